@@ -37,3 +37,9 @@ void CopyBytes(void* destination, const void* source, long count) {
 void MoveBytes(void* destination, const void* source, long count) {
     if (count > 0) std::memmove(destination, source, static_cast<size_t>(count));
 }
+void InitMemoryThreading() {}
+void DisposeMemoryThreading() {}
+void EmptyMemoryHook() {}
+void IdleMemoryHook() {}
+void* AllocGlobalHandle(size_t count) { return AllocBlock(count); }
+void FreeGlobalHandle(void* block) { std::free(block); }
