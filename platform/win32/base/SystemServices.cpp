@@ -11,12 +11,18 @@ uint32_t MillisecondCount() {
 }
 } // namespace
 
-uint32_t TickCount() { return MillisecondCount() >> 4; }
+uint32_t TickCount() {
+    return MillisecondCount() >> 4;
+}
 
-uint32_t GetSeconds() { return MillisecondCount() / 1000; }
+uint32_t GetSeconds() {
+    return MillisecondCount() / 1000;
+}
 
 void SystemBeep() {
     // FIXME: sound the platform stand-in's bell once it exists.
 }
 
-bool IsWin32s() { return false; }
+bool IsWin32s() {
+    return false;
+}
