@@ -147,6 +147,7 @@ int CatchFailure(TFailureFrame* frame) noexcept __attribute__((returns_twice));
 /// Resumes `frame` with `value` (1 when `value` is 0). A module frame continues after its
 /// `CatchFailure`; a host frame receives `TFailure` with the number and message stored in it.
 /// Like `TFailureFrame::Raise`, the caller unlinks the frame and stores the failure in it first.
+/// Only module code may lie between the caller and a module frame it resumes.
 /// Host callback "VTDLLlongjmp".
 [[noreturn]] void JumpToFrame(TFailureFrame* frame, int value);
 
