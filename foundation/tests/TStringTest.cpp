@@ -63,6 +63,22 @@ TEST(TString, OverlongTextRaisesMinus7AndLeavesStringUnchanged) {
     }
 }
 
+TEST(TString, OverlongTextWithoutFailureFrameNeverWritesPastTheBuffer) {
+    TFailureFrame* saved = *GetTopHandler();
+    *GetTopHandler() = nullptr; // the raise returns: the operation must still stop
+    TString15 s("kept text");
+    s.SetText("0123456789abcdefghij");
+    s.Insert(TString31("0123456789"), 1);
+    s.SetBytes("x", -5);
+    TString15 built("0123456789abcdefghij");
+    TString15 nines("999999999999999");
+    nines.IncrementDigits();
+    *GetTopHandler() = saved;
+    EXPECT_EQ(Text(s), "kept text");
+    EXPECT_EQ(Text(built), "");
+    EXPECT_EQ(Text(nines), "999999999999999");
+}
+
 TEST(TString, CopiesOfFixedStringsAreValues) {
     TString31 original("value");
     TString31 copy(original);
@@ -329,34 +345,9 @@ TEST(TString, CompareIgnoreCaseFoldsWindows1252Letters) {
 }
 
 TEST(TString, CompareIgnoreCaseIsATotalOrder) {
-    const char* kTexts[] = {"",
-                            "a",
-                            "A",
-                            "ab",
-                            "aB",
-                            "b",
-                            "_x",
-                            "[",
-                            "{",
-                            "\xE9",
-                            "\xC9",
-                            "\xF7",
-                            "\xD7",
-                            "z",
-                            "\x9A",
-                            "\x8A",
-                            "\xFF",
-                            "\x9F",
-                            "abc",
-                            "ABCD",
-                            "a\xE9",
-                            "A\xC9"
-                            "b",
-                            "0",
-                            "9",
-                            "\xDF",
-                            "`",
-                            "@"};
+    const char* kTexts[] = {"",     "a",    "A",     "ab",        "aB", "b",    "_x",   "[",    "{",
+                            "\xE9", "\xC9", "\xF7",  "\xD7",      "z",  "\x9A", "\x8A", "\xFF", "\x9F",
+                            "abc",  "ABCD", "a\xE9", "A\xC9\x62", "0",  "9",    "\xDF", "`",    "@"};
     std::vector<TString15> texts;
     for (const char* t : kTexts) texts.emplace_back(t);
     for (const TString15& a : texts) {
