@@ -45,12 +45,12 @@ void GetMessageText(KFailureAlertServices& services, int16_t h, int16_t l, TErro
 }
 
 int16_t ChooseAlertId(const TFailureAlert& alert) {
-    if (!alert.messageText.IsEmpty()) {
-        if (alert.codeText.IsEmpty()) return 182;
-        return alert.detailText.IsEmpty() ? 181 : 180;
+    if (alert.messageText.GetByteLength() != 0) {
+        if (alert.codeText.GetByteLength() == 0) return 182;
+        return (alert.detailText.GetByteLength() == 0) ? 181 : 180;
     }
-    if (alert.codeText.IsEmpty()) return 183;
-    return alert.detailText.IsEmpty() ? 185 : 184;
+    if (alert.codeText.GetByteLength() == 0) return 183;
+    return (alert.detailText.GetByteLength() == 0) ? 185 : 184;
 }
 
 } // namespace
@@ -96,20 +96,20 @@ std::optional<int16_t> FindErrorTextIndex(std::span<const uint8_t> rerr, int16_t
 }
 
 bool LookupErrorText(KFailureAlertServices& services, int16_t number, int16_t resourceId, TErrorText& text) {
-    text.Clear();
+    text.SetText("");
     std::span<const uint8_t> rerr;
     if (!services.GetErrorRanges(resourceId, rerr)) return false;
     std::optional<int16_t> index = FindErrorTextIndex(rerr, number);
     if (!index) return false;
     if (services.GetIndexedString(resourceId, *index, text)) return true;
-    text.Clear();
+    text.SetText("");
     return false;
 }
 
 bool LookupErrorText(int16_t number, int16_t resourceId, TErrorText& text) {
     if (KFailureAlertServices* services = GetFailureAlertServices())
         return LookupErrorText(*services, number, resourceId, text);
-    text.Clear();
+    text.SetText("");
     return false;
 }
 
@@ -121,7 +121,7 @@ bool GetErrorText(KFailureAlertServices& services, int16_t number, int16_t listI
 bool GetErrorText(int16_t number, int16_t listId, TErrorText& text) {
     if (KFailureAlertServices* services = GetFailureAlertServices())
         return GetErrorText(*services, number, listId, text);
-    text.Clear();
+    text.SetText("");
     return false;
 }
 

@@ -7,49 +7,14 @@
 #pragma once
 
 #include "foundation/Failure.h"
+#include "foundation/TString.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
 
-/// A text of fixed capacity kept inside the object, raising -7 when set beyond it.
-/// FIXME: stand-in for the fixed-capacity strings of foundation/TString.h; once they exist,
-/// `TFailureParamString` becomes `TString63`, `TErrorText` becomes `TString255` and this goes.
-template <int32_t Capacity>
-class TFixedText {
-public:
-    constexpr TFixedText() = default;
-    explicit TFixedText(const char* text) { SetText(text); }
-
-    /// Copies `length` bytes and a NUL; raises -7 when `length` exceeds the capacity.
-    void SetBytes(const char* data, int32_t length) {
-        if (length < 0 || length > Capacity) {
-            Failure(-7, 0);
-            return; // no frame installed
-        }
-        if (data) std::memmove(fBytes, data, static_cast<size_t>(length));
-        fLength = length;
-        fBytes[length] = 0;
-    }
-    /// Copies a NUL-terminated text; null leaves the text unchanged.
-    void SetText(const char* text) {
-        if (text) SetBytes(text, static_cast<int32_t>(std::strlen(text)));
-    }
-    void Clear() { SetBytes(nullptr, 0); }
-    /// The NUL-terminated bytes.
-    const char* GetText() const { return fBytes; }
-    int32_t GetLength() const { return fLength; }
-    bool IsEmpty() const { return fLength == 0; }
-    static constexpr int32_t kCapacity = Capacity;
-
-private:
-    int32_t fLength = 0;
-    char fBytes[Capacity + 1] = {};
-};
-
-using TFailureParamString = TFixedText<63>; // FIXME: TString63
-using TErrorText = TFixedText<255>;         // FIXME: TString255
+using TFailureParamString = TString63;
+using TErrorText = TString255;
 
 /// The process-wide failure parameter text (capacity 63, empty at start): a handler that passes
 /// on a failure about a named thing stores the name here, and alerts built from resources

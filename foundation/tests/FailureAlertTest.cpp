@@ -142,14 +142,14 @@ TEST_F(FailureAlertResources, OwnListWinsAndBaseListIsNotRead) {
 TEST_F(FailureAlertResources, LookupMissesLeaveTextEmpty) {
     TErrorText text("stale");
     EXPECT_FALSE(LookupErrorText(fServices, 999, 128, text)); // no range holds it
-    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_STREQ(text.GetText(), "");
     text.SetText("stale");
     EXPECT_FALSE(LookupErrorText(fServices, -39, 131, text)); // no such resource
-    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_STREQ(text.GetText(), "");
     // A range whose string is missing is no hit, so the base list still gets its turn.
     fServices.rerr[1129] = MakeRerr({{-39, -39, 4}});
     EXPECT_FALSE(LookupErrorText(fServices, -39, 1129, text));
-    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_STREQ(text.GetText(), "");
     EXPECT_TRUE(GetErrorText(fServices, -39, 129, text));
     EXPECT_STREQ(text.GetText(), "The file ended early.");
 }
@@ -227,7 +227,7 @@ TEST(FailureAlert, ProcessWideAlertNeedsInstalledServices) {
     EXPECT_NO_FAILURE(ShowFailureAlert(kNumber, 0)); // nothing to show it with, nothing kept
     TErrorText text("stale");
     EXPECT_FALSE(GetErrorText(-39, 128, text));
-    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_STREQ(text.GetText(), "");
 
     services.now = TickCount(); // a history kept by mistake above would make this a repeat
     services.rerr[128] = MakeRerr({{4321, 4321, 1}});
@@ -249,7 +249,7 @@ TEST(FailureAlert, ParamTextHolds63Bytes) {
     EXPECT_EQ(FailureParamText().GetText(), fits);
     EXPECT_FAILURE(FailureParamText().SetText((fits + "y").c_str()), -7);
     EXPECT_EQ(FailureParamText().GetText(), fits); // unchanged by the refused text
-    FailureParamText().Clear();
+    FailureParamText().SetText("");
 }
 
 } // namespace
