@@ -133,7 +133,7 @@ TEST(SplitFixedCurve, HalvesByDeCasteljau) {
     }
 }
 
-TEST(SplitFixedCurve, SpecificSplitsAndSplittingInPlace) {
+TEST(SplitFixedCurve, SplitsByKindAndInPlace) {
     const FixedCurve cubic{kFixedCubic, {0, 0}, {0, 8}, {8, 8}, {8, 0}};
     FixedCurve first, second;
     SplitFixedCubic(cubic, first, second);
