@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/detail/PoolDirectory.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <time.h>
 
@@ -56,7 +57,7 @@ inline void CpuRelax() noexcept {
 __attribute__((noinline)) void TSpinLock::EnterContended() noexcept {
     // Spin a little, then give the processor away, then sleep in growing steps: a holder
     // preempted on a busy machine must get a processor to finish.
-    for (int round = 0;; ++round) {
+    for (int round = 0;;) {
         while (fBusy.load(std::memory_order_relaxed)) {
             if (round < 64) {
                 CpuRelax();
@@ -66,7 +67,7 @@ __attribute__((noinline)) void TSpinLock::EnterContended() noexcept {
                 const timespec pause{0, std::min(1000L << std::min(round - 80, 6), 50000L)};
                 nanosleep(&pause, nullptr);
             }
-            ++round;
+            if (round < 1000) ++round;
         }
         if (!fBusy.exchange(true, std::memory_order_acquire)) return;
     }
@@ -132,6 +133,24 @@ constinit std::atomic<bool> gDebugMode{false};
 constinit std::atomic<SystemAttemptFilter> gAttemptFilter{nullptr};
 constinit thread_local bool tHandlerSuppressed = false;
 constinit thread_local int tPooledScopes = 0;
+
+// Fork Safety
+// A child process starts with the forking thread alone, so no lock may be left held there by a
+// thread that does not exist: the locks are taken around fork, as the C library does for its
+// own. They are never nested otherwise, so taking them all in one order cannot deadlock.
+void EnterAllLocks() {
+    gHandler.lock.Enter();
+    gDirectory.registerLock.Enter();
+    for (TPoolClass& pc : gDirectory.classes) pc.lock.Enter();
+}
+
+void LeaveAllLocks() {
+    for (TPoolClass& pc : gDirectory.classes) pc.lock.Leave();
+    gDirectory.registerLock.Leave();
+    gHandler.lock.Leave();
+}
+
+[[maybe_unused]] const int gForkHandlers = pthread_atfork(EnterAllLocks, LeaveAllLocks, LeaveAllLocks);
 
 // Global Memory Definition
 // A system block: a 16-byte prefix holding its size and a mark, then the bytes handed out.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -588,6 +591,46 @@ TEST(AllocBlock, ThreadsAllocatingAndFreeingEachOthersBlocksKeepTheirContents) {
     }
     EXPECT_EQ(damaged, 0);
     EXPECT_EQ(failures, 0);
+}
+
+TEST(AllocPoolBlock, ForkedChildAllocatesWhileOtherThreadsHeldTheClassLock) {
+    // One class whose first chunk holds every block of the test: no system memory is taken
+    // while the threads run, so only the class lock matters.
+    TPooledBlocksScope pooled;
+    const int16_t c = OwnClass(40);
+    FreeBlock(AllocPoolBlock(c));
+    std::atomic<bool> stop{false};
+    auto churn = [&] {
+        TPooledBlocksScope pooled;
+        void* blocks[8];
+        while (!stop) {
+            for (void*& block : blocks) block = AllocPoolBlock(c);
+            for (void* block : blocks) FreeBlock(block);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(churn);
+    int stuck = 0;
+    for (int fork = 0; fork < 20 && stuck == 0; ++fork) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(2); // a lock left held by a thread that is not in the child would hang here
+            void* blocks[16];
+            for (void*& block : blocks) block = AllocPoolBlock(c);
+            for (void* block : blocks) FreeBlock(block);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++stuck;
+            ADD_FAILURE() << "child status " << status;
+        }
+    }
+    stop = true;
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(PoolChunkCount(c), 1);
 }
 
 // Byte routines
