@@ -84,7 +84,7 @@ private:
     bool fSaved;
 };
 
-/// Part of the threading start-up and shut-down. The handler-suppressed flag is a per-thread
+/// Called by the threading start-up and shut-down. The handler-suppressed flag is a per-thread
 /// value and the class locks always exist (see above), so both have nothing left to create;
 /// the allocator works the same before, between and after them.
 void InitMemoryThreading();

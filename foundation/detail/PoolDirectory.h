@@ -62,9 +62,9 @@ constexpr size_t ClassAlignment(int size) {
     return low < 4 ? 4 : (low > kMaxBlockAlignment ? kMaxBlockAlignment : low);
 }
 
-/// A 16 KB chunk of one class: this header, then the blocks laid end to end. The fields are in
-/// the classic order; the list links and block addresses are pointer-sized, so the header is 48
-/// bytes (32 with 4-byte pointers).
+/// A 16 KB chunk of one class: this header, then the blocks laid end to end. The list links and
+/// block addresses are pointer-sized, so the header is 48 bytes (32 with 4-byte pointers) and
+/// the first block follows it (see `TSlotLayout`).
 struct TPoolChunk {
     TPoolChunk* next;
     /// The previous chunk's `next` field; null for the first chunk of the class.
