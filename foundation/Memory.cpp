@@ -1,45 +1,775 @@
-// FIXME: temporary body over malloc until the pooled allocator lands.
+// foundation/Memory.cpp: size-class pools in 16 KB chunks, large blocks in system memory, the
+// low-memory handler, the replaced global operator new and delete, and the byte routines.
 #include "foundation/Memory.h"
-#include "foundation/Failure.h"
 
+#include "foundation/Failure.h"
+#include "foundation/detail/PoolDirectory.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+using namespace memory_detail;
 
 namespace {
-thread_local bool tHandlerSuppressed = false;
+
+// Failure numbers.
+constexpr int16_t kNotABlock = -2;
+constexpr int16_t kFreedTwice = -9;
+constexpr int16_t kClassesTaken = -1;
+constexpr int16_t kIndexOutOfRange = -8;
+constexpr int16_t kOutOfMemory = -108;
+
+/// What an allocation does when memory runs out: raise -108, or answer null (the nothrow forms
+/// of operator new, which must not raise).
+enum class OnFailure { Raise, ReturnNull };
+
+// Spin Lock Definition
+// A class lock: uncontended it costs one atomic exchange. Held only for a few pointer moves,
+// never while system memory is requested or a handler runs.
+class TSpinLock {
+public:
+    void Enter() noexcept {
+        if (!fBusy.exchange(true, std::memory_order_acquire)) return;
+        EnterContended();
+    }
+    void Leave() noexcept { fBusy.store(false, std::memory_order_release); }
+
+private:
+    void EnterContended() noexcept;
+    std::atomic<bool> fBusy{false};
+};
+
+inline void CpuRelax() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
 }
 
-void* AllocBlock(size_t count) {
+__attribute__((noinline)) void TSpinLock::EnterContended() noexcept {
+    // Spin a little, then give the processor away, then sleep in growing steps: a holder
+    // preempted on a busy machine must get a processor to finish.
+    for (int round = 0;;) {
+        while (fBusy.load(std::memory_order_relaxed)) {
+            if (round < 64) {
+                CpuRelax();
+            } else if (round < 80) {
+                sched_yield();
+            } else {
+                const timespec pause{0, std::min(1000L << std::min(round - 80, 6), 50000L)};
+                nanosleep(&pause, nullptr);
+            }
+            if (round < 1000) ++round;
+        }
+        if (!fBusy.exchange(true, std::memory_order_acquire)) return;
+    }
+}
+
+/// Holds a lock for a scope; `Leave` lets it go early.
+class TLockHold {
+public:
+    explicit TLockHold(TSpinLock& lock) noexcept : fLock(lock) { fLock.Enter(); }
+    ~TLockHold() {
+        if (fHeld) fLock.Leave();
+    }
+    void Leave() noexcept {
+        fLock.Leave();
+        fHeld = false;
+    }
+    TLockHold(const TLockHold&) = delete;
+    TLockHold& operator=(const TLockHold&) = delete;
+
+private:
+    TSpinLock& fLock;
+    bool fHeld = true;
+};
+
+// Pool Directory Definition
+// One record per class, each on its own cache line so that threads working in different
+// classes do not contend.
+struct alignas(64) TPoolClass {
+    TSpinLock lock;
+    TPoolChunk* head = nullptr;
+    TPoolChunk* current = nullptr;   // the chunk that served the last allocation
+    TPoolChunk** tailLink = nullptr; // the last chunk's `next` field
+    int16_t blockSize = 0;
+    TSlotLayout layout;
+
+    constexpr void Configure(int16_t size) {
+        blockSize = size;
+        layout = TSlotLayout::For(size);
+    }
+};
+
+struct TPoolDirectory {
+    TPoolClass classes[kClassCount];
+    std::atomic<int16_t> count{kFirstRegisteredClass};
+    TSpinLock registerLock;
+
+    constexpr TPoolDirectory() {
+        for (int c = 0; c < kFirstRegisteredClass; ++c) classes[c].Configure(BuiltInClassSize(c));
+    }
+};
+
+// Exists from program load, so allocations made by other static initialisers find it.
+constinit TPoolDirectory gDirectory;
+
+// Module State
+struct THandlerState {
+    TSpinLock lock;
+    LowMemoryHandler handler = nullptr;
+    void* context = nullptr;
+};
+constinit THandlerState gHandler;
+constinit std::atomic<bool> gDebugMode{false};
+constinit std::atomic<SystemAttemptFilter> gAttemptFilter{nullptr};
+constinit thread_local bool tHandlerSuppressed = false;
+constinit thread_local int tPooledScopes = 0;
+
+// Fork Safety
+// A child process starts with the forking thread alone, so no lock may be left held there by a
+// thread that does not exist: the locks are taken around fork, as the C library does for its
+// own. They are never nested otherwise, so taking them all in one order cannot deadlock.
+void EnterAllLocks() {
+    gHandler.lock.Enter();
+    gDirectory.registerLock.Enter();
+    for (TPoolClass& pc : gDirectory.classes) pc.lock.Enter();
+}
+
+void LeaveAllLocks() {
+    for (TPoolClass& pc : gDirectory.classes) pc.lock.Leave();
+    gDirectory.registerLock.Leave();
+    gHandler.lock.Leave();
+}
+
+[[maybe_unused]] const int gForkHandlers = pthread_atfork(EnterAllLocks, LeaveAllLocks, LeaveAllLocks);
+
+// Global Memory Definition
+// A system block: a 16-byte prefix holding its size and a mark, then the bytes handed out.
+struct TGlobalPrefix {
+    size_t size;
+    uint64_t mark;
+};
+static_assert(sizeof(TGlobalPrefix) == kMaxBlockAlignment);
+constexpr uint64_t kGlobalMark = 0x6D656D2D676C6F62; // "memglob"
+constexpr size_t kLargestSystemRequest = SIZE_MAX / 2;
+
+TGlobalPrefix* PrefixOf(void* block) {
+    return static_cast<TGlobalPrefix*>(block) - 1;
+}
+
+void* SystemAllocate(size_t count, OnFailure onFailure);
+
+// Large Block Definition
+// A large block inside its system block: [padding][system block address: 8][4 spare][header]
+// [data]. The data is aligned to 16 bytes (more for over-aligned operator new).
+constexpr size_t kLargeOverhead = 16;
+/// Larger alignments are refused: the distance to the system block is checked against it.
+constexpr size_t kLargestAlignment = size_t{1} << 20;
+
+void* PlaceLargeBlock(void* system, size_t alignment) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(system) + kLargeOverhead;
+    auto* data = reinterpret_cast<uint8_t*>((start + alignment - 1) & ~(alignment - 1));
+    std::memcpy(data - kLargeOverhead, &system, sizeof system);
+    *HeaderOf(data) = TBlockHeader{kLargeInUse, 0, 0};
+    return data;
+}
+
+/// The system block of a large block, or null when the address cannot be one.
+void* SystemBlockOf(void* block) {
+    void* system;
+    std::memcpy(&system, static_cast<uint8_t*>(block) - kLargeOverhead, sizeof system);
+    const uintptr_t distance = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(system);
+    if (distance < kLargeOverhead || distance > kLargestAlignment) return nullptr;
+    if (PrefixOf(system)->mark != kGlobalMark) return nullptr;
+    return system;
+}
+
+void* AllocLargeBlock(size_t count, size_t alignment, OnFailure onFailure) {
+    const size_t extra = std::max(kLargeOverhead, alignment);
+    // A request the system cannot serve asks for more than it ever gives, and is refused.
+    const bool servable = alignment <= kLargestAlignment && count <= kLargestSystemRequest - extra;
+    void* system = SystemAllocate(servable ? count + extra : kLargestSystemRequest + 1, onFailure);
+    if (!system) {
+        if (onFailure == OnFailure::Raise) FailIfNull(system);
+        return nullptr;
+    }
+    return PlaceLargeBlock(system, alignment);
+}
+
+size_t LargeBlockSize(void* block, void* system) {
+    return GlobalMemorySize(system) -
+           static_cast<size_t>(static_cast<uint8_t*>(block) - static_cast<uint8_t*>(system));
+}
+
+// Pool Chunk Definition
+uint8_t* ChunkBytes(TPoolChunk* chunk) {
+    return reinterpret_cast<uint8_t*>(chunk);
+}
+
+TBlockHeader* HeaderAt(TPoolChunk* chunk, int distance) {
+    return reinterpret_cast<TBlockHeader*>(ChunkBytes(chunk) + distance);
+}
+
+/// A formatted chunk of class `c`, not yet linked; null when memory ran out (after raising,
+/// unless `onFailure` says otherwise).
+TPoolChunk* NewPoolChunk(int c, OnFailure onFailure) {
+    const TPoolClass& pc = gDirectory.classes[c];
+    void* memory = SystemAllocate(kChunkSize, onFailure);
+    if (!memory) {
+        if (onFailure == OnFailure::Raise) FailIfNull(memory);
+        return nullptr;
+    }
+    auto* chunk = static_cast<TPoolChunk*>(memory);
+    const TSlotLayout& layout = pc.layout;
+    const int end = layout.firstOffset + layout.capacity * layout.stride;
+    *chunk = TPoolChunk{nullptr,
+                        nullptr,
+                        layout.firstOffset,
+                        0,
+                        kChunkSize,
+                        0,
+                        static_cast<int16_t>(c),
+                        pc.blockSize,
+                        ChunkBytes(chunk) + layout.firstOffset,
+                        ChunkBytes(chunk) + end};
+    for (int at = layout.firstOffset; at < end; at += layout.stride) {
+        const int next = at + layout.stride;
+        *HeaderAt(chunk, at) =
+            TBlockHeader{kPooledFree, static_cast<uint8_t>(c), static_cast<int16_t>(next < end ? next : 0)};
+    }
+    return chunk;
+}
+
+void FreePoolChunk(TPoolChunk* chunk) {
+    FreeGlobalMemory(chunk);
+}
+
+/// Appends a formatted chunk at the end of the list of its class (lock held).
+void AppendChunk(TPoolClass& pc, TPoolChunk* chunk) {
+    if (!pc.head) {
+        pc.head = chunk; // the first chunk keeps a null back link and is never given back
+    } else {
+        *pc.tailLink = chunk;
+        chunk->backLink = pc.tailLink;
+    }
+    pc.tailLink = &chunk->next;
+}
+
+/// Takes a chunk that is not the first out of the list of its class (lock held).
+void UnlinkChunk(TPoolClass& pc, TPoolChunk* chunk) {
+    *chunk->backLink = chunk->next;
+    if (chunk->next)
+        chunk->next->backLink = chunk->backLink;
+    else
+        pc.tailLink = chunk->backLink;
+}
+
+/// Pops the first free block of a chunk (lock held); null when there is none. A free chain
+/// that leads off the chunk's slots or to a block not tagged free is cut and `broken` set.
+inline TBlockHeader* PopFreeBlock(TPoolChunk* chunk, const TSlotLayout& layout, bool& broken) {
+    const int distance = chunk->firstFree;
+    if (distance == 0) return nullptr;
+    if (distance < layout.firstOffset || distance > layout.lastOffset ||
+        HeaderAt(chunk, distance)->tag != kPooledFree) {
+        chunk->firstFree = 0;
+        broken = true;
+        return nullptr;
+    }
+    TBlockHeader* header = HeaderAt(chunk, distance);
+    chunk->firstFree = header->link;
+    header->link = static_cast<int16_t>(distance);
+    header->tag = kPooledInUse;
+    ++chunk->inUse;
+    return header;
+}
+
+/// Walks the list of a class from its head for a free block; the chunk that gives one becomes
+/// current (lock held).
+__attribute__((noinline)) TBlockHeader* TakeFromList(TPoolClass& pc, bool& broken) {
+    for (TPoolChunk* chunk = pc.head; chunk; chunk = chunk->next) {
+        if (TBlockHeader* header = PopFreeBlock(chunk, pc.layout, broken)) {
+            pc.current = chunk;
+            return header;
+        }
+        if (broken) return nullptr;
+    }
+    return nullptr;
+}
+
+/// Appends a new chunk to class `c` and takes its first block. The lock is not held while
+/// system memory is requested, so the low-memory handler runs without it.
+__attribute__((noinline)) void* TakeFromNewChunk(int c, OnFailure onFailure) {
+    TPoolClass& pc = gDirectory.classes[c];
+    TPoolChunk* chunk = NewPoolChunk(c, onFailure);
+    if (!chunk) return nullptr;
+    TLockHold hold(pc.lock);
+    AppendChunk(pc, chunk);
+    bool broken = false;
+    TBlockHeader* header = PopFreeBlock(chunk, pc.layout, broken); // freshly formatted
+    header->classIndex = static_cast<uint8_t>(c);
+    pc.current = chunk;
+    return header + 1;
+}
+
+/// One block of class `c` from the pools.
+inline void* TakePoolBlock(int c, OnFailure onFailure) {
+    TPoolClass& pc = gDirectory.classes[c];
+    bool broken = false;
+    TBlockHeader* header = nullptr;
+    {
+        TLockHold hold(pc.lock);
+        if (TPoolChunk* current = pc.current) header = PopFreeBlock(current, pc.layout, broken);
+        if (!header && !broken) header = TakeFromList(pc, broken);
+        if (header) {
+            header->classIndex = static_cast<uint8_t>(c);
+            return header + 1;
+        }
+    }
+    if (broken) {
+        Failure(kNotABlock, 0);
+        return nullptr;
+    }
+    return TakeFromNewChunk(c, onFailure);
+}
+
+/// The chunk of a block whose header says pooled block, or null when the class byte, the link
+/// or the chunk it leads to is not what a pooled block has.
+TPoolChunk* ChunkOfPooledBlock(const TBlockHeader* header) {
+    const int c = header->classIndex;
+    const int link = header->link;
+    if (c == 0 || c >= kClassCount) return nullptr;
+    const TSlotLayout& layout = gDirectory.classes[c].layout;
+    if (link < layout.firstOffset || link > layout.lastOffset) return nullptr;
+    auto* chunk =
+        reinterpret_cast<TPoolChunk*>(reinterpret_cast<uintptr_t>(header) - static_cast<uintptr_t>(link));
+    if (chunk->classIndex != c || chunk->chunkSize != kChunkSize) return nullptr;
+    return chunk;
+}
+
+/// Puts a pooled block back into its chunk and gives the chunk back when it became empty and
+/// is not the first of its class.
+void FreePooledBlock(TBlockHeader* header) {
+    TPoolChunk* chunk = ChunkOfPooledBlock(header);
+    if (!chunk) return Failure(kNotABlock, 0);
+    const int link = header->link;
+    TPoolClass& pc = gDirectory.classes[header->classIndex];
+
+    TPoolChunk* emptied = nullptr;
+    {
+        TLockHold hold(pc.lock);
+        if (header->tag != kPooledInUse) { // another thread freed it first
+            hold.Leave();
+            return Failure(kFreedTwice, 0);
+        }
+        if (gDebugMode.load(std::memory_order_relaxed)) std::memset(header + 1, 0xFD, pc.blockSize);
+        header->tag = kPooledFree;
+        header->link = chunk->firstFree;
+        chunk->firstFree = static_cast<int16_t>(link);
+        if (--chunk->inUse == 0 && chunk->backLink) {
+            pc.current = nullptr;
+            UnlinkChunk(pc, chunk);
+            emptied = chunk;
+        }
+    }
+    if (emptied) FreePoolChunk(emptied);
+}
+
+/// `AllocBlock` with the choice of raising or answering null when memory runs out.
+inline void* AllocBlockOr(size_t count, OnFailure onFailure) {
+    if (count - 1 < kLargestPooledSize) { // 1..4096
+#if TESSERA_MALLOC_BLOCKS
+        if (tPooledScopes == 0) return AllocLargeBlock(count, kMaxBlockAlignment, onFailure);
+#endif
+        return TakePoolBlock(ClassOfSize(count), onFailure);
+    }
     if (count == 0) return nullptr;
-    void* p = std::malloc(count);
-    if (!p) Failure(-108, 0);
-    return p;
+    return AllocLargeBlock(count, kMaxBlockAlignment, onFailure);
 }
-void FreeBlock(void* block) { std::free(block); }
+
+// System Allocation Definition
+void* SystemAllocate(size_t count, OnFailure onFailure) {
+    LowMemoryHandler handler;
+    void* context;
+    {
+        TLockHold hold(gHandler.lock);
+        handler = gHandler.handler;
+        context = gHandler.context;
+    }
+    void* block = nullptr;
+    if (!handler || tHandlerSuppressed) {
+        block = AllocGlobalMemory(count);
+    } else {
+        int answer;
+        do {
+            FreeGlobalMemory(block);
+            block = AllocGlobalMemory(count);
+            answer = handler(block, count, context);
+        } while (answer == 1);
+        if (answer == 2) {
+            FreeGlobalMemory(block);
+            block = nullptr;
+        }
+    }
+    if (!block && count != 0 && onFailure == OnFailure::Raise) Failure(kOutOfMemory, 0);
+    return block;
+}
+
+// Operator New Definition
+void* NewObject(size_t count, OnFailure onFailure) {
+    if (count == 0) count = 1; // every object has its own address
+    void* block = AllocBlockOr(count, onFailure);
+    if (!block) {
+        if (onFailure == OnFailure::Raise) throw std::bad_alloc(); // no failure frame took the raise
+        return nullptr;
+    }
+    std::memset(block, 0, count);
+    return block;
+}
+
+void* NewAlignedObject(size_t count, std::align_val_t alignment, OnFailure onFailure) {
+    const auto align = static_cast<size_t>(alignment);
+    if (align <= kMaxBlockAlignment) {
+        // A pooled block is aligned to its size's lowest set bit: round the size up to a multiple.
+        const size_t rounded =
+            count <= SIZE_MAX - align ? (std::max<size_t>(count, 1) + align - 1) & ~(align - 1) : count;
+        return NewObject(rounded, onFailure);
+    }
+    void* block = AllocLargeBlock(count, align, onFailure);
+    if (!block) {
+        if (onFailure == OnFailure::Raise) throw std::bad_alloc();
+        return nullptr;
+    }
+    std::memset(block, 0, count);
+    return block;
+}
+
+} // namespace
+
+// Blocks
+
+void* AllocBlock(size_t count) {
+    return AllocBlockOr(count, OnFailure::Raise);
+}
+
+void FreeBlock(void* block) {
+    if (!block) return;
+    TBlockHeader* header = HeaderOf(block);
+    switch (header->tag) {
+    case kPooledInUse:
+        FreePooledBlock(header);
+        return;
+    case kLargeInUse: {
+        void* system = SystemBlockOf(block);
+        if (!system) return Failure(kNotABlock, 0);
+        header->tag = kLargeFree;
+        FreeGlobalMemory(system);
+        return;
+    }
+    case kLargeFree:
+    case kPooledFree:
+        return Failure(kFreedTwice, 0);
+    default:
+        return Failure(kNotABlock, 0);
+    }
+}
+
 void* NewZeroedBlock(size_t count, size_t size) {
-    void* p = AllocBlock(count * size);
-    if (p) std::memset(p, 0, count * size);
-    return p;
+    size_t total;
+    if (__builtin_mul_overflow(count, size, &total)) {
+        Failure(kOutOfMemory, 0);
+        return nullptr;
+    }
+    void* block = AllocBlock(total);
+    if (block) std::memset(block, 0, total);
+    return block;
 }
+
 void* ResizeBlock(void* block, size_t size) {
-    void* p = std::realloc(block, size);
-    if (!p && size) Failure(-108, 0);
-    return p;
+    if (!block) return AllocBlock(size);
+    // The old size comes first, so that an address that is no block costs no new block.
+    TBlockHeader* header = HeaderOf(block);
+    size_t oldSize;
+    if (header->tag == kLargeInUse) {
+        void* system = SystemBlockOf(block);
+        if (!system) {
+            Failure(kNotABlock, 0);
+            return nullptr;
+        }
+        oldSize = LargeBlockSize(block, system);
+    } else if (header->tag == kPooledInUse && ChunkOfPooledBlock(header)) {
+        oldSize = static_cast<size_t>(gDirectory.classes[header->classIndex].blockSize);
+    } else {
+        Failure(kNotABlock, 0);
+        return nullptr;
+    }
+    void* fresh = AllocBlock(size);
+    if (!fresh && size != 0) return nullptr; // out of memory with no failure frame: keep the old
+    const size_t kept = std::min(oldSize, size);
+    if (kept) CopyBytes(fresh, block, static_cast<long>(kept));
+    FreeBlock(block);
+    return fresh;
 }
-TNoLowMemoryHandlerScope::TNoLowMemoryHandlerScope() : fSaved(tHandlerSuppressed) { tHandlerSuppressed = true; }
-TNoLowMemoryHandlerScope::~TNoLowMemoryHandlerScope() { tHandlerSuppressed = fSaved; }
-void FillBytes(int value, void* destination, long count) {
-    if (count > 0) std::memset(destination, value & 0xFF, static_cast<size_t>(count));
+
+// Size Classes
+
+int16_t AddPoolSizeClass(int16_t size) {
+    TLockHold hold(gDirectory.registerLock);
+    const int16_t index = gDirectory.count.load(std::memory_order_relaxed);
+    if (index >= kClassCount) {
+        hold.Leave();
+        Failure(kClassesTaken, 0);
+        return -1;
+    }
+    gDirectory.classes[index].Configure(std::max<int16_t>(size, 0));
+    gDirectory.count.store(static_cast<int16_t>(index + 1), std::memory_order_release);
+    return index;
 }
-void CopyBytes(void* destination, const void* source, long count) {
-    if (count > 0) std::memcpy(destination, source, static_cast<size_t>(count));
+
+void* AllocPoolBlock(int16_t classIndex) {
+    if (classIndex < 1 || classIndex >= gDirectory.count.load(std::memory_order_acquire)) {
+        Failure(kIndexOutOfRange, 0);
+        return nullptr;
+    }
+    const TPoolClass& pc = gDirectory.classes[classIndex];
+    bool pooled = pc.layout.capacity > 0; // a registered size may not fit a chunk
+#if TESSERA_MALLOC_BLOCKS
+    pooled = pooled && tPooledScopes > 0;
+#endif
+    if (!pooled)
+        return AllocLargeBlock(static_cast<size_t>(pc.blockSize), kMaxBlockAlignment, OnFailure::Raise);
+    return TakePoolBlock(classIndex, OnFailure::Raise);
 }
-void MoveBytes(void* destination, const void* source, long count) {
-    if (count > 0) std::memmove(destination, source, static_cast<size_t>(count));
+
+// System Memory
+
+void* AllocSystemMemory(size_t count) {
+    return SystemAllocate(count, OnFailure::Raise);
 }
+
+void* AllocSystemMemoryOrFail(size_t count) {
+    return FailIfNull(AllocSystemMemory(count));
+}
+
+void* AllocGlobalMemory(size_t count) {
+    if (SystemAttemptFilter filter = gAttemptFilter.load(std::memory_order_relaxed); filter && !filter(count))
+        return nullptr;
+    if (count > kLargestSystemRequest) return nullptr;
+    void* memory = nullptr;
+    if (posix_memalign(&memory, kMaxBlockAlignment, sizeof(TGlobalPrefix) + count) != 0) return nullptr;
+    auto* prefix = static_cast<TGlobalPrefix*>(memory);
+    *prefix = TGlobalPrefix{count, kGlobalMark};
+    return prefix + 1;
+}
+
+void FreeGlobalMemory(void* block) {
+    if (!block) return;
+    TGlobalPrefix* prefix = PrefixOf(block);
+    if (prefix->mark != kGlobalMark) return; // no global block: refused, as the system does
+    prefix->mark = 0;
+    std::free(prefix);
+}
+
+size_t GlobalMemorySize(void* block) {
+    if (!block) return 0;
+    const TGlobalPrefix* prefix = PrefixOf(block);
+    return prefix->mark == kGlobalMark ? prefix->size : 0;
+}
+
+void* AllocGlobalHandle(size_t count) {
+    void* block = AllocGlobalMemory(count);
+    if (!block) Failure(kOutOfMemory, 0);
+    return block;
+}
+
+void FreeGlobalHandle(void* block) {
+    FreeGlobalMemory(block);
+}
+
+// Low-Memory Handler
+
+void SetLowMemoryHandler(LowMemoryHandler handler, void* context) {
+    TLockHold hold(gHandler.lock);
+    gHandler.handler = handler;
+    gHandler.context = context;
+}
+
+TNoLowMemoryHandlerScope::TNoLowMemoryHandlerScope() : fSaved(tHandlerSuppressed) {
+    tHandlerSuppressed = true;
+}
+
+TNoLowMemoryHandlerScope::~TNoLowMemoryHandlerScope() {
+    tHandlerSuppressed = fSaved;
+}
+
+// Threading and Hooks
+
 void InitMemoryThreading() {}
 void DisposeMemoryThreading() {}
 void EmptyMemoryHook() {}
 void IdleMemoryHook() {}
-void* AllocGlobalHandle(size_t count) { return AllocBlock(count); }
-void FreeGlobalHandle(void* block) { std::free(block); }
+
+void SetMemoryDebugMode(bool on) {
+    gDebugMode.store(on, std::memory_order_relaxed);
+}
+
+// Byte Routines
+// Words go through memcpy, which compiles to plain 32-bit moves and is defined at any alignment.
+
+void FillBytes(int value, void* destination, long count) {
+    if (count <= 0) return;
+    auto* to = static_cast<uint8_t*>(destination);
+    const auto byte = static_cast<uint8_t>(value);
+    const uint32_t word = 0x01010101u * byte;
+    for (long words = count >> 2; words > 0; --words, to += 4) std::memcpy(to, &word, 4);
+    for (long rest = count & 3; rest > 0; --rest) *to++ = byte;
+}
+
+void CopyBytes(void* destination, const void* source, long count) {
+    if (count <= 0) return;
+    auto* to = static_cast<uint8_t*>(destination);
+    auto* from = static_cast<const uint8_t*>(source);
+    for (long words = count >> 2; words > 0; --words, to += 4, from += 4) {
+        uint32_t word;
+        std::memcpy(&word, from, 4);
+        std::memcpy(to, &word, 4);
+    }
+    for (long rest = count & 3; rest > 0; --rest) *to++ = *from++;
+}
+
+void CopyBytesBackward(void* destination, const void* source, long count) {
+    if (count <= 0) return;
+    auto* to = static_cast<uint8_t*>(destination) + count;
+    auto* from = static_cast<const uint8_t*>(source) + count;
+    for (long rest = count & 3; rest > 0; --rest) *--to = *--from;
+    for (long words = count >> 2; words > 0; --words) {
+        to -= 4;
+        from -= 4;
+        uint32_t word;
+        std::memcpy(&word, from, 4);
+        std::memcpy(to, &word, 4);
+    }
+}
+
+void MoveBytes(void* destination, const void* source, long count) {
+    if (count <= 0 || destination == source) return;
+    if (destination < source)
+        CopyBytes(destination, source, count);
+    else
+        CopyBytesBackward(destination, source, count);
+}
+
+// Read-outs and test switches
+
+namespace memory_detail {
+
+int PoolChunkCount(int classIndex) {
+    if (classIndex < 1 || classIndex >= kClassCount) return 0;
+    TPoolClass& pc = gDirectory.classes[classIndex];
+    TLockHold hold(pc.lock);
+    int count = 0;
+    for (TPoolChunk* chunk = pc.head; chunk; chunk = chunk->next) ++count;
+    return count;
+}
+
+int PoolBlocksInUse(int classIndex) {
+    if (classIndex < 1 || classIndex >= kClassCount) return 0;
+    TPoolClass& pc = gDirectory.classes[classIndex];
+    TLockHold hold(pc.lock);
+    int count = 0;
+    for (TPoolChunk* chunk = pc.head; chunk; chunk = chunk->next) count += chunk->inUse;
+    return count;
+}
+
+int16_t PoolClassSize(int classIndex) {
+    if (classIndex < 1 || classIndex >= gDirectory.count.load(std::memory_order_acquire)) return 0;
+    return gDirectory.classes[classIndex].blockSize;
+}
+
+TPooledBlocksScope::TPooledBlocksScope() {
+    ++tPooledScopes;
+}
+TPooledBlocksScope::~TPooledBlocksScope() {
+    --tPooledScopes;
+}
+
+void SetSystemAttemptFilter(SystemAttemptFilter filter) {
+    gAttemptFilter.store(filter, std::memory_order_relaxed);
+}
+
+} // namespace memory_detail
+
+// The global operator new and delete: every object comes from the allocator, zero-filled.
+// A raised failure (-108) leaves through them as a TFailure; std::bad_alloc only when no
+// failure frame is installed. Freeing a bad address inside a delete ends the program, as a
+// failure cannot leave a noexcept function.
+
+void* operator new(size_t count) {
+    return NewObject(count, OnFailure::Raise);
+}
+void* operator new[](size_t count) {
+    return NewObject(count, OnFailure::Raise);
+}
+void* operator new(size_t count, const std::nothrow_t&) noexcept {
+    return NewObject(count, OnFailure::ReturnNull);
+}
+void* operator new[](size_t count, const std::nothrow_t&) noexcept {
+    return NewObject(count, OnFailure::ReturnNull);
+}
+void* operator new(size_t count, std::align_val_t alignment) {
+    return NewAlignedObject(count, alignment, OnFailure::Raise);
+}
+void* operator new[](size_t count, std::align_val_t alignment) {
+    return NewAlignedObject(count, alignment, OnFailure::Raise);
+}
+void* operator new(size_t count, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return NewAlignedObject(count, alignment, OnFailure::ReturnNull);
+}
+void* operator new[](size_t count, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return NewAlignedObject(count, alignment, OnFailure::ReturnNull);
+}
+
+void operator delete(void* block) noexcept {
+    FreeBlock(block);
+}
+void operator delete[](void* block) noexcept {
+    FreeBlock(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    FreeBlock(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    FreeBlock(block);
+}
+void operator delete(void* block, size_t) noexcept {
+    FreeBlock(block);
+}
+void operator delete[](void* block, size_t) noexcept {
+    FreeBlock(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    FreeBlock(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    FreeBlock(block);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    FreeBlock(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    FreeBlock(block);
+}
+void operator delete(void* block, size_t, std::align_val_t) noexcept {
+    FreeBlock(block);
+}
+void operator delete[](void* block, size_t, std::align_val_t) noexcept {
+    FreeBlock(block);
+}
