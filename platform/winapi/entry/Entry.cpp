@@ -1,5 +1,6 @@
 // platform/winapi/entry/Entry.cpp: the process entry, which calls the program's WinMain.
 #include "platform/winapi/Kernel.h"
+#include "platform/winapi/X11Presenter.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,9 @@ int main(int argc, char** argv) {
     char* commandLine = static_cast<char*>(std::malloc(size));
     if (!commandLine) return 1;
     winapi::JoinCommandLine(argc, argv, commandLine, size);
+    winapi::StartScreen();
     int result = WinMain(winapi::ProgramInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
+    winapi::StopScreen();
     std::free(commandLine);
     return result;
 }
