@@ -23,16 +23,22 @@ uint64_t SystemNow() {
 
 } // namespace
 
-uint64_t Now() { return gVirtual.load() ? gVirtualNow.load() : SystemNow(); }
+uint64_t Now() {
+    return gVirtual.load() ? gVirtualNow.load() : SystemNow();
+}
 
 void UseVirtualClock(uint64_t startMilliseconds) {
     gVirtualNow.store(startMilliseconds);
     gVirtual.store(true);
 }
 
-void UseSystemClock() { gVirtual.store(false); }
+void UseSystemClock() {
+    gVirtual.store(false);
+}
 
-bool IsVirtualClock() { return gVirtual.load(); }
+bool IsVirtualClock() {
+    return gVirtual.load();
+}
 
 void AdvanceClock(uint64_t milliseconds) {
     if (gVirtual.load()) gVirtualNow.fetch_add(milliseconds);
@@ -45,7 +51,9 @@ void AdvanceClockTo(uint64_t milliseconds) {
     }
 }
 
-void SetTimerDueSource(uint64_t (*nextDueTimer)()) { gTimerDue.store(nextDueTimer); }
+void SetTimerDueSource(uint64_t (*nextDueTimer)()) {
+    gTimerDue.store(nextDueTimer);
+}
 
 uint64_t NextDueTime() {
     uint64_t due = NextRawEventTime();
@@ -53,9 +61,13 @@ uint64_t NextDueTime() {
     return due;
 }
 
-void SetInputSource(InputSource* source) { gInputSource = source; }
+void SetInputSource(InputSource* source) {
+    gInputSource = source;
+}
 
-InputSource* GetInputSource() { return gInputSource; }
+InputSource* GetInputSource() {
+    return gInputSource;
+}
 
 void WaitForEvent(uint64_t milliseconds) {
     uint64_t now = Now();

@@ -12,9 +12,12 @@ namespace {
 std::atomic<unsigned> gLiveObjects{0};
 
 constexpr GUID kIID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr GUID kIID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+constexpr GUID kIID_IDirectDraw = {
+    0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 
-bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+bool SameGuid(const GUID& a, const GUID& b) {
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
 
 void FillCaps(DDCAPS* caps) {
     std::memset(caps, 0, sizeof *caps);
@@ -84,7 +87,9 @@ private:
 
 namespace winapi {
 
-unsigned LiveDirectDrawObjects() { return gLiveObjects.load(); }
+unsigned LiveDirectDrawObjects() {
+    return gLiveObjects.load();
+}
 
 namespace detail {
 

@@ -26,12 +26,22 @@ constexpr DWORD kBytesPerSector = 512;
 
 void SetErrorFromErrno() {
     switch (errno) {
-    case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
-    case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
+    case ENOENT:
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        break;
+    case ENOTDIR:
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        break;
     case EACCES:
-    case EPERM: SetLastError(ERROR_ACCESS_DENIED); break;
-    case EEXIST: SetLastError(ERROR_ALREADY_EXISTS); break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); break;
+    case EPERM:
+        SetLastError(ERROR_ACCESS_DENIED);
+        break;
+    case EEXIST:
+        SetLastError(ERROR_ALREADY_EXISTS);
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        break;
     }
 }
 
@@ -75,7 +85,9 @@ DWORD CopyOut(const winapi::String& text, LPSTR buffer, DWORD size) {
     return static_cast<DWORD>(text.size());
 }
 
-bool IsRoot(LPCSTR root) { return !root || std::strcmp(root, "/") == 0; }
+bool IsRoot(LPCSTR root) {
+    return !root || std::strcmp(root, "/") == 0;
+}
 
 struct Search {
     DIR* dir = nullptr;
@@ -215,7 +227,9 @@ UINT GetTempFileName(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR buffer) {
     return 0;
 }
 
-UINT GetDriveType(LPCSTR root) { return IsRoot(root) ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR; }
+UINT GetDriveType(LPCSTR root) {
+    return IsRoot(root) ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
+}
 
 BOOL GetVolumeInformation(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize, DWORD* serialNumber,
                           DWORD* maxComponentLength, DWORD* fileSystemFlags, LPSTR fileSystemName,
@@ -247,9 +261,11 @@ BOOL GetDiskFreeSpace(LPCSTR root, DWORD* sectorsPerCluster, DWORD* bytesPerSect
     if (sectorsPerCluster) *sectorsPerCluster = sectors;
     if (bytesPerSector) *bytesPerSector = kBytesPerSector;
     if (freeClusters)
-        *freeClusters = static_cast<DWORD>(std::min(uint64_t(info.f_bavail) * blockBytes / clusterBytes, maxClusters));
+        *freeClusters =
+            static_cast<DWORD>(std::min(uint64_t(info.f_bavail) * blockBytes / clusterBytes, maxClusters));
     if (totalClusters)
-        *totalClusters = static_cast<DWORD>(std::min(uint64_t(info.f_blocks) * blockBytes / clusterBytes, maxClusters));
+        *totalClusters =
+            static_cast<DWORD>(std::min(uint64_t(info.f_blocks) * blockBytes / clusterBytes, maxClusters));
     return TRUE;
 }
 
@@ -257,8 +273,10 @@ UINT GetSystemDirectory(LPSTR buffer, UINT size) {
     char path[4096];
     if (!winapi::detail::ProgramPath(path, sizeof path)) return 0;
     char* slash = std::strrchr(path, '/');
-    if (slash && slash != path) *slash = 0;
-    else path[1] = 0;
+    if (slash && slash != path)
+        *slash = 0;
+    else
+        path[1] = 0;
     return CopyOut(winapi::String(path), buffer, size);
 }
 

@@ -41,7 +41,9 @@ std::atomic<void (*)()> gBeepHandler{nullptr};
 // The program's instance: an address of the stand-in's own, never dereferenced.
 char gProgramInstanceTag;
 
-SIZE_T Clamp(uint64_t value) { return static_cast<SIZE_T>(std::min(value, kMaxReported)); }
+SIZE_T Clamp(uint64_t value) {
+    return static_cast<SIZE_T>(std::min(value, kMaxReported));
+}
 
 DWORD CopyText(const char* text, LPSTR buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
@@ -80,11 +82,17 @@ void SetDefaultPrinterProfile(const char* deviceDriverPort) {
     CopyText(deviceDriverPort ? deviceDriverPort : "", gDefaultPrinter, sizeof gDefaultPrinter);
 }
 
-unsigned BeepCount() { return gBeeps.load(); }
+unsigned BeepCount() {
+    return gBeeps.load();
+}
 
-void SetBeepHandler(void (*handler)()) { gBeepHandler.store(handler); }
+void SetBeepHandler(void (*handler)()) {
+    gBeepHandler.store(handler);
+}
 
-HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(&gProgramInstanceTag); }
+HINSTANCE ProgramInstance() {
+    return reinterpret_cast<HINSTANCE>(&gProgramInstanceTag);
+}
 
 void JoinCommandLine(int argc, const char* const* argv, char* buffer, size_t size) {
     if (!buffer || size == 0) return;
@@ -100,15 +108,21 @@ void JoinCommandLine(int argc, const char* const* argv, char* buffer, size_t siz
 
 extern "C" {
 
-DWORD GetLastError() { return tLastError; }
+DWORD GetLastError() {
+    return tLastError;
+}
 
-void SetLastError(DWORD error) { tLastError = error; }
+void SetLastError(DWORD error) {
+    tLastError = error;
+}
 
 DWORD GetVersion() {
     std::lock_guard lock(gVersionLock);
     DWORD value = (gVersion.major & 0xFF) | (gVersion.minor & 0xFF) << 8;
-    if (gVersion.platformId == VER_PLATFORM_WIN32_NT) value |= (gVersion.build & 0x7FFF) << 16;
-    else value |= 0x80000000u; // Win32s and Windows 95 set the high bit
+    if (gVersion.platformId == VER_PLATFORM_WIN32_NT)
+        value |= (gVersion.build & 0x7FFF) << 16;
+    else
+        value |= 0x80000000u; // Win32s and Windows 95 set the high bit
     return value;
 }
 
@@ -126,14 +140,20 @@ BOOL GetVersionEx(OSVERSIONINFO* info) {
     return TRUE;
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(winapi::Now()); }
-
-void Sleep(DWORD milliseconds) {
-    if (winapi::IsVirtualClock()) winapi::AdvanceClock(milliseconds);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+DWORD GetTickCount() {
+    return static_cast<DWORD>(winapi::Now());
 }
 
-UINT SetErrorMode(UINT mode) { return gErrorMode.exchange(mode); }
+void Sleep(DWORD milliseconds) {
+    if (winapi::IsVirtualClock())
+        winapi::AdvanceClock(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+UINT SetErrorMode(UINT mode) {
+    return gErrorMode.exchange(mode);
+}
 
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
     return gExceptionFilter.exchange(filter);
@@ -146,7 +166,8 @@ int MulDiv(int number, int numerator, int denominator) {
     int64_t remainder = product % denominator;
     // Halves round away from zero: the remainder carries the product's sign.
     uint64_t twiceRemainder = 2 * static_cast<uint64_t>(remainder < 0 ? -remainder : remainder);
-    uint64_t divisor = static_cast<uint64_t>(denominator < 0 ? -static_cast<int64_t>(denominator) : denominator);
+    uint64_t divisor =
+        static_cast<uint64_t>(denominator < 0 ? -static_cast<int64_t>(denominator) : denominator);
     if (twiceRemainder >= divisor) quotient += ((product < 0) != (denominator < 0)) ? -1 : 1;
     if (quotient > INT32_MAX || quotient < INT32_MIN) return -1;
     return static_cast<int>(quotient);
@@ -182,9 +203,13 @@ DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR bu
     return CopyText(defaultValue ? defaultValue : "", buffer, size);
 }
 
-DWORD WNetGetConnection(LPCSTR, LPSTR, DWORD*) { return ERROR_NOT_CONNECTED; }
+DWORD WNetGetConnection(LPCSTR, LPSTR, DWORD*) {
+    return ERROR_NOT_CONNECTED;
+}
 
-DWORD WNetAddConnection(LPCSTR, LPCSTR, LPCSTR) { return ERROR_NO_NETWORK; }
+DWORD WNetAddConnection(LPCSTR, LPCSTR, LPCSTR) {
+    return ERROR_NO_NETWORK;
+}
 
 BOOL MessageBeep(UINT) {
     gBeeps.fetch_add(1);

@@ -43,7 +43,8 @@ BuiltinModule gModules[kMaxModules] = {
 // The table's form of a module name: upper case, ".DLL" added when there is no extension.
 void NormalName(const char* name, char* out) {
     size_t n = 0;
-    for (; name[n] && n + 5 < kMaxName; ++n) out[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
+    for (; name[n] && n + 5 < kMaxName; ++n)
+        out[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
     out[n] = 0;
     if (!std::strchr(out, '.')) std::strcat(out, ".DLL");
 }

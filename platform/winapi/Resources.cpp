@@ -39,7 +39,8 @@ Key MakeKey(LPCSTR value) {
         key.id = static_cast<WORD>(std::strtoul(value + 1, nullptr, 10));
         return key;
     }
-    for (const char* c = value; *c; ++c) key.text += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    for (const char* c = value; *c; ++c)
+        key.text += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     return key;
 }
 
@@ -80,8 +81,12 @@ Entry* Find(Table& table, HINSTANCE instance, const Key& type, const Key& name) 
     return nullptr;
 }
 
-uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t ReadDword(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t ReadWord(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t ReadDword(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 void WriteWord(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
@@ -190,7 +195,9 @@ bool ReadIconGroup(Table& table, HINSTANCE instance, const Vector<uint8_t>& grou
 
 // Version records --------------------------------------------------------------------------
 
-constexpr size_t Align4(size_t at) { return (at + 3) & ~size_t(3); }
+constexpr size_t Align4(size_t at) {
+    return (at + 3) & ~size_t(3);
+}
 constexpr char kAnsiSignature[4] = {'A', 'N', 'S', 'I'};
 
 // One node of a version record: its key, value and children.
@@ -238,7 +245,8 @@ bool IsProgramFile(LPCSTR path) {
     char program[4096];
     if (!path || !winapi::detail::ProgramPath(program, sizeof program)) return false;
     if (std::strcmp(program, path) == 0) return true;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return stat(program, &a) == 0 && stat(path, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -278,7 +286,9 @@ void RegisterString(HINSTANCE instance, UINT id, const char* text) {
             for (auto& s : strings) s.clear();
     size_t length = text ? std::strlen(text) : 0;
     strings[id % 16].resize(length);
-    if (length) MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), strings[id % 16].data(), static_cast<int>(length));
+    if (length)
+        MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), strings[id % 16].data(),
+                            static_cast<int>(length));
     Vector<uint8_t> bytes;
     for (const auto& s : strings) {
         size_t at = bytes.size();
@@ -316,7 +326,8 @@ namespace detail {
 void NarrowText(const char16_t* text, size_t chars, char* out, size_t size) {
     if (!out || size == 0) return;
     size_t n = std::min(chars, size - 1);
-    if (n) WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(n), out, static_cast<int>(n), nullptr, nullptr);
+    if (n)
+        WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(n), out, static_cast<int>(n), nullptr, nullptr);
     out[n] = 0;
 }
 
@@ -342,7 +353,9 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource) {
     return entry->bytes.empty() ? static_cast<void*>(entry) : entry->bytes.data();
 }
 
-LPVOID LockResource(HGLOBAL resource) { return resource; }
+LPVOID LockResource(HGLOBAL resource) {
+    return resource;
+}
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
     return resource ? static_cast<DWORD>(reinterpret_cast<Entry*>(resource)->bytes.size()) : 0;
@@ -434,7 +447,8 @@ BOOL VerQueryValue(LPCVOID data, LPCSTR subBlock, LPVOID* value, UINT* length) {
         size_t nameLength = end ? size_t(end - at) : std::strlen(at);
         VersionNode child;
         bool found = false;
-        for (size_t c = node.childrenAt; c < node.end && ReadNode(block, c, node.end, child); c = Align4(child.end)) {
+        for (size_t c = node.childrenAt; c < node.end && ReadNode(block, c, node.end, child);
+             c = Align4(child.end)) {
             if (KeyIs(block, child, at, nameLength)) {
                 found = true;
                 break;

@@ -30,7 +30,8 @@ Screen& TheScreen() {
 }
 
 ScreenRect Clip(const ScreenRect& r, const Screen& s) {
-    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, s.width), std::min(r.bottom, s.height)};
+    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, s.width),
+            std::min(r.bottom, s.height)};
 }
 
 ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
@@ -65,7 +66,8 @@ void ChooseScreenSize(int displayWidth, int displayHeight, int& width, int& heig
     if (const char* size = std::getenv("TESSERA_SCREEN_SIZE")) {
         int w = 0, h = 0;
         char end = 0;
-        if (std::sscanf(size, "%dx%d%c", &w, &h, &end) == 2 && w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) {
+        if (std::sscanf(size, "%dx%d%c", &w, &h, &end) == 2 && w > 0 && h > 0 && w <= kMaxSide &&
+            h <= kMaxSide) {
             width = w;
             height = h;
             return;
@@ -80,11 +82,17 @@ void ChooseScreenSize(int displayWidth, int displayHeight, int& width, int& heig
     height = kHeadlessHeight;
 }
 
-int ScreenWidth() { return TheScreen().width; }
+int ScreenWidth() {
+    return TheScreen().width;
+}
 
-int ScreenHeight() { return TheScreen().height; }
+int ScreenHeight() {
+    return TheScreen().height;
+}
 
-uint32_t* ScreenPixels() { return TheScreen().pixels; }
+uint32_t* ScreenPixels() {
+    return TheScreen().pixels;
+}
 
 void MarkDrawn(const ScreenRect& rect) {
     Screen& s = TheScreen();
@@ -122,10 +130,16 @@ void SetScreenCursor(const CursorImage& cursor) {
     if (s.presenter) s.presenter->CursorChanged();
 }
 
-const CursorImage& ScreenCursor() { return TheScreen().cursor; }
+const CursorImage& ScreenCursor() {
+    return TheScreen().cursor;
+}
 
-void SetScreenPresenter(ScreenPresenter* presenter) { TheScreen().presenter = presenter; }
+void SetScreenPresenter(ScreenPresenter* presenter) {
+    TheScreen().presenter = presenter;
+}
 
-ScreenPresenter* GetScreenPresenter() { return TheScreen().presenter; }
+ScreenPresenter* GetScreenPresenter() {
+    return TheScreen().presenter;
+}
 
 } // namespace winapi

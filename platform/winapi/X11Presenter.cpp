@@ -68,25 +68,63 @@ uint8_t VirtualKeyOf(KeySym sym) {
         uint8_t key;
     };
     static constexpr Pair kKeys[] = {
-        {XK_BackSpace, VK_BACK},    {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_TAB},
-        {XK_Return, VK_RETURN},     {XK_KP_Enter, VK_RETURN},   {XK_Escape, VK_ESCAPE},
-        {XK_space, VK_SPACE},       {XK_Shift_L, VK_SHIFT},     {XK_Shift_R, VK_SHIFT},
-        {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
-        {XK_Alt_R, VK_MENU},        {XK_Meta_L, VK_MENU},       {XK_ISO_Level3_Shift, VK_MENU},
-        {XK_Caps_Lock, VK_CAPITAL}, {XK_Num_Lock, VK_NUMLOCK},  {XK_Scroll_Lock, VK_SCROLL},
-        {XK_Pause, VK_PAUSE},       {XK_Print, VK_SNAPSHOT},    {XK_Home, VK_HOME},
-        {XK_End, VK_END},           {XK_Prior, VK_PRIOR},       {XK_Next, VK_NEXT},
-        {XK_Left, VK_LEFT},         {XK_Right, VK_RIGHT},       {XK_Up, VK_UP},
-        {XK_Down, VK_DOWN},         {XK_Insert, VK_INSERT},     {XK_Delete, VK_DELETE},
-        {XK_Help, VK_HELP},         {XK_KP_Home, VK_HOME},      {XK_KP_End, VK_END},
-        {XK_KP_Prior, VK_PRIOR},    {XK_KP_Next, VK_NEXT},      {XK_KP_Left, VK_LEFT},
-        {XK_KP_Right, VK_RIGHT},    {XK_KP_Up, VK_UP},          {XK_KP_Down, VK_DOWN},
-        {XK_KP_Insert, VK_INSERT},  {XK_KP_Delete, VK_DELETE},  {XK_KP_Begin, VK_CLEAR},
-        {XK_KP_Multiply, VK_MULTIPLY}, {XK_KP_Add, VK_ADD},     {XK_KP_Subtract, VK_SUBTRACT},
-        {XK_KP_Decimal, VK_DECIMAL}, {XK_KP_Divide, VK_DIVIDE}, {XK_semicolon, VK_OEM_1},
-        {XK_equal, VK_OEM_PLUS},    {XK_comma, VK_OEM_COMMA},   {XK_minus, VK_OEM_MINUS},
-        {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},       {XK_grave, VK_OEM_3},
-        {XK_bracketleft, VK_OEM_4}, {XK_backslash, VK_OEM_5},   {XK_bracketright, VK_OEM_6},
+        {XK_BackSpace, VK_BACK},
+        {XK_Tab, VK_TAB},
+        {XK_ISO_Left_Tab, VK_TAB},
+        {XK_Return, VK_RETURN},
+        {XK_KP_Enter, VK_RETURN},
+        {XK_Escape, VK_ESCAPE},
+        {XK_space, VK_SPACE},
+        {XK_Shift_L, VK_SHIFT},
+        {XK_Shift_R, VK_SHIFT},
+        {XK_Control_L, VK_CONTROL},
+        {XK_Control_R, VK_CONTROL},
+        {XK_Alt_L, VK_MENU},
+        {XK_Alt_R, VK_MENU},
+        {XK_Meta_L, VK_MENU},
+        {XK_ISO_Level3_Shift, VK_MENU},
+        {XK_Caps_Lock, VK_CAPITAL},
+        {XK_Num_Lock, VK_NUMLOCK},
+        {XK_Scroll_Lock, VK_SCROLL},
+        {XK_Pause, VK_PAUSE},
+        {XK_Print, VK_SNAPSHOT},
+        {XK_Home, VK_HOME},
+        {XK_End, VK_END},
+        {XK_Prior, VK_PRIOR},
+        {XK_Next, VK_NEXT},
+        {XK_Left, VK_LEFT},
+        {XK_Right, VK_RIGHT},
+        {XK_Up, VK_UP},
+        {XK_Down, VK_DOWN},
+        {XK_Insert, VK_INSERT},
+        {XK_Delete, VK_DELETE},
+        {XK_Help, VK_HELP},
+        {XK_KP_Home, VK_HOME},
+        {XK_KP_End, VK_END},
+        {XK_KP_Prior, VK_PRIOR},
+        {XK_KP_Next, VK_NEXT},
+        {XK_KP_Left, VK_LEFT},
+        {XK_KP_Right, VK_RIGHT},
+        {XK_KP_Up, VK_UP},
+        {XK_KP_Down, VK_DOWN},
+        {XK_KP_Insert, VK_INSERT},
+        {XK_KP_Delete, VK_DELETE},
+        {XK_KP_Begin, VK_CLEAR},
+        {XK_KP_Multiply, VK_MULTIPLY},
+        {XK_KP_Add, VK_ADD},
+        {XK_KP_Subtract, VK_SUBTRACT},
+        {XK_KP_Decimal, VK_DECIMAL},
+        {XK_KP_Divide, VK_DIVIDE},
+        {XK_semicolon, VK_OEM_1},
+        {XK_equal, VK_OEM_PLUS},
+        {XK_comma, VK_OEM_COMMA},
+        {XK_minus, VK_OEM_MINUS},
+        {XK_period, VK_OEM_PERIOD},
+        {XK_slash, VK_OEM_2},
+        {XK_grave, VK_OEM_3},
+        {XK_bracketleft, VK_OEM_4},
+        {XK_backslash, VK_OEM_5},
+        {XK_bracketright, VK_OEM_6},
         {XK_apostrophe, VK_OEM_7},
     };
     for (const Pair& p : kKeys)
@@ -100,26 +138,40 @@ uint16_t ScanCodeOfKeysym(KeySym sym, uint8_t virtualKey) {
     if (sym == XK_Control_R) return 0xE01D;
     if (sym == XK_Alt_R || sym == XK_ISO_Level3_Shift) return 0xE038;
     if (sym == XK_KP_Enter) return 0xE01C;
-    if (sym >= XK_KP_Home && sym <= XK_KP_Delete) return ScanCodeOf(virtualKey) & 0xFF; // keypad: not extended
+    if (sym >= XK_KP_Home && sym <= XK_KP_Delete)
+        return ScanCodeOf(virtualKey) & 0xFF; // keypad: not extended
     return ScanCodeOf(virtualKey);
 }
 
 // The Windows-1252 byte a keysym types; false when it types none or one outside the code page.
 bool CharacterOf(KeySym sym, char& character) {
     char16_t unicode = 0;
-    if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) unicode = static_cast<char16_t>(sym);
-    else if ((sym & 0xFF000000) == 0x01000000 && (sym & 0xFFFFFF) <= 0xFFFF) unicode = static_cast<char16_t>(sym & 0xFFFF);
-    else if (sym == XK_EuroSign) unicode = 0x20AC;
-    else if (sym == XK_Return || sym == XK_KP_Enter) unicode = '\r';
-    else if (sym == XK_Tab || sym == XK_ISO_Left_Tab) unicode = '\t';
-    else if (sym == XK_BackSpace) unicode = '\b';
-    else if (sym == XK_Escape) unicode = 0x1B;
-    else if (sym >= XK_KP_0 && sym <= XK_KP_9) unicode = static_cast<char16_t>('0' + (sym - XK_KP_0));
-    else if (sym == XK_KP_Decimal) unicode = '.';
-    else if (sym == XK_KP_Multiply) unicode = '*';
-    else if (sym == XK_KP_Add) unicode = '+';
-    else if (sym == XK_KP_Subtract) unicode = '-';
-    else if (sym == XK_KP_Divide) unicode = '/';
+    if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
+        unicode = static_cast<char16_t>(sym);
+    else if ((sym & 0xFF000000) == 0x01000000 && (sym & 0xFFFFFF) <= 0xFFFF)
+        unicode = static_cast<char16_t>(sym & 0xFFFF);
+    else if (sym == XK_EuroSign)
+        unicode = 0x20AC;
+    else if (sym == XK_Return || sym == XK_KP_Enter)
+        unicode = '\r';
+    else if (sym == XK_Tab || sym == XK_ISO_Left_Tab)
+        unicode = '\t';
+    else if (sym == XK_BackSpace)
+        unicode = '\b';
+    else if (sym == XK_Escape)
+        unicode = 0x1B;
+    else if (sym >= XK_KP_0 && sym <= XK_KP_9)
+        unicode = static_cast<char16_t>('0' + (sym - XK_KP_0));
+    else if (sym == XK_KP_Decimal)
+        unicode = '.';
+    else if (sym == XK_KP_Multiply)
+        unicode = '*';
+    else if (sym == XK_KP_Add)
+        unicode = '+';
+    else if (sym == XK_KP_Subtract)
+        unicode = '-';
+    else if (sym == XK_KP_Divide)
+        unicode = '/';
     if (!unicode) return false;
     BOOL usedDefault = FALSE;
     char byte = 0;
@@ -139,15 +191,21 @@ bool CapsLockOn(Display* display, Window window) {
 
 MouseButton ButtonOf(unsigned button) {
     switch (button) {
-    case Button1: return MouseButton::Left;
-    case Button2: return MouseButton::Middle;
-    case Button3: return MouseButton::Right;
-    default: return MouseButton::None; // wheel steps and extra buttons
+    case Button1:
+        return MouseButton::Left;
+    case Button2:
+        return MouseButton::Middle;
+    case Button3:
+        return MouseButton::Right;
+    default:
+        return MouseButton::None; // wheel steps and extra buttons
     }
 }
 
 uint8_t BitOf(MouseButton button) {
-    return button == MouseButton::Left ? kLeftButton : button == MouseButton::Right ? kRightButton : kMiddleButton;
+    return button == MouseButton::Left    ? kLeftButton
+           : button == MouseButton::Right ? kRightButton
+                                          : kMiddleButton;
 }
 
 } // namespace
@@ -197,7 +255,8 @@ X11Presenter* X11Presenter::Open(const char* displayName) {
         s->image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &s->shm, unsigned(s->width),
                                    unsigned(s->height));
         if (s->image) {
-            s->shm.shmid = shmget(IPC_PRIVATE, size_t(s->image->bytes_per_line) * s->height, IPC_CREAT | 0600);
+            s->shm.shmid =
+                shmget(IPC_PRIVATE, size_t(s->image->bytes_per_line) * s->height, IPC_CREAT | 0600);
             if (s->shm.shmid >= 0) {
                 s->shm.shmaddr = s->image->data = static_cast<char*>(shmat(s->shm.shmid, nullptr, 0));
                 s->shm.readOnly = False;
@@ -302,13 +361,16 @@ void X11Presenter::CursorChanged() {
             size_t at = size_t(y) * kMaxCursorSize + x;
             uint32_t color = c.color[at] & 0xFFFFFF;
             bool drawn = !c.andMask[at] || color != 0;
-            bool black = c.andMask[at] ? true : ((color >> 16) + ((color >> 8) & 0xFF) + (color & 0xFF)) < 384;
+            bool black =
+                c.andMask[at] ? true : ((color >> 16) + ((color >> 8) & 0xFF) + (color & 0xFF)) < 384;
             char bit = static_cast<char>(1 << (x % 8));
             if (drawn) mask[y * stride + x / 8] |= bit;
             if (drawn && black) source[y * stride + x / 8] |= bit;
         }
-    Pixmap sourceMap = XCreateBitmapFromData(s->display, s->window, source, unsigned(c.width), unsigned(c.height));
-    Pixmap maskMap = XCreateBitmapFromData(s->display, s->window, mask, unsigned(c.width), unsigned(c.height));
+    Pixmap sourceMap =
+        XCreateBitmapFromData(s->display, s->window, source, unsigned(c.width), unsigned(c.height));
+    Pixmap maskMap =
+        XCreateBitmapFromData(s->display, s->window, mask, unsigned(c.width), unsigned(c.height));
     XColor black{}, white{};
     white.red = white.green = white.blue = 0xFFFF;
     black.flags = white.flags = DoRed | DoGreen | DoBlue;
@@ -337,6 +399,10 @@ void X11Presenter::PumpInput() {
     while (XPending(s->display)) {
         XEvent event;
         XNextEvent(s->display, &event);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            continue;
+        }
         if (event.xany.window != s->window) continue;
         uint64_t now = Now();
         switch (event.type) {
@@ -356,7 +422,8 @@ void X11Presenter::PumpInput() {
             if (!down && XEventsQueued(s->display, QueuedAfterReading)) {
                 XEvent next;
                 XPeekEvent(s->display, &next);
-                if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time) break;
+                if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time)
+                    break;
             }
             char text[8] = {};
             KeySym typed = NoSymbol;
@@ -388,15 +455,17 @@ void X11Presenter::PumpInput() {
             MouseButton button = ButtonOf(event.xbutton.button);
             if (button == MouseButton::None) break;
             bool down = event.type == ButtonPress;
-            if (down) s->buttons |= BitOf(button);
-            else s->buttons &= static_cast<uint8_t>(~BitOf(button));
+            if (down)
+                s->buttons |= BitOf(button);
+            else
+                s->buttons &= static_cast<uint8_t>(~BitOf(button));
             PostRawEvent(RawEvent::Mouse(down ? MouseAction::Down : MouseAction::Up, button, event.xbutton.x,
                                          event.xbutton.y, s->buttons, now));
             break;
         }
         case MotionNotify:
-            PostRawEvent(RawEvent::Mouse(MouseAction::Move, MouseButton::None, event.xmotion.x, event.xmotion.y,
-                                         s->buttons, now));
+            PostRawEvent(RawEvent::Mouse(MouseAction::Move, MouseButton::None, event.xmotion.x,
+                                         event.xmotion.y, s->buttons, now));
             break;
         case FocusIn:
             if (event.xfocus.detail == NotifyPointer) break;
@@ -411,16 +480,23 @@ void X11Presenter::PumpInput() {
             if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == s->deleteWindow)
                 PostRawEvent(RawEvent::Screen(ScreenAction::Closed, false, now));
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
 
-void* X11Presenter::XDisplay() const { return fState->display; }
+void* X11Presenter::XDisplay() const {
+    return fState->display;
+}
 
-unsigned long X11Presenter::XWindow() const { return fState->window; }
+unsigned long X11Presenter::XWindow() const {
+    return fState->window;
+}
 
-bool X11Presenter::UsesSharedMemory() const { return fState->usesShm; }
+bool X11Presenter::UsesSharedMemory() const {
+    return fState->usesShm;
+}
 
 size_t X11Presenter::LastUploads(ScreenRect* rects, size_t capacity) const {
     std::copy_n(fState->lastUploads.begin(), std::min(capacity, fState->lastUploads.size()), rects);

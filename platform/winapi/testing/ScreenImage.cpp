@@ -34,7 +34,9 @@ Image CaptureScreen(const ScreenRect& rect) {
     return image;
 }
 
-Image CaptureScreen() { return CaptureScreen({0, 0, ScreenWidth(), ScreenHeight()}); }
+Image CaptureScreen() {
+    return CaptureScreen({0, 0, ScreenWidth(), ScreenHeight()});
+}
 
 bool WritePng(const std::string& path, const Image& image, std::string* error) {
     std::vector<uint8_t> rgb(size_t(image.width) * image.height * 3);
@@ -91,14 +93,14 @@ bool ReadPng(const std::string& path, Image& image, std::string* error) {
 
 ::testing::AssertionResult ImagesEqual(const Image& actual, const Image& expected) {
     if (actual.width != expected.width || actual.height != expected.height)
-        return ::testing::AssertionFailure() << "size " << actual.width << " x " << actual.height << ", expected "
-                                             << expected.width << " x " << expected.height;
+        return ::testing::AssertionFailure() << "size " << actual.width << " x " << actual.height
+                                             << ", expected " << expected.width << " x " << expected.height;
     for (int y = 0; y < actual.height; ++y)
         for (int x = 0; x < actual.width; ++x)
             if ((actual.At(x, y) & 0xFFFFFF) != (expected.At(x, y) & 0xFFFFFF))
-                return ::testing::AssertionFailure() << "first differing pixel (" << x << ", " << y << "): "
-                                                     << Hex(actual.At(x, y)) << ", expected "
-                                                     << Hex(expected.At(x, y));
+                return ::testing::AssertionFailure()
+                       << "first differing pixel (" << x << ", " << y << "): " << Hex(actual.At(x, y))
+                       << ", expected " << Hex(expected.At(x, y));
     return ::testing::AssertionSuccess();
 }
 

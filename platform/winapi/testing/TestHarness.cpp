@@ -6,7 +6,7 @@
 #include "platform/winapi/WinApi.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <vector>
 
 namespace winapi::testing {
 namespace {
@@ -28,10 +28,14 @@ uint64_t NextScriptTime() {
 
 uint8_t Bit(MouseButton button) {
     switch (button) {
-    case MouseButton::Left: return kLeftButton;
-    case MouseButton::Right: return kRightButton;
-    case MouseButton::Middle: return kMiddleButton;
-    case MouseButton::None: break;
+    case MouseButton::Left:
+        return kLeftButton;
+    case MouseButton::Right:
+        return kRightButton;
+    case MouseButton::Middle:
+        return kMiddleButton;
+    case MouseButton::None:
+        break;
     }
     return 0;
 }
@@ -62,11 +66,17 @@ VirtualClockScope::~VirtualClockScope() {
     UseSystemClock();
 }
 
-void SetInputStep(uint64_t milliseconds) { gStep = milliseconds; }
+void SetInputStep(uint64_t milliseconds) {
+    gStep = milliseconds;
+}
 
-uint64_t ScriptTime() { return std::max(gScriptTime, Now()); }
+uint64_t ScriptTime() {
+    return std::max(gScriptTime, Now());
+}
 
-void MoveTo(int x, int y) { PostMouse(MouseAction::Move, MouseButton::None, x, y); }
+void MoveTo(int x, int y) {
+    PostMouse(MouseAction::Move, MouseButton::None, x, y);
+}
 
 void Press(int x, int y, MouseButton button) {
     MoveTo(x, y);
@@ -90,9 +100,13 @@ void DoubleClick(int x, int y) {
     PostMouse(MouseAction::Up, MouseButton::Left, x, y);
 }
 
-void KeyDown(uint8_t virtualKey) { PostKey(virtualKey, true); }
+void KeyDown(uint8_t virtualKey) {
+    PostKey(virtualKey, true);
+}
 
-void KeyUp(uint8_t virtualKey) { PostKey(virtualKey, false); }
+void KeyUp(uint8_t virtualKey) {
+    PostKey(virtualKey, false);
+}
 
 void TypeText(const char* text) {
     for (const char* c = text; c && *c; ++c) {
@@ -108,22 +122,16 @@ void TypeText(const char* text) {
     }
 }
 
-void SetMessagePump(bool (*pumpOne)()) { gPumpOne = pumpOne; }
+void SetMessagePump(bool (*pumpOne)()) {
+    gPumpOne = pumpOne;
+}
 
 void RunUntilIdle() {
     if (!gPumpOne) {
-        uint64_t last = 0;
-        size_t count = RawEventCount();
-        if (count > 0) {
-            // The queue is in time order: the last event is the latest.
-            RawEvent* all = static_cast<RawEvent*>(std::malloc(count * sizeof(RawEvent)));
-            if (all) {
-                size_t n = CopyRawEvents(all, count);
-                last = n ? all[n - 1].time : 0;
-                std::free(all);
-            }
-        }
-        AdvanceClockTo(last);
+        // The queue is in time order: its last event is the latest.
+        std::vector<RawEvent> events(RawEventCount());
+        events.resize(CopyRawEvents(events.data(), events.size()));
+        if (!events.empty()) AdvanceClockTo(events.back().time);
         return;
     }
     for (int step = 0; step < kMaxIdleSteps; ++step) {

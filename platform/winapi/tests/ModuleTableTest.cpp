@@ -69,7 +69,8 @@ TEST(ModuleTable, CapsRecordOfAnotherSizeIsRefused) {
 }
 
 TEST(ModuleTable, NamesOutsideTheTableAnswerNull) {
-    for (const char* name : {"AVIFIL32.DLL", "MSVFW32.DLL", "CTL3D32.DLL", "Wintab32", "VT32S32.DLL", "nothing.dll"})
+    for (const char* name :
+         {"AVIFIL32.DLL", "MSVFW32.DLL", "CTL3D32.DLL", "Wintab32", "VT32S32.DLL", "nothing.dll"})
         EXPECT_EQ(nullptr, LoadLibrary(name)) << name;
 }
 

@@ -64,7 +64,8 @@ Bytes VersionRecord(const std::vector<std::pair<const char*, const char*>>& stri
     for (int i = 0; i < 11; ++i) PutDword(fixed, i == 0 ? 0x00020001 : 0);
     std::vector<Bytes> texts;
     for (auto [key, value] : strings)
-        texts.push_back(VersionNode(key, 1, TextValue(value), static_cast<uint16_t>(std::strlen(value) + 1), {}));
+        texts.push_back(
+            VersionNode(key, 1, TextValue(value), static_cast<uint16_t>(std::strlen(value) + 1), {}));
     Bytes table = VersionNode("040904E4", 1, {}, 0, texts);
     Bytes stringInfo = VersionNode("StringFileInfo", 1, {}, 0, {table});
     Bytes translation;
@@ -237,7 +238,8 @@ TEST_F(ProgramResources, MalformedIconsAnswerNull) {
 TEST_F(ProgramResources, MalformedVersionRecordAnswersNothing) {
     Bytes version = VersionRecord({{"ProductVersion", "1.0"}});
     SetWord(version, 0, static_cast<uint16_t>(version.size() + 100)); // longer than its bytes
-    winapi::RegisterResource(winapi::ProgramInstance(), RT_VERSION, MAKEINTRESOURCE(1), version.data(), version.size());
+    winapi::RegisterResource(winapi::ProgramInstance(), RT_VERSION, MAKEINTRESOURCE(1), version.data(),
+                             version.size());
     char path[1024];
     GetModuleFileName(nullptr, path, sizeof path);
     EXPECT_EQ(0u, GetFileVersionInfoSize(path, nullptr));

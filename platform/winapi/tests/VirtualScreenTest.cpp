@@ -10,7 +10,9 @@ namespace {
 
 class RecordingPresenter : public winapi::ScreenPresenter {
 public:
-    void Present(const winapi::ScreenRect* rects, size_t count) override { presented.assign(rects, rects + count); }
+    void Present(const winapi::ScreenRect* rects, size_t count) override {
+        presented.assign(rects, rects + count);
+    }
     void CursorChanged() override { ++cursorChanges; }
     std::vector<winapi::ScreenRect> presented;
     int cursorChanges = 0;
@@ -57,7 +59,8 @@ TEST_F(Screen, ManyRectanglesMergeIntoTheirBounds) {
     int covered = 0;
     for (int i = 0; i < 100; ++i)
         for (size_t r = 0; r < n; ++r)
-            if (rects[r].left <= i % 100 && rects[r].right > i % 100 && rects[r].top <= i % 50 && rects[r].bottom > i % 50) {
+            if (rects[r].left <= i % 100 && rects[r].right > i % 100 && rects[r].top <= i % 50 &&
+                rects[r].bottom > i % 50) {
                 ++covered;
                 break;
             }

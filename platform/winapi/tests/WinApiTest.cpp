@@ -158,8 +158,8 @@ TEST(WinApiMemoryStatus, NoFieldReadsNegativeAs32Bits) {
     MEMORYSTATUS status{};
     GlobalMemoryStatus(&status);
     EXPECT_EQ(sizeof status, status.dwLength);
-    for (SIZE_T value : {status.dwTotalPhys, status.dwAvailPhys, status.dwTotalPageFile, status.dwAvailPageFile,
-                         status.dwTotalVirtual, status.dwAvailVirtual})
+    for (SIZE_T value : {status.dwTotalPhys, status.dwAvailPhys, status.dwTotalPageFile,
+                         status.dwAvailPageFile, status.dwTotalVirtual, status.dwAvailVirtual})
         EXPECT_LE(value, 0x7FFFFFFFu);
     EXPECT_GT(status.dwAvailVirtual, 100000u) << "start-up needs 100000 bytes";
     EXPECT_LE(status.dwMemoryLoad, 100u);
@@ -193,9 +193,18 @@ TEST(WinApiMulDiv, RoundsHalvesAwayFromZero) {
         int number, numerator, denominator, expected;
     };
     const Case kCases[] = {
-        {5, 4, 8, 3},   {-5, 4, 8, -3},   {5, -4, 8, -3},          {-5, -4, 8, 3}, {5, 4, -8, -3},
-        {1, 2, 0, -1},  {7, 1, 3, 2},     {8, 1, 3, 3},            {-7, 1, 3, -2}, {0x40000000, 4, 1, -1},
-        {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, {100, 6, 4, 150},
+        {5, 4, 8, 3},
+        {-5, 4, 8, -3},
+        {5, -4, 8, -3},
+        {-5, -4, 8, 3},
+        {5, 4, -8, -3},
+        {1, 2, 0, -1},
+        {7, 1, 3, 2},
+        {8, 1, 3, 3},
+        {-7, 1, 3, -2},
+        {0x40000000, 4, 1, -1},
+        {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF},
+        {100, 6, 4, 150},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(c.expected, MulDiv(c.number, c.numerator, c.denominator))
@@ -251,7 +260,8 @@ TEST(WinApiFiles, FullPathResolvesDotsAgainstTheCurrentFolder) {
     EXPECT_STREQ("/x/y/", full);
     EXPECT_EQ(nullptr, name);
     char tiny[4];
-    EXPECT_EQ(std::strlen("/x/y/") + 1, GetFullPathName("/x/y/", sizeof tiny, tiny, nullptr)) << "size needed";
+    EXPECT_EQ(std::strlen("/x/y/") + 1, GetFullPathName("/x/y/", sizeof tiny, tiny, nullptr))
+        << "size needed";
     EXPECT_EQ(nullptr, crt_fullpath(tiny, "/x/y/", sizeof tiny));
 }
 
@@ -323,7 +333,8 @@ TEST(WinApiDrives, TheRootIsTheOnlyFixedDisk) {
     EXPECT_EQ(DRIVE_NO_ROOT_DIR, GetDriveType("d:\\"));
     char label[32] = "x", fs[32] = "";
     DWORD serial = 0, maxComponent = 0, flags = 0;
-    ASSERT_TRUE(GetVolumeInformation("/", label, sizeof label, &serial, &maxComponent, &flags, fs, sizeof fs));
+    ASSERT_TRUE(
+        GetVolumeInformation("/", label, sizeof label, &serial, &maxComponent, &flags, fs, sizeof fs));
     EXPECT_STREQ("", label);
     EXPECT_GE(maxComponent, 250u);
 }

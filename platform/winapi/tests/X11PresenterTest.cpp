@@ -50,7 +50,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {xvfb, "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+        const char* argv[] = {xvfb,         "-displayfd", "3",   "-screen", "0",
+                              "640x480x24", "-nolisten",  "tcp", nullptr};
         int spawned = posix_spawn(&fPid, xvfb, &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);
@@ -86,7 +87,9 @@ private:
     std::string fName;
 };
 
-uint32_t PatternPixel(int x, int y) { return uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x ^ y) & 0xFF); }
+uint32_t PatternPixel(int x, int y) {
+    return uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x ^ y) & 0xFF);
+}
 
 class X11Presenter : public testing::Test {
 protected:
@@ -216,7 +219,8 @@ TEST_F(X11Presenter, HeldKeyRepeatsAreMarked) {
     KeyCode b = XKeysymToKeycode(fDisplay, XK_b);
     XTestFakeKeyEvent(fDisplay, b, True, CurrentTime);
     XSync(fDisplay, False);
-    std::vector<winapi::RawEvent> keys = WaitForRawEvents(winapi::RawKind::Key, 3); // held: the server repeats
+    std::vector<winapi::RawEvent> keys =
+        WaitForRawEvents(winapi::RawKind::Key, 3); // held: the server repeats
     XTestFakeKeyEvent(fDisplay, b, False, CurrentTime);
     XSync(fDisplay, False);
     std::vector<winapi::RawEvent> released = WaitForRawEvents(winapi::RawKind::Key, 1);

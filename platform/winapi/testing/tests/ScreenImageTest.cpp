@@ -33,7 +33,8 @@ protected:
 TEST_F(ScreenDump, PatternDumpsToAPngThatReadsBackPixelEqual) {
     std::string path = fFolder + "/pattern.png";
     std::string error;
-    ASSERT_TRUE(winapi::testing::WritePng(path, winapi::testing::CaptureScreen(kPatternRect), &error)) << error;
+    ASSERT_TRUE(winapi::testing::WritePng(path, winapi::testing::CaptureScreen(kPatternRect), &error))
+        << error;
     Image read;
     ASSERT_TRUE(winapi::testing::ReadPng(path, read, &error)) << error;
     ASSERT_EQ(4, read.width);
@@ -43,7 +44,8 @@ TEST_F(ScreenDump, PatternDumpsToAPngThatReadsBackPixelEqual) {
 }
 
 TEST_F(ScreenDump, MatchesTheGoldenKeptWithTheTests) {
-    EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(std::string(TESSERA_GOLDEN_DIR) + "/pattern4x2.png", kPatternRect));
+    EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(std::string(TESSERA_GOLDEN_DIR) + "/pattern4x2.png",
+                                                     kPatternRect));
 }
 
 TEST_F(ScreenDump, GoldenWithOnePixelChangedNamesThatPixel) {
@@ -57,7 +59,8 @@ TEST_F(ScreenDump, GoldenWithOnePixelChangedNamesThatPixel) {
 }
 
 TEST_F(ScreenDump, MissingGoldenFailsAndSaysHowToWriteIt) {
-    testing::AssertionResult result = winapi::testing::ScreenMatchesGolden(fFolder + "/none.png", kPatternRect);
+    testing::AssertionResult result =
+        winapi::testing::ScreenMatchesGolden(fFolder + "/none.png", kPatternRect);
     EXPECT_FALSE(result);
     EXPECT_NE(std::string::npos, std::string(result.message()).find("TESSERA_UPDATE_GOLDENS"));
 }
