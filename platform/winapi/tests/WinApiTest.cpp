@@ -4,6 +4,10 @@
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/Kernel.h"
 
+// Only to hand GlobalHandle a block of the program's allocator; the stand-in itself never
+// includes the program's headers.
+#include "foundation/Memory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,10 +125,13 @@ TEST(WinApiGlobalMemory, HandleAnswersForTheHandleAndTheLockedAddress) {
     EXPECT_EQ(fixed, GlobalLock(fixed)) << "a fixed block's handle is its address";
     EXPECT_EQ(fixed, GlobalHandle(fixed));
 
-    auto programBlock = std::make_unique<char[]>(64);
-    EXPECT_EQ(nullptr, GlobalHandle(programBlock.get()));
+    void* programBlock = AllocBlock(64);
+    EXPECT_EQ(nullptr, GlobalHandle(programBlock));
+    EXPECT_EQ(0u, GlobalSize(programBlock));
+    FreeBlock(programBlock);
+    auto newBlock = std::make_unique<char[]>(64);
+    EXPECT_EQ(nullptr, GlobalHandle(newBlock.get()));
     EXPECT_EQ(nullptr, GlobalHandle(static_cast<char*>(data) + 1)) << "inside a block is no block";
-    EXPECT_EQ(0u, GlobalSize(programBlock.get()));
 
     GlobalFree(moveable);
     GlobalFree(fixed);

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -64,7 +65,8 @@ public:
         // The server writes its display number once it accepts connections.
         std::string number;
         char c;
-        while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        while (poll(&ready, 1, 10000) == 1 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
         close(pipeFds[0]);
         if (number.empty()) {
             error = "Xvfb did not start";
