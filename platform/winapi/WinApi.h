@@ -57,8 +57,13 @@ struct GUID {
 };
 static_assert(sizeof(GUID) == 16);
 
+// Some C libraries define these as macros of the same values.
+#ifndef TRUE
 constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
 constexpr BOOL FALSE = 0;
+#endif
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 
 // Errors (GetLastError)
