@@ -1,14 +1,11 @@
 // The tick clock and the system beep.
 #include "platform/win32/base/SystemServices.h"
 
-#include <chrono>
+#include "platform/winapi/WinApi.h"
 
 namespace {
-// FIXME: read the millisecond count of the platform stand-in once it has its (injectable) clock.
-uint32_t MillisecondCount() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+// The stand-in's tick count: the system clock, or the virtual clock under test.
+uint32_t MillisecondCount() { return GetTickCount(); }
 } // namespace
 
 uint32_t TickCount() {
@@ -19,10 +16,10 @@ uint32_t GetSeconds() {
     return MillisecondCount() / 1000;
 }
 
-void SystemBeep() {
-    // FIXME: sound the platform stand-in's bell once it exists.
-}
+void SystemBeep() { MessageBeep(MB_OK); }
 
 bool IsWin32s() {
-    return false;
+    OSVERSIONINFO info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionEx(&info) && info.dwPlatformId == 0;
 }

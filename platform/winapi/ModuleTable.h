@@ -1,0 +1,35 @@
+// platform/winapi/ModuleTable.h: the built-in modules that LoadLibrary answers.
+//
+// The program loads a few system libraries by name. Those the stand-in supplies are entries of
+// this table, each with its exported entry points; a name without an entry answers null (the
+// video libraries until their stand-in registers them; "CTL3D32.DLL" and "Wintab32" always).
+// An absolute path of a shared object is opened with dlopen instead.
+#pragma once
+
+#include "platform/winapi/WinApi.h"
+
+#include <cstddef>
+
+namespace winapi {
+
+/// One exported entry point of a built-in module.
+struct ModuleExport {
+    const char* name;
+    FARPROC entry;
+};
+
+/// Any function as an exported entry (callers cast it back to its own type).
+template <class R, class... A>
+FARPROC AsEntry(R (*function)(A...)) {
+    return reinterpret_cast<FARPROC>(function);
+}
+
+/// Adds (or replaces) the built-in module `name` ("AVIFIL32.DLL"; matched without regard to
+/// case, ".DLL" implied when the name has no extension). `exports` must outlive the program.
+/// At most 16 modules. "DDRAW.DLL" is there from the start.
+void RegisterBuiltinModule(const char* name, const ModuleExport* exports, size_t count);
+
+/// The number of LoadLibrary calls on a built-in module not yet matched by FreeLibrary.
+unsigned BuiltinModuleUseCount(const char* name);
+
+} // namespace winapi

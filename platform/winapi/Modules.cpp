@@ -1,0 +1,198 @@
+// platform/winapi/Modules.cpp: LoadLibrary over the built-in table and dlopen.
+#include "platform/winapi/ModuleTable.h"
+
+#include "platform/winapi/DirectDraw.h"
+#include "platform/winapi/Kernel.h"
+#include "platform/winapi/detail/Internal.h"
+
+#include <cctype>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <mutex>
+#include <strings.h>
+#include <unistd.h>
+
+namespace winapi::detail {
+HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** object, void* outer);
+HRESULT DirectDrawEnumerateA(LPDDENUMCALLBACKA callback, LPVOID context);
+} // namespace winapi::detail
+
+namespace {
+
+constexpr size_t kMaxModules = 16;
+constexpr size_t kMaxName = 64;
+
+struct BuiltinModule {
+    char name[kMaxName] = {};
+    const winapi::ModuleExport* exports = nullptr;
+    size_t count = 0;
+    unsigned uses = 0;
+};
+
+const winapi::ModuleExport kDirectDrawExports[] = {
+    {"DirectDrawCreate", winapi::AsEntry(&winapi::detail::DirectDrawCreate)},
+    {"DirectDrawEnumerateA", winapi::AsEntry(&winapi::detail::DirectDrawEnumerateA)},
+};
+
+std::mutex gLock;
+BuiltinModule gModules[kMaxModules] = {
+    {"DDRAW.DLL", kDirectDrawExports, 2, 0},
+};
+
+// The table's form of a module name: upper case, ".DLL" added when there is no extension.
+void NormalName(const char* name, char* out) {
+    size_t n = 0;
+    for (; name[n] && n + 5 < kMaxName; ++n)
+        out[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
+    out[n] = 0;
+    if (!std::strchr(out, '.')) std::strcat(out, ".DLL");
+}
+
+BuiltinModule* FindByName(const char* name) {
+    char normal[kMaxName];
+    NormalName(name, normal);
+    for (auto& module : gModules)
+        if (module.exports && std::strcmp(module.name, normal) == 0) return &module;
+    return nullptr;
+}
+
+BuiltinModule* FindByHandle(HMODULE handle) {
+    for (auto& module : gModules)
+        if (reinterpret_cast<HMODULE>(&module) == handle && module.exports) return &module;
+    return nullptr;
+}
+
+} // namespace
+
+namespace winapi {
+
+void RegisterBuiltinModule(const char* name, const ModuleExport* exports, size_t count) {
+    std::lock_guard lock(gLock);
+    BuiltinModule* slot = FindByName(name);
+    for (size_t i = 0; !slot && i < kMaxModules; ++i)
+        if (!gModules[i].exports) slot = &gModules[i];
+    if (!slot) return;
+    NormalName(name, slot->name);
+    slot->exports = exports;
+    slot->count = count;
+}
+
+unsigned BuiltinModuleUseCount(const char* name) {
+    std::lock_guard lock(gLock);
+    BuiltinModule* module = FindByName(name);
+    return module ? module->uses : 0;
+}
+
+namespace detail {
+
+bool ProgramPath(char* buffer, size_t size) {
+    if (!buffer || size == 0) return false;
+    ssize_t n = readlink("/proc/self/exe", buffer, size - 1);
+    if (n <= 0 || static_cast<size_t>(n) >= size - 1) return false;
+    buffer[n] = 0;
+    return true;
+}
+
+} // namespace detail
+} // namespace winapi
+
+extern "C" {
+
+HMODULE LoadLibrary(LPCSTR name) {
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (name[0] == '/') {
+        void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
+        return static_cast<HMODULE>(handle);
+    }
+    std::lock_guard lock(gLock);
+    BuiltinModule* module = FindByName(name);
+    if (!module) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    ++module->uses;
+    return reinterpret_cast<HMODULE>(module);
+}
+
+FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
+    if (!handle || !name || IS_INTRESOURCE(name)) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(gLock);
+        if (BuiltinModule* module = FindByHandle(handle)) {
+            for (size_t i = 0; i < module->count; ++i)
+                if (std::strcmp(module->exports[i].name, name) == 0) return module->exports[i].entry;
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return nullptr;
+        }
+    }
+    if (handle == winapi::ProgramInstance()) return nullptr;
+    void* entry = dlsym(handle, name);
+    if (!entry) SetLastError(ERROR_PROC_NOT_FOUND);
+    return reinterpret_cast<FARPROC>(entry);
+}
+
+BOOL FreeLibrary(HMODULE handle) {
+    if (!handle) return FALSE;
+    {
+        std::lock_guard lock(gLock);
+        if (BuiltinModule* module = FindByHandle(handle)) {
+            if (module->uses == 0) return FALSE;
+            --module->uses;
+            return TRUE;
+        }
+    }
+    if (handle == winapi::ProgramInstance()) return FALSE;
+    return dlclose(handle) == 0;
+}
+
+HMODULE GetModuleHandle(LPCSTR name) {
+    if (!name) return winapi::ProgramInstance();
+    std::lock_guard lock(gLock);
+    BuiltinModule* module = FindByName(name);
+    return (module && module->uses) ? reinterpret_cast<HMODULE>(module) : nullptr;
+}
+
+DWORD GetModuleFileName(HMODULE handle, LPSTR buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    char path[4096];
+    bool found = false;
+    if (!handle || handle == winapi::ProgramInstance()) {
+        found = winapi::detail::ProgramPath(path, sizeof path);
+    } else {
+        std::lock_guard lock(gLock);
+        if (BuiltinModule* module = FindByHandle(handle)) {
+            // A built-in module lives in the program's system folder.
+            char folder[4096];
+            found = GetSystemDirectory(folder, sizeof folder) > 0 &&
+                    std::snprintf(path, sizeof path, "%s/%s", folder, module->name) < int(sizeof path);
+        } else {
+            link_map* map = nullptr;
+            found = dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name &&
+                    std::snprintf(path, sizeof path, "%s", map->l_name) < int(sizeof path);
+        }
+    }
+    if (!found) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        buffer[0] = 0;
+        return 0;
+    }
+    size_t n = std::strlen(path);
+    if (n >= size) {
+        std::memcpy(buffer, path, size - 1);
+        buffer[size - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    std::memcpy(buffer, path, n + 1);
+    return static_cast<DWORD>(n);
+}
+
+} // extern "C"

@@ -1,0 +1,406 @@
+// platform/winapi/WinApi.h: the subset of the Windows API that the platform layer calls.
+//
+// Our own declarations, with the names and values of the published interface. Text is
+// Windows-1252 bytes and every call is the ANSI form under its plain name. WPARAM, LPARAM,
+// LRESULT and handles are pointer-sized, so records that hold them (and MEMORYSTATUS, whose
+// sizes are SIZE_T) are larger than their 32-bit forms; records without pointers keep their
+// exact sizes. The calls have C linkage, like the system's, and none of them shares a name with
+// the C library: where the program calls the C run time for something the stand-in supplies,
+// the call has a name of the stand-in's own (crt_...).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Types
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using LONG = int32_t;
+using ULONG = uint32_t;
+using UINT = unsigned int;
+using INT = int;
+using BOOL = int;
+using CHAR = char;
+using WCHAR = char16_t;
+using SIZE_T = size_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using HRESULT = LONG;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+
+using HANDLE = void*;
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+using HGLOBAL = HANDLE;
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+struct HICON__;
+using HICON = HICON__*;
+struct HWND__;
+using HWND = HWND__*;
+/// An exported entry point, cast by the caller to its own type. (A function without arguments
+/// or result, so that the casts draw no warning.)
+using FARPROC = void (*)();
+
+/// A 128-bit class or interface id, laid out as the published GUID.
+struct GUID {
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
+};
+static_assert(sizeof(GUID) == 16);
+
+// Some C libraries define these as macros of the same values.
+#ifndef TRUE
+constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
+constexpr BOOL FALSE = 0;
+#endif
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+// Errors (GetLastError)
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
+constexpr DWORD ERROR_NO_NETWORK = 1222;
+constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
+constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
+constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+constexpr DWORD ERROR_NOT_CONNECTED = 2250;
+
+// Version
+constexpr DWORD VER_PLATFORM_WIN32s = 0;
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+
+struct OSVERSIONINFO {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+};
+static_assert(sizeof(OSVERSIONINFO) == 148);
+
+// Global memory
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_NOCOMPACT = 0x0010;
+constexpr UINT GMEM_NODISCARD = 0x0020;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GMEM_MODIFY = 0x0080;
+constexpr UINT GMEM_DISCARDABLE = 0x0100;
+constexpr UINT GMEM_SHARE = 0x2000;
+constexpr UINT GMEM_DDESHARE = 0x2000;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
+
+/// Memory figures. The sizes are SIZE_T, so the record is 56 bytes here (32 in 32-bit form);
+/// every size is clamped to 0x7FFFFFFF so that none reads negative as a signed 32-bit number.
+struct MEMORYSTATUS {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;
+    SIZE_T dwTotalPhys;
+    SIZE_T dwAvailPhys;
+    SIZE_T dwTotalPageFile;
+    SIZE_T dwAvailPageFile;
+    SIZE_T dwTotalVirtual;
+    SIZE_T dwAvailVirtual;
+};
+
+// Error mode and the unhandled-exception filter
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+constexpr UINT SEM_NOGPFAULTERRORBOX = 0x0002;
+constexpr UINT SEM_NOALIGNMENTFAULTEXCEPT = 0x0004;
+constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+
+struct EXCEPTION_POINTERS;
+using LPTOP_LEVEL_EXCEPTION_FILTER = LONG (*)(EXCEPTION_POINTERS*);
+constexpr LONG EXCEPTION_EXECUTE_HANDLER = 1;
+constexpr LONG EXCEPTION_CONTINUE_SEARCH = 0;
+constexpr LONG EXCEPTION_CONTINUE_EXECUTION = -1;
+
+// Files and drives
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr UINT DRIVE_UNKNOWN = 0;
+constexpr UINT DRIVE_NO_ROOT_DIR = 1;
+constexpr UINT DRIVE_REMOVABLE = 2;
+constexpr UINT DRIVE_FIXED = 3;
+constexpr UINT DRIVE_REMOTE = 4;
+constexpr UINT DRIVE_CDROM = 5;
+constexpr UINT DRIVE_RAMDISK = 6;
+constexpr DWORD FS_CASE_SENSITIVE = 0x01;
+constexpr DWORD FS_CASE_IS_PRESERVED = 0x02;
+constexpr size_t MAX_PATH = 260;
+
+// Code pages and conversion
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_OEMCP = 1;
+constexpr UINT CP_WINDOWS_1252 = 1252;
+
+// Resources
+inline bool IS_INTRESOURCE(LPCSTR name) {
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
+inline LPCSTR MAKEINTRESOURCE(WORD id) {
+    return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id));
+}
+inline const LPCSTR RT_CURSOR = MAKEINTRESOURCE(1);
+inline const LPCSTR RT_BITMAP = MAKEINTRESOURCE(2);
+inline const LPCSTR RT_ICON = MAKEINTRESOURCE(3);
+inline const LPCSTR RT_MENU = MAKEINTRESOURCE(4);
+inline const LPCSTR RT_DIALOG = MAKEINTRESOURCE(5);
+inline const LPCSTR RT_STRING = MAKEINTRESOURCE(6);
+inline const LPCSTR RT_GROUP_CURSOR = MAKEINTRESOURCE(12);
+inline const LPCSTR RT_GROUP_ICON = MAKEINTRESOURCE(14);
+inline const LPCSTR RT_VERSION = MAKEINTRESOURCE(16);
+
+/// The fixed part of a version resource.
+struct VS_FIXEDFILEINFO {
+    DWORD dwSignature; // 0xFEEF04BD
+    DWORD dwStrucVersion;
+    DWORD dwFileVersionMS;
+    DWORD dwFileVersionLS;
+    DWORD dwProductVersionMS;
+    DWORD dwProductVersionLS;
+    DWORD dwFileFlagsMask;
+    DWORD dwFileFlags;
+    DWORD dwFileOS;
+    DWORD dwFileType;
+    DWORD dwFileSubtype;
+    DWORD dwFileDateMS;
+    DWORD dwFileDateLS;
+};
+static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
+constexpr DWORD VS_FFI_SIGNATURE = 0xFEEF04BD;
+
+// Sounds
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONHAND = 0x00000010;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
+constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+constexpr UINT MB_ICONASTERISK = 0x00000040;
+
+// Virtual keys used by the input paths
+constexpr BYTE VK_LBUTTON = 0x01;
+constexpr BYTE VK_RBUTTON = 0x02;
+constexpr BYTE VK_MBUTTON = 0x04;
+constexpr BYTE VK_BACK = 0x08;
+constexpr BYTE VK_TAB = 0x09;
+constexpr BYTE VK_CLEAR = 0x0C;
+constexpr BYTE VK_RETURN = 0x0D;
+constexpr BYTE VK_SHIFT = 0x10;
+constexpr BYTE VK_CONTROL = 0x11;
+constexpr BYTE VK_MENU = 0x12;
+constexpr BYTE VK_PAUSE = 0x13;
+constexpr BYTE VK_CAPITAL = 0x14;
+constexpr BYTE VK_ESCAPE = 0x1B;
+constexpr BYTE VK_SPACE = 0x20;
+constexpr BYTE VK_PRIOR = 0x21;
+constexpr BYTE VK_NEXT = 0x22;
+constexpr BYTE VK_END = 0x23;
+constexpr BYTE VK_HOME = 0x24;
+constexpr BYTE VK_LEFT = 0x25;
+constexpr BYTE VK_UP = 0x26;
+constexpr BYTE VK_RIGHT = 0x27;
+constexpr BYTE VK_DOWN = 0x28;
+constexpr BYTE VK_SNAPSHOT = 0x2C;
+constexpr BYTE VK_INSERT = 0x2D;
+constexpr BYTE VK_DELETE = 0x2E;
+constexpr BYTE VK_HELP = 0x2F;
+constexpr BYTE VK_NUMPAD0 = 0x60;
+constexpr BYTE VK_MULTIPLY = 0x6A;
+constexpr BYTE VK_ADD = 0x6B;
+constexpr BYTE VK_SEPARATOR = 0x6C;
+constexpr BYTE VK_SUBTRACT = 0x6D;
+constexpr BYTE VK_DECIMAL = 0x6E;
+constexpr BYTE VK_DIVIDE = 0x6F;
+constexpr BYTE VK_F1 = 0x70;
+constexpr BYTE VK_F24 = 0x87;
+constexpr BYTE VK_NUMLOCK = 0x90;
+constexpr BYTE VK_SCROLL = 0x91;
+constexpr BYTE VK_LSHIFT = 0xA0;
+constexpr BYTE VK_RSHIFT = 0xA1;
+constexpr BYTE VK_LCONTROL = 0xA2;
+constexpr BYTE VK_RCONTROL = 0xA3;
+constexpr BYTE VK_LMENU = 0xA4;
+constexpr BYTE VK_RMENU = 0xA5;
+constexpr BYTE VK_OEM_1 = 0xBA;
+constexpr BYTE VK_OEM_PLUS = 0xBB;
+constexpr BYTE VK_OEM_COMMA = 0xBC;
+constexpr BYTE VK_OEM_MINUS = 0xBD;
+constexpr BYTE VK_OEM_PERIOD = 0xBE;
+constexpr BYTE VK_OEM_2 = 0xBF;
+constexpr BYTE VK_OEM_3 = 0xC0;
+constexpr BYTE VK_OEM_4 = 0xDB;
+constexpr BYTE VK_OEM_5 = 0xDC;
+constexpr BYTE VK_OEM_6 = 0xDD;
+constexpr BYTE VK_OEM_7 = 0xDE;
+
+/// The C run time's find record (as _finddata_t): attributes (0x10 folder), times, size, name.
+struct crt_finddata {
+    unsigned attrib;
+    int64_t time_create;
+    int64_t time_access;
+    int64_t time_write;
+    uint32_t size;
+    char name[260];
+};
+constexpr unsigned CRT_A_NORMAL = 0x00;
+constexpr unsigned CRT_A_RDONLY = 0x01;
+constexpr unsigned CRT_A_SUBDIR = 0x10;
+
+extern "C" {
+
+// Errors
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+// Version: Windows NT 4.00 (build 1381) unless a test sets another (winapi::SetWindowsVersion).
+/// Low byte major, next byte minor; bit 31 clear on NT, the build in the high word.
+DWORD GetVersion();
+/// Fills the record (its size field must be 148); answers FALSE otherwise.
+BOOL GetVersionEx(OSVERSIONINFO* info);
+
+// Clock: both read the stand-in's clock (winapi/Clock.h), system or virtual.
+/// Milliseconds, wrapping at 32 bits.
+DWORD GetTickCount();
+/// Under the virtual clock advances it by `milliseconds` and returns at once.
+void Sleep(DWORD milliseconds);
+
+/// The full path of the program (null or the program's instance) or of a loaded shared
+/// object; answers the length copied (at most size - 1, always terminated; `size` when cut).
+DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);
+/// The program's instance for null; a loaded module by name; null otherwise.
+HMODULE GetModuleHandle(LPCSTR name);
+
+// Global memory, over malloc. A fixed block's handle is its address; a moveable block has a
+// handle of its own. GMEM_NODISCARD, GMEM_NOCOMPACT, GMEM_SHARE are accepted and change nothing.
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL block);
+/// Answers whether the block stays locked.
+BOOL GlobalUnlock(HGLOBAL block);
+/// 0 for anything that is no live block.
+SIZE_T GlobalSize(HGLOBAL block);
+/// Null on success; the handle when it is no live block.
+HGLOBAL GlobalFree(HGLOBAL block);
+/// The handle of the live block whose handle or data address `value` is; null for anything
+/// else. Looked up in the table of live blocks, never read.
+HGLOBAL GlobalHandle(LPCVOID value);
+void GlobalMemoryStatus(MEMORYSTATUS* status);
+
+UINT SetErrorMode(UINT mode);
+/// Only stores the filter: processor faults end the program, so no filter is ever called.
+LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
+
+/// number × numerator / denominator from the 64-bit product, rounded to the nearest integer
+/// with halves away from zero; -1 for a zero denominator or a result outside 32 bits.
+int MulDiv(int number, int numerator, int denominator);
+
+// Files and drives over POSIX. There is one root ("/"), a fixed disk; no drive letters.
+DWORD GetFileAttributes(LPCSTR path);
+/// The absolute form of `path` against the current folder ("." and ".." resolved, no links
+/// followed); answers the length, or the size needed including the terminator.
+DWORD GetFullPathName(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart);
+BOOL CreateDirectory(LPCSTR path, void* security);
+BOOL RemoveDirectory(LPCSTR path);
+BOOL DeleteFile(LPCSTR path);
+BOOL MoveFile(LPCSTR existing, LPCSTR newName);
+/// $TMPDIR or "/tmp/", ending in '/'.
+DWORD GetTempPath(DWORD size, LPSTR buffer);
+/// "<folder>/<prefix up to 3><4 hex>.tmp"; with `unique` 0 a free number is chosen and the file
+/// created empty. An empty folder is the current one. Answers the number used, 0 on failure.
+UINT GetTempFileName(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR buffer);
+/// DRIVE_FIXED for the root ("/" or null), DRIVE_NO_ROOT_DIR for anything else; never a CD-ROM.
+UINT GetDriveType(LPCSTR root);
+BOOL GetVolumeInformation(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize, DWORD* serialNumber,
+                          DWORD* maxComponentLength, DWORD* fileSystemFlags, LPSTR fileSystemName,
+                          DWORD fileSystemNameSize);
+/// Sectors of 512 bytes; the counts are clamped so that no byte total passes 0x7FFFFFFF.
+BOOL GetDiskFreeSpace(LPCSTR root, DWORD* sectorsPerCluster, DWORD* bytesPerSector, DWORD* freeClusters,
+                      DWORD* totalClusters);
+/// The program's own folder (where system modules would be looked for).
+UINT GetSystemDirectory(LPSTR buffer, UINT size);
+
+// The C run time's folder listing and absolute path, under the stand-in's names.
+/// A search of `pattern` ("<folder>/*.*" matches every entry, '*' and '?' as usual); -1 when
+/// nothing matches.
+intptr_t crt_findfirst(const char* pattern, crt_finddata* entry);
+/// 0 with the next entry, -1 at the end.
+int crt_findnext(intptr_t search, crt_finddata* entry);
+int crt_findclose(intptr_t search);
+/// GetFullPathName into `buffer` of `size` bytes; null when it does not fit.
+char* crt_fullpath(char* buffer, const char* path, size_t size);
+
+/// The system profile: ("windows", "device") is the default printer as "device,driver,port"
+/// (empty without one); other entries answer `defaultValue`. Answers the length copied.
+DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size);
+
+// Network drives: there are no drive letters, so both always fail.
+DWORD WNetGetConnection(LPCSTR localName, LPSTR remoteName, DWORD* length);
+DWORD WNetAddConnection(LPCSTR remoteName, LPCSTR password, LPCSTR localName);
+
+/// Windows-1252 (CP_ACP, CP_OEMCP and 1252) to UTF-16. A count of -1 includes the terminator;
+/// a zero output size answers the size needed. 0 on failure (short buffer, other code page).
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceBytes, WCHAR* destination,
+                        int destinationChars);
+/// UTF-16 to Windows-1252; characters without a byte become `defaultChar` ('?' when null) and
+/// set *usedDefault.
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceChars, LPSTR destination,
+                        int destinationBytes, LPCSTR defaultChar, BOOL* usedDefault);
+/// The C run time's multibyte conversion (mbstowcs with 16-bit wide characters): at most `count`
+/// characters, terminated when room is left; answers the characters written without the
+/// terminator, or with a null destination the characters needed.
+size_t crt_mbstowcs(WCHAR* destination, const char* source, size_t count);
+
+// Modules: the built-in table (winapi/ModuleTable.h), and dlopen for an absolute path.
+HMODULE LoadLibrary(LPCSTR name);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+
+// Resources of a module instance (winapi/ResourceTable.h).
+HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL resource);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+/// The string `id` of the instance's string table in Windows-1252, cut to size - 1; answers its
+/// length (0 when missing).
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+/// The icon group `name`; the icon holds its 32 × 32 and its 16 × 16 image. Null when missing.
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+DWORD GetFileVersionInfoSize(LPCSTR path, DWORD* handle);
+BOOL GetFileVersionInfo(LPCSTR path, DWORD handle, DWORD size, LPVOID data);
+/// "\" the fixed record; "\StringFileInfo\<language><code page>\<key>" the value as
+/// Windows-1252 text (length with the terminator); "\VarFileInfo\Translation" the bytes.
+BOOL VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* value, UINT* length);
+
+/// The program's entry, which the program defines: main calls it with the program's instance
+/// and the arguments joined by single blanks.
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+/// Sounds the bell (the X11 bell when a display is shown); counted for tests.
+BOOL MessageBeep(UINT type);
+
+} // extern "C"
