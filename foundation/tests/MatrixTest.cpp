@@ -1,26 +1,18 @@
 #include "foundation/Matrix.h"
 
+#include "foundation/tests/support/ExpectNear.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kTolerance = kGeometryTolerance;
 
 Matrix3 Rows(Vector3 r0, Vector3 r1, Vector3 r2) {
     return Matrix3{{r0.x, r0.y, r0.z, r1.x, r1.y, r1.z, r2.x, r2.y, r2.z}};
 }
 
-void ExpectNear(const Matrix3& expected, const Matrix3& actual, float tolerance = kTolerance) {
-    for (int i = 0; i < 9; ++i)
-        EXPECT_NEAR(expected.m[i], actual.m[i], tolerance)
-            << "element " << i << ": expected " << expected << ", got " << actual;
-}
 
-void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = kTolerance) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << "expected " << expected << ", got " << actual;
-}
 
 TEST(Matrix3, DefaultIsIdentityStoredRowByRow) {
     Matrix3 m;
