@@ -22,42 +22,51 @@ int32_t TruncateToInt32(float value) {
     return static_cast<int32_t>(value);
 }
 
-/// Writes entries and indices into a block of a fixed reservation; a write past it raises -1.
+/// Writes entries and indices into a block of a fixed reservation. A write past it raises -1;
+/// when the raise returns (no failure frame) nothing more is written and `Failed` tells.
 class TStreamWriter {
 public:
     TStreamWriter(uint8_t* block, int64_t reservation) : fBlock(block), fReservation(reservation) {}
 
     int64_t Offset() const { return fOffset; }
+    bool Failed() const { return fFailed; }
     /// Zero bytes up to the next multiple of 4.
     void Align() {
         const int64_t aligned = detail::AlignTo4(fOffset);
-        Reserve(aligned - fOffset);
+        if (!Reserve(aligned - fOffset)) return;
         while (fOffset < aligned) fBlock[fOffset++] = 0;
     }
     /// An entry at an aligned offset; answers the offset of its value.
     int64_t PutEntry(int32_t tag, int32_t value) {
         Align();
-        Reserve(8);
+        if (!Reserve(8)) return -1;
         detail::WriteIntLE(fBlock + fOffset, tag, 4);
         detail::WriteIntLE(fBlock + fOffset + 4, value, 4);
         fOffset += 8;
         return fOffset - 4;
     }
     void PutIndex(int32_t index, int width) {
-        Reserve(width);
+        if (!Reserve(width)) return;
         detail::WriteIntLE(fBlock + fOffset, index, width);
         fOffset += width;
     }
-    void PatchValue(int64_t at, int32_t value) { detail::WriteIntLE(fBlock + at, value, 4); }
+    void PatchValue(int64_t at, int32_t value) {
+        if (at >= 0 && !fFailed) detail::WriteIntLE(fBlock + at, value, 4);
+    }
 
 private:
-    void Reserve(int64_t bytes) {
-        if (fOffset + bytes > fReservation) Failure(kFacetStreamFailure, 0);
+    bool Reserve(int64_t bytes) {
+        if (!fFailed && fOffset + bytes > fReservation) {
+            fFailed = true;
+            Failure(kFacetStreamFailure, 0);
+        }
+        return !fFailed;
     }
 
     uint8_t* fBlock;
     int64_t fReservation;
     int64_t fOffset = 0;
+    bool fFailed = false;
 };
 
 const IndexedTriangle& TriangleAt(const TDynamicArray& triangles, int32_t i) {
@@ -83,6 +92,7 @@ int32_t VertexKey(const FacetVertex& vertex) {
 }
 
 uint8_t* MakeFacetStream(const TDynamicArray& triangles, int32_t& size) {
+    size = 0;
     // The highest vertex number and the runs of equal UV space index choose width and room.
     const int32_t count = triangles.Count();
     int64_t highest = -1;
@@ -117,6 +127,7 @@ uint8_t* MakeFacetStream(const TDynamicArray& triangles, int32_t& size) {
     }
     if (runCountAt >= 0) writer.PatchValue(runCountAt, runCount);
     writer.PutEntry(kFacetTagIndices, 0);
+    if (writer.Failed()) return nullptr;
     size = static_cast<int32_t>(writer.Offset());
     return static_cast<uint8_t*>(block.Release());
 }

@@ -38,8 +38,8 @@ int32_t VertexKey(const FacetVertex& vertex);
 /// space index (UVSpace, s) and (Indices, 3 x triangles) with the run's indices, then
 /// (Indices, 0). The width is 1 when the highest vertex number plus one is at most 127, 2 when
 /// at most 32767, else 4. Answers a new allocator block (owned by the caller) and sets `size`
-/// to the bytes written. Raises -1 when the stream would outgrow its reservation or 2^31 bytes,
-/// -108 when memory runs out.
+/// to the bytes written (0 on failure). Raises -1 when the stream would outgrow its reservation or 2^31
+/// bytes, -108 when memory runs out.
 uint8_t* MakeFacetStream(const TDynamicArray& triangles, int32_t& size);
 
 /// Collects facets and turns them into one mesh record. Not thread-safe; used once: a second
