@@ -124,8 +124,9 @@ TCoThread::TCoThread(const char* name, void* stack, size_t stackSize) : fId(gNex
 TCoThread::~TCoThread() {
 #if TESSERA_ASAN_FIBERS
     // Frames the thread left on its stack keep their red zones poisoned; a supplied stack goes
-    // back to its owner clean.
-    if (fStack) ASAN_UNPOISON_MEMORY_REGION(fStack, fStackSize);
+    // back to its owner clean. A thread that never ran left nothing (and a stack it was refused
+    // may be in use by another thread).
+    if (fStack && fLastSwitch != kNever) ASAN_UNPOISON_MEMORY_REGION(fStack, fStackSize);
 #endif
     if (fOwnsStack) FreeBlock(fStack);
 }
@@ -299,7 +300,8 @@ void TUICoThread::RestoreContext() {
 // TCoThreadManager
 // ------------------------------------------------------------------------------------------------
 
-TCoThreadManager::TCoThreadManager() : TCoThread("main", nullptr, kMinCoThreadStack) {
+TCoThreadManager::TCoThreadManager()
+    : TCoThread("main", nullptr, kMinCoThreadStack), fWindowEnd(TickCount()) {
     fSection = NewCriticalSection();
     fProgram = new TWorkCoThread("pr", nullptr, 0, nullptr, nullptr);
 }
@@ -460,7 +462,7 @@ void TCoThreadManager::Kill(TWorkCoThread* thread, int32_t code) {
 }
 
 void TCoThreadManager::Suspend(TWorkCoThread* thread) {
-    if (thread == fCurrent) {
+    if (thread == fCurrent && IsMainOSThread()) {
         thread->Suspend();
         return;
     }
@@ -472,7 +474,7 @@ void TCoThreadManager::Suspend(TWorkCoThread* thread) {
 }
 
 bool TCoThreadManager::SuspendIf(TWorkCoThread* thread, CoThreadTest test, void* data) {
-    if (thread == fCurrent) return thread->WaitWhile(test, data);
+    if (thread == fCurrent && IsMainOSThread()) return thread->WaitWhile(test, data);
     TLockGuard lock(fSection);
     bool answer = test(data);
     if (answer && fReady.IndexOf(thread)) {

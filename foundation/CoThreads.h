@@ -11,9 +11,11 @@
 // stacks. Each thread's failure-frame chain and resource chain are swapped by
 // `TWorkCoThread::SaveContext` and `TWorkCoThread::RestoreContext`.
 //
-// Every operation runs on the main operating-system thread, except `ResumeCoThread`,
-// `SuspendCoThread`, `SuspendCoThreadIf` and `CoThreadExists`, which workers may call (through
-// the main-thread call marshaller): the manager's lists are changed under its critical section.
+// Every operation runs on the main operating-system thread, except `ResumeCoThread` and
+// `CoThreadExists`, which workers call (a worker that hands a call to the main thread resumes
+// the cooperative thread that serves it), and `SuspendCoThread` and `SuspendCoThreadIf` for a
+// thread that is not running; the manager's lists change only under its critical section. Yields
+// on a worker do nothing.
 #pragma once
 
 #include "foundation/TPointerList.h"
@@ -306,7 +308,7 @@ private:
 
     TPointerList fReady, fBlocked, fFinished;
     Mode fMode = Mode::Normal;
-    uint32_t fWindowEnd = 0;
+    uint32_t fWindowEnd;
     int32_t fTimeSlice = kDefaultCoTimeSlice;
     TCriticalSection* fSection = nullptr;
     TCoThread* fCurrent = nullptr;
