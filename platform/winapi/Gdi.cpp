@@ -207,10 +207,15 @@ DC* NewDC(DCKind kind) {
     return dc;
 }
 
+// Also counts the states SaveDC kept, which RestoreDC would select again.
 bool IsSelected(const Object* o) {
+    auto holds = [o](const DCState& s) {
+        return s.pen == o || s.brush == o || s.bitmap == o || s.palette == o;
+    };
     for (DC* dc : TheRegistry().dcs) {
-        const DCState& s = dc->s;
-        if (s.pen == o || s.brush == o || s.bitmap == o || s.palette == o) return true;
+        if (holds(dc->s)) return true;
+        for (const DCState& s : dc->saved)
+            if (holds(s)) return true;
     }
     return false;
 }

@@ -67,6 +67,14 @@ bool HasPen(const Pen* pen) {
 
 // Pen strokes ----------------------------------------------------------------------------------
 
+/// The dashes of a width-1 pen: pixels on, then off (both 0 for a solid pen).
+void DashLengths(const Pen& pen, int& on, int& off) {
+    on = off = 0;
+    if (pen.width > 1) return; // wider pens draw solid
+    if (pen.style == PS_DASH) on = 18, off = 6;
+    if (pen.style == PS_DOT) on = 3, off = 3;
+}
+
 /// Strokes a device-coordinate polyline with the context's pen.
 void Stroke(Canvas& c, const POINT* pts, int count, bool closed) {
     const Pen* pen = c.dc.s.pen;
@@ -77,9 +85,8 @@ void Stroke(Canvas& c, const POINT* pts, int count, bool closed) {
     int n = closed ? count + 1 : count;
     auto at = [&](int i) { return pts[i % count]; };
     if (pen->width <= 1) {
-        int on = 0, off = 0;
-        if (pen->style == PS_DASH) on = 18, off = 6;
-        if (pen->style == PS_DOT) on = 3, off = 3;
+        int on, off;
+        DashLengths(*pen, on, off);
         Ink gap;
         gap.raw = MapColor(c.dc, c.surface, c.dc.s.bkColor);
         bool paintGaps = c.dc.s.bkMode == OPAQUE;
@@ -217,6 +224,9 @@ void DrawShape(Canvas& c, Box box, int ew, int eh, bool fill, const ArcFilter& a
     RoundBox outer = MakeRoundBox(box, ew, eh);
     if (width > 1 && pen->style != PS_INSIDEFRAME) outer = outer.Grown(width / 2);
     RoundBox inner = outer.Grown(-width);
+    int dashOn = 0, dashOff = 0;
+    if (hasPen) DashLengths(*pen, dashOn, dashOff);
+    Vector<POINT> outline;
     int top = int(std::floor(outer.t)) - 1, bottom = int(std::ceil(outer.b)) + 1;
     for (int y = top; y < bottom; ++y) {
         int l, r;
@@ -243,13 +253,37 @@ void DrawShape(Canvas& c, Box box, int ew, int eh, bool fill, const ArcFilter& a
         int count = Subtract(l, r, hasInner, il, ir, spans);
         for (int i = 0; i < count; ++i) {
             int a = spans[2 * i], b = spans[2 * i + 1];
-            if (!arc.active) {
+            if (!arc.active && dashOn == 0) {
                 c.Span(y, a, b, penInk, rop2);
                 continue;
             }
-            for (int x = a; x < b; ++x)
-                if (arc.Passes(x, y)) c.Span(y, x, x + 1, penInk, rop2);
+            for (int x = a; x < b; ++x) {
+                if (!arc.Passes(x, y)) continue;
+                if (dashOn)
+                    outline.push_back({x, y});
+                else
+                    c.Span(y, x, x + 1, penInk, rop2);
+            }
         }
+    }
+    if (outline.empty()) return;
+    // A dashed outline: the boundary in order around the centre, counter-clockwise from the
+    // right, dashed along that order.
+    double cx = (outer.l + outer.r) / 2, cy = (outer.t + outer.b) / 2;
+    auto angle = [&](const POINT& p) {
+        double a = std::atan2(-(p.y + 0.5 - cy), p.x + 0.5 - cx);
+        return a < 0 ? a + 2 * M_PI : a;
+    };
+    std::sort(outline.begin(), outline.end(),
+              [&](const POINT& p, const POINT& q) { return angle(p) < angle(q); });
+    Ink gap;
+    gap.raw = MapColor(c.dc, c.surface, c.dc.s.bkColor);
+    for (size_t i = 0; i < outline.size(); ++i) {
+        bool dash = int(i % size_t(dashOn + dashOff)) < dashOn;
+        if (dash)
+            c.Span(outline[i].y, outline[i].x, outline[i].x + 1, penInk, rop2);
+        else if (c.dc.s.bkMode == OPAQUE)
+            c.Span(outline[i].y, outline[i].x, outline[i].x + 1, gap, rop2);
     }
 }
 

@@ -276,6 +276,79 @@ TEST(GdiRop, EveryOperationGivesTheBitsOfItsCode) {
     DeleteObject(patternBits);
 }
 
+TEST(GdiRop, EveryBinaryOperationGivesItsTruthTable) {
+    // Results for (pen, destination) = (0, 0), (0, 1), (1, 0), (1, 1) on a monochrome bitmap.
+    const char* kTables[16] = {"0000", "1000", "0100", "1100", "0010", "1010", "0110", "1110",
+                               "0001", "1001", "0101", "1101", "0011", "1011", "0111", "1111"};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bits = CreateBitmap(4, 1, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(dc, bits);
+    HPEN white = static_cast<HPEN>(GetStockObject(WHITE_PEN)),
+         black = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+    for (int mode = R2_BLACK; mode <= R2_WHITE; ++mode) {
+        const COLORREF dest[4] = {kBlack, kWhite, kBlack, kWhite};
+        for (int x = 0; x < 4; ++x) SetPixel(dc, x, 0, dest[x]);
+        SetROP2(dc, mode);
+        for (int x = 0; x < 4; ++x) {
+            SelectObject(dc, x < 2 ? black : white);
+            MoveToEx(dc, x, 0, nullptr);
+            LineTo(dc, x + 1, 0);
+        }
+        SetROP2(dc, R2_COPYPEN);
+        std::string result;
+        for (int x = 0; x < 4; ++x) result += GetPixel(dc, x, 0) == kWhite ? '1' : '0';
+        EXPECT_EQ(kTables[mode - 1], result) << "mode " << mode;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bits);
+    DeleteDC(dc);
+}
+
+TEST_F(Canvas64, DottedPenOfWidthOneDotsShapeOutlinesToo) {
+    HPEN pen = CreatePen(PS_DOT, 1, kBlack);
+    SelectObject(fDC, pen);
+    SelectObject(fDC, GetStockObject(NULL_BRUSH));
+    SetBkMode(fDC, TRANSPARENT);
+    Rectangle(fDC, 10, 10, 40, 30);
+    int marked = int(Marked().size());
+    EXPECT_GT(marked, 40);
+    EXPECT_LT(marked, 60); // about half of the 96 frame pixels
+    SelectObject(fDC, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
+
+TEST_F(Canvas64, DibPatternBrushRepeatsFromTheBrushOrigin) {
+    struct {
+        BITMAPINFOHEADER h;
+        uint8_t bits[8 * 8 * 3];
+    } dib{};
+    dib.h = {40, 8, -8, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) dib.bits[(i * 8 + i) * 3 + 2] = 255; // a red diagonal, rows top down
+    HBRUSH brush = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+    ASSERT_NE(nullptr, brush);
+    SetBrushOrgEx(fDC, 2, 0, nullptr);
+    RECT r{0, 0, 32, 16};
+    FillRect(fDC, &r, brush);
+    EXPECT_EQ(kRed, GetPixel(fDC, 2, 0));
+    EXPECT_EQ(kRed, GetPixel(fDC, 13, 3));
+    EXPECT_EQ(kBlack, GetPixel(fDC, 3, 0));
+    DeleteObject(brush);
+}
+
+TEST_F(Canvas64, ObjectKeptBySaveDCIsNotDeleted) {
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    SelectObject(fDC, pen);
+    SaveDC(fDC);
+    SelectObject(fDC, GetStockObject(BLACK_PEN));
+    EXPECT_FALSE(DeleteObject(pen)); // RestoreDC would select it again
+    RestoreDC(fDC, -1);
+    MoveToEx(fDC, 0, 0, nullptr);
+    LineTo(fDC, 3, 0);
+    EXPECT_EQ(kRed, GetPixel(fDC, 1, 0));
+    SelectObject(fDC, GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(DeleteObject(pen));
+}
+
 // Monochrome and colour ----------------------------------------------------------------------
 
 TEST_F(Canvas64, MonochromeSourcePaintsZeroInTextColourAndOneInBackground) {
