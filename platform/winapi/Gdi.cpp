@@ -1129,12 +1129,13 @@ HPALETTE CreatePalette(const LOGPALETTE* logical) {
     return reinterpret_cast<HPALETTE>(static_cast<Object*>(p));
 }
 
-HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL) {
+HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground) {
     DC* dc;
     Palette* p = As<Palette>(palette, Kind::Palette);
     if (!ValidDC(handle, dc) || !p) return nullptr;
     Palette* old = dc->s.palette;
     dc->s.palette = p;
+    dc->s.backgroundPalette = forceBackground != FALSE;
     return reinterpret_cast<HPALETTE>(static_cast<Object*>(old));
 }
 
@@ -1142,15 +1143,20 @@ UINT RealizePalette(HDC handle) {
     DC* dc;
     if (!ValidDC(handle, dc) || !dc->s.palette) return GDI_ERROR;
     Palette& p = *dc->s.palette;
-    Surface* s = dc->Target();
-    if (p.stock || !s || !s->systemPalette) {
+    // Every context of a palette screen (memory contexts too, whatever bitmap they hold now)
+    // shows its colours through the system palette.
+    Surface screen;
+    Surface* s = &ScreenSurface(screen);
+    if (p.stock || !s->systemPalette) {
         p.realized = true;
-        return 0;
+        return p.stock ? 0 : UINT(p.entries.size());
     }
-    // A foreground realisation starts the free entries afresh.
+    // A foreground realisation starts the free entries afresh; a background one takes what
+    // is left.
     SystemPalette& sp = TheSystemPalette();
-    for (int i = 0; i < 256; ++i)
-        if (!IsStaticIndex(i)) sp.used[i] = false;
+    if (!dc->s.backgroundPalette)
+        for (int i = 0; i < 256; ++i)
+            if (!IsStaticIndex(i)) sp.used[i] = false;
     int next = 0;
     auto nextFree = [&]() -> int {
         for (; next < 256; ++next)

@@ -663,7 +663,7 @@ extern "C" {
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 /// "DISPLAY" gives a screen context; "DIB" draws straight into the packed DIB `init` points
-/// at (header, colour table, bits; 1, 4, 8, 24 or 32 bits), which must outlive the context.
+/// at (header, colour table, bits; 1, 4 or 8 bits), which must outlive the context.
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
 /// A context that answers questions but draws nothing.
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
@@ -709,7 +709,8 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer);
 // Palettes
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
-/// Maps the selected palette into the system palette; answers the entries mapped.
+/// Maps the selected palette into the system palette (a foreground palette first frees the
+/// entries other palettes took); answers the entries mapped.
 UINT RealizePalette(HDC dc);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);

@@ -127,6 +127,7 @@ struct DCState {
     Bitmap* bitmap = nullptr;
     Palette* palette = nullptr;
     POINT viewportOrg{0, 0}, windowOrg{0, 0}, brushOrg{0, 0}, position{0, 0};
+    bool backgroundPalette = false;
     int rop2 = R2_COPYPEN, bkMode = OPAQUE, mapMode = MM_TEXT;
     COLORREF bkColor = RGB(255, 255, 255), textColor = 0;
     bool hasClip = false;

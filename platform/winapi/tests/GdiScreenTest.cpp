@@ -93,6 +93,40 @@ TEST_F(ScreenDepthTest, PaletteScreenShowsACubeColourThroughARealisedPalette) {
     DeleteObject(pal);
 }
 
+TEST_F(ScreenDepthTest, MemoryContextRealisedBeforeItsBitmapDrawsPaletteIndices) {
+    HDC dc = Screen(winapi::ScreenDepth::Palette8);
+    HPALETTE pal = MakeProgramPalette(dc);
+    SelectPalette(dc, pal, FALSE);
+    RealizePalette(dc);
+    // As the offscreen maps do it: palette first, then a bitmap made from palette indices.
+    HDC mem = CreateCompatibleDC(dc);
+    SelectPalette(mem, pal, TRUE);
+    RealizePalette(mem);
+    struct {
+        BITMAPINFOHEADER h;
+        WORD table[256];
+        uint8_t bits[4 * 4];
+    } dib{};
+    dib.h = {40, 4, 4, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 256; ++i) dib.table[i] = WORD(i);
+    std::memset(dib.bits, 20 + (5 * 6 + 0) * 6 + 5, sizeof(dib.bits)); // RGB(255, 0, 255)... a static colour
+    dib.bits[0] = 20 + (1 * 6 + 2) * 6 + 3;                            // RGB(51, 102, 153), bottom-left
+    HBITMAP bm =
+        CreateDIBitmap(dc, &dib.h, CBM_INIT, dib.bits, reinterpret_cast<BITMAPINFO*>(&dib), DIB_PAL_COLORS);
+    ASSERT_NE(nullptr, bm);
+    HGDIOBJ old = SelectObject(mem, bm);
+    BitBlt(dc, 30, 30, 4, 4, mem, 0, 0, SRCCOPY);
+    EXPECT_EQ(RGB(51, 102, 153), Shown(30, 33));
+    EXPECT_EQ(RGB(255, 0, 255), Shown(31, 33));
+    // The background realisation kept the foreground palette's entries.
+    EXPECT_EQ(RGB(51, 102, 153), GetNearestColor(dc, RGB(51, 102, 153)));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bm);
+    SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(pal);
+}
+
 TEST_F(ScreenDepthTest, PaletteScreenWithoutALogicalPaletteUsesTheStaticColours) {
     HDC dc = Screen(winapi::ScreenDepth::Palette8);
     PALETTEENTRY e[2];
