@@ -1065,10 +1065,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
         if (old && !old->stock) old->selectedInto = nullptr;
         dc->s.bitmap = bm;
         if (!bm->stock) bm->selectedInto = dc;
-        // A new surface has no clip of the old one's size.
-        dc->s.hasClip = false;
-        dc->s.clip.clear();
-        return old;
+        return old; // the clip stays, in device pixels, as GDI keeps it
     }
     case Kind::Region:
         return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClipRgn(handle, static_cast<HRGN>(object))));

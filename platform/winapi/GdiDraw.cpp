@@ -105,38 +105,46 @@ void Stroke(Canvas& c, const POINT* pts, int count, bool closed) {
         return;
     }
     // A wide pen: every pixel whose centre lies within half the width of a segment, painted
-    // once (so that inverting modes work on the whole stroke).
+    // once (so that inverting modes work on the whole stroke). Each segment marks the pixels
+    // of its own bounds in one mask over the stroke's bounds.
     double r = pen->width / 2.0;
     double shift = (pen->width & 1) ? 0.5 : 0.0;
     int pad = pen->width / 2 + 1;
-    Box box{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
-    for (int i = 0; i < count; ++i) box = Union(box, {pts[i].x, pts[i].y, pts[i].x + 1, pts[i].y + 1});
-    box = {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
+    auto padded = [&](POINT a, POINT b) {
+        return Box{std::min(a.x, b.x) - pad, std::min(a.y, b.y) - pad, std::max(a.x, b.x) + pad + 1,
+                   std::max(a.y, b.y) + pad + 1};
+    };
+    Box box{};
+    for (int i = 0; i + 1 < n; ++i) box = Union(box, padded(at(i), at(i + 1)));
     Box limit{};
     for (const Box& cl : c.clip) limit = Union(limit, cl);
     box = Intersect(box, limit);
     if (box.IsEmpty()) return;
-    for (int y = box.top; y < box.bottom; ++y) {
-        int runStart = -1;
-        for (int x = box.left; x <= box.right; ++x) {
-            bool in = false;
-            if (x < box.right) {
+    int w = box.right - box.left;
+    Vector<uint8_t> mask(size_t(w) * (box.bottom - box.top), 0);
+    for (int i = 0; i + 1 < n; ++i) {
+        POINT a = at(i), b = at(i + 1);
+        Box sb = Intersect(padded(a, b), box);
+        double ax = a.x + shift, ay = a.y + shift, bx = b.x + shift, by = b.y + shift;
+        double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
+        for (int y = sb.top; y < sb.bottom; ++y)
+            for (int x = sb.left; x < sb.right; ++x) {
                 double px = x + 0.5, py = y + 0.5;
-                for (int i = 0; i + 1 < n && !in; ++i) {
-                    POINT a = at(i), b = at(i + 1);
-                    double ax = a.x + shift, ay = a.y + shift, bx = b.x + shift, by = b.y + shift;
-                    double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
-                    double t =
-                        len2 > 0 ? std::clamp(((px - ax) * vx + (py - ay) * vy) / len2, 0.0, 1.0) : 0.0;
-                    double qx = ax + t * vx - px, qy = ay + t * vy - py;
-                    in = qx * qx + qy * qy <= r * r + 1e-9;
-                }
+                double t = len2 > 0 ? std::clamp(((px - ax) * vx + (py - ay) * vy) / len2, 0.0, 1.0) : 0.0;
+                double qx = ax + t * vx - px, qy = ay + t * vy - py;
+                if (qx * qx + qy * qy <= r * r + 1e-9) mask[size_t(y - box.top) * w + (x - box.left)] = 1;
             }
-            if (in && runStart < 0) runStart = x;
-            if (!in && runStart >= 0) {
-                c.Span(y, runStart, x, ink, rop2);
-                runStart = -1;
+    }
+    for (int y = box.top; y < box.bottom; ++y) {
+        const uint8_t* row = &mask[size_t(y - box.top) * w];
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
             }
+            int start = x;
+            while (x < w && row[x]) ++x;
+            c.Span(y, box.left + start, box.left + x, ink, rop2);
         }
     }
 }
@@ -318,6 +326,11 @@ Surface* Target(HDC handle, DC*& dc) {
     return dc->Target();
 }
 
+/// A RECT in device pixels; an inverted one is empty (the rectangle calls do not reorder).
+Box RectBox(const DC& dc, const RECT& r) {
+    return {dc.DX(r.left), dc.DY(r.top), dc.DX(r.right), dc.DY(r.bottom)};
+}
+
 Vector<POINT> ToDevice(const DC& dc, const POINT* pts, int count) {
     Vector<POINT> out(count);
     for (int i = 0; i < count; ++i) out[i] = {dc.DX(pts[i].x), dc.DY(pts[i].y)};
@@ -439,7 +452,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     if (!s) return TRUE;
     Ink ink;
     if (!BrushInk(*dc, *s, b, true, ink)) return TRUE;
-    PatternRect(*dc, *s, dc->DeviceBox(rect->left, rect->top, rect->right, rect->bottom), &ink, 0xF0);
+    PatternRect(*dc, *s, RectBox(*dc, *rect), &ink, 0xF0);
     return TRUE;
 }
 
@@ -449,7 +462,7 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
     Brush* b = As<Brush>(brush, Kind::Brush);
     if (!dc || !rect || !b) return FALSE;
     if (!s) return TRUE;
-    Box box = dc->DeviceBox(rect->left, rect->top, rect->right, rect->bottom);
+    Box box = RectBox(*dc, *rect);
     if (box.IsEmpty()) return TRUE;
     Ink ink;
     if (!BrushInk(*dc, *s, b, true, ink)) return TRUE;
@@ -466,8 +479,7 @@ BOOL InvertRect(HDC handle, const RECT* rect) {
     DC* dc;
     Surface* s = Target(handle, dc);
     if (!dc || !rect) return FALSE;
-    if (s)
-        PatternRect(*dc, *s, dc->DeviceBox(rect->left, rect->top, rect->right, rect->bottom), nullptr, 0x55);
+    if (s) PatternRect(*dc, *s, RectBox(*dc, *rect), nullptr, 0x55);
     return TRUE;
 }
 
@@ -476,7 +488,7 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     Surface* s = Target(handle, dc);
     if (!dc || !rect) return FALSE;
     if (!s) return TRUE;
-    Box b = dc->DeviceBox(rect->left, rect->top, rect->right, rect->bottom);
+    Box b = RectBox(*dc, *rect);
     if (b.IsEmpty()) return TRUE;
     Canvas c(*dc, *s);
     Ink none; // inverting ignores the ink

@@ -92,6 +92,13 @@ TEST_F(Canvas64, FillRectFillsUpToButNotIncludingRightAndBottom) {
     EXPECT_EQ(Points(expected), Marked());
 }
 
+TEST_F(Canvas64, FillRectOfAnInvertedRectangleFillsNothing) {
+    RECT r{40, 40, 30, 30};
+    FillRect(fDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    InvertRect(fDC, &r);
+    EXPECT_TRUE(Marked().empty());
+}
+
 TEST_F(Canvas64, ShapeWithoutPenShrinksByOneOnRightAndBottom) {
     SelectObject(fDC, GetStockObject(NULL_PEN));
     SelectObject(fDC, GetStockObject(BLACK_BRUSH));
