@@ -3,7 +3,7 @@
 // A surface is a block of pixels of 1, 4, 8, 24 or 32 bits; a device context draws into one
 // through its clip. Raw pixel values are what the surface stores (0x00RRGGBB for 24 and 32
 // bits, an index otherwise); colours are mapped to raw values once per drawing call, and the
-// raster operations work on raw values bit by bit, as the hardware GDI was written for does.
+// raster operations work on raw values bit by bit (indices on indexed surfaces, as GDI does).
 #pragma once
 
 #include "platform/winapi/WinApi.h"

@@ -156,8 +156,8 @@ TEST_F(Canvas64, DottedPenOfWidthOneLeavesGaps) {
 TEST_F(Canvas64, PolygonFillsWithTheAlternateRule) {
     SelectObject(fDC, GetStockObject(NULL_PEN));
     SelectObject(fDC, GetStockObject(BLACK_BRUSH));
-    // A square drawn twice over itself as a five-point star-like path: the inner square of
-    // a self-overlapping outline stays empty.
+    // An outline that also runs around an inner square: the inner square lies inside twice
+    // and stays empty.
     POINT outer[] = {{0, 0},   {30, 0},  {30, 30}, {0, 30},  {0, 10},
                      {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}};
     Polygon(fDC, outer, 10);
@@ -504,18 +504,17 @@ TEST(GdiRegion, CombineGivesTheBooleanAreas) {
 }
 
 TEST_F(Canvas64, FloodFillSurfaceFillsOnlyTheFourConnectedArea) {
-    // A black box whose inside touches another white area only at a corner.
+    // A black frame whose bottom-right corner pixel is white: inside, it touches (18,18) only
+    // diagonally, so a 4-connected fill must not leak through it to the outside.
     SelectObject(fDC, GetStockObject(NULL_BRUSH));
     Rectangle(fDC, 10, 10, 20, 20);
-    SetPixel(fDC, 20, 20, kWhite); // the outside corner, diagonal to (19,19)'s neighbourhood
-    SetPixel(fDC, 19, 19, kWhite); // opens the corner pixel diagonally only
+    SetPixel(fDC, 19, 19, kWhite);
     HBRUSH red = CreateSolidBrush(kRed);
     SelectObject(fDC, red);
     ASSERT_TRUE(ExtFloodFill(fDC, 15, 15, kWhite, FLOODFILLSURFACE));
     EXPECT_EQ(kRed, GetPixel(fDC, 11, 11));
     EXPECT_EQ(kRed, GetPixel(fDC, 18, 18));
     EXPECT_EQ(kBlack, GetPixel(fDC, 10, 15));
-    // (19,19) touches (18,18) only diagonally... and (18,19) and (19,18) are frame pixels.
     EXPECT_EQ(kWhite, GetPixel(fDC, 19, 19));
     EXPECT_EQ(kWhite, GetPixel(fDC, 25, 25));
     EXPECT_FALSE(ExtFloodFill(fDC, 10, 10, kWhite, FLOODFILLSURFACE)); // not the surface colour
