@@ -821,9 +821,11 @@ BOOL RestoreDC(HDC handle, int level) {
 int GetDeviceCaps(HDC handle, int index) {
     DC* dc;
     if (!ValidDC(handle, dc)) return 0;
+    // Memory and information contexts answer for the screen they are compatible with,
+    // whatever bitmap they hold; a DIB context answers for its DIB.
     Surface screen;
-    Surface* s = dc->dcKind == DCKind::Info ? &ScreenSurface(screen) : dc->Target();
-    if (!s) return 0;
+    Surface* s = dc->dcKind == DCKind::Dib ? &dc->own : &ScreenSurface(screen);
+    if (!s->bits && dc->dcKind != DCKind::Info) return 0;
     bool palette = s->systemPalette;
     switch (index) {
     case DRIVERVERSION:

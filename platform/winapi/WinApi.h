@@ -675,6 +675,7 @@ BOOL DeleteDC(HDC dc);
 int SaveDC(HDC dc);
 /// A positive level restores that state; a negative one counts back from the last.
 BOOL RestoreDC(HDC dc, int level);
+/// Memory and information contexts answer for the screen (not for the bitmap they hold).
 int GetDeviceCaps(HDC dc, int index);
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
 BOOL GetViewportOrgEx(HDC dc, POINT* origin);

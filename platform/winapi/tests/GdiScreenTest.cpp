@@ -169,6 +169,10 @@ TEST_F(ScreenDepthTest, SixteenColourScreenDrawsTheNearestStandardColour) {
 
 TEST_F(ScreenDepthTest, CompatibleBitmapsTakeTheScreensDepth) {
     HDC dc = Screen(winapi::ScreenDepth::Palette8);
+    HDC fresh = CreateCompatibleDC(dc);
+    EXPECT_EQ(8, GetDeviceCaps(fresh, BITSPIXEL)); // the screen's, not its 1 × 1 bitmap's
+    EXPECT_NE(0, GetDeviceCaps(fresh, RASTERCAPS) & RC_PALETTE);
+    DeleteDC(fresh);
     HBITMAP bm = CreateCompatibleBitmap(dc, 8, 8);
     BITMAP info;
     ASSERT_NE(0, GetObject(bm, sizeof(info), &info));
