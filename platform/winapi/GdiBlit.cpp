@@ -16,8 +16,8 @@ using namespace winapi::gdi;
 
 namespace {
 
-struct Icon : Object {
-    Icon() : Object(Kind::Icon) {}
+struct GdiIcon : Object {
+    GdiIcon() : Object(Kind::Icon) {}
     int width = 0, height = 0;
     Vector<uint8_t> andMask; ///< 1 keeps the destination
     Vector<COLORREF> colors; ///< XORed onto the destination
@@ -618,7 +618,7 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     int width = m.width, height = color ? m.height : m.height / 2;
     if (color && (color->surface.width != width || color->surface.height != height)) return nullptr;
     if (height <= 0) return nullptr;
-    Icon* icon = MallocNew<Icon>();
+    GdiIcon* icon = MallocNew<GdiIcon>();
     Register(icon);
     icon->width = width;
     icon->height = height;
@@ -639,7 +639,7 @@ BOOL DrawIcon(HDC handle, int x, int y, HICON handleIcon) {
     const uint8_t* andMask;
     Vector<COLORREF> loaded;
     const COLORREF* colors;
-    if (Icon* icon = As<Icon>(handleIcon, Kind::Icon)) {
+    if (GdiIcon* icon = As<GdiIcon>(handleIcon, Kind::Icon)) {
         width = icon->width;
         height = icon->height;
         andMask = icon->andMask.data();
@@ -683,7 +683,7 @@ BOOL DrawIcon(HDC handle, int x, int y, HICON handleIcon) {
 }
 
 BOOL DestroyIcon(HICON handle) {
-    Icon* icon = As<Icon>(handle, Kind::Icon);
+    GdiIcon* icon = As<GdiIcon>(handle, Kind::Icon);
     if (!icon) return FALSE;
     Unregister(icon);
     icon->magic = 0;
