@@ -1,5 +1,6 @@
 #include "foundation/TFileStream.h"
 
+#include "foundation/Threads.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -67,8 +70,9 @@ TEST(TFileStream, RandomAccessMatchesAModelForEveryBufferSize) {
                 if (op == 0) { // seek, sometimes past the end
                     position = static_cast<int32_t>(random() % (model.size() + 6));
                     stream.Seek(position, SeekMode::FromStart);
-                    ASSERT_EQ(stream.IsAtEnd(), position > static_cast<int32_t>(model.size()) ||
-                                                    (bufferSize == 0 && position == static_cast<int32_t>(model.size())));
+                    ASSERT_EQ(stream.IsAtEnd(),
+                              position > static_cast<int32_t>(model.size()) ||
+                                  (bufferSize == 0 && position == static_cast<int32_t>(model.size())));
                 } else if (op == 1) { // write
                     std::string bytes(1 + random() % 20, '\0');
                     for (char& c : bytes) c = static_cast<char>('a' + random() % 26);
@@ -83,7 +87,8 @@ TEST(TFileStream, RandomAccessMatchesAModelForEveryBufferSize) {
                     const int32_t left = std::max<int32_t>(0, static_cast<int32_t>(model.size()) - position);
                     ASSERT_EQ(count, std::min(asked, left)) << "step " << step;
                     ASSERT_EQ(std::string(got, static_cast<size_t>(count)),
-                              model.substr(std::min(static_cast<size_t>(position), model.size()), static_cast<size_t>(count)));
+                              model.substr(std::min(static_cast<size_t>(position), model.size()),
+                                           static_cast<size_t>(count)));
                     ASSERT_EQ(stream.IsAtEnd(), asked > left);
                     position += count;
                     if (op == 3 && count > 0) {
@@ -273,6 +278,48 @@ TEST(TFileStream, CreateEmptyFileLeavesAnExistingFileAlone) {
     EXPECT_EQ(CreateEmptyFile(path.c_str()), 0);
     EXPECT_EQ(FileContent(path), "data");
     EXPECT_EQ(CreateEmptyFile((folder.Path() + "/missing/x").c_str()), -43);
+}
+
+TEST(TFileStream, ThreadsShareTheOpenFileTable) {
+    // Threading on, as on a machine with four processors: the table is guarded.
+    const char* old = std::getenv("NUMBER_OF_PROCESSORS");
+    const std::string saved = old ? old : "";
+    setenv("NUMBER_OF_PROCESSORS", "4", 1);
+    InitThreading(OSThreadsAllowed::Yes);
+    ASSERT_TRUE(IsOSThreadingOn());
+
+    TempFolder folder;
+    constexpr int kThreads = 4, kRounds = 200;
+    std::vector<std::string> paths;
+    for (int t = 0; t < kThreads; ++t) {
+        paths.push_back(folder.File(("t" + std::to_string(t)).c_str()));
+        PutFile(paths.back(), std::string(static_cast<size_t>(t + 1), static_cast<char>('a' + t)));
+    }
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                int32_t ref = 0, length = 0;
+                if (OpenFileRef(paths[t].c_str(), 1, ref, length) != 0) {
+                    ++mismatches[t];
+                    continue;
+                }
+                char bytes[8] = {};
+                int32_t count = 8;
+                ReadFileRef(ref, count, bytes);
+                if (count != t + 1 || bytes[0] != 'a' + t) ++mismatches[t];
+                if (CloseFileRef(ref) != 0) ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    DisposeThreading();
+    if (old)
+        setenv("NUMBER_OF_PROCESSORS", saved.c_str(), 1);
+    else
+        unsetenv("NUMBER_OF_PROCESSORS");
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 } // namespace

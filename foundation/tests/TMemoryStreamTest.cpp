@@ -114,7 +114,8 @@ TEST(TMemoryStream, SeekToTheLengthSetsTheEndFlag) {
 TEST(TMemoryStream, PushingBackTheByteReadNeverWritesTheBlock) {
     // Text in a read-only page: a number read pushes back the byte after it.
     const long page = sysconf(_SC_PAGESIZE);
-    void* memory = mmap(nullptr, static_cast<size_t>(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory =
+        mmap(nullptr, static_cast<size_t>(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(memory, MAP_FAILED);
     std::strcpy(static_cast<char*>(memory), "42;");
     ASSERT_EQ(mprotect(memory, static_cast<size_t>(page), PROT_READ), 0);

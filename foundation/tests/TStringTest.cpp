@@ -753,7 +753,8 @@ TEST(CText, SkipAndBackWithoutDBCS) {
 // Text on streams ------------------------------------------------------------------------------------
 
 std::string Written(const TMemoryStream& stream) {
-    return std::string(reinterpret_cast<const char*>(stream.GetStart()), static_cast<size_t>(stream.Offset()));
+    return std::string(reinterpret_cast<const char*>(stream.GetStart()),
+                       static_cast<size_t>(stream.Offset()));
 }
 
 TEST(TString, WriteToEscapesAndReadFromRestores) {
@@ -800,7 +801,8 @@ TEST(TString, ReadTextWordTakesQuotedTextOrAWord) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
-        TMemoryStream stream(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()), kStreamReadable);
+        TMemoryStream stream(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()),
+                             kStreamReadable);
         char word[256];
         EXPECT_EQ(ReadTextWord(stream, word), static_cast<int32_t>(c.word.size()));
         EXPECT_EQ(std::string(word), c.word);

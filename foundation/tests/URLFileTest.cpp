@@ -32,7 +32,8 @@ public:
         address.sin_port = 0; // any free port
         socklen_t size = sizeof address;
         if (fListener < 0 || bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(fListener, 8) != 0 || getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            listen(fListener, 8) != 0 ||
+            getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
             return;
         fPort = ntohs(address.sin_port);
         fThread = std::thread([this] { Serve(); });
@@ -137,7 +138,8 @@ TEST(URLFile, HTTPStreamReadsTheWholeServedFile) {
     EXPECT_TRUE(stream.IsURL());
     EXPECT_EQ(stream.GetFileLength(), static_cast<int32_t>(content.size()));
     std::string read(content.size() + 10, '\0');
-    EXPECT_EQ(stream.Read(read.data(), static_cast<int32_t>(read.size())), static_cast<int32_t>(content.size()));
+    EXPECT_EQ(stream.Read(read.data(), static_cast<int32_t>(read.size())),
+              static_cast<int32_t>(content.size()));
     read.resize(content.size());
     EXPECT_TRUE(read == content);
     EXPECT_TRUE(stream.IsAtEnd());
