@@ -381,6 +381,7 @@ void TFileStream::Open(const char* path, uint32_t mode, int32_t bufferSize, bool
         return;
     }
     fFileRef = ref;
+    fIsURL = url;
 
     // The length: a reader learns it, a writer alone starts from an empty file.
     if (mode & kStreamReadable) {
@@ -392,6 +393,7 @@ void TFileStream::Open(const char* path, uint32_t mode, int32_t bufferSize, bool
     if (error) {
         CloseFileRef(fFileRef);
         fFileRef = 0;
+        fIsURL = false;
         Fail(error);
         return;
     }
@@ -445,6 +447,7 @@ void TFileStream::Close() {
     if (fModified && !error) error = kSystemRefused; // no frame took the write-back failure
     const int16_t closeError = CloseFileRef(fFileRef);
     fFileRef = 0;
+    fIsURL = false;
     ResetBufferState();
     if (!error) error = closeError;
     if (error) Fail(error);
@@ -459,7 +462,7 @@ int TFileStream::GetOSHandle() const {
 }
 
 bool TFileStream::IsURL() const {
-    return IsURLFile(fFileRef);
+    return fFileRef != 0 && fIsURL;
 }
 
 int16_t TFileStream::SetFileInfo(uint32_t, uint32_t) const {
@@ -704,7 +707,7 @@ void TFileStream::Unread(char byte) {
 
 void TFileStream::Write(const void* bytes, int32_t n) {
     ClearState();
-    if (!(GetMode() & kStreamWritable) || IsURL()) {
+    if (!(GetMode() & kStreamWritable) || fIsURL) {
         Fail(kStreamNotAllowed);
         return;
     }

@@ -82,7 +82,8 @@ public:
     /// sets the end flag. Bytes of the known length that the file does not hold read as 0.
     int32_t Read(void* buffer, int32_t n) override;
     /// 17004 unless readable; 17002 at the file start. Buffered: the byte is stored in the
-    /// buffer (never written to the file); unbuffered: the file pointer steps back.
+    /// buffer, which reaches the file only when a write modified that buffer too; unbuffered:
+    /// the file pointer steps back (the byte is not stored).
     void Unread(char byte) override;
     /// 17004 unless writable (and never for a URL). Buffered: into the buffer, written back
     /// whenever it is full; unbuffered: the system write (-36 when nothing is written).
@@ -145,6 +146,7 @@ private:
     int32_t fLength = 0;
     uint8_t fModified = 0;
     uint8_t fLoaded = 0;
+    bool fIsURL = false; ///< kept at open: every write asks
 };
 
 // File references ---------------------------------------------------------------------------------
@@ -158,9 +160,9 @@ struct TFileRefEntry {
 };
 
 /// Opens `name`: URL names through `OpenURLFile`, others as existing local files (access 3 read
-/// and write, 2 write, others read). Stores the reference and the file's length (0 for a local
-/// file opened only for writing). Answers 0, or -43 when the file cannot be opened (also for a
-/// folder, a file of 2^31 bytes or more, and a URL opened only for writing).
+/// and write, 2 write, others read). Stores the reference and the file's length.
+/// Answers 0, or -43 when the file cannot be opened (also for a folder, a file of 2^31 bytes or
+/// more, and a URL opened only for writing).
 int16_t OpenFileRef(const char* name, int32_t access, int32_t& ref, int32_t& length);
 /// Closes the file and frees the entry; -36 when the system refuses (the entry is freed anyway).
 int16_t CloseFileRef(int32_t ref);

@@ -148,8 +148,11 @@ void MakeURLName(TString& url, const char* path, const char* host, const char* u
     std::string text = "ftp://";
     if (user && *user) {
         text += Escape(user, "");
-        if (password && *password) text += ":" + Escape(password, "");
-        text += "@";
+        if (password && *password) {
+            text += ':';
+            text += Escape(password, "");
+        }
+        text += '@';
     }
     text += Escape(host, ":[]");
     const std::string escapedPath = Escape(path, "/");

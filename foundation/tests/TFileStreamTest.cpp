@@ -56,7 +56,7 @@ constexpr uint32_t kReadWrite = kStreamReadable | kStreamWritable;
 // size (0 = unbuffered) must give the model's bytes, positions, counts and end flags.
 TEST(TFileStream, RandomAccessMatchesAModelForEveryBufferSize) {
     for (int32_t bufferSize : {0, 1, 3, 7, 64, 4096}) {
-        SCOPED_TRACE("buffer size " + std::to_string(bufferSize));
+        SCOPED_TRACE(std::string("buffer size ") + std::to_string(bufferSize));
         TempFolder folder;
         const std::string path = folder.File("model");
         std::string model = "initial content of the file";
@@ -292,7 +292,7 @@ TEST(TFileStream, ThreadsShareTheOpenFileTable) {
     constexpr int kThreads = 4, kRounds = 200;
     std::vector<std::string> paths;
     for (int t = 0; t < kThreads; ++t) {
-        paths.push_back(folder.File(("t" + std::to_string(t)).c_str()));
+        paths.push_back(folder.File((std::string("t") + std::to_string(t)).c_str()));
         PutFile(paths.back(), std::string(static_cast<size_t>(t + 1), static_cast<char>('a' + t)));
     }
     std::vector<int> mismatches(kThreads, 0);

@@ -127,8 +127,8 @@ public:
         for (const Step& step : fCase.steps) {
             std::string word;
             auto raised = CatchRaisedFailure([&] { word = Perform(step); });
-            if (raised) word = "F" + std::to_string(raised->Number());
-            if (!word.empty()) fTranscript += " " + word;
+            if (raised) word = std::string("F") + std::to_string(raised->Number());
+            if (!word.empty()) fTranscript += std::string(" ") + word;
         }
         return fTranscript;
     }
@@ -157,7 +157,7 @@ private:
                                                         &created);
             });
             if (raised)
-                result = "F" + std::to_string(raised->Number());
+                result = std::string("F") + std::to_string(raised->Number());
             else if (created)
                 result = "created";
             break;
@@ -166,7 +166,7 @@ private:
             fStream = std::make_unique<TCountingStream>();
             break;
         }
-        fTranscript = "open:" + result;
+        fTranscript = std::string("open:") + result;
     }
 
     std::string Perform(const Step& step) {
@@ -207,7 +207,7 @@ private:
             std::string rest;
             char c;
             while (fStream->Read(&c, 1) == 1) rest += c;
-            return "[" + Shown(rest) + "]";
+            return std::string("[") + Shown(rest) + "]";
         }
         case Op::Write:
             fStream->Write(step.arg.data(), static_cast<int32_t>(step.arg.size()));
@@ -220,7 +220,7 @@ private:
             return "";
         case Op::Written: {
             auto& memory = static_cast<TMemoryStream&>(*fStream);
-            return "{" + std::string(fMemory.data(), static_cast<size_t>(memory.Offset())) + "}";
+            return std::string("{") + std::string(fMemory.data(), static_cast<size_t>(memory.Offset())) + "}";
         }
         case Op::Seek:
             fStream->Seek(std::stoi(step.arg), SeekMode::FromStart);
@@ -232,13 +232,14 @@ private:
             fStream.reset();
             return "";
         case Op::FileBytes:
-            return "(" + Shown(FileContent(ScenePath())) + ")";
+            return std::string("(") + Shown(FileContent(ScenePath())) + ")";
         case Op::Length:
             if (fCase.kind == Kind::Counting)
-                return "len=" + std::to_string(static_cast<TCountingStream&>(*fStream).GetLength());
-            return "len=" + std::to_string(static_cast<TFileStream&>(*fStream).GetFileLength());
+                return std::string("len=") +
+                       std::to_string(static_cast<TCountingStream&>(*fStream).GetLength());
+            return std::string("len=") + std::to_string(static_cast<TFileStream&>(*fStream).GetFileLength());
         case Op::Position:
-            return "pos=" + std::to_string(fStream->GetPosition());
+            return std::string("pos=") + std::to_string(fStream->GetPosition());
         case Op::WritePath:
             fStream->WritePathName(Replace(step.arg, "$", fFolder).c_str());
             return "";
@@ -581,7 +582,7 @@ TEST(TStream, QuotedStringRoundTripsBackslashesAndQuotes) {
 }
 
 TEST(TStream, QuotedStringKeepsAtMost255BytesAndSkipsTheRest) {
-    const std::string text = "\"" + std::string(300, 'q') + "\" after";
+    const std::string text = std::string("\"") + std::string(300, 'q') + "\" after";
     TMemoryStream stream(const_cast<char*>(text.c_str()), 0, kStreamReadable);
     char buffer[TStream::kPathBufferSize];
     EXPECT_EQ(stream.ReadQuotedString(buffer), 255);

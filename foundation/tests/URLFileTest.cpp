@@ -47,7 +47,9 @@ public:
     TestHTTPServer& operator=(const TestHTTPServer&) = delete;
 
     int Port() const { return fPort; }
-    std::string URL(const char* path) const { return "http://127.0.0.1:" + std::to_string(fPort) + path; }
+    std::string URL(const char* path) const {
+        return std::string("http://127.0.0.1:") + std::to_string(fPort) + path;
+    }
     /// The header lines of the last request.
     std::string LastRequest() {
         std::lock_guard<std::mutex> lock(fMutex);
@@ -167,16 +169,17 @@ TEST(URLFile, NothingToReadRaisesMinus43) {
     ASSERT_NE(server.Port(), 0);
     const std::string missing = server.URL("/missing");
     EXPECT_FAILURE(TFileStream(missing.c_str(), kStreamReadable, 16), -43);
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/file";
+    const std::string refused = std::string("http://127.0.0.1:") + std::to_string(ClosedPort()) + "/file";
     EXPECT_FAILURE(TFileStream(refused.c_str(), kStreamReadable, 16), -43);
-    const std::string refusedFTP = "ftp://127.0.0.1:" + std::to_string(ClosedPort()) + "/file";
+    const std::string refusedFTP = std::string("ftp://127.0.0.1:") + std::to_string(ClosedPort()) + "/file";
     EXPECT_FAILURE(TFileStream(refusedFTP.c_str(), kStreamReadable, 16), -43);
 }
 
 TEST(URLFile, CredentialsReachTheServerButNeverStoredText) {
     TestHTTPServer server("secret file");
     ASSERT_NE(server.Port(), 0);
-    const std::string url = "http://ann:pa55@127.0.0.1:" + std::to_string(server.Port()) + "/file";
+    const std::string url =
+        std::string("http://ann:pa55@127.0.0.1:") + std::to_string(server.Port()) + "/file";
     TFileStream stream(url.c_str(), kStreamReadable, 16);
     EXPECT_NE(server.LastRequest().find("Authorization: Basic "), std::string::npos);
 
