@@ -3,6 +3,7 @@
 #include "platform/winapi/Kernel.h"
 
 #include "platform/winapi/Clock.h"
+#include "platform/winapi/detail/Clamp32.h"
 
 #include <algorithm>
 #include <atomic>
