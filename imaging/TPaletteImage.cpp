@@ -109,7 +109,8 @@ void TPaletteImage::SetColorTable(const uint32_t* entries, int16_t count) {
 void TPaletteImage::SetColor(int32_t index, RGBColor color) {
     FailIfNull(fColorTable);
     if (!fColorTable || index < 0 || index >= fColorCount) return Failure(-1);
-    fColorTable[index] = uint32_t{color.red >> 8} << 16 | uint32_t{color.green >> 8} << 8 | color.blue >> 8;
+    fColorTable[index] =
+        (uint32_t{color.red} >> 8) << 16 | (uint32_t{color.green} >> 8) << 8 | uint32_t{color.blue} >> 8;
 }
 
 RGBColor TPaletteImage::GetColorEntry(int32_t index) const {
@@ -133,9 +134,10 @@ RGBColor TPaletteImage::PixelToColor(uint32_t pixel) const {
 uint32_t TPaletteImage::ColorToPixel(RGBColor color) const {
     if (!fColorTable) {
         if (GetDepth() == 16)
-            return uint32_t{color.red >> 11u} << 26 | uint32_t{color.green >> 11u} << 21 |
-                   uint32_t{color.blue >> 11u} << 16;
-        return uint32_t{color.red >> 8u} << 16 | uint32_t{color.green >> 8u} << 8 | color.blue >> 8u;
+            return (uint32_t{color.red} >> 11) << 26 | (uint32_t{color.green} >> 11) << 21 |
+                   (uint32_t{color.blue} >> 11) << 16;
+        return (uint32_t{color.red} >> 8) << 16 | (uint32_t{color.green} >> 8) << 8 |
+               uint32_t{color.blue} >> 8;
     }
     uint32_t best = 0;
     int32_t bestDistance = 0xFFFF;

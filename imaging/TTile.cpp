@@ -136,6 +136,7 @@ void TTile::Load() {
 
 void TTile::LoadOnMainThread() {
     fData = static_cast<uint8_t*>(fImage->GetBuffer());
+    if (!fData) return; // refused without a failure frame to raise to: stays not resident
     SetFlags(kResident);
     TFailureFrame frame;
     try {
@@ -159,7 +160,7 @@ void TTile::ReadContents() {
 }
 
 void TTile::InitializeContents() {
-    FailIfNull(fData);
+    if (!FailIfNull(fData)) return;
     int32_t bytes = fImage->GetTileBytes();
     uint32_t word = fImage->GetFillWord();
     auto* words = reinterpret_cast<uint32_t*>(fData);

@@ -8,7 +8,10 @@
 #include "imaging/TTileStore.h"
 #include "platform/winapi/WinApi.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 
 namespace {
 
@@ -30,10 +33,27 @@ uint64_t FreePageFileBytes() {
         uint64_t used = gPageBytes.load();
         return used < budget ? budget - used : 0;
     }
-    MEMORYSTATUS status{};
-    status.dwLength = sizeof status;
-    GlobalMemoryStatus(&status);
-    return status.dwAvailPageFile; // the stand-in clamps it to 31 bits
+    // Reading the system's figure costs a system call and a /proc read, and every page buffer a
+    // store grows by asks for it twice: a sample serves for 20 ms, less what our own page
+    // buffers took since (or plus what they gave back).
+    using Clock = std::chrono::steady_clock;
+    static std::mutex sampleLock;
+    static Clock::time_point sampledAt;
+    static uint64_t sampled = 0, pageBytesThen = 0;
+    std::lock_guard lock(sampleLock);
+    Clock::time_point now = Clock::now();
+    uint64_t used = gPageBytes.load();
+    if (sampled == 0 || now - sampledAt > std::chrono::milliseconds(20)) {
+        MEMORYSTATUS status{};
+        status.dwLength = sizeof status;
+        GlobalMemoryStatus(&status);
+        sampled = status.dwAvailPageFile; // the stand-in clamps it to 31 bits
+        sampledAt = now;
+        pageBytesThen = used;
+    }
+    int64_t change = static_cast<int64_t>(used - pageBytesThen);
+    if (change > 0) return sampled > static_cast<uint64_t>(change) ? sampled - change : 0;
+    return std::min<uint64_t>(sampled + static_cast<uint64_t>(-change), 0x7FFFFFFF);
 }
 
 bool IsMemoryAvailable(uint64_t bytes) {

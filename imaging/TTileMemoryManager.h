@@ -16,8 +16,9 @@
 class TTileStore;
 
 /// Free page-file bytes: with a budget set, the budget less the bytes of page buffers in use
-/// (0 when they exceed it); otherwise the available page file of `GlobalMemoryStatus`. Never
-/// negative, also on 64-bit.
+/// (0 when they exceed it); otherwise the available page file of `GlobalMemoryStatus`, sampled
+/// at most every 20 ms and corrected meanwhile by the page buffers allocated and freed. Never
+/// negative, also on 64-bit (at most 0x7FFFFFFF).
 uint64_t FreePageFileBytes();
 /// True when `bytes` is below `FreePageFileBytes`. Otherwise, without a budget, a trial global
 /// allocation of that size decides (freed at once); with a budget, false.
