@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -167,6 +168,18 @@ TEST_F(TTileStoreTest, DiscardedSlotsAreReusedAndTheFileGrows32PagesAtATime) {
     EXPECT_EQ(store->GetSlotMapLength(), 64);
     EXPECT_EQ(CountWrongPixels(*fImage, 4, 0, 44), 0);
     EXPECT_EQ(CountWrongPixels(*fImage, 33, 0, 33), 0);
+}
+
+TEST_F(TTileStoreTest, FailedScratchReadLeavesTheTileNotResident) {
+    TTileStore* store = MakeImage(1, 1, 2, 1);
+    PaintTile(*fImage, 0, 0, 1);
+    fImage->GetTile(1, 0)->PrepareForReading(); // tile 0 goes to the scratch file, tile 1 stays clean
+    ASSERT_EQ(truncate(store->GetScratchPath(), 0), 0);
+    TTile& tile = *fImage->GetTile(0, 0);
+    EXPECT_FAILURE(tile.PrepareForReading(), 17003);
+    EXPECT_FALSE(tile.Has(TTile::kResident));
+    EXPECT_EQ(tile.GetData(), nullptr);
+    EXPECT_EQ(store->CountResident(), 1); // the buffer went back as a free one
 }
 
 TEST_F(TTileStoreTest, ScratchFileLivesInTheFolderAndIsDeletedWithTheStore) {
