@@ -29,9 +29,13 @@ class KObject {
 public:
     KObject() = default;
     virtual ~KObject();
-    KObject(const KObject&) = delete;
-    KObject& operator=(const KObject&) = delete;
 
+protected:
+    // Subclasses may copy; a KObject reference never slices.
+    KObject(const KObject&) = default;
+    KObject& operator=(const KObject&) = default;
+
+public:
     /// A change notification (`change` code, the object that changed). Nothing here.
     virtual void Changed(int32_t change, KObject* source);
     /// A query without arguments: true here and in every subclass but the window-system event,

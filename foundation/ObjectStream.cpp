@@ -60,9 +60,22 @@ int32_t CheckedObjectEnd(TStream& stream, int32_t lengthPosition, int32_t length
     return static_cast<int32_t>(end);
 }
 
+/// Objects whose data the calling thread is reading, outermost first.
+thread_local int32_t gNesting = 0;
+
+/// Counts one level of nesting while alive.
+class TNestingLevel {
+public:
+    TNestingLevel() { ++gNesting; }
+    ~TNestingLevel() { --gNesting; }
+    TNestingLevel(const TNestingLevel&) = delete;
+    TNestingLevel& operator=(const TNestingLevel&) = delete;
+};
+
 /// Lets the new object read its data; on failure deletes it and passes the failure on. Data
 /// read beyond the object's end means the stream is damaged (17002).
 KObject* ReadObjectData(TStream& stream, std::unique_ptr<KObject> object, int32_t end) {
+    TNestingLevel level;
     TFailureFrame frame;
     try {
         object->ReadFrom(stream);
@@ -126,6 +139,11 @@ TStream& ReadObjectRef(TStream& stream, KObject*& object) {
     detail::ReadCountedString(stream, className);
     const int32_t end = detail::CheckedObjectEnd(stream, lengthPosition, length, className.GetByteLength());
     if (end < 0) return stream;
+    if (detail::gNesting >= kMaxObjectNesting) {
+        // Only damage nests this deep; reading on would exhaust the stack.
+        stream.Fail(kStreamOutOfRange);
+        return stream;
+    }
 
     // The object, by name or by key; without one its bytes are skipped.
     std::unique_ptr<KObject> made;

@@ -32,6 +32,9 @@ constexpr int16_t kObjectTagClassKey = 3;
 /// Bytes an object's length counts before its data: the length field and the name's length byte.
 constexpr int32_t kObjectHeaderBytes = 4 + 1;
 
+/// The deepest nesting of objects a stream may hold: an object at a deeper level is damage.
+constexpr int32_t kMaxObjectNesting = 256;
+
 /// Objects by 1-based id, for back references. Does not own its objects.
 class KObjectTable {
 public:
@@ -86,7 +89,8 @@ private:
 /// table. A failure in `ReadFrom` deletes it, leaves `object` null and passes on unchanged.
 /// Damaged input fails before anything is made: a read past the end of the stream raises 17003,
 /// a length shorter than the name it covers or reaching past the end of the stream raises 17002,
-/// and so does data that `ReadFrom` reads beyond the object's length.
+/// and so does data that `ReadFrom` reads beyond the object's length, or an object nested more
+/// than `kMaxObjectNesting` levels deep.
 TStream& ReadObjectRef(TStream& stream, KObject*& object);
 
 /// Writes what the big-endian readers and `ReadObjectRef` read, in the same layout. Each field

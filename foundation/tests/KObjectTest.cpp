@@ -99,6 +99,22 @@ TEST(ClassRegistry, RegisteringANameAgainKeepsTheFirstCreator) {
     EXPECT_EQ(RegisterClassCreator(&gWidgetClass), gWidgetClass.GetPosition());
 }
 
+TEST(ClassRegistry, CreatorAskingForReregistrationIsReplaced) {
+    /// Makes widgets and gives its place up to a later creator of the same name.
+    class TYieldingCreator final : public KClassCreator {
+    public:
+        TYieldingCreator() : KClassCreator("KTestYielding") {}
+        KObject* Create() const override { return new KTestWidget; }
+        bool ShouldReregisterClass() const override { return true; }
+    };
+    static TYieldingCreator first;
+    const int32_t position = RegisterClassCreator(&first);
+    EXPECT_TRUE(Is<KTestWidget>(NewObjectByName("KTestYielding")));
+    static TRegisteredClass<KTestGadget> second("KTestYielding");
+    EXPECT_EQ(second.GetPosition(), position);
+    EXPECT_TRUE(Is<KTestGadget>(NewObjectByName("KTestYielding")));
+}
+
 TEST(ClassRegistry, UnknownNameAnswersNullWithoutFailure) {
     EXPECT_NO_FAILURE(EXPECT_EQ(NewObjectByName("KNoSuchClass"), nullptr));
     EXPECT_NO_FAILURE(EXPECT_EQ(NewObjectByName("KTestWidgetWithAVeryLongNameOver31"), nullptr));

@@ -430,6 +430,39 @@ TEST_F(ObjectStreamTest, DataReadBeyondTheObjectsLengthIsDamage) {
     EXPECT_EQ(object, nullptr);
 }
 
+TEST_F(ObjectStreamTest, NestingDeeperThanTheLimitIsDamage) {
+    auto chain = [](int32_t depth) {
+        return Write([depth](TObjectStreamWriter& w) {
+            for (int32_t i = 0; i < depth; ++i) {
+                w.BeginObjectByKey(kNodeKey);
+                w.WriteLong(i);
+                w.WriteShort(0);
+            }
+            w.WriteNullRef(); // the innermost object has no child
+            for (int32_t i = 0; i < depth; ++i) {
+                w.WriteNullRef(); // the link, after the child just ended
+                w.EndObject();
+            }
+        });
+    };
+    Bytes deepest = chain(kMaxObjectNesting);
+    auto stream = ReadStream(deepest);
+    std::unique_ptr<KObject> root;
+    EXPECT_NO_FAILURE(root = Read(*stream));
+    int32_t depth = 0;
+    for (auto* node = dynamic_cast<KTestNode*>(root.get()); node;
+         node = dynamic_cast<KTestNode*>(node->fChild)) {
+        EXPECT_EQ(node->fValue, depth++);
+    }
+    EXPECT_EQ(depth, kMaxObjectNesting);
+
+    Bytes tooDeep = chain(kMaxObjectNesting + 1);
+    stream = ReadStream(tooDeep);
+    KObject* object = nullptr;
+    EXPECT_FAILURE(ReadObjectRef(*stream, object), kStreamOutOfRange);
+    EXPECT_EQ(object, nullptr);
+}
+
 // Object table -----------------------------------------------------------------------------------
 
 TEST(KObjectTable, AddObjectAppendsOrAnswersTheExistingId) {
