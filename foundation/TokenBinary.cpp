@@ -187,7 +187,8 @@ void ReadCheckedBytes(TStream& stream, int32_t count, uint8_t* bytes, ByteForm f
     int32_t runLength = 0, next = 0;
     for (int64_t digits = 0; digits < wanted;) {
         if (next == runLength) {
-            runLength = stream.Read(run, static_cast<int32_t>(std::min<int64_t>(sizeof run, wanted - digits)));
+            runLength =
+                stream.Read(run, static_cast<int32_t>(std::min<int64_t>(sizeof run, wanted - digits)));
             next = 0;
             if (runLength <= 0) return FailEndOfStream();
         }
