@@ -1,6 +1,7 @@
 #include "foundation/TokenText.h"
 
 #include "foundation/CharTranslation.h"
+#include "foundation/TFileStream.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
@@ -209,6 +210,22 @@ TEST(TokenText, EntryLinesOfEachWriter) {
     EXPECT_EQ(ReadOSTypeToken(*in), 'dpi ');
     EXPECT_EQ(ReadOSTypeToken(*in), 'str ');
     EXPECT_STREQ(ReadStringToken(*in).GetText(), "a\\\"b");
+}
+
+TEST(TokenText, PathEntriesRoundTrip) {
+    const std::string text = Written([](TStream& s) {
+        std::unique_ptr<TStreamLocator> locator;
+        BeginTokenBlock(s, 'blok', &locator);
+        EXPECT_EQ(locator, nullptr); // memory streams have no locator
+        WritePathNameToken(s, 'path', TString255("tex/wood \"old\".tga"));
+        EndTokenBlock(s);
+    });
+    EXPECT_EQ(text, "blok {\r\n path \"tex/wood \\\"old\\\".tga\"\r\n }\r\n");
+    Reader in(text);
+    ReadOSTypeToken(*in);
+    ExpectOpenBrace(*in);
+    EXPECT_EQ(ReadOSTypeToken(*in), 'path');
+    EXPECT_STREQ(ReadPathNameToken(*in).GetText(), "tex/wood \"old\".tga");
 }
 
 TEST(TokenText, NestedBlockIndentsOneBlankPerLevel) {
