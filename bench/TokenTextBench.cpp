@@ -3,6 +3,7 @@
 // reading every entry back through token objects, skipping it whole as unknown keys, and
 // copying it as an unknown block.
 #include "foundation/NumberText.h"
+#include "foundation/TFileStream.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,43 @@ void BM_CopyTokenBlock(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_CopyTokenBlock)->Unit(benchmark::kMillisecond);
+
+// The same through a file with the documents' 16 KB buffer.
+constexpr int32_t kFileBuffer = 16 * 1024;
+
+std::string FilePath() {
+    return (std::filesystem::temp_directory_path() / "TokenTextBench.txt").string();
+}
+
+void BM_WriteTokenFile(benchmark::State& state) {
+    const std::vector<TItem> items = MakeItems();
+    const std::string path = FilePath();
+    for (auto _ : state) {
+        TFileStream out(path.c_str(), kStreamWritable, kFileBuffer);
+        WriteItems(out, items);
+        out.Close();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
+}
+BENCHMARK(BM_WriteTokenFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTokenFile(benchmark::State& state) {
+    const std::string path = FilePath();
+    {
+        TFileStream out(path.c_str(), kStreamWritable, kFileBuffer);
+        WriteItems(out, MakeItems());
+        out.Close();
+    }
+    for (auto _ : state) {
+        TFileStream in(path.c_str(), kStreamReadable, kFileBuffer);
+        TItemReader reader;
+        reader.ReadFromStream(in);
+        benchmark::DoNotOptimize(reader.sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadTokenFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

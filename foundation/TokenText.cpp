@@ -238,8 +238,10 @@ void WriteKeyAndBlank(TStream& stream, OSType key) {
 namespace token_detail {
 
 int64_t BytesLeft(TStream& stream) {
-    const int64_t position = stream.GetPosition();
-    return std::max<int64_t>(0, stream.GetLength() - position);
+    // A file stream knows its length; asking by seeking would load its buffer twice.
+    const auto* file = dynamic_cast<TFileStream*>(&stream);
+    const int64_t length = file ? file->GetFileLength() : stream.GetLength();
+    return std::max<int64_t>(0, length - stream.GetPosition());
 }
 
 TokenKind ScanToken(TStream& stream, char* buffer, TokenKeep keep) {
