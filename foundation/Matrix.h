@@ -91,10 +91,45 @@ struct AffineMatrix {
     constexpr void SetIdentity() { *this = AffineMatrix{}; }
     /// Matrix and translation exactly equal (!= follows).
     friend constexpr bool operator==(const AffineMatrix&, const AffineMatrix&) = default;
+    /// Exact equality of all twelve floats.
+    constexpr bool IsEqual(const AffineMatrix& other) const { return *this == other; }
+    /// Copies all twelve floats of `other`.
+    constexpr void Assign(const AffineMatrix& other) { *this = other; }
+
+    /// M.p + t.
+    constexpr Vector3 TransformPoint(Vector3 p) const { return AddVector3(matrix.Transform(p), translation); }
+    /// M.v: a direction, no translation.
+    constexpr Vector3 TransformVector(Vector3 v) const { return matrix.Transform(v); }
+    /// M^T.v. Through the inverse of a transform this carries normals: the transposed inverse
+    /// keeps them perpendicular to the transformed surface.
+    constexpr Vector3 TransformTransposed(Vector3 v) const {
+        const float* m = matrix.m;
+        return {m[0] * v.x + m[3] * v.y + m[6] * v.z, m[1] * v.x + m[4] * v.y + m[7] * v.z,
+                m[2] * v.x + m[5] * v.y + m[8] * v.z};
+    }
+    /// The determinant of the 3x3 part, in single precision.
+    constexpr float Determinant() const {
+        const float* m = matrix.m;
+        return m[0] * (m[4] * m[8] - m[5] * m[7]) + m[1] * (m[5] * m[6] - m[3] * m[8]) +
+               m[2] * (m[3] * m[7] - m[4] * m[6]);
+    }
+    /// Becomes a o b, b applied first: 3x3 part a.M.b.M, translation a.M.b.t + a.t. Either
+    /// operand may be this transform.
+    constexpr void Multiply(const AffineMatrix& a, const AffineMatrix& b) {
+        const AffineMatrix product{MultiplyMatrix3(a.matrix, b.matrix), a.TransformPoint(b.translation)};
+        *this = product;
+    }
+    /// Becomes the inverse of `a` (which may be this transform): the adjugate of the 3x3 part
+    /// divided by its determinant, in single precision, and translation -(M'.t). Callers pass
+    /// invertible transforms and nothing is tested for them; a determinant of exactly 0 gives
+    /// what `InverseChecked` gives without a flag (identity part, translation -t) rather than
+    /// infinities.
+    constexpr void Invert(const AffineMatrix& a);
 
     /// Writes the inverse into `result` (which may be this transform): the inverse 3x3 part M'
     /// and translation -(M'.t). A singular 3x3 part gives, when a flag is asked for, the identity
     /// with zero translation and a false flag; without a flag, the identity part with -t.
+
     void InverseChecked(AffineMatrix& result, bool* success = nullptr) const;
 };
 
@@ -126,6 +161,22 @@ inline void Matrix3::Inverse(Matrix3& result, bool* success) const {
                                 c02, a[1] * a[6] - a[0] * a[7], a[0] * a[4] - a[1] * a[3]};
     for (int i = 0; i < 9; ++i) result.m[i] = static_cast<float>(adjugate[i] / determinant);
     if (success) *success = true;
+}
+
+constexpr void AffineMatrix::Invert(const AffineMatrix& a) {
+    const float* m = a.matrix.m;
+    const float determinant = a.Determinant();
+    AffineMatrix inverse;
+    if (determinant != 0) {
+        // The adjugate (transposed cofactors) divided by the determinant.
+        const float adjugate[9] = {
+            m[4] * m[8] - m[5] * m[7], m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
+            m[5] * m[6] - m[3] * m[8], m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
+            m[3] * m[7] - m[4] * m[6], m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]};
+        for (int i = 0; i < 9; ++i) inverse.matrix.m[i] = adjugate[i] / determinant;
+    }
+    inverse.translation = inverse.matrix.Transform(a.translation).Negated();
+    *this = inverse;
 }
 
 inline void AffineMatrix::InverseChecked(AffineMatrix& result, bool* success) const {

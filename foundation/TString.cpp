@@ -4,6 +4,7 @@
 #include "foundation/CharTranslation.h"
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
+#include "foundation/TStream.h"
 
 #include <algorithm>
 #include <charconv>
@@ -697,4 +698,45 @@ void SetDBCSModeForTesting(std::span<const LeadByteRange> ranges) {
     mode.enabled = !ranges.empty();
     for (size_t i = 0; i < ranges.size() && i < 5; ++i)
         for (int byte = ranges[i].first; byte <= ranges[i].last; ++byte) mode.leadByte[byte] = true;
+}
+
+// Text on streams -------------------------------------------------------------------------------
+
+void TString::WriteTo(TStream& stream) const {
+    stream.WriteQuotedString(GetText());
+}
+
+void TString::ReadFrom(TStream& stream) {
+    char text[TStream::kPathBufferSize];
+    stream.ReadQuotedString(text);
+    SetText(text);
+}
+
+void WriteQuotedString(TStream& stream, const char* text) {
+    stream.Write("\"", 1);
+    if (text && *text) stream.WriteCString(text);
+    stream.Write("\"", 1);
+}
+
+int32_t ReadTextWord(TStream& stream, char* buffer) {
+    constexpr int32_t kMostBytes = 255;
+    int32_t length = 0;
+    char c = stream.SkipBlanks();
+    if (!stream.IsAtEnd()) {
+        if (c == '"') {
+            while (stream.Read(&c, 1) == 1 && c != '"') {
+                if (length == kMostBytes) break; // this byte is dropped and the word ends
+                buffer[length++] = c;
+            }
+        } else {
+            for (;;) {
+                if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0) break; // consumed
+                if (length == kMostBytes) break; // this byte is dropped and the word ends
+                buffer[length++] = c;
+                if (stream.Read(&c, 1) != 1) break;
+            }
+        }
+    }
+    buffer[length] = 0;
+    return length;
 }

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 class TString1023;
+class TStream;
 
 /// Which decimal separator `TString::SetFixed` writes.
 enum class DecimalSeparator { Point, System };
@@ -140,6 +141,15 @@ public:
     /// Sends every byte through the process's character translation table (nothing when none is
     /// loaded); the text is treated as bytes even in DBCS mode.
     void TranslateCharSet(TranslationDirection direction);
+
+    // Text on streams --------------------------------------------------------------------------
+
+    /// Writes the text in double quotes, a backslash before every backslash and double quote
+    /// (`TStream::WriteQuotedString`).
+    void WriteTo(TStream& stream) const;
+    /// Reads a quoted string or word (`TStream::ReadQuotedString`, at most 255 bytes) and takes
+    /// it as the text (-7 from a fixed string that cannot hold it).
+    void ReadFrom(TStream& stream);
 
 protected:
     constexpr explicit TString(int32_t capacity) : fCapacity(capacity) {}
@@ -305,6 +315,16 @@ char* CopyText(char* destination, const char* source);
 /// Difference of the first differing pair of (signed) bytes while both texts have bytes, else 0:
 /// a text equals every text it is a prefix of.
 int ComparePrefix(const char* a, const char* b);
+
+// Text words on streams ---------------------------------------------------------------------------
+
+/// Writes `text` between double quotes, with no escapes.
+void WriteQuotedString(TStream& stream, const char* text);
+/// Reads a word into `buffer` (256 bytes): after blanks, either a double-quoted string up to the
+/// closing quote (no escapes) or bytes up to a space, tab, CR, LF or NUL (that ending byte is
+/// consumed). At most 255 bytes are stored: the byte read after the 255th is dropped and the
+/// word ends there. The end of the stream also ends the word. Answers the length.
+int32_t ReadTextWord(TStream& stream, char* buffer);
 
 /// An inclusive range of lead bytes.
 struct LeadByteRange {

@@ -1,25 +1,15 @@
 #include "foundation/Matrix.h"
 
+#include "foundation/tests/support/ExpectNear.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kTolerance = kGeometryTolerance;
 
 Matrix3 Rows(Vector3 r0, Vector3 r1, Vector3 r2) {
     return Matrix3{{r0.x, r0.y, r0.z, r1.x, r1.y, r1.z, r2.x, r2.y, r2.z}};
-}
-
-void ExpectNear(const Matrix3& expected, const Matrix3& actual, float tolerance = kTolerance) {
-    for (int i = 0; i < 9; ++i)
-        EXPECT_NEAR(expected.m[i], actual.m[i], tolerance)
-            << "element " << i << ": expected " << expected << ", got " << actual;
-}
-
-void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = kTolerance) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << "expected " << expected << ", got " << actual;
 }
 
 TEST(Matrix3, DefaultIsIdentityStoredRowByRow) {
@@ -204,6 +194,126 @@ TEST(AffineMatrix, SingularInverseDependsOnTheFlag) {
     t.InverseChecked(unchecked);
     EXPECT_TRUE(unchecked.matrix.IsIdentity());
     EXPECT_EQ(unchecked.translation, (Vector3{-1, 2, -3}));
+}
+
+AffineMatrix Affine(Vector3 r0, Vector3 r1, Vector3 r2, Vector3 t) {
+    return AffineMatrix{Rows(r0, r1, r2), t};
+}
+
+TEST(AffineMatrix, IsEqualSeesEveryOneOfTheTwelveFloats) {
+    const AffineMatrix base = Affine({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12});
+    AffineMatrix copy;
+    copy.Assign(base);
+    EXPECT_TRUE(copy.IsEqual(base));
+    for (int i = 0; i < 12; ++i) {
+        AffineMatrix changed = base;
+        float* element = i < 9 ? &changed.matrix.m[i] : (&changed.translation.x) + (i - 9);
+        *element += 0.5f;
+        EXPECT_FALSE(changed.IsEqual(base)) << "element " << i;
+    }
+}
+
+TEST(AffineMatrix, PointsTakeTheTranslationVectorsDoNot) {
+    const AffineMatrix t = Affine({1, 2, 3}, {0, 1, 4}, {5, 6, 0}, {10, 20, 30});
+    EXPECT_EQ(t.TransformPoint({1, -1, 2}), (Vector3{15, 27, 29}));
+    EXPECT_EQ(t.TransformPoint({1, -1, 2}), AffineTransformPoint(t, {1, -1, 2}));
+    EXPECT_EQ(t.TransformVector({1, -1, 2}), (Vector3{5, 7, -1}));
+    // The transpose: columns become rows.
+    EXPECT_EQ(t.TransformTransposed({1, -1, 2}), (Vector3{11, 13, -1}));
+}
+
+TEST(AffineMatrix, DeterminantOfTheThreeByThreePart) {
+    struct Case {
+        const char* name;
+        AffineMatrix t;
+        float determinant;
+    };
+    const Case kCases[] = {
+        {"identity", AffineMatrix{}, 1},
+        {"uniform scale 2", Affine({2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {5, 5, 5}), 8},
+        {"mirror", Affine({-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {}), -1},
+        {"general", Affine({1, 2, 3}, {0, 1, 4}, {5, 6, 0}, {}), 1},
+        {"singular", Affine({1, 2, 3}, {2, 4, 6}, {0, 1, 1}, {}), 0},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(c.t.Determinant(), c.determinant) << c.name;
+}
+
+TEST(AffineMatrix, MultiplyAppliesTheSecondOperandFirst) {
+    const AffineMatrix shift = Affine({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    const AffineMatrix quarterTurn = Affine({0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {});
+    AffineMatrix product;
+    product.Multiply(shift, quarterTurn);
+    EXPECT_EQ(product.TransformPoint({1, 0, 0}), (Vector3{1, 1, 0}));
+    product.Multiply(quarterTurn, shift);
+    EXPECT_EQ(product.TransformPoint({1, 0, 0}), (Vector3{0, 2, 0}));
+
+    const AffineMatrix a = Affine({1, 2, 0}, {0, 1, 0}, {0, 0, 2}, {3, -1, 4});
+    const AffineMatrix b = Affine({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {-2, 5, 1});
+    product.Multiply(a, b);
+    const Vector3 p{1, -2, 3};
+    EXPECT_EQ(product.TransformPoint(p), a.TransformPoint(b.TransformPoint(p)));
+
+    AffineMatrix inPlace = a; // either operand may be the result
+    inPlace.Multiply(inPlace, b);
+    EXPECT_EQ(inPlace, product);
+    inPlace = b;
+    inPlace.Multiply(a, inPlace);
+    EXPECT_EQ(inPlace, product);
+}
+
+TEST(AffineMatrix, InvertUndoesTheTransform) {
+    const AffineMatrix kCases[] = {
+        Affine({0, -1, 0}, {1, 0, 0}, {0, 0, 2}, {10, 20, 30}),
+        Affine({1, 2, 3}, {0, 1, 4}, {5, 6, 0}, {-1, 2, -3}),
+        Affine({-1, 0, 0}, {0, 3, 0}, {0, 0, 0.5f}, {7, 0, 0}),
+        Affine({1, 3, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 9}),
+    };
+    for (const AffineMatrix& t : kCases) {
+        SCOPED_TRACE(testing::Message() << t);
+        AffineMatrix inverse;
+        inverse.Invert(t);
+        AffineMatrix checked;
+        t.InverseChecked(checked);
+        ExpectNear(checked.matrix, inverse.matrix);
+        ExpectNear(checked.translation, inverse.translation, 1e-4f);
+
+        AffineMatrix roundTrip;
+        roundTrip.Multiply(inverse, t);
+        ExpectNear(Matrix3{}, roundTrip.matrix);
+        ExpectNear({}, roundTrip.translation, 1e-4f);
+
+        AffineMatrix inPlace = t; // the operand may be the result
+        inPlace.Invert(inPlace);
+        EXPECT_EQ(inPlace, inverse);
+    }
+}
+
+TEST(AffineMatrix, InvertOfSingularGivesIdentityPartAndNegatedTranslation) {
+    const AffineMatrix kSingular[] = {
+        Affine({1, 2, 3}, {0, 0, 0}, {4, 5, 6}, {1, -2, 3}),
+        Affine({1, 2, 3}, {2, 4, 6}, {0, 1, 1}, {1, -2, 3}),
+        Affine({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, -2, 3}),
+    };
+    for (const AffineMatrix& t : kSingular) {
+        AffineMatrix inverse = Affine({9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9});
+        inverse.Invert(t);
+        EXPECT_TRUE(inverse.matrix.IsIdentity()) << inverse;
+        EXPECT_EQ(inverse.translation, (Vector3{-1, 2, -3}));
+    }
+}
+
+TEST(AffineMatrix, NormalsGoThroughTheTransposedInverse) {
+    // Stretch x by 3 and turn a quarter about z: the normal carried by the transposed inverse
+    // stays perpendicular to the carried tangent.
+    const AffineMatrix t = Affine({0, -1, 0}, {3, 0, 0}, {0, 0, 1}, {4, 5, 6});
+    AffineMatrix inverse;
+    inverse.Invert(t);
+    const Vector3 tangent{1, 1, 0}, normal{1, -1, 0};
+    const Vector3 movedTangent = t.TransformVector(tangent);
+    const Vector3 movedNormal = inverse.TransformTransposed(normal);
+    ExpectNear({-1, 3, 0}, movedTangent);
+    EXPECT_NEAR(DotProduct3(movedTangent, movedNormal), 0, kTolerance);
+    EXPECT_GT(DotProduct3(movedNormal, movedNormal), 0.1f);
 }
 
 } // namespace

@@ -1,18 +1,15 @@
 #include "foundation/Plane.h"
 
+#include "foundation/tests/support/ExpectNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kTolerance = kGeometryTolerance;
 
-void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = kTolerance) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << "expected " << expected << ", got " << actual;
-}
 
 Plane3 MakePlane(Vector3 normal, float d) {
     Plane3 plane;

@@ -1,26 +1,17 @@
 #include "foundation/Quaternion.h"
 
+#include "foundation/tests/support/ExpectNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kTolerance = kGeometryTolerance;
 constexpr float kHalfRoot2 = 0.70710678f;
 
-void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = kTolerance) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << "expected " << expected << ", got " << actual;
-}
 
-void ExpectNear(const Quaternion& expected, const Quaternion& actual, float tolerance = kTolerance) {
-    EXPECT_NEAR(expected.w, actual.w, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << "expected " << expected << ", got " << actual;
-}
 
 // q and -q are the same rotation.
 void ExpectSameRotation(const Quaternion& expected, const Quaternion& actual, float tolerance = kTolerance) {

@@ -1,5 +1,6 @@
 #include "foundation/TString.h"
 
+#include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
 #include <gtest/gtest.h>
@@ -747,6 +748,69 @@ TEST(CText, SkipAndBackWithoutDBCS) {
     EXPECT_EQ(SkipChars(text, 10), text + 6);
     EXPECT_EQ(BackChars(text, text + 4, 3), text + 1);
     EXPECT_EQ(BackChars(text, text + 4, 9), text);
+}
+
+// Text on streams ------------------------------------------------------------------------------------
+
+std::string Written(const TMemoryStream& stream) {
+    return std::string(reinterpret_cast<const char*>(stream.GetStart()),
+                       static_cast<size_t>(stream.Offset()));
+}
+
+TEST(TString, WriteToEscapesAndReadFromRestores) {
+    TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+    TString31("say \"hi\" \\o/").WriteTo(stream);
+    EXPECT_EQ(Written(stream), "\"say \\\"hi\\\" \\\\o/\"");
+    stream.Seek(0, SeekMode::FromStart);
+    TString63 read;
+    read.ReadFrom(stream);
+    EXPECT_EQ(Text(read), "say \"hi\" \\o/");
+}
+
+TEST(TString, ReadFromKeepsAFixedStringWhenTheTextDoesNotFit) {
+    auto stream = TMemoryStream::FromText("\"sixteen bytes!!!\"");
+    TString15 s("kept");
+    EXPECT_FAILURE(s.ReadFrom(*stream), -7);
+    EXPECT_EQ(Text(s), "kept");
+}
+
+TEST(TString, WriteQuotedStringWritesNoEscapes) {
+    TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+    WriteQuotedString(stream, "a\\b");
+    WriteQuotedString(stream, nullptr);
+    EXPECT_EQ(Written(stream), "\"a\\b\"\"\"");
+}
+
+TEST(TString, ReadTextWordTakesQuotedTextOrAWord) {
+    struct Case {
+        std::string text;
+        std::string word;
+        std::string rest; // what the stream still holds
+    };
+    const std::string longWord(300, 'w');
+    const Case kCases[] = {
+        {"  \"two words\" next", "two words", " next"},
+        {"\"back\\slash\"", "back\\slash", ""},
+        {"\t word\tnext", "word", "next"},
+        {"word\r\nnext", "word", "\nnext"},
+        {"unended", "unended", ""},
+        {"\"unended", "unended", ""},
+        {longWord, std::string(255, 'w'), std::string(44, 'w')},
+        {"\"" + longWord + "\"", std::string(255, 'w'), std::string(44, 'w') + "\""},
+        {"   ", "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        TMemoryStream stream(const_cast<char*>(c.text.data()), static_cast<int32_t>(c.text.size()),
+                             kStreamReadable);
+        char word[256];
+        EXPECT_EQ(ReadTextWord(stream, word), static_cast<int32_t>(c.word.size()));
+        EXPECT_EQ(std::string(word), c.word);
+        std::string rest;
+        char b;
+        while (stream.Read(&b, 1) == 1) rest += b;
+        EXPECT_EQ(rest, c.rest);
+    }
 }
 
 } // namespace

@@ -2,19 +2,16 @@
 
 #include "foundation/tests/support/ExpectFailure.h"
 
+#include "foundation/tests/support/ExpectNear.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kTolerance = kGeometryTolerance;
 
-void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = kTolerance) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << "expected " << expected << ", got " << actual;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << "expected " << expected << ", got " << actual;
-}
 
 TEST(Vector3, ArithmeticOnHandComputedValues) {
     const Vector3 a{2, 3, 4}, b{5, 6, 7};

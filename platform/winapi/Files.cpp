@@ -2,6 +2,7 @@
 //
 // There are no drive letters: "/" is the one root, a fixed disk. Paths pass through as bytes.
 #include "platform/winapi/WinApi.h"
+#include "platform/winapi/detail/Clamp32.h"
 
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/detail/Internal.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr uint64_t kMaxReported = 0x7FFFFFFF;
+using winapi::kMaxReported;
 constexpr DWORD kBytesPerSector = 512;
 
 void SetErrorFromErrno() {

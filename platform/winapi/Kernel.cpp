@@ -3,6 +3,7 @@
 #include "platform/winapi/Kernel.h"
 
 #include "platform/winapi/Clock.h"
+#include "platform/winapi/detail/Clamp32.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,8 +17,7 @@
 
 namespace {
 
-// Everything up to this value reads non-negative as a signed 32-bit number.
-constexpr uint64_t kMaxReported = 0x7FFFFFFF;
+using winapi::kMaxReported;
 // The user address space of a Windows NT 4.0 process.
 constexpr uint64_t kUserAddressSpace = 0x7FFE0000;
 

@@ -60,22 +60,22 @@ struct Icon {
     } large, small;
 };
 
-struct Table {
+struct ResourceTableData {
     std::recursive_mutex lock;
     Vector<Entry*> entries; // each entry stays where it is while registered
     Vector<Icon*> icons;    // icons live as long as the program, like the system's shared icons
-    ~Table() {
+    ~ResourceTableData() {
         for (Entry* e : entries) winapi::MallocDelete(e);
         for (Icon* i : icons) winapi::MallocDelete(i);
     }
 };
 
-Table& TheTable() {
-    static Table table;
+ResourceTableData& TheTable() {
+    static ResourceTableData table;
     return table;
 }
 
-Entry* Find(Table& table, HINSTANCE instance, const Key& type, const Key& name) {
+Entry* Find(ResourceTableData& table, HINSTANCE instance, const Key& type, const Key& name) {
     for (Entry* e : table.entries)
         if (e->instance == instance && e->type == type && e->name == name) return e;
     return nullptr;
@@ -168,7 +168,7 @@ bool ReadIconImage(const Vector<uint8_t>& dib, Icon::Image& image) {
 }
 
 // Builds the icon of an icon group: the 32 × 32 and 16 × 16 images (or the nearest ones).
-bool ReadIconGroup(Table& table, HINSTANCE instance, const Vector<uint8_t>& group, Icon& icon) {
+bool ReadIconGroup(ResourceTableData& table, HINSTANCE instance, const Vector<uint8_t>& group, Icon& icon) {
     if (group.size() < 6 || ReadWord(&group[0]) != 0 || ReadWord(&group[2]) != 1) return false;
     size_t count = ReadWord(&group[4]);
     if (count == 0 || group.size() < 6 + count * 14) return false;
@@ -251,7 +251,7 @@ bool IsProgramFile(LPCSTR path) {
 }
 
 // The program's version record, or null; its length is the root node's, within the bytes.
-const Entry* ProgramVersion(Table& table, size_t& record) {
+const Entry* ProgramVersion(ResourceTableData& table, size_t& record) {
     const Entry* e = Find(table, winapi::ProgramInstance(), Key{true, 16, {}}, Key{true, 1, {}});
     if (!e || e->bytes.size() < 6) return nullptr;
     record = ReadWord(e->bytes.data());
@@ -264,7 +264,7 @@ namespace winapi {
 
 void RegisterResource(HINSTANCE instance, LPCSTR type, LPCSTR name, const void* bytes, size_t size) {
     if (!type || !name || (size && !bytes)) return;
-    Table& table = TheTable();
+    ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
     Key typeKey = MakeKey(type), nameKey = MakeKey(name);
     Entry* entry = Find(table, instance, typeKey, nameKey);
@@ -277,7 +277,7 @@ void RegisterResource(HINSTANCE instance, LPCSTR type, LPCSTR name, const void* 
 }
 
 void RegisterString(HINSTANCE instance, UINT id, const char* text) {
-    Table& table = TheTable();
+    ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
     WORD blockId = static_cast<WORD>(id / 16 + 1);
     Vector<char16_t> strings[16];
@@ -300,7 +300,7 @@ void RegisterString(HINSTANCE instance, UINT id, const char* text) {
 }
 
 void UnregisterResources(HINSTANCE instance) {
-    Table& table = TheTable();
+    ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
     std::erase_if(table.entries, [&](Entry* e) {
         if (e->instance != instance) return false;
@@ -310,7 +310,7 @@ void UnregisterResources(HINSTANCE instance) {
 }
 
 bool GetIconImage(HICON handle, IconSize size, IconImage& image) {
-    Table& table = TheTable();
+    ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
     for (Icon* icon : table.icons) {
         if (reinterpret_cast<HICON>(icon) != handle) continue;
@@ -338,7 +338,7 @@ extern "C" {
 
 HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type) {
     if (!name || !type) return nullptr;
-    Table& table = TheTable();
+    ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
     HINSTANCE instance = module ? module : winapi::ProgramInstance();
     Entry* entry = Find(table, instance, MakeKey(type), MakeKey(name));
@@ -364,7 +364,7 @@ DWORD SizeofResource(HMODULE, HRSRC resource) {
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = 0;
-    Table& table = TheTable();
+    ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
     Entry* block = Find(table, instance ? instance : winapi::ProgramInstance(), Key{true, 6, {}},
                         Key{true, static_cast<WORD>(id / 16 + 1), {}});
@@ -377,7 +377,7 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     if (!name) return nullptr;
-    Table& table = TheTable();
+    ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
     if (!instance) return nullptr; // no system icons yet
     Key key = MakeKey(name);
@@ -402,7 +402,7 @@ DWORD GetFileVersionInfoSize(LPCSTR path, DWORD* handle) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return 0;
     }
-    Table& table = TheTable();
+    ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
     size_t record = 0;
     if (!ProgramVersion(table, record)) {
@@ -415,7 +415,7 @@ DWORD GetFileVersionInfoSize(LPCSTR path, DWORD* handle) {
 
 BOOL GetFileVersionInfo(LPCSTR path, DWORD, DWORD size, LPVOID data) {
     if (!data || !IsProgramFile(path)) return FALSE;
-    Table& table = TheTable();
+    ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
     size_t record = 0;
     const Entry* version = ProgramVersion(table, record);

@@ -44,6 +44,20 @@ struct HICON__;
 using HICON = HICON__*;
 struct HWND__;
 using HWND = HWND__*;
+struct HDC__;
+using HDC = HDC__*;
+using HGDIOBJ = void*;
+struct HPEN__;
+using HPEN = HPEN__*;
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
+struct HRGN__;
+using HRGN = HRGN__*;
+struct HPALETTE__;
+using HPALETTE = HPALETTE__*;
+using COLORREF = DWORD;
 /// An exported entry point, cast by the caller to its own type. (A function without arguments
 /// or result, so that the casts draw no warning.)
 using FARPROC = void (*)();
@@ -272,6 +286,240 @@ constexpr unsigned CRT_A_NORMAL = 0x00;
 constexpr unsigned CRT_A_RDONLY = 0x01;
 constexpr unsigned CRT_A_SUBDIR = 0x10;
 
+// GDI: geometry and colours
+struct POINT {
+    LONG x, y;
+};
+struct SIZE {
+    LONG cx, cy;
+};
+/// Right and bottom exclusive.
+struct RECT {
+    LONG left, top, right, bottom;
+};
+
+/// 0x00BBGGRR; the high byte 0x01 makes a palette index (PALETTEINDEX), 0x02 a palette-relative
+/// colour (PALETTERGB).
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
+}
+constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) {
+    return 0x02000000 | RGB(r, g, b);
+}
+constexpr COLORREF PALETTEINDEX(WORD index) {
+    return 0x01000000 | index;
+}
+constexpr BYTE GetRValue(COLORREF c) {
+    return BYTE(c);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return BYTE(c >> 8);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return BYTE(c >> 16);
+}
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+
+// Device capabilities (GetDeviceCaps)
+constexpr int DRIVERVERSION = 0;
+constexpr int TECHNOLOGY = 2;
+constexpr int HORZSIZE = 4;
+constexpr int VERTSIZE = 6;
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int NUMCOLORS = 24;
+constexpr int RASTERCAPS = 38;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+constexpr int SIZEPALETTE = 104;
+constexpr int NUMRESERVED = 106;
+constexpr int COLORRES = 108;
+constexpr int DT_RASDISPLAY = 1;
+constexpr int RC_BITBLT = 0x0001;
+constexpr int RC_BITMAP64 = 0x0008;
+constexpr int RC_DI_BITMAP = 0x0080;
+constexpr int RC_PALETTE = 0x0100;
+constexpr int RC_DIBTODEV = 0x0200;
+constexpr int RC_STRETCHBLT = 0x0800;
+constexpr int RC_FLOODFILL = 0x1000;
+constexpr int RC_STRETCHDIB = 0x2000;
+
+// Object kinds (GetObjectType) and stock objects
+constexpr DWORD OBJ_PEN = 1;
+constexpr DWORD OBJ_BRUSH = 2;
+constexpr DWORD OBJ_DC = 3;
+constexpr DWORD OBJ_PAL = 5;
+constexpr DWORD OBJ_BITMAP = 7;
+constexpr DWORD OBJ_REGION = 8;
+constexpr DWORD OBJ_MEMDC = 10;
+constexpr int WHITE_BRUSH = 0;
+constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
+constexpr int DEFAULT_PALETTE = 15;
+
+// Pens and brushes
+constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;
+constexpr int PS_DOT = 2;
+constexpr int PS_NULL = 5;
+constexpr int PS_INSIDEFRAME = 6;
+constexpr UINT BS_SOLID = 0;
+constexpr UINT BS_NULL = 1;
+constexpr UINT BS_HOLLOW = BS_NULL;
+constexpr UINT BS_HATCHED = 2;
+constexpr UINT BS_PATTERN = 3;
+constexpr UINT BS_DIBPATTERN = 5;
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;
+constexpr int HS_BDIAGONAL = 3;
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+
+struct LOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth; ///< x is the width
+    COLORREF lopnColor;
+};
+struct LOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    uintptr_t lbHatch; ///< the hatch style; for pattern brushes the bitmap or packed DIB
+};
+
+// Drawing state
+constexpr int R2_BLACK = 1;
+constexpr int R2_NOTMERGEPEN = 2;
+constexpr int R2_MASKNOTPEN = 3;
+constexpr int R2_NOTCOPYPEN = 4;
+constexpr int R2_MASKPENNOT = 5;
+constexpr int R2_NOT = 6;
+constexpr int R2_XORPEN = 7;
+constexpr int R2_NOTMASKPEN = 8;
+constexpr int R2_MASKPEN = 9;
+constexpr int R2_NOTXORPEN = 10;
+constexpr int R2_NOP = 11;
+constexpr int R2_MERGENOTPEN = 12;
+constexpr int R2_COPYPEN = 13;
+constexpr int R2_MERGEPENNOT = 14;
+constexpr int R2_MERGEPEN = 15;
+constexpr int R2_WHITE = 16;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int MM_TEXT = 1;
+
+// Ternary raster operations: bits 16-23 are the result for pattern 0xF0, source 0xCC and
+// destination 0xAA.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCPAINT = 0x00EE0086;
+constexpr DWORD SRCAND = 0x008800C6;
+constexpr DWORD SRCINVERT = 0x00660046;
+constexpr DWORD SRCERASE = 0x00440328;
+constexpr DWORD NOTSRCCOPY = 0x00330008;
+constexpr DWORD NOTSRCERASE = 0x001100A6;
+constexpr DWORD MERGECOPY = 0x00C000CA;
+constexpr DWORD MERGEPAINT = 0x00BB0226;
+constexpr DWORD PATCOPY = 0x00F00021;
+constexpr DWORD PATPAINT = 0x00FB0A09;
+constexpr DWORD PATINVERT = 0x005A0049;
+constexpr DWORD DSTINVERT = 0x00550009;
+constexpr DWORD BLACKNESS = 0x00000042;
+constexpr DWORD WHITENESS = 0x00FF0062;
+
+// Regions
+constexpr int ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+
+constexpr UINT FLOODFILLBORDER = 0;
+constexpr UINT FLOODFILLSURFACE = 1;
+
+// Bitmaps and device-independent bitmaps
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes; ///< bytes per row, a multiple of 2
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
+};
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+    WORD bfType;
+    DWORD bfSize;
+    WORD bfReserved1;
+    WORD bfReserved2;
+    DWORD bfOffBits;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPFILEHEADER) == 14);
+/// A negative height means rows top down.
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+struct RGBQUAD {
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr UINT DIB_PAL_COLORS = 1;
+constexpr DWORD CBM_INIT = 4;
+
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+};
+
+// Palettes
+constexpr BYTE PC_RESERVED = 0x01;
+constexpr BYTE PC_EXPLICIT = 0x02;
+constexpr BYTE PC_NOCOLLAPSE = 0x04;
+struct PALETTEENTRY {
+    BYTE peRed, peGreen, peBlue, peFlags;
+};
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+
+using LINEDDAPROC = void (*)(int x, int y, LPARAM data);
+
 extern "C" {
 
 // Errors
@@ -402,5 +650,158 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
 
 /// Sounds the bell (the X11 bell when a display is shown); counted for tests.
 BOOL MessageBeep(UINT type);
+
+} // extern "C"
+
+// GDI: drawing into the virtual screen and memory bitmaps in software. Coordinates are logical
+// (MM_TEXT: device = logical - window origin + viewport origin); clipping is in device pixels.
+// Main thread only.
+extern "C" {
+
+// Device contexts
+/// The screen context (no window yet: `window` must be null).
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+/// "DISPLAY" gives a screen context; "DIB" draws straight into the packed DIB `init` points
+/// at (header, colour table, bits; 1, 4 or 8 bits), which must outlive the context.
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
+/// A context that answers questions but draws nothing.
+HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
+/// A memory context holding a 1 × 1 monochrome bitmap, compatible with `dc` (the screen for
+/// null).
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+/// Answers the level of the saved state (from 1), 0 on failure.
+int SaveDC(HDC dc);
+/// A positive level restores that state; a negative one counts back from the last.
+BOOL RestoreDC(HDC dc, int level);
+/// Memory and information contexts answer for the screen (not for the bitmap they hold).
+int GetDeviceCaps(HDC dc, int index);
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
+BOOL GetViewportOrgEx(HDC dc, POINT* origin);
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
+BOOL GetWindowOrgEx(HDC dc, POINT* origin);
+/// The context's origin on the screen ((0, 0) for the screen and memory contexts).
+BOOL GetDCOrgEx(HDC dc, POINT* origin);
+int SetMapMode(HDC dc, int mode);
+int GetMapMode(HDC dc);
+BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous);
+DWORD GetObjectType(HGDIOBJ object);
+
+// Objects
+HPEN CreatePen(int style, int width, COLORREF color);
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+/// An 8 × 8 brush from the top-left of `bitmap` (copied); a monochrome one paints its 0 bits
+/// in the text colour and its 1 bits in the background colour of the context it fills.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+/// A brush from a packed DIB (copied); `usage` DIB_RGB_COLORS or DIB_PAL_COLORS.
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
+/// The same from a global block holding the packed DIB.
+HBRUSH CreateDIBPatternBrush(HGLOBAL packedDib, UINT usage);
+HGDIOBJ GetStockObject(int index);
+/// Answers the object it replaces; for a region the region's kind (the clip is a copy).
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+/// Refused (FALSE) while the object is selected into a context; stock objects stay.
+BOOL DeleteObject(HGDIOBJ object);
+/// LOGPEN, LOGBRUSH, BITMAP or the palette's entry count (WORD); answers the bytes written.
+int GetObject(HGDIOBJ object, int size, LPVOID buffer);
+
+// Palettes
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+/// Maps the selected palette into the system palette (a foreground palette first frees the
+/// entries other palettes took); answers the entries mapped.
+UINT RealizePalette(HDC dc);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
+/// The colour that drawing `color` shows.
+COLORREF GetNearestColor(HDC dc, COLORREF color);
+
+// Drawing state
+int SetROP2(HDC dc, int mode);
+int GetROP2(HDC dc);
+int SetBkMode(HDC dc, int mode);
+int GetBkMode(HDC dc);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
+
+// Regions and clipping
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgnIndirect(const RECT* rect);
+BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
+/// Answers the kind of the result (NULLREGION, SIMPLEREGION, COMPLEXREGION) or ERROR.
+int CombineRgn(HRGN destination, HRGN a, HRGN b, int mode);
+int OffsetRgn(HRGN region, int dx, int dy);
+int GetRgnBox(HRGN region, RECT* box);
+BOOL PtInRegion(HRGN region, int x, int y);
+BOOL EqualRgn(HRGN a, HRGN b);
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
+BOOL InvertRgn(HDC dc, HRGN region);
+/// Selects a copy of `region` (device coordinates) as the clip; null removes the clip.
+int SelectClipRgn(HDC dc, HRGN region);
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
+/// The clip's bounds in logical coordinates (the surface without a clip).
+int GetClipBox(HDC dc, RECT* box);
+/// 1 with the clip copied into `region`, 0 when there is no clip, -1 on failure.
+int GetClipRgn(HDC dc, HRGN region);
+
+// Primitives
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+BOOL LineTo(HDC dc, int x, int y);
+BOOL Polyline(HDC dc, const POINT* points, int count);
+/// Filled with the alternate rule and outlined with the pen.
+BOOL Polygon(HDC dc, const POINT* points, int count);
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+/// Counter-clockwise from the radial through (xStart, yStart) to that through (xEnd, yEnd).
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL InvertRect(HDC dc, const RECT* rect);
+/// Inverts every other pixel of the rectangle's outline; a second call undoes it.
+BOOL DrawFocusRect(HDC dc, const RECT* rect);
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+/// Answers the colour actually set, CLR_INVALID outside the clip.
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+COLORREF GetPixel(HDC dc, int x, int y);
+BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type);
+BOOL FloodFill(HDC dc, int x, int y, COLORREF border);
+/// Calls `proc` for each point of the line from (x1, y1) to (x2, y2), the end point excluded.
+BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data);
+
+// Bitmaps and blits
+/// Planes × bits must be 1 (monochrome), 4, 8, 24 or 32; rows of `bits` are word-aligned.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage);
+/// With null `bits` fills the header (and colour table) of `info` only.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT usage);
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+/// The source rectangle of a bottom-up DIB counts ySrc from its bottom row.
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD rop);
+BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int srcWidth,
+                int srcHeight, DWORD rop);
+/// Moves the pixels of `scroll` (the clip box when null) by (dx, dy) inside `clip`; the area
+/// left uncovered goes to `update` and its bounds to `updateRect` (either may be null).
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect);
+
+// Icons
+/// A colour image and an AND mask (1 keeps the destination) of the same size (copied).
+HICON CreateIconIndirect(const ICONINFO* info);
+/// The AND mask, then the colour image XORed on, at (x, y).
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+BOOL DestroyIcon(HICON icon);
 
 } // extern "C"

@@ -1,0 +1,85 @@
+// imaging/TPaletteImage.h - the image class nearly every part uses: a tiled image with a colour
+// table for depths up to 8, a fill colour, a resolution and a clip rectangle.
+//
+// The system colour tables ('clut' 1, 2, 4 and 8) come from the resource file through a reader
+// that the resource layer installs (`SetSystemColorTableReader`); tests install their own.
+#pragma once
+
+#include "foundation/Rect16.h"
+#include "imaging/TTiledImage.h"
+
+#include <cstdint>
+
+/// Three 16-bit components, 0xFFFF full.
+struct RGBColor {
+    uint16_t red = 0, green = 0, blue = 0;
+    friend constexpr bool operator==(const RGBColor&, const RGBColor&) = default;
+};
+
+/// Reads colour table resource 'clut' `id` into at most `capacity` colours; answers the count
+/// (0 when the table is missing).
+using SystemColorTableReader = int32_t (*)(int16_t id, RGBColor* colors, int32_t capacity);
+/// Installs the reader (null: none).
+void SetSystemColorTableReader(SystemColorTableReader reader);
+
+class TPaletteImage : public TTiledImage {
+public:
+    TPaletteImage() = default;
+    ~TPaletteImage() override;
+
+    /// Lays the image out on its current store, else on `store` (null: a private store), then
+    /// finishes the allocation and sets the fill colour.
+    void Allocate(TTileStore* store, int32_t width, int32_t height, RGBColor fill, int16_t depth,
+                  int16_t channels = 1);
+    /// As `Allocate` with exactly that tile size.
+    virtual void AllocateWithTiles(TTileStore* store, int32_t width, int32_t height, int32_t tileWidth,
+                                   int32_t tileHeight, RGBColor fill, int16_t depth, int16_t channels = 1);
+    /// One tile in one global block (callers pass no store).
+    void AllocateInOneBlock(TTileStore* store, int32_t width, int32_t height, RGBColor fill, int16_t depth,
+                            int16_t channels = 1);
+    /// Clip rectangle, the system colour table for depths up to 8 (-5 when it cannot be read),
+    /// resolution 0.
+    void FinishAllocate(int32_t width, int32_t height);
+    /// A copy with the same geometry on `store` (this image's when null).
+    virtual TPaletteImage* Clone(TTileStore* store);
+    /// Does nothing here; derived image classes use it.
+    virtual void SetOption(int32_t, int32_t) {}
+
+    void GetChannelLayout(int16_t offsets[16]) const override;
+    const uint32_t* GetColorTable() const override { return fColorTable; }
+    int16_t GetColorCount() const override { return fColorCount; }
+    void CopyAttributes(const TTiledImage& source) override;
+
+    /// A zeroed table of `count` entries.
+    void ResizeColorTable(int16_t count);
+    /// Resize, then copy `count` entries 0x00RRGGBB.
+    void SetColorTable(const uint32_t* entries, int16_t count);
+    /// Entry = the high bytes of the components. -5 without a table.
+    void SetColor(int32_t index, RGBColor color);
+    /// Each component 0xRR00 from the entry. -5 without a table.
+    RGBColor GetColorEntry(int32_t index) const;
+    RGBColor GetColor(int32_t index) const { return GetColorEntry(index); }
+
+    /// The colour of a pixel value (through the table, or from the 5-5-5 or 8-8-8 fields).
+    RGBColor PixelToColor(uint32_t pixel) const;
+    /// The pixel value of a colour: the nearest table entry (earlier on ties), or the fields.
+    uint32_t ColorToPixel(RGBColor color) const;
+    /// Stores the fill colour and the fill word of its pixel.
+    void SetFillValue(RGBColor color);
+    RGBColor GetFillColor() const { return fFillColor; }
+
+    void SetDPI(float horizontal, float vertical);
+    void GetDPI(float& horizontal, float& vertical) const;
+    Rect16 GetClipRect() const { return fClip; }
+    void SetClipRect(const Rect16& clip) { fClip = clip; }
+    /// The clip becomes the tile at (column, row).
+    void SetClipToTile(int32_t column, int32_t row);
+
+private:
+    Rect16 fClip;
+    float fDpiH = 0, fDpiV = 0;
+    RGBColor fFillColor;
+    uint32_t* fColorTable = nullptr;
+    int16_t fColorCount = 0;
+    uint8_t fCooperative = 1;
+};

@@ -1,0 +1,131 @@
+// imaging/TTile.h - one tile of a tiled image: its page buffer while resident, its scratch slot
+// while paged out, its lock count and state flags.
+//
+// Loading and paging out run on the main thread (marshalled from workers); the lock count is
+// changed with interlocked operations so that a worker can hold tiles while the main thread
+// looks for one to steal. Records come from a pool size class of their own.
+#pragma once
+
+#include "foundation/Rect32.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class BandRegion;
+class TCriticalSection;
+class TTiledImage;
+class TTileStore;
+struct TPixelBufferDesc;
+struct ChannelRange;
+
+class TTile {
+public:
+    /// State flags.
+    enum : uint16_t {
+        kResident = 1 << 0,  ///< holds a page buffer with valid contents
+        kInScratch = 1 << 1, ///< a copy is in its scratch slot
+        kDirty = 1 << 2,     ///< changed since last written to the scratch file
+        kChanged = 1 << 3,   ///< changed since last shown
+        kLocked = 1 << 4,    ///< lock count above zero
+    };
+    /// The most nested locks.
+    static constexpr int32_t kMaxLocks = 101;
+
+    /// A tile of `image` (null: a free page buffer of a store, holding `buffer`).
+    explicit TTile(TTiledImage* image, void* buffer = nullptr);
+    /// `Discard` when the tile belongs to an image.
+    virtual ~TTile();
+    TTile(const TTile&) = delete;
+    TTile& operator=(const TTile&) = delete;
+
+    /// Records come from the tile-record pool size class.
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
+
+    /// Fills a fresh page from the image's fill word and lets the image paint its background.
+    virtual void InitializeContents();
+
+    /// -1 when already locked 101 times; else one more lock.
+    void Lock();
+    /// -1 when not locked; else one lock less.
+    void Unlock();
+    /// Locks unless another holder has it locked; answers whether it did.
+    bool TryLock();
+
+    /// Loads the tile.
+    void PrepareForReading() { Load(); }
+    /// Loads the tile, drops its region and marks it dirty and changed.
+    void PrepareForWriting();
+    /// Makes the tile resident (from the scratch file or the fill) and the most recently used.
+    void Load();
+
+    /// The page buffer; null while not resident.
+    uint8_t* GetData() const { return fData; }
+    /// The coverage region, made as the whole tile on first use.
+    BandRegion* GetRegion();
+    /// Copies the source tile's page into this one.
+    void CopyFrom(TTile& source);
+    /// Back to new: scratch slot freed, flags cleared, page buffer given back through the image.
+    void Discard();
+
+    /// Writes the page to the scratch file when dirty, and gives the buffer up. -1 when locked.
+    void* PageOut();
+    /// Writes the page to its scratch slot when dirty.
+    void WriteToScratch();
+    /// Fills the part (tile coordinates) with the fill pixel, when the tile holds any pixels.
+    void ErasePart(const Rect32& part);
+
+    /// Copies the part (tile coordinates) into the buffer at pixel `at` (h, v), and back.
+    void CopyOut(const Rect32& part, const TPixelBufferDesc& desc, const ChannelRange& range, Point32 at);
+    void CopyIn(const Rect32& part, const TPixelBufferDesc& desc, const ChannelRange& range, Point32 at);
+    /// Writes table[pixel] (0 past `count`) as 32-bit words for the part's pixels, rows `rowBytes`
+    /// apart; a tile that holds only fill gives the fill pixel's entry.
+    void ExpandIndexed(uint8_t* destination, int32_t rowBytes, const Rect32& part, const uint32_t* table,
+                       int32_t count);
+
+    uint16_t GetFlags() const { return fFlags.load(std::memory_order_relaxed); }
+    bool Has(uint16_t flag) const { return (GetFlags() & flag) != 0; }
+    /// Sets or clears the `kChanged` flag (the drawing clears it).
+    void SetChanged(bool changed);
+    int32_t GetLockCount() const { return fLockCount; }
+    /// Byte offset of the scratch slot, -1 when none.
+    int64_t GetSlot() const { return fSlot; }
+    void SetSlot(int64_t slot) { fSlot = slot; }
+    TTiledImage* GetImage() const { return fImage; }
+    void SetImage(TTiledImage* image) { fImage = image; }
+    /// Takes the buffer away from the tile (null, `kResident` cleared) and answers it.
+    uint8_t* TakeBuffer();
+
+private:
+    friend class TTileLoadCall;
+    friend class TTilePageOutCall;
+    void LoadOnMainThread();
+    void ReadContents();
+    void* PageOutOnMainThread();
+    TTileStore* GetStore() const;
+    void SetFlags(uint16_t flags) { fFlags.fetch_or(flags, std::memory_order_relaxed); }
+    void ClearFlags(uint16_t flags) {
+        fFlags.fetch_and(static_cast<uint16_t>(~flags), std::memory_order_relaxed);
+    }
+
+    uint8_t* fData = nullptr;
+    std::atomic<uint16_t> fFlags{0};
+    int32_t fLockCount = 0;
+    BandRegion* fRegion = nullptr;
+    TCriticalSection* fSection = nullptr;
+    int64_t fSlot = -1; // 64-bit: a scratch file may pass 2 GB
+    TTiledImage* fImage = nullptr;
+};
+
+/// Holds one lock of a tile for a scope.
+class TTileLock {
+public:
+    explicit TTileLock(TTile& tile) : fTile(tile) { tile.Lock(); }
+    ~TTileLock() { fTile.Unlock(); }
+    TTileLock(const TTileLock&) = delete;
+    TTileLock& operator=(const TTileLock&) = delete;
+
+private:
+    TTile& fTile;
+};

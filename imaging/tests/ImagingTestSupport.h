@@ -1,0 +1,61 @@
+// Shared fixtures of the image-module tests: system colour tables, a scratch folder of the
+// test's own and a budget that is put back.
+#pragma once
+
+#include "foundation/TString.h"
+#include "imaging/TPaletteImage.h"
+#include "imaging/TTileMemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
+
+namespace imaging_test {
+
+/// 'clut' 1, 2, 4 and 8 as grey ramps from black to white.
+inline int32_t GreyRamps(int16_t id, RGBColor* colors, int32_t capacity) {
+    if (id != 1 && id != 2 && id != 4 && id != 8) return 0;
+    int32_t count = 1 << id;
+    if (count > capacity) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        auto level = static_cast<uint16_t>(i * 0xFFFF / (count - 1));
+        colors[i] = {level, level, level};
+    }
+    return count;
+}
+
+/// A fresh scratch folder per test, removed with its files afterwards; the colour tables
+/// installed and no memory budget left behind.
+class ImagingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SetSystemColorTableReader(GreyRamps);
+        char pattern[] = "/tmp/tessera-tiles-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        fFolderPath = std::string(pattern) + "/";
+        fFolder.SetText(fFolderPath.c_str());
+    }
+    void TearDown() override {
+        ClearTileMemoryBudget();
+        std::string command = "rm -rf '" + fFolderPath + "'";
+        (void)std::system(command.c_str());
+    }
+    /// Number of files in the scratch folder.
+    int CountScratchFiles() const {
+        int count = 0;
+        if (DIR* dir = opendir(fFolderPath.c_str())) {
+            while (dirent* entry = readdir(dir))
+                if (entry->d_name[0] != '.') ++count;
+            closedir(dir);
+        }
+        return count;
+    }
+
+    std::string fFolderPath;
+    TString255 fFolder;
+};
+
+} // namespace imaging_test

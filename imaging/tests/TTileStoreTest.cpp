@@ -1,0 +1,238 @@
+// Tests of tile stores, tiles and paging through the scratch file.
+#include "imaging/TTileStore.h"
+
+#include "foundation/tests/support/ExpectFailure.h"
+#include "imaging/TPaletteImage.h"
+#include "imaging/TPixelAccessor.h"
+#include "imaging/TTile.h"
+#include "imaging/TTileMemoryManager.h"
+#include "imaging/tests/ImagingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using imaging_test::ImagingTest;
+
+constexpr RGBColor kBlack{0, 0, 0};
+
+bool FileExists(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0;
+}
+
+// Writes a pattern of its own into every pixel of tile (column, row).
+uint32_t PatternAt(int32_t x, int32_t y, int32_t seed) {
+    return static_cast<uint32_t>(x * 7919 + y * 104729 + seed * 1299709) | 1u;
+}
+
+void PaintTile(TTiledImage& image, int32_t column, int32_t row, int32_t seed) {
+    TPixelAccessor at(image);
+    for (int32_t y = row * image.GetTileHeight(); y < (row + 1) * image.GetTileHeight(); ++y) {
+        at.MoveTo(column * image.GetTileWidth(), y);
+        for (int32_t x = 0; x < image.GetTileWidth(); ++x) {
+            at.SetPixel32(PatternAt(column * image.GetTileWidth() + x, y, seed));
+            if (x + 1 < image.GetTileWidth()) at.NextColumn(); // never into the next tile
+        }
+    }
+}
+
+int CountWrongPixels(TTiledImage& image, int32_t column, int32_t row, int32_t seed) {
+    TPixelAccessor at(image);
+    int wrong = 0;
+    for (int32_t y = row * image.GetTileHeight(); y < (row + 1) * image.GetTileHeight(); ++y) {
+        at.MoveToForReading(column * image.GetTileWidth(), y);
+        for (int32_t x = 0; x < image.GetTileWidth(); ++x) {
+            wrong += at.GetPixel32() != PatternAt(column * image.GetTileWidth() + x, y, seed);
+            if (x + 1 < image.GetTileWidth()) at.NextColumnForReading();
+        }
+    }
+    return wrong;
+}
+
+class TTileStoreTest : public ImagingTest {
+protected:
+    void SetUp() override {
+        ImagingTest::SetUp();
+        fManager = std::make_unique<TTileMemoryManager>("TileTest");
+    }
+    void TearDown() override {
+        fImage.reset();
+        fManager.reset();
+        ImagingTest::TearDown();
+    }
+    // A 32-bit image of columns x rows tiles of 16 x 16 pixels (1 KB pages).
+    TTileStore* MakeImage(int16_t pool, int16_t maximum, int32_t columns, int32_t rows) {
+        auto* store = new TTileStore(fManager.get(), fFolder, pool, maximum, 1024);
+        fImage = std::make_unique<TPaletteImage>();
+        fImage->Allocate(store, columns * 16, rows * 16, kBlack, 32);
+        return store;
+    }
+
+    std::unique_ptr<TTileMemoryManager> fManager;
+    std::unique_ptr<TPaletteImage> fImage;
+};
+
+TEST_F(TTileStoreTest, TenTilesReadBackIntactThroughPaging) {
+    TTileStore* store = MakeImage(2, 4, 5, 2);
+    ASSERT_EQ(fImage->GetTileWidth(), 16);
+    ASSERT_EQ(fImage->GetColumns() * fImage->GetRows(), 10);
+    for (int round = 0; round < 2; ++round) { // the second round rewrites tiles read from scratch
+        for (int32_t i = 0; i < 10; ++i) PaintTile(*fImage, i % 5, i / 5, i + round * 10);
+        EXPECT_LE(store->CountResident(), 4);
+        for (int32_t i = 9; i >= 0; --i)
+            EXPECT_EQ(CountWrongPixels(*fImage, i % 5, i / 5, i + round * 10), 0) << i;
+    }
+    EXPECT_TRUE(store->HasScratchFile());
+    EXPECT_GE(store->CountUsedSlots(), 6);
+}
+
+TEST_F(TTileStoreTest, TheHundredAndSecondNestedLockFails) {
+    MakeImage(2, 4, 1, 1);
+    TTile& tile = *fImage->GetTile(0, 0);
+    for (int i = 0; i < TTile::kMaxLocks; ++i) EXPECT_NO_FAILURE(tile.Lock());
+    EXPECT_FAILURE(tile.Lock(), -1);
+    EXPECT_EQ(tile.GetLockCount(), TTile::kMaxLocks);
+    for (int i = 0; i < TTile::kMaxLocks; ++i) tile.Unlock();
+    EXPECT_FALSE(tile.Has(TTile::kLocked));
+    EXPECT_FAILURE(tile.Unlock(), -1);
+}
+
+TEST_F(TTileStoreTest, LoadWithEveryTileLockedAndNoFreeBufferRunsOutOfMemory) {
+    MakeImage(2, 2, 3, 1);
+    PaintTile(*fImage, 0, 0, 1);
+    PaintTile(*fImage, 1, 0, 2);
+    TTile& a = *fImage->GetTile(0, 0);
+    TTile& b = *fImage->GetTile(1, 0);
+    a.Lock();
+    b.Lock();
+    EXPECT_FAILURE(fImage->GetTile(2, 0)->PrepareForReading(), -108);
+    EXPECT_FALSE(fImage->GetTile(2, 0)->Has(TTile::kResident));
+    EXPECT_TRUE(a.Has(TTile::kResident) && b.Has(TTile::kResident));
+    a.Unlock();
+    b.Unlock();
+    EXPECT_EQ(CountWrongPixels(*fImage, 0, 0, 1), 0);
+    EXPECT_EQ(CountWrongPixels(*fImage, 1, 0, 2), 0);
+}
+
+TEST_F(TTileStoreTest, PageOutOfALockedTileFails) {
+    MakeImage(2, 2, 1, 1);
+    TTile& tile = *fImage->GetTile(0, 0);
+    tile.PrepareForWriting();
+    TTileLock lock(tile);
+    EXPECT_FAILURE(tile.PageOut(), -1);
+    EXPECT_TRUE(tile.Has(TTile::kResident));
+}
+
+TEST_F(TTileStoreTest, PoolEqualToMaximumNeverAllocatesAfterConstruction) {
+    MakeImage(2, 2, 4, 1);
+    uint64_t before = PageBytesInUse();
+    for (int32_t i = 0; i < 4; ++i) PaintTile(*fImage, i, 0, i);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0);
+    EXPECT_EQ(PageBytesInUse(), before);
+}
+
+TEST_F(TTileStoreTest, CleanNeverWrittenTileIsNotWrittenAndComesBackFilled) {
+    TTileStore* store = MakeImage(1, 1, 2, 1);
+    fImage->SetFillValue({0xFFFF, 0, 0});
+    fImage->GetTile(0, 0)->PrepareForReading(); // loaded, never written
+    PaintTile(*fImage, 1, 0, 5);                // steals its buffer
+    EXPECT_EQ(store->CountUsedSlots(), 0);
+    TPixelAccessor at(*fImage);
+    at.MoveToForReading(3, 3);
+    EXPECT_EQ(at.GetPixel32(), 0x00FF0000u);
+}
+
+TEST_F(TTileStoreTest, DiscardedSlotsAreReusedAndTheFileGrows32PagesAtATime) {
+    TTileStore* store = MakeImage(1, 1, 34, 1);
+    for (int32_t i = 0; i < 33; ++i) PaintTile(*fImage, i, 0, i);
+    PaintTile(*fImage, 33, 0, 33); // pages tile 32 out: the 33rd slot
+    EXPECT_EQ(store->GetSlotMapLength(), 64);
+    EXPECT_EQ(store->CountUsedSlots(), 33);
+    TTile& discarded = *fImage->GetTile(4, 0);
+    int64_t slot = discarded.GetSlot();
+    discarded.Discard();
+    EXPECT_EQ(discarded.GetSlot(), -1);
+    EXPECT_EQ(store->CountUsedSlots(), 32);
+    // The freed slot is taken before the file grows: tile 33 is paged out into it.
+    PaintTile(*fImage, 4, 0, 44);
+    EXPECT_EQ(fImage->GetTile(33, 0)->GetSlot(), slot);
+    // The discarded tile, written again, takes a fresh slot.
+    PaintTile(*fImage, 5, 0, 55);
+    EXPECT_NE(discarded.GetSlot(), -1);
+    EXPECT_NE(discarded.GetSlot(), slot);
+    EXPECT_EQ(store->GetSlotMapLength(), 64);
+    EXPECT_EQ(CountWrongPixels(*fImage, 4, 0, 44), 0);
+    EXPECT_EQ(CountWrongPixels(*fImage, 33, 0, 33), 0);
+}
+
+TEST_F(TTileStoreTest, FailedScratchReadLeavesTheTileNotResident) {
+    TTileStore* store = MakeImage(1, 1, 2, 1);
+    PaintTile(*fImage, 0, 0, 1);
+    fImage->GetTile(1, 0)->PrepareForReading(); // tile 0 goes to the scratch file, tile 1 stays clean
+    ASSERT_EQ(truncate(store->GetScratchPath(), 0), 0);
+    TTile& tile = *fImage->GetTile(0, 0);
+    EXPECT_FAILURE(tile.PrepareForReading(), 17003);
+    EXPECT_FALSE(tile.Has(TTile::kResident));
+    EXPECT_EQ(tile.GetData(), nullptr);
+    EXPECT_EQ(store->CountResident(), 1); // the buffer went back as a free one
+}
+
+TEST_F(TTileStoreTest, ScratchFileLivesInTheFolderAndIsDeletedWithTheStore) {
+    auto* store = new TTileStore(fManager.get(), fFolder, 1, 1, 1024);
+    ASSERT_TRUE(store->HasScratchFile());
+    std::string path = store->GetScratchPath();
+    EXPECT_EQ(path.rfind(fFolderPath + "TileTest", 0), 0u) << path;
+    EXPECT_TRUE(FileExists(path.c_str()));
+    delete store;
+    EXPECT_FALSE(FileExists(path.c_str()));
+    EXPECT_EQ(fManager->CountStores(), 0);
+}
+
+TEST_F(TTileStoreTest, ExistingFileIsNeverTakenAsScratchFile) {
+    int32_t next = TTileStore::GetScratchCounter();
+    std::string taken = fFolderPath + "TileTest" + std::to_string(next);
+    FILE* file = fopen(taken.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("keep", file);
+    fclose(file);
+    {
+        TTileStore store(fManager.get(), fFolder, 1, 1, 1024);
+        EXPECT_NE(std::string(store.GetScratchPath()), taken);
+    }
+    EXPECT_TRUE(FileExists(taken.c_str()));
+}
+
+TEST_F(TTileStoreTest, StoreWithoutScratchFileNeverPagesOutADirtyTile) {
+    int32_t saved = TTileStore::GetScratchCounter();
+    TTileStore::SetScratchCounter(TTileStore::kLastScratchNumber + 1);
+    TTileStore* store = MakeImage(1, 1, 3, 1);
+    TTileStore::SetScratchCounter(saved);
+    EXPECT_FALSE(store->HasScratchFile());
+    fImage->GetTile(2, 0)->PrepareForReading(); // clean: may give its buffer up
+    PaintTile(*fImage, 0, 0, 1);
+    EXPECT_FAILURE(PaintTile(*fImage, 1, 0, 2), -108);
+    EXPECT_EQ(CountWrongPixels(*fImage, 0, 0, 1), 0);
+}
+
+TEST_F(TTileStoreTest, StoreWithoutManagerHasNoScratchFileAndKeepsToItsPool) {
+    TTileStore store(nullptr, fFolder, 1, 3, 1024);
+    EXPECT_FALSE(store.HasScratchFile());
+    TPaletteImage image;
+    image.Allocate(&store, 32, 16, kBlack, 32);
+    image.GetTile(0, 0)->PrepareForReading();
+    image.GetTile(1, 0)->PrepareForReading(); // takes the clean tile's buffer
+    EXPECT_EQ(store.CountResident(), 1);
+    EXPECT_EQ(CountScratchFiles(), 0);
+}
+
+TEST_F(TTileStoreTest, PageSizeFromTileSizeAndDepth) {
+    TTileStore store(nullptr, fFolder, 0, 1, 64, 32, 24);
+    EXPECT_EQ(store.GetPageSize(), 64 * 32 * 3);
+}
+
+} // namespace
