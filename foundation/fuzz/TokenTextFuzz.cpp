@@ -4,11 +4,10 @@
 // is the expected answer to malformed input; anything else (a crash, a sanitizer report, a hang)
 // is a fault.
 //
-// Build and run (clang), new inputs going to a scratch folder, the seeds in corpus/:
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTESSERA_FUZZ=ON -DTESSERA_SANITIZE=ON \
-//       -DTESSERA_TESTS=OFF -DTESSERA_BENCHMARKS=OFF && cmake --build build-fuzz --target token_text_fuzz
-//   mkdir -p build-fuzz/corpus && build-fuzz/fuzz/token_text_fuzz -max_total_time=30 -max_len=4096 \
-//       -timeout=10 build-fuzz/corpus foundation/fuzz/corpus
+// Build (clang) with TESSERA_FUZZ and TESSERA_SANITIZE on, target token_text_fuzz; run it with a
+// scratch folder first (new inputs go there) and the seeds of corpus/ second:
+//   build-fuzz/fuzz/token_text_fuzz -max_total_time=30 -max_len=4096 -timeout=10
+//       build-fuzz/corpus foundation/fuzz/corpus
 #include "foundation/Failure.h"
 #include "foundation/Matrix.h"
 #include "foundation/NumberText.h"
