@@ -2,9 +2,9 @@
 // matching, GDI's height rule and metrics, stock fonts, fonts from memory, family enumeration,
 // outline metrics and native glyph outlines.
 #include "platform/winapi/detail/Font.h"
+#include "platform/winapi/WinApi.h"
 #include "platform/winapi/detail/FontOutline.h"
 #include "platform/winapi/detail/Gdi.h"
-#include "platform/winapi/WinApi.h"
 
 #include <fontconfig/fontconfig.h>
 #include FT_SFNT_NAMES_H
@@ -86,7 +86,9 @@ void Describe(FaceEntry& e, FT_Face face) {
     if (!SfntName(face, 2, e.style)) e.style = face->style_name ? face->style_name : "Regular";
     const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-    e.weight = os2 && os2->version != 0xFFFF && os2->usWeightClass ? os2->usWeightClass : bold ? FW_BOLD : FW_NORMAL;
+    e.weight = os2 && os2->version != 0xFFFF && os2->usWeightClass ? os2->usWeightClass
+               : bold                                              ? FW_BOLD
+                                                                   : FW_NORMAL;
     if (os2 && os2->version != 0xFFFF && os2->usWeightClass < 100) e.weight = bold ? FW_BOLD : FW_NORMAL;
     e.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     const char* format = FT_Get_Font_Format(face);
@@ -217,7 +219,8 @@ FaceEntry* Match(const LOGFONT& lf) {
         if (face) e = face;
     }
     if (!e) e = MatchThroughFontconfig("", weight, italic);
-    if (!e) ForEachEntry([&](FaceEntry& any) {
+    if (!e)
+        ForEachEntry([&](FaceEntry& any) {
             if (!e) e = &any;
         });
     return e;
@@ -384,9 +387,9 @@ char32_t CharOf(uint8_t byte) {
 FT_Face OpenFace(FaceEntry& e) {
     if (e.face || !Library()) return e.face;
     FT_Face face = nullptr;
-    FT_Error error = e.path.empty()
-                         ? FT_New_Memory_Face(Library(), e.data.data(), FT_Long(e.data.size()), e.index, &face)
-                         : FT_New_Face(Library(), e.path.c_str(), e.index, &face);
+    FT_Error error =
+        e.path.empty() ? FT_New_Memory_Face(Library(), e.data.data(), FT_Long(e.data.size()), e.index, &face)
+                       : FT_New_Face(Library(), e.path.c_str(), e.index, &face);
     if (error != 0) return nullptr;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
         FT_Set_Charmap(face, face->charmaps[0]);
@@ -414,7 +417,8 @@ FT_Face SizedFace(Font& font) {
 
 FT_UInt GlyphOf(FT_Face face, char32_t c) {
     FT_UInt g = FT_Get_Char_Index(face, c);
-    if (!g && face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL) g = FT_Get_Char_Index(face, 0xF000 | c);
+    if (!g && face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL)
+        g = FT_Get_Char_Index(face, 0xF000 | c);
     return g;
 }
 
@@ -464,8 +468,9 @@ Font* StockFont(int index) {
         Font* ansiVar;
         Font* fixed;
     };
-    if (index != SYSTEM_FONT && index != DEFAULT_GUI_FONT && index != ANSI_VAR_FONT && index != ANSI_FIXED_FONT &&
-        index != OEM_FIXED_FONT && index != SYSTEM_FIXED_FONT && index != DEVICE_DEFAULT_FONT)
+    if (index != SYSTEM_FONT && index != DEFAULT_GUI_FONT && index != ANSI_VAR_FONT &&
+        index != ANSI_FIXED_FONT && index != OEM_FIXED_FONT && index != SYSTEM_FIXED_FONT &&
+        index != DEVICE_DEFAULT_FONT)
         return nullptr;
     static Stock* stock = [] {
         Stock* s = MallocNew<Stock>();
@@ -523,9 +528,9 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
     return reinterpret_cast<HFONT>(static_cast<Object*>(NewFont(*font, false)));
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                 DWORD pitchAndFamily, LPCSTR faceName) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                 DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -720,7 +725,8 @@ UINT GetOutlineTextMetrics(HDC dc, UINT size, OUTLINETEXTMETRIC* metrics) {
 DWORD GetGlyphOutline(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD size, LPVOID buffer,
                       const MAT2* matrix) {
     Font* f = FontOf(dc);
-    if (!f || !f->entry || !metrics || !matrix || (format != GGO_METRICS && format != GGO_NATIVE)) return GDI_ERROR;
+    if (!f || !f->entry || !metrics || !matrix || (format != GGO_METRICS && format != GGO_NATIVE))
+        return GDI_ERROR;
     FT_Face face = OpenFace(*f->entry);
     if (!face || !f->entry->quadratic) return GDI_ERROR;
     FT_Set_Transform(face, nullptr, nullptr);
@@ -731,7 +737,8 @@ DWORD GetGlyphOutline(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return GDI_ERROR;
     double sy = f->metrics.ppem / face->units_per_EM;
     double sx = sy;
-    if (f->logical.lfWidth > 0 && f->metrics.aveCharWidth > 0) sx = sy * f->logical.lfWidth / f->metrics.aveCharWidth;
+    if (f->logical.lfWidth > 0 && f->metrics.aveCharWidth > 0)
+        sx = sy * f->logical.lfWidth / f->metrics.aveCharWidth;
     double m11 = FixedValue(matrix->eM11), m12 = FixedValue(matrix->eM12), m21 = FixedValue(matrix->eM21),
            m22 = FixedValue(matrix->eM22);
     if (f->logical.lfItalic && !f->entry->italic) m21 += 0.2126 * m11; // the slant of a synthesised italic
@@ -782,10 +789,12 @@ DWORD GetGlyphOutline(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics
         }
         begin = end + 1;
         static_assert(sizeof(bool) == 1);
-        size_t n = ConvertContour(points.data(), reinterpret_cast<const bool*>(on.data()), points.size(), nullptr);
+        size_t n =
+            ConvertContour(points.data(), reinterpret_cast<const bool*>(on.data()), points.size(), nullptr);
         if (out && size > 0) {
             if (total + n > size) return GDI_ERROR;
-            ConvertContour(points.data(), reinterpret_cast<const bool*>(on.data()), points.size(), out + total);
+            ConvertContour(points.data(), reinterpret_cast<const bool*>(on.data()), points.size(),
+                           out + total);
         }
         total += n;
     }

@@ -1,9 +1,9 @@
 // platform/winapi/FontType1Client.cpp: the Type 1 client module over FreeType: which families
 // with cubic outlines exist, and their glyph outlines as moves, lines, curves and closes.
-#include "platform/winapi/detail/Font.h"
 #include "platform/winapi/detail/FontType1Client.h"
 #include "platform/winapi/ModuleTable.h"
 #include "platform/winapi/WinApi.h"
+#include "platform/winapi/detail/Font.h"
 
 #include FT_OUTLINE_H
 
@@ -97,8 +97,8 @@ int OnConic(const FT_Vector* control, const FT_Vector* to, void* user) {
     return OnCubic(&c1, &c2, to, user);
 }
 
-int GetOutline(HDC dc, char character, const ATMFixedMatrix* matrix, ATMMOVETOPROC moveTo, ATMLINETOPROC lineTo,
-               ATMCURVETOPROC curveTo, ATMCLOSEPATHPROC closePath, void* data) {
+int GetOutline(HDC dc, char character, const ATMFixedMatrix* matrix, ATMMOVETOPROC moveTo,
+               ATMLINETOPROC lineTo, ATMCURVETOPROC curveTo, ATMCLOSEPATHPROC closePath, void* data) {
     DC* d = AsDC(dc);
     if (!d || !matrix || !moveTo || !lineTo || !curveTo || !closePath) return ATM_BADFONT;
     Font& font = SelectedFont(*d);

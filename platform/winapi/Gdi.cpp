@@ -1,10 +1,10 @@
 // platform/winapi/Gdi.cpp: GDI handles, surfaces, colours, device contexts, objects, palettes,
 // drawing state, regions and clipping.
-#include "platform/winapi/detail/Font.h"
 #include "platform/winapi/detail/Gdi.h"
 #include "platform/winapi/GdiScreen.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
+#include "platform/winapi/detail/Font.h"
 
 #include <algorithm>
 #include <cstring>

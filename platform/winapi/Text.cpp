@@ -2,9 +2,9 @@
 //
 // Glyphs are rendered by FreeType in 256 levels of grey and blended in the text colour on
 // true-colour surfaces; indexed surfaces take the text colour where the coverage passes half.
+#include "platform/winapi/WinApi.h"
 #include "platform/winapi/detail/Font.h"
 #include "platform/winapi/detail/Gdi.h"
-#include "platform/winapi/WinApi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,7 +68,8 @@ int DrawRun(DC& dc, Surface& surface, const Vector<Box>& clip, Font& font, int x
                             unsigned a = row[px - left];
                             if (!a) continue;
                             if (trueColor)
-                                surface.Set(px, py, a == 255 ? ink : BlendCoverage(surface.Get(px, py), ink, a));
+                                surface.Set(px, py,
+                                            a == 255 ? ink : BlendCoverage(surface.Get(px, py), ink, a));
                             else if (a >= 128)
                                 surface.Set(px, py, ink);
                         }
@@ -100,7 +101,8 @@ int DrawRun(DC& dc, Surface& surface, const Vector<Box>& clip, Font& font, int x
     };
     if (font.logical.lfUnderline) line(x, pen, underlineTop);
     if (font.logical.lfStrikeOut) line(x, pen, baseline - font.metrics.ascent / 3);
-    if (underlineTo > underlineFrom && !font.logical.lfUnderline) line(underlineFrom, underlineTo, underlineTop);
+    if (underlineTo > underlineFrom && !font.logical.lfUnderline)
+        line(underlineFrom, underlineTo, underlineTop);
     touched.right = std::max(touched.right, pen);
     Touched(dc, touched);
     return pen - x;
@@ -239,7 +241,8 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
     return TextRun(dc, x, y, 0, nullptr, run) ? TRUE : FALSE;
 }
 
-BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx) {
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                const int* dx) {
     if (count > 0x7FFFFFFF) return FALSE;
     Run run{reinterpret_cast<const uint8_t*>(text), int(count), dx};
     return TextRun(dc, x, y, options, rect, run) ? TRUE : FALSE;

@@ -904,8 +904,8 @@ struct TEXTMETRIC {
 static_assert(sizeof(TEXTMETRIC) == 56);
 
 struct PANOSE {
-    BYTE bFamilyType, bSerifStyle, bWeight, bProportion, bContrast, bStrokeVariation, bArmStyle,
-        bLetterform, bMidline, bXHeight;
+    BYTE bFamilyType, bSerifStyle, bWeight, bProportion, bContrast, bStrokeVariation, bArmStyle, bLetterform,
+        bMidline, bXHeight;
 };
 
 /// The string fields hold byte offsets from the start of the record, as GDI's do.

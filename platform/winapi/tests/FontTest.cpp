@@ -100,7 +100,9 @@ TEST(Font, WeightAndSlantPickTheFace) {
         LONG expectWeight;
         BYTE expectItalic;
     };
-    const Case kCases[] = {{FW_NORMAL, false, 400, 0}, {FW_BOLD, false, 700, 0}, {FW_NORMAL, true, 400, 1},
+    const Case kCases[] = {{FW_NORMAL, false, 400, 0},
+                           {FW_BOLD, false, 700, 0},
+                           {FW_NORMAL, true, 400, 1},
                            {FW_BOLD, true, 700, 1}};
     for (const Case& c : kCases) {
         FontIn f(-20, "DejaVu Sans", c.weight, c.italic);
@@ -220,7 +222,8 @@ struct Listed {
 };
 
 int Collect(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM data) {
-    reinterpret_cast<std::vector<Listed>*>(data)->push_back({lf->lfFaceName, type, tm->tmWeight, lf->lfItalic});
+    reinterpret_cast<std::vector<Listed>*>(data)->push_back(
+        {lf->lfFaceName, type, tm->tmWeight, lf->lfItalic});
     return 1;
 }
 

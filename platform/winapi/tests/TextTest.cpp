@@ -273,8 +273,8 @@ TEST(TextGolden, DrawTextMatchesTheGoldenImage) {
     SetBkMode(dc, TRANSPARENT);
     DrawText(dc, "Breaks at blanks only", -1, &wrapped, DT_WORDBREAK);
     TextOut(dc, 80, 48, "\x80 caf\xE9", 6);
-    EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(std::string(TESSERA_GDI_GOLDEN_DIR) + "/TextDrawText.png",
-                                                     {0, 0, 160, 80}));
+    EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(
+        std::string(TESSERA_GDI_GOLDEN_DIR) + "/TextDrawText.png", {0, 0, 160, 80}));
     SelectObject(dc, old);
     DeleteObject(font);
     ReleaseDC(nullptr, dc);
