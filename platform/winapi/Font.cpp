@@ -423,10 +423,14 @@ FT_UInt GlyphOf(FT_Face face, char32_t c) {
 }
 
 int Advance(Font& font, uint8_t byte) {
+    int& known = font.advances[byte];
+    if (known >= 0) return known;
     FT_Face face = SizedFace(font);
     if (!face) return 0;
-    if (FT_Load_Glyph(face, GlyphOf(face, CharOf(byte)), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return 0;
-    return int((face->glyph->advance.x + 32) >> 6);
+    known = 0;
+    if (FT_Load_Glyph(face, GlyphOf(face, CharOf(byte)), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0)
+        known = int((face->glyph->advance.x + 32) >> 6);
+    return known;
 }
 
 void FillTextMetrics(const Font& font, TEXTMETRIC& tm) {

@@ -53,9 +53,8 @@ int DrawRun(DC& dc, Surface& surface, const Vector<Box>& clip, Font& font, int x
     for (int i = 0; i < run.count; ++i) {
         uint8_t byte = run.text[i];
         FT_UInt g = GlyphOf(face, CharOf(byte));
-        int advance = 0;
+        int advance = Advance(font, byte); // the same figure the extent calls answer
         if (FT_Load_Glyph(face, g, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
-            advance = int((face->glyph->advance.x + 32) >> 6);
             if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
                 const FT_Bitmap& bm = face->glyph->bitmap;
                 int left = pen + face->glyph->bitmap_left, top = baseline - face->glyph->bitmap_top;

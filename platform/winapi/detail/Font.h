@@ -42,10 +42,13 @@ struct FontMetrics {
 };
 
 struct Font : Object {
-    Font() : Object(Kind::Font) {}
+    Font() : Object(Kind::Font) {
+        for (int& a : advances) a = -1;
+    }
     LOGFONT logical{};
     FaceEntry* entry = nullptr;
     FontMetrics metrics;
+    int advances[256]; ///< the advance of each byte once measured, else -1
 };
 
 /// The stock font `index` (SYSTEM_FONT, DEFAULT_GUI_FONT...), null for other indices.
