@@ -276,6 +276,11 @@ TEST(FontFamilies, CubicFontsOnlyWhileTheType1ClientIsLoaded) {
     std::vector<Listed> all = Enumerate(nullptr);
     EXPECT_GT(cubic(all), 0);
     EXPECT_EQ(1, Count(all, "Nimbus Sans"));
+    for (const Listed& l : all)
+        if (l.name == "Nimbus Sans") {
+            EXPECT_EQ(DEVICE_FONTTYPE, l.type);
+        }
+    EXPECT_EQ(4u, Enumerate("Nimbus Sans").size());
     FreeLibrary(client);
     EXPECT_EQ(0, cubic(Enumerate(nullptr)));
 }
