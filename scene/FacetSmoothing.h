@@ -133,6 +133,9 @@ public:
     const TChainedHashSet& VertexSet() const { return fVertices; }
     const TChainedHashSet& EdgeSet() const { return fEdges; }
     const TChainedHashSet& FaceSet() const { return fFaces; }
+    /// The sets for walking their entries (a walk moves the set's cursor).
+    TChainedHashSet& VertexSet() { return fVertices; }
+    TChainedHashSet& FaceSet() { return fFaces; }
 
 private:
     TChainedHashSet fVertices{kSmoothingBlockSize};

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +94,88 @@ Vector2 UVAt(const FacetRecord& facet, Vector3 position) {
     }
     ADD_FAILURE() << "no corner at " << position;
     return {};
+}
+
+/// Face orientation as plain passes over the whole face set: a seed only in a region's first
+/// pass, a chain from every face of the region in each pass, a new region after a pass that
+/// spread to nothing. The builder must come to the same marks and windings.
+void OrientFacesByPasses(TChainedHashSet& faces) {
+    int32_t region = 1;
+    bool takeSeed = true;
+    for (;;) {
+        bool met = false, spread = false;
+        for (TChainedKey* entry = faces.First(); entry; entry = faces.Next()) {
+            auto* face = static_cast<SmoothFaceKey*>(entry);
+            if (face->mark == 0) {
+                met = true;
+                if (takeSeed) {
+                    face->mark = region;
+                    takeSeed = false;
+                }
+            }
+            if (face->mark != region) continue;
+            for (SmoothFaceKey* current = face; current;) {
+                SmoothFaceKey* next = nullptr;
+                SmoothEdgeKey* through = nullptr;
+                for (SmoothEdgeKey* edge : current->edge)
+                    for (SmoothFaceKey* neighbour : edge->face)
+                        if (!next && neighbour && neighbour->mark == 0) next = neighbour, through = edge;
+                if (next) {
+                    if (!through->IsConsistent()) next->Flip(next->EdgeSlot(through));
+                    next->mark = region;
+                    spread = true;
+                }
+                current = next;
+            }
+        }
+        if (!met && !spread) return;
+        if (!spread) {
+            ++region;
+            takeSeed = true;
+        }
+    }
+}
+
+/// A bumpy grid with random reversed facets, duplicates, a fin on one edge (three faces) and
+/// loose facets scattered through it, from a fixed seed.
+std::vector<FacetRecord> TangledMesh(uint32_t seed) {
+    uint32_t state = seed;
+    auto random = [&state](uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    auto point = [&](int i, int j) {
+        return Vector3{float(i), float(j), 0.25f * float((i * 7 + j * 3 + int(seed)) % 5)};
+    };
+    std::vector<FacetRecord> facets;
+    constexpr int kSide = 9;
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j) {
+            if (random(10) == 0) continue; // holes split the grid into pieces now and then
+            facets.push_back(MakeFacet(point(i, j), point(i + 1, j), point(i + 1, j + 1), {}));
+            facets.push_back(MakeFacet(point(i, j), point(i + 1, j + 1), point(i, j + 1), {}));
+        }
+    facets.push_back(MakeFacet(point(2, 2), point(3, 2), {2.5f, 2, 3}, {}));
+    for (int k = 0; k < 6; ++k) {
+        const float x = 20.0f + float(random(5)), y = float(random(5));
+        facets.push_back(MakeFacet({x, y, 0}, {x + 1, y, 0}, {x, y + 1, 1}, {}));
+    }
+    for (FacetRecord& facet : facets)
+        if (random(3) == 0) std::swap(facet.vertex[1], facet.vertex[2]);
+    for (int k = 0; k < 4; ++k) facets.push_back(facets[random(uint32_t(facets.size()))]);
+    for (size_t i = facets.size() - 1; i > 0; --i) std::swap(facets[i], facets[random(uint32_t(i + 1))]);
+    return facets;
+}
+
+/// Each face's mark and corner positions, in face-set order.
+std::vector<std::pair<int32_t, std::vector<Vector3>>> FaceWindings(TChainedHashSet& faces) {
+    std::vector<std::pair<int32_t, std::vector<Vector3>>> windings;
+    for (TChainedKey* entry = faces.First(); entry; entry = faces.Next()) {
+        auto* face = static_cast<SmoothFaceKey*>(entry);
+        windings.push_back(
+            {face->mark, {face->vertex[0]->position, face->vertex[1]->position, face->vertex[2]->position}});
+    }
+    return windings;
 }
 
 } // namespace
@@ -345,4 +429,27 @@ TEST(FlatNormals, NormalizeVectorGivesUnitLengthAndLeavesZero) {
     ExpectNear(NormalizeVector({3, 4, 0}), {0.6f, 0.8f, 0}, "3-4-5");
     ExpectNear(NormalizeVector({0, 0, -1e-20f}), {0, 0, -1}, "tiny");
     EXPECT_EQ(NormalizeVector({}), (Vector3{}));
+}
+
+TEST(TFacetMeshBuilder, OrientFacesMatchesPlainPassesOverTheFaceSet) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const std::vector<FacetRecord> facets = TangledMesh(seed);
+        FacetArray array(facets);
+        TFacetMeshBuilder builder, reference;
+        builder.SetSmoothingAngle(40);
+        ASSERT_EQ(builder.Build(*array.array), 0);
+        ASSERT_EQ(reference.Build(*array.array), 0);
+        builder.OrientFaces();
+        OrientFacesByPasses(reference.FaceSet());
+        const auto windings = FaceWindings(builder.FaceSet());
+        EXPECT_EQ(windings, FaceWindings(reference.FaceSet())) << "seed " << seed;
+        int32_t regions = 0, flipped = 0;
+        for (size_t i = 0; i < windings.size(); ++i) regions = std::max(regions, windings[i].first);
+        for (TChainedKey* entry = builder.FaceSet().First(); entry; entry = builder.FaceSet().Next()) {
+            const auto* face = static_cast<SmoothFaceKey*>(entry);
+            for (SmoothEdgeKey* edge : face->edge) flipped += edge->IsConsistent() ? 0 : 1;
+        }
+        EXPECT_EQ(flipped, 0) << "seed " << seed << ": an edge between two faces still disagrees";
+        EXPECT_GT(regions, 1) << "seed " << seed;
+    }
 }
