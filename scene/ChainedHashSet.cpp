@@ -92,7 +92,8 @@ int16_t TChainedHashSet::Init(int32_t n) {
     FreeBlock(fBuckets);
     fBuckets = buckets;
     fBucketCount = count;
-    fMask = static_cast<uint32_t>(count - 1);
+    fShift = 32;
+    for (int32_t c = count; c > 1; c >>= 1) --fShift;
     fBucketsEnd = buckets + count;
     fCursorBucket = buckets;
     fCursorEntry = nullptr;
@@ -103,7 +104,7 @@ int16_t TChainedHashSet::Init(int32_t n) {
 
 TChainedKey* TChainedHashSet::FindOrMerge(const TChainedKey& key) {
     if (!fBuckets) return nullptr;
-    TChainedKey** link = &fBuckets[key.Hash() & fMask];
+    TChainedKey** link = &fBuckets[BucketOf(key.Hash())];
     for (; *link; link = &(*link)->fNext) {
         if ((*link)->Merge(key)) {
             ++fMergedCount;

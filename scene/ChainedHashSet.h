@@ -18,7 +18,7 @@ class TChainedHashSet;
 /// destroyed (their blocks are freed whole), so keys must be trivially destructible.
 class TChainedKey {
 public:
-    /// The key's 32-bit hash; the set takes the low bits as the bucket.
+    /// The key's 32-bit hash; the set chooses the bucket from it (`TChainedHashSet::BucketOf`).
     virtual uint32_t Hash() const = 0;
     /// Called on a stored entry with a new key of the same kind: true when the key belongs to
     /// this entry (its data is then merged in), false otherwise.
@@ -122,6 +122,13 @@ public:
     TChainedKey* First();
     TChainedKey* Next();
 
+    /// The bucket of a hash: the top bits of the hash times 2^32 / golden ratio. The key hashes
+    /// of points keep most of a coordinate's fraction in their high bits, so their low bits alone
+    /// would crowd whole rows of points into one bucket.
+    int32_t BucketOf(uint32_t hash) const {
+        return fBucketCount <= 1 ? 0 : static_cast<int32_t>((hash * 0x9E3779B9u) >> fShift);
+    }
+
     /// Keys stored as new entries, and keys merged into an entry, since the last `Init`.
     int32_t InsertedCount() const { return fInsertedCount; }
     int32_t MergedCount() const { return fMergedCount; }
@@ -134,7 +141,8 @@ private:
 
     TChainedKey** fBuckets = nullptr;
     int32_t fBucketCount = 0;
-    uint32_t fMask = 0;
+    /// 32 - log2(bucket count).
+    int32_t fShift = 32;
     EntryArena fArena;
     int32_t fInsertedCount = 0;
     int32_t fMergedCount = 0;

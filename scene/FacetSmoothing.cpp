@@ -31,14 +31,14 @@ int32_t TruncateToInt32(float value) {
 }
 
 /// The hash of a point (or of a sum of points): each coordinate times 65536 truncated, mixed with
-/// three constants and two rotations whose right shifts copy the sign in.
+/// three constants, y rotated by 8 bits and x by 16. The rotations are true rotations: a right
+/// shift that copied the sign in would fill y's word with ones for every |y| below 32768 after
+/// the mixing, and so drop y from the hash.
 uint32_t HashPoint(Vector3 p) {
-    const int32_t a = TruncateToInt32(p.x * 65536.0f) ^ 0x5e8d5e8d;
-    const int32_t b = TruncateToInt32(p.y * 65536.0f) ^ static_cast<int32_t>(0xfba7fba7u);
-    const int32_t c = TruncateToInt32(p.z * 65536.0f) ^ 0x36be36be;
-    const uint32_t rotatedB = (uint32_t(b) << 8) | uint32_t(b >> 24);
-    const uint32_t rotatedA = (uint32_t(a) << 16) | uint32_t(a >> 16);
-    return uint32_t(c) + rotatedB + rotatedA;
+    const uint32_t a = uint32_t(TruncateToInt32(p.x * 65536.0f)) ^ 0x5e8d5e8du;
+    const uint32_t b = uint32_t(TruncateToInt32(p.y * 65536.0f)) ^ 0xfba7fba7u;
+    const uint32_t c = uint32_t(TruncateToInt32(p.z * 65536.0f)) ^ 0x36be36beu;
+    return c + ((b << 8) | (b >> 24)) + ((a << 16) | (a >> 16));
 }
 
 /// The sum of three values added in ascending order, so that any order of the three gives the

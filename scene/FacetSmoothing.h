@@ -29,7 +29,7 @@ struct SmoothVertexKey final : TChainedKeyOf<SmoothVertexKey> {
     Vector3 normal;
 
     SmoothVertexKey(Vector3 position, Vector3 normal) : position(position), normal(normal) {}
-    /// From the position (each coordinate times 65536, truncated to 32 bits).
+    /// From the position (each coordinate times 65536, truncated to 32 bits, and mixed).
     uint32_t Hash() const override;
     /// Same position exactly, the key's normal not zero, and the unit normals' dot product d at
     /// least the program-wide cosine threshold or at most its negation; the key's normal is

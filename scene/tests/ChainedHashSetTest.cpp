@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,30 +91,56 @@ TEST(TChainedHashSet, EqualKeysMergeIntoTheFirstEntry) {
 TEST(TChainedHashSet, CollidingKeysChainInInsertionOrder) {
     TChainedHashSet set(256);
     ASSERT_EQ(set.Init(4), 0);
-    // 2, 6 and 10 all land in bucket 2 of four; the merge must walk past the first two.
-    TChainedKey* a = set.FindOrMerge(CountedKey(1, 2));
-    TChainedKey* b = set.FindOrMerge(CountedKey(2, 6));
-    TChainedKey* c = set.FindOrMerge(CountedKey(3, 10));
+    // Three different keys of one hash share a bucket; the merge must walk past the first two.
+    TChainedKey* a = set.FindOrMerge(CountedKey(1, 77));
+    TChainedKey* b = set.FindOrMerge(CountedKey(2, 77));
+    TChainedKey* c = set.FindOrMerge(CountedKey(3, 77));
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->NextInChain(), b);
     EXPECT_EQ(b->NextInChain(), c);
     EXPECT_EQ(c->NextInChain(), nullptr);
-    EXPECT_EQ(set.FindOrMerge(CountedKey(3, 10)), c);
+    EXPECT_EQ(set.FindOrMerge(CountedKey(3, 77)), c);
     EXPECT_EQ(static_cast<CountedKey*>(c)->merges, 1);
     EXPECT_EQ(static_cast<CountedKey*>(a)->merges + static_cast<CountedKey*>(b)->merges, 0);
+    EXPECT_EQ(set.InsertedCount(), 3);
+    EXPECT_EQ(set.MergedCount(), 1);
+}
+
+TEST(TChainedHashSet, BucketsComeFromTheTopBitsOfTheMixedHash) {
+    struct Case {
+        int32_t n;
+        uint32_t hash;
+        int32_t bucket;
+    };
+    const Case kCases[] = {{1, 0xFFFFFFFF, 0}, {2, 0, 0}, {2, 1, 1}, {2, 2, 0}, {4, 1, 2}, {1024, 1, 632}};
+    for (const Case& c : kCases) {
+        TChainedHashSet set(256);
+        ASSERT_EQ(set.Init(c.n), 0);
+        EXPECT_EQ(set.BucketOf(c.hash), c.bucket) << c.n << " " << c.hash;
+    }
+    // Points one unit apart in y differ only in the hash bits that a low-bit mask drops.
+    TChainedHashSet set(256);
+    ASSERT_EQ(set.Init(1024), 0);
+    std::vector<bool> used(1024);
+    for (uint32_t y = 0; y < 64; ++y) used[size_t(set.BucketOf(y << 24))] = true;
+    EXPECT_GT(std::count(used.begin(), used.end(), true), 60);
 }
 
 TEST(TChainedHashSet, WalkGoesInBucketOrderThenChainOrder) {
     TChainedHashSet set(256);
-    ASSERT_EQ(set.Init(4), 0);
-    const struct {
-        int32_t value;
-        uint32_t hash;
-    } kKeys[] = {{30, 3}, {10, 1}, {11, 5}, {31, 0xFFFFFFFF}, {12, 9}};
-    for (const auto& key : kKeys) ASSERT_NE(set.FindOrMerge(CountedKey(key.value, key.hash)), nullptr);
-    EXPECT_EQ(ValuesInWalkOrder(set), (std::vector<int32_t>{10, 11, 12, 30, 31}));
+    ASSERT_EQ(set.Init(16), 0);
+    std::vector<std::pair<int32_t, int32_t>> expected; // (bucket, insertion number)
+    for (int32_t i = 0; i < 40; ++i) {
+        const uint32_t hash = uint32_t(i % 23) * 40503u;
+        ASSERT_NE(set.FindOrMerge(CountedKey(i, hash)), nullptr);
+        expected.push_back({set.BucketOf(hash), i});
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<int32_t> values;
+    for (const auto& e : expected) values.push_back(e.second);
+    EXPECT_EQ(ValuesInWalkOrder(set), values);
     // The walk starts over.
-    EXPECT_EQ(ValuesInWalkOrder(set).size(), 5u);
+    EXPECT_EQ(ValuesInWalkOrder(set), values);
 }
 
 TEST(TChainedHashSet, InitStartsAnEmptyFill) {

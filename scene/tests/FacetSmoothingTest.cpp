@@ -453,3 +453,33 @@ TEST(TFacetMeshBuilder, OrientFacesMatchesPlainPassesOverTheFaceSet) {
         EXPECT_GT(regions, 1) << "seed " << seed;
     }
 }
+
+TEST(SmoothKeys, EveryCoordinateOfAPointReachesItsHash) {
+    // Points along each axis, and on a small lattice in the z = 0 plane, all hash apart.
+    std::vector<uint32_t> hashes;
+    for (int i = 0; i < 64; ++i) {
+        for (Vector3 p : {Vector3{float(i), 0, 0}, Vector3{0, float(i), 0}, Vector3{0, 0, float(i)},
+                          Vector3{0, float(i) * 0.02f, 0}, Vector3{float(i % 8), float(i / 8), 0}})
+            hashes.push_back(SmoothVertexKey(p, {}).Hash());
+    }
+    std::sort(hashes.begin(), hashes.end());
+    const size_t distinct = size_t(std::unique(hashes.begin(), hashes.end()) - hashes.begin());
+    EXPECT_GE(distinct, 64u * 5 - 4 - 16); // the origin five times; the lattice repeats axis points
+}
+
+TEST(SmoothKeys, EdgeAndFaceHashesIgnoreTheOrderOfTheirCorners) {
+    const Vector3 p[3] = {{0.1f, 7.3f, -2}, {1e-3f, 0.7f, 5.5f}, {-3.3f, 0.2f, 1e4f}};
+    EXPECT_EQ(SmoothEdgeKey(p[0], p[1], nullptr).Hash(), SmoothEdgeKey(p[1], p[0], nullptr).Hash());
+    SmoothVertexKey v[3] = {{p[0], {}}, {p[1], {}}, {p[2], {}}};
+    static constexpr int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+    SmoothFaceKey faces[6];
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 3; ++k) faces[i].vertex[k] = &v[kOrders[i][k]];
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_EQ(faces[i].Hash(), faces[0].Hash()) << i;
+        EXPECT_TRUE(faces[0].Merge(faces[i])) << i;
+    }
+    SmoothVertexKey other{{0.1f, 7.3f, -1}, {}};
+    faces[1].vertex[0] = &other;
+    EXPECT_FALSE(faces[0].Merge(faces[1]));
+}
