@@ -23,21 +23,22 @@ float CosineOfDegrees(float degrees) {
 float gMergeCosine = CosineOfDegrees(30);
 float gMergeNegatedCosine = -gMergeCosine;
 
-/// Truncation toward zero as the processor does it: values outside the 32-bit range and NaN
-/// give INT32_MIN.
-int32_t TruncateToInt32(float value) {
+/// A coordinate times 65536, truncated toward zero as the processor does it: values outside the
+/// 32-bit range and NaN give INT32_MIN.
+int32_t FixedCoordinate(float coordinate) {
+    const float value = coordinate * 65536.0f;
     if (!(value >= -2147483648.0f && value < 2147483648.0f)) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
 
 /// The hash of a point (or of a sum of points): each coordinate times 65536 truncated, mixed with
-/// three constants, y rotated by 8 bits and x by 16. The rotations are true rotations: a right
-/// shift that copied the sign in would fill y's word with ones for every |y| below 32768 after
-/// the mixing, and so drop y from the hash.
+/// three constants, y rotated by 8 bits and x by 16. The rotations are true rotations: after the
+/// mixing, y's word is negative for every y from 0 to 32767, and a right shift that copied the
+/// sign in would turn 24 of its bits into ones and drop y from the hash.
 uint32_t HashPoint(Vector3 p) {
-    const uint32_t a = uint32_t(TruncateToInt32(p.x * 65536.0f)) ^ 0x5e8d5e8du;
-    const uint32_t b = uint32_t(TruncateToInt32(p.y * 65536.0f)) ^ 0xfba7fba7u;
-    const uint32_t c = uint32_t(TruncateToInt32(p.z * 65536.0f)) ^ 0x36be36beu;
+    const uint32_t a = uint32_t(FixedCoordinate(p.x)) ^ 0x5e8d5e8du;
+    const uint32_t b = uint32_t(FixedCoordinate(p.y)) ^ 0xfba7fba7u;
+    const uint32_t c = uint32_t(FixedCoordinate(p.z)) ^ 0x36be36beu;
     return c + ((b << 8) | (b >> 24)) + ((a << 16) | (a >> 16));
 }
 
