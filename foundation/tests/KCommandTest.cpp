@@ -169,6 +169,24 @@ TEST_F(KCommandHandlerTest, OldestIsDroppedBeyondTheDepth) {
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{3, 4, 5}));
 }
 
+TEST_F(KCommandHandlerTest, CommandStillRunningIsNotDroppedBeyondTheDepth) {
+    // An edit whose DoIt performs two more: it is in the list, not yet committed, meanwhile.
+    class Compound : public Edit {
+    public:
+        using Edit::Edit;
+        void DoIt() override {
+            Edit::DoIt();
+            fContext->PerformCommand(new Edit(11, fContext));
+            fContext->PerformCommand(new Edit(12, fContext));
+        }
+    };
+    SetUndoDepth(2);
+    fHandler.PerformCommand(new Compound(10, &fHandler));
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{10, 11, 12}));
+    Perform(13); // now committed, the front goes
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{12, 13}));
+}
+
 TEST_F(KCommandHandlerTest, DepthOneTogglesTheLastCommand) {
     SetUndoDepth(1);
     Perform(1);
