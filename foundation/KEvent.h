@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/KObject.h"
+#include "foundation/Rect16.h"
 
 #include <cstdint>
 
@@ -108,16 +109,11 @@ public:
     bool IsExtraModifierDown() const { return fExtraModifier; }
     bool IsAutoRepeat() const { return fAutoRepeat; }
 
-    /// A point of two 16-bit values, horizontal first.
-    struct Where {
-        int16_t h = 0, v = 0;
-    };
-
     // The fields the platform layer fills, in order.
     int32_t fType = 0;
-    uint32_t fTime = 0; ///< ticks of 16 ms
-    Where fWhere;       ///< mouse position in the window's client area
-    Where fSecondPoint; ///< new position (moved) or new size (resized)
+    uint32_t fTime = 0;   ///< ticks of 16 ms
+    Point16 fWhere;       ///< mouse position in the window's client area
+    Point16 fSecondPoint; ///< new position (moved) or new size (resized)
     int16_t fPressure = -1;
     bool fLeftButton = false;
     bool fRightButton = false;
