@@ -69,8 +69,8 @@ protected:
         Register("DblRecorder", CS_DBLCLKS);
     }
     void TearDown() override {
+        Answer() = nullptr; // its captures die with the test body
         winapi::ResetWindowManager();
-        Answer() = nullptr;
         Log().clear();
         winapi::InitScreen(winapi::kHeadlessWidth, winapi::kHeadlessHeight);
     }
