@@ -1206,7 +1206,8 @@ UINT RealizePalette(HDC handle) {
             found = nextFree();
             if (found >= 0) {
                 const PALETTEENTRY& was = sp.entries[found];
-                if (was.peRed != e.peRed || was.peGreen != e.peGreen || was.peBlue != e.peBlue) changed = true;
+                if (was.peRed != e.peRed || was.peGreen != e.peGreen || was.peBlue != e.peBlue)
+                    changed = true;
                 sp.entries[found] = {e.peRed, e.peGreen, e.peBlue, 0};
                 sp.used[found] = true;
             } else {
@@ -1409,7 +1410,8 @@ int SelectClipRgn(HDC handle, HRGN region) {
     if (!r) return ERROR;
     dc->s.hasClip = true;
     dc->s.clip = r->rects;
-    for (Box& b : dc->s.clip) b = {b.left + dc->org.x, b.top + dc->org.y, b.right + dc->org.x, b.bottom + dc->org.y};
+    for (Box& b : dc->s.clip)
+        b = {b.left + dc->org.x, b.top + dc->org.y, b.right + dc->org.x, b.bottom + dc->org.y};
     return r->Type();
 }
 

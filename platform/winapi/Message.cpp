@@ -55,7 +55,7 @@ struct Queue {
     Vector<String> registered;
     DWORD lastTime = 0;
     POINT lastPos{0, 0};
-    Input lastKey; ///< the key message retrieved last, with its character
+    Input lastKey;        ///< the key message retrieved last, with its character
     BYTE keys[256] = {};  ///< as of the last message retrieved: 0x80 down
     BYTE async[256] = {}; ///< now: 0x80 down, 0x01 went down since the last question
     BYTE toggles[256] = {};
@@ -133,7 +133,8 @@ bool HitTest(Window* level, POINT p, Window*& target, LRESULT& hit) {
     return false;
 }
 
-void QueueInput(const MSG& m, uint8_t key = 0, bool down = false, bool hasCharacter = false, char character = 0) {
+void QueueInput(const MSG& m, uint8_t key = 0, bool down = false, bool hasCharacter = false,
+                char character = 0) {
     Input in;
     in.msg = m;
     in.key = key;
@@ -144,7 +145,9 @@ void QueueInput(const MSG& m, uint8_t key = 0, bool down = false, bool hasCharac
 }
 
 UINT ButtonMessage(MouseButton b, MouseAction a) {
-    UINT base = b == MouseButton::Left ? WM_LBUTTONDOWN : b == MouseButton::Right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    UINT base = b == MouseButton::Left    ? WM_LBUTTONDOWN
+                : b == MouseButton::Right ? WM_RBUTTONDOWN
+                                          : WM_MBUTTONDOWN;
     return a == MouseAction::Down ? base : base + 1;
 }
 
@@ -176,7 +179,8 @@ void MouseEvent(const RawEvent& e) {
         if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
             Window* top = TopLevelOf(target);
             if (top != q.active) {
-                LRESULT how = Send(target, WM_MOUSEACTIVATE, WPARAM(top->Handle()), MAKELPARAM(int(hit), int(message)));
+                LRESULT how =
+                    Send(target, WM_MOUSEACTIVATE, WPARAM(top->Handle()), MAKELPARAM(int(hit), int(message)));
                 if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) {
                     if (AsWindow(top->Handle()) && !(top->style & WS_DISABLED)) Activate(top, WA_CLICKACTIVE);
                 }
@@ -189,8 +193,9 @@ void MouseEvent(const RawEvent& e) {
     // Double clicks: the second press of one button within the double-click time and area,
     // on one window whose class asks for them.
     if (e.mouseAction == MouseAction::Down && button) {
-        bool dbl = target->cls && (target->cls->style & CS_DBLCLKS) && hit == HTCLIENT && q.clickWindow == target &&
-                   q.clickMessage == message && e.time - q.clickTime <= GetDoubleClickTime() &&
+        bool dbl = target->cls && (target->cls->style & CS_DBLCLKS) && hit == HTCLIENT &&
+                   q.clickWindow == target && q.clickMessage == message &&
+                   e.time - q.clickTime <= GetDoubleClickTime() &&
                    std::abs(p.x - q.clickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                    std::abs(p.y - q.clickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
         if (dbl) {
@@ -368,6 +373,7 @@ enum class Quit { Take, Leave };
 bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, Quit quit) {
     Queue& q = TheQueue();
     InstallTimerSource();
+    BlinkCaret();
     // Posted messages.
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!Matches(*it, filter, first, last)) continue;
@@ -411,7 +417,8 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, Quit qu
         for (Timer& t : q.timers)
             if (t.due <= now && (!filter || t.window == filter) && (!due || t.due < due->due)) due = &t;
         if (due) {
-            *out = MSG{due->window, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), DWORD(now), q.cursor};
+            *out = MSG{due->window, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc),
+                       DWORD(now),  q.cursor};
             if (remove) due->due = now + std::max<UINT>(due->interval, 1);
             q.lastTime = out->time;
             q.lastPos = out->pt;
@@ -439,7 +446,8 @@ char LayoutCharacter(uint8_t vk, bool shift) {
     for (int c = 1; c < 0x7F; ++c) {
         KeyStroke stroke;
         if (c == '\n') continue;
-        if (KeyForCharacter(char(c), stroke) && stroke.virtualKey == vk && stroke.shift == shift) return char(c);
+        if (KeyForCharacter(char(c), stroke) && stroke.virtualKey == vk && stroke.shift == shift)
+            return char(c);
     }
     return 0;
 }
@@ -457,6 +465,7 @@ void ForgetWindow(Window* w) {
     if (q.active == w) q.active = nullptr;
     if (q.lastActive == w) q.lastActive = nullptr;
     if (q.clickWindow == w) q.clickWindow = nullptr;
+    ForgetCaret(w);
 }
 
 void Activate(Window* w, WPARAM how) {
@@ -482,7 +491,8 @@ void Activate(Window* w, WPARAM how) {
     if (!AsWindow(newHandle)) return;
     Send(w, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(oldHandle));
     if (!AsWindow(newHandle)) return;
-    Send(w, WM_ACTIVATE, MAKELPARAM(int(how), (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(oldHandle));
+    Send(w, WM_ACTIVATE, MAKELPARAM(int(how), (w->style & WS_MINIMIZE) ? 1 : 0),
+         reinterpret_cast<LPARAM>(oldHandle));
 }
 
 } // namespace winapi::wm
@@ -595,8 +605,8 @@ BOOL TranslateMessage(const MSG* message) {
     bool shift = (q.keys[VK_SHIFT] & 0x80) != 0;
     char c = 0;
     const Input& k = q.lastKey;
-    bool same = k.msg.hwnd == message->hwnd && k.msg.time == message->time && k.msg.wParam == message->wParam &&
-                k.msg.lParam == message->lParam;
+    bool same = k.msg.hwnd == message->hwnd && k.msg.time == message->time &&
+                k.msg.wParam == message->wParam && k.msg.lParam == message->lParam;
     if (ctrl && !alt && vk >= 'A' && vk <= 'Z') {
         c = char(vk - 'A' + 1);
     } else if (same && k.hasCharacter) {
@@ -608,7 +618,8 @@ BOOL TranslateMessage(const MSG* message) {
     }
     if (!c) return TRUE;
     UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    q.posted.push_back(MSG{message->hwnd, charMessage, WPARAM(uint8_t(c)), message->lParam, message->time, message->pt});
+    q.posted.push_back(
+        MSG{message->hwnd, charMessage, WPARAM(uint8_t(c)), message->lParam, message->time, message->pt});
     return TRUE;
 }
 

@@ -1220,6 +1220,18 @@ constexpr int SM_CYDRAG = 69;
 // SystemParametersInfo
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 
+// System cursors (LoadCursor)
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const LPCSTR IDC_IBEAM = MAKEINTRESOURCE(32513);
+inline const LPCSTR IDC_WAIT = MAKEINTRESOURCE(32514);
+inline const LPCSTR IDC_CROSS = MAKEINTRESOURCE(32515);
+inline const LPCSTR IDC_SIZENWSE = MAKEINTRESOURCE(32642);
+inline const LPCSTR IDC_SIZENESW = MAKEINTRESOURCE(32643);
+inline const LPCSTR IDC_SIZEWE = MAKEINTRESOURCE(32644);
+inline const LPCSTR IDC_SIZENS = MAKEINTRESOURCE(32645);
+inline const LPCSTR IDC_SIZEALL = MAKEINTRESOURCE(32646);
+inline const LPCSTR IDC_NO = MAKEINTRESOURCE(32648);
+
 extern "C" {
 
 // Classes. Names match without regard to case; an instance finds its own classes first, then
@@ -1357,5 +1369,28 @@ BOOL SystemParametersInfo(UINT action, UINT param, LPVOID value, UINT winIni);
 LONG GetDialogBaseUnits();
 /// 500 ms.
 UINT GetDoubleClickTime();
+
+// Cursors (at most 32 × 32) and the caret
+/// The system cursors (IDC_...) for a null instance; null otherwise.
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+/// AND and XOR planes of 1 bit per pixel, rows of whole 16-bit words; AND 1 with XOR 1 inverts.
+HCURSOR CreateCursor(HINSTANCE instance, int hotX, int hotY, int width, int height, const void* andPlane,
+                     const void* xorPlane);
+BOOL DestroyCursor(HCURSOR cursor);
+/// Answers the previous cursor; null hides it.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+/// Answers the display count; the cursor shows while it is 0 or more.
+int ShowCursor(BOOL show);
+/// A caret of `width` × `height` pixels in `window` (a width of 0 takes the border width),
+/// hidden until ShowCaret; it blinks by inverting its pixels.
+BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND window);
+BOOL HideCaret(HWND window);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(POINT* point);
+/// 530 ms.
+UINT GetCaretBlinkTime();
 
 } // extern "C"

@@ -1,8 +1,8 @@
 // platform/winapi/Window.cpp: window classes, windows, their hierarchy and geometry, window
 // data, the default window procedure and the system's colours and metrics.
+#include "platform/winapi/detail/Window.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WindowSystem.h"
-#include "platform/winapi/detail/Window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -332,8 +332,8 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* info) {
     WNDCLASSEX ex{};
     ex.cbSize = sizeof(ex);
     if (!info || !GetClassInfoEx(instance, className, &ex)) return FALSE;
-    *info = {ex.style,         ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,     ex.hInstance,
-             ex.hIcon,         ex.hCursor,     ex.hbrBackground, ex.lpszMenuName,   ex.lpszClassName};
+    *info = {ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+             ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
     return TRUE;
 }
 
@@ -470,8 +470,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     PlaceInZOrder(w, child ? HWND_BOTTOM : (exStyle & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_TOP);
     HWND handle = w->Handle();
 
-    CREATESTRUCT cs{param,  instance, menu, parentHandle, height,   width,
-                    y,      x,        LONG(style),  windowName, className, exStyle};
+    CREATESTRUCT cs{param, instance, menu,        parentHandle, height,    width,
+                    y,     x,        LONG(style), windowName,   className, exStyle};
     MINMAXINFO mmi{};
     Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     if (!AsWindow(handle)) return nullptr;
@@ -487,8 +487,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     }
     if (!AsWindow(handle)) return nullptr;
     Box inParent = InParent(w);
-    Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-    Send(w, WM_MOVE, 0, MAKELPARAM(w->client.left - w->parent->client.left, w->client.top - w->parent->client.top));
+    Send(w, WM_SIZE, SIZE_RESTORED,
+         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    Send(w, WM_MOVE, 0,
+         MAKELPARAM(w->client.left - w->parent->client.left, w->client.top - w->parent->client.top));
     (void)inParent;
     if (!AsWindow(handle)) return nullptr;
     if (style & WS_VISIBLE) {
@@ -500,7 +502,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance,
+                          param);
 }
 
 BOOL DestroyWindow(HWND handle) {
@@ -620,7 +623,8 @@ BOOL ShowWindow(HWND window, int command) {
         DoSetWindowPos({w, HWND_TOP, target.left - p.left, target.top - p.top, target.right - target.left,
                         target.bottom - target.top, flags});
         if (resize && AsWindow(window))
-            Send(w, WM_SIZE, sizeKind, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+            Send(w, WM_SIZE, sizeKind,
+                 MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     }
     if (AsWindow(window) && show && activate && !w->IsChild()) Activate(w, WA_ACTIVE);
     return wasVisible;
@@ -687,7 +691,7 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     Window* w;
     if (!ValidWindow(window, w) || !placement) return FALSE;
     placement->flags = 0;
-    placement->showCmd = !(w->style & WS_VISIBLE)      ? SW_HIDE
+    placement->showCmd = !(w->style & WS_VISIBLE)   ? SW_HIDE
                          : (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                          : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                                     : SW_SHOWNORMAL;
@@ -771,8 +775,8 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
     Window* p = parent == GetDesktopWindow() ? &Desktop() : AsWindow(parent);
     if (!p) return nullptr;
     POINT s{point.x + p->client.left, point.y + p->client.top};
-    if (p != &Desktop() && !(s.x >= p->client.left && s.x < p->client.right && s.y >= p->client.top &&
-                             s.y < p->client.bottom))
+    if (p != &Desktop() &&
+        !(s.x >= p->client.left && s.x < p->client.right && s.y >= p->client.top && s.y < p->client.bottom))
         return nullptr;
     for (Window* c : p->children) {
         if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
@@ -1006,8 +1010,16 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETCURSOR:
         // A child asks its parent first; then the class cursor in the client area.
-        if (w->IsChild() && w->parent != &Desktop() && Send(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-        return FALSE;
+        if (w->IsChild() && w->parent != &Desktop() && Send(w->parent, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+        if (reinterpret_cast<HWND>(wParam) != window) return FALSE;
+        if (LOWORD(uintptr_t(lParam)) == HTCLIENT) {
+            if (!w->cls || !w->cls->cursor) return FALSE;
+            SetCursor(w->cls->cursor);
+            return TRUE;
+        }
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
     case WM_MOUSEACTIVATE:
         if (w->IsChild() && w->parent != &Desktop()) {
             LRESULT r = Send(w->parent, WM_MOUSEACTIVATE, wParam, lParam);

@@ -146,8 +146,8 @@ void ExposeTree(Window* w, const Box& screen, Window* except) {
         Box client = Intersect(part, c->client);
         if (!client.IsEmpty()) {
             Region r;
-            r.SetRect({client.left - c->client.left, client.top - c->client.top, client.right - c->client.left,
-                       client.bottom - c->client.top});
+            r.SetRect({client.left - c->client.left, client.top - c->client.top,
+                       client.right - c->client.left, client.bottom - c->client.top});
             AddUpdate(c, r, true, false);
         }
         ExposeTree(c, screen, except);
@@ -298,7 +298,8 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     if (!window) {
         // The whole screen: every window.
         for (Window* t : Desktop().children)
-            RedrawWindow(t->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | (erase ? RDW_ERASE : 0));
+            RedrawWindow(t->Handle(), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ALLCHILDREN | (erase ? RDW_ERASE : 0));
         return TRUE;
     }
     return RedrawWindow(window, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
@@ -361,6 +362,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     Window* w = AsWindow(window);
     if (!w || !paint) return nullptr;
     InstallContexts();
+    w->caretHidden = HideCaret(window) != FALSE;
     // Take and validate the update region.
     Region area;
     area.rects = std::move(w->update.rects);
@@ -377,7 +379,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     Refresh(*c);
     *paint = PAINTSTRUCT{};
     paint->hdc = dc;
-    paint->rcPaint = area.rects.empty() ? RECT{0, 0, 0, 0} : RECT{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    paint->rcPaint =
+        area.rects.empty() ? RECT{0, 0, 0, 0} : RECT{bounds.left, bounds.top, bounds.right, bounds.bottom};
     paint->fErase = erase ? TRUE : FALSE;
     if (erase) paint->fErase = Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     w->painting = true;
@@ -387,6 +390,10 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
     Window* w = AsWindow(window);
     if (w) w->painting = false;
+    if (w && w->caretHidden) {
+        w->caretHidden = false;
+        ShowCaret(window);
+    }
     if (!paint) return FALSE;
     Context* c = FindContext(paint->hdc);
     if (!c) return FALSE;

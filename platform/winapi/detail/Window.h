@@ -54,6 +54,7 @@ struct Window {
     bool destroying = false;
     HDC ownDC = nullptr; ///< CS_OWNDC
     bool painting = false;
+    bool caretHidden = false; ///< BeginPaint hid the caret
 
     HWND Handle() { return reinterpret_cast<HWND>(this); }
     bool IsChild() const { return (style & WS_CHILD) != 0; }
@@ -96,6 +97,10 @@ void InstallContexts();
 void ForgetWindow(Window* w);
 /// Empties the queue and forgets timers, hooks, key states, focus, capture and activation.
 void ResetMessages();
+/// Blinks the caret when its time has come (message retrieval calls it).
+void BlinkCaret();
+/// Destroys the caret when it belongs to `w`.
+void ForgetCaret(Window* w);
 /// Activation of a top-level window, as on a click (WA_CLICKACTIVE) or a call.
 void Activate(Window* w, WPARAM how);
 

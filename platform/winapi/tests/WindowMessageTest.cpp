@@ -16,7 +16,8 @@ constexpr std::initializer_list<UINT> kMouse = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM
 std::vector<Record> Records(HWND window, std::vector<UINT> only) {
     std::vector<Record> out;
     for (const Record& r : Log())
-        if (r.window == window && std::find(only.begin(), only.end(), r.message) != only.end()) out.push_back(r);
+        if (r.window == window && std::find(only.begin(), only.end(), r.message) != only.end())
+            out.push_back(r);
     return out;
 }
 
@@ -117,14 +118,20 @@ TEST_F(WindowTest, MessageFilterHooksChain) {
     static std::vector<int> calls;
     static HHOOK first;
     calls.clear();
-    first = SetWindowsHookEx(WH_MSGFILTER, [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
-        calls.push_back(1);
-        return CallNextHookEx(first, code, wp, lp);
-    }, nullptr, 0);
-    HHOOK second = SetWindowsHookEx(WH_MSGFILTER, [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
-        calls.push_back(2);
-        return CallNextHookEx(nullptr, code, wp, lp) + 0;
-    }, nullptr, 0);
+    first = SetWindowsHookEx(
+        WH_MSGFILTER,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            calls.push_back(1);
+            return CallNextHookEx(first, code, wp, lp);
+        },
+        nullptr, 0);
+    HHOOK second = SetWindowsHookEx(
+        WH_MSGFILTER,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            calls.push_back(2);
+            return CallNextHookEx(nullptr, code, wp, lp) + 0;
+        },
+        nullptr, 0);
     MSG m{};
     EXPECT_FALSE(CallMsgFilter(&m, MSGF_DIALOGBOX));
     EXPECT_EQ((std::vector<int>{2}), calls); // the newest hook did not pass it on
@@ -145,7 +152,8 @@ TEST_F(WindowTest, SecondClickNearbyIsADoubleClickOnlyWithTheClassStyle) {
     winapi::AdvanceClock(300);
     harness::Click(50, 50);
     harness::RunUntilIdle();
-    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}), Messages(dbl, kMouse));
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}),
+              Messages(dbl, kMouse));
 
     // 3 pixels away is outside the double-click area.
     winapi::AdvanceClock(1000);
@@ -153,13 +161,15 @@ TEST_F(WindowTest, SecondClickNearbyIsADoubleClickOnlyWithTheClassStyle) {
     harness::Click(50, 50);
     harness::Click(53, 50);
     harness::RunUntilIdle();
-    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}), Messages(dbl, kMouse));
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              Messages(dbl, kMouse));
 
     Log().clear();
     harness::Click(200, 50);
     harness::Click(200, 50);
     harness::RunUntilIdle();
-    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}), Messages(plain, kMouse));
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              Messages(plain, kMouse));
 }
 
 TEST_F(WindowTest, CapturedMovesArriveInTheCapturingClientCoordinates) {
@@ -335,7 +345,7 @@ TEST_F(WindowTest, KeyStateFollowsRetrievedMessagesAndAsyncStateNotesPresses) {
     Pump();
     harness::KeyDown(VK_SHIFT);
     winapi::AdvanceClockTo(harness::ScriptTime());
-    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0); // down now
+    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);     // down now
     EXPECT_EQ(0, GetKeyState(VK_SHIFT) & 0x8000); // its message is not retrieved yet
     Pump();
     EXPECT_LT(GetKeyState(VK_SHIFT), 0);
@@ -393,8 +403,11 @@ TEST_F(WindowTest, ClosingTheScreenAsksEveryWindowAndOneRefusalGoesOn) {
     Log().clear();
     winapi::PostRawEvent(winapi::RawEvent::Screen(winapi::ScreenAction::Closed, false, winapi::Now()));
     Pump();
-    for (const Record& r : Log())
-        if (r.message == WM_ENDSESSION) EXPECT_EQ(FALSE, BOOL(r.wParam));
+    for (const Record& r : Log()) {
+        if (r.message == WM_ENDSESSION) {
+            EXPECT_EQ(FALSE, BOOL(r.wParam));
+        }
+    }
     EXPECT_FALSE(winapi::SessionEnded());
     EXPECT_TRUE(IsWindow(a));
 
@@ -403,7 +416,8 @@ TEST_F(WindowTest, ClosingTheScreenAsksEveryWindowAndOneRefusalGoesOn) {
     winapi::PostRawEvent(winapi::RawEvent::Screen(winapi::ScreenAction::Closed, false, winapi::Now()));
     Pump();
     EXPECT_TRUE(winapi::SessionEnded());
-    EXPECT_EQ((std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}), Messages(a, {WM_QUERYENDSESSION, WM_ENDSESSION}));
+    EXPECT_EQ((std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}),
+              Messages(a, {WM_QUERYENDSESSION, WM_ENDSESSION}));
     MSG m;
     EXPECT_EQ(FALSE, GetMessage(&m, nullptr, 0, 0));
 }

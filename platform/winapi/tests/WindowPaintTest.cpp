@@ -73,8 +73,8 @@ TEST_F(WindowPaintTest, TwoInvalidRectanglesPaintOnceThroughTheOwnContextOnlyWhe
                                  {75, 65, kScreenRed},
                                  {99, 69, kScreenRed},
                                  {100, 70, kScreenWhite}}));
-    EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(std::string(TESSERA_GDI_GOLDEN_DIR) + "/WindowOwnDCPaint.png",
-                                                     {10, 10, 110, 90}));
+    EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(
+        std::string(TESSERA_GDI_GOLDEN_DIR) + "/WindowOwnDCPaint.png", {10, 10, 110, 90}));
     (void)child;
 }
 
@@ -103,7 +103,8 @@ TEST_F(WindowPaintTest, BeginPaintErasesWithTheClassBrushWhenAsked) {
     Log().clear();
     Drain();
     EXPECT_EQ((std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}), Messages(w, {WM_PAINT, WM_ERASEBKGND}));
-    EXPECT_TRUE(ScreenPixelsAre({{9, 9, kScreenRed}, {10, 10, kScreenGrey}, {19, 19, kScreenGrey}, {20, 20, kScreenRed}}));
+    EXPECT_TRUE(ScreenPixelsAre(
+        {{9, 9, kScreenRed}, {10, 10, kScreenGrey}, {19, 19, kScreenGrey}, {20, 20, kScreenRed}}));
 }
 
 TEST_F(WindowPaintTest, ContextsAreClippedBySiblingsAndWindowsAbove) {

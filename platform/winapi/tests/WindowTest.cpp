@@ -17,10 +17,12 @@ TEST_F(WindowTest, CreationParameterReachesNcCreateBeforeCreate) {
     int marker = 0;
     std::vector<void*> params;
     Answer() = [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT&) {
-        if (m == WM_NCCREATE || m == WM_CREATE) params.push_back(reinterpret_cast<CREATESTRUCT*>(lp)->lpCreateParams);
+        if (m == WM_NCCREATE || m == WM_CREATE)
+            params.push_back(reinterpret_cast<CREATESTRUCT*>(lp)->lpCreateParams);
         return false;
     };
-    HWND w = CreateWindowEx(0, "Recorder", "title", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, Instance(1), &marker);
+    HWND w = CreateWindowEx(0, "Recorder", "title", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, Instance(1),
+                            &marker);
     ASSERT_NE(nullptr, w);
     std::vector<UINT> seen = Messages(w, {WM_NCCREATE, WM_CREATE});
     EXPECT_EQ((std::vector<UINT>{WM_NCCREATE, WM_CREATE}), seen);
@@ -36,7 +38,8 @@ TEST_F(WindowTest, CreateAnsweringMinusOneDestroysTheWindow) {
         r = -1;
         return true;
     };
-    EXPECT_EQ(nullptr, CreateWindowEx(0, "Recorder", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(1), nullptr));
+    EXPECT_EQ(nullptr, CreateWindowEx(0, "Recorder", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(1),
+                                      nullptr));
     EXPECT_EQ((std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
               Messages(nullptr, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
 }
@@ -58,7 +61,8 @@ TEST_F(WindowTest, DestroyGoesDownWithDestroyAndBackUpWithNcDestroy) {
 
 TEST_F(WindowTest, DestroyTakesOwnedWindowsFirst) {
     HWND owner = Popup(0, 0, 50, 50);
-    HWND owned = CreateWindowEx(0, "Recorder", "", WS_POPUP, 0, 0, 5, 5, owner, nullptr, Instance(1), nullptr);
+    HWND owned =
+        CreateWindowEx(0, "Recorder", "", WS_POPUP, 0, 0, 5, 5, owner, nullptr, Instance(1), nullptr);
     EXPECT_EQ(owner, GetParent(owned));
     EXPECT_EQ(owner, GetWindow(owned, GW_OWNER));
     Log().clear();
@@ -75,8 +79,10 @@ TEST_F(WindowTest, ClassNamesMatchWithoutRegardToCaseAndInstancesFindTheirOwnFir
     ASSERT_NE(0, winapi::RegisterSystemClass(system));
     Register("TESTBOX", 0, Instance(7));
 
-    HWND mine = CreateWindowEx(0, "testbox", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(7), nullptr);
-    HWND theirs = CreateWindowEx(0, "testbox", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(8), nullptr);
+    HWND mine =
+        CreateWindowEx(0, "testbox", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(7), nullptr);
+    HWND theirs =
+        CreateWindowEx(0, "testbox", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(8), nullptr);
     ASSERT_NE(nullptr, mine);
     ASSERT_NE(nullptr, theirs);
     char name[32];
@@ -89,12 +95,14 @@ TEST_F(WindowTest, ClassNamesMatchWithoutRegardToCaseAndInstancesFindTheirOwnFir
 
     // A global class is found with any instance.
     Register("colorbutton", CS_GLOBALCLASS, Instance(9));
-    HWND global = CreateWindowEx(0, "ColorButton", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(3), nullptr);
+    HWND global =
+        CreateWindowEx(0, "ColorButton", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(3), nullptr);
     ASSERT_NE(nullptr, global);
     GetClassName(global, name, sizeof name);
     EXPECT_STREQ("colorbutton", name);
     // An unknown class makes no window.
-    EXPECT_EQ(nullptr, CreateWindowEx(0, "NoSuch", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(1), nullptr));
+    EXPECT_EQ(nullptr,
+              CreateWindowEx(0, "NoSuch", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(1), nullptr));
 }
 
 TEST_F(WindowTest, SuperclassFromClassInfoAndSubclassThroughTheProcedureSlot) {
@@ -104,18 +112,19 @@ TEST_F(WindowTest, SuperclassFromClassInfoAndSubclassThroughTheProcedureSlot) {
     info.lpszClassName = "SuperRecorder";
     info.hInstance = Instance(2);
     ASSERT_NE(0, RegisterClass(&info));
-    HWND w = CreateWindowEx(0, "SuperRecorder", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(2), nullptr);
+    HWND w =
+        CreateWindowEx(0, "SuperRecorder", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(2), nullptr);
     ASSERT_NE(nullptr, w);
     EXPECT_FALSE(Messages(w).empty());
 
     static WNDPROC previous;
     static int seen;
     seen = 0;
-    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<intptr_t>(+[](
-        HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_USER) ++seen;
-        return CallWindowProc(previous, h, m, wp, lp);
-    })));
+    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
+        w, GWLP_WNDPROC, reinterpret_cast<intptr_t>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_USER) ++seen;
+            return CallWindowProc(previous, h, m, wp, lp);
+        })));
     EXPECT_EQ(RecordingProc, previous);
     Log().clear();
     SendMessage(w, WM_USER, 0, 0);
@@ -164,10 +173,10 @@ TEST_F(WindowTest, ChildGeometryCountsFromTheParentsClientArea) {
 }
 
 TEST_F(WindowTest, DefaultPlaceIsThreeQuartersOfTheWorkAreaEachFurtherDown) {
-    HWND a = CreateWindowEx(0, "Recorder", "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, nullptr, nullptr, Instance(1), nullptr);
-    HWND b = CreateWindowEx(0, "Recorder", "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, nullptr, nullptr, Instance(1), nullptr);
+    HWND a = CreateWindowEx(0, "Recorder", "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(1), nullptr);
+    HWND b = CreateWindowEx(0, "Recorder", "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(1), nullptr);
     RECT ra, rb;
     GetWindowRect(a, &ra);
     GetWindowRect(b, &rb);
@@ -221,7 +230,8 @@ TEST_F(WindowTest, CreatedVisibleGetsShowWindowAfterCreate) {
 
 TEST_F(WindowTest, SetRedrawSwitchesVisibilityWithoutPainting) {
     HWND parent = Popup(0, 0, 100, 100);
-    HWND hidden = CreateWindowEx(0, "Recorder", "", WS_CHILD, 0, 0, 20, 20, parent, nullptr, Instance(1), nullptr);
+    HWND hidden =
+        CreateWindowEx(0, "Recorder", "", WS_CHILD, 0, 0, 20, 20, parent, nullptr, Instance(1), nullptr);
     HWND shown = Child(parent, 30, 0, 20, 20);
     Drain();
     SendMessage(hidden, WM_SETREDRAW, TRUE, 0);

@@ -85,12 +85,13 @@ protected:
     }
     /// A visible top-level popup window at (x, y).
     static HWND Popup(int x, int y, int w, int h, const char* cls = "Recorder", DWORD style = 0) {
-        return CreateWindowEx(0, cls, "", WS_POPUP | WS_VISIBLE | style, x, y, w, h, nullptr, nullptr, Instance(1),
-                              nullptr);
+        return CreateWindowEx(0, cls, "", WS_POPUP | WS_VISIBLE | style, x, y, w, h, nullptr, nullptr,
+                              Instance(1), nullptr);
     }
-    static HWND Child(HWND parent, int x, int y, int w, int h, const char* cls = "Recorder", DWORD style = 0) {
-        return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, nullptr, Instance(1),
-                              nullptr);
+    static HWND Child(HWND parent, int x, int y, int w, int h, const char* cls = "Recorder",
+                      DWORD style = 0) {
+        return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, nullptr,
+                              Instance(1), nullptr);
     }
     /// Handles every waiting message without moving the clock.
     static void Drain() {
