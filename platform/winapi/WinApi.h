@@ -660,7 +660,8 @@ BOOL MessageBeep(UINT type);
 extern "C" {
 
 // Device contexts
-/// The screen context (no window yet: `window` must be null).
+/// The screen context for null; otherwise the window's client-area context, clipped to its
+/// visible region (a CS_OWNDC window always answers its own one).
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 /// "DISPLAY" gives a screen context; "DIB" draws straight into the packed DIB `init` points

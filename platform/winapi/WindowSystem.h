@@ -20,8 +20,8 @@ bool PumpOneMessage();
 /// classes registered by instances (the system classes stay). For tests.
 void ResetWindowManager();
 
-/// The exit code of the last WM_QUIT retrieved; whether the run ended (a WM_ENDSESSION with
-/// TRUE went out after the screen closed).
+/// Whether the run ended: the screen closed, every top-level window agreed and got
+/// WM_ENDSESSION with TRUE (a WM_QUIT is posted then).
 bool SessionEnded();
 
 } // namespace winapi
