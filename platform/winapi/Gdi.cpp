@@ -527,6 +527,22 @@ Box DC::DeviceBox(int l, int t, int r, int b) const {
 const Vector<Box>& ClipRects(DC& dc, const Surface& surface) {
     dc.clipScratch.clear();
     Box bounds = surface.Bounds();
+    if (dc.hasVisible) {
+        Region visible, out;
+        for (const Box& r : dc.visible) {
+            Box c = Intersect(r, bounds);
+            if (!c.IsEmpty()) visible.rects.push_back(c);
+        }
+        if (!dc.s.hasClip) {
+            dc.clipScratch = visible.rects;
+            return dc.clipScratch;
+        }
+        Region clip;
+        clip.rects = dc.s.clip;
+        Combine(visible, clip, RGN_AND, out);
+        dc.clipScratch = out.rects;
+        return dc.clipScratch;
+    }
     if (!dc.s.hasClip) {
         if (!bounds.IsEmpty()) dc.clipScratch.push_back(bounds);
         return dc.clipScratch;
@@ -536,6 +552,16 @@ const Vector<Box>& ClipRects(DC& dc, const Surface& surface) {
         if (!c.IsEmpty()) dc.clipScratch.push_back(c);
     }
     return dc.clipScratch;
+}
+
+WindowContexts gWindowContexts;
+
+DC* NewScreenDC() {
+    return NewDC(DCKind::Screen);
+}
+
+void DeleteContext(DC* dc) {
+    DeleteDC(reinterpret_cast<HDC>(dc));
 }
 
 void Touched(DC& dc, const Box& area) {
@@ -758,13 +784,14 @@ DC* DibDC(const void* init) {
 extern "C" {
 
 HDC GetDC(HWND window) {
-    if (window) return nullptr; // window contexts come with the window system
+    if (window) return gWindowContexts.getDC ? gWindowContexts.getDC(window, false) : nullptr;
     return reinterpret_cast<HDC>(NewDC(DCKind::Screen));
 }
 
-int ReleaseDC(HWND, HDC dc) {
+int ReleaseDC(HWND window, HDC dc) {
     DC* d = AsDC(dc);
     if (!d || d->dcKind != DCKind::Screen) return 0;
+    if (d->window) return gWindowContexts.releaseDC ? gWindowContexts.releaseDC(window, dc) : 0;
     return DeleteDC(dc);
 }
 
@@ -896,7 +923,7 @@ BOOL GetWindowOrgEx(HDC handle, POINT* origin) {
 BOOL GetDCOrgEx(HDC handle, POINT* origin) {
     DC* dc;
     if (!ValidDC(handle, dc) || !origin) return FALSE;
-    *origin = {0, 0};
+    *origin = dc->org;
     return TRUE;
 }
 
@@ -1168,6 +1195,7 @@ UINT RealizePalette(HDC handle) {
         for (int i = 0; i < 256; ++i)
             if (!IsStaticIndex(i)) sp.used[i] = false;
     int next = 0;
+    bool changed = false;
     auto nextFree = [&]() -> int {
         for (; next < 256; ++next)
             if (!IsStaticIndex(next) && !sp.used[next]) return next++;
@@ -1188,6 +1216,9 @@ UINT RealizePalette(HDC handle) {
         if (found < 0) {
             found = nextFree();
             if (found >= 0) {
+                const PALETTEENTRY& was = sp.entries[found];
+                if (was.peRed != e.peRed || was.peGreen != e.peGreen || was.peBlue != e.peBlue)
+                    changed = true;
                 sp.entries[found] = {e.peRed, e.peGreen, e.peBlue, 0};
                 sp.used[found] = true;
             } else {
@@ -1199,6 +1230,7 @@ UINT RealizePalette(HDC handle) {
     p.realized = true;
     ShowScreenArea(s->Bounds());
     winapi::MarkDrawn({0, 0, s->width, s->height});
+    if (changed && gWindowContexts.paletteChanged) gWindowContexts.paletteChanged(dc->window);
     return UINT(p.entries.size());
 }
 
@@ -1389,6 +1421,8 @@ int SelectClipRgn(HDC handle, HRGN region) {
     if (!r) return ERROR;
     dc->s.hasClip = true;
     dc->s.clip = r->rects;
+    for (Box& b : dc->s.clip)
+        b = {b.left + dc->org.x, b.top + dc->org.y, b.right + dc->org.x, b.bottom + dc->org.y};
     return r->Type();
 }
 
@@ -1398,6 +1432,10 @@ namespace {
 void ClipRegion(DC& dc, Region& out) {
     if (dc.s.hasClip) {
         out.rects = dc.s.clip;
+        return;
+    }
+    if (dc.hasVisible) {
+        out.rects = dc.visible;
         return;
     }
     Surface screen;
@@ -1435,14 +1473,14 @@ int GetClipBox(HDC handle, RECT* box) {
     ClipRegion(*dc, clip);
     Box b = clip.Bounds();
     Surface* s = dc->Target();
-    if (s && dc->s.hasClip) {
+    if (s && (dc->s.hasClip || dc->hasVisible)) {
         Region bounds, out;
-        bounds.SetRect(s->Bounds());
-        Combine(clip, bounds, RGN_AND, out);
-        b = out.Bounds();
-        clip.rects = out.rects;
+        bounds.rects = ClipRects(*dc, *s);
+        b = bounds.Bounds();
+        clip.rects = bounds.rects;
     }
-    int dx = dc->s.windowOrg.x - dc->s.viewportOrg.x, dy = dc->s.windowOrg.y - dc->s.viewportOrg.y;
+    int dx = dc->s.windowOrg.x - dc->s.viewportOrg.x - dc->org.x,
+        dy = dc->s.windowOrg.y - dc->s.viewportOrg.y - dc->org.y;
     *box = {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
     return clip.Type();
 }
@@ -1453,6 +1491,7 @@ int GetClipRgn(HDC handle, HRGN region) {
     if (!ValidDC(handle, dc) || !r) return -1;
     if (!dc->s.hasClip) return 0;
     r->rects = dc->s.clip;
+    r->Offset(-dc->org.x, -dc->org.y);
     return 1;
 }
 

@@ -599,7 +599,8 @@ BOOL ScrollDC(HDC handle, int dx, int dy, const RECT* scroll, const RECT* clipRe
     }
     Region uncovered;
     Combine(source, dest, RGN_DIFF, uncovered);
-    int ox = dc->s.windowOrg.x - dc->s.viewportOrg.x, oy = dc->s.windowOrg.y - dc->s.viewportOrg.y;
+    int ox = dc->s.windowOrg.x - dc->s.viewportOrg.x - dc->org.x,
+        oy = dc->s.windowOrg.y - dc->s.viewportOrg.y - dc->org.y;
     uncovered.Offset(ox, oy);
     if (Region* r = As<Region>(update, Kind::Region)) r->rects = uncovered.rects;
     if (updateRect) {

@@ -144,9 +144,16 @@ struct DC : Object {
     Surface own;             ///< the screen's or the DIB's surface
     Vector<Box> clipScratch; ///< the clip of the current call
     Surface* Target();       ///< null when nothing can be drawn
-    /// Logical to device.
-    int DX(int x) const { return x - s.windowOrg.x + s.viewportOrg.x; }
-    int DY(int y) const { return y - s.windowOrg.y + s.viewportOrg.y; }
+    /// A window's context: the window, the client area's top-left on the screen (device
+    /// coordinates count from it) and the visible region in screen pixels, which the window
+    /// manager keeps up to date and every drawing call is clipped to.
+    HWND window = nullptr;
+    POINT org{0, 0};
+    bool hasVisible = false;
+    Vector<Box> visible;
+    /// Logical to surface pixels.
+    int DX(int x) const { return x - s.windowOrg.x + s.viewportOrg.x + org.x; }
+    int DY(int y) const { return y - s.windowOrg.y + s.viewportOrg.y + org.y; }
     Box DeviceBox(int l, int t, int r, int b) const;
 };
 
@@ -162,6 +169,18 @@ inline DC* AsDC(HDC dc) {
 }
 void Register(Object* o);
 void Unregister(Object* o);
+
+/// A new screen context (the window manager makes window contexts from it).
+DC* NewScreenDC();
+void DeleteContext(DC* dc);
+/// The window manager's window contexts, set by it: GetDC, GetWindowDC and ReleaseDC of a
+/// window, and the note that a realised palette changed the system palette.
+struct WindowContexts {
+    HDC (*getDC)(HWND window, bool wholeWindow) = nullptr;
+    int (*releaseDC)(HWND window, HDC dc) = nullptr;
+    void (*paletteChanged)(HWND window) = nullptr;
+};
+extern WindowContexts gWindowContexts;
 
 // Colours
 /// The raw value a colour draws as on the context's surface.

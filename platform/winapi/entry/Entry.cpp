@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-constexpr int SW_SHOWDEFAULT = 10;
-}
-
 int main(int argc, char** argv) {
     size_t size = 1;
     for (int i = 1; i < argc; ++i) size += std::strlen(argv[i]) + 1;

@@ -4,6 +4,7 @@
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/KeyboardLayout.h"
 #include "platform/winapi/WinApi.h"
+#include "platform/winapi/WindowSystem.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,7 +16,7 @@ uint64_t gStep = 10;
 uint64_t gScriptTime = 0;
 uint8_t gButtons = 0;
 bool gShiftHeld = false;
-bool (*gPumpOne)() = nullptr;
+bool (*gPumpOne)() = PumpOneMessage; // the window manager's queue
 // Bounds the loop of RunUntilIdle, so that a program that never goes idle fails its test
 // instead of hanging it.
 constexpr int kMaxIdleSteps = 1000000;
@@ -123,17 +124,10 @@ void TypeText(const char* text) {
 }
 
 void SetMessagePump(bool (*pumpOne)()) {
-    gPumpOne = pumpOne;
+    gPumpOne = pumpOne ? pumpOne : PumpOneMessage;
 }
 
 void RunUntilIdle() {
-    if (!gPumpOne) {
-        // The queue is in time order: its last event is the latest.
-        std::vector<RawEvent> events(RawEventCount());
-        events.resize(CopyRawEvents(events.data(), events.size()));
-        if (!events.empty()) AdvanceClockTo(events.back().time);
-        return;
-    }
     for (int step = 0; step < kMaxIdleSteps; ++step) {
         if (gPumpOne()) continue;
         if (RawEventCount() == 0) return;

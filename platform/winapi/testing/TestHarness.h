@@ -40,12 +40,12 @@ void KeyUp(uint8_t virtualKey);
 /// key goes down with its character and up again. Bytes the layout has no key for are skipped.
 void TypeText(const char* text);
 
-/// The window system's step: handles one message and answers whether there was one. Set by
-/// the window system; null until then.
+/// The loop's step: handles one message and answers whether there was one. The window
+/// manager's (take one message without moving the clock, translate and dispatch it) unless a
+/// test sets another; null puts the window manager's back.
 void SetMessagePump(bool (*pumpOne)());
 /// Runs the message loop until no message is left and every scripted event was delivered,
-/// letting the virtual clock run to each due event. Without a message pump the clock runs to
-/// the last scripted event.
+/// letting the virtual clock run to each due event (timers included).
 void RunUntilIdle();
 
 } // namespace winapi::testing

@@ -1,0 +1,27 @@
+// platform/winapi/WindowSystem.h: the window manager's own controls, beside WinApi.h's calls.
+//
+// The system classes (registered by the stand-in itself, found after an instance's own and the
+// global classes), the step the test harness runs its loop with, and a reset for tests.
+#pragma once
+
+#include "platform/winapi/WinApi.h"
+
+namespace winapi {
+
+/// Registers a system class: every instance finds it unless it registered (or a global class
+/// has) the same name. `GetClassName` answers the name as spelt here.
+ATOM RegisterSystemClass(const WNDCLASS& windowClass);
+
+/// Takes one message if one is waiting (the clock does not move), translates and dispatches
+/// it; false when none was waiting.
+bool PumpOneMessage();
+
+/// Destroys every window, empties the queue, forgets the timers, hooks, key states and the
+/// classes registered by instances (the system classes stay). For tests.
+void ResetWindowManager();
+
+/// Whether the run ended: the screen closed, every top-level window agreed and got
+/// WM_ENDSESSION with TRUE (a WM_QUIT is posted then).
+bool SessionEnded();
+
+} // namespace winapi

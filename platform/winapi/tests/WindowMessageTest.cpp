@@ -1,0 +1,454 @@
+// Tests of the message queue, timers, hooks, input, keys, focus, capture, activation and the
+// end of the session.
+#include "platform/winapi/Clock.h"
+#include "platform/winapi/GdiScreen.h"
+#include "platform/winapi/RawInput.h"
+#include "platform/winapi/tests/support/WindowRecorder.h"
+
+namespace {
+
+using namespace windowtest;
+namespace harness = winapi::testing;
+
+constexpr std::initializer_list<UINT> kMouse = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+
+/// The messages of the recorded log with their parameters, for one window and some messages.
+std::vector<Record> Records(HWND window, std::vector<UINT> only) {
+    std::vector<Record> out;
+    for (const Record& r : Log())
+        if (r.window == window && std::find(only.begin(), only.end(), r.message) != only.end())
+            out.push_back(r);
+    return out;
+}
+
+TEST_F(WindowTest, PostedThenPaintThenTimer) {
+    HWND w = Popup(0, 0, 50, 50);
+    Drain();
+    SetTimer(w, 7, 10, nullptr);
+    winapi::AdvanceClock(10);
+    InvalidateRect(w, nullptr, FALSE);
+    PostMessage(w, WM_USER + 1, 0, 0);
+    MSG m;
+    std::vector<UINT> got;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
+        got.push_back(m.message);
+        DispatchMessage(&m);
+    }
+    EXPECT_EQ((std::vector<UINT>{WM_USER + 1, WM_PAINT, WM_TIMER}), got);
+    EXPECT_EQ(7u, m.wParam);
+}
+
+TEST_F(WindowTest, QuitFollowsThePostedMessagesAndEndsGetMessage) {
+    HWND w = Popup(0, 0, 50, 50);
+    Drain();
+    PostQuitMessage(3);
+    PostMessage(w, WM_USER, 0, 0);
+    MSG m;
+    EXPECT_EQ(TRUE, GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(WM_USER, m.message);
+    EXPECT_EQ(FALSE, GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(WM_QUIT, m.message);
+    EXPECT_EQ(3u, m.wParam);
+}
+
+TEST_F(WindowTest, PeekWithWindowAndRangeRemovesOnlyThoseMessages) {
+    HWND a = Popup(0, 0, 50, 50);
+    HWND b = Popup(60, 0, 50, 50);
+    Drain();
+    PostMessage(a, WM_MOUSEMOVE, 0, 0);
+    PostMessage(b, WM_LBUTTONDOWN, 0, 0);
+    PostMessage(a, WM_LBUTTONUP, 0, 0);
+    PostMessage(a, WM_RBUTTONDOWN, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, a, WM_LBUTTONDOWN, WM_LBUTTONUP, PM_REMOVE));
+    EXPECT_EQ(a, m.hwnd);
+    EXPECT_EQ(WM_LBUTTONUP, m.message);
+    EXPECT_FALSE(PeekMessage(&m, a, WM_LBUTTONDOWN, WM_LBUTTONUP, PM_REMOVE));
+    // PM_NOREMOVE leaves it.
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(WM_MOUSEMOVE, m.message);
+    std::vector<std::pair<HWND, UINT>> rest;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) rest.push_back({m.hwnd, m.message});
+    std::vector<std::pair<HWND, UINT>> expected{{a, WM_MOUSEMOVE}, {b, WM_LBUTTONDOWN}, {a, WM_RBUTTONDOWN}};
+    EXPECT_EQ(expected, rest);
+}
+
+TEST_F(WindowTest, LateTimersFireOnceEach) {
+    HWND w = Popup(0, 0, 50, 50);
+    Drain();
+    SetTimer(w, 1, 400, nullptr);
+    SetTimer(w, 2, 40, nullptr);
+    winapi::AdvanceClock(400);
+    std::vector<WPARAM> ids;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        if (m.message == WM_TIMER) ids.push_back(m.wParam);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ((std::vector<WPARAM>{1, 2}), ids);
+}
+
+TEST_F(WindowTest, GetMessageRunsTheClockToTheNextTimer) {
+    HWND w = Popup(0, 0, 50, 50);
+    Drain();
+    uint64_t start = winapi::Now();
+    SetTimer(w, 5, 250, nullptr);
+    MSG m;
+    ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
+    EXPECT_EQ(WM_TIMER, m.message);
+    EXPECT_EQ(5u, m.wParam);
+    EXPECT_EQ(start + 250, winapi::Now());
+    KillTimer(w, 5);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+}
+
+TEST_F(WindowTest, TimerProcedureIsCalledByDispatch) {
+    static int calls;
+    calls = 0;
+    HWND w = Popup(0, 0, 50, 50);
+    Drain();
+    SetTimer(w, 3, 20, [](HWND, UINT, uintptr_t id, DWORD) { calls += int(id); });
+    winapi::AdvanceClock(20);
+    Drain();
+    EXPECT_EQ(3, calls);
+    EXPECT_TRUE(Messages(w, {WM_TIMER}).empty());
+}
+
+TEST_F(WindowTest, MessageFilterHooksChain) {
+    static std::vector<int> calls;
+    static HHOOK first;
+    calls.clear();
+    first = SetWindowsHookEx(
+        WH_MSGFILTER,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            calls.push_back(1);
+            return CallNextHookEx(first, code, wp, lp);
+        },
+        nullptr, 0);
+    HHOOK second = SetWindowsHookEx(
+        WH_MSGFILTER,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            calls.push_back(2);
+            return CallNextHookEx(nullptr, code, wp, lp) + 0;
+        },
+        nullptr, 0);
+    MSG m{};
+    EXPECT_FALSE(CallMsgFilter(&m, MSGF_DIALOGBOX));
+    EXPECT_EQ((std::vector<int>{2}), calls); // the newest hook did not pass it on
+    UnhookWindowsHookEx(second);
+    calls.clear();
+    CallMsgFilter(&m, MSGF_DIALOGBOX);
+    EXPECT_EQ((std::vector<int>{1}), calls);
+    UnhookWindowsHookEx(first);
+}
+
+TEST_F(WindowTest, SecondClickNearbyIsADoubleClickOnlyWithTheClassStyle) {
+    HWND dbl = Popup(0, 0, 100, 100, "DblRecorder");
+    HWND plain = Popup(150, 0, 100, 100);
+    harness::RunUntilIdle();
+    harness::SetInputStep(10);
+    Log().clear();
+    harness::Click(50, 50);
+    winapi::AdvanceClock(300);
+    harness::Click(50, 50);
+    harness::RunUntilIdle();
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}),
+              Messages(dbl, kMouse));
+
+    // 3 pixels away is outside the double-click area.
+    winapi::AdvanceClock(1000);
+    Log().clear();
+    harness::Click(50, 50);
+    harness::Click(53, 50);
+    harness::RunUntilIdle();
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              Messages(dbl, kMouse));
+
+    Log().clear();
+    harness::Click(200, 50);
+    harness::Click(200, 50);
+    harness::RunUntilIdle();
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              Messages(plain, kMouse));
+}
+
+TEST_F(WindowTest, CapturedMovesArriveInTheCapturingClientCoordinates) {
+    HWND w = Popup(100, 100, 50, 50);
+    harness::RunUntilIdle();
+    SetCapture(w);
+    Log().clear();
+    harness::MoveTo(90, 20);
+    harness::MoveTo(300, 200);
+    harness::RunUntilIdle();
+    std::vector<Record> moves = Records(w, {WM_MOUSEMOVE});
+    ASSERT_EQ(2u, moves.size());
+    EXPECT_EQ(-10, GET_X_LPARAM(moves[0].lParam));
+    EXPECT_EQ(-80, GET_Y_LPARAM(moves[0].lParam));
+    EXPECT_EQ(200, GET_X_LPARAM(moves[1].lParam));
+    EXPECT_EQ(100, GET_Y_LPARAM(moves[1].lParam));
+
+    HWND other = Popup(0, 0, 10, 10);
+    Log().clear();
+    SetCapture(other);
+    EXPECT_EQ((std::vector<UINT>{WM_CAPTURECHANGED}), Messages(w));
+    ReleaseCapture();
+    EXPECT_EQ(nullptr, GetCapture());
+    EXPECT_EQ((std::vector<UINT>{WM_CAPTURECHANGED}), Messages(other, {WM_CAPTURECHANGED}));
+}
+
+TEST_F(WindowTest, TransparentChildPassesClicksToItsParent) {
+    HWND parent = Popup(0, 0, 200, 200);
+    HWND glass = Child(parent, 50, 50, 40, 40);
+    harness::RunUntilIdle();
+    Answer() = [glass](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (h != glass || m != WM_NCHITTEST) return false;
+        r = HTTRANSPARENT;
+        return true;
+    };
+    Log().clear();
+    harness::Click(60, 70);
+    harness::RunUntilIdle();
+    EXPECT_TRUE(Messages(glass, kMouse).empty());
+    std::vector<Record> downs = Records(parent, {WM_LBUTTONDOWN});
+    ASSERT_EQ(1u, downs.size());
+    EXPECT_EQ(60, GET_X_LPARAM(downs[0].lParam));
+    EXPECT_EQ(70, GET_Y_LPARAM(downs[0].lParam));
+}
+
+TEST_F(WindowTest, ClickActivatesUnlessMouseActivateSaysNo) {
+    HWND a = Popup(0, 0, 100, 100);
+    HWND b = Popup(150, 0, 100, 100);
+    harness::RunUntilIdle();
+    EXPECT_EQ(b, GetActiveWindow());
+    Log().clear();
+    harness::Click(50, 50);
+    harness::RunUntilIdle();
+    EXPECT_EQ(a, GetActiveWindow());
+    EXPECT_EQ((std::vector<UINT>{WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_LBUTTONDOWN}),
+              Messages(a, {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_LBUTTONDOWN}));
+
+    Answer() = [b](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (h != b || m != WM_MOUSEACTIVATE) return false;
+        r = MA_NOACTIVATEANDEAT;
+        return true;
+    };
+    Log().clear();
+    harness::Click(200, 50);
+    harness::RunUntilIdle();
+    EXPECT_EQ(a, GetActiveWindow());
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONUP}), Messages(b, kMouse));
+}
+
+/// Runs the scripted input through GetMessage-style retrieval, translating every message.
+void Pump() {
+    harness::RunUntilIdle();
+}
+
+TEST_F(WindowTest, ShiftAGivesTwoKeyDownsAndCapitalA) {
+    HWND w = Popup(0, 0, 50, 50);
+    SetFocus(w);
+    Pump();
+    Log().clear();
+    harness::KeyDown(VK_SHIFT);
+    harness::KeyDown('A');
+    harness::KeyUp('A');
+    harness::KeyUp(VK_SHIFT);
+    Pump();
+    std::vector<Record> keys = Records(w, {WM_KEYDOWN, WM_CHAR});
+    ASSERT_EQ(3u, keys.size());
+    EXPECT_EQ(WM_KEYDOWN, keys[0].message);
+    EXPECT_EQ(WPARAM(VK_SHIFT), keys[0].wParam);
+    EXPECT_EQ(WM_KEYDOWN, keys[1].message);
+    EXPECT_EQ(WPARAM('A'), keys[1].wParam);
+    EXPECT_EQ(WM_CHAR, keys[2].message);
+    EXPECT_EQ(WPARAM('A'), keys[2].wParam);
+    std::vector<Record> ups = Records(w, {WM_KEYUP});
+    ASSERT_EQ(2u, ups.size());
+    EXPECT_NE(0, ups[0].lParam & (LPARAM(1) << 31));
+    EXPECT_NE(0, ups[0].lParam & (LPARAM(1) << 30));
+}
+
+TEST_F(WindowTest, HeldKeyRepeatsHaveThePreviousStateBit) {
+    HWND w = Popup(0, 0, 50, 50);
+    SetFocus(w);
+    Pump();
+    Log().clear();
+    harness::KeyDown('B');
+    harness::KeyDown('B');
+    harness::KeyDown('B');
+    harness::KeyUp('B');
+    Pump();
+    std::vector<Record> downs = Records(w, {WM_KEYDOWN});
+    ASSERT_EQ(3u, downs.size());
+    EXPECT_EQ(0, downs[0].lParam & (LPARAM(1) << 30));
+    EXPECT_NE(0, downs[1].lParam & (LPARAM(1) << 30));
+    EXPECT_NE(0, downs[2].lParam & (LPARAM(1) << 30));
+    EXPECT_EQ(1, downs[0].lParam & 0xFFFF); // repeat count
+    EXPECT_EQ(3u, Records(w, {WM_CHAR}).size());
+}
+
+TEST_F(WindowTest, ControlAGivesCharacterOneAndAltFGivesSystemMessages) {
+    HWND w = Popup(0, 0, 50, 50);
+    SetFocus(w);
+    Pump();
+    Log().clear();
+    harness::KeyDown(VK_CONTROL);
+    harness::KeyDown('A');
+    harness::KeyUp('A');
+    harness::KeyUp(VK_CONTROL);
+    harness::KeyDown(VK_MENU);
+    harness::KeyDown('F');
+    harness::KeyUp('F');
+    harness::KeyUp(VK_MENU);
+    Pump();
+    std::vector<Record> chars = Records(w, {WM_CHAR});
+    ASSERT_EQ(1u, chars.size());
+    EXPECT_EQ(1u, chars[0].wParam);
+    std::vector<Record> sys = Records(w, {WM_SYSKEYDOWN, WM_SYSCHAR});
+    ASSERT_EQ(3u, sys.size());
+    EXPECT_EQ(WPARAM(VK_MENU), sys[0].wParam);
+    EXPECT_EQ(WM_SYSKEYDOWN, sys[1].message);
+    EXPECT_EQ(WPARAM('F'), sys[1].wParam);
+    EXPECT_NE(0, sys[1].lParam & (LPARAM(1) << 29));
+    EXPECT_EQ(WM_SYSCHAR, sys[2].message);
+    EXPECT_EQ(WPARAM('f'), sys[2].wParam);
+}
+
+TEST_F(WindowTest, CapsLockTogglesBitZeroOfItsKeyState) {
+    HWND w = Popup(0, 0, 50, 50);
+    SetFocus(w);
+    Pump();
+    harness::KeyDown(VK_CAPITAL);
+    harness::KeyUp(VK_CAPITAL);
+    Pump();
+    EXPECT_EQ(1, GetKeyState(VK_CAPITAL) & 1);
+    Log().clear();
+    harness::KeyDown('Q');
+    harness::KeyUp('Q');
+    Pump();
+    std::vector<Record> chars = Records(w, {WM_CHAR});
+    ASSERT_EQ(1u, chars.size());
+    EXPECT_EQ(WPARAM('Q'), chars[0].wParam);
+    harness::KeyDown(VK_CAPITAL);
+    harness::KeyUp(VK_CAPITAL);
+    Pump();
+    EXPECT_EQ(0, GetKeyState(VK_CAPITAL) & 1);
+    // A focus-in screen event carries the state.
+    winapi::PostRawEvent(winapi::RawEvent::Screen(winapi::ScreenAction::FocusGained, true, winapi::Now()));
+    Pump();
+    EXPECT_EQ(1, GetKeyState(VK_CAPITAL) & 1);
+}
+
+TEST_F(WindowTest, KeyStateFollowsRetrievedMessagesAndAsyncStateNotesPresses) {
+    HWND w = Popup(0, 0, 50, 50);
+    SetFocus(w);
+    Pump();
+    harness::KeyDown(VK_SHIFT);
+    winapi::AdvanceClockTo(harness::ScriptTime());
+    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);     // down now
+    EXPECT_EQ(0, GetKeyState(VK_SHIFT) & 0x8000); // its message is not retrieved yet
+    Pump();
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    harness::KeyUp(VK_SHIFT);
+    harness::KeyDown(VK_ESCAPE);
+    harness::KeyUp(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(0, GetKeyState(VK_SHIFT) & 0x8000);
+    EXPECT_EQ(1, GetAsyncKeyState(VK_ESCAPE) & 1);
+    EXPECT_EQ(0, GetAsyncKeyState(VK_ESCAPE) & 1);
+    EXPECT_EQ(UINT('A'), MapVirtualKey('A', MAPVK_VK_TO_CHAR));
+    EXPECT_EQ(UINT('1'), MapVirtualKey('1', MAPVK_VK_TO_CHAR));
+}
+
+TEST_F(WindowTest, FocusMovesWithKillAndSetFocus) {
+    HWND top = Popup(0, 0, 100, 100);
+    HWND a = Child(top, 0, 0, 10, 10);
+    HWND b = Child(top, 20, 0, 10, 10);
+    SetFocus(a);
+    Log().clear();
+    EXPECT_EQ(a, SetFocus(b));
+    ASSERT_EQ(2u, Log().size());
+    EXPECT_EQ(a, Log()[0].window);
+    EXPECT_EQ(WM_KILLFOCUS, Log()[0].message);
+    EXPECT_EQ(WPARAM(b), Log()[0].wParam);
+    EXPECT_EQ(b, Log()[1].window);
+    EXPECT_EQ(WM_SETFOCUS, Log()[1].message);
+    EXPECT_EQ(WPARAM(a), Log()[1].wParam);
+}
+
+TEST_F(WindowTest, ScreenFocusEventsActivateAndDeactivateTheApplication) {
+    HWND w = Popup(0, 0, 50, 50);
+    Pump();
+    EXPECT_EQ(w, GetActiveWindow());
+    Log().clear();
+    winapi::PostRawEvent(winapi::RawEvent::Screen(winapi::ScreenAction::FocusLost, false, winapi::Now()));
+    Pump();
+    EXPECT_EQ(nullptr, GetActiveWindow());
+    EXPECT_EQ((std::vector<UINT>{WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}),
+              Messages(w, {WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}));
+    winapi::PostRawEvent(winapi::RawEvent::Screen(winapi::ScreenAction::FocusGained, false, winapi::Now()));
+    Pump();
+    EXPECT_EQ(w, GetActiveWindow());
+}
+
+TEST_F(WindowTest, ClosingTheScreenAsksEveryWindowAndOneRefusalGoesOn) {
+    HWND a = Popup(0, 0, 50, 50);
+    HWND b = Popup(60, 0, 50, 50);
+    Pump();
+    Answer() = [b](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (h != b || m != WM_QUERYENDSESSION) return false;
+        r = 0;
+        return true;
+    };
+    Log().clear();
+    winapi::PostRawEvent(winapi::RawEvent::Screen(winapi::ScreenAction::Closed, false, winapi::Now()));
+    Pump();
+    for (const Record& r : Log()) {
+        if (r.message == WM_ENDSESSION) {
+            EXPECT_EQ(FALSE, BOOL(r.wParam));
+        }
+    }
+    EXPECT_FALSE(winapi::SessionEnded());
+    EXPECT_TRUE(IsWindow(a));
+
+    Answer() = nullptr;
+    Log().clear();
+    winapi::PostRawEvent(winapi::RawEvent::Screen(winapi::ScreenAction::Closed, false, winapi::Now()));
+    Pump();
+    EXPECT_TRUE(winapi::SessionEnded());
+    EXPECT_EQ((std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}),
+              Messages(a, {WM_QUERYENDSESSION, WM_ENDSESSION}));
+    MSG m;
+    EXPECT_EQ(FALSE, GetMessage(&m, nullptr, 0, 0));
+}
+
+TEST_F(WindowTest, PaletteScreenSendsQueryNewPaletteAndPaletteChanged) {
+    winapi::SetScreenDepth(winapi::ScreenDepth::Palette8, 20);
+    HWND a = Popup(0, 0, 50, 50);
+    HWND b = Popup(60, 0, 50, 50);
+    Pump();
+    Log().clear();
+    SetActiveWindow(a);
+    EXPECT_EQ((std::vector<UINT>{WM_QUERYNEWPALETTE}), Messages(a, {WM_QUERYNEWPALETTE}));
+
+    struct {
+        WORD version, count;
+        PALETTEENTRY entries[2];
+    } logical{0x300, 2, {{10, 20, 30, 0}, {40, 50, 60, 0}}};
+    HPALETTE palette = CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+    HDC dc = GetDC(b);
+    HPALETTE old = SelectPalette(dc, palette, FALSE);
+    Log().clear();
+    RealizePalette(dc);
+    for (HWND w : {a, b}) {
+        std::vector<Record> changed = Records(w, {WM_PALETTECHANGED});
+        ASSERT_EQ(1u, changed.size());
+        EXPECT_EQ(WPARAM(b), changed[0].wParam);
+    }
+    SelectPalette(dc, old, FALSE);
+    ReleaseDC(b, dc);
+    DeleteObject(palette);
+    winapi::SetScreenDepth(winapi::ScreenDepth::TrueColor, 20);
+}
+
+} // namespace
