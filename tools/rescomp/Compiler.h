@@ -131,6 +131,7 @@ void CompileFileTypes(Parser&, Bytes&);     // 'FTYP'
 void CompileModule(Parser&, Bytes&);        // 'Modu'
 void CompileComponentList(Parser&, Bytes&); // 'reqX'
 void CompileTokenText(Parser&, Bytes&);     // 'prfs'
+void CompileView(Parser&, Bytes&);          // 'View'
 void CompileRaw(Parser&, Bytes&);           // any other type
 
 /// A colour of a pixel-row image: its RGB (8 bits each) or transparent.

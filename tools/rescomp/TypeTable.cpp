@@ -7,7 +7,7 @@ struct TypeEntry {
     uint32_t type;
     CompileFunction compile;
 };
-// One line per type. 'View' (tagged object streams) joins when its writer exists.
+// One line per type.
 constexpr TypeEntry kTypes[] = {
     {'STR#', CompileStringList},  {'STR ', CompileString},        {'TxSt', CompileTextStyle},
     {'ALRT', CompileAlert},       {'DLOG', CompileDialog},        {'DITL', CompileItemList},
@@ -15,7 +15,7 @@ constexpr TypeEntry kTypes[] = {
     {'cicn', CompileColorIcon},   {'CURS', CompileCursor},        {'PICT', CompilePicture},
     {'TRSL', CompileTranslation}, {'RERR', CompileErrorRanges},   {'FTYP', CompileFileTypes},
     {'Modu', CompileModule},      {'reqX', CompileComponentList}, {'repX', CompileComponentList},
-    {'prfs', CompileTokenText},
+    {'prfs', CompileTokenText},   {'View', CompileView},
 };
 } // namespace
 

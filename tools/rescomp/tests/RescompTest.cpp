@@ -1,5 +1,7 @@
 // The resource compiler's output read back through the resource file reader, field by field,
 // for a fixture with one resource of every type the compiler knows.
+#include "foundation/KObject.h"
+#include "foundation/ObjectStream.h"
 #include "foundation/Rect16.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -353,9 +355,50 @@ TEST_F(CompiledFixture, ComponentListTokenTextAndRawData) {
 
 TEST_F(CompiledFixture, CountsEveryTypeOnce) {
     const OSType kTypes[] = {'STR#', 'STR ', 'TxSt', 'ALRT', 'DLOG', 'DITL', 'MBAR', 'CMNU', 'ICON', 'cicn',
-                             'CURS', 'PICT', 'TRSL', 'RERR', 'FTYP', 'Modu', 'reqX', 'prfs', 'vers'};
+                             'CURS', 'PICT', 'TRSL', 'RERR', 'FTYP', 'Modu', 'reqX', 'prfs', 'vers', 'View'};
     for (OSType type : kTypes) EXPECT_EQ(1, fFile->CountResources(type)) << std::hex << type;
-    EXPECT_EQ(0, fFile->CountResources('View'));
+}
+
+/// A view-like node: a number, a short, a name, a child it owns and a link it shares.
+class KRescompNode : public KObject {
+public:
+    ~KRescompNode() override { delete fChild; }
+    void ReadFrom(TStream& stream) override {
+        ReadLong(stream, fValue);
+        ReadShort(stream, fSmall);
+        ReadPString(stream, fName);
+        ReadObjectRef(stream, fChild);
+        ReadObjectRef(stream, fLink);
+    }
+    int32_t fValue = 0;
+    int16_t fSmall = 0;
+    TString255 fName;
+    KObject* fChild = nullptr; // owned
+    KObject* fLink = nullptr;  // shared
+};
+TRegisteredClass<KRescompNode> gRescompNodeClass("KRescompNode");
+
+TEST_F(CompiledFixture, ViewTreeReadsBackThroughTheObjectReader) {
+    RegisterClassKey("KRescompNode", 'rnod');
+    auto s = Open('View', 1000);
+    EXPECT_EQ(3, Short(*s));
+    KObjectTable table;
+    TCurrentObjectTableScope scope(&table);
+    KObject* object = nullptr;
+    ReadObjectRef(*s, object);
+    std::unique_ptr<KRescompNode> root(dynamic_cast<KRescompNode*>(object));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(7, root->fValue);
+    EXPECT_EQ(-2, root->fSmall);
+    EXPECT_STREQ("root", root->fName.GetText());
+    auto* child = dynamic_cast<KRescompNode*>(root->fChild);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(8, child->fValue);
+    EXPECT_EQ(9, child->fSmall);
+    EXPECT_STREQ("child", child->fName.GetText());
+    EXPECT_EQ(nullptr, child->fChild);
+    EXPECT_EQ(nullptr, child->fLink);
+    EXPECT_TRUE(AtEnd(*s));
 }
 
 struct BadSource {
