@@ -154,4 +154,56 @@ TEST_F(ExtensionScanTest, FilterRegistersOnlyRequiredComponents) {
               fRegistry->FindComponent('lite', 'want')->GetStorageKind()); // no table, no GUID
 }
 
+/// The module's exported resource image, walked by its map (classic layout) into fake
+/// resources: the image the module hands the host holds the records the scan registers.
+void AddImageResources(const uint8_t* image, uint32_t size, TFakeResources& resources) {
+    auto get32 = [&](uint32_t at) {
+        EXPECT_LE(at + 4, size);
+        return uint32_t(image[at]) << 24 | uint32_t(image[at + 1]) << 16 | uint32_t(image[at + 2]) << 8 |
+               image[at + 3];
+    };
+    auto get16 = [&](uint32_t at) { return uint16_t(get32(at) >> 16); };
+    uint32_t dataStart = get32(0), mapStart = get32(4);
+    ASSERT_EQ(size, mapStart + get32(12));
+    uint32_t typeList = mapStart + get16(mapStart + 24);
+    for (uint32_t t = 0; t <= get16(typeList); ++t) {
+        uint32_t type = get32(typeList + 2 + 8 * t);
+        uint32_t refs = typeList + get16(typeList + 2 + 8 * t + 6);
+        for (uint32_t r = 0; r <= get16(typeList + 2 + 8 * t + 4); ++r) {
+            uint32_t ref = refs + 12 * r;
+            uint32_t at = dataStart + (get32(ref + 4) & 0xFFFFFF);
+            uint32_t length = get32(at);
+            ASSERT_LE(at + 4 + length, mapStart);
+            resources.Add(type, int16_t(get16(ref)),
+                          std::vector<uint8_t>(image + at + 4, image + at + 4 + length));
+        }
+    }
+}
+
+TEST_F(ExtensionScanTest, ModuleExportsItsDescriptionsAsAResourceImage) {
+    ASSERT_TRUE(fModule->Load());
+    auto image =
+        reinterpret_cast<const uint8_t*>(GetProcAddress(fModule->GetInstance(), kModuleResourceImageSymbol));
+    auto size = reinterpret_cast<const uint32_t*>(
+        GetProcAddress(fModule->GetInstance(), kModuleResourceImageSizeSymbol));
+    ASSERT_NE(nullptr, image);
+    ASSERT_NE(nullptr, size);
+    AddImageResources(image, *size, fResources);
+    EXPECT_EQ(1, LoadModuleComponents(fResources, fModule, 'COMP', fContext));
+    fModule->Release();
+    EXPECT_FALSE(IsModuleLoaded(TESSERA_TEST_MODULE));
+
+    TComponentInfo* info = fRegistry->FindComponent('lite', 'test');
+    ASSERT_NE(nullptr, info);
+    EXPECT_STREQ("A light of the test module", info->GetInformation().GetText());
+    EXPECT_TRUE(IsEqualGUID(CLSID_TestComponent, info->GetClassID()));
+    TExternalComponent* instance = fRegistry->NewComponent('lite', 'test');
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(4242, static_cast<ITestComponent*>(instance->GetPlugInObject())->GetAnswer());
+    delete instance;
+    DeleteComponentRegistry();
+    EXPECT_FALSE(IsModuleLoaded(TESSERA_TEST_MODULE));
+    fRegistry = CreateComponentRegistry();
+}
+
 } // namespace

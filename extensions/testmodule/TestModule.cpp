@@ -5,6 +5,7 @@
 #include "extensions/testmodule/TestObject.h"
 
 #include <atomic>
+#include <cstring>
 
 #define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -105,3 +106,95 @@ MODULE_EXPORT int32_t TestModuleLiveObjects() {
 MODULE_EXPORT int32_t TestModuleInitCalls() {
     return gInitCalls;
 }
+
+// The module's resources: a resource file image in the classic layout (header, data area at
+// 256, map), read by the host when no ".DTA" file lies beside the module. It describes one COM
+// component: 'COMP' 300 (the description record, API level 2) and 'GUID' 300.
+namespace {
+
+constexpr uint32_t kRecordSize = 432;
+constexpr uint32_t kDataStart = 256;
+constexpr uint32_t kDataSize = (4 + kRecordSize) + (4 + 32);
+constexpr uint32_t kMapSize = 28 + 2 + 2 * 8 + 2 * 12;
+constexpr uint32_t kImageSize = kDataStart + kDataSize + kMapSize;
+
+void PutLong(uint8_t* p, uint32_t value) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (24 - 8 * i));
+}
+void PutShort(uint8_t* p, uint16_t value) {
+    p[0] = uint8_t(value >> 8);
+    p[1] = uint8_t(value);
+}
+void PutPString(uint8_t* p, const char* text) {
+    size_t length = std::strlen(text);
+    p[0] = uint8_t(length);
+    std::memcpy(p + 1, text, length);
+}
+void PutGuid(uint8_t* p, const GUID& guid) {
+    PutLong(p, guid.Data1);
+    PutShort(p + 4, guid.Data2);
+    PutShort(p + 6, guid.Data3);
+    std::memcpy(p + 8, guid.Data4, 8);
+}
+
+} // namespace
+
+extern "C" {
+// Definitions (inside the block, not "extern"): the image and its size in bytes.
+__attribute__((visibility("default"))) uint8_t TesseraModuleResources[kImageSize];
+__attribute__((visibility("default"))) extern const uint32_t TesseraModuleResourcesSize;
+const uint32_t TesseraModuleResourcesSize = kImageSize;
+}
+
+namespace {
+
+__attribute__((constructor)) void BuildResourceImage() {
+    uint8_t* image = TesseraModuleResources;
+    const uint32_t mapStart = kDataStart + kDataSize;
+    PutLong(image, kDataStart);
+    PutLong(image + 4, mapStart);
+    PutLong(image + 8, kDataSize);
+    PutLong(image + 12, kMapSize);
+
+    // Data: the description record, then the GUIDs.
+    uint8_t* data = image + kDataStart;
+    PutLong(data, kRecordSize);
+    uint8_t* record = data + 4;
+    PutLong(record, 'lite');
+    PutLong(record + 4, 'test');
+    PutPString(record + 8, "Test light");
+    PutPString(record + 72, "");
+    PutLong(record + 136, 0x42);
+    PutPString(record + 140, "1.0");
+    PutPString(record + 172, "A light of the test module");
+    PutLong(record + 428, 2);
+    uint8_t* guids = data + 4 + kRecordSize;
+    PutLong(guids, 32);
+    PutGuid(guids + 4, IID_ITestComponent);
+    PutGuid(guids + 20, CLSID_TestComponent);
+
+    // Map: header copy, handle, file ref, attributes, type list and name list offsets.
+    uint8_t* map = image + mapStart;
+    std::memcpy(map, image, 16);
+    PutShort(map + 24, 28);
+    PutShort(map + 26, uint16_t(kMapSize));
+    uint8_t* types = map + 28;
+    PutShort(types, 1); // two types
+    const uint32_t typeCodes[2] = {'COMP', 'GUID'};
+    const uint32_t dataOffsets[2] = {0, 4 + kRecordSize};
+    for (int i = 0; i < 2; ++i) {
+        uint8_t* type = types + 2 + 8 * i;
+        PutLong(type, typeCodes[i]);
+        PutShort(type + 4, 0); // one resource
+        PutShort(type + 6, uint16_t(2 + 2 * 8 + 12 * i));
+        uint8_t* ref = types + 2 + 2 * 8 + 12 * i;
+        PutShort(ref, 300);
+        PutShort(ref + 2, 0xFFFF); // no name
+        ref[4] = 0;
+        ref[5] = uint8_t(dataOffsets[i] >> 16);
+        ref[6] = uint8_t(dataOffsets[i] >> 8);
+        ref[7] = uint8_t(dataOffsets[i]);
+    }
+}
+
+} // namespace
