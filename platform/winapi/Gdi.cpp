@@ -4,6 +4,7 @@
 #include "platform/winapi/GdiScreen.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
+#include "platform/winapi/detail/Font.h"
 
 #include <algorithm>
 #include <cstring>
@@ -210,7 +211,7 @@ DC* NewDC(DCKind kind) {
 // Also counts the states SaveDC kept, which RestoreDC would select again.
 bool IsSelected(const Object* o) {
     auto holds = [o](const DCState& s) {
-        return s.pen == o || s.brush == o || s.bitmap == o || s.palette == o;
+        return s.pen == o || s.brush == o || s.bitmap == o || s.palette == o || s.font == o;
     };
     for (DC* dc : TheRegistry().dcs) {
         if (holds(dc->s)) return true;
@@ -937,6 +938,8 @@ DWORD GetObjectType(HGDIOBJ object) {
         return static_cast<DC*>(object)->dcKind == DCKind::Memory ? OBJ_MEMDC : OBJ_DC;
     case Kind::Icon:
         return 0;
+    case Kind::Font:
+        return OBJ_FONT;
     }
     return 0;
 }
@@ -1041,6 +1044,7 @@ HGDIOBJ GetStockObject(int index) {
     if (index >= WHITE_BRUSH && index <= NULL_BRUSH) return static_cast<Object*>(s.brushes[index]);
     if (index >= WHITE_PEN && index <= NULL_PEN) return static_cast<Object*>(s.pens[index - WHITE_PEN]);
     if (index == DEFAULT_PALETTE) return static_cast<Object*>(s.palette);
+    if (Font* f = StockFont(index)) return static_cast<Object*>(f);
     return nullptr;
 }
 
@@ -1071,6 +1075,11 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     }
     case Kind::Region:
         return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClipRgn(handle, static_cast<HRGN>(object))));
+    case Kind::Font: {
+        Object* old = &SelectedFont(*dc);
+        dc->s.font = static_cast<Font*>(o);
+        return old;
+    }
     default:
         return nullptr;
     }
@@ -1113,6 +1122,8 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
     }
     case Kind::Palette:
         return put(WORD(static_cast<Palette*>(o)->entries.size()));
+    case Kind::Font:
+        return put(static_cast<Font*>(o)->logical);
     default:
         return 0;
     }

@@ -26,7 +26,7 @@ FARPROC AsEntry(R (*function)(A...)) {
 
 /// Adds (or replaces) the built-in module `name` ("AVIFIL32.DLL"; matched without regard to
 /// case, ".DLL" implied when the name has no extension). `exports` must outlive the program.
-/// At most 16 modules. "DDRAW.DLL" is there from the start.
+/// At most 16 modules. "DDRAW.DLL" and the Type 1 client "TYPE1CLI.DLL" are there from the start.
 void RegisterBuiltinModule(const char* name, const ModuleExport* exports, size_t count);
 
 /// The number of LoadLibrary calls on a built-in module not yet matched by FreeLibrary.

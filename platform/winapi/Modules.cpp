@@ -3,6 +3,7 @@
 
 #include "platform/winapi/DirectDraw.h"
 #include "platform/winapi/Kernel.h"
+#include "platform/winapi/detail/FontType1Client.h"
 #include "platform/winapi/detail/Internal.h"
 
 #include <cctype>
@@ -38,6 +39,7 @@ const winapi::ModuleExport kDirectDrawExports[] = {
 std::mutex gLock;
 BuiltinModule gModules[kMaxModules] = {
     {"DDRAW.DLL", kDirectDrawExports, 2, 0},
+    {"TYPE1CLI.DLL", winapi::detail::kType1ClientExports, winapi::detail::kType1ClientExportCount, 0},
 };
 
 // The table's form of a module name: upper case, ".DLL" added when there is no extension.

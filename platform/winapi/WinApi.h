@@ -799,3 +799,286 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
 
 } // extern "C"
+
+// ---------------------------------------------------------------------------------------------
+// Fonts and text: GDI fonts over FreeType and fontconfig. Text is Windows-1252 bytes, mapped to
+// Unicode at the font. Main thread only.
+
+struct HFONT__;
+using HFONT = HFONT__*;
+
+constexpr DWORD OBJ_FONT = 6;
+constexpr int OEM_FIXED_FONT = 10;
+constexpr int ANSI_FIXED_FONT = 11;
+constexpr int ANSI_VAR_FONT = 12;
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEVICE_DEFAULT_FONT = 14;
+constexpr int SYSTEM_FIXED_FONT = 16;
+constexpr int DEFAULT_GUI_FONT = 17;
+
+constexpr int LF_FACESIZE = 32;
+constexpr int FW_DONTCARE = 0;
+constexpr int FW_THIN = 100;
+constexpr int FW_EXTRALIGHT = 200;
+constexpr int FW_LIGHT = 300;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_MEDIUM = 500;
+constexpr int FW_SEMIBOLD = 600;
+constexpr int FW_BOLD = 700;
+constexpr int FW_EXTRABOLD = 800;
+constexpr int FW_HEAVY = 900;
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SYMBOL_CHARSET = 2;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+constexpr BYTE OEM_CHARSET = 255;
+constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+constexpr BYTE OUT_TT_PRECIS = 4;
+constexpr BYTE OUT_TT_ONLY_PRECIS = 7;
+constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
+constexpr BYTE DEFAULT_QUALITY = 0;
+constexpr BYTE DEFAULT_PITCH = 0;
+constexpr BYTE FIXED_PITCH = 1;
+constexpr BYTE VARIABLE_PITCH = 2;
+constexpr BYTE FF_DONTCARE = 0x00;
+constexpr BYTE FF_ROMAN = 0x10;
+constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
+constexpr BYTE FF_SCRIPT = 0x40;
+constexpr BYTE FF_DECORATIVE = 0x50;
+/// tmPitchAndFamily bits: bit 0 set means variable pitch (the reverse of the name).
+constexpr BYTE TMPF_FIXED_PITCH = 0x01;
+constexpr BYTE TMPF_VECTOR = 0x02;
+constexpr BYTE TMPF_TRUETYPE = 0x04;
+constexpr BYTE TMPF_DEVICE = 0x08;
+constexpr DWORD RASTER_FONTTYPE = 0x0001;
+constexpr DWORD DEVICE_FONTTYPE = 0x0002;
+constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+
+struct LOGFONT {
+    LONG lfHeight; ///< < 0: character height (the em); > 0: cell height; 0: a default size
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    CHAR lfFaceName[LF_FACESIZE];
+};
+static_assert(sizeof(LOGFONT) == 60);
+
+struct TEXTMETRIC {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+};
+static_assert(sizeof(TEXTMETRIC) == 56);
+
+struct PANOSE {
+    BYTE bFamilyType, bSerifStyle, bWeight, bProportion, bContrast, bStrokeVariation, bArmStyle, bLetterform,
+        bMidline, bXHeight;
+};
+
+/// The string fields hold byte offsets from the start of the record, as GDI's do.
+struct OUTLINETEXTMETRIC {
+    UINT otmSize;
+    TEXTMETRIC otmTextMetrics;
+    BYTE otmFiller;
+    PANOSE otmPanoseNumber;
+    UINT otmfsSelection;
+    UINT otmfsType;
+    int otmsCharSlopeRise;
+    int otmsCharSlopeRun;
+    int otmItalicAngle;
+    UINT otmEMSquare;
+    int otmAscent;
+    int otmDescent;
+    UINT otmLineGap;
+    UINT otmsCapEmHeight;
+    UINT otmsXHeight;
+    RECT otmrcFontBox;
+    int otmMacAscent;
+    int otmMacDescent;
+    UINT otmMacLineGap;
+    UINT otmusMinimumPPEM;
+    POINT otmptSubscriptSize;
+    POINT otmptSubscriptOffset;
+    POINT otmptSuperscriptSize;
+    POINT otmptSuperscriptOffset;
+    UINT otmsStrikeoutSize;
+    int otmsStrikeoutPosition;
+    int otmsUnderscoreSize;
+    int otmsUnderscorePosition;
+    uintptr_t otmpFamilyName;
+    uintptr_t otmpFaceName;
+    uintptr_t otmpStyleName;
+    uintptr_t otmpFullName;
+};
+
+/// 16.16 fixed point: `value` the integer part, `fract` the fraction.
+struct FIXED {
+    WORD fract;
+    short value;
+};
+static_assert(sizeof(FIXED) == 4);
+struct MAT2 {
+    FIXED eM11, eM12, eM21, eM22;
+};
+struct POINTFX {
+    FIXED x, y;
+};
+struct GLYPHMETRICS {
+    UINT gmBlackBoxX;
+    UINT gmBlackBoxY;
+    POINT gmptGlyphOrigin;
+    short gmCellIncX;
+    short gmCellIncY;
+};
+struct TTPOLYGONHEADER {
+    DWORD cb; ///< bytes of the header and its curve records
+    DWORD dwType;
+    POINTFX pfxStart;
+};
+static_assert(sizeof(TTPOLYGONHEADER) == 16);
+struct TTPOLYCURVE {
+    WORD wType;
+    WORD cpfx;
+    POINTFX apfx[1];
+};
+constexpr DWORD TT_POLYGON_TYPE = 24;
+constexpr WORD TT_PRIM_LINE = 1;
+constexpr WORD TT_PRIM_QSPLINE = 2;
+constexpr WORD TT_PRIM_CSPLINE = 3;
+constexpr UINT GGO_METRICS = 0;
+constexpr UINT GGO_BITMAP = 1;
+constexpr UINT GGO_NATIVE = 2;
+
+// ExtTextOut
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+
+// DrawText
+constexpr UINT DT_TOP = 0x0000;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_WORDBREAK = 0x0010;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_EXPANDTABS = 0x0040;
+constexpr UINT DT_NOCLIP = 0x0100;
+constexpr UINT DT_CALCRECT = 0x0400;
+constexpr UINT DT_NOPREFIX = 0x0800;
+
+/// One call per family (or per face of a named family); a zero answer stops the enumeration.
+using FONTENUMPROC = int (*)(const LOGFONT* font, const TEXTMETRIC* metrics, DWORD fontType, LPARAM data);
+
+extern "C" {
+
+/// Matches the face name first (families as GDI groups them, then fontconfig's aliases; an
+/// unknown name gets the sans-serif face), then weight and slant. The character set is kept
+/// but never overrides a matching face.
+HFONT CreateFontIndirect(const LOGFONT* font);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                 DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+/// Adds the fonts of a font file held in memory (copied) for this process; they are matched
+/// before the installed fonts. Answers a handle for RemoveFontMemResourceEx, null on bad bytes.
+HANDLE AddFontMemResourceEx(const void* data, DWORD size, void* reserved, DWORD* fontCount);
+/// Stops matching the fonts added under `handle`; fonts already created keep theirs.
+BOOL RemoveFontMemResourceEx(HANDLE handle);
+
+/// Vertical metrics follow GDI: ascent and descent are the font's Windows ascent and descent
+/// (OS/2 table) at the selected size.
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+/// The family name of the selected font; with a null buffer the size needed (terminator
+/// included), else the bytes copied (terminator included, cut to `count`).
+int GetTextFace(HDC dc, int count, LPSTR faceName);
+BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, SIZE* size);
+/// The advance of each byte from `first` to `last`.
+BOOL GetCharWidth(HDC dc, UINT first, UINT last, int* widths);
+/// Draws with the cell's top-left at (x, y) in the text colour, grey-scale anti-aliased; in
+/// OPAQUE mode the cell is first filled with the background colour.
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
+/// ETO_OPAQUE fills `rect` with the background colour; ETO_CLIPPED clips the text to it.
+/// `dx`, when given, holds each character's advance.
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
+/// Lays out and draws text in `rect`; answers the height of the text (DT_CALCRECT: sets the
+/// rectangle's right and bottom and draws nothing). "&" underlines the next character ("&&"
+/// is one "&") unless DT_NOPREFIX. A count of -1 means a terminated text.
+int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
+
+/// Every family (null `family`, one call each with its regular face when it has one) or every
+/// face of one family (at most four: regular, bold, italic, bold italic). Families follow the
+/// fonts' legacy family names. Fonts with cubic outlines are device fonts and are listed only
+/// while the Type 1 client module is loaded. Answers the last callback answer.
+int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
+/// With a null buffer the size needed; 0 when the font has no outlines.
+UINT GetOutlineTextMetrics(HDC dc, UINT size, OUTLINETEXTMETRIC* metrics);
+/// GGO_METRICS, GGO_NATIVE (TrueType records in 16.16 for the font's height under `matrix`;
+/// a null buffer answers the size needed). GDI_ERROR for fonts without quadratic outlines.
+DWORD GetGlyphOutline(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD size, LPVOID buffer,
+                      const MAT2* matrix);
+
+} // extern "C"
+
+// The Type 1 client: the built-in module "TYPE1CLI.DLL" (winapi/ModuleTable.h) answers for the
+// fonts with cubic outlines (Type 1 and CFF). Its entries, under these names:
+//   "Type1ClientLoaded"   TYPE1CLIENTLOADEDPROC
+//   "Type1FontExists"     TYPE1FONTEXISTSPROC
+//   "Type1IsClientFont"   TYPE1ISCLIENTFONTPROC
+//   "ATMGetOutline"       ATMGETOUTLINEPROC
+/// A point or matrix entry in 16.16 fixed point.
+struct ATMFixedPoint {
+    int32_t x, y;
+};
+/// x' = a·x + c·y, y' = b·x + d·y, each entry 16.16.
+struct ATMFixedMatrix {
+    int32_t a, b, c, d;
+};
+using TYPE1CLIENTLOADEDPROC = BOOL (*)();
+/// Whether `family` has a face of weight 0 (regular) or 700 (bold), upright or italic.
+using TYPE1FONTEXISTSPROC = BOOL (*)(LPCSTR family, int weight, BOOL italic);
+/// Whether `family` is one of the client's fonts.
+using TYPE1ISCLIENTFONTPROC = BOOL (*)(LPCSTR family);
+/// A callback answers FALSE to stop the outline.
+using ATMMOVETOPROC = BOOL (*)(const ATMFixedPoint* point, void* data);
+using ATMLINETOPROC = BOOL (*)(const ATMFixedPoint* point, void* data);
+using ATMCURVETOPROC = BOOL (*)(const ATMFixedPoint* control1, const ATMFixedPoint* control2,
+                                const ATMFixedPoint* end, void* data);
+using ATMCLOSEPATHPROC = BOOL (*)(void* data);
+/// The outline of `character` (a Windows-1252 byte) in the font selected into `dc`, in pixels
+/// of its size (y up) under `matrix`: each contour is a move, lines and curves, then a close.
+/// ATM_NOERR, or ATM_BADFONT when the selected font has no cubic outlines, ATM_BADGLYPH,
+/// ATM_CANCELLED when a callback stopped it.
+using ATMGETOUTLINEPROC = int (*)(HDC dc, char character, const ATMFixedMatrix* matrix, ATMMOVETOPROC moveTo,
+                                  ATMLINETOPROC lineTo, ATMCURVETOPROC curveTo, ATMCLOSEPATHPROC closePath,
+                                  void* data);
+constexpr int ATM_NOERR = 0;
+constexpr int ATM_BADFONT = -1;
+constexpr int ATM_BADGLYPH = -2;
+constexpr int ATM_CANCELLED = -3;

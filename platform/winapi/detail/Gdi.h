@@ -15,7 +15,7 @@ namespace winapi::gdi {
 
 constexpr uint32_t kMagic = 0x47444931; // 'GDI1'
 
-enum class Kind { Pen, Brush, Bitmap, Region, Palette, DC, Icon };
+enum class Kind { Pen, Brush, Bitmap, Region, Palette, DC, Icon, Font };
 
 /// Every GDI handle points at one of these.
 struct Object {
@@ -103,6 +103,7 @@ struct Brush : Object {
 };
 
 struct DCState;
+struct Font;
 
 struct Bitmap : Object {
     Bitmap() : Object(Kind::Bitmap) {}
@@ -126,6 +127,7 @@ struct DCState {
     Brush* brush = nullptr;
     Bitmap* bitmap = nullptr;
     Palette* palette = nullptr;
+    Font* font = nullptr; ///< null: the system font
     POINT viewportOrg{0, 0}, windowOrg{0, 0}, brushOrg{0, 0}, position{0, 0};
     bool backgroundPalette = false;
     int rop2 = R2_COPYPEN, bkMode = OPAQUE, mapMode = MM_TEXT;

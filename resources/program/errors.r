@@ -1,0 +1,45 @@
+// Error texts of the failure alert. 'RERR' n maps failure numbers to items of 'STR#' n:
+// list 128 holds the short code texts ("^0" of the alert), list 129 the longer explanations
+// ("^1"). Lists 1128 and 1129, when present, are searched first.
+
+resource 'RERR' 128 {
+    range -108 -108 1
+    range -43 -43 2
+    range -39 -39 3
+    range -36 -36 4
+    range -7 -7 5
+    range 17001 17001 6
+    range 17002 17002 7
+    range 17003 17003 8
+    range 17004 17004 9
+}
+
+resource 'STR#' 128 {
+    "There is not enough memory."
+    "The file was not found."
+    "The end of the file was reached unexpectedly."
+    "An input or output error occurred."
+    "A text or list is too long."
+    "A number could not be read."
+    "A position lies outside the data."
+    "There is no more data to read."
+    "The operation is not allowed on this file."
+}
+
+resource 'RERR' 129 {
+    range -108 -108 1
+    range -43 -43 2
+    range -39 -39 3
+    range -36 -36 4
+    range -7 -7 5
+    range 17001 17004 6
+}
+
+resource 'STR#' 129 {
+    "Close some windows or documents and try again."
+    "Check that the file exists and that its name is spelled correctly."
+    "The file may be damaged or incomplete."
+    "The disk may be full or not accessible."
+    "Shorten the text and try again."
+    "The file may be damaged or written by an incompatible version."
+}

@@ -1,0 +1,73 @@
+// Resources compiled into the program file: the application icon, the version record and
+// the string table.
+
+win32 icon "AppIcon" {
+    colors { "." none  "k" 0x202020  "r" 0xC03030  "g" 0x30A040  "b" 0x3060C0  "y" 0xE0B020 }
+    image 32 {
+        "................................"
+        "................................"
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkrrrrrrrrrrkkkkggggggggggkk.."
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
+        "................................"
+        "................................"
+    }
+    image 16 {
+        "................"
+        ".kkkkkkkkkkkkkk."
+        ".krrrrrkkgggggk."
+        ".krrrrrkkgggggk."
+        ".krrrrrkkgggggk."
+        ".krrrrrkkgggggk."
+        ".krrrrrkkgggggk."
+        ".kkkkkkkkkkkkkk."
+        ".kkkkkkkkkkkkkk."
+        ".kbbbbbkkyyyyyk."
+        ".kbbbbbkkyyyyyk."
+        ".kbbbbbkkyyyyyk."
+        ".kbbbbbkkyyyyyk."
+        ".kbbbbbkkyyyyyk."
+        ".kkkkkkkkkkkkkk."
+        "................"
+    }
+}
+
+win32 version {
+    fileversion 1 0 0 0
+    productversion 1 0 0 0
+    value "CompanyName" "Tessera"
+    value "FileDescription" "Tessera 3D"
+    value "FileVersion" "1.0"
+    value "InternalName" "tessera"
+    value "OriginalFilename" "tessera"
+    value "ProductName" "Tessera"
+    value "ProductVersion" "1.0"
+}
+
+// String 1 names the program in messages that the platform layer shows on its own.
+win32 string 1 "Tessera"

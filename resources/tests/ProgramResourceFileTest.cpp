@@ -1,0 +1,48 @@
+// The resource file beside the program: the error texts and alerts of the failure report.
+#include "foundation/ResourceFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct FileCloser {
+    void operator()(KResourceFile* file) const { CloseResourceFile(file); }
+};
+
+TEST(ProgramResourceFile, HoldsTheFailureAlertsErrorTexts) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    struct Case {
+        int16_t rerr;
+        int16_t failure;
+    };
+    const Case kCases[] = {{128, -108},  {128, -43},   {128, -39},  {128, -36},  {128, -7},
+                           {128, 17001}, {128, 17004}, {129, -108}, {129, 17003}};
+    for (const Case& c : kCases) {
+        KResourceRef ranges = file->GetResource('RERR', c.rerr);
+        ASSERT_TRUE(ranges);
+        const uint8_t* b = ranges->GetData();
+        const int count = b[0] << 8 | b[1];
+        int16_t index = 0;
+        for (int i = 0; i < count && !index; ++i) {
+            const uint8_t* e = b + 2 + 6 * i;
+            const auto low = static_cast<int16_t>(e[0] << 8 | e[1]),
+                       high = static_cast<int16_t>(e[2] << 8 | e[3]);
+            if (low <= c.failure && c.failure <= high) index = static_cast<int16_t>(e[4] << 8 | e[5]);
+        }
+        ASSERT_NE(0, index) << c.failure;
+        TString255 text;
+        EXPECT_TRUE(file->GetIndexedString(text, c.rerr, index)) << c.failure;
+        EXPECT_GT(text.GetByteLength(), 0) << c.failure;
+    }
+    for (int16_t alert = 180; alert <= 185; ++alert) {
+        KResourceRef template_ = file->GetResource('ALRT', alert);
+        ASSERT_TRUE(template_) << alert;
+        const uint8_t* b = template_->GetData();
+        EXPECT_TRUE(file->GetResource('DITL', static_cast<int16_t>(b[8] << 8 | b[9]))) << alert;
+    }
+}
+
+} // namespace

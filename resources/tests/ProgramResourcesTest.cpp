@@ -1,0 +1,58 @@
+// The program-file resources, registered with the platform's resource table before main.
+#include "platform/winapi/Kernel.h"
+#include "platform/winapi/ResourceTable.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(ProgramResources, VersionRecordAnswersTheProductVersion) {
+    char path[4096];
+    ASSERT_GT(GetModuleFileName(nullptr, path, sizeof path), 0u);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSize(path, &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<uint8_t> block(size);
+    ASSERT_TRUE(GetFileVersionInfo(path, handle, size, block.data()));
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValue(block.data(), "\\StringFileInfo\\040904E4\\ProductVersion", &value, &length));
+    EXPECT_STREQ("1.0", static_cast<const char*>(value));
+    ASSERT_TRUE(VerQueryValue(block.data(), "\\", &value, &length));
+    EXPECT_EQ(0x00010000u, static_cast<VS_FIXEDFILEINFO*>(value)->dwProductVersionMS);
+}
+
+TEST(ProgramResources, StringTableHoldsTheTestString) {
+    char text[64];
+    EXPECT_EQ(7, LoadString(winapi::ProgramInstance(), 1, text, sizeof text));
+    EXPECT_STREQ("Tessera", text);
+}
+
+TEST(ProgramResources, AppIconHasLargeAndSmallImages) {
+    HICON icon = LoadIcon(winapi::ProgramInstance(), "AppIcon");
+    ASSERT_NE(nullptr, icon);
+    winapi::IconImage large, small;
+    ASSERT_TRUE(winapi::GetIconImage(icon, winapi::IconSize::Large, large));
+    ASSERT_TRUE(winapi::GetIconImage(icon, winapi::IconSize::Small, small));
+    EXPECT_EQ(32, large.width);
+    EXPECT_EQ(32, large.height);
+    EXPECT_EQ(16, small.width);
+    EXPECT_EQ(16, small.height);
+    EXPECT_EQ(1, large.andMask[0]); // the corner is transparent
+    EXPECT_EQ(0u, large.pixels[0] >> 24);
+    EXPECT_EQ(0, large.andMask[4 * 32 + 4]); // a tile pixel is opaque
+    EXPECT_EQ(0xFFC03030u, large.pixels[4 * 32 + 4]);
+}
+
+TEST(ProgramResources, OtherInstancesFindNothing) {
+    int otherModule = 0;
+    HINSTANCE other = reinterpret_cast<HINSTANCE>(&otherModule);
+    EXPECT_EQ(nullptr, FindResource(other, "AppIcon", RT_GROUP_ICON));
+    EXPECT_EQ(nullptr, LoadIcon(other, "AppIcon"));
+    EXPECT_NE(nullptr, FindResource(winapi::ProgramInstance(), "AppIcon", RT_GROUP_ICON));
+    EXPECT_NE(nullptr, FindResource(winapi::ProgramInstance(), MAKEINTRESOURCE(1), RT_VERSION));
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// tools/rescomp/ProgramResources.cpp - icons, strings and the version record of the program.
+#include "tools/rescomp/ProgramResources.h"
+
+#include <cstdio>
+
+namespace rescomp {
+namespace {
+
+// Little-endian bytes.
+struct LittleBytes {
+    std::vector<uint8_t> b;
+    void U8(uint32_t v) { b.push_back(static_cast<uint8_t>(v)); }
+    void U16(uint32_t v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(uint32_t v) {
+        U16(v);
+        U16(v >> 16);
+    }
+    void Align() {
+        while (b.size() % 4) b.push_back(0);
+    }
+    void Append(const std::vector<uint8_t>& other) { b.insert(b.end(), other.begin(), other.end()); }
+};
+
+// One icon image: a 32-bit DIB (bottom-up, alpha) of double height, then the AND mask.
+std::vector<uint8_t> IconImage(Parser& parser, const std::vector<PaletteColor>& palette,
+                               const std::vector<std::string>& rows, int side) {
+    LittleBytes out;
+    out.U32(40);
+    out.U32(side);
+    out.U32(side * 2);
+    out.U16(1);
+    out.U16(32);
+    for (int i = 0; i < 6; ++i) out.U32(0);
+    for (int y = side - 1; y >= 0; --y)
+        for (int x = 0; x < side; ++x) {
+            const PaletteColor& c = palette[PaletteIndex(parser, palette, rows[y][x])];
+            out.U32(c.transparent ? 0 : 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+        }
+    const int maskStride = (side + 31) / 32 * 4;
+    for (int y = side - 1; y >= 0; --y) {
+        std::vector<uint8_t> mask(maskStride, 0);
+        for (int x = 0; x < side; ++x)
+            if (palette[PaletteIndex(parser, palette, rows[y][x])].transparent)
+                mask[x / 8] |= 0x80 >> (x % 8);
+        out.Append(mask);
+    }
+    return out.b;
+}
+
+// A node of a version record: length, value length, type, key, value, children.
+std::vector<uint8_t> VersionNode(const std::string& key, uint16_t type, const std::vector<uint8_t>& value,
+                                 uint16_t valueLength, const std::vector<std::vector<uint8_t>>& children) {
+    LittleBytes out;
+    out.U16(0);
+    out.U16(valueLength);
+    out.U16(type);
+    for (char c : key) out.U16(static_cast<uint8_t>(c));
+    out.U16(0);
+    out.Align();
+    out.Append(value);
+    for (const auto& child : children) {
+        out.Align();
+        out.Append(child);
+    }
+    out.b[0] = static_cast<uint8_t>(out.b.size());
+    out.b[1] = static_cast<uint8_t>(out.b.size() >> 8);
+    return out.b;
+}
+
+std::string CString(const std::string& bytes) {
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        char escaped[8];
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            std::snprintf(escaped, sizeof escaped, "\\%03o", c);
+            out += escaped;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+void ProgramResources::Read(Parser& parser) {
+    if (parser.Accept("icon")) {
+        ReadIcon(parser);
+    } else if (parser.Accept("string")) {
+        const int id = static_cast<int>(parser.Int(0, 65535));
+        fStrings.push_back({id, parser.Text(SIZE_MAX)});
+    } else if (parser.Accept("version")) {
+        ReadVersion(parser);
+    } else {
+        parser.Fail("'icon', 'string' or 'version' was expected after 'win32'");
+    }
+}
+
+void ProgramResources::ReadIcon(Parser& parser) {
+    const std::string name = parser.RawString();
+    std::vector<PaletteColor> palette;
+    std::vector<std::pair<int, int>> images; // side, id
+    parser.Open();
+    while (!parser.AtClose()) {
+        if (parser.Accept("colors")) {
+            palette = ReadPalette(parser);
+        } else if (parser.Accept("image")) {
+            if (palette.empty()) parser.Fail("'colors' come before the images");
+            const int side = static_cast<int>(parser.Int(1, 255));
+            const std::vector<std::string> rows = parser.Rows(side, side);
+            const int id = fNextIconId++;
+            fEntries.push_back({3, "", id, IconImage(parser, palette, rows, side)});
+            images.push_back({side, id});
+        } else {
+            parser.Fail("'colors' or 'image' was expected");
+        }
+    }
+    parser.Close();
+    if (images.empty()) parser.Fail("an icon needs an image");
+    LittleBytes group;
+    group.U16(0);
+    group.U16(1);
+    group.U16(static_cast<uint32_t>(images.size()));
+    for (auto [side, id] : images) {
+        group.U8(side);
+        group.U8(side);
+        group.U8(0);
+        group.U8(0);
+        group.U16(1);
+        group.U16(32);
+        group.U32(static_cast<uint32_t>(40 + side * side * 4 + (side + 31) / 32 * 4 * side));
+        group.U16(id);
+    }
+    fEntries.push_back({14, name, 0, group.b});
+}
+
+void ProgramResources::ReadVersion(Parser& parser) {
+    uint32_t fileVersion[4] = {0, 0, 0, 0}, productVersion[4] = {0, 0, 0, 0};
+    std::vector<std::pair<std::string, std::string>> values;
+    parser.Open();
+    while (!parser.AtClose()) {
+        if (parser.Accept("fileversion")) {
+            for (uint32_t& v : fileVersion) v = static_cast<uint32_t>(parser.Int(0, 65535));
+        } else if (parser.Accept("productversion")) {
+            for (uint32_t& v : productVersion) v = static_cast<uint32_t>(parser.Int(0, 65535));
+        } else if (parser.Accept("value")) {
+            std::string key = parser.RawString();
+            values.push_back({key, parser.Text(SIZE_MAX)});
+        } else {
+            parser.Fail("'fileversion', 'productversion' or 'value' was expected");
+        }
+    }
+    parser.Close();
+    LittleBytes fixed;
+    fixed.U32(0xFEEF04BD);
+    fixed.U32(0x00010000);
+    fixed.U32(fileVersion[0] << 16 | fileVersion[1]);
+    fixed.U32(fileVersion[2] << 16 | fileVersion[3]);
+    fixed.U32(productVersion[0] << 16 | productVersion[1]);
+    fixed.U32(productVersion[2] << 16 | productVersion[3]);
+    fixed.U32(0x3F);    // flags mask
+    fixed.U32(0);       // flags
+    fixed.U32(0x40004); // NT, 32-bit Windows
+    fixed.U32(1);       // application
+    fixed.U32(0);
+    fixed.U32(0);
+    fixed.U32(0);
+    std::vector<std::vector<uint8_t>> strings;
+    for (const auto& [key, text] : values) {
+        LittleBytes value;
+        for (unsigned char c : text) value.U16(Windows1252ToUnicode(c));
+        value.U16(0);
+        strings.push_back(VersionNode(key, 1, value.b, static_cast<uint16_t>(text.size() + 1), {}));
+    }
+    LittleBytes translation;
+    translation.U16(0x0409);
+    translation.U16(0x04E4);
+    const auto table = VersionNode("040904E4", 1, {}, 0, strings);
+    const auto stringInfo = VersionNode("StringFileInfo", 1, {}, 0, {table});
+    const auto varInfo =
+        VersionNode("VarFileInfo", 1, {}, 0, {VersionNode("Translation", 0, translation.b, 4, {})});
+    fEntries.push_back({16, "", 1, VersionNode("VS_VERSION_INFO", 0, fixed.b, 52, {stringInfo, varInfo})});
+}
+
+std::string ProgramResources::EmitSource() const {
+    std::string out =
+        "// Generated by the resource compiler: the resources compiled into the program. Do not edit.\n"
+        "#include \"platform/winapi/Kernel.h\"\n"
+        "#include \"platform/winapi/ResourceTable.h\"\n\n"
+        "namespace {\n\n";
+    for (size_t i = 0; i < fEntries.size(); ++i) {
+        out += "const unsigned char kResource" + std::to_string(i) + "[] = {";
+        for (size_t k = 0; k < fEntries[i].bytes.size(); ++k) {
+            if (k % 16 == 0) out += "\n    ";
+            out += std::to_string(fEntries[i].bytes[k]) + ",";
+        }
+        out += "\n};\n\n";
+    }
+    out += "// Registered before main, as the program file's resources exist before it runs.\n"
+           "struct ProgramResources {\n"
+           "    ProgramResources() {\n"
+           "        const HINSTANCE program = winapi::ProgramInstance();\n";
+    for (size_t i = 0; i < fEntries.size(); ++i) {
+        const Entry& e = fEntries[i];
+        const std::string name =
+            e.name.empty() ? "MAKEINTRESOURCE(" + std::to_string(e.id) + ")" : CString(e.name);
+        out += "        winapi::RegisterResource(program, MAKEINTRESOURCE(" + std::to_string(e.type) + "), " +
+               name + ", kResource" + std::to_string(i) + ", sizeof kResource" + std::to_string(i) + ");\n";
+    }
+    for (const auto& [id, text] : fStrings)
+        out +=
+            "        winapi::RegisterString(program, " + std::to_string(id) + ", " + CString(text) + ");\n";
+    out += "    }\n"
+           "} gProgramResources;\n\n"
+           "} // namespace\n";
+    return out;
+}
+
+} // namespace rescomp

@@ -1,0 +1,41 @@
+// tools/rescomp/ProgramResources.h - the resources compiled into the program file: icons by
+// name, the string table and the version record, in the system's binary layouts, written out
+// as a C++ source that registers them with the platform's resource table at start-up.
+//
+//   win32 icon "AppIcon" { colors { "." none "k" 0x000000 } image 32 { rows } image 16 { rows } }
+//   win32 string 1 "text"
+//   win32 version { fileversion 1 0 0 0 productversion 1 0 0 0 value "ProductVersion" "1.0" }
+#pragma once
+
+#include "tools/rescomp/Compiler.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rescomp {
+
+class ProgramResources {
+public:
+    /// Reads one `win32` entry (the parser stands after the word `win32`).
+    void Read(Parser& parser);
+    /// The C++ source that registers everything read for the program's instance.
+    std::string EmitSource() const;
+    bool IsEmpty() const { return fEntries.empty() && fStrings.empty(); }
+
+private:
+    struct Entry {
+        int type;         ///< RT_ICON 3, RT_GROUP_ICON 14, RT_VERSION 16
+        std::string name; ///< a name, or empty for `id`
+        int id = 0;
+        std::vector<uint8_t> bytes;
+    };
+    void ReadIcon(Parser& parser);
+    void ReadVersion(Parser& parser);
+
+    std::vector<Entry> fEntries;
+    std::vector<std::pair<int, std::string>> fStrings; // id, Windows-1252 text
+    int fNextIconId = 1;
+};
+
+} // namespace rescomp

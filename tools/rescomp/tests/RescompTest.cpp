@@ -1,0 +1,386 @@
+// The resource compiler's output read back through the resource file reader, field by field,
+// for a fixture with one resource of every type the compiler knows.
+#include "foundation/Rect16.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/tests/support/ExpectFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string TempPath(const char* name) {
+    return std::string(::testing::TempDir()) + "/" + std::to_string(getpid()) + name;
+}
+
+// Runs the compiler; answers its exit status.
+int RunCompiler(const std::string& arguments) {
+    const std::string command = std::string(RESCOMP_PATH) + " " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct FileCloser {
+    void operator()(KResourceFile* file) const { CloseResourceFile(file); }
+};
+
+class CompiledFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sPath = TempPath("all_types.DTA");
+        ASSERT_EQ(0, RunCompiler("--dta " + sPath + " " RESCOMP_FIXTURES "/all_types.r"));
+    }
+    void SetUp() override {
+        fFile.reset(OpenResourceFile(sPath.c_str()));
+        ASSERT_NE(nullptr, fFile);
+    }
+    // A stream over the resource; the test fails when it is missing.
+    std::unique_ptr<KResourceStream> Open(OSType type, int16_t id) {
+        KResourceRef resource = fFile->GetResource(type, id);
+        EXPECT_TRUE(resource) << std::hex << type << " " << std::dec << id;
+        return std::unique_ptr<KResourceStream>(NewResourceStream(resource));
+    }
+    static int16_t Short(TStream& s) {
+        int16_t v = 0;
+        ReadShort(s, v);
+        return v;
+    }
+    static int32_t Long(TStream& s) {
+        int32_t v = 0;
+        ReadLong(s, v);
+        return v;
+    }
+    static uint8_t Byte(TStream& s) {
+        uint8_t v = 0;
+        ReadByte(s, v);
+        return v;
+    }
+    static std::string PString(TStream& s) {
+        TString255 text;
+        ReadPString(s, text);
+        return text.GetText();
+    }
+    static void ExpectRect(TStream& s, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+        Rect16 r;
+        ReadRect16(s, r);
+        EXPECT_EQ(top, r.top);
+        EXPECT_EQ(left, r.left);
+        EXPECT_EQ(bottom, r.bottom);
+        EXPECT_EQ(right, r.right);
+    }
+    static bool AtEnd(KResourceStream& s) { return s.GetPosition() == s.GetResource()->GetSize(); }
+
+    static inline std::string sPath;
+    std::unique_ptr<KResourceFile, FileCloser> fFile;
+};
+
+TEST_F(CompiledFixture, StringListHoldsWindows1252Items) {
+    TString255 text;
+    ASSERT_TRUE(fFile->GetIndexedString(text, 128, 1));
+    EXPECT_STREQ("Caf\xE9", text.GetText());
+    ASSERT_TRUE(fFile->GetIndexedString(text, 128, 2));
+    EXPECT_STREQ("", text.GetText());
+    ASSERT_TRUE(fFile->GetIndexedString(text, 128, 3));
+    EXPECT_STREQ("two\x80", text.GetText());
+    EXPECT_FALSE(fFile->GetIndexedString(text, 128, 4));
+}
+
+TEST_F(CompiledFixture, StringKeepsItsVariants) {
+    auto s = Open('STR ', 150);
+    EXPECT_EQ("@Mac text@WWindows text@", PString(*s));
+    EXPECT_TRUE(AtEnd(*s));
+}
+
+TEST_F(CompiledFixture, TextStyleFields) {
+    auto s = Open('TxSt', 2700);
+    EXPECT_EQ(1, Byte(*s));
+    Byte(*s);
+    EXPECT_EQ(9, Short(*s));
+    EXPECT_EQ(1, Short(*s));
+    EXPECT_EQ(2, Short(*s));
+    EXPECT_EQ(3, Short(*s));
+    EXPECT_EQ("Arial", PString(*s));
+    EXPECT_TRUE(AtEnd(*s));
+}
+
+TEST_F(CompiledFixture, AlertAndDialogFields) {
+    auto alert = Open('ALRT', 180);
+    ExpectRect(*alert, 10, 20, 110, 320);
+    EXPECT_EQ(181, Short(*alert));
+    EXPECT_EQ(0x1234, Short(*alert));
+
+    auto dialog = Open('DLOG', 200);
+    ExpectRect(*dialog, 40, 50, 240, 450);
+    EXPECT_EQ(5, Short(*dialog));
+    EXPECT_EQ(0x01000100, Long(*dialog)); // visible and close-box bytes
+    EXPECT_EQ(77, Long(*dialog));
+    EXPECT_EQ(201, Short(*dialog));
+    EXPECT_EQ("About", PString(*dialog));
+    EXPECT_TRUE(AtEnd(*dialog));
+}
+
+TEST_F(CompiledFixture, ItemListFieldsByKind) {
+    auto s = Open('DITL', 201);
+    EXPECT_EQ(6, Short(*s)); // items minus one
+    auto item = [&](int16_t first, uint8_t kind) {
+        EXPECT_EQ(0, Long(*s));
+        ExpectRect(*s, first, first + 1, first + 2, first + 3);
+        EXPECT_EQ(kind, Byte(*s));
+    };
+    item(1, 4);
+    EXPECT_EQ("OK", PString(*s)); // even: no padding
+    item(5, 0x80 | 16);
+    EXPECT_EQ("odd", PString(*s));
+    EXPECT_EQ(0, Byte(*s)); // padding after an odd text
+    const uint8_t idKinds[] = {7, 32, 64};
+    for (int i = 0; i < 3; ++i) {
+        item(static_cast<int16_t>(9 + 4 * i), idKinds[i]);
+        EXPECT_EQ(2, Byte(*s));
+        EXPECT_EQ(300 + i, Short(*s));
+    }
+    item(21, 1);
+    Byte(*s);
+    Byte(*s);
+    Short(*s);
+    EXPECT_EQ(303, Short(*s)); // the second of three values
+    Short(*s);
+    item(25, 0);
+    EXPECT_EQ(0, Byte(*s));
+    EXPECT_TRUE(AtEnd(*s));
+}
+
+TEST_F(CompiledFixture, MenuBarAndMenuFields) {
+    auto bar = Open('MBAR', 128);
+    EXPECT_EQ(2, Short(*bar));
+    EXPECT_EQ(129, Short(*bar));
+    EXPECT_EQ(130, Short(*bar));
+
+    auto s = Open('CMNU', 129);
+    EXPECT_EQ(129, Short(*s));
+    Long(*s);
+    Short(*s);
+    Short(*s);
+    Long(*s);
+    EXPECT_EQ("File", PString(*s));
+    struct Item {
+        const char* text;
+        uint8_t icon, key, mark, style;
+        int32_t command;
+    };
+    const Item kItems[] = {
+        {"Open.../O", 0, 0, 0, 0, 5100}, {"-", 0, 0, 0, 0, 0}, {"Quit/Q", 2, 0, 18, 1, 5101}};
+    for (const Item& expected : kItems) {
+        EXPECT_EQ(expected.text, PString(*s));
+        EXPECT_EQ(expected.icon, Byte(*s));
+        EXPECT_EQ(expected.key, Byte(*s));
+        EXPECT_EQ(expected.mark, Byte(*s));
+        EXPECT_EQ(expected.style, Byte(*s));
+        if (s->GetPosition() % 2) Byte(*s);
+        EXPECT_EQ(expected.command, Long(*s));
+    }
+    EXPECT_EQ("", PString(*s)); // the empty text ends the list
+    EXPECT_TRUE(AtEnd(*s));
+}
+
+TEST_F(CompiledFixture, IconAndCursorBits) {
+    KResourceRef icon = fFile->GetResource('ICON', 128);
+    ASSERT_TRUE(icon);
+    ASSERT_EQ(128, icon->GetSize());
+    EXPECT_EQ(0x80, icon->GetData()[0]);
+    EXPECT_EQ(0x01, icon->GetData()[3]);
+    EXPECT_EQ(0xFF, icon->GetData()[124]);
+    EXPECT_EQ(0xFE, icon->GetData()[127]);
+
+    auto s = Open('CURS', 10);
+    ASSERT_EQ(68, s->GetResource()->GetSize());
+    const uint8_t* bytes = s->GetResource()->GetData();
+    EXPECT_EQ(0x80, bytes[0]);
+    EXPECT_EQ(0x01, bytes[31]);
+    EXPECT_EQ(0xC0, bytes[32]);
+    EXPECT_EQ(0x03, bytes[63]);
+    s->Seek(64, SeekMode::FromStart);
+    EXPECT_EQ(3, Short(*s));
+    EXPECT_EQ(5, Short(*s));
+}
+
+TEST_F(CompiledFixture, ColorIconAsTheDecoderReadsIt) {
+    auto s = Open('cicn', 1700);
+    Long(*s);
+    const int16_t rowBytes = Short(*s) & 0x7FFF;
+    EXPECT_EQ(4, rowBytes);
+    ExpectRect(*s, 0, 0, 2, 3);
+    s->Seek(32, SeekMode::FromStart); // the pixel size
+    EXPECT_EQ(8, Short(*s));
+    s->Seek(50, SeekMode::FromStart);
+    Long(*s);
+    const int16_t maskRowBytes = Short(*s);
+    ExpectRect(*s, 0, 0, 2, 3);
+    Long(*s);
+    const int16_t iconRowBytes = Short(*s);
+    ExpectRect(*s, 0, 0, 2, 3);
+    Long(*s);
+    EXPECT_EQ(2, maskRowBytes);
+    EXPECT_EQ(0x60, Byte(*s)); // mask row 0: ".rw"
+    Byte(*s);
+    EXPECT_EQ(0xC0, Byte(*s)); // mask row 1: "rr."
+    Byte(*s);
+    EXPECT_EQ(2, iconRowBytes);
+    EXPECT_EQ(0x40, Byte(*s)); // icon row 0: only the red pixel is not white
+    s->Seek(3, SeekMode::FromCurrent);
+    Long(*s);
+    Short(*s);
+    EXPECT_EQ(2, Short(*s)); // three colours
+    struct Rgb {
+        uint16_t r, g, b;
+    };
+    const Rgb kColors[] = {{0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}};
+    for (const Rgb& c : kColors) {
+        Short(*s);
+        EXPECT_EQ(c.r, static_cast<uint16_t>(Short(*s)));
+        EXPECT_EQ(c.g, static_cast<uint16_t>(Short(*s)));
+        EXPECT_EQ(c.b, static_cast<uint16_t>(Short(*s)));
+    }
+    const uint8_t kPixels[] = {0, 1, 2, 0, 1, 1, 0, 0};
+    for (uint8_t p : kPixels) EXPECT_EQ(p, Byte(*s));
+    EXPECT_TRUE(AtEnd(*s));
+}
+
+TEST_F(CompiledFixture, PictureIsTheFileBytes) {
+    KResourceRef picture = fFile->GetResource('PICT', 128);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ("picture bytes\n",
+              std::string(reinterpret_cast<char*>(picture->GetData()), picture->GetSize()));
+}
+
+TEST_F(CompiledFixture, TranslationMapsAreTransposed) {
+    KResourceRef table = fFile->GetResource('TRSL', 128);
+    ASSERT_TRUE(table);
+    const uint8_t* b = table->GetData();
+    EXPECT_EQ(0x61, b[16 * 1 + 4]);      // map 0 entry 0x41 = 16*4 + 1 at byte 16*1 + 4
+    EXPECT_EQ(0x12, b[16 * 2 + 1]);      // entry 0x12 (16*1 + 2) unchanged
+    EXPECT_EQ(27, b[256 + 16 * 9 + 14]); // map 1 entry 0xE9 = 16*14 + 9 replaced
+    EXPECT_EQ(0, b[512]);                // list 0 empty
+    EXPECT_EQ(4, b[513]);                // list 1: 0xE9 "e'" NUL
+    EXPECT_EQ(0xE9, b[514]);
+    EXPECT_EQ(0, b[517]);
+    EXPECT_EQ(518, table->GetSize());
+}
+
+TEST_F(CompiledFixture, ErrorRangesAndFileTypes) {
+    auto rerr = Open('RERR', 128);
+    EXPECT_EQ(2, Short(*rerr));
+    const int16_t kEntries[] = {-108, -108, 1, 17001, 17004, 2};
+    for (int16_t v : kEntries) EXPECT_EQ(v, Short(*rerr));
+
+    auto s = Open('FTYP', 1000);
+    EXPECT_EQ(2, Short(*s));
+    OSType key = 0;
+    ReadOSType(*s, key);
+    EXPECT_EQ(OSType('TEXT'), key);
+    char name[8] = {};
+    s->Read(name, 5);
+    EXPECT_STREQ("Text", name);
+    EXPECT_EQ(1, Short(*s));
+    EXPECT_EQ(7, Long(*s));
+    EXPECT_EQ(2, Short(*s));
+    ReadOSType(*s, key);
+    EXPECT_EQ(OSType('TXT '), key);
+    ReadOSType(*s, key);
+    EXPECT_EQ(OSType('AI  '), key);
+    ReadOSType(*s, key);
+    EXPECT_EQ(OSType('BMPf'), key);
+    s->Read(name, 7);
+    EXPECT_STREQ("Bitmap", name);
+    EXPECT_EQ(0, Short(*s));
+    EXPECT_EQ(0, Short(*s));
+    EXPECT_TRUE(AtEnd(*s));
+}
+
+TEST_F(CompiledFixture, ModuleRecordOffsets) {
+    KResourceRef module = fFile->GetResource('Modu', 300);
+    ASSERT_TRUE(module);
+    ASSERT_EQ(452, module->GetSize());
+    auto s = std::unique_ptr<KResourceStream>(NewResourceStream(module));
+    auto at = [&](int32_t offset) -> TStream& {
+        s->Seek(offset, SeekMode::FromStart);
+        return *s;
+    };
+    OSType code = 0;
+    ReadOSType(at(0), code);
+    EXPECT_EQ(OSType('pers'), code);
+    ReadOSType(at(4), code);
+    EXPECT_EQ(OSType('ver1'), code);
+    EXPECT_EQ("Perspective", PString(at(8)));
+    EXPECT_EQ("Persp", PString(at(72)));
+    const int16_t kShorts[][2] = {{136, 10002}, {138, 128}, {140, 5}, {142, 6},
+                                  {144, 7},     {146, 8},   {444, 3}, {450, 1}};
+    for (auto [offset, value] : kShorts) EXPECT_EQ(value, Short(at(offset))) << offset;
+    ReadOSType(at(148), code);
+    EXPECT_EQ(OSType('****'), code);
+    EXPECT_EQ(0x10, Long(at(152)));
+    EXPECT_EQ("1.0", PString(at(156)));
+    EXPECT_EQ("A window", PString(at(188)));
+    EXPECT_EQ(131, Long(at(446)));
+}
+
+TEST_F(CompiledFixture, ComponentListTokenTextAndRawData) {
+    auto req = Open('reqX', 1000);
+    ASSERT_EQ(24, req->GetResource()->GetSize());
+    OSType family = 0, id = 0;
+    ReadOSType(ReadOSType(*req, family), id);
+    EXPECT_EQ(OSType('anim'), family);
+    EXPECT_EQ(OSType('ver1'), id);
+    EXPECT_EQ(1, Long(*req));
+
+    KResourceRef prfs = fFile->GetResource('prfs', 16000);
+    ASSERT_TRUE(prfs);
+    EXPECT_EQ("a 1\r\nb 2\r\n", std::string(reinterpret_cast<char*>(prfs->GetData()), prfs->GetSize()));
+
+    KResourceRef vers = fFile->GetResource('vers', 1);
+    ASSERT_TRUE(vers);
+    const uint8_t kBytes[] = {1,   0,   1,   2, 'a',  'b',  'c',  'd',  3,    '1',
+                              '.', '0', 'x', 0, 0xDE, 0xAD, 0xFF, 0xFF, 0xFF, 0xFF};
+    ASSERT_EQ(sizeof kBytes, static_cast<size_t>(vers->GetSize()));
+    EXPECT_EQ(0, std::memcmp(kBytes, vers->GetData(), sizeof kBytes));
+}
+
+TEST_F(CompiledFixture, CountsEveryTypeOnce) {
+    const OSType kTypes[] = {'STR#', 'STR ', 'TxSt', 'ALRT', 'DLOG', 'DITL', 'MBAR', 'CMNU', 'ICON', 'cicn',
+                             'CURS', 'PICT', 'TRSL', 'RERR', 'FTYP', 'Modu', 'reqX', 'prfs', 'vers'};
+    for (OSType type : kTypes) EXPECT_EQ(1, fFile->CountResources(type)) << std::hex << type;
+    EXPECT_EQ(0, fFile->CountResources('View'));
+}
+
+struct BadSource {
+    const char* text;
+    const char* why;
+};
+
+TEST(ResourceCompiler, RejectsBadSourcesAndWritesNothing) {
+    const BadSource kCases[] = {
+        {"resource 'STR#' 1 { \"a\" }\nresource 'STR#' 1 { \"b\" }", "defined twice"},
+        {"resource 'STR ' 1 { \"\xE2\x82\xAC\xE2\x98\x83\" }", "no Windows-1252 byte"},
+        {"resource 'DITL' 1 { button { rect 1 2 3 } }", "short rectangle"},
+        {"resource 'ICON' 1 { rows { \"#\" } }", "short row"},
+        {"resource 'RERR' 1 { range 5 1 1 }", "range ending below its start"},
+        {"resource 'STR#' 70000 { }", "id outside 16 bits"},
+        {"resource 'STR' 1 { }", "three-character type"},
+    };
+    for (const BadSource& c : kCases) {
+        const std::string source = TempPath("bad.r"), output = TempPath("bad.DTA");
+        std::ofstream(source) << c.text;
+        std::remove(output.c_str());
+        EXPECT_EQ(1, RunCompiler("--dta " + output + " " + source)) << c.why;
+        EXPECT_FALSE(std::ifstream(output).good()) << c.why;
+        std::remove(source.c_str());
+    }
+}
+
+} // namespace
