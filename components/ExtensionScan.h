@@ -61,6 +61,15 @@ constexpr const char* kModuleResourceImageSizeSymbol = "TesseraModuleResourcesSi
 int32_t LoadModuleComponents(KComponentResources& resources, TPlugInModule* module, uint32_t type,
                              const TScanContext& context);
 
+/// Registers the components `module` describes: from the ".DTA" file beside it ('Comp', then
+/// 'COMP' records) when there is one, else from the resource image the module exports ('COMP'
+/// records; the module is loaded for the reading and released afterwards).
+void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& context);
+
+/// Walks the extension folder (absolute path) and registers the components of every module
+/// found; each module object is handed to the registry. False when it is no folder.
+bool ScanExtensionModules(const char* folder, const TScanContext& context);
+
 /// Shows alert `alertId` with the component's name as ^0 (through the failure-alert services;
 /// nothing when none are installed).
 void AlertComponent(int16_t alertId, const TString& name);
