@@ -9,6 +9,8 @@
 // the call has a name of the stand-in's own (crt_...).
 #pragma once
 
+#include "platform/com/ComTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -62,14 +64,6 @@ using COLORREF = DWORD;
 /// or result, so that the casts draw no warning.)
 using FARPROC = void (*)();
 
-/// A 128-bit class or interface id, laid out as the published GUID.
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-static_assert(sizeof(GUID) == 16);
 
 // Some C libraries define these as macros of the same values.
 #ifndef TRUE

@@ -1,0 +1,142 @@
+// components/ScanModules.cpp: the scan over module files, their ".DTA" files and exported
+// resource images.
+#include "components/ExtensionFolder.h"
+#include "components/ExtensionScan.h"
+#include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
+#include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+/// The resources of one opened resource file, without the rest of the chain.
+class TResourceFileComponents final : public KComponentResources {
+public:
+    explicit TResourceFileComponents(KResourceFile& file) : fFile(file) {}
+    int32_t CountResources(uint32_t type) override { return fFile.CountResources(type); }
+    bool GetIndexedResource(uint32_t type, int32_t index, std::span<const uint8_t>& bytes,
+                            int16_t& id) override {
+        if (index < 1 || index > 32767) return false;
+        return Hold(fFile.GetIndexedResource(type, int16_t(index)), bytes, &id);
+    }
+    bool GetResource(uint32_t type, int16_t id, std::span<const uint8_t>& bytes) override {
+        return Hold(fFile.FindResource(type, id, FindMode::ById), bytes, nullptr);
+    }
+
+private:
+    bool Hold(KResourceRef resource, std::span<const uint8_t>& bytes, int16_t* id) {
+        if (!resource) return false;
+        bytes = std::span<const uint8_t>(resource->GetData(), size_t(resource->GetSize()));
+        if (id) *id = resource->GetId();
+        fHeld[fNext] = std::move(resource); // the bytes stay valid for the next two calls too
+        fNext = (fNext + 1) % 3;
+        return true;
+    }
+
+    KResourceFile& fFile;
+    KResourceRef fHeld[3];
+    int fNext = 0;
+};
+
+/// Closes a resource file on every exit path.
+class TOpenResourceFile {
+public:
+    explicit TOpenResourceFile(KResourceFile* file) : fFile(file) {}
+    ~TOpenResourceFile() { CloseResourceFile(fFile); }
+    TOpenResourceFile(const TOpenResourceFile&) = delete;
+    TOpenResourceFile& operator=(const TOpenResourceFile&) = delete;
+    KResourceFile* Get() const { return fFile; }
+
+private:
+    KResourceFile* fFile;
+};
+
+void LoadFromResourceFile(KResourceFile* opened, TPlugInModule* module, const TScanContext& context) {
+    TOpenResourceFile file(opened);
+    if (!file.Get()) return;
+    TResourceFileComponents resources(*file.Get());
+    LoadModuleComponents(resources, module, 'Comp', context);
+    LoadModuleComponents(resources, module, 'COMP', context);
+}
+
+struct ScanData {
+    const TScanContext* context;
+};
+
+void ScanModuleFile(const char* path, void* data) {
+    const TScanContext& context = *static_cast<ScanData*>(data)->context;
+    auto* module = new TPlugInModule(path);
+    context.registry->AdoptModule(module);
+    LoadModuleComponentsFromFile(module, context);
+}
+
+} // namespace
+
+namespace {
+
+/// Holds one use of a module for a scope.
+class TModuleUse {
+public:
+    explicit TModuleUse(TPlugInModule* module) : fModule(module->Load() ? module : nullptr) {}
+    ~TModuleUse() {
+        if (fModule) fModule->Release();
+    }
+    TModuleUse(const TModuleUse&) = delete;
+    TModuleUse& operator=(const TModuleUse&) = delete;
+    bool IsLoaded() const { return fModule != nullptr; }
+
+private:
+    TPlugInModule* fModule;
+};
+
+/// Largest resource image a module may export.
+constexpr uint32_t kMaxResourceImage = 16u << 20;
+
+/// The module's exported image, opened through the resource reader from an anonymous memory
+/// file (the reader reads by path); null when the module exports none or it does not open.
+KResourceFile* OpenModuleImage(TPlugInModule* module) {
+    auto image =
+        reinterpret_cast<const uint8_t*>(GetProcAddress(module->GetInstance(), kModuleResourceImageSymbol));
+    auto size = reinterpret_cast<const uint32_t*>(
+        GetProcAddress(module->GetInstance(), kModuleResourceImageSizeSymbol));
+    if (!image || !size || *size == 0 || *size > kMaxResourceImage) return nullptr;
+    int fd = memfd_create("module resources", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    KResourceFile* file = nullptr;
+    if (write(fd, image, *size) == ssize_t(*size)) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+        file = OpenResourceFile(path);
+    }
+    close(fd);
+    return file;
+}
+
+} // namespace
+
+void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& context) {
+    if (module->HasResourceFile()) {
+        TString1023 path;
+        module->GetResourceFilePath(path);
+        LoadFromResourceFile(OpenResourceFile(path.GetText()), module, context);
+        return;
+    }
+    // The module's own resources: loaded for the reading, released afterwards (also when a
+    // failure passes).
+    TModuleUse use(module);
+    if (!use.IsLoaded()) return;
+    TOpenResourceFile file(OpenModuleImage(module));
+    if (!file.Get()) return;
+    TResourceFileComponents resources(*file.Get());
+    LoadModuleComponents(resources, module, 'COMP', context);
+}
+
+bool ScanExtensionModules(const char* folder, const TScanContext& context) {
+    ScanData data{&context};
+    return WalkExtensionFolder(folder, &ScanModuleFile, &data);
+}

@@ -1,0 +1,444 @@
+// components/TComponentRegistry.cpp
+#include "components/TComponentRegistry.h"
+
+#include "components/TExternalComponent.h"
+#include "components/TPlugInModule.h"
+#include "foundation/Failure.h"
+#include "foundation/Memory.h"
+#include "foundation/TDynamicArray.h"
+#include "foundation/TPointerList.h"
+
+#include <cstring>
+
+namespace {
+
+TComponentRegistry* gRegistry = nullptr;
+
+constexpr uint32_t kBuiltInFlags = 0x300000;
+constexpr int16_t kMissingComponentAbort = 1028;
+
+void* CopyBlock(const void* data, uint32_t size) {
+    if (!data || size == 0) return nullptr;
+    void* block = AllocBlock(size);
+    std::memcpy(block, data, size);
+    return block;
+}
+
+GUID* NewGuidBlock(const GUID* from) {
+    GUID* block = static_cast<GUID*>(NewZeroedBlock(1, sizeof(GUID)));
+    if (from) *block = *from;
+    return block;
+}
+
+} // namespace
+
+// TComponentInfo ------------------------------------------------------------------------------
+
+TComponentInfo::TComponentInfo() {
+    fInterfaceID = NewGuidBlock(nullptr);
+    fClassID = NewGuidBlock(nullptr);
+}
+
+TComponentInfo::~TComponentInfo() {
+    if (fIsAlias) return;
+    delete fFunctionTable;
+    FreeBlock(fInterfaceID);
+    FreeBlock(fClassID);
+    FreeBlock(fPrivateData);
+}
+
+TComponentInfo* TComponentInfo::Clone() const {
+    TComponentInfo* copy = new TComponentInfo;
+    FreeBlock(copy->fInterfaceID);
+    FreeBlock(copy->fClassID);
+    copy->fID = fID;
+    copy->fTargetID = fTargetID;
+    copy->fName = fName;
+    copy->fSecondName = fSecondName;
+    copy->fInformation = fInformation;
+    copy->fVersion = fVersion;
+    copy->fFlags = fFlags;
+    copy->fCreator = fCreator;
+    copy->fInstanceFactory = fInstanceFactory;
+    copy->fPrivateData = fPrivateData;
+    copy->fPrivateDataSize = fPrivateDataSize;
+    copy->fFamily = fFamily;
+    copy->fResourceID = fResourceID;
+    copy->fFunctionTable = fFunctionTable;
+    copy->fInterfaceID = fInterfaceID;
+    copy->fClassID = fClassID;
+    copy->fModule = fModule;
+    copy->fIsHidden = fIsHidden;
+    copy->fIsAlias = true; // refers to the target's parts without owning them
+    return copy;
+}
+
+TComponentInfo::Kind TComponentInfo::GetStorageKind() const {
+    if (fFunctionTable) return Kind::Code;
+    if (fModule) return Kind::COM;
+    return Kind::BuiltIn;
+}
+
+uint32_t TComponentInfo::GetKind() const {
+    return GetStorageKind() == Kind::BuiltIn ? 'cint' : 'cext';
+}
+
+TExternalComponent* TComponentInfo::NewInstance() {
+    switch (GetStorageKind()) {
+    case Kind::BuiltIn: {
+        if (!fCreator) return nullptr;
+        TExternalComponent* instance = fCreator(this);
+        if (instance) instance->SetComponentInfo(this);
+        return instance;
+    }
+    case Kind::COM: {
+        IUnknown* object = NewCOMObject();
+        if (!object) return nullptr;
+        TExternalComponent* instance = fInstanceFactory ? fInstanceFactory() : nullptr;
+        if (!instance) {
+            object->Release();
+            return nullptr;
+        }
+        instance->SetComponentInfo(this);
+        instance->SetPlugInObject(object);
+        return instance;
+    }
+    case Kind::Code:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+IUnknown* TComponentInfo::NewCOMObject() {
+    if (GetStorageKind() != Kind::COM) return nullptr;
+    void* object = nullptr;
+    HRESULT result = CreateCOMComponent(fModule, *fClassID, nullptr, 0, *fInterfaceID, &object);
+    if (FAILED(result) || !object) return nullptr;
+    // The module use the object holds belongs to the descriptor until it unloads; for an alias
+    // it is counted on the target, which owns the module uses.
+    TComponentInfo* owner = this;
+    if (fIsAlias && gRegistry) {
+        if (TComponentInfo* target = gRegistry->FindComponent(fFamily, fTargetID)) owner = target;
+    }
+    ++owner->fObjectCount;
+    return static_cast<IUnknown*>(object);
+}
+
+void TComponentInfo::Unload() {
+    switch (GetStorageKind()) {
+    case Kind::Code:
+        if (fIsAlias) break;
+        if (fFunctionTable->IsResolved()) {
+            fFunctionTable->Dispose();
+            if (fModule) fModule->Release();
+        }
+        delete fFunctionTable;
+        fFunctionTable = nullptr;
+        break;
+    case Kind::COM:
+        for (; fObjectCount > 0; --fObjectCount) fModule->Release();
+        fModule = nullptr;
+        if (!fIsAlias) {
+            FreeBlock(fInterfaceID);
+            FreeBlock(fClassID);
+        }
+        fInterfaceID = fClassID = nullptr;
+        break;
+    case Kind::BuiltIn:
+        break;
+    }
+}
+
+void TComponentInfo::GetFileName(TString& name) const {
+    if (fModule) {
+        fModule->GetFileName(name);
+        return;
+    }
+    // FIXME: string 1 of string list 5422 once the resource file reader is here.
+    name.SetText("");
+}
+
+bool TComponentInfo::HasResourceFile() const {
+    return fModule ? fModule->HasResourceFile() : true;
+}
+
+// TComponentFamily ----------------------------------------------------------------------------
+
+TComponentInfo* TComponentFamily::FindComponent(uint32_t id) const {
+    for (int32_t i = 1; i <= CountDescriptors(); ++i) {
+        TComponentInfo* info = static_cast<TComponentInfo*>(descriptors->At(i));
+        if (info->GetID() == id) return info;
+    }
+    return nullptr;
+}
+
+TComponentInfo* TComponentFamily::GetDescriptor(int32_t n) const {
+    return descriptors ? static_cast<TComponentInfo*>(descriptors->At(n)) : nullptr;
+}
+
+int32_t TComponentFamily::CountDescriptors() const {
+    return descriptors ? descriptors->Count() : 0;
+}
+
+TExternalComponent* TComponentFamily::NewDefaultComponent() const {
+    if (defaultID == kNoComponent) return nullptr;
+    TComponentInfo* info = FindComponent(defaultID);
+    return info ? info->NewInstance() : nullptr;
+}
+
+void TComponentFamily::DeleteDescriptors() {
+    if (!descriptors) return;
+    // Aliases first: they refer to their targets' parts.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t i = 1; i <= descriptors->Count(); ++i) {
+            TComponentInfo* info = static_cast<TComponentInfo*>(descriptors->At(i));
+            if (info->IsAlias() != (pass == 0)) continue;
+            info->Unload();
+        }
+    for (int32_t i = 1; i <= descriptors->Count(); ++i)
+        delete static_cast<TComponentInfo*>(descriptors->At(i));
+    delete descriptors;
+    descriptors = nullptr;
+}
+
+// TComponentRegistry --------------------------------------------------------------------------
+
+TComponentRegistry::TComponentRegistry() = default;
+
+TComponentRegistry::~TComponentRegistry() {
+    Shutdown();
+}
+
+int32_t TComponentRegistry::CountFamilies() const {
+    return fFamilies ? fFamilies->Count() : 0;
+}
+
+void TComponentRegistry::RegisterFamily(const char* name, uint32_t family, FunctionTableFactory tableFactory,
+                                        InstanceFactory instanceFactory, uint32_t defaultID,
+                                        ComponentAdapter adapter) {
+    if (!fFamilies) fFamilies = new TDynamicArray(sizeof(TComponentFamily));
+    TComponentFamily record = {};
+    record.family = family;
+    if (name) {
+        size_t length = std::strlen(name);
+        if (length > 63) length = 63;
+        std::memcpy(record.name, name, length);
+    }
+    record.functionTableFactory = tableFactory;
+    record.instanceFactory = instanceFactory;
+    record.adapter = adapter;
+    record.defaultID = defaultID;
+    fFamilies->InsertAt(fFamilies->Count() + 1, &record);
+}
+
+TComponentFamily* TComponentRegistry::FindFamily(uint32_t family) const {
+    for (int32_t i = 1; i <= CountFamilies(); ++i) {
+        auto* record = reinterpret_cast<TComponentFamily*>(fFamilies->Get(i));
+        if (record->family == family) return record;
+    }
+    return nullptr;
+}
+
+namespace {
+
+void AddDescriptor(TComponentFamily& family, TComponentInfo* info) {
+    if (!family.descriptors) family.descriptors = new TPointerList;
+    family.descriptors->Append(info);
+}
+
+} // namespace
+
+int32_t TComponentRegistry::AddBuiltInComponent(uint32_t family, const char* name, uint32_t id,
+                                                ComponentCreator creator, const char* secondName,
+                                                const void* privateData, uint32_t size) {
+    TComponentFamily* record = FindFamily(family);
+    if (!record) return 0;
+    TComponentInfo* info = new TComponentInfo;
+    info->fID = id;
+    info->fFamily = family;
+    info->fName.SetText(name);
+    if (secondName) info->fSecondName.SetText(secondName);
+    info->fIsHidden = info->fSecondName.Equals(TString15("Hidden"));
+    info->fFlags = kBuiltInFlags;
+    info->fCreator = creator;
+    // FIXME: the information text (string list 5422) and the host version text ('vers' 1) come
+    // with the resource file reader.
+    info->fPrivateData = CopyBlock(privateData, size);
+    info->fPrivateDataSize = info->fPrivateData ? size : 0;
+    AddDescriptor(*record, info);
+    return record->CountDescriptors();
+}
+
+void TComponentRegistry::AddPlugInComponent(uint32_t family, const char* name, uint32_t id,
+                                            TPlugInModule* module, const IID* interfaceID,
+                                            const CLSID* classID, const char* secondName,
+                                            const void* privateData, uint32_t size) {
+    TComponentFamily* record = FindFamily(family);
+    if (!record) return;
+    TComponentInfo* info = new TComponentInfo;
+    info->fID = id;
+    info->fFamily = family;
+    info->fName.SetText(name);
+    if (secondName) info->fSecondName.SetText(secondName);
+    info->fIsHidden = info->fSecondName.Equals(TString15("Hidden"));
+    info->fInstanceFactory = record->instanceFactory;
+    info->fPrivateData = CopyBlock(privateData, size);
+    info->fPrivateDataSize = info->fPrivateData ? size : 0;
+    if (classID) {
+        info->fModule = module;
+        if (interfaceID) *info->fInterfaceID = *interfaceID;
+        *info->fClassID = *classID;
+    } else {
+        if (record->functionTableFactory) info->fFunctionTable = record->functionTableFactory(module);
+        if (info->fFunctionTable) info->fModule = module;
+    }
+    AddDescriptor(*record, info);
+}
+
+void TComponentRegistry::AdoptModule(TPlugInModule* module) {
+    if (!fModules) fModules = new TPointerList;
+    fModules->Append(module);
+}
+
+int32_t TComponentRegistry::AddAlias(uint32_t family, uint32_t newID, uint32_t targetID) {
+    TComponentFamily* record = FindFamily(family);
+    if (!record) return 0;
+    TComponentInfo* target = record->FindComponent(targetID);
+    if (!target) return 0;
+    TComponentInfo* alias = target->Clone();
+    alias->fID = newID;
+    alias->fTargetID = targetID;
+    AddDescriptor(*record, alias);
+    return record->CountDescriptors();
+}
+
+uint32_t TComponentRegistry::ResolveAlias(uint32_t family, uint32_t id) const {
+    TComponentInfo* info = FindComponent(family, id);
+    return info && info->IsAlias() ? info->GetTargetID() : id;
+}
+
+TComponentInfo* TComponentRegistry::FindComponent(uint32_t family, uint32_t id) const {
+    TComponentFamily* record = FindFamily(family);
+    return record ? record->FindComponent(id) : nullptr;
+}
+
+TComponentInfo* TComponentRegistry::FindComponentByClassId(const CLSID& classID) const {
+    for (int32_t f = 1; f <= CountFamilies(); ++f) {
+        auto* record = reinterpret_cast<TComponentFamily*>(fFamilies->Get(f));
+        for (int32_t i = 1; i <= record->CountDescriptors(); ++i) {
+            TComponentInfo* info = record->GetDescriptor(i);
+            if (info->fClassID && IsEqualGUID(*info->fClassID, classID)) return info;
+        }
+    }
+    return nullptr;
+}
+
+TExternalComponent* TComponentRegistry::NewComponent(uint32_t family, uint32_t id) {
+    TComponentFamily* record = FindFamily(family);
+    if (!record) return nullptr;
+    if (TComponentInfo* info = record->FindComponent(id)) return info->NewInstance();
+    if (fAskingMode == 0) return nullptr;
+    return HandleMissingComponent(family, id);
+}
+
+IUnknown* TComponentRegistry::NewCOMObject(uint32_t family, uint32_t id) {
+    TComponentInfo* info = FindComponent(family, id);
+    return info ? info->NewCOMObject() : nullptr;
+}
+
+TExternalComponent* TComponentRegistry::AdaptComponent(uint32_t family, TExternalComponent* instance) {
+    TComponentFamily* record = FindFamily(family);
+    if (!record) return nullptr;
+    return record->adapter ? record->adapter(instance) : instance;
+}
+
+const void* TComponentRegistry::GetPrivateData(uint32_t family, uint32_t id) const {
+    TComponentInfo* info = FindComponent(family, id);
+    return info ? info->GetPrivateData() : nullptr;
+}
+
+uint32_t TComponentRegistry::GetPrivateDataSize(uint32_t family, uint32_t id) const {
+    TComponentInfo* info = FindComponent(family, id);
+    return info ? info->GetPrivateDataSize() : 0;
+}
+
+TExternalComponent* TComponentRegistry::HandleMissingComponent(uint32_t family, uint32_t id) {
+    TComponentFamily* record = FailIfNull(FindFamily(family));
+    // FIXME: the replacement list ('repX' 1000) and the batch queue's thread come with the
+    // resource file reader and the image module.
+    if (fAskingMode != 4 && fAskingMode != 2) fAskingMode = fAsk ? fAsk(record->name, id) : 3;
+    switch (fAskingMode) {
+    case 3:
+    case 4:
+        return record->NewDefaultComponent();
+    case 5:
+        Failure(kMissingComponentAbort, 0);
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void TComponentRegistry::Shutdown() {
+    // FIXME: shuts the extension interfaces down first once they exist.
+    for (int32_t i = 1; i <= CountFamilies(); ++i)
+        reinterpret_cast<TComponentFamily*>(fFamilies->Get(i))->DeleteDescriptors();
+    delete fFamilies;
+    fFamilies = nullptr;
+    if (fModules) {
+        for (int32_t i = 1; i <= fModules->Count(); ++i) delete static_cast<TPlugInModule*>(fModules->At(i));
+        delete fModules;
+        fModules = nullptr;
+    }
+}
+
+TComponentRegistry* GetComponentRegistry() {
+    return gRegistry;
+}
+
+TComponentRegistry* CreateComponentRegistry() {
+    if (!gRegistry) gRegistry = new TComponentRegistry;
+    return gRegistry;
+}
+
+void DeleteComponentRegistry() {
+    delete gRegistry;
+    gRegistry = nullptr;
+}
+
+// TComponentIterator --------------------------------------------------------------------------
+
+TComponentIterator::TComponentIterator(const TComponentFamily* family, Order order)
+    : fList(new TPointerList) {
+    if (!family) return;
+    for (int32_t i = 1; i <= family->CountDescriptors(); ++i) {
+        TComponentInfo* info = family->GetDescriptor(i);
+        if (info->IsAlias() || info->IsHidden()) continue;
+        int32_t at = fList->Count() + 1;
+        if (order == Order::ByName)
+            for (int32_t j = 1; j <= fList->Count(); ++j)
+                if (static_cast<TComponentInfo*>(fList->At(j))->GetName().GreaterThan(info->GetName())) {
+                    at = j;
+                    break;
+                }
+        fList->InsertAt(at, info);
+    }
+}
+
+TComponentIterator::~TComponentIterator() {
+    delete fList;
+}
+
+TComponentInfo* TComponentIterator::First() {
+    fIndex = 1;
+    return static_cast<TComponentInfo*>(fList->At(fIndex));
+}
+
+TComponentInfo* TComponentIterator::Next() {
+    ++fIndex;
+    return static_cast<TComponentInfo*>(fList->At(fIndex));
+}
+
+int32_t TComponentIterator::Count() const {
+    return fList->Count();
+}

@@ -1,0 +1,225 @@
+// components/TComponentRegistry.h: component families, component descriptors and the registry.
+//
+// Every pluggable piece is a component of a family; families and components are named by
+// four-character codes (first character in the high byte). The registry makes instances by a
+// built-in creator or through a module's COM class factory, keeps aliases and answers for
+// components that are not installed. One registry per process, used on the main thread.
+#pragma once
+
+#include "components/TPlugInFunctionTable.h"
+#include "foundation/TString.h"
+#include "platform/com/ComTypes.h"
+
+#include <cstdint>
+
+class TComponentInfo;
+class TDynamicArray;
+class TExternalComponent;
+class TPlugInModule;
+class TPointerList;
+
+/// The family's function table for a code component of `module` (null: the family takes COM
+/// components only).
+using FunctionTableFactory = TPlugInFunctionTable* (*)(TPlugInModule* module);
+/// A new, empty instance wrapper of the family's kind.
+using InstanceFactory = TExternalComponent* (*)();
+/// The instance to keep for an instance read from a component list.
+using ComponentAdapter = TExternalComponent* (*)(TExternalComponent* instance);
+/// A built-in component's creator.
+using ComponentCreator = TExternalComponent* (*)(TComponentInfo* info);
+
+constexpr uint32_t kNoComponent = 'void';
+constexpr uint32_t kNoDefaultComponent = '****';
+
+/// What the registry knows of one component (or alias).
+class TComponentInfo {
+public:
+    enum class Kind : int16_t { Code = 0, COM = 1, BuiltIn = 2 };
+
+    TComponentInfo();
+    /// Frees the owned parts (an alias owns none of its target's).
+    virtual ~TComponentInfo();
+    TComponentInfo(const TComponentInfo&) = delete;
+    TComponentInfo& operator=(const TComponentInfo&) = delete;
+
+    /// A new descriptor with every field copied; it owns nothing of this one's.
+    virtual TComponentInfo* Clone() const;
+    /// A new instance (see the registry's contract); null when none can be made.
+    virtual TExternalComponent* NewInstance();
+    /// 'cint' for built-in components, 'cext' for code and COM components.
+    virtual uint32_t GetKind() const;
+    /// Releases the module uses this descriptor holds and its function table.
+    virtual void Unload();
+    /// The module file's name, or the built-in text, into `name`.
+    virtual void GetFileName(TString& name) const;
+    /// Whether the component's module has a resource file of its own (built-in: true).
+    virtual bool HasResourceFile() const;
+
+    Kind GetStorageKind() const;
+    uint32_t GetID() const { return fID; }
+    uint32_t GetFamily() const { return fFamily; }
+    uint32_t GetTargetID() const { return fTargetID; }
+    const TString& GetName() const { return fName; }
+    const TString& GetSecondName() const { return fSecondName; }
+    const TString& GetInformation() const { return fInformation; }
+    const TString& GetVersion() const { return fVersion; }
+    uint32_t GetFlags() const { return fFlags; }
+    int16_t GetResourceID() const { return fResourceID; }
+    bool IsAlias() const { return fIsAlias; }
+    bool IsHidden() const { return fIsHidden; }
+    TPlugInFunctionTable* GetFunctionTable() const { return fFunctionTable; }
+    TPlugInModule* GetModule() const { return fModule; }
+    const IID& GetInterfaceID() const { return *fInterfaceID; }
+    const CLSID& GetClassID() const { return *fClassID; }
+    const void* GetPrivateData() const { return fPrivateData; }
+    uint32_t GetPrivateDataSize() const { return fPrivateDataSize; }
+    uint32_t GetObjectCount() const { return fObjectCount; }
+
+    void SetFlags(uint32_t flags) { fFlags = flags; }
+    void SetInformation(const char* text) { fInformation.SetText(text); }
+    void SetVersion(const char* text) { fVersion.SetText(text); }
+    void SetResourceID(int16_t id) { fResourceID = id; }
+
+    /// The bare plug-in object of a COM component (one more object counted on success); null
+    /// for other kinds and on any failure.
+    IUnknown* NewCOMObject();
+
+private:
+    friend class TComponentRegistry;
+    uint32_t fID = 0;
+    uint32_t fTargetID = 0;
+    TString63 fName;
+    TString63 fSecondName;
+    TString255 fInformation;
+    TString31 fVersion;
+    uint32_t fFlags = 0;
+    ComponentCreator fCreator = nullptr;
+    InstanceFactory fInstanceFactory = nullptr;
+    void* fPrivateData = nullptr;
+    uint32_t fPrivateDataSize = 0;
+    uint32_t fFamily = 0;
+    int16_t fResourceID = -1;
+    TPlugInFunctionTable* fFunctionTable = nullptr;
+    GUID* fInterfaceID = nullptr;
+    GUID* fClassID = nullptr;
+    TPlugInModule* fModule = nullptr;
+    uint32_t fObjectCount = 0;
+    bool fIsAlias = false;
+    bool fIsHidden = false;
+};
+
+/// One family record, copied by value into the registry's array.
+struct TComponentFamily {
+    uint32_t family;
+    char name[64]; ///< C text, up to 63 characters
+    FunctionTableFactory functionTableFactory;
+    InstanceFactory instanceFactory;
+    ComponentAdapter adapter;
+    TPointerList* descriptors; ///< made with the first component
+    uint32_t defaultID;
+    uint32_t reserved;
+
+    /// The first descriptor with `id`, or null.
+    TComponentInfo* FindComponent(uint32_t id) const;
+    /// Descriptor n (1-based) or null when there are none; n must be within 1..count.
+    TComponentInfo* GetDescriptor(int32_t n) const;
+    int32_t CountDescriptors() const;
+    /// An instance of the default component; null for 'void' or a default not installed.
+    TExternalComponent* NewDefaultComponent() const;
+    /// Unloads and deletes every descriptor and the list.
+    void DeleteDescriptors();
+};
+static_assert(sizeof(TComponentFamily) % sizeof(void*) == 0, "keeps the array's records aligned");
+
+class TComponentRegistry {
+public:
+    TComponentRegistry();
+    /// `Shutdown` when it has not run.
+    ~TComponentRegistry();
+    TComponentRegistry(const TComponentRegistry&) = delete;
+    TComponentRegistry& operator=(const TComponentRegistry&) = delete;
+
+    /// Appends a family record (no duplicate check: a second record of a code is never found).
+    void RegisterFamily(const char* name, uint32_t family, FunctionTableFactory tableFactory,
+                        InstanceFactory instanceFactory, uint32_t defaultID, ComponentAdapter adapter);
+    TComponentFamily* FindFamily(uint32_t family) const;
+
+    /// Adds a built-in descriptor; answers the family's new descriptor count, 0 when the family
+    /// is not registered. `privateData` (may be null) is copied.
+    int32_t AddBuiltInComponent(uint32_t family, const char* name, uint32_t id, ComponentCreator creator,
+                                const char* secondName, const void* privateData, uint32_t size);
+    /// Adds a plug-in descriptor of `module` (shared, not owned): a COM component when
+    /// `classID` is given, else a code component with the family's function table. Nothing
+    /// when the family is not registered. `privateData` (may be null) is copied.
+    void AddPlugInComponent(uint32_t family, const char* name, uint32_t id, TPlugInModule* module,
+                            const IID* interfaceID, const CLSID* classID, const char* secondName,
+                            const void* privateData, uint32_t size);
+    /// Hands the registry a module object to own (freed after the descriptors at shutdown).
+    void AdoptModule(TPlugInModule* module);
+    /// A copy of the target's descriptor under `newID`; the new count, 0 when the family or
+    /// the target is not registered.
+    int32_t AddAlias(uint32_t family, uint32_t newID, uint32_t targetID);
+    /// The alias's target id, else `id` itself.
+    uint32_t ResolveAlias(uint32_t family, uint32_t id) const;
+    TComponentInfo* FindComponent(uint32_t family, uint32_t id) const;
+    TComponentInfo* FindComponentByClassId(const CLSID& classID) const;
+
+    /// A new instance of (family, id): null for a family not registered; the descriptor's
+    /// instance when installed; otherwise null while not asking, else the missing-component
+    /// handling.
+    TExternalComponent* NewComponent(uint32_t family, uint32_t id);
+    IUnknown* NewCOMObject(uint32_t family, uint32_t id);
+    /// The family's adapter applied, or the instance; null for a family not registered.
+    TExternalComponent* AdaptComponent(uint32_t family, TExternalComponent* instance);
+    const void* GetPrivateData(uint32_t family, uint32_t id) const;
+    uint32_t GetPrivateDataSize(uint32_t family, uint32_t id) const;
+
+    void StartAsking() { fAskingMode = 3; }
+    void StopAsking() { fAskingMode = 0; }
+    int16_t GetAskingMode() const { return fAskingMode; }
+    /// Replaces a missing component by the family default or answers null by the asking mode:
+    /// 3, 4 default; 1, 2 null; 5 raises 1028. -5 for a family not registered.
+    TExternalComponent* HandleMissingComponent(uint32_t family, uint32_t id);
+    /// How the user is asked about a missing component (family name, id): answers the new
+    /// asking mode. Unset, every missing component is replaced by the default (3).
+    using AskFunction = int16_t (*)(const char* familyName, uint32_t id);
+    void SetAskFunction(AskFunction ask) { fAsk = ask; }
+
+    /// Deletes every family's descriptors (each unloads itself), the family array, then the
+    /// modules.
+    void Shutdown();
+
+    int32_t CountFamilies() const;
+
+private:
+    TDynamicArray* fFamilies = nullptr;
+    TPointerList* fModules = nullptr;
+    int16_t fAskingMode = 0;
+    AskFunction fAsk = nullptr;
+};
+
+/// The process's registry (null before `CreateComponentRegistry` and after
+/// `DeleteComponentRegistry`).
+TComponentRegistry* GetComponentRegistry();
+TComponentRegistry* CreateComponentRegistry();
+void DeleteComponentRegistry();
+
+/// The visible descriptors of one family (no aliases, no hidden components), in registration
+/// order or sorted by name without case (equal names keep their order). Walk with
+/// First/Next until null.
+class TComponentIterator {
+public:
+    enum class Order { Registration, ByName };
+    TComponentIterator(const TComponentFamily* family, Order order);
+    ~TComponentIterator();
+    TComponentIterator(const TComponentIterator&) = delete;
+    TComponentIterator& operator=(const TComponentIterator&) = delete;
+
+    TComponentInfo* First();
+    TComponentInfo* Next();
+    int32_t Count() const;
+
+private:
+    TPointerList* fList;
+    int32_t fIndex = 0;
+};

@@ -1,0 +1,24 @@
+// platform/com/ComLibrary.cpp: library load and unload over the stand-in's dlopen path.
+#include "platform/com/ComLibrary.h"
+
+HINSTANCE CoLoadLibrary(const char* path, BOOL autoFree) {
+    if (!path || path[0] != '/' || autoFree) return nullptr;
+    return LoadLibrary(path);
+}
+
+void CoFreeLibrary(HINSTANCE module) {
+    if (module) FreeLibrary(module);
+}
+
+DllGetClassObjectFunction GetClassObjectEntry(HINSTANCE module) {
+    if (!module) return nullptr;
+    return reinterpret_cast<DllGetClassObjectFunction>(GetProcAddress(module, "DllGetClassObject"));
+}
+
+HRESULT CoGetClassObjectFromModule(HINSTANCE module, const CLSID& clsid, const IID& iid, void** object) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    DllGetClassObjectFunction entry = GetClassObjectEntry(module);
+    if (!entry) return CO_E_ERRORINDLL;
+    return entry(clsid, iid, object);
+}

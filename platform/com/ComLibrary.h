@@ -1,0 +1,27 @@
+// platform/com/ComLibrary.h: the COM run-time calls that load and free extension modules.
+//
+// Modules are shared objects loaded with dlopen, by absolute path only: a bare or relative name
+// would let the loader's search path pick a file from outside the folders the program scans.
+// The handles are the Win32 stand-in's module handles, so `GetProcAddress` and `FreeLibrary`
+// apply to them too.
+#pragma once
+
+#include "platform/com/ComTypes.h"
+#include "platform/winapi/WinApi.h"
+
+/// Loads the module at the absolute `path` (bytes, '/'-separated) and answers its handle; null
+/// when the path is null, empty or relative, or the file does not load. `autoFree` must be
+/// FALSE: automatic freeing of idle libraries is not offered (the caller frees each load with
+/// `CoFreeLibrary`).
+HINSTANCE CoLoadLibrary(const char* path, BOOL autoFree);
+
+/// Frees one load of a module that `CoLoadLibrary` loaded (null is ignored).
+void CoFreeLibrary(HINSTANCE module);
+
+/// The module's "DllGetClassObject" entry, or null when it exports none.
+DllGetClassObjectFunction GetClassObjectEntry(HINSTANCE module);
+
+/// Asks the module's "DllGetClassObject" for the class object of `clsid` as interface `iid`.
+/// Answers the entry's result; CO_E_ERRORINDLL when the module has no such entry, E_POINTER
+/// for a null `object` (which is otherwise cleared first).
+HRESULT CoGetClassObjectFromModule(HINSTANCE module, const CLSID& clsid, const IID& iid, void** object);
