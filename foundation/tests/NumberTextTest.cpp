@@ -6,6 +6,8 @@
 #include "foundation/Vector.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
+#include "foundation/tests/support/TokenStreams.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,32 +16,6 @@
 #include <string>
 
 namespace {
-
-std::string Written(const std::function<void(TStream&)>& write) {
-    ResetTokenFormat(true);
-    TMemoryStream out(TMemoryStream::Growing::Yes, 0);
-    write(out);
-    return std::string(reinterpret_cast<const char*>(out.GetStart()), static_cast<size_t>(out.Offset()));
-}
-
-class Reader {
-public:
-    explicit Reader(std::string text)
-        : fText(std::move(text)), fStream(fText.empty() ? fEmpty : fText.data(),
-                                          static_cast<int32_t>(fText.size()), kStreamReadable) {}
-    TMemoryStream& operator*() { return fStream; }
-    std::string Rest() {
-        std::string rest;
-        char c;
-        while (fStream.Read(&c, 1) == 1) rest += c;
-        return rest;
-    }
-
-private:
-    std::string fText;
-    char fEmpty[1] = {0};
-    TMemoryStream fStream;
-};
 
 TEST(NumberText, WritesRealsAsFixedPoint) {
     struct Case {

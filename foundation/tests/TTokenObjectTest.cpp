@@ -7,6 +7,8 @@
 #include "foundation/Vector.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
+#include "foundation/tests/support/TokenStreams.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,30 +19,8 @@
 namespace {
 
 std::string Written(TTokenObject& object) {
-    ResetTokenFormat(true);
-    TMemoryStream out(TMemoryStream::Growing::Yes, 0);
-    object.WriteToStream(out);
-    return std::string(reinterpret_cast<const char*>(out.GetStart()), static_cast<size_t>(out.Offset()));
+    return ::Written([&](TStream& out) { object.WriteToStream(out); });
 }
-
-class Reader {
-public:
-    explicit Reader(std::string text)
-        : fText(std::move(text)), fStream(fText.empty() ? fEmpty : fText.data(),
-                                          static_cast<int32_t>(fText.size()), kStreamReadable) {}
-    TMemoryStream& operator*() { return fStream; }
-    std::string Rest() {
-        std::string rest;
-        char c;
-        while (fStream.Read(&c, 1) == 1) rest += c;
-        return rest;
-    }
-
-private:
-    std::string fText;
-    char fEmpty[1] = {0};
-    TMemoryStream fStream;
-};
 
 std::string GoldenFile(const char* name) {
     std::string path = __FILE__;

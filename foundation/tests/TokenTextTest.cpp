@@ -5,6 +5,8 @@
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
+#include "foundation/tests/support/TokenStreams.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,41 +16,14 @@
 
 namespace {
 
-// The bytes a writer produces.
-std::string Written(const std::function<void(TStream&)>& write) {
-    ResetTokenFormat(true);
-    TMemoryStream out(TMemoryStream::Growing::Yes, 0);
-    write(out);
-    return std::string(reinterpret_cast<const char*>(out.GetStart()), static_cast<size_t>(out.Offset()));
-}
-
-// A read stream over a copy of `text` (which may hold NUL bytes).
-class Reader {
-public:
-    explicit Reader(std::string text)
-        : fText(std::move(text)), fStream(fText.empty() ? fEmpty : fText.data(),
-                                          static_cast<int32_t>(fText.size()), kStreamReadable) {
-        ResetTokenFormat(true);
-    }
-    TMemoryStream& operator*() { return fStream; }
-    TMemoryStream* operator->() { return &fStream; }
-    // The rest of the stream.
-    std::string Rest() {
-        std::string rest;
-        char c;
-        while (fStream.Read(&c, 1) == 1) rest += c;
-        return rest;
-    }
-
-private:
-    std::string fText;
-    char fEmpty[1] = {0};
-    TMemoryStream fStream;
+// A reader that starts from the default token format.
+struct FreshReader : Reader {
+    explicit FreshReader(std::string text) : Reader(std::move(text)) { ResetTokenFormat(true); }
 };
 
 // Every token up to the end of the stream.
 std::vector<std::string> Tokens(const std::string& text, TokenKeep keep = TokenKeep::No) {
-    Reader in(text);
+    FreshReader in(text);
     std::vector<std::string> tokens;
     char buffer[256];
     while (ReadNextToken(*in, buffer, keep) == 0) tokens.emplace_back(buffer);
@@ -115,7 +90,7 @@ TEST(TokenText, EndOfStreamInsideATokenAnswersMinusOne) {
     const char* kCases[] = {
         "", "   ", "\"open", "word", "# only a comment", "$00000004\rab", "$FFFFFFFF\rshort$", "$7FFFFFFE\r"};
     for (const char* text : kCases) {
-        Reader in(text);
+        FreshReader in(text);
         char buffer[256];
         EXPECT_EQ(ReadNextToken(*in, buffer, TokenKeep::No), -1) << text;
     }
@@ -125,7 +100,7 @@ TEST(TokenText, BraceChecks) {
     EXPECT_TRUE(IsOpenBraceToken("{"));
     EXPECT_FALSE(IsOpenBraceToken("{{"));
     EXPECT_TRUE(IsCloseBraceToken("}"));
-    Reader brace(" { } ");
+    FreshReader brace(" { } ");
     EXPECT_NO_FAILURE(ExpectOpenBrace(*brace));
     EXPECT_NO_FAILURE(ExpectCloseBrace(*brace));
     EXPECT_FAILURE(ExpectOpenBrace(*Reader("word ")), -36);
@@ -140,7 +115,7 @@ TEST(TokenText, SkipPassesWholeBlockWhateverItHolds) {
     // "$", a quoted "}" and comments.
     const std::string block =
         "{ a { b } c d e\r\n bin " + BinaryBlock("}}$ {") + "\r\n s \"}\" # }\r\n { } }";
-    Reader in(block + " after ");
+    FreshReader in(block + " after ");
     EXPECT_NO_FAILURE(SkipTokenValue(*in));
     char buffer[256];
     ASSERT_EQ(ReadNextToken(*in, buffer, TokenKeep::No), 0);
@@ -148,7 +123,7 @@ TEST(TokenText, SkipPassesWholeBlockWhateverItHolds) {
 }
 
 TEST(TokenText, SkipLeavesTheCloseBraceOfAValuelessKey) {
-    Reader in(" } more ");
+    FreshReader in(" } more ");
     SkipTokenValue(*in);
     EXPECT_EQ(in.Rest(), "} more ");
 }
@@ -173,7 +148,7 @@ TEST(TokenText, IntegerLists) {
     const int32_t values[] = {-5, 0, 70000};
     const std::string text = Written([&](TStream& s) { WriteIntArrayToken(s, 'list', 3, values); });
     EXPECT_EQ(text, "list -5,0,70000\r\n");
-    Reader in(text);
+    FreshReader in(text);
     EXPECT_EQ(ReadOSTypeToken(*in), 'list');
     int32_t back[3] = {};
     ReadIntArray(*in, 3, back);
@@ -186,7 +161,7 @@ TEST(TokenText, EmptyListWritesOneValueThatReadersTake) {
         WriteIntToken(s, 'next', 4);
     });
     EXPECT_EQ(text, "none 0\r\nnext 4\r\n");
-    Reader in(text);
+    FreshReader in(text);
     ReadOSTypeToken(*in);
     ReadShortArray(*in, 0, nullptr); // reads the 0, stores nothing
     EXPECT_EQ(ReadOSTypeToken(*in), 'next');
@@ -201,7 +176,7 @@ TEST(TokenText, EntryLinesOfEachWriter) {
         WriteStringTokenDup(s, 'str ', "a\\\"b");
     });
     EXPECT_EQ(text, "int -12\r\nbool 1\r\ntype dpi\r\nstr \"a\\\\\\\"b\"\r\n");
-    Reader in(text);
+    FreshReader in(text);
     EXPECT_EQ(ReadOSTypeToken(*in), 'int ');
     EXPECT_EQ(ReadIntToken(*in), -12);
     EXPECT_EQ(ReadOSTypeToken(*in), 'bool');
@@ -221,7 +196,7 @@ TEST(TokenText, PathEntriesRoundTrip) {
         EndTokenBlock(s);
     });
     EXPECT_EQ(text, "blok {\r\n path \"tex/wood \\\"old\\\".tga\"\r\n }\r\n");
-    Reader in(text);
+    FreshReader in(text);
     ReadOSTypeToken(*in);
     ExpectOpenBrace(*in);
     EXPECT_EQ(ReadOSTypeToken(*in), 'path');
@@ -267,7 +242,7 @@ TEST(TokenText, StringsTranslateUnlessNative) {
     set(1, 'b', 'c');
     LoadCharTranslation(table.data(), table.size());
 
-    Reader in("\"abc\" \"abc\" ");
+    FreshReader in("\"abc\" \"abc\" ");
     EXPECT_STREQ(ReadStringToken(*in).GetText(), "abc");
     SetNativeTokenText(false);
     EXPECT_STREQ(ReadStringToken(*in).GetText(), "bbc");
@@ -293,7 +268,7 @@ TEST(TokenText, BinaryBlockRoundTrip) {
     });
     EXPECT_EQ(text, "bin $00000006\r" + data + "$\r\nnext 9\r\n");
 
-    Reader in(text);
+    FreshReader in(text);
     EXPECT_EQ(ReadOSTypeToken(*in), 'bin ');
     const int32_t length = ReadBinaryBlockLength(*in);
     ASSERT_EQ(length, 6);
@@ -316,7 +291,7 @@ TEST(TokenText, BinaryLengthsPastTheEndFail) {
 }
 
 TEST(TokenText, HexWordsStopAtDollar) {
-    Reader in("0000000A 0000FFFF $rest");
+    FreshReader in("0000000A 0000FFFF $rest");
     uint32_t words[4] = {};
     EXPECT_EQ(ReadHexWords(*in, 4, words), 2);
     EXPECT_EQ(words[0], 10u);
@@ -342,7 +317,7 @@ TEST(TokenText, HexDataLinesOf64BytesUnderMore) {
     EXPECT_EQ(text.substr(first, 4), "0025"); // upper-case digits
     EXPECT_EQ(text.substr(first + 4, 2), "4A");
 
-    Reader in(text);
+    FreshReader in(text);
     ReadOSTypeToken(*in);
     ExpectOpenBrace(*in);
     EXPECT_EQ(ReadOSTypeToken(*in), 'data');
@@ -395,10 +370,10 @@ TEST(TokenText, UnpackBitsDecodesRepeatAndLiteralRecords) {
 
     // Records reaching past the bytes wanted are cut; a literal record is still read whole.
     uint8_t two[2] = {};
-    Reader cut(raw + "X");
+    FreshReader cut(raw + "X");
     UnpackBitsFromStream(two, *cut, 2, 1, ByteForm::Raw);
     EXPECT_EQ(two[1], 'A');
-    Reader literal(std::string("\x03wxyzQ", 6));
+    FreshReader literal(std::string("\x03wxyzQ", 6));
     UnpackBitsFromStream(two, *literal, 2, 1, ByteForm::Raw);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(two), 2), "wx");
     EXPECT_EQ(literal.Rest(), "Q");
@@ -443,7 +418,7 @@ TEST(TokenText, PackBitsRoundTripWithStep) {
         const std::string packed =
             Written([&](TStream& s) { PackBitsToStream(source.data(), s, count, 2, form); });
         std::vector<uint8_t> back(count);
-        Reader in(packed);
+        FreshReader in(packed);
         UnpackBitsFromStream(back.data(), *in, count, 1, form);
         for (int32_t i = 0; i < count; ++i) ASSERT_EQ(back[i], source[2 * i]) << i;
         EXPECT_EQ(in.Rest(), "");
@@ -456,7 +431,7 @@ TEST(TokenText, CopyKeepsBlocksByteForByte) {
     const std::string data("}{$\0\"", 5);
     const std::string inner = "a 1 s \"x\\\"}\" #note\r\n n { b 2 } bin " + BinaryBlock(data) + " long \"" +
                               std::string(300, 'L') + "\"";
-    Reader in("{" + inner + "} tail ");
+    FreshReader in("{" + inner + "} tail ");
     TMemoryStream copy(TMemoryStream::Growing::Yes, 0);
     const int32_t length = CopyBlockToStream(*in, copy);
     const std::string copied(reinterpret_cast<const char*>(copy.GetStart()), static_cast<size_t>(length));
@@ -466,7 +441,7 @@ TEST(TokenText, CopyKeepsBlocksByteForByte) {
 
     const std::string text = Written([&](TStream& s) { WriteBlockFromStream(s, 'keep', copy); });
     EXPECT_EQ(text, "keep {\r\n" + copied + " }\r\n");
-    Reader back(text);
+    FreshReader back(text);
     ReadOSTypeToken(*back);
     EXPECT_NO_FAILURE(SkipTokenValue(*back));
     EXPECT_EQ(back.Rest(), "\r\n");
@@ -474,7 +449,7 @@ TEST(TokenText, CopyKeepsBlocksByteForByte) {
 }
 
 TEST(TokenText, CopyWritesTheCloseBraceWhenAsked) {
-    Reader in("a { b } } x");
+    FreshReader in("a { b } } x");
     TMemoryStream copy(TMemoryStream::Growing::Yes, 0);
     CopyTokenBlock(*in, copy, true);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.GetStart()), copy.Offset()), "a { b } } ");
