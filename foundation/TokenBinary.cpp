@@ -16,32 +16,11 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr int32_t kHexLineBytes = 64;
-constexpr int64_t kHexStopped = -1; // a "$" came before the eighth digit
-constexpr int64_t kHexEnd = -2;     // the stream ended
-
-int HexDigitValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Eight hex digits, other bytes passed over; a "$" before the eighth is pushed back.
 int64_t ScanHex32(TStream& stream) {
-    uint32_t value = 0;
-    for (int digits = 0; digits < 8;) {
-        uint8_t c;
-        if (!GetByte(stream, c)) return kHexEnd;
-        if (c == '$') {
-            PushBack(stream, c);
-            return kHexStopped;
-        }
-        const int digit = HexDigitValue(c);
-        if (digit >= 0) {
-            value = value << 4 | static_cast<uint32_t>(digit);
-            ++digits;
-        }
-    }
-    return value;
+    NoByteSink none;
+    return ScanHex32(stream, none);
 }
 
 // One data byte, raw or as two hex digits; false (after raising) when the stream fails.

@@ -86,36 +86,6 @@ private:
     int32_t fLength = 0;
 };
 
-constexpr int kHexEnd = -2; // the stream ended inside the eight digits
-
-int HexDigitValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Eight hex digits, other bytes passed over; -1 when a "$" comes first (pushed back), kHexEnd at
-// the end of the stream.
-template <class Sink>
-int64_t ScanHex32(TStream& stream, Sink& sink) {
-    uint32_t value = 0;
-    for (int digits = 0; digits < 8;) {
-        uint8_t c;
-        if (!GetByte(stream, c)) return kHexEnd;
-        if (c == '$') {
-            PushBack(stream, c);
-            return -1;
-        }
-        sink.PutBinary(c);
-        const int digit = HexDigitValue(c);
-        if (digit >= 0) {
-            value = value << 4 | static_cast<uint32_t>(digit);
-            ++digits;
-        }
-    }
-    return value;
-}
-
 template <class Sink>
 TokenKind Scan(TStream& stream, Sink& sink, TokenKeep keep) {
     const bool keepMarks = keep == TokenKeep::Yes;

@@ -46,4 +46,41 @@ int64_t BytesLeft(TStream& stream);
 /// `ReadNextToken` that also answers the kind of token read (`TokenKind::End` for -1).
 TokenKind ScanToken(TStream& stream, char* buffer, TokenKeep keep);
 
+constexpr int64_t kHexStopped = -1; ///< a "$" came before the eighth digit (pushed back)
+constexpr int64_t kHexEnd = -2;     ///< the stream ended inside the eight digits
+
+/// The value of an upper-case hex digit; -1 for any other byte.
+inline int HexDigitValue(uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// Passes nothing on: for `ScanHex32` callers that only want the value.
+struct NoByteSink {
+    void PutBinary(uint8_t) {}
+};
+
+/// Eight hex digits, other bytes passed over; every byte read goes to `sink`; `kHexStopped` when a
+/// "$" comes first, `kHexEnd` at the end of the stream.
+template <class Sink>
+int64_t ScanHex32(TStream& stream, Sink& sink) {
+    uint32_t value = 0;
+    for (int digits = 0; digits < 8;) {
+        uint8_t c;
+        if (!GetByte(stream, c)) return kHexEnd;
+        if (c == '$') {
+            PushBack(stream, c);
+            return kHexStopped;
+        }
+        sink.PutBinary(c);
+        const int digit = HexDigitValue(c);
+        if (digit >= 0) {
+            value = value << 4 | static_cast<uint32_t>(digit);
+            ++digits;
+        }
+    }
+    return value;
+}
+
 } // namespace token_detail
