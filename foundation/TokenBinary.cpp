@@ -18,7 +18,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr int32_t kHexLineBytes = 64;
 
 // Eight hex digits, other bytes passed over; a "$" before the eighth is pushed back.
-int64_t ScanHex32(TStream& stream) {
+int64_t ScanHexValue(TStream& stream) {
     NoByteSink none;
     return ScanHex32(stream, none);
 }
@@ -70,7 +70,7 @@ void WriteSpacedBytes(TStream& stream, const uint8_t* bytes, int32_t count, int3
 // Readers --------------------------------------------------------------------------------------
 
 int32_t ReadHex32(TStream& stream) {
-    const int64_t value = ScanHex32(stream);
+    const int64_t value = ScanHexValue(stream);
     if (value == kHexEnd) {
         FailEndOfStream();
         return -1;
@@ -86,7 +86,7 @@ int32_t ReadBinaryBlockLength(TStream& stream) {
             return -1;
         }
     } while (c != '$');
-    const int64_t count = ScanHex32(stream);
+    const int64_t count = ScanHexValue(stream);
     if (count == kHexEnd) {
         FailEndOfStream();
         return -1;
@@ -110,7 +110,7 @@ int32_t ReadBinaryBlockLength(TStream& stream) {
 int32_t ReadHexWords(TStream& stream, int32_t count, uint32_t* values) {
     int32_t read = 0;
     while (read < count) {
-        const int64_t value = ScanHex32(stream);
+        const int64_t value = ScanHexValue(stream);
         if (value == kHexEnd) {
             FailEndOfStream();
             break;
