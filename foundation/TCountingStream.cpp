@@ -7,19 +7,7 @@
 void TCountingStream::Seek(int32_t offset, SeekMode mode) {
     ClearState();
     int64_t target;
-    switch (mode) {
-    case SeekMode::FromStart:
-        target = offset;
-        break;
-    case SeekMode::FromCurrent:
-        target = static_cast<int64_t>(fPosition) + offset;
-        break;
-    case SeekMode::FromEnd:
-        target = static_cast<int64_t>(fLength) - offset;
-        break;
-    default:
-        return;
-    }
+    if (!SeekTarget(offset, mode, fPosition, fLength, target)) return;
     if (target < 0 || target > INT32_MAX) {
         Fail(kStreamOutOfRange);
         return;

@@ -585,19 +585,7 @@ int32_t TFileStream::GetPosition() {
 void TFileStream::Seek(int32_t offset, SeekMode mode) {
     ClearState();
     int64_t target;
-    switch (mode) {
-    case SeekMode::FromStart:
-        target = offset;
-        break;
-    case SeekMode::FromCurrent:
-        target = static_cast<int64_t>(GetPosition()) + offset;
-        break;
-    case SeekMode::FromEnd:
-        target = static_cast<int64_t>(fLength) - offset;
-        break;
-    default:
-        return;
-    }
+    if (!SeekTarget(offset, mode, GetPosition(), fLength, target)) return;
     if (target < 0 || target > INT32_MAX) {
         Fail(kStreamOutOfRange);
         return;

@@ -56,19 +56,7 @@ void TMemoryStream::Seek(int32_t offset, SeekMode mode) {
         return;
     }
     int64_t target;
-    switch (mode) {
-    case SeekMode::FromStart:
-        target = offset;
-        break;
-    case SeekMode::FromCurrent:
-        target = static_cast<int64_t>(Offset()) + offset;
-        break;
-    case SeekMode::FromEnd:
-        target = static_cast<int64_t>(fLength) - offset;
-        break;
-    default:
-        return;
-    }
+    if (!SeekTarget(offset, mode, Offset(), fLength, target)) return;
     if (target < 0 || target > fLength) {
         Fail(kStreamOutOfRange);
         return;

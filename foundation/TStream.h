@@ -166,6 +166,16 @@ protected:
     void SetAtEnd() { fState |= kStreamAtEnd; }
     void SetMode(uint32_t mode) { fMode = mode; }
     void SetLastCount(int32_t count) { fLastCount = count; }
+    /// The absolute position a seek asks for, from the stream's position and length; false for
+    /// a mode that is none of the three (the seek then does nothing).
+    static bool SeekTarget(int32_t offset, SeekMode mode, int32_t position, int32_t length, int64_t& target) {
+        switch (mode) {
+        case SeekMode::FromStart: target = offset; return true;
+        case SeekMode::FromCurrent: target = static_cast<int64_t>(position) + offset; return true;
+        case SeekMode::FromEnd: target = static_cast<int64_t>(length) - offset; return true;
+        }
+        return false;
+    }
 
 private:
     struct DelimitedResult {
