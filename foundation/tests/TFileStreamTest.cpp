@@ -3,6 +3,8 @@
 #include "foundation/Threads.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
+#include "foundation/tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,26 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tfilestream-XXXXXX").string();
-        if (mkdtemp(pattern.data())) fPath = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!fPath.empty()) std::filesystem::remove_all(fPath, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const char* name) const { return fPath + "/" + name; }
-    const std::string& Path() const { return fPath; }
-
-private:
-    std::string fPath;
-};
 
 std::string FileContent(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,7 +39,7 @@ constexpr uint32_t kReadWrite = kStreamReadable | kStreamWritable;
 TEST(TFileStream, RandomAccessMatchesAModelForEveryBufferSize) {
     for (int32_t bufferSize : {0, 1, 3, 7, 64, 4096}) {
         SCOPED_TRACE(std::string("buffer size ") + std::to_string(bufferSize));
-        TempFolder folder;
+        TempFolder folder("tfilestream");
         const std::string path = folder.File("model");
         std::string model = "initial content of the file";
         PutFile(path, model);
@@ -105,7 +87,7 @@ TEST(TFileStream, RandomAccessMatchesAModelForEveryBufferSize) {
 }
 
 TEST(TFileStream, ModeGuardsReadingAndWriting) {
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     const std::string path = folder.File("f");
     PutFile(path, "abc");
     char c;
@@ -117,7 +99,7 @@ TEST(TFileStream, ModeGuardsReadingAndWriting) {
 }
 
 TEST(TFileStream, ReadWriteOpenKeepsTheContent) {
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     const std::string path = folder.File("f");
     PutFile(path, "abcdef");
     {
@@ -130,7 +112,7 @@ TEST(TFileStream, ReadWriteOpenKeepsTheContent) {
 }
 
 TEST(TFileStream, WhatCannotBeOpenedRaisesMinus43) {
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     EXPECT_FAILURE(TFileStream(folder.Path().c_str(), kStreamReadable, 16), -43);
     const std::string longPath = folder.Path() + "/" + std::string(300, 'n');
     EXPECT_FAILURE(TFileStream(longPath.c_str(), kReadWrite, 16), -43);
@@ -141,7 +123,7 @@ TEST(TFileStream, WhatCannotBeOpenedRaisesMinus43) {
 }
 
 TEST(TFileStream, LocatorReopensAtThePosition) {
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     const std::string path = folder.File("scene");
     PutFile(path, "header body");
     TFileStream stream(path.c_str(), kStreamReadable, 4);
@@ -176,7 +158,7 @@ TEST(TFileStream, LocatorLeavesOutUserNameAndPassword) {
 }
 
 TEST(TFileStream, DirectAccessThroughTheHandleThenRefresh) {
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     const std::string path = folder.File("image");
     TFileStream stream(path.c_str(), kReadWrite, 64, nullptr);
     stream.WriteCString("head");
@@ -199,7 +181,7 @@ TEST(TFileStream, DirectAccessThroughTheHandleThenRefresh) {
 }
 
 TEST(TFileStream, ExtendedLengthReadsAsZeros) {
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     const std::string path = folder.File("scratch");
     PutFile(path, "ab");
     TFileStream stream(path.c_str(), kReadWrite, 4);
@@ -212,7 +194,7 @@ TEST(TFileStream, ExtendedLengthReadsAsZeros) {
 }
 
 TEST(TFileStream, CloseWritesBackAndLaterOperationsFail) {
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     const std::string path = folder.File("f");
     TFileStream stream(path.c_str(), kReadWrite, 32);
     stream.WriteCString("kept");
@@ -228,7 +210,7 @@ TEST(TFileStream, UnopenedStreamOpensLater) {
     char c;
     EXPECT_FAILURE(stream->Read(&c, 1), kStreamNotAllowed);
     EXPECT_EQ(stream->GetOSHandle(), -1);
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     const std::string path = folder.File("late");
     PutFile(path, "z");
     stream->Open(path.c_str(), kStreamReadable, 8, nullptr);
@@ -237,7 +219,7 @@ TEST(TFileStream, UnopenedStreamOpensLater) {
 }
 
 TEST(TFileStream, FileReferencesReuseTheFirstFreeEntry) {
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     const std::string a = folder.File("a"), b = folder.File("b");
     PutFile(a, "12345");
     PutFile(b, "");
@@ -270,7 +252,7 @@ TEST(TFileStream, FileReferencesReuseTheFirstFreeEntry) {
 }
 
 TEST(TFileStream, CreateEmptyFileLeavesAnExistingFileAlone) {
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     const std::string path = folder.File("made");
     EXPECT_EQ(CreateEmptyFile(path.c_str()), 0);
     EXPECT_TRUE(std::filesystem::exists(path));
@@ -288,7 +270,7 @@ TEST(TFileStream, ThreadsShareTheOpenFileTable) {
     InitThreading(OSThreadsAllowed::Yes);
     ASSERT_TRUE(IsOSThreadingOn());
 
-    TempFolder folder;
+    TempFolder folder("tfilestream");
     constexpr int kThreads = 4, kRounds = 200;
     std::vector<std::string> paths;
     for (int t = 0; t < kThreads; ++t) {

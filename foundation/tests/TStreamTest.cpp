@@ -5,6 +5,8 @@
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
+#include "foundation/tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,25 +20,6 @@
 #include <vector>
 
 namespace {
-
-// A folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tstream-XXXXXX").string();
-        if (mkdtemp(pattern.data())) fPath = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!fPath.empty()) std::filesystem::remove_all(fPath, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return fPath; }
-
-private:
-    std::string fPath;
-};
 
 std::string FileContent(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -451,7 +434,7 @@ TEST(TStream, EdgeCasesOfTheStreamFamily) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        TempFolder folder("tstream");
         ASSERT_FALSE(folder.Path().empty());
         const std::string transcript = CaseRunner(c, folder.Path()).Run();
         EXPECT_EQ(transcript, c.expected);
