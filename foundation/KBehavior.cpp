@@ -1,5 +1,6 @@
 // foundation/KBehavior.cpp - behaviours and the print behaviours.
 #include "foundation/KBehavior.h"
+#include "foundation/ResourceFile.h"
 
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"
@@ -13,18 +14,6 @@ NewPrinterFunction gNewPrinter = nullptr;
 
 TRegisteredClass<TPrintBehavior> gPrintBehaviorClass("TPrintBehavior");
 TRegisteredClass<TPrintBehaviorWithRaster> gPrintBehaviorWithRasterClass("TPrintBehaviorWithRaster");
-
-// FIXME: the resource layer brings the big-endian stream readers; use them when they land.
-uint32_t ReadUnsigned(TStream& stream, int32_t count) {
-    uint8_t b[4] = {};
-    if (stream.Read(b, count) != count) {
-        std::memset(b, 0, sizeof b);
-        stream.Fail(kStreamNothingLeft);
-    }
-    uint32_t value = 0;
-    for (int32_t i = 0; i < count; ++i) value = (value << 8) | b[i];
-    return value;
-}
 
 } // namespace
 
@@ -44,9 +33,9 @@ KBehavior::~KBehavior() {
 }
 
 void KBehavior::ReadFrom(TStream& stream) {
-    fId = ReadUnsigned(stream, 4);
-    fEnabled = ReadUnsigned(stream, 1) != 0;
-    fIdleFrequency = static_cast<int32_t>(ReadUnsigned(stream, 4));
+    ReadOSType(stream, fId);
+    ReadBoolean(stream, fEnabled);
+    ReadLong(stream, fIdleFrequency);
 }
 
 void KBehavior::SetIdleFrequency(int32_t ticks) {

@@ -1,5 +1,6 @@
 // foundation/KEventHandler.cpp - event handlers, their chains and the target.
 #include "foundation/KEventHandler.h"
+#include "foundation/ResourceFile.h"
 
 #include "foundation/Failure.h"
 #include "foundation/KBehavior.h"
@@ -14,20 +15,6 @@ namespace {
 
 KApplicationServices* gApplication = nullptr;
 KMenuCommandEnabler* gMenuEnabler = nullptr;
-
-// FIXME: the resource layer brings the big-endian stream readers; use them when they land.
-void ReadExactly(TStream& stream, uint8_t* bytes, int32_t count) {
-    std::memset(bytes, 0, static_cast<size_t>(count));
-    if (stream.Read(bytes, count) != count) stream.Fail(kStreamNothingLeft);
-}
-
-uint32_t ReadUnsigned(TStream& stream, int32_t count) {
-    uint8_t b[4];
-    ReadExactly(stream, b, count);
-    uint32_t value = 0;
-    for (int32_t i = 0; i < count; ++i) value = (value << 8) | b[i];
-    return value;
-}
 
 bool IsInCurrentObjectTable(KObject* object) {
     const KObjectTable* table = CurrentObjectTable();
@@ -65,10 +52,11 @@ KEventHandler::~KEventHandler() {
 }
 
 void KEventHandler::ReadFrom(TStream& stream) {
-    fId = ReadUnsigned(stream, 4);
-    fEnabled = ReadUnsigned(stream, 1) != 0;
-    fIdleFrequency = static_cast<int32_t>(ReadUnsigned(stream, 4));
-    const int32_t count = static_cast<int16_t>(ReadUnsigned(stream, 2));
+    ReadOSType(stream, fId);
+    ReadBoolean(stream, fEnabled);
+    ReadLong(stream, fIdleFrequency);
+    int16_t count = 0;
+    ReadShort(stream, count);
     for (int32_t i = 0; i < count; ++i) {
         KObject* object = nullptr;
         ReadObjectRef(stream, object);
