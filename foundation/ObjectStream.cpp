@@ -13,8 +13,8 @@
 
 namespace object_stream_detail {
 
-// FIXME: the resource layer brings the big-endian readers (ReadLong, ReadShort, ReadOSType,
-// ReadPString on a stream); switch to them when they land and drop these.
+// Object streams keep readers of their own: a stream that ends inside an object fails 17003
+// (nothing left to read), where the resource file's big-endian readers raise -39.
 
 /// Reads exactly `count` bytes; a stream that ends first raises 17003. Without a failure frame
 /// the missing bytes read as zeros.
