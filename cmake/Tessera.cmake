@@ -10,6 +10,9 @@
 #       A Google Benchmark program under bench/.
 #   tessera_fuzzer(<name> SOURCES <files>... [DEPENDS <targets>...])
 #       A libFuzzer target (only with TESSERA_FUZZ and clang).
+#   tessera_module_resources(<target> SOURCES <.r files>...)
+#       Compiles the resource sources into a resource image that the module <target> (an
+#       extension module or plug-in) exports for the host to read.
 #
 # Sources are globbed (CONFIGURE_DEPENDS), so adding a file needs no CMake edit.
 
@@ -85,4 +88,19 @@ function(tessera_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
+function(tessera_module_resources target)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  set(image ${CMAKE_CURRENT_BINARY_DIR}/${target}_ResourceImage.cpp)
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  add_custom_command(
+    OUTPUT ${image}
+    COMMAND rescomp --image ${image} ${sources}
+    DEPENDS rescomp ${sources}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    COMMENT "Compiling the resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${image})
+  set_source_files_properties(${image} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

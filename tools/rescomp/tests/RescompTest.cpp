@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -399,6 +400,40 @@ TEST_F(CompiledFixture, ViewTreeReadsBackThroughTheObjectReader) {
     EXPECT_EQ(nullptr, child->fChild);
     EXPECT_EQ(nullptr, child->fLink);
     EXPECT_TRUE(AtEnd(*s));
+}
+
+// A module's resource image holds exactly the bytes of the resource file, and its size.
+TEST(ResourceCompiler, ModuleImageHoldsTheResourceFileBytes) {
+    const std::string dta = TempPath("image.DTA"), image = TempPath("image.cpp");
+    ASSERT_EQ(0, RunCompiler("--dta " + dta + " --image " + image + " " RESCOMP_FIXTURES "/all_types.r"));
+    std::ifstream dtaIn(dta, std::ios::binary), imageIn(image);
+    const std::string bytes((std::istreambuf_iterator<char>(dtaIn)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(imageIn)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+
+    const size_t open = text.find("TesseraModuleResources[] = {"), close = text.find("};", open);
+    ASSERT_NE(std::string::npos, open);
+    ASSERT_NE(std::string::npos, close);
+    std::string listed;
+    const char* p = text.c_str() + text.find('{', open) + 1;
+    const char* end = text.c_str() + close;
+    while (p < end) {
+        char* next = nullptr;
+        const long value = std::strtol(p, &next, 10);
+        if (next == p) {
+            ++p;
+            continue;
+        }
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, 255);
+        listed.push_back(char(value));
+        p = next;
+    }
+    EXPECT_EQ(bytes, listed);
+    EXPECT_NE(std::string::npos,
+              text.find("TesseraModuleResourcesSize = " + std::to_string(bytes.size()) + ";"));
+    std::remove(dta.c_str());
+    std::remove(image.c_str());
 }
 
 struct BadSource {
