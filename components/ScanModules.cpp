@@ -5,10 +5,12 @@
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
 #include "foundation/Failure.h"
+#include "foundation/Memory.h"
 #include "foundation/ResourceFile.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -136,7 +138,64 @@ void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& con
     LoadModuleComponents(resources, module, 'COMP', context);
 }
 
-bool ScanExtensionModules(const char* folder, const TScanContext& context) {
+bool ScanExtensionFolders(const char* folder, const TScanContext& context) {
     ScanData data{&context};
     return WalkExtensionFolder(folder, &ScanModuleFile, &data);
+}
+
+namespace {
+
+int32_t gHostAPIVersion = 0;
+
+std::span<const uint8_t> BytesOf(const KResourceRef& resource) {
+    return {resource->GetData(), size_t(resource->GetSize())};
+}
+
+/// The level list read from 'APIL', freed on every exit path.
+class TApiLevelList {
+public:
+    explicit TApiLevelList(std::span<const uint8_t> bytes) { fCount = ReadApiLevels(bytes, fLevels); }
+    ~TApiLevelList() { FreeBlock(fLevels); }
+    TApiLevelList(const TApiLevelList&) = delete;
+    TApiLevelList& operator=(const TApiLevelList&) = delete;
+    std::span<const TApiLevel> Levels() const { return {fLevels, size_t(fCount)}; }
+
+private:
+    TApiLevel* fLevels = nullptr;
+    int32_t fCount = 0;
+};
+
+constexpr int16_t kExtensionFolderNameList = 9950;
+
+} // namespace
+
+bool ScanExtensionModules(const char* programFolder, const TDynamicArray* filter) {
+    KResourceRef levelResource = GetResource('APIL', 1000);
+    KResourceRef versionResource = GetResource('APIV', 1000);
+    if (!levelResource || !versionResource) {
+        Failure(-5, 0);
+        return false;
+    }
+    TApiLevelList levels(BytesOf(levelResource));
+    gHostAPIVersion = ReadHostApiVersion(BytesOf(versionResource));
+
+    TString255 name;
+    GetIndexedString(name, kExtensionFolderNameList, 1);
+    if (!programFolder || name.GetByteLength() == 0) return false;
+    std::string folder(programFolder);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    folder += name.GetText();
+
+    TScanContext context;
+    context.registry = GetComponentRegistry();
+    context.levels = levels.Levels();
+    context.hostVersion = gHostAPIVersion;
+    context.filter = ComponentIdEntries(filter);
+    context.hasFilter = filter != nullptr;
+    if (!context.registry) return false;
+    return ScanExtensionFolders(folder.c_str(), context);
+}
+
+int32_t GetHostAPIVersion() {
+    return gHostAPIVersion;
 }
