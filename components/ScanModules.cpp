@@ -5,9 +5,11 @@
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
 #include "foundation/Failure.h"
+#include "foundation/FailureAlert.h"
 #include "foundation/Memory.h"
 #include "foundation/ResourceFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,7 +76,21 @@ void ScanModuleFile(const char* path, void* data) {
     const TScanContext& context = *static_cast<ScanData*>(data)->context;
     auto* module = new TPlugInModule(path);
     context.registry->AdoptModule(module);
-    LoadModuleComponentsFromFile(module, context);
+    TFailureFrame frame;
+    try {
+        LoadModuleComponentsFromFile(module, context);
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        // One module with damaged descriptions never stops the start-up: it is reported, naming
+        // the file, and the scan goes on. A stopped thread and no memory are passed on.
+        PassOnAbort(failure);
+        if (IsOutOfMemoryFailure(failure)) Failure(failure.Number(), failure.Message());
+        TString255 name;
+        module->GetFileName(name);
+        FailureParamText().SetBytes(name.GetText(),
+                                    std::min(name.GetByteLength(), FailureParamText().GetCapacity()));
+        ShowFailureAlert(failure.Number(), failure.Message());
+    }
 }
 
 } // namespace

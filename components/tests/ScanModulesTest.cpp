@@ -152,3 +152,22 @@ TEST(ScanExtensionModules, ProgramResourcesMustHoldTheApiLevelsAndVersion) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScanModulesTest, ModuleWithDamagedDescriptionsIsReportedAndTheScanGoesOn) {
+    // "a-bad" comes first: a module whose ".DTA" holds a record cut short.
+    fs::create_directories(fFolder / "a-bad");
+    fs::copy_file(TESSERA_TEST_MODULE, fFolder / "a-bad" / "Bad.so");
+    resource_test::Bytes shortRecord(100, 0);
+    resource_test::Bytes bytes = resource_test::BuildResourceFile({{'COMP', 1, shortRecord}});
+    std::ofstream(fFolder / "a-bad" / "Bad.DTA", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    TAlertRecorder alerts;
+    EXPECT_NO_FAILURE(EXPECT_TRUE(ScanExtensionFolders(fFolder.c_str(), fContext)));
+    EXPECT_EQ(1u, alerts.alerts.size());
+    EXPECT_STREQ("Bad.so", FailureParamText().GetText());
+    EXPECT_NE(nullptr, fRegistry->FindComponent('lite', 'test')); // the next module still registers
+}
+
+} // namespace
