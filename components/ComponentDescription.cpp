@@ -62,6 +62,11 @@ int32_t ReadApiLevels(std::span<const uint8_t> bytes, TApiLevel*& levels) {
     return count;
 }
 
+int32_t ReadHostApiVersion(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 4) Failure(-1, 0);
+    return bytes.size() < 4 ? 0 : static_cast<int32_t>(Long(bytes.data()));
+}
+
 int16_t CheckRequiredVersion(int32_t level, uint32_t family, std::span<const TApiLevel> levels,
                              int32_t hostVersion) {
     for (const TApiLevel& entry : levels) {
