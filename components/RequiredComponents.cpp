@@ -6,14 +6,6 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TDynamicArray.h"
 
-namespace {
-
-uint32_t Long(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-} // namespace
-
 TComponentIdList ReadComponentIdList(uint32_t type, int16_t id) {
     KResourceRef resource = GetResource(type, id);
     if (!resource) {
@@ -25,7 +17,7 @@ TComponentIdList ReadComponentIdList(uint32_t type, int16_t id) {
     if (count > 0) list->Reserve(count);
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* entry = resource->GetData() + 12 * i;
-        TRequiredComponent component{Long(entry), Long(entry + 4), Long(entry + 8)};
+        TRequiredComponent component{BigEndian32(entry), BigEndian32(entry + 4), BigEndian32(entry + 8)};
         list->InsertAt(list->Count() + 1, &component);
     }
     return list;
