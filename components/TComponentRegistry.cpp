@@ -41,6 +41,7 @@ TComponentInfo::TComponentInfo() {
 
 TComponentInfo::~TComponentInfo() {
     if (fIsAlias) return;
+    delete fParamMap;
     delete fFunctionTable;
     FreeBlock(fInterfaceID);
     FreeBlock(fClassID);
