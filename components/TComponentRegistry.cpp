@@ -70,6 +70,7 @@ TComponentInfo::TComponentInfo() {
 
 TComponentInfo::~TComponentInfo() {
     if (fIsAlias) return;
+    delete fParamMap;
     delete fFunctionTable;
     FreeBlock(fInterfaceID);
     FreeBlock(fClassID);

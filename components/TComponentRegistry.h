@@ -86,6 +86,9 @@ public:
     /// The bare plug-in object of a COM component (one more object counted on success); null
     /// for other kinds and on any failure.
     IUnknown* NewCOMObject();
+    /// The parameter map, loaded on first use and kept (an alias answers its target's); an
+    /// empty map when the component has none.
+    TDynamicArray* GetParamMap();
 
 private:
     friend class TComponentRegistry;
@@ -109,6 +112,7 @@ private:
     uint32_t fObjectCount = 0;
     bool fIsAlias = false;
     bool fIsHidden = false;
+    TDynamicArray* fParamMap = nullptr; ///< owned unless an alias
 };
 
 /// One family record, copied by value into the registry's array.
