@@ -38,14 +38,21 @@ public:
     /// type (any type when `type` is 0).
     bool HasEvent(int32_t eventNumber, int32_t type) const;
 
-    int32_t Count() const { return fEvents.Count(); }
+    int32_t Count() const { return fEvents.Count() - fTaken; }
     /// The 1-based `i`-th event; null outside 1..count.
-    KPostedEvent* At(int32_t i) const { return static_cast<KPostedEvent*>(fEvents.At(i)); }
+    KPostedEvent* At(int32_t i) const {
+        return i >= 1 && i <= Count() ? static_cast<KPostedEvent*>(fEvents.At(fTaken + i)) : nullptr;
+    }
 
     /// Empties the queue, deleting each event that is freed when done and handing the others to
     /// `kept` (when given).
     void FreeAll(void (*kept)(KPostedEvent* event) = nullptr);
 
 private:
+    /// Drops the taken slots once they are at least half the list, so that taking from the front
+    /// costs no move of the whole list each time.
+    void CompactIfWorthIt();
+
     TPointerList fEvents;
+    int32_t fTaken = 0; // slots at the front of the list already taken
 };

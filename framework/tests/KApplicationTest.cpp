@@ -572,3 +572,66 @@ TEST(KApplication, DefaultFrameIsTheScreenInsetBy20) {
     EXPECT_EQ((Rect16{20, 20, 1004, 1260}), frame);
     delete application;
 }
+
+namespace {
+
+// A window that records what the application hands it.
+class TRecordingWindow final : public KWindow {
+public:
+    explicit TRecordingWindow(THeadlessPlatform& platform) : fPlatform(platform) {}
+    void HandleWindowEvent(KEvent& event) override {
+        fPlatform.Record("window event " + std::to_string(event.fType));
+    }
+    void DoActivate(bool active) override { fPlatform.Record(active ? "activate" : "deactivate"); }
+
+private:
+    THeadlessPlatform& fPlatform;
+};
+
+KEvent* NewWindowEvent(int32_t type, KWindow* window) {
+    auto* event = new KEvent(nullptr);
+    event->fType = type;
+    event->fWindow = window;
+    return event;
+}
+
+} // namespace
+
+TEST(KApplication, WindowEventsGoToTheirWindowUnlessModal) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    auto* application = new TRecordingApplication(platform);
+    TRecordingWindow window(platform);
+    application->DispatchEvent(*NewWindowEvent(kMouseDownEvent, &window));
+    application->DispatchEvent(*NewWindowEvent(kActivateEvent, &window));
+    application->DispatchEvent(*NewWindowEvent(kDeactivateEvent, &window));
+    platform.SetInComponentEvent(true); // modal: only the front modal window may act
+    application->DispatchEvent(*NewWindowEvent(kWindowCloseEvent, &window));
+    const std::vector<std::string> expected = {"NewSystem", "window event 1", "activate", "deactivate",
+                                               "Beep 10"};
+    EXPECT_EQ(expected, platform.Calls());
+    delete application;
+}
+
+TEST(KApplication, ApplicationActivationFollowsResumeAndSuspend) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    auto* application = new TRecordingApplication(platform);
+    application->DispatchEvent(*NewWindowEvent(kSuspendEvent, nullptr));
+    EXPECT_FALSE(application->CanInteract());
+    application->DispatchEvent(*NewWindowEvent(kResumeEvent, nullptr));
+    EXPECT_TRUE(application->CanInteract());
+    delete application;
+}
+
+TEST(KApplication, CursorUpdateIsPostedOnceUntilItRuns) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    auto* application = new TRecordingApplication(platform);
+    application->PostCursorEvent();
+    application->PostCursorEvent();
+    EXPECT_EQ(1, application->GetEventQueue().Count());
+    platform.SetMouse({100, 100});
+    application->ProcessNextEvent(); // the cursor update: the arrow inside the frame
+    EXPECT_EQ(1, platform.GetCursorId());
+    application->PostCursorEvent();
+    EXPECT_TRUE(application->HasQueuedEvent(kSystemEventNumber, kCursorUpdateEvent));
+    delete application;
+}

@@ -142,3 +142,37 @@ TEST(KEventQueue, FreeAllDeletesOnlyEventsFreedWhenDone) {
     EXPECT_EQ(1, keptCount);
     EXPECT_EQ(0, queue.Count());
 }
+
+TEST(KEventQueue, LongRunsOfPostingAndTakingKeepTheOrder) {
+    // Against a plain ordered list: many takes and posts interleaved, a repeating event among them.
+    KEventQueue queue;
+    std::deque<TNamedEvent> events;
+    std::vector<TNamedEvent*> model;
+    auto post = [&](int32_t priority, bool repeats) {
+        TNamedEvent* event = &events.emplace_back(std::to_string(events.size()), priority, repeats, false);
+        queue.Insert(event);
+        auto at = model.begin();
+        while (at != model.end() && (*at)->GetPriority() <= priority) ++at;
+        model.insert(at, event);
+    };
+    auto take = [&] {
+        KPostedEvent* taken = queue.TakeNext();
+        ASSERT_FALSE(model.empty());
+        TNamedEvent* expected = model.front();
+        model.erase(model.begin());
+        ASSERT_EQ(expected, taken) << expected->Name();
+        if (expected->Repeats()) {
+            auto at = model.begin();
+            while (at != model.end() && (*at)->GetPriority() <= expected->GetPriority()) ++at;
+            model.insert(at, expected);
+        }
+    };
+    const int32_t kPriorities[] = {64, 10, 64, 95, 0, 64, 30};
+    post(95, true);
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 40; ++i) post(kPriorities[(round + i) % 7], false);
+        for (int i = 0; i < 35; ++i) take();
+        ASSERT_EQ(static_cast<int32_t>(model.size()), queue.Count());
+    }
+    while (!model.empty() && queue.Count() > 1) take();
+}
