@@ -286,6 +286,9 @@ void KApplication::InitFramework(OSType, OSType) {
     RegisterClassKey("KMouseAction", 'trak');
     // FIXME: the tool bar list, docking, the window classes, the standard drawers and the
     // controls' registrations join here, in that order, with their work; so do the file types.
+    // NOTE: a failure from here on passes on to start-up, which reports it; the application is
+    // not deleted here (start-up would go on with a deleted object), the program entry's
+    // tear-down deletes it.
     if (!fPollCommand) {
         fPollCommand = new KPollCommand(kPollCommandNumber);
         PostEvent(fPollCommand);

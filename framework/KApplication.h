@@ -68,8 +68,8 @@ public:
     /// Queues the command (`PostEvent`).
     void PostCommand(KCommand* command) override;
     /// The application's idle work (`DoIdle` of the loop, below). False.
-    /// NOTE: this is also the handler slot of the same name; the application's own idle
-    /// frequency stays "never", so the handler chain never calls it.
+    /// NOTE: this is also the handler slot of the same name, which the handler chain would call
+    /// again when the application's own idle frequency is set; such a nested call does nothing.
     bool DoIdle(int32_t phase) override;
 
     // Start-up slots -----------------------------------------------------------------------------
@@ -309,6 +309,7 @@ protected:
 private:
     friend class KApplicationResourceAccess;
     KPostedEvent* fPollCommand = nullptr; // owned: it repeats and is never freed when done
+    bool fInIdle = false;
 };
 
 /// Closes the start-up message window when it runs (priority 64).

@@ -193,6 +193,14 @@ void KApplication::PollSystemEvent() {
 }
 
 bool KApplication::DoIdle(int32_t phase) {
+    // The application ends the handler chain below: should its own idle frequency ever be set,
+    // its handler idle would call this again.
+    if (fInIdle) return false;
+    struct InIdle {
+        bool& flag;
+        ~InIdle() { flag = false; }
+    } inIdle{fInIdle};
+    fInIdle = true;
     if (gIdlePasses++ > 7) {
         UpdateCursor();
         gIdlePasses = 0;

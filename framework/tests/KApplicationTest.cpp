@@ -635,3 +635,13 @@ TEST(KApplication, CursorUpdateIsPostedOnceUntilItRuns) {
     EXPECT_TRUE(application->HasQueuedEvent(kSystemEventNumber, kCursorUpdateEvent));
     delete application;
 }
+
+TEST(KApplication, IdleOfAnApplicationThatIdlesItselfDoesNotRecurse) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    auto* application = new TRecordingApplication(platform);
+    application->SetIdleFrequency(0); // the application on the chain asks for idle time too
+    application->PollSystemEvent();
+    application->PollSystemEvent();
+    EXPECT_EQ(2, platform.CountIdleChecks());
+    delete application;
+}
