@@ -193,7 +193,14 @@ void FillPlugInAboutRecord(PlugInAboutRecord& record) {
 
 TPlugInSuites::TPlugInSuites() {
     fBufferProcs = static_cast<PlugInBufferProcs*>(NewZeroedBlock(1, sizeof(PlugInBufferProcs)));
-    fHandleProcs = static_cast<PlugInHandleProcs*>(NewZeroedBlock(1, sizeof(PlugInHandleProcs)));
+    TFailureFrame frame;
+    try {
+        fHandleProcs = static_cast<PlugInHandleProcs*>(NewZeroedBlock(1, sizeof(PlugInHandleProcs)));
+        frame.Remove();
+    } catch (const TFailure& failure) { // no half-made pair
+        FreeBlock(fBufferProcs);
+        Failure(failure.Number(), failure.Message());
+    }
     fBufferProcs->bufferProcsVersion = kBufferProcsVersion;
     fBufferProcs->numBufferProcs = kBufferProcsCount;
     fBufferProcs->allocateProc = &AllocatePlugInBuffer;

@@ -108,6 +108,54 @@ TEST_F(PlugInCallsTest, FilterStopsWhenAbortedBeforeTheFirstCall) {
     EXPECT_EQ(destination, nullptr);
 }
 
+// Acquire and export ------------------------------------------------------------------------------
+
+TEST_F(PlugInCallsTest, AcquireBringsTheImageInWithoutPrepareBelowVersionThree) {
+    TPointerList& list = Scan(TESSERA_TEST_PLUGIN_FOLDER, kAcquireKind);
+    ASSERT_EQ(list.Count(), 1);
+    auto* acquire = static_cast<TPlugInRecord*>(list.At(1));
+    TPaletteImage image;
+    TString255 name;
+    bool dirty = false;
+    EXPECT_NO_FAILURE(AcquireImageWithPlugIn(*acquire, image, nullptr, name, dirty, Callbacks()));
+    EXPECT_EQ(*acquire->GetDataCell(), 1 << kAcquireStart | 1 << kAcquireContinue | 1 << kAcquireFinish);
+    ASSERT_EQ(image.GetWidth(), 3);
+    ASSERT_EQ(image.GetHeight(), 2);
+    EXPECT_EQ(image.GetDepth(), 32);
+    std::vector<uint32_t> pixels = Pixels32(image);
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x00000A14u);
+    EXPECT_EQ(pixels[4] & 0xFFFFFF, uint32_t(120 << 16 | 130 << 8 | 140));
+    float h = 0, v = 0;
+    image.GetDPI(h, v);
+    EXPECT_FLOAT_EQ(h, 72); // the plug-in answered 0.5 dpi
+    EXPECT_STREQ(name.GetText(), "scan");
+    EXPECT_TRUE(dirty);
+}
+
+TEST_F(PlugInCallsTest, ExportHandsGreyRampsAsGrayscaleAndOtherTablesAsIndexedColour) {
+    TPointerList& list = Scan(TESSERA_TEST_PLUGIN_FOLDER, kExportKind);
+    ASSERT_EQ(list.Count(), 1);
+    auto* exporter = static_cast<TPlugInRecord*>(list.At(1));
+    struct Case {
+        int16_t depth;
+        bool offRamp;
+        int16_t mode;
+    };
+    const Case kCases[] = {{8, false, kModeGrayscale},
+                           {8, true, kModeIndexedColor},
+                           {32, false, kModeRGB},
+                           {1, false, kModeBitmap}};
+    for (const Case& c : kCases) {
+        TPaletteImage image;
+        image.Allocate(nullptr, 4, 3, {}, c.depth);
+        if (c.offRamp) image.SetColor(200, RGBColor{0xC800, 0xC900, 0xC800});
+        TString255 name;
+        bool dirty = false;
+        EXPECT_NO_FAILURE(ExportImageWithPlugIn(*exporter, image, name, dirty, Callbacks()));
+        EXPECT_EQ(*exporter->GetDataCell(), c.mode) << c.depth << " " << c.offRamp;
+    }
+}
+
 // Writing -----------------------------------------------------------------------------------------
 
 TEST_F(PlugInCallsTest, WriteReplacesTheFileAndReadsBackEqual) {
@@ -241,6 +289,22 @@ TEST_F(PlugInCallsTest, ImageResourcesHandedBackSetTheResolutionWithinTheirHandl
         float h = 0, v = 0;
         image.GetDPI(h, v);
         EXPECT_FLOAT_EQ(h, 150) << flags;
+    }
+}
+
+TEST_F(PlugInCallsTest, BlocksOutsideTheImageOrItsPlanesAreRefused) {
+    TPlugInRecord* format = FormatEntry(2);
+    ASSERT_NE(format, nullptr);
+    for (int32_t flags : {8, 16}) { // planes 0 to 16; one row past the image
+        TestFormatHead head;
+        head.width = 2, head.height = 2, head.flags = flags;
+        std::string path = WriteTestFile("bad.tfm", head, std::vector<uint8_t>(2 * 3 * 3, 7));
+        TPaletteImage image;
+        auto raised = CatchRaisedFailure(
+            [&] { ReadImageFileWithPlugIn(format, image, nullptr, path.c_str(), Callbacks()); });
+        ASSERT_TRUE(raised) << flags;
+        EXPECT_EQ(raised->Number(), -1) << flags;
+        EXPECT_EQ(raised->Message(), kPlugInSequenceMessage);
     }
 }
 

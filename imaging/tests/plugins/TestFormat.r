@@ -78,3 +78,8 @@ resource '8BIF' 2 { byte 0 0  cstring "Test Format" }
 resource '8BIF' 3 { byte 0 0  cstring "Shared Format" }
 resource '8BIF' 10 { byte 0 0  cstring "Failing Format" }
 resource 'NRPL' 3 { byte 0 }
+// Entry 11: an acquire plug-in of interface version 2; entry 12: an export plug-in.
+resource 'PIMI' 11 { byte 2 0  byte 0 0 0 0 0 0 0 0 0 0 0 0 0 0 }
+resource '8BAM' 11 { byte 0 0  cstring "Test Acquire" }
+resource 'PIMI' 12 { byte 4 0  byte 0 0 0 0 0 0 0 0 0 0 0 0 0 0 }
+resource '8BEM' 12 { byte 0 0  cstring "Test Export" }
