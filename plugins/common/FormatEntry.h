@@ -7,7 +7,7 @@
 // back, keeping the sequence's state behind the plug-in data cell between calls.
 #pragma once
 
-#include "plugins/common/ProvisionalRecord.h" // TODO: imaging/PlugInInterface.h
+#include "imaging/PlugInInterface.h"
 #include "plugins/common/TFormatCodec.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // call sequences that the host drives, the record and the banding live in FormatEntry.
 #pragma once
 
-#include "plugins/common/ProvisionalRecord.h" // TODO: imaging/PlugInInterface.h
+#include "imaging/PlugInInterface.h"
 
 #include <cstdint>
 #include <memory>

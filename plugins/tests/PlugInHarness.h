@@ -3,7 +3,7 @@
 // format record the test fills, with images held as plain byte rows.
 #pragma once
 
-#include "plugins/common/ProvisionalRecord.h" // TODO: imaging/PlugInInterface.h
+#include "imaging/PlugInInterface.h"
 
 #include <cstdint>
 #include <cstring>

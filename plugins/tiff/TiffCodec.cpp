@@ -106,20 +106,24 @@ public:
 private:
     /// How rows are read.
     enum class Path {
-        Scanlines,         ///< strips whose samples are already the interface's layout
-        InvertedScanlines, ///< the same with every bit inverted (the other grey convention)
-        Rgba               ///< libtiff's conversion of anything else to RGBA
+        Scanlines, ///< strips whose samples are already the interface's layout
+        Tiles,     ///< tiles of that layout
+        Rgba       ///< libtiff's conversion of anything else to RGBA
     };
 
     /// The code for a libtiff failure: a refused read or write, else a damaged file.
     int16_t FailureCode(int16_t damaged) const { return fStream.ioFailed ? kFileError : damaged; }
-    void DescribeScanlineImage(uint16_t photometric, uint16_t bits, uint16_t samples,
-                               TImageDescription& image);
+    void DescribeOwnLayout(uint16_t photometric, uint16_t bits, uint16_t samples, TImageDescription& image);
+    void PrepareTiles();
+    void LoadTileRow(int32_t top);
+    void ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count);
 
     TTiffStream fStream;
     TIFF* fTiff = nullptr;
     bool fWriting = false;
     Path fPath = Path::Scanlines;
+    bool fInvert = false; ///< the file uses the other grey convention: every bit is inverted
+    int64_t fBitsPerPixel = 8;
     TIFFRGBAImage fRgba = {};
     bool fRgbaBegun = false;
     int32_t fWidth = 0, fHeight = 0, fNextRow = 0;
@@ -127,6 +131,12 @@ private:
     int64_t fRowBytes = 0;
     std::vector<uint32_t> fRaster;
     std::vector<uint8_t> fRow;
+    // Tiles: the size of one, and every tile of the tile row beginning at `fTileRowTop`.
+    uint32_t fTileWidth = 0, fTileHeight = 0;
+    int64_t fTileRowBytes = 0;
+    std::vector<uint8_t> fTile;
+    std::vector<uint8_t> fTileRow;
+    int32_t fTileRowTop = -1;
 };
 
 TTiffCodec::~TTiffCodec() {
@@ -138,17 +148,17 @@ TTiffCodec::~TTiffCodec() {
         TIFFClose(fTiff);
 }
 
-void TTiffCodec::DescribeScanlineImage(uint16_t photometric, uint16_t bits, uint16_t samples,
-                                       TImageDescription& image) {
+void TTiffCodec::DescribeOwnLayout(uint16_t photometric, uint16_t bits, uint16_t samples,
+                                   TImageDescription& image) {
     image.depth = 8;
     image.planes = int16_t(samples);
-    fPath = Path::Scanlines;
+    fBitsPerPixel = int64_t(bits) * samples;
     if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) {
         // The interface's bitmap sets black bits; its grays run from black.
         image.mode = bits == 1 ? TImageMode::Bitmap : TImageMode::Grayscale;
         image.depth = int16_t(bits);
         const bool whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
-        if (whiteIsZero != (bits == 1)) fPath = Path::InvertedScanlines;
+        fInvert = whiteIsZero != (bits == 1);
     } else if (photometric == PHOTOMETRIC_PALETTE) {
         image.mode = TImageMode::Indexed;
         uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
@@ -187,15 +197,24 @@ void TTiffCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     image.width = fWidth = int32_t(width);
     image.height = fHeight = int32_t(height);
 
-    // Our own layouts come straight from the strips; libtiff converts everything else.
-    const bool strips = !TIFFIsTiled(fTiff) && (planar == PLANARCONFIG_CONTIG || samples == 1);
+    // Our own layouts come straight from the strips or tiles; libtiff converts everything else.
+    // (Its conversion cannot read uncompressed tiles without mapping the file into memory, which
+    // we do not do: a file that shrinks under a mapping stops the program.)
+    const bool contiguous = planar == PLANARCONFIG_CONTIG || samples == 1;
     const bool grey = (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) &&
                       samples == 1 && (bits == 1 || bits == 8);
     const bool palette = photometric == PHOTOMETRIC_PALETTE && samples == 1 && bits == 8;
     const bool rgb = photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4);
-    if (strips && (grey || palette || rgb)) {
-        DescribeScanlineImage(photometric, bits, samples, image);
-        if (TIFFScanlineSize64(fTiff) != uint64_t(image.RowBytes())) FailPlugIn(kCannotRead);
+    if (contiguous && (grey || palette || rgb)) {
+        DescribeOwnLayout(photometric, bits, samples, image);
+        fRowBytes = image.RowBytes();
+        if (TIFFIsTiled(fTiff)) {
+            fPath = Path::Tiles;
+            PrepareTiles();
+        } else {
+            fPath = Path::Scanlines;
+            if (TIFFScanlineSize64(fTiff) != uint64_t(fRowBytes)) FailPlugIn(kCannotRead);
+        }
     } else {
         char message[1024] = {};
         if (!TIFFRGBAImageOK(fTiff, message) || !TIFFRGBAImageBegin(&fRgba, fTiff, 0, message))
@@ -220,18 +239,56 @@ void TTiffCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     fNextRow = 0;
 }
 
+void TTiffCodec::PrepareTiles() {
+    if (!TIFFGetField(fTiff, TIFFTAG_TILEWIDTH, &fTileWidth) ||
+        !TIFFGetField(fTiff, TIFFTAG_TILELENGTH, &fTileHeight))
+        FailPlugIn(kCannotRead);
+    // Tiles of bits must begin on whole bytes; the tile must be the size its layout says, and it
+    // and the row of tiles must fit in the memory we allow the library.
+    if (fTileWidth == 0 || fTileHeight == 0 || (fTileWidth * fBitsPerPixel) % 8 != 0) FailPlugIn(kCannotRead);
+    fTileRowBytes = int64_t(fTileWidth) * fBitsPerPixel / 8;
+    const uint64_t tileBytes = uint64_t(fTileRowBytes) * fTileHeight;
+    if (TIFFTileSize64(fTiff) != tileBytes || tileBytes > uint64_t(kMaxLibraryBlock) ||
+        uint64_t(fRowBytes) * std::min<uint64_t>(fTileHeight, uint64_t(fHeight)) > uint64_t(kMaxLibraryBlock))
+        FailPlugIn(kCannotRead);
+}
+
+void TTiffCodec::LoadTileRow(int32_t top) {
+    const int64_t rows = std::min<int64_t>(fTileHeight, fHeight - top);
+    if (fTile.empty()) {
+        fTile.assign(size_t(fTileRowBytes * fTileHeight), 0);
+        fTileRow.assign(size_t(fRowBytes * std::min<int64_t>(fTileHeight, fHeight)), 0);
+    }
+    for (int64_t left = 0, x = 0; x < fWidth; x += fTileWidth, left += fTileRowBytes) {
+        if (TIFFReadTile(fTiff, fTile.data(), uint32_t(x), uint32_t(top), 0, 0) < 0)
+            FailPlugIn(FailureCode(kCannotRead));
+        const int64_t bytes = std::min(fTileRowBytes, fRowBytes - left);
+        for (int64_t r = 0; r < rows; ++r)
+            std::copy_n(fTile.data() + r * fTileRowBytes, bytes, fTileRow.data() + r * fRowBytes + left);
+    }
+    fTileRowTop = top;
+}
+
 void TTiffCodec::ReadRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
     if (count > fHeight - fNextRow) FailPlugIn(kBadParameters);
-    if (fPath != Path::Rgba) {
-        for (int32_t i = 0; i < count; ++i, ++fNextRow) {
-            uint8_t* row = rows + i * rowBytes;
+    if (fPath == Path::Rgba) return ReadRgbaRows(rows, rowBytes, count);
+    for (int32_t i = 0; i < count; ++i, ++fNextRow) {
+        uint8_t* row = rows + i * rowBytes;
+        if (fPath == Path::Scanlines) {
             if (TIFFReadScanline(fTiff, row, uint32_t(fNextRow), 0) < 0) FailPlugIn(FailureCode(kCannotRead));
-            if (fPath == Path::InvertedScanlines)
-                for (int64_t b = 0; b < fRowBytes; ++b) row[b] = uint8_t(~row[b]);
+        } else {
+            const int32_t top = int32_t(fNextRow / fTileHeight * fTileHeight);
+            if (top != fTileRowTop) LoadTileRow(top);
+            std::copy_n(fTileRow.data() + (fNextRow - top) * fRowBytes, fRowBytes, row);
         }
-        return;
+        if (fInvert)
+            for (int64_t b = 0; b < fRowBytes; ++b) row[b] = uint8_t(~row[b]);
+        if (fBitsPerPixel == 1 && fWidth % 8) row[fRowBytes - 1] &= uint8_t(0xFF << (8 - fWidth % 8));
     }
-    // RGBA: a band of rows from libtiff, one 32-bit word per pixel.
+}
+
+void TTiffCodec::ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
+    // A band of rows from libtiff, one 32-bit word per pixel.
     fRaster.assign(size_t(fWidth) * size_t(count), 0);
     fRgba.row_offset = fNextRow;
     fRgba.col_offset = 0;
