@@ -46,8 +46,9 @@ bool TouchBlock(const PlugInFormatRecord& r) {
         r.hiPlane >= r.planes || r.rowBytes <= 0)
         return false;
     const int64_t width = rect.right - rect.left;
-    const int64_t lastRow = r.depth == 1 ? (width + 7) / 8
-                                         : (width - 1) * r.colBytes + (r.hiPlane - r.loPlane) * r.planeBytes + 1;
+    const int64_t lastRow = r.depth == 1
+                                ? (width + 7) / 8
+                                : (width - 1) * r.colBytes + (r.hiPlane - r.loPlane) * r.planeBytes + 1;
     const int64_t bytes = (rect.bottom - rect.top - 1) * int64_t(r.rowBytes) + lastRow;
     const volatile uint8_t* block = static_cast<const uint8_t*>(r.data);
     for (int64_t i = 0; i < bytes; ++i) (void)block[i];

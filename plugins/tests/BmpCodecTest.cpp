@@ -36,7 +36,7 @@ protected:
     }
 
     TempFolder fFolder{"bmp"};
-    TFormatPlugIn fPlugIn{"BMP.8bi"};
+    TFormatPlugIn fPlugIn{"BMP.so"};
 };
 
 TEST_F(BmpPlugIn, KnownFileReadsAndWritesBackByteForByte) {

@@ -20,9 +20,9 @@ struct Format {
     uint8_t typeCode[4];   // its file type, in the information block's byte order
 };
 const Format kFormats[] = {
-    {"BMP.8bi", "bmp", "BMP", {0, 'P', 'M', 'B'}},
-    {"TIFF.8bi", "tif", "TIFF", {0, 'F', 'I', 'T'}},
-    {"PNG.8bi", "png", "PNG", {0, 'G', 'N', 'P'}},
+    {"BMP.so", "bmp", "BMP", {0, 'P', 'M', 'B'}},
+    {"TIFF.so", "tif", "TIFF", {0, 'F', 'I', 'T'}},
+    {"PNG.so", "png", "PNG", {0, 'G', 'N', 'P'}},
 };
 
 /// BMP and PNG store whole pixels per metre (steps of 0.0254 dpi); TIFF a float.

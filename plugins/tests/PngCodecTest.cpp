@@ -60,7 +60,7 @@ bool WritePng(const std::string& path, const TPngFixture& f) {
 class PngPlugIn : public testing::Test {
 protected:
     TempFolder fFolder{"png"};
-    TFormatPlugIn fPlugIn{"PNG.8bi"};
+    TFormatPlugIn fPlugIn{"PNG.so"};
 };
 
 TEST_F(PngPlugIn, WrittenFilesPassPngcheck) {

@@ -90,7 +90,7 @@ std::vector<uint8_t> Ramp(size_t count, uint8_t first = 1) {
 class TiffPlugIn : public testing::Test {
 protected:
     TempFolder fFolder{"tiff"};
-    TFormatPlugIn fPlugIn{"TIFF.8bi"};
+    TFormatPlugIn fPlugIn{"TIFF.so"};
 };
 
 TEST_F(TiffPlugIn, WrittenFilesPassTiffinfo) {
