@@ -370,7 +370,8 @@ void MdiNoteState(Window* w) {
         // One maximised child at a time, and it is the active one.
         Vector<Window*> others = c->client->children;
         for (Window* o : others)
-            if (o != w && AsWindow(o->Handle()) && IsMaximized(o)) ShowWindow(o->Handle(), SW_RESTORE);
+            if (o != w && AsWindow(o->Handle()) && !o->destroying && IsMaximized(o))
+                ShowWindow(o->Handle(), SW_RESTORE);
         if (!AsWindow(handle)) return;
         if (c->active != w) ActivateChild(*c, w);
         if (AsWindow(handle) && IsMaximized(w)) ShowItems(*c, w);

@@ -204,6 +204,9 @@ void DrawFrameWith(Window* w, LRESULT pressed) {
     FrameLayout l = LayoutFrame(w, width, height);
     HDC dc = GetWindowDC(w->Handle());
     if (!dc) return;
+    // The non-client area only: a window that lays out its own client area keeps it.
+    ExcludeClipRect(dc, w->client.left - w->rect.left, w->client.top - w->rect.top,
+                    w->client.right - w->rect.left, w->client.bottom - w->rect.top);
     Box all{0, 0, width, height};
     if (l.frame == 1) {
         Ring(dc, all, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);
@@ -232,13 +235,10 @@ void DrawFrameWith(Window* w, LRESULT pressed) {
 
 // Moving and sizing -----------------------------------------------------------------------------
 
-// The outline on the screen, inverted (drawing it twice takes it away).
-void InvertOutline(Window* w, const Box& r, int thickness) {
+// The outline on the screen within `clip`, inverted (drawing it twice takes it away).
+void InvertOutline(const Box& clip, const Box& r, int thickness) {
     HDC dc = GetDC(nullptr);
-    if (w->IsChild()) {
-        const Box& p = w->parent->client;
-        IntersectClipRect(dc, p.left, p.top, p.right, p.bottom);
-    }
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
     int t = std::max(1, std::min({thickness, (r.right - r.left) / 2, (r.bottom - r.top) / 2}));
     int width = r.right - r.left, height = r.bottom - r.top;
     PatBlt(dc, r.left, r.top, width, t, DSTINVERT);
@@ -302,8 +302,10 @@ void TrackMoveSize(Window* w, WPARAM command, LPARAM lParam) {
     SetCapture(handle);
     int thickness = std::max(FrameWidth(w->style, w->exStyle, w->IsChild()), GetSystemMetrics(SM_CXFRAME));
     Box start = w->rect, current = start;
+    // A child's outline stays inside its parent's client area.
+    Box clip = w->IsChild() ? w->parent->client : Box{0, 0, ScreenWidth(), ScreenHeight()};
     POINT last = anchor;
-    InvertOutline(w, current, thickness);
+    InvertOutline(clip, current, thickness);
     bool done = false, cancel = false;
     while (!done && !cancel) {
         MSG m;
@@ -314,7 +316,10 @@ void TrackMoveSize(Window* w, WPARAM command, LPARAM lParam) {
             break;
         }
         if (got < 0) break; // nothing will ever come: keep what the pointer did so far
-        if (!AsWindow(handle)) return;
+        if (!AsWindow(handle)) {
+            InvertOutline(clip, current, thickness);
+            return;
+        }
         POINT p = last;
         bool track = false;
         switch (m.message) {
@@ -358,7 +363,10 @@ void TrackMoveSize(Window* w, WPARAM command, LPARAM lParam) {
             if (!IsInput(m.message)) {
                 TranslateMessage(&m);
                 DispatchMessage(&m);
-                if (!AsWindow(handle)) return;
+                if (!AsWindow(handle)) {
+                    InvertOutline(clip, current, thickness);
+                    return;
+                }
             }
             break;
         }
@@ -366,14 +374,14 @@ void TrackMoveSize(Window* w, WPARAM command, LPARAM lParam) {
         if (track && hit != HTNOWHERE) {
             Box next = TrackedRect(start, hit, p.x - anchor.x, p.y - anchor.y, mmi);
             if (!(next == current)) {
-                InvertOutline(w, current, thickness);
+                InvertOutline(clip, current, thickness);
                 current = next;
-                InvertOutline(w, current, thickness);
+                InvertOutline(clip, current, thickness);
             }
             last = p;
         }
     }
-    InvertOutline(w, current, thickness);
+    InvertOutline(clip, current, thickness);
     if (GetCapture() == handle) ReleaseCapture();
     if (!cancel && !(current == w->rect)) {
         const Box& pc = w->parent->client;

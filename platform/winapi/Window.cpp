@@ -181,8 +181,8 @@ void FreeWindow(Window* w) {
 
 // WM_DESTROY goes down the tree; WM_NCDESTROY comes back up it.
 void SendDestroy(Window* w) {
-    MdiNoteDestroy(w);
     w->destroying = true;
+    MdiNoteDestroy(w);
     Send(w, WM_DESTROY, 0, 0);
     Vector<Window*> children = w->children;
     for (Window* c : children)

@@ -288,6 +288,24 @@ TEST_F(NonClientTest, DoubleClickOnTheCaptionMaximisesAndRestores) {
     EXPECT_EQ((Box4{100, 100, 500, 400}), WindowBox(w));
 }
 
+TEST_F(NonClientTest, DefaultFramePaintingLeavesAClientAreaLaidOutByTheWindowAlone) {
+    winapi::InitScreen(320, 240);
+    // A small-caption window that computes its own client area and lets the default paint
+    // its frame, as the floating palettes do.
+    Answer() = [](HWND, UINT m, WPARAM, LPARAM l, LRESULT& r) {
+        if (m != WM_NCCALCSIZE) return false;
+        RECT& c = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
+        c = {c.left + 3, c.top + 12, c.right - 3, c.bottom - 3};
+        r = 0;
+        return true;
+    };
+    HWND w = Overlapped(10, 10, 100, 80, nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU, "Palette");
+    Drain();
+    EXPECT_EQ((Box4{13, 22, 107, 87}), ClientBox(w));
+    SendMessage(w, WM_NCPAINT, 1, 0);
+    EXPECT_TRUE(ScreenPixelsAre({{50, 23, 0xFFFFFF}, {50, 30, 0xFFFFFF}, {50, 15, 0x000080}}));
+}
+
 TEST_F(NonClientTest, UncoveringAFramePaintsItAgain) {
     winapi::InitScreen(320, 240);
     HWND under = Overlapped(10, 10, 200, 80, nullptr, WS_OVERLAPPEDWINDOW, "Ab");
