@@ -378,6 +378,14 @@ void MdiNoteState(Window* w) {
     } else if (c->itemsOf == w) {
         ShowItems(*c, nullptr);
     }
+    if ((w->style & WS_MINIMIZE) && c->active == w) {
+        // A minimised active child hands activation to the next child that is not minimised.
+        for (Window* o : c->client->children)
+            if (o != w && (o->style & WS_VISIBLE) && !(o->style & WS_MINIMIZE) && !o->destroying) {
+                ActivateChild(*c, o);
+                break;
+            }
+    }
 }
 
 void MdiNoteDestroy(Window* w) {

@@ -250,6 +250,15 @@ TEST_F(MdiTest, ClickingAnInactiveChildActivatesIt) {
     (void)b;
 }
 
+TEST_F(MdiTest, MinimisingTheActiveChildActivatesTheNextOne) {
+    HWND a = NewChild("A"), b = NewChild("B");
+    SendMessage(b, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(a, Active());
+    // With every child minimised the last one stays active.
+    SendMessage(a, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(a, Active());
+}
+
 TEST_F(MdiTest, MinimisedChildrenArrangeAlongTheBottom) {
     HWND a = NewChild("A"), b = NewChild("B");
     SendMessage(a, WM_SYSCOMMAND, SC_MINIMIZE, 0);
