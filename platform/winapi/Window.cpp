@@ -636,9 +636,12 @@ BOOL ShowWindow(HWND window, int command) {
     if (resize) flags |= SWP_FRAMECHANGED; // the frame's look follows the state
     if (show != wasVisible || resize) {
         Box p = w->parent->client;
+        bool sameSize = target.right - target.left == w->rect.right - w->rect.left &&
+                        target.bottom - target.top == w->rect.bottom - w->rect.top;
         DoSetWindowPos({w, HWND_TOP, target.left - p.left, target.top - p.top, target.right - target.left,
                         target.bottom - target.top, flags});
-        if (resize && AsWindow(window))
+        // A new size was reported with WM_WINDOWPOSCHANGED; a new state alone is reported here.
+        if (resize && sameSize && AsWindow(window))
             Send(w, WM_SIZE, sizeKind,
                  MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     }

@@ -221,10 +221,14 @@ TEST_F(NonClientTest, MaximisedFrameLiesOutsideTheScreenAndRestoreBringsItBack) 
     EXPECT_TRUE(IsZoomed(w));
     EXPECT_EQ((Box4{-4, -4, 1284, 1028}), WindowBox(w));
     EXPECT_EQ((Box4{0, 38, 1280, 1024}), ClientBox(w));
-    bool maximizedSize = false;
+    int maximizedSizes = 0;
     for (const Record& r : Log())
-        if (r.window == w && r.message == WM_SIZE && r.wParam == SIZE_MAXIMIZED) maximizedSize = true;
-    EXPECT_TRUE(maximizedSize);
+        if (r.window == w && r.message == WM_SIZE) {
+            EXPECT_EQ(SIZE_MAXIMIZED, r.wParam);
+            EXPECT_EQ(MAKELPARAM(1280, 986), r.lParam);
+            ++maximizedSizes;
+        }
+    EXPECT_EQ(1, maximizedSizes);
     // A maximised window's frame does not size it.
     EXPECT_EQ(HTCAPTION, SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(600, 5)));
     SendMessage(w, WM_SYSCOMMAND, SC_RESTORE, 0);
