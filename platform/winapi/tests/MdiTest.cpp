@@ -183,6 +183,14 @@ TEST_F(MdiTest, MaximisedChildFillsTheClientWithItsFrameOutsideAndTitlesTheFrame
               (Box4{after.left, after.top, after.right, after.bottom}));
 }
 
+TEST_F(MdiTest, MaximisedChildFollowsTheSizeOfItsClient) {
+    HWND doc = NewChild("Doc");
+    SendMessage(gClient, WM_MDIMAXIMIZE, WPARAM(doc), 0);
+    MoveWindow(gClient, 10, 10, 500, 300, TRUE);
+    EXPECT_EQ((Box4{0, 0, 500, 300}), ClientSize(doc));
+    EXPECT_EQ((Box4{-4, -23, 504, 304}), InClient(doc));
+}
+
 TEST_F(MdiTest, MaximisedStatePassesToTheNextActiveChild) {
     HWND a = NewChild("A");
     SendMessage(gClient, WM_MDIMAXIMIZE, WPARAM(a), 0);
