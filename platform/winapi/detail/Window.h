@@ -54,7 +54,11 @@ struct Window {
     bool destroying = false;
     HDC ownDC = nullptr; ///< CS_OWNDC
     bool painting = false;
-    bool caretHidden = false; ///< BeginPaint hid the caret
+    bool caretHidden = false;                     ///< BeginPaint hid the caret
+    bool captionActive = false;                   ///< the caption's colours: the last WM_NCACTIVATE
+    bool hiddenByOwner = false;                   ///< hidden while its owner was minimised (WM_SHOWWINDOW)
+    bool restoreMaximized = false;                ///< minimised from the maximised state
+    HICON bigIcon = nullptr, smallIcon = nullptr; ///< WM_SETICON
 
     HWND Handle() { return reinterpret_cast<HWND>(this); }
     bool IsChild() const { return (style & WS_CHILD) != 0; }
@@ -72,6 +76,10 @@ bool IsShown(const Window* w);
 /// The top-level window holding `w`.
 Window* TopLevelOf(Window* w);
 LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+
+/// Places the window at `box` in its parent's client coordinates (SetWindowPos with the
+/// given flags, SWP_NOZORDER and SWP_NOACTIVATE added).
+void PlaceWindow(Window* w, const Box& box, UINT flags = 0);
 
 // Painting (WindowPaint.cpp)
 /// The visible part of the window's client area in screen pixels: clipped by its ancestors,
