@@ -11,7 +11,7 @@ namespace winapi::wm {
 namespace {
 
 struct SystemMenus {
-    Vector<std::pair<Window*, Menu*>> list;
+    Vector<std::pair<Window*, HMENU>> list; ///< handles: a menu the program destroyed is seen as gone
 };
 
 SystemMenus& TheSystemMenus() {
@@ -20,9 +20,12 @@ SystemMenus& TheSystemMenus() {
 }
 
 Menu* FindSystemMenu(Window* w) {
-    std::erase_if(TheSystemMenus().list, [](const auto& e) { return !AsMenu(e.second->Handle()); });
+    std::erase_if(TheSystemMenus().list, [](const auto& e) {
+        Menu* m = AsMenu(e.second);
+        return !m || m->systemOf != e.first; // destroyed by the program (its address may live on)
+    });
     for (auto& [window, menu] : TheSystemMenus().list)
-        if (window == w) return AsMenu(menu->Handle());
+        if (window == w) return AsMenu(menu);
     return nullptr;
 }
 
@@ -30,7 +33,7 @@ void DropSystemMenu(Window* w) {
     auto& list = TheSystemMenus().list;
     auto it = std::find_if(list.begin(), list.end(), [w](const auto& e) { return e.first == w; });
     if (it == list.end()) return;
-    Menu* m = AsMenu(it->second->Handle());
+    Menu* m = AsMenu(it->second);
     list.erase(it);
     if (!m) return;
     DropMenuItemsOf(nullptr, m); // no menu bar keeps opening it
@@ -54,7 +57,7 @@ Menu* MakeSystemMenu(Window* w) {
     }
     Menu* m = AsMenu(h);
     m->systemOf = w;
-    TheSystemMenus().list.push_back({w, m});
+    TheSystemMenus().list.push_back({w, h});
     return m;
 }
 
