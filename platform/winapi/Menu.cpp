@@ -173,8 +173,11 @@ Menu* AsMenu(HMENU handle) {
 void FreeMenu(Menu* m) {
     if (!AsMenu(m->Handle())) return;
     std::erase(TheMenus().all, m);
-    for (MenuItem& i : m->items)
-        if (i.popup && !OwnedByWindow(i.popup)) FreeMenu(i.popup);
+    Vector<MenuItem> items = std::move(m->items);
+    m->items.clear();
+    DropMenuItemsOf(nullptr, m); // no item of another menu goes on opening it
+    for (MenuItem& i : items)
+        if (i.popup && AsMenu(i.popup->Handle()) && !OwnedByWindow(i.popup)) FreeMenu(i.popup);
     m->magic = 0;
     MallocDelete(m);
 }
@@ -213,11 +216,10 @@ char MenuMnemonic(const MenuItem& item) {
     return 0;
 }
 
-void DropMenuItemsOf(Window* w, Menu* system) {
+void DropMenuItemsOf(Window* w, Menu* popup) {
     for (Menu* m : TheMenus().all)
-        std::erase_if(m->items, [&](const MenuItem& i) {
-            return (w && i.target == w) || (system && i.popup == system);
-        });
+        std::erase_if(m->items,
+                      [&](const MenuItem& i) { return (w && i.target == w) || (popup && i.popup == popup); });
 }
 
 HFONT MenuFont() {

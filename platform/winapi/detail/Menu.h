@@ -113,8 +113,9 @@ enum class LoopStart { Highlight, OpenByKey, OpenByMouse };
 uintptr_t RunBarLoop(Window* owner, int firstTitle, LoopStart start);
 /// The menu loop on a popup at a screen point (TrackPopupMenu).
 uintptr_t RunPopupLoop(Window* owner, Menu* popup, POINT at, UINT flags);
-/// Takes out every menu item that refers to the window or opens `system` (its system menu).
-void DropMenuItemsOf(Window* w, Menu* system);
+/// Takes out every menu item that refers to the window (a maximised MDI child's) or opens
+/// `popup`; either may be null.
+void DropMenuItemsOf(Window* w, Menu* popup);
 /// Whether a menu loop runs.
 bool MenuLoopActive();
 /// The loop's popup rectangle of an open menu's item on the screen; false when not open.

@@ -99,8 +99,13 @@ TEST(Menu, DeleteDestroysThePopupRemoveKeepsIt) {
     EXPECT_EQ("plain", Text(m, 0));
     EXPECT_FALSE(DeleteMenu(m, 5, MF_BYPOSITION));
     EXPECT_EQ(1, GetMenuItemCount(m));
-    DestroyMenu(m);
+    // A popup destroyed on its own leaves the menus that opened it.
+    AppendMenu(m, MF_POPUP, reinterpret_cast<uintptr_t>(b), "b");
+    ASSERT_EQ(2, GetMenuItemCount(m));
     DestroyMenu(b);
+    EXPECT_EQ(1, GetMenuItemCount(m));
+    EXPECT_EQ(nullptr, GetSubMenu(m, 1));
+    DestroyMenu(m);
 }
 
 TEST(Menu, EnableAndCheckAnswerThePreviousState) {
