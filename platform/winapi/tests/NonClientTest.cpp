@@ -10,9 +10,12 @@ namespace {
 using namespace windowtest;
 using namespace winapi::testing;
 
-// A menu bar handle as the window manager sees it; the placeholder menu bar is one row high.
-// FIXME: a menu from CreateMenu once the menus are in.
-const HMENU kMenu = reinterpret_cast<HMENU>(uintptr_t(0x4D454E55));
+// A one-title menu bar: one row high.
+HMENU NewMenuBar() {
+    HMENU menu = CreateMenu();
+    AppendMenu(menu, MF_STRING, 1, "&File");
+    return menu;
+}
 
 struct Box4 {
     LONG left, top, right, bottom;
@@ -53,7 +56,7 @@ protected:
 };
 
 TEST_F(NonClientTest, OverlappedWindowWithMenuHasFrameCaptionAndMenuBarAroundItsClientArea) {
-    HWND w = Overlapped(100, 100, 400, 300, kMenu);
+    HWND w = Overlapped(100, 100, 400, 300, NewMenuBar());
     EXPECT_EQ((Box4{104, 142, 496, 396}), ClientBox(w));
     RECT r{104, 142, 496, 396};
     ASSERT_TRUE(AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, TRUE));
@@ -103,7 +106,7 @@ TEST_F(NonClientTest, ScrollBarsAndChildBordersTakeRoomFromTheClientArea) {
 }
 
 TEST_F(NonClientTest, HitTestAnswersThePartUnderEachPoint) {
-    HWND w = Overlapped(100, 100, 400, 300, kMenu);
+    HWND w = Overlapped(100, 100, 400, 300, NewMenuBar());
     struct Case {
         int x, y;
         LRESULT hit;
@@ -214,7 +217,7 @@ TEST_F(NonClientTest, EscapeLeavesTheWindowWhereItWas) {
 }
 
 TEST_F(NonClientTest, MaximisedFrameLiesOutsideTheScreenAndRestoreBringsItBack) {
-    HWND w = Overlapped(100, 100, 400, 300, kMenu);
+    HWND w = Overlapped(100, 100, 400, 300, NewMenuBar());
     Drain();
     Log().clear();
     SendMessage(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
