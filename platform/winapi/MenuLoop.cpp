@@ -77,7 +77,7 @@ std::pair<String, String> SplitAtTab(const String& text) {
     return {text.substr(0, tab), text.substr(tab + 1)};
 }
 
-int TextWidth(HDC dc, const String& text) {
+int ItemTextWidth(HDC dc, const String& text) {
     if (text.empty()) return 0;
     RECT r{0, 0, 0, 0};
     DrawText(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_CALCRECT);
@@ -259,8 +259,8 @@ SIZE LayOutPopup(Loop& loop, Level& l) {
             }
         } else {
             auto [label, accel] = SplitAtTab(item.text);
-            labels[i] = TextWidth(dc, label);
-            accels[i] = TextWidth(dc, accel);
+            labels[i] = ItemTextWidth(dc, label);
+            accels[i] = ItemTextWidth(dc, accel);
             heights[i] = textHeight;
         }
     }
@@ -731,7 +731,7 @@ void Pump(Loop& loop) {
 
 // Runs the loop whose opening `begin` does; answers the chosen command.
 template <typename Begin>
-uintptr_t Run(Loop& loop, Begin begin) {
+uintptr_t RunMenuLoop(Loop& loop, Begin begin) {
     if (gLoop || !loop.owner) return 0;
     RegisterPopupClass();
     gLoop = &loop;
@@ -793,7 +793,7 @@ uintptr_t RunBarLoop(Window* owner, int firstTitle, LoopStart start) {
     Loop loop;
     loop.owner = owner;
     loop.bar = owner && !owner->IsChild() ? AsMenu(owner->menu) : nullptr;
-    return Run(loop, [&] {
+    return RunMenuLoop(loop, [&] {
         Menu* first = loop.bar ? loop.bar : PreparedSystemMenu(owner);
         if (first) Send(owner, WM_INITMENU, reinterpret_cast<WPARAM>(first->Handle()), 0);
         if (gLoop != &loop || !IsWindow(loop.ownerHandle)) return;
@@ -819,7 +819,7 @@ uintptr_t RunPopupLoop(Window* owner, Menu* popup, POINT at, UINT flags) {
     loop.owner = owner;
     loop.popupMode = true;
     loop.flags = flags;
-    return Run(loop, [&] {
+    return RunMenuLoop(loop, [&] {
         Send(owner, WM_INITMENU, reinterpret_cast<WPARAM>(popup->Handle()), 0);
         if (gLoop != &loop || !IsWindow(loop.ownerHandle) || !AsMenu(popup->Handle())) {
             End(loop);

@@ -113,10 +113,6 @@ WPARAM MouseKeys(uint8_t buttons) {
     return k;
 }
 
-bool Contains(const Box& b, POINT p) {
-    return p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
-}
-
 // Descendants first, then the window itself; a window answering HTTRANSPARENT passes the
 // point on to the next sibling below it, or else its parent.
 bool HitTest(Window* level, POINT p, Window*& target, LRESULT& hit) {

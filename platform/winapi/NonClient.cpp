@@ -11,10 +11,6 @@
 namespace winapi::wm {
 namespace {
 
-bool Contains(const Box& b, POINT p) {
-    return p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
-}
-
 Box Inset(const Box& b, int d) {
     return {b.left + d, b.top + d, b.right - d, b.bottom - d};
 }

@@ -1770,6 +1770,19 @@ struct MDICREATESTRUCT {
     int cy;
     DWORD style;
     LPARAM lParam;
+};
+
+extern "C" {
+
+/// The frame window's default: sizes the MDI client to the client area, passes the maximised
+/// child's system commands and menu-bar items on, then DefWindowProc.
+LRESULT DefFrameProc(HWND frame, HWND mdiClient, UINT message, WPARAM wParam, LPARAM lParam);
+/// An MDI child's default: activation through its MDI client, maximising with the frame's menu
+/// bar and title, closing, Ctrl+F6 and its maximised geometry; then DefWindowProc.
+LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // extern "C"
+
 // ---------------------------------------------------------------------------------------------
 // Menus: menu bars, popup menus, the system menu and the menu loop, drawn by the window manager.
 // A menu handle stays valid until DestroyMenu (a menu set on a window is not destroyed with it).
@@ -1851,12 +1864,6 @@ struct DRAWITEMSTRUCT {
 
 extern "C" {
 
-/// The frame window's default: sizes the MDI client to the client area, passes the maximised
-/// child's system commands and menu-bar items on, then DefWindowProc.
-LRESULT DefFrameProc(HWND frame, HWND mdiClient, UINT message, WPARAM wParam, LPARAM lParam);
-/// An MDI child's default: activation through its MDI client, maximising with the frame's menu
-/// bar and title, closing, Ctrl+F6 and its maximised geometry; then DefWindowProc.
-LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
 /// Destroys the menu and the popups its items open.

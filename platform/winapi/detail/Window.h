@@ -64,6 +64,11 @@ struct Window {
     bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
 
+/// The point lies in the box: left and top edges in, right and bottom edges out.
+inline bool Contains(const Box& b, POINT p) {
+    return p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
+}
+
 /// The live window of a handle; null otherwise (the desktop too).
 Window* AsWindow(HWND handle);
 /// The desktop: the parent of every top-level window, the whole screen.
