@@ -287,3 +287,67 @@ TEST_F(MdiTest, FrameSizeFitsTheClientIntoItsClientArea) {
 }
 
 } // namespace
+
+namespace {
+
+// The items of a menu bar as (is a bitmap item, command) pairs; a popup's command is -1.
+std::vector<std::pair<bool, UINT>> BarItems(HMENU bar) {
+    std::vector<std::pair<bool, UINT>> items;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+        items.push_back({(GetMenuState(bar, UINT(i), MF_BYPOSITION) & MF_BITMAP) != 0,
+                         GetMenuItemID(bar, i)});
+    return items;
+}
+
+HMENU PopupWith(const char* text) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 100, text);
+    return popup;
+}
+
+TEST_F(MdiTest, MaximisedChildPutsItsSystemBoxFirstAndItsButtonsLastInTheFramesMenuBar) {
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<uintptr_t>(PopupWith("New")), "&File");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<uintptr_t>(PopupWith("Undo")), "&Edit");
+    ASSERT_TRUE(SetMenu(fFrame, bar));
+    HWND doc = NewChild("Doc");
+    SendMessage(doc, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    BOOL maximized = FALSE;
+    EXPECT_EQ(doc, Active(&maximized));
+    EXPECT_TRUE(maximized);
+
+    const std::vector<std::pair<bool, UINT>> expected = {
+        {true, UINT(-1)},         {false, UINT(-1)},        {false, UINT(-1)},
+        {true, UINT(SC_MINIMIZE)}, {true, UINT(SC_RESTORE)}, {true, UINT(SC_CLOSE)}};
+    EXPECT_EQ(expected, BarItems(bar));
+
+    // The system box: frame 4 + border 1 from the left, below frame 4 + caption 19, 18 wide.
+    RECT frame, box;
+    GetWindowRect(fFrame, &frame);
+    ASSERT_TRUE(GetMenuItemRect(fFrame, bar, 0, &box));
+    EXPECT_EQ(5, box.left - frame.left);
+    EXPECT_EQ(23, box.top - frame.top);
+    EXPECT_EQ(18, box.right - box.left);
+
+    // A menu-bar reset deletes every item but the bitmap items, then inserts its menus after the
+    // first item: the child's items keep their places.
+    for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i)
+        if (!(GetMenuState(bar, UINT(i), MF_BYPOSITION) & MF_BITMAP)) DeleteMenu(bar, UINT(i), MF_BYPOSITION);
+    EXPECT_EQ(4, GetMenuItemCount(bar));
+    InsertMenu(bar, 1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<uintptr_t>(PopupWith("Open")), "&File");
+    InsertMenu(bar, 2, MF_BYPOSITION | MF_POPUP, reinterpret_cast<uintptr_t>(PopupWith("Copy")), "&Edit");
+    EXPECT_EQ(expected, BarItems(bar));
+
+    // Restoring the child takes its items out again.
+    SendMessage(doc, WM_SYSCOMMAND, SC_RESTORE, 0);
+    const std::vector<std::pair<bool, UINT>> restored = {{false, UINT(-1)}, {false, UINT(-1)}};
+    EXPECT_EQ(restored, BarItems(bar));
+
+    // So does destroying it while maximised.
+    SendMessage(doc, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(6, GetMenuItemCount(bar));
+    SendMessage(gClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
+    EXPECT_EQ(restored, BarItems(bar));
+}
+
+} // namespace
