@@ -12,53 +12,16 @@ namespace harness = winapi::testing;
 namespace wm = winapi::wm;
 
 constexpr int kFrame = 4, kCaption = 19;
-constexpr LRESULT kHtMenu = 5;
-constexpr UINT kNcLButtonDown = 0x00A1;
 constexpr uintptr_t kStepTimer = 78;
 
-// A window procedure standing for the frames to come: a sizing frame, a caption and the menu
-// bar around the client area, the bar's hit code, and the menu keys and system commands
-// handed to the menus as the default procedure will hand them.
+// The frame's procedure: records, lets a test answer, and leaves the frame, the menu bar and the
+// menu keys to DefWindowProc; system commands other than the menu's are recorded only, so that
+// choosing Close or Size from the system menu leaves the frame in place.
 LRESULT FramedProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     Log().push_back({h, m, wp, lp});
     LRESULT answer;
     if (Answer() && Answer()(h, m, wp, lp, answer)) return answer;
-    wm::Window* w = wm::AsWindow(h);
-    switch (m) {
-    case WM_NCCALCSIZE: {
-        RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0];
-        int width = r.right - r.left - 2 * kFrame;
-        r = {r.left + kFrame, r.top + kFrame + kCaption, r.right - kFrame, r.bottom - kFrame};
-        r.top += wm::MenuBarHeight(w, width);
-        return 0;
-    }
-    case WM_NCHITTEST: {
-        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        wm::Box bar = wm::MenuBarBox(w);
-        int x = p.x - w->rect.left, y = p.y - w->rect.top;
-        if (x >= bar.left && x < bar.right && y >= bar.top && y < bar.bottom) return kHtMenu;
-        break;
-    }
-    case kNcLButtonDown:
-        if (wp == WPARAM(kHtMenu)) {
-            SendMessage(h, WM_SYSCOMMAND, wm::kScMouseMenu, lp);
-            return 0;
-        }
-        break;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-        if (wm::HandleMenuKey(w, m, wp, lp)) return 0;
-        break;
-    case WM_SYSCOMMAND:
-        if ((wp & 0xFFF0) == wm::kScKeyMenu || (wp & 0xFFF0) == wm::kScMouseMenu) {
-            wm::TrackMenuBar(w, wp, lp);
-            return 0;
-        }
-        return 0; // no closing or sizing here
-    }
+    if (m == WM_SYSCOMMAND && (wp & 0xFFF0) != wm::kScKeyMenu && (wp & 0xFFF0) != wm::kScMouseMenu) return 0;
     return DefWindowProc(h, m, wp, lp);
 }
 
