@@ -94,3 +94,13 @@ public:
 protected:
     ~IComponentPersist() = default;
 };
+
+/// Told the full path of the module file the object came from, right after the object is made.
+class IComponentModulePath : public IUnknown {
+public:
+    /// `path` is a C string owned by the host, valid during the call.
+    virtual HRESULT SetModulePath(const char* path) = 0;
+
+protected:
+    ~IComponentModulePath() = default;
+};

@@ -1,6 +1,7 @@
 // components/TComponentRegistry.cpp
 #include "components/TComponentRegistry.h"
 
+#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
 #include "components/RequiredComponents.h"
 #include "components/TExternalComponent.h"
@@ -122,7 +123,7 @@ TExternalComponent* TComponentInfo::NewInstance() {
         return instance;
     }
     case Kind::COM: {
-        IUnknown* object = NewCOMObject();
+        IUnknown* object = CreatePlugInObject();
         if (!object) return nullptr;
         TExternalComponent* instance = fInstanceFactory ? fInstanceFactory() : nullptr;
         if (!instance) {
@@ -152,6 +153,18 @@ IUnknown* TComponentInfo::NewCOMObject() {
     }
     ++owner->fObjectCount;
     return static_cast<IUnknown*>(object);
+}
+
+IUnknown* TComponentInfo::CreatePlugInObject() {
+    IUnknown* object = NewCOMObject();
+    if (!object || !fModule || fModule->GetPath().GetByteLength() == 0) return object;
+    void* pathInterface = nullptr;
+    if (SUCCEEDED(object->QueryInterface(IID_IComponentModulePath, &pathInterface)) && pathInterface) {
+        auto* modulePath = static_cast<IComponentModulePath*>(pathInterface);
+        modulePath->SetModulePath(fModule->GetPath().GetText());
+        modulePath->Release();
+    }
+    return object;
 }
 
 void TComponentInfo::Unload() {

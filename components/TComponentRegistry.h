@@ -86,6 +86,9 @@ public:
     /// The bare plug-in object of a COM component (one more object counted on success); null
     /// for other kinds and on any failure.
     IUnknown* NewCOMObject();
+    /// `NewCOMObject`, then the object is told its module file's full path when it offers
+    /// `IComponentModulePath` and the module has a file. Null when no object was made.
+    IUnknown* CreatePlugInObject();
     /// The parameter map, loaded on first use and kept (an alias answers its target's); an
     /// empty map when the component has none.
     TDynamicArray* GetParamMap();

@@ -149,9 +149,7 @@ void TExternalObject::CopyObjectTo(TExternalObject* target, bool clone) {
             lost = object;
             object = nullptr;
         }
-        // FIXME: the descriptor's CreatePlugInObject (which also tells the object its module's
-        // path) once the registry offers it.
-        if (!object && fInfo) object = fInfo->NewCOMObject();
+        if (!object && fInfo) object = fInfo->CreatePlugInObject();
     }
     target->fInfo = fInfo;
     target->SetPlugInObject(object);

@@ -104,7 +104,11 @@ TEST_F(ExtensionScanTest, ComRecordRegistersWithItsTextsAndMakesTheModuleCompone
 
     TExternalComponent* instance = fRegistry->NewComponent('lite', 'test');
     ASSERT_NE(nullptr, instance);
-    EXPECT_EQ(4242, static_cast<ITestComponent*>(instance->GetPlugInObject())->GetAnswer());
+    auto* object = static_cast<ITestComponent*>(instance->GetPlugInObject());
+    EXPECT_EQ(4242, object->GetAnswer());
+    // The new object was told the module file it came from.
+    EXPECT_STREQ(info->GetModule()->GetPath().GetText(), object->GetToldModulePath());
+    EXPECT_EQ('/', object->GetToldModulePath()[0]);
     delete instance;
     DeleteComponentRegistry();
     EXPECT_FALSE(IsModuleLoaded(TESSERA_TEST_MODULE));

@@ -2,6 +2,7 @@
 //
 // It includes only the COM interface headers and the C++ run time: every object is counted so
 // that the host's tests can tell the module was freed with nothing left alive.
+#include "components/ComponentInterfaces.h"
 #include "extension_api/IHostServices.h"
 #include "extensions/testmodule/TestObject.h"
 
@@ -17,13 +18,18 @@ std::atomic<int32_t> gInitCalls{0};
 // Valid from "DllInitVTCom" until the host shuts its extension interfaces down.
 IHostServices* gHost = nullptr;
 
-class TTestComponent final : public ITestComponent {
+class TTestComponent final : public ITestComponent, public IComponentModulePath {
 public:
     TTestComponent() { ++gLiveObjects; }
     HRESULT QueryInterface(const IID& iid, void** object) override {
         if (!object) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_ITestComponent) {
             *object = static_cast<ITestComponent*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (iid == IID_IComponentModulePath) {
+            *object = static_cast<IComponentModulePath*>(this);
             AddRef();
             return S_OK;
         }
@@ -40,9 +46,16 @@ public:
         return left;
     }
     int32_t GetAnswer() override { return 4242; }
+    const char* GetToldModulePath() override { return fModulePath; }
+    HRESULT SetModulePath(const char* path) override {
+        if (!path) return E_POINTER;
+        std::strncpy(fModulePath, path, sizeof fModulePath - 1);
+        return S_OK;
+    }
 
 private:
     std::atomic<ULONG> fCount{1};
+    char fModulePath[4096] = {};
 };
 
 class TTestFactory final : public IClassFactory {

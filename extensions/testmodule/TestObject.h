@@ -15,6 +15,8 @@ class ITestComponent : public IUnknown {
 public:
     /// 4242.
     virtual int32_t GetAnswer() = 0;
+    /// The module path the host told the object; empty when it told none.
+    virtual const char* GetToldModulePath() = 0;
 
 protected:
     ~ITestComponent() = default;
