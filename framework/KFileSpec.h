@@ -2,7 +2,7 @@
 // files and asks about them; the platform layer implements it (`KPlatform::NewFileSpec`).
 //
 // FIXME: only the operations that start-up and the main loop use are declared so far; the
-// file-specification work adds the others in their slot order, the file-type table and the
+// work on file specifications adds the others in their slot order, the file-type table and the
 // operations implemented here (name prefixes, free space, `CopyFileContents`).
 #pragma once
 
@@ -39,7 +39,7 @@ public:
     virtual void SetCreator(OSType creator);
     /// Whether the entry is a folder.
     virtual bool IsFolder();
-    /// A new specification (owned by the caller) of the same path with the extension "DTA".
+    /// A new file specification (owned by the caller) of the same path with the extension "DTA".
     virtual KFileSpec* NewResourceFileSpec();
 
     /// The document kind: the file-type table's key for the file's type, else the file's own

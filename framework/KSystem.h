@@ -86,7 +86,7 @@ public:
     virtual void SetFrameState(int16_t state);
     /// 3 minimised, 2 maximised, else 1. 2 here.
     virtual int16_t GetFrameState();
-    /// The program file's specification (owned by the system object); null when none.
+    /// The file specification of the program file (owned by the system object); null when none.
     virtual KFileSpec* GetProgramFileSpec();
     /// The second program file specification (the preferences file's folder). Here
     /// `GetProgramFileSpec`.

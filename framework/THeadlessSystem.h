@@ -1,5 +1,5 @@
-// framework/THeadlessSystem.h - the platform without a display: the system object, file
-// specifications and platform calls for tests and for runs that show nothing.
+// framework/THeadlessSystem.h - the platform without a display: the system object,
+// file specifications over POSIX paths and the platform calls, for tests and runs showing nothing.
 //
 // Events come from a script (`QueueEvent`); the calls the framework makes are recorded as short
 // texts in order ("Init", "ReportMissingFile /path/tessera.DTA", ...), so that a test reads what
