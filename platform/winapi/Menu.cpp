@@ -226,6 +226,23 @@ HFONT MenuFont() {
     return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+void SendDrawMenuItem(Window* owner, Menu* m, const MenuItem& item, UINT action, bool selected, HDC dc,
+                      const Box& box) {
+    UINT state = (selected ? ODS_SELECTED : 0) | ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0) |
+                 ((item.flags & MF_DISABLED) ? ODS_DISABLED : 0) |
+                 ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0);
+    DRAWITEMSTRUCT dis{ODT_MENU,
+                       0,
+                       UINT(item.id),
+                       action,
+                       state,
+                       reinterpret_cast<HWND>(m->Handle()),
+                       dc,
+                       {box.left, box.top, box.right, box.bottom},
+                       item.data};
+    Send(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+}
+
 } // namespace winapi::wm
 
 using namespace winapi;

@@ -115,19 +115,7 @@ void DrawTitle(Window* w, Menu* m, size_t index, const Box& box, HDC dc, bool se
     const MenuItem& item = m->items[index];
     bool grayed = (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
     if (item.flags & MF_OWNERDRAW) {
-        UINT state = (selected ? ODS_SELECTED : 0) | ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0) |
-                     ((item.flags & MF_DISABLED) ? ODS_DISABLED : 0) |
-                     ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0);
-        DRAWITEMSTRUCT dis{ODT_MENU,
-                           0,
-                           UINT(item.id),
-                           ODA_DRAWENTIRE,
-                           state,
-                           reinterpret_cast<HWND>(m->Handle()),
-                           dc,
-                           {box.left, box.top, box.right, box.bottom},
-                           item.data};
-        Send(w, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        SendDrawMenuItem(w, m, item, ODA_DRAWENTIRE, selected, dc, box);
         return;
     }
     if (item.flags & MF_BITMAP) {

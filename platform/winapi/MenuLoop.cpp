@@ -123,19 +123,7 @@ void DrawPopupItem(Loop& loop, Level& l, size_t index, HDC dc, UINT action) {
     const Box& b = l.boxes[index];
     bool selected = l.selected == int(index);
     if (item.flags & MF_OWNERDRAW) {
-        UINT state = (selected ? ODS_SELECTED : 0) | ((item.flags & MF_GRAYED) ? ODS_GRAYED : 0) |
-                     ((item.flags & MF_DISABLED) ? ODS_DISABLED : 0) |
-                     ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0);
-        DRAWITEMSTRUCT dis{ODT_MENU,
-                           0,
-                           UINT(item.id),
-                           action,
-                           state,
-                           reinterpret_cast<HWND>(l.menu->Handle()),
-                           dc,
-                           {b.left, b.top, b.right, b.bottom},
-                           item.data};
-        Send(loop.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        SendDrawMenuItem(loop.owner, l.menu, item, action, selected, dc, b);
         return;
     }
     if (item.flags & MF_SEPARATOR) {

@@ -72,6 +72,10 @@ struct Menu {
 
 /// The live menu of a handle; null otherwise.
 Menu* AsMenu(HMENU handle);
+/// Asks `owner` to draw the owner-drawn item of `m` in `box` (WM_DRAWITEM with `action`; the
+/// item's state bits, ODS_SELECTED when `selected`).
+void SendDrawMenuItem(Window* owner, Menu* m, const MenuItem& item, UINT action, bool selected, HDC dc,
+                      const Box& box);
 /// Destroys a menu and the popups of its items (system menus of live windows are kept).
 void FreeMenu(Menu* m);
 /// The item named by position (MF_BYPOSITION) or by command (searched into popups): its menu
