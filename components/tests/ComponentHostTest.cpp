@@ -3,7 +3,7 @@
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
-#include "components/tests/AlertRecorder.h"
+#include "foundation/tests/support/AlertRecorder.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestModuleFixture.h"
 #include "extensions/testmodule/TestObject.h"
@@ -59,7 +59,7 @@ TEST_F(ComponentHostTest, StartsInOrderAndFreesTheModulesAtExit) {
     TProgramResources program(
         ProgramResourcesWith({{'reqX', 1000, Longs({'lite', 'test', 1, 'rend', 'zbuf', 1})}}));
     EXPECT_NO_FAILURE(StartComponentHost(fStartup));
-    EXPECT_TRUE(fAlerts.alerts.empty());
+    EXPECT_TRUE(fAlerts.shown.empty());
     TComponentRegistry* registry = GetComponentRegistry();
     ASSERT_NE(nullptr, registry);
     EXPECT_NE(nullptr, registry->FindComponent('lite', 'test')); // registered by the scan
@@ -85,7 +85,7 @@ TEST_F(ComponentHostTest, MissingRequiredComponentShowsAlert1002AndEndsSilently)
     EXPECT_EQ(0, raised->Number());
     EXPECT_EQ(kSilentFailureMessage, raised->Message());
     const std::vector<std::pair<int16_t, std::string>> expected = {{1002, ""}};
-    EXPECT_EQ(expected, fAlerts.alerts);
+    EXPECT_EQ(expected, fAlerts.IdsAndFirstTexts());
 }
 
 TEST_F(ComponentHostTest, SafeStartRegistersOnlyRequiredComponents) {
@@ -131,7 +131,7 @@ TEST(ComponentHost, ProgramResourceFileHoldsWhatStartUpReads) {
     TString255 folderName;
     GetIndexedString(folderName, 9950, 1);
     EXPECT_GT(folderName.GetByteLength(), 0);
-    EXPECT_TRUE(alerts.alerts.empty());
+    EXPECT_TRUE(alerts.shown.empty());
     ShutDownComponentHost();
 }
 

@@ -3,7 +3,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TPlugInModule.h"
-#include "components/tests/AlertRecorder.h"
+#include "foundation/tests/support/AlertRecorder.h"
 #include "components/tests/ComponentRecords.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestModuleFixture.h"
@@ -89,7 +89,7 @@ TEST_F(ExtensionScanTest, ComRecordRegistersWithItsTextsAndMakesTheModuleCompone
     fResources.Add('GUID', 300, MakeGuids(IID_ITestComponent, CLSID_TestComponent));
     fResources.Add('Cmpp', 300, {9, 8, 7});
     EXPECT_EQ(1, LoadModuleComponents(fResources, fModule, 'COMP', fContext));
-    EXPECT_TRUE(fAlerts.alerts.empty());
+    EXPECT_TRUE(fAlerts.shown.empty());
 
     TComponentInfo* info = fRegistry->FindComponent('lite', 'test');
     ASSERT_NE(nullptr, info);
@@ -125,7 +125,7 @@ TEST_F(ExtensionScanTest, LevelCheckRefusesWithAlertsAndGoesOn) {
     LoadModuleComponents(fResources, fModule, 'Comp', fContext);
     const std::vector<std::pair<int16_t, std::string>> expected = {
         {1004, "One above"}, {1003, "Too old"}, {1004, "Unlisted"}, {1003, "Level zero"}};
-    EXPECT_EQ(expected, fAlerts.alerts);
+    EXPECT_EQ(expected, fAlerts.IdsAndFirstTexts());
     EXPECT_NE(nullptr, fRegistry->FindComponent('lite', 'ok  '));
     EXPECT_EQ(nullptr, fRegistry->FindComponent('lite', 'high'));
     EXPECT_EQ(nullptr, fRegistry->FindComponent('lite', 'lvl0'));

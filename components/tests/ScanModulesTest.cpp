@@ -3,7 +3,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TPlugInModule.h"
-#include "components/tests/AlertRecorder.h"
+#include "foundation/tests/support/AlertRecorder.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestModuleFixture.h"
 #include "extensions/testmodule/TestObject.h"
@@ -137,7 +137,7 @@ TEST(ScanExtensionModules, ReadsItsInputsFromTheProgramResources) {
         registry->RegisterFamily("Lights", 'lite', nullptr, &NewTestInstance, 'spot', nullptr);
         EXPECT_EQ(c.scanned, ScanExtensionModules(programFolder.Path().c_str(), nullptr));
         EXPECT_EQ(c.registered, registry->FindComponent('lite', 'test') != nullptr);
-        EXPECT_EQ(c.alert, alerts.alerts.empty() ? 0 : alerts.alerts.front().first);
+        EXPECT_EQ(c.alert, alerts.shown.empty() ? 0 : alerts.shown.front().id);
         DeleteComponentRegistry();
     }
 }
@@ -165,7 +165,7 @@ TEST_F(ScanModulesTest, ModuleWithDamagedDescriptionsIsReportedAndTheScanGoesOn)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     TAlertRecorder alerts;
     EXPECT_NO_FAILURE(EXPECT_TRUE(ScanExtensionFolders(fFolder.c_str(), fContext)));
-    EXPECT_EQ(1u, alerts.alerts.size());
+    EXPECT_EQ(1u, alerts.shown.size());
     EXPECT_STREQ("Bad.so", FailureParamText().GetText());
     EXPECT_NE(nullptr, fRegistry->FindComponent('lite', 'test')); // the next module still registers
 }

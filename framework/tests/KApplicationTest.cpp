@@ -7,6 +7,7 @@
 #include "foundation/Memory.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/Threads.h"
+#include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KSystem.h"
@@ -23,23 +24,6 @@
 
 namespace {
 
-// Counts the failure alerts (a repeat within 180 ticks only beeps: that counts as well).
-class TAlertCounter final : public KFailureAlertServices {
-public:
-    TAlertCounter() { fPrevious = SetFailureAlertServices(this); }
-    ~TAlertCounter() { SetFailureAlertServices(fPrevious); }
-    bool GetErrorRanges(int16_t, std::span<const uint8_t>&) override { return false; }
-    bool GetIndexedString(int16_t, int16_t, TErrorText&) override { return false; }
-    bool GetCommandText(int16_t, TErrorText&) override { return false; }
-    void ShowAlert(int16_t id, const TErrorText&, const TErrorText&, const TErrorText&) override {
-        alerts.push_back(id);
-    }
-    void Beep() override { alerts.push_back(0); }
-    std::vector<int16_t> alerts;
-
-private:
-    KFailureAlertServices* fPrevious;
-};
 
 // The application with its hooks recorded in the platform's record.
 class TRecordingApplication : public KApplication {
@@ -221,12 +205,12 @@ TEST(KApplication, StartUpOpensTheResourceFileBesideTheProgram) {
 
 TEST(KApplication, MissingResourceFileGivesOneMissingFileAlertAndEndsStartUp) {
     ProgramFolder folder(false);
-    TAlertCounter alerts;
+    TAlertRecorder alerts; // a repeat within 180 ticks only beeps: that counts too
     THeadlessPlatform platform(folder.ProgramPath().c_str());
     auto* application = new TRecordingApplication(platform);
     application->StartUp();
     EXPECT_TRUE(application->reported.empty());
-    EXPECT_TRUE(alerts.alerts.empty());
+    EXPECT_EQ(0u, alerts.Count());
     application->Terminate();
 
     const std::string beside = folder.ProgramPath().substr(0, folder.ProgramPath().size() - 7);
@@ -315,7 +299,7 @@ TEST(KApplication, EventsRunByPriorityAroundThePollCommand) {
 
 TEST(KApplication, FailureInNestedEventIsReportedOnceAndTheLoopGoesOn) {
     THeadlessPlatform platform("/nowhere/tessera");
-    TAlertCounter alerts;
+    TAlertRecorder alerts; // a repeat within 180 ticks only beeps: that counts too
     auto* application = new TRecordingApplication(platform);
     application->SetOpenUntitledAtStart(false);
 
@@ -337,14 +321,14 @@ TEST(KApplication, FailureInNestedEventIsReportedOnceAndTheLoopGoesOn) {
 
     EXPECT_EQ((std::vector<std::string>{"outer", "inner", "next"}), ran);
     EXPECT_EQ(std::vector<int16_t>{-30001}, application->reported);
-    EXPECT_EQ(1u, alerts.alerts.size());
+    EXPECT_EQ(1u, alerts.Count());
     EXPECT_EQ(0, application->GetProcessingDepth());
     delete application;
 }
 
 TEST(KApplication, SilentFailureIsNotShown) {
     THeadlessPlatform platform("/nowhere/tessera");
-    TAlertCounter alerts;
+    TAlertRecorder alerts; // a repeat within 180 ticks only beeps: that counts too
     auto* application = new TRecordingApplication(platform);
     application->SetOpenUntitledAtStart(false);
     application->PostEvent(new TTestEvent(64, [] { Failure(0, kSilentFailureMessage); }));
@@ -352,7 +336,7 @@ TEST(KApplication, SilentFailureIsNotShown) {
     application->PostEvent(new KQuitCommand);
     application->Run();
     EXPECT_EQ(std::vector<int16_t>{-30002}, application->reported); // code 0 is never reported
-    EXPECT_TRUE(alerts.alerts.empty());
+    EXPECT_EQ(0u, alerts.Count());
     delete application;
 }
 
