@@ -3,15 +3,10 @@
 
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
+#include "foundation/ResourceFile.h"
 
 namespace {
 
-uint32_t Long(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-uint16_t Short(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
 
 /// A length-prefixed string in a field of `fieldSize` bytes.
 void ReadFieldString(const uint8_t* field, int32_t fieldSize, TString& text) {
@@ -21,9 +16,9 @@ void ReadFieldString(const uint8_t* field, int32_t fieldSize, TString& text) {
 }
 
 void ReadGuid(const uint8_t* p, GUID& guid) {
-    guid.Data1 = Long(p);
-    guid.Data2 = Short(p + 4);
-    guid.Data3 = Short(p + 6);
+    guid.Data1 = BigEndian32(p);
+    guid.Data2 = BigEndian16(p + 4);
+    guid.Data3 = BigEndian16(p + 6);
     for (int i = 0; i < 8; ++i) guid.Data4[i] = p[8 + i];
 }
 
@@ -32,14 +27,14 @@ void ReadGuid(const uint8_t* p, GUID& guid) {
 void ReadComponentDescription(std::span<const uint8_t> bytes, TComponentDescription& record) {
     if (bytes.size() < size_t(kComponentDescriptionSize)) Failure(-1, 0);
     const uint8_t* p = bytes.data();
-    record.family = Long(p);
-    record.id = Long(p + 4);
+    record.family = BigEndian32(p);
+    record.id = BigEndian32(p + 4);
     ReadFieldString(p + 8, 64, record.name);
     ReadFieldString(p + 72, 64, record.secondName);
-    record.flags = Long(p + 136);
+    record.flags = BigEndian32(p + 136);
     ReadFieldString(p + 140, 32, record.version);
     ReadFieldString(p + 172, 256, record.information);
-    record.apiLevel = static_cast<int32_t>(Long(p + 428));
+    record.apiLevel = static_cast<int32_t>(BigEndian32(p + 428));
 }
 
 void ReadComponentGuids(std::span<const uint8_t> bytes, IID& interfaceID, CLSID& classID) {
@@ -51,15 +46,20 @@ void ReadComponentGuids(std::span<const uint8_t> bytes, IID& interfaceID, CLSID&
 int32_t ReadApiLevels(std::span<const uint8_t> bytes, TApiLevel*& levels) {
     levels = nullptr;
     if (bytes.size() < 4) Failure(-1, 0);
-    int32_t count = static_cast<int32_t>(Long(bytes.data()));
+    int32_t count = static_cast<int32_t>(BigEndian32(bytes.data()));
     if (count < 0 || (bytes.size() - 4) / 8 < size_t(count)) Failure(-1, 0);
     if (count == 0) return 0;
     levels = static_cast<TApiLevel*>(AllocBlock(sizeof(TApiLevel) * size_t(count)));
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* pair = bytes.data() + 4 + 8 * i;
-        levels[i] = {Long(pair), static_cast<int32_t>(Long(pair + 4))};
+        levels[i] = {BigEndian32(pair), static_cast<int32_t>(BigEndian32(pair + 4))};
     }
     return count;
+}
+
+int32_t ReadHostApiVersion(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 4) Failure(-1, 0);
+    return bytes.size() < 4 ? 0 : static_cast<int32_t>(BigEndian32(bytes.data()));
 }
 
 int16_t CheckRequiredVersion(int32_t level, uint32_t family, std::span<const TApiLevel> levels,

@@ -46,6 +46,9 @@ struct TApiLevel {
 /// Raises -1 when the count is negative or the bytes are too few for it.
 int32_t ReadApiLevels(std::span<const uint8_t> bytes, TApiLevel*& levels);
 
+/// Reads 'APIV' (one 32-bit number); raises -1 when the bytes are fewer than 4.
+int32_t ReadHostApiVersion(std::span<const uint8_t> bytes);
+
 /// 1 when the family is not listed or the level is above the host version; -1 when the level is
 /// below the family's minimum; 0 when the component is accepted.
 int16_t CheckRequiredVersion(int32_t level, uint32_t family, std::span<const TApiLevel> levels,

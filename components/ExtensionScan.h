@@ -8,6 +8,7 @@
 #pragma once
 
 #include "components/ComponentDescription.h"
+#include "components/RequiredComponents.h"
 
 #include <cstdint>
 #include <span>
@@ -30,13 +31,6 @@ public:
 
 protected:
     ~KComponentResources() = default;
-};
-
-/// One (family, id) pair of the required-component filter.
-struct TRequiredComponent {
-    uint32_t family;
-    uint32_t id;
-    uint32_t flag;
 };
 
 /// What the scan needs besides the modules.
@@ -68,7 +62,17 @@ void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& con
 
 /// Walks the extension folder (absolute path) and registers the components of every module
 /// found; each module object is handed to the registry. False when it is no folder.
-bool ScanExtensionModules(const char* folder, const TScanContext& context);
+bool ScanExtensionFolders(const char* folder, const TScanContext& context);
+
+/// The start-up scan: reads the API levels ('APIL' 1000) and the host API version ('APIV'
+/// 1000) from the current resource chain (-5 when one is missing), keeps the version for
+/// `GetHostAPIVersion`, and scans the extension folder, named by item 1 of 'STR#' 9950, below
+/// `programFolder` (absolute). With `filter` only the components it lists are registered.
+/// False when there is no such folder (or no name for it).
+bool ScanExtensionModules(const char* programFolder, const TDynamicArray* filter);
+
+/// The host API version the last scan read (0 before).
+int32_t GetHostAPIVersion();
 
 /// Shows alert `alertId` with the component's name as ^0 (through the failure-alert services;
 /// nothing when none are installed).

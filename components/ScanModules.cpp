@@ -5,10 +5,14 @@
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
 #include "foundation/Failure.h"
+#include "foundation/FailureAlert.h"
+#include "foundation/Memory.h"
 #include "foundation/ResourceFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -72,7 +76,21 @@ void ScanModuleFile(const char* path, void* data) {
     const TScanContext& context = *static_cast<ScanData*>(data)->context;
     auto* module = new TPlugInModule(path);
     context.registry->AdoptModule(module);
-    LoadModuleComponentsFromFile(module, context);
+    TFailureFrame frame;
+    try {
+        LoadModuleComponentsFromFile(module, context);
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        // One module with damaged descriptions never stops the start-up: it is reported, naming
+        // the file, and the scan goes on. A stopped thread and no memory are passed on.
+        PassOnAbort(failure);
+        if (IsOutOfMemoryFailure(failure)) Failure(failure.Number(), failure.Message());
+        TString255 name;
+        module->GetFileName(name);
+        FailureParamText().SetBytes(name.GetText(),
+                                    std::min(name.GetByteLength(), FailureParamText().GetCapacity()));
+        ShowFailureAlert(failure.Number(), failure.Message());
+    }
 }
 
 } // namespace
@@ -136,7 +154,64 @@ void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& con
     LoadModuleComponents(resources, module, 'COMP', context);
 }
 
-bool ScanExtensionModules(const char* folder, const TScanContext& context) {
+bool ScanExtensionFolders(const char* folder, const TScanContext& context) {
     ScanData data{&context};
     return WalkExtensionFolder(folder, &ScanModuleFile, &data);
+}
+
+namespace {
+
+int32_t gHostAPIVersion = 0;
+
+std::span<const uint8_t> BytesOf(const KResourceRef& resource) {
+    return {resource->GetData(), size_t(resource->GetSize())};
+}
+
+/// The level list read from 'APIL', freed on every exit path.
+class TApiLevelList {
+public:
+    explicit TApiLevelList(std::span<const uint8_t> bytes) { fCount = ReadApiLevels(bytes, fLevels); }
+    ~TApiLevelList() { FreeBlock(fLevels); }
+    TApiLevelList(const TApiLevelList&) = delete;
+    TApiLevelList& operator=(const TApiLevelList&) = delete;
+    std::span<const TApiLevel> Levels() const { return {fLevels, size_t(fCount)}; }
+
+private:
+    TApiLevel* fLevels = nullptr;
+    int32_t fCount = 0;
+};
+
+constexpr int16_t kExtensionFolderNameList = 9950;
+
+} // namespace
+
+bool ScanExtensionModules(const char* programFolder, const TDynamicArray* filter) {
+    KResourceRef levelResource = GetResource('APIL', 1000);
+    KResourceRef versionResource = GetResource('APIV', 1000);
+    if (!levelResource || !versionResource) {
+        Failure(-5, 0);
+        return false;
+    }
+    TApiLevelList levels(BytesOf(levelResource));
+    gHostAPIVersion = ReadHostApiVersion(BytesOf(versionResource));
+
+    TString255 name;
+    GetIndexedString(name, kExtensionFolderNameList, 1);
+    if (!programFolder || name.GetByteLength() == 0) return false;
+    std::string folder(programFolder);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    folder += name.GetText();
+
+    TScanContext context;
+    context.registry = GetComponentRegistry();
+    context.levels = levels.Levels();
+    context.hostVersion = gHostAPIVersion;
+    context.filter = ComponentIdEntries(filter);
+    context.hasFilter = filter != nullptr;
+    if (!context.registry) return false;
+    return ScanExtensionFolders(folder.c_str(), context);
+}
+
+int32_t GetHostAPIVersion() {
+    return gHostAPIVersion;
 }

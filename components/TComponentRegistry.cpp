@@ -1,13 +1,18 @@
 // components/TComponentRegistry.cpp
 #include "components/TComponentRegistry.h"
 
+#include "components/ExtensionInterfaces.h"
+#include "components/RequiredComponents.h"
 #include "components/TExternalComponent.h"
 #include "components/TPlugInModule.h"
+#include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TPointerList.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,6 +21,30 @@ TComponentRegistry* gRegistry = nullptr;
 
 constexpr uint32_t kBuiltInFlags = 0x300000;
 constexpr int16_t kMissingComponentAbort = 1028;
+constexpr int16_t kBuiltInTexts = 5422; // 1: the file name of built-ins, 2: their information
+
+TString255 gHostVersionText;
+
+/// 'vers' 1: a 32-bit version number, a 16-bit region code, then the short version text.
+void ReadHostVersionText() {
+    KResourceRef vers = GetResource('vers', 1);
+    if (!vers) {
+        Failure(-5, 0);
+        return;
+    }
+    const int32_t size = vers->GetSize();
+    if (size < 7 || 7 + vers->GetData()[6] > size) {
+        Failure(-1, 0);
+        return;
+    }
+    gHostVersionText.SetPascal(vers->GetData() + 6);
+}
+
+bool IsBatchQueueThread() {
+    TCoThreadManager* manager = GetCoThreadManager();
+    TCoThread* current = manager ? manager->Current() : nullptr;
+    return current && std::strcmp(current->Name(), kBatchQueueThreadName) == 0;
+}
 
 void* CopyBlock(const void* data, uint32_t size) {
     if (!data || size == 0) return nullptr;
@@ -41,6 +70,7 @@ TComponentInfo::TComponentInfo() {
 
 TComponentInfo::~TComponentInfo() {
     if (fIsAlias) return;
+    delete fParamMap;
     delete fFunctionTable;
     FreeBlock(fInterfaceID);
     FreeBlock(fClassID);
@@ -150,12 +180,14 @@ void TComponentInfo::Unload() {
 }
 
 void TComponentInfo::GetFileName(TString& name) const {
-    if (fModule) {
+    if (fModule)
         fModule->GetFileName(name);
-        return;
-    }
-    // FIXME: string 1 of string list 5422 once the resource file reader is here.
-    name.SetText("");
+    else
+        GetIndexedString(name, kBuiltInTexts, 1);
+}
+
+void TComponentInfo::EnterResources() {
+    if (fModule) fModule->EnterResources(); // built-in components have none
 }
 
 bool TComponentInfo::HasResourceFile() const {
@@ -203,10 +235,14 @@ void TComponentFamily::DeleteDescriptors() {
 
 // TComponentRegistry --------------------------------------------------------------------------
 
-TComponentRegistry::TComponentRegistry() = default;
+TComponentRegistry::TComponentRegistry() {
+    ReadHostVersionText();
+    fReplacements = ReadReplacementList().release();
+}
 
 TComponentRegistry::~TComponentRegistry() {
     Shutdown();
+    delete fReplacements;
 }
 
 int32_t TComponentRegistry::CountFamilies() const {
@@ -261,8 +297,9 @@ int32_t TComponentRegistry::AddBuiltInComponent(uint32_t family, const char* nam
     info->fIsHidden = info->fSecondName.Equals(TString15("Hidden"));
     info->fFlags = kBuiltInFlags;
     info->fCreator = creator;
-    // FIXME: the information text (string list 5422) and the host version text ('vers' 1) come
-    // with the resource file reader.
+    GetIndexedString(info->fInformation, kBuiltInTexts, 2);
+    info->fVersion.SetBytes(gHostVersionText.GetText(),
+                            std::min(gHostVersionText.GetByteLength(), info->fVersion.GetCapacity()));
     info->fPrivateData = CopyBlock(privateData, size);
     info->fPrivateDataSize = info->fPrivateData ? size : 0;
     AddDescriptor(*record, info);
@@ -364,9 +401,14 @@ uint32_t TComponentRegistry::GetPrivateDataSize(uint32_t family, uint32_t id) co
 
 TExternalComponent* TComponentRegistry::HandleMissingComponent(uint32_t family, uint32_t id) {
     TComponentFamily* record = FailIfNull(FindFamily(family));
-    // FIXME: the replacement list ('repX' 1000) and the batch queue's thread come with the
-    // resource file reader and the image module.
-    if (fAskingMode != 4 && fAskingMode != 2) fAskingMode = fAsk ? fAsk(record->name, id) : 3;
+    if (!record) return nullptr;
+    if (IsComponentListed(fReplacements, family, id)) return record->NewDefaultComponent();
+    if (fAskingMode != 4 && fAskingMode != 2) {
+        if (IsBatchQueueThread())
+            fAskingMode = 5;
+        else
+            fAskingMode = fAsk ? fAsk(record->name, id) : 3;
+    }
     switch (fAskingMode) {
     case 3:
     case 4:
@@ -380,7 +422,7 @@ TExternalComponent* TComponentRegistry::HandleMissingComponent(uint32_t family, 
 }
 
 void TComponentRegistry::Shutdown() {
-    // FIXME: shuts the extension interfaces down first once they exist.
+    if (auto shutdown = GetExtensionInterfaceHooks().shutdown) shutdown();
     for (int32_t i = 1; i <= CountFamilies(); ++i)
         reinterpret_cast<TComponentFamily*>(fFamilies->Get(i))->DeleteDescriptors();
     delete fFamilies;
@@ -397,13 +439,19 @@ TComponentRegistry* GetComponentRegistry() {
 }
 
 TComponentRegistry* CreateComponentRegistry() {
-    if (!gRegistry) gRegistry = new TComponentRegistry;
+    if (gRegistry) return gRegistry;
+    gRegistry = new TComponentRegistry;
+    if (auto init = GetExtensionInterfaceHooks().init) init();
     return gRegistry;
 }
 
 void DeleteComponentRegistry() {
     delete gRegistry;
     gRegistry = nullptr;
+}
+
+const TString& GetHostVersionText() {
+    return gHostVersionText;
 }
 
 // TComponentIterator --------------------------------------------------------------------------

@@ -50,8 +50,11 @@ public:
     virtual uint32_t GetKind() const;
     /// Releases the module uses this descriptor holds and its function table.
     virtual void Unload();
-    /// The module file's name, or the built-in text, into `name`.
+    /// The module file's name, or the built-in text (item 1 of 'STR#' 5422), into `name`.
     virtual void GetFileName(TString& name) const;
+    /// Makes the component's module resources and instance current (`TResourceGuard` takes
+    /// them back); nothing for a built-in component.
+    virtual void EnterResources();
     /// Whether the component's module has a resource file of its own (built-in: true).
     virtual bool HasResourceFile() const;
 
@@ -83,6 +86,9 @@ public:
     /// The bare plug-in object of a COM component (one more object counted on success); null
     /// for other kinds and on any failure.
     IUnknown* NewCOMObject();
+    /// The parameter map, loaded on first use and kept (an alias answers its target's); an
+    /// empty map when the component has none.
+    TDynamicArray* GetParamMap();
 
 private:
     friend class TComponentRegistry;
@@ -106,6 +112,7 @@ private:
     uint32_t fObjectCount = 0;
     bool fIsAlias = false;
     bool fIsHidden = false;
+    TDynamicArray* fParamMap = nullptr; ///< owned unless an alias
 };
 
 /// One family record, copied by value into the registry's array.
@@ -133,6 +140,8 @@ static_assert(sizeof(TComponentFamily) % sizeof(void*) == 0, "keeps the array's 
 
 class TComponentRegistry {
 public:
+    /// Reads the host version text ('vers' 1) and the replacement list ('repX' 1000) from the
+    /// current resource chain; raises -5 when one is missing.
     TComponentRegistry();
     /// `Shutdown` when it has not run.
     ~TComponentRegistry();
@@ -177,16 +186,18 @@ public:
     void StartAsking() { fAskingMode = 3; }
     void StopAsking() { fAskingMode = 0; }
     int16_t GetAskingMode() const { return fAskingMode; }
-    /// Replaces a missing component by the family default or answers null by the asking mode:
-    /// 3, 4 default; 1, 2 null; 5 raises 1028. -5 for a family not registered.
+    /// A component of the replacement list becomes the family default without asking. Any other
+    /// is replaced by the default or answered null by the asking mode, asked for first unless
+    /// it is 2 or 4 (the batch queue's thread never asks: mode 5): 3, 4 default; 1, 2 null;
+    /// 5 raises 1028. -5 for a family not registered.
     TExternalComponent* HandleMissingComponent(uint32_t family, uint32_t id);
     /// How the user is asked about a missing component (family name, id): answers the new
     /// asking mode. Unset, every missing component is replaced by the default (3).
     using AskFunction = int16_t (*)(const char* familyName, uint32_t id);
     void SetAskFunction(AskFunction ask) { fAsk = ask; }
 
-    /// Deletes every family's descriptors (each unloads itself), the family array, then the
-    /// modules.
+    /// Shuts the extension interfaces down, then deletes every family's descriptors (each
+    /// unloads itself), the family array, then the modules.
     void Shutdown();
 
     int32_t CountFamilies() const;
@@ -194,6 +205,7 @@ public:
 private:
     TDynamicArray* fFamilies = nullptr;
     TPointerList* fModules = nullptr;
+    TDynamicArray* fReplacements = nullptr;
     int16_t fAskingMode = 0;
     AskFunction fAsk = nullptr;
 };
@@ -201,8 +213,18 @@ private:
 /// The process's registry (null before `CreateComponentRegistry` and after
 /// `DeleteComponentRegistry`).
 TComponentRegistry* GetComponentRegistry();
+/// Makes the registry (when there is none), then starts the extension interfaces.
 TComponentRegistry* CreateComponentRegistry();
+/// Shuts the registry down and deletes it.
 void DeleteComponentRegistry();
+
+/// The short version text of the program's 'vers' 1, read by the registry's constructor: the
+/// version text of every built-in component.
+const TString& GetHostVersionText();
+
+/// The name of the cooperative thread of the image module's batch queue: a missing component
+/// met there aborts without asking.
+constexpr const char* kBatchQueueThreadName = "QueueTessikProcess";
 
 /// The visible descriptors of one family (no aliases, no hidden components), in registration
 /// order or sorted by name without case (equal names keep their order). Walk with

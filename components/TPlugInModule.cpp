@@ -1,7 +1,10 @@
 // components/TPlugInModule.cpp
 #include "components/TPlugInModule.h"
 
+#include "components/ExtensionInterfaces.h"
 #include "components/TComponentRegistry.h"
+#include "components/TResourceGuard.h"
+#include "foundation/AppContext.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
 #include "platform/com/ComLibrary.h"
@@ -49,6 +52,18 @@ uint32_t TickCountCallback() {
 int32_t StackSpaceCallback() {
     return kModuleStackSpace;
 }
+void SetupResourceCallback(TPlugInModule* module, KResourceFile** saved) {
+    return RunForModule([&] {
+        if (saved) {
+            KAppContext* context = GetAppContext();
+            *saved = context ? context->GetCurrentChain() : nullptr;
+        }
+        if (module) module->EnterResources();
+    });
+}
+void RestoreResourceCallback(TPlugInModule* /*module*/, KResourceFile* saved) {
+    return RunForModule([&] { RestoreResourceChain(saved); });
+}
 
 } // namespace
 
@@ -77,12 +92,16 @@ bool TPlugInModule::Load() {
     fInitVTComWin = reinterpret_cast<DllInitVTComWinFunction>(GetProcAddress(instance, "DllInitVTComWin"));
     TFailureFrame frame;
     try {
-        // FIXME: the host service object of the extension interfaces and the main window come
-        // with their issues; the modules get null until then.
-        if (fInitVTCom) fInitVTCom(nullptr);
-        if (fInitVTComWin) fInitVTComWin(nullptr, nullptr);
+        {
+            TResourceGuard guard = TResourceGuard::ForModule(this);
+            IUnknown* host = nullptr;
+            if (auto hostServices = GetExtensionInterfaceHooks().hostServices) host = hostServices();
+            if (fInitVTCom) fInitVTCom(host);
+            // FIXME: the main frame window comes with the application shell; null until then.
+            if (fInitVTComWin) fInitVTComWin(GetModuleHandle(nullptr), nullptr);
+        }
         frame.Remove();
-    } catch (const TFailure& failure) { // undo the load, then pass the failure on
+    } catch (const TFailure& failure) { // the guard is restored: undo the load, pass the failure on
         Release();
         Failure(failure.Number(), failure.Message());
         return false; // no frame to raise on
@@ -117,10 +136,28 @@ bool TPlugInModule::HasResourceFile() {
     if (fResourceFileState == -1) {
         TString1023 path;
         GetResourceFilePath(path);
+        // A link is not followed: the file must lie where the module lies.
         struct stat status;
-        fResourceFileState = stat(path.GetText(), &status) == 0 && S_ISREG(status.st_mode) ? -2 : -3;
+        fResourceFileState = lstat(path.GetText(), &status) == 0 && S_ISREG(status.st_mode) ? -2 : -3;
     }
     return fResourceFileState != -3;
+}
+
+void TPlugInModule::EnterResources() {
+    KAppContext* context = GetAppContext();
+    if (context && HasResourceFile()) {
+        TString1023 path;
+        GetResourceFilePath(path);
+        if (KResourceFile* file = OpenResourceFile(path.GetText())) {
+            file->SetNextFile(context->GetCurrentChain());
+            context->SetCurrentChain(file);
+            if (fResourceFileState == -2)
+                fResourceFileState = file->GetFileNumber();
+            else
+                file->SetFileNumber(fResourceFileState);
+        }
+    }
+    SetCurrentInstance(fInstance);
 }
 
 void TPlugInModule::GetFileName(TString& name) const {
@@ -135,8 +172,6 @@ void InstallPlugInCallbacks() {
     if (!gComponentLock) gComponentLock = NewCriticalSection();
     if (gHostCallbacks) return;
     gHostCallbacks = new TPlugInFunctionTable(nullptr);
-    // FIXME: "VTDLLxSetupResource" and "VTDLLxRestoreResource" join once the resource chain
-    // exists; until then module code finds the missing-function stub under those names.
     gHostCallbacks->AddFunction(AsEntry(&ExportCallback), "VTDLLExport");
     gHostCallbacks->AddFunction(AsEntry(&CatchFailure), "VTDLLsetjmp");
     gHostCallbacks->AddFunction(AsEntry(&JumpToFrame), "VTDLLlongjmp");
@@ -144,6 +179,8 @@ void InstallPlugInCallbacks() {
     gHostCallbacks->AddFunction(AsEntry(&FailureFromModule), "VTDLLFailure");
     gHostCallbacks->AddFunction(AsEntry(&TickCountCallback), "VTDLLTickCount");
     gHostCallbacks->AddFunction(AsEntry(&StackSpaceCallback), "VTDLLStackSpace");
+    gHostCallbacks->AddFunction(AsEntry(&SetupResourceCallback), "VTDLLxSetupResource");
+    gHostCallbacks->AddFunction(AsEntry(&RestoreResourceCallback), "VTDLLxRestoreResource");
 }
 
 void RemovePlugInCallbacks() {

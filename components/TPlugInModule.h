@@ -28,15 +28,22 @@ public:
 
     /// Adds one use, loading the module on the first; true when it is loaded. A load that
     /// fails adds no use and answers false. The init entries run once, when loaded, inside a
-    /// failure frame: a failure from them undoes the load and is passed on.
+    /// resource guard on the module and a failure frame: a failure from them restores the
+    /// guard, undoes the load and is passed on.
     bool Load();
     /// Drops one use; at 0 frees the shared object (`CoFreeLibrary` when it has a
     /// "DllGetClassObject" entry, else `FreeLibrary`). Nothing when no use is held.
     void Release();
 
-    /// Whether the module has a resource file of its own (the ".DTA" file beside it); looked at
-    /// once.
+    /// Whether the module has a resource file of its own (the ".DTA" file beside it, a regular
+    /// file, not a link); looked at once.
     bool HasResourceFile();
+    /// Opens the module's resource file (when it has one) in front of the calling thread's
+    /// resource chain and makes it current, then makes the module's instance current. The file
+    /// keeps the number its first opening got. A `TResourceGuard` takes it out again.
+    void EnterResources();
+    /// -1 not looked at, -3 no resource file, -2 one never opened, else its file number.
+    int16_t GetResourceFileState() const { return fResourceFileState; }
     /// The module file's full path.
     const THeapString& GetPath() const { return fPath; }
     /// The path of the module's resource file: the module path with its extension replaced by
@@ -56,7 +63,7 @@ private:
     DllInitVTComFunction fInitVTCom = nullptr;
     DllInitVTComWinFunction fInitVTComWin = nullptr;
     int32_t fUses = 0;
-    int16_t fResourceFileState = -1; ///< -1 not looked at, -3 none, -2 present
+    int16_t fResourceFileState = -1;
 };
 
 /// Makes the host-callback table and the component lock (when missing) and registers the host

@@ -27,13 +27,6 @@ void ReadExactly(TStream& stream, void* bytes, int32_t count) {
     if (stream.Read(bytes, count) != count) FailDamaged();
 }
 
-uint16_t BigEndian16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-uint32_t BigEndian32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 // Bounds-checked reads of the map bytes.
 class MapReader {
 public:

@@ -142,6 +142,13 @@ constexpr uint32_t SwapLong(uint32_t value) {
 constexpr uint16_t SwapShort(uint16_t value) {
     return static_cast<uint16_t>((value >> 8) | (value << 8));
 }
+/// The big-endian value at `p` (resource data is big-endian); the caller checked the bytes exist.
+constexpr uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+constexpr uint16_t BigEndian16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
 
 // Each reader takes the stream and an out value and answers the stream. A read that finds too
 // few bytes left raises `kResourceFileDamaged`.

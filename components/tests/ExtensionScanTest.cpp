@@ -3,7 +3,9 @@
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TPlugInModule.h"
+#include "components/tests/AlertRecorder.h"
 #include "components/tests/ComponentRecords.h"
+#include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestModuleFixture.h"
 #include "extensions/testmodule/TestObject.h"
 #include "foundation/FailureAlert.h"
@@ -55,23 +57,6 @@ private:
     std::vector<Entry> fEntries;
 };
 
-/// Records the alerts shown.
-class TAlertRecorder final : public KFailureAlertServices {
-public:
-    TAlertRecorder() { fPrevious = SetFailureAlertServices(this); }
-    ~TAlertRecorder() { SetFailureAlertServices(fPrevious); }
-    bool GetErrorRanges(int16_t, std::span<const uint8_t>&) override { return false; }
-    bool GetIndexedString(int16_t, int16_t, TErrorText&) override { return false; }
-    bool GetCommandText(int16_t, TErrorText&) override { return false; }
-    void ShowAlert(int16_t id, const TErrorText& text0, const TErrorText&, const TErrorText&) override {
-        alerts.push_back({id, text0.GetText()});
-    }
-    std::vector<std::pair<int16_t, std::string>> alerts;
-
-private:
-    KFailureAlertServices* fPrevious;
-};
-
 class TTestInstance final : public TExternalComponent {};
 TExternalComponent* NewTestInstance() {
     return new TTestInstance;
@@ -90,6 +75,7 @@ protected:
     }
     void TearDown() override { DeleteComponentRegistry(); }
 
+    component_test::TProgramResources fProgram;
     const TApiLevel fLevels[1] = {{'lite', 2}};
     TComponentRegistry* fRegistry = nullptr;
     TPlugInModule* fModule = nullptr;

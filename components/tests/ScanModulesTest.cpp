@@ -3,8 +3,12 @@
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TPlugInModule.h"
+#include "components/tests/AlertRecorder.h"
+#include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestModuleFixture.h"
 #include "extensions/testmodule/TestObject.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TempFolder.h"
 #include "platform/com/ComLibrary.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +64,7 @@ protected:
     /// Scans, creates the component through the module and shuts down: answers the
     /// registered information text.
     std::string ScanCreateAndShutDown() {
-        EXPECT_TRUE(ScanExtensionModules(fFolder.c_str(), fContext));
+        EXPECT_TRUE(ScanExtensionFolders(fFolder.c_str(), fContext));
         EXPECT_FALSE(IsModuleLoaded(fModulePath.c_str())); // the scan keeps no use
         TComponentInfo* info = fRegistry->FindComponent('lite', 'test');
         if (!info) return "(not registered)";
@@ -80,6 +84,7 @@ protected:
         return information;
     }
 
+    component_test::TProgramResources fProgram;
     const TApiLevel fLevels[1] = {{'lite', 2}};
     fs::path fFolder, fModulePath;
     TComponentRegistry* fRegistry = nullptr;
@@ -99,6 +104,70 @@ TEST_F(ScanModulesTest, RegistersFromTheDtaFileBesideTheModule) {
 
 TEST_F(ScanModulesTest, RegistersFromTheModulesOwnResourceImage) {
     EXPECT_EQ("A light of the test module", ScanCreateAndShutDown());
+}
+
+} // namespace
+
+namespace {
+
+using component_test::Longs;
+using component_test::ProgramResourcesWith;
+
+TEST(ScanExtensionModules, ReadsItsInputsFromTheProgramResources) {
+    TempFolder programFolder("program");
+    fs::create_directories(programFolder.File("Ext"));
+    fs::copy_file(TESSERA_TEST_MODULE, programFolder.File("Ext/TestModule.so"));
+    struct Case {
+        std::vector<resource_test::Resource> replaced;
+        std::vector<OSType> removed;
+        bool scanned, registered;
+        int16_t alert;
+    };
+    const Case cases[] = {
+        {{}, {}, true, true, 0},
+        {{{'APIV', 1000, Longs({1})}}, {}, true, false, 1004},            // module level above the host
+        {{{'APIL', 1000, Longs({1, 'lite', 3})}}, {}, true, false, 1003}, // below the family's minimum
+        {{{'STR#', 9950, resource_test::StringList({"Other"})}}, {}, false, false, 0},
+        {{}, {'STR#'}, false, false, 0}, // no folder name: nothing is scanned
+    };
+    for (const Case& c : cases) {
+        component_test::TProgramResources program(ProgramResourcesWith(c.replaced, c.removed));
+        TAlertRecorder alerts;
+        TComponentRegistry* registry = CreateComponentRegistry();
+        registry->RegisterFamily("Lights", 'lite', nullptr, &NewTestInstance, 'spot', nullptr);
+        EXPECT_EQ(c.scanned, ScanExtensionModules(programFolder.Path().c_str(), nullptr));
+        EXPECT_EQ(c.registered, registry->FindComponent('lite', 'test') != nullptr);
+        EXPECT_EQ(c.alert, alerts.alerts.empty() ? 0 : alerts.alerts.front().first);
+        DeleteComponentRegistry();
+    }
+}
+
+TEST(ScanExtensionModules, ProgramResourcesMustHoldTheApiLevelsAndVersion) {
+    for (OSType missing : {'APIL', 'APIV'}) {
+        component_test::TProgramResources program(ProgramResourcesWith({}, {missing}));
+        CreateComponentRegistry();
+        EXPECT_FAILURE(ScanExtensionModules("/nonexistent", nullptr), -5);
+        DeleteComponentRegistry();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScanModulesTest, ModuleWithDamagedDescriptionsIsReportedAndTheScanGoesOn) {
+    // "a-bad" comes first: a module whose ".DTA" holds a record cut short.
+    fs::create_directories(fFolder / "a-bad");
+    fs::copy_file(TESSERA_TEST_MODULE, fFolder / "a-bad" / "Bad.so");
+    resource_test::Bytes shortRecord(100, 0);
+    resource_test::Bytes bytes = resource_test::BuildResourceFile({{'COMP', 1, shortRecord}});
+    std::ofstream(fFolder / "a-bad" / "Bad.DTA", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    TAlertRecorder alerts;
+    EXPECT_NO_FAILURE(EXPECT_TRUE(ScanExtensionFolders(fFolder.c_str(), fContext)));
+    EXPECT_EQ(1u, alerts.alerts.size());
+    EXPECT_STREQ("Bad.so", FailureParamText().GetText());
+    EXPECT_NE(nullptr, fRegistry->FindComponent('lite', 'test')); // the next module still registers
 }
 
 } // namespace

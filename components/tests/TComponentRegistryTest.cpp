@@ -2,8 +2,10 @@
 
 #include "components/TExternalComponent.h"
 #include "components/TPlugInModule.h"
+#include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestModuleFixture.h"
 #include "extensions/testmodule/TestObject.h"
+#include "foundation/CoThreads.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,7 @@ protected:
         return names;
     }
 
+    component_test::TProgramResources fResources;
     TComponentRegistry* fRegistry = nullptr;
 };
 
@@ -152,6 +155,96 @@ TEST_F(ComponentRegistryTest, ComComponentOfAModuleThatDoesNotLoadGivesNoInstanc
     EXPECT_EQ(nullptr, fRegistry->NewComponent('lite', 'gone'));
     EXPECT_EQ(0u, fRegistry->FindComponent('lite', 'gone')->GetObjectCount());
     EXPECT_EQ(0, module->GetUseCount());
+}
+
+} // namespace
+
+namespace {
+
+using component_test::Longs;
+using component_test::ProgramResourcesWith;
+using component_test::TProgramResources;
+
+TEST_F(ComponentRegistryTest, BuiltInTextsComeFromTheProgramResources) {
+    fRegistry->AddBuiltInComponent('lite', "Spot", 'spot', &CreateBuiltIn, nullptr, nullptr, 0);
+    TComponentInfo* info = fRegistry->FindComponent('lite', 'spot');
+    EXPECT_STREQ("1.0", GetHostVersionText().GetText());
+    EXPECT_STREQ("1.0", info->GetVersion().GetText());
+    EXPECT_STREQ("Built into the test", info->GetInformation().GetText());
+    TString63 file;
+    info->GetFileName(file);
+    EXPECT_STREQ("Built in", file.GetText());
+}
+
+TEST(ComponentRegistry, RefusesAProgramResourceFileWithoutItsRecords) {
+    struct Case {
+        std::vector<resource_test::Resource> replaced;
+        std::vector<OSType> removed;
+        int16_t failure;
+    };
+    const Case cases[] = {{{}, {'vers'}, -5},
+                          {{}, {'repX'}, -5},
+                          {{{'vers', 1, {1, 0, 0, 0, 0, 0}}}, {}, -1},               // no text
+                          {{{'vers', 1, {1, 0, 0, 0, 0, 0, 4, 'a', 'b'}}}, {}, -1}}; // text cut short
+    for (const Case& c : cases) {
+        TProgramResources program(ProgramResourcesWith(c.replaced, c.removed));
+        EXPECT_FAILURE(CreateComponentRegistry(), c.failure);
+        EXPECT_EQ(nullptr, GetComponentRegistry());
+    }
+}
+
+TEST(ComponentRegistry, ReplacedComponentBecomesTheDefaultWithoutAsking) {
+    TProgramResources program(
+        ProgramResourcesWith({{'repX', 1000, Longs({'lite', 'old ', 7, 'gel ', 'old ', 0})}}));
+    TComponentRegistry* registry = CreateComponentRegistry();
+    registry->RegisterFamily("Lights", 'lite', nullptr, &NewTestInstance, 'spot', nullptr);
+    registry->RegisterFamily("Gels", 'gel ', nullptr, &NewTestInstance, 'void', nullptr);
+    registry->AddBuiltInComponent('lite', "Spot", 'spot', &CreateBuiltIn, nullptr, nullptr, 0);
+    static int asked;
+    asked = 0;
+    registry->SetAskFunction([](const char*, uint32_t) -> int16_t {
+        ++asked;
+        return 1; // skip
+    });
+    registry->StartAsking();
+    TExternalComponent* instance = registry->NewComponent('lite', 'old ');
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(registry->FindComponent('lite', 'spot'), instance->GetComponentInfo());
+    delete instance;
+    EXPECT_EQ(nullptr, registry->NewComponent('gel ', 'old ')); // default 'void'
+    EXPECT_EQ(0, asked);
+    EXPECT_EQ(3, registry->GetAskingMode());                    // unchanged
+    EXPECT_EQ(nullptr, registry->NewComponent('lite', 'othr')); // not listed: asked
+    EXPECT_EQ(1, asked);
+    DeleteComponentRegistry();
+}
+
+TEST(ComponentRegistry, BatchQueueThreadAbortsOnAMissingComponentWithoutAsking) {
+    TProgramResources program;
+    TComponentRegistry* registry = CreateComponentRegistry();
+    registry->RegisterFamily("Lights", 'lite', nullptr, &NewTestInstance, 'spot', nullptr);
+    registry->AddBuiltInComponent('lite', "Spot", 'spot', &CreateBuiltIn, nullptr, nullptr, 0);
+    static int asked;
+    asked = 0;
+    registry->SetAskFunction([](const char*, uint32_t) -> int16_t {
+        ++asked;
+        return 3;
+    });
+    InitCoThreads();
+    struct Run {
+        int16_t failure = 1;
+    } run;
+    auto body = [](int32_t, void* data) {
+        GetComponentRegistry()->StartAsking();
+        auto raised = CatchRaisedFailure([] { GetComponentRegistry()->NewComponent('lite', 'gone'); });
+        static_cast<Run*>(data)->failure = raised ? raised->Number() : 0;
+    };
+    int32_t id = StartCoThread(kBatchQueueThreadName, nullptr, 0x40000, body, &run, nullptr);
+    for (int i = 0; i < 100 && CoThreadExists(id); ++i) CoYield(0);
+    DisposeCoThreads();
+    EXPECT_EQ(1028, run.failure);
+    EXPECT_EQ(0, asked);
+    DeleteComponentRegistry();
 }
 
 } // namespace

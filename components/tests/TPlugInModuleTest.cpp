@@ -1,6 +1,7 @@
 #include "components/TPlugInModule.h"
 
 #include "components/TComponentRegistry.h"
+#include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestModuleFixture.h"
 #include "extensions/testmodule/TestObject.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -111,6 +112,7 @@ TPlugInFunctionTable* MakeTable(TPlugInModule* module) {
 }
 
 TEST(ExportFunctionCallback, RegistersIntoCodeComponentsOnly) {
+    component_test::TProgramResources program;
     TComponentRegistry* registry = CreateComponentRegistry();
     registry->RegisterFamily("Shaders", 'shdr', &MakeTable, nullptr, 'sclr', nullptr);
     TPlugInModule module("/opt/ext/Shaders.so");

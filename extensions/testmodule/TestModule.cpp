@@ -2,6 +2,7 @@
 //
 // It includes only the COM interface headers and the C++ run time: every object is counted so
 // that the host's tests can tell the module was freed with nothing left alive.
+#include "extension_api/IHostServices.h"
 #include "extensions/testmodule/TestObject.h"
 
 #include <atomic>
@@ -13,6 +14,8 @@ namespace {
 
 std::atomic<int32_t> gLiveObjects{0};
 std::atomic<int32_t> gInitCalls{0};
+// Valid from "DllInitVTCom" until the host shuts its extension interfaces down.
+IHostServices* gHost = nullptr;
 
 class TTestComponent final : public ITestComponent {
 public:
@@ -91,8 +94,16 @@ MODULE_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void
     return result;
 }
 
-MODULE_EXPORT void DllInitVTCom(IUnknown*) {
+MODULE_EXPORT void DllInitVTCom(IUnknown* host) {
     ++gInitCalls;
+    gHost = nullptr;
+    if (host) {
+        void* services = nullptr;
+        if (SUCCEEDED(host->QueryInterface(IID_IHostServices, &services))) {
+            gHost = static_cast<IHostServices*>(services);
+            gHost->Release(); // the host keeps the object alive while the module is loaded
+        }
+    }
 }
 
 MODULE_EXPORT void DllInitVTComWin(void*, void*) {
@@ -105,6 +116,10 @@ MODULE_EXPORT int32_t TestModuleLiveObjects() {
 
 MODULE_EXPORT int32_t TestModuleInitCalls() {
     return gInitCalls;
+}
+
+MODULE_EXPORT int32_t TestModuleHostAPIVersion() {
+    return gHost ? gHost->GetAPIVersion() : -1;
 }
 
 // The module's resources: a resource file image in the classic layout (header, data area at

@@ -25,3 +25,6 @@ protected:
 using TestModuleLiveObjectsFunction = int32_t (*)();
 /// "TestModuleInitCalls": how often "DllInitVTCom" and "DllInitVTComWin" ran, added up.
 using TestModuleInitCallsFunction = int32_t (*)();
+/// "TestModuleHostAPIVersion": the host API version asked of the host service object that
+/// "DllInitVTCom" received; -1 when it received none.
+using TestModuleHostAPIVersionFunction = int32_t (*)();

@@ -1,6 +1,19 @@
 // platform/com/ComLibrary.cpp: library load and unload over the stand-in's dlopen path.
 #include "platform/com/ComLibrary.h"
 
+namespace {
+
+thread_local bool tInitialized = false;
+
+} // namespace
+
+HRESULT CoInitialize(void* reserved) {
+    if (reserved) return E_INVALIDARG;
+    if (tInitialized) return S_FALSE;
+    tInitialized = true;
+    return S_OK;
+}
+
 HINSTANCE CoLoadLibrary(const char* path, BOOL autoFree) {
     if (!path || path[0] != '/' || autoFree) return nullptr;
     return LoadLibrary(path);
@@ -9,6 +22,8 @@ HINSTANCE CoLoadLibrary(const char* path, BOOL autoFree) {
 void CoFreeLibrary(HINSTANCE module) {
     if (module) FreeLibrary(module);
 }
+
+void CoFreeUnusedLibraries() {}
 
 DllGetClassObjectFunction GetClassObjectEntry(HINSTANCE module) {
     if (!module) return nullptr;

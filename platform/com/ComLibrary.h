@@ -9,6 +9,10 @@
 #include "platform/com/ComTypes.h"
 #include "platform/winapi/WinApi.h"
 
+/// Initialises the COM library for the calling thread: S_OK the first time, S_FALSE when it is
+/// initialised already. `reserved` must be null (E_INVALIDARG otherwise).
+HRESULT CoInitialize(void* reserved);
+
 /// Loads the module at the absolute `path` (bytes, '/'-separated) and answers its handle; null
 /// when the path is null, empty or relative, or the file does not load. `autoFree` must be
 /// FALSE: automatic freeing of idle libraries is not offered (the caller frees each load with
@@ -17,6 +21,10 @@ HINSTANCE CoLoadLibrary(const char* path, BOOL autoFree);
 
 /// Frees one load of a module that `CoLoadLibrary` loaded (null is ignored).
 void CoFreeLibrary(HINSTANCE module);
+
+/// Frees the libraries loaded for automatic freeing that no longer have objects. Every module
+/// is loaded with automatic freeing off and freed by its owner, so there is never one to free.
+void CoFreeUnusedLibraries();
 
 /// The module's "DllGetClassObject" entry, or null when it exports none.
 DllGetClassObjectFunction GetClassObjectEntry(HINSTANCE module);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 template <class F>
@@ -62,6 +64,20 @@ TEST(ComTypes, GuidsCompareAllSixteenBytes) {
     a.Data4[7] ^= 1;
     EXPECT_FALSE(IsEqualGUID(a, CLSID_TestComponent));
     EXPECT_FALSE(IsEqualGUID(IID_IUnknown, IID_IClassFactory));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComLibrary, InitializeCountsPerThread) {
+    std::thread([] {
+        int reserved = 0;
+        EXPECT_EQ(E_INVALIDARG, CoInitialize(&reserved));
+        EXPECT_EQ(S_OK, CoInitialize(nullptr));
+        EXPECT_EQ(S_FALSE, CoInitialize(nullptr));
+        std::thread([] { EXPECT_EQ(S_OK, CoInitialize(nullptr)); }).join();
+    }).join();
 }
 
 } // namespace

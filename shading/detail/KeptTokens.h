@@ -1,0 +1,37 @@
+// shading/detail/KeptTokens.h: the content of a token block kept as it was read.
+#pragma once
+
+#include "foundation/TMemoryStream.h"
+#include "foundation/TokenText.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace shading_detail {
+
+/// The tokens between a block's braces, byte for byte, so that writing gives them back.
+class TKeptTokens {
+public:
+    /// Reads "{" ... "}" (-36 without "{"), replacing what was kept.
+    void Read(TStream& stream) {
+        auto kept = std::make_unique<TMemoryStream>(TMemoryStream::Growing::Yes, 0);
+        CopyBlockToStream(stream, *kept);
+        fKept = std::move(kept);
+    }
+    /// Writes the kept bytes (no braces).
+    void Write(TStream& stream) const {
+        if (Size() > 0) stream.Write(Data(), Size());
+    }
+    void CopyFrom(const TKeptTokens& other) {
+        auto kept = std::make_unique<TMemoryStream>(TMemoryStream::Growing::Yes, 0);
+        if (other.Size() > 0) kept->Write(other.Data(), other.Size());
+        fKept = std::move(kept);
+    }
+    const uint8_t* Data() const { return fKept ? fKept->GetStart() : nullptr; }
+    int32_t Size() const { return fKept ? fKept->Offset() : 0; }
+
+private:
+    std::unique_ptr<TMemoryStream> fKept;
+};
+
+} // namespace shading_detail
