@@ -20,7 +20,7 @@ constexpr int16_t kFamilyNamesList = 9340;
 // interfaces exist; until then only streams that answer the id themselves reach the animation.
 IUnknown* GetStreamExtension(TStream& stream) {
     void* object = nullptr;
-    if (stream.QueryInterface(IID_StreamExtension, &object) != S_OK) return nullptr;
+    if (stream.QueryInterface(IID_ITokenStream, &object) != S_OK) return nullptr;
     return static_cast<IUnknown*>(object);
 }
 

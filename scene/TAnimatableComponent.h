@@ -12,6 +12,7 @@
 // except the evaluation guard (`TEvaluationGuard`) that render workers take.
 #pragma once
 
+#include "components/ComponentInterfaces.h"
 #include "foundation/TokenText.h"
 #include "platform/com/ComTypes.h"
 
@@ -27,10 +28,6 @@ class TTweener;
 /// {930CE073-9F0B-11D0-8531-00A0C90C1BF1}: the id an animatable component answers.
 constexpr IID IID_AnimatableComponent = {
     0x930CE073, 0x9F0B, 0x11D0, {0x85, 0x31, 0x00, 0xA0, 0xC9, 0x0C, 0x1B, 0xF1}};
-/// {5C9601A8-7CC3-101C-885F-04021C007002}: the stream extension interface through which the
-/// animation and the time manager read and write the program's token streams.
-constexpr IID IID_StreamExtension = {
-    0x5C9601A8, 0x7CC3, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
 
 /// The key-frame engine's family and component id.
 constexpr OSType kAnimationFamily = 'anim';
@@ -64,9 +61,9 @@ public:
     virtual TAnimatableComponent* GetOwner() = 0;
     /// 14: an engine-defined value.
     virtual int32_t Query() = 0;
-    /// 15: reads the animation's block from a stream extension interface.
+    /// 15: reads the animation's block from a token stream interface (`IID_ITokenStream`).
     virtual HRESULT ReadFrom(IUnknown* stream) = 0;
-    /// 16: writes the animation under `key` to a stream extension interface.
+    /// 16: writes the animation under `key` to a token stream interface.
     virtual HRESULT WriteTo(IUnknown* stream, OSType key) = 0;
     /// 17: copies the keys into another animation.
     virtual HRESULT CopyKeysTo(IAnimation* target) = 0;

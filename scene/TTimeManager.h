@@ -16,7 +16,7 @@ constexpr uint32_t kTimeManagerComponentID = 'ver1';
 
 /// The wrapper of the scene's time manager component; without plug-in object it is the dummy
 /// manager. Its plug-in object is what animations read the current time from.
-class TTimeManager : public TExternalComponent {};
+class TTimeManager : public TExternalObject {};
 
 /// Whether an 'anim' 'ver1' component can be made: the first call asks the registry to make one
 /// (and releases it); every call answers that first result.

@@ -5,6 +5,7 @@
 
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
+#include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TStream.h"
@@ -169,7 +170,7 @@ public:
     explicit StreamExtension(TStream& stream) : fStream(stream) { stream.SetOuter(this); }
     ~StreamExtension() { fStream.SetOuter(nullptr); }
     HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!IsEqualGUID(iid, IID_StreamExtension)) return E_NOINTERFACE;
+        if (!IsEqualGUID(iid, IID_ITokenStream)) return E_NOINTERFACE;
         *object = this;
         AddRef();
         return S_OK;
@@ -206,14 +207,22 @@ class AnimationEnvironment {
 public:
     enum class Engine { None, Installed };
 
-    explicit AnimationEnvironment(Engine engine) {
+    /// `resources` join the name lists in the resource file.
+    explicit AnimationEnvironment(Engine engine, std::vector<resource_test::Resource> resources = {}) {
         ForgetAnimationAvailability();
         ClearAnimationDataRead();
         InitAppContext(new KAppContext);
         using namespace resource_test;
-        const Bytes file = BuildResourceFile({{'STR#', 9341, StringList(ParameterNames())},
-                                              {'STR#', 9343, StringList({"Parameter"})},
-                                              {'STR#', 9340, StringList({"Tweeners", "Animation"})}});
+        resources.push_back({'STR#', 9341, StringList(ParameterNames())});
+        resources.push_back({'STR#', 9343, StringList({"Parameter"})});
+        resources.push_back(
+            {'STR#', 9340, StringList({"Tweeners", "Animation", "Time", "Tweeners", "Behaviours"})});
+        resources.push_back(
+            {'STR#', 5407,
+             StringList({"1", "2", "3", "4", "5", "6", "7", "8", "Shadow", "Flare", "Fractal", "Data"})});
+        // What the registry reads from the program's resources.
+        for (const Resource& r : component_test::DefaultProgramResources()) resources.push_back(r);
+        const Bytes file = BuildResourceFile(resources);
         fResources = OpenResourceFile(WriteTempFile(file, "names.DTA").c_str());
         GetAppContext()->SetCurrentChain(fResources);
         fRegistry = CreateComponentRegistry();
