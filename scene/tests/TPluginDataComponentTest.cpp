@@ -1,9 +1,13 @@
 #include "scene/TPluginDataComponent.h"
 
+#include "foundation/Threads.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "scene/tests/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -215,6 +219,54 @@ TEST(TThreadClonedComponent, OnTheMainThreadNeverMakesAClone) {
     EXPECT_TRUE(static_cast<TThreadClonedComponent*>(copy)->IsCloningOn());
     copy->Release();
     component->Release();
+}
+
+/// Runs `body` on a worker thread and serves its marshaller until it has ended.
+void RunOnWorker(std::function<void()> body) {
+    TCallMarshaller marshaller;
+    StartOSThread(
+        0, [](OSThreadId, void* data) { (*static_cast<std::function<void()>*>(data))(); }, &body,
+        &marshaller);
+    for (;;) {
+        TMainThreadCall* call = nullptr;
+        if (!marshaller.Receive(call)) continue;
+        marshaller.Reply(0);
+        if (!call) break; // the worker ended
+    }
+}
+
+TEST(TThreadClonedComponent, EveryWorkerGetsOneCloneThatGoesWithTheWorker) {
+    const char* old = std::getenv("NUMBER_OF_PROCESSORS");
+    const std::string saved = old ? old : "";
+    setenv("NUMBER_OF_PROCESSORS", "2", 1);
+    InitThreading(OSThreadsAllowed::Yes);
+    {
+        PlugInEnvironment<TThreadClonedComponent> environment(AnimationEnvironment::Engine::None);
+        auto* component = environment.New('long');
+        component->Init();
+        const int32_t number = 17;
+        component->SetParameter('numb', &number);
+        IUnknown* own = component->TExternalObject::GetPlugInObject();
+        IUnknown* first = nullptr;
+        IUnknown* second = nullptr;
+        int32_t clones = 0;
+        RunOnWorker([&] {
+            first = component->GetPlugInObject();
+            second = component->GetPlugInObject();
+            clones = component->CountClones();
+        });
+        EXPECT_NE(own, first);
+        EXPECT_EQ(first, second) << "one clone per thread";
+        EXPECT_EQ(1, clones);
+        EXPECT_EQ(0, component->CountClones()) << "the clone went with its thread";
+        EXPECT_EQ(own, component->GetPlugInObject()) << "the main thread uses the owner";
+        component->Release();
+    }
+    DisposeThreading();
+    if (old)
+        setenv("NUMBER_OF_PROCESSORS", saved.c_str(), 1);
+    else
+        unsetenv("NUMBER_OF_PROCESSORS");
 }
 
 TEST(RegisterFeatureFamilies, RegistersTheFourFamilies) {
