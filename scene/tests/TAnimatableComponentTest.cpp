@@ -254,6 +254,25 @@ TEST(TAnimatableComponent, ReadAnimationTurnsAnimationOnAndLetsTheEngineRead) {
     EXPECT_EQ('next', ReadOSTypeToken(*in));
 }
 
+TEST(TAnimatableComponent, TheAnimationReadsTheTimeFromTheTimeManagersObject) {
+    AnimationEnvironment environment(AnimationEnvironment::Engine::Installed);
+    struct TClock final : IUnknown {
+        HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
+        ULONG AddRef() override { return 2; }
+        ULONG Release() override { return 1; }
+    } clock;
+    TTimeManager manager;
+    manager.SetPlugInObject(&clock);
+    TTestComponent component;
+    component.SetAnimationTime(&manager); // animation off: nothing to tell
+    component.EnableAnimation(true);
+    component.SetAnimationTime(&manager);
+    EXPECT_EQ(&clock, EngineOf(component)->fTimeManager);
+    component.SetAnimationTime(nullptr);
+    EXPECT_EQ(nullptr, EngineOf(component)->fTimeManager);
+    manager.SetPlugInObject(nullptr);
+}
+
 TEST(TEvaluationGuard, ReportsWhetherTheParameterIsAnimated) {
     AnimationEnvironment environment(AnimationEnvironment::Engine::Installed);
     TTestComponent component;
