@@ -4,6 +4,7 @@
 
 #include "components/TParamBlock.h"
 #include "components/tests/ParamTestSupport.h"
+#include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/AppContext.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -20,11 +21,13 @@ class ComponentParamMapTest : public testing::Test {
 protected:
     void SetUp() override {
         InitAppContext(new KAppContext);
-        const std::string path = resource_test::WriteTempFile(
-            resource_test::BuildResourceFile({{'pMAP', 300, PMapBytes({{'numb', 'long'}, {'flag', 'bool'}})},
-                                              {'pMAP', 301, PMapBytes({{'numb', 'long'}, {'isEx', 'bool'}})},
-                                              {'pMAP', 302, PMapBytes({{'xdat', 'long'}})}}),
-            "maps.DTA");
+        // The registry reads the program's version and replacement list from the chain too.
+        std::vector<resource_test::Resource> resources = component_test::DefaultProgramResources();
+        resources.push_back({'pMAP', 300, PMapBytes({{'numb', 'long'}, {'flag', 'bool'}})});
+        resources.push_back({'pMAP', 301, PMapBytes({{'numb', 'long'}, {'isEx', 'bool'}})});
+        resources.push_back({'pMAP', 302, PMapBytes({{'xdat', 'long'}})});
+        const std::string path =
+            resource_test::WriteTempFile(resource_test::BuildResourceFile(resources), "maps.DTA");
         fFile = OpenResourceFile(path.c_str());
         ASSERT_NE(nullptr, fFile);
         fScope.Switch(fFile);

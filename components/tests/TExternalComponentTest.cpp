@@ -4,6 +4,7 @@
 
 #include "components/ComponentInterfaces.h"
 #include "components/TComponentRegistry.h"
+#include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/ParamTestSupport.h"
 #include "foundation/AppContext.h"
 #include "foundation/KEventHandler.h"
@@ -188,10 +189,12 @@ protected:
         gLivePlugIns = 0;
         gLiveObjects = 0;
         InitAppContext(new KAppContext);
-        const std::string path = resource_test::WriteTempFile(
-            resource_test::BuildResourceFile(
-                {{'pMAP', 200, PMapBytes(kEveryType)}, {'pMAP', 201, PMapBytes({{'numb', 'long'}})}}),
-            "component.DTA");
+        // The registry reads the program's version and replacement list from the chain too.
+        std::vector<resource_test::Resource> resources = component_test::DefaultProgramResources();
+        resources.push_back({'pMAP', 200, PMapBytes(kEveryType)});
+        resources.push_back({'pMAP', 201, PMapBytes({{'numb', 'long'}})});
+        const std::string path =
+            resource_test::WriteTempFile(resource_test::BuildResourceFile(resources), "component.DTA");
         fFile = OpenResourceFile(path.c_str());
         ASSERT_NE(nullptr, fFile);
         fScope.Switch(fFile);

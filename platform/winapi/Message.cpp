@@ -10,6 +10,7 @@
 #include "platform/winapi/KeyboardLayout.h"
 #include "platform/winapi/RawInput.h"
 #include "platform/winapi/WindowSystem.h"
+#include "platform/winapi/detail/NonClient.h"
 #include "platform/winapi/detail/Window.h"
 
 #include <algorithm>
@@ -112,10 +113,6 @@ WPARAM MouseKeys(uint8_t buttons) {
     return k;
 }
 
-bool Contains(const Box& b, POINT p) {
-    return p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
-}
-
 // Descendants first, then the window itself; a window answering HTTRANSPARENT passes the
 // point on to the next sibling below it, or else its parent.
 bool HitTest(Window* level, POINT p, Window*& target, LRESULT& hit) {
@@ -189,11 +186,16 @@ void MouseEvent(const RawEvent& e) {
             }
         }
         if (target->style & WS_DISABLED) return; // a disabled window takes no mouse input
+        if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+            MdiNoteButtonDown(target);
+            if (!AsWindow(handle)) return;
+        }
     }
     // Double clicks: the second press of one button within the double-click time and area,
     // on one window whose class asks for them.
     if (e.mouseAction == MouseAction::Down && button) {
-        bool dbl = target->cls && (target->cls->style & CS_DBLCLKS) && hit == HTCLIENT &&
+        // The non-client area always takes double clicks; the client area when the class asks.
+        bool dbl = (hit != HTCLIENT || (target->cls && (target->cls->style & CS_DBLCLKS))) &&
                    q.clickWindow == target && q.clickMessage == message &&
                    e.time - q.clickTime <= GetDoubleClickTime() &&
                    std::abs(p.x - q.clickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&

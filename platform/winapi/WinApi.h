@@ -1672,3 +1672,245 @@ BOOL GetCaretPos(POINT* point);
 UINT GetCaretBlinkTime();
 
 } // extern "C"
+
+// Non-client areas, the default procedures and MDI --------------------------------------------
+
+// Hit-test codes (WM_NCHITTEST)
+constexpr LRESULT HTCAPTION = 2;
+constexpr LRESULT HTSYSMENU = 3;
+constexpr LRESULT HTGROWBOX = 4;
+constexpr LRESULT HTMENU = 5;
+constexpr LRESULT HTHSCROLL = 6;
+constexpr LRESULT HTVSCROLL = 7;
+constexpr LRESULT HTMINBUTTON = 8;
+constexpr LRESULT HTMAXBUTTON = 9;
+constexpr LRESULT HTLEFT = 10;
+constexpr LRESULT HTRIGHT = 11;
+constexpr LRESULT HTTOP = 12;
+constexpr LRESULT HTTOPLEFT = 13;
+constexpr LRESULT HTTOPRIGHT = 14;
+constexpr LRESULT HTBOTTOM = 15;
+constexpr LRESULT HTBOTTOMLEFT = 16;
+constexpr LRESULT HTBOTTOMRIGHT = 17;
+constexpr LRESULT HTBORDER = 18;
+constexpr LRESULT HTCLOSE = 20;
+
+// System commands (WM_SYSCOMMAND; the low four bits are the system's own)
+constexpr WPARAM SC_SIZE = 0xF000;
+constexpr WPARAM SC_MOVE = 0xF010;
+constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_NEXTWINDOW = 0xF040;
+constexpr WPARAM SC_PREVWINDOW = 0xF050;
+constexpr WPARAM SC_MOUSEMENU = 0xF090;
+constexpr WPARAM SC_KEYMENU = 0xF100;
+constexpr WPARAM SC_RESTORE = 0xF120;
+constexpr WPARAM SC_TASKLIST = 0xF130;
+
+// Messages
+constexpr UINT WM_CHILDACTIVATE = 0x0022;
+constexpr UINT WM_GETICON = 0x007F;
+constexpr UINT WM_SETICON = 0x0080;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+constexpr UINT WM_NCRBUTTONDBLCLK = 0x00A6;
+constexpr UINT WM_CTLCOLORMSGBOX = 0x0132;
+constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+constexpr UINT WM_CTLCOLORBTN = 0x0135;
+constexpr UINT WM_CTLCOLORDLG = 0x0136;
+constexpr UINT WM_CTLCOLORSCROLLBAR = 0x0137;
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+constexpr UINT WM_MDICREATE = 0x0220;
+constexpr UINT WM_MDIDESTROY = 0x0221;
+constexpr UINT WM_MDIACTIVATE = 0x0222;
+constexpr UINT WM_MDIRESTORE = 0x0223;
+constexpr UINT WM_MDINEXT = 0x0224;
+constexpr UINT WM_MDIMAXIMIZE = 0x0225;
+constexpr UINT WM_MDITILE = 0x0226;
+constexpr UINT WM_MDICASCADE = 0x0227;
+constexpr UINT WM_MDIICONARRANGE = 0x0228;
+constexpr UINT WM_MDIGETACTIVE = 0x0229;
+constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
+constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+
+/// RedrawWindow: the non-client area too.
+constexpr UINT RDW_FRAME = 0x0400;
+
+// WM_GETICON / WM_SETICON
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+
+/// The modal dialog frame of a top-level window's style (a dialog style bit).
+constexpr DWORD DS_MODALFRAME = 0x0080;
+
+// MDI
+constexpr DWORD MDIS_ALLCHILDSTYLES = 0x0001;
+constexpr WPARAM MDITILE_VERTICAL = 0x0000;
+constexpr WPARAM MDITILE_HORIZONTAL = 0x0001;
+constexpr WPARAM MDITILE_SKIPDISABLED = 0x0002;
+
+/// The creation record of an "MDICLIENT" (CREATESTRUCT::lpCreateParams).
+struct CLIENTCREATESTRUCT {
+    HANDLE hWindowMenu;
+    UINT idFirstChild;
+};
+/// WM_MDICREATE's record; it reaches the child's WM_NCCREATE and WM_CREATE as lpCreateParams.
+struct MDICREATESTRUCT {
+    LPCSTR szClass;
+    LPCSTR szTitle;
+    HANDLE hOwner;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    DWORD style;
+    LPARAM lParam;
+};
+
+extern "C" {
+
+/// The frame window's default: sizes the MDI client to the client area, passes the maximised
+/// child's system commands and menu-bar items on, then DefWindowProc.
+LRESULT DefFrameProc(HWND frame, HWND mdiClient, UINT message, WPARAM wParam, LPARAM lParam);
+/// An MDI child's default: activation through its MDI client, maximising with the frame's menu
+/// bar and title, closing, Ctrl+F6 and its maximised geometry; then DefWindowProc.
+LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // extern "C"
+
+// ---------------------------------------------------------------------------------------------
+// Menus: menu bars, popup menus, the system menu and the menu loop, drawn by the window manager.
+// A menu handle stays valid until DestroyMenu (a menu set on a window is not destroyed with it).
+
+// Item types, states and the way an item is named (AppendMenu, InsertMenu, ModifyMenu...)
+constexpr UINT MF_INSERT = 0x0000;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_BITMAP = 0x0004;
+constexpr UINT MF_OWNERDRAW = 0x0100;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_MENUBARBREAK = 0x0020;
+constexpr UINT MF_MENUBREAK = 0x0040;
+constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_HILITE = 0x0080;
+constexpr UINT MF_END = 0x0080; ///< last item of a level in a menu resource
+constexpr UINT MF_SYSMENU = 0x2000;
+constexpr UINT MF_MOUSESELECT = 0x8000;
+
+// The window manager's own bitmaps for bitmap items (the maximised MDI child's items)
+inline const HBITMAP HBMMENU_SYSTEM = reinterpret_cast<HBITMAP>(1);
+inline const HBITMAP HBMMENU_MBAR_RESTORE = reinterpret_cast<HBITMAP>(2);
+inline const HBITMAP HBMMENU_MBAR_MINIMIZE = reinterpret_cast<HBITMAP>(3);
+inline const HBITMAP HBMMENU_MBAR_CLOSE = reinterpret_cast<HBITMAP>(5);
+
+// TrackPopupMenu
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// Menu messages
+constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT WM_MEASUREITEM = 0x002C;
+constexpr UINT WM_INITMENU = 0x0116;
+constexpr UINT WM_INITMENUPOPUP = 0x0117;
+constexpr UINT WM_MENUSELECT = 0x011F;
+constexpr UINT WM_ENTERMENULOOP = 0x0211;
+constexpr UINT WM_EXITMENULOOP = 0x0212;
+
+// Owner-drawn items (WM_MEASUREITEM, WM_DRAWITEM)
+constexpr UINT ODT_MENU = 1;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODA_FOCUS = 0x0004;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_FOCUS = 0x0010;
+
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    uintptr_t itemData;
+};
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem; ///< for menus: the menu handle
+    HDC hDC;
+    RECT rcItem;
+    uintptr_t itemData;
+};
+
+extern "C" {
+
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+/// Destroys the menu and the popups its items open.
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+/// `newItem` is the text (MF_STRING), the bitmap (MF_BITMAP) or the item data (MF_OWNERDRAW);
+/// `id` is the popup's handle with MF_POPUP.
+BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t id, LPCSTR newItem);
+/// Inserts before the item `position` names (MF_BYPOSITION: 0-based, -1 or past the end
+/// appends; MF_BYCOMMAND: the item with that command, searched in the popups too).
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, uintptr_t id, LPCSTR newItem);
+/// Replaces the item; a popup it opened that it no longer opens is destroyed.
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, uintptr_t id, LPCSTR newItem);
+/// Takes the item out, destroying the popup it opens.
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+/// Takes the item out; the popup it opens stays.
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+/// The previous MF_GRAYED | MF_DISABLED bits; -1 when there is no such item.
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
+/// The previous MF_CHECKED bit; -1 when there is no such item.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+/// -1 for an invalid menu.
+int GetMenuItemCount(HMENU menu);
+/// The command of the item at `position`; -1 for a popup item or none, 0 for a separator.
+UINT GetMenuItemID(HMENU menu, int position);
+/// The item's text (up to `size` - 1 bytes) and its length; the length alone for a null buffer.
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+/// The item's type and state flags; a popup item's item count in bits 8-15. -1 for none.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+HMENU GetSubMenu(HMENU menu, int position);
+/// A menu from the module's RT_MENU resource (the standard template, UTF-16 texts).
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+/// The item's rectangle on the screen: an item of the window's menu bar, or of a popup that
+/// is open in the menu loop.
+BOOL GetMenuItemRect(HWND window, HMENU menu, UINT item, RECT* rect);
+
+/// Sets the top-level window's menu bar (null takes it off) and lays the frame out again.
+BOOL SetMenu(HWND window, HMENU menu);
+HMENU GetMenu(HWND window);
+/// Lays the menu bar out again and repaints it after its items changed.
+BOOL DrawMenuBar(HWND window);
+/// The window's own copy of the system menu (made on first use); `revert` drops the copy and
+/// answers null, so that the next call answers the standard items again.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+/// Runs the menu loop on a popup at the screen point. With TPM_RETURNCMD the chosen command
+/// is answered (0 when none); otherwise it is posted to `owner` (WM_COMMAND, or WM_SYSCOMMAND
+/// from a system menu) and the answer is nonzero.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+
+} // extern "C"

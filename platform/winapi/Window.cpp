@@ -1,8 +1,9 @@
 // platform/winapi/Window.cpp: window classes, windows, their hierarchy and geometry, window
 // data, the default window procedure and the system's colours and metrics.
-#include "platform/winapi/detail/Window.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WindowSystem.h"
+#include "platform/winapi/detail/Menu.h"
+#include "platform/winapi/detail/NonClient.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +43,7 @@ bool SameName(const String& a, LPCSTR b) {
 // An instance finds its own class first, then a global one, then the system's.
 WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
     if (!name || IS_INTRESOURCE(name)) return nullptr;
+    RegisterMdiClass();
     WindowClass* global = nullptr;
     WindowClass* system = nullptr;
     for (WindowClass* c : TheClasses().list) {
@@ -111,6 +113,7 @@ void Offset(Box& b, int dx, int dy) {
 void OffsetTree(Window* w, int dx, int dy) {
     Offset(w->rect, dx, dy);
     Offset(w->client, dx, dy);
+    Offset(w->normal, dx, dy);
     for (Window* c : w->children) OffsetTree(c, dx, dy);
 }
 
@@ -179,6 +182,7 @@ void FreeWindow(Window* w) {
 // WM_DESTROY goes down the tree; WM_NCDESTROY comes back up it.
 void SendDestroy(Window* w) {
     w->destroying = true;
+    MdiNoteDestroy(w);
     Send(w, WM_DESTROY, 0, 0);
     Vector<Window*> children = w->children;
     for (Window* c : children)
@@ -190,6 +194,7 @@ void SendNcDestroy(Window* w) {
     for (Window* c : children)
         if (AsWindow(c->Handle())) SendNcDestroy(c);
     Send(w, WM_NCDESTROY, 0, 0);
+    ForgetMenus(w);
     ForgetWindow(w);
     DropContexts(w);
     std::erase(w->parent->children, w);
@@ -472,8 +477,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 
     CREATESTRUCT cs{param, instance, menu,        parentHandle, height,    width,
                     y,     x,        LONG(style), windowName,   className, exStyle};
-    MINMAXINFO mmi{};
-    Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    MinMaxInfo(w);
     if (!AsWindow(handle)) return nullptr;
     if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if (AsWindow(handle)) DestroyWindow(handle);
@@ -579,6 +583,8 @@ BOOL ShowWindow(HWND window, int command) {
     Window* w;
     if (!ValidWindow(window, w)) return FALSE;
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    bool wasMinimized = (w->style & WS_MINIMIZE) != 0;
+    bool wasActive = GetActiveWindow() == window;
     bool show = command != SW_HIDE;
     bool activate = !w->IsChild() && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
                     command != SW_SHOWMINNOACTIVE && command != SW_HIDE && command != SW_MINIMIZE;
@@ -588,28 +594,37 @@ BOOL ShowWindow(HWND window, int command) {
     WPARAM sizeKind = SIZE_RESTORED;
     if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) {
         if (!(w->style & WS_MINIMIZE)) {
+            w->restoreMaximized = (w->style & WS_MAXIMIZE) != 0;
             if (!(w->style & WS_MAXIMIZE)) w->normal = w->rect;
             w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
-            int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
-            int ox = w->parent->client.left, by = w->parent->client.bottom;
-            target = {ox, by - cy, ox + cx, by};
+            target = MinimizedPlace(w);
             resize = true;
             sizeKind = SIZE_MINIMIZED;
         }
-    } else if (command == SW_SHOWMAXIMIZED) {
+    } else if (command == SW_SHOWMAXIMIZED ||
+               ((command == SW_RESTORE || command == SW_SHOWNORMAL) && wasMinimized && w->restoreMaximized)) {
         if (!(w->style & WS_MAXIMIZE)) {
             if (!(w->style & WS_MINIMIZE)) w->normal = w->rect;
+            // The frame lies outside the work area: ptMaxPosition is (-frame, -frame).
+            MINMAXINFO m = MinMaxInfo(w);
+            if (!AsWindow(window)) return wasVisible;
+            const Box& p = w->parent->client;
+            int cx = std::min(m.ptMaxSize.x, std::max(m.ptMaxTrackSize.x, m.ptMinTrackSize.x));
+            int cy = std::min(m.ptMaxSize.y, std::max(m.ptMaxTrackSize.y, m.ptMinTrackSize.y));
             w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-            target = w->parent->client;
+            target = {p.left + m.ptMaxPosition.x, p.top + m.ptMaxPosition.y, p.left + m.ptMaxPosition.x + cx,
+                      p.top + m.ptMaxPosition.y + cy};
             resize = true;
             sizeKind = SIZE_MAXIMIZED;
         }
+        w->restoreMaximized = false;
     } else if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT) {
         if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
             w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
             target = w->normal;
             resize = true;
         }
+        w->restoreMaximized = false;
     }
     if (show != wasVisible) {
         Send(w, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
@@ -618,13 +633,42 @@ BOOL ShowWindow(HWND window, int command) {
     UINT flags = (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | (activate ? 0 : SWP_NOACTIVATE);
     if (!resize) flags |= SWP_NOMOVE | SWP_NOSIZE;
     if (!activate || w->IsChild()) flags |= SWP_NOZORDER;
+    if (resize) flags |= SWP_FRAMECHANGED; // the frame's look follows the state
     if (show != wasVisible || resize) {
         Box p = w->parent->client;
+        bool sameSize = target.right - target.left == w->rect.right - w->rect.left &&
+                        target.bottom - target.top == w->rect.bottom - w->rect.top;
         DoSetWindowPos({w, HWND_TOP, target.left - p.left, target.top - p.top, target.right - target.left,
                         target.bottom - target.top, flags});
-        if (resize && AsWindow(window))
+        // A new size was reported with WM_WINDOWPOSCHANGED; a new state alone is reported here.
+        if (resize && sameSize && AsWindow(window))
             Send(w, WM_SIZE, sizeKind,
                  MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    }
+    if (!AsWindow(window)) return wasVisible;
+    if (resize) {
+        bool minimized = (w->style & WS_MINIMIZE) != 0;
+        if (!w->IsChild() && minimized != wasMinimized) {
+            // Owned windows hide with their minimised owner and come back with it.
+            Vector<Window*> owned;
+            for (Window* o : AllWindows())
+                if (o->owner == w) owned.push_back(o);
+            for (Window* o : owned)
+                if (AsWindow(o->Handle()))
+                    Send(o, WM_SHOWWINDOW, minimized ? FALSE : TRUE,
+                         minimized ? 1 : 3); // parent closing, opening
+        }
+        if (!AsWindow(window)) return wasVisible;
+        MdiNoteState(w);
+        if (!AsWindow(window)) return wasVisible;
+        if (command == SW_MINIMIZE && wasActive && !w->IsChild()) {
+            // The next window that is shown and not minimised takes over.
+            for (Window* t : Desktop().children)
+                if (t != w && (t->style & WS_VISIBLE) && !(t->style & (WS_DISABLED | WS_MINIMIZE))) {
+                    Activate(t, WA_ACTIVE);
+                    break;
+                }
+        }
     }
     if (AsWindow(window) && show && activate && !w->IsChild()) Activate(w, WA_ACTIVE);
     return wasVisible;
@@ -928,8 +972,14 @@ BOOL FlashWindow(HWND window, BOOL) {
     return w && GetActiveWindow() == window;
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) {
-    return rect != nullptr; // no frames yet: the window is its client area
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!rect) return FALSE;
+    int f = FrameWidth(style, exStyle, (style & WS_CHILD) != 0);
+    if (exStyle & WS_EX_CLIENTEDGE) f += 2;
+    *rect = {rect->left - f, rect->top - f, rect->right + f, rect->bottom + f};
+    if ((style & WS_CAPTION) == WS_CAPTION) rect->top -= GetSystemMetrics(SM_CYCAPTION);
+    if (menu) rect->top -= GetSystemMetrics(SM_CYMENU);
+    return TRUE;
 }
 
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
@@ -941,23 +991,14 @@ BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = AsWindow(window);
     if (!w) return 0;
+    LRESULT handled;
+    if (DefNonClient(w, message, wParam, lParam, handled)) return handled;
     switch (message) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
         return TRUE;
     }
-    case WM_NCCALCSIZE:
-        return 0; // the client area is the whole window
-    case WM_NCHITTEST: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const Box& c = w->client;
-        if (p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom) return HTCLIENT;
-        return HTNOWHERE;
-    }
-    case WM_SETTEXT:
-        w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        return TRUE;
     case WM_GETTEXT: {
         if (wParam == 0 || !lParam) return 0;
         size_t n = std::min(w->text.size(), size_t(wParam - 1));
@@ -991,9 +1032,6 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CLOSE:
         DestroyWindow(window);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) Send(w, WM_CLOSE, 0, 0);
         return 0;
     case WM_WINDOWPOSCHANGED: {
         auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -1029,14 +1067,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(window);
         return 0;
-    case WM_NCACTIVATE:
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:
         return TRUE;
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-        return 0;
     }
     return 0;
 }
@@ -1159,6 +1192,7 @@ BOOL DoSetWindowPos(Move m) {
     Box before = w->rect;
     bool moved = pos.x != inParent.left || pos.y != inParent.top;
     bool sized = pos.cx != before.right - before.left || pos.cy != before.bottom - before.top;
+    bool frameChanged = (pos.flags & SWP_FRAMECHANGED) != 0;
     if (!moved) pos.flags |= SWP_NOMOVE;
     if (!sized) pos.flags |= SWP_NOSIZE;
 
@@ -1177,6 +1211,15 @@ BOOL DoSetWindowPos(Move m) {
         w->rect = {p.left + pos.x, p.top + pos.y, p.left + pos.x + pos.cx, p.top + pos.y + pos.cy};
         CalcClient(w);
         if (!AsWindow(handle)) return FALSE;
+    } else if (frameChanged) {
+        Box oldClient = w->client;
+        CalcClient(w);
+        if (!AsWindow(handle)) return FALSE;
+        // Children keep their place in the client area.
+        int dx = w->client.left - oldClient.left, dy = w->client.top - oldClient.top;
+        if (dx || dy)
+            for (Window* c : w->children) OffsetTree(c, dx, dy);
+        sized = sized || !(oldClient == w->client);
     }
     // Visibility.
     if (pos.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
@@ -1188,9 +1231,16 @@ BOOL DoSetWindowPos(Move m) {
     // where it now is.
     if (!(pos.flags & SWP_NOREDRAW)) {
         if (wasShown && (!shown || moved || sized)) ExposeScreenArea(before, w);
-        if (shown && (!wasShown || moved || sized || restacked)) {
+        if (shown && (!wasShown || moved || sized || restacked || frameChanged)) {
             RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             if (w->IsChild() && wasShown && restacked) ExposeScreenArea(w->rect, w);
+            if (!AsWindow(handle)) return FALSE;
+            if (moved || sized || !wasShown) {
+                PaintFrames(w);
+            } else {
+                PaintFrame(w);
+            }
+            if (!AsWindow(handle)) return FALSE;
         }
     }
     if (!shown && wasShown) {
@@ -1216,6 +1266,15 @@ BOOL DoSetWindowPos(Move m) {
 }
 
 } // namespace
+
+namespace winapi::wm {
+
+void PlaceWindow(Window* w, const Box& box, UINT flags) {
+    DoSetWindowPos({w, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                    flags | SWP_NOZORDER | SWP_NOACTIVATE});
+}
+
+} // namespace winapi::wm
 
 namespace winapi {
 

@@ -1,6 +1,7 @@
 // platform/winapi/WindowPaint.cpp: update regions, visible regions, window device contexts,
 // WM_PAINT and WM_ERASEBKGND, and the desktop's background.
 #include "platform/winapi/VirtualScreen.h"
+#include "platform/winapi/detail/NonClient.h"
 #include "platform/winapi/detail/Window.h"
 
 #include <algorithm>
@@ -139,11 +140,16 @@ Box ToBox(const RECT& r) {
 }
 
 void ExposeTree(Window* w, const Box& screen, Window* except) {
-    for (Window* c : w->children) {
-        if (c == except || !(c->style & WS_VISIBLE)) continue;
+    Vector<Window*> children = w->children; // frames are painted at once, by their procedures
+    for (Window* c : children) {
+        if (!AsWindow(c->Handle()) || c == except || !(c->style & WS_VISIBLE)) continue;
         Box part = Intersect(screen, c->rect);
         if (part.IsEmpty()) continue;
         Box client = Intersect(part, c->client);
+        if (!(client == part)) {
+            PaintFrame(c);
+            if (!AsWindow(c->Handle())) continue;
+        }
         if (!client.IsEmpty()) {
             Region r;
             r.SetRect({client.left - c->client.left, client.top - c->client.top,
@@ -267,6 +273,14 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) {
         area.SetRect(rect ? ToBox(*rect) : ClientBounds(w));
     }
     bool children = (flags & RDW_ALLCHILDREN) || !(w->style & WS_CLIPCHILDREN);
+    if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME)) {
+        if (flags & RDW_ALLCHILDREN) {
+            PaintFrames(w);
+        } else {
+            PaintFrame(w);
+        }
+        if (!AsWindow(window)) return FALSE;
+    }
     if (flags & RDW_INVALIDATE) {
         if (flags & RDW_ALLCHILDREN) {
             // Every descendant, whatever the parent's style.
@@ -278,7 +292,8 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) {
                 mine.Offset(w->client.left - c->client.left, w->client.top - c->client.top);
                 gdi::Box b = mine.Bounds();
                 RECT cr{b.left, b.top, b.right, b.bottom};
-                if (!mine.rects.empty()) RedrawWindow(c->Handle(), &cr, nullptr, flags & ~RDW_UPDATENOW);
+                if (!mine.rects.empty())
+                    RedrawWindow(c->Handle(), &cr, nullptr, flags & ~(RDW_UPDATENOW | RDW_FRAME));
             }
         } else {
             AddUpdate(w, area, (flags & RDW_ERASE) != 0, children);
@@ -297,9 +312,11 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) {
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     if (!window) {
         // The whole screen: every window.
-        for (Window* t : Desktop().children)
-            RedrawWindow(t->Handle(), nullptr, nullptr,
-                         RDW_INVALIDATE | RDW_ALLCHILDREN | (erase ? RDW_ERASE : 0));
+        Vector<Window*> tops = Desktop().children;
+        for (Window* t : tops)
+            if (AsWindow(t->Handle()))
+                RedrawWindow(t->Handle(), nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | (erase ? RDW_ERASE : 0));
         return TRUE;
     }
     return RedrawWindow(window, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));

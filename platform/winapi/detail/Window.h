@@ -54,11 +54,20 @@ struct Window {
     bool destroying = false;
     HDC ownDC = nullptr; ///< CS_OWNDC
     bool painting = false;
-    bool caretHidden = false; ///< BeginPaint hid the caret
+    bool caretHidden = false;                     ///< BeginPaint hid the caret
+    bool captionActive = false;                   ///< the caption's colours: the last WM_NCACTIVATE
+    bool hiddenByOwner = false;                   ///< hidden while its owner was minimised (WM_SHOWWINDOW)
+    bool restoreMaximized = false;                ///< minimised from the maximised state
+    HICON bigIcon = nullptr, smallIcon = nullptr; ///< WM_SETICON
 
     HWND Handle() { return reinterpret_cast<HWND>(this); }
     bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
+
+/// The point lies in the box: left and top edges in, right and bottom edges out.
+inline bool Contains(const Box& b, POINT p) {
+    return p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
+}
 
 /// The live window of a handle; null otherwise (the desktop too).
 Window* AsWindow(HWND handle);
@@ -72,6 +81,10 @@ bool IsShown(const Window* w);
 /// The top-level window holding `w`.
 Window* TopLevelOf(Window* w);
 LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+
+/// Places the window at `box` in its parent's client coordinates (SetWindowPos with the
+/// given flags, SWP_NOZORDER and SWP_NOACTIVATE added).
+void PlaceWindow(Window* w, const Box& box, UINT flags = 0);
 
 // Painting (WindowPaint.cpp)
 /// The visible part of the window's client area in screen pixels: clipped by its ancestors,

@@ -1,0 +1,464 @@
+// framework/KApplication.cpp - the framework application: construction, start-up, tear-down and
+// the operations forwarded to the system object. The queue and the loop are in
+// KApplicationLoop.cpp.
+#include "framework/KApplication.h"
+
+#include "foundation/AppContext.h"
+#include "foundation/CoThreads.h"
+#include "foundation/Failure.h"
+#include "foundation/KEvent.h"
+#include "foundation/KObject.h"
+#include "foundation/Memory.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TString.h"
+#include "foundation/Threads.h"
+#include "framework/KFileSpec.h"
+#include "framework/KPlatform.h"
+#include "framework/KSystem.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KWindow.h"
+#include "platform/win32/base/SystemServices.h"
+
+#include <memory>
+
+namespace {
+
+KApplication* gApplication = nullptr;
+bool gDebugSwitch = false;
+bool gForceSMPSwitch = false;
+
+// Frees the specification the platform made, on every exit path.
+using FileSpecHolder = std::unique_ptr<KFileSpec>;
+
+// A non-zero answer of the start-up requirements check becomes a failure.
+void FailForRequirements(int16_t code) {
+    switch (code) {
+    case 0:
+        return;
+    case 34:
+        Failure(-30003, 0);
+        return;
+    case 35:
+        Failure(-30004, 0);
+        return;
+    case 36:
+    case 37:
+        Failure(-30017, 0);
+        return;
+    default:
+        Failure(0, 0);
+        return;
+    }
+}
+
+// Releases each file of a chain until it is gone, the first file first.
+void ReleaseChain(KResourceFile* first) {
+    for (KResourceFile* file = first; file;) {
+        KResourceFile* next = file->GetNextFile();
+        while (file->Release() > 0) {
+        }
+        file = next;
+    }
+}
+
+// Opens the resource files on the main thread for another thread's context.
+class OpenResourceFilesCall final : public TMainThreadCall {
+public:
+    explicit OpenResourceFilesCall(KApplication& application)
+        : TMainThreadCall(DeleteAfterRun::No), fApplication(application) {}
+    intptr_t Execute() override;
+
+private:
+    KApplication& fApplication;
+};
+
+} // namespace
+
+// The call needs the application's protected opener.
+class KApplicationResourceAccess {
+public:
+    static KResourceFile* Open(KApplication& application) { return application.OpenResourceFiles(); }
+};
+
+intptr_t OpenResourceFilesCall::Execute() {
+    return reinterpret_cast<intptr_t>(KApplicationResourceAccess::Open(fApplication));
+}
+
+// Globals ------------------------------------------------------------------------------------------
+
+KApplication* GetApplication() {
+    return gApplication;
+}
+void SetApplication(KApplication* application) {
+    gApplication = application;
+}
+bool IsDebugSwitchSet() {
+    return gDebugSwitch;
+}
+bool IsForceSMPSwitchSet() {
+    return gForceSMPSwitch;
+}
+
+// KApplication Definition
+
+KApplication::KApplication() {
+    fSystem = NewSystem(*this);
+    if (!fSystem) {
+        Failure(-5, 0);
+        return;
+    }
+    fTarget = this;
+    fNextWarningTick = TickCount();
+    SetApplication(this);
+    SetApplicationServices(this);
+}
+
+KApplication::~KApplication() {
+    // First stop being the application: the handler destructors below ask for it.
+    if (GetApplicationServices() == this) SetApplicationServices(nullptr);
+    if (gApplication == this) gApplication = nullptr;
+    ReleaseChain(fResourceChain);
+    fResourceChain = nullptr;
+    fEventQueue.FreeAll();
+    delete fPollCommand;
+    fWindows.RemoveAll();
+    fDocuments.RemoveAll();
+    delete fPrefsFileSpec;
+    delete fSystem; // only when `Terminate` did not take it
+}
+
+// Start-up -----------------------------------------------------------------------------------------
+
+void KApplication::StartUp() {
+    // Outer region: the platform, threading and the resource file. A failure here ends start-up
+    // without a report (a missing resource file has shown its own alert).
+    {
+        TFailureFrame frame;
+        try {
+            KAppContext* context = NewAppContext();
+            InitAppContext(context);
+            SetupAppContext(context);
+            fSystem->Init();
+            CheckDebugFiles();
+            InitThreading(AllowsOSThreads() ? OSThreadsAllowed::Yes : OSThreadsAllowed::No);
+            InitFailureThreading();
+            MakeAppContextThreadLocal();
+            fSystem->GetUIMetrics(GetUIDefaults());
+            InitCoThreads();
+            OpenResourceFile();
+            frame.Remove();
+        } catch (const TFailure&) { // start-up ends; the program entry tears down
+            return;
+        }
+    }
+
+    // Middle region: a failure is reported once, then start-up ends.
+    {
+        TFailureFrame frame;
+        try {
+            if (fSystem->CanRun()) {
+                // Inner region: a failure first closes the start-up message window.
+                {
+                    TFailureFrame inner;
+                    try {
+                        FailForRequirements(fSystem->CheckRequirements(1));
+                        LoadCharTranslationResource();
+                        // FIXME: the start-up message window ('DLOG' GetAboutDialogID) comes with
+                        // the classic dialogs; until then the application has none.
+                        InitMenus();
+                        fCreator = 'VTRE';
+                        InitFramework('TEXT', fCreator);
+                        LoadPrefsFile();
+                        // FIXME: the clipboard behaviour is made and installed here once the
+                        // controls provide it.
+                        MakeToolWindow();
+                        fSystem->MakeFrameBrush();
+                        fSystem->ShowFrame();
+                        if (fRewritePrefsAtStart) {
+                            WritePrefsFile();
+                            fRewritePrefsAtStart = false;
+                        }
+                        PostEvent(new KStartCommand);
+                        inner.Remove();
+                    } catch (const TFailure& failure) {
+                        CloseStartupWindow();
+                        Failure(failure.Number(), failure.Message()); // on to the report
+                    }
+                }
+                Run();
+            }
+            frame.Remove();
+        } catch (const TFailure& failure) { // reported here, once; start-up ends
+            ReportFailure(failure.Number(), failure.Message());
+        }
+    }
+    FreeMenus();
+    FreeCharTranslationResource();
+}
+
+void KApplication::CheckDebugFiles() {
+    TString255 folder;
+    GetProgramFolder(folder, true);
+    static const char* const kSwitchFiles[] = {"debug.dbg", "forcesmp.dbg"};
+    bool found[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TString1023 path;
+        path.Assign(folder);
+        TString255 name;
+        name.SetText(kSwitchFiles[i]);
+        path.Append(name);
+        FileSpecHolder spec(NewFileSpec(0));
+        spec->SetPath(path.GetText(), false);
+        found[i] = spec->Exists();
+    }
+    gDebugSwitch = found[0];
+    gForceSMPSwitch = found[1];
+    SetFailureDebugFlag(gDebugSwitch);
+    SetMemoryDebugMode(gDebugSwitch);
+    SetForceSMPSwitch(gForceSMPSwitch);
+}
+
+void KApplication::OpenResourceFile() {
+    KAppContext* context = GetAppContext();
+    if (context && context->GetCurrentChain()) return; // this context has its chain already
+    TFailureFrame frame;
+    try {
+        KResourceFile* chain = OpenResourceFiles();
+        fResourceChain = chain;
+        if (context) context->SetCurrentChain(chain);
+        frame.Remove();
+    } catch (const TFailure& failure) { // name the missing file, then pass the failure on
+        TString1023 path;
+        GetProgramFolder(path, true);
+        TString255 name;
+        GetResourceFileName(name);
+        path.Append(name);
+        ReportMissingFile(path.GetText());
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
+KResourceFile* KApplication::OpenResourceFiles() {
+    TString1023 path;
+    GetProgramFolder(path, true);
+    TString255 name;
+    GetResourceFileName(name);
+    path.Append(name);
+    KResourceFile* mainFile = new KResourceFile(path.GetText()); // -43 when it cannot be opened
+
+    // The overlay: the same path with the extension "OVR", put in front when it exists.
+    FileSpecHolder overlaySpec(NewFileSpec(0));
+    overlaySpec->SetPath(path.GetText(), false);
+    overlaySpec->SetExtension("OVR");
+    if (!overlaySpec->Exists()) return mainFile;
+    TString1023 overlayPath;
+    overlaySpec->GetPathString(overlayPath);
+    KResourceFile* overlay = ::OpenResourceFile(overlayPath.GetText());
+    if (!overlay) return mainFile;
+    overlay->SetNextFile(mainFile);
+    return overlay;
+}
+
+void KApplication::Terminate() {
+    *GetTopHandler() = nullptr;
+    KSystem* system = fSystem;
+    fSystem = nullptr;
+    delete this;
+    SetApplication(nullptr);
+    FreeAppContext();
+    // NOTE: the cooperative thread manager started by start-up ends here too, before threading.
+    DisposeCoThreads();
+    DisposeFailureThreading();
+    DisposeThreading();
+    if (system) {
+        system->Shutdown();
+        delete system;
+    }
+}
+
+// Start-up slots -----------------------------------------------------------------------------------
+
+void KApplication::InitFramework(OSType, OSType) {
+    RegisterClassKey("KView", 'view');
+    RegisterClassKey("KView", 'dflt');
+    RegisterClassKey("KIncludeView", 'inc@');
+    RegisterClassKey("KScrollView", 'scrl');
+    RegisterClassKey("KMouseAction", 'trak');
+    // FIXME: the tool bar list, docking, the window classes, the standard drawers and the
+    // controls' registrations join here, in that order, with their work; so do the file types.
+    // NOTE: a failure from here on passes on to start-up, which reports it; the application is
+    // not deleted here (start-up would go on with a deleted object), the program entry's
+    // tear-down deletes it.
+    if (!fPollCommand) {
+        fPollCommand = new KPollCommand(kPollCommandNumber);
+        PostEvent(fPollCommand);
+    }
+    // FIXME: the Tab, tool-shortcut and tool-tip behaviours are attached here with their work.
+    InitFrameworkHook();
+    // FIXME: the dockable tool bar window ('View' 850) is made here with the docking work.
+}
+
+void KApplication::MakeToolWindow() {
+    // FIXME: window 'View' 851 is made through the view server when flag 6 of the UI defaults is
+    // set, once windows exist.
+}
+
+void KApplication::InitMenus() {
+    // FIXME: the menu bar and the popup menus come with the menus.
+}
+
+void KApplication::FreeMenus() {}
+
+void KApplication::GetResourceFileName(TString& name) {
+    KFileSpec* program = FailIfNull(GetProgramFileSpec());
+    FileSpecHolder resource(FailIfNull(program->NewResourceFileSpec()));
+    resource->GetName(name);
+}
+
+void KApplication::LoadPrefsFile() {}
+void KApplication::WritePrefsFile() {}
+void KApplication::CloseStartupWindow() {}
+
+// Documents, windows, frame ------------------------------------------------------------------------
+
+int32_t KApplication::GetOpenCommand(KFileSpec*) {
+    return 20;
+}
+
+KFileSpec* KApplication::NewFileSpec(int32_t) {
+    KFileSpec* spec = FailIfNull(::NewFileSpec());
+    spec->SetCreator(fCreator);
+    return spec;
+}
+
+void KApplication::DoNew(int32_t) {}
+void KApplication::DoOpen(int32_t, const TPointerList&, int32_t) {}
+void KApplication::ExtraHookA() {}
+void KApplication::ExtraHookC() {}
+void KApplication::QuitAll() {}
+void KApplication::ShowAboutBox() {}
+void KApplication::SetUndoRedoText(int32_t, int32_t, KCommand*, KCommand*) {}
+
+void KApplication::AddWindow(KWindow* window) {
+    if (window && fWindows.IndexOf(window) == 0) fWindows.Append(window);
+}
+
+void KApplication::RemoveWindow(KWindow* window) {
+    fWindows.Remove(window);
+    if (fWindowUnderMouse == window) fWindowUnderMouse = nullptr;
+    fEventQueue.RemoveIf(
+        [](KPostedEvent* event, void* data) {
+            auto* systemEvent = dynamic_cast<KEvent*>(event);
+            return systemEvent && systemEvent->fWindow == static_cast<KWindow*>(data);
+        },
+        window,
+        [](KPostedEvent* event) {
+            if (event->IsFreedWhenDone()) delete event;
+        });
+    fSystem->WindowRemoved(window);
+}
+
+KWindow* KApplication::GetFrontWindow() {
+    return fSystem->GetFrontWindow();
+}
+KWindow* KApplication::GetFrontModalWindow() {
+    return fSystem->GetFrontModalWindow();
+}
+void KApplication::ArrangeWindows(int32_t how) {
+    fSystem->ArrangeWindows(how);
+}
+void KApplication::SetClientInsets(const Rect16& insets) {
+    fSystem->SetClientInsets(insets);
+}
+void KApplication::GetFrameBounds(Rect16& bounds) {
+    fSystem->GetFrameBounds(bounds);
+}
+void KApplication::SetFrameBounds(const Rect16& bounds, bool flag) {
+    fSystem->SetFrameBounds(bounds, flag);
+}
+void KApplication::SetFrameState(int16_t state) {
+    fSystem->SetFrameState(state);
+}
+int16_t KApplication::GetFrameState() {
+    return fSystem->GetFrameState();
+}
+KFileSpec* KApplication::GetProgramFileSpec() {
+    return fSystem->GetProgramFileSpec();
+}
+
+void KApplication::GetProgramFolder(TString& folder, bool which) {
+    KFileSpec* spec = which ? FailIfNull(fSystem->GetProgramFileSpec()) : fSystem->GetProgramFileSpec2();
+    if (!spec) {
+        folder.SetText("");
+        return;
+    }
+    TString1023 path;
+    spec->GetPathString(path);
+    const int32_t slash = path.FindCharBackward('/', path.GetCharCount() + 1);
+    folder.SetBytes(path.GetText(), slash); // up to and including the last separator
+}
+
+void KApplication::GetDefaultFrame(Rect16& frame) {
+    Rect16 screen;
+    GetScreenRect(screen);
+    frame = screen;
+    frame.Inset({20, 20});
+    if (screen.bottom - screen.top <= 480) frame.bottom = static_cast<int16_t>(frame.bottom + 30);
+}
+
+int16_t KApplication::GetDefaultFrameState() {
+    return 2;
+}
+void KApplication::DoPreferences() {}
+void KApplication::ResetFrame() {
+    Rect16 frame;
+    GetDefaultFrame(frame);
+    SetFrameBounds(frame, true);
+}
+int16_t KApplication::GetAboutDialogID() {
+    return 3800;
+}
+int32_t KApplication::ExtraHookF() {
+    return 0;
+}
+int32_t KApplication::ExtraHookG() {
+    return 0;
+}
+KWindow* KApplication::GetToolWindow() {
+    return fToolWindow;
+}
+int32_t KApplication::EnsureFreeMemory() {
+    return 0;
+}
+int32_t KApplication::ExtraHookH() {
+    return 0;
+}
+bool KApplication::AllowsOSThreads() {
+    return false;
+}
+
+void KApplication::GetProgramName(TString& name) {
+    GetResourceString(name, 128);
+}
+
+// Application contexts -----------------------------------------------------------------------------
+
+KAppContext* KApplication::NewAppContext() {
+    auto* context = new KAppContext;
+    if (!IsMainOSThread()) context->NextFileNumber(); // other threads number their files from 1
+    return context;
+}
+
+void KApplication::SetupAppContext(KAppContext* context) {
+    if (IsMainOSThread() || !context) return;
+    OpenResourceFilesCall call(*this);
+    context->SetCurrentChain(reinterpret_cast<KResourceFile*>(call.Perform()));
+}
+
+// KStartCommand Definition
+
+KStartCommand::KStartCommand() : KCommand(kStartCommand, nullptr, false, false, nullptr) {}
+
+void KStartCommand::DoIt() {
+    if (KApplication* application = GetApplication()) application->CloseStartupWindow();
+}

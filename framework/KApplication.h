@@ -1,0 +1,335 @@
+// framework/KApplication.h - the framework application: start-up, tear-down, the event queue
+// and the main loop.
+//
+// One application object exists per process. It keeps the platform system object, the resource
+// chain opened at start-up, the event queue and the current target of keys and menu commands;
+// it is the end of every handler chain. The program entry makes it, calls `StartUp` (which runs
+// the main loop) and then `Terminate`. The program's own application class derives from it and
+// overrides its hooks. Everything here runs on the main thread.
+//
+// FIXME: the slots that belong to documents, file dialogs, menus, preferences, recent files,
+// docking and mouse tracking are declared by the work that builds those parts; what start-up and
+// the loop call of them has its least behaviour here, marked where it stands.
+#pragma once
+
+#include "foundation/KCommand.h"
+#include "foundation/KEventHandler.h"
+#include "foundation/Rect16.h"
+#include "foundation/TPointerList.h"
+#include "framework/KEventQueue.h"
+
+#include <cstdint>
+
+class KAppContext;
+class KEvent;
+class KFileSpec;
+class KPostedEvent;
+class KResourceFile;
+class KSystem;
+class KWindow;
+class TString;
+
+/// The menu command of the framework's start command (closes the start-up message window).
+constexpr int32_t kStartCommand = 0;
+/// The poll command's number.
+constexpr int32_t kPollCommandNumber = 0;
+
+/// The framework application.
+class KApplication : public KCommandHandler, public KApplicationServices {
+public:
+    /// Makes the system object (`NewSystem`; -5 when the platform cannot) and becomes the
+    /// process's application. The target is the application, the queue empty.
+    KApplication();
+    /// Releases the resource chain, frees the queued events, the window and document lists and
+    /// stops being the process's application. The system object is freed by `Terminate`, or here
+    /// when the application is deleted without it.
+    ~KApplication() override;
+
+    /// The whole start-up sequence, then `Run`; returns when the main loop has ended or start-up
+    /// failed. A missing resource file shows the platform's missing-file alert and nothing more;
+    /// other failures after the resource file is open are reported once with `ReportFailure`.
+    void StartUp();
+
+    // Overridden handler slots -------------------------------------------------------------------
+
+    /// Tears the application down after `StartUp` returned: deletes it, frees the application
+    /// context, ends cooperative, failure and OS threading, then shuts the system object down
+    /// and frees it. Nothing of the application may be used afterwards.
+    void Terminate() override;
+    /// Character 5 opens the help contents; any other key goes to the system object's
+    /// `DispatchNativeMessage`. True.
+    bool DoKeyEvent(KEvent& event) override;
+    /// The application's menu commands: 1 about, 10-19 and 41 new, 36 quit, 61, 62, 65, 66
+    /// arrangement, 150-152 help (then passed on). Others go to the command handler. True unless
+    /// the command handler's answer is taken.
+    bool DoMenuCommand(int32_t command) override;
+    /// The handler's menu setup, then the application's commands.
+    void DoSetupMenus() override;
+    /// Queues the command (`PostEvent`).
+    void PostCommand(KCommand* command) override;
+    /// The application's idle work (`DoIdle` of the loop, below). False.
+    /// NOTE: this is also the handler slot of the same name, which the handler chain would call
+    /// again when the application's own idle frequency is set; such a nested call does nothing.
+    bool DoIdle(int32_t phase) override;
+
+    // Start-up slots -----------------------------------------------------------------------------
+
+    /// The framework's class keys and registrations, the poll command, the application
+    /// behaviours and the tool bar window. The file type and creator are for overrides.
+    virtual void InitFramework(OSType fileType, OSType creator);
+    /// Makes the tool window when the UI defaults ask for one.
+    virtual void MakeToolWindow();
+    /// Builds the menu bar and the popup menus; `FreeMenus` deletes them.
+    virtual void InitMenus();
+    virtual void FreeMenus();
+    /// The name of the resource file: that of the resource file specification of the program
+    /// file ("tessera.DTA").
+    virtual void GetResourceFileName(TString& name);
+
+    // Target and state ---------------------------------------------------------------------------
+
+    /// Null means the application. Nothing when it is the target already; otherwise the new
+    /// target is stored, the old one resigns, the new one becomes target and the poll wait is
+    /// recomputed.
+    void SetTarget(KEventHandler* handler) override;
+    KEventHandler* GetTarget() override;
+    /// The active flag.
+    virtual bool CanInteract();
+    /// A hook with no use inside the framework.
+    virtual void ExtraHookA();
+    /// The front modal window is a modal dialog, a component handles an event, or an event is
+    /// processed inside another.
+    bool InModalState() override;
+    /// Forwarded to the system object.
+    virtual KWindow* GetFrontWindow();
+    virtual KWindow* GetFrontModalWindow();
+    /// 20 in the framework.
+    virtual int32_t GetOpenCommand(KFileSpec* file);
+    /// A new platform file specification with the application's creator (the caller owns it).
+    virtual KFileSpec* NewFileSpec(int32_t kind);
+    /// Forwarded to the system object.
+    void ArrangeWindows(int32_t how) override;
+    /// FIXME: documents come with the document work; nothing yet.
+    void DoNew(int32_t command) override;
+    void DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) override;
+    /// A hook with no use inside the framework.
+    virtual void ExtraHookC();
+    /// FIXME: writing the preferences and closing the documents and windows come with their
+    /// work; the quit flag set by the quit command then ends the loop.
+    void QuitAll() override;
+    /// Appends once; `RemoveWindow` also drops the window's queued window-system events and
+    /// tells the system object.
+    virtual void AddWindow(KWindow* window);
+    virtual void RemoveWindow(KWindow* window);
+    /// 0 when `flag` is false; else the smallest idle frequency along the target chain, 0x7fff
+    /// when none idles.
+    virtual int32_t GetIdleWait(bool flag);
+
+    // Dispatch of window-system events ------------------------------------------------------------
+
+    /// By event type: window events, menu commands, keys, updates, activation, mouse moves,
+    /// cursor updates, frame resizing, menu setup; anything else `HandleOtherEvent`.
+    virtual void HandleSystemEvent(KEvent* event);
+    virtual void HandleWindowActivate(KEvent& event);
+    virtual void HandleKeyDown(KEvent& event);
+    virtual void HandleWindowEvent(KEvent& event);
+    virtual void HandleIconUpdate(KEvent& event);
+    virtual void HandleUpdate(KEvent& event);
+    virtual void HandleMouseMoved(KEvent& event);
+    /// NOTE: the application's handler of type 17; it hands the event to the target's
+    /// `KEventHandler::HandleKeyUp`.
+    virtual void HandleKeyUp(KEvent& event);
+    /// No effect.
+    virtual void HandleMouseUp(KEvent& event);
+    /// The application's first enabled behaviour sees the event first, else `HandleSystemEvent`;
+    /// then menu setup when asked; the event is freed when it is freed when done.
+    void DispatchEvent(KEvent& event) override;
+    /// No effect.
+    virtual void HandleOtherEvent(KEvent& event);
+    /// Posts one cursor-update event unless one is pending.
+    virtual void PostCursorEvent();
+    /// Keeps the new frame client size.
+    virtual void HandleFrameResized(KEvent& event);
+    /// `SetActive` (type 25, the character code is not 0).
+    virtual void HandleAppActivate(KEvent& event);
+    /// Forwarded to the system object.
+    virtual void SetClientInsets(const Rect16& insets);
+    /// FIXME: the Undo and Redo texts come with the menus.
+    void SetUndoRedoText(int32_t undoNumber, int32_t redoNumber, KCommand* undo, KCommand* redo) override;
+    /// Menu setup: while the application can interact, the target chain enables its commands.
+    virtual void SetupMenus();
+
+    // The queue and the loop ---------------------------------------------------------------------
+
+    /// Removes and answers the first queued event (a repeating one goes back in at once); null
+    /// when the queue is empty.
+    virtual KPostedEvent* NextQueuedEvent();
+    /// Takes one event and processes it under a failure frame. A failure is reported by the
+    /// outermost call only (then menu setup is posted and the loop goes on); a nested call passes
+    /// it on unchanged.
+    virtual void ProcessNextEvent();
+    /// Asks the system object for the next native event and processes it, or does idle work
+    /// when none came.
+    void PollSystemEvent() override;
+    /// `ProcessNextEvent` as often as there were queued events at the start.
+    virtual void ProcessQueuedEvents();
+    /// Stores the active flag and tells `ActivationChanged`.
+    virtual void SetActive(bool active, bool flag);
+    /// The system sound of that kind.
+    virtual void Beep(int32_t kind);
+    /// Shows the failure alert unless the failure is the silent one.
+    void ReportFailure(int16_t number, int32_t message) override;
+    /// Shows 'STR#' 128 item `code` at most once per warning interval while the application can
+    /// interact.
+    virtual void WarnLowMemory(int16_t code);
+    /// FIXME: the about box comes with the dialogs.
+    void ShowAboutBox() override;
+    /// No effect.
+    virtual void ActivationChanged(bool active);
+    /// No effect.
+    virtual void InitFrameworkHook();
+    /// 'STR ' 128 of the resource file.
+    virtual void GetProgramName(TString& name);
+    /// Event-processing depth 0, the start-up documents, the main loop, then inactive.
+    virtual void Run();
+    /// Processes events until the quit flag is set.
+    virtual void MainLoop();
+    /// False: the framework counts no processors.
+    virtual bool AllowsOSThreads();
+    /// The screen inset by 20 pixels (30 more at the bottom on screens at most 480 high).
+    virtual void GetDefaultFrame(Rect16& frame);
+    /// 2 (maximised).
+    virtual int16_t GetDefaultFrameState();
+    /// No effect.
+    virtual void DoPreferences();
+    /// `SetFrameBounds` (`GetDefaultFrame`, true).
+    virtual void ResetFrame();
+    /// 3800.
+    virtual int16_t GetAboutDialogID();
+    /// Hooks with no use inside the framework; 0.
+    virtual int32_t ExtraHookF();
+    virtual int32_t ExtraHookG();
+    virtual KWindow* GetToolWindow();
+    /// 0.
+    virtual int32_t EnsureFreeMemory();
+    virtual int32_t ExtraHookH();
+    /// A new context with an empty chain (its next file number 0 on the main thread, 1 on others).
+    virtual KAppContext* NewAppContext();
+    /// On a thread other than the main thread, opens the resource files through a main-thread
+    /// call and stores the chain in the context.
+    virtual void SetupAppContext(KAppContext* context);
+
+    // Not virtual --------------------------------------------------------------------------------
+
+    /// Queues the event by priority when it wants the queue; on failure the event is freed when it
+    /// is freed when done, and the failure passes on.
+    void PostEvent(KPostedEvent* event);
+    /// Removes (and frees when freed when done) the queued events whose target or context is
+    /// `handler`.
+    void DropEventsOf(KEventHandler* handler) override;
+    /// Whether an event of that number (and, for window-system events, type) is queued.
+    bool HasQueuedEvent(int32_t eventNumber, int32_t type) const;
+    /// Removes the queued menu-setup events and posts one new one (type 30, priority 95).
+    void PostMenuSetupEvent();
+    /// Removes the queued menu-setup events and, when there was one, sets the menus up now.
+    void SetupMenusNow();
+    /// Lets the window under the mouse decide the cursor, else the arrow inside the frame.
+    void UpdateCursor();
+    /// Posts the command that opens the start-up files, or a new document (10) when there are
+    /// none and the open-untitled flag is set.
+    void OpenStartupDocuments();
+    /// FIXME: the start-up message window (a classic dialog) comes with the dialogs.
+    void CloseStartupWindow();
+    /// FIXME: the preferences file comes with its work; nothing yet.
+    void LoadPrefsFile();
+    void WritePrefsFile();
+    /// The folder (up to and including the last '/') of the program file (`which` true) or of the
+    /// second program file specification. -5 when the system object has none.
+    void GetProgramFolder(TString& folder, bool which);
+    /// Forwarded to the system object.
+    void GetFrameBounds(Rect16& bounds);
+    void SetFrameBounds(const Rect16& bounds, bool flag);
+    void SetFrameState(int16_t state);
+    int16_t GetFrameState();
+    KFileSpec* GetProgramFileSpec();
+    void SetQuitFlag(bool quit) override;
+    KCommandHandler* GetApplicationObject() override { return this; }
+
+    bool IsQuitting() const { return fQuit; }
+    bool IsTracking() const { return fTracking; }
+    int32_t GetProcessingDepth() const { return fProcessingDepth; }
+    int32_t GetIdlePhase() const { return fIdlePhase; }
+    int32_t GetPollWait() const { return fPollWait; }
+    int32_t GetPostedCount() const { return fPostedCount; }
+    KSystem* GetSystem() const { return fSystem; }
+    KResourceFile* GetResourceChain() const { return fResourceChain; }
+    const KEventQueue& GetEventQueue() const { return fEventQueue; }
+    const TPointerList& GetWindows() const { return fWindows; }
+    int16_t GetFrameClientWidth() const { return fFrameClientWidth; }
+    int16_t GetFrameClientHeight() const { return fFrameClientHeight; }
+
+protected:
+    /// Checks the developer switch files "debug.dbg" and "forcesmp.dbg" beside the program.
+    void CheckDebugFiles();
+    /// Opens the resource chain once per application context; shows the missing-file alert
+    /// and passes the failure on when that fails.
+    void OpenResourceFile();
+    /// The program's resource file and, in front of it when present, its overlay ("OVR").
+    KResourceFile* OpenResourceFiles();
+
+    int16_t fFrameClientWidth = 0;
+    int16_t fFrameClientHeight = 0;
+    bool fOpenUntitledAtStart = true;
+    OSType fDefaultFileType = 'TEXT';
+    bool fToolTipsOn = true;
+    OSType fCreator = 'VTRE';
+    OSType fSaveFileType = 'TEXT';
+    TPointerList fDocuments;
+    TPointerList fWindows;
+    KEventQueue fEventQueue;
+    KEventHandler* fTarget = nullptr;
+    int32_t fLowMemoryInterval = -1;
+    uint32_t fNextWarningTick = 0;
+    bool fQuit = false;
+    int32_t fIdlePhase = 2;
+    int32_t fProcessingDepth = 1;
+    KResourceFile* fResourceChain = nullptr;
+    bool fActive = true;
+    KFileSpec* fPrefsFileSpec = nullptr;
+    KSystem* fSystem = nullptr;
+    bool fCursorEventPending = false;
+    KWindow* fToolWindow = nullptr;
+    bool fRewritePrefsAtStart = false;
+    int32_t fPostedCount = 0;
+    int32_t fMouseCommandCount = 0;
+    int32_t fPollWait = 0;
+    bool fTracking = false;
+    KWindow* fWindowUnderMouse = nullptr;
+
+private:
+    friend class KApplicationResourceAccess;
+    KPostedEvent* fPollCommand = nullptr; // owned: it repeats and is never freed when done
+    bool fInIdle = false;
+};
+
+/// Closes the start-up message window when it runs (priority 64).
+class KStartCommand : public KCommand {
+public:
+    KStartCommand();
+    void DoIt() override;
+};
+
+/// The process's application; null before it is made and after it is gone.
+KApplication* GetApplication();
+void SetApplication(KApplication* application);
+
+/// The developer switches found at start-up ("debug.dbg", "forcesmp.dbg").
+bool IsDebugSwitchSet();
+bool IsForceSMPSwitchSet();
+
+/// The files named on the command line or dropped on the program, filled by the platform layer
+/// before `Run` (a list of `KFileSpec`s; the application takes the list, not the files). Null
+/// clears it. `OpenStartupDocuments` consumes it.
+void SetStartupFileList(TPointerList* files);
+/// Whether the start-up file list was consumed.
+bool WasStartupFileListConsumed();

@@ -1,0 +1,553 @@
+// framework/KApplicationLoop.cpp - the application's event queue, main loop, idle work, target,
+// dispatch of window-system events and failure report.
+#include "framework/KApplication.h"
+
+#include "foundation/CoThreads.h"
+#include "foundation/Failure.h"
+#include "foundation/FailureAlert.h"
+#include "foundation/KBehavior.h"
+#include "foundation/KEvent.h"
+#include "foundation/Memory.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TString.h"
+#include "framework/Alerts.h"
+#include "framework/KFileSpec.h"
+#include "framework/KPlatform.h"
+#include "framework/KSystem.h"
+#include "framework/KWindow.h"
+#include "platform/win32/base/SystemServices.h"
+
+namespace {
+
+uint8_t gIdlePasses = 0;
+TPointerList* gStartupFiles = nullptr;
+bool gStartupFilesConsumed = false;
+
+// Commands and window-system events free themselves when they are done (the command handler and
+// `DispatchEvent`); any other posted event is freed by the loop.
+bool FreesItself(KPostedEvent* event) {
+    return dynamic_cast<KCommand*>(event) || dynamic_cast<KEvent*>(event);
+}
+
+void FreeIfFreedWhenDone(KPostedEvent* event) {
+    if (event->IsFreedWhenDone()) delete event;
+}
+
+bool IsMenuSetupEvent(KPostedEvent* event, void*) {
+    auto* systemEvent = dynamic_cast<KEvent*>(event);
+    return systemEvent && systemEvent->fType == kMenuSetupEvent;
+}
+
+} // namespace
+
+void SetStartupFileList(TPointerList* files) {
+    delete gStartupFiles;
+    gStartupFiles = files;
+    gStartupFilesConsumed = false;
+}
+
+bool WasStartupFileListConsumed() {
+    return gStartupFilesConsumed;
+}
+
+// Posting and taking -------------------------------------------------------------------------------
+
+void KApplication::PostCommand(KCommand* command) {
+    if (command) PostEvent(command);
+}
+
+void KApplication::PostEvent(KPostedEvent* event) {
+    if (!event) return;
+    TFailureFrame frame;
+    try {
+        if (event->WantsQueue()) {
+            fEventQueue.Insert(event);
+            ++fPostedCount;
+            if (event->IsMouseCommand()) ++fMouseCommandCount;
+        }
+        frame.Remove();
+    } catch (const TFailure& failure) { // the event never made it into the queue
+        if (event->IsFreedWhenDone()) delete event;
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
+KPostedEvent* KApplication::NextQueuedEvent() {
+    return fEventQueue.TakeNext();
+}
+
+void KApplication::DropEventsOf(KEventHandler* handler) {
+    fEventQueue.RemoveIf(
+        [](KPostedEvent* event, void* data) {
+            auto* dropped = static_cast<KEventHandler*>(data);
+            return event->GetTarget() == dropped || event->GetContext() == dropped;
+        },
+        handler, FreeIfFreedWhenDone);
+}
+
+bool KApplication::HasQueuedEvent(int32_t eventNumber, int32_t type) const {
+    return fEventQueue.HasEvent(eventNumber, type);
+}
+
+// Processing ---------------------------------------------------------------------------------------
+
+void KApplication::ProcessNextEvent() {
+    ++fProcessingDepth;
+    int16_t number = 0;
+    int32_t message = 0;
+    {
+        TFailureFrame frame;
+        try {
+            if (KPostedEvent* event = NextQueuedEvent()) {
+                const bool setUpMenus = event->SetsUpMenusAfter();
+                const bool freeHere = !FreesItself(event);
+                struct FreeAfter { // a plain posted event is freed also when it fails
+                    KPostedEvent* event;
+                    bool free;
+                    ~FreeAfter() {
+                        if (free) FreeIfFreedWhenDone(event);
+                    }
+                } freeAfter{event, freeHere};
+                event->Process();
+                if (setUpMenus && !fQuit) PostMenuSetupEvent();
+            }
+            --fProcessingDepth;
+            frame.Remove();
+            return;
+        } catch (const TFailure& failure) {
+            --fProcessingDepth;
+            number = failure.Number();
+            message = failure.Message();
+        }
+    }
+    // A nested step (a modal loop inside an event, or any step before `Run`) passes the failure
+    // on; the outermost one reports it and the loop goes on.
+    if (fProcessingDepth != 0) {
+        Failure(number, message);
+        return;
+    }
+    TFailureFrame report;
+    try {
+        if (number != 0) ReportFailure(number, message);
+        if (!fQuit) PostMenuSetupEvent();
+        report.Remove();
+    } catch (const TFailure&) { // reporting failed: only the beep is left
+        Beep(10);
+    }
+}
+
+void KApplication::ProcessQueuedEvents() {
+    for (int32_t n = fEventQueue.Count(); n > 0; --n) ProcessNextEvent();
+}
+
+void KApplication::Run() {
+    fProcessingDepth = 0;
+    OpenStartupDocuments();
+    MainLoop();
+    SetActive(false, true);
+}
+
+void KApplication::MainLoop() {
+    fIdlePhase = 0;
+    while (!fQuit) ProcessNextEvent();
+}
+
+void KApplication::SetQuitFlag(bool quit) {
+    fQuit = quit;
+}
+
+void KApplication::OpenStartupDocuments() {
+    if (gStartupFiles) {
+        TPointerList* files = gStartupFiles;
+        gStartupFiles = nullptr;
+        struct FreeList {
+            TPointerList* list;
+            ~FreeList() { delete list; }
+        } freeList{files};
+        if (auto* first = static_cast<KFileSpec*>(files->At(1))) {
+            OSType type = 0;
+            first->GetDocumentType(type);
+            PostEvent(new KOpenFilesCommand(GetOpenCommand(first), *files, static_cast<int32_t>(type)));
+        }
+        gStartupFilesConsumed = true;
+    } else if (fOpenUntitledAtStart) {
+        PostEvent(new KNewCommand(10));
+    }
+}
+
+// Polling and idle ---------------------------------------------------------------------------------
+
+void KApplication::PollSystemEvent() {
+    TCoThreadManager* manager = GetCoThreadManager();
+    const int32_t wait = manager && manager->HasReadyThreads() && fActive ? 0 : fPollWait;
+    if (KEvent* event = fSystem->GetNextEvent(wait)) {
+        if (fIdlePhase == 1) {
+            DoIdle(2);
+            fIdlePhase = 0;
+        }
+        event->Process();
+    } else {
+        DoIdle(fIdlePhase);
+        fIdlePhase = 1;
+    }
+}
+
+bool KApplication::DoIdle(int32_t phase) {
+    // The application ends the handler chain below: should its own idle frequency ever be set,
+    // its handler idle would call this again.
+    if (fInIdle) return false;
+    struct InIdle {
+        bool& flag;
+        ~InIdle() { flag = false; }
+    } inIdle{fInIdle};
+    fInIdle = true;
+    if (gIdlePasses++ > 7) {
+        UpdateCursor();
+        gIdlePasses = 0;
+    }
+    for (KEventHandler* handler = GetTarget(); handler; handler = handler->GetNextHandler())
+        handler->HandleIdle(phase);
+    const int16_t code = fSystem->CheckRequirements(0);
+    if (code != 0) {
+        fLowMemoryInterval = 1800;
+        WarnLowMemory(code);
+    } else {
+        fLowMemoryInterval = -1;
+    }
+    return false;
+}
+
+void KApplication::WarnLowMemory(int16_t code) {
+    if (fLowMemoryInterval <= 0 || !CanInteract()) return;
+    const uint32_t now = TickCount();
+    if (now <= fNextWarningTick) return;
+    TString255 text;
+    GetIndexedString(text, 128, code);
+    AlertMessage(text);
+    fNextWarningTick = now + static_cast<uint32_t>(fLowMemoryInterval);
+}
+
+int32_t KApplication::GetIdleWait(bool flag) {
+    if (!flag) return 0;
+    int32_t wait = kNeverIdle;
+    for (KEventHandler* handler = GetTarget(); handler; handler = handler->GetNextHandler())
+        if (handler->GetIdleFrequency() < wait) wait = handler->GetIdleFrequency();
+    return wait;
+}
+
+// Target and state ---------------------------------------------------------------------------------
+
+void KApplication::SetTarget(KEventHandler* handler) {
+    if (!handler) handler = this;
+    if (handler == fTarget) return;
+    KEventHandler* old = fTarget;
+    fTarget = handler;
+    if (old) old->ResignedTarget();
+    handler->BecameTarget();
+    fPollWait = GetIdleWait(true);
+}
+
+KEventHandler* KApplication::GetTarget() {
+    return fTarget ? fTarget : this;
+}
+
+bool KApplication::CanInteract() {
+    return fActive;
+}
+
+bool KApplication::InModalState() {
+    KWindow* front = fSystem->GetFrontModalWindow();
+    return (front && front->IsModalDialog()) || IsInComponentEvent() || fProcessingDepth > 1;
+}
+
+void KApplication::SetActive(bool active, bool) {
+    fActive = active;
+    ActivationChanged(active);
+    // FIXME: tool tips and the clipboard behaviour learn of the change with their work.
+}
+
+void KApplication::ActivationChanged(bool) {}
+void KApplication::InitFrameworkHook() {}
+
+void KApplication::Beep(int32_t kind) {
+    if (KPlatform* platform = GetPlatform()) platform->MessageBeep(kind);
+}
+
+void KApplication::ReportFailure(int16_t number, int32_t message) {
+    if (message == kSilentFailureMessage) return;
+    TNoLowMemoryHandlerScope noLowMemoryHandler; // restored on every exit, failures included
+    ShowFailureAlert(number, message);
+}
+
+// Dispatch -----------------------------------------------------------------------------------------
+
+void KApplication::DispatchEvent(KEvent& event) {
+    {
+        TFailureFrame frame;
+        try {
+            KBehavior* behavior = GetFirstEnabledBehavior();
+            if (!behavior || !behavior->DoSystemEvent(event)) HandleSystemEvent(&event);
+            if (event.SetsUpMenusAfter()) PostMenuSetupEvent();
+            frame.Remove();
+        } catch (const TFailure& failure) {
+            PostMenuSetupEvent();
+            // NOTE: the event is freed on this path too; nobody else holds it once it left the
+            // queue.
+            FreeIfFreedWhenDone(&event);
+            Failure(failure.Number(), failure.Message());
+            return;
+        }
+    }
+    FreeIfFreedWhenDone(&event);
+}
+
+void KApplication::HandleSystemEvent(KEvent* event) {
+    if (!event) return;
+    switch (event->fType) {
+    case kMouseDownEvent:
+    case kWindowMovedEvent:
+    case kWindowResizedEvent:
+    case kWindowCloseEvent:
+    case kZoomInEvent:
+    case kZoomOutEvent:
+    case 10:
+    case 11:
+    case kFloatWindowEvent:
+    case kUnfloatWindowEvent:
+        HandleWindowEvent(*event);
+        break;
+    case kMenuCommandEvent: {
+        SetCursorById(1);
+        SetupMenusNow();
+        KEventHandler* target = GetTarget();
+        if (target->AllowsCommand(event->fMenuCommand)) {
+            target->HandleMenuCommand(event->fMenuCommand);
+            event->SetSetUpMenusAfter(true);
+        }
+        break;
+    }
+    case kMouseUpEvent:
+        HandleMouseUp(*event);
+        break;
+    case kKeyDownEvent:
+    case kAutoKeyEvent:
+        HandleKeyDown(*event);
+        break;
+    case kKeyUpEvent:
+        HandleKeyUp(*event);
+        break;
+    case kUpdateEvent:
+        HandleUpdate(*event);
+        break;
+    case kIconUpdateEvent:
+        HandleIconUpdate(*event);
+        break;
+    case kActivateEvent:
+    case kDeactivateEvent:
+        HandleWindowActivate(*event);
+        break;
+    case kMouseMovedEvent:
+        HandleMouseMoved(*event);
+        break;
+    case kCursorUpdateEvent:
+        fCursorEventPending = false;
+        UpdateCursor();
+        break;
+    case kResumeEvent:
+    case kSuspendEvent:
+        HandleAppActivate(*event);
+        break;
+    case kFrameResizedEvent:
+        HandleFrameResized(*event);
+        break;
+    case kMenuSetupEvent:
+        SetupMenus();
+        event->SetSetUpMenusAfter(false);
+        break;
+    default:
+        HandleOtherEvent(*event);
+        break;
+    }
+}
+
+void KApplication::HandleWindowEvent(KEvent& event) {
+    if (InModalState() && event.fWindow != fSystem->GetFrontModalWindow()) {
+        Beep(10);
+        return;
+    }
+    if (event.fWindow)
+        event.fWindow->HandleWindowEvent(event);
+    else
+        HandleOtherEvent(event);
+}
+
+void KApplication::HandleKeyDown(KEvent& event) {
+    KEventHandler* target = GetTarget();
+    if (event.fCommandModifier)
+        target->HandleCommandKey(event);
+    else if ((event.fCharacter != 0 || event.fKeyCode != 0) && target->AllowsCommand(event.fMenuCommand))
+        target->HandleKeyEvent(event);
+    UpdateCursor();
+}
+
+void KApplication::HandleKeyUp(KEvent& event) {
+    event.SetSetUpMenusAfter(true);
+    GetTarget()->KEventHandler::HandleKeyUp(event);
+    UpdateCursor();
+}
+
+void KApplication::HandleWindowActivate(KEvent& event) {
+    if (!IsListedWindow(event.fWindow)) {
+        HandleOtherEvent(event);
+        return;
+    }
+    event.fWindow->DoActivate(event.fType == kActivateEvent);
+}
+
+void KApplication::HandleUpdate(KEvent& event) {
+    event.SetSetUpMenusAfter(false);
+    if (event.fWindow)
+        event.fWindow->HandleUpdate();
+    else
+        HandleOtherEvent(event);
+}
+
+void KApplication::HandleIconUpdate(KEvent& event) {
+    event.SetSetUpMenusAfter(false);
+    if (event.fWindow)
+        event.fWindow->HandleIconUpdate();
+    else
+        HandleOtherEvent(event);
+}
+
+void KApplication::HandleAppActivate(KEvent& event) {
+    SetActive(event.fType == kResumeEvent, event.fCharacter != 0);
+}
+
+void KApplication::HandleFrameResized(KEvent& event) {
+    // NOTE: the plain new size is kept (not the width plus one when it did not change).
+    fFrameClientWidth = event.fSecondPoint.h;
+    fFrameClientHeight = event.fSecondPoint.v;
+    // FIXME: the docked windows learn of the new size from the dock manager with the docking work.
+}
+
+void KApplication::HandleMouseMoved(KEvent& event) {
+    if (LeftButtonDown() || RightButtonDown()) return;
+    for (KEventHandler* handler = GetTarget(); handler; handler = handler->GetNextHandler())
+        handler->HandleIdle(1);
+    if (!CanInteract()) {
+        if (fWindowUnderMouse) fWindowUnderMouse->MouseEnterLeave(false);
+        fWindowUnderMouse = nullptr;
+        return;
+    }
+    KWindow* window = event.fWindow;
+    if (window != fWindowUnderMouse) {
+        if (fWindowUnderMouse && IsListedWindow(fWindowUnderMouse) && fWindowUnderMouse->IsVisible())
+            fWindowUnderMouse->MouseEnterLeave(false);
+        if (window) window->MouseEnterLeave(true);
+        fWindowUnderMouse = window;
+    }
+    if (window && IsListedWindow(window) && window->WantsCursor())
+        window->HandleCursor(event.fWhere);
+    else
+        SetCursorById(1);
+}
+
+void KApplication::HandleMouseUp(KEvent&) {}
+void KApplication::HandleOtherEvent(KEvent&) {}
+
+void KApplication::PostCursorEvent() {
+    if (fCursorEventPending) return;
+    TFailureFrame frame;
+    try {
+        auto* event = new KEvent(nullptr);
+        event->fType = kCursorUpdateEvent;
+        PostEvent(event);
+        fCursorEventPending = true;
+        frame.Remove();
+    } catch (const TFailure& failure) { // running out of memory only costs the cursor update
+        if (!IsOutOfMemoryFailure(failure)) Failure(failure.Number(), failure.Message());
+    }
+}
+
+void KApplication::UpdateCursor() {
+    if (!CanInteract()) return;
+    Point16 where;
+    GetGlobalMouse(where);
+    // FIXME: the window under the mouse decides the cursor (in its own coordinates, when it can
+    // be focused and contains the point) once windows have peers.
+    Rect16 area;
+    fSystem->GetScreenArea(area);
+    if (area.ContainsPoint(where)) SetCursorById(1);
+}
+
+bool KApplication::DoKeyEvent(KEvent& event) {
+    if (event.fCharacter == 5)
+        ShowHelp(150, 0);
+    else
+        fSystem->DispatchNativeMessage(event);
+    return true;
+}
+
+// Menus --------------------------------------------------------------------------------------------
+
+void KApplication::PostMenuSetupEvent() {
+    fEventQueue.RemoveIf(IsMenuSetupEvent, nullptr, FreeIfFreedWhenDone);
+    auto* event = new KEvent(nullptr);
+    event->fType = kMenuSetupEvent;
+    event->SetPriority(kLowestPostedPriority);
+    PostEvent(event);
+}
+
+void KApplication::SetupMenusNow() {
+    const bool queued = fEventQueue.HasEvent(kSystemEventNumber, kMenuSetupEvent);
+    fEventQueue.RemoveIf(IsMenuSetupEvent, nullptr, FreeIfFreedWhenDone);
+    if (queued) SetupMenus();
+}
+
+void KApplication::SetupMenus() {
+    if (!CanInteract()) return;
+    // FIXME: the menu layer's begin and end of the setup, and the tool bars' command states,
+    // come with the menus and the tool bars.
+    SetUndoRedoText(-1, -1, nullptr, nullptr);
+    GetTarget()->HandleSetupMenus();
+}
+
+void KApplication::DoSetupMenus() {
+    // FIXME: the Window menu's items come with the menus.
+    KCommandHandler::DoSetupMenus();
+    for (int32_t command : {1, 701, 61, 62, 65, 66, 67}) EnableCommand(command, true);
+    EnableCommand(36, fProcessingDepth < 2);
+    EnableCommand(10, fLowMemoryInterval <= 0);
+    EnableCommand(20, fLowMemoryInterval <= 0);
+}
+
+bool KApplication::DoMenuCommand(int32_t command) {
+    switch (command) {
+    case 1:
+        PostCommand(new KAboutCommand(command));
+        return true;
+    case 36:
+        PostCommand(new KQuitCommand(command));
+        return true;
+    case 61:
+    case 62:
+    case 65:
+    case 66:
+        PostCommand(new KArrangeCommand(command));
+        return true;
+    case 150:
+    case 151:
+    case 152:
+        ShowHelp(command, 0);
+        return KCommandHandler::DoMenuCommand(command);
+    default:
+        if ((command >= 10 && command <= 19) || command == 41) {
+            PostCommand(new KNewCommand(command));
+            return true;
+        }
+        // FIXME: open (20-29), close (31), recent files, the Window menu, the tool window (68),
+        // the tool bar list (67) and preferences (701) come with the menus and documents.
+        return KCommandHandler::DoMenuCommand(command);
+    }
+}

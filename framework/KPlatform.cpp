@@ -1,0 +1,57 @@
+// framework/KPlatform.cpp - the installed platform and the calls that reach it.
+#include "framework/KPlatform.h"
+
+namespace {
+KPlatform* gPlatform = nullptr;
+} // namespace
+
+KPlatform* SetPlatform(KPlatform* platform) {
+    KPlatform* previous = gPlatform;
+    gPlatform = platform;
+    return previous;
+}
+KPlatform* GetPlatform() {
+    return gPlatform;
+}
+
+KSystem* NewSystem(KApplication& application) {
+    return gPlatform ? gPlatform->NewSystem(application) : nullptr;
+}
+KFileSpec* NewFileSpec() {
+    return gPlatform ? gPlatform->NewFileSpec() : nullptr;
+}
+void ReportMissingFile(const char* path) {
+    if (gPlatform) gPlatform->ReportMissingFile(path);
+}
+void LoadCharTranslationResource() {
+    if (gPlatform) gPlatform->LoadCharTranslationResource();
+}
+void FreeCharTranslationResource() {
+    if (gPlatform) gPlatform->FreeCharTranslationResource();
+}
+void ShowHelp(int32_t command, int32_t context) {
+    if (gPlatform) gPlatform->ShowHelp(command, context);
+}
+void SetCursorById(int16_t id) {
+    if (gPlatform) gPlatform->SetCursorById(id);
+}
+void GetGlobalMouse(Point16& where) {
+    where = {};
+    if (gPlatform) gPlatform->GetGlobalMouse(where);
+}
+KWindow* FindWindowAtPoint(Point16 where) {
+    return gPlatform ? gPlatform->FindWindowAtPoint(where) : nullptr;
+}
+bool LeftButtonDown() {
+    return gPlatform && gPlatform->LeftButtonDown();
+}
+bool RightButtonDown() {
+    return gPlatform && gPlatform->RightButtonDown();
+}
+bool IsInComponentEvent() {
+    return gPlatform && gPlatform->IsInComponentEvent();
+}
+void GetScreenRect(Rect16& rect) {
+    rect = {};
+    if (gPlatform) gPlatform->GetScreenRect(rect);
+}

@@ -1,0 +1,73 @@
+// framework/KPlatform.h - the platform layer's services outside the system object: the makers of
+// the platform objects and the few free-standing calls the framework makes (alerts, help, the
+// cursor, the mouse, the character translation resource).
+//
+// The platform layer implements `KPlatform` and installs it with `SetPlatform` before the
+// application is made; the free functions below forward to it. Without a platform they do
+// nothing and answer null, false or an empty rectangle. Main thread only.
+#pragma once
+
+#include "foundation/Rect16.h"
+
+#include <cstdint>
+
+class KApplication;
+class KFileSpec;
+class KSystem;
+class KWindow;
+
+/// What the framework calls in the platform layer besides the system object.
+class KPlatform {
+public:
+    /// The platform system object for the application (the caller owns it); null when it
+    /// cannot be made.
+    virtual KSystem* NewSystem(KApplication& application) = 0;
+    /// A new, empty file specification (the caller owns it).
+    virtual KFileSpec* NewFileSpec() = 0;
+    /// The platform alert that names a missing file.
+    virtual void ReportMissingFile(const char* path) = 0;
+    /// Loads 'TRSL' 128 of the current resource chain and builds the character translation
+    /// table; `FreeCharTranslationResource` deletes the table.
+    virtual void LoadCharTranslationResource() = 0;
+    virtual void FreeCharTranslationResource() = 0;
+    /// Opens the help file: 150 contents, 151 keyword search, 152 help on help, 153 topic.
+    virtual void ShowHelp(int32_t command, int32_t context) = 0;
+    /// 1 arrow, 2 wait, 3 I-beam, other ids from 'CURS' resources.
+    virtual void SetCursorById(int16_t id) = 0;
+    /// The cursor position in screen coordinates.
+    virtual void GetGlobalMouse(Point16& where) = 0;
+    /// The framework window under the screen point; null when none.
+    virtual KWindow* FindWindowAtPoint(Point16 where) = 0;
+    /// Whether that mouse button is down now.
+    virtual bool LeftButtonDown() = 0;
+    virtual bool RightButtonDown() = 0;
+    /// Whether a component is handling an event.
+    virtual bool IsInComponentEvent() = 0;
+    /// The whole screen (0, 0, height, width).
+    virtual void GetScreenRect(Rect16& rect) = 0;
+    /// The system sound of that kind.
+    virtual void MessageBeep(int32_t kind) = 0;
+
+protected:
+    ~KPlatform() = default;
+};
+
+/// Installs the platform (not owned; null removes it). Answers the previous one.
+KPlatform* SetPlatform(KPlatform* platform);
+KPlatform* GetPlatform();
+
+// The calls, forwarded to the installed platform -------------------------------------------------
+
+KSystem* NewSystem(KApplication& application);
+KFileSpec* NewFileSpec();
+void ReportMissingFile(const char* path);
+void LoadCharTranslationResource();
+void FreeCharTranslationResource();
+void ShowHelp(int32_t command, int32_t context);
+void SetCursorById(int16_t id);
+void GetGlobalMouse(Point16& where);
+KWindow* FindWindowAtPoint(Point16 where);
+bool LeftButtonDown();
+bool RightButtonDown();
+bool IsInComponentEvent();
+void GetScreenRect(Rect16& rect);

@@ -1,0 +1,111 @@
+#include "framework/THeadlessSystem.h"
+
+#include "foundation/KEvent.h"
+#include "foundation/TString.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+TEST(THeadlessPlatform, InstallsItselfWhileItLives) {
+    KPlatform* before = GetPlatform();
+    {
+        THeadlessPlatform platform("/p/tessera");
+        EXPECT_EQ(&platform, GetPlatform());
+    }
+    EXPECT_EQ(before, GetPlatform());
+}
+
+TEST(THeadlessPlatform, ScriptedEventsComeOutInOrderThenNone) {
+    THeadlessPlatform platform("/p/tessera");
+    THeadlessSystem system(platform);
+    platform.QueueMenuCommand(36);
+    auto* key = new KEvent(nullptr);
+    key->fType = kKeyDownEvent;
+    platform.QueueEvent(key);
+    platform.QueueMenuCommand(1); // left in the script: freed with the platform
+
+    std::unique_ptr<KEvent> first(system.GetNextEvent(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(kMenuCommandEvent, first->fType);
+    EXPECT_EQ(36, first->fMenuCommand);
+    std::unique_ptr<KEvent> second(system.GetNextEvent(0));
+    EXPECT_EQ(key, second.get());
+    std::unique_ptr<KEvent> third(system.GetNextEvent(0));
+    EXPECT_EQ(1, third->fMenuCommand);
+    EXPECT_EQ(nullptr, system.GetNextEvent(0));
+    EXPECT_EQ(4, platform.CountPolls());
+}
+
+TEST(THeadlessPlatform, CallsOutAreRecordedInOrder) {
+    THeadlessPlatform platform("/p/tessera");
+    auto system = std::make_unique<THeadlessSystem>(platform);
+    system->Init();
+    ReportMissingFile("/p/tessera.DTA");
+    system->CheckRequirements(0); // idle checks are counted, not recorded
+    system->CheckRequirements(1);
+    ShowHelp(150, 0);
+    system->Shutdown();
+    const std::vector<std::string> expected = {"Init", "ReportMissingFile /p/tessera.DTA",
+                                               "CheckRequirements 1", "ShowHelp 150 0", "Shutdown"};
+    EXPECT_EQ(expected, platform.Calls());
+    EXPECT_EQ(1, platform.CountIdleChecks());
+}
+
+TEST(THeadlessFileSpec, NamesFoldersAndTypesOfAPath) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* folder;
+        OSType type;
+        const char* resource;
+    };
+    const Case kCases[] = {
+        {"/bin/tessera", "tessera", "/bin/", 0, "/bin/tessera.DTA"},
+        {"/bin/tessera.exe", "tessera.exe", "/bin/", 'exe\0', "/bin/tessera.DTA"},
+        {"/a.b/scene", "scene", "/a.b/", 0, "/a.b/scene.DTA"},
+        {"/docs/x.scene", "x.scene", "/docs/", 'sce\0', "/docs/x.DTA"},
+    };
+    for (const Case& c : kCases) {
+        THeadlessFileSpec spec;
+        spec.SetPath(c.path, false);
+        TString1023 text;
+        spec.GetName(text);
+        EXPECT_STREQ(c.name, text.GetText()) << c.path;
+        spec.GetFolder(text);
+        EXPECT_STREQ(c.folder, text.GetText()) << c.path;
+        OSType type = 1;
+        spec.GetFileType(type);
+        EXPECT_EQ(c.type, type) << c.path;
+        std::unique_ptr<KFileSpec> resource(spec.NewResourceFileSpec());
+        resource->GetPathString(text);
+        EXPECT_STREQ(c.resource, text.GetText()) << c.path;
+    }
+}
+
+TEST(THeadlessFileSpec, ExistsAndIsFolderAskTheFileSystem) {
+    TempFolder folder("tessera-headless");
+    std::ofstream(folder.File("present.txt")) << "x";
+    THeadlessFileSpec file, missing, dir;
+    file.SetPath(folder.File("present.txt").c_str(), false);
+    missing.SetPath(folder.File("absent.txt").c_str(), false);
+    dir.SetPath(folder.Path().c_str(), true);
+    EXPECT_TRUE(file.Exists());
+    EXPECT_FALSE(file.IsFolder());
+    EXPECT_FALSE(missing.Exists());
+    EXPECT_TRUE(dir.Exists());
+    EXPECT_TRUE(dir.IsFolder());
+}
+
+TEST(THeadlessFileSpec, RelativePathsAreMadeAbsolute) {
+    THeadlessFileSpec spec;
+    spec.SetPath("relative/name.txt", false);
+    TString1023 path;
+    spec.GetPathString(path);
+    EXPECT_EQ('/', path.GetText()[0]);
+    EXPECT_TRUE(std::string(path.GetText()).ends_with("/relative/name.txt"));
+}
