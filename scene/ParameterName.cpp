@@ -1,0 +1,42 @@
+// scene/ParameterName.cpp
+#include "scene/ParameterName.h"
+
+#include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TString.h"
+
+namespace {
+
+constexpr int16_t kParameterNamesList = 9341;
+constexpr int16_t kUnnamedParameterList = 9343;
+constexpr OSType kStringListType = 'STR#';
+
+struct ParameterNameTable {
+    TString255* names = nullptr;
+    int32_t count = 0;
+    TString255 unnamed;
+};
+
+ParameterNameTable* gTable = nullptr;
+
+ParameterNameTable* BuildTable() {
+    KResourceRef list = GetResource(kStringListType, kParameterNamesList);
+    if (!list || list->GetSize() < 2) Failure(-5);
+    const uint8_t* bytes = list->GetData();
+    const int32_t count = static_cast<int16_t>(bytes[0] << 8 | bytes[1]);
+    auto* table = new ParameterNameTable;
+    table->count = count > 0 ? count : 0;
+    table->names = new TString255[table->count > 0 ? table->count : 1];
+    for (int32_t i = 0; i < table->count; ++i)
+        GetIndexedString(table->names[i], kParameterNamesList, static_cast<int16_t>(i + 1));
+    GetIndexedString(table->unnamed, kUnnamedParameterList, 1);
+    return table;
+}
+
+} // namespace
+
+const char* ParameterName(int32_t index) {
+    if (!gTable) gTable = BuildTable();
+    if (index < 0 || index >= gTable->count) return gTable->unnamed.GetText();
+    return gTable->names[index].GetText();
+}
