@@ -371,11 +371,11 @@ bool TExternalComponent::ReadParamToken(OSType key, TStream& stream) {
 }
 
 bool TExternalComponent::TFace::ReadToken(OSType key, TStream& stream) {
-    return fOwner.ReadParamToken(key, stream);
+    return fOwner.ReadInstanceToken(key, stream);
 }
 
 void TExternalComponent::TFace::WriteTokens(TStream& stream) {
-    fOwner.WriteParamTokens(stream);
+    fOwner.WriteInstanceTokens(stream);
 }
 
 OSType TExternalComponent::TFace::GetTokenKey() {

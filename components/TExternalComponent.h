@@ -133,6 +133,11 @@ public:
     /// 'isEx' into the flag, 'xdat' to the plug-in (skipped when it cannot read it), every other
     /// key to the parameter block.
     bool ReadParamToken(OSType key, TStream& stream);
+    /// What the token face stores for the instance (and so what `WriteComponentRef` and
+    /// `ReadComponentRef` write and read): `WriteParamTokens` and `ReadParamToken` here; derived
+    /// instances add their own blocks.
+    virtual void WriteInstanceTokens(TStream& stream) { WriteParamTokens(stream); }
+    virtual bool ReadInstanceToken(OSType key, TStream& stream) { return ReadParamToken(key, stream); }
 
     /// Carried for the component's users; 1 when made.
     bool GetIsEx() const { return (fIsEx & 0xFF) != 0; }

@@ -352,7 +352,7 @@ void TPluginDataComponent::AdoptAnimation(TPluginDataComponent* other) {
 
 // Persistence ---------------------------------------------------------------------------------
 
-bool TPluginDataComponent::ReadItem(OSType key, TStream& stream) {
+bool TPluginDataComponent::ReadInstanceToken(OSType key, TStream& stream) {
     switch (key) {
     case 'ACom':
         ReadAnimation(stream);
@@ -365,7 +365,7 @@ bool TPluginDataComponent::ReadItem(OSType key, TStream& stream) {
     }
 }
 
-void TPluginDataComponent::WriteBody(TStream& stream) {
+void TPluginDataComponent::WriteInstanceTokens(TStream& stream) {
     WriteParamTokens(stream);
     if (GetAnimation()) WriteAnimation(stream, 'ACom');
 }

@@ -90,9 +90,9 @@ public:
     void AdoptAnimation(TPluginDataComponent* other);
 
     /// 'ACom' reads the animation; 'bkmp' and 'glmp' are read as 'MAPV'; the others as parameters.
-    bool ReadItem(OSType key, TStream& stream);
+    bool ReadInstanceToken(OSType key, TStream& stream) override;
     /// The parameters, then the animation under 'ACom' when animation is on.
-    void WriteBody(TStream& stream);
+    void WriteInstanceTokens(TStream& stream) override;
 
     int32_t GetSerialNumber() const { return fSerialNumber; }
     bool HasSharedParameters() const { return fSharedParameters; }

@@ -167,7 +167,7 @@ TEST(TPluginDataComponent, StoredMapKeysAreReadAsTheMovieMap) {
         Held component(environment.New('movi'));
         EXPECT_EQ(nullptr, component->GetMovieMapParameter());
         Reader in("{\r\n valu 7\r\n}\r\n");
-        EXPECT_TRUE(component->ReadItem(key, *in));
+        EXPECT_TRUE(component->ReadInstanceToken(key, *in));
         auto* map = dynamic_cast<param_test::TTestRecord*>(component->GetMovieMapParameter());
         ASSERT_NE(nullptr, map);
         EXPECT_EQ(7, map->fValue);
@@ -175,21 +175,22 @@ TEST(TPluginDataComponent, StoredMapKeysAreReadAsTheMovieMap) {
     EXPECT_EQ(0, param_test::gLiveObjects) << "the maps left with their components";
 }
 
+// Through the token face, as a stored component reference writes and reads it.
 TEST(TPluginDataComponent, WritesItsAnimationAfterTheParameters) {
     Environment environment(AnimationEnvironment::Engine::Installed);
     Held component(environment.New('long'));
-    const std::string still = Written([&](TStream& out) { component->WriteBody(out); });
+    const std::string still = Written([&](TStream& out) { component->GetParams().WriteTokens(out); });
     EXPECT_EQ(std::string::npos, still.find("ACom"));
     component->EnableAnimation(true);
     const std::string text = Written([&](TStream& out) {
         StreamExtension extension(out);
-        component->WriteBody(out);
+        component->GetParams().WriteTokens(out);
     });
     EXPECT_EQ(still.size(), text.find("ACom {")) << text;
     Reader in(" {\r\n keys 1\r\n }\r\n");
     Held read(environment.New('long'));
     StreamExtension extension(*in);
-    EXPECT_TRUE(read->ReadItem('ACom', *in));
+    EXPECT_TRUE(read->GetParams().ReadToken('ACom', *in));
     EXPECT_NE(nullptr, read->GetAnimation());
 }
 
