@@ -176,7 +176,6 @@ void DrawItem(ListBox& l, HDC dc, int i, const RECT& r, UINT action, COLORREF te
         UINT state = (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0);
         DRAWITEMSTRUCT dis{
             l.ctlType, l.id, UINT(i), action, state, l.itemWindow, dc, r, l.items[size_t(i)].data};
-        if (HasStrings(l) && !dis.itemData) dis.itemData = 0;
         if (l.owner) SendMessage(l.owner, WM_DRAWITEM, l.id, reinterpret_cast<LPARAM>(&dis));
         return;
     }
@@ -207,7 +206,6 @@ void Paint(ListBox& l) {
     for (int i = l.top; i < Count(l) && y < client.bottom; ++i) {
         int h = HeightOf(l, i);
         RECT r{client.left, y, client.right, y + h};
-        if (IsSelected(l, i)) FillRect(dc, &r, brush);
         DrawItem(l, dc, i, r, ODA_DRAWENTIRE, text);
         SetTextColor(dc, text);
         y += h;
@@ -277,12 +275,14 @@ void OnKey(ListBox& l, WPARAM key) {
     if (Count(l) == 0) return;
     int page = std::max(VisibleFrom(l, l.top) - 1, 1);
     int target = l.caret;
+    // With nothing selected yet, an arrow selects the caret's item itself.
+    int step = !IsMultiple(l) && l.current < 0 ? 0 : 1;
     switch (key) {
     case VK_UP:
-        target = l.caret - 1;
+        target = l.caret - step;
         break;
     case VK_DOWN:
-        target = l.caret + 1;
+        target = l.caret + step;
         break;
     case VK_PRIOR:
         target = l.caret - page;
