@@ -229,6 +229,7 @@ void DropDown(Combo& c) {
     SetWindowPos(c.list, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE);
     if (lb::ListBox* l = ListRecord(c)) {
+        SendMessage(c.list, LB_SETTOPINDEX, 0, 0); // scrolled afresh for the list's full height
         lb::SelectOnly(*l, l->current);
         if (l->current >= 0) lb::ShowItem(*l, l->current);
     }
