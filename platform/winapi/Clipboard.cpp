@@ -44,18 +44,18 @@ struct MetaFileBits {
     Vector<BYTE> bits;
 };
 
-Vector<MetaFileBits*>& LiveMetaFiles() {
+Vector<MetaFileBits*>& ClipLiveMetaFiles() {
     static Vector<MetaFileBits*>* live = MallocNew<Vector<MetaFileBits*>>();
     return *live;
 }
 
-MetaFileBits* AsMetaFile(HMETAFILE handle) {
+MetaFileBits* ClipAsMetaFile(HMETAFILE handle) {
     auto* m = reinterpret_cast<MetaFileBits*>(handle);
-    const auto& live = LiveMetaFiles();
+    const auto& live = ClipLiveMetaFiles();
     return std::find(live.begin(), live.end(), m) != live.end() ? m : nullptr;
 }
 
-ClipEntry* FindEntry(UINT format) {
+ClipEntry* ClipFindEntry(UINT format) {
     for (ClipEntry& e : TheClipboard().entries)
         if (e.format == format) return &e;
     return nullptr;
@@ -73,8 +73,8 @@ void FreeClipData(UINT format, HANDLE data) {
     GlobalFree(data);
 }
 
-void StoreEntry(UINT format, HANDLE data) {
-    if (ClipEntry* e = FindEntry(format)) {
+void ClipStoreEntry(UINT format, HANDLE data) {
+    if (ClipEntry* e = ClipFindEntry(format)) {
         if (e->data != data) FreeClipData(format, e->data);
         e->data = data;
     } else {
@@ -82,7 +82,7 @@ void StoreEntry(UINT format, HANDLE data) {
     }
 }
 
-bool HasDelayed() {
+bool ClipHasDelayed() {
     const auto& entries = TheClipboard().entries;
     return std::any_of(entries.begin(), entries.end(), [](const ClipEntry& e) { return !e.data; });
 }
@@ -94,7 +94,7 @@ namespace winapi::wm {
 void ClipboardNoteDestroy(HWND window) {
     ClipboardState& c = TheClipboard();
     if (c.owner == window && window) {
-        if (HasDelayed()) SendMessage(window, WM_RENDERALLFORMATS, 0, 0);
+        if (ClipHasDelayed()) SendMessage(window, WM_RENDERALLFORMATS, 0, 0);
         std::erase_if(c.entries, [](const ClipEntry& e) { return !e.data; });
         c.owner = nullptr;
     }
@@ -143,31 +143,31 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     if (c.rendering) {
         // Only the asked format, and only with data, while the owner renders.
         if (format != c.rendering || !data) return nullptr;
-        StoreEntry(format, data);
+        ClipStoreEntry(format, data);
         return data;
     }
     if (!c.open) return nullptr;
     if (!data && !c.owner) c.owner = c.openBy; // delayed data needs someone to render it
-    StoreEntry(format, data);
+    ClipStoreEntry(format, data);
     return data;
 }
 
 HANDLE GetClipboardData(UINT format) {
     ClipboardState& c = TheClipboard();
     if (!c.open) return nullptr;
-    ClipEntry* e = FindEntry(format);
+    ClipEntry* e = ClipFindEntry(format);
     if (!e) return nullptr;
     if (!e->data && !c.rendering && c.owner && IsWindow(c.owner)) {
         c.rendering = format;
         SendMessage(c.owner, WM_RENDERFORMAT, WPARAM(format), 0);
         c.rendering = 0;
-        e = FindEntry(format); // the owner may have changed the list
+        e = ClipFindEntry(format); // the owner may have changed the list
     }
     return e ? e->data : nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    return FindEntry(format) ? TRUE : FALSE;
+    return ClipFindEntry(format) ? TRUE : FALSE;
 }
 
 UINT RegisterClipboardFormat(LPCSTR name) {
@@ -189,12 +189,12 @@ HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* bits) {
     if (!bits && size) return nullptr;
     auto* m = MallocNew<MetaFileBits>();
     m->bits.assign(bits, bits + size);
-    LiveMetaFiles().push_back(m);
+    ClipLiveMetaFiles().push_back(m);
     return reinterpret_cast<HMETAFILE>(m);
 }
 
 UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID bits) {
-    MetaFileBits* m = AsMetaFile(metafile);
+    MetaFileBits* m = ClipAsMetaFile(metafile);
     if (!m) return 0;
     UINT count = UINT(m->bits.size());
     if (!bits) return count;
@@ -204,9 +204,9 @@ UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID bits) {
 }
 
 BOOL DeleteMetaFile(HMETAFILE metafile) {
-    MetaFileBits* m = AsMetaFile(metafile);
+    MetaFileBits* m = ClipAsMetaFile(metafile);
     if (!m) return FALSE;
-    std::erase(LiveMetaFiles(), m);
+    std::erase(ClipLiveMetaFiles(), m);
     MallocDelete(m);
     return TRUE;
 }

@@ -421,10 +421,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(w, message, wParam, lParam);
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
-            e->text = EditNormalise(w, cs->lpszName, std::strlen(cs->lpszName));
-            if (!EditMultiLine(w)) e->text = cs->lpszName;
-        }
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) e->text = cs->lpszName;
         return 0;
     }
     case WM_SETTEXT: {
@@ -471,8 +468,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case EM_REPLACESEL: {
         auto* text = reinterpret_cast<const char*>(lParam);
-        String insert = EditNormalise(w, text ? text : "", text ? std::strlen(text) : 0);
-        if (!EditMultiLine(w) && text) insert = text;
+        String insert = text ? text : "";
         if (EditReplace(w, *e, insert.data(), insert.size(), wParam != 0, false)) EditNotify(w, EN_CHANGE);
         return 0;
     }
