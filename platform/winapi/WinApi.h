@@ -1989,13 +1989,21 @@ BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 
 } // extern "C"
 
-// List boxes ("LISTBOX") and combo boxes ("COMBOBOX") ---------------------------------------------
+// What every standard control answers ----------------------------------------------------------
 
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+
+// WM_GETDLGCODE answers
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+constexpr LRESULT DLGC_WANTTAB = 0x0002;
+constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+constexpr LRESULT DLGC_HASSETSEL = 0x0008;
 constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+
+// List boxes ("LISTBOX") and combo boxes ("COMBOBOX") ---------------------------------------------
+
 constexpr BYTE VK_F4 = 0x73;
 
 constexpr UINT ODT_LISTBOX = 2;
@@ -2080,3 +2088,77 @@ constexpr WORD CBN_DROPDOWN = 7;
 constexpr WORD CBN_CLOSEUP = 8;
 constexpr WORD CBN_SELENDOK = 9;
 constexpr WORD CBN_SELENDCANCEL = 10;
+
+// Edit controls and the clipboard ---------------------------------------------------------------
+
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_CLEAR = 0x0303;
+constexpr UINT WM_RENDERFORMAT = 0x0305;
+constexpr UINT WM_RENDERALLFORMATS = 0x0306;
+constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
+
+// "EDIT" styles
+constexpr DWORD ES_LEFT = 0x0000;
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOVSCROLL = 0x0040;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+constexpr DWORD ES_READONLY = 0x0800;
+
+// "EDIT" messages
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_GETLINECOUNT = 0x00BA;
+constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr UINT EM_CANUNDO = 0x00C6;
+constexpr UINT EM_UNDO = 0x00C7;
+
+// "EDIT" notifications (high word of WM_COMMAND's wParam)
+constexpr WORD EN_SETFOCUS = 0x0100;
+constexpr WORD EN_KILLFOCUS = 0x0200;
+constexpr WORD EN_CHANGE = 0x0300;
+
+// Clipboard formats; registered formats are numbered from 0xC000.
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_METAFILEPICT = 3;
+
+struct HMETAFILE__;
+using HMETAFILE = HMETAFILE__*;
+
+/// CF_METAFILEPICT's record, in a global block.
+struct METAFILEPICT {
+    LONG mm;
+    LONG xExt;
+    LONG yExt;
+    HMETAFILE hMF;
+};
+static_assert(sizeof(METAFILEPICT) == 24);
+
+extern "C" {
+
+/// Fails while another window holds the clipboard open.
+BOOL OpenClipboard(HWND window);
+/// Closes it; fails unless it was opened (and while its owner renders a format).
+BOOL CloseClipboard();
+/// Frees every format; the previous owner gets WM_DESTROYCLIPBOARD and the opener owns it.
+BOOL EmptyClipboard();
+/// Stores a global block (owned by the clipboard from then on) or, for null data, announces
+/// the format for delayed rendering by the owner. Answers the data, null on failure.
+HANDLE SetClipboardData(UINT format, HANDLE data);
+/// The format's data, rendered by its owner first when it was delayed; the clipboard must be open.
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+/// One number per name (case ignored), from 0xC000; 0 for no name.
+UINT RegisterClipboardFormat(LPCSTR name);
+HWND GetClipboardOwner();
+
+/// A metafile holding a copy of the bits; nothing plays them.
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* bits);
+/// Copies the bits (the byte count when `bits` is null); 0 when the buffer is too small.
+UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID bits);
+BOOL DeleteMetaFile(HMETAFILE metafile);
+
+} // extern "C"

@@ -2,6 +2,8 @@
 // data, the default window procedure and the system's colours and metrics.
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WindowSystem.h"
+#include "platform/winapi/detail/Clipboard.h"
+#include "platform/winapi/detail/ListBox.h"
 #include "platform/winapi/detail/Menu.h"
 #include "platform/winapi/detail/NonClient.h"
 
@@ -44,6 +46,8 @@ bool SameName(const String& a, LPCSTR b) {
 WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
     if (!name || IS_INTRESOURCE(name)) return nullptr;
     RegisterMdiClass();
+    RegisterEditClass();
+    winapi::lb::RegisterListControlClasses();
     WindowClass* global = nullptr;
     WindowClass* system = nullptr;
     for (WindowClass* c : TheClasses().list) {
@@ -183,6 +187,7 @@ void FreeWindow(Window* w) {
 void SendDestroy(Window* w) {
     w->destroying = true;
     MdiNoteDestroy(w);
+    ClipboardNoteDestroy(w->Handle());
     Send(w, WM_DESTROY, 0, 0);
     Vector<Window*> children = w->children;
     for (Window* c : children)
