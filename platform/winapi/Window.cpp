@@ -2,6 +2,7 @@
 // data, the default window procedure and the system's colours and metrics.
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WindowSystem.h"
+#include "platform/winapi/detail/Controls.h"
 #include "platform/winapi/detail/Menu.h"
 #include "platform/winapi/detail/NonClient.h"
 
@@ -44,6 +45,7 @@ bool SameName(const String& a, LPCSTR b) {
 WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
     if (!name || IS_INTRESOURCE(name)) return nullptr;
     RegisterMdiClass();
+    RegisterControlClasses();
     WindowClass* global = nullptr;
     WindowClass* system = nullptr;
     for (WindowClass* c : TheClasses().list) {
@@ -195,6 +197,7 @@ void SendNcDestroy(Window* w) {
         if (AsWindow(c->Handle())) SendNcDestroy(c);
     Send(w, WM_NCDESTROY, 0, 0);
     ForgetMenus(w);
+    ForgetScrollBars(w);
     ForgetWindow(w);
     DropContexts(w);
     std::erase(w->parent->children, w);
