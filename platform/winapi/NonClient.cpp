@@ -2,6 +2,7 @@
 // in the classic look), the moving and sizing loops, the caption buttons and what the default
 // window procedure does with system commands and system keys.
 #include "platform/winapi/detail/NonClient.h"
+#include "platform/winapi/detail/Controls.h"
 #include "platform/winapi/ResourceTable.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/detail/Menu.h"
@@ -223,8 +224,8 @@ void DrawFrameWith(Window* w, LRESULT pressed) {
         Ring(dc, l.edge, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
         Ring(dc, Inset(l.edge, 1), COLOR_3DDKSHADOW, COLOR_3DLIGHT);
     }
-    Fill(dc, l.vScroll, COLOR_SCROLLBAR);
-    Fill(dc, l.hScroll, COLOR_SCROLLBAR);
+    DrawWindowScrollBar(w, dc, l.vScroll, SB_VERT);
+    DrawWindowScrollBar(w, dc, l.hScroll, SB_HORZ);
     Fill(dc, l.sizeBox, COLOR_BTNFACE);
     ReleaseDC(w->Handle(), dc);
 }
@@ -756,6 +757,9 @@ bool DefNonClient(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             Send(w, WM_SYSCOMMAND, SC_MOUSEMENU | WPARAM(hit), lParam);
         } else if (hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE) {
             TrackCaptionButton(w, hit);
+        } else if (hit == HTVSCROLL || hit == HTHSCROLL) {
+            TrackWindowScrollBar(w, hit == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                 POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         }
         return true;
     }

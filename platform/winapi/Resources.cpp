@@ -2,6 +2,7 @@
 #include "platform/winapi/ResourceTable.h"
 
 #include "platform/winapi/Kernel.h"
+#include "platform/winapi/detail/Controls.h"
 #include "platform/winapi/detail/Internal.h"
 #include "platform/winapi/detail/MallocAllocator.h"
 
@@ -379,7 +380,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     if (!name) return nullptr;
     ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);
-    if (!instance) return nullptr; // no system icons yet
+    if (!instance) return winapi::wm::SystemIcon(name);
     Key key = MakeKey(name);
     for (Icon* icon : table.icons)
         if (icon->instance == instance && icon->name == key) return reinterpret_cast<HICON>(icon);

@@ -3,6 +3,7 @@
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WindowSystem.h"
 #include "platform/winapi/detail/Clipboard.h"
+#include "platform/winapi/detail/Controls.h"
 #include "platform/winapi/detail/ListBox.h"
 #include "platform/winapi/detail/Menu.h"
 #include "platform/winapi/detail/NonClient.h"
@@ -46,6 +47,7 @@ bool SameName(const String& a, LPCSTR b) {
 WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
     if (!name || IS_INTRESOURCE(name)) return nullptr;
     RegisterMdiClass();
+    RegisterControlClasses();
     RegisterEditClass();
     winapi::lb::RegisterListControlClasses();
     WindowClass* global = nullptr;
@@ -200,6 +202,7 @@ void SendNcDestroy(Window* w) {
         if (AsWindow(c->Handle())) SendNcDestroy(c);
     Send(w, WM_NCDESTROY, 0, 0);
     ForgetMenus(w);
+    ForgetScrollBars(w);
     ForgetWindow(w);
     DropContexts(w);
     std::erase(w->parent->children, w);
