@@ -149,7 +149,10 @@ void DrawPopupItem(Loop& loop, Level& l, size_t index, HDC dc, UINT action) {
         }
         return;
     }
-    auto [label, accel] = SplitAtTab(item.text);
+    // Named copies: older compilers cannot capture structured bindings in the lambda below.
+    const auto parts = SplitAtTab(item.text);
+    const String& label = parts.first;
+    const String& accel = parts.second;
     SelectObject(dc, MenuFont());
     SetBkMode(dc, TRANSPARENT);
     RECT r{b.left + kCheckColumn, b.top, b.right - kArrowColumn, b.bottom};
