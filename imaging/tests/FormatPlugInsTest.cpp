@@ -28,7 +28,7 @@ const std::vector<uint8_t> kBmpFixture = {
     'B',  'M',  78,   0, 0,    0,  0,    0,    0,    0,    54,   0, 0, 0,        // file header
     40,   0,    0,    0, 3,    0,  0,    0,    2,    0,    0,    0, 1, 0,    24, // information header
     0,    0,    0,    0, 0,    24, 0,    0,    0,    0x13, 0x0B, 0, 0, 0x13, 0x0B,
-    0,    0,    0,    0, 0,    0,  0,    0,    0,    0,    0,       // sizes, resolution, colours
+    0,    0,    0,    0, 0,    0,  0,    0,    0,    0,             // sizes, resolution, colours
     0xFF, 0xFF, 0xFF, 0, 0,    0,  0x56, 0x34, 0x12, 0,    0,    0, // bottom row (stored first)
     0,    0,    0xFF, 0, 0xFF, 0,  0xFF, 0,    0,    0,    0,    0, // top row
 };
@@ -231,9 +231,7 @@ TEST_F(FormatPlugInsTest, ScanFindsOurFormatsWithWhatTheyDeclare) {
 
 // Reading and writing -----------------------------------------------------------------------------
 
-// FIXME: disabled until the host hands plug-in planes 0-2 of a one-channel 32-bit image to its
-// red, green and blue bytes: the pixels of a read BMP arrive in the wrong bytes today.
-TEST_F(FormatPlugInsTest, DISABLED_BmpFixtureReadsToItsPixelsAndWritesBackByteForByte) {
+TEST_F(FormatPlugInsTest, BmpFixtureReadsToItsPixelsAndWritesBackByteForByte) {
     TPlugInRecord* bmp = Find(kFormatKind, "BMP");
     ASSERT_NE(bmp, nullptr);
     const std::string in = fFolderPath + "in.bmp", out = fFolderPath + "out.bmp";
@@ -359,9 +357,7 @@ TEST_F(FormatPlugInsTest, BmpWiderThan16384FailsBeforeAllocating) {
 
 // The invert filter through the host on an image read by a format plug-in: only the pixels of
 // the filter rectangle change, each to its complement.
-// FIXME: disabled until the host hands plug-in planes 0-2 of a one-channel 32-bit image to its
-// red, green and blue bytes: the pixels of a read BMP arrive in the wrong bytes today.
-TEST_F(FormatPlugInsTest, DISABLED_InvertChangesOnlyTheFilterRectangleOfAReadImage) {
+TEST_F(FormatPlugInsTest, InvertChangesOnlyTheFilterRectangleOfAReadImage) {
     TPlugInRecord* bmp = Find(kFormatKind, "BMP");
     ASSERT_NE(bmp, nullptr);
     const std::string in = fFolderPath + "in.bmp";
