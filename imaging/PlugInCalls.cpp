@@ -146,6 +146,27 @@ void BuildFormatPlaneMap(const int16_t planeMap[16], int16_t out[16]) {
     out[15] = 15;
 }
 
+/// The block a plug-in's record hands over (acquire, export and format records share the field
+/// names): its plane map as given, or built for the file format hand-over.
+enum class PlaneMapUse { AsGiven, FormatHandOver };
+template <class Record>
+PixelBlock BlockOfRecord(const Record& r, PlaneMapUse use) {
+    PixelBlock pixels;
+    pixels.data = r.data;
+    pixels.depth = r.depth;
+    pixels.columnStep = ColumnStep(r.colBytes, r.depth);
+    pixels.rowBytes = r.rowBytes;
+    pixels.planeBytes = r.planeBytes;
+    if (use == PlaneMapUse::AsGiven)
+        std::copy(r.planeMap, r.planeMap + 16, pixels.planeMap);
+    else
+        BuildFormatPlaneMap(r.planeMap, pixels.planeMap);
+    pixels.rect = r.theRect;
+    pixels.loPlane = r.loPlane;
+    pixels.hiPlane = r.hiPlane;
+    return pixels;
+}
+
 /// Loads the entry for one sequence and unloads it at the end.
 class TEntryScope {
 public:
@@ -460,16 +481,7 @@ void AcquireImageWithPlugIn(TPlugInRecord& record, TPaletteImage& target, TTileS
         while (true) {
             caller.ContinueOrFinish(kAcquireContinue, kAcquireFinish, &r);
             if (!r.data) break;
-            PixelBlock pixels;
-            pixels.data = r.data;
-            pixels.depth = r.depth;
-            pixels.columnStep = ColumnStep(r.colBytes, r.depth);
-            pixels.rowBytes = r.rowBytes;
-            pixels.planeBytes = r.planeBytes;
-            std::copy(r.planeMap, r.planeMap + 16, pixels.planeMap);
-            pixels.rect = r.theRect;
-            pixels.loPlane = r.loPlane;
-            pixels.hiPlane = r.hiPlane;
+            PixelBlock pixels = BlockOfRecord(r, PlaneMapUse::AsGiven);
             WriteBlock(target, pixels);
         }
         caller.CallOrFail(kAcquireFinish, &r);
@@ -780,16 +792,7 @@ void RunFormatPlugInPhase(TPlugInRecord& record, TPaletteImage& image, FormatPha
         caller.CallOrFail(prepare, &r);
         caller.CallOrFail(start, &r);
         while (r.data) {
-            PixelBlock pixels;
-            pixels.data = r.data;
-            pixels.depth = r.depth;
-            pixels.columnStep = ColumnStep(r.colBytes, r.depth);
-            pixels.rowBytes = r.rowBytes;
-            pixels.planeBytes = r.planeBytes;
-            BuildFormatPlaneMap(r.planeMap, pixels.planeMap);
-            pixels.rect = r.theRect;
-            pixels.loPlane = r.loPlane;
-            pixels.hiPlane = r.hiPlane;
+            PixelBlock pixels = BlockOfRecord(r, PlaneMapUse::FormatHandOver);
             ReadBlock(image, pixels);
             PlugInResult result = caller.Call(next, &r);
             if (result != 0) {
@@ -997,19 +1000,8 @@ void ReadImageWithFormatPlugIn(TPlugInRecord& record, TPaletteImage& image, TTil
         while (true) {
             caller.CallOrFail(kFormatReadContinue, &r);
             if (!r.data) break;
-            PixelBlock pixels;
-            pixels.data = r.data;
-            pixels.depth = r.depth;
-            pixels.columnStep = ColumnStep(r.colBytes, r.depth);
-            pixels.rowBytes = r.rowBytes;
-            pixels.planeBytes = r.planeBytes;
-            if (r.imageMode == kModeCMYK)
-                std::copy(r.planeMap, r.planeMap + 16, pixels.planeMap);
-            else
-                BuildFormatPlaneMap(r.planeMap, pixels.planeMap);
-            pixels.rect = r.theRect;
-            pixels.loPlane = r.loPlane;
-            pixels.hiPlane = r.hiPlane;
+            PixelBlock pixels = BlockOfRecord(r, r.imageMode == kModeCMYK ? PlaneMapUse::AsGiven
+                                                                          : PlaneMapUse::FormatHandOver);
             WriteBlock(image, pixels);
         }
         caller.CallOrFail(kFormatReadFinish, &r);
