@@ -2220,3 +2220,104 @@ inline const LPCSTR IDI_HAND = MAKEINTRESOURCE(32513);
 inline const LPCSTR IDI_QUESTION = MAKEINTRESOURCE(32514);
 inline const LPCSTR IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
 inline const LPCSTR IDI_ASTERISK = MAKEINTRESOURCE(32516);
+
+// Dialogs: the dialog manager and message boxes (Dialog.cpp) -----------------------------------
+
+using INT_PTR = intptr_t;
+/// A dialog procedure: answers TRUE when it handled the message (a result goes in
+/// DWLP_MSGRESULT), FALSE to let the dialog class handle it.
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+constexpr UINT WM_NEXTDLGCTL = 0x0028;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+/// High word of DM_GETDEFID's answer when a default item is set.
+constexpr WORD DC_HASDEFID = 0x534B;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+// Dialog styles (the template's style; DS_MODALFRAME is above with the frame styles)
+constexpr DWORD DS_ABSALIGN = 0x0001;
+constexpr DWORD DS_SETFONT = 0x0040;
+
+// Window-extra offsets of the dialog class
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_DLGPROC = DWLP_MSGRESULT + int(sizeof(LRESULT));
+constexpr int DWLP_USER = DWLP_DLGPROC + int(sizeof(DLGPROC));
+
+// In-memory templates: the header and every item start on 4-byte boundaries; each is followed
+// by its variable part (menu, class, title, font for the header; class, title, creation data
+// for an item) as 0x0000 (none), 0xFFFF and an ordinal, or a UTF-16 string.
+#pragma pack(push, 2)
+struct DLGTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    WORD cdit;
+    short x, y, cx, cy;
+};
+struct DLGITEMTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    short x, y, cx, cy;
+    WORD id;
+};
+#pragma pack(pop)
+static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
+
+/// Runs a modal dialog from an in-memory template; answers EndDialog's value, -1 on failure.
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
+                               DLGPROC proc, LPARAM param);
+/// Makes a modeless dialog from an in-memory template; null on failure.
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
+                               DLGPROC proc, LPARAM param);
+/// The same from the RT_DIALOG resource `name` of `instance`.
+INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param);
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
+UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+/// Turns dialog units into pixels by the dialog's font.
+BOOL MapDialogRect(HWND dialog, RECT* rect);
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+
+/// A modal message box owned by `owner`; MB_OK boxes answer IDOK.
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// Common dialogs: what every common dialog shares (CommonDialog.cpp) ---------------------------
+
+/// The extended error of the last common-dialog call on this process; 0 after a success or a
+/// cancel.
+DWORD CommDlgExtendedError();
+constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
+constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+constexpr DWORD CDERR_NOTEMPLATE = 0x0003;
+constexpr DWORD CDERR_FINDRESFAILURE = 0x0006;
+constexpr DWORD CDERR_LOADRESFAILURE = 0x0007;
+constexpr DWORD CDERR_MEMALLOCFAILURE = 0x0009;
+
+// Common dialogs: open and save (FileDialog.cpp) ------------------------------------------------
+
+
+
+// Common dialogs: colour and print (ColorDialog.cpp, PrintDialog.cpp) ---------------------------
+
+
+
+// Shell: dropped files, ShellExecute, WinHelp (Shell.cpp) ---------------------------------------
+
+
+
+// End of the declarations.
