@@ -2314,6 +2314,44 @@ constexpr DWORD CDERR_MEMALLOCFAILURE = 0x0009;
 
 // Common dialogs: colour and print (ColorDialog.cpp, PrintDialog.cpp) ---------------------------
 
+/// The hook of the colour and print dialogs: gets WM_INITDIALOG with the request record, then
+/// every message before the dialog; a non-zero answer means it handled the message.
+using LPCCHOOKPROC = uintptr_t (*)(HWND, UINT, WPARAM, LPARAM);
+
+/// ChooseColor's request. lpCustColors points at 16 colours, read and written back.
+struct CHOOSECOLOR {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HWND hInstance;
+    COLORREF rgbResult;
+    COLORREF* lpCustColors;
+    DWORD Flags;
+    LPARAM lCustData;
+    LPCCHOOKPROC lpfnHook;
+    LPCSTR lpTemplateName;
+};
+static_assert(sizeof(CHOOSECOLOR) == 72);
+
+constexpr DWORD CC_RGBINIT = 0x00000001;
+constexpr DWORD CC_FULLOPEN = 0x00000002;
+constexpr DWORD CC_PREVENTFULLOPEN = 0x00000004;
+constexpr DWORD CC_SHOWHELP = 0x00000008;
+constexpr DWORD CC_ENABLEHOOK = 0x00000010;
+constexpr DWORD CC_ENABLETEMPLATE = 0x00000020;
+constexpr DWORD CC_ENABLETEMPLATEHANDLE = 0x00000040;
+constexpr DWORD CC_SOLIDCOLOR = 0x00000080;
+constexpr DWORD CC_ANYCOLOR = 0x00000100;
+
+// Controls of the colour dialog: the red, green and blue fields and "Add to Custom Colors"
+constexpr int COLOR_RED = 706;
+constexpr int COLOR_GREEN = 707;
+constexpr int COLOR_BLUE = 708;
+constexpr int COLOR_ADD = 712;
+
+/// The colour dialog: TRUE with rgbResult and the custom colours when confirmed; FALSE when
+/// cancelled (CommDlgExtendedError 0) or refused (its error).
+BOOL ChooseColor(CHOOSECOLOR* request);
+
 
 
 // Shell: dropped files, ShellExecute, WinHelp (Shell.cpp) ---------------------------------------
