@@ -27,7 +27,7 @@ struct NameField {
     String text;
 };
 
-struct ItemSpec {
+struct ItemLayout {
     DWORD style = 0, exStyle = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
     WORD id = 0;
@@ -35,14 +35,14 @@ struct ItemSpec {
     const void* creationData = nullptr;
 };
 
-struct TemplateSpec {
+struct TemplateLayout {
     DWORD style = 0, exStyle = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
     NameField menu, cls;
     String title;
     WORD pointSize = 0;
     String face;
-    Vector<ItemSpec> items;
+    Vector<ItemLayout> items;
 };
 
 class TemplateReader {
@@ -110,30 +110,30 @@ private:
 };
 
 /// Reads the whole template; false when it is cut short.
-bool ReadTemplate(const uint8_t* bytes, size_t size, TemplateSpec& spec) {
+bool ReadTemplate(const uint8_t* bytes, size_t size, TemplateLayout& layout) {
     TemplateReader r(bytes, size);
     DLGTEMPLATE header{};
     if (!r.Take(&header, sizeof header)) return false;
-    spec.style = header.style;
-    spec.exStyle = header.dwExtendedStyle;
-    spec.x = header.x;
-    spec.y = header.y;
-    spec.cx = header.cx;
-    spec.cy = header.cy;
-    r.Name(spec.menu);
-    r.Name(spec.cls);
-    r.Text(spec.title);
-    if (spec.style & DS_SETFONT) {
-        spec.pointSize = r.Word();
-        r.Text(spec.face);
+    layout.style = header.style;
+    layout.exStyle = header.dwExtendedStyle;
+    layout.x = header.x;
+    layout.y = header.y;
+    layout.cx = header.cx;
+    layout.cy = header.cy;
+    r.Name(layout.menu);
+    r.Name(layout.cls);
+    r.Text(layout.title);
+    if (layout.style & DS_SETFONT) {
+        layout.pointSize = r.Word();
+        r.Text(layout.face);
     }
     if (r.Fail()) return false;
-    spec.items.reserve(header.cdit);
+    layout.items.reserve(header.cdit);
     for (WORD i = 0; i < header.cdit; ++i) {
         r.Align();
         DLGITEMTEMPLATE item{};
         if (!r.Take(&item, sizeof item)) return false;
-        ItemSpec s;
+        ItemLayout s;
         s.style = item.style;
         s.exStyle = item.dwExtendedStyle;
         s.x = item.x;
@@ -150,7 +150,7 @@ bool ReadTemplate(const uint8_t* bytes, size_t size, TemplateSpec& spec) {
             r.Skip(extra);
         }
         if (r.Fail() || !s.cls.present) return false;
-        spec.items.push_back(static_cast<ItemSpec&&>(s));
+        layout.items.push_back(static_cast<ItemLayout&&>(s));
     }
     return true;
 }
@@ -202,13 +202,13 @@ void MeasureFont(HFONT font, int& unitX, int& unitY) {
 
 HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, HWND owner, DLGPROC proc,
                         LPARAM param, ModalState* modal) {
-    TemplateSpec spec;
-    if (!bytes || !ReadTemplate(bytes, size, spec)) {
+    TemplateLayout layout;
+    if (!bytes || !ReadTemplate(bytes, size, layout)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     RegisterDialogClass();
-    bool child = (spec.style & WS_CHILD) != 0;
+    bool child = (layout.style & WS_CHILD) != 0;
     Window* ownerWindow = AsWindow(owner);
     if (child && !ownerWindow) {
         SetLastError(1406); // ERROR_TLW_WITH_WSCHILD
@@ -219,23 +219,23 @@ HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, H
     // The font and its base units.
     HFONT font = nullptr;
     int unitX = LOWORD(uintptr_t(GetDialogBaseUnits())), unitY = HIWORD(uintptr_t(GetDialogBaseUnits()));
-    if ((spec.style & DS_SETFONT) && spec.pointSize != 0) {
+    if ((layout.style & DS_SETFONT) && layout.pointSize != 0) {
         HDC screen = GetDC(nullptr);
         int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
         if (screen) ReleaseDC(nullptr, screen);
-        font = CreateFont(-MulDiv(spec.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, 0, 0, 0, 0, spec.face.c_str());
+        font = CreateFont(-MulDiv(layout.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, 0, 0, 0, 0, layout.face.c_str());
         if (font) MeasureFont(font, unitX, unitY);
     }
 
     // The client area in pixels, then the frame around it.
-    RECT r{MulDiv(spec.x, unitX, 4), MulDiv(spec.y, unitY, 8), 0, 0};
-    r.right = r.left + MulDiv(spec.cx, unitX, 4);
-    r.bottom = r.top + MulDiv(spec.cy, unitY, 8);
+    RECT r{MulDiv(layout.x, unitX, 4), MulDiv(layout.y, unitY, 8), 0, 0};
+    r.right = r.left + MulDiv(layout.cx, unitX, 4);
+    r.bottom = r.top + MulDiv(layout.cy, unitY, 8);
     // A template's menu is read over and not made: no dialog of the program has one.
     HMENU menu = nullptr;
-    AdjustWindowRectEx(&r, spec.style & ~DS_SETFONT, FALSE, spec.exStyle);
-    if (!child && !(spec.style & DS_ABSALIGN) && ownerWindow) {
+    AdjustWindowRectEx(&r, layout.style & ~DS_SETFONT, FALSE, layout.exStyle);
+    if (!child && !(layout.style & DS_ABSALIGN) && ownerWindow) {
         POINT origin{0, 0};
         ClientToScreen(ownerWindow->Handle(), &origin);
         r.left += origin.x;
@@ -245,11 +245,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, H
     }
 
     LPCSTR className = kDialogClass;
-    if (spec.cls.present && !spec.cls.ordinal) className = spec.cls.text.c_str();
+    if (layout.cls.present && !layout.cls.ordinal) className = layout.cls.text.c_str();
     CreateRecord record;
     record.proc = proc;
     record.modal = modal;
-    HWND dialog = CreateWindowEx(spec.exStyle, className, spec.title.c_str(), spec.style & ~WS_VISIBLE,
+    HWND dialog = CreateWindowEx(layout.exStyle, className, layout.title.c_str(), layout.style & ~WS_VISIBLE,
                                  r.left, r.top, r.right - r.left, r.bottom - r.top,
                                  ownerWindow ? ownerWindow->Handle() : nullptr, menu, instance, &record);
     DialogData* data = dialog ? DataOf(dialog) : nullptr;
@@ -263,7 +263,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, H
     data->unitY = unitY;
     if (font) SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-    for (const ItemSpec& item : spec.items) {
+    for (const ItemLayout& item : layout.items) {
         if (!IsWindow(dialog)) return nullptr;
         LPCSTR itemClass = item.cls.ordinal ? PredefinedClass(item.cls.number) : item.cls.text.c_str();
         HWND control = nullptr;
@@ -290,7 +290,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, H
     LRESULT setFocus = SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!IsWindow(dialog)) return nullptr;
     if (setFocus && first && IsWindow(first) && IsChild(dialog, first)) FocusControl(dialog, first);
-    if (!modal && (spec.style & WS_VISIBLE) && !DataOf(dialog)->ended) ShowWindow(dialog, SW_SHOWNORMAL);
+    if (!modal && (layout.style & WS_VISIBLE) && !DataOf(dialog)->ended) ShowWindow(dialog, SW_SHOWNORMAL);
     return dialog;
 }
 

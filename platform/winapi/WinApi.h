@@ -2314,6 +2314,180 @@ constexpr DWORD CDERR_MEMALLOCFAILURE = 0x0009;
 
 // Common dialogs: colour and print (ColorDialog.cpp, PrintDialog.cpp) ---------------------------
 
+/// The hook of the colour and print dialogs: gets WM_INITDIALOG with the request record, then
+/// every message before the dialog; a non-zero answer means it handled the message.
+using LPCCHOOKPROC = uintptr_t (*)(HWND, UINT, WPARAM, LPARAM);
+using LPPRINTHOOKPROC = uintptr_t (*)(HWND, UINT, WPARAM, LPARAM);
+using LPSETUPHOOKPROC = uintptr_t (*)(HWND, UINT, WPARAM, LPARAM);
+
+/// ChooseColor's request. lpCustColors points at 16 colours, read and written back.
+struct CHOOSECOLOR {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HWND hInstance;
+    COLORREF rgbResult;
+    COLORREF* lpCustColors;
+    DWORD Flags;
+    LPARAM lCustData;
+    LPCCHOOKPROC lpfnHook;
+    LPCSTR lpTemplateName;
+};
+static_assert(sizeof(CHOOSECOLOR) == 72);
+
+constexpr DWORD CC_RGBINIT = 0x00000001;
+constexpr DWORD CC_FULLOPEN = 0x00000002;
+constexpr DWORD CC_PREVENTFULLOPEN = 0x00000004;
+constexpr DWORD CC_SHOWHELP = 0x00000008;
+constexpr DWORD CC_ENABLEHOOK = 0x00000010;
+constexpr DWORD CC_ENABLETEMPLATE = 0x00000020;
+constexpr DWORD CC_ENABLETEMPLATEHANDLE = 0x00000040;
+constexpr DWORD CC_SOLIDCOLOR = 0x00000080;
+constexpr DWORD CC_ANYCOLOR = 0x00000100;
+
+// Controls of the colour dialog: the red, green and blue fields and "Add to Custom Colors"
+constexpr int COLOR_RED = 706;
+constexpr int COLOR_GREEN = 707;
+constexpr int COLOR_BLUE = 708;
+constexpr int COLOR_ADD = 712;
+
+/// The colour dialog: TRUE with rgbResult and the custom colours when confirmed; FALSE when
+/// cancelled (CommDlgExtendedError 0) or refused (its error).
+BOOL ChooseColor(CHOOSECOLOR* request);
+
+/// A printer's device mode: the fields up to the display frequency.
+struct DEVMODE {
+    char dmDeviceName[32];
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize;
+    WORD dmDriverExtra;
+    DWORD dmFields;
+    short dmOrientation;
+    short dmPaperSize;
+    short dmPaperLength; ///< tenths of a millimetre
+    short dmPaperWidth;  ///< tenths of a millimetre
+    short dmScale;       ///< percent
+    short dmCopies;
+    short dmDefaultSource;
+    short dmPrintQuality;
+    short dmColor;
+    short dmDuplex;
+    short dmYResolution;
+    short dmTTOption;
+    short dmCollate;
+    char dmFormName[32];
+    WORD dmLogPixels;
+    DWORD dmBitsPerPel;
+    DWORD dmPelsWidth;
+    DWORD dmPelsHeight;
+    DWORD dmDisplayFlags;
+    DWORD dmDisplayFrequency;
+};
+static_assert(sizeof(DEVMODE) == 124);
+
+// DEVMODE::dmFields: which fields are set
+constexpr DWORD DM_ORIENTATION = 0x00000001;
+constexpr DWORD DM_PAPERSIZE = 0x00000002;
+constexpr DWORD DM_PAPERLENGTH = 0x00000004;
+constexpr DWORD DM_PAPERWIDTH = 0x00000008;
+constexpr DWORD DM_SCALE = 0x00000010;
+constexpr DWORD DM_COPIES = 0x00000100;
+constexpr DWORD DM_COLLATE = 0x00008000;
+constexpr short DMORIENT_PORTRAIT = 1;
+constexpr short DMORIENT_LANDSCAPE = 2;
+constexpr short DMPAPER_LETTER = 1;
+constexpr short DMPAPER_LEGAL = 5;
+constexpr short DMPAPER_A4 = 9;
+
+/// A printer's driver, device and port names: offsets (in characters from the record's start)
+/// of three texts that follow it.
+struct DEVNAMES {
+    WORD wDriverOffset;
+    WORD wDeviceOffset;
+    WORD wOutputOffset;
+    WORD wDefault;
+};
+constexpr WORD DN_DEFAULTPRN = 0x0001;
+
+/// PrintDlg's request. hDevMode and hDevNames are global blocks that the dialog may replace
+/// (freeing the old ones); the caller frees them in the end.
+struct PRINTDLG {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HGLOBAL hDevMode;
+    HGLOBAL hDevNames;
+    HDC hDC;
+    DWORD Flags;
+    WORD nFromPage;
+    WORD nToPage;
+    WORD nMinPage;
+    WORD nMaxPage;
+    WORD nCopies;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    LPPRINTHOOKPROC lpfnPrintHook;
+    LPSETUPHOOKPROC lpfnSetupHook;
+    LPCSTR lpPrintTemplateName;
+    LPCSTR lpSetupTemplateName;
+    HGLOBAL hPrintTemplate;
+    HGLOBAL hSetupTemplate;
+};
+static_assert(sizeof(PRINTDLG) == 120);
+
+constexpr DWORD PD_ALLPAGES = 0x00000000;
+constexpr DWORD PD_SELECTION = 0x00000001;
+constexpr DWORD PD_PAGENUMS = 0x00000002;
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_COLLATE = 0x00000010;
+constexpr DWORD PD_PRINTTOFILE = 0x00000020;
+constexpr DWORD PD_PRINTSETUP = 0x00000040;
+constexpr DWORD PD_NOWARNING = 0x00000080;
+constexpr DWORD PD_RETURNDC = 0x00000100;
+constexpr DWORD PD_RETURNIC = 0x00000200;
+constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+constexpr DWORD PD_SHOWHELP = 0x00000800;
+constexpr DWORD PD_ENABLEPRINTHOOK = 0x00001000;
+constexpr DWORD PD_ENABLESETUPHOOK = 0x00002000;
+constexpr DWORD PD_ENABLEPRINTTEMPLATE = 0x00004000;
+constexpr DWORD PD_ENABLESETUPTEMPLATE = 0x00008000;
+constexpr DWORD PD_ENABLEPRINTTEMPLATEHANDLE = 0x00010000;
+constexpr DWORD PD_ENABLESETUPTEMPLATEHANDLE = 0x00020000;
+constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
+constexpr DWORD PD_USEDEVMODECOPIESANDCOLLATE = 0x00040000;
+constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
+constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
+
+constexpr DWORD PDERR_SETUPFAILURE = 0x1001;
+constexpr DWORD PDERR_PARSEFAILURE = 0x1002;
+constexpr DWORD PDERR_RETDEFFAILURE = 0x1003;
+constexpr DWORD PDERR_LOADDRVFAILURE = 0x1004;
+constexpr DWORD PDERR_GETDEVMODEFAIL = 0x1005;
+constexpr DWORD PDERR_INITFAILURE = 0x1006;
+constexpr DWORD PDERR_NODEVICES = 0x1007;
+constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
+constexpr DWORD PDERR_DNDMMISMATCH = 0x1009;
+constexpr DWORD PDERR_CREATEICFAILURE = 0x100A;
+constexpr DWORD PDERR_PRINTERNOTFOUND = 0x100B;
+constexpr DWORD PDERR_DEFAULTDIFFERENT = 0x100C;
+
+// Controls of the print and print-setup dialogs
+constexpr int PD_ID_PRINTERS = 1139;  ///< the printer list (combo box; CBN_SELENDOK on a choice)
+constexpr int PD_ID_ALL = 1056;       ///< print: all pages; setup: portrait
+constexpr int PD_ID_SELECTION = 1057; ///< print: the selection; setup: landscape
+constexpr int PD_ID_PAGES = 1058;     ///< print: the page range
+constexpr int PD_ID_FROM = 1152;
+constexpr int PD_ID_TO = 1153;
+constexpr int PD_ID_COPIES = 1154;
+constexpr int PD_ID_COLLATE = 1041;
+constexpr int PD_ID_PAPER = 1137; ///< setup: the paper size (combo box)
+constexpr int PD_ID_HELP = 1038;
+
+/// The print dialog, or with PD_PRINTSETUP the print-setup dialog. Refuses a record whose size
+/// field is not sizeof(PRINTDLG) (CDERR_STRUCTSIZE) and answers FALSE with PDERR_NODEFAULTPRN
+/// when there is no printer.
+BOOL PrintDlg(PRINTDLG* request);
+
 
 
 // Shell: dropped files, ShellExecute, WinHelp (Shell.cpp) ---------------------------------------

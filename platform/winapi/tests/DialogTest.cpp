@@ -15,7 +15,8 @@ using namespace winapi::testing;
 // An in-memory template written word by word, as a resource compiler would lay it out.
 class Template {
 public:
-    Template(uint32_t style, short x, short y, short cx, short cy, const char16_t* title) {
+    Template(uint32_t style, short x, short y, short cx, short cy, const char16_t* title,
+             const char16_t* face = nullptr, uint16_t points = 0) {
         Dword(style);
         Dword(0);
         fWords.push_back(0); // item count, set by Get
@@ -23,6 +24,10 @@ public:
         fWords.push_back(0); // no menu
         fWords.push_back(0); // the dialog class
         Text(title);
+        if (face) { // DS_SETFONT
+            fWords.push_back(points);
+            Text(face);
+        }
     }
     Template& Item(uint32_t style, short x, short y, short cx, short cy, uint16_t id, uint16_t classOrdinal,
                    const char16_t* text) {
@@ -493,6 +498,36 @@ TEST_F(DialogTest, CheckRadioButtonChecksOneOfTheRange) {
     std::vector<UINT> states;
     for (int id : {21, 22, 23, 24}) states.push_back(IsDlgButtonChecked(dialog, id));
     EXPECT_EQ((std::vector<UINT>{0, 1, 0, 1}), states);
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, TemplateFontSetsTheBaseUnitsAndReachesEveryItem) {
+    Template t(0x90800001 | DS_SETFONT, 0, 0, 100, 40, u"Font", u"DejaVu Sans", 12);
+    t.Item(kChild | WS_TABSTOP, 4, 4, 40, 14, IDOK, kButton, u"OK")
+        .Item(kChild | WS_TABSTOP | WS_BORDER, 50, 4, 40, 12, kEditId, kEdit, u"x");
+    HWND dialog = CreateDialogIndirectParam(Instance(1), t.Get(), fOwner, RecordingDialogProc, 0);
+    ASSERT_NE(nullptr, dialog);
+    auto font = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
+    ASSERT_NE(nullptr, font);
+    for (int id : {IDOK, kEditId})
+        EXPECT_EQ(font, reinterpret_cast<HFONT>(SendDlgItemMessage(dialog, id, WM_GETFONT, 0, 0))) << id;
+    // A 12-point font is taller than the system font's 16 pixels: 8 vertical dialog units are
+    // its height.
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    RECT unit{0, 0, 4, 8};
+    EXPECT_TRUE(MapDialogRect(dialog, &unit));
+    EXPECT_EQ(tm.tmHeight, unit.bottom);
+    EXPECT_GT(unit.bottom, 16);
+    RECT size{0, 0, 100, 40}, client;
+    MapDialogRect(dialog, &size);
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(size.right, client.right);
+    EXPECT_EQ(size.bottom, client.bottom);
     DestroyWindow(dialog);
 }
 
