@@ -383,6 +383,23 @@ TEST(TMaster, NameAndHjmpSurviveAWriteAndRead) {
     EXPECT_EQ("nm \"Lamp \\\"A\\\"\"\r\nhjmp 0\r\n", Written([&](TStream& out) { master.WriteTokens(out); }));
 }
 
+TEST(TMaster, AShadingElementIsWrittenAndReadAsItsBlock) {
+    TCountingMaster master;
+    master.CreateDefaultShading();
+    const std::string text = Written([&](TStream& out) { master.WriteTokens(out); });
+    EXPECT_EQ("nm \"\"\r\nsh {\r\n }\r\nhjmp 0\r\n", text);
+
+    TCountingMaster copy;
+    Reader in("{\r\n" + text + "}");
+    copy.ReadBlock(*in);
+    EXPECT_NE(nullptr, copy.GetShading());
+
+    TCountingMaster cut; // a block cut short: the half-read element goes, the failure passes on
+    Reader bad("{\r\n sh {\r\n");
+    EXPECT_FAILURE(cut.ReadBlock(*bad), -1);
+    EXPECT_EQ(nullptr, cut.GetShading());
+}
+
 TEST(TMaster, TheAnimationIsWrittenOnlyForVersionsAbove3) {
     AnimationEnvironment environment(AnimationEnvironment::Engine::Installed);
     TCountingMaster master;
