@@ -47,3 +47,11 @@ resource 'DITL' 185 {
     static { rect 10 70 45 390 text "^0" }
     icon { rect 10 20 42 52 id 0 disabled }
 }
+
+// A master read from a scene file held values that had to be corrected; "^0" is its name.
+resource 'ALRT' 9806 { rect 80 100 190 500 items 9806 }
+resource 'DITL' 9806 {
+    button { rect 75 310 95 380 text "OK" }
+    static { rect 10 70 65 390 text "The object \"^0\" held values out of range. They were corrected." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}

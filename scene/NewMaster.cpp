@@ -1,0 +1,35 @@
+// scene/NewMaster.cpp - the master factory.
+#include "scene/NewMaster.h"
+
+#include "scene/TExtrusionObject.h"
+#include "scene/TMeshPrimitive.h"
+#include "scene/TOutlinePrimitive.h"
+#include "scene/TPluginPrimitive.h"
+#include "scene/TScene.h"
+#include "scene/TSurfacePrimitive.h"
+#include "scene/TTextObject.h"
+
+#include <new>
+
+TMaster* NewMaster(OSType code) {
+    switch (code) {
+    case 'di  ':
+        return new (std::nothrow) TOutlinePrimitive;
+    case 'ex  ':
+        return new (std::nothrow) TExtrusionObject;
+    case 'im  ':
+        return new (std::nothrow) TMeshPrimitive;
+    case 'pa  ':
+        return new (std::nothrow) TPatchSurfacePrimitive;
+    case 'pab ':
+        return new (std::nothrow) TPabSurfacePrimitive;
+    case 'po  ':
+        return new (std::nothrow) TPolySurfacePrimitive;
+    case 'sc  ':
+        return new (std::nothrow) TScene;
+    case 'tx  ':
+        return new (std::nothrow) TTextObject;
+    default:
+        return new (std::nothrow) TPluginPrimitive(code);
+    }
+}
