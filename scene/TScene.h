@@ -1,0 +1,40 @@
+// scene/TScene.h - the scene: the master that holds a scene tree, its masters and its time.
+//
+// FIXME: least form until scenes are built: a tree root, the in-scene marks of attached
+// subtrees and a current time; no masters, cameras, lights, render list or time manager.
+#pragma once
+
+#include <cstdint>
+
+class TMasterMap;
+class TSceneNode;
+
+class TScene {
+public:
+    TScene() = default;
+    TScene(const TScene&) = delete;
+    TScene& operator=(const TScene&) = delete;
+
+    /// The root of the scene's tree, or null.
+    TSceneNode* GetTreeRoot() const { return fTreeRoot; }
+    /// Stores the root unless one is set already; null clears it.
+    void SetTreeRoot(TSceneNode* root);
+
+    /// A subtree entered the tree: when its parent is in the scene or is the tree root, every
+    /// node of the subtree is marked as in the scene.
+    void AttachSubtree(TSceneNode* subtree, TMasterMap* masters);
+    /// A subtree left the tree: every node of it is marked as out of the scene.
+    void DetachSubtree(TSceneNode* subtree);
+    /// Sends message 0x50 through `TSceneNode::Changed` to every node of the subtree.
+    void NotifySubtree(TSceneNode* subtree);
+    /// Cached render data of the scene is out of date.
+    void InvalidateRenderData();
+
+    /// The current time in ticks (1800 a second).
+    int32_t GetTime() const { return fTime; }
+    void SetTime(int32_t time) { fTime = time; }
+
+private:
+    TSceneNode* fTreeRoot = nullptr;
+    int32_t fTime = 0;
+};
