@@ -40,28 +40,28 @@ struct PlacementValues {
     Vector3 axisScale;
 };
 
-constexpr Vector3 MultiplyPerAxis(Vector3 a, Vector3 b) {
+constexpr Vector3 MultiplyPlacementAxes(Vector3 a, Vector3 b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
 
 /// The matrix that maps p to s.M.((p - h).a) + t, as `TTransform::GetAffineMatrix` builds it.
 AffineMatrix PlacementMatrix(const PlacementValues& v) {
     auto mapVector = [&v](Vector3 d) {
-        return v.matrix.Transform(MultiplyPerAxis(d, v.axisScale)).Scaled(v.scale);
+        return v.matrix.Transform(MultiplyPlacementAxes(d, v.axisScale)).Scaled(v.scale);
     };
     AffineMatrix affine;
     affine.matrix.SetColumns(mapVector({1, 0, 0}), mapVector({0, 1, 0}), mapVector({0, 0, 1}));
-    const Vector3 local = MultiplyPerAxis(SubtractVector3({0, 0, 0}, v.hotPoint), v.axisScale);
+    const Vector3 local = MultiplyPlacementAxes(SubtractVector3({0, 0, 0}, v.hotPoint), v.axisScale);
     affine.translation = AddVector3(v.matrix.Transform(local).Scaled(v.scale), v.position);
     return affine;
 }
 
-PlacementValues ValuesOf(const TTransform& t) {
+PlacementValues PlacementValuesOf(const TTransform& t) {
     return {t.GetMatrix(), t.GetPosition(), t.GetScale(), t.GetHotPoint(), t.GetAxisScale()};
 }
 
 /// Multiplies (or divides) each axis of `m` by the matching component of `factors`.
-void ScaleAxes(Matrix3& m, Vector3 factors, bool divide) {
+void ScalePlacementAxes(Matrix3& m, Vector3 factors, bool divide) {
     Vector3 x, y, z;
     m.GetColumns(x, y, z);
     if (divide)
@@ -72,7 +72,7 @@ void ScaleAxes(Matrix3& m, Vector3 factors, bool divide) {
 
 /// Splits a 3x3 part into a uniform scale (cube root of the absolute determinant) and the
 /// rest. A singular part has no scale to split off and is kept whole with scale 1.
-void SplitUniformScale(const Matrix3& m, Matrix3& rest, float& scale) {
+void SplitPlacementScale(const Matrix3& m, Matrix3& rest, float& scale) {
     const float s = std::cbrt(std::fabs(AffineMatrix{m, {}}.Determinant()));
     rest = m;
     scale = 1;
@@ -81,28 +81,29 @@ void SplitUniformScale(const Matrix3& m, Matrix3& rest, float& scale) {
     for (float& element : rest.m) element /= s;
 }
 
-void SetValues(TTransform& t, const Matrix3& matrix, Vector3 position, float scale, Vector3 axisScale) {
+void SetPlacementValues(TTransform& t, const Matrix3& matrix, Vector3 position, float scale,
+                        Vector3 axisScale) {
     t.SetMatrix(matrix);
     t.SetPosition(position);
     t.SetScale(scale);
     t.SetAxisScale(axisScale);
 }
 
-bool IsIdentity(const AffineMatrix& a) {
+bool IsIdentityPlacement(const AffineMatrix& a) {
     return a == AffineMatrix{};
 }
 
-float ClampScale(float value, float reference) {
+float ClampDragScale(float value, float reference) {
     const float low = std::min(reference / 16, reference * 16);
     const float high = std::max(reference / 16, reference * 16);
     return std::clamp(value, low, high);
 }
 
-float Component(Vector3 v, int i) {
+float PlacementAxisValue(Vector3 v, int i) {
     return i == 0 ? v.x : i == 1 ? v.y : v.z;
 }
 
-void SetComponent(Vector3& v, int i, float value) {
+void SetPlacementAxisValue(Vector3& v, int i, float value) {
     (i == 0 ? v.x : i == 1 ? v.y : v.z) = value;
 }
 
@@ -115,7 +116,7 @@ namespace {
 /// The linked placement of `node`: its local values with the link's rotation applied first and
 /// the link's offset added along the local axes.
 PlacementValues LinkedValues(TSceneNode& node, TTransform& local, TLinkComponent* link) {
-    PlacementValues v = ValuesOf(local);
+    PlacementValues v = PlacementValuesOf(local);
     if (link) {
         Matrix3 rotation;
         Vector3 offset;
@@ -194,11 +195,11 @@ void TSceneNode::InvalidateTransform() {
 void TSceneNode::GetGlobalTransform(TTransform& out) {
     AffineMatrix global = GetGlobalMatrix();
     const Vector3 axisScale = GetTransform()->GetAxisScale();
-    ScaleAxes(global.matrix, axisScale, true);
+    ScalePlacementAxes(global.matrix, axisScale, true);
     Matrix3 rotation;
     float scale;
-    SplitUniformScale(global.matrix, rotation, scale);
-    SetValues(out, rotation, global.translation, scale, axisScale);
+    SplitPlacementScale(global.matrix, rotation, scale);
+    SetPlacementValues(out, rotation, global.translation, scale, axisScale);
 }
 
 // Setting a placement ---------------------------------------------------------------------------
@@ -207,7 +208,7 @@ void TSceneNode::SetTransform(const TTransform& transform) {
     if (fScene && fScene->GetTime() != 0 && (GetBehaviorFlags() & kBehaviorOwnsTransform)) return;
     if (fLink && GetParentNode()) {
         AffineMatrix own = transform.GetAffineMatrix();
-        ScaleAxes(own.matrix, GetTransform()->GetAxisScale(), false);
+        ScalePlacementAxes(own.matrix, GetTransform()->GetAxisScale(), false);
         AffineMatrix global;
         global.Multiply(GetParentChain(false), own);
         SetGlobalMatrix(global, 0);
@@ -220,12 +221,12 @@ void TSceneNode::SetTransform(const TTransform& transform) {
 void TSceneNode::SetGlobalMatrix(const AffineMatrix& global, int32_t mode) {
     const Vector3 axisScale = GetTransform()->GetAxisScale();
     Matrix3 unscaled = global.matrix;
-    ScaleAxes(unscaled, axisScale, true);
+    ScalePlacementAxes(unscaled, axisScale, true);
     Matrix3 rotation;
     float scale;
-    SplitUniformScale(unscaled, rotation, scale);
+    SplitPlacementScale(unscaled, rotation, scale);
     TTransform placement;
-    SetValues(placement, rotation, global.translation, scale, axisScale);
+    SetPlacementValues(placement, rotation, global.translation, scale, axisScale);
     SetGlobalTransform(placement, mode);
 }
 
@@ -262,10 +263,10 @@ void TSceneNode::SetGlobalTransform(const TTransform& transform, int32_t mode) {
     inverseChain.Invert(GetParentChain(false));
     AffineMatrix local;
     local.Multiply(inverseChain, transform.GetAffineMatrix());
-    ScaleAxes(local.matrix, transform.GetAxisScale(), true);
+    ScalePlacementAxes(local.matrix, transform.GetAxisScale(), true);
     Matrix3 rotation;
     float scale;
-    SplitUniformScale(local.matrix, rotation, scale);
+    SplitPlacementScale(local.matrix, rotation, scale);
     TTransform placement;
     placement.SetMatrix(rotation);
     placement.SetPosition(local.translation);
@@ -386,12 +387,13 @@ void TSceneNode::ScaleByDrag(Vector3 anchor, Vector3 handle, Vector3 drag) {
     Vector3 scaled = a;
     Vector3 shift;
     for (int i = 0; i < 3; ++i) {
-        const float ai = Component(a, i);
-        const float di = Component(span, i);
+        const float ai = PlacementAxisValue(a, i);
+        const float di = PlacementAxisValue(span, i);
         float next = di != 0 ? ai + DotProduct3(axes[i], d) / (di * s) : ai;
-        next = ClampScale(next, ai);
-        SetComponent(scaled, i, next);
-        SetComponent(shift, i, (Component(anchor, i) - Component(h, i)) * (ai - next));
+        next = ClampDragScale(next, ai);
+        SetPlacementAxisValue(scaled, i, next);
+        SetPlacementAxisValue(shift, i,
+                              (PlacementAxisValue(anchor, i) - PlacementAxisValue(h, i)) * (ai - next));
     }
     // The move keeps the anchor where it was.
     changed.Translate(m.Transform(shift).Scaled(s));
@@ -411,12 +413,12 @@ void TSceneNode::ScaleUniformByDrag(Vector3 anchor, Vector3 handle, Vector3 drag
     const float s = changed.GetScale();
     const Vector3 a = changed.GetAxisScale();
     const Vector3 h = changed.GetHotPoint();
-    const Vector3 w = m.Transform(MultiplyPerAxis(SubtractVector3(handle, anchor), a));
+    const Vector3 w = m.Transform(MultiplyPlacementAxes(SubtractVector3(handle, anchor), a));
     const float ww = DotProduct3(w, w);
     float k = ww != 0 ? DotProduct3(d, w) / ww : 0;
-    const float next = ClampScale(s + k, s);
+    const float next = ClampDragScale(s + k, s);
     k = next - s;
-    changed.Translate(m.Transform(MultiplyPerAxis(SubtractVector3(anchor, h), a)).Scaled(-k));
+    changed.Translate(m.Transform(MultiplyPlacementAxes(SubtractVector3(anchor, h), a)).Scaled(-k));
     changed.SetScale(next);
     SetTransform(changed);
 }
@@ -443,20 +445,20 @@ void TSceneNode::GetAlignmentValues(const int32_t codes[3], const TTransform* re
     for (int i = 0; i < 3; ++i) {
         switch (codes[i]) {
         case 0:
-            values[i] = Component(mapped.minimum, i);
+            values[i] = PlacementAxisValue(mapped.minimum, i);
             break;
         case 1:
-            values[i] = Component(mapped.maximum, i);
+            values[i] = PlacementAxisValue(mapped.maximum, i);
             break;
         case 2:
-            values[i] = Component(centre, i);
+            values[i] = PlacementAxisValue(centre, i);
             break;
         case 3:
-            values[i] = Component(mapped.minimum, i);
-            second[i] = Component(mapped.maximum, i);
+            values[i] = PlacementAxisValue(mapped.minimum, i);
+            second[i] = PlacementAxisValue(mapped.maximum, i);
             break;
         case 4:
-            values[i] = Component(hotPoint, i);
+            values[i] = PlacementAxisValue(hotPoint, i);
             break;
         default:
             break;
@@ -530,7 +532,7 @@ void TSceneNode::BuildDeformationChain() {
     for (TSceneNode* node = this; node; node = node->GetParentNode()) {
         const bool isGroup = node != this && node->GetKind() == kGroupNodeKind;
         if ((node == this || isGroup) && node->fDeformer) {
-            if (!IsIdentity(accumulated)) {
+            if (!IsIdentityPlacement(accumulated)) {
                 chain->Append(NewAffineDeformer(accumulated.matrix, accumulated.translation));
                 accumulated.SetIdentity();
             }

@@ -25,7 +25,7 @@ int16_t TSceneNodeParameters::dataComponents = 0;
 
 namespace {
 
-using P = TSceneNodeParameters;
+using NodeParams = TSceneNodeParameters;
 
 ClientRecordDropHook gClientRecordDropHook = nullptr;
 
@@ -215,13 +215,13 @@ TAnimatableComponent* TSceneNode::Clone() {
 void TSceneNode::DeclareParameters() {
     TAnimatableComponent::DeclareParameters();
     BeginParameterGroup('TREE', nullptr);
-    P::visible = DeclareValue(&fVisible, ParameterName(9), 'EXIS', 'bool');
-    P::castsShadows = DeclareValue(&fCastsShadows, ParameterName(10), 'CAST', 'bool');
-    P::transform = DeclareSubComponent(fLocalTransform, ParameterName(0), 'TRAN');
-    P::link = DeclareSubComponent(fLink, ParameterName(11), 'LINK');
-    P::deformer = DeclareSubComponent(fDeformer, ParameterName(12), 'DEFO');
-    P::behaviors = DeclareSubComponent(fBehaviors, ParameterName(55), 'BehL');
-    P::dataComponents = DeclareSubComponent(fDataComponents, ParameterName(63), 'dtaL');
+    NodeParams::visible = DeclareValue(&fVisible, ParameterName(9), 'EXIS', 'bool');
+    NodeParams::castsShadows = DeclareValue(&fCastsShadows, ParameterName(10), 'CAST', 'bool');
+    NodeParams::transform = DeclareSubComponent(fLocalTransform, ParameterName(0), 'TRAN');
+    NodeParams::link = DeclareSubComponent(fLink, ParameterName(11), 'LINK');
+    NodeParams::deformer = DeclareSubComponent(fDeformer, ParameterName(12), 'DEFO');
+    NodeParams::behaviors = DeclareSubComponent(fBehaviors, ParameterName(55), 'BehL');
+    NodeParams::dataComponents = DeclareSubComponent(fDataComponents, ParameterName(63), 'dtaL');
     TellTransformAnimated();
 }
 
@@ -233,13 +233,14 @@ void TSceneNode::DeletingDestructor(uint32_t flags) {
 }
 
 void TSceneNode::TellTransformAnimated() {
-    AnimationNotify(P::transform, fTransformAnimated && !(GetBehaviorFlags() & kBehaviorNotKeyFramed));
+    AnimationNotify(NodeParams::transform,
+                    fTransformAnimated && !(GetBehaviorFlags() & kBehaviorNotKeyFramed));
 }
 
 // Components ----------------------------------------------------------------------------------
 
 TTransform* TSceneNode::GetLocalTransform() {
-    if (IsAnimated(P::transform)) {
+    if (IsAnimated(NodeParams::transform)) {
         InvalidateTransform();
         Changed(ChangeMessage::kAnimatedValueUpdated);
     }
@@ -251,7 +252,7 @@ void TSceneNode::AssignLocalTransform(const TTransform& transform) {
 }
 
 TLinkComponent* TSceneNode::GetLink() {
-    if (fLink && IsAnimated(P::link)) {
+    if (fLink && IsAnimated(NodeParams::link)) {
         InvalidateTransform();
         Changed(ChangeMessage::kAnimatedValueUpdated);
     }
@@ -259,7 +260,7 @@ TLinkComponent* TSceneNode::GetLink() {
 }
 
 TDeformerComponent* TSceneNode::GetDeformer() {
-    if (fDeformer && IsAnimated(P::deformer)) {
+    if (fDeformer && IsAnimated(NodeParams::deformer)) {
         FreeCachedData();
         InvalidateTransform();
         Changed(ChangeMessage::kAnimatedValueUpdated);
@@ -280,7 +281,7 @@ TDataComponentList* TSceneNode::GetDataComponents() {
 void TSceneNode::SetLink(TLinkComponent* link) {
     TLinkComponent* old = fLink;
     fLink = link;
-    ReplaceSubComponent(link, P::link);
+    ReplaceSubComponent(link, NodeParams::link);
     if (old) old->Release();
     RebuildFreedoms();
     InvalidateTransform();
@@ -291,7 +292,7 @@ void TSceneNode::SetDeformer(TDeformerComponent* deformer) {
     const BBox3 box = deformer ? GetUndeformedBoundingBox() : BBox3{};
     TDeformerComponent* old = fDeformer;
     fDeformer = deformer;
-    ReplaceSubComponent(deformer, P::deformer);
+    ReplaceSubComponent(deformer, NodeParams::deformer);
     if (old) old->Release();
     // NOTE: deformer parameters of type 'tree' receive the node's extension interface once
     // nodes make one.
@@ -305,11 +306,11 @@ void TSceneNode::AddBehavior(TPluginDataComponent* behavior) {
     if (!behavior) {
         if (fBehaviors) fBehaviors->DeletingDestructor(1);
         fBehaviors = nullptr;
-        ReplaceSubComponent(nullptr, P::behaviors);
+        ReplaceSubComponent(nullptr, NodeParams::behaviors);
     } else {
         if (!fBehaviors) {
             fBehaviors = new TBehaviorList;
-            ReplaceSubComponent(fBehaviors, P::behaviors);
+            ReplaceSubComponent(fBehaviors, NodeParams::behaviors);
         }
         fBehaviors->Append(behavior);
     }
@@ -320,12 +321,12 @@ void TSceneNode::AddDataComponent(TPluginDataComponent* component) {
     if (!component) {
         if (fDataComponents) fDataComponents->DeletingDestructor(1);
         fDataComponents = nullptr;
-        ReplaceSubComponent(nullptr, P::dataComponents);
+        ReplaceSubComponent(nullptr, NodeParams::dataComponents);
         return;
     }
     if (!fDataComponents) {
         fDataComponents = new TDataComponentList;
-        ReplaceSubComponent(fDataComponents, P::dataComponents);
+        ReplaceSubComponent(fDataComponents, NodeParams::dataComponents);
     }
     fDataComponents->Append(component);
 }
@@ -333,25 +334,25 @@ void TSceneNode::AddDataComponent(TPluginDataComponent* component) {
 void TSceneNode::SetVisible(bool visible) {
     if ((fVisible != 0) == visible) return;
     fVisible = visible ? 1 : 0;
-    ValueChanged(P::visible);
+    ValueChanged(NodeParams::visible);
 }
 
 bool TSceneNode::IsVisible() {
     // The animation writes an animated value at its declared address when the time changes.
     TEvaluationGuard guard;
-    guard.Lock(this, P::visible);
+    guard.Lock(this, NodeParams::visible);
     return fVisible != 0;
 }
 
 void TSceneNode::SetCastsShadows(bool casts) {
     if ((fCastsShadows != 0) == casts) return;
     fCastsShadows = casts ? 1 : 0;
-    ValueChanged(P::castsShadows);
+    ValueChanged(NodeParams::castsShadows);
 }
 
 bool TSceneNode::CastsShadows() {
     TEvaluationGuard guard;
-    guard.Lock(this, P::castsShadows);
+    guard.Lock(this, NodeParams::castsShadows);
     return fCastsShadows != 0;
 }
 
@@ -517,28 +518,28 @@ void TSceneNode::CopyFrom(int16_t mode, TSceneNode* target) {
 
     TTransform* oldTransform = target->fLocalTransform;
     target->fLocalTransform = fLocalTransform->Clone(mode);
-    target->ReplaceSubComponent(target->fLocalTransform, P::transform);
+    target->ReplaceSubComponent(target->fLocalTransform, NodeParams::transform);
     delete oldTransform;
 
     if (target->fLink) target->fLink->Release();
     target->fLink = fLink ? static_cast<TLinkComponent*>(fLink->CloneWithMode(mode)) : nullptr;
-    target->ReplaceSubComponent(target->fLink, P::link);
+    target->ReplaceSubComponent(target->fLink, NodeParams::link);
 
     if (target->fDeformer) target->fDeformer->Release();
     target->fDeformer =
         fDeformer ? static_cast<TDeformerComponent*>(fDeformer->CloneWithMode(mode)) : nullptr;
-    target->ReplaceSubComponent(target->fDeformer, P::deformer);
+    target->ReplaceSubComponent(target->fDeformer, NodeParams::deformer);
 
     target->fVisible = fVisible;
     target->fCastsShadows = fCastsShadows;
 
     if (target->fBehaviors) target->fBehaviors->DeletingDestructor(1);
     target->fBehaviors = fBehaviors ? static_cast<TBehaviorList*>(fBehaviors->CloneList(mode)) : nullptr;
-    target->ReplaceSubComponent(target->fBehaviors, P::behaviors);
+    target->ReplaceSubComponent(target->fBehaviors, NodeParams::behaviors);
     if (target->fDataComponents) target->fDataComponents->DeletingDestructor(1);
     target->fDataComponents =
         fDataComponents ? static_cast<TDataComponentList*>(fDataComponents->CloneList(mode)) : nullptr;
-    target->ReplaceSubComponent(target->fDataComponents, P::dataComponents);
+    target->ReplaceSubComponent(target->fDataComponents, NodeParams::dataComponents);
 
     target->RebuildFreedoms();
     target->InvalidateTransform();
