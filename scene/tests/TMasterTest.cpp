@@ -75,6 +75,18 @@ public:
 /// A node that records the messages of its master.
 class TRecordingNode final : public TObjectNode {
 public:
+    TTreeItem* Clone(int32_t, TMasterMap*) override { return nullptr; }
+    using TObjectNode::Clone;
+    void Dispose(TPointerList*) override {}
+    int32_t GetIconId() override { return 0; }
+    OSType GetEditorKind() override { return 0; }
+    int32_t GetSubtype() override { return kPrimitiveInstanceSubtype; }
+    void DeletingDestructor(uint32_t flags) override {
+        if (flags & 1)
+            delete this;
+        else
+            this->~TRecordingNode();
+    }
     int32_t Message(int32_t code) override {
         codes->push_back(name + std::to_string(code));
         return code;

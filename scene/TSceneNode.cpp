@@ -1,0 +1,560 @@
+// scene/TSceneNode.cpp - scene node identity, components, client records, freedoms, copying
+// and change reports. Placement is in NodePlacement.cpp.
+#include "scene/TSceneNode.h"
+
+#include "components/ModuleBase.h"
+#include "foundation/Failure.h"
+#include "foundation/Threads.h"
+#include "scene/ChangeQueue.h"
+#include "scene/ParameterName.h"
+#include "scene/TBehaviorComponent.h"
+#include "scene/TDeformerComponent.h"
+#include "scene/TLinkComponent.h"
+#include "scene/TOwningComponentList.h"
+#include "scene/TRayGrid.h"
+#include "scene/TScene.h"
+#include "scene/UniqueIds.h"
+
+int16_t TSceneNodeParameters::visible = 0;
+int16_t TSceneNodeParameters::castsShadows = 0;
+int16_t TSceneNodeParameters::transform = 0;
+int16_t TSceneNodeParameters::link = 0;
+int16_t TSceneNodeParameters::deformer = 0;
+int16_t TSceneNodeParameters::behaviors = 0;
+int16_t TSceneNodeParameters::dataComponents = 0;
+
+namespace {
+
+using NodeParams = TSceneNodeParameters;
+
+ClientRecordDropHook gClientRecordDropHook = nullptr;
+
+void FreeCachedDataOfSubtree(TSceneNode* root) {
+    TTreeIterator it(root);
+    for (TTreeItem* item = it.First(); item; item = it.Next())
+        static_cast<TSceneNode*>(item)->FreeCachedData();
+}
+
+} // namespace
+
+ClientRecordDropHook SetClientRecordDropHook(ClientRecordDropHook hook) noexcept {
+    ClientRecordDropHook previous = gClientRecordDropHook;
+    gClientRecordDropHook = hook;
+    return previous;
+}
+
+// Cache record ------------------------------------------------------------------------------
+
+TNodeCache::TNodeCache() : gridLock(NewCriticalSection()), instanceLock(NewCriticalSection()) {}
+
+TNodeCache::~TNodeCache() {
+    delete rayGrid;
+    delete[] instances;
+    DisposeCriticalSection(gridLock);
+    DisposeCriticalSection(instanceLock);
+}
+
+// Construction and destruction --------------------------------------------------------------
+
+TSceneNode::TSceneNode()
+    : fCache(new TNodeCache), fNodeId(TakeNextUniqueId()), fLocalTransform(new TTransform),
+      fLock(NewCriticalSection()), fChainLock(NewCriticalSection()), fLinkedTransform(new TTransform) {}
+
+TSceneNode::~TSceneNode() {
+    for (int32_t i = 1; i <= fClientData.Count(); ++i)
+        if (void* record = fClientData.At(i); record && gClientRecordDropHook)
+            gClientRecordDropHook(i, record);
+    delete fCache;
+    delete fLinkedTransform;
+    FreeDeformationChain();
+    if (fExtensionInterface) fExtensionInterface->Release();
+    delete fLocalTransform;
+    if (fDeformer) fDeformer->Release();
+    if (fLink) fLink->Release();
+    if (fBehaviors) fBehaviors->DeletingDestructor(1);
+    if (fDataComponents) fDataComponents->DeletingDestructor(1);
+    delete fFreedoms;
+    delete fUndeformedBox;
+    DisposeCriticalSection(fLock);
+    DisposeCriticalSection(fChainLock);
+}
+
+// Tree item -----------------------------------------------------------------------------------
+
+void TSceneNode::Attached(TMasterMap* masters) {
+    InvalidateTransform();
+    InvalidateShadingBelow();
+    TSceneNode* parent = GetParentNode();
+    if (parent && parent->fScene != fScene) SetSceneInSubtree(parent->fScene);
+    if (fScene) fScene->AttachSubtree(this, masters);
+    RebuildFreedoms();
+}
+
+void TSceneNode::Detached() {
+    if (fScene) fScene->DetachSubtree(this);
+}
+
+void TSceneNode::WillDetach() {
+    if (fScene) fScene->NotifySubtree(this);
+}
+
+// Main table ----------------------------------------------------------------------------------
+
+void TSceneNode::CopyFrom(TSceneNode* target) {
+    CopyFrom(1, target);
+}
+
+int32_t TSceneNode::GetKind() {
+    Failure(-3);
+    return 0;
+}
+
+int32_t TSceneNode::GetIconId() {
+    Failure(-3);
+    return 0;
+}
+
+OSType TSceneNode::GetEditorKind() {
+    Failure(-3);
+    return 0;
+}
+
+bool TSceneNode::IsOpen() {
+    Failure(-3);
+    return false;
+}
+
+bool TSceneNode::IsClosedUnit() {
+    Failure(-3);
+    return false;
+}
+
+bool TSceneNode::CanEditInPlace() {
+    return false;
+}
+
+void TSceneNode::GetBoundingBox(BBox3&, int32_t) {
+    Failure(-3);
+}
+
+void TSceneNode::FreeCachedData() {
+    delete fUndeformedBox;
+    fUndeformedBox = nullptr;
+}
+
+void TSceneNode::GetName(TString& name) {
+    name.Assign(fName);
+}
+
+void TSceneNode::SetName(const TString& name) {
+    fName.Assign(name);
+    Changed(ChangeMessage::kNodeNameChanged);
+}
+
+bool TSceneNode::HasOwnGeometry() {
+    return true;
+}
+
+bool TSceneNode::IsNameAvailable(const TString&) {
+    return true;
+}
+
+void TSceneNode::InvalidateSubtree() {
+    fChangeFlags |= 1;
+    for (TTreeItem* child = FirstChild(); child; child = child->NextSibling())
+        static_cast<TSceneNode*>(child)->fChangeFlags |= 1;
+    Changed(ChangeMessage::kNodeGeometryChanged);
+    if (fScene) fScene->InvalidateRenderData();
+}
+
+void TSceneNode::TransformPoints(Vector3* points, int32_t count) {
+    const TTransform* transform = GetTransform();
+    for (int32_t i = 0; i < count; ++i) points[i] = transform->TransformPoint(points[i]);
+}
+
+void TSceneNode::RotateBy(Vector3 centre, float sine, float cosine, Vector3 axis) {
+    TTransform rotated(*GetTransform());
+    rotated.RotateAboutAxis(centre, sine, cosine, axis, 0);
+    SetTransform(rotated);
+}
+
+void TSceneNode::SetInScene(bool inScene) {
+    fInScene = inScene ? 1 : 0;
+}
+
+void* TSceneNode::GetShading(bool) {
+    return nullptr;
+}
+
+void TSceneNode::ApplyShadingContext(void*) {}
+
+void TSceneNode::InvalidateShadingBelow() {}
+
+void TSceneNode::ComputeShadingSummary(TShadingSummary&) {}
+
+int32_t TSceneNode::GetExtraData() {
+    return 0;
+}
+
+void TSceneNode::CreateExtensionInterface() {
+    // FIXME: least form until the extension interfaces are built: no interface object is made.
+}
+
+void TSceneNode::SetScene(TScene* scene) {
+    fScene = scene;
+    // FIXME: least form until scenes are built: the node's animation follows the scene's and
+    // takes the scene's time manager once scenes carry animation.
+}
+
+// Animatable part -------------------------------------------------------------------------------
+
+TAnimatableComponent* TSceneNode::Clone() {
+    return static_cast<TSceneNode*>(Clone(1, nullptr));
+}
+
+void TSceneNode::DeclareParameters() {
+    TAnimatableComponent::DeclareParameters();
+    BeginParameterGroup('TREE', nullptr);
+    NodeParams::visible = DeclareValue(&fVisible, ParameterName(9), 'EXIS', 'bool');
+    NodeParams::castsShadows = DeclareValue(&fCastsShadows, ParameterName(10), 'CAST', 'bool');
+    NodeParams::transform = DeclareSubComponent(fLocalTransform, ParameterName(0), 'TRAN');
+    NodeParams::link = DeclareSubComponent(fLink, ParameterName(11), 'LINK');
+    NodeParams::deformer = DeclareSubComponent(fDeformer, ParameterName(12), 'DEFO');
+    NodeParams::behaviors = DeclareSubComponent(fBehaviors, ParameterName(55), 'BehL');
+    NodeParams::dataComponents = DeclareSubComponent(fDataComponents, ParameterName(63), 'dtaL');
+    TellTransformAnimated();
+}
+
+void TSceneNode::DeletingDestructor(uint32_t flags) {
+    if (flags & 1)
+        delete this;
+    else
+        this->~TSceneNode();
+}
+
+void TSceneNode::TellTransformAnimated() {
+    AnimationNotify(NodeParams::transform,
+                    fTransformAnimated && !(GetBehaviorFlags() & kBehaviorNotKeyFramed));
+}
+
+// Components ----------------------------------------------------------------------------------
+
+TTransform* TSceneNode::GetLocalTransform() {
+    if (IsAnimated(NodeParams::transform)) {
+        InvalidateTransform();
+        Changed(ChangeMessage::kAnimatedValueUpdated);
+    }
+    return fLocalTransform;
+}
+
+void TSceneNode::AssignLocalTransform(const TTransform& transform) {
+    fLocalTransform->Assign(transform);
+}
+
+TLinkComponent* TSceneNode::GetLink() {
+    if (fLink && IsAnimated(NodeParams::link)) {
+        InvalidateTransform();
+        Changed(ChangeMessage::kAnimatedValueUpdated);
+    }
+    return fLink;
+}
+
+TDeformerComponent* TSceneNode::GetDeformer() {
+    if (fDeformer && IsAnimated(NodeParams::deformer)) {
+        FreeCachedData();
+        InvalidateTransform();
+        Changed(ChangeMessage::kAnimatedValueUpdated);
+    }
+    return fDeformer;
+}
+
+TBehaviorList* TSceneNode::GetBehaviors() {
+    if (fBehaviors) fBehaviors->UpdateAnimatedItems();
+    return fBehaviors;
+}
+
+TDataComponentList* TSceneNode::GetDataComponents() {
+    if (fDataComponents) fDataComponents->UpdateAnimatedItems();
+    return fDataComponents;
+}
+
+void TSceneNode::SetLink(TLinkComponent* link) {
+    TLinkComponent* old = fLink;
+    fLink = link;
+    ReplaceSubComponent(link, NodeParams::link);
+    if (old) old->Release();
+    RebuildFreedoms();
+    InvalidateTransform();
+    InvalidateSubtree();
+}
+
+void TSceneNode::SetDeformer(TDeformerComponent* deformer) {
+    const BBox3 box = deformer ? GetUndeformedBoundingBox() : BBox3{};
+    TDeformerComponent* old = fDeformer;
+    fDeformer = deformer;
+    ReplaceSubComponent(deformer, NodeParams::deformer);
+    if (old) old->Release();
+    // NOTE: deformer parameters of type 'tree' receive the node's extension interface once
+    // nodes make one.
+    if (deformer) deformer->SetDeformerBox(box);
+    FreeCachedDataOfSubtree(this);
+    InvalidateTransform();
+    InvalidateSubtree();
+}
+
+void TSceneNode::AddBehavior(TPluginDataComponent* behavior) {
+    if (!behavior) {
+        if (fBehaviors) fBehaviors->DeletingDestructor(1);
+        fBehaviors = nullptr;
+        ReplaceSubComponent(nullptr, NodeParams::behaviors);
+    } else {
+        if (!fBehaviors) {
+            fBehaviors = new TBehaviorList;
+            ReplaceSubComponent(fBehaviors, NodeParams::behaviors);
+        }
+        fBehaviors->Append(behavior);
+    }
+    TellTransformAnimated();
+}
+
+void TSceneNode::AddDataComponent(TPluginDataComponent* component) {
+    if (!component) {
+        if (fDataComponents) fDataComponents->DeletingDestructor(1);
+        fDataComponents = nullptr;
+        ReplaceSubComponent(nullptr, NodeParams::dataComponents);
+        return;
+    }
+    if (!fDataComponents) {
+        fDataComponents = new TDataComponentList;
+        ReplaceSubComponent(fDataComponents, NodeParams::dataComponents);
+    }
+    fDataComponents->Append(component);
+}
+
+void TSceneNode::SetVisible(bool visible) {
+    if ((fVisible != 0) == visible) return;
+    fVisible = visible ? 1 : 0;
+    ValueChanged(NodeParams::visible);
+}
+
+bool TSceneNode::IsVisible() {
+    // The animation writes an animated value at its declared address when the time changes.
+    TEvaluationGuard guard;
+    guard.Lock(this, NodeParams::visible);
+    return fVisible != 0;
+}
+
+void TSceneNode::SetCastsShadows(bool casts) {
+    if ((fCastsShadows != 0) == casts) return;
+    fCastsShadows = casts ? 1 : 0;
+    ValueChanged(NodeParams::castsShadows);
+}
+
+bool TSceneNode::CastsShadows() {
+    TEvaluationGuard guard;
+    guard.Lock(this, NodeParams::castsShadows);
+    return fCastsShadows != 0;
+}
+
+bool TSceneNode::IsVisibleInTree() {
+    if (!IsVisible()) return false;
+    for (TSceneNode* ancestor = GetParentNode(); ancestor; ancestor = ancestor->GetParentNode())
+        if (ancestor->GetKind() == kGroupNodeKind && !ancestor->IsVisible()) return false;
+    return true;
+}
+
+void TSceneNode::SetShown(int32_t mask) {
+    if (mask == fShownMask) return;
+    fShownMask = mask;
+    Changed(ChangeMessage::kViewMaskChanged);
+}
+
+void TSceneNode::SetTransformAnimated(bool animated) {
+    if ((fTransformAnimated != 0) == animated) return;
+    fTransformAnimated = animated ? 1 : 0;
+    TellTransformAnimated();
+    // NOTE: camera nodes also tell their camera parameter.
+}
+
+bool TSceneNode::HasBehaviorInterface() {
+    if (!fBehaviors) return false;
+    for (int32_t i = 1; i <= fBehaviors->Count(); ++i) {
+        TPluginDataComponent* behavior = fBehaviors->ItemAt(i);
+        IUnknown* object = behavior ? behavior->TExternalObject::GetPlugInObject() : nullptr;
+        void* answer = nullptr;
+        if (object && object->QueryInterface(IID_BehaviorPlacement, &answer) == S_OK && answer) {
+            static_cast<IUnknown*>(answer)->Release();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TSceneNode::HasPluginBehaviors() {
+    if (!fBehaviors) return false;
+    for (int32_t i = 1; i <= fBehaviors->Count(); ++i) {
+        auto* behavior = dynamic_cast<TBehaviorComponent*>(fBehaviors->ItemAt(i));
+        if (behavior && behavior->HasBehaviorInterface()) return true;
+    }
+    return false;
+}
+
+uint32_t TSceneNode::GetBehaviorFlags() {
+    uint32_t flags = 0;
+    if (!fBehaviors) return flags;
+    for (int32_t i = 1; i <= fBehaviors->Count(); ++i)
+        if (auto* behavior = dynamic_cast<TBehaviorComponent*>(fBehaviors->ItemAt(i)))
+            flags |= behavior->GetFlags();
+    return flags;
+}
+
+void TSceneNode::RefreshChain() {
+    for (TSceneNode* node = this; node; node = node->GetParentNode()) {
+        node->GetLocalTransform();
+        node->GetLink();
+        node->GetDeformer();
+    }
+}
+
+IUnknown* TSceneNode::GetExtensionInterface() {
+    if (!fExtensionInterface) CreateExtensionInterface();
+    return fExtensionInterface;
+}
+
+bool TSceneNode::IsInScene() {
+    return fInScene || (fScene && fScene->GetTreeRoot() == this);
+}
+
+TSceneNode* TSceneNode::GetOpenRoot() {
+    TSceneNode* ancestor = GetParentNode();
+    if (!ancestor) return nullptr;
+    while (ancestor->IsOpen() && ancestor->GetParentNode()) ancestor = ancestor->GetParentNode();
+    return ancestor;
+}
+
+void TSceneNode::SetSceneInSubtree(TScene* scene) {
+    if (fScene == scene) return;
+    TTreeIterator it(this);
+    for (TTreeItem* item = it.First(); item; item = it.Next())
+        static_cast<TSceneNode*>(item)->SetScene(scene);
+}
+
+// Client records ------------------------------------------------------------------------------
+
+void* TSceneNode::GetClientData(ModuleBase* client) {
+    RefreshChain();
+    if (!client) return nullptr;
+    const int32_t number = client->GetModuleNumber();
+    // Only numbered modules keep records on nodes.
+    if (number < 1) return nullptr;
+    if (void* record = fClientData.At(number)) return record;
+    void* record = client->NewClientData(this);
+    fClientData.PutAt(number, record);
+    return record;
+}
+
+void TSceneNode::RemoveClientData(ModuleBase* client) {
+    if (!client) return;
+    const int32_t number = client->GetModuleNumber();
+    if (number < 1) return;
+    TTreeIterator it(this);
+    for (TTreeItem* item = it.First(); item; item = it.Next()) {
+        TPointerList& records = static_cast<TSceneNode*>(item)->fClientData;
+        if (void* record = records.At(number)) {
+            client->DeleteClientData(record);
+            records.SetAt(number, nullptr);
+        }
+    }
+}
+
+// Freedoms --------------------------------------------------------------------------------------
+
+int32_t TSceneNode::GetFreedomCount() const {
+    return fFreedoms ? fFreedoms->Count() : 0;
+}
+
+const TFreedomEntry* TSceneNode::GetFreedomEntry(int32_t i) const {
+    if (!fFreedoms || i < 1 || i > fFreedoms->Count()) return nullptr;
+    return reinterpret_cast<const TFreedomEntry*>(fFreedoms->Get(i));
+}
+
+void TSceneNode::RebuildFreedoms() {
+    TTreeIterator it(this);
+    for (TTreeItem* item = it.First(); item; item = it.Next())
+        static_cast<TSceneNode*>(item)->RebuildOwnFreedoms();
+}
+
+void TSceneNode::RebuildOwnFreedoms() {
+    if (!fLink) {
+        delete fFreedoms;
+        fFreedoms = nullptr;
+        return;
+    }
+    if (!fFreedoms)
+        fFreedoms = new TDynamicArray(sizeof(TFreedomEntry));
+    else
+        fFreedoms->RemoveAll();
+    for (TSceneNode* node = this; node && node->fLink; node = node->GetParentNode()) {
+        const int16_t count = node->fLink->GetNbrFreedom();
+        for (int16_t i = 1; i <= count; ++i) {
+            const TFreedomEntry entry{i, node->fLink, node};
+            fFreedoms->InsertAt(fFreedoms->Count() + 1, &entry);
+        }
+    }
+}
+
+// Change reports and copying --------------------------------------------------------------------
+
+void TSceneNode::Changed(uint32_t message) {
+    if (message == ChangeMessage::kNodeGeometryChanged || message == ChangeMessage::kGroupClosed ||
+        message == ChangeMessage::kDisplayedGeometryChanged)
+        for (TSceneNode* node = this; node; node = node->GetParentNode()) node->FreeCachedData();
+    GetChangeNotificationQueue().Post(fScene, message, this);
+}
+
+void TSceneNode::CopyFrom(int16_t mode, TSceneNode* target) {
+    if (target == this) return;
+    CopyAnimationTo(mode, target);
+
+    TTransform* oldTransform = target->fLocalTransform;
+    target->fLocalTransform = fLocalTransform->Clone(mode);
+    target->ReplaceSubComponent(target->fLocalTransform, NodeParams::transform);
+    delete oldTransform;
+
+    if (target->fLink) target->fLink->Release();
+    target->fLink = fLink ? static_cast<TLinkComponent*>(fLink->CloneWithMode(mode)) : nullptr;
+    target->ReplaceSubComponent(target->fLink, NodeParams::link);
+
+    if (target->fDeformer) target->fDeformer->Release();
+    target->fDeformer =
+        fDeformer ? static_cast<TDeformerComponent*>(fDeformer->CloneWithMode(mode)) : nullptr;
+    target->ReplaceSubComponent(target->fDeformer, NodeParams::deformer);
+
+    target->fVisible = fVisible;
+    target->fCastsShadows = fCastsShadows;
+
+    if (target->fBehaviors) target->fBehaviors->DeletingDestructor(1);
+    target->fBehaviors = fBehaviors ? static_cast<TBehaviorList*>(fBehaviors->CloneList(mode)) : nullptr;
+    target->ReplaceSubComponent(target->fBehaviors, NodeParams::behaviors);
+    if (target->fDataComponents) target->fDataComponents->DeletingDestructor(1);
+    target->fDataComponents =
+        fDataComponents ? static_cast<TDataComponentList*>(fDataComponents->CloneList(mode)) : nullptr;
+    target->ReplaceSubComponent(target->fDataComponents, NodeParams::dataComponents);
+
+    target->RebuildFreedoms();
+    target->InvalidateTransform();
+    target->InvalidateShadingBelow();
+    target->InvalidateSubtree();
+
+    target->fName.Assign(fName);
+    target->fCopyFlag = fCopyFlag;
+}
+
+const BBox3& TSceneNode::GetUndeformedBoundingBox() {
+    if (!fUndeformedBox) {
+        auto* box = new BBox3;
+        GetBoundingBox(*box, 0);
+        fUndeformedBox = box;
+    }
+    return *fUndeformedBox;
+}
