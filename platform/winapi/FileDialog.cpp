@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kYesAnswer = 6; // the confirmation's buttons (IDYES, IDNO)
 constexpr int kNoAnswer = 7;
-constexpr INT_PTR kEndedByFailure = 3; // EndDialog's value when the result did not fit
+constexpr INT_PTR kEndedByFailure = 3; // EndDialog's value after a failure (the extended error is set)
 constexpr size_t kLongestPath = 4095;
 
 struct FileDialog {
@@ -153,8 +153,10 @@ void FileSelected(FileDialog& d) {
     SendDlgItemMessage(d.dialog, lst1, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(name.data()));
     name.resize(size_t(length));
     SetDlgItemText(d.dialog, edt1, name.c_str());
-    NotifyHook(d, CDN_SELCHANGE);
-    AskHook(d, d.selChangedMessage, WPARAM(lst1), MAKELPARAM(int(index), CD_LBSELCHANGE));
+    if (d.explorer)
+        NotifyHook(d, CDN_SELCHANGE);
+    else
+        AskHook(d, d.selChangedMessage, WPARAM(lst1), MAKELPARAM(int(index), CD_LBSELCHANGE));
 }
 
 void Complain(FileDialog& d, const String& path, const char* what) {
@@ -488,6 +490,11 @@ INT_PTR ExplorerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         RunningFileDialogs().push_back({dialog, &d});
         SetUpControls(d);
         MakeChild(d);
+        if (!d.child && (d.request->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLEHOOK))) {
+            cd::SetExtendedError(CDERR_DIALOGFAILURE);
+            EndDialog(dialog, kEndedByFailure);
+            return TRUE;
+        }
         NotifyHook(d, CDN_INITDONE);
         NotifyHook(d, CDN_FOLDERCHANGE);
         return TRUE;
