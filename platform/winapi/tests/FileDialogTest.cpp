@@ -22,6 +22,7 @@ namespace harness = winapi::testing;
 const HINSTANCE kProgram = Instance(0x7D20);
 constexpr UINT kStep = WM_APP + 7; // wParam: the step's number
 constexpr int kOptions = 1999;
+constexpr UINT kCloseBox = WM_APP + 8; // the hook closes the active message box
 
 // The filters, written with '|' for the zero bytes.
 std::string FilterBytes(const char* text) {
@@ -80,6 +81,7 @@ struct Script {
     LRESULT fileNameOkAnswer = 0; ///< "commdlg_FileNameOK"
     int steps = 0;
     int stepAfterOptions = 0; ///< posted when the hook sees the Options button's command
+    int boxesClosed = 0;      ///< message boxes the hook closed on kCloseBox
 
     std::vector<HookRecord> Of(UINT message, UINT code = 0) const {
         std::vector<HookRecord> out;
@@ -119,6 +121,14 @@ uintptr_t ScriptHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
         PostMessage(hook, kStep, 1, 0);
     if (message == WM_COMMAND && LOWORD(wParam) == 1999 && s.stepAfterOptions)
         PostMessage(hook, kStep, WPARAM(s.stepAfterOptions), 0);
+    if (message == kCloseBox) {
+        HWND box = GetActiveWindow();
+        if (box && box != hook) {
+            ++s.boxesClosed;
+            PostMessage(box, WM_COMMAND, IDOK, 0);
+        }
+        return TRUE;
+    }
     if (message == kStep) {
         ++s.steps;
         s.step(hook, int(wParam));
@@ -283,6 +293,45 @@ TEST_F(FileDialogTest, OldStyleOpenListsFiltersChangesFolderAndAsksTheHook) {
     EXPECT_EQ(fFolder + "/a.tga", fileOks[0].file); // the path is in the buffer when it is asked
 }
 
+TEST_F(FileDialogTest, OldStyleTypedPatternOrFolderChangesWhatIsShown) {
+    if (!DialogsWork()) GTEST_SKIP() << "no dialog manager";
+    const std::string filter = FilterBytes("Targa (*.tga)|*.tga||");
+    fRequest.lpstrFilter = filter.c_str();
+    fRequest.lpTemplateName = "VTOPEN";
+    fRequest.Flags = 0x1C74;
+    fScript.step = [&](HWND dialog, int) {
+        struct Case {
+            const char* typed;
+            std::vector<std::string> files;
+            std::string folder;
+            const char* nameAfter;
+        };
+        const Case cases[] = {
+            {"*.bmp", {"b.bmp"}, fFolder, "*.bmp"},
+            {"sub", {}, fFolder + "/sub", ""},
+            {"..", {"b.bmp"}, fFolder, ""}, // the typed pattern stays until the type changes
+            {"missing.tga", {"b.bmp"}, fFolder, "missing.tga"}, // OFN_FILEMUSTEXIST
+        };
+        for (const Case& c : cases) {
+            SetDlgItemText(dialog, edt1, c.typed);
+            // The complaint is a message box: its loop hands the hook this message.
+            if (std::strcmp(c.typed, "missing.tga") == 0) PostMessage(dialog, kCloseBox, 0, 0);
+            Press(dialog, IDOK);
+            EXPECT_EQ(c.files, Items(dialog, lst1)) << c.typed;
+            EXPECT_EQ(c.folder, Cwd()) << c.typed;
+            char name[260] = {};
+            GetDlgItemText(dialog, edt1, name, sizeof name);
+            EXPECT_STREQ(c.nameAfter, name) << c.typed;
+        }
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(GetOpenFileName(&fRequest));
+    EXPECT_EQ(0u, CommDlgExtendedError());
+    EXPECT_STREQ("", fFile);
+    EXPECT_TRUE(fScript.Of(FileNameOk()).empty());
+    EXPECT_EQ(1, fScript.boxesClosed);
+}
+
 TEST_F(FileDialogTest, OldStyleResultThatDoesNotFitAnswersBufferTooSmall) {
     if (!DialogsWork()) GTEST_SKIP() << "no dialog manager";
     const std::string filter = FilterBytes("Targa (*.tga)|*.tga||");
@@ -392,7 +441,7 @@ TEST_F(FileDialogTest, ExplorerControlsGoWhereTheChildTemplatePlacesThem) {
         GetClientRect(dialog, &client);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&options), 2);
         EXPECT_LE(options.bottom, client.bottom);
-        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        PostMessage(hook, WM_COMMAND, IDCANCEL, 0); // a Cancel the hook leaves reaches the dialog
     };
     EXPECT_FALSE(GetSaveFileName(&fRequest));
     EXPECT_EQ(0u, CommDlgExtendedError());
