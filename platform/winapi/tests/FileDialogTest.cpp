@@ -22,7 +22,7 @@ namespace harness = winapi::testing;
 const HINSTANCE kProgram = Instance(0x7D20);
 constexpr UINT kStep = WM_APP + 7; // wParam: the step's number
 constexpr int kOptions = 1999;
-constexpr UINT kCloseBox = WM_APP + 8; // the hook closes the active message box
+constexpr UINT kCloseBox = WM_APP + 8; // the hook closes the active box (wParam: the button, 0 OK)
 
 // The filters, written with '|' for the zero bytes.
 std::string FilterBytes(const char* text) {
@@ -125,7 +125,7 @@ uintptr_t ScriptHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
         HWND box = GetActiveWindow();
         if (box && box != hook) {
             ++s.boxesClosed;
-            PostMessage(box, WM_COMMAND, IDOK, 0);
+            PostMessage(box, WM_COMMAND, wParam ? wParam : IDOK, 0);
         }
         return TRUE;
     }
@@ -179,13 +179,6 @@ protected:
         rmdir(fFolder.c_str());
         WindowTest::TearDown();
     }
-    /// The dialog manager is there: a small dialog can be made.
-    static bool DialogsWork() {
-        fd::TemplateBuilder t(WS_POPUP, 20, 20, "");
-        HWND probe = CreateDialogIndirectParam(Instance(1), t.Template(), nullptr, nullptr, 0);
-        if (probe) DestroyWindow(probe);
-        return probe != nullptr;
-    }
     static std::vector<std::string> Items(HWND dialog, int id) {
         std::vector<std::string> out;
         LRESULT n = SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0);
@@ -226,7 +219,6 @@ protected:
 };
 
 TEST_F(FileDialogTest, OldStyleOpenListsFiltersChangesFolderAndAsksTheHook) {
-    if (!DialogsWork()) GTEST_SKIP() << "no dialog manager";
     const std::string filter = FilterBytes("Targa (*.tga)|*.tga|All files (*.*)|*.*||");
     fRequest.lpstrFilter = filter.c_str();
     fRequest.lpTemplateName = "VTOPEN";
@@ -294,7 +286,6 @@ TEST_F(FileDialogTest, OldStyleOpenListsFiltersChangesFolderAndAsksTheHook) {
 }
 
 TEST_F(FileDialogTest, OldStyleTypedPatternOrFolderChangesWhatIsShown) {
-    if (!DialogsWork()) GTEST_SKIP() << "no dialog manager";
     const std::string filter = FilterBytes("Targa (*.tga)|*.tga||");
     fRequest.lpstrFilter = filter.c_str();
     fRequest.lpTemplateName = "VTOPEN";
@@ -333,7 +324,6 @@ TEST_F(FileDialogTest, OldStyleTypedPatternOrFolderChangesWhatIsShown) {
 }
 
 TEST_F(FileDialogTest, OldStyleResultThatDoesNotFitAnswersBufferTooSmall) {
-    if (!DialogsWork()) GTEST_SKIP() << "no dialog manager";
     const std::string filter = FilterBytes("Targa (*.tga)|*.tga||");
     fRequest.lpstrFilter = filter.c_str();
     fRequest.lpTemplateName = "VTOPEN";
@@ -353,7 +343,6 @@ TEST_F(FileDialogTest, OldStyleResultThatDoesNotFitAnswersBufferTooSmall) {
 }
 
 TEST_F(FileDialogTest, ExplorerSaveNotifiesTheChildTemplateAndKeepsTheBufferOnCancel) {
-    if (!DialogsWork()) GTEST_SKIP() << "no dialog manager";
     const std::string filter = FilterBytes("Targa (*.tga)|*.tga|Bitmap (*.bmp)|*.bmp||");
     fRequest.lpstrFilter = filter.c_str();
     fRequest.lpTemplateName = "VTSAVE95";
@@ -425,8 +414,29 @@ TEST_F(FileDialogTest, ExplorerSaveNotifiesTheChildTemplateAndKeepsTheBufferOnCa
     EXPECT_EQ(reinterpret_cast<LPARAM>(&fRequest), nameOks[0].lParam);
 }
 
+TEST_F(FileDialogTest, ExplorerSaveAsksBeforeReplacingAFile) {
+    const std::string filter = FilterBytes("Targa (*.tga)|*.tga||");
+    fRequest.lpstrFilter = filter.c_str();
+    fRequest.lpTemplateName = "VTSAVE95";
+    fRequest.lpstrDefExt = "tga";
+    fRequest.Flags = 0xC76 | OFN_EXPLORER;
+    constexpr WPARAM kYes = 6, kNo = 7;
+    fScript.step = [&](HWND hook, int step) {
+        HWND dialog = GetParent(hook);
+        SetDlgItemText(dialog, edt1, "a"); // a.tga exists
+        PostMessage(hook, kCloseBox, step == 1 ? kNo : kYes, 0);
+        Press(dialog, IDOK);
+        if (step == 1) PostMessage(hook, kStep, 2, 0);
+    };
+    EXPECT_TRUE(GetSaveFileName(&fRequest));
+    EXPECT_EQ(2, fScript.boxesClosed);
+    EXPECT_EQ(2, fScript.steps);
+    EXPECT_EQ(1u, fScript.Of(WM_NOTIFY, CDN_FILEOK).size()); // only after Yes
+    EXPECT_EQ(fFolder + "/a.tga", fFile);
+    EXPECT_FALSE(fRequest.Flags & OFN_EXTENSIONDIFFERENT);
+}
+
 TEST_F(FileDialogTest, ExplorerControlsGoWhereTheChildTemplatePlacesThem) {
-    if (!DialogsWork()) GTEST_SKIP() << "no dialog manager";
     fRequest.lpTemplateName = "VTSAVE95";
     fRequest.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
     fScript.step = [&](HWND hook, int) {
