@@ -2310,6 +2310,133 @@ constexpr DWORD CDERR_MEMALLOCFAILURE = 0x0009;
 
 // Common dialogs: open and save (FileDialog.cpp) ------------------------------------------------
 
+// WM_NOTIFY: a control's (or a dialog's) notification record, sent to its parent.
+constexpr UINT WM_NOTIFY = 0x004E;
+struct NMHDR {
+    HWND hwndFrom;
+    uintptr_t idFrom;
+    UINT code;
+};
+
+/// The hook of a file dialog. Old style: it sees every message of the dialog first and a
+/// non-zero answer means it handled it. Explorer style: it is the procedure of the program's
+/// child dialog and answers as a dialog procedure does (results in DWLP_MSGRESULT).
+using LPOFNHOOKPROC = uintptr_t (*)(HWND, UINT, WPARAM, LPARAM);
+
+/// The open and save request. Handles and pointers are pointer-sized (136 bytes; the 32-bit
+/// record is 76): a record whose lStructSize says otherwise is refused with CDERR_STRUCTSIZE.
+struct OPENFILENAME {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;     ///< holds lpTemplateName (OFN_ENABLETEMPLATE)
+    LPCSTR lpstrFilter;      ///< pairs of name and patterns ("*.tga;*.bmp"), each ended by a zero; a
+                             ///< second zero ends the list
+    LPSTR lpstrCustomFilter; ///< not used
+    DWORD nMaxCustFilter;    ///< not used
+    DWORD nFilterIndex;      ///< 1-based; in: the pair shown first, out: the pair in use
+    LPSTR lpstrFile;         ///< in: the name shown first; out: the chosen full path
+    DWORD nMaxFile;          ///< bytes of lpstrFile, terminator included
+    LPSTR lpstrFileTitle;    ///< out (optional): the chosen name without its folder
+    DWORD nMaxFileTitle;
+    LPCSTR lpstrInitialDir; ///< the folder shown first (else the current folder)
+    LPCSTR lpstrTitle;      ///< the caption (else the template's or the dialog's own)
+    DWORD Flags;            ///< OFN_*
+    WORD nFileOffset;       ///< out: offset of the name in lpstrFile
+    WORD nFileExtension;    ///< out: offset of the extension (after the '.'), see GetOpenFileName
+    LPCSTR lpstrDefExt;     ///< appended (with a '.') to a name typed without extension
+    LPARAM lCustData;
+    LPOFNHOOKPROC lpfnHook; ///< OFN_ENABLEHOOK
+    LPCSTR lpTemplateName;  ///< OFN_ENABLETEMPLATE: RT_DIALOG resource of hInstance
+};
+static_assert(sizeof(OPENFILENAME) == 136, "OPENFILENAME holds pointer-sized fields");
+
+constexpr DWORD OFN_READONLY = 0x00000001;
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_SHOWHELP = 0x00000010;
+constexpr DWORD OFN_ENABLEHOOK = 0x00000020;
+constexpr DWORD OFN_ENABLETEMPLATE = 0x00000040;
+/// Out: the chosen name's extension differs from lpstrDefExt (only set when lpstrDefExt is).
+constexpr DWORD OFN_EXTENSIONDIFFERENT = 0x00000400;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+constexpr DWORD OFN_EXPLORER = 0x00080000;
+
+/// Explorer style: the record of a WM_NOTIFY that the dialog sends to the hook's child dialog
+/// (hdr.hwndFrom is the file dialog, hdr.idFrom 0).
+struct OFNOTIFY {
+    NMHDR hdr;
+    OPENFILENAME* lpOFN;
+    LPSTR pszFile; ///< not used (null)
+};
+
+constexpr UINT CDN_FIRST = 0u - 601u;
+/// The dialog and the child dialog are made and laid out.
+constexpr UINT CDN_INITDONE = CDN_FIRST - 0;
+/// The selection of the file list changed.
+constexpr UINT CDN_SELCHANGE = CDN_FIRST - 1;
+/// The folder shown changed.
+constexpr UINT CDN_FOLDERCHANGE = CDN_FIRST - 2;
+/// The Help button (1038) was pressed.
+constexpr UINT CDN_HELP = CDN_FIRST - 4;
+/// A name passed the dialog's checks; lpOFN->lpstrFile holds the path. A non-zero
+/// DWLP_MSGRESULT keeps the dialog open.
+constexpr UINT CDN_FILEOK = CDN_FIRST - 5;
+/// The type combo changed; lpOFN->nFilterIndex holds the new 1-based index.
+constexpr UINT CDN_TYPECHANGE = CDN_FIRST - 6;
+
+// Requests that the hook's child dialog sends to its parent, the file dialog. The answer comes
+// as the message's result (DWLP_MSGRESULT of the dialog).
+constexpr UINT CDM_FIRST = WM_USER + 100;
+/// The typed name into lParam's buffer of wParam bytes; answers the bytes needed (terminator
+/// included) and copies only when they fit; negative on failure.
+constexpr UINT CDM_GETSPEC = CDM_FIRST + 0;
+/// The full path of the typed name (the folder shown joined with it), as CDM_GETSPEC.
+constexpr UINT CDM_GETFILEPATH = CDM_FIRST + 1;
+/// Sets the text of the dialog's control wParam to lParam's text.
+constexpr UINT CDM_SETCONTROLTEXT = CDM_FIRST + 4;
+/// Sets the default extension (lParam, without the '.'; null or empty for none).
+constexpr UINT CDM_SETDEFEXT = CDM_FIRST + 6;
+
+/// Registered messages (RegisterWindowMessage) sent to the hook. Selection change: wParam the
+/// control (1136 type combo, 1120 file list), lParam MAKELPARAM(0-based index, CD_LBSELCHANGE).
+inline constexpr char LBSELCHSTRING[] = "commdlg_LBSelChangedNotify";
+/// Before the dialog closes with a name (lParam the request record): non-zero keeps it open.
+inline constexpr char FILEOKSTRING[] = "commdlg_FileNameOK";
+constexpr WORD CD_LBSELCHANGE = 0;
+
+// The controls of the file dialogs (the program's templates use the same ids).
+constexpr int chx1 = 1040;    ///< read-only check box (hidden with OFN_HIDEREADONLY)
+constexpr int pshHelp = 1038; ///< Help button (shown with OFN_SHOWHELP)
+constexpr int stc1 = 1088;    ///< the folder shown (static text)
+constexpr int stc2 = 1089;    ///< the type combo's label
+constexpr int stc3 = 1090;    ///< the name field's label
+constexpr int stc32 = 1119;   ///< Explorer child template: where the dialog's own controls go
+constexpr int lst1 = 1120;    ///< file list
+constexpr int lst2 = 1121;    ///< folder list: ".." (below the root) and the subfolders
+constexpr int cmb1 = 1136;    ///< type combo: the filter names
+constexpr int cmb2 = 1137;    ///< drive combo: the one root
+constexpr int edt1 = 1152;    ///< name field
+
+// Extended errors of the file dialogs (CommDlgExtendedError)
+constexpr DWORD CDERR_NOHINSTANCE = 0x0004;
+constexpr DWORD CDERR_NOHOOK = 0x000B;
+constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
+constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
+/// The chosen path does not fit nMaxFile: the first two bytes of lpstrFile hold the size
+/// needed (terminator included) as a little-endian WORD when nMaxFile is at least 2.
+constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
+
+extern "C" {
+/// Runs the open dialog (modal, owned by hwndOwner). TRUE with the chosen path in lpstrFile;
+/// FALSE on Cancel (CommDlgExtendedError 0, lpstrFile as the hook left it) or on failure
+/// (CommDlgExtendedError says which). nFileExtension is the offset after the last '.' of the
+/// name, of the terminator when the name has none, 0 when it ends in '.'.
+BOOL GetOpenFileName(OPENFILENAME* request);
+/// The same for the save dialog.
+BOOL GetSaveFileName(OPENFILENAME* request);
+} // extern "C"
+
 
 
 // Common dialogs: colour and print (ColorDialog.cpp, PrintDialog.cpp) ---------------------------
