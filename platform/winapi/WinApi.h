@@ -2337,7 +2337,6 @@ constexpr UINT HELP_PARTIALKEY = 0x0105;
 constexpr uintptr_t SE_ERR_FNF = 2;
 constexpr uintptr_t SE_ERR_PNF = 3;
 constexpr uintptr_t SE_ERR_ACCESSDENIED = 5;
-constexpr uintptr_t SE_ERR_OOM = 8;
 constexpr uintptr_t SE_ERR_NOASSOC = 31;
 
 extern "C" {
