@@ -9,10 +9,12 @@
 
 #include "components/ComponentDescription.h"
 #include "components/RequiredComponents.h"
+#include "platform/winapi/WinApi.h"
 
 #include <cstdint>
 #include <span>
 
+class KResourceFile;
 class TComponentRegistry;
 class TPlugInModule;
 
@@ -47,6 +49,11 @@ struct TScanContext {
 /// classic layout) and the one that answers its size in bytes.
 constexpr const char* kModuleResourceImageSymbol = "TesseraModuleResources";
 constexpr const char* kModuleResourceImageSizeSymbol = "TesseraModuleResourcesSize";
+
+/// Opens the resource image that `library` exports under the two symbols above; null when it
+/// exports none, its size is 0 or above 16 MB, or the bytes do not open as a resource file.
+/// The caller closes the file.
+KResourceFile* OpenModuleResourceImage(HMODULE library);
 
 /// Registers the components of one record type ('Comp' or 'COMP') of `resources` for `module`.
 /// Records refused by the level check are skipped with alert 1003 (level too low) or 1004

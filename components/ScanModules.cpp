@@ -112,29 +112,6 @@ private:
     TPlugInModule* fModule;
 };
 
-/// Largest resource image a module may export.
-constexpr uint32_t kMaxResourceImage = 16u << 20;
-
-/// The module's exported image, opened through the resource reader from an anonymous memory
-/// file (the reader reads by path); null when the module exports none or it does not open.
-KResourceFile* OpenModuleImage(TPlugInModule* module) {
-    auto image =
-        reinterpret_cast<const uint8_t*>(GetProcAddress(module->GetInstance(), kModuleResourceImageSymbol));
-    auto size = reinterpret_cast<const uint32_t*>(
-        GetProcAddress(module->GetInstance(), kModuleResourceImageSizeSymbol));
-    if (!image || !size || *size == 0 || *size > kMaxResourceImage) return nullptr;
-    int fd = memfd_create("module resources", MFD_CLOEXEC);
-    if (fd < 0) return nullptr;
-    KResourceFile* file = nullptr;
-    if (write(fd, image, *size) == ssize_t(*size)) {
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-        file = OpenResourceFile(path);
-    }
-    close(fd);
-    return file;
-}
-
 } // namespace
 
 void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& context) {
@@ -148,7 +125,7 @@ void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& con
     // failure passes).
     TModuleUse use(module);
     if (!use.IsLoaded()) return;
-    TOpenResourceFile file(OpenModuleImage(module));
+    TOpenResourceFile file(OpenModuleResourceImage(module->GetInstance()));
     if (!file.Get()) return;
     TResourceFileComponents resources(*file.Get());
     LoadModuleComponents(resources, module, 'COMP', context);
@@ -214,4 +191,23 @@ bool ScanExtensionModules(const char* programFolder, const TDynamicArray* filter
 
 int32_t GetHostAPIVersion() {
     return gHostAPIVersion;
+}
+
+KResourceFile* OpenModuleResourceImage(HMODULE library) {
+    // Largest resource image a module may export.
+    constexpr uint32_t kMaxResourceImage = 16u << 20;
+    auto image = reinterpret_cast<const uint8_t*>(GetProcAddress(library, kModuleResourceImageSymbol));
+    auto size = reinterpret_cast<const uint32_t*>(GetProcAddress(library, kModuleResourceImageSizeSymbol));
+    if (!image || !size || *size == 0 || *size > kMaxResourceImage) return nullptr;
+    // The resource reader reads by path: the image goes through an anonymous memory file.
+    int fd = memfd_create("module resources", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    KResourceFile* file = nullptr;
+    if (write(fd, image, *size) == ssize_t(*size)) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+        file = OpenResourceFile(path);
+    }
+    close(fd);
+    return file;
 }

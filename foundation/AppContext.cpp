@@ -82,6 +82,13 @@ void KAppContext::AddFile(int16_t number, KResourceFile* file) {
     fFiles.InsertAt(fFiles.Count() + 1, &entry);
 }
 
+void KAppContext::RenumberFile(KResourceFile* file, int16_t number) {
+    for (int32_t i = 1; i <= fFiles.Count(); ++i) {
+        auto* entry = reinterpret_cast<TableEntry*>(fFiles.Get(i));
+        if (entry->file == file) entry->number = number;
+    }
+}
+
 void KAppContext::RemoveFile(KResourceFile* file) {
     for (int32_t i = fFiles.Count(); i >= 1; --i)
         if (reinterpret_cast<TableEntry*>(fFiles.Get(i))->file == file) fFiles.DeleteAt(i);

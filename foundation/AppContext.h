@@ -29,6 +29,8 @@ public:
     KResourceFile* FindFile(int16_t number) const;
     /// Adds the file to the table under its number.
     void AddFile(int16_t number, KResourceFile* file);
+    /// Files the table's entry of `file` under `number` (nothing when it is not in the table).
+    void RenumberFile(KResourceFile* file, int16_t number);
     /// Removes the file from the table; the chain becomes empty when it was its first file.
     void RemoveFile(KResourceFile* file);
     /// Hands out the next file number.

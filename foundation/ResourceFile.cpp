@@ -196,7 +196,11 @@ KResourceFile::~KResourceFile() {
 
 void KResourceFile::SetFileNumber(int16_t number) {
     fFileNumber = number;
-    if (fContext) fContext->GiveBackFileNumber();
+    if (fContext) {
+        // The table follows, so that a lookup by the new number finds this file.
+        fContext->RenumberFile(this, number);
+        fContext->GiveBackFileNumber();
+    }
 }
 
 void KResourceFile::ReadAt(int64_t offset, void* bytes, int32_t count) {

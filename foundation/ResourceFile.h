@@ -215,7 +215,8 @@ public:
     /// How many resources of the type this file holds (0 when the type is absent).
     int32_t CountResources(OSType type);
 
-    /// Takes `number` and gives one number back to the context's counter (unless it is 0).
+    /// Takes `number` (lookups by number find the file under it from now on) and gives one
+    /// number back to the context's counter (unless it is 0).
     void SetFileNumber(int16_t number);
     int16_t GetFileNumber() const { return fFileNumber; }
     /// The next file of the chain (not owned); null at the end.

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -78,34 +77,11 @@ uint32_t NameType(const char* name) {
     return code;
 }
 
-// Resource images ---------------------------------------------------------------------------------
-
-/// Largest resource image a library may export.
-constexpr uint32_t kMaxResourceImage = 16u << 20;
-
-/// The library's exported resource image opened through the resource reader (which reads by
-/// path) from an anonymous memory file; null when it exports none or the image does not open.
-KResourceFile* OpenLibraryResources(HMODULE library) {
-    auto image = reinterpret_cast<const uint8_t*>(GetProcAddress(library, kModuleResourceImageSymbol));
-    auto size = reinterpret_cast<const uint32_t*>(GetProcAddress(library, kModuleResourceImageSizeSymbol));
-    if (!image || !size || *size == 0 || *size > kMaxResourceImage) return nullptr;
-    int fd = memfd_create("plug-in resources", MFD_CLOEXEC);
-    if (fd < 0) return nullptr;
-    KResourceFile* file = nullptr;
-    if (write(fd, image, *size) == ssize_t(*size)) {
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-        file = OpenResourceFile(path);
-    }
-    close(fd);
-    return file;
-}
-
 /// Owns a loaded library and its opened resources for one file of the scan.
 class TLibraryScope {
 public:
     explicit TLibraryScope(const char* path) : fLibrary(LoadLibrary(path)) {
-        if (fLibrary) fResources = OpenLibraryResources(fLibrary);
+        if (fLibrary) fResources = OpenModuleResourceImage(fLibrary);
     }
     ~TLibraryScope() {
         CloseResourceFile(fResources);

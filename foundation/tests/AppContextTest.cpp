@@ -41,9 +41,12 @@ TEST_F(AppContextTest, SetFileNumberGivesOneNumberBack) {
     KResourceFile* file = OpenResourceFile(fPath.c_str());
     ASSERT_NE(nullptr, file);
     const int16_t counter = fContext->GetFileNumberCounter();
+    const int16_t old = file->GetFileNumber();
     file->SetFileNumber(40);
     EXPECT_EQ(40, file->GetFileNumber());
     EXPECT_EQ(counter - 1, fContext->GetFileNumberCounter());
+    EXPECT_EQ(file, FindResourceFileByNumber(40));
+    EXPECT_EQ(nullptr, FindResourceFileByNumber(old));
     CloseResourceFile(file);
 }
 

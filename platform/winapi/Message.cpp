@@ -656,10 +656,6 @@ UINT RegisterWindowMessage(LPCSTR name) {
     return UINT(0xC000 + names.size() - 1);
 }
 
-BOOL IsDialogMessage(HWND, MSG*) {
-    return FALSE; // dialogs come with their own window manager issue
-}
-
 HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
     if (kind != WH_MSGFILTER || !proc) return nullptr;
     Queue& q = TheQueue();

@@ -4,6 +4,7 @@
 #include "platform/winapi/WindowSystem.h"
 #include "platform/winapi/detail/Clipboard.h"
 #include "platform/winapi/detail/Controls.h"
+#include "platform/winapi/detail/Dialog.h"
 #include "platform/winapi/detail/ListBox.h"
 #include "platform/winapi/detail/Menu.h"
 #include "platform/winapi/detail/NonClient.h"
@@ -50,6 +51,7 @@ WindowClass* FindClass(LPCSTR name, HINSTANCE instance) {
     RegisterControlClasses();
     RegisterEditClass();
     winapi::lb::RegisterListControlClasses();
+    winapi::dlg::RegisterDialogClass();
     WindowClass* global = nullptr;
     WindowClass* system = nullptr;
     for (WindowClass* c : TheClasses().list) {
