@@ -271,4 +271,53 @@ TEST_F(ShellOpen, WinHelpOpensAnExistingHelpFileAndAnswersFalseForAMissingOne) {
     EXPECT_EQ("1\n" + help + "\n1\n" + help + "\n", Opened());
 }
 
+// What the message filter saw of the box in the dialog loop, the first time it ran.
+struct HelpBoxSeen {
+    bool seen = false;
+    std::string caption, text;
+    bool ownerEnabled = true;
+};
+HelpBoxSeen& SeenHelpBox() {
+    static HelpBoxSeen seen;
+    return seen;
+}
+HWND& HelpOwner() {
+    static HWND owner;
+    return owner;
+}
+
+LRESULT NoteHelpBox(int code, WPARAM, LPARAM) {
+    HelpBoxSeen& s = SeenHelpBox();
+    HWND box = GetActiveWindow();
+    if (s.seen || code != MSGF_DIALOGBOX || !box || box == HelpOwner()) return 0;
+    s.seen = true;
+    char text[256] = {};
+    GetWindowText(box, text, sizeof text);
+    s.caption = text;
+    GetDlgItemText(box, 0xFFFF, text, sizeof text);
+    s.text = text;
+    s.ownerEnabled = IsWindowEnabled(HelpOwner()) != FALSE;
+    return 0;
+}
+
+// Windows on a screen large enough for the box.
+class ShellHelp : public WindowTest {};
+
+TEST_F(ShellHelp, HelpOnHelpShowsABoxSayingThereIsNoViewerAndAnswersTrue) {
+    winapi::InitScreen(640, 480);
+    HelpOwner() = Popup(0, 0, 320, 240);
+    SeenHelpBox() = HelpBoxSeen{};
+    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, NoteHelpBox, nullptr, 0);
+    winapi::testing::KeyDown(VK_RETURN); // closes the box
+    winapi::testing::KeyUp(VK_RETURN);
+    EXPECT_TRUE(WinHelp(HelpOwner(), "", HELP_HELPONHELP, 0));
+    UnhookWindowsHookEx(hook);
+    const HelpBoxSeen& seen = SeenHelpBox();
+    ASSERT_TRUE(seen.seen) << "no box was shown";
+    EXPECT_EQ("Help", seen.caption);
+    EXPECT_NE(std::string::npos, seen.text.find("no help viewer")) << seen.text;
+    EXPECT_FALSE(seen.ownerEnabled) << "the box is modal to the window given";
+    EXPECT_TRUE(IsWindowEnabled(HelpOwner()));
+}
+
 } // namespace
