@@ -243,16 +243,17 @@ struct X11Presenter::State final : wm::ClipboardBridge {
         if (!ReadProperty(transfer, bytes, type)) return false;
         if (type != incr) return true;
         bytes.clear();
-        // Each piece is a new value of the property; the first empty one after a piece ends it.
-        // (A new value already queued from the INCR notice itself reads empty and is skipped.)
-        bool received = false;
+        // Each piece is a new value of the property and an empty value ends them. A notice of a
+        // value already read (or of the INCR notice itself) finds no property and is passed over.
         for (;;) {
             XEvent event;
             if (!AwaitXEvent(display, {window, PropertyNotify, transfer}, event, deadline)) return false;
             String piece;
-            if (!ReadProperty(transfer, piece, type)) return false;
-            if (piece.empty() && received) return true;
-            received = received || !piece.empty();
+            Atom pieceType = kNoAtom;
+            if (!ReadProperty(transfer, piece, pieceType)) return false;
+            if (pieceType == kNoAtom) continue;
+            if (piece.empty()) return true;
+            type = pieceType;
             bytes += piece;
         }
     }

@@ -424,8 +424,8 @@ protected:
         X11PresenterWithWindows::TearDown();
     }
     std::string EditText() {
-        char text[256] = {};
-        GetWindowText(fEdit, text, sizeof text);
+        std::string text(size_t(GetWindowTextLength(fEdit)) + 1, '\0');
+        text.resize(size_t(GetWindowText(fEdit, text.data(), int(text.size()))));
         return text;
     }
     HWND fParent = nullptr, fEdit = nullptr;
@@ -495,6 +495,59 @@ TEST_F(X11Clipboard, TextAnotherClientOwnsPastesIntoAnEdit) {
     stop = true;
     owner.join();
     EXPECT_EQ("na\xEFve \x80\r\nline ?", EditText());
+}
+
+TEST_F(X11Clipboard, TextAnotherClientSendsInPiecesPastesWhole) {
+    std::string utf8;
+    for (int i = 0; i < 300; ++i) utf8 += "\xC3\xA9\xE2\x82\xAC"; // 1500 bytes, sent 400 at a time
+    std::atomic<bool> owning{false}, served{false};
+    std::thread owner([&] {
+        OtherClient client(DisplayName());
+        Atom utf8Type = client.Intern("UTF8_STRING");
+        XSetSelectionOwner(client.display, client.Intern("CLIPBOARD"), client.window, CurrentTime);
+        XSync(client.display, False);
+        owning = true;
+        XEvent event;
+        for (;;) {
+            if (!ClientAwait(client.display, client.window, SelectionRequest, event)) return;
+            if (event.xselectionrequest.target == utf8Type) break;
+            client.Answer(event.xselectionrequest, 0, "");
+        }
+        const XSelectionRequestEvent request = event.xselectionrequest;
+        // The INCR notice, then each piece once the requestor deleted the one before; an empty
+        // piece ends them.
+        XSelectInput(client.display, request.requestor, PropertyChangeMask);
+        long size = long(utf8.size());
+        XChangeProperty(client.display, request.requestor, request.property, client.Intern("INCR"), 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        XSendEvent(client.display, request.requestor, False, NoEventMask, &reply);
+        XFlush(client.display);
+        for (size_t at = 0;;) {
+            do {
+                if (!ClientAwait(client.display, request.requestor, PropertyNotify, event)) return;
+            } while (event.xproperty.atom != request.property || event.xproperty.state != PropertyDelete);
+            size_t n = std::min<size_t>(400, utf8.size() - at);
+            XChangeProperty(client.display, request.requestor, request.property, utf8Type, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(utf8.data() + at), int(n));
+            XFlush(client.display);
+            if (n == 0) break;
+            at += n;
+        }
+        served = true;
+    });
+    while (!owning) std::this_thread::yield();
+    SendMessage(fEdit, WM_PASTE, 0, 0);
+    owner.join();
+    EXPECT_TRUE(served);
+    std::string expected;
+    for (int i = 0; i < 300; ++i) expected += "\xE9\x80";
+    EXPECT_EQ(expected, EditText());
 }
 
 TEST_F(X11Clipboard, CopyingAgainTakesTheSelectionBackFromAnotherClient) {
