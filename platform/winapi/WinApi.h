@@ -2619,6 +2619,55 @@ BOOL PrintDlg(PRINTDLG* request);
 
 // Shell: dropped files, ShellExecute, WinHelp (Shell.cpp) ---------------------------------------
 
+/// A drop of files: a global block that the receiver of WM_DROPFILES frees with DragFinish.
+struct HDROP__;
+using HDROP = HDROP__*;
+
+/// Posted (wParam the HDROP) to the window under the drop point that accepts files, or to its
+/// nearest ancestor that does.
+constexpr UINT WM_DROPFILES = 0x0233;
+
+// WinHelp commands
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_HELPONHELP = 0x0004;
+constexpr UINT HELP_FINDER = 0x000B;
+constexpr UINT HELP_PARTIALKEY = 0x0105;
+
+// ShellExecute's answers of 32 or less
+constexpr uintptr_t SE_ERR_FNF = 2;
+constexpr uintptr_t SE_ERR_PNF = 3;
+constexpr uintptr_t SE_ERR_ACCESSDENIED = 5;
+constexpr uintptr_t SE_ERR_NOASSOC = 31;
+
+extern "C" {
+
+/// Sets or clears the window's WS_EX_ACCEPTFILES.
+void DragAcceptFiles(HWND window, BOOL accept);
+/// The number of files for index 0xFFFFFFFF; otherwise the path of file `index` (0-based) cut
+/// to size - 1 bytes and terminated, answering the bytes copied, or with a null buffer the
+/// path's length. 0 for a bad index or handle.
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
+/// Frees the drop.
+void DragFinish(HDROP drop);
+
+/// "open" (or null) of a document, a folder or an address (http, https, ftp, mailto, file):
+/// the desktop's opener gets it as its one argument (a relative path made absolute against
+/// `directory` or the current folder); `parameters` are not passed on. Executable files are
+/// never opened (SE_ERR_ACCESSDENIED). Answers a value above 32 when the opener started, else
+/// SE_ERR_FNF, SE_ERR_PNF, SE_ERR_ACCESSDENIED or SE_ERR_NOASSOC (another verb, another kind
+/// of address, no opener).
+HINSTANCE ShellExecute(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                       int showCommand);
+/// HELP_FINDER, HELP_PARTIALKEY and HELP_CONTEXT open an existing help file with the desktop's
+/// opener (FALSE when it is missing or cannot be opened); HELP_QUIT answers TRUE;
+/// HELP_HELPONHELP shows a message box saying that there is no help viewer and answers TRUE.
+/// Other commands answer FALSE.
+BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, uintptr_t data);
+
+} // extern "C"
+
+
 
 
 // End of the declarations.

@@ -1,13 +1,17 @@
-// platform/winapi/X11Presenter.cpp: the X11 window of the virtual screen and its input.
+// platform/winapi/X11Presenter.cpp: the X11 window of the virtual screen, its input, files
+// dropped on it and the CLIPBOARD selection.
 #include "platform/winapi/X11Presenter.h"
 
 #include "platform/winapi/Kernel.h"
 #include "platform/winapi/KeyboardLayout.h"
 #include "platform/winapi/RawInput.h"
+#include "platform/winapi/Shell.h"
 #include "platform/winapi/WinApi.h"
+#include "platform/winapi/detail/Clipboard.h"
 #include "platform/winapi/detail/MallocAllocator.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -15,15 +19,153 @@
 #undef None // Xlib's would hide MouseButton::None
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 namespace winapi {
 
-struct X11Presenter::State {
+namespace {
+
+constexpr Atom kNoAtom = 0; // Xlib's None
+constexpr long kXdndVersion = 5;
+constexpr auto kSelectionPatience = std::chrono::seconds(2); // for another client's answer
+
+// Text between the clipboard (Windows-1252, lines ending in CR LF) and X11's selections (UTF-8
+// or Latin-1, lines ending in LF).
+
+void AppendUtf8(String& out, char32_t unicode) {
+    if (unicode < 0x80) {
+        out += char(unicode);
+    } else if (unicode < 0x800) {
+        out += char(0xC0 | (unicode >> 6));
+        out += char(0x80 | (unicode & 0x3F));
+    } else {
+        out += char(0xE0 | (unicode >> 12));
+        out += char(0x80 | ((unicode >> 6) & 0x3F));
+        out += char(0x80 | (unicode & 0x3F));
+    }
+}
+
+// The next character of UTF-8 text at `at` (moved past it); U+FFFD for a bad sequence.
+char32_t NextUtf8Character(const unsigned char* bytes, size_t length, size_t& at) {
+    unsigned char lead = bytes[at++];
+    if (lead < 0x80) return lead;
+    int extra;
+    char32_t value;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        value = lead & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (at >= length || (bytes[at] & 0xC0) != 0x80) return 0xFFFD;
+        value = value << 6 | (bytes[at++] & 0x3F);
+    }
+    if ((extra == 2 && value < 0x800) || (extra == 3 && (value < 0x10000 || value > 0x10FFFF)) ||
+        (value >= 0xD800 && value <= 0xDFFF))
+        return 0xFFFD;
+    return value;
+}
+
+String SelectionTextOf(const String& clipboardText, bool latin1) {
+    String out;
+    for (size_t i = 0; i < clipboardText.size(); ++i) {
+        char byte = clipboardText[i];
+        if (byte == '\r' && i + 1 < clipboardText.size() && clipboardText[i + 1] == '\n') continue;
+        WCHAR unicode = '?';
+        MultiByteToWideChar(CP_ACP, 0, &byte, 1, &unicode, 1);
+        if (latin1)
+            out += unicode <= 0xFF ? char(unicode) : '?';
+        else
+            AppendUtf8(out, unicode);
+    }
+    return out;
+}
+
+// Characters that Windows-1252 lacks become '?'; the text ends at a zero character.
+String ClipboardTextOf(const unsigned char* bytes, size_t length, bool latin1) {
+    String out;
+    size_t at = 0;
+    while (at < length) {
+        char32_t unicode = latin1 ? bytes[at++] : NextUtf8Character(bytes, length, at);
+        if (unicode == 0) break;
+        if (unicode == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
+        char byte = '?';
+        if (unicode <= 0xFFFF) {
+            WCHAR wide = WCHAR(unicode);
+            BOOL usedDefault = FALSE;
+            WideCharToMultiByte(CP_ACP, 0, &wide, 1, &byte, 1, nullptr, &usedDefault);
+            if (usedDefault) byte = '?';
+        }
+        out += byte;
+    }
+    return out;
+}
+
+// Requests that touch other clients' windows, which may be gone by now, must not end the
+// program: their errors are dropped while one of these lives.
+int DropXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+class XErrorsIgnored {
+public:
+    explicit XErrorsIgnored(Display* display) : fDisplay(display), fPrevious(XSetErrorHandler(&DropXError)) {}
+    ~XErrorsIgnored() {
+        XSync(fDisplay, False);
+        XSetErrorHandler(fPrevious);
+    }
+    XErrorsIgnored(const XErrorsIgnored&) = delete;
+    XErrorsIgnored& operator=(const XErrorsIgnored&) = delete;
+
+private:
+    Display* fDisplay;
+    int (*fPrevious)(Display*, XErrorEvent*);
+};
+
+// An event of `window` awaited while the others stay queued.
+struct AwaitedXEvent {
+    Window window;
+    int type; ///< SelectionNotify (of the selection `atom`) or PropertyNotify (a new value of `atom`)
+    Atom atom;
+};
+
+Bool IsAwaitedXEvent(Display*, XEvent* event, XPointer argument) {
+    const auto* awaited = reinterpret_cast<const AwaitedXEvent*>(argument);
+    if (event->type != awaited->type || event->xany.window != awaited->window) return False;
+    if (event->type == SelectionNotify) return event->xselection.selection == awaited->atom;
+    return event->xproperty.atom == awaited->atom && event->xproperty.state == PropertyNewValue;
+}
+
+bool AwaitXEvent(Display* display, AwaitedXEvent awaited, XEvent& event,
+                 std::chrono::steady_clock::time_point deadline) {
+    XFlush(display);
+    for (;;) {
+        if (XCheckIfEvent(display, &event, &IsAwaitedXEvent, reinterpret_cast<XPointer>(&awaited)))
+            return true;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, int(std::min<long long>(left.count(), 100)));
+    }
+}
+
+} // namespace
+
+struct X11Presenter::State final : wm::ClipboardBridge {
     Display* display = nullptr;
     Window window = 0;
     GC gc = nullptr;
@@ -36,6 +178,235 @@ struct X11Presenter::State {
     bool keyDown[256] = {};
     uint8_t buttons = 0;
     Vector<ScreenRect> lastUploads;
+
+    Atom clipboard = 0, targets = 0, utf8String = 0, textPlainUtf8 = 0, compoundText = 0, incr = 0;
+    Atom transfer = 0, dropTransfer = 0; // properties of our window that selections arrive in
+    Atom xdndAware = 0, xdndEnter = 0, xdndPosition = 0, xdndStatus = 0, xdndLeave = 0, xdndDrop = 0;
+    Atom xdndFinished = 0, xdndSelection = 0, xdndTypeList = 0, xdndActionCopy = 0, uriList = 0;
+    bool ownsClipboard = false;
+
+    // The drag over the window: its source, whether it offers a uri-list, whether the files
+    // would be taken at the last position, and whether the dropped list is awaited.
+    Window dragSource = 0;
+    bool dragOffersUris = false, dragAccepted = false, dragAwaitingList = false;
+    POINT dragPoint{};
+
+    void InternAtoms() {
+        const char* names[] = {"CLIPBOARD",    "TARGETS",        "UTF8_STRING",  "text/plain;charset=utf-8",
+                               "TEXT",         "INCR",           "TESSERA_CLIP", "TESSERA_DROP",
+                               "XdndAware",    "XdndEnter",      "XdndPosition", "XdndStatus",
+                               "XdndLeave",    "XdndDrop",       "XdndFinished", "XdndSelection",
+                               "XdndTypeList", "XdndActionCopy", "text/uri-list"};
+        Atom* slots[] = {&clipboard,     &targets,      &utf8String,     &textPlainUtf8, &compoundText,
+                         &incr,          &transfer,     &dropTransfer,   &xdndAware,     &xdndEnter,
+                         &xdndPosition,  &xdndStatus,   &xdndLeave,      &xdndDrop,      &xdndFinished,
+                         &xdndSelection, &xdndTypeList, &xdndActionCopy, &uriList};
+        Atom atoms[std::size(names)];
+        XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, atoms);
+        for (size_t i = 0; i < std::size(names); ++i) *slots[i] = atoms[i];
+    }
+
+    // The clipboard bridge ---------------------------------------------------------------------
+
+    void OfferClipboard() override {
+        XSetSelectionOwner(display, clipboard, window, CurrentTime);
+        ownsClipboard = XGetSelectionOwner(display, clipboard) == window;
+    }
+
+    bool OtherOwnerPresent() override {
+        Window owner = XGetSelectionOwner(display, clipboard);
+        if (owner != window) ownsClipboard = false;
+        return owner != 0 && owner != window;
+    }
+
+    bool FetchOtherText(String& text) override {
+        auto deadline = std::chrono::steady_clock::now() + kSelectionPatience;
+        for (Atom target : {utf8String, Atom(XA_STRING)}) {
+            XDeleteProperty(display, window, transfer);
+            XConvertSelection(display, clipboard, target, transfer, window, CurrentTime);
+            XEvent event;
+            if (!AwaitXEvent(display, {window, SelectionNotify, clipboard}, event, deadline)) return false;
+            if (event.xselection.property == kNoAtom) continue; // not offered in this form
+            String bytes;
+            Atom type = 0;
+            if (!ReadTransfer(bytes, type, deadline)) return false;
+            text = ClipboardTextOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                   type == XA_STRING);
+            return true;
+        }
+        return false;
+    }
+
+    // Reads (and deletes) the selection that arrived in `transfer`, in pieces when the owner
+    // sends it incrementally.
+    bool ReadTransfer(String& bytes, Atom& type, std::chrono::steady_clock::time_point deadline) {
+        if (!ReadProperty(transfer, bytes, type)) return false;
+        if (type != incr) return true;
+        bytes.clear();
+        // Each piece is a new value of the property and an empty value ends them. A notice of a
+        // value already read (or of the INCR notice itself) finds no property and is passed over.
+        for (;;) {
+            XEvent event;
+            if (!AwaitXEvent(display, {window, PropertyNotify, transfer}, event, deadline)) return false;
+            String piece;
+            Atom pieceType = kNoAtom;
+            if (!ReadProperty(transfer, piece, pieceType)) return false;
+            if (pieceType == kNoAtom) continue;
+            if (piece.empty()) return true;
+            type = pieceType;
+            bytes += piece;
+        }
+    }
+
+    // Reads and deletes a property of 8-bit items of our window (an INCR notice counts too).
+    bool ReadProperty(Atom property, String& bytes, Atom& type) {
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &type,
+                               &format, &items, &after, &data) != Success)
+            return false;
+        bool usable = type == incr || format == 8 || items == 0;
+        if (usable && type != incr && items) bytes.assign(reinterpret_cast<const char*>(data), items);
+        if (data) XFree(data);
+        return usable;
+    }
+
+    // Another client asks for the clipboard's contents.
+    void AnswerSelectionRequest(const XSelectionRequestEvent& request) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = kNoAtom; // refused unless answered below
+        Atom property = request.property != kNoAtom ? request.property : request.target; // old clients
+        XErrorsIgnored ignored(display);
+        if (request.selection == clipboard && ownsClipboard) {
+            bool latin1 = request.target == XA_STRING;
+            if (request.target == targets) {
+                Atom offered[] = {targets, utf8String, textPlainUtf8, compoundText, XA_STRING};
+                int count = IsClipboardFormatAvailable(CF_TEXT) ? int(std::size(offered)) : 1;
+                XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(offered), count);
+                reply.xselection.property = property;
+            } else if (latin1 || request.target == utf8String || request.target == textPlainUtf8 ||
+                       request.target == compoundText) {
+                String text;
+                if (wm::ClipboardTextForBridge(text)) {
+                    String bytes = SelectionTextOf(text, latin1);
+                    // One request carries it; larger texts would need the incremental transfer.
+                    size_t limit = size_t(XMaxRequestSize(display)) * 4 - 1024;
+                    if (bytes.size() <= limit) {
+                        XChangeProperty(display, request.requestor, property,
+                                        latin1                           ? Atom(XA_STRING)
+                                        : request.target == compoundText ? utf8String
+                                                                         : request.target,
+                                        8, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        int(bytes.size()));
+                        reply.xselection.property = property;
+                    }
+                }
+            }
+        }
+        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+    }
+
+    // Files dragged over the window (XDND) ------------------------------------------------------
+
+    void SendToDragSource(Atom kind, long l1, long l2, long l4) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = dragSource;
+        message.xclient.message_type = kind;
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(window);
+        message.xclient.data.l[1] = l1;
+        message.xclient.data.l[2] = l2;
+        message.xclient.data.l[4] = l4;
+        XErrorsIgnored ignored(display);
+        XSendEvent(display, dragSource, False, NoEventMask, &message);
+    }
+
+    void FinishDrop(bool accepted) {
+        SendToDragSource(xdndFinished, accepted ? 1 : 0, accepted ? long(xdndActionCopy) : 0, 0);
+        dragSource = 0;
+        dragAccepted = dragAwaitingList = dragOffersUris = false;
+    }
+
+    bool SourceOffersUriList(const XClientMessageEvent& enter) {
+        if (!(enter.data.l[1] & 1)) {
+            for (int i = 2; i <= 4; ++i)
+                if (Atom(enter.data.l[i]) == uriList) return true;
+            return false;
+        }
+        // More than three types: the source lists them in a property of its window.
+        XErrorsIgnored ignored(display);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(display, dragSource, xdndTypeList, 0, 1024, False, XA_ATOM, &type, &format,
+                               &items, &after, &data) == Success &&
+            format == 32) {
+            const auto* types = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < items; ++i) found = found || Atom(types[i]) == uriList;
+        }
+        if (data) XFree(data);
+        return found;
+    }
+
+    // Answers whether the message is one of the drag's.
+    bool HandleDragMessage(const XClientMessageEvent& message) {
+        Atom kind = message.message_type;
+        if (kind != xdndEnter && kind != xdndPosition && kind != xdndLeave && kind != xdndDrop) return false;
+        Window source = Window(message.data.l[0]);
+        if (kind == xdndEnter) {
+            dragSource = source;
+            dragAccepted = dragAwaitingList = false;
+            dragOffersUris = SourceOffersUriList(message);
+            return true;
+        }
+        if (source != dragSource || !dragSource) return true;
+        if (message.message_type == xdndPosition) {
+            unsigned long packed = static_cast<unsigned long>(message.data.l[2]);
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, DefaultRootWindow(display), window, int((packed >> 16) & 0xFFFF),
+                                  int(packed & 0xFFFF), &x, &y, &child);
+            dragPoint = POINT{x, y};
+            dragAccepted = dragOffersUris && FindDropTarget(dragPoint) != nullptr;
+            // Bit 1: send every position, since the window under the pointer decides.
+            SendToDragSource(xdndStatus, dragAccepted ? 3 : 2, 0, dragAccepted ? long(xdndActionCopy) : 0);
+        } else if (message.message_type == xdndLeave) {
+            dragSource = 0;
+            dragAccepted = dragAwaitingList = dragOffersUris = false;
+        } else if (message.message_type == xdndDrop) {
+            if (!dragAccepted) {
+                FinishDrop(false);
+                return true;
+            }
+            XDeleteProperty(display, window, dropTransfer);
+            XConvertSelection(display, xdndSelection, uriList, dropTransfer, window, Time(message.data.l[2]));
+            dragAwaitingList = true;
+        }
+        return true;
+    }
+
+    // The dropped uri-list arrived (or was refused).
+    void ReceiveDropList(const XSelectionEvent& notify) {
+        if (!dragAwaitingList) return;
+        dragAwaitingList = false;
+        String list;
+        Atom type = 0;
+        HWND target = nullptr;
+        if (notify.property != kNoAtom && ReadProperty(dropTransfer, list, type) && type != incr)
+            target = DropUriList(dragPoint, list.data(), list.size());
+        FinishDrop(target != nullptr);
+    }
 };
 
 namespace {
@@ -245,7 +616,11 @@ X11Presenter* X11Presenter::Open(const char* displayName) {
     XSetWMProtocols(display, s->window, &s->deleteWindow, 1);
     XSelectInput(display, s->window,
                  ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                     PointerMotionMask | FocusChangeMask | StructureNotifyMask);
+                     PointerMotionMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask);
+    s->InternAtoms();
+    long xdndVersion = kXdndVersion;
+    XChangeProperty(display, s->window, s->xdndAware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&xdndVersion), 1);
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &detectable);
     s->gc = XCreateGC(display, s->window, 0, nullptr);
@@ -287,6 +662,7 @@ X11Presenter* X11Presenter::Open(const char* displayName) {
     while (event.type != MapNotify) XWindowEvent(display, s->window, StructureNotifyMask, &event);
     gBellDisplay = display;
     SetBeepHandler(&RingBell);
+    wm::SetClipboardBridge(s);
     void* memory = std::malloc(sizeof(X11Presenter));
     if (!memory) std::abort();
     auto* presenter = ::new (memory) X11Presenter(s);
@@ -303,6 +679,7 @@ void X11Presenter::Close(X11Presenter* presenter) {
         SetBeepHandler(nullptr);
         gBellDisplay = nullptr;
     }
+    if (wm::GetClipboardBridge() == s) wm::SetClipboardBridge(nullptr);
     if (s->usesShm) {
         XShmDetach(s->display, &s->shm);
         XSync(s->display, False);
@@ -477,8 +854,18 @@ void X11Presenter::PumpInput() {
             PostRawEvent(RawEvent::Screen(ScreenAction::FocusLost, false, now));
             break;
         case ClientMessage:
-            if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == s->deleteWindow)
+            if (event.xclient.format != 32 || s->HandleDragMessage(event.xclient)) break;
+            if (Atom(event.xclient.data.l[0]) == s->deleteWindow)
                 PostRawEvent(RawEvent::Screen(ScreenAction::Closed, false, now));
+            break;
+        case SelectionRequest:
+            s->AnswerSelectionRequest(event.xselectionrequest);
+            break;
+        case SelectionClear:
+            if (event.xselectionclear.selection == s->clipboard) s->ownsClipboard = false;
+            break;
+        case SelectionNotify:
+            if (event.xselection.selection == s->xdndSelection) s->ReceiveDropList(event.xselection);
             break;
         default:
             break;

@@ -7,7 +7,10 @@
 // recognised), mouse buttons and motion at screen points, focus changes (a gain with the Caps
 // Lock state) and the window manager's close request. The cursor image becomes an X cursor;
 // inverting pixels are drawn black. Waits block on the X socket up to the next due event.
-// Without a display everything runs headless. Main thread only.
+// Files dragged from other programs (XDND, text/uri-list) are dropped on the window under the
+// pointer (winapi/Shell.h), and while the presenter is open the clipboard's CF_TEXT is offered
+// to and taken from the CLIPBOARD selection as UTF-8 (or Latin-1). Without a display
+// everything runs headless. Main thread only.
 #pragma once
 
 #include "platform/winapi/Clock.h"
