@@ -172,7 +172,7 @@ void TRayGrid::BuildItems(uint8_t separateList) {
         }
     }
     ComputeBounds();
-    fBuiltSeparate = separateList;
+    std::atomic_ref<uint8_t>(fBuiltSeparate).store(separateList, std::memory_order_relaxed);
     std::atomic_ref<uint8_t>(fBuilt).store(1, std::memory_order_release);
 }
 
@@ -236,7 +236,7 @@ bool TRayGrid::IntersectItem(const uint8_t* entry, const RayQuery& ray, RayRange
 
 bool TRayGrid::Intersect(const RayQuery& ray, RayRange& range, RayHitRecord& hit) {
     if (!std::atomic_ref<uint8_t>(fBuilt).load(std::memory_order_acquire) ||
-        fBuiltSeparate != range.separateList)
+        std::atomic_ref<uint8_t>(fBuiltSeparate).load(std::memory_order_relaxed) != range.separateList)
         BuildItems(range.separateList);
 
     bool separateHit = false;

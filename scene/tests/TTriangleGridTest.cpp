@@ -3,11 +3,14 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/TIndexedMesh.h"
 #include "scene/tests/FacetTestSupport.h"
+#include "scene/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,44 @@ TEST(TTriangleGrid, RaysAgainstASphereFindTheHitsOfTestingEveryTriangle) {
         EXPECT_NEAR(64 * 64 * std::numbers::pi / (2.2 * 2.2), hits, 60);
     }
     EXPECT_EQ(16, grid.GetCellsPerAxis(0));
+}
+
+// Threads that meet an unbuilt grid at once build its bounds and cells once and all see the
+// hits one thread sees alone.
+TEST(TTriangleGrid, ThreadsQueryingAnUnbuiltGridAtOnceFindTheSameHits) {
+    node_test::OSThreadingScope threading;
+    MeshRecord mesh = MakeSphereMesh(20, 40);
+    TTriangleGrid reference(nullptr), shared(nullptr);
+    reference.BuildFromMesh(mesh, 0);
+    shared.BuildFromMesh(mesh, 0);
+    FreeMeshRecord(mesh);
+    auto rayAt = [](int n) {
+        return RayQuery{{-1.1f + 2.2f * static_cast<float>(n % 32) / 32,
+                         -1.1f + 2.2f * static_cast<float>(n / 32) / 32, -5},
+                        {0.01f * static_cast<float>(n % 7), 0, 1}};
+    };
+    std::vector<float> expected(1024, -1);
+    for (int n = 0; n < 1024; ++n) {
+        RayRange range;
+        range.maximum = 100;
+        RayHitRecord hit;
+        if (reference.Intersect(rayAt(n), range, hit)) expected[static_cast<size_t>(n)] = hit.t;
+    }
+    std::vector<std::vector<float>> found(6, std::vector<float>(1024, -1));
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < found.size(); ++k)
+        threads.emplace_back([&, k] {
+            for (int n = 0; n < 1024; ++n) {
+                RayRange range;
+                range.maximum = 100;
+                RayHitRecord hit;
+                if (shared.Intersect(rayAt((n + static_cast<int>(k) * 97) % 1024), range, hit))
+                    found[k][static_cast<size_t>((n + static_cast<int>(k) * 97) % 1024)] = hit.t;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (size_t k = 0; k < found.size(); ++k) EXPECT_EQ(expected, found[k]) << "thread " << k;
+    EXPECT_FALSE(shared.NeedsBuild());
 }
 
 TEST(TRayTriangle, SetChoosesTheProjectionAxisAndMakesItsNormalComponentPositive) {
