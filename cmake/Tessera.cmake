@@ -133,10 +133,16 @@ function(tessera_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  # A fuzz target brings a few library files of its own, which are not in one unity unit in
-  # their library: compiled one by one.
+  # A fuzz target compiles a few files of the libraries it links, one by one; those libraries
+  # are no unity builds then, so that linking them pulls in no second copy of those files.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
                         UNITY_BUILD OFF)
+  foreach(library ${ARG_DEPENDS})
+    get_target_property(imported ${library} IMPORTED)
+    if(NOT imported)
+      set_target_properties(${library} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
 endfunction()
 
 function(tessera_module_resources target)
