@@ -18,7 +18,7 @@ constexpr int32_t kMeshSegmentBytes = 32768;
 constexpr int16_t kMeshReadFailure = -36;
 
 /// Reads the entries of one 'uvif' block.
-class UVSpaceReader final : public TTokenObject {
+class MeshUVSpaceReader final : public TTokenObject {
 public:
     bool ReadToken(OSType key, TStream& stream) override {
         switch (key) {
@@ -45,7 +45,7 @@ public:
     UVSpaceRecord space;
 };
 
-bool SamePosition(Vector3 a, Vector3 b) {
+bool MeshSamePosition(Vector3 a, Vector3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
@@ -120,7 +120,7 @@ void TMeshPrimitive::ReadFilteredToken(OSType key, TStream& stream, void* contex
 }
 
 void TMeshPrimitive::ReadUVSpace(TStream& stream) {
-    UVSpaceReader reader;
+    MeshUVSpaceReader reader;
     reader.ReadBlock(stream);
     if (reader.space.id < 0 || reader.space.id > kMaximumUVSpaceIndex) Failure(kMeshReadFailure);
     SetUVSpaceInfo(reader.space);
@@ -253,7 +253,7 @@ void TMeshPrimitive::TessellateAtTolerance(float, MeshRecord& mesh) {
 
 void TMeshPrimitive::AddFacet(const FacetRecord& facet) {
     const Vector3 p0 = facet.vertex[0].position, p1 = facet.vertex[1].position, p2 = facet.vertex[2].position;
-    if (SamePosition(p0, p1) || SamePosition(p1, p2) || SamePosition(p0, p2)) return;
+    if (MeshSamePosition(p0, p1) || MeshSamePosition(p1, p2) || MeshSamePosition(p0, p2)) return;
     FacetRecord copy = facet;
     copy.reserved = 0;
     fFacets.Append(&copy);

@@ -33,21 +33,22 @@ public:
     MeshRecord mesh;
 };
 
-float UVCross(Vector2 a, Vector2 b) {
+float PrimitiveUVCross(Vector2 a, Vector2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
 /// The UV test of one facet: inside (edges included) with the interpolated position and normal.
-bool FacetContainsUV(const FacetRecord& facet, Vector2 p, int32_t space, Vector3& position, Vector3* normal) {
+bool PrimitiveFacetContainsUV(const FacetRecord& facet, Vector2 p, int32_t space, Vector3& position,
+                              Vector3* normal) {
     if (facet.uvSpace != space) return false;
     const Vector2 uv0 = facet.vertex[0].uv;
     const Vector2 a{facet.vertex[1].uv.x - uv0.x, facet.vertex[1].uv.y - uv0.y};
     const Vector2 b{facet.vertex[2].uv.x - uv0.x, facet.vertex[2].uv.y - uv0.y};
     const Vector2 s{p.x - uv0.x, p.y - uv0.y};
-    const float d = UVCross(a, b);
+    const float d = PrimitiveUVCross(a, b);
     if (d == 0) return false;
-    const float w1 = UVCross(s, b) / d;
-    const float w2 = UVCross(a, s) / d;
+    const float w1 = PrimitiveUVCross(s, b) / d;
+    const float w2 = PrimitiveUVCross(a, s) / d;
     const float w0 = 1 - w1 - w2;
     if (!(w0 >= 0 && w1 >= 0 && w2 >= 0)) return false;
     auto blend = [&](Vector3 FacetVertex::*field) {
@@ -60,7 +61,7 @@ bool FacetContainsUV(const FacetRecord& facet, Vector2 p, int32_t space, Vector3
     return true;
 }
 
-TFacetSet*& FacetSetSlot(TPointerList& sets, int32_t level) {
+TFacetSet*& PrimitiveFacetSetSlot(TPointerList& sets, int32_t level) {
     return reinterpret_cast<TFacetSet**>(sets.Data())[level - 1];
 }
 
@@ -228,7 +229,7 @@ int32_t TPrimitive::GetNbrUVSpace() {
 bool TPrimitive::UV2XYZ(Vector2 uv, int32_t space, Vector3& position, Vector3* normal) {
     TFacetCache& cache = *fCache;
     if (cache.lastUVFacetValid) {
-        cache.lastUVFacetValid = FacetContainsUV(cache.lastUVFacet, uv, space, position, normal);
+        cache.lastUVFacetValid = PrimitiveFacetContainsUV(cache.lastUVFacet, uv, space, position, normal);
         if (cache.lastUVFacetValid) return true;
     }
     float t0 = 0;
@@ -236,7 +237,7 @@ bool TPrimitive::UV2XYZ(Vector2 uv, int32_t space, Vector3& position, Vector3* n
     FacetSetHolder set(GetFacets(8 * t0));
     TFacetIterator facets(set->Mesh());
     while (facets.Next()) {
-        if (FacetContainsUV(facets.Facet(), uv, space, position, normal)) {
+        if (PrimitiveFacetContainsUV(facets.Facet(), uv, space, position, normal)) {
             cache.lastUVFacet = facets.Facet();
             cache.lastUVFacetValid = 1;
             return true;
@@ -282,7 +283,7 @@ TFacetSet* TPrimitive::GetFacets(float tolerance) {
     if (levels < 1) Failure(-1);
     const int32_t level =
         ChooseDetailLevel(reinterpret_cast<const float*>(cache.levelTolerances.Data()), levels, tolerance);
-    TFacetSet*& slot = FacetSetSlot(cache.facetSets, level);
+    TFacetSet*& slot = PrimitiveFacetSetSlot(cache.facetSets, level);
     if (!__atomic_load_n(&slot, __ATOMIC_ACQUIRE)) {
         TLockGuard lock(cache.buildLock);
         if (!slot) {

@@ -268,6 +268,32 @@ TEST(TPrimitive, ForEachFacetVisitsTheMeshInOrderAndReleasesTheSet) {
     set->Release();
 }
 
+TEST(TPrimitive, AnIndexPastTheVerticesInATessellationRaisesAndReleasesTheSet) {
+    // The one triangle of the tessellation names vertex 100 of 3.
+    class TCorruptPrimitive final : public TFixedPrimitive {
+    public:
+        void TessellateAtTolerance(float tolerance, MeshRecord& mesh) override {
+            TFixedPrimitive::TessellateAtTolerance(tolerance, mesh);
+            ASSERT_EQ(36, mesh.streamSize); // (Width, 1) (UVSpace, 0) (Indices, 3) 0 1 2, pad, (Indices, 0)
+            mesh.stream[26] = 100;
+        }
+    };
+    TCorruptPrimitive primitive;
+    primitive.facets = {MakeFacet({0, 0, 0}, {1, 0, 0}, {1, 1, 0})};
+    primitive.fixedT0 = 0.01f;
+    primitive.fixedLevels = 1;
+    int visited = 0;
+    EXPECT_FAILURE(primitive.ForEachFacet([](const FacetRecord&, void* data) { ++*static_cast<int*>(data); },
+                                          &visited, 0),
+                   -1);
+    EXPECT_EQ(0, visited);
+    Vector3 position;
+    EXPECT_FAILURE(primitive.UV2XYZ({0.75f, 0.25f}, 0, position, nullptr), -1);
+    TFacetSet* set = primitive.GetFacets(0);
+    EXPECT_EQ(2, References(set)) << "the failed walks gave their references back";
+    set->Release();
+}
+
 // UV mapping ---------------------------------------------------------------------------------
 
 TEST(TPrimitive, UVPointsMapToTheFirstFacetThatHoldsThem) {
