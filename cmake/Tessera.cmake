@@ -13,8 +13,15 @@
 #   tessera_module_resources(<target> SOURCES <.r files>...)
 #       Compiles the resource sources into a resource image that the module <target> (an
 #       extension module or plug-in) exports for the host to read.
+#   tessera_finish_programs()
+#       Called once at the end of the top-level CMakeLists: gives every test program (a target
+#       named *_tests) and every benchmark the build settings of test programs (below).
 #
 # Sources are globbed (CONFIGURE_DEPENDS), so adding a file needs no CMake edit.
+#
+# Test programs and benchmarks: their own sources are most of what a full build compiles, so
+#   TESSERA_TEST_OPTIMIZE (e.g. -Og) compiles them with less optimisation than the libraries
+#   they exercise (empty: as the libraries). Test programs are linked with -no-pie.
 
 find_program(TESSERA_CCACHE ccache)
 if(TESSERA_CCACHE)
@@ -26,6 +33,8 @@ if(TESSERA_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 endif()
+set(TESSERA_TEST_OPTIMIZE "" CACHE STRING
+    "Optimisation flag for the sources of test programs and benchmarks (empty: as the libraries)")
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -76,6 +85,43 @@ function(tessera_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_property(GLOBAL APPEND PROPERTY TESSERA_BENCHMARK_TARGETS ${name})
+endfunction()
+
+# Every target named *_tests in <dir> and the folders below it.
+function(tessera_collect_test_targets dir out)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    if(target MATCHES "_tests$")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    tessera_collect_test_targets(${subdir} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(tessera_finish_programs)
+  tessera_collect_test_targets(${PROJECT_SOURCE_DIR} programs)
+  get_property(benchmarks GLOBAL PROPERTY TESSERA_BENCHMARK_TARGETS)
+  list(APPEND programs ${benchmarks})
+  foreach(target ${programs})
+    if(TESSERA_TEST_OPTIMIZE)
+      target_compile_options(${target} PRIVATE ${TESSERA_TEST_OPTIMIZE})
+    endif()
+  endforeach()
+  # Each test runs in a process of its own, and a large sanitizer-built position-independent
+  # program spends much of its start relocating itself: test programs are linked at fixed
+  # addresses.
+  foreach(target ${programs})
+    if(target MATCHES "_tests$")
+      target_link_options(${target} PRIVATE -no-pie)
+    endif()
+  endforeach()
 endfunction()
 
 function(tessera_fuzzer name)
@@ -87,7 +133,16 @@ function(tessera_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  # A fuzz target compiles a few files of the libraries it links, one by one; those libraries
+  # are no unity builds then, so that linking them pulls in no second copy of those files.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+                        UNITY_BUILD OFF)
+  foreach(library ${ARG_DEPENDS})
+    get_target_property(imported ${library} IMPORTED)
+    if(NOT imported)
+      set_target_properties(${library} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
 endfunction()
 
 function(tessera_module_resources target)

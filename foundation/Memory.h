@@ -32,6 +32,10 @@ void* AllocBlock(size_t count);
 /// Frees a block of `AllocBlock`; null is ignored. Raises -9 for a block freed twice and -2
 /// for an address that is no block.
 void FreeBlock(void* block);
+/// Frees a block through FreeBlock: the deleter of a std::unique_ptr that owns a block.
+struct BlockFreer {
+    void operator()(void* block) const { FreeBlock(block); }
+};
 /// `AllocBlock(count * size)` cleared to zero; -108 when the product overflows.
 void* NewZeroedBlock(size_t count, size_t size);
 /// A new block of `size` bytes holding min(old, new) bytes of `block`, which is freed; a null

@@ -7,14 +7,6 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-struct BlockFreer {
-    void operator()(void* block) const { FreeBlock(block); }
-};
-
-} // namespace
-
 TChunkedArray::TChunkedArray(int16_t elementSize)
     : fElementSize(elementSize), fStride(TDynamicArray::StrideFor(elementSize)) {}
 

@@ -131,10 +131,6 @@ struct TableFreer {
     void operator()(TPointerList* table) const { FreeTable(table); }
 };
 
-struct BlockFreer {
-    void operator()(void* block) const { FreeBlock(block); }
-};
-
 // Cells made for several tables at once; freed unless every one found its table.
 class CellBatch {
 public:

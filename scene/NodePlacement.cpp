@@ -332,37 +332,32 @@ void TSceneNode::CenterHotPoint() {
     SetTransform(changed);
 }
 
+AffineMatrix TSceneNode::GetParentFromWorld() {
+    AffineMatrix inverseChain;
+    if (GetParentNode()) inverseChain.Invert(GetParentChain(false));
+    return inverseChain;
+}
+
 void TSceneNode::TranslateGlobal(Vector3 v) {
-    if (GetParentNode()) {
-        AffineMatrix inverseChain;
-        inverseChain.Invert(GetParentChain(false));
-        v = inverseChain.TransformVector(v);
-    }
+    v = GetParentFromWorld().TransformVector(v);
     TTransform changed(*GetTransform());
     changed.Translate(v);
     SetTransform(changed);
 }
 
 void TSceneNode::MoveHotPointGlobal(Vector3 v) {
-    if (GetParentNode()) {
-        AffineMatrix inverseChain;
-        inverseChain.Invert(GetParentChain(false));
-        v = inverseChain.TransformVector(v);
-    }
+    v = GetParentFromWorld().TransformVector(v);
     TTransform changed(*GetTransform());
     changed.MoveHotPointParent(v);
     SetTransform(changed);
 }
 
 void TSceneNode::RotateAboutGlobal(Vector3 centre, Vector3 from, Vector3 to, Vector3 axis, float step) {
-    if (GetParentNode()) {
-        AffineMatrix inverseChain;
-        inverseChain.Invert(GetParentChain(false));
-        centre = inverseChain.TransformPoint(centre);
-        from = inverseChain.TransformVector(from);
-        to = inverseChain.TransformVector(to);
-        axis = inverseChain.TransformVector(axis);
-    }
+    const AffineMatrix parentFromWorld = GetParentFromWorld();
+    centre = parentFromWorld.TransformPoint(centre);
+    from = parentFromWorld.TransformVector(from);
+    to = parentFromWorld.TransformVector(to);
+    axis = parentFromWorld.TransformVector(axis);
     TTransform changed(*GetTransform());
     changed.RotateAbout(centre, from, to, axis, step);
     SetTransform(changed);
@@ -371,12 +366,7 @@ void TSceneNode::RotateAboutGlobal(Vector3 centre, Vector3 from, Vector3 to, Vec
 // Drag scaling ----------------------------------------------------------------------------------
 
 void TSceneNode::ScaleByDrag(Vector3 anchor, Vector3 handle, Vector3 drag) {
-    Vector3 d = drag;
-    if (GetParentNode()) {
-        AffineMatrix inverseChain;
-        inverseChain.Invert(GetParentChain(false));
-        d = inverseChain.TransformVector(drag);
-    }
+    const Vector3 d = GetParentFromWorld().TransformVector(drag);
     TTransform changed(*GetLocalTransform());
     const Matrix3 m = changed.GetMatrix();
     const float s = changed.GetScale();
@@ -402,12 +392,7 @@ void TSceneNode::ScaleByDrag(Vector3 anchor, Vector3 handle, Vector3 drag) {
 }
 
 void TSceneNode::ScaleUniformByDrag(Vector3 anchor, Vector3 handle, Vector3 drag) {
-    Vector3 d = drag;
-    if (GetParentNode()) {
-        AffineMatrix inverseChain;
-        inverseChain.Invert(GetParentChain(false));
-        d = inverseChain.TransformVector(drag);
-    }
+    const Vector3 d = GetParentFromWorld().TransformVector(drag);
     TTransform changed(*GetLocalTransform());
     const Matrix3 m = changed.GetMatrix();
     const float s = changed.GetScale();

@@ -1,11 +1,199 @@
-// scene/TPrimitive.h - the base of every master with geometry of its own.
-// FIXME: least form until the primitive base is built: the UV-space count masters ask for.
+// scene/TPrimitive.h - the base of every master with geometry of its own (meshes, surfaces,
+// extrusions, 3D text, flat outlines, plug-in primitives, deformed copies).
+//
+// A primitive tessellates into triangular facets at a ladder of detail levels (DetailLevels.h)
+// and caches one facet set per level, its bounding box, a ray accelerator and the facet in which
+// the last UV point was found. Render workers ask for these concurrently: each cached item is
+// made once under its own lock, tested before and again under it; facet sets are reference
+// counted so that a worker may keep one while `DropFacets` (main thread) empties the cache.
 #pragma once
 
+#include "foundation/TDynamicArray.h"
+#include "foundation/TPointerList.h"
+#include "foundation/Vector.h"
+#include "scene/BBox.h"
+#include "scene/FacetRecord.h"
 #include "scene/TMaster.h"
+
+#include <cstdint>
+
+class TCriticalSection;
+class TPrimitive;
+struct RayQuery;
+struct RayRange;
+struct RayHitRecord;
+
+/// One UV space of a primitive's surface: 24 bytes.
+struct UVSpaceRecord {
+    int32_t id = 0;
+    Vector2 minimum;
+    Vector2 maximum;
+    uint8_t wrapU = 0;
+    uint8_t wrapV = 0;
+
+    friend constexpr bool operator==(const UVSpaceRecord&, const UVSpaceRecord&) = default;
+};
+static_assert(sizeof(UVSpaceRecord) == 24);
+static_assert(offsetof(UVSpaceRecord, minimum) == 4 && offsetof(UVSpaceRecord, wrapU) == 20);
+
+/// The tessellation of one detail level, handed out by `TPrimitive::GetFacets` with a reference
+/// the caller releases. The count changes with interlocked operations.
+class TFacetSet {
+public:
+    /// Takes over the blocks of `mesh`; count 0.
+    TFacetSet(float tolerance, const MeshRecord& mesh) : fTolerance(tolerance), fMesh(mesh) {}
+    TFacetSet(const TFacetSet&) = delete;
+    TFacetSet& operator=(const TFacetSet&) = delete;
+
+    /// Answers 0 (success) and gives nothing.
+    virtual int32_t Query();
+    /// Answers the new count.
+    virtual int32_t AddRef();
+    /// At 0 frees the mesh and the set; a count below 0 is a debug failure -1. Answers the new
+    /// count.
+    virtual int32_t Release();
+    /// Copies the mesh record; its blocks stay the set's (valid while the caller holds a
+    /// reference).
+    virtual void GetMesh(MeshRecord& mesh);
+    /// The tolerance of the set's level.
+    virtual float GetTolerance();
+
+    const MeshRecord& Mesh() const { return fMesh; }
+
+protected:
+    virtual ~TFacetSet();
+
+private:
+    int32_t fRefCount = 0;
+    float fTolerance;
+    MeshRecord fMesh;
+};
+
+/// What the primitive asks of its ray accelerator: a grid over its own facets.
+class TPrimitiveRayAccelerator {
+public:
+    virtual ~TPrimitiveRayAccelerator() = default;
+    /// Whether the ray meets the primitive within the range; the range's maximum narrows to the
+    /// hit.
+    virtual bool Intersect(const RayQuery& ray, RayRange& range, RayHitRecord& hit) = 0;
+    /// Forgets what was built from the facets (they were dropped).
+    virtual void Reset() = 0;
+};
+
+/// The ray accelerator of `primitive` (owned by the caller); null when there is none.
+TPrimitiveRayAccelerator* MakePrimitiveRayAccelerator(TPrimitive* primitive);
+
+/// The caches of one primitive. Owned by it; the locks are made with the cache.
+struct TFacetCache {
+    TFacetCache();
+    ~TFacetCache();
+    TFacetCache(const TFacetCache&) = delete;
+    TFacetCache& operator=(const TFacetCache&) = delete;
+
+    TCriticalSection* buildLock = nullptr;
+    TCriticalSection* levelTableLock = nullptr;
+    BBox3 box;
+    int32_t boxValid = 0;
+    TCriticalSection* boxLock = nullptr;
+    FacetRecord lastUVFacet;
+    uint8_t lastUVFacetValid = 0;
+    TPrimitiveRayAccelerator* rayAccelerator = nullptr;
+    TCriticalSection* rayLock = nullptr;
+    uint8_t levelTableBuilt = 0;
+    /// Entry i: the facet set of level i (`TFacetSet*`) or null; each holds one reference.
+    TPointerList facetSets;
+    /// Entry i: the tolerance of level i (float).
+    TDynamicArray levelTolerances{sizeof(float)};
+    /// Set while the box is computed on the thread that holds the box lock.
+    uint8_t boxInProgress = 0;
+};
+
+/// The function `TPrimitive::ForEachFacet` calls with every facet.
+using FacetFunction = void (*)(const FacetRecord& facet, void* userData);
 
 class TPrimitive : public TMaster {
 public:
-    /// The number of UV spaces of the primitive's surface; 0 in the base.
-    virtual int32_t GetNbrUVSpace() { return 0; }
+    /// Fidelity 1, empty cache, no deformed copies.
+    TPrimitive();
+    /// Frees the cache (its facet sets released, its ray accelerator destroyed).
+    ~TPrimitive() override;
+
+    // Token object and master ----------------------------------------------------------------
+    /// 'fidl'; other keys to the master.
+    bool ReadToken(OSType key, TStream& stream) override;
+    /// The master's keys, then 'fidl'.
+    void WriteTokens(TStream& stream) override;
+    /// The box of the vertices of the facets at tolerance 8 x t0, made once under the box lock.
+    /// Raises -1 when computing it needs the box itself (a primitive must override this or
+    /// `GetTessellationLevel`).
+    void GetBoundingBox(BBox3& box) override;
+    /// Raises -1 while a deformed copy is still registered (the primitive stays); otherwise as
+    /// the master.
+    void DeletingDestructor(uint32_t flags) override;
+
+    // Primitive operations, in their slot order ----------------------------------------------
+    /// False in the base; true makes deformed copies deform the box corners.
+    virtual bool HasBoxInterface();
+    /// Nothing in the base.
+    virtual void SetBox(const BBox3& box);
+    /// The empty box in the base.
+    virtual void GetBox(BBox3& box);
+    /// Maps the three axis values of `values` along the segment a-b; nothing in the base.
+    virtual void MapSegment(Vector3 a, Vector3 b, Vector3& values);
+    /// Every deformed copy drops its facets, the instances get message 0, then the cache is
+    /// emptied (facet sets released, level table, box and last UV facet invalid, accelerator
+    /// reset). Main thread.
+    virtual void DropFacets();
+    /// Whether the ray meets the facets within the range, through the ray accelerator made on
+    /// the first call. Any thread.
+    virtual bool RayHit(const RayQuery& ray, RayRange& range, RayHitRecord& hit);
+    /// UV space `index`; the base answers the range (0, 0)-(1, 1).
+    virtual void GetUVSpace(int32_t index, UVSpaceRecord& space);
+    /// The number of UV spaces; 0 in the base.
+    virtual int32_t GetNbrUVSpace();
+    /// Whether a facet of UV space `space` contains `uv` (edges included): the first in mesh
+    /// order gives the interpolated position and, when `normal` is not null, normal (not
+    /// normalised). The facet found is kept and tested first next time.
+    virtual bool UV2XYZ(Vector2 uv, int32_t space, Vector3& position, Vector3* normal);
+    /// The base tolerance t0 from the bounding box and the fidelity.
+    virtual void GetTessellationLevel(float& tolerance);
+    /// False; no class overrides it.
+    virtual bool GetPrimitiveFlag();
+    /// The cached facet set of the coarsest level whose tolerance does not exceed `tolerance`
+    /// (level 1 for 0), made on first use; answered with one reference for the caller. Any
+    /// thread. A failure of the tessellation passes on and nothing is cached.
+    virtual TFacetSet* GetFacets(float tolerance);
+    /// Fills `mesh` (whose blocks are not freed) with the tessellation at `tolerance`; the empty
+    /// mesh in the base.
+    virtual void TessellateAtTolerance(float tolerance, MeshRecord& mesh);
+    /// `TessellateAtTolerance` with the larger of the level's tolerance and t0.
+    virtual void TessellateLevel(int32_t level, MeshRecord& mesh);
+    /// The number of detail levels (DetailLevels.h).
+    virtual int32_t GetLevelCount();
+    /// t0 x 2^(level - 1); levels are 1-based.
+    virtual float GetLevelTolerance(int32_t level);
+
+    // Other operations -----------------------------------------------------------------------
+    /// Calls `function` with every facet of the facet set for `tolerance`, in mesh order, then
+    /// releases the set (also when the function raises).
+    void ForEachFacet(FacetFunction function, void* userData, float tolerance);
+    void SetFidelity(float fidelity) { fFidelity = fidelity; }
+    float GetFidelity() const { return fFidelity; }
+    /// The deformed copies made for instances (`TPrimitive*`, each holding a reference).
+    TPointerList& GetDeformedCopies() { return fDeformedCopies; }
+    /// The cache (for inspection).
+    const TFacetCache& GetFacetCache() const { return *fCache; }
+
+protected:
+    /// Copies the primitive's data (the master's base data and the fidelity) into `target`.
+    void CopyPrimitiveTo(int16_t mode, TPrimitive* target);
+
+private:
+    void ComputeBox();
+    void BuildLevelTable(int32_t count);
+    void ClearFacetCache();
+
+    float fFidelity = 1;
+    TFacetCache* fCache = nullptr;
+    TPointerList fDeformedCopies;
 };

@@ -300,6 +300,9 @@ protected:
     /// linked transform, with scale neutralised for object nodes. With `clearFlags`, each
     /// ancestor's subtree-invalidated flag is cleared.
     AffineMatrix GetParentChain(bool clearFlags);
+    /// The inverse of the parent chain: maps global points and directions into the parent's
+    /// frame (identity for a root).
+    AffineMatrix GetParentFromWorld();
     /// Writes the linked transform into `out` without touching the node's buffer (so that
     /// threads computing different nodes never share a buffer).
     void ComputeLinkedTransform(TTransform& out);

@@ -149,12 +149,12 @@ TEST(FileDialogName, ResolvesAgainstTheFolderShown) {
         const char* path;
     };
     const Case cases[] = {
-        {"/work/a", "b.tga", "/work/a/b.tga"}, {"/work/a", "../b.tga", "/work/b.tga"},
-        {"/work/a", "/x//y/./z", "/x/y/z"},    {"/", "..", "/"},
-        {"/work", "sub/", "/work/sub"},
+        {"/docs/a", "b.tga", "/docs/a/b.tga"}, {"/docs/a", "../b.tga", "/docs/b.tga"},
+        {"/docs/a", "/x//y/./z", "/x/y/z"},    {"/", "..", "/"},
+        {"/docs", "sub/", "/docs/sub"},
     };
     for (const Case& c : cases) EXPECT_STREQ(c.path, fd::ResolveName(c.folder, c.typed).c_str()) << c.typed;
-    EXPECT_STREQ("/work", fd::FolderOf("/work/a.tga").c_str());
+    EXPECT_STREQ("/docs", fd::FolderOf("/docs/a.tga").c_str());
     EXPECT_STREQ("/", fd::FolderOf("/a.tga").c_str());
 }
 
