@@ -213,17 +213,30 @@ void TTriangleGrid::Invalidate(int32_t flags) {
 }
 
 void TTriangleGrid::Prepare(float detail) {
-    if (fPrimitive) fPrimitive->Prepare();
+    if (!fPrimitive) return;
+    fPrimitive->Prepare();
     if (!IsMainOSThread()) detail = 0;
     if (IsBuilt() && fBuiltDetail <= detail) return;
     TCondLock lock(fLock);
     lock.LockAndTestByte(&fBuilt);
     if (IsBuilt() && fBuiltDetail <= detail) return;
-    // FIXME: the primitive's tessellation at detail / 2 comes with the primitive base; until
-    // then a primitive's grid is built empty and meshes arrive through BuildFromMesh.
-    Clear();
-    fBuiltDetail = detail / 2;
-    std::atomic_ref<uint8_t>(fBuilt).store(1, std::memory_order_release);
+    TFacetSet* set = fPrimitive->GetFacets(detail / 2);
+    try {
+        BuildFromMesh(set->Mesh(), detail / 2); // the grid keeps its own copy of the vertices
+    } catch (...) {
+        set->Release();
+        throw;
+    }
+    set->Release();
+}
+
+bool TTriangleGrid::Intersect(const RayQuery& ray, RayRange& range, RayHitRecord& hit) {
+    Prepare(ray.DetailAt(range.minimum));
+    return TFacetGrid::Intersect(ray, range, hit);
+}
+
+void TTriangleGrid::Reset() {
+    Invalidate(1);
 }
 
 void TTriangleGrid::BuildFromMesh(const MeshRecord& mesh, float builtDetail) {

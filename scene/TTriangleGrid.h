@@ -4,11 +4,11 @@
 
 #include "scene/FacetRecord.h"
 #include "scene/TFacetGrid.h"
+#include "scene/TPrimitive.h"
 
 #include <cstdint>
 
 class TCriticalSection;
-class TPrimitive;
 
 /// A triangle prepared for ray tests: its vertices (in the grid's mesh), its unit normal with
 /// the largest component made positive, the plane distance, the projection axis (1 = onto y and
@@ -35,15 +35,24 @@ bool TriangleMeetsBox(Vector3 a, Vector3 b, Vector3 c, const BBox3& box, int32_t
 /// coordinates and the derivatives of the position by u and v, of a triangle hit.
 void FinishTriangleHit(RayHitRecord& hit);
 
-class TTriangleGrid : public TFacetGrid {
+/// Also the primitive's ray accelerator: a query prepares the triangles for the detail wanted
+/// at the range's start, then walks the grid.
+class TTriangleGrid : public TFacetGrid, public TPrimitiveRayAccelerator {
 public:
     /// The grid of `primitive` (not owned; may be null for a grid given its mesh directly).
     explicit TTriangleGrid(TPrimitive* primitive);
     ~TTriangleGrid() override;
 
-    /// Makes the triangles for the detail (forced to 0 off the program's thread) unless they
-    /// are built at a detail at most the one asked for. Any thread.
+    /// Makes the triangles of the primitive's tessellation at detail / 2 (the detail forced to 0
+    /// off the main thread) unless they are built at a detail at most the one asked for. A
+    /// grid without a primitive keeps what `BuildFromMesh` gave it. Any thread.
     void Prepare(float detail);
+
+    // Ray accelerator -----------------------------------------------------------------------
+    /// `Prepare` for the detail at the range's minimum, then the grid walk.
+    bool Intersect(const RayQuery& ray, RayRange& range, RayHitRecord& hit) override;
+    /// The facets were dropped: `Invalidate` (1).
+    void Reset() override;
     /// Flag 1: the triangles must be made again (bounds stale, built detail 32767).
     void Invalidate(int32_t flags);
     /// Replaces the triangles with those of `mesh` (a copy is kept for the vertex addresses);

@@ -2,6 +2,7 @@
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/TIndexedMesh.h"
+#include "scene/TMeshPrimitive.h"
 #include "scene/tests/FacetTestSupport.h"
 #include "scene/tests/NodeTestSupport.h"
 
@@ -114,6 +115,31 @@ TEST(TTriangleGrid, ThreadsQueryingAnUnbuiltGridAtOnceFindTheSameHits) {
     for (std::thread& thread : threads) thread.join();
     for (size_t k = 0; k < found.size(); ++k) EXPECT_EQ(expected, found[k]) << "thread " << k;
     EXPECT_FALSE(shared.NeedsBuild());
+}
+
+TEST(TTriangleGrid, APrimitivesGridIsMadeFromItsTessellationOnTheFirstRayAndAgainAfterAReset) {
+    TMeshPrimitive primitive;
+    primitive.AddFacet(MakeFacet({0, 0, 1}, {2, 0, 1}, {2, 2, 1}));
+    primitive.AddFacet(MakeFacet({0, 0, 1}, {2, 2, 1}, {0, 2, 1}));
+    TTriangleGrid grid(&primitive);
+    TPrimitiveRayAccelerator& accelerator = grid;
+    EXPECT_FALSE(grid.IsBuilt());
+    RayRange range;
+    range.maximum = 100;
+    RayHitRecord hit;
+    ASSERT_TRUE(accelerator.Intersect({{1.5f, 0.5f, -1}, {0, 0, 1}}, range, hit));
+    EXPECT_FLOAT_EQ(2, hit.t);
+    EXPECT_EQ(2, grid.GetItemCount());
+    EXPECT_TRUE(grid.IsBuilt());
+
+    primitive.AddFacet(MakeFacet({0, 0, 0}, {2, 0, 0}, {2, 2, 0}));
+    primitive.DropFacets(); // the old tessellation goes
+    accelerator.Reset();
+    EXPECT_FALSE(grid.IsBuilt());
+    range.maximum = 100;
+    ASSERT_TRUE(accelerator.Intersect({{1.5f, 0.5f, -1}, {0, 0, 1}}, range, hit));
+    EXPECT_FLOAT_EQ(1, hit.t);
+    EXPECT_EQ(3, grid.GetItemCount());
 }
 
 TEST(TRayTriangle, SetChoosesTheProjectionAxisAndMakesItsNormalComponentPositive) {
