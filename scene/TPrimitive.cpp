@@ -7,6 +7,7 @@
 #include "foundation/Threads.h"
 #include "scene/DetailLevels.h"
 #include "scene/TFacetIterator.h"
+#include "scene/TTriangleGrid.h"
 
 namespace {
 
@@ -99,9 +100,8 @@ float TFacetSet::GetTolerance() {
     return fTolerance;
 }
 
-// FIXME: least form until the ray grids land: the triangle grid over the primitive's facets.
-TPrimitiveRayAccelerator* MakePrimitiveRayAccelerator(TPrimitive*) {
-    return nullptr;
+TPrimitiveRayAccelerator* MakePrimitiveRayAccelerator(TPrimitive* primitive) {
+    return new TTriangleGrid(primitive);
 }
 
 // TFacetCache --------------------------------------------------------------------------------

@@ -401,13 +401,6 @@ TEST(TPrimitive, DropFacetsReachesTheDeformedCopies) {
     primitive.GetDeformedCopies().RemoveAll();
 }
 
-TEST(TPrimitive, WithoutAnAcceleratorARayMisses) {
-    TFixedPrimitive primitive;
-    alignas(16) unsigned char query[64] = {}, range[64] = {}, hit[512] = {};
-    EXPECT_FALSE(primitive.RayHit(*reinterpret_cast<RayQuery*>(query), *reinterpret_cast<RayRange*>(range),
-                                  *reinterpret_cast<RayHitRecord*>(hit)));
-}
-
 // Threads ------------------------------------------------------------------------------------
 
 TEST(TPrimitive, EightThreadsShareOneTessellationAndOneBox) {

@@ -142,6 +142,24 @@ TEST(TTriangleGrid, APrimitivesGridIsMadeFromItsTessellationOnTheFirstRayAndAgai
     EXPECT_EQ(3, grid.GetItemCount());
 }
 
+TEST(TTriangleGrid, APrimitiveAnswersRaysThroughItsGridAndSeesNewFacetsAfterADrop) {
+    TMeshPrimitive primitive;
+    primitive.AddFacet(MakeFacet({0, 0, 1}, {2, 0, 1}, {2, 2, 1}));
+    RayRange range;
+    range.maximum = 100;
+    RayHitRecord hit;
+    ASSERT_TRUE(primitive.RayHit({{1.5f, 0.5f, -1}, {0, 0, 1}}, range, hit));
+    EXPECT_FLOAT_EQ(2, hit.t);
+    range.maximum = 100;
+    EXPECT_FALSE(primitive.RayHit({{0.5f, 1.5f, -1}, {0, 0, 1}}, range, hit)) << "beside the facet";
+
+    primitive.AddFacet(MakeFacet({0, 0, 0}, {2, 0, 0}, {2, 2, 0}));
+    primitive.DropFacets();
+    range.maximum = 100;
+    ASSERT_TRUE(primitive.RayHit({{1.5f, 0.5f, -1}, {0, 0, 1}}, range, hit));
+    EXPECT_FLOAT_EQ(1, hit.t) << "the new, nearer facet";
+}
+
 TEST(TRayTriangle, SetChoosesTheProjectionAxisAndMakesItsNormalComponentPositive) {
     struct Case {
         const char* name;
