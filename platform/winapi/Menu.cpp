@@ -243,6 +243,11 @@ void SendDrawMenuItem(Window* owner, Menu* m, const MenuItem& item, UINT action,
     Send(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
 }
 
+void DestroyAllMenus() {
+    // FreeMenu takes the menu (and the popups it owns) out of the list.
+    while (!TheMenus().all.empty()) FreeMenu(TheMenus().all.back());
+}
+
 } // namespace winapi::wm
 
 using namespace winapi;

@@ -252,6 +252,10 @@ void RepaintMenuBar(Window* w) {
     ReleaseDC(w->Handle(), dc);
 }
 
+void ResetMenuBar() {
+    TheBar() = BarState{};
+}
+
 bool HandleMenuKey(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) return false;
     BarState& state = TheBar();

@@ -726,6 +726,13 @@ uintptr_t RunMenuLoop(Loop& loop, Begin begin) {
     if (gLoop || !loop.owner) return 0;
     RegisterPopupClass();
     gLoop = &loop;
+    // A failure raised out of a window procedure must not leave the loop marked as running.
+    struct RunningMark {
+        Loop* loop;
+        ~RunningMark() {
+            if (gLoop == loop) gLoop = nullptr;
+        }
+    } running{&loop};
     loop.ownerHandle = loop.owner->Handle();
     HWND previousCapture = GetCapture();
     HWND tracker =

@@ -84,10 +84,9 @@ uint64_t NextTimerDue() {
     return due;
 }
 
+// Installed again on every use rather than once: whoever replaced the clock's source meanwhile
+// (a clock test) must not leave the queue's timers unseen by the waits.
 void InstallTimerSource() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     SetTimerDueSource(NextTimerDue);
 }
 
@@ -505,18 +504,13 @@ using namespace winapi::wm;
 namespace winapi::wm {
 
 void ResetMessages() {
+    // Everything goes back to its start, but the registered message names: their numbers may be
+    // kept by whoever registered them.
     Queue& q = TheQueue();
-    q.posted.clear();
-    q.input.clear();
-    q.quit = false;
-    q.timers.clear();
-    q.hooks.clear();
-    std::fill(std::begin(q.keys), std::end(q.keys), 0);
-    std::fill(std::begin(q.async), std::end(q.async), 0);
-    std::fill(std::begin(q.toggles), std::end(q.toggles), 0);
-    q.focus = q.active = q.lastActive = q.capture = q.clickWindow = nullptr;
-    q.lastKey = Input{};
-    q.sessionEnded = false;
+    Vector<String> registered = std::move(q.registered);
+    q = Queue{};
+    q.registered = std::move(registered);
+    InstallTimerSource();
 }
 
 } // namespace winapi::wm

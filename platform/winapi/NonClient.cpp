@@ -2,9 +2,9 @@
 // in the classic look), the moving and sizing loops, the caption buttons and what the default
 // window procedure does with system commands and system keys.
 #include "platform/winapi/detail/NonClient.h"
-#include "platform/winapi/detail/Controls.h"
 #include "platform/winapi/ResourceTable.h"
 #include "platform/winapi/VirtualScreen.h"
+#include "platform/winapi/detail/Controls.h"
 #include "platform/winapi/detail/Menu.h"
 
 #include <algorithm>
@@ -830,6 +830,10 @@ bool DefNonClient(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         return true;
     }
     return false;
+}
+
+void ResetMenuKeys() {
+    gAltAlone = gF10Alone = false;
 }
 
 } // namespace winapi::wm

@@ -1309,6 +1309,10 @@ void ResetWindowManager() {
         }
     }
     TheWindows().defaultPlaces = 0;
+    DestroyAllMenus();
+    ResetMenuBar();
+    ResetMenuKeys();
+    ResetCursor();
     ResetMessages();
 }
 

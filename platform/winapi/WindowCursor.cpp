@@ -221,6 +221,13 @@ void ForgetCaret(Window* w) {
     if (TheCaret().window == w->Handle()) DestroyCaret();
 }
 
+void ResetCursor() {
+    Cursors& all = TheCursors();
+    all.current = nullptr;
+    all.showCount = 0;
+    ShowCurrent();
+}
+
 } // namespace winapi::wm
 
 using namespace winapi;

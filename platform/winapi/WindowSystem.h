@@ -16,8 +16,11 @@ ATOM RegisterSystemClass(const WNDCLASS& windowClass);
 /// it; false when none was waiting.
 bool PumpOneMessage();
 
-/// Destroys every window, empties the queue, forgets the timers, hooks, key states and the
-/// classes registered by instances (the system classes stay). For tests.
+/// Puts the window manager back to its start, for tests: destroys every window and menu,
+/// empties the queue, forgets the timers, hooks, key and menu-key states, focus, capture,
+/// activation, the cursor and its show count, and the classes registered by instances (the
+/// system classes and the registered message names stay); the queue's timers drive the clock's
+/// waits again.
 void ResetWindowManager();
 
 /// Whether the run ended: the screen closed, every top-level window agreed and got

@@ -34,6 +34,11 @@ void RemoveMaximizedChildItems(Window* frame, Window* child);
 /// The window is being destroyed: forgets its menu bar state and destroys its system menu.
 void ForgetMenus(Window* w);
 
+/// For the window manager's reset: destroys every menu left alive, and forgets the bar's
+/// highlight and the Alt key that went down alone.
+void DestroyAllMenus();
+void ResetMenuBar();
+
 // ---------------------------------------------------------------------------------------------
 // Shared among the menu files (Menu.cpp, MenuBar.cpp, MenuLoop.cpp, SystemMenu.cpp).
 

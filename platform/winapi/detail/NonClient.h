@@ -42,6 +42,8 @@ Box MinimizedPlace(Window* w);
 /// DefWindowProc's non-client, system-command and keyboard handling; false for messages it
 /// leaves to the rest of DefWindowProc.
 bool DefNonClient(Window* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+/// For the window manager's reset: forgets that Alt or F10 went down alone.
+void ResetMenuKeys();
 
 // MDI (Mdi.cpp)
 /// Registers the system class "MDICLIENT" once.

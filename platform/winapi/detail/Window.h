@@ -114,6 +114,8 @@ void ResetMessages();
 void BlinkCaret();
 /// Destroys the caret when it belongs to `w`.
 void ForgetCaret(Window* w);
+/// No cursor set and a show count of 0, as at the start (the window manager's reset).
+void ResetCursor();
 /// Activation of a top-level window, as on a click (WA_CLICKACTIVE) or a call.
 void Activate(Window* w, WPARAM how);
 

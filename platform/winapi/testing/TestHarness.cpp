@@ -12,7 +12,8 @@
 namespace winapi::testing {
 namespace {
 
-uint64_t gStep = 10;
+constexpr uint64_t kDefaultStep = 10;
+uint64_t gStep = kDefaultStep;
 uint64_t gScriptTime = 0;
 uint8_t gButtons = 0;
 bool gShiftHeld = false;
@@ -54,17 +55,30 @@ void PostKey(uint8_t virtualKey, bool down) {
 
 } // namespace
 
-VirtualClockScope::VirtualClockScope(uint64_t start) {
-    ClearRawEvents();
-    UseVirtualClock(start);
+namespace {
+
+// The scripting state as at the start: no key or button held, the first step and the window
+// manager's pump.
+void ResetScripting(uint64_t start) {
+    gStep = kDefaultStep;
     gScriptTime = start;
     gButtons = 0;
     gShiftHeld = false;
+    gPumpOne = PumpOneMessage;
+}
+
+} // namespace
+
+VirtualClockScope::VirtualClockScope(uint64_t start) {
+    ClearRawEvents();
+    UseVirtualClock(start);
+    ResetScripting(start);
 }
 
 VirtualClockScope::~VirtualClockScope() {
     ClearRawEvents();
     UseSystemClock();
+    ResetScripting(0);
 }
 
 void SetInputStep(uint64_t milliseconds) {

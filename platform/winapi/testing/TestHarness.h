@@ -10,7 +10,9 @@
 
 namespace winapi::testing {
 
-/// Switches to the virtual clock at `start` (and clears the raw queue) for its lifetime.
+/// Switches to the virtual clock at `start` (and clears the raw queue) for its lifetime. The
+/// scripting state starts afresh with it and again after it: no key or button held, the step
+/// of 10 ms and the window manager's pump, whatever a test set meanwhile.
 class VirtualClockScope {
 public:
     explicit VirtualClockScope(uint64_t start = 0);

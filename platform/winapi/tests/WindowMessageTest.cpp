@@ -102,6 +102,18 @@ TEST_F(WindowTest, GetMessageRunsTheClockToTheNextTimer) {
     EXPECT_FALSE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
+TEST_F(WindowTest, TimersDriveTheWaitsAgainAfterTheClocksTimerSourceWasReplaced) {
+    HWND w = Popup(0, 0, 50, 50);
+    Drain();
+    winapi::SetTimerDueSource(nullptr); // as a clock test leaves it
+    uint64_t start = winapi::Now();
+    SetTimer(w, 6, 40, nullptr);
+    MSG m;
+    ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
+    EXPECT_EQ(WM_TIMER, m.message);
+    EXPECT_EQ(start + 40, winapi::Now());
+}
+
 TEST_F(WindowTest, TimerProcedureIsCalledByDispatch) {
     static int calls;
     calls = 0;

@@ -32,6 +32,19 @@ TEST_F(WindowTest, CreationParameterReachesNcCreateBeforeCreate) {
     EXPECT_STREQ("title", text);
 }
 
+TEST_F(WindowTest, ResetDestroysMenusAndForgetsTheCursorLeftBehind) {
+    HMENU bar = CreateMenu();
+    HMENU popup = CreatePopupMenu();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    ShowCursor(FALSE);
+    winapi::ResetWindowManager();
+    EXPECT_FALSE(IsMenu(bar));
+    EXPECT_FALSE(IsMenu(popup));
+    EXPECT_EQ(nullptr, GetCursor());
+    EXPECT_EQ(1, ShowCursor(TRUE)) << "the show count starts at 0 again";
+    ShowCursor(FALSE);
+}
+
 TEST_F(WindowTest, CreateAnsweringMinusOneDestroysTheWindow) {
     Answer() = [](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
         if (m != WM_CREATE) return false;

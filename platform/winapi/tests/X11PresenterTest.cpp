@@ -58,8 +58,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {xvfb,         "-displayfd", "3",   "-screen", "0",
-                              "640x480x24", "-nolisten",  "tcp", nullptr};
+        // -noreset: the server would otherwise reset when a test's last client goes, and
+        // refuse the next test's connection while it does.
+        const char* argv[] = {xvfb,         "-displayfd", "3",   "-screen",  "0",
+                              "640x480x24", "-nolisten",  "tcp", "-noreset", nullptr};
         int spawned = posix_spawn(&fPid, xvfb, &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);

@@ -4,6 +4,7 @@
 
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/WinApi.h"
+#include "platform/winapi/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,25 @@ TEST(TestHarness, RunUntilIdleDeliversEveryScriptedEventAtItsTime) {
     ASSERT_EQ(3u, delivered.size());
     EXPECT_EQ(20u, winapi::Now());
     EXPECT_EQ(0u, winapi::RawEventCount());
+}
+
+TEST(TestHarness, ClockScopeStartsTheScriptingAfreshWhateverTheLastTestSet) {
+    std::vector<RawEvent> taken;
+    gDelivered = &taken;
+    {
+        winapi::testing::VirtualClockScope clock(0);
+        winapi::testing::SetInputStep(500);
+        winapi::testing::SetMessagePump(&TakeOne);
+        winapi::testing::Press(1, 1); // left down, held over
+    }
+    winapi::testing::VirtualClockScope clock(0);
+    winapi::testing::KeyDown(VK_SPACE);
+    winapi::testing::MoveTo(3, 4);
+    EXPECT_EQ((std::vector<std::string>{"0 key 0x20 down", "10 mouse move 0 (3, 4) held 0"}), QueuedEvents());
+    winapi::testing::RunUntilIdle();
+    EXPECT_TRUE(taken.empty()) << "the window manager's pump took the events";
+    EXPECT_EQ(0u, winapi::RawEventCount());
+    winapi::ResetWindowManager(); // the space bar stays down in the key state otherwise
 }
 
 } // namespace
