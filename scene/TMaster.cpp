@@ -145,6 +145,18 @@ void TMaster::CopyTo(int16_t, TMaster*) {
     Failure(-3, kAbstractMasterMessage);
 }
 
+TMaster* TMaster::FinishClone(TMaster* copy, int16_t mode) {
+    TFailureFrame frame;
+    try {
+        CopyTo(mode, copy);
+        frame.Remove();
+    } catch (const TFailure& failure) { // the half-made copy goes
+        copy->Release();
+        Failure(failure.Number(), failure.Message());
+    }
+    return copy;
+}
+
 TPluginDataComponent* TMaster::GetDataComponent() {
     return nullptr;
 }

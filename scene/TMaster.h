@@ -159,6 +159,10 @@ public:
     static int16_t GetShadingParameterIndex();
 
 protected:
+    /// The end of every `Clone`: copies this master into `copy` (a new master of the same
+    /// class) with `CopyTo` and answers it; on a failure the half-made copy is released and
+    /// the failure raised again.
+    TMaster* FinishClone(TMaster* copy, int16_t mode);
     /// Readers of subclasses call this when they had to correct a value they read.
     void SetReadRepaired() { fReadRepaired = 1; }
 

@@ -204,16 +204,7 @@ void TMeshPrimitive::WriteTokens(TStream& stream) {
 // Master and primitive -----------------------------------------------------------------------
 
 TMaster* TMeshPrimitive::Clone(int16_t mode) {
-    auto* clone = new TMeshPrimitive;
-    TFailureFrame frame;
-    try {
-        CopyTo(mode, clone);
-        frame.Remove();
-    } catch (const TFailure& failure) { // the half-made clone goes
-        clone->Release();
-        Failure(failure.Number(), failure.Message());
-    }
-    return clone;
+    return FinishClone(new TMeshPrimitive, mode);
 }
 
 void TMeshPrimitive::CopyTo(int16_t mode, TMaster* target) {

@@ -19,16 +19,7 @@ void TPatchListPrimitive::ReleasePatches() {
 }
 
 TMaster* TPatchListPrimitive::Clone(int16_t mode) {
-    auto* clone = new TPatchListPrimitive(fFirst, fSecond);
-    TFailureFrame frame;
-    try {
-        CopyTo(mode, clone);
-        frame.Remove();
-    } catch (const TFailure& failure) { // the half-made clone goes
-        clone->Release();
-        Failure(failure.Number(), failure.Message());
-    }
-    return clone;
+    return FinishClone(new TPatchListPrimitive(fFirst, fSecond), mode);
 }
 
 void TPatchListPrimitive::CopyTo(int16_t mode, TMaster* target) {
