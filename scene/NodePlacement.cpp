@@ -288,39 +288,27 @@ void TSceneNode::ResetTransform() {
 }
 
 void TSceneNode::SetPosition(Vector3 position) {
-    TTransform changed(*GetTransform());
-    changed.SetPosition(position);
-    SetTransform(changed);
+    EditTransform([&](TTransform& changed) { changed.SetPosition(position); });
 }
 
 void TSceneNode::SetHotPoint(Vector3 hotPoint) {
-    TTransform changed(*GetTransform());
-    changed.SetHotPoint(hotPoint);
-    SetTransform(changed);
+    EditTransform([&](TTransform& changed) { changed.SetHotPoint(hotPoint); });
 }
 
 void TSceneNode::SetMatrix(const Matrix3& matrix) {
-    TTransform changed(*GetTransform());
-    changed.SetMatrix(matrix);
-    SetTransform(changed);
+    EditTransform([&](TTransform& changed) { changed.SetMatrix(matrix); });
 }
 
 void TSceneNode::SetScale(float scale) {
-    TTransform changed(*GetTransform());
-    changed.SetScale(scale);
-    SetTransform(changed);
+    EditTransform([&](TTransform& changed) { changed.SetScale(scale); });
 }
 
 void TSceneNode::SetAxisScale(Vector3 axisScale) {
-    TTransform changed(*GetTransform());
-    changed.SetAxisScale(axisScale);
-    SetTransform(changed);
+    EditTransform([&](TTransform& changed) { changed.SetAxisScale(axisScale); });
 }
 
 void TSceneNode::AlignToAxes() {
-    TTransform changed(*GetTransform());
-    changed.AlignToAxes();
-    SetTransform(changed);
+    EditTransform([&](TTransform& changed) { changed.AlignToAxes(); });
 }
 
 void TSceneNode::CenterHotPoint() {

@@ -343,6 +343,12 @@ protected:
     uint32_t fChangeFlags = 0;
 
 private:
+    /// Applies `edit` to a copy of the transform and sets the result (`SetTransform`).
+    template <class Edit> void EditTransform(Edit edit) {
+        TTransform changed(*GetTransform());
+        edit(changed);
+        SetTransform(changed);
+    }
     void BuildDeformationChain();
     void FreeDeformationChain();
     void BuildInstanceList();
