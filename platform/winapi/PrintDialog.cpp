@@ -185,7 +185,8 @@ INT_PTR PrintDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-void BuildPrintTemplate(dlg::TemplateWriter& t) {
+/// The printer group at the top of both dialogs: the printer list and where it prints.
+void AddPrinterGroup(dlg::TemplateWriter& t) {
     using namespace dlg;
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
     t.Item(kChild | BS_GROUPBOX, 6, 4, 220, 40, -1, kButtonOrdinal, "Printer");
@@ -193,6 +194,12 @@ void BuildPrintTemplate(dlg::TemplateWriter& t) {
     t.Item(kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 44, 16, 140, 80, PD_ID_PRINTERS,
            kComboBoxOrdinal, "");
     t.Item(kChild, 12, 32, 200, 9, kWhereId, kStaticOrdinal, "");
+}
+
+void BuildPrintTemplate(dlg::TemplateWriter& t) {
+    using namespace dlg;
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+    AddPrinterGroup(t);
     t.Item(kChild | BS_GROUPBOX, 6, 48, 120, 60, -1, kButtonOrdinal, "Print range");
     t.Item(kChild | WS_TABSTOP | WS_GROUP | BS_RADIOBUTTON, 12, 60, 60, 10, PD_ID_ALL, kButtonOrdinal,
            "&All");
@@ -214,11 +221,7 @@ void BuildPrintTemplate(dlg::TemplateWriter& t) {
 void BuildSetupTemplate(dlg::TemplateWriter& t) {
     using namespace dlg;
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-    t.Item(kChild | BS_GROUPBOX, 6, 4, 220, 40, -1, kButtonOrdinal, "Printer");
-    t.Item(kChild, 12, 18, 30, 9, -1, kStaticOrdinal, "&Name:");
-    t.Item(kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 44, 16, 140, 80, PD_ID_PRINTERS,
-           kComboBoxOrdinal, "");
-    t.Item(kChild, 12, 32, 200, 9, kWhereId, kStaticOrdinal, "");
+    AddPrinterGroup(t);
     t.Item(kChild | BS_GROUPBOX, 6, 48, 120, 40, -1, kButtonOrdinal, "Paper");
     t.Item(kChild, 12, 62, 24, 9, -1, kStaticOrdinal, "Si&ze:");
     t.Item(kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 40, 60, 80, 60, PD_ID_PAPER, kComboBoxOrdinal,
