@@ -4,6 +4,7 @@
 // points of its extent, so that about three quarters of them hit.
 #include "scene/TIndexedMesh.h"
 #include "scene/TTriangleGrid.h"
+#include "scene/tests/RayTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,32 +19,6 @@
 
 namespace {
 
-/// A unit sphere of `bands` latitude bands and 2 x bands segments: 4 bands^2 - 4 bands triangles.
-MeshRecord MakeBenchSphere(int bands) {
-    const int segments = 2 * bands;
-    auto vertexAt = [&](int band, int segment) {
-        const float theta = std::numbers::pi_v<float> * static_cast<float>(band) / static_cast<float>(bands);
-        const float phi =
-            2 * std::numbers::pi_v<float> * static_cast<float>(segment) / static_cast<float>(segments);
-        const Vector3 p{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
-        return FacetVertex{p,
-                           p,
-                           {static_cast<float>(segment) / static_cast<float>(segments),
-                            static_cast<float>(band) / static_cast<float>(bands)}};
-    };
-    TIndexedMesh builder;
-    for (int band = 0; band < bands; ++band)
-        for (int segment = 0; segment < segments; ++segment) {
-            const FacetVertex a = vertexAt(band, segment), b = vertexAt(band + 1, segment),
-                              c = vertexAt(band + 1, segment + 1), d = vertexAt(band, segment + 1);
-            if (band != bands - 1) builder.BufferFacet(FacetRecord{{a, b, c}});
-            if (band != 0) builder.BufferFacet(FacetRecord{{a, c, d}});
-        }
-    MeshRecord mesh;
-    builder.GetMesh(mesh);
-    return mesh;
-}
-
 /// The grid of each size, built once (cells included) before any thread queries it.
 TTriangleGrid& GridFor(int bands) {
     static std::mutex lock;
@@ -52,7 +27,7 @@ TTriangleGrid& GridFor(int bands) {
     std::unique_ptr<TTriangleGrid>& grid = grids[bands];
     if (!grid) {
         grid = std::make_unique<TTriangleGrid>(nullptr);
-        MeshRecord mesh = MakeBenchSphere(bands);
+        MeshRecord mesh = MakeSphereMesh(bands, 2 * bands);
         grid->BuildFromMesh(mesh, 0);
         FreeMeshRecord(mesh);
         RayQuery ray{{0, 0, -5}, {0, 0, 1}};

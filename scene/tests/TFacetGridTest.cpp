@@ -1,5 +1,7 @@
 #include "scene/TFacetGrid.h"
 
+#include "scene/tests/RayTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,21 +24,8 @@ public:
         BBox3 box;
         std::memcpy(&box, item, sizeof box);
         float entry = -1e30f, exit = 1e30f;
-        const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-        const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-        const float lo[3] = {box.minimum.x, box.minimum.y, box.minimum.z};
-        const float hi[3] = {box.maximum.x, box.maximum.y, box.maximum.z};
-        for (int a = 0; a < 3; ++a) {
-            if (d[a] == 0) {
-                if (o[a] < lo[a] || o[a] > hi[a]) return false;
-                continue;
-            }
-            float n = (lo[a] - o[a]) / d[a], f = (hi[a] - o[a]) / d[a];
-            if (n > f) std::swap(n, f);
-            entry = std::fmax(entry, n);
-            exit = std::fmin(exit, f);
-        }
-        if (entry > exit || entry < range.minimum || entry > range.maximum) return false;
+        if (!ClipRayToBox(ray, box, entry, exit) || entry < range.minimum || entry > range.maximum)
+            return false;
         hit.t = entry;
         hit.point = box.minimum; // identifies the box
         return true;

@@ -3,6 +3,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/TGroupNode.h"
 #include "scene/tests/NodeTestSupport.h"
+#include "scene/tests/RayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,7 @@ protected:
         BBox3 box;
         node->GetBoundingBox(box, 0);
         float entry = range.minimum, exit = range.maximum;
-        const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-        const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-        const float lo[3] = {box.minimum.x, box.minimum.y, box.minimum.z};
-        const float hi[3] = {box.maximum.x, box.maximum.y, box.maximum.z};
-        for (int a = 0; a < 3; ++a) {
-            if (d[a] == 0) {
-                if (o[a] < lo[a] || o[a] > hi[a]) return false;
-                continue;
-            }
-            float n = (lo[a] - o[a]) / d[a], f = (hi[a] - o[a]) / d[a];
-            if (n > f) std::swap(n, f);
-            entry = std::max(entry, n);
-            exit = std::min(exit, f);
-        }
-        if (entry > exit) return false;
+        if (!ClipRayToBox(ray, box, entry, exit)) return false;
         hit.t = entry;
         return true;
     }

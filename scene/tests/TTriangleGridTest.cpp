@@ -5,6 +5,7 @@
 #include "scene/TMeshPrimitive.h"
 #include "scene/tests/FacetTestSupport.h"
 #include "scene/tests/NodeTestSupport.h"
+#include "scene/tests/RayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,33 +18,6 @@ namespace {
 
 FacetVertex AtPoint(Vector3 position) {
     return {position, {0, 0, 1}, {0, 0}};
-}
-
-/// A unit sphere of `bands` latitude bands and `segments` longitude segments (one triangle
-/// per segment at each pole band, two elsewhere), normals outwards, texture coordinates by
-/// segment and band.
-MeshRecord MakeSphereMesh(int bands, int segments) {
-    auto vertexAt = [&](int band, int segment) {
-        const float theta = std::numbers::pi_v<float> * static_cast<float>(band) / static_cast<float>(bands);
-        const float phi =
-            2 * std::numbers::pi_v<float> * static_cast<float>(segment) / static_cast<float>(segments);
-        const Vector3 p{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
-        return FacetVertex{p,
-                           p,
-                           {static_cast<float>(segment) / static_cast<float>(segments),
-                            static_cast<float>(band) / static_cast<float>(bands)}};
-    };
-    TIndexedMesh builder;
-    for (int band = 0; band < bands; ++band)
-        for (int segment = 0; segment < segments; ++segment) {
-            const FacetVertex a = vertexAt(band, segment), b = vertexAt(band + 1, segment),
-                              c = vertexAt(band + 1, segment + 1), d = vertexAt(band, segment + 1);
-            if (band != bands - 1) builder.BufferFacet(FacetRecord{{a, b, c}});
-            if (band != 0) builder.BufferFacet(FacetRecord{{a, c, d}});
-        }
-    MeshRecord mesh;
-    builder.GetMesh(mesh);
-    return mesh;
 }
 
 // The grid walk must find exactly what testing every triangle finds, for rays in +z and -z.
