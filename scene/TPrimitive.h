@@ -19,6 +19,7 @@
 
 class TCriticalSection;
 class TPrimitive;
+class TSceneNode;
 struct RayQuery;
 struct RayRange;
 struct RayHitRecord;
@@ -181,6 +182,9 @@ public:
     float GetFidelity() const { return fFidelity; }
     /// The deformed copies made for instances (`TPrimitive*`, each holding a reference).
     TPointerList& GetDeformedCopies() { return fDeformedCopies; }
+    /// Takes `node` off the users of every deformed copy; a copy left without users leaves the
+    /// list and is released.
+    void ReleaseDeformedCopies(TSceneNode* node);
     /// The cache (for inspection).
     const TFacetCache& GetFacetCache() const { return *fCache; }
 

@@ -47,3 +47,8 @@ void TScene::Changed(uint32_t message) {
 void TScene::AttachTimeManager(TAnimatableComponent* component) {
     if (GetAnimation()) component->SetAnimationTime(GetTimeManager());
 }
+
+TMaster* TScene::FindMaster(const TString&) {
+    // FIXME: least form until scenes are built: a scene has no master list.
+    return nullptr;
+}

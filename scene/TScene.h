@@ -6,6 +6,7 @@
 // subtrees and a current time; no master list, cameras, lights, render list or time manager.
 #pragma once
 
+#include "foundation/TString.h"
 #include "scene/TMaster.h"
 
 #include <cstdint>
@@ -28,6 +29,9 @@ public:
     void AttachTimeManager(TAnimatableComponent* component);
     /// The scene's time manager; none in this form.
     TTimeManager* GetTimeManager() const { return nullptr; }
+
+    /// The master named `name` (case-sensitive); null when none (always in this form).
+    TMaster* FindMaster(const TString& name);
 
     /// The root of the scene's tree, or null.
     TSceneNode* GetTreeRoot() const { return fTreeRoot; }

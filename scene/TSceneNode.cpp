@@ -9,6 +9,7 @@
 #include "scene/ParameterName.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
+#include "scene/TLegacyPlacement.h"
 #include "scene/TLinkComponent.h"
 #include "scene/TOwningComponentList.h"
 #include "scene/TRayGrid.h"
@@ -75,8 +76,19 @@ TSceneNode::~TSceneNode() {
     if (fDataComponents) fDataComponents->DeletingDestructor(1);
     delete fFreedoms;
     delete fUndeformedBox;
+    delete fLegacyPlacement;
     DisposeCriticalSection(fLock);
     DisposeCriticalSection(fChainLock);
+}
+
+TLegacyPlacement& TSceneNode::MakeLegacyPlacement() {
+    if (!fLegacyPlacement) fLegacyPlacement = new TLegacyPlacement;
+    return *fLegacyPlacement;
+}
+
+void TSceneNode::FreeLegacyPlacement() {
+    delete fLegacyPlacement;
+    fLegacyPlacement = nullptr;
 }
 
 // Tree item -----------------------------------------------------------------------------------

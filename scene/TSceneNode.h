@@ -27,6 +27,7 @@ class TCriticalSection;
 class TDataComponentList;
 class TDeformerComponent;
 class TLinkComponent;
+struct TLegacyPlacement;
 class TPluginDataComponent;
 class TRayGrid;
 class TScene;
@@ -295,6 +296,14 @@ public:
 
     TNodeCache& GetCache() { return *fCache; }
 
+    // Old-form placement (while a file is read or written) ----------------------------------
+    /// The node's record, or null.
+    TLegacyPlacement* GetLegacyPlacement() const { return fLegacyPlacement; }
+    /// The record, made with its defaults when the node has none.
+    TLegacyPlacement& MakeLegacyPlacement();
+    /// Frees the record (nothing when there is none).
+    void FreeLegacyPlacement();
+
 protected:
     /// The node's global matrix chain of its ancestors (identity for a root): each ancestor's
     /// linked transform, with scale neutralised for object nodes. With `clearFlags`, each
@@ -341,6 +350,7 @@ protected:
     IUnknown* fExtensionInterface = nullptr;
     uint8_t fMotionPathShown = 0;
     uint32_t fChangeFlags = 0;
+    TLegacyPlacement* fLegacyPlacement = nullptr;
 
 private:
     /// Applies `edit` to a copy of the transform and sets the result (`SetTransform`).
