@@ -6,6 +6,8 @@
 #include "foundation/Threads.h"
 #include "scene/NodePlacement.h"
 #include "scene/TObjectNode.h"
+#include "scene/TPrimitive.h"
+#include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 
 #include <atomic>
@@ -20,18 +22,26 @@ inline float RayGridAxis(Vector3 v, int axis) {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
+/// Lets the primitive's ray accelerator forget what it built; it is built again on the next ray.
+void ReleasePrimitiveRayData(TPrimitive* primitive) {
+    TPrimitiveRayAccelerator* accelerator =
+        __atomic_load_n(&primitive->GetFacetCache().rayAccelerator, __ATOMIC_ACQUIRE);
+    if (accelerator) accelerator->Reset();
+}
+
 } // namespace
 
 bool NodeRayHit(TSceneNode* node, const RayQuery& ray, RayRange& range, RayHitRecord& hit) {
     switch (node->GetKind()) {
-    case kObjectNodeKind:
-        if (static_cast<TObjectNode*>(node)->GetSubtype() == kSceneInstanceSubtype) {
+    case kObjectNodeKind: {
+        auto* object = static_cast<TObjectNode*>(node);
+        if (object->GetSubtype() == kSceneInstanceSubtype) {
             Failure(-1);
             return false;
         }
-        // FIXME: object nodes do not know their master yet; the primitive's own ray test (over
-        // its triangle grid) answers here once they do.
-        return false;
+        auto* primitive = dynamic_cast<TPrimitive*>(object->GetDeformedMaster());
+        return primitive && primitive->RayHit(ray, range, hit);
+    }
     case kGroupNodeKind:
         return node->RayHit(0, ray, range, hit);
     default:
@@ -126,10 +136,9 @@ void TRayGrid::Invalidate() {
     std::atomic_ref<uint8_t>(fBuilt).store(0, std::memory_order_release);
 }
 
-bool TRayGrid::ItemHasOwnShading(TObjectNode*) {
-    // FIXME: object nodes do not know their master yet; the master's HasOwnShading answers here
-    // once they do.
-    return false;
+bool TRayGrid::ItemHasOwnShading(TObjectNode* node) {
+    TMaster* master = node->GetMaster();
+    return master && master->HasOwnShading();
 }
 
 bool TRayGrid::HitNode(TSceneNode* node, const RayQuery& ray, RayRange& range, RayHitRecord& hit) {
@@ -139,9 +148,16 @@ bool TRayGrid::HitNode(TSceneNode* node, const RayQuery& ray, RayRange& range, R
 void TRayGrid::Clear() {
     for (int32_t i = 1; i <= GetItemCount(); ++i) {
         TSceneNode* node = reinterpret_cast<RayGridItem*>(GetItem(i))->node;
-        if (node->GetKind() == kGroupNodeKind) node->ReleaseCaches();
-        // FIXME: an object node's primitive releases its ray data here once object nodes know
-        // their master (a scene master raises -1).
+        if (node->GetKind() == kGroupNodeKind) {
+            node->ReleaseCaches();
+        } else if (node->GetKind() == kObjectNodeKind) {
+            TMaster* geometry = static_cast<TObjectNode*>(node)->GetCurrentGeometry();
+            if (geometry && geometry->IsSceneMaster()) {
+                if (TSceneNode* root = static_cast<TScene*>(geometry)->GetTreeRoot()) root->ReleaseCaches();
+                Failure(-1);
+            }
+            if (auto* primitive = dynamic_cast<TPrimitive*>(geometry)) ReleasePrimitiveRayData(primitive);
+        }
     }
     TFacetGrid::Clear();
     std::atomic_ref<uint8_t>(fBuilt).store(0, std::memory_order_release);

@@ -2,6 +2,7 @@
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/TGroupNode.h"
+#include "scene/TMeshPrimitive.h"
 #include "scene/tests/NodeTestSupport.h"
 #include "scene/tests/RayTestSupport.h"
 
@@ -179,6 +180,40 @@ TEST(NodeRayHit, ASceneInstanceFailsAndAnEmptyGroupMisses) {
     auto* group = NewGroupNode();
     EXPECT_FALSE(NodeRayHit(group, {{0, 0, 0}, {1, 0, 0}}, range, hit));
     DisposeTree(group);
+}
+
+TEST(NodeRayHit, APrimitiveInstanceAnswersWithItsMastersFacetsThroughTheGrid) {
+    auto* wall = new TMeshPrimitive; // two triangles covering -2..2 in y and z at x = 0
+    const FacetVertex corners[4] = {{{0, -2, -2}, {-1, 0, 0}, {0, 0}},
+                                    {{0, 2, -2}, {-1, 0, 0}, {1, 0}},
+                                    {{0, 2, 2}, {-1, 0, 0}, {1, 1}},
+                                    {{0, -2, 2}, {-1, 0, 0}, {0, 1}}};
+    wall->AddFacet(FacetRecord{{corners[0], corners[1], corners[2]}});
+    wall->AddFacet(FacetRecord{{corners[0], corners[2], corners[3]}});
+    auto* root = NewGroupNode();
+    auto* instance = NewPrimitiveInstance();
+    instance->SetMaster(wall);
+    instance->SetPosition({5, 0, 0});
+    TTreeItem::InsertChild(root, instance);
+
+    RayRange range = OpenRange();
+    RayHitRecord hit;
+    ASSERT_TRUE(NodeRayHit(instance, {{-5, 0.5f, 0.5f}, {1, 0, 0}}, range, hit)) << "in the node's frame";
+    EXPECT_NEAR(5, hit.t, 1e-4f);
+
+    TRayGrid grid(root);
+    for (const char* pass : {"built", "gathered again"}) {
+        SCOPED_TRACE(pass);
+        range = OpenRange();
+        ASSERT_TRUE(grid.Intersect({{0, 0.5f, 0.5f}, {1, 0, 0}}, range, hit));
+        EXPECT_NEAR(5, hit.t, 1e-3f);
+        range = OpenRange();
+        EXPECT_FALSE(grid.Intersect({{0, 3, 0.5f}, {1, 0, 0}}, range, hit)) << "beside the wall";
+        grid.Invalidate(); // the next build clears the items, letting the mesh's ray data go
+    }
+    grid.Clear();
+    DisposeTree(root);
+    wall->Release();
 }
 
 TEST(TransformedBoxMeetsBox, KeepsACellCrossedByATurnedBoxAndDropsOneBesideIt) {
