@@ -211,6 +211,19 @@ void* TObjectNode::GetShading(bool flag) {
     return own;
 }
 
+void TObjectNode::ApplyShadingContext(void* request) {
+    if (fShadingBelowStale)
+        for (TSceneNode* ancestor = GetParentNode(); ancestor; ancestor = ancestor->GetParentNode())
+            if (ancestor->GetKind() == kGroupNodeKind) static_cast<TBoundedNode*>(ancestor)->GetShading();
+    if (fShadingContext) {
+        fShadingContext->ApplyShadingContext(request);
+        return;
+    }
+    // FIXME: the cached shading record, or the node's element shading the request at its surface
+    // point (periodic UV coordinates brought into range first), once the shading engine's records
+    // and painted shapes are built.
+}
+
 void TObjectNode::ComputeShadingSummary(TShadingSummary& summary) {
     // NOTE: the summary's flags keep their defaults here (flag 0, cacheable, set): the 255 that
     // an object node's summary starts from is its channel flags byte, which the shading element

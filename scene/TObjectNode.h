@@ -106,6 +106,9 @@ public:
     /// element; otherwise the node's.
     void* GetShading(bool flag) override;
     using TBoundedNode::GetShading;
+    /// Refreshes the group ancestors' shading when the shading below is stale; then the shading
+    /// context answers when one is set.
+    void ApplyShadingContext(void* request) override;
     /// The master's element fills the summary first, then the bounded node's behaviour.
     void ComputeShadingSummary(TShadingSummary& summary) override;
     /// The base behaviour; a node without master but with a recorded master name takes the

@@ -2,6 +2,7 @@
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
+#include "scene/TDeformerComponent.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLegacyPlacement.h"
 #include "scene/TMeshPrimitive.h"
@@ -399,7 +400,54 @@ TEST(TPrimitiveInstance, ForEachFacetHandsOutTheMastersFacets) {
     EXPECT_TRUE(node.IsGeometryPrepared());
     node.SetPosition({1, 2, 3});
     EXPECT_FALSE(node.IsGeometryPrepared()) << "moving the node forgets the prepared geometry";
+    node.GetDeformedMaster();
+    EXPECT_EQ(0, node.Message(0));
+    EXPECT_FALSE(node.IsGeometryPrepared()) << "a message from the master forgets it too";
     node.SetMaster(nullptr);
+    mesh->Release();
+}
+
+TEST(TObjectNode, ADeformedNodeWithoutAMasterFailsToPrepareAndTriesAgainLater) {
+    TPrimitiveInstance node;
+    node.SetDeformer(new TDeformerComponent);
+    BBox3 box;
+    node.GetBoundingBox(box, 0);
+    EXPECT_TRUE(box.IsEmpty());
+    EXPECT_FAILURE(node.GetDeformedMaster(), -1);
+    EXPECT_FALSE(node.IsGeometryPrepared());
+    EXPECT_FAILURE(node.GetDeformedMaster(), -1);
+}
+
+TEST(TObjectNode, ShadingIsTheMastersWhenAskedOrWhenItIsTheOnlyUserWithoutItsOwn) {
+    TMeshPrimitive* mesh = NewTriangleMaster("Shaded");
+    mesh->CreateDefaultShading();
+    auto* masterShading = static_cast<TAnimatableComponent*>(mesh->GetShading());
+    TPrimitiveInstance withOwn;
+    withOwn.SetMaster(mesh);
+    EXPECT_EQ(withOwn.GetShading(), withOwn.GetShading(false)) << "its own element";
+    EXPECT_EQ(masterShading, withOwn.GetShading(true));
+    withOwn.SetMaster(nullptr);
+
+    TSceneInstance lone, other; // scene instances have no element of their own
+    lone.SetMaster(mesh);
+    EXPECT_EQ(masterShading, lone.GetShading(false)) << "the master's only user";
+    other.SetMaster(mesh);
+    EXPECT_EQ(nullptr, lone.GetShading(false)) << "a shared master keeps its element";
+    lone.SetMaster(nullptr);
+    other.SetMaster(nullptr);
+    mesh->Release();
+}
+
+TEST(TObjectNode, SetSceneTellsTheMasterItsScene) {
+    TScene scene;
+    TMeshPrimitive* mesh = NewTriangleMaster("Placed");
+    {
+        TPrimitiveInstance node;
+        node.SetMaster(mesh);
+        node.CallSetScene(&scene);
+        EXPECT_EQ(&scene, node.GetScene());
+        EXPECT_EQ(&scene, mesh->GetScene());
+    }
     mesh->Release();
 }
 
