@@ -15,6 +15,8 @@ bool gAnimationDataRead = false;
 
 constexpr int16_t kFamilyNamesList = 9340;
 
+} // namespace
+
 /// The stream's extension interface with one reference, or null.
 // FIXME: a stream that has none gets a `TStreamInterface` attached to it once the extension
 // interfaces exist; until then only streams that answer the id themselves reach the animation.
@@ -23,8 +25,6 @@ IUnknown* GetStreamExtension(TStream& stream) {
     if (stream.QueryInterface(IID_ITokenStream, &object) != S_OK) return nullptr;
     return static_cast<IUnknown*>(object);
 }
-
-} // namespace
 
 TAnimatableComponent::TAnimatableComponent() : fLock(NewCriticalSection()) {}
 

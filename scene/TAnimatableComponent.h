@@ -213,6 +213,9 @@ private:
 void ClearAnimationDataRead();
 bool WasAnimationDataRead();
 
+/// The stream's token stream interface (`IID_ITokenStream`) with one reference, or null.
+IUnknown* GetStreamExtension(TStream& stream);
+
 /// Registers family 'anim': display name string 2 of list 9340, no function table, no
 /// instance factory, default 'void'. Only extension modules supply its components.
 void RegisterAnimFamily(TComponentRegistry& registry);

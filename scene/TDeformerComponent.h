@@ -1,30 +1,66 @@
 // scene/TDeformerComponent.h - deformers: components of family 'defo' that bend the geometry
 // below a scene node, and the built-in affine deformer of the deformation chain.
 //
-// FIXME: least form until deformers are built: a deformer keeps the box it is given and can be
-// cloned; the affine deformer keeps its matrix. Nothing deforms points yet.
+// A deformer maps points of the node's undeformed space into deformed space; normals, boxes and
+// whole facet meshes follow from the point mapping. The affine deformer is exact: p maps to
+// M.p + t.
+//
+// FIXME: the plug-in side is a least form until the deformer plug-ins are built: the deformer
+// interface of the plug-in object is not taken, so a plug-in deformer maps every point to itself
+// and `SetDeformerBox` tells the plug-in nothing; `DeformFacets` deforms every vertex of every
+// facet without the adaptive subdivision (no facet is split).
 #pragma once
 
 #include "foundation/Matrix.h"
 #include "scene/BBox.h"
+#include "scene/FacetRecord.h"
 #include "scene/TPluginDataComponent.h"
 
 constexpr OSType kDeformerFamily = 'defo';
 
 class TDeformerComponent : public TPluginDataComponent {
 public:
+    /// Shared parameters; box (0, 0, 0)-(0, 0, 0), size 1.
     TDeformerComponent();
 
-    /// The node's bounding box, as the deformer last heard it.
+    /// The node's bounding box: kept, and the size becomes its largest extent.
     void SetDeformerBox(const BBox3& box);
     const BBox3& GetDeformerBox() const { return fBox; }
+    /// The largest extent of the last box given; 1 when none was.
+    float GetSize() const { return fSize; }
 
-    /// A new deformer of the same class copied from this one in copy mode `mode`, with its box.
+    // Deformer operations, in their slot order ----------------------------------------------
+    /// A new deformer of the same class: `CopyParameters` (this, mode, new), box and size.
     TPluginDataComponent* CloneWithMode(int16_t mode) override;
+    /// The box of the deformed box into `out`.
+    virtual void DeformBox(const BBox3& box, BBox3& out);
+    /// The deformed point and the unit normal of the deformed surface there: two unit tangents
+    /// perpendicular to `normal`, offset by size/128 from the point and deformed, give the new
+    /// normal as the normalised cross product of the two deformed offsets.
+    virtual void DeformPointAndNormal(Vector3 point, Vector3& outPoint, Vector3 normal, Vector3& outNormal);
+    /// The deformed point.
+    virtual void DeformPoint(Vector3 point, Vector3& out);
+    /// Whether the deformer is affine, with the inverse of its mapping into `inverse`: only a
+    /// component of type 'part' is (the identity).
+    virtual bool GetInverseAffine(AffineMatrix& inverse);
+    /// Whether `other` deforms alike: equal components (`TExternalComponent::IsEqual`).
+    virtual bool IsSameDeformer(TDeformerComponent* other);
+    /// The tolerance to tessellate the undeformed geometry at for `value`: `value` itself.
+    virtual float DeformTolerance(float value);
+    /// Fills `out` (an empty record; the caller owns the result) with the facets of `in`
+    /// deformed, every vertex through `DeformPointAndNormal` (texture coordinates and UV space
+    /// kept). A tolerance of exactly 0 raises -1.
+    virtual void DeformFacets(float tolerance, const MeshRecord& in, MeshRecord& out);
+
     void DeletingDestructor(uint32_t flags) override;
 
 protected:
+    /// The end of every `CloneWithMode`: the parameters, box and size copied into `copy`.
+    void CopyDeformerTo(int16_t mode, TDeformerComponent* copy);
+
+private:
     BBox3 fBox{{0, 0, 0}, {0, 0, 0}};
+    float fSize = 1;
 };
 
 /// The deformer of one affine step: p maps to M.p + t.
@@ -34,12 +70,25 @@ public:
 
     const AffineMatrix& GetAffine() const { return fAffine; }
 
+    /// Also copies the matrix.
     TPluginDataComponent* CloneWithMode(int16_t mode) override;
+    /// The box of the eight deformed corners.
+    void DeformBox(const BBox3& box, BBox3& out) override;
+    /// M.p + t; the normal is the normalised cross product of two tangents perpendicular to
+    /// it, each mapped by M (so a mirroring M turns it over).
+    void DeformPointAndNormal(Vector3 point, Vector3& outPoint, Vector3 normal, Vector3& outNormal) override;
+    /// M.p + t.
+    void DeformPoint(Vector3 point, Vector3& out) override;
+    /// The inverse of M and t; false (identity, no translation) when M is singular.
+    bool GetInverseAffine(AffineMatrix& inverse) override;
+    /// `other` has no plug-in object and is an affine deformer of exactly the same matrix and
+    /// translation.
+    bool IsSameDeformer(TDeformerComponent* other) override;
     void DeletingDestructor(uint32_t flags) override;
 
 private:
     AffineMatrix fAffine;
 };
 
-/// A new affine deformer of `matrix` and `translation`.
+/// A new affine deformer of `matrix` and `translation`, with one reference.
 TAffineDeformer* NewAffineDeformer(const Matrix3& matrix, Vector3 translation);

@@ -98,27 +98,40 @@ private:
     std::string fName;
 };
 
+// The server of one suite. A machine without Xvfb skips the suite; an installed Xvfb that does
+// not start fails it.
+struct SuiteServer {
+    void Start() {
+        server = new XvfbServer;
+        started = server->Start(error);
+    }
+    void Stop() {
+        server->Stop();
+        delete server;
+        server = nullptr;
+    }
+    bool Installed() const { return *TESSERA_XVFB_PATH != 0; }
+
+    XvfbServer* server = nullptr;
+    bool started = false;
+    std::string error;
+};
+
 uint32_t PatternPixel(int x, int y) {
     return uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x ^ y) & 0xFF);
 }
 
 class X11Presenter : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        sServer = new XvfbServer;
-        sStarted = sServer->Start(sError);
-    }
-    static void TearDownTestSuite() {
-        sServer->Stop();
-        delete sServer;
-        sServer = nullptr;
-    }
+    static void SetUpTestSuite() { sSuite.Start(); }
+    static void TearDownTestSuite() { sSuite.Stop(); }
     void SetUp() override {
-        ASSERT_TRUE(sStarted) << sError;
+        if (!sSuite.Installed()) GTEST_SKIP() << sSuite.error;
+        ASSERT_TRUE(sSuite.started) << sSuite.error;
         winapi::InitScreen(kWidth, kHeight);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) winapi::ScreenPixels()[y * kWidth + x] = PatternPixel(x, y);
-        fPresenter = winapi::X11Presenter::Open(sServer->name().c_str());
+        fPresenter = winapi::X11Presenter::Open(sSuite.server->name().c_str());
         ASSERT_NE(nullptr, fPresenter);
         winapi::SetScreenPresenter(fPresenter);
         winapi::SetInputSource(fPresenter);
@@ -165,16 +178,12 @@ protected:
         winapi::ClearRawEvents();
     }
 
-    static XvfbServer* sServer;
-    static bool sStarted;
-    static std::string sError;
+    static SuiteServer sSuite;
     winapi::X11Presenter* fPresenter = nullptr;
     Display* fDisplay = nullptr;
 };
 
-XvfbServer* X11Presenter::sServer = nullptr;
-bool X11Presenter::sStarted = false;
-std::string X11Presenter::sError;
+SuiteServer X11Presenter::sSuite;
 
 TEST_F(X11Presenter, PatternAppearsPixelIdenticalInTheWindow) {
     std::vector<uint32_t> pixels = WindowPixels();
@@ -360,19 +369,13 @@ std::string ReadClipboardAs(const std::string& displayName, const char* target) 
 // Windows on the virtual screen shown by a presenter on a private Xvfb server.
 class X11PresenterWithWindows : public windowtest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        sServer = new XvfbServer;
-        sStarted = sServer->Start(sError);
-    }
-    static void TearDownTestSuite() {
-        sServer->Stop();
-        delete sServer;
-        sServer = nullptr;
-    }
+    static void SetUpTestSuite() { sSuite.Start(); }
+    static void TearDownTestSuite() { sSuite.Stop(); }
     void SetUp() override {
         WindowTest::SetUp();
-        if (!sStarted) GTEST_SKIP() << "no X server: " << sError;
-        fPresenter = winapi::X11Presenter::Open(sServer->name().c_str());
+        if (!sSuite.Installed()) GTEST_SKIP() << sSuite.error;
+        ASSERT_TRUE(sSuite.started) << sSuite.error;
+        fPresenter = winapi::X11Presenter::Open(sSuite.server->name().c_str());
         ASSERT_NE(nullptr, fPresenter);
         fDisplay = static_cast<Display*>(fPresenter->XDisplay());
         XSync(fDisplay, False);
@@ -392,18 +395,14 @@ protected:
         while (!done) fPresenter->WaitForInput(20);
         other.join();
     }
-    static const std::string& DisplayName() { return sServer->name(); }
+    static const std::string& DisplayName() { return sSuite.server->name(); }
 
-    static XvfbServer* sServer;
-    static bool sStarted;
-    static std::string sError;
+    static SuiteServer sSuite;
     winapi::X11Presenter* fPresenter = nullptr;
     Display* fDisplay = nullptr;
 };
 
-XvfbServer* X11PresenterWithWindows::sServer = nullptr;
-bool X11PresenterWithWindows::sStarted = false;
-std::string X11PresenterWithWindows::sError;
+SuiteServer X11PresenterWithWindows::sSuite;
 
 // The clipboard -------------------------------------------------------------------------------
 
