@@ -395,7 +395,12 @@ void TObjectNode::PrepareGeometry() {}
 // Master ---------------------------------------------------------------------------------------
 
 void TObjectNode::SetMaster(TMaster* master) {
-    if (fMaster) fMaster->RemoveInstance(this);
+    if (fMaster) {
+        fMaster->RemoveInstance(this);
+        // The node's deformed copy stays with the old master's cache otherwise, and that master
+        // could never be destroyed.
+        if (auto* primitive = dynamic_cast<TPrimitive*>(fMaster)) primitive->ReleaseDeformedCopies(this);
+    }
     fMaster = nullptr;
     ForgetDeformedMaster();
     if (!master) return;

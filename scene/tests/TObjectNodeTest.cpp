@@ -418,6 +418,25 @@ TEST(TObjectNode, ADeformedNodeWithoutAMasterFailsToPrepareAndTriesAgainLater) {
     EXPECT_FAILURE(node.GetDeformedMaster(), -1);
 }
 
+TEST(TPrimitiveInstance, DeformedNodesShareTheMastersCopyUntilTheyGo) {
+    TMeshPrimitive* mesh = NewTriangleMaster("Bent");
+    {
+        TPrimitiveInstance first, second, plain;
+        for (TPrimitiveInstance* node : {&first, &second, &plain}) node->SetMaster(mesh);
+        first.SetDeformer(new TDeformerComponent);
+        second.SetDeformer(new TDeformerComponent);
+        EXPECT_EQ(mesh, plain.GetDeformedMaster()) << "an undeformed node uses the master";
+        TMaster* copy = first.GetDeformedMaster();
+        EXPECT_NE(mesh, copy);
+        EXPECT_EQ(copy, second.GetDeformedMaster()) << "equal deformations share one copy";
+        EXPECT_EQ(1, mesh->GetDeformedCopies().Count());
+        second.SetMaster(nullptr);
+        EXPECT_EQ(1, mesh->GetDeformedCopies().Count());
+    }
+    EXPECT_EQ(0, mesh->GetDeformedCopies().Count()) << "the last user lets the copy go";
+    mesh->Release();
+}
+
 TEST(TObjectNode, ShadingIsTheMastersWhenAskedOrWhenItIsTheOnlyUserWithoutItsOwn) {
     TMeshPrimitive* mesh = NewTriangleMaster("Shaded");
     mesh->CreateDefaultShading();
