@@ -55,6 +55,23 @@ private:
     uint32_t fMask;
 };
 
+/// A feature component without a plug-in that remembers the mode it was cloned in.
+class StubFeature final : public TPluginDataComponent {
+public:
+    TPluginDataComponent* CloneWithMode(int16_t mode) override {
+        auto* copy = new StubFeature;
+        copy->clonedInMode = mode;
+        return copy;
+    }
+    void DeletingDestructor(uint32_t flags) override {
+        if (flags & 1)
+            delete this;
+        else
+            this->~StubFeature();
+    }
+    int clonedInMode = -1;
+};
+
 TEST(TextureSizeForQuality, ChoosesTheNearerPowerOfTwoBetween2And128) {
     struct Case {
         int32_t size, quality, expected;
@@ -154,6 +171,28 @@ TEST(TObjectNode, CopyingWithAMasterMapCopiesEachMasterOnce) {
     copiedMaster->Release();
     DisposeTree(root);
     mesh->Release();
+}
+
+TEST(TObjectNode, FeaturesAreHeldByTheNodeAndClonedIntoCopies) {
+    auto* reflection = new StubFeature;
+    auto* node = NewPrimitiveInstance();
+    node->SetReflectionFeature(reflection);
+    EXPECT_EQ(reflection, node->GetReflectionFeature());
+    EXPECT_EQ(nullptr, node->GetRefractionFeature());
+    EXPECT_EQ(3u, reflection->AddRef()) << "the node holds its own reference";
+    reflection->Release();
+
+    auto* copy = static_cast<TObjectNode*>(node->Clone(2, nullptr));
+    auto* cloned = dynamic_cast<StubFeature*>(copy->GetReflectionFeature());
+    ASSERT_NE(nullptr, cloned);
+    EXPECT_NE(reflection, cloned);
+    EXPECT_EQ(2, cloned->clonedInMode);
+    EXPECT_EQ(nullptr, copy->GetRefractionFeature());
+    copy->Dispose(nullptr);
+
+    node->SetReflectionFeature(nullptr);
+    EXPECT_EQ(0u, reflection->Release()) << "removing the feature releases the node's reference";
+    node->Dispose(nullptr);
 }
 
 TEST(TObjectNode, DisposeListsTheMasterOnlyWhenNoNodeUsesItAndOnlyOnce) {
