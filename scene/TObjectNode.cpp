@@ -18,6 +18,7 @@
 #include "scene/TScene.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 int16_t TObjectNodeParameters::reflection = 0;
@@ -298,6 +299,7 @@ void TObjectNode::ApplyShadingOperation(void*, void*) {
 
 bool TObjectNode::RemoveRecord(int32_t index) {
     if (index < 0) Failure(-1);
+    if (index >= fRecords.Count()) return false;
     auto* record = static_cast<TNodeRecord*>(fRecords.At(index + 1));
     if (!record) return false;
     ReleaseRecordImages(*record);
@@ -307,13 +309,15 @@ bool TObjectNode::RemoveRecord(int32_t index) {
 }
 
 TNodeRecord* TObjectNode::GetRecordAt(int32_t index) const {
-    return index < 0 ? nullptr : static_cast<TNodeRecord*>(fRecords.At(index + 1));
+    return index < 0 || index >= fRecords.Count() ? nullptr
+                                                  : static_cast<TNodeRecord*>(fRecords.At(index + 1));
 }
 
 void TObjectNode::GetRecord(TNodeRecord& request, TStoredImage* images[8]) {
     for (int i = 0; i < 8; ++i) images[i] = nullptr;
     const int32_t index = request.clientIndex;
-    if (index < 0) return;
+    // The largest index would need a list longer than a list can count.
+    if (index < 0 || index == INT32_MAX) return;
     auto* record = static_cast<TNodeRecord*>(fRecords.At(index + 1));
     if (!record) {
         if (fRecords.Count() == 0) {

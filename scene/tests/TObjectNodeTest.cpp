@@ -286,6 +286,7 @@ TEST(TObjectNode, RemoveRecordAnswersWhetherARecordWasThere) {
     EXPECT_FAILURE(node.RemoveRecord(-1), -1);
     EXPECT_FALSE(node.RemoveRecord(0)) << "an empty entry";
     EXPECT_FALSE(node.RemoveRecord(7)) << "beyond the list";
+    EXPECT_FALSE(node.RemoveRecord(INT32_MAX));
     EXPECT_TRUE(node.RemoveRecord(1));
     EXPECT_EQ(nullptr, node.GetRecordAt(1));
     EXPECT_FALSE(node.RemoveRecord(1));
@@ -557,6 +558,32 @@ TEST(TSceneInstance, ConvertToTreeHandsOverThePlacedTreeAndReleasesTheScene) {
     EXPECT_EQ(nullptr, box->GetScene());
     ExpectVectorNear({1, 5, 0}, tree->GetPosition());
     DisposeTree(tree);
+}
+
+TEST(TSceneInstance, KeepsTheInstancedTreeInItsOwnSceneAndInvalidatesItWithItself) {
+    TScene outer, instanced;
+    auto* inner = NewGroupNode();
+    auto* box = new BoxObject;
+    TTreeItem::InsertChild(inner, box);
+    instanced.SetTreeRoot(inner);
+    {
+        TSceneInstance instance;
+        instance.SetInstancedScene(&instanced);
+        instance.CallSetScene(&outer);
+        EXPECT_EQ(&outer, instance.GetScene());
+        EXPECT_EQ(&instanced, inner->GetScene());
+        EXPECT_EQ(&instanced, box->GetScene());
+
+        EXPECT_FLOAT_EQ(0, box->GetGlobalMatrix().translation.x);
+        TTransform moved(*box->GetLocalTransform());
+        moved.SetPosition({2, 0, 0});
+        box->AssignLocalTransform(moved); // no invalidation of its own
+        EXPECT_FLOAT_EQ(0, box->GetGlobalMatrix().translation.x) << "the kept matrix";
+        instance.InvalidateTransform();
+        EXPECT_FLOAT_EQ(2, box->GetGlobalMatrix().translation.x) << "the instance reached the tree";
+    }
+    instanced.SetTreeRoot(nullptr);
+    DisposeTree(inner);
 }
 
 TEST(ObjectNodeFilters, AcceptVisibleNodesOfTheirSubtype) {
