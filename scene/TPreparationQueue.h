@@ -49,7 +49,8 @@ public:
     /// Nothing before the cooperative threads are set up: the records wait.
     void StartPreparationThread();
     /// The thread's body: prepares the oldest pending record until none is left or memory runs
-    /// short.
+    /// short. A record whose preparation fails gets its failed byte and leaves the list, so that
+    /// the records behind it still get their turn.
     void PreparationThreadMain();
 
     /// The cooperative thread's id; 0 when none was started or it has ended.
