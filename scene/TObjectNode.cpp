@@ -302,9 +302,18 @@ bool TObjectNode::RemoveRecord(int32_t index) {
     if (index >= fRecords.Count()) return false;
     auto* record = static_cast<TNodeRecord*>(fRecords.At(index + 1));
     if (!record) return false;
+    // The queue must not keep a record that is deleted: the node's work leaves it, and the
+    // node's other records that this cancels are queued again.
+    const bool queued = record->state == kRecordQueued || GetPreparationQueue().GetCurrentRecord() == record;
+    if (queued) GetPreparationQueue().RemoveNode(this);
     ReleaseRecordImages(*record);
     delete record;
     fRecords.SetAt(index + 1, nullptr);
+    if (queued)
+        for (int32_t i = 1; i <= fRecords.Count(); ++i) {
+            auto* other = static_cast<TNodeRecord*>(fRecords.At(i));
+            if (other && other->state == kRecordCancelled) RecomputeRecord(*other, false);
+        }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "scene/TLegacyPlacement.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TPaintShapeList.h"
+#include "scene/TPreparationQueue.h"
 #include "scene/TScene.h"
 #include "scene/tests/NodeTestSupport.h"
 
@@ -292,6 +293,35 @@ TEST(TObjectNode, RemoveRecordAnswersWhetherARecordWasThere) {
     EXPECT_FALSE(node.RemoveRecord(1));
 }
 
+TEST(TObjectNode, RemovingAQueuedRecordTakesItOutOfTheQueueAndKeepsTheOthersQueued) {
+    TPreparationQueue& queue = GetPreparationQueue(); // no cooperative threads: records wait
+    const int32_t before = queue.CountPending();
+    auto pendingFor = [&](TObjectNode* node) {
+        std::vector<int32_t> clients;
+        for (int32_t i = 1; i <= queue.CountPending(); ++i)
+            if (queue.GetPendingRecord(i)->node == node)
+                clients.push_back(queue.GetPendingRecord(i)->clientIndex);
+        return clients;
+    };
+    {
+        TPrimitiveInstance node;
+        TNodeRecord request;
+        request.background = 1;
+        request.channelMask = 0x01;
+        TStoredImage* images[8];
+        for (int32_t client : {0, 1}) {
+            request.clientIndex = client;
+            node.GetRecord(request, images);
+            EXPECT_EQ(kRecordQueued, node.GetRecordAt(client)->state);
+        }
+        EXPECT_EQ(2u, pendingFor(&node).size());
+        EXPECT_TRUE(node.RemoveRecord(0));
+        EXPECT_EQ(std::vector<int32_t>{1}, pendingFor(&node));
+        EXPECT_EQ(kRecordQueued, node.GetRecordAt(1)->state);
+    }
+    EXPECT_EQ(before, queue.CountPending()) << "a destroyed node leaves nothing queued";
+}
+
 TEST(TObjectNode, ARequestForAnExcludedChannelEndsNotApplicableAndTellsTheClient) {
     struct Case {
         const char* name;
@@ -303,7 +333,7 @@ TEST(TObjectNode, ARequestForAnExcludedChannelEndsNotApplicableAndTellsTheClient
     const Case cases[] = {
         {"background, excluded", 1, 0x04, kRecordNotApplicable, 1},
         {"waiting client, excluded", 0, 0x04, kRecordNotApplicable, 1},
-        {"waiting client, other channel", 0, 0x10, kRecordReady, 0},
+        {"waiting client, other channel", 0, 0x10, kRecordReady, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,6 +373,7 @@ TEST(TObjectNode, InvalidatingRecordsPostsAndRequeueingRecomputesEveryRecord) {
         node.GetRecord(request, images);
         ASSERT_EQ(kRecordReady, node.GetRecordAt(client)->state);
     }
+    recorder.messages.clear();
     node.InvalidateRecords(0, true);
     EXPECT_EQ(1, recorder.Count(ChangeMessage::kPreparedRecordsInvalidated));
     EXPECT_EQ(kRecordReady, node.GetRecordAt(0)->state) << "a single index recomputes nothing";
