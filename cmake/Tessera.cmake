@@ -4,8 +4,11 @@
 #       A static library of the folder's own *.cpp files (and *.S), public headers
 #       included as "<folder>/<Header>.h" from the source root.
 #   tessera_tests(<name> [DEPENDS <targets>...])
-#       <name>_tests from <folder>/tests/*.cpp, linked with <name> and the test main;
-#       every TEST becomes one CTest test.
+#       <name>_tests from <folder>/tests/*.cpp, linked with <name> and the test main, run by
+#       tessera_gtest.
+#   tessera_gtest(<target> [SHARDS <n>] [WORKING_DIRECTORY <dir>])
+#       Runs a GoogleTest program as <n> CTest tests <target>.0 ... (default 8), each a shard
+#       of its TESTs run in one process.
 #   tessera_benchmark(<name> SOURCES <files>... [DEPENDS <targets>...])
 #       A Google Benchmark program under bench/.
 #   tessera_fuzzer(<name> SOURCES <files>... [DEPENDS <targets>...])
@@ -72,11 +75,27 @@ function(tessera_tests name)
   # Test files keep their helpers in anonymous namespaces under short names: no unity builds.
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                         UNITY_BUILD OFF)
-  gtest_discover_tests(${name}_tests
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       DISCOVERY_MODE PRE_TEST
-                       DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  tessera_gtest(${name}_tests)
+endfunction()
+
+# A process per TEST spent most of the test time starting sanitizer-built programs (about a
+# second each, against milliseconds for most tests): shards run many TESTs in one process and
+# still spread a program over the cores. GoogleTest picks a shard's TESTs from
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX. To run one TEST: <program> --gtest_filter=<name>.
+function(tessera_gtest target)
+  cmake_parse_arguments(ARG "" "SHARDS;WORKING_DIRECTORY" "" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 8)
+  endif()
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${target}.${index} COMMAND ${target} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+    set_tests_properties(${target}.${index} PROPERTIES TIMEOUT 900
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 function(tessera_benchmark name)
