@@ -10,6 +10,8 @@
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
+#include "scene/TPluginDataComponent.h"
+#include "scene/TRenderingEffects.h"
 #include "scene/TSceneNode.h"
 #include "scene/TTimeManager.h"
 #include "scene/TTransform.h"
@@ -136,15 +138,17 @@ void TScene::BindSharedServices() {
         return;
     }
     fTimeManager = NewTimeManager();
-    // FIXME: a top-level scene makes its rendering effects and its render session once both
-    // exist.
+    fEffects = new TRenderingEffects;
+    fEffects->SetOwnerScene(this);
+    // FIXME: a top-level scene makes its render session once render sessions exist.
     fSettingsScene = this;
 }
 
 void TScene::ReleaseSharedServices() {
     if (!GetScene()) {
         if (fTimeManager) fTimeManager->Release();
-        // FIXME: destroy the render session and the rendering effects once both exist.
+        if (fEffects) fEffects->Release();
+        // FIXME: destroy the render session once render sessions exist.
     }
     fTimeManager = nullptr;
     fEffects = nullptr;
@@ -629,4 +633,53 @@ void TScene::SetWindowLayout(TWindowLayout* layout) {
     if (fWindowLayout && fWindowLayout != layout && gWindowLayoutDisposer)
         gWindowLayoutDisposer(fWindowLayout);
     fWindowLayout = layout;
+}
+
+// Rendering effects -----------------------------------------------------------------------------
+
+TPluginDataComponent* TScene::GetAtmosphere() {
+    return fEffects ? fEffects->GetAtmosphere() : nullptr;
+}
+
+TPluginDataComponent* TScene::GetBackground() {
+    return fEffects ? fEffects->GetBackground() : nullptr;
+}
+
+TPluginDataComponent* TScene::GetBackdrop() {
+    return fEffects ? fEffects->GetBackdrop() : nullptr;
+}
+
+TPluginDataComponent* TScene::GetAmbient() {
+    return fEffects ? fEffects->GetAmbient() : nullptr;
+}
+
+TDataComponentList* TScene::GetDataComponents() {
+    return fEffects ? fEffects->GetDataComponents() : nullptr;
+}
+
+namespace {
+
+/// Hands `component` to one slot of `effects`, then gives up the caller's reference.
+void HandOverEffect(TRenderingEffects* effects, void (TRenderingEffects::*set)(TPluginDataComponent*),
+                    TPluginDataComponent* component) {
+    if (effects) (effects->*set)(component);
+    if (component) component->Release();
+}
+
+} // namespace
+
+void TScene::SetAtmosphere(TPluginDataComponent* component) {
+    HandOverEffect(fEffects, &TRenderingEffects::SetAtmosphere, component);
+}
+
+void TScene::SetBackground(TPluginDataComponent* component) {
+    HandOverEffect(fEffects, &TRenderingEffects::SetBackground, component);
+}
+
+void TScene::SetBackdrop(TPluginDataComponent* component) {
+    HandOverEffect(fEffects, &TRenderingEffects::SetBackdrop, component);
+}
+
+void TScene::SetAmbient(TPluginDataComponent* component) {
+    HandOverEffect(fEffects, &TRenderingEffects::SetAmbient, component);
 }

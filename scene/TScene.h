@@ -19,9 +19,11 @@
 
 class TCameraPosition;
 class TCriticalSection;
+class TDataComponentList;
 class TGroupNode;
 class TMasterMap;
 class TObjectNode;
+class TPluginDataComponent;
 class TRenderingEffects;
 class TRenderList;
 class TRenderSession;
@@ -220,6 +222,19 @@ public:
     void SetDocumentKind(int16_t kind) { fDocumentKind = kind; }
     bool IsReading() const { return fReading != 0; }
     uint8_t GetCopyFlag() const { return fCopyFlag; }
+
+    // Rendering effects (the owner's for a nested scene) --------------------------------------
+    TPluginDataComponent* GetAtmosphere();
+    TPluginDataComponent* GetBackground();
+    TPluginDataComponent* GetBackdrop();
+    TPluginDataComponent* GetAmbient();
+    TDataComponentList* GetDataComponents();
+    /// Each hands `component` to the effects (which keep their own reference), then releases the
+    /// caller's reference.
+    void SetAtmosphere(TPluginDataComponent* component);
+    void SetBackground(TPluginDataComponent* component);
+    void SetBackdrop(TPluginDataComponent* component);
+    void SetAmbient(TPluginDataComponent* component);
 
     // Time (SceneTime.cpp) ---------------------------------------------------------------------
     /// The time manager's current time in ticks (1800 a second).

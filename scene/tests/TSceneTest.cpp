@@ -4,9 +4,11 @@
 #include "scene/NewMaster.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
+#include "scene/TRenderingEffects.h"
 #include "scene/TTimeManager.h"
 #include "scene/TTransform.h"
 #include "scene/tests/AnimationTestSupport.h"
+#include "scene/tests/EffectsTestSupport.h"
 #include "scene/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -414,6 +416,37 @@ TEST(TScene, ANestedSceneBorrowsTheOwnersServicesAndLeavesThemIntact) {
     EXPECT_NE(owner.GetTimeManager(), leaving->GetTimeManager()) << "on its own again, with its own manager";
     EXPECT_EQ(leaving, leaving->GetSettingsScene());
     leaving->Release();
+}
+
+TEST(TScene, EffectsAreHandedOverAndTheCallersReferenceReleased) {
+    effects_test::EffectsEnvironment environment(anim_test::AnimationEnvironment::Engine::None);
+    struct Slot {
+        OSType family, id;
+        void (TScene::*set)(TPluginDataComponent*);
+        TPluginDataComponent* (TScene::*get)();
+    };
+    const Slot slots[] = {{'atmo', 'fog ', &TScene::SetAtmosphere, &TScene::GetAtmosphere},
+                          {'back', 'colo', &TScene::SetBackground, &TScene::GetBackground},
+                          {'drop', 'pict', &TScene::SetBackdrop, &TScene::GetBackdrop},
+                          {'ambi', 'ambx', &TScene::SetAmbient, &TScene::GetAmbient}};
+    TScene scene;
+    ASSERT_NE(nullptr, scene.GetEffects());
+    EXPECT_EQ(&scene, scene.GetEffects()->GetOwnerScene());
+    for (const Slot& s : slots) {
+        TPluginDataComponent* component = environment.New(s.family, s.id);
+        component->AddRef(); // the test's own, to watch the count
+        (scene.*s.set)(component);
+        EXPECT_EQ(1, effects_test::ReferencesOf(component)) << "the caller's reference went";
+        ASSERT_NE(nullptr, (scene.*s.get)());
+        EXPECT_EQ(s.id, (scene.*s.get)()->GetType());
+        component->Release();
+    }
+
+    auto* nested = new TScene;
+    nested->SetScene(&scene);
+    EXPECT_EQ(scene.GetEffects(), nested->GetEffects()) << "a nested scene uses its owner's";
+    nested->Release();
+    EXPECT_NE(nullptr, scene.GetAtmosphere());
 }
 
 // Services ----------------------------------------------------------------------------------------
