@@ -253,6 +253,56 @@ TEST(TScene, SubtreesEnteringAndLeavingTheTreeKeepTheListsUpToDate) {
     DisposeTree(group);
 }
 
+/// Notes how many object nodes the scene lists whenever a node's entry is delivered.
+class EntryWatcher final : public KChangeBroadcastTarget {
+public:
+    explicit EntryWatcher(TScene& scene) : fScene(scene), fPrevious(SetChangeBroadcastTarget(this)) {}
+    ~EntryWatcher() { SetChangeBroadcastTarget(fPrevious); }
+    void Broadcast(TScene*, uint32_t message, void*, WindowRefresh) override {
+        if (message == ChangeMessage::kNodeEntered) countsSeen.push_back(fScene.GetObjectCount());
+    }
+    void RefreshSelectionWindows(WindowRefresh) override {}
+    std::vector<int32_t> countsSeen;
+
+private:
+    TScene& fScene;
+    KChangeBroadcastTarget* fPrevious;
+};
+
+TEST(TScene, EntriesAreDeliveredOnlyOnceTheWholeSubtreeIsRegistered) {
+    TScene scene;
+    TGroupNode* root = GiveRoot(scene);
+    TGroupNode* group = NewGroupNode();
+    TTreeItem::InsertChild(group, new KindNode(kPrimitiveInstanceSubtype));
+    TTreeItem::InsertChild(group, new KindNode(kPrimitiveInstanceSubtype));
+    EntryWatcher watcher(scene);
+    TTreeItem::InsertChild(root, group);
+    EXPECT_EQ((std::vector<int32_t>{2, 2, 2}), watcher.countsSeen);
+}
+
+int gReleasedLists = 0;
+
+TEST(TScene, RenderDataIsDroppedEvenForASubtreeOutsideTheTree) {
+    int standIn = 0;
+    static TRenderList* list = nullptr;
+    list = reinterpret_cast<TRenderList*>(&standIn);
+    gReleasedLists = 0;
+    const TRenderListHooks previous =
+        SetRenderListHooks({[](TScene*) { return list; }, [](TRenderList*) { ++gReleasedLists; }});
+    {
+        TScene scene;
+        GiveRoot(scene);
+        TGroupNode* loose = NewGroupNode();
+        loose->SetScene(&scene);
+        scene.GetRenderList();
+        TTreeItem::InsertChild(loose, new KindNode(kPrimitiveInstanceSubtype));
+        EXPECT_EQ(0, scene.GetObjectCount());
+        EXPECT_EQ(1, gReleasedLists);
+        DisposeTree(loose);
+    }
+    SetRenderListHooks(previous);
+}
+
 TEST(TScene, DetachingAnObjectRenumbersTheOthers) {
     TScene scene;
     TGroupNode* root = GiveRoot(scene);
