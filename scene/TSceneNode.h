@@ -222,6 +222,7 @@ public:
     uint8_t GetCopyFlag() const { return fCopyFlag; }
     void SetCopyFlag(uint8_t flag) { fCopyFlag = flag; }
     uint32_t GetChangeFlags() const { return fChangeFlags; }
+    void SetChangeFlags(uint32_t flags) { fChangeFlags = flags; }
     /// Copies this node into `target`: animation, transform, link, deformer, flags, behaviour and
     /// data lists (cloned in `mode`), then name and copy flag; nothing when `target` is this.
     /// Subclasses copy their own fields after the base's.

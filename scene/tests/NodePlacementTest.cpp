@@ -61,8 +61,7 @@ TEST(TInstanceIterator, ReturnsVisibleShownObjectsAndEntersSceneInstances) {
         ExpectVectorNear({1, 10, 0}, found[1].origin);
     }
 
-    DisposeTree(root);
-    DisposeTree(otherRoot);
+    DisposeTree(root); // the instanced scene disposes its own tree
 }
 
 TEST(TSceneNode, InstanceListCannotBeRebuiltWhileAnExtensionHoldsIt) {

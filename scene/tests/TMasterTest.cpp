@@ -478,6 +478,7 @@ TEST(TMaster, AnimationFollowsTheSceneItJoins) {
     AnimationEnvironment environment(AnimationEnvironment::Engine::Installed);
     TScene animated, still;
     animated.EnableAnimation(true);
+    still.EnableAnimation(false); // a new scene has animation on
     TCountingMaster master;
     master.SetScene(&animated);
     EXPECT_EQ(&animated, master.GetScene());

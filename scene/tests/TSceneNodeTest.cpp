@@ -6,6 +6,7 @@
 #include "scene/TDeformerComponent.h"
 #include "scene/TGroupNode.h"
 #include "scene/TScene.h"
+#include "scene/tests/TimeTestSupport.h"
 #include "scene/UniqueIds.h"
 #include "scene/tests/NodeTestSupport.h"
 
@@ -204,8 +205,7 @@ TEST(TSceneNode, InsertionMovesTheSubtreeIntoTheParentsScene) {
 
     TTreeItem::Remove(group);
     EXPECT_FALSE(leaf->IsInScene());
-    DisposeTree(group);
-    DisposeTree(root);
+    DisposeTree(group); // the scene disposes its own tree
 }
 
 TEST(TSceneNode, OpenRootIsTheFirstAncestorThatIsNotOpen) {
@@ -548,6 +548,7 @@ TEST(TSceneNode, AttachingAndRemovingALinkInPlaceKeepsTheGlobalPlacement) {
 
 TEST(TSceneNode, BehavioursThatOwnTheTransformRefuseLocalEditsAtOtherTimesThanZero) {
     TScene scene;
+    time_test::InstallKeptTime(*scene.GetTimeManager());
     auto* node = new BoxObject;
     node->SetScene(&scene);
     auto* behavior = new TBehaviorComponent;
