@@ -39,7 +39,9 @@ public:
     // Token object ---------------------------------------------------------------------------
     /// 'nelu', 'nelv', 'natu', 'natv', 'cldu', 'cldv', 'nroo', 'mesh', 'uvoo', 'kntu', 'kntv';
     /// others to the primitive. The sizes must come before 'mesh' and cannot change a grid that
-    /// was read; a 'mesh' block never holds more elements than control points.
+    /// was read; a 'mesh' block never holds more elements than control points, and a grid that
+    /// the rest of the stream could not fill (8 bytes a point at least) is refused before it is
+    /// made. Malformed values fail with -36.
     bool ReadToken(OSType key, TStream& stream) override;
     /// The 'mv  ' elements of a 'mesh' block, column after column, row after row.
     void ReadFilteredToken(OSType key, TStream& stream, void* context) override;
