@@ -6,7 +6,8 @@
 // keeps derived data that renderers read from worker threads (global matrix, deformation chain,
 // instance list, ray grid); each is built at most once under its own lock, with its built flag
 // tested before the lock and again under it, and every edit (main thread only) clears the flags.
-// Placement and global transforms are in NodePlacement.cpp.
+// Placement and global transforms are in NodePlacement.cpp, the scene-file keys and the child
+// reader in NodePersistence.cpp.
 #pragma once
 
 #include "foundation/Matrix.h"

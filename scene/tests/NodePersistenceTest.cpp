@@ -36,6 +36,20 @@ private:
     int16_t fSaved;
 };
 
+/// Sets whether cameras and lights are stored for its lifetime.
+class StoredCamerasScope {
+public:
+    explicit StoredCamerasScope(bool stored) : fSaved(AreCamerasAndLightsStored()) {
+        SetCamerasAndLightsStored(stored);
+    }
+    ~StoredCamerasScope() { SetCamerasAndLightsStored(fSaved); }
+    StoredCamerasScope(const StoredCamerasScope&) = delete;
+    StoredCamerasScope& operator=(const StoredCamerasScope&) = delete;
+
+private:
+    bool fSaved;
+};
+
 struct TreeDisposer {
     void operator()(TSceneNode* root) const { DisposeTree(root); }
 };
@@ -265,9 +279,11 @@ TEST(NodePersistence, ChildrenAreWrittenUnderTheirOwnKeysAndCamerasAndLightsOnly
     EXPECT_NE(std::string::npos, withThem.find("so {\r\n ca {\r\n")) << withThem;
     EXPECT_NE(std::string::npos, withThem.find(" }\r\n li {\r\n")) << withThem;
 
-    SetCamerasAndLightsStored(false);
-    const std::string without = WrittenNode(root);
-    SetCamerasAndLightsStored(true);
+    std::string without;
+    {
+        StoredCamerasScope leftOut(false);
+        without = WrittenNode(root);
+    }
     EXPECT_NE(std::string::npos, without.find("MPSt 0\r\nso {\r\n }\r\nboxM")) << "still opened and closed";
 
     while (TTreeItem* child = root.FirstChild()) {
