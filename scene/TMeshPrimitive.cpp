@@ -17,34 +17,6 @@ constexpr int32_t kMeshSegmentBytes = 32768;
 /// The token reader's error for a malformed value.
 constexpr int16_t kMeshReadFailure = -36;
 
-/// Reads the entries of one 'uvif' block.
-class MeshUVSpaceReader final : public TTokenObject {
-public:
-    bool ReadToken(OSType key, TStream& stream) override {
-        switch (key) {
-        case 'id  ':
-            space.id = ReadIntToken(stream);
-            return true;
-        case 'min ':
-            ReadVector2Value(stream, space.minimum);
-            return true;
-        case 'max ':
-            ReadVector2Value(stream, space.maximum);
-            return true;
-        case 'wrpu':
-            space.wrapU = ReadBoolToken(stream) ? 1 : 0;
-            return true;
-        case 'wrpv':
-            space.wrapV = ReadBoolToken(stream) ? 1 : 0;
-            return true;
-        default:
-            return TTokenObject::ReadToken(key, stream);
-        }
-    }
-
-    UVSpaceRecord space;
-};
-
 bool MeshSamePosition(Vector3 a, Vector3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -120,10 +92,7 @@ void TMeshPrimitive::ReadFilteredToken(OSType key, TStream& stream, void* contex
 }
 
 void TMeshPrimitive::ReadUVSpace(TStream& stream) {
-    MeshUVSpaceReader reader;
-    reader.ReadBlock(stream);
-    if (reader.space.id < 0 || reader.space.id > kMaximumUVSpaceIndex) Failure(kMeshReadFailure);
-    SetUVSpaceInfo(reader.space);
+    SetUVSpaceInfo(ReadUVSpaceElement(stream, kMeshReadFailure));
 }
 
 void TMeshPrimitive::ReadFacet(TStream& stream) {
@@ -166,18 +135,7 @@ void TMeshPrimitive::WriteTokens(TStream& stream) {
         WriteVector2Token(stream, 'uvMi', space.minimum);
         WriteVector2Token(stream, 'uvMa', space.maximum);
     }
-    BeginTokenBlock(stream, 'uvls');
-    for (int32_t i = 1; i <= fUVSpaces.Count(); ++i) {
-        const auto* space = reinterpret_cast<const UVSpaceRecord*>(fUVSpaces.Get(i));
-        BeginTokenBlock(stream, 'uvif');
-        WriteIntToken(stream, 'id  ', space->id);
-        WriteVector2Token(stream, 'min ', space->minimum);
-        WriteVector2Token(stream, 'max ', space->maximum);
-        WriteBoolToken(stream, 'wrpu', space->wrapU != 0);
-        WriteBoolToken(stream, 'wrpv', space->wrapV != 0);
-        EndTokenBlock(stream);
-    }
-    EndTokenBlock(stream);
+    WriteUVSpaceList(stream, fUVSpaces);
     BeginTokenBlock(stream, 'fl  ');
     for (int32_t i = 1; i <= fFacets.Count(); ++i) {
         const auto* facet = reinterpret_cast<const FacetRecord*>(fFacets.At(i));
@@ -282,22 +240,13 @@ void TMeshPrimitive::SetSmoothingAngle(float degrees) {
 }
 
 void TMeshPrimitive::SetUseUVSpace(bool use) {
-    if (!use) {
-        fUVSpaces.RemoveAll();
-    } else if (fUVSpaces.Count() == 0) {
-        SetUVSpaceInfo(UVSpaceRecord{});
-    }
+    SetUVSpaceUse(fUVSpaces, use);
 }
 
 void TMeshPrimitive::SetUVSpaceRange(Vector2 minimum, Vector2 maximum) {
-    UVSpaceRecord space;
-    space.minimum = minimum;
-    space.maximum = maximum;
-    SetUVSpaceInfo(space);
+    SetUVSpaceRangeOf(fUVSpaces, minimum, maximum);
 }
 
 void TMeshPrimitive::SetUVSpaceInfo(const UVSpaceRecord& space) {
-    if (space.id < 0 || space.id > kMaximumUVSpaceIndex) Failure(-8);
-    while (fUVSpaces.Count() < space.id + 1) fUVSpaces.InsertAt(fUVSpaces.Count() + 1, &space);
-    std::memcpy(fUVSpaces.Get(space.id + 1), &space, sizeof space);
+    StoreUVSpace(fUVSpaces, space);
 }

@@ -9,9 +9,7 @@
 #include "foundation/TSegmentedArray.h"
 #include "scene/BBox.h"
 #include "scene/TPrimitive.h"
-
-/// The highest UV space index a facet can carry (its 16-bit field).
-constexpr int32_t kMaximumUVSpaceIndex = 32767;
+#include "scene/UVSpaceList.h"
 
 class TMeshPrimitive : public TPrimitive {
 public:

@@ -8,6 +8,7 @@
 #include "scene/FacetSmoothing.h"
 #include "scene/TIndexedMesh.h"
 #include "scene/TMeshPrimitive.h"
+#include "scene/UVSpaceList.h"
 #include "scene/detail/TBlockHolder.h"
 
 #include <algorithm>
@@ -78,34 +79,6 @@ int32_t FindKnotInterval(KnotAt knot, int32_t last, float value) {
 float SurfaceLocalParameter(float value, float from, float to) {
     return to == from ? 0.0f : (value - from) / (to - from);
 }
-
-/// Reads the entries of one 'uvif' block.
-class SurfaceUVSpaceReader final : public TTokenObject {
-public:
-    bool ReadToken(OSType key, TStream& stream) override {
-        switch (key) {
-        case 'id  ':
-            space.id = ReadIntToken(stream);
-            return true;
-        case 'min ':
-            ReadVector2Value(stream, space.minimum);
-            return true;
-        case 'max ':
-            ReadVector2Value(stream, space.maximum);
-            return true;
-        case 'wrpu':
-            space.wrapU = ReadBoolToken(stream) ? 1 : 0;
-            return true;
-        case 'wrpv':
-            space.wrapV = ReadBoolToken(stream) ? 1 : 0;
-            return true;
-        default:
-            return TTokenObject::ReadToken(key, stream);
-        }
-    }
-
-    UVSpaceRecord space;
-};
 
 /// Reads the entries of one 'pp  ' block; missing keys leave zeros.
 class PabPatchReader final : public TTokenObject {
@@ -695,10 +668,7 @@ bool TPabSurfacePrimitive::ReadToken(OSType key, TStream& stream) {
 void TPabSurfacePrimitive::ReadFilteredToken(OSType key, TStream& stream, void* context) {
     switch (key) {
     case 'uvif': {
-        SurfaceUVSpaceReader reader;
-        reader.ReadBlock(stream);
-        if (reader.space.id < 0 || reader.space.id > kMaximumUVSpaceIndex) Failure(kSurfaceReadFailure);
-        SetUVSpaceInfo(reader.space);
+        SetUVSpaceInfo(ReadUVSpaceElement(stream, kSurfaceReadFailure));
         return;
     }
     case 'pp  ': {
@@ -714,18 +684,7 @@ void TPabSurfacePrimitive::ReadFilteredToken(OSType key, TStream& stream, void* 
 
 void TPabSurfacePrimitive::WriteTokens(TStream& stream) {
     TPrimitive::WriteTokens(stream);
-    BeginTokenBlock(stream, 'uvls');
-    for (int32_t i = 1; i <= fUVSpaces.Count(); ++i) {
-        const auto* space = reinterpret_cast<const UVSpaceRecord*>(fUVSpaces.Get(i));
-        BeginTokenBlock(stream, 'uvif');
-        WriteIntToken(stream, 'id  ', space->id);
-        WriteVector2Token(stream, 'min ', space->minimum);
-        WriteVector2Token(stream, 'max ', space->maximum);
-        WriteBoolToken(stream, 'wrpu', space->wrapU != 0);
-        WriteBoolToken(stream, 'wrpv', space->wrapV != 0);
-        EndTokenBlock(stream);
-    }
-    EndTokenBlock(stream);
+    WriteUVSpaceList(stream, fUVSpaces);
     BeginTokenBlock(stream, 'pl  ');
     TSegmentedIterator patches(fPatches);
     for (uint8_t* element = patches.First(); element; element = patches.Next()) {
@@ -791,22 +750,13 @@ const PabPatchRecord& TPabSurfacePrimitive::GetPatchRecord(int32_t index) const 
 }
 
 void TPabSurfacePrimitive::SetUseUVSpace(bool use) {
-    if (!use) {
-        fUVSpaces.RemoveAll();
-    } else if (fUVSpaces.Count() == 0) {
-        SetUVSpaceInfo(UVSpaceRecord{});
-    }
+    SetUVSpaceUse(fUVSpaces, use);
 }
 
 void TPabSurfacePrimitive::SetUVSpaceRange(Vector2 minimum, Vector2 maximum) {
-    UVSpaceRecord space;
-    space.minimum = minimum;
-    space.maximum = maximum;
-    SetUVSpaceInfo(space);
+    SetUVSpaceRangeOf(fUVSpaces, minimum, maximum);
 }
 
 void TPabSurfacePrimitive::SetUVSpaceInfo(const UVSpaceRecord& space) {
-    if (space.id < 0 || space.id > kMaximumUVSpaceIndex) Failure(-8);
-    while (fUVSpaces.Count() < space.id + 1) fUVSpaces.InsertAt(fUVSpaces.Count() + 1, &space);
-    std::memcpy(fUVSpaces.Get(space.id + 1), &space, sizeof space);
+    StoreUVSpace(fUVSpaces, space);
 }
