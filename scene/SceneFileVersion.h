@@ -2,7 +2,7 @@
 //
 // One process-wide value that every token writer of a scene stream consults: the animation
 // blocks, for one, are written only from version 4 on.
-// FIXME: the scene file writer sets it when it writes (3, 4 or 5; 0 means 5) with its own issue.
+// The scene file writer sets it when it writes (3, 4 or 5).
 #pragma once
 
 #include <cstdint>

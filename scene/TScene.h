@@ -71,8 +71,6 @@ public:
     // Token object and master operations ------------------------------------------------------
     /// The default scene: a root group with the fixed box and the default scene name.
     void SetDefaults() override;
-    // FIXME: the scene body (masters, tree, camera positions, counters, time manager) is not
-    // read or written yet: the master's body reader and writer stand in.
     OSType GetTokenKey() override { return 'sc  '; }
     /// A new scene with `CopyTo` (mode) of this one.
     TMaster* Clone(int16_t mode) override;
@@ -236,6 +234,29 @@ public:
     void SetBackdrop(TPluginDataComponent* component);
     void SetAmbient(TPluginDataComponent* component);
 
+    // Scene file (SceneFile.cpp) -----------------------------------------------------------------
+    /// Writes a whole scene stream in `version` (3, 4 or 5; 0 means 5; any other writes nothing)
+    /// inside a shared-object write pass named `passName`: the header, the effects, the preview
+    /// block when `preview` is given, and the body with `writeRoot` as the tree (the tree root
+    /// for a whole scene, or a node of the tree for a partial write). The two options are only
+    /// stored and handed on to nested scenes.
+    void WriteFile(TSceneNode* writeRoot, TStream& stream, TTokenObject* preview, bool writeCounters,
+                   const char* passName, int16_t version, int32_t optionA, float optionB);
+    /// Reads a scene stream into this scene inside a shared-object read pass named `passName`.
+    /// A failed read leaves what was read so far; the caller discards the scene.
+    void ReadFromStream(TStream& stream, const char* passName);
+    /// `ReadFromStream` with an unnamed pass.
+    void ReadFromStream(TStream& stream) override;
+    /// Adds to `size` the bytes a whole-scene write in the current write version would produce.
+    void ComputeFileSize(int32_t& size);
+    /// The body items: 'CPos', 'TABL', 'TMgr', the counters, 'ob  ' and 'tr  '; others go to the
+    /// master.
+    bool ReadToken(OSType key, TStream& stream) override;
+    /// One element of 'ob  ', 'tr  ', 'CPos' or a shading-override block ('sovr').
+    void ReadFilteredToken(OSType key, TStream& stream, void* context) override;
+    /// The body: master keys, counters, masters, tree, camera positions, table, time manager.
+    void WriteTokens(TStream& stream) override;
+
     // Time (SceneTime.cpp) ---------------------------------------------------------------------
     /// The time manager's current time in ticks (1800 a second).
     int32_t GetTime() const;
@@ -266,6 +287,21 @@ private:
     void AttachObjectNode(TObjectNode* node, TMasterMap* masters);
     void DetachObjectNode(TObjectNode* node);
     void DisposeTree();
+    // Scene file parts (SceneFile.cpp).
+    void ReadBody(TStream& stream);
+    void ReadTopLevelItem(OSType key, TStream& stream);
+    void ReadHeader(TStream& stream);
+    void ReadHeaderItem(OSType key, TStream& stream);
+    void ReadOldBackground(TStream& stream);
+    void ReadMasterElement(OSType key, TStream& stream);
+    void ReadTreeRoot(TStream& stream);
+    void ReadShadingOverride(TStream& stream);
+    void ReleasePlaceholderCameras();
+    void WriteHeaderPart(TStream& stream, TTokenObject* preview);
+    void WriteBodyPart(TStream& stream, TSceneNode* writeRoot, bool writeCounters, int32_t optionA,
+                       float optionB);
+    void WriteMasters(TStream& stream, TSceneNode* writeRoot);
+    void WriteTree(TStream& stream, TSceneNode* writeRoot);
     /// Clears the root pointer and empties the masters list (the references stay with whoever
     /// takes the tree).
     TSceneNode* DetachTreeRoot();
@@ -301,6 +337,8 @@ private:
     int16_t fDocumentKind = 1;
     int32_t fBehaviorState = 0;
     uint8_t fReading = 0;
+    /// Set by a top-level 'clrt': the camera and light counters of the body are skipped.
+    uint8_t fKeepCounters = 0;
     TTimeManager* fTimeManager = nullptr;
 };
 

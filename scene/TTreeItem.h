@@ -75,6 +75,7 @@ protected:
     TTreeItem& operator=(const TTreeItem&) = delete;
 
 private:
+    friend class TScene; // a partial scene write lends a subtree to a temporary group unnoticed
     /// Links `item` between `previous` and `next` (either may be null) under `parent`.
     static void Link(TTreeItem* parent, TTreeItem* previous, TTreeItem* item, TTreeItem* next);
 
