@@ -12,6 +12,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/TColor.h"
 #include "foundation/TCountingStream.h"
+#include "foundation/TSharedObjectUsers.h"
 #include "foundation/TStream.h"
 #include "scene/ChangeQueue.h"
 #include "scene/NewMaster.h"
@@ -157,6 +158,7 @@ void TScene::WriteFile(TSceneNode* writeRoot, TStream& stream, TTokenObject* pre
     // FIXME: a failure also lets the extension host end its progress task once the extension
     // interfaces are built.
     WriteHeaderPart(stream, preview);
+    ResetTokenFormat(IsNativeTokenText()); // the body starts at the outer level
     WriteBodyPart(stream, writeRoot, writeCounters, optionA, optionB);
 }
 
@@ -217,11 +219,15 @@ void TScene::WriteHeaderPart(TStream& stream, TTokenObject* preview) {
 
 void TScene::WriteBodyPart(TStream& stream, TSceneNode* writeRoot, bool writeCounters, int32_t optionA,
                            float optionB) {
-    ResetTokenFormat(IsNativeTokenText());
     fWriteRoot = writeRoot;
     fWriteCounters = writeCounters ? 1 : 0;
     fWriteOptionA = optionA;
     fWriteOptionB = optionB;
+    // The write root is only lent for this write: a node may go before the next one.
+    struct ForgetWriteRoot {
+        TSceneNode*& root;
+        ~ForgetWriteRoot() { root = nullptr; }
+    } forget{fWriteRoot};
     WriteBlock(stream, 'sc  ');
 }
 
@@ -258,11 +264,8 @@ void TScene::WriteMasters(TStream& stream, TSceneNode* writeRoot) {
         auto* nested =
             master->GetEditorKind() == kNestedSceneEditorKind ? dynamic_cast<TScene*>(master) : nullptr;
         if (nested) {
-            nested->fWriteRoot = nested->fTreeRoot;
-            nested->fWriteCounters = fWriteCounters;
-            nested->fWriteOptionA = fWriteOptionA;
-            nested->fWriteOptionB = fWriteOptionB;
-            nested->WriteBlock(stream, 'sc  ');
+            nested->WriteBodyPart(stream, nested->fTreeRoot, fWriteCounters != 0, fWriteOptionA,
+                                  fWriteOptionB);
         } else {
             master->WriteToStream(stream);
         }
@@ -338,6 +341,7 @@ void TScene::ComputeFileSize(int32_t& size) {
     {
         ScenePassGuard pass(counter, ScenePassGuard::Direction::Write);
         WriteHeaderPart(counter, nullptr);
+        ResetTokenFormat(IsNativeTokenText());
         WriteBodyPart(counter, fTreeRoot, true, fWriteOptionA, fWriteOptionB);
     }
     const int64_t total = static_cast<int64_t>(size) + counter.GetLength();
@@ -471,12 +475,18 @@ void TScene::ReadOldBackground(TStream& stream) {
         Failure(-5, 0);
     }
     if (HasParameter(component, 'MAPV', 'mvtr') && HasParameter(backdrop, 'MAPV', 'mvtr')) {
-        // The map moves to the backdrop: the read component lets go of it before it goes.
-        void* map = nullptr;
+        // The backdrop becomes one more user of the read map (and gives up its own), so that
+        // releasing the read component leaves the map to the backdrop.
+        TTokenObject* map = nullptr;
         component->GetTemplateParameter('MAPV', &map);
-        void* none = nullptr;
-        component->GetParams().SetParam('MAPV', &none);
-        backdrop->SetParameter('MAPV', &map);
+        TTokenObject* previous = nullptr;
+        backdrop->GetTemplateParameter('MAPV', &previous);
+        if (map != previous) {
+            if (auto* users = dynamic_cast<TSharedObjectUsers*>(map)) users->AddUser(&backdrop->GetParams());
+            backdrop->SetParameter('MAPV', &map);
+            if (auto* users = dynamic_cast<TSharedObjectUsers*>(previous))
+                users->ReleaseUser(&backdrop->GetParams());
+        }
     }
     component->Release();
     SetBackdrop(backdrop);

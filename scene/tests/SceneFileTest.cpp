@@ -6,6 +6,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/NewMaster.h"
 #include "scene/SceneFileVersion.h"
+#include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TTreeItem.h"
@@ -179,6 +180,38 @@ TEST(SceneFile, MastersAreReadBackUnderTheirNames) {
         EXPECT_STREQ(scene.GetMaster(i)->GetNameText().GetText(), copy.GetMaster(i)->GetNameText().GetText());
         EXPECT_EQ('im  ', copy.GetMaster(i)->GetTokenKey());
     }
+}
+
+TEST(SceneFile, NestedSceneMasterKeepsItsTree) {
+    TScene scene;
+    auto* inner = static_cast<TScene*>(NewMaster('sc  '));
+    inner->SetName(TString31("Inner"));
+    TGroupNode* innerRoot = NewGroupNode();
+    innerRoot->SetName(TString255("Inner root"));
+    innerRoot->SetScene(inner);
+    inner->SetTreeRoot(innerRoot);
+    scene.AddMaster(inner);
+    const std::string text = WriteScene(scene, 5);
+    TScene copy;
+    ReadScene(copy, text);
+    ASSERT_EQ(1, copy.GetMasterCount());
+    TMaster* read = copy.GetMaster(1);
+    ASSERT_TRUE(read->IsSceneMaster());
+    EXPECT_STREQ("Inner", read->GetNameText().GetText());
+    TSceneNode* readRoot = static_cast<TScene*>(read)->GetTreeRoot();
+    ASSERT_NE(nullptr, readRoot);
+    TString255 name;
+    readRoot->GetName(name);
+    EXPECT_STREQ("Inner root", name.GetText());
+    EXPECT_EQ(text, WriteScene(copy, 5));
+}
+
+TEST(SceneFile, CameraPositionsAreAppendedInFileOrder) {
+    TScene scene;
+    ReadScene(scene, "sc { CPos { @@@@ { nm \"B\" } any { nm \"A\" } } }");
+    ASSERT_EQ(2, scene.GetCameraPositionCount());
+    EXPECT_STREQ("B", scene.GetCameraPosition(1)->GetName().GetText());
+    EXPECT_STREQ("A", scene.GetCameraPosition(2)->GetName().GetText());
 }
 
 TEST(SceneFile, InstancedSceneRoundTripIsByteIdentical) {
