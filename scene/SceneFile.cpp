@@ -55,7 +55,7 @@ constexpr DocumentKindCode kDocumentKindCodes[] = {{1, 'scn '}, {2, 'obj '}, {3,
 /// What a filtered block of the scene holds; handed to `ReadFilteredToken` as its context.
 enum class SceneBlock : uint8_t { Masters, Tree, CameraPositions, ShadingOverrides };
 
-void* ContextOf(const SceneBlock& block) {
+void* SceneBlockContext(const SceneBlock& block) {
     return const_cast<SceneBlock*>(&block);
 }
 
@@ -97,10 +97,10 @@ void ReadSceneEntries(TStream& stream, Entry&& entry) {
 }
 
 /// The components of the colour held in a 'colo' parameter.
-enum class ColorPart : uint8_t { Red, Green, Blue };
+enum class AmbientColorPart : uint8_t { Red, Green, Blue };
 
 /// Replaces one RGB component of the ambient's 'colo' parameter.
-void SetAmbientColorPart(TPluginDataComponent* ambient, ColorPart part, float value) {
+void SetAmbientColorPart(TPluginDataComponent* ambient, AmbientColorPart part, float value) {
     OSType type = 0;
     int32_t offset = 0;
     if (!ambient->GetParams().FindParam('colo', type, offset) || type != 'colo') return;
@@ -114,15 +114,15 @@ void SetAmbientColorPart(TPluginDataComponent* ambient, ColorPart part, float va
 }
 
 /// Whether the component's template has a parameter `key` of `type`.
-bool HasParameter(TExternalComponent* component, OSType key, OSType type) {
+bool HasComponentParameter(TExternalComponent* component, OSType key, OSType type) {
     OSType found = 0;
     int32_t offset = 0;
     return component->GetParams().FindParam(key, found, offset) && found == type;
 }
 
 /// Whether the component's template has a float parameter `key`.
-bool HasFloatParameter(TExternalComponent* component, OSType key) {
-    return HasParameter(component, key, 'qfix') || HasParameter(component, key, 'qf16');
+bool HasComponentFloatParameter(TExternalComponent* component, OSType key) {
+    return HasComponentParameter(component, key, 'qfix') || HasComponentParameter(component, key, 'qf16');
 }
 
 /// Gives up a stream's pass on every exit path.
@@ -179,13 +179,13 @@ void TScene::WriteHeaderPart(TStream& stream, TTokenObject* preview) {
         WriteFloatToken(stream, 'reso', GetResolution());
         if (TPluginDataComponent* ambient = GetAmbient()) {
             float rgb[3] = {1, 1, 1};
-            if (HasParameter(ambient, 'colo', 'colo')) {
+            if (HasComponentParameter(ambient, 'colo', 'colo')) {
                 TColor color;
                 ambient->GetTemplateParameter('colo', &color);
                 color.GetRGB(rgb[0], rgb[1], rgb[2]);
             }
             float brightness = 1.0f;
-            if (HasFloatParameter(ambient, 'brig')) ambient->GetTemplateParameter('brig', &brightness);
+            if (HasComponentFloatParameter(ambient, 'brig')) ambient->GetTemplateParameter('brig', &brightness);
             WriteFloatToken(stream, 'ambR', rgb[0]);
             WriteFloatToken(stream, 'ambG', rgb[1]);
             WriteFloatToken(stream, 'ambB', rgb[2]);
@@ -429,7 +429,7 @@ void TScene::ReadTopLevelItem(OSType key, TStream& stream) {
         ReadBlock(stream);
         return;
     case 'sovr':
-        ReadFilteredBlock('****', stream, ContextOf(SceneBlock::ShadingOverrides));
+        ReadFilteredBlock('****', stream, SceneBlockContext(SceneBlock::ShadingOverrides));
         return;
     case 'wkmg':
         // FIXME: the saved window layout is read and kept (`SetWindowLayout`) once the document
@@ -474,7 +474,7 @@ void TScene::ReadOldBackground(TStream& stream) {
         component->Release();
         Failure(-5, 0);
     }
-    if (HasParameter(component, 'MAPV', 'mvtr') && HasParameter(backdrop, 'MAPV', 'mvtr')) {
+    if (HasComponentParameter(component, 'MAPV', 'mvtr') && HasComponentParameter(backdrop, 'MAPV', 'mvtr')) {
         // The backdrop becomes one more user of the read map (and gives up its own), so that
         // releasing the read component leaves the map to the backdrop.
         TTokenObject* map = nullptr;
@@ -514,12 +514,12 @@ void TScene::ReadHeaderItem(OSType key, TStream& stream) {
         TPluginDataComponent* ambient = GetAmbient();
         if (!ambient) return;
         if (key == 'ambb') {
-            if (HasFloatParameter(ambient, 'brig')) ambient->SetParameter('brig', &value);
+            if (HasComponentFloatParameter(ambient, 'brig')) ambient->SetParameter('brig', &value);
         } else {
             SetAmbientColorPart(ambient,
-                                key == 'ambR'   ? ColorPart::Red
-                                : key == 'ambG' ? ColorPart::Green
-                                                : ColorPart::Blue,
+                                key == 'ambR'   ? AmbientColorPart::Red
+                                : key == 'ambG' ? AmbientColorPart::Green
+                                                : AmbientColorPart::Blue,
                                 value);
         }
         return;
@@ -562,7 +562,7 @@ void TScene::ReadHeaderItem(OSType key, TStream& stream) {
 bool TScene::ReadToken(OSType key, TStream& stream) {
     switch (key) {
     case 'CPos':
-        ReadFilteredBlock('****', stream, ContextOf(SceneBlock::CameraPositions));
+        ReadFilteredBlock('****', stream, SceneBlockContext(SceneBlock::CameraPositions));
         return true;
     case 'TABL':
         GetSharedObjectRegistry().ReadBlock(stream);
@@ -592,10 +592,10 @@ bool TScene::ReadToken(OSType key, TStream& stream) {
         fObjectCounter = ReadIntToken(stream);
         return true;
     case 'ob  ':
-        ReadFilteredBlock('****', stream, ContextOf(SceneBlock::Masters));
+        ReadFilteredBlock('****', stream, SceneBlockContext(SceneBlock::Masters));
         return true;
     case 'tr  ':
-        ReadFilteredBlock('****', stream, ContextOf(SceneBlock::Tree));
+        ReadFilteredBlock('****', stream, SceneBlockContext(SceneBlock::Tree));
         return true;
     default:
         return TMaster::ReadToken(key, stream);
