@@ -1,6 +1,6 @@
 // bench/SceneFileBench.cpp: a scene of 100 mesh masters and 10,000 instances (100 of each, in
-// 100 groups), written as a version 5 scene stream into memory and read back into a new scene:
-// what saving and opening a large scene costs.
+// 100 groups), written as a version 5 scene stream into memory (after its size was computed, as
+// saving does) and read back into a new scene: what saving and opening a large scene costs.
 #include "foundation/TMemoryStream.h"
 #include "scene/NewMaster.h"
 #include "scene/TGroupNode.h"
@@ -42,7 +42,11 @@ void BuildLargeScene(TScene& scene) {
 }
 
 std::string WriteLargeScene(TScene& scene) {
-    TMemoryStream stream(TMemoryStream::Growing::Yes, 1 << 20);
+    // NOTE: a growing memory stream adds 4 KB at a time and copies itself each time; a buffer of
+    // the computed file size keeps that copying out of what is measured.
+    int32_t size = 0;
+    scene.ComputeFileSize(size);
+    TMemoryStream stream(TMemoryStream::Growing::Yes, size);
     scene.WriteFile(scene.GetTreeRoot(), stream, nullptr, true, "Bench", 5, 0, 1.0f);
     return std::string(reinterpret_cast<const char*>(stream.GetStart()),
                        static_cast<size_t>(stream.Offset()));
@@ -79,3 +83,5 @@ void BM_ReadScene(benchmark::State& state) {
 BENCHMARK(BM_ReadScene)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK_MAIN();
