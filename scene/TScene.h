@@ -98,8 +98,8 @@ public:
     int32_t GetMasterCount() const { return fMasters.Count(); }
     /// The master named `name` (case-sensitive); null when none.
     TMaster* FindMaster(const TString& name);
-    // FIXME: cameras and lights are object nodes of subtypes 3 and 4 until camera and light
-    // nodes exist.
+    // FIXME: cameras and lights are listed as object nodes of subtypes 3 and 4 until camera and
+    // light nodes exist.
     TObjectNode* GetCamera(int32_t index) const { return static_cast<TObjectNode*>(fCameras.At(index)); }
     TObjectNode* CameraAt(int32_t index) const { return GetCamera(index); }
     int32_t GetCameraCount() const { return fCameras.Count(); }
@@ -265,6 +265,9 @@ private:
     void NextName(int16_t index, int32_t& counter, TString& name);
     void AttachObjectNode(TObjectNode* node, TMasterMap* masters);
     void DetachObjectNode(TObjectNode* node);
+    /// Makes the master of `node` one of the scene's: a copy of a scene master (same name and
+    /// id) gives way to it; any other master gets a new id and joins under a unique name.
+    void ReconcileMaster(TObjectNode* node, TMaster* master, TMasterMap* masters);
     void DisposeTree();
     /// Clears the root pointer and empties the masters list (the references stay with whoever
     /// takes the tree).
