@@ -1,7 +1,10 @@
 // scene/TBoundedNode.cpp - cached boxes and shading summaries of bounded nodes.
 #include "scene/TBoundedNode.h"
 
+#include "foundation/Failure.h"
 #include "scene/ParameterName.h"
+#include "scene/SceneFileVersion.h"
+#include "scene/TPaintShapeList.h"
 
 int16_t gShadingElementParameter = 0;
 
@@ -110,4 +113,29 @@ bool TBoundedNode::ComputeMappingUVAt(Vector3 point, Vector2& uv) {
     const bool mapped = ComputeMappingUV(1, &record);
     if (mapped) uv = record.uv;
     return mapped;
+}
+
+void TBoundedNode::WriteTokens(TStream& stream) {
+    TSceneNode::WriteTokens(stream);
+    auto* element = dynamic_cast<TPaintShapeList*>(fShadingElement);
+    // FIXME: files up to version 3 also get an element that holds shapes or mapping data of its
+    // own, once painted shapes can tell.
+    if (element && GetSceneFileVersion() > 3) element->WriteBlock(stream, 'sh  ');
+}
+
+bool TBoundedNode::ReadToken(OSType key, TStream& stream) {
+    if (key != 'sh  ') return TSceneNode::ReadToken(key, stream);
+    auto* element = new TPaintShapeList;
+    TFailureFrame frame;
+    try {
+        element->ReadBlock(stream);
+        frame.Remove();
+    } catch (const TFailure& failure) { // the half-read element goes
+        element->DeletingDestructor(1);
+        Failure(failure.Number(), failure.Message());
+    }
+    if (fShadingElement) fShadingElement->DeletingDestructor(1);
+    fShadingElement = element;
+    ReplaceSubComponent(element, gShadingElementParameter);
+    return true;
 }

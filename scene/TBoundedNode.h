@@ -61,6 +61,13 @@ public:
     /// The declarations of the node, then the shading element as 'ISDE'.
     void DeclareParameters() override;
 
+    /// The node's keys, then the shading element as 'sh  ' when there is one (from version 4
+    /// on).
+    void WriteTokens(TStream& stream) override;
+    /// 'sh  ' replaces the shading element by a new one read from the block; other keys go to
+    /// the node.
+    bool ReadToken(OSType key, TStream& stream) override;
+
     /// The shading element (an animated one marks the summary and cached record invalid).
     TAnimatableComponent* GetShading();
     virtual void InvalidateShading();

@@ -1,6 +1,7 @@
 // scene/TGroupNode.cpp - groups and their boxes.
 #include "scene/TGroupNode.h"
 
+#include "foundation/NumberText.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TRayGrid.h"
 
@@ -113,4 +114,27 @@ void TGroupNode::SetBox(const BBox3& box) {
 
 TGroupNode* NewGroupNode() {
     return new TGroupNode;
+}
+
+void TGroupNode::WriteTokens(TStream& stream) {
+    TBoundedNode::WriteTokens(stream);
+    WriteVector3Token(stream, 'boxM', fBox.maximum);
+    WriteVector3Token(stream, 'boxm', fBox.minimum);
+    WriteBoolToken(stream, 'open', fOpen != 0);
+}
+
+bool TGroupNode::ReadToken(OSType key, TStream& stream) {
+    switch (key) {
+    case 'boxM':
+        ReadVector3Value(stream, fBox.maximum);
+        return true;
+    case 'boxm':
+        ReadVector3Value(stream, fBox.minimum);
+        return true;
+    case 'open':
+        SetOpenFlag(ReadBoolToken(stream));
+        return true;
+    default:
+        return TBoundedNode::ReadToken(key, stream);
+    }
 }

@@ -37,6 +37,14 @@ public:
     void DeclareParameters() override;
     void DeletingDestructor(uint32_t flags) override;
 
+    /// 'gr  '.
+    OSType GetTokenKey() override { return 'gr  '; }
+    /// The bounded node's keys, then 'boxM' (box maximum), 'boxm' (minimum) and 'open'.
+    void WriteTokens(TStream& stream) override;
+    /// 'boxM', 'boxm' (the box read is not marked valid) and 'open'; other keys go to the
+    /// bounded node.
+    bool ReadToken(OSType key, TStream& stream) override;
+
     /// Opening posts 0x80000011; closing frees the cached data and posts 0x80000012; nothing
     /// when unchanged.
     void SetOpen(bool open);

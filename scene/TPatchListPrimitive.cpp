@@ -57,8 +57,7 @@ void TPatchListPrimitive::TessellateAtTolerance(float tolerance, MeshRecord& mes
     try {
         for (int32_t i = 1; i <= fPatches.Count(); ++i) {
             auto* patch = static_cast<TPatchSurfacePrimitive*>(fPatches.At(i));
-            // FIXME: least form until the surface primitives land: the list's UV space index is
-            // handed to each patch before it tessellates.
+            patch->SetUVSpaceIndex(fUVSpaceIndex);
             MeshRecord part{};
             patch->TessellateAtTolerance(tolerance, part);
             TFailureFrame mergeFrame;
@@ -80,14 +79,11 @@ void TPatchListPrimitive::TessellateAtTolerance(float tolerance, MeshRecord& mes
 }
 
 void TPatchListPrimitive::AddPatch(int32_t patchesU, int32_t patchesV, bool closedV) {
-    // FIXME: least form until the surface primitives land: the patch of that size with the
-    // closed-in-v byte.
-    (void)patchesU;
-    (void)patchesV;
-    (void)closedV;
     auto* patch = new TPatchSurfacePrimitive;
     TFailureFrame frame;
     try {
+        patch->SetSize(patchesU, patchesV);
+        patch->SetClosedV(closedV);
         fPatches.Append(patch);
         frame.Remove();
     } catch (const TFailure& failure) {

@@ -6,7 +6,8 @@
 // keeps derived data that renderers read from worker threads (global matrix, deformation chain,
 // instance list, ray grid); each is built at most once under its own lock, with its built flag
 // tested before the lock and again under it, and every edit (main thread only) clears the flags.
-// Placement and global transforms are in NodePlacement.cpp.
+// Placement and global transforms are in NodePlacement.cpp, the scene-file keys and the child
+// reader in NodePersistence.cpp.
 #pragma once
 
 #include "foundation/Matrix.h"
@@ -26,6 +27,7 @@ class TBehaviorList;
 class TCriticalSection;
 class TDataComponentList;
 class TDeformerComponent;
+class TExternalComponent;
 class TLinkComponent;
 struct TLegacyPlacement;
 class TPluginDataComponent;
@@ -305,6 +307,21 @@ public:
     /// Frees the record (nothing when there is none).
     void FreeLegacyPlacement();
 
+    // Token text (NodePersistence.cpp) -------------------------------------------------------
+    /// 'nm  ' (unless empty), 'AnTr', 'Cloa', 'Cast', 'tran', 'link', 'xyzS', 'xyzT', 'defo',
+    /// 'treb' and 'data' (from version 4 on; versions up to 3 write 'ma  ' and 'hp  ' from the
+    /// old-form record instead), 'shLv' (unless -1), 'MPSt', the children in 'so  ', 'Atre'.
+    /// Subclasses write their own keys after these.
+    void WriteTokens(TStream& stream) override;
+    /// The node keys, the older forms of them ('ma  ', 'hp  ', 'XYZs', 'XYZt', 'def2', the old
+    /// scaling deformer 'affi' in 'defo') and the children block; other keys go to the base.
+    bool ReadToken(OSType key, TStream& stream) override;
+    /// The child reader of 'so  ': makes the node the child code names ('gr  ', 'inpr', 'in  ',
+    /// 'insc'; the value of any other code is skipped), gives it an old-form record, lets it
+    /// read its block and appends it as the last child. A child that fails to read is
+    /// destroyed with what it read below it, and the failure passes on.
+    void ReadFilteredToken(OSType code, TStream& stream, void* context) override;
+
 protected:
     /// The node's global matrix chain of its ancestors (identity for a root): each ancestor's
     /// linked transform, with scale neutralised for object nodes. With `clearFlags`, each
@@ -354,6 +371,19 @@ protected:
     TLegacyPlacement* fLegacyPlacement = nullptr;
 
 private:
+    friend class TLegacyConversion;
+
+    void WriteOldFormPlacement(TStream& stream);
+    void WriteChildren(TStream& stream);
+    void ReadOldFormMatrix(TStream& stream);
+    void ReadOldAxisScale(TStream& stream);
+    void ReadLinkToken(TStream& stream);
+    void ReadDeformerToken(TStream& stream);
+    void InstallReadDeformer(TExternalComponent* instance);
+    /// An 'in  ' child whose master is a scene becomes a scene instance; answers the node to
+    /// insert (the child itself otherwise).
+    static TSceneNode* ReplaceBySceneInstance(TSceneNode* child);
+
     /// Applies `edit` to a copy of the transform and sets the result (`SetTransform`).
     template <class Edit> void EditTransform(Edit edit) {
         TTransform changed(*GetTransform());

@@ -137,3 +137,41 @@ TEST(TPatchListPrimitive, AddPatchAppendsAPatchSurface) {
     ASSERT_EQ(1, list.GetPatches().Count());
     EXPECT_EQ('pa  ', static_cast<TPatchSurfacePrimitive*>(list.GetPatches().At(1))->GetTokenKey());
 }
+
+TEST(TPatchListPrimitive, AddPatchMakesAPatchSurfaceOfThatSizeClosedInV) {
+    TPatchListPrimitive list(0, 0);
+    list.AddPatch(2, 3, true);
+    list.AddPatch(1, 1, false);
+    ASSERT_EQ(2, list.GetPatches().Count());
+    auto* first = static_cast<TPatchSurfacePrimitive*>(list.GetPatches().At(1));
+    EXPECT_EQ(2, first->GetPatchCountU());
+    EXPECT_EQ(3, first->GetPatchCountV());
+    EXPECT_EQ(7, first->GetColumnCount());
+    EXPECT_EQ(10, first->GetRowCount());
+    EXPECT_TRUE(first->IsClosedV());
+    EXPECT_FALSE(first->IsClosedU());
+    EXPECT_FALSE(static_cast<TPatchSurfacePrimitive*>(list.GetPatches().At(2))->IsClosedV());
+    EXPECT_FAILURE(list.AddPatch(-1, 1, false), -5);
+    EXPECT_EQ(2, list.GetPatches().Count()) << "a patch that cannot be made is not kept";
+}
+
+TEST(TPatchListPrimitive, ItsUVSpaceIndexGoesToEveryPatchBeforeItTessellates) {
+    TPatchListPrimitive list(0, 0);
+    list.AddPatch(1, 1, false);
+    auto* patch = static_cast<TPatchSurfacePrimitive*>(list.GetPatches().At(1));
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            float* point = patch->GetPointAt(column, row);
+            point[0] = float(column);
+            point[1] = float(row);
+        }
+    }
+    patch->ComputeKnots();
+    list.SetUVSpaceIndex(4);
+    MeshHolder holder;
+    list.TessellateAtTolerance(0.01f, holder.mesh);
+    EXPECT_EQ(4, patch->GetUVSpaceIndex());
+    ASSERT_EQ(2, holder.mesh.facetCount);
+    TFacetIterator facets(holder.mesh);
+    while (facets.Next()) EXPECT_EQ(4, facets.Facet().uvSpace);
+}
