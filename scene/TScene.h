@@ -61,7 +61,7 @@ constexpr int16_t kSceneNamesList = 8001;
 class TScene : public TMaster {
 public:
     /// Empty lists, counters 0, document kind 1, an empty comment, animation on, and the shared
-    /// services of a top-level scene (its own time manager).
+    /// services of a top-level scene (its own time manager and rendering effects).
     TScene();
     /// Releases the render list and the shared services (a nested scene only forgets them),
     /// disposes the tree, releases every master, destroys the camera positions, the placeholder
@@ -235,6 +235,9 @@ public:
     void SetBackground(TPluginDataComponent* component);
     void SetBackdrop(TPluginDataComponent* component);
     void SetAmbient(TPluginDataComponent* component);
+    // FIXME: `GetAmbientLight` asks the ambient component for its light, and
+    // `GetDefaultCameraFrameRect` answers the default camera's frame, once the ambient-light
+    // service and camera nodes exist.
 
     // Time (SceneTime.cpp) ---------------------------------------------------------------------
     /// The time manager's current time in ticks (1800 a second).
