@@ -290,8 +290,7 @@ void TRenderingEffects::BindPostFilter(TPluginDataComponent* filter) {
 }
 
 void TRenderingEffects::ReleaseSceneRenderList() {
-    // FIXME: drops the owner scene's render list (`TScene::ReleaseRenderList`) once scenes keep
-    // one; the scene has none yet.
+    if (fOwnerScene) fOwnerScene->ReleaseRenderList();
 }
 
 void TRenderingEffects::SetOwnerScene(TScene* scene) {
