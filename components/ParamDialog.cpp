@@ -257,8 +257,9 @@ bool TParamBlock::UpdateViewParams(TParamDialog& dialog) {
         TParamControl* control = dialog.FindSubView(it.GetKey());
         if (!control || control->GetControlKind() != 'xviw') continue;
         found = true;
-        const int32_t shown = control->GetLongValue();
-        if (Load<int32_t>(values + it.GetOffset()) != shown) Store(values + it.GetOffset(), shown);
+        void* shown = control->GetViewObject();
+        if (LoadParamPointer<void>(values + it.GetOffset()) != shown)
+            StoreParamPointer(values + it.GetOffset(), shown);
     }
     return found;
 }

@@ -52,6 +52,9 @@ public:
     /// as its owner.
     virtual void SetMapObject(TTokenObject*, TParamBlock*, Redraw) {}
     virtual TTokenObject* GetMapObject() { return nullptr; }
+    /// 'xviw': the external view's plug-in object, which 'view' parameters hold (a pointer; the
+    /// 32-bit value of `GetLongValue` cannot carry it).
+    virtual void* GetViewObject() { return nullptr; }
 
 protected:
     ~TParamControl() = default;

@@ -300,9 +300,11 @@ bool TExternalComponent::IsEqual(TExternalComponent* other) {
             equal = Load<TColor>(a) == Load<TColor>(b);
             break;
         case 'long':
+            equal = Load<int32_t>(a) == Load<int32_t>(b);
+            break;
         case 'scen':
         case 'tree':
-            equal = Load<int32_t>(a) == Load<int32_t>(b);
+            equal = Load<uintptr_t>(a) == Load<uintptr_t>(b); // interface pointers, whole
             break;
         case 'shrt':
             equal = Load<int16_t>(a) == Load<int16_t>(b);

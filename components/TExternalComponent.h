@@ -92,9 +92,9 @@ public:
     /// `CopyComponentTo`(target, true).
     virtual void CopyTo(TExternalComponent* target);
     /// Copies one parameter value by type: 'ROTA', 'bool', 'colo', 'dire', 'qfv3', 'qfv2',
-    /// 'long', 'qfix', 'qf16', 'scen', 'tree', 'shrt' by their bytes, 'c255' as a C text, 'cstr'
-    /// into the destination's existing heap string; the others ('minf', 'mptr', 'mvtr', 'ptr ',
-    /// 'str#', 'view') are not copied.
+    /// 'long', 'qfix', 'qf16', 'scen', 'tree' (pointer-sized), 'shrt' by their bytes, 'c255' as
+    /// a C text, 'cstr' into the destination's existing heap string; the others ('minf',
+    /// 'mptr', 'mvtr', 'ptr ', 'str#', 'view') are not copied.
     virtual void CopyParameter(OSType type, void* destination, const void* source);
     /// 2620 when the component has no resource file of its own, else `GetResourceID`.
     virtual int16_t GetViewResourceID();
@@ -115,8 +115,9 @@ public:
     /// The descriptor's name (empty without descriptor).
     const TString& GetName() const;
     /// Same descriptor and every compared parameter equal: 'bool' as truth values, 'c255' and
-    /// 'cstr' as strings (case-sensitive), 'colo' as colours, 'long', 'scen', 'tree', 'shrt' as
-    /// integers, 'qfix' as floats, 'qfv2' and 'qfv3' as vectors. Other types are not compared.
+    /// 'cstr' as strings (case-sensitive), 'colo' as colours, 'long' and 'shrt' as integers,
+    /// 'scen' and 'tree' as whole pointers, 'qfix' as floats, 'qfv2' and 'qfv3' as vectors. Other
+    /// types are not compared.
     bool IsEqual(TExternalComponent* other);
     /// `DialogToParams`, then `ParametersChanged`.
     void SetParamsFromDialog(TParamDialog& dialog);

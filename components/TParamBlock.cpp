@@ -27,6 +27,8 @@ constexpr int32_t kShortPMapEntrySize = 8;
 
 ParamObjectMaker gObjectMaker = nullptr;
 
+// Types whose value is a pointer: objects behind the parameter, and the interfaces the host
+// hands to the plug-in ('scen' the scene's, 'tree' the node's, 'view' the external view's).
 bool IsPointerType(OSType type) {
     switch (type) {
     case 'cstr':
@@ -35,6 +37,9 @@ bool IsPointerType(OSType type) {
     case 'mptr':
     case 'mvtr':
     case 'ptr ':
+    case 'scen':
+    case 'tree':
+    case 'view':
         return true;
     default:
         return false;
@@ -124,9 +129,6 @@ int32_t ParamTypeSize(OSType type) {
     case 'long':
     case 'qfix':
     case 'qf16':
-    case 'scen':
-    case 'tree':
-    case 'view':
         return 4;
     case 'qfv2':
         return 8;
@@ -145,6 +147,9 @@ int32_t ParamTypeSize(OSType type) {
     case 'mptr':
     case 'mvtr':
     case 'ptr ':
+    case 'scen':
+    case 'tree':
+    case 'view':
         return static_cast<int32_t>(sizeof(void*));
     default:
         Failure(kBadParamType, 0);

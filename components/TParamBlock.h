@@ -8,10 +8,10 @@
 //
 // Layout: parameters follow each other in map order from offset 0, each starting at the end of
 // the previous one moved up to an even offset when its size is 2 and to a multiple of 4 when its
-// size is 4 or more. The pointer types ('cstr', 'str#', 'minf', 'mptr', 'mvtr', 'ptr ') take
-// pointer-sized slots (8 bytes on 64-bit Linux) aligned to the pointer size, so that a plug-in's
-// C struct of the same members has the same layout. Offsets are 16-bit; the block size is the
-// end of the last parameter.
+// size is 4 or more. The pointer types ('cstr', 'str#', 'minf', 'mptr', 'mvtr', 'ptr ', and the
+// interface slots 'scen', 'tree', 'view') take pointer-sized slots (8 bytes on 64-bit Linux)
+// aligned to the pointer size, so that a plug-in's C struct of the same members has the same
+// layout. Offsets are 16-bit; the block size is the end of the last parameter.
 //
 // Main thread only.
 #pragma once
@@ -63,7 +63,8 @@ void AppendParamEntry(TDynamicArray& map, OSType key, OSType type, uint32_t flag
 ///   'colo' 20 (`TColor`); 'ROTA' 36 (3 by 3 floats, row by row); 'c255' 256 (C text);
 ///   'cstr' (THeapString*), 'str#' (TDynamicArray* of `TParamString`), 'minf', 'mptr', 'mvtr'
 ///   (TTokenObject* of the texture-mapping record, image map, movie map), 'ptr ': a pointer;
-///   'scen', 'tree', 'view' 4 (32-bit values that are not stored).
+///   'scen', 'tree', 'view': an interface pointer the host hands over (the scene's, the node's,
+///   the external view's plug-in object), never stored.
 /// Raises `kBadParamType` for any other type.
 int32_t ParamTypeSize(OSType type);
 
@@ -170,8 +171,9 @@ public:
 
     // Exchange with dialogs (components/ParamDialog.h) ----------------------------------------
 
-    /// For each 'view' parameter whose control is an 'xviw' view: stores the view's value when
-    /// it differs; true when any such control was found.
+    /// For each 'view' parameter whose control is an 'xviw' view: stores the view's plug-in
+    /// object (`TParamControl::GetViewObject`) when it differs; true when any such control was
+    /// found.
     bool UpdateViewParams(TParamDialog& dialog);
     /// For each parameter in map order: (key, type, value address) to the panel's set
     /// operation, (key, type, minimum, maximum) to its range operation, or (key, type, value

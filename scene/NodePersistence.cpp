@@ -6,9 +6,9 @@
 #include "components/TExternalComponent.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
-#include "foundation/FailureAlert.h"
 #include "foundation/NumberText.h"
 #include "foundation/TokenText.h"
+#include "scene/SceneAlerts.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
@@ -89,18 +89,6 @@ AffineMatrix ChildFrameOf(TSceneNode* node) {
     return frame.GetAffineMatrix();
 }
 
-/// Alert 9804. Answers -1 without showing it while a cooperative thread other than the program
-/// thread runs (nobody can answer it then); else the item hit.
-// FIXME: the scene library does not reach the framework's alerts; like the masters' alerts it
-// goes through the failure alert services, which answer no item (0).
-int16_t AlertPositionOutOfRange() {
-    if (!IsProgramThread()) return -1;
-    KFailureAlertServices* services = GetFailureAlertServices();
-    if (!services) return 0;
-    const TErrorText empty;
-    services->ShowAlert(kAlertPositionOutOfRange, empty, empty, empty);
-    return 0;
-}
 
 /// Destroys a node with everything below it, children first.
 void DisposeNodeSubtree(TTreeItem* root) {
@@ -336,7 +324,7 @@ void TSceneNode::ReadOldFormMatrix(TStream& stream) {
     Vector3 position{v[3], v[7], v[11]};
     if (std::fabs(position.x) > kOldFormPositionLimit || std::fabs(position.y) > kOldFormPositionLimit ||
         std::fabs(position.z) > kOldFormPositionLimit) {
-        if (AlertPositionOutOfRange() == -1) Failure(-30015, 0);
+        if (ShowSceneAlert(kAlertPositionOutOfRange) == -1) Failure(-30015, 0);
         position = {0, 0, 0};
     }
     record.placement.SetMatrix(matrix);

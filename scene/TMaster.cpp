@@ -3,13 +3,13 @@
 
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
-#include "foundation/FailureAlert.h"
 #include "foundation/Threads.h"
 #include "foundation/TokenText.h"
 #include "scene/BBox.h"
 #include "scene/ChangeQueue.h"
 #include "scene/ModelerList.h"
 #include "scene/ParameterName.h"
+#include "scene/SceneAlerts.h"
 #include "scene/TMasterInterface.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPaintShapeList.h"
@@ -39,19 +39,6 @@ void StoreMasterFlag(uint8_t& flag, uint8_t value) {
 /// The 3D window's parameter-change hook of masters: it does nothing and answers false.
 bool AlwaysFalse(TMaster*, int32_t) {
     return false;
-}
-
-/// Alert 9806 with the master's name as "^0". Answers -1 without showing it while a cooperative
-/// thread other than the program thread runs (nobody can answer it then); else the item hit.
-// FIXME: the scene library does not reach the framework's alerts; like the component host's
-// alerts it goes through the failure alert services, which answer no item (0).
-int16_t AlertMasterCorrected(const TString& name) {
-    if (!IsProgramThread()) return -1;
-    KFailureAlertServices* services = GetFailureAlertServices();
-    if (!services) return 0;
-    const TErrorText text0(name.GetText()), empty;
-    services->ShowAlert(kAlertMasterCorrected, text0, empty, empty);
-    return 0;
 }
 
 } // namespace
@@ -90,7 +77,7 @@ void TMaster::ReadBlock(TStream& stream) {
     fReadRepaired = 0;
     fHjmp = 1;
     TTokenObject::ReadBlock(stream);
-    if (fReadRepaired && AlertMasterCorrected(fName) == -1) Failure(-30015, 0);
+    if (fReadRepaired && ShowSceneAlert(kAlertMasterCorrected, fName.GetText()) == -1) Failure(-30015, 0);
 }
 
 bool TMaster::ReadToken(OSType key, TStream& stream) {

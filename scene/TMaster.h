@@ -144,6 +144,7 @@ public:
     void SetHjmp(bool on) { fHjmp = on; }
     bool GetHjmp() const { return fHjmp != 0; }
     int32_t GetUniqueId() const { return fUniqueId; }
+    void SetUniqueId(int32_t id) { fUniqueId = id; }
     TScene* GetScene() const { return fScene; }
     const TString31& GetNameText() const { return fName; }
     /// The number of object nodes of the owning scene's tree that use the master (kept by the

@@ -794,11 +794,9 @@ TSceneNode* TSceneInstance::ConvertToTree() {
     if (!instanced) return nullptr;
     TLiveUpdateSuspension noLiveUpdates;
     SetMaster(nullptr);
-    // FIXME: the scene gives up its tree through its own operation once scenes are built.
-    TSceneNode* tree = instanced->GetTreeRoot();
-    instanced->SetTreeRoot(nullptr);
-    // FIXME: the owner scene takes the instanced scene off its masters when no node uses it
-    // (`TScene::RemoveMaster`) once scenes keep a master list.
+    TSceneNode* tree = instanced->TakeTree();
+    // Only a master no node uses any more leaves its scene's list.
+    if (TScene* owner = instanced->GetScene()) owner->RemoveMaster(instanced);
     if (tree) {
         tree->SetSceneInSubtree(nullptr);
         TTransform placed;
@@ -840,8 +838,9 @@ bool IsVisibleCameraNode(TTreeItem* item) {
 
 bool IsVisibleLightOrCamera(TTreeItem* item) {
     const int32_t subtype = VisibleObjectSubtype(item);
-    // FIXME: the scene's default camera is left out once scenes keep one.
-    return subtype == kCameraSubtype || subtype == kLightSubtype;
+    if (subtype != kCameraSubtype && subtype != kLightSubtype) return false;
+    TScene* scene = static_cast<TObjectNode*>(item)->GetScene();
+    return !scene || scene->GetDefaultCamera() != item;
 }
 
 bool IsVisibleSceneInstance(TTreeItem* item) {

@@ -81,6 +81,28 @@ TAnimatableComponent* AnimatablePartOf(TTokenObject* object) {
     return dynamic_cast<TAnimatableComponent*>(object);
 }
 
+/// A plug-in's clone copies its whole buffer, pointers included, so the object slots of the new
+/// block name the source's records and maps, which the new block neither owns nor uses. Records,
+/// and maps the value copy will bring, are cleared here, so that the copy gives the target its
+/// own record or makes it a user of the map; a map the copy leaves out (flag bit 1) stays shared,
+/// with the target as one more user.
+void DisownClonedParamObjects(TParamBlock& sourceParams, const uint8_t* from, TParamBlock& targetParams,
+                              uint8_t* to) {
+    TParamIterator it(sourceParams);
+    for (it.First(); it.More(); it.Next()) {
+        const OSType type = it.GetType();
+        if (!IsObjectType(type)) continue;
+        uint8_t* slot = to + it.GetOffset();
+        TTokenObject* object = ObjectAt(slot);
+        if (!object || object != ObjectAt(from + it.GetOffset())) continue;
+        if (type != 'minf' && it.GetFlag2()) {
+            if (auto* users = dynamic_cast<TSharedObjectUsers*>(object)) users->AddUser(&targetParams);
+        } else {
+            StoreObject(slot, nullptr);
+        }
+    }
+}
+
 /// The index of an entry among the animatable ones, counting as the walk goes.
 struct AnimatableCounter {
     int32_t count = 0;
@@ -222,6 +244,7 @@ void TPluginDataComponent::CopyParameters(TPluginDataComponent* source, int16_t 
     }
 
     // Another plug-in: the target takes the source's object (cloned, shared or new).
+    IUnknown* previous = target->fObject;
     if (shareObject) {
         IUnknown* lost = target->fObject;
         if (source->fObject) source->fObject->AddRef();
@@ -232,20 +255,22 @@ void TPluginDataComponent::CopyParameters(TPluginDataComponent* source, int16_t 
         source->CopyObjectTo(target, true);
     }
     target->GetParams().ForgetMapAndBlock();
+    uint8_t* from = !shareObject && source->fObject ? source->GetParams().GetBlock() : nullptr;
+    uint8_t* to = !shareObject && target->fObject ? target->GetParams().GetBlock() : nullptr;
+    // A new object's block is set straight before anything else can fail.
+    if (from && to && from != to && target->fObject != previous)
+        DisownClonedParamObjects(source->GetParams(), from, target->GetParams(), to);
     source->CopyAnimationTo(mode, target);
     target->SetIsEx(source->GetIsEx());
-    if (!shareObject) {
-        uint8_t* from = source->fObject ? source->GetParams().GetBlock() : nullptr;
-        uint8_t* to = target->fObject ? target->GetParams().GetBlock() : nullptr;
-        if (from && to) {
-            TParamIterator it(source->GetParams());
-            AnimatableCounter counter;
-            for (it.First(); it.More(); it.Next()) {
-                const int32_t index = counter.Next(it.GetFlag());
-                if (it.GetFlag2()) continue;
-                target->CopyParameterWithCode(it.GetType(), to + it.GetOffset(), from + it.GetOffset(),
-                                              mode * 65536 + index);
-            }
+    // Unless the object is shared, the values go in one by one.
+    if (from && to && from != to) {
+        TParamIterator it(source->GetParams());
+        AnimatableCounter counter;
+        for (it.First(); it.More(); it.Next()) {
+            const int32_t index = counter.Next(it.GetFlag());
+            if (it.GetFlag2()) continue;
+            target->CopyParameterWithCode(it.GetType(), to + it.GetOffset(), from + it.GetOffset(),
+                                          mode * 65536 + index);
         }
     }
     if (mode == 1 && source->fAnimationClient && target->fObject)

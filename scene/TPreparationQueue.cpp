@@ -3,20 +3,18 @@
 
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
-#include "foundation/FailureAlert.h"
 #include "foundation/KCommand.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/Memory.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "scene/ChangeQueue.h"
+#include "scene/SceneAlerts.h"
 #include "scene/TObjectNode.h"
 
 namespace {
 
-// FIXME: the framework's message alert (one text as "^0"); the scene library does not reach the
-// framework's alerts, so, like the other alerts of the scene, it goes through the failure alert
-// services.
+/// The framework's message alert (one text as "^0").
 constexpr int16_t kPreparationMessageAlert = 187;
 
 /// Shows the low-memory notice on the main loop, where the user can answer it.
@@ -25,12 +23,9 @@ public:
     TLowMemoryNoticeCommand() : KCommand(0, nullptr, false, false, nullptr) {}
 
     void DoIt() override {
-        KFailureAlertServices* services = GetFailureAlertServices();
-        if (!services) return;
         TString255 notice;
         GetIndexedString(notice, kPreparationNoticeList, kPreparationNoticeItem);
-        const TErrorText text0(notice.GetText()), empty;
-        services->ShowAlert(kPreparationMessageAlert, text0, empty, empty);
+        ShowSceneAlert(kPreparationMessageAlert, notice.GetText());
     }
 };
 

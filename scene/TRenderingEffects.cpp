@@ -281,17 +281,13 @@ void TRenderingEffects::BindPostFilter(TPluginDataComponent* filter) {
     for (it.First(); it.More(); it.Next()) {
         if (it.GetType() != 'scen') continue;
         IUnknown* scene = fOwnerScene ? fOwnerScene->GetExtensionInterface() : nullptr;
-        // FIXME: the parameter layout gives 'scen' a 32-bit slot, which cannot carry the
-        // interface on 64-bit; until it is pointer-sized the slot is left alone rather than
-        // handed a cut pointer.
-        if (it.GetSize() == static_cast<int32_t>(sizeof scene)) params.SetParam(it.GetKey(), &scene);
+        params.SetParam(it.GetKey(), &scene);
         return;
     }
 }
 
 void TRenderingEffects::ReleaseSceneRenderList() {
-    // FIXME: drops the owner scene's render list (`TScene::ReleaseRenderList`) once scenes keep
-    // one; the scene has none yet.
+    if (fOwnerScene) fOwnerScene->ReleaseRenderList();
 }
 
 void TRenderingEffects::SetOwnerScene(TScene* scene) {

@@ -54,12 +54,6 @@ bool IsLightNode(TObjectNode* node) {
     return node->GetSubtype() == kLightSubtype;
 }
 
-/// The master an object node instances.
-TMaster* InstancedMaster(TObjectNode*) {
-    // FIXME: object nodes do not carry their master yet; none is reported.
-    return nullptr;
-}
-
 /// Clones `source` and its whole subtree in `mode`, copying masters once through `masters`.
 /// The clones belong to no scene. A failure disposes what was cloned so far.
 TSceneNode* CloneSceneSubtree(TSceneNode* source, int32_t mode, TMasterMap* masters) {
@@ -229,9 +223,16 @@ void TScene::Changed(uint32_t message) {
 }
 
 TObjectNode* TScene::MakeInstance() {
-    // FIXME: scene instances take a copy of the scene (mode 0) as their master once object
-    // nodes carry masters.
-    return TMaster::MakeInstance();
+    auto* instance = new TSceneInstance;
+    TFailureFrame frame;
+    try {
+        instance->SetInstancedScene(static_cast<TScene*>(Clone(0)));
+        frame.Remove();
+    } catch (const TFailure& failure) { // no half-made node is left
+        instance->Dispose(nullptr);
+        Failure(failure.Number(), failure.Message());
+    }
+    return instance;
 }
 
 void TScene::GetBoundingBox(BBox3& box) {
@@ -344,8 +345,7 @@ void TScene::ReplaceMaster(TMaster* oldMaster, TMaster* newMaster) {
     CollectInstances(oldMaster, instances, true);
     for (int32_t i = 1; i <= instances.Count(); ++i) {
         auto* node = static_cast<TObjectNode*>(instances.At(i));
-        // FIXME: the node is given `newMaster` (`TObjectNode::SetMaster`) once object nodes
-        // carry masters.
+        node->SetMaster(newMaster);
         node->Changed(ChangeMessage::kNodeLeft);
         node->Changed(ChangeMessage::kNodeEntered);
     }
@@ -365,7 +365,7 @@ void TScene::CollectInstances(TMaster* master, TPointerList& list, bool all) {
     TTreeIterator it(fTreeRoot);
     for (TTreeItem* item = it.First(); item; item = it.Next()) {
         TObjectNode* node = AsObjectNode(NodeOf(item));
-        if (!node || InstancedMaster(node) != master) continue;
+        if (!node || node->GetMaster() != master) continue;
         list.Append(node);
         if (!all) return;
     }
@@ -382,7 +382,7 @@ void TScene::CollectMasters(TPointerList& list, TSceneNode* subtree) {
     TTreeIterator it(subtree);
     for (TTreeItem* item = it.First(); item; item = it.Next()) {
         TObjectNode* node = AsObjectNode(NodeOf(item));
-        TMaster* master = node ? InstancedMaster(node) : nullptr;
+        TMaster* master = node ? node->GetMaster() : nullptr;
         if (master && list.IndexOf(master) == 0) list.Append(master);
     }
 }
@@ -444,21 +444,41 @@ void TScene::SetTreeRoot(TSceneNode* root) {
     if (!root || !fTreeRoot) fTreeRoot = root;
 }
 
-void TScene::AttachObjectNode(TObjectNode* node, TMasterMap*) {
+void TScene::AttachObjectNode(TObjectNode* node, TMasterMap* masters) {
     if (IsLightNode(node)) {
         fLights.Append(node);
     } else if (IsCameraNode(node)) {
         fCameras.Append(node);
         fCamerasAttached = 1;
         node->Changed(ChangeMessage::kCameraAdded);
+    } else if (TMaster* master = node->GetMaster()) {
+        ReconcileMaster(node, master, masters);
     }
-    // FIXME: the node's master is reconciled with the scene's masters (same name and id: the
-    // scene's master is shared; otherwise a new id and `AddMaster`) and its use count raised,
-    // and the node is told its position, once object nodes carry masters and positions.
+    if (TMaster* master = node->GetMaster()) master->SetUseCount(master->GetUseCount() + 1);
     fObjects.Append(node);
+    node->SetObjectIndex(fObjects.Count());
+}
+
+void TScene::ReconcileMaster(TObjectNode* node, TMaster* master, TMasterMap* masters) {
+    TMaster* own = FindMaster(master->GetNameText());
+    if (own == master) return;
+    if (own && own->GetUniqueId() == master->GetUniqueId()) {
+        // The same master arriving as a copy: the node shares the scene's.
+        node->SetMaster(own);
+        if (masters) {
+            if (!masters->Find(master)) masters->Add(master, own);
+        } else if (master->GetInstances().Count() == 0) {
+            // Released only once no node of the subtree still uses the copy.
+            master->Release();
+        }
+        return;
+    }
+    master->SetUniqueId(static_cast<int32_t>(TakeNextUniqueId()));
+    AddMaster(master);
 }
 
 void TScene::DetachObjectNode(TObjectNode* node) {
+    const bool cameraOrLight = IsLightNode(node) || IsCameraNode(node);
     if (IsLightNode(node)) {
         fLights.Remove(node);
     } else if (IsCameraNode(node)) {
@@ -466,10 +486,15 @@ void TScene::DetachObjectNode(TObjectNode* node) {
         node->Changed(ChangeMessage::kCameraRemoved);
     }
     const int32_t index = fObjects.IndexOf(node);
-    if (index) fObjects.DeleteAt(index);
-    // FIXME: the nodes after it are told their new positions, its master's use count is lowered
-    // and, for nodes that are neither cameras nor lights, `RemoveMaster` is tried, once object
-    // nodes carry masters and positions.
+    if (index) {
+        fObjects.DeleteAt(index);
+        for (int32_t i = index; i <= fObjects.Count(); ++i) GetObject(i)->SetObjectIndex(i);
+    }
+    node->SetObjectIndex(0);
+    if (TMaster* master = node->GetMaster()) {
+        master->SetUseCount(master->GetUseCount() - 1);
+        if (!cameraOrLight) RemoveMaster(master);
+    }
 }
 
 void TScene::AttachSubtree(TSceneNode* subtree, TMasterMap* masters) {

@@ -61,7 +61,7 @@ constexpr int16_t kSceneNamesList = 8001;
 class TScene : public TMaster {
 public:
     /// Empty lists, counters 0, document kind 1, an empty comment, animation on, and the shared
-    /// services of a top-level scene (its own time manager).
+    /// services of a top-level scene (its own time manager and rendering effects).
     TScene();
     /// Releases the render list and the shared services (a nested scene only forgets them),
     /// disposes the tree, releases every master, destroys the camera positions, the placeholder
@@ -96,8 +96,8 @@ public:
     int32_t GetMasterCount() const { return fMasters.Count(); }
     /// The master named `name` (case-sensitive); null when none.
     TMaster* FindMaster(const TString& name);
-    // FIXME: cameras and lights are object nodes of subtypes 3 and 4 until camera and light
-    // nodes exist.
+    // FIXME: cameras and lights are listed as object nodes of subtypes 3 and 4 until camera and
+    // light nodes exist.
     TObjectNode* GetCamera(int32_t index) const { return static_cast<TObjectNode*>(fCameras.At(index)); }
     TObjectNode* CameraAt(int32_t index) const { return GetCamera(index); }
     int32_t GetCameraCount() const { return fCameras.Count(); }
@@ -233,6 +233,9 @@ public:
     void SetBackground(TPluginDataComponent* component);
     void SetBackdrop(TPluginDataComponent* component);
     void SetAmbient(TPluginDataComponent* component);
+    // FIXME: `GetAmbientLight` asks the ambient component for its light, and
+    // `GetDefaultCameraFrameRect` answers the default camera's frame, once the ambient-light
+    // service and camera nodes exist.
 
     // Scene file (SceneFile.cpp) -----------------------------------------------------------------
     /// Writes a whole scene stream in `version` (3, 4 or 5; 0 means 5; any other writes nothing)
@@ -286,6 +289,9 @@ private:
     void NextName(int16_t index, int32_t& counter, TString& name);
     void AttachObjectNode(TObjectNode* node, TMasterMap* masters);
     void DetachObjectNode(TObjectNode* node);
+    /// Makes the master of `node` one of the scene's: a copy of a scene master (same name and
+    /// id) gives way to it; any other master gets a new id and joins under a unique name.
+    void ReconcileMaster(TObjectNode* node, TMaster* master, TMasterMap* masters);
     void DisposeTree();
     // Scene file parts (SceneFile.cpp).
     void ReadBody(TStream& stream);

@@ -44,6 +44,7 @@ public:
         fOwner = owner;
     }
     TTokenObject* GetMapObject() override { return fObject; }
+    void* GetViewObject() override { return fViewObject; }
 
     OSType fKind;
     TColor fColor;
@@ -54,6 +55,7 @@ public:
     std::map<int32_t, float> fThumbs;
     TTokenObject* fObject = nullptr;
     TParamBlock* fOwner = nullptr;
+    void* fViewObject = nullptr;
     Redraw fRedraw = Redraw::No;
 };
 
@@ -196,9 +198,13 @@ TEST(ParamDialog, ExternalViewValueIsTakenBothWaysAndUpdatesViewParams) {
     EXPECT_FALSE(block.UpdateViewParams(dialog));
     ParamsToDialog(block, dialog, Redraw::No);
     EXPECT_EQ(11, block.Get<int32_t>('xval'));
-    dialog.Add('vval', 'xviw').fLong = 99;
+    // A 'view' parameter holds the external view's plug-in object, a whole pointer.
+    TFakeControl& view = dialog.Add('vval', 'xviw');
+    view.fLong = 99;
+    view.fViewObject = reinterpret_cast<void*>(uintptr_t{0x00007FFF00000040});
     EXPECT_TRUE(block.UpdateViewParams(dialog));
-    EXPECT_EQ(99, block.Get<int32_t>('vval'));
+    EXPECT_EQ(view.fViewObject, block.Get<void*>('vval'));
+    EXPECT_EQ(11, block.Get<int32_t>('xval'));
 }
 
 TEST(ParamDialog, NativePanelGetsEveryParameterAndARefusalRaises) {

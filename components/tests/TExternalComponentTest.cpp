@@ -4,8 +4,8 @@
 
 #include "components/ComponentInterfaces.h"
 #include "components/TComponentRegistry.h"
-#include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/ParamTestSupport.h"
+#include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/AppContext.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/Matrix.h"
@@ -436,6 +436,42 @@ TEST_F(ExternalComponentTest, CloneCopiesTheValueParametersIncludingQf16) {
     // Pointer parameters other than heap strings are not copied.
     EXPECT_EQ(nullptr, ParamOf<TDynamicArray*>(clone, 'list'));
     EXPECT_EQ(nullptr, ParamOf<TTokenObject*>(clone, 'imag'));
+    source->Release();
+    clone->Release();
+}
+
+TEST_F(ExternalComponentTest, InterfaceParametersAreCopiedAndComparedWhole) {
+    gOptions.clones = true;
+    TExternalComponent* source = NewTest();
+    // Interface pointers as 64-bit addresses; the others below differ only in the high half.
+    void* const scene = reinterpret_cast<void*>(uintptr_t{0x00007FFF00001000});
+    void* const node = reinterpret_cast<void*>(uintptr_t{0x0000600000002000});
+    void* const view = reinterpret_cast<void*>(uintptr_t{0x0000100000003000});
+    source->GetParams().SetParam('scen', &scene);
+    source->GetParams().SetParam('tree', &node);
+    source->GetParams().SetParam('view', &view);
+    auto* clone = static_cast<TExternalComponent*>(source->Clone());
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(scene, ParamOf<void*>(clone, 'scen'));
+    EXPECT_EQ(node, ParamOf<void*>(clone, 'tree'));
+    EXPECT_EQ(nullptr, ParamOf<void*>(clone, 'view')) << "the view's object is not copied";
+    EXPECT_TRUE(source->IsEqual(clone));
+
+    struct Case {
+        OSType key;
+        uintptr_t other;
+    };
+    const Case cases[] = {{'scen', 0x0000000100001000}, {'tree', 0x0000000200002000}};
+    for (const Case& c : cases) {
+        void* const kept = ParamOf<void*>(clone, c.key);
+        void* const other = reinterpret_cast<void*>(c.other);
+        clone->GetParams().SetParam(c.key, &other);
+        EXPECT_FALSE(source->IsEqual(clone)) << std::hex << c.other;
+        clone->GetParams().SetParam(c.key, &kept);
+    }
+    void* const otherView = reinterpret_cast<void*>(uintptr_t{0x40});
+    clone->GetParams().SetParam('view', &otherView);
+    EXPECT_TRUE(source->IsEqual(clone)) << "'view' takes no part";
     source->Release();
     clone->Release();
 }

@@ -36,6 +36,10 @@ TEST(TParamBlock, LayoutAlignsBySize) {
         {{{'a   ', 'long'}, {'b   ', 'cstr'}, {'c   ', 'bool'}, {'d   ', 'mptr'}},
          {0, kPointer, 2 * kPointer, 3 * kPointer},
          4 * kPointer},
+        // So do the interfaces the host hands over.
+        {{{'a   ', 'bool'}, {'b   ', 'scen'}, {'c   ', 'shrt'}, {'d   ', 'tree'}, {'e   ', 'view'}},
+         {0, kPointer, 2 * kPointer, 3 * kPointer, 4 * kPointer},
+         5 * kPointer},
     };
     for (const Case& c : cases) {
         TTestBlock block(c.map);
@@ -59,6 +63,26 @@ TEST(TParamBlock, EmptyMapAndUnknownTypes) {
     EXPECT_FAILURE(Written([&](TStream& out) { odd.WriteTokens(out); }), kBadParamType);
     TTestBlock stored({{'scen', 'scen'}});
     EXPECT_FAILURE(stored.ReadBlock(*Reader("{ scen 4 }")), kBadParamToken);
+}
+
+TEST(TParamBlock, InterfaceSlotsHoldWholePointersAndAreNeverWritten) {
+    TTestBlock block(
+        {{'numb', 'long'}, {'scen', 'scen'}, {'tree', 'tree'}, {'view', 'view'}, {'next', 'long'}});
+    // Values whose high halves differ from their low ones, as 64-bit addresses do.
+    const struct {
+        OSType key;
+        uintptr_t value;
+    } pointers[] = {{'scen', uintptr_t{0x00007FFF12345678}},
+                    {'tree', uintptr_t{0x0000600000ABCDEF}},
+                    {'view', uintptr_t{0x0000100000000010}}};
+    block.Set<int32_t>('numb', 3);
+    block.Set<int32_t>('next', 4);
+    for (const auto& p : pointers) block.Set(p.key, reinterpret_cast<void*>(p.value));
+    for (const auto& p : pointers)
+        EXPECT_EQ(p.value, reinterpret_cast<uintptr_t>(block.Get<void*>(p.key))) << std::hex << p.value;
+    EXPECT_EQ(3, block.Get<int32_t>('numb'));
+    EXPECT_EQ(4, block.Get<int32_t>('next'));
+    EXPECT_EQ("numb 3\r\nnext 4\r\n", Written([&](TStream& out) { block.WriteTokens(out); }));
 }
 
 TEST(TParamBlock, FindParamAnswersVoidAndTheLastOffsetForAMissingKey) {

@@ -48,6 +48,15 @@ resource 'DITL' 185 {
     icon { rect 10 20 42 52 id 0 disabled }
 }
 
+// An old scene file placed an object farther from the origin than placements reach; it is moved
+// to the origin.
+resource 'ALRT' 9804 { rect 80 100 190 500 items 9804 }
+resource 'DITL' 9804 {
+    button { rect 75 310 95 380 text "OK" }
+    static { rect 10 70 65 390 text "An object of this file lies too far from the origin. It was moved to the origin." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
 // A master read from a scene file held values that had to be corrected; "^0" is its name.
 resource 'ALRT' 9806 { rect 80 100 190 500 items 9806 }
 resource 'DITL' 9806 {

@@ -11,7 +11,9 @@
 #include "scene/TLegacyPlacement.h"
 #include "scene/TLinkComponent.h"
 #include "scene/TObjectNode.h"
+#include "scene/TMeshPrimitive.h"
 #include "scene/TOwningComponentList.h"
+#include "scene/TScene.h"
 #include "scene/tests/NodeTestSupport.h"
 #include "scene/tests/PluginTestSupport.h"
 
@@ -268,6 +270,32 @@ TEST(NodePersistence, ChildCodesMakeTheirNodesAndOthersAreSkipped) {
     TString255 name;
     root->GetName(name);
     EXPECT_STREQ("root", name.GetText()) << "reading goes on after the children";
+}
+
+TEST(NodePersistence, AnOldInstanceOfASceneMasterReadsAsASceneInstance) {
+    TScene scene;
+    auto* nested = new TScene;
+    nested->SetName(TString255("Nest"));
+    scene.AddMaster(nested);
+    auto* ball = new TMeshPrimitive;
+    ball->SetName(TString255("Ball"));
+    scene.AddMaster(ball);
+    Tree root(NewGroupNode());
+    root->MakeLegacyPlacement().scene = &scene;
+    Reader in("{ so { in { ob \"Nest\" nm \"n\" so { gr { nm \"below\" } } } in { ob \"Ball\" } } }");
+    root->ReadBlock(*in);
+
+    ASSERT_EQ(2, ChildCount(root.get()));
+    auto* first = static_cast<TObjectNode*>(ChildAt(root.get(), 1));
+    auto* second = static_cast<TObjectNode*>(ChildAt(root.get(), 2));
+    EXPECT_EQ(kSceneInstanceSubtype, first->GetSubtype());
+    EXPECT_EQ(kPrimitiveInstanceSubtype, second->GetSubtype());
+    TString255 name;
+    first->GetName(name);
+    EXPECT_STREQ("n", name.GetText());
+    ASSERT_NE(nullptr, first->GetLegacyPlacement()) << "the record moves to the scene instance";
+    EXPECT_STREQ("Nest", first->GetLegacyPlacement()->masterName.GetText());
+    EXPECT_EQ(1, ChildCount(first)) << "what the old node read stays below the instance";
 }
 
 TEST(NodePersistence, ChildrenAreWrittenUnderTheirOwnKeysAndCamerasAndLightsOnlyWhenStored) {

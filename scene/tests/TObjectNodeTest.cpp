@@ -583,10 +583,10 @@ TEST(TSceneInstance, ConvertToTreeHandsOverThePlacedTreeAndReleasesTheScene) {
     instance.SetPosition({0, 5, 0});
     EXPECT_EQ(instanced, instance.GetInstancedScene());
     TSceneNode* tree = instance.ConvertToTree();
-    ASSERT_EQ(inner, tree);
+    // A root with one child hands over the child, placed as the root placed it.
+    ASSERT_EQ(box, tree);
     EXPECT_EQ(nullptr, instance.GetMaster());
     EXPECT_EQ(nullptr, tree->GetScene());
-    EXPECT_EQ(nullptr, box->GetScene());
     ExpectVectorNear({1, 5, 0}, tree->GetPosition());
     DisposeTree(tree);
 }

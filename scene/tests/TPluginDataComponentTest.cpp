@@ -175,6 +175,83 @@ TEST(TPluginDataComponent, StoredMapKeysAreReadAsTheMovieMap) {
     EXPECT_EQ(0, param_test::gLiveObjects) << "the maps left with their components";
 }
 
+/// A component 'objs' whose template holds every kind of object parameter: a movie map, an image
+/// map, a texture-mapping record and an image map that copies leave out (flag bit 1).
+class ObjectParamsEnvironment {
+public:
+    ObjectParamsEnvironment()
+        : fAnimation(AnimationEnvironment::Engine::None,
+                     {{'pMAP', kMap, param_test::PMapBytes(kObjectsMap)}}) {
+        gLivePlugIns = 0;
+        param_test::gLiveObjects = 0;
+        TComponentRegistry& registry = fAnimation.Registry();
+        registry.RegisterFamily("Test", kTestFamily, nullptr, nullptr, kNoComponent, nullptr);
+        registry.AddBuiltInComponent(kTestFamily, "Objects", 'objs', &CreateComponent<TPluginDataComponent>,
+                                     nullptr, nullptr, 0);
+        registry.FindComponent(kTestFamily, 'objs')->SetResourceID(kMap);
+    }
+    ~ObjectParamsEnvironment() { gOptions = {}; }
+
+    /// A new component whose parameters hold the objects read from `text`.
+    TPluginDataComponent* New(const char* text) {
+        auto* component =
+            static_cast<TPluginDataComponent*>(fAnimation.Registry().NewComponent(kTestFamily, 'objs'));
+        component->GetParams().ReadBlock(*Reader(text));
+        return component;
+    }
+
+    param_test::ObjectMakerScope fMaker;
+    AnimationEnvironment fAnimation;
+
+private:
+    static constexpr int16_t kMap = 310;
+    static inline const std::vector<Param> kObjectsMap = {{'mtim', 'long', 0},
+                                                          {'MAPV', 'mvtr', 0},
+                                                          {'imag', 'mptr', 1},
+                                                          {'minf', 'minf', 0},
+                                                          {'keep', 'mptr', 2}};
+};
+
+template <class T>
+T* ObjectParamOf(TPluginDataComponent& component, OSType key) {
+    return dynamic_cast<T*>(ParamOf<TTokenObject*>(component, key));
+}
+
+TEST(TPluginDataComponent, ACopyMadeThroughACloneIsAUserOfEveryMapItShares) {
+    // The plug-in's clone copies its buffer, pointers included; the copy must not lean on the
+    // source's use of the maps, nor take its record.
+    const OSType mapKeys[] = {'MAPV', 'imag', 'keep'};
+    for (int16_t mode : {0, 1, 2, 3}) {
+        ObjectParamsEnvironment environment;
+        TPluginDataComponent* source =
+            environment.New("{ MAPV { valu 1 } imag { valu 2 } minf { valu 3 } keep { valu 4 } }");
+        TPluginDataComponent* copy = source->CloneWithMode(mode);
+        ASSERT_NE(PlugInOf(*source), PlugInOf(*copy)) << "made through the plug-in's clone";
+        for (OSType key : mapKeys) {
+            auto* map = ObjectParamOf<param_test::TTestMap>(*copy, key);
+            ASSERT_NE(nullptr, map) << mode;
+            EXPECT_EQ(ObjectParamOf<param_test::TTestMap>(*source, key), map) << mode;
+            ASSERT_EQ(2, map->CountUsers()) << mode;
+            EXPECT_EQ(&copy->GetParams(), map->GetUser(2)) << mode;
+        }
+        ASSERT_NE(ParamOf<TTokenObject*>(*source, 'minf'), ParamOf<TTokenObject*>(*copy, 'minf'))
+            << mode << ": records are owned, never shared";
+
+        // The source goes first; the copy keeps every map it shares.
+        source->Release();
+        const int32_t values[] = {1, 2, 4};
+        for (int i = 0; i < 3; ++i) {
+            auto* map = ObjectParamOf<param_test::TTestMap>(*copy, mapKeys[i]);
+            ASSERT_NE(nullptr, map);
+            EXPECT_EQ(values[i], map->fValue) << mode;
+            EXPECT_EQ(1, map->CountUsers()) << mode;
+        }
+        copy->Release();
+        EXPECT_EQ(0, param_test::gLiveObjects) << mode;
+        EXPECT_EQ(0, gLivePlugIns) << mode;
+    }
+}
+
 // Through the token face, as a stored component reference writes and reads it.
 TEST(TPluginDataComponent, WritesItsAnimationAfterTheParameters) {
     Environment environment(AnimationEnvironment::Engine::Installed);

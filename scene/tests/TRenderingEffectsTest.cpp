@@ -174,13 +174,11 @@ TEST(TRenderingEffects, SettersKeepOneReferenceAndReleaseTheOldEffect) {
 TEST(TRenderingEffects, AnEffectWithAnotherMovieMapIsReplacedRatherThanCopiedInto) {
     param_test::ObjectMakerScope maker;
     EffectsEnvironment environment(AnimationEnvironment::Engine::Installed);
-    // NOTE: the components outlive the effects: a copy made through the plug-in's clone shares
-    // the source's map without being one of its users.
+    TRenderingEffects effects; // outlives the components it copies
     HeldEffect first(environment.New('back', 'mvbk'));
     HeldEffect second(environment.New('back', 'mvbk'));
     HeldEffect red(environment.New('back', 'colo'));
     HeldEffect blue(environment.New('back', 'colo'));
-    TRenderingEffects effects;
     effects.EnableAnimation(true);
     RecordingAnimation* engine = EngineOf(effects);
 
@@ -193,6 +191,13 @@ TEST(TRenderingEffects, AnEffectWithAnotherMovieMapIsReplacedRatherThanCopiedInt
     ASSERT_EQ(replaced + 2, engine->fReplaced.size());
     EXPECT_EQ(nullptr, engine->fReplaced[replaced].second) << "emptied first";
     EXPECT_EQ(PartOf(effects.GetBackground()), engine->fReplaced[replaced + 1].second);
+    // The background shares the second effect's map as one of its users, so the map stays when
+    // that effect goes.
+    second->Release();
+    second.component = nullptr;
+    auto* shared = dynamic_cast<param_test::TTestRecord*>(effects.GetBackground()->GetMovieMapParameter());
+    ASSERT_EQ(secondMap, shared);
+    EXPECT_EQ(2, shared->fValue);
 
     // Without movie maps, an effect of the same type takes the values in place.
     effects.SetBackground(red.component);
@@ -351,27 +356,17 @@ TEST(TRenderingEffects, CopyingOntoItselfKeepsTheEffects) {
     EXPECT_EQ(1, ReferencesOf(atmosphere));
 }
 
-TEST(TRenderingEffects, PostFiltersNeverHoldACutSceneInterface) {
-    // The first 'scen' parameter of a filter is bound to the owner scene's interface after a
-    // set, a read and a copy; a slot too small for an interface pointer is left alone.
+TEST(TRenderingEffects, PostFiltersSeeTheOwnerScenesInterface) {
+    // The first 'scen' parameter of a filter, and only the first, is bound to the owner scene's
+    // interface, whole, after a set, a read and a copy.
     EffectsEnvironment environment(AnimationEnvironment::Engine::None);
     TScene scene;
-    IUnknown* expected = ParamTypeSize('scen') == static_cast<int32_t>(sizeof(void*))
-                             ? scene.GetExtensionInterface()
-                             : nullptr;
+    IUnknown* expected = scene.GetExtensionInterface();
+    ASSERT_NE(nullptr, expected);
     auto sceneSlots = [](TPluginDataComponent* filter) {
-        const uint8_t* block = filter->GetParams().GetBlock();
-        OSType type;
-        int32_t first, second;
-        filter->GetParams().FindParam('scen', type, first);
-        filter->GetParams().FindParam('scn2', type, second);
-        IUnknown* bound = nullptr;
-        std::memcpy(&bound, block + first, static_cast<size_t>(ParamTypeSize('scen')));
-        uint32_t other = 0;
-        std::memcpy(&other, block + second, sizeof other);
-        return std::make_pair(bound, other);
+        return std::make_pair(ParamOf<IUnknown*>(*filter, 'scen'), ParamOf<IUnknown*>(*filter, 'scn2'));
     };
-    const std::pair<IUnknown*, uint32_t> bound = {expected, 0};
+    const std::pair<IUnknown*, IUnknown*> bound = {expected, nullptr};
 
     TRenderingEffects effects;
     effects.SetOwnerScene(&scene);

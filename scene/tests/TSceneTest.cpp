@@ -311,11 +311,148 @@ TEST(TScene, DetachingAnObjectRenumbersTheOthers) {
         node = new KindNode(kPrimitiveInstanceSubtype);
         TTreeItem::InsertChild(root, node);
     }
+    EXPECT_EQ(3, nodes[2]->GetObjectIndex());
     TTreeItem::Remove(nodes[1]);
     ASSERT_EQ(2, scene.GetObjectCount());
     EXPECT_EQ(nodes[0], scene.GetObject(1));
     EXPECT_EQ(nodes[2], scene.GetObject(2));
+    EXPECT_EQ(2, nodes[2]->GetObjectIndex());
+    EXPECT_EQ(0, nodes[1]->GetObjectIndex());
     nodes[1]->Dispose(nullptr);
+}
+
+// Masters of the tree -----------------------------------------------------------------------------
+
+/// A scene with a root and one instance of a master named "Ball".
+struct BallScene {
+    BallScene() {
+        root = GiveRoot(scene);
+        ball = NamedMesh("Ball");
+        scene.AddMaster(ball);
+        first = Instance(ball);
+    }
+    TPrimitiveInstance* Instance(TMaster* master, TMasterMap* masters = nullptr) {
+        TPrimitiveInstance* node = NewPrimitiveInstance();
+        node->SetMaster(master);
+        TTreeItem::InsertChild(root, node, masters);
+        return node;
+    }
+    TScene scene;
+    TGroupNode* root = nullptr;
+    TMaster* ball = nullptr;
+    TPrimitiveInstance* first = nullptr;
+};
+
+TEST(TScene, ACopyOfASceneMasterGivesWayToIt) {
+    BallScene s;
+    EXPECT_EQ(1, s.ball->GetUseCount());
+    TPrimitiveInstance* second = s.Instance(s.ball->Clone(0)); // same name and id; released by the scene
+    EXPECT_EQ(s.ball, second->GetMaster());
+    EXPECT_EQ(2, s.ball->GetUseCount());
+    EXPECT_EQ(1, s.scene.GetMasterCount());
+
+    TMasterMap map;
+    TMaster* copy = s.ball->Clone(0);
+    TPrimitiveInstance* third = s.Instance(copy, &map);
+    EXPECT_EQ(s.ball, third->GetMaster());
+    EXPECT_EQ(s.ball, map.Find(copy)) << "with a map the copy is recorded, not released";
+    copy->Release();
+}
+
+TEST(TScene, AnotherMasterOfTheSameNameJoinsUnderANewNameAndId) {
+    BallScene s;
+    TMaster* other = NamedMesh("Ball");
+    const int32_t oldId = other->GetUniqueId();
+    TPrimitiveInstance* node = s.Instance(other);
+    EXPECT_EQ(other, node->GetMaster());
+    EXPECT_EQ((std::vector<std::string>{"Ball", "Ball 1"}), MasterNames(s.scene));
+    EXPECT_NE(oldId, other->GetUniqueId());
+    EXPECT_NE(s.ball->GetUniqueId(), other->GetUniqueId());
+    EXPECT_EQ(1, other->GetUseCount());
+}
+
+TEST(TScene, TheLastInstanceLeavingTakesItsMasterOffTheList) {
+    MessageRecorder recorder;
+    BallScene s;
+    TPrimitiveInstance* second = s.Instance(s.ball);
+    TTreeItem::Remove(second);
+    EXPECT_EQ(1, s.ball->GetUseCount());
+    EXPECT_EQ(1, s.scene.GetMasterCount());
+    TTreeItem::Remove(s.first);
+    EXPECT_EQ(0, s.ball->GetUseCount());
+    EXPECT_EQ(0, s.scene.GetMasterCount());
+    EXPECT_EQ(1, recorder.Count(ChangeMessage::kMasterRemoved));
+
+    TTreeItem::InsertChild(s.root, s.first);
+    EXPECT_EQ(1, s.scene.GetMasterCount()) << "back with its node";
+    EXPECT_EQ(1, s.ball->GetUseCount());
+    second->Dispose(nullptr);
+}
+
+TEST(TScene, InstancesAndMastersAreCollectedDepthFirst) {
+    BallScene s;
+    TGroupNode* group = NewGroupNode();
+    TTreeItem::InsertChild(s.root, group);
+    TPrimitiveInstance* nested = NewPrimitiveInstance();
+    nested->SetMaster(s.ball);
+    TTreeItem::InsertChild(group, nested);
+    TPrimitiveInstance* last = s.Instance(s.ball);
+    TMaster* cone = NamedMesh("Cone");
+    TPrimitiveInstance* coneNode = s.Instance(cone);
+
+    TPointerList all, firstOnly, masters;
+    s.scene.CollectInstances(s.ball, all, true);
+    s.scene.CollectInstances(s.ball, firstOnly, false);
+    ASSERT_EQ(3, all.Count());
+    EXPECT_EQ(s.first, all.At(1));
+    EXPECT_EQ(nested, all.At(2));
+    EXPECT_EQ(last, all.At(3));
+    ASSERT_EQ(1, firstOnly.Count());
+    EXPECT_EQ(s.first, firstOnly.At(1));
+
+    s.scene.CollectMasters(masters, s.root);
+    ASSERT_EQ(2, masters.Count()) << "each master once";
+    EXPECT_EQ(s.ball, masters.At(1));
+    EXPECT_EQ(cone, masters.At(2));
+
+    MessageRecorder recorder;
+    s.scene.NotifyInstances(ChangeMessage::kNodeMoved, cone);
+    ASSERT_EQ(1, recorder.Count(ChangeMessage::kNodeMoved));
+    EXPECT_EQ(static_cast<TSceneNode*>(coneNode), recorder.messages[0].data);
+}
+
+TEST(TScene, ReplacedMastersMoveTheirInstances) {
+    BallScene s;
+    TPrimitiveInstance* second = s.Instance(s.ball);
+    TMaster* replacement = NamedMesh("Sphere");
+    MessageRecorder recorder;
+    s.scene.ReplaceMaster(s.ball, replacement);
+    EXPECT_EQ(replacement, s.first->GetMaster());
+    EXPECT_EQ(replacement, second->GetMaster());
+    EXPECT_EQ(2, replacement->GetUseCount());
+    EXPECT_EQ(0, s.ball->GetInstances().Count());
+    std::vector<uint32_t> nodeMessages;
+    for (const MessageRecorder::Message& m : recorder.messages)
+        if (m.data == static_cast<TSceneNode*>(s.first)) nodeMessages.push_back(m.code);
+    EXPECT_EQ((std::vector<uint32_t>{ChangeMessage::kNodeLeft, ChangeMessage::kNodeEntered}), nodeMessages);
+    EXPECT_EQ(0u, s.ball->Release());
+}
+
+TEST(TScene, AnInstanceOfASceneInstancesACopy) {
+    TScene scene;
+    GiveRoot(scene, "Inside");
+    TObjectNode* node = scene.MakeInstance();
+    auto* instance = dynamic_cast<TSceneInstance*>(node);
+    ASSERT_NE(nullptr, instance);
+    TScene* copy = instance->GetInstancedScene();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(&scene, copy);
+    EXPECT_EQ(scene.GetUniqueId(), copy->GetUniqueId());
+    ASSERT_NE(nullptr, copy->GetTreeRoot());
+    EXPECT_EQ("Inside", NameOf(copy->GetTreeRoot()));
+    instance->SetMaster(nullptr);
+    copy->Release();
+    instance->Dispose(nullptr);
 }
 
 TEST(TScene, TheFirstRootStaysUntilCleared) {

@@ -1,0 +1,46 @@
+// Tests of the object nodes that own their icon primitive.
+#include "scene/TOwnPrimitiveNode.h"
+
+#include "scene/TPluginPrimitive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IconNode final : public TOwnPrimitiveNode {
+public:
+    TTreeItem* Clone(int32_t, TMasterMap*) override { return nullptr; }
+    using TOwnPrimitiveNode::Clone;
+    void Dispose(TPointerList*) override { delete this; }
+    int32_t GetSubtype() override { return kLightSubtype; }
+    void DeletingDestructor(uint32_t flags) override {
+        if (flags & 1)
+            delete this;
+        else
+            this->~IconNode();
+    }
+};
+
+TEST(TOwnPrimitiveNode, OwnsItsIconPrimitiveAsMaster) {
+    IconNode node;
+    ASSERT_NE(nullptr, node.GetOwnedPrimitive());
+    EXPECT_EQ(node.GetOwnedPrimitive(), node.GetMaster());
+    EXPECT_FALSE(node.HasVisiblePrimitive());
+    node.SetPrimitiveType('bulb');
+    EXPECT_EQ(OSType('bulb'), node.GetOwnedPrimitive()->GetType());
+    EXPECT_EQ(node.GetOwnedPrimitive(), node.GetMaster());
+    node.SetPrimitiveType(0);
+    EXPECT_FALSE(node.HasVisiblePrimitive());
+}
+
+TEST(TOwnPrimitiveNode, BoxIsTheIconPlaceholderOrEmptyWithFlags) {
+    IconNode node;
+    BBox3 box;
+    node.GetBoundingBox(box, 0);
+    EXPECT_EQ((Vector3{-1, -1, -2}), box.minimum);
+    EXPECT_EQ((Vector3{1, 1, 2}), box.maximum);
+    node.GetBoundingBox(box, 1);
+    EXPECT_TRUE(box.IsEmpty());
+}
+
+} // namespace
