@@ -185,7 +185,8 @@ void TScene::WriteHeaderPart(TStream& stream, TTokenObject* preview) {
                 color.GetRGB(rgb[0], rgb[1], rgb[2]);
             }
             float brightness = 1.0f;
-            if (HasComponentFloatParameter(ambient, 'brig')) ambient->GetTemplateParameter('brig', &brightness);
+            if (HasComponentFloatParameter(ambient, 'brig'))
+                ambient->GetTemplateParameter('brig', &brightness);
             WriteFloatToken(stream, 'ambR', rgb[0]);
             WriteFloatToken(stream, 'ambG', rgb[1]);
             WriteFloatToken(stream, 'ambB', rgb[2]);
@@ -425,6 +426,9 @@ void TScene::ReadTopLevelItem(OSType key, TStream& stream) {
         return;
     case 'sc  ':
         ReleasePlaceholderCameras();
+        // A scene read into one that has a tree replaces that tree: it goes before the masters
+        // are read, so that the read masters keep their names and the read nodes find them.
+        ReleaseTreeContent();
         fCamerasAttached = 1;
         ReadBlock(stream);
         return;
@@ -659,13 +663,9 @@ void TScene::ReadMasterElement(OSType key, TStream& stream) {
 }
 
 void TScene::ReadTreeRoot(TStream& stream) {
-    // The read tree replaces the current one: its nodes leave the lists before they go.
-    if (fTreeRoot) {
-        for (TTreeItem* child = fTreeRoot->FirstChild(); child; child = child->NextSibling())
-            DetachSubtree(static_cast<TSceneNode*>(child));
-        DisposeTree();
-        fDefaultCamera = nullptr;
-    }
+    // The read tree replaces the current one.
+    ReleaseTreeContent();
+    DisposeTree();
     TGroupNode* root = NewGroupNode();
     fTreeRoot = root;
     root->CallSetScene(this);
@@ -676,6 +676,26 @@ void TScene::ReadTreeRoot(TStream& stream) {
     MakeLegacyPlacements(root);
     root->ReadBlock(stream);
     ConvertLegacyPlacements(root);
+}
+
+void TScene::ReleaseTreeContent() {
+    if (!fTreeRoot) return;
+    // The nodes leave the scene's lists before they go, and the masters that only they used
+    // leave the masters list: the scene gives up its reference to those.
+    TPointerList mastersBefore;
+    for (int32_t i = 1; i <= fMasters.Count(); ++i) mastersBefore.Append(fMasters.At(i));
+    while (TTreeItem* child = fTreeRoot->FirstChild()) {
+        TTreeItem::Remove(child);
+        TPointerList nodes;
+        TTreeIterator it(child);
+        for (TTreeItem* item = it.First(); item; item = it.Next()) nodes.Append(item);
+        for (int32_t i = nodes.Count(); i >= 1; --i) static_cast<TTreeItem*>(nodes.At(i))->Dispose(nullptr);
+    }
+    for (int32_t i = 1; i <= mastersBefore.Count(); ++i) {
+        auto* master = static_cast<TMaster*>(mastersBefore.At(i));
+        if (fMasters.IndexOf(master) == 0) master->Release();
+    }
+    if (fDefaultCamera && fCameras.IndexOf(fDefaultCamera) == 0) fDefaultCamera = nullptr;
 }
 
 void TScene::ReadShadingOverride(TStream& stream) {

@@ -303,6 +303,9 @@ private:
     void ReadTreeRoot(TStream& stream);
     void ReadShadingOverride(TStream& stream);
     void ReleasePlaceholderCameras();
+    /// Takes every node below the tree root out of the scene and disposes it; the masters that
+    /// leave the list with them are released.
+    void ReleaseTreeContent();
     void WriteHeaderPart(TStream& stream, TTokenObject* preview);
     void WriteBodyPart(TStream& stream, TSceneNode* writeRoot, bool writeCounters, int32_t optionA,
                        float optionB);

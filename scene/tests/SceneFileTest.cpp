@@ -238,6 +238,11 @@ TEST(SceneFile, ReadingIntoASceneWithATreeReplacesItsEntries) {
     ASSERT_NE(nullptr, root);
     for (int32_t i = 1; i <= scene.GetObjectCount(); ++i)
         EXPECT_EQ(root, scene.GetObject(i)->Parent()) << "entry " << i << " is a node of the read tree";
+    // The old tree's master went with it: the read one keeps its name and the read nodes use it.
+    ASSERT_EQ(1, scene.GetMasterCount());
+    EXPECT_STREQ("Vase", scene.GetMaster(1)->GetNameText().GetText());
+    for (int32_t i = 1; i <= scene.GetObjectCount(); ++i)
+        EXPECT_EQ(scene.GetMaster(1), scene.GetObject(i)->GetMaster());
 }
 
 TEST(SceneFile, PartialWriteWrapsTheSubtreeAndLeavesTheTreeAsItWas) {
