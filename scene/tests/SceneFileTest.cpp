@@ -31,20 +31,29 @@ std::string WriteScene(TScene& scene, int16_t version, bool writeCounters = true
                        static_cast<size_t>(stream.Offset()));
 }
 
-/// A root group holding two instances of one mesh master, "Vase".
-void MakeInstancedScene(TScene& scene) {
+/// A new mesh master named `name` with its default shading, as a mesh has once it was read or
+/// modelled, added to `scene`.
+TMaster* AddMesh(TScene& scene, const char* name) {
+    TMaster* mesh = NewMaster('im  ');
+    mesh->SetName(TString31(name));
+    mesh->CreateDefaultShading();
+    scene.AddMaster(mesh);
+    return mesh;
+}
+
+/// A root group holding "Left" and "Right", instances of the mesh "Vase"; with `secondMesh`,
+/// "Right" instances a second mesh of that name.
+void MakeInstancedScene(TScene& scene, const char* secondMesh = nullptr) {
     TGroupNode* root = NewGroupNode();
     root->SetName(TString255("Root"));
     root->SetScene(&scene);
     scene.SetTreeRoot(root);
-    TMaster* mesh = NewMaster('im  ');
-    mesh->SetName(TString31("Vase"));
-    mesh->CreateDefaultShading(); // as a mesh has once it was read or modelled
-    scene.AddMaster(mesh);
+    TMaster* vase = AddMesh(scene, "Vase");
+    TMaster* other = secondMesh ? AddMesh(scene, secondMesh) : vase;
     for (const char* name : {"Left", "Right"}) {
         TPrimitiveInstance* instance = NewPrimitiveInstance();
         instance->SetName(TString255(name));
-        instance->SetMaster(mesh);
+        instance->SetMaster(std::string(name) == "Right" ? other : vase);
         TTreeItem::InsertChild(root, instance);
     }
 }
@@ -245,9 +254,9 @@ TEST(SceneFile, ReadingIntoASceneWithATreeReplacesItsEntries) {
         EXPECT_EQ(scene.GetMaster(1), scene.GetObject(i)->GetMaster());
 }
 
-TEST(SceneFile, PartialWriteWrapsTheSubtreeAndLeavesTheTreeAsItWas) {
+TEST(SceneFile, PartialWriteWrapsTheSubtreeWithItsMastersAndLeavesTheTreeAsItWas) {
     TScene scene;
-    MakeInstancedScene(scene);
+    MakeInstancedScene(scene, "Cup");
     TSceneNode* root = scene.GetTreeRoot();
     TTreeItem* first = root->FirstChild();
     ASSERT_NE(nullptr, first);
@@ -265,6 +274,11 @@ TEST(SceneFile, PartialWriteWrapsTheSubtreeAndLeavesTheTreeAsItWas) {
     ASSERT_NE(nullptr, copy.GetTreeRoot());
     ASSERT_NE(nullptr, copy.GetTreeRoot()->FirstChild());
     EXPECT_EQ(copy.GetTreeRoot()->FirstChild(), copy.GetTreeRoot()->LastChild());
+    // Only the master the subtree uses was written, and the read instance uses it.
+    ASSERT_EQ(1, copy.GetMasterCount());
+    EXPECT_STREQ("Cup", copy.GetMaster(1)->GetNameText().GetText());
+    ASSERT_EQ(1, copy.GetObjectCount());
+    EXPECT_EQ(copy.GetMaster(1), copy.GetObject(1)->GetMaster());
 }
 
 TEST(SceneFile, FileSizeIsTheLengthOfAWholeWrite) {
