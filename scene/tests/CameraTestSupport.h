@@ -103,7 +103,9 @@ inline TExternalComponent* CreateNothing(TComponentInfo*) {
 /// The registry with the camera family, the test cameras and the icon primitive 'lens'.
 class CameraEnvironment {
 public:
-    CameraEnvironment() : fAnimation(anim_test::AnimationEnvironment::Engine::None) {
+    explicit CameraEnvironment(
+        anim_test::AnimationEnvironment::Engine engine = anim_test::AnimationEnvironment::Engine::None)
+        : fAnimation(engine) {
         gLiveCameras = 0;
         TComponentRegistry& registry = fAnimation.Registry();
         RegisterCameraFamily(registry);

@@ -322,6 +322,35 @@ TEST(TCameraNode, NamesOfTheScenesCamerasAreTaken) {
     EXPECT_TRUE(second->IsNameAvailable(TString255("Camera 2")));
 }
 
+TEST(TCameraNode, DeclaresItsComponentAfterTheNodeParameters) {
+    CameraEnvironment environment(anim_test::AnimationEnvironment::Engine::Installed);
+    CameraPtr camera(NewCameraNode('orth'));
+    camera->EnableAnimation(true);
+    anim_test::RecordingAnimation* engine = anim_test::EngineOf(*camera);
+    ASSERT_NE(nullptr, engine);
+    ASSERT_FALSE(engine->fDeclarations.empty());
+    const anim_test::Declaration& last = engine->fDeclarations.back();
+    EXPECT_EQ(OSType('CMAC'), last.key);
+    EXPECT_TRUE(last.isComponent);
+    EXPECT_EQ(static_cast<TAnimatableComponent*>(camera->GetCameraComponent()), last.address);
+    const int16_t index = TCameraNode::GetCameraParameterIndex();
+    EXPECT_EQ(static_cast<int16_t>(engine->fDeclarations.size()), index);
+    EXPECT_EQ(0u, engine->fNotAnimatable.count(index)) << "the transform is animated";
+
+    // An animated component refreshes its values before it is handed out.
+    TOrthoCamera* plugIn = CameraOf(*camera->GetCameraComponent());
+    const int changes = plugIn->fChanges;
+    camera->GetCameraComponent();
+    EXPECT_EQ(changes, plugIn->fChanges);
+    engine->fAnimated.insert(index);
+    camera->GetCameraComponent();
+    EXPECT_EQ(changes + 1, plugIn->fChanges);
+
+    camera->SetTransformAnimated(false);
+    camera->DeclareParameters();
+    EXPECT_EQ(1u, engine->fNotAnimatable.count(TCameraNode::GetCameraParameterIndex()));
+}
+
 // Token face ------------------------------------------------------------------------------------------
 
 TEST(TCameraNode, WrittenAndReadBackIsEqual) {
