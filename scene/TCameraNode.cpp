@@ -33,11 +33,11 @@ constexpr float kIsometricPitch = 0;
 constexpr float kIsometricRoll = 0.9553167f;
 
 /// The indices of the position and the orientation among a transform's declarations.
-constexpr int16_t kTransformPositionIndex = 1;
-constexpr int16_t kTransformOrientationIndex = 4;
+constexpr int16_t kCameraTransformPositionIndex = 1;
+constexpr int16_t kCameraTransformOrientationIndex = 4;
 
 /// The shading record a camera answers (it has no shading of its own).
-constexpr size_t kShadingRecordSize = 20;
+constexpr size_t kCameraShadingRecordSize = 20;
 
 } // namespace
 
@@ -125,9 +125,9 @@ void TCameraNode::SetScene(TScene* scene) {
 }
 
 void TCameraNode::ApplyShadingOperation(void* a, void* b) {
-    static const uint8_t kDefaultShading[kShadingRecordSize] = {};
-    if (a) std::memcpy(a, kDefaultShading, kShadingRecordSize);
-    if (b) std::memcpy(b, kDefaultShading, kShadingRecordSize);
+    static const uint8_t kDefaultShading[kCameraShadingRecordSize] = {};
+    if (a) std::memcpy(a, kDefaultShading, kCameraShadingRecordSize);
+    if (b) std::memcpy(b, kDefaultShading, kCameraShadingRecordSize);
 }
 
 // Token face ------------------------------------------------------------------------------------
@@ -172,8 +172,8 @@ void TCameraNode::WriteTokens(TStream& stream) {
 void TCameraNode::DeclareParameters() {
     TOwnPrimitiveNode::DeclareParameters();
     gCameraParameterIndex = DeclareSubComponent(fCamera, ParameterName(33), 'CMAC');
-    fLocalTransform->AnimationNotify(kTransformPositionIndex, false);
-    fLocalTransform->AnimationNotify(kTransformOrientationIndex, false);
+    fLocalTransform->AnimationNotify(kCameraTransformPositionIndex, false);
+    fLocalTransform->AnimationNotify(kCameraTransformOrientationIndex, false);
     if (!IsTransformAnimated()) AnimationNotify(gCameraParameterIndex, false);
 }
 

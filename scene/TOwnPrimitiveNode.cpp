@@ -6,16 +6,16 @@
 
 namespace {
 
-bool gIconsDrawn = true;
+bool gOwnPrimitiveIconsDrawn = true;
 
 } // namespace
 
 void SetCameraAndLightIconsDrawn(bool drawn) {
-    gIconsDrawn = drawn;
+    gOwnPrimitiveIconsDrawn = drawn;
 }
 
 bool AreCameraAndLightIconsDrawn() {
-    return gIconsDrawn;
+    return gOwnPrimitiveIconsDrawn;
 }
 
 TOwnPrimitiveNode::TOwnPrimitiveNode() {
@@ -62,7 +62,7 @@ void TOwnPrimitiveNode::GetBoundingBox(BBox3& box, int32_t flags) {
         box.SetEmpty();
         return;
     }
-    if (HasVisiblePrimitive() && gIconsDrawn) {
+    if (HasVisiblePrimitive() && gOwnPrimitiveIconsDrawn) {
         TObjectNode::GetBoundingBox(box, flags);
         return;
     }
