@@ -11,6 +11,7 @@
 #include "scene/SceneAlerts.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBehaviorComponent.h"
+#include "scene/TCameraNode.h"
 #include "scene/TDeformerComponent.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLegacyPlacement.h"
@@ -109,9 +110,11 @@ TSceneNode* NewNodeForChildCode(OSType code) {
         return NewPrimitiveInstance();
     case kSceneInstanceChildCode:
         return new TSceneInstance;
+    case kCameraChildCode:
+        return new TCameraNode;
     default:
-        // FIXME: camera ('ca  ') and light ('li  ') nodes are made here once they exist (and
-        // only while the stream holds cameras and lights); until then their values are skipped.
+        // FIXME: light nodes ('li  ') are made here once they exist; until then their values
+        // are skipped.
         return nullptr;
     }
 }

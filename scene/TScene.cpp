@@ -7,6 +7,7 @@
 #include "foundation/Threads.h"
 #include "scene/BBox.h"
 #include "scene/ChangeQueue.h"
+#include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
@@ -575,11 +576,23 @@ std::unique_ptr<TPointerList> UngroupChildren(TScene& scene) {
     return children;
 }
 
-void TScene::CreateDefaultCamera(bool, OSType) {
+void TScene::CreateDefaultCamera(bool withLight, OSType cameraType) {
     if (fDefaultCamera) return;
-    // FIXME: the default camera (placed in standard view 0 at distance 14.763779, named
-    // `NextCameraName`) and, when asked, the distant light are made once camera and light nodes
-    // exist.
+    TCameraNode* camera = NewCameraNode(cameraType);
+    fDefaultCamera = camera;
+    TString255 name;
+    NextCameraName(name);
+    camera->SetName(name);
+    camera->SetStandardView(0, Vector3{0, 0, 0}, 14.763779f);
+    if (fTreeRoot) TTreeItem::InsertChild(fTreeRoot, camera);
+    // FIXME: with `withLight`, a distant light (direction (0.5773468, 0.5773468, 0.5773468),
+    // brightness 2, named `NextLightName`) goes under the root too once light nodes exist.
+    (void)withLight;
+}
+
+void TScene::GetDefaultCameraFrameRect(BBox2& rect) {
+    rect = BBox2{};
+    if (auto* camera = dynamic_cast<TCameraNode*>(fDefaultCamera)) camera->GetFrameRect(rect, nullptr);
 }
 
 void TScene::ReleaseCameraEntries() {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 
+struct BBox2;
 class TCameraPosition;
 class TCriticalSection;
 class TDataComponentList;
@@ -113,6 +114,7 @@ public:
     void GetStatistics(int32_t counts[4]);
     /// The camera made by `CreateDefaultCamera`, or after a copy the first camera.
     TObjectNode* GetDefaultCamera() const { return fDefaultCamera; }
+    void SetDefaultCamera(TObjectNode* camera) { fDefaultCamera = camera; }
 
     // Masters ----------------------------------------------------------------------------------
     /// Gives the master a name unique in the scene (case-sensitive) and inserts it in
@@ -233,9 +235,10 @@ public:
     void SetBackground(TPluginDataComponent* component);
     void SetBackdrop(TPluginDataComponent* component);
     void SetAmbient(TPluginDataComponent* component);
-    // FIXME: `GetAmbientLight` asks the ambient component for its light, and
-    // `GetDefaultCameraFrameRect` answers the default camera's frame, once the ambient-light
-    // service and camera nodes exist.
+    // FIXME: `GetAmbientLight` asks the ambient component for its light once the ambient-light
+    // service exists.
+    /// The default camera's frame rectangle for the scene's output; empty without one.
+    void GetDefaultCameraFrameRect(BBox2& rect);
 
     // Scene file (SceneFile.cpp) -----------------------------------------------------------------
     /// Writes a whole scene stream in `version` (3, 4 or 5; 0 means 5; any other writes nothing)

@@ -254,9 +254,10 @@ TEST(NodePersistence, ChildCodesMakeTheirNodesAndOthersAreSkipped) {
     } expected[] = {{kGroupNodeKind, 0, "g"},
                     {kObjectNodeKind, kPrimitiveInstanceSubtype, "p"},
                     {kObjectNodeKind, kPrimitiveInstanceSubtype, "o"},
-                    {kObjectNodeKind, kSceneInstanceSubtype, "s"}};
-    ASSERT_EQ(4, ChildCount(root.get()));
-    for (int i = 0; i < 4; ++i) {
+                    {kObjectNodeKind, kSceneInstanceSubtype, "s"},
+                    {kObjectNodeKind, kCameraSubtype, "c"}};
+    ASSERT_EQ(5, ChildCount(root.get()));
+    for (int i = 0; i < 5; ++i) {
         TSceneNode* child = ChildAt(root.get(), i + 1);
         EXPECT_EQ(expected[i].kind, child->GetKind()) << i;
         if (expected[i].subtype) {

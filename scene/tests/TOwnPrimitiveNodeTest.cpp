@@ -2,6 +2,7 @@
 #include "scene/TOwnPrimitiveNode.h"
 
 #include "scene/TPluginPrimitive.h"
+#include "scene/tests/CameraTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,9 @@ public:
 };
 
 TEST(TOwnPrimitiveNode, OwnsItsIconPrimitiveAsMaster) {
+    camera_test::CameraEnvironment environment;
+    environment.Registry().AddBuiltInComponent('prim', "Bulb", 'bulb', &camera_test::CreateNothing, nullptr,
+                                               nullptr, 0);
     IconNode node;
     ASSERT_NE(nullptr, node.GetOwnedPrimitive());
     EXPECT_EQ(node.GetOwnedPrimitive(), node.GetMaster());
@@ -41,6 +45,36 @@ TEST(TOwnPrimitiveNode, BoxIsTheIconPlaceholderOrEmptyWithFlags) {
     EXPECT_EQ((Vector3{1, 1, 2}), box.maximum);
     node.GetBoundingBox(box, 1);
     EXPECT_TRUE(box.IsEmpty());
+}
+
+TEST(TOwnPrimitiveNode, OnlyTypesOfThePrimitiveFamilyAreDrawn) {
+    IconNode withoutRegistry;
+    withoutRegistry.SetPrimitiveType('lens');
+    EXPECT_EQ(OSType('noth'), withoutRegistry.GetOwnedPrimitive()->GetType()) << "no registry";
+
+    camera_test::CameraEnvironment environment;
+    IconNode node;
+    node.SetPrimitiveType('lens');
+    EXPECT_TRUE(node.HasVisiblePrimitive());
+    const TPluginPrimitive* lens = node.GetOwnedPrimitive();
+    node.SetPrimitiveType('came');
+    EXPECT_EQ(OSType('noth'), node.GetOwnedPrimitive()->GetType()) << "a camera type is no primitive";
+    EXPECT_NE(lens, node.GetOwnedPrimitive());
+    EXPECT_EQ(node.GetOwnedPrimitive(), node.GetMaster());
+    BBox3 box;
+    node.GetBoundingBox(box, 0);
+    EXPECT_EQ((BBox3{{-1, -1, -2}, {1, 1, 2}}), box);
+}
+
+TEST(TOwnPrimitiveNode, UndrawnIconsKeepThePlaceholderBox) {
+    camera_test::CameraEnvironment environment;
+    IconNode node;
+    node.SetPrimitiveType('lens');
+    SetCameraAndLightIconsDrawn(false);
+    BBox3 box;
+    node.GetBoundingBox(box, 0);
+    SetCameraAndLightIconsDrawn(true);
+    EXPECT_EQ((BBox3{{-1, -1, -2}, {1, 1, 2}}), box);
 }
 
 } // namespace
