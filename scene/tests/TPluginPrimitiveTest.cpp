@@ -1,10 +1,14 @@
 #include "scene/TPluginPrimitive.h"
 
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TokenStreams.h"
+#include "scene/SceneFileVersion.h"
 #include "scene/TIndexedMesh.h"
 #include "scene/tests/PrimitivePlugInTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -257,6 +261,52 @@ TEST(TPluginPrimitive, CopyKeepsTypeComponentBoxAndShading) {
     BBox3 box;
     copy->GetBox(box);
     EXPECT_EQ((BBox3{{0, 0, 0}, {3, 3, 3}}), box);
+}
+
+/// The master body a primitive writes at scene file version `version`.
+std::string WrittenBody(TPluginPrimitive& primitive, int16_t version) {
+    const int16_t saved = GetSceneFileVersion();
+    SetSceneFileVersion(version);
+    std::string text = Written([&](TStream& out) { primitive.WriteTokens(out); });
+    SetSceneFileVersion(saved);
+    return text;
+}
+
+TEST(TPluginPrimitive, BodyRoundTripsAtEveryVersion) {
+    const struct {
+        OSType type;
+        int16_t version;
+        bool listed;
+    } cases[] = {{kTestPrimitive, 4, true},
+                 {kTestPrimitive, 5, true},
+                 {kTestPrimitive, 3, false},
+                 {'zzzz', 4, false},
+                 {'zzzz', 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        PrimitiveEnvironment environment;
+        HeldPrimitive primitive(new TPluginPrimitive(c.type));
+        TString31 name;
+        name.SetText("Ball");
+        primitive->SetName(name);
+        primitive->SetFidelity(2);
+        const std::string text = WrittenBody(*primitive.primitive, c.version);
+        EXPECT_EQ(c.listed, text.find("prim {") != std::string::npos) << text;
+        EXPECT_EQ(c.type == kTestPrimitive, text.find("isEx") != std::string::npos) << text;
+
+        HeldPrimitive read(new TPluginPrimitive(c.type));
+        TPluginDataComponent* before = read->GetComponent();
+        Reader in("{\r\n" + text + "}\r\n");
+        EXPECT_NO_FAILURE(read->ReadBlock(*in));
+        EXPECT_STREQ("Ball", read->GetNameText().GetText());
+        EXPECT_EQ(2.0f, read->GetFidelity());
+        EXPECT_EQ(c.listed, read->WasComponentRead());
+        if (c.listed) {
+            ASSERT_NE(nullptr, read->GetComponent());
+            EXPECT_NE(before, read->GetComponent()) << "the read component replaces the made one";
+        }
+        EXPECT_EQ(text, WrittenBody(*read.primitive, c.version));
+    }
 }
 
 TEST(TPrimRendererModule, ResolvesEveryNameAndStubsTheMissingOnes) {
