@@ -263,6 +263,40 @@ TEST(TPluginPrimitive, CopyKeepsTypeComponentBoxAndShading) {
     EXPECT_EQ((BBox3{{0, 0, 0}, {3, 3, 3}}), box);
 }
 
+TEST(TPluginPrimitive, SetDataComponentTakesACopyAndDropsTheFacets) {
+    PrimitiveEnvironment environment;
+    gOptions.facets = {TestFacet(0)};
+    HeldPrimitive primitive(new TPluginPrimitive(kTestPrimitive));
+    HeldPrimitive other(new TPluginPrimitive(kTestPrimitive));
+    EXPECT_EQ(1, FacetCountAt(*primitive.primitive, 0));
+    EXPECT_EQ(1, primitive->GetFacetCache().facetSets.Count());
+
+    primitive->SetDataComponent(nullptr);
+    EXPECT_EQ(nullptr, primitive->GetDataComponent());
+    EXPECT_EQ(0, primitive->GetFacetCache().facetSets.Count()) << "facets dropped";
+    EXPECT_EQ(0, FacetCountAt(*primitive.primitive, 0)) << "no component, no geometry";
+
+    primitive->SetDataComponent(other->GetComponent());
+    ASSERT_NE(nullptr, primitive->GetDataComponent());
+    EXPECT_NE(other->GetComponent(), primitive->GetDataComponent()) << "a copy, not the same";
+    EXPECT_EQ(1, FacetCountAt(*primitive.primitive, 0));
+}
+
+TEST(TPluginPrimitive, WithoutHitInterfaceRaysMeetThePlugInFacets) {
+    PrimitiveEnvironment environment;
+    gOptions.facets = {TestFacet(3)};
+    gOptions.bounds = BBox3{{0, 0, 3}, {1, 1, 3}};
+    HeldPrimitive primitive(new TPluginPrimitive(kTestPrimitive));
+    RayQuery ray;
+    ray.origin = {0.25f, 0.25f, 0};
+    ray.direction = {0, 0, 1};
+    RayRange range;
+    range.maximum = 10;
+    RayHitRecord hit{};
+    EXPECT_TRUE(primitive->RayHit(ray, range, hit));
+    EXPECT_FLOAT_EQ(3, range.maximum);
+}
+
 /// The master body a primitive writes at scene file version `version`.
 std::string WrittenBody(TPluginPrimitive& primitive, int16_t version) {
     const int16_t saved = GetSceneFileVersion();
