@@ -1,18 +1,269 @@
 // scene/TPluginPrimitive.h - a primitive master whose geometry comes from a component of family
 // 'prim'; its type code is the component's id.
-// FIXME: least form until plug-in primitives are built: the type, and no component.
+//
+// The component's plug-in object offers up to three interfaces: the primitive interface
+// (required: box, patches, facets, detail levels, meshes, UV spaces), the box interface (for
+// deformers that map points through a box) and the hit interface (its own ray test and
+// shading). The primitive asks them first and falls back to `TPrimitive` whenever an interface
+// is missing or a call answers E_NOTIMPL. Every answer of a plug-in is checked before use: a
+// count, size or index out of range raises -1.
+//
+// This file also registers the families 'prim', 'main' and 'kbmP' and holds the function table
+// of primitive renderers.
 #pragma once
 
+#include "components/TPlugInFunctionTable.h"
+#include "foundation/Vector.h"
+#include "scene/BBox.h"
+#include "scene/PatchSubdivision.h"
+#include "scene/TPluginDataComponent.h"
 #include "scene/TPrimitive.h"
+
+#include <cstdint>
+
+class TComponentRegistry;
+
+/// {AB40E1C0-3A02-101C-885F-04021C007002}: the primitive interface (required).
+constexpr IID IID_PrimitiveInterface = {
+    0xAB40E1C0, 0x3A02, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
+/// {AB40E1C1-3A02-101C-885F-04021C007002}: the box interface.
+constexpr IID IID_PrimitiveBoxInterface = {
+    0xAB40E1C1, 0x3A02, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
+/// {93EE97D0-C8CB-11D0-854E-00A0C90C1BF1}: the hit interface.
+constexpr IID IID_PrimitiveHitInterface = {
+    0x93EE97D0, 0xC8CB, 0x11D0, {0x85, 0x4E, 0x00, 0xA0, 0xC9, 0x0C, 0x1B, 0xF1}};
+/// {5C9601B8-7CC3-101C-885F-04021C007002}: the plug-in's own data in an 'xprm' block.
+constexpr IID IID_PrimitivePersist = {
+    0x5C9601B8, 0x7CC3, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
+
+/// E_NOTIMPL: the primitive uses its built-in behaviour instead.
+constexpr HRESULT kPrimitiveNotImplemented = static_cast<HRESULT>(0x80004001);
+
+/// Receives one bicubic patch: its 4x4 net row by row and its parameter range.
+using PrimitivePatchFunction = void (*)(const Vector3 net[16], const PatchRange& range, void* data);
+
+/// The primitive interface. Operations numbered from 1 after IUnknown's three.
+class IPrimitiveInterface : public IUnknown {
+public:
+    /// 1
+    virtual HRESULT GetBoundingBox(BBox3* box) = 0;
+    /// 2: every patch to `function`; a null function only probes whether patches are offered.
+    virtual HRESULT ForEachPatch(PrimitivePatchFunction function, void* data) = 0;
+    /// 3: every facet at `tolerance` to `function`.
+    virtual HRESULT ForEachRenderedFacet(FacetFunction function, void* data, float tolerance) = 0;
+    /// 4
+    virtual HRESULT GetLevelCount(int16_t* count) = 0;
+    /// 5: levels are 1-based.
+    virtual HRESULT GetLevelTolerance(int32_t level, float* tolerance) = 0;
+    /// 6: fills `mesh`, whose blocks (from the program's allocator) the caller takes over.
+    virtual HRESULT TessellateAtTolerance(float tolerance, MeshRecord* mesh) = 0;
+    /// 7: as 6 for one level.
+    virtual HRESULT TessellateLevel(int32_t level, MeshRecord* mesh) = 0;
+    /// 8
+    virtual HRESULT GetNbrUVSpace(int32_t* count) = 0;
+    /// 9
+    virtual HRESULT GetUVSpace(int32_t index, UVSpaceRecord* space) = 0;
+    /// 10
+    virtual HRESULT UV2XYZ(Vector2 uv, int16_t space, Vector3* position, uint8_t* found) = 0;
+
+protected:
+    ~IPrimitiveInterface() = default;
+};
+
+/// The box interface.
+class IPrimitiveBoxInterface : public IUnknown {
+public:
+    /// 1: per-axis factors and offsets that map values at `point`.
+    virtual HRESULT MapPoint(Vector3 point, Vector3* factors, Vector3* offsets) = 0;
+    /// 2: maps the three axis values of `values` along the segment a-b.
+    virtual HRESULT MapSegment(Vector3 a, Vector3 b, Vector3* values) = 0;
+    /// 3
+    virtual HRESULT SetBox(Vector3 minimum, Vector3 maximum) = 0;
+
+protected:
+    ~IPrimitiveBoxInterface() = default;
+};
+
+/// The hit interface.
+class IPrimitiveHitInterface : public IUnknown {
+public:
+    /// 1: whether the ray meets the shape within the range; the range's maximum narrows to the
+    /// hit.
+    virtual HRESULT RayHit(uint8_t* hit, const RayQuery* ray, RayRange* range, RayHitRecord* record) = 0;
+    virtual HRESULT Reserved1() = 0;
+    virtual HRESULT Reserved2() = 0;
+    /// 4
+    virtual HRESULT HasOwnShading(uint8_t* own) = 0;
+
+protected:
+    ~IPrimitiveHitInterface() = default;
+};
+
+/// The plug-in's own data, stored in an 'xprm' block of the primitive.
+class IPrimitivePersist : public IUnknown {
+public:
+    /// Reads the block whole, braces included, through the token stream interface.
+    virtual HRESULT Load(IUnknown* tokenStream) = 0;
+    /// Writes the block's content (the host writes the key and the braces).
+    virtual HRESULT Save(IUnknown* tokenStream) = 0;
+
+protected:
+    ~IPrimitivePersist() = default;
+};
+
+/// A component of family 'prim': holds the three interfaces of its plug-in object.
+class TPrimitiveComponent : public TPluginDataComponent {
+public:
+    TPrimitiveComponent() = default;
+    /// Releases the interfaces.
+    ~TPrimitiveComponent() override;
+
+    /// Stores the object and asks it for the three interfaces; raises -1 for an object without
+    /// the primitive interface (null: no object).
+    void SetPlugInObject(IUnknown* object) override;
+    /// A new component of this class with the parameters copied.
+    TPluginDataComponent* CloneWithMode(int16_t mode) override;
+
+    IPrimitiveInterface* GetPrimitiveInterface() const { return fPrimitive; }
+    IPrimitiveBoxInterface* GetBoxInterface() const { return fBox; }
+    IPrimitiveHitInterface* GetHitInterface() const { return fHit; }
+
+private:
+    void ReleaseInterfaces();
+
+    IPrimitiveInterface* fPrimitive = nullptr;
+    IPrimitiveBoxInterface* fBox = nullptr;
+    IPrimitiveHitInterface* fHit = nullptr;
+};
 
 class TPluginPrimitive : public TPrimitive {
 public:
-    explicit TPluginPrimitive(OSType type) : fType(type) {}
+    /// Makes the component `type` of family 'prim' (none when the registry cannot make it),
+    /// takes the stored box and the own-shading flag from its interfaces, probes whether it
+    /// enumerates patches, then gives the master its default shading.
+    explicit TPluginPrimitive(OSType type);
+    /// Releases the component.
+    ~TPluginPrimitive() override;
 
-    OSType GetTokenKey() override { return fType; }
     /// The component id of family 'prim' that makes the geometry.
     OSType GetType() const { return fType; }
 
+    // Token object ---------------------------------------------------------------------------
+    /// Reads as a master, then tells the component its parameters changed.
+    void ReadBlock(TStream& stream) override;
+    /// 'prim' (the component), 'xprm' (the plug-in's data), inline parameters of old files,
+    /// then the primitive's keys.
+    bool ReadToken(OSType key, TStream& stream) override;
+    /// Below version 4 the parameters inline and the primitive's keys; from 4 on the component
+    /// as a list of one, the primitive's keys and the plug-in's 'xprm' block.
+    void WriteTokens(TStream& stream) override;
+    /// The type.
+    OSType GetTokenKey() override;
+
+    // Master ---------------------------------------------------------------------------------
+    TMaster* Clone(int16_t mode) override;
+    /// The base data, a clone of the component, the type, the stored box and the flags.
+    void CopyTo(int16_t mode, TMaster* target) override;
+    /// Refreshes an animated component (its parameters changed, the facets dropped) and
+    /// answers it.
+    TPluginDataComponent* GetDataComponent() override;
+    /// Makes the component equal to `component`, then drops the facets.
+    void SetDataComponent(TPluginDataComponent* component) override;
+    void UpdateForTime() override;
+    /// 'momo' when the component has its own editor view; else the master's.
+    OSType GetEditorKind() override;
+    bool CanEdit() override;
+    int16_t GetIconId() override;
+    bool HasParameterView() override;
+    /// The plug-in's box with inverted axes set right (the empty box stays empty); the base's
+    /// without the primitive interface.
+    void GetBoundingBox(BBox3& box) override;
+    bool HasOwnShading() override;
+    void DeclareParameters() override;
+
+    // Primitive ------------------------------------------------------------------------------
+    bool HasBoxInterface() override;
+    void SetBox(const BBox3& box) override;
+    void GetBox(BBox3& box) override;
+    /// The box interface's mapping; ten points along a-b through `MapPoint` when it answers
+    /// E_NOTIMPL for the segment.
+    void MapSegment(Vector3 a, Vector3 b, Vector3& values) override;
+    bool RayHit(const RayQuery& ray, RayRange& range, RayHitRecord& hit) override;
+    void GetUVSpace(int32_t index, UVSpaceRecord& space) override;
+    int32_t GetNbrUVSpace() override;
+    /// The plug-in's answer gives no normal.
+    bool UV2XYZ(Vector2 uv, int32_t space, Vector3& position, Vector3* normal) override;
+    void TessellateAtTolerance(float tolerance, MeshRecord& mesh) override;
+    /// The plug-in's mesh; otherwise its facets and patches at the level's tolerance.
+    void TessellateLevel(int32_t level, MeshRecord& mesh) override;
+    int32_t GetLevelCount() override;
+    float GetLevelTolerance(int32_t level) override;
+
+    /// Whether the component's module gives it an editor view of its own; computed once.
+    virtual bool HasOwnEditorView();
+
+    /// The component (may be null), without the refresh of `GetDataComponent`.
+    TPluginDataComponent* GetComponent() const { return fComponent; }
+    /// Whether the plug-in answered E_NOTIMPL when probed for patches.
+    bool HasNoFacetEnumeration() const { return fNoFacetEnumeration != 0; }
+    /// Whether a 'prim' key was read.
+    bool WasComponentRead() const { return fComponentRead != 0; }
+
+    /// The index under which plug-in primitives declare their component; 0 until declared.
+    static int16_t GetComponentParameterIndex();
+
 private:
+    IPrimitiveInterface* PrimitiveInterface() const;
+    IPrimitiveBoxInterface* BoxInterface() const;
+    IPrimitiveHitInterface* HitInterface() const;
+    void RefreshAnimatedComponent();
+    void ReleaseComponent();
+
+    BBox3 fBox;
+    int32_t fIconKey = 0;
     OSType fType;
+    BBox3 fStoredBox;
+    uint8_t fNoFacetEnumeration = 0;
+    TPluginDataComponent* fComponent = nullptr;
+    uint8_t fComponentRead = 0;
+    uint8_t fOwnShading = 0;
+    uint8_t fViewTested = 0;
+    uint8_t fHasOwnView = 0;
 };
+
+/// The function table of a primitive renderer's module: thirteen entries looked up by name,
+/// then the three entry points of an instance table.
+class TPrimRendererModule final : public TPlugInFunctionTable {
+public:
+    /// The names, in lookup order.
+    static constexpr const char* kEntryNames[13] = {
+        "XPrimRendererRayHit",       "XPrimRendererGetAllInfo",
+        "XPrimRendererGetUVSpace",   "XPrimRendererGetNbrUVSpace",
+        "XPrimRendererUV2XYZ",       "XPrimRendererForEachRenderedFacet",
+        "XPrimRendererGetBB",        "XPrimRendererPrimitiveModified",
+        "XPrimRendererSetPrimitive", "XPrimRendererDraw",
+        "XPrimRendererGetBoxes",     "XPrimRendererDrawLA",
+        "XPrimRendererDehydrate"};
+    static constexpr const char* kInstanceEntryNames[3] = {"ExternComponentNew", "ExternComponentClone",
+                                                           "ExternComponentDelete"};
+
+    explicit TPrimRendererModule(TPlugInModule* module);
+    void Resolve() override;
+    /// Releases the thirteen entries, the instance entries, then the base's.
+    void Dispose() override;
+
+    /// Entry `index` (0-based, in `kEntryNames` order).
+    PlugInFunction GetEntry(int index) const { return fEntries[index]; }
+    /// Instance entry `index` (0-based, in `kInstanceEntryNames` order).
+    PlugInFunction GetInstanceEntry(int index) const { return fInstanceEntries[index]; }
+
+private:
+    PlugInFunction fEntries[13];
+    PlugInFunction fInstanceEntries[3];
+};
+
+/// Registers 'prim' (name: string 4 of list 5110; `TPrimitiveComponent` instances, default 'sp  ')
+/// and 'main' (" MainPrimitive": primitive-renderer tables, plain instances, default 'void').
+void RegisterPrimitiveFamilies(TComponentRegistry& registry);
+/// Registers 'kbmP' (" PrimRend") as 'main'.
+void RegisterPrimRendererFamily(TComponentRegistry& registry);
