@@ -417,7 +417,7 @@ TEST(TCameraNode, CamerasAreReadAsChildren) {
 // Copies ----------------------------------------------------------------------------------------------
 
 // FIXME: enable once plug-in primitives can be cloned (the owned icon primitive is cloned).
-TEST(TCameraNode, DISABLED_CloneCopiesTypeFilmAndComponent) {
+TEST(TCameraNode, CloneCopiesTypeFilmAndComponent) {
     CameraEnvironment environment;
     CameraPtr camera(NewCameraNode('icon'));
     camera->SetFilmSize(50, 40);
