@@ -416,7 +416,6 @@ TEST(TCameraNode, CamerasAreReadAsChildren) {
 
 // Copies ----------------------------------------------------------------------------------------------
 
-// FIXME: enable once plug-in primitives can be cloned (the owned icon primitive is cloned).
 TEST(TCameraNode, CloneCopiesTypeFilmAndComponent) {
     CameraEnvironment environment;
     CameraPtr camera(NewCameraNode('icon'));
