@@ -46,14 +46,21 @@ float FacetGridAxis(const Vector3& v, int axis) {
 /// Raises the running count for the life of the scope.
 class FacetGridRunningScope {
 public:
-    explicit FacetGridRunningScope(int32_t* count) : fCount(count) { AtomicIncrement(fCount); }
-    ~FacetGridRunningScope() { AtomicDecrement(fCount); }
+    explicit FacetGridRunningScope(TFacetGrid::RunningCount& count) : fCount(count) { fCount.Enter(); }
+    ~FacetGridRunningScope() { fCount.Leave(); }
     FacetGridRunningScope(const FacetGridRunningScope&) = delete;
     FacetGridRunningScope& operator=(const FacetGridRunningScope&) = delete;
 
 private:
-    int32_t* fCount;
+    TFacetGrid::RunningCount& fCount;
 };
+
+/// The stripe of the running counts the calling thread uses: threads take stripes in turn.
+int FacetGridThreadStripe(int stripes) {
+    static std::atomic<int> next{0};
+    thread_local const int stripe = next.fetch_add(1, std::memory_order_relaxed);
+    return stripe % stripes;
+}
 
 int16_t FacetGridEntrySize(int16_t itemSize) {
     return static_cast<int16_t>((itemSize + 4 + 7) & ~7);
@@ -96,7 +103,21 @@ void TFacetGrid::Reset() {
 }
 
 void TFacetGrid::WaitUntilIdle() {
-    while (std::atomic_ref<int32_t>(fRunning).load(std::memory_order_acquire) > 0) std::this_thread::yield();
+    while (!fRunning.IsIdle()) std::this_thread::yield();
+}
+
+void TFacetGrid::RunningCount::Enter() {
+    fStripes[FacetGridThreadStripe(kStripes)].count.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void TFacetGrid::RunningCount::Leave() {
+    fStripes[FacetGridThreadStripe(kStripes)].count.fetch_sub(1, std::memory_order_release);
+}
+
+bool TFacetGrid::RunningCount::IsIdle() const {
+    for (const Stripe& stripe : fStripes)
+        if (stripe.count.load(std::memory_order_acquire) > 0) return false;
+    return true;
 }
 
 void TFacetGrid::FreeOwnMarkTable() {
@@ -195,7 +216,7 @@ void TFacetGrid::Build() {
     fCellSize = {size[0], size[1], size[2]};
     const int32_t total = fCells[0] * fCells[1] * fCells[2];
     if (total > 1) {
-        FacetGridRunningScope running(&fRunning);
+        FacetGridRunningScope running(fRunning);
         try {
             fCellTable = new TPointerList*[static_cast<size_t>(total)]();
             for (int32_t i = 1; i <= count; ++i) {
@@ -316,7 +337,7 @@ bool TFacetGrid::Intersect(const RayQuery& ray, RayRange& range, RayHitRecord& h
     if (range.testEveryItem) return IntersectAll(ray, range, hit);
 
     BuildLocked();
-    FacetGridRunningScope running(&fRunning);
+    FacetGridRunningScope running(fRunning);
     // A grid of one cell has no cell table: its items are tested directly.
     if (!fCellTable) return IntersectAll(ray, range, hit);
     return TraverseCells(ray, range, hit, entry);

@@ -13,6 +13,7 @@
 #include "scene/BBox.h"
 #include "scene/RayHit.h"
 
+#include <atomic>
 #include <cstdint>
 
 class TCriticalSection;
@@ -88,8 +89,28 @@ protected:
     bool BoundsStale() const;
     int16_t GetItemSize() const { return fItemSize; }
 
-    /// The running count of traversals and builds.
-    int32_t fRunning = 0;
+public:
+    /// Counts the traversals and builds running on a grid. The count is kept in stripes on
+    /// separate cache lines, each thread using its own, so that threads tracing rays through one
+    /// grid do not all write one counter.
+    class RunningCount {
+    public:
+        /// The calling thread's stripe; `Leave` on the same thread takes it back.
+        void Enter();
+        void Leave();
+        /// No traversal or build runs.
+        bool IsIdle() const;
+
+    private:
+        static constexpr int kStripes = 8;
+        struct alignas(64) Stripe {
+            std::atomic<int32_t> count{0};
+        };
+        Stripe fStripes[kStripes];
+    };
+
+protected:
+    RunningCount fRunning;
 
 private:
     void ComputeBoundsLocked();
