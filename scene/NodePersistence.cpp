@@ -14,6 +14,7 @@
 #include "scene/TDeformerComponent.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLegacyPlacement.h"
+#include "scene/TLightNode.h"
 #include "scene/TLinkComponent.h"
 #include "scene/TObjectNode.h"
 #include "scene/TOwningComponentList.h"
@@ -109,9 +110,11 @@ TSceneNode* NewNodeForChildCode(OSType code) {
         return NewPrimitiveInstance();
     case kSceneInstanceChildCode:
         return new TSceneInstance;
+    case kLightChildCode:
+        return new TLightNode;
     default:
-        // FIXME: camera ('ca  ') and light ('li  ') nodes are made here once they exist (and
-        // only while the stream holds cameras and lights); until then their values are skipped.
+        // FIXME: camera ('ca  ') nodes are made here once they exist (and only while the stream
+        // holds cameras and lights); until then their values are skipped.
         return nullptr;
     }
 }
