@@ -275,13 +275,10 @@ void TLightNode::ApplyShadingOperation(void* a, void* b) {
 }
 
 int32_t TLightNode::GetExtraData() {
-    // FIXME: the light node's extension interface is made on first use once the extension
-    // interfaces exist; until then there is none and the answer is 0.
-    if (!fExtension) return 0;
-    void* answer = nullptr;
-    if (FAILED(fExtension->QueryInterface(IID_LightNode, &answer)) || !answer) return 0;
-    static_cast<IUnknown*>(answer)->Release();
-    return static_cast<int32_t>(reinterpret_cast<intptr_t>(answer));
+    // FIXME: what the light node's extension interface (made on first use) answers for
+    // `IID_LightNode`, once the extension interfaces exist; until then there is none and the
+    // answer is 0.
+    return 0;
 }
 
 // Token face ------------------------------------------------------------------------------------
