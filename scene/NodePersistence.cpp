@@ -15,6 +15,7 @@
 #include "scene/TDeformerComponent.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLegacyPlacement.h"
+#include "scene/TLightNode.h"
 #include "scene/TLinkComponent.h"
 #include "scene/TObjectNode.h"
 #include "scene/TOwningComponentList.h"
@@ -112,9 +113,9 @@ TSceneNode* NewNodeForChildCode(OSType code) {
         return new TSceneInstance;
     case kCameraChildCode:
         return new TCameraNode;
+    case kLightChildCode:
+        return new TLightNode;
     default:
-        // FIXME: light nodes ('li  ') are made here once they exist; until then their values
-        // are skipped.
         return nullptr;
     }
 }

@@ -10,6 +10,7 @@
 #include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
+#include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TRenderingEffects.h"
@@ -182,9 +183,17 @@ void TScene::SetDefaults() {
     GetDefaultSceneName(name);
     root->SetName(name);
     CreateDefaultCamera(false, 'coni');
-    // FIXME: the default spot light (moved by (13.779526, -13.779526, 13.779526), rotated by
-    // (0.7853982, 0, 0.95531666), named `NextLightName`) is added once light nodes exist, and the
-    // render session resets its settings once render sessions exist.
+    // The default spot light, up in front to the right, shining towards the origin.
+    TLightNode* light = NewLightNode(kDefaultLightType);
+    light->TranslateGlobal({13.779526f, -13.779526f, 13.779526f});
+    TTransform turned(*light->GetLocalTransform());
+    turned.MultiplyMatrix(EulerAnglesToMatrix(0.7853982f, 0, 0.95531666f, true));
+    light->SetTransform(turned);
+    TString255 lightName;
+    NextLightName(lightName);
+    light->SetName(lightName);
+    TTreeItem::InsertChild(root, light);
+    // FIXME: the render session resets its settings once render sessions exist.
 }
 
 TMaster* TScene::Clone(int16_t mode) {

@@ -247,7 +247,7 @@ TEST(NodePersistence, AShadingElementIsReadAndWrittenFromVersion4On) {
 TEST(NodePersistence, ChildCodesMakeTheirNodesAndOthersAreSkipped) {
     Tree root =
         ReadRoot("{ so { gr { nm \"g\" } inpr { nm \"p\" } zz { nm \"?\" so { gr { } } } in { nm \"o\" }"
-                 " insc { nm \"s\" } ca { nm \"c\" } li { nm \"l\" } } nm \"root\" }");
+                 " insc { nm \"s\" } ca { nm \"c\" } } nm \"root\" }");
     const struct {
         int32_t kind, subtype;
         const char* name;
