@@ -594,9 +594,13 @@ void TScene::CreateDefaultCamera(bool withLight, OSType cameraType) {
     camera->SetName(name);
     camera->SetStandardView(0, Vector3{0, 0, 0}, 14.763779f);
     if (fTreeRoot) TTreeItem::InsertChild(fTreeRoot, camera);
-    // FIXME: with `withLight`, a distant light (direction (0.5773468, 0.5773468, 0.5773468),
-    // brightness 2, named `NextLightName`) goes under the root too once light nodes exist.
-    (void)withLight;
+    if (!withLight || !fTreeRoot) return;
+    const Vector3 direction{0.5773468f, 0.5773468f, 0.5773468f};
+    const float brightness = 2.0f;
+    TLightNode* light = NewDistantLight(&direction, &brightness);
+    NextLightName(name);
+    light->SetName(name);
+    TTreeItem::InsertChild(fTreeRoot, light);
 }
 
 void TScene::GetDefaultCameraFrameRect(BBox2& rect) {

@@ -7,6 +7,7 @@
 #include "scene/ChangeQueue.h"
 #include "scene/NodePersistence.h"
 #include "scene/TGroupNode.h"
+#include "scene/TLightNode.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TTransform.h"
@@ -447,6 +448,19 @@ TEST(TCameraNode, TheScenesDefaultCameraLooksAtTheOriginFromViewZero) {
     BBox2 rect;
     s.scene.GetDefaultCameraFrameRect(rect);
     EXPECT_NEAR(68.031494f, rect.maximum.x - rect.minimum.x, 1e-4);
+}
+
+TEST(TCameraNode, TheDefaultCameraWithLightAddsADistantLight) {
+    CameraScene s;
+    s.scene.CreateDefaultCamera(true, 'orth');
+    ASSERT_EQ(1, s.scene.GetLightCount());
+    auto* light = dynamic_cast<TLightNode*>(s.scene.GetLight(1));
+    ASSERT_NE(nullptr, light);
+    EXPECT_EQ(s.Root(), light->GetParentNode());
+    EXPECT_EQ(kDistantLightType, light->GetLightType());
+    TString255 name;
+    light->GetName(name);
+    EXPECT_NE(0, name.GetByteLength()) << "named by the scene's light counter";
 }
 
 } // namespace
