@@ -4,6 +4,7 @@
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
+#include "foundation/tests/support/WorkCoThread.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
@@ -483,13 +484,7 @@ TEST(NodePersistence, AnOldPositionOutOfRangeFailsWhenTheAlertCannotBeAnswered) 
         }
         ended = true;
     };
-    using Body = decltype(body);
-    auto* thread = new TWorkCoThread(
-        "reader", nullptr, 0x40000, [](int32_t, void* data) { (*static_cast<Body*>(data))(); }, &body);
-    const int32_t id = thread->Id();
-    GetCoThreadManager()->Start(thread);
-    for (int i = 0; i < 100000 && CoThreadExists(id); ++i) CoYield(0);
-    DisposeCoThreads();
+    RunOnWorkCoThread(body);
     ASSERT_TRUE(ended);
     EXPECT_EQ(-30015, raised);
     EXPECT_EQ(0u, alerts.Count());
