@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/Threads.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TLinkComponent.h"
 #include "scene/TObjectNode.h"
@@ -106,30 +107,7 @@ private:
     KChangeBroadcastTarget* fPrevious;
 };
 
-/// Turns OS threading on (eight processors) for its lifetime, so that locks are real.
-class OSThreadingScope {
-public:
-    OSThreadingScope() {
-        const char* old = std::getenv("NUMBER_OF_PROCESSORS");
-        fHadValue = old != nullptr;
-        if (old) fSaved = old;
-        setenv("NUMBER_OF_PROCESSORS", "8", 1);
-        InitThreading(OSThreadsAllowed::Yes);
-    }
-    ~OSThreadingScope() {
-        DisposeThreading();
-        if (fHadValue)
-            setenv("NUMBER_OF_PROCESSORS", fSaved.c_str(), 1);
-        else
-            unsetenv("NUMBER_OF_PROCESSORS");
-    }
-    OSThreadingScope(const OSThreadingScope&) = delete;
-    OSThreadingScope& operator=(const OSThreadingScope&) = delete;
-
-private:
-    bool fHadValue = false;
-    std::string fSaved;
-};
+using ::OSThreadingScope;
 
 /// Disposes a whole subtree, children first.
 inline void DisposeTree(TTreeItem* root) {

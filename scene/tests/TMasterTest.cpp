@@ -4,6 +4,7 @@
 #include "foundation/Threads.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "foundation/tests/support/WorkCoThread.h"
 #include "scene/BBox.h"
@@ -98,29 +99,6 @@ public:
     int invalidations = 0;
 };
 
-/// Turns OS threading on as on a machine with `processors` processors for its lifetime, so that
-/// the masters made meanwhile have real locks.
-class ThreadingOn {
-public:
-    explicit ThreadingOn(const char* processors) {
-        const char* old = std::getenv("NUMBER_OF_PROCESSORS");
-        fHad = old != nullptr;
-        if (old) fSaved = old;
-        setenv("NUMBER_OF_PROCESSORS", processors, 1);
-        InitThreading(OSThreadsAllowed::Yes);
-    }
-    ~ThreadingOn() {
-        DisposeThreading();
-        if (fHad)
-            setenv("NUMBER_OF_PROCESSORS", fSaved.c_str(), 1);
-        else
-            unsetenv("NUMBER_OF_PROCESSORS");
-    }
-
-private:
-    bool fHad = false;
-    std::string fSaved;
-};
 
 // Factory ------------------------------------------------------------------------------------
 
@@ -274,7 +252,7 @@ TEST(TMaster, PrepareNestsThroughTheMastersItPrepares) {
 }
 
 TEST(TMaster, AFailedUpdateRestoresTheDepthAndIsTriedAgain) {
-    ThreadingOn threading("2"); // a real lock, which the failure must leave
+    OSThreadingScope threading("2"); // a real lock, which the failure must leave
     TCountingMaster master;
     master.MarkTimeChanged();
     master.failNext = true;
@@ -288,7 +266,7 @@ TEST(TMaster, AFailedUpdateRestoresTheDepthAndIsTriedAgain) {
 }
 
 TEST(TMaster, EightThreadsPrepareAndMakeTheInterfaceOnce) {
-    ThreadingOn threading("8");
+    OSThreadingScope threading("8");
     ASSERT_TRUE(IsOSThreadingOn());
     TCountingMaster master;
     master.pause = true;

@@ -1,6 +1,7 @@
 #include "scene/TPluginDataComponent.h"
 
 #include "foundation/Threads.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "scene/tests/PluginTestSupport.h"
 
@@ -314,10 +315,7 @@ void RunOnWorker(std::function<void()> body) {
 }
 
 TEST(TThreadClonedComponent, EveryWorkerGetsOneCloneThatGoesWithTheWorker) {
-    const char* old = std::getenv("NUMBER_OF_PROCESSORS");
-    const std::string saved = old ? old : "";
-    setenv("NUMBER_OF_PROCESSORS", "2", 1);
-    InitThreading(OSThreadsAllowed::Yes);
+    OSThreadingScope threading("2");
     {
         PlugInEnvironment<TThreadClonedComponent> environment(AnimationEnvironment::Engine::None);
         auto* component = environment.New('long');
@@ -340,11 +338,6 @@ TEST(TThreadClonedComponent, EveryWorkerGetsOneCloneThatGoesWithTheWorker) {
         EXPECT_EQ(own, component->GetPlugInObject()) << "the main thread uses the owner";
         component->Release();
     }
-    DisposeThreading();
-    if (old)
-        setenv("NUMBER_OF_PROCESSORS", saved.c_str(), 1);
-    else
-        unsetenv("NUMBER_OF_PROCESSORS");
 }
 
 TEST(RegisterFeatureFamilies, RegistersTheFourFamilies) {

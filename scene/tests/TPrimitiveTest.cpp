@@ -2,6 +2,7 @@
 
 #include "foundation/Threads.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "scene/DetailLevels.h"
 #include "scene/TFacetIterator.h"
@@ -76,28 +77,6 @@ int32_t References(TFacetSet* set) {
     return count;
 }
 
-/// Turns OS threading on for its lifetime, so that primitives made meanwhile have real locks.
-class PrimitiveThreadingOn {
-public:
-    PrimitiveThreadingOn() {
-        const char* old = std::getenv("NUMBER_OF_PROCESSORS");
-        fHad = old != nullptr;
-        if (old) fSaved = old;
-        setenv("NUMBER_OF_PROCESSORS", "8", 1);
-        InitThreading(OSThreadsAllowed::Yes);
-    }
-    ~PrimitiveThreadingOn() {
-        DisposeThreading();
-        if (fHad)
-            setenv("NUMBER_OF_PROCESSORS", fSaved.c_str(), 1);
-        else
-            unsetenv("NUMBER_OF_PROCESSORS");
-    }
-
-private:
-    bool fHad = false;
-    std::string fSaved;
-};
 
 } // namespace
 
@@ -404,7 +383,7 @@ TEST(TPrimitive, DropFacetsReachesTheDeformedCopies) {
 // Threads ------------------------------------------------------------------------------------
 
 TEST(TPrimitive, EightThreadsShareOneTessellationAndOneBox) {
-    PrimitiveThreadingOn threading;
+    OSThreadingScope threading;
     ASSERT_TRUE(IsOSThreadingOn());
     TFixedPrimitive primitive;
     primitive.facets = UnitSquare();
