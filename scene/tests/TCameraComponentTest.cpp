@@ -154,17 +154,26 @@ TEST(TProjector, WithoutCameraOrPlaneAnswersTheMappedXAndY) {
     EXPECT_EQ((Vector2{1, 0}), uv);
 }
 
-TEST(TProjector, ProjectsThroughPlaneAndCamera) {
+/// A projector over an orthographic camera at `height` on the z axis, looking down -Z.
+struct OrthoProjector {
+    explicit OrthoProjector(float height) {
+        eye.SetPosition({0, 0, height});
+        projector.SetCameraTransform(&eye);
+        TCameraComponent* camera = NewCameraComponent('orth');
+        projector.SetCamera(camera);
+        camera->Release();
+    }
+
     CameraEnvironment environment;
-    TCameraComponent* camera = NewCameraComponent('orth');
+    TTransform eye;
     TProjector projector;
+};
+
+TEST(TProjector, ProjectsThroughPlaneAndCamera) {
+    OrthoProjector ortho(10);
+    TProjector& projector = ortho.projector;
     const Plane3 ground{{0, 0, 1}, 0};
     projector.SetWorkingPlane(&ground);
-    TTransform eye;
-    eye.SetPosition({0, 0, 10});
-    projector.SetCameraTransform(&eye);
-    projector.SetCamera(camera);
-    camera->Release();
     TProjectionStages stages;
     Vector2 uv;
     projector.XYZToUV({2, 3, 7}, uv, &stages);
@@ -194,13 +203,8 @@ TEST(TProjector, ProjectionNeedsCameraPlacementAndCamera) {
 }
 
 TEST(TProjector, SegmentsBehindTheCameraAreRefused) {
-    CameraEnvironment environment;
-    TCameraComponent* camera = NewCameraComponent('orth');
-    TProjector projector;
-    TTransform eye;
-    projector.SetCameraTransform(&eye);
-    projector.SetCamera(camera);
-    camera->Release();
+    OrthoProjector ortho(0);
+    TProjector& projector = ortho.projector;
     Vector3 a, b;
     ASSERT_TRUE(projector.ProjectSegment({1, 2, -3}, {4, 5, -6}, a, b));
     ExpectVectorNear({1, 2, 3}, a);
@@ -210,19 +214,13 @@ TEST(TProjector, SegmentsBehindTheCameraAreRefused) {
 }
 
 TEST(TProjector, ViewPlanePointMeetsTheObjectsPlane) {
-    CameraEnvironment environment;
-    TCameraComponent* camera = NewCameraComponent('orth');
-    TProjector projector;
     // The object lies at height 2; the camera looks down from z = 10.
+    OrthoProjector ortho(10);
+    TProjector& projector = ortho.projector;
     TTransform object;
     object.SetPosition({0, 0, 2});
     object.SetScale(2);
     projector.SetObjectTransform(&object);
-    TTransform eye;
-    eye.SetPosition({0, 0, 10});
-    projector.SetCameraTransform(&eye);
-    projector.SetCamera(camera);
-    camera->Release();
     Vector2 point;
     ASSERT_TRUE(projector.UVToRay({4, 6}, point, nullptr));
     EXPECT_NEAR(2, point.x, 1e-5);
@@ -236,17 +234,11 @@ TEST(TProjector, ViewPlanePointMeetsTheObjectsPlane) {
 }
 
 TEST(TProjector, RayParallelToThePlaneAnswersFalseAndTheRayOrigin) {
-    CameraEnvironment environment;
-    TCameraComponent* camera = NewCameraComponent('orth');
-    TProjector projector;
     // A vertical working plane x = 0 seen by a camera looking down -Z: the ray never meets it.
+    OrthoProjector ortho(10);
+    TProjector& projector = ortho.projector;
     const Plane3 wall{{1, 0, 0}, 0};
     projector.SetWorkingPlane(&wall);
-    TTransform eye;
-    eye.SetPosition({0, 0, 10});
-    projector.SetCameraTransform(&eye);
-    projector.SetCamera(camera);
-    camera->Release();
     Vector2 point;
     EXPECT_FALSE(projector.UVToRay({4, 6}, point, nullptr));
     EXPECT_EQ((Vector2{4, 6}), point);
