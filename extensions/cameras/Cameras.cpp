@@ -1,0 +1,176 @@
+// extensions/cameras/Cameras.cpp: the "Cameras" extension module: the conical and the parallel
+// camera as COM components (Cameras.h has their projections).
+//
+// Links no program library: value types come from header-only headers, everything else from
+// the C++ run time.
+#include "extensions/cameras/Cameras.h"
+
+#include "scene/CameraInterface.h"
+
+#include <atomic>
+#include <cmath>
+
+#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace cameras {
+namespace {
+
+/// The unit vector along `v` (`v` itself when it has no length).
+Vector3 UnitOf(Vector3 v) {
+    const float length = std::sqrt(DotProduct3(v, v));
+    return length > 0 ? Vector3{v.x / length, v.y / length, v.z / length} : v;
+}
+
+/// What both cameras share: reference counting, the component main interface, cloning, the
+/// placement, the icon and the clipping. `Params` is the camera's parameter block.
+template <class Params, class Derived>
+class TCameraObject : public ICameraMain, public IComponentClone {
+public:
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IComponentMain)
+            *object = static_cast<ICameraMain*>(this);
+        else if (iid == IID_IComponentClone)
+            *object = static_cast<IComponentClone*>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++fCount; }
+    ULONG Release() override {
+        const ULONG left = --fCount;
+        if (left == 0) delete static_cast<Derived*>(this);
+        return left;
+    }
+
+    // The component main interface.
+    HRESULT Reserved1() override { return S_OK; }
+    HRESULT Reserved2() override { return S_OK; }
+    HRESULT Reserved3() override { return S_OK; }
+    void* GetParameterBuffer() override { return &fParams; }
+    void ParametersChanged() override {}
+    int32_t HandleEvent(uint32_t) override { return 0; }
+    int16_t GetViewResourceID() override { return 0; }
+
+    // Cloning (the one `Reserved1` above serves both interfaces): parameters and placement.
+    IUnknown* Clone() override {
+        auto* copy = new Derived;
+        copy->fParams = fParams;
+        copy->fPlacement = fPlacement;
+        return static_cast<ICameraMain*>(copy);
+    }
+
+    void SetTransform(const AffineMatrix& placement) override { fPlacement = placement; }
+    OSType GetPrimitiveID() override { return kCameraIcon; }
+    int32_t Clip3D(const TCameraClipValues&) override { return 0; }
+    uint8_t ClipLine3D(const Vector3& a, const Vector3& b) override { return a.z >= 0 && b.z >= 0; }
+
+protected:
+    TCameraObject() = default;
+    virtual ~TCameraObject() = default;
+
+    Params fParams;
+    AffineMatrix fPlacement;
+
+private:
+    std::atomic<ULONG> fCount{1};
+};
+
+/// The conical (perspective) camera.
+class TConicalCamera final : public TCameraObject<TConicalParams, TConicalCamera> {
+public:
+    uint8_t UVToRay(const Vector2& uv, Vector3& origin, Vector3& direction) override {
+        const float focal = FocalPoints();
+        if (!(focal > 0)) return 0;
+        origin = fPlacement.translation;
+        direction = UnitOf(fPlacement.TransformVector({uv.x, uv.y, -focal}));
+        return 1;
+    }
+    uint8_t XYZToUV(const Vector3& point, Vector2& uv, float& depth) override {
+        depth = -point.z;
+        const float focal = FocalPoints();
+        if (!(depth > 0) || !(focal > 0)) return 0;
+        uv = {focal * point.x / depth, focal * point.y / depth};
+        return 1;
+    }
+
+private:
+    float FocalPoints() const { return SelectedFocalLength(fParams) * kPointsPerMillimetre; }
+};
+
+/// The parallel (orthographic) camera.
+class TParallelCamera final : public TCameraObject<TParallelParams, TParallelCamera> {
+public:
+    uint8_t UVToRay(const Vector2& uv, Vector3& origin, Vector3& direction) override {
+        const float zoom = fParams.zoom;
+        if (!(zoom > 0)) return 0;
+        origin = fPlacement.TransformPoint({uv.x / zoom, uv.y / zoom, 0});
+        direction = UnitOf(fPlacement.TransformVector({0, 0, -1}));
+        return 1;
+    }
+    uint8_t XYZToUV(const Vector3& point, Vector2& uv, float& depth) override {
+        depth = -point.z;
+        if (!(depth > 0)) return 0;
+        uv = {fParams.zoom * point.x, fParams.zoom * point.y};
+        return 1;
+    }
+};
+
+/// The class object of camera type `Camera`.
+template <class Camera>
+class TCameraFactory final : public IClassFactory {
+public:
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (!(iid == IID_IUnknown || iid == IID_IClassFactory)) return E_NOINTERFACE;
+        *object = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++fCount; }
+    ULONG Release() override {
+        const ULONG left = --fCount;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        auto* camera = new Camera;
+        const HRESULT result = camera->QueryInterface(iid, object);
+        camera->Release();
+        return result;
+    }
+    HRESULT LockServer(int) override { return S_OK; }
+
+private:
+    std::atomic<ULONG> fCount{1};
+};
+
+template <class Camera>
+HRESULT HandOutFactory(const IID& iid, void** object) {
+    auto* factory = new TCameraFactory<Camera>;
+    const HRESULT result = factory->QueryInterface(iid, object);
+    factory->Release();
+    return result;
+}
+
+} // namespace
+} // namespace cameras
+
+MODULE_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
+    using namespace cameras;
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (clsid == CLSID_ConicalCamera) return HandOutFactory<TConicalCamera>(iid, object);
+    if (clsid == CLSID_ParallelCamera) return HandOutFactory<TParallelCamera>(iid, object);
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+// The cameras ask nothing of the host.
+MODULE_EXPORT void DllInitVTCom(IUnknown*) {}
+MODULE_EXPORT void DllInitVTComWin(void*, void*) {}
