@@ -18,7 +18,7 @@ std::string CodeText(OSType code) {
 struct Shipped {
     OSType family, id;
 };
-const Shipped kShipped[] = {{'came', 'coni'}, {'came', 'iso '}};
+const Shipped kShipped[] = {{'came', 'coni'}, {'came', 'iso '}, {'lite', 'spot'}, {'lite', 'dist'}, {'lite', 'poin'}, {'ambi', 'cobr'}};
 
 TEST_F(ExtensionHost, ScanRegistersEveryShippedComponentFromItsModule) {
     EXPECT_TRUE(fScanned);
