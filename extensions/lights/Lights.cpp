@@ -133,7 +133,8 @@ public:
         if (!point || !direction || !distance) return 0;
         return TowardsPosition(*point, *direction, *distance) && ConeFactor(*direction) > 0;
     }
-    uint8_t GetColor(const Vector3*, const Vector3* direction, float distance, TColor* colour, int32_t) override {
+    uint8_t GetColor(const Vector3*, const Vector3* direction, float distance, TColor* colour,
+                     int32_t) override {
         if (!direction || !colour) return 0;
         const float cone = ConeFactor(*direction);
         if (!(cone > 0) || !(distance > 0)) return 0;
@@ -148,7 +149,8 @@ private:
         const Vector3 axis = Axis();
         const float cosine = -DotProduct3(towardsLight, axis);
         const float outer = std::cos(fParams.coneAngle * kDegreesToRadians);
-        const float inner = std::cos((1 - Fraction(fParams.softEdge)) * fParams.coneAngle * kDegreesToRadians);
+        const float inner =
+            std::cos((1 - Fraction(fParams.softEdge)) * fParams.coneAngle * kDegreesToRadians);
         if (!(cosine > outer)) return 0;
         if (cosine >= inner) return 1;
         return (cosine - outer) / (inner - outer);
@@ -181,7 +183,8 @@ public:
     }
     uint8_t GetColor(const Vector3*, const Vector3*, float distance, TColor* colour, int32_t) override {
         if (!colour || !(distance > 0)) return 0;
-        *colour = ScaledColour(fParams.colour, fParams.brightness * FalloffFactor(fParams.falloffDistance, distance));
+        *colour = ScaledColour(fParams.colour,
+                               fParams.brightness * FalloffFactor(fParams.falloffDistance, distance));
         return 1;
     }
 };

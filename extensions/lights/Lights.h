@@ -51,12 +51,12 @@ inline TColor White() {
 
 /// Parameter blocks, in their maps' layouts.
 struct TSpotParams {
-    TColor colour = White();    ///< 'colo'
-    float brightness = 1;       ///< 'brit'
-    float shadow = 1;           ///< 'shad'
-    float coneAngle = 30;       ///< 'angl', degrees from the axis
-    float softEdge = 0.2f;      ///< 'fall', fraction of the cone angle
-    float falloffDistance = 0;  ///< 'fdst'
+    TColor colour = White();   ///< 'colo'
+    float brightness = 1;      ///< 'brit'
+    float shadow = 1;          ///< 'shad'
+    float coneAngle = 30;      ///< 'angl', degrees from the axis
+    float softEdge = 0.25f;    ///< 'fall', fraction of the cone angle
+    float falloffDistance = 0; ///< 'fdst'
 };
 static_assert(sizeof(TSpotParams) == 40);
 
@@ -77,8 +77,8 @@ struct TPointParams {
 static_assert(sizeof(TPointParams) == 32);
 
 struct TAmbientParams {
-    TColor colour = White(); ///< 'colo'
-    float brightness = 0.2f; ///< 'brig'
+    TColor colour = White();  ///< 'colo'
+    float brightness = 0.25f; ///< 'brig'
 };
 static_assert(sizeof(TAmbientParams) == 24);
 
@@ -90,12 +90,14 @@ constexpr float FalloffFactor(float range, float distance) {
 }
 
 /// {4C7A3B85-A162-4111-B16A-0CB5142E55BA}
-constexpr CLSID CLSID_SpotLight = {0x4C7A3B85, 0xA162, 0x4111, {0xB1, 0x6A, 0x0C, 0xB5, 0x14, 0x2E, 0x55, 0xBA}};
+constexpr CLSID CLSID_SpotLight = {
+    0x4C7A3B85, 0xA162, 0x4111, {0xB1, 0x6A, 0x0C, 0xB5, 0x14, 0x2E, 0x55, 0xBA}};
 /// {EA28999F-0FCA-470F-B6B1-5A6089EB7E06}
 constexpr CLSID CLSID_DistantLight = {
     0xEA28999F, 0x0FCA, 0x470F, {0xB6, 0xB1, 0x5A, 0x60, 0x89, 0xEB, 0x7E, 0x06}};
 /// {3C9AAA78-5DB1-4910-BAF5-134E56B9CB6F}
-constexpr CLSID CLSID_PointLight = {0x3C9AAA78, 0x5DB1, 0x4910, {0xBA, 0xF5, 0x13, 0x4E, 0x56, 0xB9, 0xCB, 0x6F}};
+constexpr CLSID CLSID_PointLight = {
+    0x3C9AAA78, 0x5DB1, 0x4910, {0xBA, 0xF5, 0x13, 0x4E, 0x56, 0xB9, 0xCB, 0x6F}};
 /// {7765A809-1E2D-456E-9F47-6A991731FA67}
 constexpr CLSID CLSID_ColourBrightnessAmbient = {
     0x7765A809, 0x1E2D, 0x456E, {0x9F, 0x47, 0x6A, 0x99, 0x17, 0x31, 0xFA, 0x67}};
