@@ -217,6 +217,28 @@ TEST(TIKSolver, ANodePlacedGloballyMovesItsFreedomsToGetThere) {
     EXPECT_NEAR(-1, chain.plugIn->freedoms[1].value, 1e-4f);
 }
 
+// The freedom list runs on into the linked parent's, but only as many freedoms as the node's
+// own link has are moved.
+TEST(TIKSolver, OnlyTheNodesOwnFreedomsAreMoved) {
+    InverseKinematicsScope scope;
+    LinkedArm chain({{Freedom::Kind::Slide, {0, 0, 1}, 0}});
+    auto* hand = new BoxObject;
+    TTreeItem::InsertChild(chain.arm, hand);
+    TLinkComponent* handLink = NewTestLink({{Freedom::Kind::Slide, {1, 0, 0}, 0}});
+    hand->SetLink(handLink);
+    ASSERT_EQ(2, hand->GetFreedomCount());
+
+    TTransform wanted;
+    hand->GetGlobalTransform(wanted);
+    const Vector3 away =
+        chain.arm->GetGlobalMatrix().TransformVector({1, 0, 2}); // x by the hand, z by the arm
+    wanted.SetPosition(AddVector3(wanted.GetPosition(), away));
+    hand->SetGlobalTransform(wanted, 0);
+    EXPECT_NEAR(1, TestPlugInOf(*handLink)->freedoms[0].value, 1e-4f);
+    EXPECT_EQ(0, chain.plugIn->freedoms[0].value);
+    EXPECT_EQ(0, chain.plugIn->calls.increments);
+}
+
 TEST(TIKSolver, AReachedTargetTakesOneSweepAndChangesNothing) {
     InverseKinematicsScope scope;
     LinkedArm chain({{Freedom::Kind::Slide, {1, 0, 0}, 0.25f}, {Freedom::Kind::Turn, {0, 0, 1}, 0.5f}});
