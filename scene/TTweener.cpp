@@ -8,6 +8,7 @@
 #include "scene/TAnimValue.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TBehaviorComponent.h"
+#include "scene/TLinkComponent.h"
 #include "scene/TTimeManager.h"
 
 namespace {
@@ -165,8 +166,9 @@ void RegisterAnimationFamilies(TComponentRegistry& registry) {
     registry.RegisterFamily(name.GetText(), kTweenerFamily, &NewTweenerModule, &NewTweenerComponent,
                             kNoComponent, nullptr);
     RegisterAnimFamily(registry);
-    // FIXME: families 'defo' (deformers) and 'link' (links) are registered here, in this order,
-    // once their components have registration functions.
+    // FIXME: family 'defo' (deformers) is registered here, before 'link', once its component
+    // has a registration function.
+    RegisterLinkFamily(registry);
     RegisterBehaviorFamily(registry);
     RegisterTimeManagerFamily(registry);
 }

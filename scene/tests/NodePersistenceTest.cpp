@@ -15,6 +15,7 @@
 #include "scene/TMeshPrimitive.h"
 #include "scene/TOwningComponentList.h"
 #include "scene/TScene.h"
+#include "scene/tests/LinkTestSupport.h"
 #include "scene/tests/NodeTestSupport.h"
 #include "scene/tests/PluginTestSupport.h"
 
@@ -516,7 +517,7 @@ public:
         const struct {
             OSType family, id;
             ComponentCreator creator;
-        } components[] = {{kLinkFamily, 'tlnk', &CreateComponent<TLinkComponent>},
+        } components[] = {{kLinkFamily, 'tlnk', &link_test::CreateTestLink},
                           {kDeformerFamily, 'tdef', &CreateComponent<TDeformerComponent>},
                           {kBehaviorFamily, 'tbh1', &CreateComponent<TBehaviorComponent>},
                           {kBehaviorFamily, 'tbh2', &CreateComponent<TBehaviorComponent>},
