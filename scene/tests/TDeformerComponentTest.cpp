@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -164,10 +165,14 @@ TEST(TDeformerModule, ResolvesEachEntryByItsNameAndForgetsThemWhenDisposed) {
 }
 
 TEST(RegisterDeformerFamily, AnimationFamiliesRegisterTheDeformerFamily) {
-    anim_test::AnimationEnvironment environment(anim_test::AnimationEnvironment::Engine::None);
+    // This list of family names comes before the environment's own.
+    const std::vector<std::string> names = {"1", "2", "3", "4", "5", "6", "Deformers"};
+    anim_test::AnimationEnvironment environment(anim_test::AnimationEnvironment::Engine::None,
+                                                {{'STR#', 9340, resource_test::StringList(names)}});
     RegisterAnimationFamilies(environment.Registry());
     TComponentFamily* family = environment.Registry().FindFamily(kDeformerFamily);
     ASSERT_NE(nullptr, family);
+    EXPECT_STREQ("Deformers", family->name);
     EXPECT_EQ(kNoComponent, family->defaultID);
     EXPECT_EQ(1u, family->reserved);
     ASSERT_NE(nullptr, family->functionTableFactory);
