@@ -8,6 +8,7 @@
 #include "scene/TAnimValue.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TBehaviorComponent.h"
+#include "scene/TDeformerComponent.h"
 #include "scene/TLinkComponent.h"
 #include "scene/TTimeManager.h"
 
@@ -166,8 +167,7 @@ void RegisterAnimationFamilies(TComponentRegistry& registry) {
     registry.RegisterFamily(name.GetText(), kTweenerFamily, &NewTweenerModule, &NewTweenerComponent,
                             kNoComponent, nullptr);
     RegisterAnimFamily(registry);
-    // FIXME: family 'defo' (deformers) is registered here, before 'link', once its component
-    // has a registration function.
+    RegisterDeformerFamily(registry);
     RegisterLinkFamily(registry);
     RegisterBehaviorFamily(registry);
     RegisterTimeManagerFamily(registry);

@@ -15,6 +15,7 @@
 #include "scene/TMeshPrimitive.h"
 #include "scene/TOwningComponentList.h"
 #include "scene/TScene.h"
+#include "scene/tests/DeformerTestSupport.h"
 #include "scene/tests/LinkTestSupport.h"
 #include "scene/tests/NodeTestSupport.h"
 #include "scene/tests/PluginTestSupport.h"
@@ -518,7 +519,7 @@ public:
             OSType family, id;
             ComponentCreator creator;
         } components[] = {{kLinkFamily, 'tlnk', &link_test::CreateTestLink},
-                          {kDeformerFamily, 'tdef', &CreateComponent<TDeformerComponent>},
+                          {kDeformerFamily, 'tdef', &deformer_test::CreateTestDeformer},
                           {kBehaviorFamily, 'tbh1', &CreateComponent<TBehaviorComponent>},
                           {kBehaviorFamily, 'tbh2', &CreateComponent<TBehaviorComponent>},
                           {'data', 'tdat', &CreateComponent<TPluginDataComponent>}};
