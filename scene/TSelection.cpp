@@ -54,7 +54,7 @@ void AppendSelectedParameter(TPointerList& list, const TSelectedParameter& recor
     list.Append(new TSelectedParameter(record));
 }
 
-void CopyPointerList(const TPointerList& from, TPointerList& to) {
+void CopySelectionList(const TPointerList& from, TPointerList& to) {
     for (int32_t i = 1; i <= from.Count(); ++i) to.Append(from.At(i));
 }
 
@@ -106,8 +106,8 @@ TSelection* TSelection::Clone() const {
     delete copy->fPlacement;
     copy->fPlacement = nullptr;
     copy->fPlacement = new TSelectionPlacement(*fPlacement, copy);
-    CopyPointerList(fNodes, copy->fNodes);
-    CopyPointerList(fMasters, copy->fMasters);
+    CopySelectionList(fNodes, copy->fNodes);
+    CopySelectionList(fMasters, copy->fMasters);
     for (int32_t i = 1; i <= fNodeParameters.Count(); ++i)
         copy->fNodeParameters.Append(CopySelectedParameter(fNodeParameters.At(i)));
     for (int32_t i = 1; i <= fMasterParameters.Count(); ++i)

@@ -12,7 +12,7 @@ namespace {
 using namespace selection_test;
 using node_test::ExpectVectorNear;
 
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kPlacementQuarterTurn = 1.5707964f;
 
 void ExpectAffineNear(const AffineMatrix& expected, const AffineMatrix& actual, const char* label) {
     for (int i = 0; i < 9; ++i)
@@ -87,11 +87,12 @@ TEST_F(PlacementFixture, TheFirstNodesChangeIsAppliedToAnother) {
         {"turn",
          [](TSceneNode* a) {
              TTransform t(*a->GetTransform());
-             t.SetMatrix(MultiplyMatrix3(node_test::RotationZ(kQuarterTurn), t.GetMatrix()));
+             t.SetMatrix(MultiplyMatrix3(node_test::RotationZ(kPlacementQuarterTurn), t.GetMatrix()));
              a->SetTransform(t);
          },
          [](TSceneNode* b, const AffineMatrix& before, Vector3 hotBefore) {
-             const Matrix3 turned = MultiplyMatrix3(node_test::RotationZ(kQuarterTurn), before.matrix);
+             const Matrix3 turned =
+                 MultiplyMatrix3(node_test::RotationZ(kPlacementQuarterTurn), before.matrix);
              for (int i = 0; i < 9; ++i)
                  EXPECT_NEAR(turned.m[i], b->GetGlobalMatrix().matrix.m[i], 1e-4f) << i;
              ExpectVectorNear(hotBefore, GlobalHotPoint(b)); // turned about its own hot point

@@ -393,6 +393,28 @@ TEST_F(SelectionFixture, ShownItemHoldsOneReferenceAndIsClearedBySelectingAnothe
     parameters->Release();
 }
 
+TEST_F(SelectionFixture, AnItemWithoutParametersReplacesNothingWithoutParameters) {
+    auto* item = new TExternalComponent;
+    auto* parameters = new TExternalComponent;
+    selection.Select(tree.a, true, false, false);
+    selection.SetShownItem(item, nullptr);
+    EXPECT_EQ(nullptr, selection.GetShownItem()) << "neither it nor the current one has parameters";
+    EXPECT_EQ(1, item->GetRefCount());
+    EXPECT_EQ(0, view.Count(SelectionMessage::kShowItem));
+
+    selection.SetShownItem(item, parameters);
+    selection.SetShownItem(item, nullptr);
+    EXPECT_EQ(item, selection.GetShownItem()) << "the current one had parameters";
+    EXPECT_EQ(nullptr, selection.GetShownParameters());
+    EXPECT_EQ(2, item->GetRefCount()) << "the same item keeps one reference";
+    EXPECT_EQ(1, parameters->GetRefCount());
+    selection.ClearShownItem(0);
+    EXPECT_EQ(1, item->GetRefCount());
+    view.ExpectBalancedUpdates();
+    item->Release();
+    parameters->Release();
+}
+
 TEST_F(SelectionFixture, AShownNodeStopsBeingShownWhenAnotherIsSelected) {
     selection.SelectAndShow(tree.a, true, false, false);
     EXPECT_EQ(tree.a, selection.GetShownNode());
