@@ -2,6 +2,8 @@
 
 #include "components/TExternalComponent.h"
 #include "scene/TMeshPrimitive.h"
+#include "scene/TObjectNode.h"
+#include "scene/TScene.h"
 #include "scene/TSelectionPlacement.h"
 #include "scene/tests/SelectionTestSupport.h"
 
@@ -451,6 +453,29 @@ TEST_F(SelectionFixture, DisposingTheSelectionTakesTheSubtreesOutOfTheTree) {
     for (TTreeItem* child = tree.root->FirstChild(); child; child = child->NextSibling())
         left.push_back(static_cast<TSceneNode*>(child));
     EXPECT_EQ((Nodes{tree.b, tree.c, tree.closed}), left);
+}
+
+TEST(TSelection, DisposingReleasesTheMastersOfTheDisposedNodesThatNoSceneLists) {
+    struct Case {
+        bool listed;
+        ULONG countAfterTestRelease;
+    };
+    const Case cases[] = {{false, 0}, {true, 1}};
+    for (const Case& c : cases) {
+        TScene scene;
+        auto* mesh = new TMeshPrimitive; // its first reference: the scene's, or nobody's
+        if (c.listed) {
+            scene.AddMaster(mesh);
+            mesh->SetScene(&scene);
+        }
+        mesh->AddRef(); // the test's own
+        auto* node = new TPrimitiveInstance;
+        node->SetMaster(mesh);
+        TSelection selection;
+        selection.Select(node, false, false, false);
+        selection.DisposeNodes();
+        EXPECT_EQ(c.countAfterTestRelease, mesh->Release()) << c.listed;
+    }
 }
 
 TEST_F(SelectionFixture, SelectedMastersKeepTheirByteAndOrder) {
