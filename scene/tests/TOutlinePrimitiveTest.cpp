@@ -214,6 +214,86 @@ TEST(TOutlinePrimitive, ConcaveOutlinesAreCoveredExactlyWithoutLeavingThem) {
     }
 }
 
+TEST(TOutlinePrimitive, StarsOfManyPointsAreCoveredExactly) {
+    struct Case {
+        int points;
+        float inner;
+    };
+    const Case kCases[] = {{3, 2}, {5, 2}, {7, 6}, {8, 3}, {12, 9}, {16, 1}};
+    for (const Case& c : kCases) {
+        Polygon star;
+        for (int k = 0; k < 2 * c.points; ++k) {
+            const float radius = k % 2 == 0 ? 10.0f : c.inner;
+            const float angle = 3.14159265f * k / c.points;
+            star.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+        }
+        TOutlinePrimitive outline;
+        outline.SetOutline(MakeDocument({MakePolygonPath(star)}), true);
+        float area = 0;
+        for (const FacetRecord& facet : Tessellate(outline, 0.1f)) {
+            EXPECT_GT(SignedArea(facet), 0) << c.points;
+            area += SignedArea(facet);
+        }
+        EXPECT_NEAR(PolygonArea(star), area, 1e-3f * PolygonArea(star))
+            << c.points << " points, inner " << c.inner;
+    }
+}
+
+TEST(TOutlinePrimitive, StraightCubicsAreCutLikeLines) {
+    const Polygon kLShape = {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+    auto* path = new TPathShape;
+    path->BeginAt(kLShape[0]);
+    for (size_t i = 1; i <= kLShape.size(); ++i) {
+        const Vector2 from = kLShape[i - 1], to = kLShape[i % kLShape.size()];
+        // Handles retracted onto the end points: a cubic that is straight.
+        path->CurveTo(from, to, to);
+    }
+    path->CloseIfEndsMeet();
+    ASSERT_TRUE(path->IsClosed());
+    TOutlinePrimitive outline;
+    outline.SetOutline(MakeDocument({path}), true);
+    float area = 0;
+    for (const FacetRecord& facet : Tessellate(outline, 0.1f)) area += SignedArea(facet);
+    EXPECT_NEAR(PolygonArea(kLShape), area, 1e-3f);
+}
+
+TEST(TOutlinePrimitive, ALensOfTwoCurvesCollapsesTwoBorders) {
+    auto* path = new TPathShape;
+    path->BeginAt({0, 0});
+    path->CurveTo({3, -4}, {7, -4}, {10, 0});
+    path->CurveTo({7, 4}, {3, 4}, {0, 0});
+    path->CloseIfEndsMeet();
+    TOutlinePrimitive outline;
+    outline.SetOutline(MakeDocument({path}), true);
+    const std::vector<PabPatchRecord> patches = PatchesOf(outline);
+    ASSERT_EQ(1u, patches.size());
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ((Vector3{10, 0, 0}), patches[0].points[PatchIndex(3, k)]) << "second border " << k;
+        EXPECT_EQ((Vector3{0, 0, 0}), patches[0].points[PatchIndex(0, k)]) << "fourth border " << k;
+    }
+    const std::vector<FacetRecord> facets = Tessellate(outline, 0.05f);
+    ASSERT_GT(facets.size(), 4u);
+    float area = 0;
+    for (const FacetRecord& facet : facets) {
+        EXPECT_GT(SignedArea(facet), 0);
+        area += SignedArea(facet);
+    }
+    // The lens holds 40.8; the flattened border is inscribed, within the tolerance.
+    EXPECT_LT(area, 40.8f);
+    EXPECT_GT(area, 40.0f);
+}
+
+TEST(TOutlinePrimitive, AnOutlineThatCannotBeCutIsDroppedAfterItsSplits) {
+    // Out and back along one line: no closing line ever points inside, so the cutter splits
+    // segments until it gives up.
+    TPathShape* path = MakePolygonPath({{0, 0}, {5, 0}, {10, 0}, {15, 0}, {10, 0}, {5, 0}});
+    TOutlinePrimitive outline;
+    outline.SetOutline(MakeDocument({path}), true);
+    EXPECT_TRUE(PatchesOf(outline).empty());
+    EXPECT_TRUE(Tessellate(outline, 0.1f).empty());
+    EXPECT_EQ(6, path->CountSegments()) << "the splits work on a copy of the segment list";
+}
+
 TEST(TOutlinePrimitive, AQuadraticSegmentFailsWith1018) {
     auto* path = new TPathShape;
     path->BeginAt({0, 0});
