@@ -161,6 +161,18 @@ TEST(TOutlinePrimitive, ACircleOfFourCurvesGivesOnePatchAndMoreTrianglesAsTheTol
     }
 }
 
+TEST(TOutlinePrimitive, AToleranceOfZeroStillEnds) {
+    // Curves are never flat within 0: the border stops at a millionth of the patch's size.
+    TOutlinePrimitive outline;
+    outline.SetOutline(MakeDocument({MakeCirclePath(10)}), true);
+    const size_t fine = Tessellate(outline, 0.001f).size();
+    const std::vector<FacetRecord> facets = Tessellate(outline, 0);
+    EXPECT_GT(facets.size(), fine);
+    float area = 0;
+    for (const FacetRecord& facet : facets) area += SignedArea(facet);
+    EXPECT_NEAR(3.14159265f * 100, area, 0.5f);
+}
+
 TEST(TOutlinePrimitive, ATriangleCollapsesItsFourthBorderOntoOnePoint) {
     TOutlinePrimitive outline;
     outline.SetOutline(MakeDocument({MakePolygonPath({{0, 0}, {8, 0}, {0, 6}})}), true);
