@@ -507,8 +507,9 @@ bool TOutlinePrimitive::ReadToken(OSType key, TStream& stream) {
         return true;
     case 'pv  ':
         // FIXME: the outline drawing is read by the modelers' drawing reader once it exists;
-        // until then its value is skipped and the primitive keeps no outline.
-        SkipTokenValue(stream);
+        // until then the primitive keeps no outline and holds the block's bytes instead.
+        fStoredOutline = std::make_unique<TMemoryStream>(TMemoryStream::Growing::Yes, 1024);
+        CopyBlockToStream(stream, *fStoredOutline);
         return true;
     default:
         return TPrimitive::ReadToken(key, stream);
@@ -518,7 +519,9 @@ bool TOutlinePrimitive::ReadToken(OSType key, TStream& stream) {
 void TOutlinePrimitive::WriteTokens(TStream& stream) {
     TPrimitive::WriteTokens(stream);
     fTransform.WriteBlock(stream, 'ma  ');
-    // FIXME: the outline is written under 'pv  ' by the modelers' drawing writer once it exists.
+    // FIXME: the outline is written under 'pv  ' by the modelers' drawing writer once it exists;
+    // until then a drawing read from a file is written back as it was read.
+    if (fStoredOutline) WriteBlockFromStream(stream, 'pv  ', *fStoredOutline);
 }
 
 // Master and primitive -----------------------------------------------------------------------
@@ -533,6 +536,10 @@ void TOutlinePrimitive::CopyTo(int16_t mode, TMaster* target) {
     outline->fTransform.Assign(fTransform);
     outline->fFlipped = fFlipped;
     outline->SetOutline(fOutline ? fOutline->Clone() : nullptr, true);
+    if (fStoredOutline) {
+        outline->fStoredOutline = std::make_unique<TMemoryStream>(TMemoryStream::Growing::Yes, 1024);
+        outline->fStoredOutline->Write(fStoredOutline->GetStart(), fStoredOutline->Offset());
+    }
 }
 
 void TOutlinePrimitive::GetBoundingBox(BBox3& box) {
@@ -564,6 +571,7 @@ void TOutlinePrimitive::TessellateAtTolerance(float tolerance, MeshRecord& mesh)
 void TOutlinePrimitive::SetOutline(TShapeDocument* document, bool deleteOld) {
     if (deleteOld && fOutline != document) delete fOutline;
     fOutline = document;
+    fStoredOutline.reset();
     if (!document) return;
     document->SetStyle(TDrawStyle());
     document->SetCurvePrecision(1.0f / 128);

@@ -403,3 +403,20 @@ TEST(TOutlinePrimitive, WritesAndReadsItsTransform) {
     EXPECT_NO_FAILURE(read.ReadBlock(*in));
     EXPECT_EQ((Vector3{1, 2, 3}), read.GetTransform().GetPosition());
 }
+
+TEST(TOutlinePrimitive, ADrawingReadFromAFileIsWrittenBackAndCopiedUnchanged) {
+    TOutlinePrimitive read;
+    Reader in("{\r\nma {\r\n}\r\npv {\r\nsh {\r\npt 1,2\r\n}\r\n}\r\n}\r\n");
+    EXPECT_NO_FAILURE(read.ReadBlock(*in));
+    const std::string text = Written([&](TStream& out) { read.WriteTokens(out); });
+    EXPECT_NE(std::string::npos, text.find("pt 1,2")) << text;
+    std::unique_ptr<TMaster> copy(read.Clone(0));
+    const std::string copied =
+        Written([&](TStream& out) { static_cast<TOutlinePrimitive*>(copy.get())->WriteTokens(out); });
+    EXPECT_NE(std::string::npos, copied.find("pt 1,2")) << copied;
+
+    // A drawing set in its place replaces the stored one.
+    read.SetOutline(new TShapeDocument, true);
+    const std::string replaced = Written([&](TStream& out) { read.WriteTokens(out); });
+    EXPECT_EQ(std::string::npos, replaced.find("pt 1,2")) << replaced;
+}
