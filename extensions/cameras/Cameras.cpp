@@ -4,13 +4,12 @@
 // Links no program library: value types come from header-only headers, everything else from
 // the C++ run time.
 #include "extensions/cameras/Cameras.h"
+#include "extensions/common/ModuleClassFactory.h"
 
 #include "scene/CameraInterface.h"
 
 #include <atomic>
 #include <cmath>
-
-#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace cameras {
 namespace {
@@ -118,56 +117,16 @@ public:
     }
 };
 
-/// The class object of camera type `Camera`.
-template <class Camera>
-class TCameraFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!(iid == IID_IUnknown || iid == IID_IClassFactory)) return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        const ULONG left = --fCount;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* camera = new Camera;
-        const HRESULT result = camera->QueryInterface(iid, object);
-        camera->Release();
-        return result;
-    }
-    HRESULT LockServer(int) override { return S_OK; }
-
-private:
-    std::atomic<ULONG> fCount{1};
-};
-
-template <class Camera>
-HRESULT HandOutFactory(const IID& iid, void** object) {
-    auto* factory = new TCameraFactory<Camera>;
-    const HRESULT result = factory->QueryInterface(iid, object);
-    factory->Release();
-    return result;
-}
-
 } // namespace
 } // namespace cameras
 
 MODULE_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
     using namespace cameras;
+    using module_support::HandOutClassFactory;
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (clsid == CLSID_ConicalCamera) return HandOutFactory<TConicalCamera>(iid, object);
-    if (clsid == CLSID_ParallelCamera) return HandOutFactory<TParallelCamera>(iid, object);
+    if (clsid == CLSID_ConicalCamera) return HandOutClassFactory<TConicalCamera>(iid, object);
+    if (clsid == CLSID_ParallelCamera) return HandOutClassFactory<TParallelCamera>(iid, object);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -5,14 +5,13 @@
 // Links no program library: value types come from header-only headers, everything else from
 // the C++ run time.
 #include "extensions/lights/Lights.h"
+#include "extensions/common/ModuleClassFactory.h"
 
 #include "scene/AmbientInterface.h"
 #include "scene/LightInterface.h"
 
 #include <atomic>
 #include <cmath>
-
-#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace lights {
 namespace {
@@ -200,58 +199,19 @@ public:
     }
 };
 
-/// The class object of `Object`.
-template <class Object>
-class TFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!(iid == IID_IUnknown || iid == IID_IClassFactory)) return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        const ULONG left = --fCount;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* made = new Object;
-        const HRESULT result = made->QueryInterface(iid, object);
-        made->Release();
-        return result;
-    }
-    HRESULT LockServer(int) override { return S_OK; }
-
-private:
-    std::atomic<ULONG> fCount{1};
-};
-
-template <class Object>
-HRESULT HandOutFactory(const IID& iid, void** object) {
-    auto* factory = new TFactory<Object>;
-    const HRESULT result = factory->QueryInterface(iid, object);
-    factory->Release();
-    return result;
-}
-
 } // namespace
 } // namespace lights
 
 MODULE_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
     using namespace lights;
+    using module_support::HandOutClassFactory;
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (clsid == CLSID_SpotLight) return HandOutFactory<TSpotLight>(iid, object);
-    if (clsid == CLSID_DistantLight) return HandOutFactory<TDistantLight>(iid, object);
-    if (clsid == CLSID_PointLight) return HandOutFactory<TPointLight>(iid, object);
-    if (clsid == CLSID_ColourBrightnessAmbient) return HandOutFactory<TColourBrightnessAmbient>(iid, object);
+    if (clsid == CLSID_SpotLight) return HandOutClassFactory<TSpotLight>(iid, object);
+    if (clsid == CLSID_DistantLight) return HandOutClassFactory<TDistantLight>(iid, object);
+    if (clsid == CLSID_PointLight) return HandOutClassFactory<TPointLight>(iid, object);
+    if (clsid == CLSID_ColourBrightnessAmbient)
+        return HandOutClassFactory<TColourBrightnessAmbient>(iid, object);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
