@@ -504,4 +504,34 @@ TEST_F(PrimitivesModule, EveryPrimitiveIsStoredInASceneFileAndReadBack) {
     }
 }
 
+TEST_F(PrimitivesModule, LightsAndCamerasInASceneShowTheirIcons) {
+    std::unique_ptr<TScene> scene = NewSceneWithRoot();
+    TLightNode* light = NewLightNode('poin');
+    TCameraNode* camera = NewCameraNode('coni');
+    EXPECT_FALSE(light->HasVisiblePrimitive()) << "no icon outside a scene";
+    TTreeItem::InsertChild(scene->GetTreeRoot(), light);
+    TTreeItem::InsertChild(scene->GetTreeRoot(), camera);
+    light->SetScene(scene.get());
+    camera->SetScene(scene.get());
+    struct Case {
+        TOwnPrimitiveNode* node;
+        OSType icon;
+    };
+    for (const Case& c : {Case{light, 'bulb'}, Case{camera, 'came'}}) {
+        EXPECT_TRUE(c.node->HasVisiblePrimitive()) << IdText(c.icon);
+        TPluginPrimitive* icon = c.node->GetOwnedPrimitive();
+        ASSERT_NE(nullptr, icon) << IdText(c.icon);
+        EXPECT_EQ(c.icon, icon->GetType());
+        ASSERT_NE(nullptr, icon->GetComponent()) << IdText(c.icon) << ": made by the module";
+        // Picking hits the icon's facets.
+        RayQuery ray;
+        ray.origin = {0, 0, 5};
+        ray.direction = {0, 0, -1};
+        RayRange range;
+        range.maximum = 1000;
+        RayHitRecord hit;
+        EXPECT_TRUE(icon->RayHit(ray, range, hit)) << IdText(c.icon);
+    }
+}
+
 } // namespace
