@@ -276,7 +276,6 @@ void EmitBox(FacetWriter& writer, Vector3 minimum, Vector3 maximum, bool spacePe
 class Sphere final : public Shape {
 public:
     Sphere() : Shape({{1, 0, 0}}) {}
-    ShapeKind GetKind() const override { return ShapeKind::Sphere; }
     Shape* Clone() const override { return new Sphere(*this); }
     float Radius() const { return fSize.value[0]; }
 
@@ -343,7 +342,6 @@ public:
 class Box final : public Shape {
 public:
     Box() : Shape({{2, 2, 2}}) {}
-    ShapeKind GetKind() const override { return ShapeKind::Box; }
     Shape* Clone() const override { return new Box(*this); }
     Vector3 Half() const { return Vector3{fSize.value[0], fSize.value[1], fSize.value[2]}.Scaled(0.5f); }
 
@@ -384,7 +382,6 @@ public:
 class RevolvedSolid final : public Shape {
 public:
     explicit RevolvedSolid(bool cone) : Shape({{1, 2, 0}}), fCone(cone) {}
-    ShapeKind GetKind() const override { return fCone ? ShapeKind::Cone : ShapeKind::Cylinder; }
     Shape* Clone() const override { return new RevolvedSolid(*this); }
     float Radius() const { return fSize.value[0]; }
     float Height() const { return fSize.value[1]; }
@@ -494,7 +491,6 @@ private:
 class Plane final : public Shape {
 public:
     Plane() : Shape({{2, 2, 0}}) {}
-    ShapeKind GetKind() const override { return ShapeKind::Plane; }
     Shape* Clone() const override { return new Plane(*this); }
     Patch Face() const {
         const float w = fSize.value[0];
@@ -526,7 +522,6 @@ public:
 class Icon final : public Shape {
 public:
     explicit Icon(ShapeKind kind) : Shape({{0, 0, 0}}), fKind(kind) {}
-    ShapeKind GetKind() const override { return fKind; }
     Shape* Clone() const override { return new Icon(*this); }
     bool IsAnalytic() const override { return false; }
     bool IsCurved() const override { return false; }

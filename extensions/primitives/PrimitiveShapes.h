@@ -72,7 +72,6 @@ public:
     /// Whether the shape has analytic ray hits and UV spaces (the icons have neither).
     virtual bool IsAnalytic() const { return true; }
 
-    virtual ShapeKind GetKind() const = 0;
     /// A new shape of the same kind and size; the caller owns it.
     virtual Shape* Clone() const = 0;
 
