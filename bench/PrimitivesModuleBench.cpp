@@ -1,8 +1,8 @@
 // bench/PrimitivesModuleBench.cpp: the module "Primitives" called as the host calls it: exact ray
 // hits on the unit sphere per second (rays from outside its box at random points of a square a
 // little wider than the sphere, so that about half of them hit), and facets per second when the
-// sphere is tessellated at a coarse and a fine tolerance. The module is loaded from the built program's
-// extension folder.
+// sphere is tessellated at a coarse and a fine tolerance. The module is loaded from the built
+// program's extension folder.
 #include "scene/PrimitiveInterface.h"
 
 #include <benchmark/benchmark.h>
