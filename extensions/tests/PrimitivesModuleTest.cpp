@@ -141,14 +141,16 @@ TEST_F(PrimitivesModule, ScanRegistersEveryPrimitiveAndItsSizes) {
     struct Case {
         OSType id;
         int32_t parameters;
+        bool hidden; // the icons are the scene's own business: choosers do not offer them
     };
-    const Case kCases[] = {{'sp  ', 1}, {'cube', 1}, {'cyli', 2}, {'cone', 2},
-                           {'plan', 1}, {'bulb', 0}, {'came', 0}};
+    const Case kCases[] = {{'sp  ', 1, false}, {'cube', 1, false}, {'cyli', 2, false}, {'cone', 2, false},
+                           {'plan', 1, false}, {'bulb', 0, true},  {'came', 0, true}};
     for (const Case& c : kCases) {
         TComponentInfo* info = Find('prim', c.id);
         ASSERT_NE(nullptr, info) << IdText(c.id);
         EXPECT_EQ(TComponentInfo::Kind::COM, info->GetStorageKind()) << IdText(c.id);
         EXPECT_EQ(c.parameters, info->GetParamMap()->Count()) << IdText(c.id);
+        EXPECT_EQ(c.hidden, info->IsHidden()) << IdText(c.id);
         HeldMaster primitive(c.id);
         ASSERT_NE(nullptr, primitive.Get()) << IdText(c.id);
         EXPECT_NE(nullptr, primitive->GetComponent()) << IdText(c.id) << ": made by the module";
