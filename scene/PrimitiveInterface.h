@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+// FIXME: `UVSpaceRecord` and `FacetFunction` belong in a header-only header too; they live in
+// scene/TPrimitive.h, which modules include only for the record's layout until they move.
 struct UVSpaceRecord;
 
 /// The function a primitive hands its facets to; the same alias as the primitive base's.
