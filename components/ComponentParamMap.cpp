@@ -2,6 +2,7 @@
 // first use (kept beside the parameter block code that reads the maps).
 #include "components/TComponentRegistry.h"
 #include "components/TParamBlock.h"
+#include "components/TResourceGuard.h"
 
 #include "foundation/Failure.h"
 #include "foundation/TDynamicArray.h"
@@ -26,11 +27,14 @@ TDynamicArray* TComponentInfo::GetParamMap() {
         return target && target != this ? target->GetParamMap() : nullptr;
     }
     if (fParamMap) return fParamMap;
-    // FIXME: inside the descriptor's resource guard once the module host offers it; a module
-    // without a resource file of its own takes its map from the module's own 'PMAP' resource
-    // once the extension interfaces read those.
+    // The map lies in the module's resource file: its resources are current while it loads.
+    // FIXME: a module without a resource file of its own takes its map from the module's own
+    // 'PMAP' resource once the extension interfaces read those.
     std::unique_ptr<TDynamicArray> map;
-    if (HasResourceFile()) map = LoadParamMap(fResourceID);
+    if (HasResourceFile()) {
+        TResourceGuard guard = TResourceGuard::ForComponentInfo(this);
+        map = LoadParamMap(fResourceID);
+    }
     if (map && UsesReservedKey(*map)) {
         // FIXME: alert 2661 item 1 (component name, key) once message alerts exist.
         Failure(-1, 0);

@@ -1,8 +1,9 @@
 // components/ModuleBase.h - the base of window modules: components that drive an editing window
 // attached to a node of the scene tree.
 //
-// FIXME: least form until window modules are built: a module number and the per-node client
-// records that modules keep on scene nodes.
+// FIXME: least form until window modules are built: a module number, the per-node client
+// records that modules keep on scene nodes, the selection a module shares and the messages
+// other objects send to a module.
 #pragma once
 
 #include "components/TExternalComponent.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 class TSceneNode;
+class TSelection;
 
 class ModuleBase : public TExternalComponent {
 public:
@@ -22,6 +24,11 @@ public:
     virtual void DeleteClientData(void* record);
     /// A client record for `node`; null here.
     virtual void* NewClientData(TSceneNode* node);
+    /// A message to the module: a four-character code and one pointer-sized value. Answers
+    /// what the message asks for (a node, a token, non-zero for handled); 0 here.
+    virtual intptr_t HandleMessage(OSType message, intptr_t data);
+    /// The selection the module shares with its partner windows; null here.
+    virtual TSelection* GetSelection();
 
 private:
     int16_t fNumber;

@@ -477,6 +477,57 @@ void TSceneNode::AttachLinkInPlace(TLinkComponent* link) {
     InvalidateSubtree();
 }
 
+// Freedom derivatives ---------------------------------------------------------------------------
+
+void TSceneNode::EvaluateFreedom(int32_t i, Matrix3& axes, Vector3& origin) {
+    for (float& element : axes.m) element = 0;
+    origin = {0, 0, 0};
+    const TFreedomEntry* entry = GetFreedomEntry(i);
+    if (!entry) return;
+
+    // The node's global matrix is (chain above the owner) after (owner's placement) after
+    // (placements from the owner down to the node); only the owner's placement moves with the
+    // freedom. Ancestors that are object nodes pass no scale on, as in the parent chain.
+    auto passScaleOn = [this](TSceneNode& node, PlacementValues& v) {
+        if (&node != this && node.GetKind() == kObjectNodeKind) {
+            v.scale = 1;
+            v.axisScale = {1, 1, 1};
+        }
+    };
+    AffineMatrix below;
+    TSceneNode* owner = this;
+    for (; owner && owner != entry->node; owner = owner->GetParentNode()) {
+        PlacementValues v = LinkedValues(*owner, *owner->GetLocalTransform(), owner->GetLink());
+        passScaleOn(*owner, v);
+        below.Multiply(PlacementMatrix(v), below);
+    }
+    if (!owner) return; // the entry's node is no longer above this one
+
+    // The owner's placement maps p to s.L.R.((p - h).a) + P + S.L.o, where R and o are the
+    // link's and S is the owner's own scale even where s is not passed on.
+    const PlacementValues own = PlacementValuesOf(*owner->GetLocalTransform());
+    PlacementValues v = own;
+    passScaleOn(*owner, v);
+    Matrix3 rotationRate;
+    Vector3 offsetRate;
+    for (float& element : rotationRate.m) element = 0;
+    entry->link->GetDerivative(entry->index, rotationRate, offsetRate);
+    AffineMatrix rate;
+    rate.matrix = MultiplyMatrix3(v.matrix, rotationRate);
+    ScalePlacementAxes(rate.matrix, v.axisScale, false);
+    for (float& element : rate.matrix.m) element *= v.scale;
+    const Vector3 turn =
+        rotationRate.Transform(MultiplyPlacementAxes(v.hotPoint, v.axisScale)).Scaled(v.scale);
+    rate.translation = v.matrix.Transform(SubtractVector3(offsetRate.Scaled(own.scale), turn));
+
+    // A rate composes like a placement from inside; from outside only its linear part acts.
+    AffineMatrix result;
+    result.Multiply(rate, below);
+    const Matrix3 above = owner->GetParentChain(false).matrix;
+    axes = MultiplyMatrix3(above, result.matrix);
+    origin = above.Transform(result.translation);
+}
+
 // Deformation chain -----------------------------------------------------------------------------
 
 void TSceneNode::FreeDeformationChain() {

@@ -1,16 +1,46 @@
-// scene/TDeformerComponent.cpp - deformers and the affine deformer.
+// scene/TDeformerComponent.cpp - deformers, the affine deformer and the deformer family.
 #include "scene/TDeformerComponent.h"
 
+#include "components/TComponentRegistry.h"
 #include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TString.h"
+#include "scene/AdaptiveSubdivision.h"
 #include "scene/TFacetIterator.h"
-#include "scene/TIndexedMesh.h"
 
 namespace {
+
+constexpr int16_t kDeformerFamilyNameList = 9340;
+constexpr int16_t kDeformerFamilyName = 7;
 
 Vector3 DeformerUnit(Vector3 v) {
     Vector3 unit;
     v.GetUnit(unit);
     return unit;
+}
+
+/// Raises -1 (freeing the mesh) unless a mesh a plug-in made reads back whole.
+void CheckDeformedPlugInMesh(MeshRecord& mesh) {
+    TFailureFrame frame;
+    try {
+        if (mesh.facetCount < 0 || mesh.vertexCount < 0 || mesh.streamSize < 0) Failure(-1);
+        TFacetIterator facets;
+        facets.Open(mesh);
+        while (facets.Step()) {
+        }
+        frame.Remove();
+    } catch (const TFailure&) {
+        FreeMeshRecord(mesh);
+        Failure(-1);
+    }
+}
+
+TPlugInFunctionTable* NewDeformerModuleTable(TPlugInModule* module) {
+    return new TDeformerModule(module);
+}
+
+TExternalComponent* NewDeformerComponentInstance() {
+    return new TDeformerComponent;
 }
 
 } // namespace
@@ -21,14 +51,37 @@ TDeformerComponent::TDeformerComponent() {
     SetSharedParameters(true);
 }
 
+TDeformerComponent::~TDeformerComponent() {
+    if (fDeformer) fDeformer->Release();
+    fDeformer = nullptr;
+}
+
+void TDeformerComponent::SetPlugInObject(IUnknown* object) {
+    TPluginDataComponent::SetPlugInObject(object);
+    IDeformerInterface* old = fDeformer;
+    fDeformer = nullptr;
+    void* answer = nullptr;
+    if (object && SUCCEEDED(object->QueryInterface(IID_DeformerInterface, &answer)))
+        fDeformer = static_cast<IDeformerInterface*>(answer);
+    if (old) old->Release();
+    if (object && !fDeformer) Failure(-1);
+}
+
 void TDeformerComponent::SetDeformerBox(const BBox3& box) {
-    // FIXME: the plug-in's deformer interface hears of the box once deformer plug-ins are built.
+    if (fDeformer) fDeformer->SetBox(&box.minimum, &box.maximum);
     fBox = box;
     fSize = box.GetMaxExtent();
 }
 
 void TDeformerComponent::CopyDeformerTo(int16_t mode, TDeformerComponent* copy) {
-    CopyParameters(this, mode, copy);
+    TFailureFrame frame;
+    try {
+        CopyParameters(this, mode, copy);
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        copy->Release();
+        Failure(failure.Number(), failure.Message());
+    }
     copy->fBox = fBox;
     copy->fSize = fSize;
 }
@@ -40,8 +93,9 @@ TPluginDataComponent* TDeformerComponent::CloneWithMode(int16_t mode) {
 }
 
 void TDeformerComponent::DeformBox(const BBox3& box, BBox3& out) {
-    // FIXME: the deformer interface's box mapping once deformer plug-ins are built.
-    out = box;
+    const BBox3 given = box; // `out` may be `box`
+    out = given;
+    if (fDeformer) fDeformer->DeformBox(&given, &out);
 }
 
 void TDeformerComponent::DeformPointAndNormal(Vector3 point, Vector3& outPoint, Vector3 normal,
@@ -59,8 +113,8 @@ void TDeformerComponent::DeformPointAndNormal(Vector3 point, Vector3& outPoint, 
 }
 
 void TDeformerComponent::DeformPoint(Vector3 point, Vector3& out) {
-    // FIXME: the deformer interface's point mapping once deformer plug-ins are built.
     out = point;
+    if (fDeformer) fDeformer->DeformPoint(&point, &out);
 }
 
 bool TDeformerComponent::GetInverseAffine(AffineMatrix& inverse) {
@@ -77,22 +131,17 @@ float TDeformerComponent::DeformTolerance(float value) {
 }
 
 void TDeformerComponent::DeformFacets(float tolerance, const MeshRecord& in, MeshRecord& out) {
-    // FIXME: the plug-in is offered the whole mesh first once deformer plug-ins are built.
-    if (tolerance == 0) {
-        Failure(-1);
-        return;
+    if (fDeformer) {
+        MeshRecord made;
+        if (fDeformer->DeformFacets(tolerance, &in, &made) == S_OK) {
+            CheckDeformedPlugInMesh(made);
+            out = made;
+            return;
+        }
+        // NOTE: a plug-in that refuses keeps whatever it put in `made`: blocks it may not have
+        // made from our allocator are never freed here.
     }
-    // FIXME: facets are split where the deformation bends them more than the tolerance once the
-    // adaptive subdivision is built; until then each facet is deformed as it is.
-    TIndexedMesh builder;
-    TFacetIterator facets(in);
-    while (facets.Next()) {
-        FacetRecord facet = facets.Facet();
-        for (FacetVertex& vertex : facet.vertex)
-            DeformPointAndNormal(vertex.position, vertex.position, vertex.normal, vertex.normal);
-        builder.BufferFacet(facet);
-    }
-    builder.GetMesh(out);
+    DeformFacetsAdaptively(*this, tolerance, in, out);
 }
 
 void TDeformerComponent::DeletingDestructor(uint32_t flags) {
@@ -153,4 +202,33 @@ void TAffineDeformer::DeletingDestructor(uint32_t flags) {
 
 TAffineDeformer* NewAffineDeformer(const Matrix3& matrix, Vector3 translation) {
     return new TAffineDeformer(AffineMatrix{matrix, translation});
+}
+
+// Module table and family --------------------------------------------------------------------
+
+const char* TDeformerModule::EntryName(Entry entry) {
+    static const char* const names[kEntryCount] = {"DeformPoint", "DeformFacets", "DeformPatches", "SetBox"};
+    return names[entry];
+}
+
+void TDeformerModule::Resolve() {
+    TPlugInFunctionTable::Resolve();
+    for (int entry = 0; entry < kEntryCount; ++entry)
+        fEntries[entry] = Lookup(EntryName(static_cast<Entry>(entry)));
+}
+
+void TDeformerModule::Dispose() {
+    for (PlugInFunction& function : fEntries) DisposeFunction(function);
+    TPlugInFunctionTable::Dispose();
+}
+
+void RegisterDeformerFamily(TComponentRegistry& registry) {
+    TString63 name;
+    GetIndexedString(name, kDeformerFamilyNameList, kDeformerFamilyName);
+    registry.RegisterFamily(name.GetText(), kDeformerFamily, &NewDeformerModuleTable,
+                            &NewDeformerComponentInstance, kNoComponent, nullptr);
+    // The family flag travels in the record's spare word.
+    if (TComponentFamily* record = registry.FindFamily(kDeformerFamily)) record->reserved = 1;
+    // FIXME: the view classes "DeformerPreview" and "DeformerChooserView" are registered here once
+    // the component chooser views and a renderer exist.
 }

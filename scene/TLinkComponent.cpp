@@ -1,25 +1,69 @@
-// scene/TLinkComponent.cpp - links (least form, see the header).
+// scene/TLinkComponent.cpp - link components, their module table and family.
 #include "scene/TLinkComponent.h"
+
+#include "components/TComponentRegistry.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TString.h"
+
+namespace {
+
+constexpr int16_t kLinkFamilyNameList = 9340;
+constexpr int16_t kLinkFamilyName = 6;
+
+TPlugInFunctionTable* NewLinkModuleTable(TPlugInModule* module) {
+    return new TLinkModule(module);
+}
+
+TExternalComponent* NewLinkComponentInstance() {
+    return new TLinkComponent;
+}
+
+} // namespace
 
 TLinkComponent::TLinkComponent() {
     SetSharedParameters(true);
 }
 
+ILinkMain* TLinkComponent::GetLinkInterface() const {
+    if (!GetPlugInObject()) return nullptr;
+    return static_cast<ILinkMain*>(GetMainInterface());
+}
+
 int16_t TLinkComponent::GetNbrFreedom() {
-    // FIXME: least form until links are built.
-    return 0;
+    ILinkMain* link = GetLinkInterface();
+    return link ? link->GetNbrFreedom() : 0;
+}
+
+void TLinkComponent::GetFreedomRange(int16_t index, float& minimum, float& maximum) {
+    if (ILinkMain* link = GetLinkInterface()) link->GetFreedomRange(index, &minimum, &maximum);
 }
 
 void TLinkComponent::GetTransform(Matrix3& rotation, Vector3& offset) {
-    // FIXME: least form until links are built.
-    rotation.SetIdentity();
-    offset = {0, 0, 0};
+    ILinkMain* link = GetLinkInterface();
+    if (!link) {
+        // The callers place the node with the answer, so it is always defined.
+        rotation.SetIdentity();
+        offset = {0, 0, 0};
+        return;
+    }
+    link->GetTransform(&rotation, &offset);
+}
+
+void TLinkComponent::GetDerivative(int16_t index, Matrix3& rotation, Vector3& offset) {
+    if (ILinkMain* link = GetLinkInterface()) link->GetDerivative(index, &rotation, &offset);
+}
+
+void TLinkComponent::IncrementFreedomValue(int16_t index, float increment) {
+    if (ILinkMain* link = GetLinkInterface()) link->IncrementFreedomValue(index, &increment);
+}
+
+IUnknown* TLinkComponent::GetExtensionInterface() {
+    return nullptr;
 }
 
 TPluginDataComponent* TLinkComponent::CloneWithMode(int16_t mode) {
     auto* copy = new TLinkComponent;
-    // FIXME: least form until links are built: only a link with a plug-in object has values.
-    if (TExternalObject::GetPlugInObject()) CopyParameters(this, mode, copy);
+    CopyParameters(this, mode, copy);
     return copy;
 }
 
@@ -30,6 +74,30 @@ void TLinkComponent::DeletingDestructor(uint32_t flags) {
         this->~TLinkComponent();
 }
 
-void SolveInverseKinematics(TSceneNode*, TLinkComponent*, const Matrix3&, Vector3, int32_t) {
-    // FIXME: least form until inverse kinematics is built: the chain stays where it is.
+const char* TLinkModule::EntryName(Entry entry) {
+    static const char* const names[kEntryCount] = {"GetNbrFreedom", "GetFreedomRange", "GetTransform",
+                                                   "GetDerivative", "IncrementFreedomValue"};
+    return names[entry];
+}
+
+void TLinkModule::Resolve() {
+    TPlugInFunctionTable::Resolve();
+    for (int entry = 0; entry < kEntryCount; ++entry)
+        fEntries[entry] = Lookup(EntryName(static_cast<Entry>(entry)));
+}
+
+void TLinkModule::Dispose() {
+    for (PlugInFunction& function : fEntries) DisposeFunction(function);
+    TPlugInFunctionTable::Dispose();
+}
+
+void RegisterLinkFamily(TComponentRegistry& registry) {
+    TString63 name;
+    GetIndexedString(name, kLinkFamilyNameList, kLinkFamilyName);
+    registry.RegisterFamily(name.GetText(), kLinkFamily, &NewLinkModuleTable, &NewLinkComponentInstance,
+                            kDefaultLinkType, nullptr);
+    // The family flag travels in the record's spare word.
+    if (TComponentFamily* record = registry.FindFamily(kLinkFamily)) record->reserved = 1;
+    // FIXME: the link views of the time line and hierarchy windows are registered here once
+    // those windows exist.
 }

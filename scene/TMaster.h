@@ -141,6 +141,9 @@ public:
     /// making it leaves the lock and passes on.
     IUnknown* GetExtensionInterfaceLocked();
 
+    /// The selected byte: set while a selection lists the master among its selected masters.
+    void SetSelected(bool on) { fSelected = on ? 1 : 0; }
+    bool IsSelected() const { return fSelected != 0; }
     void SetHjmp(bool on) { fHjmp = on; }
     bool GetHjmp() const { return fHjmp != 0; }
     int32_t GetUniqueId() const { return fUniqueId; }
@@ -186,4 +189,5 @@ private:
     int32_t fUniqueId;
     TPaintShapeList* fShading = nullptr;
     uint8_t fHjmp = 0;
+    uint8_t fSelected = 0;
 };

@@ -214,6 +214,9 @@ public:
     const TFreedomEntry* GetFreedomEntry(int32_t i) const;
     /// Rebuilds the freedom lists of the node and of its subtree.
     void RebuildFreedoms();
+    /// The derivative of the node's global axes and origin (`GetGlobalAxes`) with respect to
+    /// freedom `i` (1-based entry of the freedom list); zero outside 1..count (NodePlacement.cpp).
+    void EvaluateFreedom(int32_t i, Matrix3& axes, Vector3& origin);
 
     // Change reports -------------------------------------------------------------------------
     /// 0x80000010, 0x80000012 and 0x80000036 free the cached data of the node and every

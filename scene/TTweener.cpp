@@ -8,6 +8,8 @@
 #include "scene/TAnimValue.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TBehaviorComponent.h"
+#include "scene/TDeformerComponent.h"
+#include "scene/TLinkComponent.h"
 #include "scene/TTimeManager.h"
 
 namespace {
@@ -165,8 +167,8 @@ void RegisterAnimationFamilies(TComponentRegistry& registry) {
     registry.RegisterFamily(name.GetText(), kTweenerFamily, &NewTweenerModule, &NewTweenerComponent,
                             kNoComponent, nullptr);
     RegisterAnimFamily(registry);
-    // FIXME: families 'defo' (deformers) and 'link' (links) are registered here, in this order,
-    // once their components have registration functions.
+    RegisterDeformerFamily(registry);
+    RegisterLinkFamily(registry);
     RegisterBehaviorFamily(registry);
     RegisterTimeManagerFamily(registry);
 }

@@ -69,7 +69,6 @@ protected:
         fRegistry = CreateComponentRegistry();
         RegisterFamilies(*fRegistry);
         fScanned = ScanExtensionModules(TESSERA_PROGRAM_FOLDER, nullptr);
-        LoadParameterMaps();
     }
     ~ExtensionHost() override {
         DeleteComponentRegistry();
@@ -173,23 +172,6 @@ protected:
     TComponentRegistry* fRegistry = nullptr;
     bool fScanned = false;
 
-private:
-    /// Loads the parameter map of every module component inside the component's resources.
-    // FIXME: the host reads a module component's map from the module's resource file on first
-    // use once it enters the descriptor's resources for that itself; until then the maps are
-    // read here, right after the scan, as the host will read them.
-    void LoadParameterMaps() {
-        for (OSType family : kModuleFamilies) {
-            TComponentFamily* record = fRegistry->FindFamily(family);
-            if (!record) continue;
-            for (int32_t n = 1; n <= record->CountDescriptors(); ++n) {
-                TComponentInfo* info = record->GetDescriptor(n);
-                if (!info->GetModule() || !info->HasResourceFile()) continue;
-                TResourceGuard guard = TResourceGuard::ForComponentInfo(info);
-                info->GetParamMap();
-            }
-        }
-    }
 };
 
 } // namespace extension_test

@@ -216,7 +216,7 @@ public:
         resources.push_back({'STR#', 9341, StringList(ParameterNames())});
         resources.push_back({'STR#', 9343, StringList({"Parameter"})});
         resources.push_back(
-            {'STR#', 9340, StringList({"Tweeners", "Animation", "Time", "Tweeners", "Behaviours"})});
+            {'STR#', 9340, StringList({"Tweeners", "Animation", "Time", "Tweeners", "Behaviours", "Links"})});
         resources.push_back(
             {'STR#', 5407,
              StringList({"1", "2", "3", "4", "5", "6", "7", "8", "Shadow", "Flare", "Fractal", "Data"})});

@@ -15,6 +15,8 @@
 #include "scene/TMeshPrimitive.h"
 #include "scene/TOwningComponentList.h"
 #include "scene/TScene.h"
+#include "scene/tests/DeformerTestSupport.h"
+#include "scene/tests/LinkTestSupport.h"
 #include "scene/tests/NodeTestSupport.h"
 #include "scene/tests/PluginTestSupport.h"
 
@@ -516,8 +518,8 @@ public:
         const struct {
             OSType family, id;
             ComponentCreator creator;
-        } components[] = {{kLinkFamily, 'tlnk', &CreateComponent<TLinkComponent>},
-                          {kDeformerFamily, 'tdef', &CreateComponent<TDeformerComponent>},
+        } components[] = {{kLinkFamily, 'tlnk', &link_test::CreateTestLink},
+                          {kDeformerFamily, 'tdef', &deformer_test::CreateTestDeformer},
                           {kBehaviorFamily, 'tbh1', &CreateComponent<TBehaviorComponent>},
                           {kBehaviorFamily, 'tbh2', &CreateComponent<TBehaviorComponent>},
                           {'data', 'tdat', &CreateComponent<TPluginDataComponent>}};

@@ -5,9 +5,9 @@
 #include "scene/TDeformerComponent.h"
 #include "scene/TFacetIterator.h"
 #include "scene/TIndexedMesh.h"
+#include "scene/tests/DeformerTestSupport.h"
 #include "scene/tests/FacetTestSupport.h"
 #include "scene/tests/NodeTestSupport.h"
-#include "scene/tests/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -226,17 +226,11 @@ TEST(TDeformerComponent, DeformFacetsAtToleranceZeroRaises) {
 }
 
 TEST(TDeformerComponent, PlugInDeformersCompareByParametersAndOnlyPartIsAffine) {
-    using namespace plugin_test;
-    PlugInEnvironment<TDeformerComponent> environment(AnimationEnvironment::Engine::None);
-    TComponentRegistry& registry = environment.fAnimation.Registry();
-    registry.AddBuiltInComponent(kTestFamily, "Test component", 'part', &CreateComponent<TDeformerComponent>,
-                                 nullptr, nullptr, 0);
-    registry.FindComponent(kTestFamily, 'part')->SetResourceID(301);
-
-    TDeformerComponent* a = environment.New('long');
-    TDeformerComponent* b = environment.New('long');
-    TDeformerComponent* other = environment.New('othr');
-    TDeformerComponent* part = environment.New('part');
+    deformer_test::DeformerEnvironment environment;
+    TDeformerComponent* a = environment.New(0.5f);
+    TDeformerComponent* b = environment.New(0.5f);
+    TDeformerComponent* other = environment.New(0.5f, 'othr');
+    TDeformerComponent* part = environment.New(0.5f, 'part');
     TAffineDeformer* identity = Affine(Matrix3{}, {});
     EXPECT_TRUE(a->IsSameDeformer(b));
     {
@@ -249,8 +243,8 @@ TEST(TDeformerComponent, PlugInDeformersCompareByParametersAndOnlyPartIsAffine) 
         EXPECT_FALSE(withA.IsEqual(withAffine));
         EXPECT_FALSE(withAffine.IsEqual(withA));
     }
-    const int32_t number = 7;
-    b->SetParameter('numb', &number);
+    const float bend = 0.75f;
+    b->SetParameter('bend', &bend);
     EXPECT_FALSE(a->IsSameDeformer(b)) << "a parameter differs";
     EXPECT_FALSE(a->IsSameDeformer(other)) << "another component";
     EXPECT_FALSE(a->IsSameDeformer(identity));
@@ -367,6 +361,48 @@ TEST(TDeformerChain, FacetsAndBoxesPassThroughEveryDeformerInOrder) {
     }
     ExpectVectorNear(expected.minimum, deformed.minimum);
     ExpectVectorNear(expected.maximum, deformed.maximum);
+}
+
+TEST(TDeformerChain, PlugInDeformerAfterAffineStepsIsNotAffineUnlessItIsPart) {
+    deformer_test::DeformerEnvironment environment;
+    const Matrix3 twice = Diagonal(2, 2, 2);
+    struct Case {
+        const char* name;
+        std::vector<TDeformerComponent*> deformers;
+        bool affine;
+    };
+    const Case cases[] = {
+        {"a bend after an affine step", {Affine(twice, {}), environment.New(0.5f)}, false},
+        {"a bend before an affine step", {environment.New(0.5f), Affine(twice, {})}, false},
+        {"'part' after an affine step", {Affine(twice, {}), environment.New(0.5f, 'part')}, true},
+    };
+    for (const Case& c : cases) {
+        DeformerList list(c.deformers);
+        TDeformerChain chain(list.List());
+        EXPECT_EQ(c.affine, chain.IsAffine()) << c.name;
+    }
+}
+
+TEST(TDeformerChain, PlugInDeformerBendsWhatTheAffineStepsBeforeItMoved) {
+    deformer_test::DeformerEnvironment environment;
+    // Shifted up by 1, then bent: z = 1 + x^2 + y^2 over the square [-1, 1]^2.
+    DeformerList list{Affine(Matrix3{}, {0, 0, 1}), environment.New(1)};
+    TDeformerChain chain(list.List());
+
+    BBox3 box;
+    chain.DeformBox({{-1, -1, 0}, {1, 1, 0}}, box);
+    EXPECT_EQ((BBox3{{-1, -1, 1}, {1, 1, 3}}), box);
+
+    MeshHolder in, out;
+    in.mesh = MakeMesh(
+        {MakeFacet({-1, -1, 0}, {1, -1, 0}, {1, 1, 0}), MakeFacet({-1, -1, 0}, {1, 1, 0}, {-1, 1, 0})});
+    chain.DeformFacets(0.1f, in.mesh, out.mesh);
+    EXPECT_GT(out.mesh.facetCount, 2) << "the bend refines the square";
+    for (const FacetRecord& f : FacetsOf(out.mesh))
+        for (const FacetVertex& v : f.vertex) {
+            const Vector3 p = v.position;
+            EXPECT_NEAR(1 + p.x * p.x + p.y * p.y, p.z, 1e-5f);
+        }
 }
 
 TEST(TDeformerChain, EmptyChainCopiesFacetsAndBox) {
