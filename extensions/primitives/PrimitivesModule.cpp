@@ -11,14 +11,13 @@
 // mesh record would have to come from the host's allocator, which modules cannot reach), so the
 // two tessellation operations that hand over a mesh record answer E_NOTIMPL.
 #include "components/ComponentInterfaces.h"
+#include "extensions/common/ModuleClassFactory.h"
 #include "extensions/primitives/PrimitiveShapes.h"
 #include "scene/PrimitiveInterface.h"
 #include "scene/TPrimitive.h"
 
 #include <atomic>
 #include <memory>
-
-#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -191,38 +190,13 @@ private:
     std::atomic<ULONG> fCount{1};
 };
 
-class TPrimitiveFactory final : public IClassFactory {
-public:
-    explicit TPrimitiveFactory(ShapeKind kind) : fKind(kind) {}
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!(iid == IID_IUnknown || iid == IID_IClassFactory)) return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        const ULONG left = --fCount;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* made = new TPrimitiveObject(primitives::NewShape(fKind));
-        const HRESULT result = made->QueryInterface(iid, object);
-        made->Release();
-        return result;
-    }
-    HRESULT LockServer(int) override { return S_OK; }
-
-private:
-    ShapeKind fKind;
-    std::atomic<ULONG> fCount{1};
-};
+/// Makes the primitive object of shape kind `kind`.
+HRESULT CreatePrimitive(intptr_t kind, const IID& iid, void** object) {
+    auto* made = new TPrimitiveObject(primitives::NewShape(static_cast<ShapeKind>(kind)));
+    const HRESULT result = made->QueryInterface(iid, object);
+    made->Release();
+    return result;
+}
 
 } // namespace
 
@@ -231,10 +205,8 @@ MODULE_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void
     *object = nullptr;
     for (const ShapeClass& shapeClass : kShapeClasses) {
         if (!(clsid == shapeClass.id)) continue;
-        auto* factory = new TPrimitiveFactory(shapeClass.kind);
-        const HRESULT result = factory->QueryInterface(iid, object);
-        factory->Release();
-        return result;
+        return module_support::HandOutClassFactory(&CreatePrimitive, static_cast<intptr_t>(shapeClass.kind),
+                                                   iid, object);
     }
     return CLASS_E_CLASSNOTAVAILABLE;
 }
