@@ -78,10 +78,7 @@ protected:
 
     /// The families as the program's start-up registers them.
     static void RegisterFamilies(TComponentRegistry& registry) {
-        RegisterAnimFamily(registry);
-        RegisterAnimationFamilies(registry);
-        RegisterTimeManagerFamily(registry);
-        RegisterBehaviorFamily(registry);
+        RegisterAnimationFamilies(registry); // with 'anim', 'defo', 'link', 'treb' and 'TMgr'
         RegisterFeatureFamilies(registry);
         RegisterLightFamilies(registry);
         RegisterCameraFamily(registry);

@@ -47,6 +47,19 @@ TEST_F(ExtensionHost, ScanRegistersEveryShippedComponentFromItsModule) {
     }
 }
 
+TEST_F(ExtensionHost, FamiliesOfTheShippedComponentsShowTheirNamesFromTheProgramResources) {
+    const struct {
+        OSType family;
+        const char* name;
+    } kNames[] = {{'prim', "Primitives"}, {'lite', "Lights"}, {'came', "Cameras"}, {'defo', "Deformers"},
+                  {'link', "Links"}};
+    for (const auto& c : kNames) {
+        TComponentFamily* family = fRegistry->FindFamily(c.family);
+        ASSERT_NE(nullptr, family) << c.name;
+        EXPECT_STREQ(c.name, family->name);
+    }
+}
+
 TEST_F(ExtensionHost, EveryShippedComponentIsMadeWithItsPlugInObjectAndParameters) {
     for (const Shipped& s : kShipped) {
         TPluginDataComponent* component = Make(s.family, s.id);

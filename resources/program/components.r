@@ -37,6 +37,14 @@ resource 'repX' 1000 { }
 // The extension folder below the program's folder.
 resource 'STR#' 9950 { "Extensions" }
 
+// The display names of the component families, by their place in the list.
+resource 'STR#' 5110 {
+    "Renderers" "Atmospheres" "Backgrounds" "Primitives" "Lights" "Gels" "Cameras" "Shaders"
+    "3D Importers" "3D Exporters" "Ambient Lights" "Backdrops" "Post-Render Filters"
+}
+// The display names of the animation families (item 1 is not used).
+resource 'STR#' 9340 { "" "Animation" "Time Managers" "Tweeners" "Behaviours" "Links" "Deformers" }
+
 // Built-in components: the text shown as their file, and their information text.
 resource 'STR#' 5422 { "Built in" "A component built into the program." }
 
