@@ -2,6 +2,7 @@
 #include "scene/FacetSmoothing.h"
 
 #include "foundation/Failure.h"
+#include "shapes2d/KeyholeOutlines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -339,12 +340,8 @@ int16_t SmoothFacets(TDynamicArray& facets, float degrees) {
 }
 
 Vector3 ScaleVectorIntoRange(Vector3 v) {
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return v;
-    const auto outside = [](float c) { return c < -1 || c > 1; };
-    while (outside(v.x) || outside(v.y) || outside(v.z)) v.DivideByPow2(1);
-    if (v == Vector3{}) return v;
-    const auto small = [](float c) { return c > -0.25f && c < 0.25f; };
-    while (small(v.x) && small(v.y) && small(v.z)) v.MultiplyByPow2(1);
+    // The outlines rescale their directions the same way.
+    ScaleVectorToUnitRange(v);
     return v;
 }
 
