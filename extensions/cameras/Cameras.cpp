@@ -5,10 +5,10 @@
 // the C++ run time.
 #include "extensions/cameras/Cameras.h"
 #include "extensions/common/ModuleClassFactory.h"
+#include "extensions/common/ModulePlugInObject.h"
 
 #include "scene/CameraInterface.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace cameras {
@@ -20,61 +20,18 @@ Vector3 UnitOf(Vector3 v) {
     return length > 0 ? Vector3{v.x / length, v.y / length, v.z / length} : v;
 }
 
-/// What both cameras share: reference counting, the component main interface, cloning, the
-/// placement, the icon and the clipping. `Params` is the camera's parameter block.
+/// What both cameras share besides the plug-in object's basics: the placement, the icon and the
+/// clipping. `Params` is the camera's parameter block.
 template <class Params, class Derived>
-class TCameraObject : public ICameraMain, public IComponentClone {
+class TCameraObject : public module_support::TPlugInObject<ICameraMain, Params, Derived> {
 public:
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid == IID_IUnknown || iid == IID_IComponentMain)
-            *object = static_cast<ICameraMain*>(this);
-        else if (iid == IID_IComponentClone)
-            *object = static_cast<IComponentClone*>(this);
-        else
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        const ULONG left = --fCount;
-        if (left == 0) delete static_cast<Derived*>(this);
-        return left;
-    }
-
-    // The component main interface.
-    HRESULT Reserved1() override { return S_OK; }
-    HRESULT Reserved2() override { return S_OK; }
-    HRESULT Reserved3() override { return S_OK; }
-    void* GetParameterBuffer() override { return &fParams; }
-    void ParametersChanged() override {}
-    int32_t HandleEvent(uint32_t) override { return 0; }
-    int16_t GetViewResourceID() override { return 0; }
-
-    // Cloning (the one `Reserved1` above serves both interfaces): parameters and placement.
-    IUnknown* Clone() override {
-        auto* copy = new Derived;
-        copy->fParams = fParams;
-        copy->fPlacement = fPlacement;
-        return static_cast<ICameraMain*>(copy);
-    }
-
     void SetTransform(const AffineMatrix& placement) override { fPlacement = placement; }
     OSType GetPrimitiveID() override { return kCameraIcon; }
     int32_t Clip3D(const TCameraClipValues&) override { return 0; }
     uint8_t ClipLine3D(const Vector3& a, const Vector3& b) override { return a.z >= 0 && b.z >= 0; }
 
 protected:
-    TCameraObject() = default;
-    virtual ~TCameraObject() = default;
-
-    Params fParams;
     AffineMatrix fPlacement;
-
-private:
-    std::atomic<ULONG> fCount{1};
 };
 
 /// The conical (perspective) camera.
