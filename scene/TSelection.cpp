@@ -673,20 +673,17 @@ void TSelection::ClearSelectedMasters() {
 
 // Iterators -----------------------------------------------------------------------------------
 
-TSelectionIterator::TSelectionIterator(TSelection& selection, bool lock)
-    : fSelection(selection), fHolding(lock) {
+TSelectionHold::TSelectionHold(TSelection& selection, bool lock) : fSelection(selection), fHolding(lock) {
     if (fHolding) fSelection.BeginIteration();
 }
 
-TSelectionIterator::~TSelectionIterator() {
-    Release();
-}
-
-void TSelectionIterator::Release() {
+void TSelectionHold::Release() {
     if (!fHolding) return;
     fHolding = false;
     fSelection.EndIteration();
 }
+
+TSelectionIterator::TSelectionIterator(TSelection& selection, bool lock) : TSelectionHold(selection, lock) {}
 
 TSceneNode* TSelectionIterator::First() {
     fIndex = 1;
@@ -704,22 +701,9 @@ bool TSelectionIterator::More() const {
 
 TSelectionListIterator::TSelectionListIterator(TSelection& selection, bool backward, TSceneNode* start,
                                                bool lock)
-    : fSelection(selection),
+    : TSelectionHold(selection, lock),
       fIterator(selection.GetNodes(),
-                backward ? TListIterator::Direction::Backward : TListIterator::Direction::Forward, start),
-      fHolding(lock) {
-    if (fHolding) fSelection.BeginIteration();
-}
-
-TSelectionListIterator::~TSelectionListIterator() {
-    Release();
-}
-
-void TSelectionListIterator::Release() {
-    if (!fHolding) return;
-    fHolding = false;
-    fSelection.EndIteration();
-}
+                backward ? TListIterator::Direction::Backward : TListIterator::Direction::Forward, start) {}
 
 TSceneNode* TSelectionListIterator::First() {
     return static_cast<TSceneNode*>(fIterator.First());
@@ -734,19 +718,7 @@ bool TSelectionListIterator::More() const {
 }
 
 TSelectionMasterIterator::TSelectionMasterIterator(TSelection& selection, bool lock)
-    : fSelection(selection), fHolding(lock) {
-    if (fHolding) fSelection.BeginIteration();
-}
-
-TSelectionMasterIterator::~TSelectionMasterIterator() {
-    Release();
-}
-
-void TSelectionMasterIterator::Release() {
-    if (!fHolding) return;
-    fHolding = false;
-    fSelection.EndIteration();
-}
+    : TSelectionHold(selection, lock) {}
 
 TMaster* TSelectionMasterIterator::First() {
     fIndex = 1;

@@ -266,20 +266,13 @@ private:
     TPointerList fMasterParameters;
 };
 
-/// Walks the selected nodes by index. With `lock` it holds the selection until `Done` (or its
-/// destruction). Typical use:
-///     TSelectionIterator it(selection, true);
-///     for (TSceneNode* node = it.First(); it.More(); node = it.Next()) ...
-class TSelectionIterator {
+/// What the selection iterators share: with `lock`, the selection is held from construction
+/// until `Done` or destruction, so that removals meanwhile wait for the last holder.
+class TSelectionHold {
 public:
-    TSelectionIterator(TSelection& selection, bool lock);
-    ~TSelectionIterator();
-    TSelectionIterator(const TSelectionIterator&) = delete;
-    TSelectionIterator& operator=(const TSelectionIterator&) = delete;
+    TSelectionHold(const TSelectionHold&) = delete;
+    TSelectionHold& operator=(const TSelectionHold&) = delete;
 
-    TSceneNode* First();
-    TSceneNode* Next();
-    bool More() const;
     /// Lets go of the selection; answers `value`.
     template <class T>
     T Done(T value) {
@@ -287,63 +280,58 @@ public:
         return value;
     }
 
-private:
+protected:
+    TSelectionHold(TSelection& selection, bool lock);
+    ~TSelectionHold() { Release(); }
     void Release();
 
     TSelection& fSelection;
-    int32_t fIndex = 0;
+
+private:
     bool fHolding;
 };
 
-/// Walks the selected nodes forwards or backwards from a start node (the first or last entry
-/// when null), holding the selection like `TSelectionIterator`.
-class TSelectionListIterator {
+/// Walks the selected nodes by index. With `lock` it holds the selection until `Done` (or its
+/// destruction). Typical use:
+///     TSelectionIterator it(selection, true);
+///     for (TSceneNode* node = it.First(); it.More(); node = it.Next()) ...
+class TSelectionIterator : public TSelectionHold {
 public:
-    TSelectionListIterator(TSelection& selection, bool backward, TSceneNode* start, bool lock);
-    ~TSelectionListIterator();
-    TSelectionListIterator(const TSelectionListIterator&) = delete;
-    TSelectionListIterator& operator=(const TSelectionListIterator&) = delete;
+    TSelectionIterator(TSelection& selection, bool lock);
 
     TSceneNode* First();
     TSceneNode* Next();
     bool More() const;
-    template <class T>
-    T Done(T value) {
-        Release();
-        return value;
-    }
 
 private:
-    void Release();
+    int32_t fIndex = 0;
+};
 
-    TSelection& fSelection;
+/// Walks the selected nodes forwards or backwards from a start node (the first or last entry
+/// when null), holding the selection like `TSelectionIterator`.
+class TSelectionListIterator : public TSelectionHold {
+public:
+    TSelectionListIterator(TSelection& selection, bool backward, TSceneNode* start, bool lock);
+
+    TSceneNode* First();
+    TSceneNode* Next();
+    bool More() const;
+
+private:
     TListIterator fIterator;
-    bool fHolding;
 };
 
 /// Walks the selected masters, holding the selection like `TSelectionIterator`.
-class TSelectionMasterIterator {
+class TSelectionMasterIterator : public TSelectionHold {
 public:
     TSelectionMasterIterator(TSelection& selection, bool lock);
-    ~TSelectionMasterIterator();
-    TSelectionMasterIterator(const TSelectionMasterIterator&) = delete;
-    TSelectionMasterIterator& operator=(const TSelectionMasterIterator&) = delete;
 
     TMaster* First();
     TMaster* Next();
     bool More() const;
-    template <class T>
-    T Done(T value) {
-        Release();
-        return value;
-    }
 
 private:
-    void Release();
-
-    TSelection& fSelection;
     int32_t fIndex = 0;
-    bool fHolding;
 };
 
 /// The application's current selection, or null (not owned).
