@@ -5,23 +5,11 @@
 // The spot light: a cone with a soft edge.
 resource 'COMP' 300 {
     code 'lite' 'spot'
-    pstring "Spot"  // name
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "000000000000000000000000000000000000000000000000000000"
-    pstring ""  // second name
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "00000000000000000000000000000000000000000000000000000000000000"
+    pstring 64 "Spot"  // name
+    pstring 64 ""  // second name
     long 0  // flags
-    pstring "1.0"  // version
-    hex "00000000000000000000000000000000000000000000000000000000"
-    pstring "A cone of light with a soft edge, fading with distance."  // information
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000"
+    pstring 32 "1.0"  // version
+    pstring 256 "A cone of light with a soft edge, fading with distance."  // information
     long 1  // API level
 }
 resource 'GUID' 300 {
@@ -29,34 +17,22 @@ resource 'GUID' 300 {
     long 0x4C7A3B85  short 0xA162 0x4111  hex "B16A0CB5142E55BA"
 }
 resource 'pMAP' 300 {
-    code 'colo' 'colo' long 1 pstring "Colour" hex "00000000000000000000000000000000000000000000000000"
-    code 'brit' 'qfix' long 1 pstring "Brightness" hex "000000000000000000000000000000000000000000"
-    code 'shad' 'qfix' long 1 pstring "Shadows" hex "000000000000000000000000000000000000000000000000"
-    code 'angl' 'qfix' long 1 pstring "Cone angle" hex "000000000000000000000000000000000000000000"
-    code 'fall' 'qfix' long 1 pstring "Soft edge" hex "00000000000000000000000000000000000000000000"
-    code 'fdst' 'qfix' long 1 pstring "Fall-off distance" hex "0000000000000000000000000000"
+    code 'colo' 'colo' long 1 pstring 32 "Colour"
+    code 'brit' 'qfix' long 1 pstring 32 "Brightness"
+    code 'shad' 'qfix' long 1 pstring 32 "Shadows"
+    code 'angl' 'qfix' long 1 pstring 32 "Cone angle"
+    code 'fall' 'qfix' long 1 pstring 32 "Soft edge"
+    code 'fdst' 'qfix' long 1 pstring 32 "Fall-off distance"
 }
 
 // The distant light: parallel light from one direction.
 resource 'COMP' 301 {
     code 'lite' 'dist'
-    pstring "Distant"  // name
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "000000000000000000000000000000000000000000000000"
-    pstring ""  // second name
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "00000000000000000000000000000000000000000000000000000000000000"
+    pstring 64 "Distant"  // name
+    pstring 64 ""  // second name
     long 0  // flags
-    pstring "1.0"  // version
-    hex "00000000000000000000000000000000000000000000000000000000"
-    pstring "Parallel light from one direction, like the sun."  // information
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "000000000000000000000000000000"
+    pstring 32 "1.0"  // version
+    pstring 256 "Parallel light from one direction, like the sun."  // information
     long 1  // API level
 }
 resource 'GUID' 301 {
@@ -64,32 +40,20 @@ resource 'GUID' 301 {
     long 0xEA28999F  short 0x0FCA 0x470F  hex "B6B15A6089EB7E06"
 }
 resource 'pMAP' 301 {
-    code 'dire' 'dire' long 1 pstring "Direction" hex "00000000000000000000000000000000000000000000"
-    code 'brit' 'qfix' long 1 pstring "Brightness" hex "000000000000000000000000000000000000000000"
-    code 'shad' 'qfix' long 1 pstring "Shadows" hex "000000000000000000000000000000000000000000000000"
-    code 'colo' 'colo' long 1 pstring "Colour" hex "00000000000000000000000000000000000000000000000000"
+    code 'dire' 'dire' long 1 pstring 32 "Direction"
+    code 'brit' 'qfix' long 1 pstring 32 "Brightness"
+    code 'shad' 'qfix' long 1 pstring 32 "Shadows"
+    code 'colo' 'colo' long 1 pstring 32 "Colour"
 }
 
 // The point light: light in every direction from one point.
 resource 'COMP' 302 {
     code 'lite' 'poin'
-    pstring "Point"  // name
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000"
-    pstring ""  // second name
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "00000000000000000000000000000000000000000000000000000000000000"
+    pstring 64 "Point"  // name
+    pstring 64 ""  // second name
     long 0  // flags
-    pstring "1.0"  // version
-    hex "00000000000000000000000000000000000000000000000000000000"
-    pstring "Light in every direction from one point, fading with distance."  // information
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "00"
+    pstring 32 "1.0"  // version
+    pstring 256 "Light in every direction from one point, fading with distance."  // information
     long 1  // API level
 }
 resource 'GUID' 302 {
@@ -97,32 +61,20 @@ resource 'GUID' 302 {
     long 0x3C9AAA78  short 0x5DB1 0x4910  hex "BAF5134E56B9CB6F"
 }
 resource 'pMAP' 302 {
-    code 'colo' 'colo' long 1 pstring "Colour" hex "00000000000000000000000000000000000000000000000000"
-    code 'brit' 'qfix' long 1 pstring "Brightness" hex "000000000000000000000000000000000000000000"
-    code 'shad' 'qfix' long 1 pstring "Shadows" hex "000000000000000000000000000000000000000000000000"
-    code 'fdst' 'qfix' long 1 pstring "Fall-off distance" hex "0000000000000000000000000000"
+    code 'colo' 'colo' long 1 pstring 32 "Colour"
+    code 'brit' 'qfix' long 1 pstring 32 "Brightness"
+    code 'shad' 'qfix' long 1 pstring 32 "Shadows"
+    code 'fdst' 'qfix' long 1 pstring 32 "Fall-off distance"
 }
 
 // The ambient light: one colour at one brightness everywhere.
 resource 'COMP' 303 {
     code 'ambi' 'cobr'
-    pstring "Colour and brightness"  // name
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "00000000000000000000"
-    pstring ""  // second name
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "00000000000000000000000000000000000000000000000000000000000000"
+    pstring 64 "Colour and brightness"  // name
+    pstring 64 ""  // second name
     long 0  // flags
-    pstring "1.0"  // version
-    hex "00000000000000000000000000000000000000000000000000000000"
-    pstring "Ambient light of one colour and brightness everywhere."  // information
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "0000000000000000000000000000000000000000000000000000000000000000"
-    hex "000000000000000000"
+    pstring 32 "1.0"  // version
+    pstring 256 "Ambient light of one colour and brightness everywhere."  // information
     long 1  // API level
 }
 resource 'GUID' 303 {
@@ -130,6 +82,6 @@ resource 'GUID' 303 {
     long 0x7765A809  short 0x1E2D 0x456E  hex "9F476A991731FA67"
 }
 resource 'pMAP' 303 {
-    code 'colo' 'colo' long 1 pstring "Colour" hex "00000000000000000000000000000000000000000000000000"
-    code 'brig' 'qfix' long 1 pstring "Brightness" hex "000000000000000000000000000000000000000000"
+    code 'colo' 'colo' long 1 pstring 32 "Colour"
+    code 'brig' 'qfix' long 1 pstring 32 "Brightness"
 }

@@ -349,7 +349,8 @@ TEST_F(CompiledFixture, ComponentListTokenTextAndRawData) {
     KResourceRef vers = fFile->GetResource('vers', 1);
     ASSERT_TRUE(vers);
     const uint8_t kBytes[] = {1,   0,   1,   2, 'a',  'b',  'c',  'd',  3,    '1',
-                              '.', '0', 'x', 0, 0xDE, 0xAD, 0xFF, 0xFF, 0xFF, 0xFF};
+                              '.', '0', 'x', 0, 0xDE, 0xAD, 0xFF, 0xFF, 0xFF, 0xFF,
+                              2,   'a', 'b', 0, 0}; // a text in a field of five bytes
     ASSERT_EQ(sizeof kBytes, static_cast<size_t>(vers->GetSize()));
     EXPECT_EQ(0, std::memcmp(kBytes, vers->GetData(), sizeof kBytes));
 }
@@ -450,6 +451,7 @@ TEST(ResourceCompiler, RejectsBadSourcesAndWritesNothing) {
         {"resource 'RERR' 1 { range 5 1 1 }", "range ending below its start"},
         {"resource 'STR#' 70000 { }", "id outside 16 bits"},
         {"resource 'STR' 1 { }", "three-character type"},
+        {"resource 'abcd' 1 { pstring 4 \"abcd\" }", "text longer than its field"},
     };
     for (const BadSource& c : kCases) {
         const std::string source = TempPath("bad.r"), output = TempPath("bad.DTA");

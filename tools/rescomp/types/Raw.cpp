@@ -1,6 +1,8 @@
 // The generic data form, for any type without a compile function of its own: a sequence of
 //   hex "00 01 ff"   byte N...   short N...   long N...   code 'abcd'...
 //   pstring "text"   cstring "text" (with NUL)   text "text" (bare)   file "name"
+//   pstring N "text"   a length-prefixed text in a field of N bytes (the length byte included),
+//                      zero-filled: the fixed-width name fields of description records
 #include "tools/rescomp/Compiler.h"
 
 #include <cctype>
@@ -30,7 +32,14 @@ void CompileRaw(Parser& parser, Bytes& out) {
         } else if (parser.Accept("code")) {
             while (parser.NextIs(Token::Code)) out.U32(parser.Code());
         } else if (parser.Accept("pstring")) {
-            out.PString(parser.Text());
+            if (parser.NextIs(Token::Number)) {
+                const size_t field = static_cast<size_t>(parser.Int(1, 256));
+                const std::string text = parser.Text(field - 1);
+                out.PString(text);
+                out.Zeros(field - 1 - text.size());
+            } else {
+                out.PString(parser.Text());
+            }
         } else if (parser.Accept("cstring")) {
             out.Append(parser.Text(SIZE_MAX));
             out.U8(0);
