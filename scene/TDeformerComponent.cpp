@@ -19,22 +19,6 @@ Vector3 DeformerUnit(Vector3 v) {
     return unit;
 }
 
-/// Raises -1 (freeing the mesh) unless a mesh a plug-in made reads back whole.
-void CheckDeformedPlugInMesh(MeshRecord& mesh) {
-    TFailureFrame frame;
-    try {
-        if (mesh.facetCount < 0 || mesh.vertexCount < 0 || mesh.streamSize < 0) Failure(-1);
-        TFacetIterator facets;
-        facets.Open(mesh);
-        while (facets.Step()) {
-        }
-        frame.Remove();
-    } catch (const TFailure&) {
-        FreeMeshRecord(mesh);
-        Failure(-1);
-    }
-}
-
 TPlugInFunctionTable* NewDeformerModuleTable(TPlugInModule* module) {
     return new TDeformerModule(module);
 }
@@ -134,7 +118,7 @@ void TDeformerComponent::DeformFacets(float tolerance, const MeshRecord& in, Mes
     if (fDeformer) {
         MeshRecord made;
         if (fDeformer->DeformFacets(tolerance, &in, &made) == S_OK) {
-            CheckDeformedPlugInMesh(made);
+            CheckPlugInMesh(made);
             out = made;
             return;
         }

@@ -137,3 +137,18 @@ const FacetVertex* MeshVertexIterator::Next() {
         ++fCurrent;
     return fCurrent < fEnd ? fCurrent : nullptr;
 }
+
+void CheckPlugInMesh(MeshRecord& mesh) {
+    TFailureFrame frame;
+    try {
+        if (mesh.facetCount < 0 || mesh.vertexCount < 0 || mesh.streamSize < 0) Failure(-1);
+        TFacetIterator facets;
+        facets.Open(mesh);
+        while (facets.Step()) {
+        }
+        frame.Remove();
+    } catch (const TFailure&) {
+        FreeMeshRecord(mesh);
+        Failure(-1);
+    }
+}

@@ -87,3 +87,7 @@ private:
     /// Before the first: null.
     const FacetVertex* fCurrent = nullptr;
 };
+
+/// Checks a mesh a plug-in handed over: counts, blocks, stream entries and every index. A bad
+/// mesh is freed (`FreeMeshRecord`) and -1 raised.
+void CheckPlugInMesh(MeshRecord& mesh);

@@ -65,23 +65,6 @@ private:
     Interface* fHeld;
 };
 
-/// Checks a mesh a plug-in handed over: counts, blocks, stream entries and every index. A bad
-/// mesh is freed and -1 raised.
-void CheckPlugInMesh(MeshRecord& mesh) {
-    TFailureFrame frame;
-    try {
-        if (mesh.facetCount < 0 || mesh.vertexCount < 0 || mesh.streamSize < 0) Failure(kPlugInAnswerFailure);
-        TFacetIterator facets;
-        facets.Open(mesh);
-        while (facets.Step()) {
-        }
-        frame.Remove();
-    } catch (const TFailure&) {
-        FreeMeshRecord(mesh);
-        Failure(kPlugInAnswerFailure);
-    }
-}
-
 /// Sets inverted axes of a plug-in's box right; an axis whose minimum marks the empty box stays.
 void OrderPlugInBoxAxis(float& minimum, float& maximum) {
     if (!(minimum > maximum)) return;
