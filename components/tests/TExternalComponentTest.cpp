@@ -6,6 +6,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/tests/ParamTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
+#include "components/tests/TestPlugInObject.h"
 #include "foundation/AppContext.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/Matrix.h"
@@ -32,38 +33,23 @@ int gLivePlugIns = 0;
 
 /// A plug-in object with a parameter buffer and, by choice, the clone and persistence
 /// interfaces. Its destructor lets go of the objects its pointer parameters hold.
-class TTestPlugIn final : public IComponentMain, public IComponentClone, public IComponentPersist {
+class TTestPlugIn final
+    : public component_test::TTestPlugInObject<TTestPlugIn, IComponentMain, 1024, IComponentPersist> {
 public:
     struct Options {
         bool clones = false;
         bool persists = false;
         bool ownBuffer = true; ///< answers its buffer; else null (its own data is the block)
     };
-    explicit TTestPlugIn(Options options) : fOptions(options) { ++gLivePlugIns; }
+    explicit TTestPlugIn(Options options) : TTestPlugInObject(&gLivePlugIns), fOptions(options) {}
 
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IComponentMain))
-            *object = static_cast<IComponentMain*>(this);
-        else if (IsEqualGUID(iid, IID_IComponentClone) && fOptions.clones)
-            *object = static_cast<IComponentClone*>(this);
-        else if (IsEqualGUID(iid, IID_IComponentPersist) && fOptions.persists)
-            *object = static_cast<IComponentPersist*>(this);
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+    bool OffersClone() const { return fOptions.clones; }
+    void* FindOtherInterface(const IID& iid) {
+        return IsEqualGUID(iid, IID_IComponentPersist) && fOptions.persists
+                   ? static_cast<IComponentPersist*>(this)
+                   : nullptr;
     }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        if (--fCount > 0) return fCount;
-        delete this;
-        return 0;
-    }
-    HRESULT Reserved1() override { return S_OK; }
-    HRESULT Reserved2() override { return S_OK; }
-    HRESULT Reserved3() override { return S_OK; }
     void* GetParameterBuffer() override { return fOptions.ownBuffer ? fBuffer : nullptr; }
-    void ParametersChanged() override { ++fChanges; }
     int32_t HandleEvent(uint32_t senderID) override {
         fEvents.push_back(static_cast<int32_t>(senderID));
         return fHandles;
@@ -83,8 +69,6 @@ public:
     HRESULT Save(IUnknown* stream) override;
 
     Options fOptions;
-    ULONG fCount = 1;
-    int fChanges = 0;
     int32_t fHandles = 0;
     int16_t fViewID = 0;
     bool fCloned = false;
@@ -92,7 +76,6 @@ public:
     std::vector<int32_t> fEvents;
     bool fEveryType = false;       ///< the buffer has the every-type layout
     TParamBlock* fOwner = nullptr; ///< the face that is a user of its maps
-    alignas(8) uint8_t fBuffer[1024] = {};
 
 private:
     ~TTestPlugIn();
@@ -154,7 +137,6 @@ void TTestPlugIn::MakeEveryTypeBuffer() {
 }
 
 TTestPlugIn::~TTestPlugIn() {
-    --gLivePlugIns;
     if (!fEveryType) return;
     // What a plug-in data component does with the objects its parameters hold.
     auto slot = [&](OSType key) { return fBuffer + EveryTypeOffset(key); };

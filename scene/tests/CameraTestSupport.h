@@ -6,6 +6,7 @@
 
 #include "components/ComponentInterfaces.h"
 #include "components/TComponentRegistry.h"
+#include "components/tests/TestPlugInObject.h"
 #include "scene/TCameraComponent.h"
 #include "scene/tests/AnimationTestSupport.h"
 
@@ -17,39 +18,12 @@ inline int gLiveCameras = 0;
 
 /// Orthographic: the view-plane point of a camera-frame point is its x and y, the depth -z; a
 /// point at z >= 0 does not project, and a segment with both ends there is clipped.
-class TOrthoCamera final : public ICameraMain, public IComponentClone {
+class TOrthoCamera final : public component_test::TTestPlugInObject<TOrthoCamera, ICameraMain, 16> {
 public:
-    explicit TOrthoCamera(OSType icon) : fIcon(icon) { ++gLiveCameras; }
-
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IComponentMain))
-            *object = static_cast<ICameraMain*>(this);
-        else if (IsEqualGUID(iid, IID_IComponentClone))
-            *object = static_cast<IComponentClone*>(this);
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        if (--fCount > 0) return fCount;
-        --gLiveCameras;
-        delete this;
-        return 0;
-    }
-    HRESULT Reserved1() override { return S_OK; }
-    HRESULT Reserved2() override { return S_OK; }
-    HRESULT Reserved3() override { return S_OK; }
-    void* GetParameterBuffer() override { return fBuffer; }
-    void ParametersChanged() override { ++fChanges; }
-    int32_t HandleEvent(uint32_t) override { return 0; }
-    int16_t GetViewResourceID() override { return 0; }
-    IUnknown* Clone() override {
-        auto* copy = new TOrthoCamera(fIcon);
-        copy->fPlacement = fPlacement;
-        return static_cast<ICameraMain*>(copy);
-    }
+    explicit TOrthoCamera(OSType icon) : TTestPlugInObject(&gLiveCameras), fIcon(icon) {}
+    /// A copy has the icon and the placement, and no calls counted.
+    TOrthoCamera(const TOrthoCamera& other)
+        : TTestPlugInObject(other), fIcon(other.fIcon), fPlacement(other.fPlacement) {}
 
     void SetTransform(const AffineMatrix& placement) override {
         fPlacement = placement;
@@ -76,12 +50,9 @@ public:
     OSType fIcon;
     AffineMatrix fPlacement;
     int fTransformsSet = 0;
-    int fChanges = 0;
 
 private:
     ~TOrthoCamera() = default;
-    ULONG fCount = 1;
-    alignas(8) uint8_t fBuffer[16] = {};
 };
 
 inline TOrthoCamera* CameraOf(TExternalComponent& component) {

@@ -9,6 +9,7 @@
 #include "components/ComponentInterfaces.h"
 #include "components/TComponentRegistry.h"
 #include "components/tests/ParamTestSupport.h"
+#include "components/tests/TestPlugInObject.h"
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
 #include "scene/TDeformerComponent.h"
@@ -46,44 +47,21 @@ inline Vector3 Bent(Vector3 p, float k) {
     return {p.x, p.y, p.z + k * (p.x * p.x + p.y * p.y)};
 }
 
-class TTestDeformerPlugIn final : public IComponentMain, public IComponentClone, public IDeformerInterface {
+/// The test deformer plug-in; its buffer has room for the maps of other test families too.
+class TTestDeformerPlugIn final
+    : public component_test::TTestPlugInObject<TTestDeformerPlugIn, IComponentMain, 64, IDeformerInterface> {
 public:
-    explicit TTestDeformerPlugIn(Options options) : fOptions(options) { ++gLivePlugIns; }
+    explicit TTestDeformerPlugIn(Options options) : TTestPlugInObject(&gLivePlugIns), fOptions(options) {}
+    /// A copy has the same bend and offers the deformer interface as the clones are told to.
+    TTestDeformerPlugIn(const TTestDeformerPlugIn& other)
+        : TTestPlugInObject(other), fOptions(other.fOptions) {
+        fOptions.deformer = other.fOptions.clonesDeform;
+    }
 
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IComponentMain))
-            *object = static_cast<IComponentMain*>(this);
-        else if (IsEqualGUID(iid, IID_IComponentClone))
-            *object = static_cast<IComponentClone*>(this);
-        else if (IsEqualGUID(iid, IID_DeformerInterface) && fOptions.deformer)
-            *object = static_cast<IDeformerInterface*>(this);
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        if (--fCount > 0) return fCount;
-        --gLivePlugIns;
-        delete this;
-        return 0;
-    }
-    // Main interface
-    HRESULT Reserved1() override { return S_OK; }
-    HRESULT Reserved2() override { return S_OK; }
-    HRESULT Reserved3() override { return S_OK; }
-    void* GetParameterBuffer() override { return fBuffer; }
-    void ParametersChanged() override {}
-    int32_t HandleEvent(uint32_t) override { return 0; }
-    int16_t GetViewResourceID() override { return 0; }
-    // Clone: a new object with the same bend.
-    IUnknown* Clone() override {
-        Options options = fOptions;
-        options.deformer = fOptions.clonesDeform;
-        auto* copy = new TTestDeformerPlugIn(options);
-        std::memcpy(copy->fBuffer, fBuffer, sizeof fBuffer);
-        return static_cast<IComponentMain*>(copy);
+    void* FindOtherInterface(const IID& iid) {
+        return IsEqualGUID(iid, IID_DeformerInterface) && fOptions.deformer
+                   ? static_cast<IDeformerInterface*>(this)
+                   : nullptr;
     }
     // Deformer interface
     HRESULT SetBox(const Vector3* minimum, const Vector3* maximum) override {
@@ -123,9 +101,6 @@ public:
     }
 
     Options fOptions;
-    ULONG fCount = 1;
-    /// Room for the maps of other test families too.
-    alignas(8) uint8_t fBuffer[64] = {};
 
 private:
     ~TTestDeformerPlugIn() = default;

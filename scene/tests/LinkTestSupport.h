@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/ComponentInterfaces.h"
+#include "components/tests/TestPlugInObject.h"
 #include "scene/LinkInterface.h"
 #include "scene/TLinkComponent.h"
 
@@ -45,40 +46,14 @@ inline Matrix3 TurnMatrix(Vector3 axis, float angle, bool derivative) {
     return m;
 }
 
-class TTestLinkPlugIn final : public ILinkMain, public IComponentClone {
+class TTestLinkPlugIn final : public component_test::TTestPlugInObject<TTestLinkPlugIn, ILinkMain, 512> {
 public:
     explicit TTestLinkPlugIn(std::vector<Freedom> freedoms) : freedoms(std::move(freedoms)) {
         before.resize(this->freedoms.size());
     }
-
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IComponentMain))
-            *object = static_cast<ILinkMain*>(this);
-        else if (IsEqualGUID(iid, IID_IComponentClone))
-            *object = static_cast<IComponentClone*>(this);
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        if (--fCount > 0) return fCount;
-        delete this;
-        return 0;
-    }
-    HRESULT Reserved1() override { return S_OK; }
-    HRESULT Reserved2() override { return S_OK; }
-    HRESULT Reserved3() override { return S_OK; }
-    void* GetParameterBuffer() override { return buffer; }
-    void ParametersChanged() override {}
-    int32_t HandleEvent(uint32_t) override { return 0; }
-    int16_t GetViewResourceID() override { return 0; }
-    IUnknown* Clone() override {
-        auto* copy = new TTestLinkPlugIn(freedoms);
-        std::memcpy(copy->buffer, buffer, sizeof buffer);
-        return static_cast<ILinkMain*>(copy);
-    }
+    /// A copy has the freedoms and the buffer, and no calls counted.
+    TTestLinkPlugIn(const TTestLinkPlugIn& other)
+        : TTestPlugInObject(other), freedoms(other.freedoms), before(freedoms.size()) {}
 
     int16_t GetNbrFreedom() override {
         ++calls.count;
@@ -119,7 +94,6 @@ public:
     std::vector<Freedom> freedoms;
     std::vector<float> before;
     Calls calls;
-    alignas(8) uint8_t buffer[512] = {};
 
 private:
     ~TTestLinkPlugIn() = default;
@@ -149,8 +123,6 @@ private:
             offset = offset.Scaled(-1);
         }
     }
-
-    ULONG fCount = 1;
 };
 
 /// A link whose plug-in object is a test link with these freedoms (the caller's reference).

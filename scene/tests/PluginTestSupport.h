@@ -8,6 +8,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/TParamBlock.h"
 #include "components/tests/ParamTestSupport.h"
+#include "components/tests/TestPlugInObject.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/tests/AnimationTestSupport.h"
@@ -33,54 +34,27 @@ struct Options {
 };
 inline Options gOptions;
 
-class TTestPlugIn final : public IBehaviorMain,
-                          public IComponentClone,
-                          public IAnimationClient,
-                          public IBehavior,
-                          public IBehaviorFlags {
+class TTestPlugIn final
+    : public component_test::TTestPlugInObject<TTestPlugIn, IBehaviorMain, 512, IAnimationClient, IBehavior,
+                                               IBehaviorFlags> {
 public:
-    explicit TTestPlugIn(Options options) : fOptions(options) { ++gLivePlugIns; }
+    explicit TTestPlugIn(Options options) : TTestPlugInObject(&gLivePlugIns), fOptions(options) {}
+    /// A copy has the options and the buffer, and nothing of what this one was told.
+    TTestPlugIn(const TTestPlugIn& other) : TTestPlugInObject(other), fOptions(other.fOptions) {}
 
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IComponentMain))
-            *object = static_cast<IBehaviorMain*>(this);
-        else if (IsEqualGUID(iid, IID_IComponentClone) && fOptions.clones)
-            *object = static_cast<IComponentClone*>(this);
-        else if (IsEqualGUID(iid, IID_AnimationClient) && fOptions.animationClient)
-            *object = static_cast<IAnimationClient*>(this);
-        else if (IsEqualGUID(iid, IID_BehaviorInterface) && fOptions.behavior)
-            *object = static_cast<IBehavior*>(this);
-        else if (IsEqualGUID(iid, IID_BehaviorFlags) && fOptions.flags)
-            *object = static_cast<IBehaviorFlags*>(this);
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        if (--fCount > 0) return fCount;
-        --gLivePlugIns;
-        delete this;
-        return 0;
+    bool OffersClone() const { return fOptions.clones; }
+    void* FindOtherInterface(const IID& iid) {
+        if (IsEqualGUID(iid, IID_AnimationClient) && fOptions.animationClient)
+            return static_cast<IAnimationClient*>(this);
+        if (IsEqualGUID(iid, IID_BehaviorInterface) && fOptions.behavior)
+            return static_cast<IBehavior*>(this);
+        if (IsEqualGUID(iid, IID_BehaviorFlags) && fOptions.flags) return static_cast<IBehaviorFlags*>(this);
+        return nullptr;
     }
     // Main interface
-    HRESULT Reserved1() override { return S_OK; }
-    HRESULT Reserved2() override { return S_OK; }
-    HRESULT Reserved3() override { return S_OK; }
-    void* GetParameterBuffer() override { return fBuffer; }
-    void ParametersChanged() override { ++fChanges; }
-    int32_t HandleEvent(uint32_t) override { return 0; }
-    int16_t GetViewResourceID() override { return 0; }
     HRESULT Apply(IUnknown* node) override {
         fAppliedTo.push_back(node);
         return S_OK;
-    }
-    // Clone: a new object with a copy of the buffer.
-    IUnknown* Clone() override {
-        auto* copy = new TTestPlugIn(fOptions);
-        std::memcpy(copy->fBuffer, fBuffer, sizeof fBuffer);
-        return static_cast<IBehaviorMain*>(copy);
     }
     // Animation client
     HRESULT SetAnimatable(TAnimatableComponent* component) override {
@@ -116,15 +90,12 @@ public:
     uint32_t GetFlags() override { return fOptions.flagBits; }
 
     Options fOptions;
-    ULONG fCount = 1;
-    int fChanges = 0;
     int fDeclarationEnds = 0;
     TAnimatableComponent* fAnimatable = nullptr;
     std::vector<OSType> fUpdated;
     std::vector<IUnknown*> fAppliedTo;
     IUnknown* fCopyTarget = nullptr;
     int32_t fMode = 0;
-    alignas(8) uint8_t fBuffer[512] = {};
 
 private:
     ~TTestPlugIn() = default;

@@ -1,6 +1,7 @@
 #include "scene/TLightNode.h"
 
 #include "components/tests/ParamTestSupport.h"
+#include "components/tests/TestPlugInObject.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "scene/NodePersistence.h"
@@ -39,61 +40,8 @@ struct LightScript {
 };
 LightScript* gScript = nullptr;
 
-/// The main interface's first ten operations, the same for lights and gels.
-#define TEST_COMPONENT_MAIN                                                                                  \
-    HRESULT Reserved1() override {                                                                           \
-        return S_OK;                                                                                         \
-    }                                                                                                        \
-    HRESULT Reserved2() override {                                                                           \
-        return S_OK;                                                                                         \
-    }                                                                                                        \
-    HRESULT Reserved3() override {                                                                           \
-        return S_OK;                                                                                         \
-    }                                                                                                        \
-    void* GetParameterBuffer() override {                                                                    \
-        return fBuffer;                                                                                      \
-    }                                                                                                        \
-    void ParametersChanged() override {}                                                                     \
-    int32_t HandleEvent(uint32_t) override {                                                                 \
-        return 0;                                                                                            \
-    }                                                                                                        \
-    int16_t GetViewResourceID() override {                                                                   \
-        return 0;                                                                                            \
-    }                                                                                                        \
-    ULONG AddRef() override {                                                                                \
-        return ++fCount;                                                                                     \
-    }                                                                                                        \
-    ULONG Release() override {                                                                               \
-        if (--fCount > 0) return fCount;                                                                     \
-        delete this;                                                                                         \
-        return 0;                                                                                            \
-    }                                                                                                        \
-    ULONG fCount = 1;                                                                                        \
-    alignas(8) uint8_t fBuffer[256] = {};
-
-template <class Main>
-HRESULT AnswerTestInterface(Main* main, IComponentClone* clone, const IID& iid, void** object) {
-    *object = nullptr;
-    if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IComponentMain))
-        *object = main;
-    else if (IsEqualGUID(iid, IID_IComponentClone))
-        *object = clone;
-    if (!*object) return E_NOINTERFACE;
-    main->AddRef();
-    return S_OK;
-}
-
-class TestLight final : public ILightMain, public IComponentClone {
+class TestLight final : public component_test::TTestPlugInObject<TestLight, ILightMain, 256> {
 public:
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        return AnswerTestInterface<ILightMain>(this, this, iid, object);
-    }
-    TEST_COMPONENT_MAIN
-    IUnknown* Clone() override {
-        auto* copy = new TestLight;
-        std::memcpy(copy->fBuffer, fBuffer, sizeof fBuffer);
-        return static_cast<ILightMain*>(copy);
-    }
     HRESULT SetTransform(const TLightTransformRecord* record) override {
         ++gScript->pushes;
         gScript->pushed = *record;
@@ -125,13 +73,8 @@ private:
     ~TestLight() = default;
 };
 
-class TestGel final : public IGelMain, public IComponentClone {
+class TestGel final : public component_test::TTestPlugInObject<TestGel, IGelMain, 256> {
 public:
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        return AnswerTestInterface<IGelMain>(this, this, iid, object);
-    }
-    TEST_COMPONENT_MAIN
-    IUnknown* Clone() override { return static_cast<IGelMain*>(new TestGel); }
     uint8_t GetValue(const Vector2* coordinates, TColor* colour) override {
         gScript->gelCoordinates.push_back(*coordinates);
         *colour = gScript->gelColour;
@@ -182,7 +125,8 @@ protected:
         // Icon primitives must be known to family 'prim', or the node draws no icon.
         RegisterPrimitiveFamilies(registry);
         for (OSType id : {kBulbIconPrimitive, OSType('lamp')})
-            registry.AddBuiltInComponent(kIconPrimitiveFamily, "Icon", id, &CreateNoIcon, nullptr, nullptr, 0);
+            registry.AddBuiltInComponent(kIconPrimitiveFamily, "Icon", id, &CreateNoIcon, nullptr, nullptr,
+                                         0);
     }
     ~LightFixture() override {
         for (TLightNode* node : fNodes) delete node;

@@ -3,6 +3,7 @@
 #include "scene/TTweener.h"
 
 #include "components/TComponentRegistry.h"
+#include "components/tests/TestPlugInObject.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "scene/TAnimValue.h"
@@ -34,36 +35,16 @@ struct TweenScript {
 TweenScript gScript;
 int gLiveTweenerPlugIns = 0;
 
-class TTestTweenerPlugIn final : public ITweenerPlugIn, public ITweenerSecond, public IComponentClone {
+class TTestTweenerPlugIn final
+    : public component_test::TTestPlugInObject<TTestTweenerPlugIn, ITweenerPlugIn, 16, ITweenerSecond> {
 public:
-    TTestTweenerPlugIn() { ++gLiveTweenerPlugIns; }
+    TTestTweenerPlugIn() : TTestPlugInObject(&gLiveTweenerPlugIns) {}
 
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IComponentMain))
-            *object = static_cast<ITweenerPlugIn*>(this);
-        else if (IsEqualGUID(iid, IID_TweenerSecond) && gScript.offersSecond)
-            *object = static_cast<ITweenerSecond*>(this);
-        else if (IsEqualGUID(iid, IID_IComponentClone))
-            *object = static_cast<IComponentClone*>(this);
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+    void* FindOtherInterface(const IID& iid) {
+        return IsEqualGUID(iid, IID_TweenerSecond) && gScript.offersSecond
+                   ? static_cast<ITweenerSecond*>(this)
+                   : nullptr;
     }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        if (--fCount > 0) return fCount;
-        --gLiveTweenerPlugIns;
-        delete this;
-        return 0;
-    }
-    HRESULT Reserved1() override { return S_OK; }
-    HRESULT Reserved2() override { return S_OK; }
-    HRESULT Reserved3() override { return S_OK; }
-    void* GetParameterBuffer() override { return fBuffer; }
-    void ParametersChanged() override {}
-    int32_t HandleEvent(uint32_t) override { return 0; }
-    int16_t GetViewResourceID() override { return 0; }
     HRESULT GetTweenFactor(float* factor, int32_t time, int32_t keyTime, int32_t nextKeyTime) override {
         gScript.factorArguments = {time, keyTime, nextKeyTime};
         *factor = gScript.factor;
@@ -79,7 +60,6 @@ public:
         gScript.drawnSecond = second;
         return S_OK;
     }
-    IUnknown* Clone() override { return static_cast<ITweenerPlugIn*>(new TTestTweenerPlugIn); }
     HRESULT SecondaryCall(void* argument) override {
         gScript.secondaryArgument = argument;
         return S_OK;
@@ -87,8 +67,6 @@ public:
 
 private:
     ~TTestTweenerPlugIn() = default;
-    ULONG fCount = 1;
-    uint8_t fBuffer[16] = {};
 };
 
 TExternalComponent* CreateTestTweener(TComponentInfo*) {
