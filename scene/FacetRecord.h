@@ -59,6 +59,22 @@ static_assert(offsetof(MeshRecord, vertexCount) == 4 && offsetof(MeshRecord, str
 static_assert(offsetof(MeshRecord, stream) == (sizeof(void*) == 8 ? 16 : 12));
 static_assert(offsetof(MeshRecord, vertices) == offsetof(MeshRecord, stream) + sizeof(void*));
 
+/// One UV space of a primitive's surface: 24 bytes.
+struct UVSpaceRecord {
+    int32_t id = 0;
+    Vector2 minimum;
+    Vector2 maximum;
+    uint8_t wrapU = 0;
+    uint8_t wrapV = 0;
+
+    friend constexpr bool operator==(const UVSpaceRecord&, const UVSpaceRecord&) = default;
+};
+static_assert(sizeof(UVSpaceRecord) == 24);
+static_assert(offsetof(UVSpaceRecord, minimum) == 4 && offsetof(UVSpaceRecord, wrapU) == 20);
+
+/// The function a primitive hands its facets to, one at a time (`TPrimitive::ForEachFacet`).
+using FacetFunction = void (*)(const FacetRecord& facet, void* userData);
+
 /// The tags of facet stream entries.
 enum FacetStreamTag : int32_t {
     /// Value n: n vertex indices follow (three per triangle); 0 ends the stream.

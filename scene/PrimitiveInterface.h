@@ -14,13 +14,6 @@
 
 #include <cstdint>
 
-// FIXME: `UVSpaceRecord` and `FacetFunction` belong in a header-only header too; they live in
-// scene/TPrimitive.h, which modules include only for the record's layout until they move.
-struct UVSpaceRecord;
-
-/// The function a primitive hands its facets to; the same alias as the primitive base's.
-using FacetFunction = void (*)(const FacetRecord& facet, void* userData);
-
 /// {AB40E1C0-3A02-101C-885F-04021C007002}: the primitive interface (required).
 constexpr IID IID_PrimitiveInterface = {
     0xAB40E1C0, 0x3A02, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};

@@ -24,19 +24,6 @@ struct RayQuery;
 struct RayRange;
 struct RayHitRecord;
 
-/// One UV space of a primitive's surface: 24 bytes.
-struct UVSpaceRecord {
-    int32_t id = 0;
-    Vector2 minimum;
-    Vector2 maximum;
-    uint8_t wrapU = 0;
-    uint8_t wrapV = 0;
-
-    friend constexpr bool operator==(const UVSpaceRecord&, const UVSpaceRecord&) = default;
-};
-static_assert(sizeof(UVSpaceRecord) == 24);
-static_assert(offsetof(UVSpaceRecord, minimum) == 4 && offsetof(UVSpaceRecord, wrapU) == 20);
-
 /// The tessellation of one detail level, handed out by `TPrimitive::GetFacets` with a reference
 /// the caller releases. The count changes with interlocked operations.
 class TFacetSet {
@@ -108,9 +95,6 @@ struct TFacetCache {
     /// Set while the box is computed on the thread that holds the box lock.
     uint8_t boxInProgress = 0;
 };
-
-/// The function `TPrimitive::ForEachFacet` calls with every facet.
-using FacetFunction = void (*)(const FacetRecord& facet, void* userData);
 
 class TPrimitive : public TMaster {
 public:

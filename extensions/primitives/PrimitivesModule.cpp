@@ -14,7 +14,6 @@
 #include "extensions/common/ModuleClassFactory.h"
 #include "extensions/primitives/PrimitiveShapes.h"
 #include "scene/PrimitiveInterface.h"
-#include "scene/TPrimitive.h"
 
 #include <atomic>
 #include <memory>
