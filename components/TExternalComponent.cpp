@@ -14,6 +14,7 @@
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
 #include "foundation/Vector.h"
+#include "platform/com/ComHeld.h"
 
 #include <cstring>
 
@@ -42,33 +43,6 @@ size_t FieldLength(const void* field) {
     return end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - static_cast<const uint8_t*>(field))
                : 255;
 }
-
-// An interface of `object`, or null; the caller releases it.
-template <class Interface>
-Interface* QueryPlugIn(IUnknown* object, const IID& iid) {
-    if (!object) return nullptr;
-    void* answer = nullptr;
-    if (FAILED(object->QueryInterface(iid, &answer))) return nullptr;
-    return static_cast<Interface*>(answer);
-}
-
-// Releases an interface at the end of a scope.
-template <class Interface>
-class Held {
-public:
-    explicit Held(Interface* held) : fHeld(held) {}
-    ~Held() {
-        if (fHeld) fHeld->Release();
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    Interface* operator->() const { return fHeld; }
-    explicit operator bool() const { return fHeld != nullptr; }
-    Interface* Get() const { return fHeld; }
-
-private:
-    Interface* fHeld;
-};
 
 // Sets the component-event flag for a scope and puts the previous value back, also on failure.
 class ComponentEventScope {
@@ -139,7 +113,8 @@ void TExternalObject::CopyObjectTo(TExternalObject* target, bool clone) {
     if (fObject) {
         IUnknown* cloned = nullptr;
         if (clone) {
-            Held<IComponentClone> cloner(QueryPlugIn<IComponentClone>(fObject, IID_IComponentClone));
+            TComHeld<IComponentClone> cloner(
+                QueryComInterface<IComponentClone>(fObject, IID_IComponentClone));
             if (cloner) cloned = cloner->Clone();
         }
         if (cloned) {
@@ -168,7 +143,7 @@ TExternalComponent::~TExternalComponent() {
 void TExternalComponent::SetPlugInObject(IUnknown* object) {
     TExternalObject::SetPlugInObject(object);
     IComponentMain* old = fMain;
-    fMain = QueryPlugIn<IComponentMain>(object, IID_IComponentMain);
+    fMain = QueryComInterface<IComponentMain>(object, IID_IComponentMain);
     if (old) old->Release();
     fParams.ForgetMapAndBlock();
 }
@@ -256,7 +231,7 @@ void TExternalComponent::HandleEvent(OSType senderID, KEventHandler* sender, int
     // FIXME: inside the component's resource guard once the module host offers it.
     if (!fObject) return;
     bool handled;
-    if (Held<IComponentEvents> events{QueryPlugIn<IComponentEvents>(fMain, IID_IComponentEvents)}) {
+    if (TComHeld<IComponentEvents> events{QueryComInterface<IComponentEvents>(fMain, IID_IComponentEvents)}) {
         handled = events->HandleEvent(senderID, sender, message) != 0 || message == kEventNotHandled;
     } else {
         if (message != kComponentViewEvent || !fMain) return;
@@ -343,9 +318,9 @@ bool TExternalComponent::RunParamsDialog() {
 
 void TExternalComponent::WriteParamTokens(TStream& stream) {
     fParams.TParamBlock::WriteTokens(stream);
-    Held<IComponentPersist> persist(QueryPlugIn<IComponentPersist>(fObject, IID_IComponentPersist));
+    TComHeld<IComponentPersist> persist(QueryComInterface<IComponentPersist>(fObject, IID_IComponentPersist));
     if (persist) {
-        Held<IUnknown> tokenStream(QueryPlugIn<IUnknown>(&stream, IID_ITokenStream));
+        TComHeld<IUnknown> tokenStream(QueryComInterface<IUnknown>(&stream, IID_ITokenStream));
         if (tokenStream) {
             BeginTokenBlock(stream, kExtraDataKey);
             persist->Save(tokenStream.Get());
@@ -361,8 +336,10 @@ bool TExternalComponent::ReadParamToken(OSType key, TStream& stream) {
         return true;
     }
     if (key == kExtraDataKey) {
-        Held<IComponentPersist> persist(QueryPlugIn<IComponentPersist>(fObject, IID_IComponentPersist));
-        Held<IUnknown> tokenStream(persist ? QueryPlugIn<IUnknown>(&stream, IID_ITokenStream) : nullptr);
+        TComHeld<IComponentPersist> persist(
+            QueryComInterface<IComponentPersist>(fObject, IID_IComponentPersist));
+        TComHeld<IUnknown> tokenStream(persist ? QueryComInterface<IUnknown>(&stream, IID_ITokenStream)
+                                               : nullptr);
         if (persist && tokenStream)
             persist->Load(tokenStream.Get());
         else

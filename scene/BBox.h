@@ -178,6 +178,17 @@ struct ScaledAffine {
 
 static_assert(sizeof(ScaledAffine) == 52, "an affine transform followed by its scale");
 
+/// The box of the eight corners of `box` mapped by `transform` (the empty box when `box` is).
+constexpr BBox3 TransformBoxCorners(const BBox3& box, const AffineMatrix& transform) {
+    BBox3 mapped;
+    for (int n = 0; n < 8; ++n) {
+        Vector3 corner;
+        box.GetVertex(n, corner);
+        mapped.AddPoint(transform.TransformPoint(corner));
+    }
+    return mapped;
+}
+
 /// Two vectors perpendicular to `n`, neither normalised: with e the coordinate axis along the
 /// smallest component of n (x when |n.x| is below both others, else y when |n.y| < |n.z|, else
 /// z), u = e x n and v = n x u.

@@ -7,11 +7,12 @@
 #include "extension_api/IScene.h"
 #include "extension_api/ISceneNode.h"
 #include "foundation/Failure.h"
+#include "platform/com/ComHeld.h"
 #include "scene/BBox.h"
 #include "scene/FacetRecord.h"
+#include "scene/PrimitiveInterface.h"
 #include "scene/RayHit.h"
 #include "scene/TFacetIterator.h"
-#include "scene/TPluginPrimitive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,46 +21,14 @@
 
 namespace {
 
-/// Holds one reference on an interface and releases it on every exit path.
-template <class T>
-class CollisionHeldInterface {
-public:
-    CollisionHeldInterface() = default;
-    explicit CollisionHeldInterface(T* object) : fObject(object) {}
-    ~CollisionHeldInterface() { Reset(); }
-    CollisionHeldInterface(const CollisionHeldInterface&) = delete;
-    CollisionHeldInterface& operator=(const CollisionHeldInterface&) = delete;
-
-    /// Takes over `object`'s reference, then releases the one held before.
-    void Reset(T* object = nullptr) {
-        T* old = fObject;
-        fObject = object;
-        if (old) old->Release();
-    }
-    T* Get() const { return fObject; }
-    T* operator->() const { return fObject; }
-    explicit operator bool() const { return fObject != nullptr; }
-
-private:
-    T* fObject = nullptr;
-};
-
 /// A component of a facet normal below this in absolute value counts as zero.
 constexpr float kCollisionFlatNormal = 1.0f / 16384;
 
-IObjectNode* QueryCollisionObject(ISceneNode* node) {
-    void* object = nullptr;
-    if (FAILED(node->QueryInterface(IID_IObjectNode, &object))) return nullptr;
-    return static_cast<IObjectNode*>(object);
-}
-
 AffineMatrix CollisionGlobalMatrix(ISceneNode* node) {
     static_assert(sizeof(AffineMatrix) == 12 * sizeof(float) && std::is_trivially_copyable_v<AffineMatrix>);
-    AffineMatrix matrix;
-    float reals[kNodeGlobalMatrixReals];
-    std::memcpy(reals, &matrix, sizeof matrix);
-    reals[12] = 1;
+    float reals[kNodeGlobalMatrixReals] = {};
     node->GetGlobalMatrix(reals);
+    AffineMatrix matrix;
     std::memcpy(&matrix, reals, sizeof matrix);
     return matrix;
 }
@@ -67,11 +36,11 @@ AffineMatrix CollisionGlobalMatrix(ISceneNode* node) {
 /// Whether the master of `object` offers the hit interface and its byte says to skip the box
 /// pre-test.
 bool CollisionHintSkipsBoxTest(IObjectNode* object) {
-    CollisionHeldInterface<IMaster> master(object->GetMaster());
+    TComHeld<IMaster> master(object->GetMaster());
     if (!master) return false;
     void* hint = nullptr;
     if (FAILED(master->QueryInterface(IID_PrimitiveHitInterface, &hint)) || !hint) return false;
-    CollisionHeldInterface<IPrimitiveHitInterface> held(static_cast<IPrimitiveHitInterface*>(hint));
+    TComHeld<IPrimitiveHitInterface> held(static_cast<IPrimitiveHitInterface*>(hint));
     uint8_t skip = 0;
     held->HasOwnShading(&skip);
     return skip != 0;
@@ -80,8 +49,8 @@ bool CollisionHintSkipsBoxTest(IObjectNode* object) {
 /// One side of a pair: the node, its object interface, its tessellation and its placement.
 struct CollisionSide {
     ISceneNode* node = nullptr;
-    CollisionHeldInterface<IObjectNode> object;
-    CollisionHeldInterface<IMeshSource> source;
+    TComHeld<IObjectNode> object;
+    TComHeld<IMeshSource> source;
     /// The source's mesh (its blocks stay the source's).
     MeshRecord mesh;
     AffineMatrix matrix;
@@ -92,7 +61,7 @@ struct CollisionSide {
         node = newNode;
         source.Reset();
         mesh = {};
-        object.Reset(QueryCollisionObject(node));
+        object.Reset(QueryComInterface<IObjectNode>(node, IID_IObjectNode));
         return object && object->GetSubtype() != kObjectSubtypeSceneInstance;
     }
 
@@ -129,15 +98,9 @@ public:
         fDivisor = std::ldexp(1.0f, precision + 3);
     }
 
+    /// Everything held (lists, interfaces, meshes) goes with the run, also when a failure
+    /// unwinds through it.
     bool Execute();
-
-    /// Releases the lists and every interface held.
-    void ReleaseAll() {
-        fSideB.Release();
-        fSideA.Release();
-        fListB.Clear();
-        fListA.Clear();
-    }
 
 private:
     enum class Pass { EdgesOfB, EdgesOfA };
@@ -173,11 +136,11 @@ bool CollisionRun::Execute() {
         fSideA.Tessellate(fDivisor);
         BBox3 boxA;
         ObjectWorldBox(a->object, boxA);
+        const bool hintA = CollisionHintSkipsBoxTest(fSideA.object.Get());
         for (InterfaceList::Node* b = fListB.Head(); b; b = b->next) {
             if (b->object == a->object || !fSideB.Open(b->object)) continue;
             // The box pre-test, unless a master's hit interface asks to go without it.
-            if (!CollisionHintSkipsBoxTest(fSideA.object.Get()) &&
-                !CollisionHintSkipsBoxTest(fSideB.object.Get())) {
+            if (!hintA && !CollisionHintSkipsBoxTest(fSideB.object.Get())) {
                 BBox3 boxB;
                 ObjectWorldBox(b->object, boxB);
                 if (!BoxesOverlap3(boxA, boxB)) continue;
@@ -308,7 +271,7 @@ void InterfaceList::Clear() {
 }
 
 void CollectSubtree(InterfaceList& list, ISceneNode* object) {
-    CollisionHeldInterface<ISceneNode> child(object->GetFirstChild());
+    TComHeld<ISceneNode> child(object->GetFirstChild());
     while (child) {
         CollectSubtree(list, child.Get());
         child.Reset(child->GetNextSibling());
@@ -321,17 +284,9 @@ void CollectSubtree(InterfaceList& list, ISceneNode* object) {
 bool TestCollision(ISceneNode* a, ISceneNode* b, CollisionResult* result, int16_t precision,
                    uint8_t allContacts, Vector3 velocityA, Vector3 velocityB) {
     if (!a || !b) return false;
+    // A failure passes on unchanged; the run's destructor lets go of everything it held.
     CollisionRun run(a, b, result, precision, allContacts, velocityA, velocityB);
-    TFailureFrame frame;
-    try {
-        const bool collided = run.Execute();
-        frame.Remove();
-        return collided;
-    } catch (const TFailure& failure) { // everything held goes before the failure passes on
-        run.ReleaseAll();
-        Failure(failure.Number(), failure.Message());
-    }
-    return false;
+    return run.Execute();
 }
 
 uint8_t TestCollisionPair(ISceneNode* a, ISceneNode* b, CollisionResult* result, int16_t precision,
@@ -347,12 +302,12 @@ uint8_t TestCollisionWithScene(IScene* scene, ISceneNode* object, CollisionResul
                                uint8_t allContacts, float velocityAX, float velocityAY, float velocityAZ,
                                float velocityBX, float velocityBY, float velocityBZ) {
     if (!scene || !object) return 0;
-    CollisionHeldInterface<IGroupNode> root(scene->GetTreeRoot());
+    TComHeld<IGroupNode> root(scene->GetTreeRoot());
     if (!root) return 0;
     void* rootNode = nullptr;
     if (FAILED(root->QueryInterface(IID_ISceneNode, &rootNode)) || !rootNode) return 0;
-    CollisionHeldInterface<ISceneNode> heldRoot(static_cast<ISceneNode*>(rootNode));
-    CollisionHeldInterface<ISceneNode> child(heldRoot->GetFirstChild());
+    TComHeld<ISceneNode> heldRoot(static_cast<ISceneNode*>(rootNode));
+    TComHeld<ISceneNode> child(heldRoot->GetFirstChild());
     while (child) {
         if (child.Get() != object &&
             TestCollisionPair(object, child.Get(), result, precision, allContacts, velocityAX, velocityAY,
@@ -373,12 +328,7 @@ void ObjectWorldBox(ISceneNode* object, BBox3& box) {
     if (local.maximum.x < local.minimum.x || local.maximum.y < local.minimum.y ||
         local.maximum.z < local.minimum.z)
         return;
-    const AffineMatrix matrix = CollisionGlobalMatrix(object);
-    for (int n = 0; n < 8; ++n) {
-        Vector3 corner;
-        local.GetVertex(n, corner);
-        box.AddPoint(matrix.TransformPoint(corner));
-    }
+    box = TransformBoxCorners(local, CollisionGlobalMatrix(object));
 }
 
 bool BoxesOverlap3(const BBox3& a, const BBox3& b) {

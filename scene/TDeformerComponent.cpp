@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
+#include "platform/com/ComHeld.h"
 #include "scene/AdaptiveSubdivision.h"
 #include "scene/TFacetIterator.h"
 
@@ -43,10 +44,7 @@ TDeformerComponent::~TDeformerComponent() {
 void TDeformerComponent::SetPlugInObject(IUnknown* object) {
     TPluginDataComponent::SetPlugInObject(object);
     IDeformerInterface* old = fDeformer;
-    fDeformer = nullptr;
-    void* answer = nullptr;
-    if (object && SUCCEEDED(object->QueryInterface(IID_DeformerInterface, &answer)))
-        fDeformer = static_cast<IDeformerInterface*>(answer);
+    fDeformer = QueryComInterface<IDeformerInterface>(object, IID_DeformerInterface);
     if (old) old->Release();
     if (object && !fDeformer) Failure(-1);
 }

@@ -9,6 +9,7 @@
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
 #include "foundation/TokenText.h"
+#include "platform/com/ComHeld.h"
 #include "scene/ParameterName.h"
 #include "scene/RayHit.h"
 #include "scene/SceneFileVersion.h"
@@ -38,32 +39,6 @@ constexpr int16_t kComponentListVersion = 4;
 constexpr int16_t kPlugInAnswerFailure = -1;
 
 int16_t gPrimitiveComponentIndex = 0;
-
-/// An interface of `object` (one reference for the caller), or null.
-template <class Interface>
-Interface* QueryPrimitivePlugIn(IUnknown* object, const IID& iid) {
-    void* answer = nullptr;
-    if (!object || FAILED(object->QueryInterface(iid, &answer))) return nullptr;
-    return static_cast<Interface*>(answer);
-}
-
-/// Releases an interface at the end of a scope.
-template <class Interface>
-class PrimitivePlugInHold {
-public:
-    explicit PrimitivePlugInHold(Interface* held) : fHeld(held) {}
-    ~PrimitivePlugInHold() {
-        if (fHeld) fHeld->Release();
-    }
-    PrimitivePlugInHold(const PrimitivePlugInHold&) = delete;
-    PrimitivePlugInHold& operator=(const PrimitivePlugInHold&) = delete;
-    Interface* operator->() const { return fHeld; }
-    Interface* Get() const { return fHeld; }
-    explicit operator bool() const { return fHeld != nullptr; }
-
-private:
-    Interface* fHeld;
-};
 
 /// Sets inverted axes of a plug-in's box right; an axis whose minimum marks the empty box stays.
 void OrderPlugInBoxAxis(float& minimum, float& maximum) {
@@ -122,9 +97,9 @@ void TPrimitiveComponent::ReleaseInterfaces() {
 void TPrimitiveComponent::SetPlugInObject(IUnknown* object) {
     TPluginDataComponent::SetPlugInObject(object);
     ReleaseInterfaces();
-    fPrimitive = QueryPrimitivePlugIn<IPrimitiveInterface>(object, IID_PrimitiveInterface);
-    fBox = QueryPrimitivePlugIn<IPrimitiveBoxInterface>(object, IID_PrimitiveBoxInterface);
-    fHit = QueryPrimitivePlugIn<IPrimitiveHitInterface>(object, IID_PrimitiveHitInterface);
+    fPrimitive = QueryComInterface<IPrimitiveInterface>(object, IID_PrimitiveInterface);
+    fBox = QueryComInterface<IPrimitiveBoxInterface>(object, IID_PrimitiveBoxInterface);
+    fHit = QueryComInterface<IPrimitiveHitInterface>(object, IID_PrimitiveHitInterface);
     if (object && !fPrimitive) Failure(-1);
 }
 
@@ -221,11 +196,11 @@ bool TPluginPrimitive::ReadToken(OSType key, TStream& stream) {
         return true;
     }
     if (key == kPlugInDataKey) {
-        PrimitivePlugInHold<IPrimitivePersist> persist(
+        TComHeld<IPrimitivePersist> persist(
             fComponent
-                ? QueryPrimitivePlugIn<IPrimitivePersist>(fComponent->GetPlugInObject(), IID_PrimitivePersist)
+                ? QueryComInterface<IPrimitivePersist>(fComponent->GetPlugInObject(), IID_PrimitivePersist)
                 : nullptr);
-        PrimitivePlugInHold<IUnknown> extension(persist ? GetStreamExtension(stream) : nullptr);
+        TComHeld<IUnknown> extension(persist ? GetStreamExtension(stream) : nullptr);
         if (persist && extension)
             persist->Load(extension.Get());
         else
@@ -258,11 +233,10 @@ void TPluginPrimitive::WriteTokens(TStream& stream) {
     }
     if (fComponent) WriteComponentAsList(stream, kPrimitiveFamily, fComponent);
     TPrimitive::WriteTokens(stream);
-    PrimitivePlugInHold<IPrimitivePersist> persist(
-        fComponent
-            ? QueryPrimitivePlugIn<IPrimitivePersist>(fComponent->GetPlugInObject(), IID_PrimitivePersist)
-            : nullptr);
-    PrimitivePlugInHold<IUnknown> extension(persist ? GetStreamExtension(stream) : nullptr);
+    TComHeld<IPrimitivePersist> persist(
+        fComponent ? QueryComInterface<IPrimitivePersist>(fComponent->GetPlugInObject(), IID_PrimitivePersist)
+                   : nullptr);
+    TComHeld<IUnknown> extension(persist ? GetStreamExtension(stream) : nullptr);
     if (persist && extension) {
         BeginTokenBlock(stream, kPlugInDataKey);
         persist->Save(extension.Get());

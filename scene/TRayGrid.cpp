@@ -197,12 +197,7 @@ void TRayGrid::GetItemBounds(const uint8_t* entry, BBox3& box) {
     BBox3 local;
     item->node->GetBoundingBox(local, 0);
     box.SetEmpty();
-    if (local.IsEmpty()) return;
-    for (int n = 0; n < 8; ++n) {
-        Vector3 corner;
-        local.GetVertex(n, corner);
-        box.AddPoint(item->global.TransformPoint(corner));
-    }
+    if (!local.IsEmpty()) box = TransformBoxCorners(local, item->global);
 }
 
 bool TRayGrid::ItemInBox(const uint8_t* entry, const BBox3& cell) {

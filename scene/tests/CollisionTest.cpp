@@ -209,6 +209,10 @@ TEST(Collision, TheHintByteOfAMasterSkipsTheBoxPreTest) {
         CollisionResult result;
         EXPECT_EQ(c.collides, TestCollision(&a, &b, &result, 0, 0, kStill, kStill));
         EXPECT_EQ(c.collides ? 1 : 0, b.tessellations);
+        // A's master is asked once; B's only when A's does not already skip the pre-test.
+        const bool skipsOnA = c.hintOnA && c.byte != 0;
+        EXPECT_EQ(skipsOnA ? 1 : 2, counters.mastersHandedOut);
+        EXPECT_EQ((c.hintOnA ? 1 : 0) + (c.hintOnB && !skipsOnA ? 1 : 0), counters.hintsHandedOut);
         EXPECT_EQ(1, masterA.Count());
         EXPECT_EQ(1, masterB.Count());
         EXPECT_EQ(1, a.Count());
