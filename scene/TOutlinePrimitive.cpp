@@ -75,13 +75,12 @@ public:
         bool secondPhase = false;
         while (!fList.empty()) {
             const bool cut = TryCut(4) || TryCut(3) || (secondPhase && TryCut(2));
+            RotateFirstToEnd();
             if (cut) {
                 counter = 0;
                 limit = 2 * fList.size();
                 secondPhase = false;
-                RotateFirstToEnd();
             } else {
-                RotateFirstToEnd();
                 if (++counter >= limit) {
                     if (!secondPhase) {
                         secondPhase = true;
@@ -99,6 +98,9 @@ public:
             }
             CoYieldBackground(kOutlineYieldTicks);
         }
+        // The patches are made: the closing lines and split pieces of this path go.
+        fOwnedSegments.clear();
+        fOwnedPoints.clear();
     }
 
 private:
@@ -117,21 +119,22 @@ private:
             fList.clear();
             return true;
         }
-        auto line = std::make_unique<TLineSegment>(fList[k - 2]->GetEnd(), fList[0]->GetStart());
+        TLineSegment closing(fList[k - 2]->GetEnd(), fList[0]->GetStart());
         // The closing line must leave both of its ends into the interior ...
         if (!OutlinePointsInside(OutlineUnitRange(fList[k - 2]->EndTangent()),
                                  OutlineUnitRange(fList[k - 1]->StartTangent()),
-                                 OutlineUnitRange(line->StartTangent())))
+                                 OutlineUnitRange(closing.StartTangent())))
             return false;
         if (!OutlinePointsInside(OutlineUnitRange(fList[n - 1]->EndTangent()),
                                  OutlineUnitRange(fList[0]->StartTangent()),
-                                 OutlineUnitRange(line->EndTangent().Negated())))
+                                 OutlineUnitRange(closing.EndTangent().Negated())))
             return false;
         // ... and cross no segment; those sharing an end point with it may touch it there.
         for (size_t i = 0; i < n; ++i) {
             const bool adjacent = i == 0 || i == n - 1 || i == k - 2 || i == k - 1;
-            if (SegmentsIntersect(*line, *fList[i], adjacent)) return false;
+            if (SegmentsIntersect(closing, *fList[i], adjacent)) return false;
         }
+        auto line = std::make_unique<TLineSegment>(fList[k - 2]->GetEnd(), fList[0]->GetStart());
         std::vector<TSegment*> piece(fList.begin(), fList.begin() + static_cast<std::ptrdiff_t>(k - 1));
         piece.push_back(line.get());
         MakePatch(piece);
@@ -144,6 +147,9 @@ private:
 
     /// Replaces segment `index` (1-based) by its two halves at 0.5.
     void SplitAt(size_t index) {
+        // Room first, so that nothing the split makes can be left without an owner.
+        fOwnedSegments.reserve(fOwnedSegments.size() + 2);
+        fOwnedPoints.reserve(fOwnedPoints.size() + 5);
         TSegment* first = nullptr;
         TSegment* second = nullptr;
         SplitSegment(*fList[index - 1], 0.5f, false, first, second);
@@ -508,8 +514,7 @@ bool TOutlinePrimitive::ReadToken(OSType key, TStream& stream) {
     case 'pv  ':
         // FIXME: the outline drawing is read by the modelers' drawing reader once it exists;
         // until then the primitive keeps no outline and holds the block's bytes instead.
-        fStoredOutline = std::make_unique<TMemoryStream>(TMemoryStream::Growing::Yes, 1024);
-        CopyBlockToStream(stream, *fStoredOutline);
+        fStoredOutline.Read(stream);
         return true;
     default:
         return TPrimitive::ReadToken(key, stream);
@@ -521,7 +526,7 @@ void TOutlinePrimitive::WriteTokens(TStream& stream) {
     fTransform.WriteBlock(stream, 'ma  ');
     // FIXME: the outline is written under 'pv  ' by the modelers' drawing writer once it exists;
     // until then a drawing read from a file is written back as it was read.
-    if (fStoredOutline) WriteBlockFromStream(stream, 'pv  ', *fStoredOutline);
+    fStoredOutline.WriteBlock(stream, 'pv  ');
 }
 
 // Master and primitive -----------------------------------------------------------------------
@@ -536,10 +541,7 @@ void TOutlinePrimitive::CopyTo(int16_t mode, TMaster* target) {
     outline->fTransform.Assign(fTransform);
     outline->fFlipped = fFlipped;
     outline->SetOutline(fOutline ? fOutline->Clone() : nullptr, true);
-    if (fStoredOutline) {
-        outline->fStoredOutline = std::make_unique<TMemoryStream>(TMemoryStream::Growing::Yes, 1024);
-        outline->fStoredOutline->Write(fStoredOutline->GetStart(), fStoredOutline->Offset());
-    }
+    outline->fStoredOutline.CopyFrom(fStoredOutline);
 }
 
 void TOutlinePrimitive::GetBoundingBox(BBox3& box) {
@@ -571,8 +573,16 @@ void TOutlinePrimitive::TessellateAtTolerance(float tolerance, MeshRecord& mesh)
 void TOutlinePrimitive::SetOutline(TShapeDocument* document, bool deleteOld) {
     if (deleteOld && fOutline != document) delete fOutline;
     fOutline = document;
-    fStoredOutline.reset();
-    if (!document) return;
+    fStoredOutline.Clear();
+    if (!document) {
+        // No drawing: the bounds, offset, projection and UV space of a new primitive.
+        fBounds[0] = fBounds[1] = kEmptyBoxMinimum;
+        fBounds[2] = fBounds[3] = -kEmptyBoxMinimum;
+        fOriginOffset = {};
+        fProjection = {};
+        fUVSpace = {};
+        return;
+    }
     document->SetStyle(TDrawStyle());
     document->SetCurvePrecision(1.0f / 128);
     document->SetSecondSetting(1);

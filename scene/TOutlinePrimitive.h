@@ -7,7 +7,7 @@
 // coordinates are the drawing's own coordinates shifted so that its minimum corner is (0, 0).
 #pragma once
 
-#include "foundation/TMemoryStream.h"
+#include "foundation/TKeptTokens.h"
 #include "scene/TPrimitive.h"
 #include "scene/TSurfacePrimitive.h"
 #include "scene/TTransform.h"
@@ -92,7 +92,7 @@ private:
     TShapeDocument* fOutline = nullptr;
     // FIXME: until the drawing reader exists, a stored drawing is kept as the bytes of its
     // 'pv  ' block and written back unchanged, so that reading and saving a scene keeps it.
-    std::unique_ptr<TMemoryStream> fStoredOutline;
+    TKeptTokens fStoredOutline;
     uint8_t fFlipped = 0;
     float fBounds[4] = {32767, 32767, -32767, -32767};
     Vector2 fOriginOffset;

@@ -8,9 +8,9 @@
 // back unchanged.
 #pragma once
 
+#include "foundation/TKeptTokens.h"
 #include "foundation/TSharedObjectUsers.h"
 #include "foundation/TTokenObject.h"
-#include "shading/detail/KeptTokens.h"
 
 class TImageMap : public TTokenObject, public TSharedObjectUsers {
 public:
@@ -28,14 +28,14 @@ public:
     void* GetSharedObject() override { return static_cast<TTokenObject*>(this); }
     void DeleteShared() override { delete this; }
 
-    const shading_detail::TKeptTokens& GetKeptTokens() const { return fKept; }
+    const TKeptTokens& GetKeptTokens() const { return fKept; }
 
 protected:
     /// A new, empty map of this one's kind.
     virtual TImageMap* NewEmpty() const { return new TImageMap; }
 
 private:
-    shading_detail::TKeptTokens fKept;
+    TKeptTokens fKept;
 };
 
 class TMovieMap : public TImageMap {

@@ -5,8 +5,8 @@
 // record keeps the tokens of its block as they were read and writes them back unchanged.
 #pragma once
 
+#include "foundation/TKeptTokens.h"
 #include "foundation/TTokenObject.h"
-#include "shading/detail/KeptTokens.h"
 
 class TTextureMapParams : public TTokenObject {
 public:
@@ -22,8 +22,8 @@ public:
     /// A new record with the same content.
     TTextureMapParams* Clone() const;
     /// The block's content as it was read.
-    const shading_detail::TKeptTokens& GetKeptTokens() const { return fKept; }
+    const TKeptTokens& GetKeptTokens() const { return fKept; }
 
 private:
-    shading_detail::TKeptTokens fKept;
+    TKeptTokens fKept;
 };

@@ -377,6 +377,20 @@ TEST(TOutlinePrimitive, TheBoxAndTextureCoordinatesFollowTheTransformAndTheDrawi
     }
 }
 
+TEST(TOutlinePrimitive, RemovingTheDrawingForgetsItsBoundsAndTextureSpace) {
+    TOutlinePrimitive outline;
+    outline.SetOutline(MakeDocument({MakePolygonPath({{2, 1}, {6, 1}, {6, 4}, {2, 4}})}), true);
+    outline.SetOutline(nullptr, true);
+
+    TOutlinePrimitive fresh;
+    UVSpaceRecord space, freshSpace;
+    outline.GetUVSpace(0, space);
+    fresh.GetUVSpace(0, freshSpace);
+    EXPECT_EQ(freshSpace, space);
+    EXPECT_EQ((Vector2{0, 0}), outline.GetOriginOffset());
+    EXPECT_GT(outline.GetDrawingBounds()[0], outline.GetDrawingBounds()[2]);
+}
+
 TEST(TOutlinePrimitive, CloneCopiesTransformFlagAndAnOutlineOfItsOwn) {
     TOutlinePrimitive outline;
     outline.GetTransform().SetPosition({1, 2, 3});
