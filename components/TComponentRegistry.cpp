@@ -435,6 +435,11 @@ TExternalComponent* TComponentRegistry::HandleMissingComponent(uint32_t family, 
 }
 
 void TComponentRegistry::Shutdown() {
+    while (!fShutdownHooks.empty()) {
+        const ShutdownHook hook = fShutdownHooks.back();
+        fShutdownHooks.pop_back();
+        hook();
+    }
     if (auto shutdown = GetExtensionInterfaceHooks().shutdown) shutdown();
     for (int32_t i = 1; i <= CountFamilies(); ++i)
         reinterpret_cast<TComponentFamily*>(fFamilies->Get(i))->DeleteDescriptors();

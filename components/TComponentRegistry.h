@@ -11,6 +11,7 @@
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 class TComponentInfo;
 class TDynamicArray;
@@ -199,8 +200,13 @@ public:
     using AskFunction = int16_t (*)(const char* familyName, uint32_t id);
     void SetAskFunction(AskFunction ask) { fAsk = ask; }
 
-    /// Shuts the extension interfaces down, then deletes every family's descriptors (each
-    /// unloads itself), the family array, then the modules.
+    /// Called once by `Shutdown` before anything is unloaded, newest first: lets go of
+    /// components kept for the program's life while their modules are still loaded.
+    using ShutdownHook = void (*)();
+    void AddShutdownHook(ShutdownHook hook) { fShutdownHooks.push_back(hook); }
+
+    /// Runs the shutdown hooks, shuts the extension interfaces down, then deletes every
+    /// family's descriptors (each unloads itself), the family array, then the modules.
     void Shutdown();
 
     int32_t CountFamilies() const;
@@ -211,6 +217,7 @@ private:
     TDynamicArray* fReplacements = nullptr;
     int16_t fAskingMode = 0;
     AskFunction fAsk = nullptr;
+    std::vector<ShutdownHook> fShutdownHooks;
 };
 
 /// The process's registry (null before `CreateComponentRegistry` and after

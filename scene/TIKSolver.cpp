@@ -32,6 +32,9 @@ TBehaviorComponent* InverseKinematicsBehavior() {
             gInverseKinematics.behavior = dynamic_cast<TBehaviorComponent*>(made);
             if (made && !gInverseKinematics.behavior) made->Release();
         }
+        // The answer belongs to this registry: released while its module is still loaded, and a
+        // later registry asks again.
+        if (registry) registry->AddShutdownHook(&ForgetInverseKinematicsBehavior);
     }
     return gInverseKinematics.behavior;
 }

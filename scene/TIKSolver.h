@@ -57,6 +57,6 @@ private:
 };
 
 /// Forgets the remembered answer to the one-time look-up of the behaviour 'ikin' (releasing the
-/// behaviour), so that the next `SolveInverseKinematics` asks the registry again. Call it before
-/// the registry goes away.
+/// behaviour), so that the next `SolveInverseKinematics` asks the registry again. The registry
+/// that answered calls it at its shutdown.
 void ForgetInverseKinematicsBehavior();

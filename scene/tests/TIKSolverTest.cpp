@@ -337,4 +337,27 @@ TEST(SolveInverseKinematics, AnInstalledIkinBehaviourSolvesInsteadOfTheBuiltInSo
     ExpectAxesNear(before, chain.GlobalAxes(), 0);
 }
 
+TEST(SolveInverseKinematics, TheRegistryLetsGoOfTheRememberedIkinBehaviourAtItsShutdown) {
+    anim_test::AnimationEnvironment environment(
+        anim_test::AnimationEnvironment::Engine::None,
+        {{'pMAP', 320, param_test::PMapBytes({{'leve', 'shrt', 0}})}});
+    TComponentRegistry& registry = environment.Registry();
+    RegisterBehaviorFamily(registry);
+    registry.AddBuiltInComponent(kBehaviorFamily, "Inverse kinematics", 'ikin', &CreateIkin, nullptr, nullptr,
+                                 0);
+    registry.FindComponent(kBehaviorFamily, 'ikin')->SetResourceID(320);
+    gIkinMade = 0;
+    InverseKinematicsScope scope;
+    {
+        LinkedArm chain({{Freedom::Kind::Slide, {1, 0, 0}, 0}});
+        TTransform wanted;
+        chain.arm->GetGlobalTransform(wanted);
+        chain.arm->SetGlobalTransform(wanted, 0);
+    }
+    ASSERT_EQ(1, gIkinMade);
+    const int live = plugin_test::gLivePlugIns;
+    registry.Shutdown();
+    EXPECT_EQ(live - 1, plugin_test::gLivePlugIns) << "released before its module goes";
+}
+
 } // namespace
