@@ -83,7 +83,7 @@ void SolveInverseKinematics(TSceneNode* node, TLinkComponent* link, const Matrix
 TIKSolver::TIKSolver(TSceneNode* node, const Matrix3& axes, Vector3 origin, int32_t mode, int16_t level)
     // NOTE: the best error starts above every error rather than at a fixed ceiling, so that far
     // targets (whose error would lie above the ceiling) are approached too.
-    : fNode(node), fBestError(std::numeric_limits<float>::max()), fTargetAxes(axes), fTargetOrigin(origin),
+    : fNode(node), fBestError(std::numeric_limits<float>::max()),
       fFreedomCount(std::min<int32_t>(node->GetFreedomCount(), level)) {
     BBox3 box;
     node->GetBoundingBox(box, 0);
@@ -100,7 +100,7 @@ TIKSolver::TIKSolver(TSceneNode* node, const Matrix3& axes, Vector3 origin, int3
         fCoordinateCount = 3;
     }
     for (int32_t n = 0; n < GetEffectorCount(); ++n) {
-        const Vector3 target = AddVector3(fTargetAxes.Transform(fEffectors[n]), fTargetOrigin);
+        const Vector3 target = AddVector3(axes.Transform(fEffectors[n]), origin);
         fTargets[3 * n] = target.x;
         fTargets[3 * n + 1] = target.y;
         fTargets[3 * n + 2] = target.z;

@@ -51,8 +51,6 @@ private:
     float fRate[3 * kMaxEffectors] = {};
     int32_t fCoordinateCount = 0;
     float fBestError;
-    Matrix3 fTargetAxes;
-    Vector3 fTargetOrigin;
     int32_t fFreedomCount;
 };
 

@@ -177,7 +177,7 @@ TEST(TIKSolver, ALinkWithoutFreedomsRunsNoSweepAndTheNodeStays) {
 }
 
 // Reachable targets: a slide (exact in one step), a turn seen through four corners, and a slide
-// to a target so far that its error is above 32767 from the start.
+// to a far target.
 TEST(TIKSolver, AReachableTargetIsApproached) {
     const struct {
         const char* name;
@@ -201,6 +201,19 @@ TEST(TIKSolver, AReachableTargetIsApproached) {
         EXPECT_LT(solver.ComputeError(), before * 1e-4f);
         EXPECT_NEAR(c.wanted, chain.plugIn->freedoms[0].value, c.tolerance);
     }
+}
+
+// A target out of reach: the first step, cut at the range's end, still leaves a squared error
+// above 32767 (200^2), and the freedom moves to the end all the same.
+TEST(TIKSolver, AFarTargetOutOfReachIsApproachedToTheEndOfTheRange) {
+    InverseKinematicsScope scope;
+    Freedom slide{Freedom::Kind::Slide, {0, 1, 0}, 0};
+    slide.high = 200;
+    LinkedArm chain({slide});
+    const AffineMatrix target = chain.AxesAt(1, 400);
+    TIKSolver solver(chain.arm, target.matrix, target.translation, 0, 1);
+    EXPECT_GE(solver.Solve(), 1);
+    EXPECT_NEAR(200, chain.plugIn->freedoms[0].value, 1e-3f);
 }
 
 TEST(TIKSolver, ANodePlacedGloballyMovesItsFreedomsToGetThere) {
