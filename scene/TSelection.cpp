@@ -44,6 +44,13 @@ bool IsEqualSelectedParameter(void* item, void* data) {
     return a->node == b->node && a->master == b->master && a->parameter == b->parameter;
 }
 
+/// Frees the records of `list` that name `master`.
+void ForgetSelectedMasterParameters(TPointerList& list, const TMaster* master) {
+    for (int32_t i = list.Count(); i >= 1; --i)
+        if (static_cast<TSelectedParameter*>(list.At(i))->master == master)
+            list.FreeAt(DeleteSelectedParameter, i);
+}
+
 /// Appends a copy of `record`; an equal record already there is taken out first.
 void AppendSelectedParameter(TPointerList& list, const TSelectedParameter& record) {
     TSelectedParameter key = record;
@@ -58,14 +65,18 @@ void CopySelectionList(const TPointerList& from, TPointerList& to) {
     for (int32_t i = 1; i <= from.Count(); ++i) to.Append(from.At(i));
 }
 
-/// Releases a master gathered while selected subtrees were disposed, unless a scene lists it
-/// (the scene keeps its masters' references).
-void ReleaseDisposedMaster(void* item) {
-    auto* master = static_cast<TMaster*>(item);
+/// Whether a scene lists `master` (the scene keeps its masters' references).
+bool SceneKeepsMaster(const TMaster* master) {
     if (TScene* scene = master->GetScene())
         for (int32_t i = 1; i <= scene->GetMasterCount(); ++i)
-            if (scene->GetMaster(i) == master) return;
-    master->Release();
+            if (scene->GetMaster(i) == master) return true;
+    return false;
+}
+
+/// Releases a master gathered while selected subtrees were disposed, unless a scene keeps it.
+void ReleaseDisposedMaster(void* item) {
+    auto* master = static_cast<TMaster*>(item);
+    if (!SceneKeepsMaster(master)) master->Release();
 }
 
 /// Disposes `root`'s subtree, children before their parents.
@@ -104,7 +115,6 @@ TSelection* TSelection::Clone() const {
     auto* copy = new TSelection;
     copy->fUnits = fUnits;
     delete copy->fPlacement;
-    copy->fPlacement = nullptr;
     copy->fPlacement = new TSelectionPlacement(*fPlacement, copy);
     CopySelectionList(fNodes, copy->fNodes);
     CopySelectionList(fMasters, copy->fMasters);
@@ -362,7 +372,6 @@ void TSelection::DeselectAll(bool highlightView, bool highlightHierarchy, bool d
     ClearMasters();
     fNodeParameters.FreeAll(DeleteSelectedParameter);
     fMasterParameters.FreeAll(DeleteSelectedParameter);
-    fUnits = 0;
     Announce();
     EndViewUpdate(token);
 }
@@ -395,10 +404,13 @@ void TSelection::DisposeNodes() {
     fFirst = nullptr;
     fSecond = nullptr;
     fShowInfoNode = nullptr;
-    fShownNode = nullptr;
-    fShownItemNode = nullptr;
+    ClearShownNode(0);
+    ClearShownItem(0);
     fNodes.RemoveAll();
+    delete fDeferred;
+    fDeferred = nullptr;
     fUnits = 0;
+    bool mastersForgotten = false;
     {
         TDisposeList masters(ReleaseDisposedMaster);
         for (int32_t i = 1; i <= roots.Count(); ++i) {
@@ -407,7 +419,18 @@ void TSelection::DisposeNodes() {
             if (root->Parent()) TTreeItem::Remove(root);
             DisposeSelectedSubtree(root, &masters);
         }
+        // Masters about to be freed leave the selected masters and their parameters first.
+        for (int32_t i = 1; i <= masters.Count(); ++i) {
+            auto* master = static_cast<TMaster*>(masters.At(i));
+            if (SceneKeepsMaster(master)) continue;
+            if (fMasters.IndexOf(master) != 0) {
+                fMasters.Remove(master);
+                mastersForgotten = true;
+            }
+            ForgetSelectedMasterParameters(fMasterParameters, master);
+        }
     }
+    if (mastersForgotten) AnnounceMasters();
     Announce();
 }
 
@@ -683,20 +706,19 @@ void TSelectionHold::Release() {
     fSelection.EndIteration();
 }
 
-TSelectionIterator::TSelectionIterator(TSelection& selection, bool lock) : TSelectionHold(selection, lock) {}
+TSelectionIterator::TSelectionIterator(TSelection& selection, bool lock)
+    : TSelectionHold(selection, lock), fIterator(selection.GetNodes()) {}
 
 TSceneNode* TSelectionIterator::First() {
-    fIndex = 1;
-    return fSelection.At(fIndex);
+    return static_cast<TSceneNode*>(fIterator.First());
 }
 
 TSceneNode* TSelectionIterator::Next() {
-    ++fIndex;
-    return fSelection.At(fIndex);
+    return static_cast<TSceneNode*>(fIterator.Next());
 }
 
 bool TSelectionIterator::More() const {
-    return fIndex >= 1 && fIndex <= fSelection.Count();
+    return fIterator.More();
 }
 
 TSelectionListIterator::TSelectionListIterator(TSelection& selection, bool backward, TSceneNode* start,
@@ -718,20 +740,18 @@ bool TSelectionListIterator::More() const {
 }
 
 TSelectionMasterIterator::TSelectionMasterIterator(TSelection& selection, bool lock)
-    : TSelectionHold(selection, lock) {}
+    : TSelectionHold(selection, lock), fIterator(selection.GetSelectedMasters()) {}
 
 TMaster* TSelectionMasterIterator::First() {
-    fIndex = 1;
-    return static_cast<TMaster*>(fSelection.GetSelectedMasters().At(fIndex));
+    return static_cast<TMaster*>(fIterator.First());
 }
 
 TMaster* TSelectionMasterIterator::Next() {
-    ++fIndex;
-    return static_cast<TMaster*>(fSelection.GetSelectedMasters().At(fIndex));
+    return static_cast<TMaster*>(fIterator.Next());
 }
 
 bool TSelectionMasterIterator::More() const {
-    return fIndex >= 1 && fIndex <= fSelection.GetSelectedMasters().Count();
+    return fIterator.More();
 }
 
 // Current selection ---------------------------------------------------------------------------

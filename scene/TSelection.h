@@ -304,7 +304,7 @@ public:
     bool More() const;
 
 private:
-    int32_t fIndex = 0;
+    TListIterator fIterator;
 };
 
 /// Walks the selected nodes forwards or backwards from a start node (the first or last entry
@@ -331,7 +331,7 @@ public:
     bool More() const;
 
 private:
-    int32_t fIndex = 0;
+    TListIterator fIterator;
 };
 
 /// The application's current selection, or null (not owned).

@@ -96,7 +96,5 @@ bool TSelectionPlacement::ApplyChangeTo(TSceneNode* node) {
 
     node->InvalidateTransform();
     node->GetGlobalMatrix();
-    TTransform refreshed;
-    node->GetGlobalTransform(refreshed);
     return true;
 }

@@ -15,10 +15,7 @@ TTransform& TViewState::MakeTransform() {
 
 void TViewState::SetWorkingBox(const BBox3& box, const TTransform& transform) {
     fWorkingBox = box;
-    if (fWorkingBoxTransform)
-        fWorkingBoxTransform->Assign(transform);
-    else
-        fWorkingBoxTransform = std::make_unique<TTransform>(transform);
+    MakeTransform().Assign(transform);
     fWorkingBoxRecorded = 1;
 }
 

@@ -478,6 +478,35 @@ TEST(TSelection, DisposingReleasesTheMastersOfTheDisposedNodesThatNoSceneLists) 
     }
 }
 
+TEST_F(SelectionFixture, DisposingTheSelectionStopsShowingItsItemAndLetsItGo) {
+    auto* item = new TExternalComponent;
+    auto* parameters = new TExternalComponent;
+    selection.Select(tree.a, true, false, false);
+    selection.SetShownItem(item, parameters);
+    selection.DisposeNodes();
+    EXPECT_EQ(nullptr, selection.GetShownItem());
+    EXPECT_EQ(1, view.Count(SelectionMessage::kStopShowingItem));
+    EXPECT_EQ(1, item->GetRefCount());
+    EXPECT_EQ(1, parameters->GetRefCount());
+    view.ExpectBalancedUpdates();
+    item->Release();
+    parameters->Release();
+}
+
+TEST(TSelection, DisposingForgetsASelectedMasterItFrees) {
+    auto* mesh = new TMeshPrimitive; // nobody's but the disposed node's use
+    auto* node = new TPrimitiveInstance;
+    node->SetMaster(mesh);
+    TSelection selection;
+    selection.Select(node, false, false, false);
+    selection.AddMaster(mesh);
+    selection.AddSelectedMasterParameter(mesh, 3);
+    selection.DisposeNodes();
+    EXPECT_EQ(nullptr, selection.FirstSelectedMaster());
+    EXPECT_EQ(nullptr, selection.FirstSelectedMasterParameter());
+    selection.ClearSelectedMasters(); // would touch the freed master
+}
+
 TEST_F(SelectionFixture, SelectedMastersKeepTheirByteAndOrder) {
     auto* first = new TMeshPrimitive;
     auto* second = new TMeshPrimitive;
