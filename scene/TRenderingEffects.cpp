@@ -6,6 +6,7 @@
 #include "components/TParamBlock.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
+#include "scene/AmbientInterface.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TOwningComponentList.h"
@@ -31,13 +32,11 @@ constexpr int32_t kBackdropName = 27;
 constexpr int32_t kPostFiltersName = 32;
 constexpr int32_t kDataComponentsName = 63;
 
-constexpr OSType kAmbientFamily = 'ambi';
 constexpr OSType kAtmosphereFamily = 'atmo';
 constexpr OSType kBackgroundFamily = 'back';
 constexpr OSType kBackdropFamily = 'drop';
 constexpr OSType kPostFilterFamily = 'post';
 constexpr OSType kDataFamily = 'data';
-constexpr OSType kDefaultAmbientType = 'cobr';
 /// The scene kind that data components list in their private data when scenes should get them.
 constexpr OSType kSceneDataKind = 'sc  ';
 

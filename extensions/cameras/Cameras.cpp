@@ -16,8 +16,8 @@ namespace {
 
 /// The unit vector along `v` (`v` itself when it has no length).
 Vector3 UnitOf(Vector3 v) {
-    const float length = std::sqrt(DotProduct3(v, v));
-    return length > 0 ? Vector3{v.x / length, v.y / length, v.z / length} : v;
+    v.Normalize();
+    return v;
 }
 
 /// What both cameras share besides the plug-in object's basics: the placement, the icon and the

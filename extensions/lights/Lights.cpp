@@ -20,8 +20,8 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180;
 
 /// The unit vector along `v` and its length (`v` itself when it has no length).
 Vector3 UnitOf(Vector3 v, float& length) {
-    length = std::sqrt(DotProduct3(v, v));
-    return length > 0 ? Vector3{v.x / length, v.y / length, v.z / length} : v;
+    length = v.GetUnit(v);
+    return v;
 }
 
 /// `colour` scaled by `factor`, as RGB (each channel clamped to 0..1 by the colour).

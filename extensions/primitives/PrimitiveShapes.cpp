@@ -12,13 +12,16 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int32_t kMostSegments = 512;
 
-float LengthOf(Vector3 v) {
-    return std::sqrt(DotProduct3(v, v));
+/// The unit vector along `v`; +z when `v` has no length.
+Vector3 UnitOf(Vector3 v) {
+    Vector3 unit;
+    return v.GetUnit(unit) > 0 ? unit : Vector3{0, 0, 1};
 }
 
-Vector3 UnitOf(Vector3 v) {
-    const float length = LengthOf(v);
-    return length > 0 ? v.Scaled(1 / length) : Vector3{0, 0, 1};
+/// a . b in double precision: sizes near the ends of the float range neither overflow nor
+/// vanish in products of two or three lengths.
+double DotDouble(Vector3 a, Vector3 b) {
+    return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
 }
 
 bool IsGoodSize(float value) {
@@ -103,7 +106,8 @@ struct Patch {
     int16_t space = 0;
     bool disk = false;
 
-    Vector3 Normal() const { return UnitOf(CrossProduct(edgeU, edgeV)); }
+    /// The unit normal, from the unit edges (their cross product is a unit vector already).
+    Vector3 Normal() const { return UnitOf(CrossProduct(UnitOf(edgeU), UnitOf(edgeV))); }
     Vector3 PointAt(Vector2 uv) const {
         return AddVector3(origin, AddVector3(edgeU.Scaled(uv.x), edgeV.Scaled(uv.y)));
     }
@@ -117,19 +121,19 @@ struct Patch {
     }
 
     bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit) const {
-        const Vector3 n = CrossProduct(edgeU, edgeV);
-        const double denominator = DotProduct3(n, d);
+        const Vector3 n = Normal();
+        const double denominator = DotDouble(n, d);
         if (denominator == 0) return false;
-        const double t = DotProduct3(n, SubtractVector3(origin, o)) / denominator;
+        const double t = DotDouble(n, SubtractVector3(origin, o)) / denominator;
         if (!(t >= minimum && t <= maximum)) return false;
         const Vector3 p = AddVector3(o, d.Scaled(static_cast<float>(t)));
         const Vector3 w = SubtractVector3(p, origin);
-        const Vector2 uv{DotProduct3(w, edgeU) / DotProduct3(edgeU, edgeU),
-                         DotProduct3(w, edgeV) / DotProduct3(edgeV, edgeV)};
+        const Vector2 uv{static_cast<float>(DotDouble(w, edgeU) / DotDouble(edgeU, edgeU)),
+                         static_cast<float>(DotDouble(w, edgeV) / DotDouble(edgeV, edgeV))};
         if (!Contains(uv)) return false;
         hit.t = static_cast<float>(t);
         hit.position = p;
-        hit.normal = Normal();
+        hit.normal = n;
         hit.uv = uv;
         hit.dPdu = edgeU;
         hit.dPdv = edgeV;

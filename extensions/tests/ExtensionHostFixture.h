@@ -13,6 +13,7 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/AlertRecorder.h"
+#include "scene/AmbientInterface.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TCameraComponent.h"
@@ -84,7 +85,8 @@ protected:
         RegisterCameraFamily(registry);
         RegisterPrimitiveFamilies(registry);
         RegisterPrimRendererFamily(registry);
-        registry.RegisterFamily("Ambient", 'ambi', nullptr, &NewAmbientStandIn, 'cobr', nullptr);
+        registry.RegisterFamily("Ambient Lights", kAmbientFamily, nullptr, &NewAmbientStandIn,
+                                kDefaultAmbientType, nullptr);
     }
 
     /// The registry's descriptor of (family, id); null when no module registered it.
@@ -168,7 +170,6 @@ protected:
     component_test::TProgramResources fProgram;
     TComponentRegistry* fRegistry = nullptr;
     bool fScanned = false;
-
 };
 
 } // namespace extension_test

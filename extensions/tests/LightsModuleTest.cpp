@@ -149,15 +149,17 @@ TEST_F(LightsModule, DistantLightShinesFromItsDirectionTurnedWithTheNode) {
 }
 
 TEST_F(LightsModule, SpotLightFadesAcrossItsSoftEdge) {
-    // Cone 30 degrees, soft edge 0.5: full light within 15 degrees of the axis, none from 30 on.
+    // Cone 30 degrees, soft edge 0.5: full light within 15 degrees of the axis, none from 30 on,
+    // and (cos t - cos 30) / (cos 15 - cos 30) between (worked out by hand).
     const float angle = 30, softEdge = 0.5f;
     const float pi = 3.14159265f;
-    const float outer = std::cos(angle * pi / 180), inner = std::cos(15 * pi / 180);
     struct Case {
         float degrees;
-        float factor; // < 0: (cos t - cos 30) / (cos 15 - cos 30)
+        float factor;
     };
-    const Case cases[] = {{0, 1}, {10, 1}, {14.9f, 1}, {20, -1}, {25, -1}, {29.5f, -1}, {30.5f, 0}, {60, 0}};
+    const Case cases[] = {{0, 1},          {10, 1},         {14.9f, 1},
+                          {20, 0.737406f}, {25, 0.403225f}, {29.5f, 0.043346f},
+                          {30.5f, 0},      {60, 0}};
     TLightNode* light = AddLight(lights::kSpotLight, {0, 0, 10}); // shines down its -Z axis
     light->SetLightParameter('angl', &angle);
     light->SetLightParameter('fall', &softEdge);
@@ -165,9 +167,8 @@ TEST_F(LightsModule, SpotLightFadesAcrossItsSoftEdge) {
         const float t = c.degrees * pi / 180;
         const Vector3 point{10 * std::tan(t), 0, 0};
         const Lighting l = Illuminate(light, point, {0, 0, 1});
-        const float expected = c.factor >= 0 ? c.factor : (std::cos(t) - outer) / (inner - outer);
-        EXPECT_EQ(expected > 0, l.lit) << c.degrees;
-        if (l.lit) ExpectRgb(expected, expected, expected, l.colour, std::to_string(c.degrees));
+        EXPECT_EQ(c.factor > 0, l.lit) << c.degrees;
+        if (l.lit) ExpectRgb(c.factor, c.factor, c.factor, l.colour, std::to_string(c.degrees));
     }
 }
 

@@ -247,6 +247,30 @@ TEST_F(PrimitivesModule, RayHitsAreExactForEverySolidAndThePlane) {
     }
 }
 
+// Flat faces at sizes far from 1: the hit's distance, normal and texture coordinates stay exact
+// where products of several sizes would leave the float range.
+TEST_F(PrimitivesModule, FlatFacesHitExactlyAtVeryLargeAndVerySmallSizes) {
+    for (const float size : {1e13f, 1e-15f}) {
+        SCOPED_TRACE(size);
+        HeldMaster cube('cube');
+        const float sizes[3] = {size, size, size};
+        cube->GetComponent()->SetParameter('size', sizes);
+        cube->DropFacets();
+        RayQuery ray;
+        ray.origin = {size / 4, -size / 4, 5 * size};
+        ray.direction = {0, 0, -size};
+        RayRange range;
+        range.maximum = 1000;
+        RayHitRecord hit;
+        hit.wantUV = 1;
+        ASSERT_TRUE(cube->RayHit(ray, range, hit));
+        EXPECT_NEAR(4.5f, hit.t, 1e-5);
+        EXPECT_NEAR(1, hit.normal.z, 1e-6);
+        EXPECT_TRUE(hit.uv.x >= 0 && hit.uv.x <= 1 && hit.uv.y >= 0 && hit.uv.y <= 1)
+            << hit.uv.x << ", " << hit.uv.y;
+    }
+}
+
 TEST_F(PrimitivesModule, HitsStayInsideTheRangeAsked) {
     // The sphere's far side lies at t = 6; a range that ends before the near side sees nothing.
     struct Case {

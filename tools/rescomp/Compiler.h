@@ -39,6 +39,12 @@ public:
         U8(static_cast<int64_t>(text.size()));
         Append(text);
     }
+    /// A length byte and the bytes in a field of `size` bytes (the length byte included), the
+    /// rest zero; the caller keeps the text below `size` bytes.
+    void FixedPString(const std::string& text, size_t size) {
+        PString(text);
+        Zeros(size - 1 - text.size());
+    }
     /// `count` zero bytes.
     void Zeros(size_t count) { fBytes.insert(fBytes.end(), count, 0); }
     size_t Size() const { return fBytes.size(); }

@@ -4,13 +4,6 @@
 #include "tools/rescomp/Compiler.h"
 
 namespace rescomp {
-namespace {
-void FixedString(Bytes& out, const std::string& text, size_t size) {
-    out.PString(text);
-    out.Zeros(size - 1 - text.size());
-}
-} // namespace
-
 void CompileModule(Parser& parser, Bytes& out) {
     uint32_t family = 0, id = 0, key = '****';
     std::string name, name2, version, info;
@@ -56,8 +49,8 @@ void CompileModule(Parser& parser, Bytes& out) {
     }
     out.U32(family);
     out.U32(id);
-    FixedString(out, name, 64);
-    FixedString(out, name2, 64);
+    out.FixedPString(name, 64);
+    out.FixedPString(name2, 64);
     out.U16(window);
     out.U16(mbar);
     out.U16(toolbar);
@@ -66,8 +59,8 @@ void CompileModule(Parser& parser, Bytes& out) {
     out.U16(prfs);
     out.U32(key);
     out.U32(flags);
-    FixedString(out, version, 32);
-    FixedString(out, info, 256);
+    out.FixedPString(version, 32);
+    out.FixedPString(info, 256);
     out.U16(option);
     out.U32(contextMenu);
     out.U16(startup);

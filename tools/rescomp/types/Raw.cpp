@@ -34,9 +34,7 @@ void CompileRaw(Parser& parser, Bytes& out) {
         } else if (parser.Accept("pstring")) {
             if (parser.NextIs(Token::Number)) {
                 const size_t field = static_cast<size_t>(parser.Int(1, 256));
-                const std::string text = parser.Text(field - 1);
-                out.PString(text);
-                out.Zeros(field - 1 - text.size());
+                out.FixedPString(parser.Text(field - 1), field);
             } else {
                 out.PString(parser.Text());
             }

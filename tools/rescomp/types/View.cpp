@@ -26,8 +26,12 @@ constexpr int kMaxNesting = 256;
 
 void CompileReference(Parser& parser, TObjectStreamWriter& writer, int depth);
 
-int16_t Short(Parser& parser) { return static_cast<int16_t>(parser.Int(-32768, 32767)); }
-int32_t Long(Parser& parser) { return static_cast<int32_t>(parser.Int(INT32_MIN, INT32_MAX)); }
+int16_t Short(Parser& parser) {
+    return static_cast<int16_t>(parser.Int(-32768, 32767));
+}
+int32_t Long(Parser& parser) {
+    return static_cast<int32_t>(parser.Int(INT32_MIN, INT32_MAX));
+}
 
 // The fields and nested references of one object, up to its closing brace.
 void CompileObjectBody(Parser& parser, TObjectStreamWriter& writer, int depth) {
@@ -101,7 +105,7 @@ void CompileView(Parser& parser, Bytes& out) {
         CompileReference(parser, writer, 0);
         if (!parser.AtClose()) parser.Fail("one root reference was expected");
         frame.Remove();
-    } catch (const TFailure& failure) {  // the writer refused a value: report it at the source
+    } catch (const TFailure& failure) { // the writer refused a value: report it at the source
         parser.Fail("the view could not be written (failure " + std::to_string(failure.Number()) + ")");
     }
     const uint8_t* bytes = stream.GetStart();
