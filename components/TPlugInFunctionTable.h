@@ -82,3 +82,30 @@ private:
 /// The host callback registered under `name` in the host-callback table; the stub when there is
 /// no such callback or no table yet.
 PlugInFunction LookupHostCallback(const char* name);
+
+/// A table whose entries are the functions registered under a fixed list of names, resolved in
+/// the list's order and released together. `names` (static storage) has `Count` names; entry i
+/// is the stub until resolved.
+template <int Count>
+class TNamedEntryTable : public TPlugInFunctionTable {
+public:
+    TNamedEntryTable(TPlugInModule* module, const char* const (&names)[Count])
+        : TPlugInFunctionTable(module), fNames(names) {
+        for (PlugInFunction& function : fEntries) function = &MissingCallbackStub;
+    }
+    void Resolve() override {
+        TPlugInFunctionTable::Resolve();
+        for (int entry = 0; entry < Count; ++entry) fEntries[entry] = Lookup(fNames[entry]);
+    }
+    void Dispose() override {
+        for (PlugInFunction& function : fEntries) DisposeFunction(function);
+        TPlugInFunctionTable::Dispose();
+    }
+
+protected:
+    PlugInFunction EntryAt(int entry) const { return fEntries[entry]; }
+
+private:
+    const char* const* fNames;
+    PlugInFunction fEntries[Count];
+};

@@ -188,20 +188,12 @@ TAffineDeformer* NewAffineDeformer(const Matrix3& matrix, Vector3 translation) {
 
 // Module table and family --------------------------------------------------------------------
 
+const char* const TDeformerModule::kEntryNames[4] = {"DeformPoint", "DeformFacets", "DeformPatches",
+                                                     "SetBox"};
+static_assert(TDeformerModule::kEntryCount == 4);
+
 const char* TDeformerModule::EntryName(Entry entry) {
-    static const char* const names[kEntryCount] = {"DeformPoint", "DeformFacets", "DeformPatches", "SetBox"};
-    return names[entry];
-}
-
-void TDeformerModule::Resolve() {
-    TPlugInFunctionTable::Resolve();
-    for (int entry = 0; entry < kEntryCount; ++entry)
-        fEntries[entry] = Lookup(EntryName(static_cast<Entry>(entry)));
-}
-
-void TDeformerModule::Dispose() {
-    for (PlugInFunction& function : fEntries) DisposeFunction(function);
-    TPlugInFunctionTable::Dispose();
+    return kEntryNames[entry];
 }
 
 void RegisterDeformerFamily(TComponentRegistry& registry) {

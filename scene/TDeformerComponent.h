@@ -115,20 +115,17 @@ TAffineDeformer* NewAffineDeformer(const Matrix3& matrix, Vector3 translation);
 
 /// The function table of a deformer module: "DeformPoint", "DeformFacets", "DeformPatches" and
 /// "SetBox", resolved when the module is loaded and forgotten when it is unloaded.
-class TDeformerModule final : public TPlugInFunctionTable {
+class TDeformerModule final : public TNamedEntryTable<4> {
 public:
-    explicit TDeformerModule(TPlugInModule* module) : TPlugInFunctionTable(module) {}
-    void Resolve() override;
-    void Dispose() override;
+    explicit TDeformerModule(TPlugInModule* module) : TNamedEntryTable(module, kEntryNames) {}
 
     enum Entry { kDeformPoint, kDeformFacets, kDeformPatches, kSetBox, kEntryCount };
     /// The entry's name as the module registers it.
     static const char* EntryName(Entry entry);
-    PlugInFunction GetEntry(Entry entry) const { return fEntries[entry]; }
+    PlugInFunction GetEntry(Entry entry) const { return EntryAt(entry); }
 
 private:
-    PlugInFunction fEntries[kEntryCount] = {&MissingCallbackStub, &MissingCallbackStub, &MissingCallbackStub,
-                                            &MissingCallbackStub};
+    static const char* const kEntryNames[4];
 };
 
 /// Registers 'defo': string 7 of list 9340, `TDeformerModule`, `TDeformerComponent` instances,

@@ -76,22 +76,13 @@ bool GetGelValue(TGelComponent* gel, Vector2 coordinates, TColor& colour) {
     return main->GetValue(&coordinates, &colour) != 0;
 }
 
+const char* const TLightModule::kEntryNames[8] = {
+    "XLightGetColor",     "XLightSetTransform", "XLightGetDirection",   "XLightIsVisibleInPers",
+    "XLightShadowEffect", "XLightGetNewTrace",  "XLightGetPrimitiveID", "XLightForEachShadowBuffer"};
+static_assert(TLightModule::kEntryCount == 8);
+
 const char* TLightModule::EntryName(Entry entry) {
-    static const char* const names[kEntryCount] = {
-        "XLightGetColor",     "XLightSetTransform", "XLightGetDirection",   "XLightIsVisibleInPers",
-        "XLightShadowEffect", "XLightGetNewTrace",  "XLightGetPrimitiveID", "XLightForEachShadowBuffer"};
-    return names[entry];
-}
-
-void TLightModule::Resolve() {
-    TPlugInFunctionTable::Resolve();
-    for (int entry = 0; entry < kEntryCount; ++entry)
-        fEntries[entry] = Lookup(EntryName(static_cast<Entry>(entry)));
-}
-
-void TLightModule::Dispose() {
-    for (PlugInFunction& function : fEntries) DisposeFunction(function);
-    TPlugInFunctionTable::Dispose();
+    return kEntryNames[entry];
 }
 
 void TGelModule::Resolve() {

@@ -40,11 +40,9 @@ public:
 bool GetGelValue(TGelComponent* gel, Vector2 coordinates, TColor& colour);
 
 /// The function table of a light module.
-class TLightModule final : public TPlugInFunctionTable {
+class TLightModule final : public TNamedEntryTable<8> {
 public:
-    explicit TLightModule(TPlugInModule* module) : TPlugInFunctionTable(module) {}
-    void Resolve() override;
-    void Dispose() override;
+    explicit TLightModule(TPlugInModule* module) : TNamedEntryTable(module, kEntryNames) {}
 
     enum Entry {
         kGetColor,
@@ -59,12 +57,10 @@ public:
     };
     /// The entry's name as the module registers it.
     static const char* EntryName(Entry entry);
-    PlugInFunction GetEntry(Entry entry) const { return fEntries[entry]; }
+    PlugInFunction GetEntry(Entry entry) const { return EntryAt(entry); }
 
 private:
-    PlugInFunction fEntries[kEntryCount] = {&MissingCallbackStub, &MissingCallbackStub, &MissingCallbackStub,
-                                            &MissingCallbackStub, &MissingCallbackStub, &MissingCallbackStub,
-                                            &MissingCallbackStub, &MissingCallbackStub};
+    static const char* const kEntryNames[8];
 };
 
 /// The function table of a gel module: "XGelGetValue".

@@ -74,21 +74,12 @@ void TLinkComponent::DeletingDestructor(uint32_t flags) {
         this->~TLinkComponent();
 }
 
+const char* const TLinkModule::kEntryNames[5] = {"GetNbrFreedom", "GetFreedomRange", "GetTransform",
+                                                 "GetDerivative", "IncrementFreedomValue"};
+static_assert(TLinkModule::kEntryCount == 5);
+
 const char* TLinkModule::EntryName(Entry entry) {
-    static const char* const names[kEntryCount] = {"GetNbrFreedom", "GetFreedomRange", "GetTransform",
-                                                   "GetDerivative", "IncrementFreedomValue"};
-    return names[entry];
-}
-
-void TLinkModule::Resolve() {
-    TPlugInFunctionTable::Resolve();
-    for (int entry = 0; entry < kEntryCount; ++entry)
-        fEntries[entry] = Lookup(EntryName(static_cast<Entry>(entry)));
-}
-
-void TLinkModule::Dispose() {
-    for (PlugInFunction& function : fEntries) DisposeFunction(function);
-    TPlugInFunctionTable::Dispose();
+    return kEntryNames[entry];
 }
 
 void RegisterLinkFamily(TComponentRegistry& registry) {

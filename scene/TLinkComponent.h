@@ -48,11 +48,9 @@ public:
 };
 
 /// The function table of a link module.
-class TLinkModule final : public TPlugInFunctionTable {
+class TLinkModule final : public TNamedEntryTable<5> {
 public:
-    explicit TLinkModule(TPlugInModule* module) : TPlugInFunctionTable(module) {}
-    void Resolve() override;
-    void Dispose() override;
+    explicit TLinkModule(TPlugInModule* module) : TNamedEntryTable(module, kEntryNames) {}
 
     enum Entry {
         kGetNbrFreedom,
@@ -64,11 +62,10 @@ public:
     };
     /// The entry's name as the module registers it.
     static const char* EntryName(Entry entry);
-    PlugInFunction GetEntry(Entry entry) const { return fEntries[entry]; }
+    PlugInFunction GetEntry(Entry entry) const { return EntryAt(entry); }
 
 private:
-    PlugInFunction fEntries[kEntryCount] = {&MissingCallbackStub, &MissingCallbackStub, &MissingCallbackStub,
-                                            &MissingCallbackStub, &MissingCallbackStub};
+    static const char* const kEntryNames[5];
 };
 
 /// Registers 'link': string 6 of list 9340, `TLinkModule` tables, `TLinkComponent` instances,
