@@ -264,7 +264,7 @@ int32_t TComponentRegistry::CountFamilies() const {
 
 void TComponentRegistry::RegisterFamily(const char* name, uint32_t family, FunctionTableFactory tableFactory,
                                         InstanceFactory instanceFactory, uint32_t defaultID,
-                                        ComponentAdapter adapter) {
+                                        ComponentAdapter adapter, uint32_t flag) {
     if (!fFamilies) fFamilies = new TDynamicArray(sizeof(TComponentFamily));
     TComponentFamily record = {};
     record.family = family;
@@ -277,6 +277,7 @@ void TComponentRegistry::RegisterFamily(const char* name, uint32_t family, Funct
     record.instanceFactory = instanceFactory;
     record.adapter = adapter;
     record.defaultID = defaultID;
+    record.reserved = flag;
     fFamilies->InsertAt(fFamilies->Count() + 1, &record);
 }
 

@@ -128,6 +128,7 @@ struct TComponentFamily {
     ComponentAdapter adapter;
     TPointerList* descriptors; ///< made with the first component
     uint32_t defaultID;
+    /// The family flag given at registration (0 or 1).
     uint32_t reserved;
 
     /// The first descriptor with `id`, or null.
@@ -152,9 +153,11 @@ public:
     TComponentRegistry(const TComponentRegistry&) = delete;
     TComponentRegistry& operator=(const TComponentRegistry&) = delete;
 
-    /// Appends a family record (no duplicate check: a second record of a code is never found).
+    /// Appends a family record (no duplicate check: a second record of a code is never found);
+    /// `flag` is kept in the record's `reserved` word.
     void RegisterFamily(const char* name, uint32_t family, FunctionTableFactory tableFactory,
-                        InstanceFactory instanceFactory, uint32_t defaultID, ComponentAdapter adapter);
+                        InstanceFactory instanceFactory, uint32_t defaultID, ComponentAdapter adapter,
+                        uint32_t flag = 0);
     TComponentFamily* FindFamily(uint32_t family) const;
 
     /// Adds a built-in descriptor; answers the family's new descriptor count, 0 when the family

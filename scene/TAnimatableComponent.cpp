@@ -277,6 +277,5 @@ bool WasAnimationDataRead() {
 void RegisterAnimFamily(TComponentRegistry& registry) {
     TString63 name;
     GetIndexedString(name, kFamilyNamesList, 2);
-    // NOTE: the family's flag 1 has no field in the registry's family record.
-    registry.RegisterFamily(name.GetText(), kAnimationFamily, nullptr, nullptr, kNoComponent, nullptr);
+    registry.RegisterFamily(name.GetText(), kAnimationFamily, nullptr, nullptr, kNoComponent, nullptr, 1);
 }

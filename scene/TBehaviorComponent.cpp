@@ -89,5 +89,5 @@ void RegisterBehaviorFamily(TComponentRegistry& registry) {
     TString63 name;
     GetIndexedString(name, kBehaviorFamilyNameList, 5);
     registry.RegisterFamily(name.GetText(), kBehaviorFamily, &NewBehaviorModule, &NewBehaviorComponent,
-                            kNoComponent, nullptr);
+                            kNoComponent, nullptr, 1);
 }

@@ -200,9 +200,7 @@ void RegisterDeformerFamily(TComponentRegistry& registry) {
     TString63 name;
     GetIndexedString(name, kDeformerFamilyNameList, kDeformerFamilyName);
     registry.RegisterFamily(name.GetText(), kDeformerFamily, &NewDeformerModuleTable,
-                            &NewDeformerComponentInstance, kNoComponent, nullptr);
-    // The family flag travels in the record's spare word.
-    if (TComponentFamily* record = registry.FindFamily(kDeformerFamily)) record->reserved = 1;
+                            &NewDeformerComponentInstance, kNoComponent, nullptr, 1);
     // FIXME: the view classes "DeformerPreview" and "DeformerChooserView" are registered here once
     // the component chooser views and a renderer exist.
 }

@@ -110,8 +110,7 @@ void RegisterLightFamilies(TComponentRegistry& registry) {
     for (const Family& f : families) {
         TString63 name;
         GetIndexedString(name, kLightFamilyNameList, f.nameIndex);
-        registry.RegisterFamily(name.GetText(), f.family, f.table, f.instance, f.defaultID, &SameLightOrGel);
-        // The family flag travels in the record's spare word.
-        if (TComponentFamily* record = registry.FindFamily(f.family)) record->reserved = 1;
+        registry.RegisterFamily(name.GetText(), f.family, f.table, f.instance, f.defaultID, &SameLightOrGel,
+                                1);
     }
 }

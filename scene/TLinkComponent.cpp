@@ -86,9 +86,7 @@ void RegisterLinkFamily(TComponentRegistry& registry) {
     TString63 name;
     GetIndexedString(name, kLinkFamilyNameList, kLinkFamilyName);
     registry.RegisterFamily(name.GetText(), kLinkFamily, &NewLinkModuleTable, &NewLinkComponentInstance,
-                            kDefaultLinkType, nullptr);
-    // The family flag travels in the record's spare word.
-    if (TComponentFamily* record = registry.FindFamily(kLinkFamily)) record->reserved = 1;
+                            kDefaultLinkType, nullptr, 1);
     // FIXME: the link views of the time line and hierarchy windows are registered here once
     // those windows exist.
 }

@@ -92,9 +92,8 @@ TExternalComponent* NewDummyTimeManager() {
 void RegisterTimeManagerFamily(TComponentRegistry& registry) {
     TString63 name;
     GetIndexedString(name, kTimeFamilyNamesList, kTimeManagerFamilyName);
-    // NOTE: the family's flag 1 has no field in the registry's family record.
     registry.RegisterFamily(name.GetText(), kTimeManagerFamily, nullptr, &NewDummyTimeManager, kNoComponent,
-                            nullptr);
+                            nullptr, 1);
 }
 
 // Availability --------------------------------------------------------------------------------

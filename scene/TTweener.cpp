@@ -163,9 +163,8 @@ TTweener* ReadTweener(TStream& stream) {
 void RegisterAnimationFamilies(TComponentRegistry& registry) {
     TString63 name;
     GetIndexedString(name, kTweenerFamilyNameList, kTweenerFamilyName);
-    // NOTE: the family's flag 1 has no field in the registry's family record.
     registry.RegisterFamily(name.GetText(), kTweenerFamily, &NewTweenerModule, &NewTweenerComponent,
-                            kNoComponent, nullptr);
+                            kNoComponent, nullptr, 1);
     RegisterAnimFamily(registry);
     RegisterDeformerFamily(registry);
     RegisterLinkFamily(registry);
