@@ -47,16 +47,18 @@ TEST_F(ExtensionHost, ScanRegistersEveryShippedComponentFromItsModule) {
     }
 }
 
-TEST_F(ExtensionHost, FamiliesOfTheShippedComponentsShowTheirNamesFromTheProgramResources) {
+TEST_F(ExtensionHost, FamiliesShowTheirNamesFromTheProgramResourcesAndKeepTheirFlags) {
     const struct {
         OSType family;
         const char* name;
-    } kNames[] = {{'prim', "Primitives"}, {'lite', "Lights"}, {'came', "Cameras"}, {'defo', "Deformers"},
-                  {'link', "Links"}};
+        uint32_t flag;
+    } kNames[] = {{'prim', "Primitives", 0}, {'lite', "Lights", 1}, {'came', "Cameras", 0},
+                  {'defo', "Deformers", 1},  {'link', "Links", 1},  {'treb', "Behaviours", 1}};
     for (const auto& c : kNames) {
         TComponentFamily* family = fRegistry->FindFamily(c.family);
         ASSERT_NE(nullptr, family) << c.name;
         EXPECT_STREQ(c.name, family->name);
+        EXPECT_EQ(c.flag, family->reserved) << c.name;
     }
 }
 
