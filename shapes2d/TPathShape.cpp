@@ -26,14 +26,16 @@ TShape2D* TPathShape::Clone() const {
     auto copy = std::make_unique<TPathShape>();
     copy->fReversed = fReversed;
     copy->fPathSelected = fPathSelected;
-    copy->fClosed = fClosed;
     copy->fStyle = fStyle;
     TSegment* previous = nullptr;
     for (int32_t i = 1; i <= fSegments.Count(); ++i) {
-        TSegment* segment = GetSegment(i)->Clone();
-        copy->fSegments.Append(segment);
-        if (previous) segment->TakeEndOf(*previous);
-        previous = segment;
+        // Held until the copy owns it; the copy stays open until its segments are joined, so
+        // that a failure on the way frees every point once.
+        std::unique_ptr<TSegment> segment(GetSegment(i)->Clone());
+        copy->fSegments.Append(segment.get());
+        TSegment* appended = segment.release();
+        if (previous) appended->TakeEndOf(*previous);
+        previous = appended;
     }
     if (fClosed && fSegments.Count() > 0) {
         // The last copy ends on the first copy's start point, not on a record of its own.
@@ -41,6 +43,7 @@ TShape2D* TPathShape::Clone() const {
         if (last->GetEnd() != copy->GetSegment(1)->GetStart()) delete last->GetEnd();
         last->SetEnd(copy->GetSegment(1)->GetStart());
     }
+    copy->fClosed = fClosed;
     if (fStartPoint) {
         // An open path's start point is its first segment's start point.
         copy->fStartPoint = fSegments.Count() > 0 && fStartPoint == GetSegment(1)->GetStart()
@@ -196,6 +199,7 @@ void TPathShape::Clear() {
     fFirstEndHandle = fLastEndHandle = nullptr;
     fStartPoint = nullptr;
     fCurrentPoint = nullptr;
+    fClosed = 0;
     InvalidateBounds();
 }
 

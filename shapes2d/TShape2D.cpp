@@ -5,6 +5,7 @@
 #include "shapes2d/TPathShape.h"
 
 #include <algorithm>
+#include <memory>
 
 void TShapeBounds::AddPoint(float x, float y) {
     minX = std::min(minX, x);
@@ -61,13 +62,18 @@ TShapeGroup::~TShapeGroup() {
 }
 
 TShape2D* TShapeGroup::Clone() const {
-    auto* copy = new TShapeGroup;
+    auto copy = std::make_unique<TShapeGroup>();
     CloneChildrenInto(*copy);
-    return copy;
+    return copy.release();
 }
 
 void TShapeGroup::CloneChildrenInto(TShapeGroup& copy) const {
-    for (int32_t i = 1; i <= fChildren.Count(); ++i) copy.AddChild(GetChild(i)->Clone());
+    for (int32_t i = 1; i <= fChildren.Count(); ++i) {
+        // Held until the group owns it, so that a failure on the way frees it.
+        std::unique_ptr<TShape2D> child(GetChild(i)->Clone());
+        copy.AddChild(child.get());
+        child.release();
+    }
 }
 
 void TShapeGroup::ForEachPath(ShapePathFunction function, void* data) {

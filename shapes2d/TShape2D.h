@@ -121,8 +121,6 @@ public:
     int32_t CountChildren() const { return fChildren.Count(); }
     /// Child `index` (1-based); null outside 1..count.
     TShape2D* GetChild(int32_t index) const { return static_cast<TShape2D*>(fChildren.At(index)); }
-
-protected:
     /// Adds clones of this group's children to `copy`.
     void CloneChildrenInto(TShapeGroup& copy) const;
 

@@ -7,10 +7,6 @@ TShapeDocument::~TShapeDocument() = default;
 
 TShapeDocument* TShapeDocument::Clone() const {
     auto copy = std::make_unique<TShapeDocument>();
-    for (int32_t i = 1; i <= fRoot->CountChildren(); ++i) {
-        std::unique_ptr<TShape2D> child(fRoot->GetChild(i)->Clone());
-        copy->fRoot->AddChild(child.get());
-        child.release();
-    }
+    fRoot->CloneChildrenInto(*copy->fRoot);
     return copy.release();
 }

@@ -424,10 +424,10 @@ TEST(TOutlinePrimitive, ADrawingReadFromAFileIsWrittenBackAndCopiedUnchanged) {
     EXPECT_NO_FAILURE(read.ReadBlock(*in));
     const std::string text = Written([&](TStream& out) { read.WriteTokens(out); });
     EXPECT_NE(std::string::npos, text.find("pt 1,2")) << text;
-    std::unique_ptr<TMaster> copy(read.Clone(0));
-    const std::string copied =
-        Written([&](TStream& out) { static_cast<TOutlinePrimitive*>(copy.get())->WriteTokens(out); });
+    auto* copy = static_cast<TOutlinePrimitive*>(read.Clone(0));
+    const std::string copied = Written([&](TStream& out) { copy->WriteTokens(out); });
     EXPECT_NE(std::string::npos, copied.find("pt 1,2")) << copied;
+    copy->Release();
 
     // A drawing set in its place replaces the stored one.
     read.SetOutline(new TShapeDocument, true);

@@ -56,6 +56,10 @@ TEST(TPathShape, EndingWhereItBeganClosesThePath) {
     EXPECT_EQ(3, path->CountPoints());
     ExpectChained(*path);
     EXPECT_EQ(nullptr, path->GetFirstEndHandle()) << "closed paths have no end handles";
+
+    path->Clear();
+    EXPECT_FALSE(path->IsClosed()) << "a cleared path holds nothing to close";
+    EXPECT_EQ(0, path->CountSegments());
 }
 
 TEST(TPathShape, AnOpenPathMirrorsItsEndHandles) {
