@@ -686,10 +686,7 @@ void TScene::ReleaseTreeContent() {
     for (int32_t i = 1; i <= fMasters.Count(); ++i) mastersBefore.Append(fMasters.At(i));
     while (TTreeItem* child = fTreeRoot->FirstChild()) {
         TTreeItem::Remove(child);
-        TPointerList nodes;
-        TTreeIterator it(child);
-        for (TTreeItem* item = it.First(); item; item = it.Next()) nodes.Append(item);
-        for (int32_t i = nodes.Count(); i >= 1; --i) static_cast<TTreeItem*>(nodes.At(i))->Dispose(nullptr);
+        TTreeItem::DisposeSubtree(child, nullptr);
     }
     for (int32_t i = 1; i <= mastersBefore.Count(); ++i) {
         auto* master = static_cast<TMaster*>(mastersBefore.At(i));

@@ -66,10 +66,7 @@ TSceneNode* CloneSceneSubtree(TSceneNode* source, int32_t mode, TMasterMap* mast
             TTreeItem::InsertChild(copy, CloneSceneSubtree(NodeOf(child), mode, masters), masters);
         frame.Remove();
     } catch (const TFailure& failure) { // the half-made copy goes
-        TPointerList nodes;
-        TTreeIterator it(copy);
-        for (TTreeItem* item = it.First(); item; item = it.Next()) nodes.Append(item);
-        for (int32_t i = nodes.Count(); i >= 1; --i) static_cast<TTreeItem*>(nodes.At(i))->Dispose(nullptr);
+        TTreeItem::DisposeSubtree(copy, nullptr);
         Failure(failure.Number(), failure.Message());
     }
     return copy;
@@ -162,12 +159,7 @@ void TScene::SetScene(TScene* scene) {
 void TScene::DisposeTree() {
     TSceneNode* root = fTreeRoot;
     fTreeRoot = nullptr;
-    if (!root) return;
-    // Children go before their parents: walk once, then dispose from the end.
-    TPointerList nodes;
-    TTreeIterator it(root);
-    for (TTreeItem* item = it.First(); item; item = it.Next()) nodes.Append(item);
-    for (int32_t i = nodes.Count(); i >= 1; --i) static_cast<TTreeItem*>(nodes.At(i))->Dispose(nullptr);
+    if (root) TTreeItem::DisposeSubtree(root, nullptr);
 }
 
 // Master operations -----------------------------------------------------------------------------

@@ -79,14 +79,6 @@ void ReleaseDisposedMaster(void* item) {
     if (!SceneKeepsMaster(master)) master->Release();
 }
 
-/// Disposes `root`'s subtree, children before their parents.
-void DisposeSelectedSubtree(TSceneNode* root, TPointerList* masters) {
-    TPointerList nodes;
-    TTreeIterator it(root);
-    for (TTreeItem* item = it.First(); item; item = it.Next()) nodes.Append(item);
-    for (int32_t i = nodes.Count(); i >= 1; --i) static_cast<TTreeItem*>(nodes.At(i))->Dispose(masters);
-}
-
 } // namespace
 
 SelectionAnnouncer SetSelectionAnnouncer(SelectionAnnouncer announcer) noexcept {
@@ -417,7 +409,7 @@ void TSelection::DisposeNodes() {
             auto* root = static_cast<TSceneNode*>(roots.At(i));
             // A subtree still linked into a tree leaves it first: its parent must not keep it.
             if (root->Parent()) TTreeItem::Remove(root);
-            DisposeSelectedSubtree(root, &masters);
+            TTreeItem::DisposeSubtree(root, &masters);
         }
         // Masters about to be freed leave the selected masters and their parameters first.
         for (int32_t i = 1; i <= masters.Count(); ++i) {

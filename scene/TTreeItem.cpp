@@ -25,6 +25,14 @@ void TTreeItem::Dispose(TPointerList*) {
     Failure(kAbstractOperation);
 }
 
+void TTreeItem::DisposeSubtree(TTreeItem* root, TPointerList* masters) {
+    // Walk once, then dispose from the end: every child goes before its parent.
+    TPointerList items;
+    TTreeIterator it(root);
+    for (TTreeItem* item = it.First(); item; item = it.Next()) items.Append(item);
+    for (int32_t i = items.Count(); i >= 1; --i) static_cast<TTreeItem*>(items.At(i))->Dispose(masters);
+}
+
 void TTreeItem::Attached(TMasterMap*) {
     Failure(kAbstractOperation);
 }

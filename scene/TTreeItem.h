@@ -32,6 +32,9 @@ public:
     /// Destroys this item; its children are the caller's business. Masters that no node uses
     /// any more may be gathered into `masters` when one is given.
     virtual void Dispose(TPointerList* masters);
+    /// Disposes `root` and every item below it, children before their parents (`Dispose` with
+    /// `masters` for each). `root` should be unlinked from any parent first.
+    static void DisposeSubtree(TTreeItem* root, TPointerList* masters);
     /// Called once the item is linked under a parent; `masters` is what the insert operation
     /// was given.
     virtual void Attached(TMasterMap* masters);
