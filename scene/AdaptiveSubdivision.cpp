@@ -22,6 +22,9 @@ std::ostream& operator<<(std::ostream& out, SplitEdge edge) {
     return out << names[static_cast<int>(edge)];
 }
 
+TSubdivisionFacet::TSubdivisionFacet(const FacetRecord& record, const Vector3 (&deformed)[3])
+    : fRecord(record), fDeformed{deformed[0], deformed[1], deformed[2]}, fHasDeformed(true) {}
+
 FacetRecord TSubdivisionFacet::DeformedCopy(TDeformerComponent& deformer) const {
     FacetRecord copy = fRecord;
     for (FacetVertex& vertex : copy.vertex)
@@ -31,17 +34,23 @@ FacetRecord TSubdivisionFacet::DeformedCopy(TDeformerComponent& deformer) const 
 
 SplitEdge TSubdivisionFacet::SplitTest(TDeformerComponent& deformer, float splitTolerance,
                                        TSubdivisionFacet& first, TSubdivisionFacet& second) const {
-    // Each end is deformed once and serves both of its edges.
+    // Each end is deformed once (or was, by the facet this one was split from) and serves both
+    // of its edges.
     Vector3 ends[3];
-    for (int k = 0; k < 3; ++k) deformer.DeformPoint(fRecord.vertex[k].position, ends[k]);
+    for (int k = 0; k < 3; ++k) {
+        if (fHasDeformed)
+            ends[k] = fDeformed[k];
+        else
+            deformer.DeformPoint(fRecord.vertex[k].position, ends[k]);
+    }
+    Vector3 middles[3];
     float deviation[3];
     for (int k = 0; k < 3; ++k) {
         const int next = k == 2 ? 0 : k + 1;
-        Vector3 middle;
         deformer.DeformPoint(
-            AddVector3(fRecord.vertex[k].position, fRecord.vertex[next].position).Scaled(0.5f), middle);
+            AddVector3(fRecord.vertex[k].position, fRecord.vertex[next].position).Scaled(0.5f), middles[k]);
         const Vector3 straight = AddVector3(ends[k], ends[next]).Scaled(0.5f);
-        deviation[k] = SubtractVector3(middle, straight).LengthSquared();
+        deviation[k] = SubtractVector3(middles[k], straight).LengthSquared();
     }
 
     // Ties go to the later edge in the order AB, BC, CA.
@@ -59,10 +68,12 @@ SplitEdge TSubdivisionFacet::SplitTest(TDeformerComponent& deformer, float split
     const int from = static_cast<int>(edge) - 1;
     const int to = from == 2 ? 0 : from + 1;
     const FacetVertex middle = MidVertex(fRecord.vertex[from], fRecord.vertex[to]);
-    first.fRecord = fRecord;
+    first = TSubdivisionFacet(fRecord, ends);
     first.fRecord.vertex[to] = middle;
-    second.fRecord = fRecord;
+    first.fDeformed[to] = middles[from];
+    second = TSubdivisionFacet(fRecord, ends);
     second.fRecord.vertex[from] = middle;
+    second.fDeformed[from] = middles[from];
     return edge;
 }
 

@@ -30,6 +30,8 @@ std::ostream& operator<<(std::ostream& out, SplitEdge edge);
 class TSubdivisionFacet {
 public:
     explicit TSubdivisionFacet(const FacetRecord& record) : fRecord(record) {}
+    /// A facet whose vertices' deformed positions are already known (in record order).
+    TSubdivisionFacet(const FacetRecord& record, const Vector3 (&deformed)[3]);
 
     const FacetRecord& GetRecord() const { return fRecord; }
 
@@ -43,12 +45,16 @@ public:
     /// dCA > T; else none. When an edge is chosen, `first` and `second` receive the halves: the
     /// new vertex (position, normal and texture coordinates averaged, the normal not
     /// renormalised) replaces the edge's second vertex in `first` and its first vertex in
-    /// `second`.
+    /// `second`. Each half carries its deformed corners (the facet's own and the deformed
+    /// midpoint), so that its split test deforms only its edges' midpoints.
     SplitEdge SplitTest(TDeformerComponent& deformer, float splitTolerance, TSubdivisionFacet& first,
                         TSubdivisionFacet& second) const;
 
 private:
     FacetRecord fRecord;
+    /// The deformed positions of the three vertices, when `fHasDeformed`.
+    Vector3 fDeformed[3];
+    bool fHasDeformed = false;
 };
 
 /// Buffers into `builder` the deformed copy of `facet` when `budget` is negative or the split

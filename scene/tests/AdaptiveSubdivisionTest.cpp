@@ -116,6 +116,35 @@ TEST(TSubdivisionFacet, HalvesShareTheAveragedVertexOfTheSplitEdge) {
     }
 }
 
+/// Bends along x (z grows by x^2) and counts the points it deforms.
+class CountingBendDeformer final : public TDeformerComponent {
+public:
+    void DeformPoint(Vector3 point, Vector3& out) override {
+        ++fPoints;
+        out = {point.x, point.y, point.z + point.x * point.x};
+    }
+    int fPoints = 0;
+};
+
+TEST(TSubdivisionFacet, HalvesDeformOnlyTheMidpointsOfTheirEdges) {
+    auto* counting = new CountingBendDeformer;
+    DeformerRef deformer(counting);
+    TSubdivisionFacet first(FacetRecord{}), second(FacetRecord{});
+    ASSERT_NE(SplitEdge::None, TSubdivisionFacet(Corner()).SplitTest(*deformer, 0.01f, first, second));
+    EXPECT_EQ(6, counting->fPoints) << "three corners and three midpoints";
+
+    for (const TSubdivisionFacet* half : {&first, &second}) {
+        TSubdivisionFacet a(FacetRecord{}), b(FacetRecord{}), freshA(FacetRecord{}), freshB(FacetRecord{});
+        counting->fPoints = 0;
+        const SplitEdge edge = half->SplitTest(*deformer, 0.01f, a, b);
+        EXPECT_EQ(3, counting->fPoints) << "its corners are known";
+        // The same answer as a facet that deforms its corners itself.
+        EXPECT_EQ(TSubdivisionFacet(half->GetRecord()).SplitTest(*deformer, 0.01f, freshA, freshB), edge);
+        EXPECT_EQ(freshA.GetRecord(), a.GetRecord());
+        EXPECT_EQ(freshB.GetRecord(), b.GetRecord());
+    }
+}
+
 TEST(TSubdivisionFacet, DeformedCopyMovesPositionsAndNormalsAndKeepsTheRest) {
     DeformerRef deformer(NewAffineDeformer(node_test::RotationZ(0.5f), {1, 2, 3}));
     const FacetRecord corner = Corner();
