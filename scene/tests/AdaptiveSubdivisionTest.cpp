@@ -44,13 +44,6 @@ FacetRecord Corner() {
     return facet;
 }
 
-std::vector<FacetRecord> FacetsOfMesh(const MeshRecord& mesh) {
-    std::vector<FacetRecord> facets;
-    TFacetIterator it(mesh);
-    while (it.Next()) facets.push_back(it.Facet());
-    return facets;
-}
-
 float ProjectedArea(const FacetRecord& f) {
     const Vector3 u = SubtractVector3(f.vertex[1].position, f.vertex[0].position);
     const Vector3 v = SubtractVector3(f.vertex[2].position, f.vertex[0].position);
@@ -170,7 +163,7 @@ TEST(DeformFacetsAdaptively, FlatFacetUnderAnAffineDeformerComesOutAsOneDeformed
     DeformerRef affine(NewAffineDeformer(skew, {5, -4, 2}));
     MeshHolder out;
     DeformFacetsAdaptively(*affine, 0.001f, in.mesh, out.mesh);
-    const std::vector<FacetRecord> facets = FacetsOfMesh(out.mesh);
+    const std::vector<FacetRecord> facets = FacetsOf(out.mesh);
     ASSERT_EQ(1u, facets.size());
     const FacetRecord expected = TSubdivisionFacet(big).DeformedCopy(*affine);
     for (int k = 0; k < 3; ++k)
@@ -193,7 +186,7 @@ TEST(DeformFacetsAdaptively, ABendThatNeverFlattensStopsAfterSeventeenNestedSpli
     MeshHolder out;
     DeformFacetsAdaptively(*bend, 1e-12f, in.mesh, out.mesh);
     ASSERT_EQ(1 << 17, out.mesh.facetCount);
-    const std::vector<FacetRecord> facets = FacetsOfMesh(out.mesh);
+    const std::vector<FacetRecord> facets = FacetsOf(out.mesh);
     const float piece = ProjectedArea(facet) / (1 << 17);
     for (const FacetRecord& f : facets) ASSERT_NEAR(piece, ProjectedArea(f), piece * 1e-2f);
 }
@@ -214,7 +207,7 @@ TEST(DeformFacetsAdaptively, BentMeshFollowsTheSurfaceWithinAQuarterOfTheToleran
         EXPECT_GT(out.mesh.facetCount, previousCount) << "a finer tolerance gives more facets";
         previousCount = out.mesh.facetCount;
         float worst = 0;
-        for (const FacetRecord& f : FacetsOfMesh(out.mesh)) {
+        for (const FacetRecord& f : FacetsOf(out.mesh)) {
             // Which half of the square a piece came from shows in its UV space.
             Vector3 centre =
                 AddVector3(AddVector3(f.vertex[0].position, f.vertex[1].position), f.vertex[2].position);

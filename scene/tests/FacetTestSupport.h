@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/FacetRecord.h"
+#include "scene/TFacetIterator.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -15,6 +16,15 @@ inline FacetRecord MakeFacet(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 normal 
     for (int k = 0; k < 3; ++k) facet.vertex[k] = {points[k], normal, {points[k].x, points[k].y}};
     facet.uvSpace = uvSpace;
     return facet;
+}
+
+/// The facets of `mesh`, in stream order (none for the empty record).
+inline std::vector<FacetRecord> FacetsOf(const MeshRecord& mesh) {
+    std::vector<FacetRecord> facets;
+    if (mesh.facetCount == 0) return facets;
+    TFacetIterator it(mesh);
+    while (it.Next()) facets.push_back(it.Facet());
+    return facets;
 }
 
 /// Hand-made facet streams: entries and indices appended in order, little-endian.

@@ -69,13 +69,6 @@ MeshRecord MakeMesh(const std::vector<FacetRecord>& facets) {
     return mesh;
 }
 
-std::vector<FacetRecord> FacetsOf(const MeshRecord& mesh) {
-    std::vector<FacetRecord> facets;
-    TFacetIterator it(mesh);
-    while (it.Next()) facets.push_back(it.Facet());
-    return facets;
-}
-
 /// Two facets of a tilted quad with unit normals that differ, two UV spaces.
 std::vector<FacetRecord> TiltedQuad() {
     const float s = std::sqrt(0.5f);

@@ -19,13 +19,6 @@ namespace {
 using namespace deformer_test;
 using node_test::ExpectVectorNear;
 
-std::vector<FacetRecord> FacetsOfDeformed(const MeshRecord& mesh) {
-    std::vector<FacetRecord> facets;
-    TFacetIterator it(mesh);
-    while (it.Next()) facets.push_back(it.Facet());
-    return facets;
-}
-
 const std::vector<FacetRecord> kSquare = {MakeFacet({-1, -1, 0}, {1, -1, 0}, {1, 1, 0}),
                                           MakeFacet({-1, -1, 0}, {1, 1, 0}, {-1, 1, 0})};
 
@@ -112,11 +105,11 @@ TEST(TDeformerComponent, PlugInMeshIsTakenWhenTheDeformerDoesTheJob) {
         deformer->DeformFacets(0.1f, in.mesh, out.mesh);
         EXPECT_EQ(std::vector<float>{0.1f}, gRecord.meshTolerances) << "the whole job is offered first";
         if (c.answer == S_OK) {
-            EXPECT_EQ(FacetsOfDeformed(given.mesh), FacetsOfDeformed(out.mesh));
+            EXPECT_EQ(FacetsOf(given.mesh), FacetsOf(out.mesh));
             EXPECT_EQ(0, gRecord.pointsDeformed);
         } else {
             EXPECT_GT(out.mesh.facetCount, 2) << "the host refines the bent square";
-            for (const FacetRecord& f : FacetsOfDeformed(out.mesh))
+            for (const FacetRecord& f : FacetsOf(out.mesh))
                 for (const FacetVertex& v : f.vertex)
                     EXPECT_NEAR(Bent({v.uv.x, v.uv.y, 0}, 1).z, v.position.z, 1e-5f);
         }

@@ -51,14 +51,6 @@ TShapeDocument* MakeDocument(std::initializer_list<TShape2D*> shapes) {
 
 const Polygon kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
-std::vector<FacetRecord> FacetsOf(const MeshRecord& mesh) {
-    std::vector<FacetRecord> facets;
-    if (mesh.facetCount == 0) return facets;
-    TFacetIterator it(mesh);
-    while (it.Next()) facets.push_back(it.Facet());
-    return facets;
-}
-
 std::vector<FacetRecord> Tessellate(TOutlinePrimitive& outline, float tolerance) {
     MeshHolder holder;
     outline.TessellateAtTolerance(tolerance, holder.mesh);

@@ -76,13 +76,6 @@ std::vector<std::vector<int32_t>> TrianglesOf(const MeshRecord& mesh) {
     return triangles;
 }
 
-std::vector<FacetRecord> FacetsOf(const MeshRecord& mesh) {
-    std::vector<FacetRecord> facets;
-    TFacetIterator iterator(mesh);
-    while (iterator.Next()) facets.push_back(iterator.Facet());
-    return facets;
-}
-
 /// A flat 4 x 4 net P(i, j) = (i + x, j, 0).
 PabPatchRecord FlatPabPatch(float x, Vector2 uRange, Vector2 vRange, int16_t uvSpace) {
     PabPatchRecord patch;
