@@ -50,9 +50,7 @@ void TGroupNode::RecomputeBox(int32_t flags) {
     GetGlobalTransform(groupGlobal);
     BBox3 contents;
     TTreeIterator it;
-    it.InitFiltered(
-        this, [](TTreeItem* item) { return static_cast<TSceneNode*>(item)->IsOpen(); },
-        TTreeIterator::DescendFromRoot::Always);
+    it.InitFiltered(this, TSceneNode::EntersOpenNode, TTreeIterator::DescendFromRoot::Always);
     for (TTreeItem* item = it.First(); item; item = it.Next()) {
         auto* node = static_cast<TSceneNode*>(item);
         if (node != this && node->IsClosedUnit()) AddBoundingBoxInFrame(contents, node, flags, groupGlobal);

@@ -8,16 +8,12 @@
 
 namespace {
 
-bool ClientWalkEntersOpenNode(TTreeItem* item) {
-    return static_cast<TSceneNode*>(item)->IsOpen();
-}
-
 /// `action` on the module's record of every node below `root`, the root's children always
 /// entered and open nodes below them.
 template <class Action>
 void ForEachRecordBelow(TSceneNode* root, ModuleBase* module, Action action) {
     TTreeIterator it;
-    it.InitFiltered(root, ClientWalkEntersOpenNode, TTreeIterator::DescendFromRoot::Always);
+    it.InitFiltered(root, TSceneNode::EntersOpenNode, TTreeIterator::DescendFromRoot::Always);
     TTreeItem* item = it.First();
     if (item == root) item = it.Next();
     for (; item; item = it.Next())

@@ -570,3 +570,7 @@ const BBox3& TSceneNode::GetUndeformedBoundingBox() {
     }
     return *fUndeformedBox;
 }
+
+bool TSceneNode::EntersOpenNode(TTreeItem* item) {
+    return static_cast<TSceneNode*>(item)->IsOpen();
+}

@@ -112,6 +112,9 @@ public:
     virtual int32_t GetIconId();
     virtual OSType GetEditorKind();
     virtual bool IsOpen();
+    /// Whether a walk enters `item` (a scene node): walks of what the user sees enter open nodes
+    /// only (a filter for `TTreeIterator::InitFiltered`).
+    static bool EntersOpenNode(TTreeItem* item);
     virtual bool IsClosedUnit();
     /// False.
     virtual bool CanEditInPlace();
@@ -388,7 +391,8 @@ private:
     static TSceneNode* ReplaceBySceneInstance(TSceneNode* child);
 
     /// Applies `edit` to a copy of the transform and sets the result (`SetTransform`).
-    template <class Edit> void EditTransform(Edit edit) {
+    template <class Edit>
+    void EditTransform(Edit edit) {
         TTransform changed(*GetTransform());
         edit(changed);
         SetTransform(changed);

@@ -15,16 +15,12 @@ namespace {
 SelectionAnnouncer gSelectionAnnouncer = nullptr;
 TSelection* gCurrentSelection = nullptr;
 
-bool SelectionWalkEntersOpenNode(TTreeItem* item) {
-    return static_cast<TSceneNode*>(item)->IsOpen();
-}
-
 /// `action` on every node of `root`'s subtree, the root first, entering open nodes (and the
 /// root whatever it is with `descendFromRoot`).
 template <class Action>
 void ForEachSelectedSubtreeNode(TSceneNode* root, bool descendFromRoot, Action action) {
     TTreeIterator it;
-    it.InitFiltered(root, SelectionWalkEntersOpenNode,
+    it.InitFiltered(root, TSceneNode::EntersOpenNode,
                     descendFromRoot ? TTreeIterator::DescendFromRoot::Always
                                     : TTreeIterator::DescendFromRoot::AsTested);
     for (TTreeItem* item = it.First(); item; item = it.Next()) action(static_cast<TSceneNode*>(item));
