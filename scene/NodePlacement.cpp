@@ -250,7 +250,7 @@ void TSceneNode::SetGlobalTransform(const TTransform& transform, int32_t mode) {
                 node->InvalidateSubtree();
             }
         } else {
-            SolveInverseKinematics(this, fLink, axes, origin, mode);
+            SolveInverseKinematics(this, fLink, axes, origin, mode, &transform);
         }
         InvalidateTransform();
         return;

@@ -60,17 +60,21 @@ void ForgetInverseKinematicsBehavior() {
 }
 
 void SolveInverseKinematics(TSceneNode* node, TLinkComponent* link, const Matrix3& axes, Vector3 origin,
-                            int32_t mode) {
+                            int32_t mode, const TTransform* placement) {
     TBehaviorComponent* behavior = InverseKinematicsBehavior();
     const int16_t level = link ? link->GetNbrFreedom() : 0;
     if (behavior) {
         SetInverseKinematicsLevel(*behavior, level);
-        // The target travels as the node's own placement does to behaviours: the axes, and a
-        // transform whose axes and origin are the target's.
+        // The target travels as the node's own placement does to behaviours: the axes, and the
+        // placement itself (a transform of the axes and origin when the caller has none).
         Matrix3 targetAxes = axes;
         TTransform target;
-        target.SetMatrix(axes);
-        target.SetPosition(origin);
+        if (placement) {
+            target.Assign(*placement);
+        } else {
+            target.SetMatrix(axes);
+            target.SetPosition(origin);
+        }
         behavior->SetGlobalTransform(node->GetExtensionInterface(), &targetAxes, &target, mode);
         return;
     }

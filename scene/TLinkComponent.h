@@ -13,6 +13,7 @@
 
 class TComponentRegistry;
 class TSceneNode;
+class TTransform;
 
 constexpr OSType kLinkFamily = 'link';
 constexpr OSType kDefaultLinkType = 'lock';
@@ -75,6 +76,8 @@ void RegisterLinkFamily(TComponentRegistry& registry);
 /// Moves the freedoms of `node`'s linked chain so that the node's global axes and origin come
 /// near `axes` and `origin`; mode 2 asks for position and orientation, others for position only.
 /// The behaviour 'ikin' does it when installed (looked up once, see
-/// `ForgetInverseKinematicsBehavior`); otherwise the built-in `TIKSolver`. Main thread.
+/// `ForgetInverseKinematicsBehavior`), given `placement` (the wanted placement as the caller
+/// holds it, scale and hot point apart) when there is one, else a transform of the axes and
+/// origin; otherwise the built-in `TIKSolver`. Main thread.
 void SolveInverseKinematics(TSceneNode* node, TLinkComponent* link, const Matrix3& axes, Vector3 origin,
-                            int32_t mode);
+                            int32_t mode, const TTransform* placement = nullptr);

@@ -11,6 +11,7 @@
 #include "components/tests/TestPlugInObject.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TPluginDataComponent.h"
+#include "scene/TTransform.h"
 #include "scene/tests/AnimationTestSupport.h"
 
 #include <cstring>
@@ -74,9 +75,10 @@ public:
         return S_OK;
     }
     // Behaviour
-    HRESULT SetGlobalTransform(IUnknown* node, void*, TTransform*, int32_t mode) override {
+    HRESULT SetGlobalTransform(IUnknown* node, void*, TTransform* transform, int32_t mode) override {
         fAppliedTo.push_back(node);
         fMode = mode;
+        fScale = transform ? transform->GetScale() : 0;
         return fOptions.behaviorAnswer;
     }
     HRESULT Reserved4() override { return S_OK; }
@@ -96,6 +98,7 @@ public:
     std::vector<IUnknown*> fAppliedTo;
     IUnknown* fCopyTarget = nullptr;
     int32_t fMode = 0;
+    float fScale = 0; ///< the scale of the last placement handed over
 
 private:
     ~TTestPlugIn() = default;

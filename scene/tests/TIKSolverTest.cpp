@@ -335,6 +335,7 @@ TEST(SolveInverseKinematics, AnInstalledIkinBehaviourSolvesInsteadOfTheBuiltInSo
     TTransform wanted;
     chain.arm->GetGlobalTransform(wanted);
     wanted.SetPosition(AddVector3(wanted.GetPosition(), {3, 0, 0}));
+    wanted.SetScale(2);
     for (int32_t mode : {2, 0}) chain.arm->SetGlobalTransform(wanted, mode);
 
     EXPECT_EQ(1, gIkinMade) << "looked up once";
@@ -342,6 +343,7 @@ TEST(SolveInverseKinematics, AnInstalledIkinBehaviourSolvesInsteadOfTheBuiltInSo
     plugin_test::TTestPlugIn& ikin = *plugin_test::PlugInOf(*gIkin);
     EXPECT_EQ(2u, ikin.fAppliedTo.size());
     EXPECT_EQ(0, ikin.fMode) << "the last call's mode";
+    EXPECT_EQ(2, ikin.fScale) << "the placement as the caller gave it, scale apart";
     EXPECT_EQ(2, plugin_test::ParamOf<int16_t>(*gIkin, 'leve')) << "the link's number of freedoms";
     const Calls& calls = chain.plugIn->calls;
     EXPECT_EQ(0, calls.derivatives);
