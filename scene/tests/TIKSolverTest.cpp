@@ -318,17 +318,29 @@ TExternalComponent* CreateIkin(TComponentInfo*) {
     return behavior;
 }
 
+/// A registry with the behaviour family and a test 'ikin' whose 'leve' is a 16-bit value; every
+/// solve starts from a fresh look-up.
+class IkinEnvironment {
+public:
+    IkinEnvironment()
+        : fAnimation(anim_test::AnimationEnvironment::Engine::None,
+                     {{'pMAP', 320, param_test::PMapBytes({{'leve', 'shrt', 0}})}}) {
+        TComponentRegistry& registry = Registry();
+        RegisterBehaviorFamily(registry);
+        registry.AddBuiltInComponent(kBehaviorFamily, "Inverse kinematics", 'ikin', &CreateIkin, nullptr,
+                                     nullptr, 0);
+        registry.FindComponent(kBehaviorFamily, 'ikin')->SetResourceID(320);
+        gIkinMade = 0;
+    }
+    TComponentRegistry& Registry() { return fAnimation.Registry(); }
+
+private:
+    anim_test::AnimationEnvironment fAnimation;
+    InverseKinematicsScope fScope;
+};
+
 TEST(SolveInverseKinematics, AnInstalledIkinBehaviourSolvesInsteadOfTheBuiltInSolver) {
-    anim_test::AnimationEnvironment environment(
-        anim_test::AnimationEnvironment::Engine::None,
-        {{'pMAP', 320, param_test::PMapBytes({{'leve', 'shrt', 0}})}});
-    TComponentRegistry& registry = environment.Registry();
-    RegisterBehaviorFamily(registry);
-    registry.AddBuiltInComponent(kBehaviorFamily, "Inverse kinematics", 'ikin', &CreateIkin, nullptr, nullptr,
-                                 0);
-    registry.FindComponent(kBehaviorFamily, 'ikin')->SetResourceID(320);
-    gIkinMade = 0;
-    InverseKinematicsScope scope;
+    IkinEnvironment environment;
 
     LinkedArm chain({{Freedom::Kind::Slide, {1, 0, 0}, 0}, {Freedom::Kind::Slide, {0, 1, 0}, 0}});
     const AffineMatrix before = chain.GlobalAxes();
@@ -353,16 +365,7 @@ TEST(SolveInverseKinematics, AnInstalledIkinBehaviourSolvesInsteadOfTheBuiltInSo
 }
 
 TEST(SolveInverseKinematics, TheRegistryLetsGoOfTheRememberedIkinBehaviourAtItsShutdown) {
-    anim_test::AnimationEnvironment environment(
-        anim_test::AnimationEnvironment::Engine::None,
-        {{'pMAP', 320, param_test::PMapBytes({{'leve', 'shrt', 0}})}});
-    TComponentRegistry& registry = environment.Registry();
-    RegisterBehaviorFamily(registry);
-    registry.AddBuiltInComponent(kBehaviorFamily, "Inverse kinematics", 'ikin', &CreateIkin, nullptr, nullptr,
-                                 0);
-    registry.FindComponent(kBehaviorFamily, 'ikin')->SetResourceID(320);
-    gIkinMade = 0;
-    InverseKinematicsScope scope;
+    IkinEnvironment environment;
     {
         LinkedArm chain({{Freedom::Kind::Slide, {1, 0, 0}, 0}});
         TTransform wanted;
@@ -371,7 +374,7 @@ TEST(SolveInverseKinematics, TheRegistryLetsGoOfTheRememberedIkinBehaviourAtItsS
     }
     ASSERT_EQ(1, gIkinMade);
     const int live = plugin_test::gLivePlugIns;
-    registry.Shutdown();
+    environment.Registry().Shutdown();
     EXPECT_EQ(live - 1, plugin_test::gLivePlugIns) << "released before its module goes";
 }
 
