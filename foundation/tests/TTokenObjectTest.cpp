@@ -23,8 +23,7 @@ std::string Written(TTokenObject& object) {
 }
 
 std::string GoldenFile(const char* name) {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/')) + "/golden/" + name;
+    const std::string path = std::string(TESSERA_FOUNDATION_GOLDEN_DIR "/") + name;
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
