@@ -106,9 +106,9 @@ TPictReader::TPictReader()
     lengths(0x22, 0x22, 6);
     lengths(0x23, 0x23, 2);
     lengths(0x24, 0x27, -1);
-    handlers(0x28, 0x28, &TPictReader::SkipLongText);
-    handlers(0x29, 0x2A, &TPictReader::SkipTextWithOffset);
-    handlers(0x2B, 0x2B, &TPictReader::SkipTextWithOffsets);
+    handlers(0x28, 0x28, &TPictReader::SkipText<4>);
+    handlers(0x29, 0x2A, &TPictReader::SkipText<1>);
+    handlers(0x2B, 0x2B, &TPictReader::SkipText<2>);
     lengths(0x2C, 0x2F, -1);
     for (int base = 0x30; base <= 0x50; base += 0x10) {
         lengths(base, base + 7, 8);
@@ -120,13 +120,13 @@ TPictReader::TPictReader()
     lengths(0x78, 0x7F, 0);
     handlers(0x80, 0x87, &TPictReader::SkipRegion);
     lengths(0x88, 0x8F, 0);
-    handlers(0x90, 0x90, &TPictReader::ReadBitsRect);
-    handlers(0x91, 0x91, &TPictReader::ReadBitsRegion);
+    handlers(0x90, 0x90, &TPictReader::ReadImageOpcode<ImageForm::Bits, false>);
+    handlers(0x91, 0x91, &TPictReader::ReadImageOpcode<ImageForm::Bits, true>);
     lengths(0x92, 0x97, -1);
-    handlers(0x98, 0x98, &TPictReader::ReadPackBitsRect);
-    handlers(0x99, 0x99, &TPictReader::ReadPackBitsRegion);
-    handlers(0x9A, 0x9A, &TPictReader::ReadDirectBitsRect);
-    handlers(0x9B, 0x9B, &TPictReader::ReadDirectBitsRegion);
+    handlers(0x98, 0x98, &TPictReader::ReadImageOpcode<ImageForm::PackedBits, false>);
+    handlers(0x99, 0x99, &TPictReader::ReadImageOpcode<ImageForm::PackedBits, true>);
+    handlers(0x9A, 0x9A, &TPictReader::ReadImageOpcode<ImageForm::DirectBits, false>);
+    handlers(0x9B, 0x9B, &TPictReader::ReadImageOpcode<ImageForm::DirectBits, true>);
     lengths(0x9C, 0x9F, -1);
     lengths(0xA0, 0xA0, 2);
     handlers(0xA1, 0xA1, &TPictReader::SkipLongComment);
@@ -186,18 +186,9 @@ void TPictReader::SkipRegion(TStream& stream) {
     SkipStreamBytes(stream, int32_t(ReadWord(stream)) - 2);
 }
 
-void TPictReader::SkipLongText(TStream& stream) {
-    SkipStreamBytes(stream, 4);
-    SkipStreamBytes(stream, ReadCount(stream));
-}
-
-void TPictReader::SkipTextWithOffset(TStream& stream) {
-    SkipStreamBytes(stream, 1);
-    SkipStreamBytes(stream, ReadCount(stream));
-}
-
-void TPictReader::SkipTextWithOffsets(TStream& stream) {
-    SkipStreamBytes(stream, 2);
+template <int Leading>
+void TPictReader::SkipText(TStream& stream) {
+    SkipStreamBytes(stream, Leading);
     SkipStreamBytes(stream, ReadCount(stream));
 }
 
@@ -223,25 +214,10 @@ void TPictReader::ReadPixPattern(TStream& stream) {
     }
 }
 
-void TPictReader::ReadBitsRect(TStream& stream) {
-    ReadPixelImage(stream, false, false);
-}
-void TPictReader::ReadBitsRegion(TStream& stream) {
-    ReadPixelImage(stream, true, false);
-}
-void TPictReader::ReadPackBitsRect(TStream& stream) {
-    ReadPixelImage(stream, false, true);
-}
-void TPictReader::ReadPackBitsRegion(TStream& stream) {
-    ReadPixelImage(stream, true, true);
-}
-void TPictReader::ReadDirectBitsRect(TStream& stream) {
-    SkipStreamBytes(stream, 4); // base address
-    ReadPixelImage(stream, false, true);
-}
-void TPictReader::ReadDirectBitsRegion(TStream& stream) {
-    SkipStreamBytes(stream, 4);
-    ReadPixelImage(stream, true, true);
+template <TPictReader::ImageForm Form, bool WithRegion>
+void TPictReader::ReadImageOpcode(TStream& stream) {
+    if (Form == ImageForm::DirectBits) SkipStreamBytes(stream, 4); // base address
+    ReadPixelImage(stream, WithRegion, Form != ImageForm::Bits);
 }
 
 void TPictReader::ReadPixelImage(TStream& stream, bool withRegion, bool packed) {

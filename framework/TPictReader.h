@@ -72,17 +72,16 @@ private:
 
     // Opcode handlers.
     void SkipRegion(TStream& stream);
-    void SkipLongText(TStream& stream);
-    void SkipTextWithOffset(TStream& stream);
-    void SkipTextWithOffsets(TStream& stream);
+    /// Text opcodes: `Leading` bytes, then a count byte and that many characters.
+    template <int Leading>
+    void SkipText(TStream& stream);
     void SkipLongComment(TStream& stream);
     void ReadPixPattern(TStream& stream);
-    void ReadBitsRect(TStream& stream);
-    void ReadBitsRegion(TStream& stream);
-    void ReadPackBitsRect(TStream& stream);
-    void ReadPackBitsRegion(TStream& stream);
-    void ReadDirectBitsRect(TStream& stream);
-    void ReadDirectBitsRegion(TStream& stream);
+    /// Pixel image opcodes: bits (not packed), packed bits, direct bits (a base address first),
+    /// each with or without a mask region.
+    enum class ImageForm { Bits, PackedBits, DirectBits };
+    template <ImageForm Form, bool WithRegion>
+    void ReadImageOpcode(TStream& stream);
 
     void ReadPixelImage(TStream& stream, bool withRegion, bool packed);
     TPixMapRecord ReadPixMapRecord(TStream& stream);
