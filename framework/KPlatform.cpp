@@ -5,6 +5,16 @@ namespace {
 KPlatform* gPlatform = nullptr;
 } // namespace
 
+KPixMap* KPlatform::NewPixMap() {
+    return nullptr;
+}
+KPort* KPlatform::NewPort() {
+    return nullptr;
+}
+int16_t KPlatform::GetFontLineHeight(const KFontSpec&) {
+    return 0;
+}
+
 KPlatform* SetPlatform(KPlatform* platform) {
     KPlatform* previous = gPlatform;
     gPlatform = platform;
@@ -54,4 +64,13 @@ bool IsInComponentEvent() {
 void GetScreenRect(Rect16& rect) {
     rect = {};
     if (gPlatform) gPlatform->GetScreenRect(rect);
+}
+KPixMap* NewPixMap() {
+    return gPlatform ? gPlatform->NewPixMap() : nullptr;
+}
+KPort* NewPort() {
+    return gPlatform ? gPlatform->NewPort() : nullptr;
+}
+int16_t GetFontLineHeight(const KFontSpec& font) {
+    return gPlatform ? gPlatform->GetFontLineHeight(font) : 0;
 }

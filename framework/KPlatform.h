@@ -4,7 +4,7 @@
 //
 // The platform layer implements `KPlatform` and installs it with `SetPlatform` before the
 // application is made; the free functions below forward to it. Without a platform they do
-// nothing and answer null, false or an empty rectangle. Main thread only.
+// nothing and answer null, false, 0 or an empty rectangle. Main thread only.
 #pragma once
 
 #include "foundation/Rect16.h"
@@ -13,6 +13,9 @@
 
 class KApplication;
 class KFileSpec;
+class KFontSpec;
+class KPixMap;
+class KPort;
 class KSystem;
 class KWindow;
 
@@ -47,6 +50,15 @@ public:
     virtual void GetScreenRect(Rect16& rect) = 0;
     /// The system sound of that kind.
     virtual void MessageBeep(int32_t kind) = 0;
+    /// A new offscreen pixel map (the caller owns it); null when it cannot be made. Null here:
+    /// a platform without pixel maps.
+    virtual KPixMap* NewPixMap();
+    /// A new drawing port, to be attached to a pixel map (the caller owns it); null when it
+    /// cannot be made. Null here.
+    virtual KPort* NewPort();
+    /// Ascent + descent + external leading of the font that matches the specification, in
+    /// pixels. 0 here.
+    virtual int16_t GetFontLineHeight(const KFontSpec& font);
 
 protected:
     ~KPlatform() = default;
@@ -71,3 +83,6 @@ bool LeftButtonDown();
 bool RightButtonDown();
 bool IsInComponentEvent();
 void GetScreenRect(Rect16& rect);
+KPixMap* NewPixMap();
+KPort* NewPort();
+int16_t GetFontLineHeight(const KFontSpec& font);
