@@ -23,9 +23,8 @@ std::string Written(TTokenObject& object) {
 }
 
 std::string GoldenFile(const char* name) {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/')) + "/golden/" + name;
-    std::ifstream file(path, std::ios::binary);
+    // From the source tree: __FILE__ may be relative to a build folder the test does not run in.
+    std::ifstream file(std::string(TESSERA_TOKEN_GOLDEN_DIR "/") + name, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
