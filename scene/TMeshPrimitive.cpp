@@ -237,6 +237,8 @@ void TMeshPrimitive::SetSmoothingAngle(float degrees) {
     }
     fFacets.RemoveAll();
     for (int32_t i = 1; i <= facets.Count(); ++i) fFacets.Append(facets.Get(i));
+    // The cached facet sets carry the old normals.
+    DropFacets();
 }
 
 void TMeshPrimitive::SetUseUVSpace(bool use) {

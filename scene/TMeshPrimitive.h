@@ -56,7 +56,7 @@ public:
     void SetNormalsStored(bool stored) { fNormalsStored = stored ? 1 : 0; }
     bool GetNormalsStored() const { return fNormalsStored != 0; }
     /// Stores the angle (degrees); not 0: the normals are smoothed with it; 0: every facet gets
-    /// its flat normal. A failure of the smoothing is raised.
+    /// its flat normal. The facets made before are dropped. A failure of the smoothing is raised.
     void SetSmoothingAngle(float degrees);
     float GetSmoothingAngle() const { return fSmoothingAngle; }
     /// True adds UV space 0 with the range (0, 0)-(0, 0) when there is none; false removes every

@@ -9,6 +9,8 @@
 #include "scene/TFacetIterator.h"
 #include "scene/TTriangleGrid.h"
 
+#include <atomic>
+
 namespace {
 
 /// Releases a facet set on every exit path.
@@ -62,6 +64,28 @@ bool PrimitiveFacetContainsUV(const FacetRecord& facet, Vector2 p, int32_t space
     return true;
 }
 
+/// A facet remembered by one thread for the primitive cache whose UV facet key it holds (0: none).
+struct RememberedUVFacet {
+    uint64_t key = 0;
+    FacetRecord facet;
+};
+
+/// Each thread remembers its last UV facet for a few primitives at once, by key: render workers
+/// mapping points on one primitive never share a remembered facet, and a thread that alternates
+/// between primitives keeps one facet for each while their keys fall in different places.
+constexpr uint64_t kRememberedUVFacets = 16;
+thread_local RememberedUVFacet tRememberedUVFacets[kRememberedUVFacets];
+
+std::atomic<uint64_t> gNextUVFacetKey{1};
+
+uint64_t NewUVFacetKey() {
+    return gNextUVFacetKey.fetch_add(1, std::memory_order_relaxed);
+}
+
+RememberedUVFacet& RememberedUVFacetFor(uint64_t key) {
+    return tRememberedUVFacets[key % kRememberedUVFacets];
+}
+
 TFacetSet*& PrimitiveFacetSetSlot(TPointerList& sets, int32_t level) {
     return reinterpret_cast<TFacetSet**>(sets.Data())[level - 1];
 }
@@ -108,7 +132,7 @@ TPrimitiveRayAccelerator* MakePrimitiveRayAccelerator(TPrimitive* primitive) {
 
 TFacetCache::TFacetCache()
     : buildLock(NewCriticalSection()), levelTableLock(NewCriticalSection()), boxLock(NewCriticalSection()),
-      rayLock(NewCriticalSection()) {}
+      uvFacetKey(NewUVFacetKey()), rayLock(NewCriticalSection()) {}
 
 TFacetCache::~TFacetCache() {
     for (int32_t i = 1; i <= facetSets.Count(); ++i)
@@ -135,7 +159,10 @@ void TPrimitive::DeletingDestructor(uint32_t flags) {
 
 bool TPrimitive::ReadToken(OSType key, TStream& stream) {
     if (key != 'fidl') return TMaster::ReadToken(key, stream);
-    fFidelity = ReadFloatToken(stream);
+    // The base tolerance divides by the fidelity: a stored value that is not above 0 (or not a
+    // number) is taken as the fidelity of a new primitive.
+    const float fidelity = ReadFloatToken(stream);
+    fFidelity = fidelity > 0 ? fidelity : 1;
     return true;
 }
 
@@ -202,7 +229,7 @@ void TPrimitive::ClearFacetCache() {
     cache.levelTolerances.RemoveAll();
     __atomic_store_n(&cache.levelTableBuilt, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&cache.boxValid, 0, __ATOMIC_RELEASE);
-    cache.lastUVFacetValid = 0;
+    __atomic_store_n(&cache.uvFacetKey, NewUVFacetKey(), __ATOMIC_RELAXED);
     if (cache.rayAccelerator) cache.rayAccelerator->Reset();
 }
 
@@ -227,10 +254,11 @@ int32_t TPrimitive::GetNbrUVSpace() {
 }
 
 bool TPrimitive::UV2XYZ(Vector2 uv, int32_t space, Vector3& position, Vector3* normal) {
-    TFacetCache& cache = *fCache;
-    if (cache.lastUVFacetValid) {
-        cache.lastUVFacetValid = PrimitiveFacetContainsUV(cache.lastUVFacet, uv, space, position, normal);
-        if (cache.lastUVFacetValid) return true;
+    const uint64_t key = __atomic_load_n(&fCache->uvFacetKey, __ATOMIC_RELAXED);
+    RememberedUVFacet& remembered = RememberedUVFacetFor(key);
+    if (remembered.key == key) {
+        if (PrimitiveFacetContainsUV(remembered.facet, uv, space, position, normal)) return true;
+        remembered.key = 0;
     }
     float t0 = 0;
     GetTessellationLevel(t0);
@@ -238,12 +266,20 @@ bool TPrimitive::UV2XYZ(Vector2 uv, int32_t space, Vector3& position, Vector3* n
     TFacetIterator facets(set->Mesh());
     while (facets.Next()) {
         if (PrimitiveFacetContainsUV(facets.Facet(), uv, space, position, normal)) {
-            cache.lastUVFacet = facets.Facet();
-            cache.lastUVFacetValid = 1;
+            remembered.facet = facets.Facet();
+            remembered.key = key;
             return true;
         }
     }
     return false;
+}
+
+bool TPrimitive::GetLastUVFacet(FacetRecord& facet) const {
+    const uint64_t key = __atomic_load_n(&fCache->uvFacetKey, __ATOMIC_RELAXED);
+    const RememberedUVFacet& remembered = RememberedUVFacetFor(key);
+    if (remembered.key != key) return false;
+    facet = remembered.facet;
+    return true;
 }
 
 void TPrimitive::GetTessellationLevel(float& tolerance) {

@@ -2,10 +2,12 @@
 // extrusions, 3D text, flat outlines, plug-in primitives, deformed copies).
 //
 // A primitive tessellates into triangular facets at a ladder of detail levels (DetailLevels.h)
-// and caches one facet set per level, its bounding box, a ray accelerator and the facet in which
-// the last UV point was found. Render workers ask for these concurrently: each cached item is
-// made once under its own lock, tested before and again under it; facet sets are reference
-// counted so that a worker may keep one while `DropFacets` (main thread) empties the cache.
+// and caches one facet set per level, its bounding box and a ray accelerator. Render workers ask
+// for these concurrently: each cached item is made once under its own lock, tested before and
+// again under it; facet sets are reference counted so that a worker may keep one while
+// `DropFacets` (main thread) empties the cache. The facet in which the last UV point was found is
+// remembered by each thread for itself, so that workers mapping UV points at once answer what
+// each would answer alone.
 #pragma once
 
 #include "foundation/TDynamicArray.h"
@@ -83,8 +85,10 @@ struct TFacetCache {
     BBox3 box;
     int32_t boxValid = 0;
     TCriticalSection* boxLock = nullptr;
-    FacetRecord lastUVFacet;
-    uint8_t lastUVFacetValid = 0;
+    /// The key under which each thread remembers the facet of its last UV point on this
+    /// primitive; never reused, and renewed when the facets are dropped, which forgets every
+    /// thread's facet at once.
+    uint64_t uvFacetKey = 0;
     TPrimitiveRayAccelerator* rayAccelerator = nullptr;
     TCriticalSection* rayLock = nullptr;
     uint8_t levelTableBuilt = 0;
@@ -104,7 +108,7 @@ public:
     ~TPrimitive() override;
 
     // Token object and master ----------------------------------------------------------------
-    /// 'fidl'; other keys to the master.
+    /// 'fidl' (a value not above 0 is read as the default 1); other keys to the master.
     bool ReadToken(OSType key, TStream& stream) override;
     /// The master's keys, then 'fidl'.
     void WriteTokens(TStream& stream) override;
@@ -138,7 +142,8 @@ public:
     virtual int32_t GetNbrUVSpace();
     /// Whether a facet of UV space `space` contains `uv` (edges included): the first in mesh
     /// order gives the interpolated position and, when `normal` is not null, normal (not
-    /// normalised). The facet found is kept and tested first next time.
+    /// normalised). The calling thread keeps the facet found and tests it first next time. Any
+    /// thread.
     virtual bool UV2XYZ(Vector2 uv, int32_t space, Vector3& position, Vector3* normal);
     /// The base tolerance t0 from the bounding box and the fidelity.
     virtual void GetTessellationLevel(float& tolerance);
@@ -171,6 +176,9 @@ public:
     void ReleaseDeformedCopies(TSceneNode* node);
     /// The cache (for inspection).
     const TFacetCache& GetFacetCache() const { return *fCache; }
+    /// The facet in which the calling thread found its last UV point on this primitive, while it
+    /// is still tested first (for inspection).
+    bool GetLastUVFacet(FacetRecord& facet) const;
 
 protected:
     /// Copies the primitive's data (the master's base data and the fidelity) into `target`.

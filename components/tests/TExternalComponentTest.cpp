@@ -390,11 +390,12 @@ TEST_F(ExternalComponentTest, CopyWithoutCloneDropsTheObjectOfAnotherComponent) 
     const int32_t value = 12;
     source->GetParams().SetParam('numb', &value);
     source->SetIsEx(false);
-    IUnknown* targetObject = target->GetPlugInObject();
+    ASSERT_NE(nullptr, target->GetPlugInObject());
+    EXPECT_EQ(2, gLivePlugIns);
     // The plug-in cannot clone and the components differ: the target's object is dropped and
     // the target gets a new object of the source's component. Built-in components make none.
     source->CopyTo(target);
-    EXPECT_NE(targetObject, target->GetPlugInObject());
+    EXPECT_EQ(nullptr, target->GetPlugInObject());
     EXPECT_EQ(source->GetComponentInfo(), target->GetComponentInfo());
     EXPECT_FALSE(target->GetIsEx());
     EXPECT_EQ(1, gLivePlugIns);

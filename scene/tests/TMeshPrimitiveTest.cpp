@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,9 @@ std::string MeshTokens(TMeshPrimitive& mesh) {
     const size_t at = text.find("nr ");
     return at == std::string::npos ? text : text.substr(at);
 }
+
+/// Two facets folded by 20 degrees along the edge (0,0,0)-(0,1,0), without normals.
+const std::string kFoldedFacets = "fl {\r\n ff 0,0,0,1,0,0,0,1,0\r\n ff 0,0,0,0,1,0,-1,0,0.36397\r\n}\r\n";
 
 float Length(Vector3 v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -164,8 +168,7 @@ TEST(TMeshPrimitive, AMeshWithUVSpacesSurvivesAWriteAndRead) {
 }
 
 TEST(TMeshPrimitive, NormalsNotStoredAreFlatAtAngle0AndSmoothedOtherwise) {
-    // Two facets folded by 20 degrees along the edge (0,0,0)-(0,1,0).
-    const std::string facets = "fl {\r\n ff 0,0,0,1,0,0,0,1,0\r\n ff 0,0,0,0,1,0,-1,0,0.36397\r\n}\r\n";
+    const std::string& facets = kFoldedFacets;
     TMeshPrimitive flat;
     ReadMeshBody(flat, "nr 0\r\nangl 0\r\n" + facets);
     ASSERT_EQ(2, flat.GetFacetCount());
@@ -184,6 +187,28 @@ TEST(TMeshPrimitive, NormalsNotStoredAreFlatAtAngle0AndSmoothedOtherwise) {
     EXPECT_LT(shared.x, n2.x - 0.1f);
     EXPECT_NEAR(shared.x, smooth.GetFacet(2).vertex[0].normal.x, 1e-5f);
     EXPECT_NEAR(0, smooth.GetFacet(1).vertex[1].normal.x, 1e-5f);
+}
+
+TEST(TMeshPrimitive, ChangingTheSmoothingAngleRenewsTheFacetSets) {
+    TMeshPrimitive mesh;
+    ReadMeshBody(mesh, "nr 0\r\nangl 0\r\n" + kFoldedFacets);
+    ASSERT_EQ(2, mesh.GetFacetCount());
+    std::vector<Vector3> sharedCorner; // the normal of the first facet on the fold, angle by angle
+    for (float angle : {30.0f, 0.0f, 100.0f}) {
+        TFacetSet* before = mesh.GetFacets(0);
+        before->Release();
+        mesh.SetSmoothingAngle(angle);
+        TFacetSet* set = mesh.GetFacets(0);
+        const std::vector<FacetRecord> facets = FacetsOf(set->Mesh());
+        set->Release();
+        ASSERT_EQ(2u, facets.size()) << angle;
+        for (int32_t i = 1; i <= 2; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(mesh.GetFacet(i).vertex[k].normal, facets[i - 1].vertex[k].normal)
+                    << "angle " << angle << ", facet " << i << ", corner " << k;
+        sharedCorner.push_back(facets[0].vertex[0].normal);
+    }
+    EXPECT_NE(sharedCorner[0], sharedCorner[1]) << "smoothed and flat normals differ";
 }
 
 TEST(TMeshPrimitive, MalformedCountsAndIdsFailWithTheReadersError) {

@@ -56,10 +56,10 @@ TEST(TOwnPrimitiveNode, OnlyTypesOfThePrimitiveFamilyAreDrawn) {
     IconNode node;
     node.SetPrimitiveType('lens');
     EXPECT_TRUE(node.HasVisiblePrimitive());
-    const TPluginPrimitive* lens = node.GetOwnedPrimitive();
+    const uint32_t lens = node.GetOwnedPrimitive()->GetUniqueId();
     node.SetPrimitiveType('came');
     EXPECT_EQ(OSType('noth'), node.GetOwnedPrimitive()->GetType()) << "a camera type is no primitive";
-    EXPECT_NE(lens, node.GetOwnedPrimitive());
+    EXPECT_NE(lens, node.GetOwnedPrimitive()->GetUniqueId()) << "a new primitive";
     EXPECT_EQ(node.GetOwnedPrimitive(), node.GetMaster());
     BBox3 box;
     node.GetBoundingBox(box, 0);

@@ -149,10 +149,13 @@ TEST(SetSubComponent, KeepsAnObjectOfTheSameTypeAndReplacesAnother) {
     EXPECT_EQ(12, ParamOf<int32_t>(*slot, 'numb'));
     EXPECT_TRUE(EngineOf(*owner)->fReplaced.empty());
 
+    // The replaced object is released: one plug-in object more (the clone) and one less.
     Held otherType(environment.New('full'));
+    const int livePlugIns = gLivePlugIns;
     SetSubComponent(owner.component, &slot, 2, otherType.component);
-    EXPECT_NE(kept, slot);
+    EXPECT_EQ(livePlugIns, gLivePlugIns) << "the replaced object went";
     EXPECT_EQ('full', slot->GetType());
+    EXPECT_EQ(otherType->GetSerialNumber(), slot->GetSerialNumber()) << "a clone of the source";
     ASSERT_EQ(1u, EngineOf(*owner)->fReplaced.size());
     EXPECT_EQ(static_cast<TAnimatableComponent*>(slot), EngineOf(*owner)->fReplaced[0].second);
 

@@ -329,7 +329,8 @@ TEST(TPluginPrimitive, BodyRoundTripsAtEveryVersion) {
         EXPECT_EQ(c.type == kTestPrimitive, text.find("isEx") != std::string::npos) << text;
 
         HeldPrimitive read(new TPluginPrimitive(c.type));
-        TPluginDataComponent* before = read->GetComponent();
+        const TPluginDataComponent* made = read->GetComponent();
+        const int32_t before = made ? made->GetSerialNumber() : -1;
         Reader in("{\r\n" + text + "}\r\n");
         EXPECT_NO_FAILURE(read->ReadBlock(*in));
         EXPECT_STREQ("Ball", read->GetNameText().GetText());
@@ -337,7 +338,8 @@ TEST(TPluginPrimitive, BodyRoundTripsAtEveryVersion) {
         EXPECT_EQ(c.listed, read->WasComponentRead());
         if (c.listed) {
             ASSERT_NE(nullptr, read->GetComponent());
-            EXPECT_NE(before, read->GetComponent()) << "the read component replaces the made one";
+            EXPECT_NE(before, read->GetComponent()->GetSerialNumber())
+                << "the read component replaces the made one";
         }
         EXPECT_EQ(text, WrittenBody(*read.primitive, c.version));
     }

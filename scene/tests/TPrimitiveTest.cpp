@@ -206,12 +206,14 @@ TEST(TPrimitive, DropFacetsEmptiesTheCacheWhileAHeldSetStaysValid) {
     primitive.GetBoundingBox(box);
     Vector3 position;
     ASSERT_TRUE(primitive.UV2XYZ({0.5f, 0.25f}, 0, position, nullptr));
+    FacetRecord kept;
+    ASSERT_TRUE(primitive.GetLastUVFacet(kept));
 
     primitive.DropFacets();
     EXPECT_EQ(0, primitive.GetFacetCache().facetSets.Count());
     EXPECT_EQ(0, primitive.GetFacetCache().levelTableBuilt);
     EXPECT_EQ(0, primitive.GetFacetCache().boxValid);
-    EXPECT_EQ(0, primitive.GetFacetCache().lastUVFacetValid);
+    EXPECT_FALSE(primitive.GetLastUVFacet(kept));
 
     // The held set is still readable and now only the caller's.
     EXPECT_EQ(1, References(held));
@@ -323,8 +325,9 @@ TEST(TPrimitive, TheLastUVFacetIsTestedBeforeTheFacets) {
     const int requests = primitive.facetRequests;
     ASSERT_TRUE(primitive.UV2XYZ({0.2f, 0.8f}, 0, position, nullptr));
     EXPECT_EQ(requests, primitive.facetRequests) << "the kept facet answered";
-    EXPECT_EQ(primitive.facets[1].vertex[2].position,
-              primitive.GetFacetCache().lastUVFacet.vertex[2].position);
+    FacetRecord kept;
+    ASSERT_TRUE(primitive.GetLastUVFacet(kept));
+    EXPECT_EQ(primitive.facets[1].vertex[2].position, kept.vertex[2].position);
     ASSERT_TRUE(primitive.UV2XYZ({0.8f, 0.2f}, 0, position, nullptr));
     EXPECT_EQ(requests + 1, primitive.facetRequests);
 }
@@ -357,6 +360,34 @@ TEST(TPrimitive, FidelityIsWrittenAfterTheMasterKeysAndReadBack) {
     copy.ReadBlock(*in);
     EXPECT_EQ(2.5f, copy.GetFidelity());
     EXPECT_EQ(1.0f, TFixedPrimitive().GetFidelity());
+}
+
+TEST(TPrimitive, AStoredFidelityNotAboveZeroReadsAsTheDefault) {
+    // A fidelity of 0 would make the base tolerance infinite.
+    const BBox3 cube{{0, 0, 0}, {1, 1, 1}};
+    TFixedPrimitive fresh;
+    fresh.fixedBox = &cube;
+    fresh.facets = UnitSquare();
+    float freshT0 = 0;
+    fresh.GetTessellationLevel(freshT0);
+    TFacetSet* freshSet = fresh.GetFacets(0);
+    for (const char* stored : {"0", "-0", "-2.5"}) {
+        TFixedPrimitive read;
+        read.fixedBox = &cube;
+        read.facets = UnitSquare();
+        Reader in(std::string("{\r\nfidl ") + stored + "\r\n}");
+        read.ReadBlock(*in);
+        EXPECT_EQ(1.0f, read.GetFidelity()) << stored;
+        float t0 = 0;
+        read.GetTessellationLevel(t0);
+        EXPECT_EQ(freshT0, t0) << stored;
+        EXPECT_EQ(fresh.GetLevelCount(), read.GetLevelCount()) << stored;
+        TFacetSet* set = read.GetFacets(0);
+        EXPECT_EQ(freshSet->GetTolerance(), set->GetTolerance()) << stored;
+        EXPECT_EQ(fresh.tolerances, read.tolerances) << stored << ": tessellated as the default one";
+        set->Release();
+    }
+    freshSet->Release();
 }
 
 TEST(TPrimitive, DestroyingWithADeformedCopyRaisesAndKeepsThePrimitive) {
@@ -409,4 +440,60 @@ TEST(TPrimitive, EightThreadsShareOneTessellationAndOneBox) {
     }
     EXPECT_EQ(kThreads + 1, References(sets[0]));
     for (TFacetSet* set : sets) set->Release();
+}
+
+TEST(TPrimitive, EightThreadsMapUVPointsAsOneThreadDoes) {
+    // The two facets give different normals on their shared diagonal, so a point on it answers
+    // after the facet the previous point was found in: a walk across the square gives answers
+    // that depend on the order of its own points only.
+    OSThreadingScope threading;
+    ASSERT_TRUE(IsOSThreadingOn());
+    TFixedPrimitive primitive;
+    primitive.facets = UnitSquare();
+    primitive.facets[0].vertex[2].normal = {0, 0, 3};
+    primitive.fixedT0 = 0.01f;
+    primitive.fixedLevels = 1;
+    const Vector2 kWalk[] = {{0.25f, 0.75f}, {0.5f, 0.5f}, {0.75f, 0.25f}, {0.5f, 0.5f}, {1.5f, 0.5f},
+                             {0.5f, 0.5f},   {0.2f, 0.8f}, {0.3f, 0.3f},   {0.9f, 0.1f}, {0.4f, 0.4f}};
+    constexpr int kPasses = 300;
+    struct Answer {
+        bool found = false;
+        Vector3 position, normal;
+        bool operator==(const Answer&) const = default;
+    };
+    auto walk = [&](std::vector<Answer>& answers) {
+        for (int pass = 0; pass < kPasses; ++pass) {
+            for (Vector2 uv : kWalk) {
+                Answer answer;
+                answer.found = primitive.UV2XYZ(uv, 0, answer.position, &answer.normal);
+                answers.push_back(answer);
+            }
+        }
+    };
+    std::vector<Answer> alone;
+    std::thread([&] { walk(alone); }).join();
+    ASSERT_EQ((Vector3{0, 0, 1}), alone[1].normal) << "after the second facet";
+    ASSERT_EQ((Vector3{0, 0, 2}), alone[3].normal) << "after the first facet";
+
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<std::vector<Answer>> answers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            walk(answers[t]);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(alone.size(), answers[t].size()) << t;
+        for (size_t i = 0; i < alone.size(); ++i) {
+            if (!(alone[i] == answers[t][i])) {
+                ADD_FAILURE() << "thread " << t << ", call " << i << ": normal " << answers[t][i].normal
+                              << " instead of " << alone[i].normal;
+                break;
+            }
+        }
+    }
 }
