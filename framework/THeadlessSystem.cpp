@@ -229,7 +229,9 @@ bool THeadlessSystem::CanRun() {
 // THeadlessFileSpec Definition
 
 void THeadlessFileSpec::SetPath(const char* path, bool isFolder) {
-    fPath = path ? path : "";
+    THeapString normalized(path);
+    NormalizeSeparators(normalized);
+    fPath = normalized.GetText();
     if (fPath.empty() || fPath[0] != '/') {
         char folder[PATH_MAX];
         if (getcwd(folder, sizeof folder)) fPath = std::string(folder) + "/" + fPath;

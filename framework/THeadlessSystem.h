@@ -147,7 +147,7 @@ public:
     /// `platform` (may be null) records every `Exists` ("Exists <path>").
     explicit THeadlessFileSpec(THeadlessPlatform* platform = nullptr) : fPlatform(platform) {}
 
-    /// Relative paths are taken from the current folder.
+    /// Separators are normalised; relative paths are taken from the current folder.
     void SetPath(const char* path, bool isFolder) override;
     bool Exists() override;
     void GetPathString(TString& path) override;
