@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class KApplication;
+class KClassicDialog;
+class KClassicDialogPeer;
 class KFileSpec;
 class KSystem;
 class KWindow;
@@ -47,6 +49,14 @@ public:
     virtual void GetScreenRect(Rect16& rect) = 0;
     /// The system sound of that kind.
     virtual void MessageBeep(int32_t kind) = 0;
+    /// The native side of the classic dialog (the dialog owns it); null when it cannot be made.
+    virtual KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) = 0;
+    /// The modifier keys held now: 1 Ctrl, 4 Alt, 8 Shift, 16 Caps Lock toggled (2, the extra
+    /// modifier, is never set).
+    virtual uint32_t GetModifierKeys() = 0;
+    /// Lets about `milliseconds` pass while the platform's windows stay drawn (an alert shown
+    /// to nobody waits so).
+    virtual void Pause(int32_t milliseconds) = 0;
 
 protected:
     ~KPlatform() = default;
@@ -71,3 +81,8 @@ bool LeftButtonDown();
 bool RightButtonDown();
 bool IsInComponentEvent();
 void GetScreenRect(Rect16& rect);
+KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog);
+/// 0 without a platform.
+uint32_t GetModifierKeys();
+/// Without a platform the thread sleeps.
+void Pause(int32_t milliseconds);
