@@ -323,7 +323,7 @@ TEST_F(KClassicDialogTest, MalformedColorTablesRaiseMinusOneAndChangeNoItem) {
         return b;
     };
     Bytes style = entries({0, 0, 0, 1, 2, 3, 4, 5, 6, 1}); // 20 bytes of style
-    Bytes tooFewEntries = entries({0x0008, 8});            // two items need two entries
+    Bytes tooFewEntries = entries({0, 0});                 // two items need two entries
     Bytes foregroundPastTheEnd = entries({0, 0, 0x0008, 8});
     foregroundPastTheEnd.resize(8 + 11, 0); // the colour ends at 8 + 12
     Bytes modePastTheEnd = entries({0x0008, 8, 0x4000, 8});
