@@ -2,10 +2,10 @@
 // deferred alert that counts requests and shows one alert later.
 //
 // An alert is a classic dialog (KClassicDialog.h) read from the alert's resources and run by the
-// platform's native dialog. While the application can interact it runs modally and answers the
-// item hit; otherwise (the application is inactive) it is shown without a modal loop for about
-// five seconds of the seconds clock and answers 0. An alert whose resource is missing shows
-// nothing and answers 0. Main thread.
+// platform's native dialog. While the application can interact (or there is no application) it
+// runs modally and answers the item hit; otherwise (the application is inactive) it is shown
+// without a modal loop for about five seconds of the seconds clock and answers 0. An alert whose
+// resource is missing shows nothing and answers 0. Main thread.
 #pragma once
 
 #include "foundation/TString.h"
