@@ -1,6 +1,9 @@
 // framework/KPlatform.cpp - the installed platform and the calls that reach it.
 #include "framework/KPlatform.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 KPlatform* gPlatform = nullptr;
 } // namespace
@@ -73,4 +76,16 @@ KPort* NewPort() {
 }
 int16_t GetFontLineHeight(const KFontSpec& font) {
     return gPlatform ? gPlatform->GetFontLineHeight(font) : 0;
+}
+KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) {
+    return gPlatform ? gPlatform->NewClassicDialogPeer(dialog) : nullptr;
+}
+uint32_t GetModifierKeys() {
+    return gPlatform ? gPlatform->GetModifierKeys() : 0;
+}
+void Pause(int32_t milliseconds) {
+    if (gPlatform)
+        gPlatform->Pause(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

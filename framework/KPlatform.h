@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class KApplication;
+class KClassicDialog;
+class KClassicDialogPeer;
 class KFileSpec;
 class KFontSpec;
 class KPixMap;
@@ -59,6 +61,14 @@ public:
     /// Ascent + descent + external leading of the font that matches the specification, in
     /// pixels. 0 here.
     virtual int16_t GetFontLineHeight(const KFontSpec& font);
+    /// The native side of the classic dialog (the dialog owns it); null when it cannot be made.
+    virtual KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) = 0;
+    /// The modifier keys held now: 1 Ctrl, 4 Alt, 8 Shift, 16 Caps Lock toggled (2, the extra
+    /// modifier, is never set).
+    virtual uint32_t GetModifierKeys() = 0;
+    /// Lets about `milliseconds` pass while the platform's windows stay drawn (an alert shown
+    /// to nobody waits so).
+    virtual void Pause(int32_t milliseconds) = 0;
 
 protected:
     ~KPlatform() = default;
@@ -86,3 +96,8 @@ void GetScreenRect(Rect16& rect);
 KPixMap* NewPixMap();
 KPort* NewPort();
 int16_t GetFontLineHeight(const KFontSpec& font);
+KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog);
+/// 0 without a platform.
+uint32_t GetModifierKeys();
+/// Without a platform the thread sleeps.
+void Pause(int32_t milliseconds);

@@ -5,11 +5,14 @@
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
+#include "framework/KClassicDialog.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 namespace {
 
@@ -24,6 +27,32 @@ size_t NameStart(const std::string& path) {
 void SetText(TString& text, const std::string& value) {
     text.SetBytes(value.data(), static_cast<int32_t>(value.size()));
 }
+
+// A native dialog that shows nothing and records what it is asked.
+class THeadlessDialogPeer final : public KClassicDialogPeer {
+public:
+    THeadlessDialogPeer(THeadlessPlatform& platform, KClassicDialog& dialog, int16_t itemHit)
+        : fPlatform(platform), fDialog(dialog), fItemHit(itemHit) {}
+
+    int16_t Run() override {
+        std::string call = "DialogRun " + std::to_string(fDialog.GetResourceId()) +
+                           (fDialog.IsModal() ? " modal:" : " modeless:");
+        for (int32_t i = 1; i <= fDialog.CountItems(); ++i)
+            call += (i == 1 ? " " : "|") + std::string(fDialog.GetItem(i)->GetText().GetText());
+        fPlatform.Record(call);
+        return fItemHit;
+    }
+    void Close() override { fPlatform.Record("DialogClose " + std::to_string(fDialog.GetResourceId())); }
+    void SetItemText(int16_t item, const TString& text) override {
+        fPlatform.Record("DialogSetItemText " + std::to_string(fDialog.GetResourceId()) + " " +
+                         std::to_string(item) + " " + text.GetText());
+    }
+
+private:
+    THeadlessPlatform& fPlatform;
+    KClassicDialog& fDialog;
+    int16_t fItemHit;
+};
 
 } // namespace
 
@@ -125,6 +154,22 @@ void THeadlessPlatform::GetScreenRect(Rect16& rect) {
 
 void THeadlessPlatform::MessageBeep(int32_t kind) {
     Record("Beep " + std::to_string(kind));
+}
+
+KClassicDialogPeer* THeadlessPlatform::NewClassicDialogPeer(KClassicDialog& dialog) {
+    return fCanMakeDialogs ? new THeadlessDialogPeer(*this, dialog, fDialogItemHit) : nullptr;
+}
+
+uint32_t THeadlessPlatform::GetModifierKeys() {
+    return fModifierKeys;
+}
+
+void THeadlessPlatform::Pause(int32_t milliseconds) {
+    ++fPauses;
+    if (fPauseHook)
+        fPauseHook(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 // THeadlessSystem Definition
@@ -229,7 +274,9 @@ bool THeadlessSystem::CanRun() {
 // THeadlessFileSpec Definition
 
 void THeadlessFileSpec::SetPath(const char* path, bool isFolder) {
-    fPath = path ? path : "";
+    THeapString normalized(path);
+    NormalizeSeparators(normalized);
+    fPath = normalized.GetText();
     if (fPath.empty() || fPath[0] != '/') {
         char folder[PATH_MAX];
         if (getcwd(folder, sizeof folder)) fPath = std::string(folder) + "/" + fPath;

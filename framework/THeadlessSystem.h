@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ public:
         fRightDown = right;
     }
     void SetInComponentEvent(bool in) { fInComponentEvent = in; }
+    /// The mask `GetModifierKeys` answers (0 at first).
+    void SetModifierKeys(uint32_t mask) { fModifierKeys = mask; }
+    /// What the native dialogs' `Run` answers (1, the first item, at first).
+    void SetDialogItemHit(int16_t item) { fDialogItemHit = item; }
+    /// Whether `NewClassicDialogPeer` makes native dialogs (true at first).
+    void SetCanMakeDialogs(bool can) { fCanMakeDialogs = can; }
+    /// Called by `Pause` with the milliseconds in place of sleeping (a test moves its clock
+    /// there); empty: the thread sleeps.
+    void SetPauseHook(std::function<void(int32_t)> hook) { fPauseHook = std::move(hook); }
 
     // Record -------------------------------------------------------------------------------------
 
@@ -57,6 +67,7 @@ public:
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
     int32_t CountPolls() const { return fPolls; }
     int32_t CountIdleChecks() const { return fIdleChecks; }
+    int32_t CountPauses() const { return fPauses; }
     /// The id of the cursor set last (0 before any).
     int16_t GetCursorId() const { return fCursorId; }
     const std::string& GetProgramPath() const { return fProgramPath; }
@@ -79,6 +90,11 @@ public:
     bool IsInComponentEvent() override;
     void GetScreenRect(Rect16& rect) override;
     void MessageBeep(int32_t kind) override;
+    /// A dialog that shows nothing and records "DialogRun <id> modal|modeless: <item texts>"
+    /// (the texts joined by "|"), "DialogClose <id>" and "DialogSetItemText <id> <item> <text>".
+    KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) override;
+    uint32_t GetModifierKeys() override;
+    void Pause(int32_t milliseconds) override;
 
 private:
     friend class THeadlessSystem;
@@ -96,6 +112,11 @@ private:
     Point16 fMouse;
     bool fLeftDown = false, fRightDown = false, fInComponentEvent = false;
     int16_t fCursorId = 0;
+    uint32_t fModifierKeys = 0;
+    int16_t fDialogItemHit = 1;
+    bool fCanMakeDialogs = true;
+    std::function<void(int32_t)> fPauseHook;
+    int32_t fPauses = 0;
 };
 
 /// The headless system object: no frame window; the virtual screen is 1280 x 1024.
@@ -147,7 +168,7 @@ public:
     /// `platform` (may be null) records every `Exists` ("Exists <path>").
     explicit THeadlessFileSpec(THeadlessPlatform* platform = nullptr) : fPlatform(platform) {}
 
-    /// Relative paths are taken from the current folder.
+    /// Separators are normalised; relative paths are taken from the current folder.
     void SetPath(const char* path, bool isFolder) override;
     bool Exists() override;
     void GetPathString(TString& path) override;

@@ -69,6 +69,8 @@ TEST(THeadlessFileSpec, NamesFoldersAndTypesOfAPath) {
         {"/bin/tessera.exe", "tessera.exe", "/bin/", 'exe\0', "/bin/tessera.DTA"},
         {"/a.b/scene", "scene", "/a.b/", 0, "/a.b/scene.DTA"},
         {"/docs/x.scene", "x.scene", "/docs/", 'sce\0', "/docs/x.DTA"},
+        {"/docs\\old\\x.vtl", "x.vtl", "/docs/old/", 'vtl\0', "/docs/old/x.DTA"}, // '\' separates too
+        {"/docs/a:b.vtl", "a:b.vtl", "/docs/", 'vtl\0', "/docs/a:b.DTA"},         // ':' belongs to the name
     };
     for (const Case& c : kCases) {
         THeadlessFileSpec spec;

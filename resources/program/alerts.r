@@ -64,3 +64,20 @@ resource 'DITL' 9806 {
     static { rect 10 70 65 390 text "The object \"^0\" held values out of range. They were corrected." }
     icon { rect 10 20 42 52 id 0 disabled }
 }
+
+// The framework's message alert: "^0" is the whole message.
+resource 'ALRT' 187 { rect 80 100 200 500 items 187 }
+resource 'DITL' 187 {
+    button { rect 85 310 105 380 text "OK" }
+    static { rect 10 70 75 390 text "^0" }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// Before a document goes back to its last saved state; "^0" is its name. Item 1 reverts.
+resource 'ALRT' 132 { rect 80 100 190 500 items 132 }
+resource 'DITL' 132 {
+    button { rect 75 310 95 380 text "Revert" }
+    button { rect 75 220 95 290 text "Cancel" }
+    static { rect 10 70 65 390 text "Go back to the last saved version of \"^0\"? The changes made since then are lost." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}

@@ -1,0 +1,193 @@
+// framework/KFileType.cpp - file-type records, the file-type table and the type names.
+#include "framework/KFileType.h"
+
+#include "foundation/Failure.h"
+#include "foundation/TPointerList.h"
+#include "framework/KFileSpec.h"
+#include "framework/KSystem.h"
+
+#include <cstring>
+
+namespace {
+
+TPointerList* gFileTypes = nullptr;
+
+// A registered type name, as the type-name list keeps it.
+struct TypeName {
+    OSType key;
+    char name[32];
+};
+TDynamicArray* gTypeNames = nullptr; // made on first use
+
+KFileType* RecordAt(const TPointerList& list, int32_t index) {
+    return static_cast<KFileType*>(list.At(index));
+}
+
+} // namespace
+
+// KFileType Definition
+
+void KFileType::AddType(OSType type) {
+    fTypes.InsertAt(fTypes.Count() + 1, &type);
+}
+
+bool KFileType::HasType(OSType type) const {
+    return fTypes.IndexOf(&type) != 0;
+}
+
+OSType KFileType::GetType(int32_t index) const {
+    const uint8_t* element = fTypes.Get(index);
+    if (!element) return 0;
+    OSType type;
+    std::memcpy(&type, element, sizeof type);
+    return type;
+}
+
+void KFileType::SetName(const TString& name) {
+    fName.SetBytes(nullptr, 0);
+    fName.Append(name);
+}
+
+void KFileType::CopyFrom(const KFileType& other) {
+    if (&other == this) return;
+    fKey = other.fKey;
+    fTypes.Assign(other.fTypes);
+    fName = other.fName;
+    fGroup = other.fGroup;
+}
+
+KFileType* KFileType::Clone() const {
+    auto* copy = new KFileType;
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+// The table
+
+TPointerList* GetFileTypeTable() {
+    return gFileTypes;
+}
+
+TPointerList& InitPointerList() {
+    if (!gFileTypes) gFileTypes = new TPointerList;
+    return *gFileTypes;
+}
+
+void FreeFileTypeList() {
+    TPointerList* table = gFileTypes;
+    gFileTypes = nullptr;
+    if (!table) return;
+    for (int32_t i = 1; i <= table->Count(); ++i) delete RecordAt(*table, i);
+    delete table;
+}
+
+KFileType* FindFileTypeByFile(const TPointerList* list, KFileSpec& file) {
+    if (!list) return nullptr;
+    OSType type = 0;
+    file.GetFileType(type);
+    for (int32_t i = 1; i <= list->Count(); ++i) {
+        KFileType* record = RecordAt(*list, i);
+        if (record && record->HasType(type)) return record;
+    }
+    return nullptr;
+}
+
+OSType GetFileTypeKeyOf(const TPointerList* list, KFileSpec& file) {
+    const KFileType* record = FindFileTypeByFile(list, file);
+    return record ? record->GetKey() : 0;
+}
+
+KFileType* FindFileTypeByKey(const TPointerList* list, OSType key) {
+    if (!list) return nullptr;
+    for (int32_t i = 1; i <= list->Count(); ++i) {
+        KFileType* record = RecordAt(*list, i);
+        if (record && record->GetKey() == key) return record;
+    }
+    return nullptr;
+}
+
+bool FileTypesShareFlag(const TPointerList& list) {
+    const KFileType* first = RecordAt(list, 1);
+    for (int32_t i = 2; i <= list.Count(); ++i)
+        if (RecordAt(list, i)->GetGroup() != first->GetGroup()) return false;
+    return true;
+}
+
+void GetFileExtensionText(const TPointerList* list, OSType key, TString& text) {
+    const KFileType* record = FindFileTypeByKey(list ? list : gFileTypes, key);
+    OSTypeToText(record ? record->GetType(1) : key, text);
+}
+
+// Type names
+
+void AddTypeName(OSType key, const TString& name) {
+    if (!gTypeNames) gTypeNames = new TDynamicArray(sizeof(TypeName));
+    TypeName entry{key, {}};
+    const int32_t length = std::min<int32_t>(name.GetByteLength(), sizeof entry.name - 1);
+    std::memcpy(entry.name, name.GetText(), static_cast<size_t>(length));
+    gTypeNames->InsertAt(gTypeNames->Count() + 1, &entry);
+}
+
+bool HasTypeName(OSType key) {
+    if (!gTypeNames) return false;
+    for (int32_t i = 1; i <= gTypeNames->Count(); ++i) {
+        OSType entryKey;
+        std::memcpy(&entryKey, gTypeNames->Get(i), sizeof entryKey);
+        if (entryKey == key) return true;
+    }
+    return false;
+}
+
+// Codes as text
+
+void OSTypeToText(OSType type, TString& text) {
+    char characters[4] = {};
+    int32_t length = 0;
+    for (int shift = 24; shift >= 8; shift -= 8) {
+        const auto c = static_cast<char>(type >> shift);
+        if (c == 0) break;
+        characters[length++] = c;
+    }
+    StringToLower(characters);
+    text.SetBytes(characters, length);
+}
+
+void CStringToOSType(OSType& type, const char* text) {
+    char characters[5] = {};
+    if (text) std::strncpy(characters, text, 4);
+    StringToUpper(characters);
+    type = 0;
+    for (int i = 0; i < 4; ++i) type = type << 8 | static_cast<uint8_t>(characters[i]);
+}
+
+// KFileTypeFilter Definition
+
+KFileTypeFilter::KFileTypeFilter(const TString& folder, OSType key) : fKey(key) {
+    fFolder.Append(folder);
+}
+
+KFileTypeFilter::~KFileTypeFilter() = default;
+
+bool KFileTypeFilter::First(KDirVisitor&) {
+    Prepare();
+    return false;
+}
+
+bool KFileTypeFilter::Next(KDirVisitor&) {
+    PureVirtualFailure();
+    return false;
+}
+
+bool KFileTypeFilter::HasMore() {
+    return fHasMore;
+}
+
+void KFileTypeFilter::Prepare() {
+    fFileType = nullptr;
+    if (fKey == kAnyFileType) return; // every file passes: nothing to look up
+    if (!gFileTypes) {
+        Failure(-1, 0);
+        return;
+    }
+    fFileType = FindFileTypeByKey(gFileTypes, fKey);
+}

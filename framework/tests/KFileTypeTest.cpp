@@ -1,0 +1,203 @@
+#include "framework/KFileType.h"
+
+#include "foundation/TPointerList.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KFileSpec.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+KFileType* Record(OSType key, std::vector<OSType> types, int32_t group = 0) {
+    auto* record = new KFileType;
+    record->SetKey(key);
+    for (OSType type : types) record->AddType(type);
+    record->SetGroup(group);
+    return record;
+}
+
+// A list that owns its records.
+class TOwnedList {
+public:
+    explicit TOwnedList(std::vector<KFileType*> records) {
+        for (KFileType* record : records) fList.Append(record);
+    }
+    ~TOwnedList() {
+        for (int32_t i = 1; i <= fList.Count(); ++i) delete static_cast<KFileType*>(fList.At(i));
+    }
+    TPointerList& operator*() { return fList; }
+    TPointerList* operator&() { return &fList; }
+
+private:
+    TPointerList fList;
+};
+
+class TTypedFileSpec final : public KFileSpec {
+public:
+    explicit TTypedFileSpec(OSType type) : fType(type) {}
+    void GetFileType(OSType& type) override { type = fType; }
+
+private:
+    OSType fType;
+};
+
+// Fills the file-type table for the test's lifetime.
+class TTable {
+public:
+    explicit TTable(std::vector<KFileType*> records) {
+        for (KFileType* record : records) InitPointerList().Append(record);
+    }
+    ~TTable() { FreeFileTypeList(); }
+};
+
+// A folder listing that only prepares.
+class TListing final : public KFileTypeFilter {
+public:
+    using KFileTypeFilter::KFileTypeFilter;
+};
+
+class TNoVisitor final : public KDirVisitor {
+public:
+    bool VisitEntry(const TString&, bool) override { return true; }
+};
+
+} // namespace
+
+TEST(CStringToOSType, PacksUpToFourUpperCaseCharactersHighByteFirst) {
+    struct Case {
+        const char* text;
+        OSType type;
+    };
+    const Case kCases[] = {{"ab", 0x41420000}, {"tga", 'TGA\0'},     {"Scene", 'SCEN'}, {"", 0},
+                           {"a1-", 'A1-\0'},   {"\xe9t", 0xC9540000}}; // e acute becomes E acute
+    for (const Case& c : kCases) {
+        OSType type = 7;
+        CStringToOSType(type, c.text);
+        EXPECT_EQ(c.type, type) << c.text;
+    }
+}
+
+TEST(OSTypeToText, GivesTheFirstThreeCharactersInLowerCase) {
+    struct Case {
+        OSType type;
+        const char* text;
+    };
+    const Case kCases[] = {{'TGA\0', "tga"}, {'TIFF', "tif"}, {'A\0\0\0', "a"}, {0, ""}, {'PS\0X', "ps"}};
+    for (const Case& c : kCases) {
+        TString15 text("old");
+        OSTypeToText(c.type, text);
+        EXPECT_STREQ(c.text, text.GetText()) << std::hex << c.type;
+    }
+}
+
+TEST(KFileType, HoldsItsTypesInOrder) {
+    KFileType record;
+    record.SetKey('IMAG');
+    record.AddType('TGA\0');
+    record.AddType('BMP\0');
+    record.SetName(TString255("A name longer than thirty-one characters"));
+    record.SetGroup(3);
+    EXPECT_EQ('IMAG', record.GetKey());
+    EXPECT_EQ(2, record.CountTypes());
+    EXPECT_EQ('TGA\0', record.GetType(1));
+    EXPECT_EQ('BMP\0', record.GetType(2));
+    EXPECT_EQ(0u, record.GetType(3));
+    EXPECT_EQ(0u, record.GetType(0));
+    EXPECT_TRUE(record.HasType('BMP\0'));
+    EXPECT_FALSE(record.HasType('PIC\0'));
+    TString255 name;
+    record.GetName(name);
+    EXPECT_STREQ("A name longer than thirty-one c", name.GetText());
+
+    std::unique_ptr<KFileType> copy(record.Clone());
+    record.AddType('PIC\0');
+    EXPECT_EQ('IMAG', copy->GetKey());
+    EXPECT_EQ(2, copy->CountTypes());
+    EXPECT_EQ(3, copy->GetGroup());
+    copy->GetName(name);
+    EXPECT_STREQ("A name longer than thirty-one c", name.GetText());
+}
+
+TEST(FileTypeTable, RecordsAreFoundByFileAndByKey) {
+    TOwnedList list({Record('SCNE', {'SCN\0', 'VTL\0'}), Record('IMAG', {'TGA\0', 'VTL\0'})});
+    TTypedFileSpec scene('VTL\0'), image('TGA\0'), text('TXT\0');
+    EXPECT_EQ(static_cast<KFileType*>((*list).At(1)), FindFileTypeByFile(&list, scene)) << "the first wins";
+    EXPECT_EQ('IMAG', GetFileTypeKeyOf(&list, image));
+    EXPECT_EQ(0u, GetFileTypeKeyOf(&list, text));
+    EXPECT_EQ(nullptr, FindFileTypeByFile(nullptr, scene));
+    EXPECT_EQ(static_cast<KFileType*>((*list).At(2)), FindFileTypeByKey(&list, 'IMAG'));
+    EXPECT_EQ(nullptr, FindFileTypeByKey(&list, 'TEXT'));
+    EXPECT_EQ(nullptr, FindFileTypeByKey(nullptr, 'IMAG'));
+}
+
+TEST(FileTypeTable, RecordsShareTheFlagWhenTheirGroupsAreEqual) {
+    TOwnedList empty({});
+    TOwnedList same({Record('A\0\0\0', {}, 2), Record('B\0\0\0', {}, 2)});
+    TOwnedList differ({Record('A\0\0\0', {}, 0), Record('B\0\0\0', {}, 0), Record('C\0\0\0', {}, 1)});
+    EXPECT_TRUE(FileTypesShareFlag(*empty));
+    EXPECT_TRUE(FileTypesShareFlag(*same));
+    EXPECT_FALSE(FileTypesShareFlag(*differ));
+}
+
+TEST(FileTypeTable, ExtensionTextIsTheRecordsFirstTypeOrTheKey) {
+    const TTable table({Record('SCNE', {'VTL\0', 'SCN\0'})});
+    TOwnedList list({Record('IMAG', {'TGA\0'})});
+    struct Case {
+        const TPointerList* list;
+        OSType key;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {nullptr, 'SCNE', "vtl"}, {&list, 'IMAG', "tga"}, {&list, 'SCNE', "scn"}, {nullptr, 'JPG\0', "jpg"}};
+    for (const Case& c : kCases) {
+        TString15 text;
+        GetFileExtensionText(c.list, c.key, text);
+        EXPECT_STREQ(c.text, text.GetText()) << std::hex << c.key;
+    }
+}
+
+TEST(FileTypeTable, InitMakesOneTableAndFreeRemovesIt) {
+    ASSERT_EQ(nullptr, GetFileTypeTable());
+    TPointerList& table = InitPointerList();
+    table.Append(Record('SCNE', {'VTL\0'}));
+    EXPECT_EQ(&table, &InitPointerList());
+    EXPECT_EQ(1, GetFileTypeTable()->Count());
+    FreeFileTypeList();
+    EXPECT_EQ(nullptr, GetFileTypeTable());
+    EXPECT_NO_FAILURE(FreeFileTypeList());
+}
+
+TEST(TypeNames, RegisteredKindsHaveANameOthersNot) {
+    EXPECT_FALSE(HasTypeName('tnA1'));
+    AddTypeName('tnA1', TString255("Images"));
+    AddTypeName('tnA2', TString255(std::string(40, 'n').c_str()));
+    EXPECT_TRUE(HasTypeName('tnA1'));
+    EXPECT_TRUE(HasTypeName('tnA2'));
+    EXPECT_FALSE(HasTypeName('tnA3'));
+}
+
+TEST(KFileTypeFilter, PrepareFindsTheKeysRecord) {
+    const TString255 folder("/scenes/");
+    TNoVisitor visitor;
+    {
+        TListing all(folder, kAnyFileType);
+        EXPECT_NO_FAILURE(all.First(visitor)); // every file: no table needed
+        EXPECT_EQ(nullptr, all.GetFilterType());
+        TListing scenes(folder, 'SCNE');
+        EXPECT_FAILURE(scenes.Prepare(), -1); // no table
+        EXPECT_STREQ("/scenes/", scenes.GetFolder().GetText());
+        EXPECT_FALSE(scenes.HasMore());
+        EXPECT_FAILURE(scenes.Next(visitor), -3);
+    }
+    const TTable table({Record('IMAG', {'TGA\0'}), Record('SCNE', {'VTL\0'})});
+    TListing scenes(folder, 'SCNE');
+    EXPECT_FALSE(scenes.First(visitor));
+    ASSERT_NE(nullptr, scenes.GetFilterType());
+    EXPECT_EQ('SCNE', scenes.GetFilterType()->GetKey());
+    TListing unknown(folder, 'TEXT');
+    unknown.Prepare();
+    EXPECT_EQ(nullptr, unknown.GetFilterType());
+}
