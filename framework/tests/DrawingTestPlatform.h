@@ -50,6 +50,9 @@ public:
     bool IsInComponentEvent() override { return false; }
     void GetScreenRect(Rect16&) override {}
     void MessageBeep(int32_t) override {}
+    KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog&) override { return nullptr; }
+    uint32_t GetModifierKeys() override { return 0; }
+    void Pause(int32_t) override {}
 
 private:
     KPlatform* fPrevious;
