@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-enum class ImageKind { Bitmap1, Gray8, Indexed8, RGB24, RGBA32 };
+enum class ImageKind { Bitmap1, Gray8, Indexed8, RGB24, RGBA32, CMYK32 };
 
 inline const char* KindName(ImageKind kind) {
     switch (kind) {
@@ -21,6 +21,8 @@ inline const char* KindName(ImageKind kind) {
         return "RGB24";
     case ImageKind::RGBA32:
         return "RGBA32";
+    case ImageKind::CMYK32:
+        return "CMYK32";
     }
     return "?";
 }
@@ -56,6 +58,10 @@ inline TTestImage MakeTestImage(ImageKind kind, int32_t width = 13, int32_t heig
         image.planes = 3;
         break;
     case ImageKind::RGBA32:
+        image.planes = 4;
+        break;
+    case ImageKind::CMYK32:
+        image.mode = kModeCMYK;
         image.planes = 4;
         break;
     }
