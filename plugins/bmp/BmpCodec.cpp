@@ -74,11 +74,12 @@ public:
     void Open(const TPlugInFile& file, int64_t begin, int64_t end) {
         fFile = &file;
         fEnd = end;
-        Seek(begin);
+        fPosition = fWindowStart = fWindowEnd = begin;
     }
+    /// Moves to `position`; the bytes already read stay at hand.
     void Seek(int64_t position) {
         fPosition = position;
-        fWindowStart = fWindowEnd = position;
+        if (position < fWindowStart || position >= fWindowEnd) fWindowStart = fWindowEnd = position;
     }
     int64_t Position() const { return fPosition; }
     /// The next byte; data that ends first raises kCannotRead.

@@ -86,9 +86,9 @@ bool WriteTiff(const std::string& path, const TTiffFixture& f) {
 }
 
 /// 16-bit samples (in the machine's byte order, as libtiff writes them) whose high bytes are `values`.
-std::vector<uint8_t> Words16(std::initializer_list<int> values) {
+std::vector<uint8_t> Words16(const std::vector<uint8_t>& values) {
     std::vector<uint8_t> bytes;
-    for (int value : values) {
+    for (uint8_t value : values) {
         const uint16_t word = uint16_t(value * 257);
         bytes.insert(bytes.end(), {uint8_t(word), uint8_t(word >> 8)});
     }
@@ -161,6 +161,12 @@ TEST_F(TiffPlugIn, OtherLayoutsReadIntoTheInterfaceModes) {
          8,
          3,
          {0x12, 0x12, 0x12, 0xAB, 0xAB, 0xAB}},
+        {"16-bit RGB through the RGBA conversion, strips across bands",
+         {PHOTOMETRIC_RGB, 16, 3, 20, 18, Words16(rgb)},
+         kModeRGB,
+         8,
+         3,
+         rgb},
         // The conversion premultiplies colours by alpha; they come out straight again.
         {"16-bit RGB with unassociated alpha through the RGBA conversion",
          {PHOTOMETRIC_RGB, 16, 4, 2, 1, Words16({255, 128, 64, 128, 10, 20, 30, 255}), COMPRESSION_NONE, 0,

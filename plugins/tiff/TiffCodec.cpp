@@ -133,6 +133,7 @@ private:
     void PrepareTiles();
     void LoadTileRow(int32_t top);
     void ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count);
+    void LoadRaster(int32_t top, int32_t rows);
 
     TTiffStream fStream;
     TIFF* fTiff = nullptr;
@@ -146,7 +147,9 @@ private:
     int32_t fWidth = 0, fHeight = 0, fNextRow = 0;
     int fPlanes = 3;
     int64_t fRowBytes = 0;
-    std::vector<uint32_t> fRaster;
+    std::vector<uint32_t> fRaster; ///< converted rows `fRasterTop` on (`fRasterRows` of them)
+    int32_t fRasterTop = 0, fRasterRows = 0;
+    int32_t fRgbaUnit = 0; ///< rows converted at once: a strip or tile row; 0 the band asked for
     std::vector<uint8_t> fRow;
     // Tiles: the size of one, and every tile of the tile row beginning at `fTileRowTop`.
     uint32_t fTileWidth = 0, fTileHeight = 0;
@@ -253,6 +256,13 @@ void TTiffCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
         image.depth = 8;
         image.planes = fRgba.alpha ? 4 : 3;
         fPremultiplied = fRgba.alpha != 0; // the conversion premultiplies unassociated alpha too
+        // libtiff decodes whole strips or tiles: a strip or row of tiles is converted at once, so
+        // that bands of fewer rows do not decode it again each time (unless that is too big).
+        uint32_t unit = 0;
+        if (TIFFIsTiled(fTiff) ? TIFFGetField(fTiff, TIFFTAG_TILELENGTH, &unit)
+                               : TIFFGetFieldDefaulted(fTiff, TIFFTAG_ROWSPERSTRIP, &unit))
+            fRgbaUnit = int32_t(std::clamp<uint32_t>(unit, 1, height));
+        if (uint64_t(fRgbaUnit) * width * 4 > uint64_t(kMaxLibraryBlock)) fRgbaUnit = 0;
     }
     fPlanes = image.planes;
     fRowBytes = image.RowBytes();
@@ -316,15 +326,28 @@ void TTiffCodec::ReadRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
     }
 }
 
-void TTiffCodec::ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
-    // A band of rows from libtiff, one 32-bit word per pixel.
-    fRaster.assign(size_t(fWidth) * size_t(count), 0);
-    fRgba.row_offset = fNextRow;
+void TTiffCodec::LoadRaster(int32_t top, int32_t rows) {
+    // Rows from libtiff, one 32-bit word per pixel.
+    fRaster.assign(size_t(fWidth) * size_t(rows), 0);
+    fRgba.row_offset = top;
     fRgba.col_offset = 0;
-    if (!TIFFRGBAImageGet(&fRgba, fRaster.data(), uint32_t(fWidth), uint32_t(count)))
+    if (!TIFFRGBAImageGet(&fRgba, fRaster.data(), uint32_t(fWidth), uint32_t(rows)))
         FailPlugIn(FailureCode(kCannotRead));
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t* source = fRaster.data() + size_t(i) * size_t(fWidth);
+    fRasterTop = top;
+    fRasterRows = rows;
+}
+
+void TTiffCodec::ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, ++fNextRow) {
+        if (fNextRow < fRasterTop || fNextRow >= fRasterTop + fRasterRows) {
+            if (fRgbaUnit) {
+                const int32_t top = fNextRow / fRgbaUnit * fRgbaUnit;
+                LoadRaster(top, std::min(fRgbaUnit, fHeight - top));
+            } else {
+                LoadRaster(fNextRow, count - i);
+            }
+        }
+        const uint32_t* source = fRaster.data() + size_t(fNextRow - fRasterTop) * size_t(fWidth);
         uint8_t* row = rows + i * rowBytes;
         for (int32_t x = 0; x < fWidth; ++x, row += fPlanes) {
             row[0] = uint8_t(TIFFGetR(source[x]));
@@ -334,7 +357,6 @@ void TTiffCodec::ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
         }
         if (fPremultiplied) UnpremultiplyPixels(rows + i * rowBytes, fWidth);
     }
-    fNextRow += count;
 }
 
 void TTiffCodec::StartWrite(const TPlugInFile& file, const TImageDescription& image) {
