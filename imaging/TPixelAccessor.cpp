@@ -22,15 +22,37 @@ struct ChannelWalk {
     int64_t strideBits = 0; // bits from element to element
 };
 
+// Bits one sample takes in memory: 1, 2 and 4-bit samples are packed, 5-bit samples (the
+// fields of 5-5-5 pixels handed one by one) take a byte each.
+int32_t StoredBits(int32_t bits) {
+    return bits == 5 ? 8 : bits;
+}
+
+// The channel's place in a tile pixel: its byte, or its plane when above 3.
+int32_t TileChannel(const TPixelBufferDesc& d, int32_t channel, const int16_t* other) {
+    return other ? d.channelOffsets[other[channel] & 15] : channel;
+}
+
+// Whether the description is a tile of 16-bit 5-5-5 pixels, whose channels 0, 1 and 2 (red,
+// green, blue) are fields of one word rather than bytes of their own.
+bool IsFiveFiveFive(const TPixelBufferDesc& d) {
+    return d.kind == TPixelBufferDesc::kTile && d.bitsPerComponent == 16 && d.components == 1;
+}
+
+// The shift of a 5-5-5 channel's field inside its word; -1 for channels that are no field.
+int32_t FieldShift(int32_t tileChannel) {
+    return tileChannel >= 0 && tileChannel < 3 ? 10 - 5 * tileChannel : -1;
+}
+
 // The byte offset of the channel inside one pixel (planes start their own pixels).
 int32_t OffsetInPixel(const TPixelBufferDesc& d, int32_t channel, const int16_t* other) {
     int32_t components = d.components < 1 ? 1 : d.components;
     switch (d.kind) {
     case TPixelBufferDesc::kBuffer:
-        return (channel % components) * d.bitsPerComponent / 8;
+        return (channel % components) * StoredBits(d.bitsPerComponent) / 8;
     case TPixelBufferDesc::kTile: {
         if (d.bitsPerComponent >= 24) return 0;
-        int32_t b = other ? d.channelOffsets[other[channel] & 15] : channel;
+        int32_t b = TileChannel(d, channel, other);
         return b > 3 ? 0 : b * d.bitsPerComponent / 8;
     }
     default:
@@ -45,7 +67,7 @@ ChannelWalk Walk(const TPixelBufferDesc& d, int32_t channel, const int16_t* othe
     walk.inPixel = OffsetInPixel(d, channel, other);
     walk.start = d.data + offset;
     walk.rowStep = rowStep;
-    walk.strideBits = int64_t{pixelStep} * d.bitsPerComponent;
+    walk.strideBits = int64_t{pixelStep} * StoredBits(d.bitsPerComponent);
     walk.stride = walk.strideBits / 8;
     if (origin.v > 0) walk.start += int64_t{origin.v} * rowStep;
     if (origin.h > 0) {
@@ -77,6 +99,26 @@ uint8_t Widen5(uint32_t c) {
     return static_cast<uint8_t>(c << 3 | c >> 2);
 }
 
+// A 0x00RRGGBB word as a 5-5-5 pixel (the top 5 bits of each byte).
+uint32_t NarrowToFiveFiveFive(uint32_t word) {
+    return (word >> 9 & 0x7C00) | (word >> 6 & 0x03E0) | (word >> 3 & 0x001F);
+}
+
+// The pixel of `bits` bits at bit `bit` of `row`, packed from the most significant bit.
+uint8_t GetPacked(const uint8_t* row, int64_t bit, int32_t bits) {
+    return static_cast<uint8_t>((row[bit >> 3] >> (8 - (bit & 7) - bits)) & ((1 << bits) - 1));
+}
+
+void PutPacked(uint8_t* row, int64_t bit, int32_t bits, uint8_t value) {
+    int shift = static_cast<int>(8 - (bit & 7) - bits);
+    auto mask = static_cast<uint8_t>(((1 << bits) - 1) << shift);
+    row[bit >> 3] = static_cast<uint8_t>((row[bit >> 3] & ~mask) | ((value << shift) & mask));
+}
+
+bool IsPacked(int32_t bits) {
+    return bits == 1 || bits == 2 || bits == 4;
+}
+
 } // namespace
 
 int32_t ChannelOffset(const TPixelBufferDesc& d, int32_t channel, int32_t& rowStep, int32_t& pixelStep,
@@ -86,10 +128,11 @@ int32_t ChannelOffset(const TPixelBufferDesc& d, int32_t channel, int32_t& rowSt
     pixelStep = components;
     switch (d.kind) {
     case TPixelBufferDesc::kBuffer:
-        return (channel % components) * d.bitsPerComponent / 8 + (channel / components) * d.planeBytes;
+        return (channel % components) * StoredBits(d.bitsPerComponent) / 8 +
+               (channel / components) * d.planeBytes;
     case TPixelBufferDesc::kTile: {
         if (d.bitsPerComponent >= 24) return 0;
-        int32_t b = other ? d.channelOffsets[other[channel] & 15] : channel;
+        int32_t b = TileChannel(d, channel, other);
         if (b > 3) {
             rowStep = d.rowBytes / 4;
             pixelStep = 1;
@@ -136,16 +179,22 @@ void CopyChannels(const TPixelBufferDesc& src, const TPixelBufferDesc& dst, Pixe
                   PixelPoint destinationOrigin, PixelPoint size, const ChannelRange& range) {
     if (!src.data || !dst.data || size.h <= 0 || size.v <= 0) return;
     int32_t sBits = src.bitsPerComponent, dBits = dst.bitsPerComponent;
+    bool from555 = IsFiveFiveFive(src), to555 = IsFiveFiveFive(dst);
     for (int32_t c = 0; c < range.count; ++c) {
         int32_t s = range.firstSource + c, t = range.firstDestination + c;
         if (s < 0 || s > 15 || t < 0 || t > 15) continue;
         ChannelWalk in = Walk(src, s, dst.channelOffsets, sourceOrigin);
         ChannelWalk out = Walk(dst, t, src.channelOffsets, destinationOrigin);
+        // The fields of 5-5-5 pixels live in the pixel's word, whichever channel they are.
+        int32_t fromShift = from555 ? FieldShift(TileChannel(src, s, dst.channelOffsets)) : -1;
+        int32_t toShift = to555 ? FieldShift(TileChannel(dst, t, src.channelOffsets)) : -1;
+        if (from555) in = Walk(src, 0, nullptr, sourceOrigin);
+        if (to555) out = Walk(dst, 0, nullptr, destinationOrigin);
         const uint8_t* sp = in.start;
         uint8_t* dp = out.start;
         int32_t w = size.h;
         for (int32_t y = 0; y < size.v; ++y, sp += in.rowStep, dp += out.rowStep) {
-            if (sBits == dBits && sBits < 8 && (sBits == 1 || sBits == 2 || sBits == 4)) {
+            if (sBits == dBits && IsPacked(sBits)) {
                 // Sub-byte pixels, exact at any bit position.
                 if (in.strideBits == sBits && out.strideBits == dBits)
                     CopyBits(dp, out.firstBit, sp, in.firstBit, int64_t{w} * sBits);
@@ -153,12 +202,42 @@ void CopyChannels(const TPixelBufferDesc& src, const TPixelBufferDesc& dst, Pixe
                     for (int32_t x = 0; x < w; ++x)
                         CopyBits(dp, out.firstBit + x * out.strideBits, sp, in.firstBit + x * in.strideBits,
                                  sBits);
+            } else if (IsPacked(sBits) && dBits == 8) {
+                // Sub-byte pixels into bytes holding their value.
+                if (!Fits(out, 1)) break;
+                for (int32_t x = 0; x < w; ++x)
+                    dp[x * out.stride] = GetPacked(sp, in.firstBit + x * in.strideBits, sBits);
+            } else if (sBits == 8 && IsPacked(dBits)) {
+                // Bytes into sub-byte pixels: the value's low bits.
+                if (!Fits(in, 1)) break;
+                for (int32_t x = 0; x < w; ++x)
+                    PutPacked(dp, out.firstBit + x * out.strideBits, dBits, sp[x * in.stride]);
             } else if (sBits == 8 && dBits == 8) {
                 if (!Fits(in, 1) || !Fits(out, 1)) break;
                 if (in.stride == 1 && out.stride == 1)
                     std::memcpy(dp, sp, static_cast<size_t>(w));
                 else
                     for (int32_t x = 0; x < w; ++x) dp[x * out.stride] = sp[x * in.stride];
+            } else if (sBits == 8 && to555 && src.components == 4) {
+                // Whole 0x00RRGGBB words into 5-5-5 pixels, once per pixel.
+                if (c > 0 || in.stride < 4) break;
+                const uint8_t* pixel = sp - in.inPixel;
+                for (int32_t x = 0; x < w; ++x) {
+                    uint8_t* word = dp + x * out.stride;
+                    uint32_t kept = Load<uint16_t>(word) & 0x8000u;
+                    Store(word, static_cast<uint16_t>(
+                                    kept | NarrowToFiveFiveFive(Load<uint32_t>(pixel + x * in.stride))));
+                }
+            } else if ((sBits == 8 || sBits == 5) && to555) {
+                // Samples into one field of 5-5-5 pixels: 8-bit samples keep their top 5 bits.
+                if (toShift < 0 || !Fits(in, 1)) break;
+                int32_t drop = sBits == 8 ? 3 : 0;
+                auto mask = static_cast<uint16_t>(31u << toShift);
+                for (int32_t x = 0; x < w; ++x) {
+                    uint8_t* word = dp + x * out.stride;
+                    uint32_t field = (uint32_t{sp[x * in.stride]} >> drop & 31u) << toShift;
+                    Store(word, static_cast<uint16_t>((Load<uint16_t>(word) & ~mask) | field));
+                }
             } else if (sBits == 8 && dBits == 16) {
                 if (!Fits(out, 2)) break;
                 // A 16-bit pixel held in two 8-bit components; a single byte becomes the low byte.
@@ -177,12 +256,20 @@ void CopyChannels(const TPixelBufferDesc& src, const TPixelBufferDesc& dst, Pixe
                                     uint32_t{Widen5(v >> 5 & 31)} << 8 | Widen5(v & 31);
                     Store(pixel + x * out.stride, word);
                 }
+            } else if (from555 && (dBits == 8 || dBits == 5)) {
+                // One field of 5-5-5 pixels into samples: widened to 8 bits, or as it stands.
+                if (fromShift < 0 || !Fits(out, 1)) break;
+                for (int32_t x = 0; x < w; ++x) {
+                    uint32_t field = Load<uint16_t>(sp + x * in.stride) >> fromShift & 31u;
+                    dp[x * out.stride] = dBits == 8 ? Widen5(field) : static_cast<uint8_t>(field);
+                }
             } else if (sBits == 16 && dBits == 8) {
                 if (!Fits(in, 2) || !Fits(out, 1)) break;
                 for (int32_t x = 0; x < w; ++x)
                     dp[x * out.stride] = static_cast<uint8_t>(Load<uint16_t>(sp + x * in.stride));
             } else if (sBits == 16 && dBits == 16) {
                 if (!Fits(in, 2) || !Fits(out, 2)) break;
+                if ((from555 && fromShift != 10) || (to555 && toShift != 10)) break; // one word, once
                 if (in.stride == 2 && out.stride == 2)
                     std::memcpy(dp, sp, static_cast<size_t>(w) * 2);
                 else

@@ -18,7 +18,7 @@ struct TPixelBufferDesc {
         kTile = 3,   ///< a tile's own layout; channel offsets above 3 are one-byte planes
     };
     uint8_t* data = nullptr;
-    int16_t bitsPerComponent = 8;
+    int16_t bitsPerComponent = 8; ///< 1, 2 and 4 packed; 5 one sample per byte; 8, 16, 24, 32
     int16_t components = 1;
     int32_t rowBytes = 0;
     int32_t planeBytes = 0;
@@ -44,8 +44,13 @@ struct PixelPoint {
 };
 /// Copies `size` (h = width, v = height) pixels of each channel of `range` from `source` at
 /// `sourceOrigin` to `destination` at `destinationOrigin` (pixels, h and v). Element pairs:
-/// 8/8, 8/16, 16/8 (5-5-5 expansion into 4 components), 16/16, 24/8 (packed into 4
-/// components), 32/32, and 1/1, 2/2, 4/4 bit-exact at any pixel position; others copy nothing.
+/// 8/8, 8/16, 16/8, 16/16, 24/8 (packed into 4 components), 32/32, and 1/1, 2/2, 4/4 bit-exact
+/// at any pixel position; others copy nothing. With the pixels of a 16-bit tile (5-5-5, red in
+/// bits 10-14), channels 0, 1 and 2 are the red, green and blue fields: an 8-bit sample is a
+/// field widened (c << 3 | c >> 2) or narrowed (its top 5 bits), a 5-bit sample (one per byte)
+/// the field itself, and 4 components of 8 bits the whole 0x00RRGGBB word of each pixel. 1, 2 and
+/// 4-bit pixels and 8-bit samples: the sample holds the pixel's value (its index), and a pixel
+/// takes the sample's low bits.
 void CopyChannels(const TPixelBufferDesc& source, const TPixelBufferDesc& destination,
                   PixelPoint sourceOrigin, PixelPoint destinationOrigin, PixelPoint size,
                   const ChannelRange& range);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,63 @@ TEST_F(FormatPlugInsTest, ImagesRoundTripWithTheirResolutionThroughEachFormat) {
             EXPECT_NEAR(h, 150, 0.05);
             EXPECT_NEAR(v, 300, 0.05);
             EXPECT_EQ(CountFolderEntries(), 1);
+        }
+    }
+}
+
+// Images of 2 and 4 bits go out as indexed colour and 16-bit (5-5-5) images as RGB: each pixel
+// comes back in the colour it had.
+TEST_F(FormatPlugInsTest, ImagesOfTwoFourAndSixteenBitsKeepTheirColoursThroughEachFormat) {
+    // The colours of an image: 0x00RRGGBB words from the colour table or the 5-5-5 fields.
+    auto colours = [](TTiledImage& image) {
+        if (image.GetDepth() != 16) {
+            std::vector<uint32_t> words = Pixels32(image);
+            for (uint32_t& word : words) word &= 0xFFFFFF;
+            return words;
+        }
+        std::vector<uint32_t> words(size_t(image.GetWidth()) * size_t(image.GetHeight()));
+        TPixelBufferDesc desc;
+        desc.data = reinterpret_cast<uint8_t*>(words.data());
+        desc.components = 4;
+        desc.rowBytes = image.GetWidth() * 4;
+        image.ReadRect({0, 0, image.GetHeight(), image.GetWidth()}, desc, ChannelRange{0, 0, 4});
+        return words;
+    };
+    for (const char* format : {"BMP", "TIFF", "PNG"}) {
+        for (int16_t depth : {2, 4, 16}) {
+            SCOPED_TRACE(std::string(format) + ", " + std::to_string(depth) + " bits");
+            TPlugInRecord* record = Find(kFormatKind, format);
+            ASSERT_NE(record, nullptr);
+            TPaletteImage image;
+            image.Allocate(nullptr, 13, 7, {}, depth);
+            if (depth < 8)
+                for (int32_t i = 0; i < 1 << depth; ++i)
+                    image.SetColor(i, RGBColor{uint16_t(i * 40 * 257), uint16_t((250 - i * 9) * 257),
+                                               uint16_t((i * 77 % 256) * 257)});
+            TPixelAccessor at(image);
+            for (int32_t y = 0; y < 7; ++y) {
+                at.MoveTo(0, y);
+                for (int32_t x = 0; x < 13; ++x, at.NextColumn()) {
+                    const uint32_t value = uint32_t(x * 7 + y * 3) * 1237u;
+                    const uint16_t word = uint16_t(value & 0x7FFF);
+                    const uint8_t byte = uint8_t(value << (8 - depth % 8));
+                    if (depth == 16)
+                        at.SetPixel(&word);
+                    else
+                        at.SetPixel(&byte);
+                }
+            }
+            const std::string path = fFolderPath + "colours";
+            ASSERT_NO_FAILURE(WriteImageWithFormatPlugIn(record, image, path.c_str(), Callbacks()));
+            TPaletteImage back;
+            ASSERT_NO_FAILURE(ReadImageFileWithPlugIn(record, back, nullptr, path.c_str(), Callbacks()));
+            ASSERT_EQ(back.GetWidth(), 13);
+            ASSERT_EQ(back.GetHeight(), 7);
+            const std::vector<uint32_t> written = colours(image), read = colours(back);
+            int wrong = 0;
+            for (size_t i = 0; i < written.size(); ++i) wrong += written[i] != read[i];
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(std::set<uint32_t>(written.begin(), written.end()).size(), size_t(3));
         }
     }
 }

@@ -12,7 +12,10 @@ namespace {
 constexpr int64_t kFileHeaderSize = 14;
 constexpr int64_t kCoreHeaderSize = 12;
 constexpr int64_t kInfoHeaderSize = 40;
+constexpr int64_t kLongestHeaderSize = 124;
 constexpr uint32_t kCompressionNone = 0;
+constexpr uint32_t kCompressionRle8 = 1;
+constexpr uint32_t kCompressionRle4 = 2;
 constexpr uint32_t kCompressionBitFields = 3;
 
 uint16_t Get16(const uint8_t* p) {
@@ -35,6 +38,70 @@ int64_t StoredRowBytes(int64_t width, int bitCount) {
     return (width * bitCount + 31) / 32 * 4;
 }
 
+/// One colour of a 16 or 32-bit pixel given by a bit mask.
+class TBitField {
+public:
+    /// Takes the mask; false when its bits are not one contiguous run (0 is no field).
+    bool Set(uint32_t mask) {
+        fMask = mask;
+        if (!mask) return true;
+        fShift = __builtin_ctz(mask);
+        fBits = __builtin_popcount(mask);
+        const uint64_t run = uint64_t(mask) >> fShift;
+        return (run & (run + 1)) == 0;
+    }
+    uint32_t Mask() const { return fMask; }
+    /// The field of `pixel` as 8 bits: its top 8 bits, or its bits repeated when it is narrower.
+    uint8_t Extract(uint32_t pixel) const {
+        const uint32_t value = (pixel & fMask) >> fShift;
+        if (fBits >= 8) return uint8_t(value >> (fBits - 8));
+        uint32_t repeated = 0;
+        int filled = 0;
+        for (; filled < 8; filled += fBits) repeated = repeated << fBits | value;
+        return uint8_t(repeated >> (filled - 8));
+    }
+
+private:
+    uint32_t fMask = 0;
+    int fShift = 0;
+    int fBits = 0;
+};
+
+/// The bytes of a file between two offsets, read a window at a time (run-length data is read a
+/// byte or two at a time).
+class TByteReader {
+public:
+    void Open(const TPlugInFile& file, int64_t begin, int64_t end) {
+        fFile = &file;
+        fEnd = end;
+        fPosition = fWindowStart = fWindowEnd = begin;
+    }
+    /// Moves to `position`; the bytes already read stay at hand.
+    void Seek(int64_t position) {
+        fPosition = position;
+        if (position < fWindowStart || position >= fWindowEnd) fWindowStart = fWindowEnd = position;
+    }
+    int64_t Position() const { return fPosition; }
+    /// The next byte; data that ends first raises kCannotRead.
+    uint8_t Next() {
+        if (fPosition >= fWindowEnd) {
+            if (fPosition >= fEnd) FailPlugIn(kCannotRead);
+            const int64_t count = std::min<int64_t>(sizeof fWindow, fEnd - fPosition);
+            fFile->ReadAt(fPosition, fWindow, size_t(count));
+            fWindowStart = fPosition;
+            fWindowEnd = fPosition + count;
+        }
+        return fWindow[fPosition++ - fWindowStart];
+    }
+
+private:
+    const TPlugInFile* fFile = nullptr;
+    int64_t fEnd = 0;
+    int64_t fPosition = 0;
+    int64_t fWindowStart = 0, fWindowEnd = 0;
+    uint8_t fWindow[4096];
+};
+
 // BMP Codec Definition
 class TBmpCodec final : public TFormatCodec {
 public:
@@ -47,29 +114,51 @@ public:
 private:
     /// How stored rows and interface rows differ.
     enum class Conversion {
-        Copy,       ///< same bytes (8 bits; 1 bit whose table says a set bit is black)
-        InvertBits, ///< 1 bit whose table says a set bit is white
-        ExpandBits, ///< 1 bit with a colour table: one index byte per pixel
-        SwapColors  ///< blue, green, red (, alpha or unused) stored; red, green, blue (, alpha) handed
+        Copy,          ///< same bytes (8 bits; 1 bit whose table says a set bit is black)
+        InvertBits,    ///< 1 bit whose table says a set bit is white
+        ExpandIndices, ///< 1 or 4 bits with a colour table: one index byte per pixel
+        SwapColors,    ///< blue, green, red (, alpha or unused) stored; red, green, blue (, alpha) handed
+        BitFields,     ///< 16 or 32-bit pixels whose colours the masks give
+        RunLength      ///< RLE4 or RLE8 data decoded into index bytes
+    };
+    /// Where the run-length data of one stored row begins: the file position of its first code
+    /// (-1 for a row the data leaves out, all index 0) and the column it writes first.
+    struct TRowStart {
+        int64_t position = -1;
+        int32_t x = 0;
+    };
+    /// How the codes of one stored row end: the column and the rows to go down next (0 at the
+    /// end of the picture).
+    struct TRowEnd {
+        int32_t x = 0;
+        int32_t rows = 0;
     };
 
     void ReadHeader(TImageDescription& image);
+    void ReadMasks(const uint8_t* info, int64_t headerSize, uint32_t compression, int64_t& tableOffset);
+    void ReadColorTable(TImageDescription& image, int64_t tableOffset, int64_t colorsUsed,
+                        int64_t entryBytes);
     int64_t FileOffsetOfRow(int32_t row) const {
         return fPixelOffset + int64_t(fBottomUp ? fHeight - 1 - row : row) * fStoredRowBytes;
     }
     void ConvertRowIn(const uint8_t* stored, uint8_t* row) const;
     void ConvertRowOut(const uint8_t* row, uint8_t* stored) const;
+    void FindRunLengthRows();
+    TRowEnd DecodeRunLengthRow(int32_t x, uint8_t* indices);
 
     const TPlugInFile* fFile = nullptr;
     int32_t fWidth = 0, fHeight = 0;
     int fBitCount = 0;
-    int fPlanes = 1; ///< planes handed to the host for 24 and 32 bits
+    int fPlanes = 1; ///< planes handed to the host for 16, 24 and 32 bits
     bool fBottomUp = true;
     int64_t fPixelOffset = 0;
     int64_t fStoredRowBytes = 0;
     Conversion fConversion = Conversion::Copy;
+    TBitField fFields[4]; ///< red, green, blue, alpha
     int32_t fNextRow = 0;
     std::vector<uint8_t> fStoredRow;
+    TByteReader fRunLength;
+    std::vector<TRowStart> fRowStarts; ///< per stored row (bottom first), found at the first read
 };
 
 void TBmpCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
@@ -81,14 +170,14 @@ void TBmpCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
 
 void TBmpCodec::ReadHeader(TImageDescription& image) {
     const int64_t length = fFile->GetLength();
-    uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};
+    uint8_t head[kFileHeaderSize + kLongestHeaderSize] = {};
     fFile->ReadAt(0, head, kFileHeaderSize + 4);
     if (head[0] != 'B' || head[1] != 'M') FailPlugIn(kCannotRead);
     fPixelOffset = Get32(head + 10);
     const int64_t headerSize = Get32(head + 14);
     const uint8_t* info = head + kFileHeaderSize;
 
-    // Information header: the core form or the information form and its longer versions.
+    // Information header: the core form, the information form and its versions 2 to 5.
     int64_t width, height, colorsUsed = 0, xPelsPerMetre = 0, yPelsPerMetre = 0, entryBytes;
     uint32_t compression = kCompressionNone;
     if (headerSize == kCoreHeaderSize) {
@@ -97,9 +186,11 @@ void TBmpCodec::ReadHeader(TImageDescription& image) {
         height = Get16(info + 6);
         if (Get16(info + 8) != 1) FailPlugIn(kCannotRead);
         fBitCount = Get16(info + 10);
+        if (fBitCount != 1 && fBitCount != 4 && fBitCount != 8 && fBitCount != 24) FailPlugIn(kCannotRead);
         entryBytes = 3;
-    } else if (headerSize >= kInfoHeaderSize && headerSize <= length) {
-        fFile->ReadAt(kFileHeaderSize, head + kFileHeaderSize, kInfoHeaderSize);
+    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
+               headerSize == 124) {
+        fFile->ReadAt(kFileHeaderSize, head + kFileHeaderSize, size_t(headerSize));
         width = int32_t(Get32(info + 4));
         height = int32_t(Get32(info + 8));
         if (Get16(info + 12) != 1) FailPlugIn(kCannotRead);
@@ -115,34 +206,35 @@ void TBmpCodec::ReadHeader(TImageDescription& image) {
     fBottomUp = height > 0;
     if (height < 0) height = -height;
     if (width <= 0 || height <= 0 || height > INT32_MAX) FailPlugIn(kCannotRead);
-    if (fBitCount != 1 && fBitCount != 8 && fBitCount != 24 && fBitCount != 32) FailPlugIn(kCannotRead);
     fWidth = int32_t(width);
     fHeight = int32_t(height);
 
-    // Compression: none, or for 32 bits the standard masks given as bit fields (inside headers of
-    // 52 bytes and more, else right after the header); an alpha mask comes with 56 bytes and more.
-    fPlanes = fBitCount == 32 ? 4 : 3;
-    int64_t tableOffset = kFileHeaderSize + headerSize;
-    if (compression == kCompressionBitFields && fBitCount == 32) {
-        uint8_t masks[16] = {};
-        const bool hasAlphaMask = headerSize >= 56;
-        fFile->ReadAt(kFileHeaderSize + kInfoHeaderSize, masks, hasAlphaMask ? 16 : 12);
-        if (Get32(masks) != 0xFF0000 || Get32(masks + 4) != 0xFF00 || Get32(masks + 8) != 0xFF)
+    // Bit counts by compression: run-length data is stored bottom-up only.
+    switch (compression) {
+    case kCompressionNone:
+        if (fBitCount != 1 && fBitCount != 4 && fBitCount != 8 && fBitCount != 16 && fBitCount != 24 &&
+            fBitCount != 32)
             FailPlugIn(kCannotRead);
-        if (hasAlphaMask) {
-            const uint32_t alphaMask = Get32(masks + 12);
-            if (alphaMask != 0 && alphaMask != 0xFF000000u) FailPlugIn(kCannotRead);
-            fPlanes = alphaMask ? 4 : 3;
-        }
-        if (headerSize < 52) tableOffset += 12;
-    } else if (compression != kCompressionNone) {
+        break;
+    case kCompressionRle8:
+    case kCompressionRle4:
+        if (fBitCount != (compression == kCompressionRle8 ? 8 : 4) || !fBottomUp) FailPlugIn(kCannotRead);
+        break;
+    case kCompressionBitFields:
+        if (fBitCount != 16 && fBitCount != 32) FailPlugIn(kCannotRead);
+        break;
+    default:
         FailPlugIn(kCannotRead);
     }
+    int64_t tableOffset = kFileHeaderSize + headerSize;
+    fPlanes = 3;
+    if (fBitCount == 16 || fBitCount == 32) ReadMasks(info, headerSize, compression, tableOffset);
 
-    // Every stored row must lie inside the file.
+    // Uncompressed rows must all lie inside the file; run-length data is checked as it is read.
     fStoredRowBytes = StoredRowBytes(width, fBitCount);
+    const bool runLength = compression == kCompressionRle8 || compression == kCompressionRle4;
     if (fPixelOffset < tableOffset || fPixelOffset > length ||
-        fStoredRowBytes > (length - fPixelOffset) / height)
+        (!runLength && fStoredRowBytes > (length - fPixelOffset) / height))
         FailPlugIn(kCannotRead);
 
     image.width = fWidth;
@@ -153,12 +245,44 @@ void TBmpCodec::ReadHeader(TImageDescription& image) {
     if (fBitCount > 8) {
         image.mode = TImageMode::RGB;
         image.planes = int16_t(fPlanes);
-        fConversion = Conversion::SwapColors;
+        fConversion = fBitCount == 24 ? Conversion::SwapColors : Conversion::BitFields;
         return;
     }
+    ReadColorTable(image, tableOffset, colorsUsed, entryBytes);
+    if (runLength) fConversion = Conversion::RunLength;
+}
 
-    // Colour table: the stated count (at most 2^bits, all of them when 0), between the header
-    // and the pixels.
+void TBmpCodec::ReadMasks(const uint8_t* info, int64_t headerSize, uint32_t compression,
+                          int64_t& tableOffset) {
+    // Without bit fields: 5-5-5 at 16 bits; blue, green, red and alpha bytes at 32.
+    uint32_t masks[4] = {0x7C00, 0x03E0, 0x001F, 0};
+    if (fBitCount == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF, masks[3] = 0xFF000000u;
+    if (compression == kCompressionBitFields) {
+        // Red, green and blue masks inside headers of 52 bytes and more, else right after the
+        // header; an alpha mask inside headers of 56 bytes and more.
+        uint8_t bytes[16] = {};
+        if (headerSize >= 52) {
+            std::memcpy(bytes, info + kInfoHeaderSize, headerSize >= 56 ? 16 : 12);
+        } else {
+            fFile->ReadAt(kFileHeaderSize + headerSize, bytes, 12);
+            tableOffset += 12;
+        }
+        for (int i = 0; i < 4; ++i) masks[i] = Get32(bytes + 4 * i);
+    }
+    // Each colour one run of bits inside the pixel, no two overlapping.
+    const uint64_t pixelBits = (uint64_t(1) << fBitCount) - 1;
+    uint32_t seen = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!fFields[i].Set(masks[i]) || (masks[i] & seen) || masks[i] > pixelBits || (i < 3 && !masks[i]))
+            FailPlugIn(kCannotRead);
+        seen |= masks[i];
+    }
+    fPlanes = masks[3] ? 4 : 3;
+}
+
+void TBmpCodec::ReadColorTable(TImageDescription& image, int64_t tableOffset, int64_t colorsUsed,
+                               int64_t entryBytes) {
+    // The stated count (at most 2^bits, all of them when 0), between the header and the pixels.
     const int64_t maxColors = int64_t(1) << fBitCount;
     const int64_t colors = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
     if (colors * entryBytes > fPixelOffset - tableOffset) FailPlugIn(kCannotRead);
@@ -174,10 +298,9 @@ void TBmpCodec::ReadHeader(TImageDescription& image) {
     };
     image.planes = 1;
     image.mode = TImageMode::Indexed;
-    fConversion = Conversion::Copy;
+    fConversion = fBitCount == 8 ? Conversion::Copy : Conversion::ExpandIndices;
     if (fBitCount == 1) {
         // Black and white tables make a bitmap; any other two colours an indexed image.
-        fConversion = Conversion::ExpandBits;
         if (colors == 2 && ((isGrey(0, 0) && isGrey(1, 255)) || (isGrey(0, 255) && isGrey(1, 0)))) {
             image.mode = TImageMode::Bitmap;
             image.depth = 1;
@@ -201,9 +324,13 @@ void TBmpCodec::ConvertRowIn(const uint8_t* stored, uint8_t* row) const {
         if (fBitCount == 1 && width % 8) row[bytes - 1] &= uint8_t(0xFF << (8 - width % 8));
         break;
     }
-    case Conversion::ExpandBits:
-        for (int64_t x = 0; x < width; ++x) row[x] = (stored[x / 8] >> (7 - x % 8)) & 1;
+    case Conversion::ExpandIndices: {
+        const int64_t perByte = 8 / fBitCount;
+        const uint8_t mask = uint8_t((1 << fBitCount) - 1);
+        for (int64_t x = 0; x < width; ++x)
+            row[x] = (stored[x / perByte] >> (8 - fBitCount * (x % perByte + 1))) & mask;
         break;
+    }
     case Conversion::SwapColors: {
         const int step = fBitCount / 8;
         for (int64_t x = 0; x < width; ++x, stored += step, row += fPlanes) {
@@ -214,10 +341,102 @@ void TBmpCodec::ConvertRowIn(const uint8_t* stored, uint8_t* row) const {
         }
         break;
     }
+    case Conversion::BitFields: {
+        const int step = fBitCount / 8;
+        for (int64_t x = 0; x < width; ++x, stored += step, row += fPlanes) {
+            const uint32_t pixel = step == 2 ? Get16(stored) : Get32(stored);
+            for (int i = 0; i < fPlanes; ++i) row[i] = fFields[i].Extract(pixel);
+        }
+        break;
+    }
+    case Conversion::RunLength:
+        break; // decoded straight into the row
     }
 }
 
+// Run-length data: codes of two bytes. A count above 0 repeats the second byte's pixel (RLE8) or
+// its two nibbles in turn (RLE4); after a zero, 0 ends the row, 1 the picture, 2 jumps right and
+// up by the next two bytes, and 3 to 255 give that many pixels as they stand, padded to whole
+// 16-bit words. Some writers run on into the padding of the stored row: those pixels are dropped;
+// a run or jump past it, or past the last row, is damage.
+
+TBmpCodec::TRowEnd TBmpCodec::DecodeRunLengthRow(int32_t x, uint8_t* indices) {
+    const int32_t limit = int32_t(fStoredRowBytes * 8 / fBitCount);
+    auto put = [&](int32_t at, uint8_t index) {
+        if (indices && at < fWidth) indices[at] = index;
+    };
+    while (true) {
+        const uint8_t count = fRunLength.Next(), value = fRunLength.Next();
+        if (count > 0) {
+            if (count > limit - x) FailPlugIn(kCannotRead);
+            for (int32_t i = 0; i < count; ++i)
+                put(x + i, fBitCount == 8 ? value : (i % 2 ? value & 15 : value >> 4));
+            x += count;
+            continue;
+        }
+        switch (value) {
+        case 0:
+            return {0, 1};
+        case 1:
+            return {x, 0};
+        case 2: {
+            const uint8_t right = fRunLength.Next(), up = fRunLength.Next();
+            if (right > limit - x) FailPlugIn(kCannotRead);
+            x += right;
+            if (up) return {x, up};
+            break;
+        }
+        default: {
+            if (value > limit - x) FailPlugIn(kCannotRead);
+            const int32_t bytes = (value * fBitCount + 7) / 8;
+            for (int32_t i = 0; i < bytes; ++i) {
+                const uint8_t b = fRunLength.Next();
+                if (fBitCount == 8) {
+                    put(x + i, b);
+                } else {
+                    put(x + 2 * i, b >> 4);
+                    if (2 * i + 1 < value) put(x + 2 * i + 1, b & 15);
+                }
+            }
+            if (bytes % 2) fRunLength.Next();
+            x += value;
+        }
+        }
+    }
+}
+
+void TBmpCodec::FindRunLengthRows() {
+    // One pass over the codes checks them all and notes where each stored row begins, so that the
+    // rows can be handed out top first without holding the picture.
+    fRunLength.Open(*fFile, fPixelOffset, fFile->GetLength());
+    fRowStarts.assign(size_t(fHeight), TRowStart{});
+    int32_t row = 0, x = 0;
+    while (row < fHeight) {
+        fRowStarts[size_t(row)] = {fRunLength.Position(), x};
+        const TRowEnd end = DecodeRunLengthRow(x, nullptr);
+        if (end.rows == 0) return;
+        if (end.rows > fHeight - row) FailPlugIn(kCannotRead);
+        row += end.rows;
+        x = end.x;
+    }
+    // Past the last row only the end of the picture may follow.
+    if (fRunLength.Next() != 0 || fRunLength.Next() != 1) FailPlugIn(kCannotRead);
+}
+
 void TBmpCodec::ReadRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
+    if (fConversion == Conversion::RunLength) {
+        if (fRowStarts.empty()) FindRunLengthRows();
+        for (int32_t i = 0; i < count; ++i, ++fNextRow) {
+            if (fNextRow >= fHeight) FailPlugIn(kBadParameters);
+            uint8_t* row = rows + i * rowBytes;
+            std::memset(row, 0, size_t(fWidth));
+            const TRowStart& start = fRowStarts[size_t(fHeight - 1 - fNextRow)];
+            if (start.position < 0) continue;
+            fRunLength.Seek(start.position);
+            DecodeRunLengthRow(start.x, row);
+        }
+        return;
+    }
     // The row buffer is made only now: the host may refuse the size the header gave.
     if (fStoredRow.empty()) fStoredRow.assign(size_t(fStoredRowBytes), 0);
     for (int32_t i = 0; i < count; ++i, ++fNextRow) {

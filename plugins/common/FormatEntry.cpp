@@ -95,7 +95,7 @@ void DescribeImageInRecord(const TImageDescription& image, PlugInFormatRecord& r
 
 TImageDescription ImageFromRecord(const PlugInFormatRecord& record) {
     TImageDescription image;
-    if (record.imageMode < 0 || record.imageMode > int16_t(TImageMode::RGB)) FailPlugIn(kBadParameters);
+    if (record.imageMode < 0 || record.imageMode > kModeCMYK) FailPlugIn(kBadParameters);
     image.mode = TImageMode(record.imageMode);
     image.height = record.imageSize.v;
     image.width = record.imageSize.h;
@@ -146,6 +146,7 @@ int16_t ReportProgress(const TFormatSequence& s, const PlugInFormatRecord& recor
 int16_t ReadStart(PlugInFormatRecord& record, intptr_t* data, CodecFactory makeCodec) {
     auto s =
         std::make_unique<TFormatSequence>(TFormatSequence::Kind::Read, int(record.dataFork), makeCodec());
+    s->codec->SetHostModes(record.hostModes);
     s->codec->StartRead(s->file, s->image);
     // The record cannot describe larger images (the host refuses far smaller ones).
     if (s->image.width > kMaxRecordSide || s->image.height > kMaxRecordSide) FailPlugIn(kCannotRead);

@@ -43,7 +43,10 @@ enum class TImageMode : int16_t {
 /// One image as the interface describes it. Pixel rows handed between codec and host:
 /// - Bitmap: `depth` 1, packed from the most significant bit, a set bit is black;
 /// - Grayscale (0 black, 255 white) and Indexed: `depth` 8, one byte per pixel;
-/// - RGB: `depth` 8, `planes` 3 (red, green, blue) or 4 (then alpha, 255 opaque), interleaved.
+/// - RGB: `depth` 8, `planes` 3 (red, green, blue) or 4 (then alpha, 255 opaque, colours not
+///   premultiplied), interleaved;
+/// - CMYK (`kModeCMYK`, a mode only some codecs take): `depth` 8, `planes` 4 (cyan, magenta,
+///   yellow, black; 0 no ink), interleaved.
 struct TImageDescription {
     TImageMode mode = TImageMode::RGB;
     int32_t width = 0;
@@ -67,6 +70,10 @@ class TFormatCodec {
 public:
     virtual ~TFormatCodec() = default;
 
+    /// The modes the host takes (its `hostModes`: bit n for mode n), told before `StartRead`; a
+    /// codec that can hand a file in two modes hands the one the host takes.
+    void SetHostModes(int16_t modes) { fHostModes = modes; }
+
     /// Reads the header of `file` (kept for the later calls) and describes the image. Raises
     /// kCannotRead for a damaged or unsupported file. Allocates nothing in proportion to the
     /// image's size.
@@ -80,6 +87,12 @@ public:
     virtual void WriteRows(const uint8_t* rows, int64_t rowBytes, int32_t count) = 0;
     /// Completes the file after the last row.
     virtual void FinishWrite() = 0;
+
+protected:
+    bool HostTakes(int16_t mode) const { return (uint16_t(fHostModes) >> mode) & 1; }
+
+private:
+    int16_t fHostModes = 0;
 };
 
 /// Converts between the interface's 16.16 pixels per inch and whole pixels per metre (the unit of

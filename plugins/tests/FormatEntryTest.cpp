@@ -133,13 +133,17 @@ TEST(FormatEntry, AbortTestCancelsTheRead) {
     }
 }
 
-// Modes and depths the plug-ins do not write are refused before anything is written.
+// Modes and depths the plug-ins do not write are refused before anything is written (CMYK only
+// TIFF writes).
 TEST(FormatEntry, UnsupportedImagesAreRefused) {
     struct Case {
         int16_t mode, depth, planes;
+        const char* writer; // the one format that writes it, or none
     };
-    const Case kCases[] = {{kModeCMYK, 8, 4},      {kModeRGB, 16, 3},   {kModeRGB, 8, 5},
-                           {kModeGrayscale, 1, 1}, {kModeBitmap, 8, 1}, {kModeMultichannel, 8, 2}};
+    const Case kCases[] = {{kModeCMYK, 8, 4, "TIFF"},    {kModeCMYK, 8, 3, nullptr},
+                           {kModeCMYK, 16, 4, nullptr},  {kModeRGB, 16, 3, nullptr},
+                           {kModeRGB, 8, 5, nullptr},    {kModeGrayscale, 1, 1, nullptr},
+                           {kModeBitmap, 8, 1, nullptr}, {kModeMultichannel, 8, 2, nullptr}};
     TempFolder folder("plugins");
     for (const Format& format : kFormats) {
         TFormatPlugIn plugIn(format.file);
@@ -148,7 +152,10 @@ TEST(FormatEntry, UnsupportedImagesAreRefused) {
             image.mode = c.mode;
             image.depth = c.depth;
             image.planes = c.planes;
-            EXPECT_EQ(kPlugInGeneralError, plugIn.Write(image, folder.File("refused")))
+            image.pixels.resize(size_t(image.RowBytes() * image.height));
+            const bool written = c.writer && std::string(c.writer) == format.name;
+            EXPECT_EQ(written ? kPlugInNoError : kPlugInGeneralError,
+                      plugIn.Write(image, folder.File("refused")))
                 << format.name << " mode " << c.mode << " depth " << c.depth << " planes " << c.planes;
         }
     }

@@ -78,6 +78,8 @@ public:
     intptr_t data = 0;
     /// The memory the host offers (`maxData`); small values make many bands.
     int32_t maxData = 0;
+    /// The modes the host takes when reading (`hostModes`): bitmap to CMYK.
+    int16_t hostModes = 31;
     /// Called by the record's abort test; true stops the plug-in.
     static inline bool abortNow = false;
     /// Continue calls in the last sequence.
@@ -112,7 +114,7 @@ public:
         record.imageHRes = record.imageVRes = 72 << 16;
         record.planes = 3;
         record.depth = 8;
-        record.hostModes = 31;
+        record.hostModes = hostModes;
         PlugInResult result = Call(kFormatReadPrepare, record);
         if (result == kPlugInNoError) result = Call(kFormatReadStart, record);
         if (result == kPlugInNoError) {

@@ -5,8 +5,9 @@
 #include "plugins/tests/PlugInHarness.h"
 
 #include <ostream>
+#include <vector>
 
-enum class ImageKind { Bitmap1, Gray8, Indexed8, RGB24, RGBA32 };
+enum class ImageKind { Bitmap1, Gray8, Indexed8, RGB24, RGBA32, CMYK32 };
 
 inline const char* KindName(ImageKind kind) {
     switch (kind) {
@@ -20,6 +21,8 @@ inline const char* KindName(ImageKind kind) {
         return "RGB24";
     case ImageKind::RGBA32:
         return "RGBA32";
+    case ImageKind::CMYK32:
+        return "CMYK32";
     }
     return "?";
 }
@@ -57,6 +60,10 @@ inline TTestImage MakeTestImage(ImageKind kind, int32_t width = 13, int32_t heig
     case ImageKind::RGBA32:
         image.planes = 4;
         break;
+    case ImageKind::CMYK32:
+        image.mode = kModeCMYK;
+        image.planes = 4;
+        break;
     }
     image.pixels.assign(size_t(image.RowBytes() * height), 0);
     for (int32_t y = 0; y < height; ++y) {
@@ -69,6 +76,30 @@ inline TTestImage MakeTestImage(ImageKind kind, int32_t width = 13, int32_t heig
             image.Row(y)[i] = uint8_t(y * 31 + i * 17 + (i % 3) * 60);
     }
     return image;
+}
+
+/// The image's pixels as red, green, blue and alpha bytes, row by row: bitmaps black where a bit
+/// is set, grays and indexed colours through their ramp or table, alpha 255 without a fourth plane.
+inline std::vector<uint8_t> ToRgba(const TTestImage& image) {
+    std::vector<uint8_t> rgba;
+    rgba.reserve(size_t(image.width) * size_t(image.height) * 4);
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.Row(y) + int64_t(x) * image.planes;
+            uint8_t r, g, b, a = 255;
+            if (image.mode == kModeBitmap) {
+                r = g = b = (image.Row(y)[x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
+            } else if (image.mode == kModeGrayscale) {
+                r = g = b = p[0];
+            } else if (image.mode == kModeIndexedColor) {
+                r = image.red[p[0]], g = image.green[p[0]], b = image.blue[p[0]];
+            } else {
+                r = p[0], g = p[1], b = p[2];
+                if (image.planes > 3) a = p[3];
+            }
+            rgba.insert(rgba.end(), {r, g, b, a});
+        }
+    return rgba;
 }
 
 inline std::ostream& operator<<(std::ostream& out, ImageKind kind) {

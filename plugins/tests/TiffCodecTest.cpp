@@ -26,6 +26,7 @@ struct TTiffFixture {
     bool separatePlanes = false;
     float resolution = 0; // with the unit below, when not 0
     uint16_t unit = RESUNIT_INCH;
+    int extraSample = -1; // the ExtraSamples value of the last sample, when not -1
 };
 
 bool WriteTiff(const std::string& path, const TTiffFixture& f) {
@@ -38,6 +39,10 @@ bool WriteTiff(const std::string& path, const TTiffFixture& f) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, f.photometric);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, f.compression);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, f.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (f.extraSample >= 0) {
+        const uint16_t extra[1] = {uint16_t(f.extraSample)};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
+    }
     if (f.resolution > 0) {
         TIFFSetField(tiff, TIFFTAG_XRESOLUTION, f.resolution);
         TIFFSetField(tiff, TIFFTAG_YRESOLUTION, f.resolution);
@@ -80,6 +85,16 @@ bool WriteTiff(const std::string& path, const TTiffFixture& f) {
     return ok;
 }
 
+/// 16-bit samples (in the machine's byte order, as libtiff writes them) whose high bytes are `values`.
+std::vector<uint8_t> Words16(const std::vector<uint8_t>& values) {
+    std::vector<uint8_t> bytes;
+    for (uint8_t value : values) {
+        const uint16_t word = uint16_t(value * 257);
+        bytes.insert(bytes.end(), {uint8_t(word), uint8_t(word >> 8)});
+    }
+    return bytes;
+}
+
 /// `width` × `height` samples counting up from `first`.
 std::vector<uint8_t> Ramp(size_t count, uint8_t first = 1) {
     std::vector<uint8_t> bytes(count);
@@ -95,8 +110,8 @@ protected:
 
 TEST_F(TiffPlugIn, WrittenFilesPassTiffinfo) {
     if (!HasTool("tiffinfo")) GTEST_SKIP() << "tiffinfo is not installed";
-    for (ImageKind kind :
-         {ImageKind::Bitmap1, ImageKind::Gray8, ImageKind::Indexed8, ImageKind::RGB24, ImageKind::RGBA32}) {
+    for (ImageKind kind : {ImageKind::Bitmap1, ImageKind::Gray8, ImageKind::Indexed8, ImageKind::RGB24,
+                           ImageKind::RGBA32, ImageKind::CMYK32}) {
         const std::string path = fFolder.File("check.tif");
         const std::string report = fFolder.File("tiffinfo.txt");
         ASSERT_EQ(kPlugInNoError, fPlugIn.Write(MakeTestImage(kind, 40, 30), path)) << kind;
@@ -112,7 +127,7 @@ TEST_F(TiffPlugIn, WrittenFilesPassTiffinfo) {
 // Tiles, separate planes, compression, 16 bits and the other grey convention of other writers
 // arrive in the interface's modes.
 TEST_F(TiffPlugIn, OtherLayoutsReadIntoTheInterfaceModes) {
-    const std::vector<uint8_t> rgb = Ramp(20 * 18 * 3);
+    const std::vector<uint8_t> rgb = Ramp(20 * 18 * 3), cmyk = Ramp(20 * 18 * 4, 3);
     struct Case {
         const char* what;
         TTiffFixture file;
@@ -146,6 +161,28 @@ TEST_F(TiffPlugIn, OtherLayoutsReadIntoTheInterfaceModes) {
          8,
          3,
          {0x12, 0x12, 0x12, 0xAB, 0xAB, 0xAB}},
+        {"16-bit RGB through the RGBA conversion, strips across bands",
+         {PHOTOMETRIC_RGB, 16, 3, 20, 18, Words16(rgb)},
+         kModeRGB,
+         8,
+         3,
+         rgb},
+        // The conversion premultiplies colours by alpha; they come out straight again.
+        {"16-bit RGB with unassociated alpha through the RGBA conversion",
+         {PHOTOMETRIC_RGB, 16, 4, 2, 1, Words16({255, 128, 64, 128, 10, 20, 30, 255}), COMPRESSION_NONE, 0,
+          false, 0, RESUNIT_INCH, EXTRASAMPLE_UNASSALPHA},
+         kModeRGB,
+         8,
+         4,
+         {255, 128, 64, 128, 10, 20, 30, 255}},
+        {"16-bit RGB with associated alpha through the RGBA conversion",
+         {PHOTOMETRIC_RGB, 16, 4, 2, 1, Words16({128, 64, 32, 128, 10, 20, 30, 255}), COMPRESSION_NONE, 0,
+          false, 0, RESUNIT_INCH, EXTRASAMPLE_ASSOCALPHA},
+         kModeRGB,
+         8,
+         4,
+         {255, 128, 64, 128, 10, 20, 30, 255}},
+        {"CMYK strips", {PHOTOMETRIC_SEPARATED, 8, 4, 20, 18, cmyk}, kModeCMYK, 8, 4, cmyk},
     };
     for (const Case& c : kCases) {
         const std::string path = fFolder.File("other.tif");
@@ -213,6 +250,65 @@ TEST_F(TiffPlugIn, DamagedFilesFail) {
         EXPECT_EQ(kPlugInGeneralError, fPlugIn.Read(path, image)) << c.what;
         EXPECT_EQ(0, fPlugIn.data) << c.what;
     }
+}
+
+std::string FixturePath(const std::string& file) {
+    return TESSERA_PLUGIN_FIXTURES "/" + file;
+}
+
+// One picture another program wrote with associated alpha (premultiplied colours) and with
+// unassociated alpha reads to the same straight colours, within the rounding of the premultiplied
+// file (its partly transparent pixels have alpha 128 or more).
+TEST_F(TiffPlugIn, AssociatedAlphaReadsAsStraightColour) {
+    TTestImage associated, unassociated;
+    ASSERT_EQ(kPlugInNoError, fPlugIn.Read(FixturePath("rgba-associated.tif"), associated));
+    ASSERT_EQ(kPlugInNoError, fPlugIn.Read(FixturePath("rgba-unassociated.tif"), unassociated));
+    ASSERT_EQ(4, associated.planes);
+    ASSERT_EQ(4, unassociated.planes);
+    ASSERT_EQ(unassociated.pixels.size(), associated.pixels.size());
+    int far = 0, partly = 0;
+    for (size_t i = 0; i < associated.pixels.size(); ++i) {
+        far += std::abs(associated.pixels[i] - unassociated.pixels[i]) > 1;
+        if (i % 4 == 3) partly += unassociated.pixels[i] > 0 && unassociated.pixels[i] < 255;
+    }
+    EXPECT_EQ(0, far);
+    EXPECT_GT(partly, 5); // the fixture does show partly transparent pixels
+}
+
+// CMYK images are written as separated ink set 1 and read back as they were; a host that takes
+// no CMYK gets the file as RGB.
+TEST_F(TiffPlugIn, CmykWritesAsInkSetOneAndReadsBackEqual) {
+    const TTestImage image = MakeTestImage(ImageKind::CMYK32, 11, 6);
+    const std::string path = fFolder.File("cmyk.tif");
+    ASSERT_EQ(kPlugInNoError, fPlugIn.Write(image, path));
+
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(nullptr, tiff);
+    uint16_t photometric = 0, inks = 0, samples = 0, extraCount = 0;
+    uint16_t* extra = nullptr;
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
+    TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    EXPECT_FALSE(TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra));
+    std::vector<uint8_t> firstRow(size_t(TIFFScanlineSize64(tiff)));
+    EXPECT_EQ(1, TIFFReadScanline(tiff, firstRow.data(), 0, 0));
+    TIFFClose(tiff);
+    EXPECT_EQ(PHOTOMETRIC_SEPARATED, photometric);
+    EXPECT_EQ(INKSET_CMYK, inks);
+    EXPECT_EQ(4, samples);
+    EXPECT_EQ(std::vector<uint8_t>(image.Row(0), image.Row(0) + image.RowBytes()), firstRow);
+
+    TTestImage read;
+    ASSERT_EQ(kPlugInNoError, fPlugIn.Read(path, read));
+    EXPECT_EQ(kModeCMYK, read.mode);
+    EXPECT_EQ(8, read.depth);
+    EXPECT_EQ(4, read.planes);
+    EXPECT_EQ(image.pixels, read.pixels);
+
+    fPlugIn.hostModes = 15; // bitmap to RGB
+    ASSERT_EQ(kPlugInNoError, fPlugIn.Read(path, read));
+    EXPECT_EQ(kModeRGB, read.mode);
+    EXPECT_EQ(3, read.planes);
 }
 
 } // namespace

@@ -12,6 +12,10 @@
 
 namespace {
 
+/// CMYK images: a mode of the interface that only this codec among ours hands and takes, so it is
+/// not one of `TImageMode`'s names (the others switch over those).
+constexpr TImageMode kCmyk = TImageMode(kModeCMYK);
+
 /// The largest single block libtiff may allocate for one file (strips, tiles, tables).
 constexpr tmsize_t kMaxLibraryBlock = tmsize_t(256) << 20;
 
@@ -81,6 +85,18 @@ int QuietHandler(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
+/// A colour sample premultiplied by its alpha made straight again (0 where nothing shows).
+uint8_t Unpremultiply(uint8_t colour, uint8_t alpha) {
+    if (alpha == 0) return 0;
+    return uint8_t(std::min(255, (colour * 255 + alpha / 2) / alpha));
+}
+
+/// Unpremultiplies `count` pixels of red, green, blue and alpha.
+void UnpremultiplyPixels(uint8_t* pixels, int64_t count) {
+    for (int64_t i = 0; i < count; ++i, pixels += 4)
+        for (int c = 0; c < 3; ++c) pixels[c] = Unpremultiply(pixels[c], pixels[3]);
+}
+
 TIFF* OpenTiff(TTiffStream& stream, const char* mode) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) FailPlugIn(kOutOfMemory);
@@ -117,19 +133,23 @@ private:
     void PrepareTiles();
     void LoadTileRow(int32_t top);
     void ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count);
+    void LoadRaster(int32_t top, int32_t rows);
 
     TTiffStream fStream;
     TIFF* fTiff = nullptr;
     bool fWriting = false;
     Path fPath = Path::Scanlines;
-    bool fInvert = false; ///< the file uses the other grey convention: every bit is inverted
+    bool fInvert = false;        ///< the file uses the other grey convention: every bit is inverted
+    bool fPremultiplied = false; ///< colours come premultiplied by alpha: made straight
     int64_t fBitsPerPixel = 8;
     TIFFRGBAImage fRgba = {};
     bool fRgbaBegun = false;
     int32_t fWidth = 0, fHeight = 0, fNextRow = 0;
     int fPlanes = 3;
     int64_t fRowBytes = 0;
-    std::vector<uint32_t> fRaster;
+    std::vector<uint32_t> fRaster; ///< converted rows `fRasterTop` on (`fRasterRows` of them)
+    int32_t fRasterTop = 0, fRasterRows = 0;
+    int32_t fRgbaUnit = 0; ///< rows converted at once: a strip or tile row; 0 the band asked for
     std::vector<uint8_t> fRow;
     // Tiles: the size of one, and every tile of the tile row beginning at `fTileRowTop`.
     uint32_t fTileWidth = 0, fTileHeight = 0;
@@ -159,6 +179,8 @@ void TTiffCodec::DescribeOwnLayout(uint16_t photometric, uint16_t bits, uint16_t
         image.depth = int16_t(bits);
         const bool whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
         fInvert = whiteIsZero != (bits == 1);
+    } else if (photometric == PHOTOMETRIC_SEPARATED) {
+        image.mode = kCmyk;
     } else if (photometric == PHOTOMETRIC_PALETTE) {
         image.mode = TImageMode::Indexed;
         uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
@@ -174,6 +196,11 @@ void TTiffCodec::DescribeOwnLayout(uint16_t photometric, uint16_t bits, uint16_t
         }
     } else {
         image.mode = TImageMode::RGB;
+        // Alpha the file calls associated comes with premultiplied colours.
+        uint16_t extraCount = 0;
+        uint16_t* extra = nullptr;
+        fPremultiplied = samples == 4 && TIFFGetField(fTiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) &&
+                         extraCount > 0 && extra[0] == EXTRASAMPLE_ASSOCALPHA;
     }
 }
 
@@ -183,7 +210,7 @@ void TTiffCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     if (!fTiff) FailPlugIn(FailureCode(kCannotRead));
 
     uint32_t width = 0, height = 0;
-    uint16_t bits = 1, samples = 1, photometric = 0xFFFF, planar = PLANARCONFIG_CONTIG;
+    uint16_t bits = 1, samples = 1, photometric = 0xFFFF, planar = PLANARCONFIG_CONTIG, inks = INKSET_CMYK;
     if (!TIFFGetField(fTiff, TIFFTAG_IMAGEWIDTH, &width) ||
         !TIFFGetField(fTiff, TIFFTAG_IMAGELENGTH, &height))
         FailPlugIn(kCannotRead);
@@ -192,6 +219,7 @@ void TTiffCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     TIFFGetFieldDefaulted(fTiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(fTiff, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetField(fTiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(fTiff, TIFFTAG_INKSET, &inks);
 
     image = TImageDescription{};
     image.width = fWidth = int32_t(width);
@@ -205,7 +233,9 @@ void TTiffCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
                       samples == 1 && (bits == 1 || bits == 8);
     const bool palette = photometric == PHOTOMETRIC_PALETTE && samples == 1 && bits == 8;
     const bool rgb = photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4);
-    if (contiguous && (grey || palette || rgb)) {
+    const bool cmyk = photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK && bits == 8 &&
+                      samples == 4 && HostTakes(kModeCMYK);
+    if (contiguous && (grey || palette || rgb || cmyk)) {
         DescribeOwnLayout(photometric, bits, samples, image);
         fRowBytes = image.RowBytes();
         if (TIFFIsTiled(fTiff)) {
@@ -225,6 +255,14 @@ void TTiffCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
         image.mode = TImageMode::RGB;
         image.depth = 8;
         image.planes = fRgba.alpha ? 4 : 3;
+        fPremultiplied = fRgba.alpha != 0; // the conversion premultiplies unassociated alpha too
+        // libtiff decodes whole strips or tiles: a strip or row of tiles is converted at once, so
+        // that bands of fewer rows do not decode it again each time (unless that is too big).
+        uint32_t unit = 0;
+        if (TIFFIsTiled(fTiff) ? TIFFGetField(fTiff, TIFFTAG_TILELENGTH, &unit)
+                               : TIFFGetFieldDefaulted(fTiff, TIFFTAG_ROWSPERSTRIP, &unit))
+            fRgbaUnit = int32_t(std::clamp<uint32_t>(unit, 1, height));
+        if (uint64_t(fRgbaUnit) * width * 4 > uint64_t(kMaxLibraryBlock)) fRgbaUnit = 0;
     }
     fPlanes = image.planes;
     fRowBytes = image.RowBytes();
@@ -283,19 +321,33 @@ void TTiffCodec::ReadRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
         }
         if (fInvert)
             for (int64_t b = 0; b < fRowBytes; ++b) row[b] = uint8_t(~row[b]);
+        if (fPremultiplied) UnpremultiplyPixels(row, fWidth);
         if (fBitsPerPixel == 1 && fWidth % 8) row[fRowBytes - 1] &= uint8_t(0xFF << (8 - fWidth % 8));
     }
 }
 
-void TTiffCodec::ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
-    // A band of rows from libtiff, one 32-bit word per pixel.
-    fRaster.assign(size_t(fWidth) * size_t(count), 0);
-    fRgba.row_offset = fNextRow;
+void TTiffCodec::LoadRaster(int32_t top, int32_t rows) {
+    // Rows from libtiff, one 32-bit word per pixel.
+    fRaster.assign(size_t(fWidth) * size_t(rows), 0);
+    fRgba.row_offset = top;
     fRgba.col_offset = 0;
-    if (!TIFFRGBAImageGet(&fRgba, fRaster.data(), uint32_t(fWidth), uint32_t(count)))
+    if (!TIFFRGBAImageGet(&fRgba, fRaster.data(), uint32_t(fWidth), uint32_t(rows)))
         FailPlugIn(FailureCode(kCannotRead));
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t* source = fRaster.data() + size_t(i) * size_t(fWidth);
+    fRasterTop = top;
+    fRasterRows = rows;
+}
+
+void TTiffCodec::ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, ++fNextRow) {
+        if (fNextRow < fRasterTop || fNextRow >= fRasterTop + fRasterRows) {
+            if (fRgbaUnit) {
+                const int32_t top = fNextRow / fRgbaUnit * fRgbaUnit;
+                LoadRaster(top, std::min(fRgbaUnit, fHeight - top));
+            } else {
+                LoadRaster(fNextRow, count - i);
+            }
+        }
+        const uint32_t* source = fRaster.data() + size_t(fNextRow - fRasterTop) * size_t(fWidth);
         uint8_t* row = rows + i * rowBytes;
         for (int32_t x = 0; x < fWidth; ++x, row += fPlanes) {
             row[0] = uint8_t(TIFFGetR(source[x]));
@@ -303,8 +355,8 @@ void TTiffCodec::ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
             row[2] = uint8_t(TIFFGetB(source[x]));
             if (fPlanes == 4) row[3] = uint8_t(TIFFGetA(source[x]));
         }
+        if (fPremultiplied) UnpremultiplyPixels(rows + i * rowBytes, fWidth);
     }
-    fNextRow += count;
 }
 
 void TTiffCodec::StartWrite(const TPlugInFile& file, const TImageDescription& image) {
@@ -326,7 +378,9 @@ void TTiffCodec::StartWrite(const TPlugInFile& file, const TImageDescription& im
         if (image.depth != 8 || (samples != 3 && samples != 4)) FailPlugIn(kBadParameters);
         break;
     default:
-        FailPlugIn(kBadParameters);
+        if (image.mode != kCmyk || image.depth != 8 || image.planes != 4) FailPlugIn(kBadParameters);
+        photometric = PHOTOMETRIC_SEPARATED;
+        samples = 4;
     }
     if (image.width <= 0 || image.height <= 0) FailPlugIn(kBadParameters);
 
@@ -348,10 +402,11 @@ void TTiffCodec::StartWrite(const TPlugInFile& file, const TImageDescription& im
               TIFFSetField(fTiff, TIFFTAG_XRESOLUTION, float(ResolutionToWrite(image.hRes) / 65536.0)) &&
               TIFFSetField(fTiff, TIFFTAG_YRESOLUTION, float(ResolutionToWrite(image.vRes) / 65536.0)) &&
               TIFFSetField(fTiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    if (ok && samples == 4) {
+    if (ok && image.mode == TImageMode::RGB && samples == 4) {
         const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
         ok = TIFFSetField(fTiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
     }
+    if (ok && image.mode == kCmyk) ok = TIFFSetField(fTiff, TIFFTAG_INKSET, INKSET_CMYK);
     if (ok && image.mode == TImageMode::Indexed) {
         uint16_t red[256], green[256], blue[256];
         for (int i = 0; i < 256; ++i) {

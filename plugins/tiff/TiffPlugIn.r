@@ -13,9 +13,9 @@ resource 'PIMI' 1 {
     byte 1 0               // 20: can read
     byte 1 0 0 0           // 22: can write
     // 26: the most channels written per image mode: bitmap, grayscale, indexed colour, RGB (with
-    // alpha); none for the other modes (up to offset 70).
-    byte 1 0  1 0  1 0  4 0
-    hex "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000"
+    // alpha), CMYK; none for the other modes (up to offset 70).
+    byte 1 0  1 0  1 0  4 0  4 0
+    hex "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000"
     byte 0 70 73 84       // 70: file type 'TIF' followed by a zero byte
     byte 32 32 32 32       //     any creator
     text "TIF"  byte 0
