@@ -46,6 +46,7 @@ public:
     TShaderNode* MergeFrom(TShaderNode* node) override;
     /// A slot holding `old` gets `replacement` (`SetSubNode` without adopting, which takes over
     /// the caller's reference to it) and true is answered; otherwise each filled slot is asked.
+    /// With false the caller keeps its reference.
     bool ReplaceSubNode(TShaderNode* old, TShaderNode* replacement, bool direct) override;
     /// Slot keys 1..count answer the slot's node (a `TShaderNode*`).
     bool GetNodeParameter(OSType key, void* value) override;
@@ -71,7 +72,7 @@ public:
     /// the slots is ignored.
     virtual void RemoveSubNode(int32_t index);
     /// `SetSubNode` without adopting into the slot named by `key`: a slot number 1..count or a
-    /// special id of the class; any other key raises 1033.
+    /// special id of the class; any other key raises 1033 (the caller keeps its reference).
     virtual void SetSubNodeByID(OSType key, TShaderNode* node);
     /// The node of the slot named by `key`: a key whose first character minus '0' is 1..count,
     /// or a special id of the class; null for any other key or an empty slot.

@@ -178,7 +178,11 @@ public:
     float fSetCoverage = -1; ///< below 0: f is left alone
 
 protected:
-    TShaderNode* NewSameKind() override { return new TColorNode(fColor, fProduces); }
+    TShaderNode* NewSameKind() override {
+        auto* node = new TColorNode(fColor, fProduces);
+        node->fSetCoverage = fSetCoverage;
+        return node;
+    }
 };
 
 /// The token text of a component as it is stored alone.
