@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -153,7 +154,7 @@ public:
 
     Function fFunction;
     bool fConstant;
-    int fCalls = 0;
+    std::atomic<int> fCalls{0};
     int fAnswerLimit = -1; ///< no value after this many calls (below 0: always a value)
 
 protected:
