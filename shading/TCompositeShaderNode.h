@@ -25,8 +25,6 @@ public:
 
     /// Own cache and every sub-node's.
     void Invalidate() override;
-    /// A new node of this class with `CopySubNodesTo`(mode).
-    TShaderNode* Duplicate(int16_t mode) override;
     /// `CopySubNodesTo`(3, other).
     void CopyTo(int16_t mode, TShaderNode* other) override;
     /// The same kind, and slot by slot both empty or both holding equal nodes.
@@ -97,6 +95,8 @@ public:
     void WriteInstanceTokens(TStream& stream) override;
 
 protected:
+    /// `CopySubNodesTo`(mode, copy): a duplicate takes its sub-nodes in the mode asked.
+    void CopyToNew(int16_t mode, TShaderNode* copy) override;
     /// The slot a special id names; 0 for none (the base knows none).
     virtual int32_t SlotOfSpecialID(OSType key);
     /// The channel a node put into slot `index` gets: the own channel here.
