@@ -28,7 +28,6 @@ bool Succeeded(HRESULT result) {
 } // namespace
 
 TExternalShaderNode::TExternalShaderNode() : TShaderNode(0, kPlugInEditorView, kScalarKind) {
-    Init();
     SetDrawAtNaturalSize(true);
     SetHasOwnPreview(true);
 }
@@ -144,7 +143,9 @@ const char* TShaderFunctionTable::EntryName(Entry entry) {
 }
 
 TExternalComponent* NewExternalShaderNode() {
-    return new TExternalShaderNode;
+    auto* node = new TExternalShaderNode;
+    node->Init();
+    return node;
 }
 
 TPlugInFunctionTable* NewShaderFunctionTable(TPlugInModule* module) {

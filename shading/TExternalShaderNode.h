@@ -11,7 +11,9 @@
 #include "components/TPlugInFunctionTable.h"
 #include "shading/TShaderNode.h"
 
-/// A plug-in shader: cloned per thread, drawn at natural size, with a preview of its own.
+/// A plug-in shader: drawn at natural size, with a preview of its own, and cloned per thread once
+/// `Init` has run (the family's instance factory runs it; duplicates and clones follow their
+/// source).
 class TExternalShaderNode final : public TShaderNode {
 public:
     TExternalShaderNode();
@@ -74,7 +76,7 @@ private:
     static const char* const kEntryNames[kEntryCount];
 };
 
-/// The family's instance factory: a new plug-in shader node.
+/// The family's instance factory: a new plug-in shader node, cloned per thread.
 TExternalComponent* NewExternalShaderNode();
 /// The family's function-table factory: a new `TShaderFunctionTable` for a code module.
 TPlugInFunctionTable* NewShaderFunctionTable(TPlugInModule* module);

@@ -118,6 +118,7 @@ void TShaderNode::Invalidate() {
 
 TShaderNode* TShaderNode::Duplicate(int16_t mode) {
     TShaderNode* copy = NewSameKind();
+    if (IsCloningOn()) copy->Init();
     TFailureFrame frame;
     try {
         CopyToNew(mode, copy);

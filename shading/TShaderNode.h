@@ -110,8 +110,8 @@ public:
 
     /// Drops cached values (clears the cached-value flag).
     virtual void Invalidate();
-    /// A new node of this class (`NewSameKind`) given this node's content by `CopyToNew`(mode);
-    /// the caller holds its reference.
+    /// A new node of this class (`NewSameKind`, cloned per thread when this one is) given this
+    /// node's content by `CopyToNew`(mode); the caller holds its reference.
     virtual TShaderNode* Duplicate(int16_t mode);
     /// Makes `other` (a node of this class) equal: the component parameters in `mode`, then
     /// channel, preview kind, shading flags, the flags uses maps, alters opacity, channel implied,

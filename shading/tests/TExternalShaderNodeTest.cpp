@@ -310,6 +310,8 @@ TEST(TExternalShaderNode, QueriesGoToThePlugIn) {
     Held<TShaderNode> copy(node->Duplicate(kCopyValues));
     EXPECT_EQ('plgA', copy->GetKind());
     EXPECT_TRUE(copy->IsEqualTo(node.get()));
+    EXPECT_TRUE(node->IsCloningOn());
+    EXPECT_TRUE(copy->IsCloningOn()) << "a duplicate is cloned per thread as its source";
 }
 
 TEST(TShaderFunctionTable, BindsTheShaderEntriesByName) {
