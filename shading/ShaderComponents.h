@@ -14,6 +14,10 @@
 class TColor;
 class TComponentRegistry;
 class TComplexShader;
+class TShaderNode;
+
+/// Registers the view classes of the shader editor and of the map panels.
+void RegisterShaderViewClasses();
 
 /// Registers, once at start-up: the shader editor's view classes, the formula editor's classes
 /// (one plug-in shader view made and deleted), then the family "shdr" (plug-in shaders through
@@ -21,6 +25,12 @@ class TComplexShader;
 /// components "scmp", "sgmx", "sval", "sclr", "smap", "smov", "smix", "sadd", "smul", "smin" in
 /// that order.
 void RegisterShaderComponents(TComponentRegistry& registry);
+
+/// A new node of component `id` of the family, made by the registry (the caller holds its
+/// reference); raises -5 when there is no registry or it cannot make one.
+TShaderNode* NewShaderNode(OSType id);
+/// A new node of the family's default component ("sclr"); raises -5 as `NewShaderNode`.
+TShaderNode* NewDefaultShaderNode();
 
 /// A complex shader built from plain values: a duplicate (mode 0) of `existing`, or a new
 /// "scmp" from the registry; slot 1 a new "sclr" of `color`; slots 6 ("tran"), 5 ("refl"), 2

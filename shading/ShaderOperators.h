@@ -102,7 +102,7 @@ public:
     virtual Vector3 MixBumps(float m, Vector3 bumpM, Vector3 bumpA, float valueA, Vector3 bumpB, float valueB);
 
 protected:
-    TThreeOperandShader(OSType kind, int32_t editorView, uint32_t shadingFlags);
+    TThreeOperandShader(OSType kind, int32_t editorView);
     TShaderNode* NewSameKind() override;
     int32_t SlotOfSpecialID(OSType key) override;
 };

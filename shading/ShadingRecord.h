@@ -130,12 +130,14 @@ struct ShadingRecord {
             return nullptr;
         }
     }
+    const TColor* ColorOf(uint32_t channel) const { return const_cast<ShadingRecord*>(this)->ColorOf(channel); }
     /// The value of a scalar channel; null for any other channel.
     float* ValueOf(uint32_t channel) {
         if (channel == kDiffuseChannel) return &diffuse;
         if (channel == kExtraValueChannel) return &extraValue;
         return nullptr;
     }
+    const float* ValueOf(uint32_t channel) const { return const_cast<ShadingRecord*>(this)->ValueOf(channel); }
 };
 static_assert(sizeof(ShadingRecord) == 128);
 static_assert(offsetof(ShadingRecord, specular) == 20 && offsetof(ShadingRecord, diffuse) == 40);

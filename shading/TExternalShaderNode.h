@@ -19,7 +19,6 @@ public:
     /// The plug-in's invalidation (the component interface's `ParametersChanged`), and the
     /// node's own cache.
     void Invalidate() override;
-    TShaderNode* Duplicate(int16_t mode) override;
     /// The same kind (component id), then the plug-in's comparison with `other`'s plug-in
     /// object; the kind alone without an object.
     bool IsEqualTo(TShaderNode* other) override;

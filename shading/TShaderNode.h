@@ -69,6 +69,19 @@ using PreviewCallback = void (*)(void* argument);
 /// application nothing is posted.
 void PostCallback(PreviewCallback function, void* argument);
 
+/// Stores a colour result by f: f = 1 copies `value` whole (model word and four components),
+/// f = 0 leaves `channel`, any other f blends the first three components as stored,
+/// f * value + (1 - f) * channel (no model conversion); the model word and the fourth component
+/// stay.
+void BlendColorChannel(TColor& channel, const TColor& value, float f);
+/// Stores a scalar result by f: f * value + (1 - f) * channel, for every f.
+inline void BlendValueChannel(float& channel, float value, float f) {
+    channel = f * value + (1 - f) * channel;
+}
+/// The first three components of `result` become t * b + (1 - t) * a, as stored; its model word
+/// and fourth component stay. `result` may be `a` or `b`.
+void MixColorComponents(TColor& result, const TColor& a, const TColor& b, float t);
+
 /// The shading node base.
 ///
 /// Three faces: the shading face (the virtual operations below), the token face (the
@@ -202,6 +215,9 @@ public:
     bool IsPreviewStale() const { return fPreviewStale; }
     bool IsBuildingPreview() const { return fBuilding; }
     bool OwnsImage() const { return fOwnsImage; }
+    /// Whether the node may render into its image; one that does not first takes a copy of its
+    /// own.
+    void SetOwnsImage(bool owns) { fOwnsImage = owns; }
     bool DrawsAtNaturalSize() const { return fDrawNaturalSize; }
     void SetDrawAtNaturalSize(bool natural) { fDrawNaturalSize = natural; }
     /// The display mode the shader editor starts in for this node: 1, or 3 for the complex
