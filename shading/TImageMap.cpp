@@ -366,7 +366,7 @@ void TImageMap::PixelToRGB8(const TPixelAccessor& accessor, int32_t rgb[3]) cons
 }
 
 bool TImageMap::SampleTextureMap(const UVRect& placement, const UVRect& bounds, Vector2 point, TColor& color,
-                                 TTextureMapParams* params) {
+                                 TTextureMapParams* params, Sampling sampling) {
     TTextureMapParams& use = *FailIfNull(params ? params : &fOwnParams);
     const int32_t w = GetWidth(), h = GetHeight();
     if (w <= 0 || h <= 0) return false;
@@ -377,7 +377,7 @@ bool TImageMap::SampleTextureMap(const UVRect& placement, const UVRect& bounds, 
     if (!accessor.GetTile()) return false;
     int32_t c[3];
     PixelToRGB8(accessor, c);
-    if (use.Interpolates()) {
+    if (sampling == Sampling::AsRecord && use.Interpolates()) {
         // The missing neighbours at the last column and row weigh nothing.
         const float fx = at.x < w - 1 ? at.fx : 0.0f, fy = at.y < h - 1 ? at.fy : 0.0f;
         int32_t right[3] = {}, down[3] = {}, diagonal[3] = {};

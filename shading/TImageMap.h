@@ -40,6 +40,10 @@ struct TMapPixel {
 
 /// Whether `SampleValue` maps the point and moves the accessor, or reads where it stands.
 enum class MapPoint { No, Yes };
+/// Whether a colour sample interpolates as its record says, or reads the one pixel the point
+/// falls on whatever the record says (a transparent key colour compares single texels; the
+/// record is shared by threads sampling at once, so it is not changed for that).
+enum class Sampling { AsRecord, Exact };
 
 class TImageMap : public TSharedImage, public TTokenObject, public TAnimatableComponent {
 public:
@@ -84,7 +88,7 @@ public:
     /// writing nothing, when the point finds no pixel data (no image, a placement of zero
     /// width or height, a pixel outside the image).
     virtual bool SampleTextureMap(const UVRect& placement, const UVRect& bounds, Vector2 point, TColor& color,
-                                  TTextureMapParams* params);
+                                  TTextureMapParams* params, Sampling sampling = Sampling::AsRecord);
     /// The value at `point` (1 − luminance, or the bit of a 1-bit image), without
     /// interpolation, read through `accessor` (an accessor of this map): at the mapped point
     /// when `map` says so, else where the accessor stands. Parameters as for the colour sample.

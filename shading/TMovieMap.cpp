@@ -196,9 +196,9 @@ void TMovieMap::TurnFrameGrey() {
 // Sampling ----------------------------------------------------------------------------------------------
 
 bool TMovieMap::SampleTextureMap(const UVRect& placement, const UVRect& bounds, Vector2 point, TColor& color,
-                                 TTextureMapParams* params) {
+                                 TTextureMapParams* params, Sampling sampling) {
     EnsureFrameLoaded();
-    return TImageMap::SampleTextureMap(placement, bounds, point, color, params);
+    return TImageMap::SampleTextureMap(placement, bounds, point, color, params, sampling);
 }
 
 bool TMovieMap::SampleValue(const UVRect& placement, const UVRect& bounds, Vector2 point, float& value,

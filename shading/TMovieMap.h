@@ -58,7 +58,7 @@ public:
     // Sampling: the current frame is loaded first -------------------------------------------------------
 
     bool SampleTextureMap(const UVRect& placement, const UVRect& bounds, Vector2 point, TColor& color,
-                          TTextureMapParams* params) override;
+                          TTextureMapParams* params, Sampling sampling = Sampling::AsRecord) override;
     bool SampleValue(const UVRect& placement, const UVRect& bounds, Vector2 point, float& value,
                      TPixelAccessor& accessor, TTextureMapParams* params, MapPoint map) override;
 
