@@ -6,6 +6,7 @@
 #include "imaging/TMovieRef.h"
 #include "imaging/TPixelAccessor.h"
 #include "scene/ParameterName.h"
+#include "scene/SceneFileVersion.h"
 #include "scene/TSharedObjectRegistry.h"
 #include "scene/TTimeManager.h"
 
@@ -218,6 +219,8 @@ void TMovieMap::WriteTokens(TStream& stream) {
             GetSharedObjectRegistry().WriteItem(stream, 'MOVI', fMovie, 'MOVI');
     }
     GetOwnParams().WriteBlock(stream, 'DefM');
+    // As for an image map, old files also hold the active record's keys.
+    if (GetSceneFileVersion() <= 3) GetActiveParams()->WriteTokens(stream);
     WriteAnimation(stream, 'AMoT');
 }
 

@@ -65,7 +65,8 @@ public:
     // Token face ----------------------------------------------------------------------------------------
 
     /// "stor" (1 when the movie is stored in the stream itself), the movie (its own tokens with
-    /// "stor", else the shared item "MOVI"), "DefM", "AMoT" (the animation of "MTIM").
+    /// "stor", else the shared item "MOVI"), "DefM", for files of version 3 and below the active
+    /// record's keys inline (as an image map writes them), "AMoT" (the animation of "MTIM").
     void WriteTokens(TStream& stream) override;
     /// "stor", "MOVI", "AMoT" and a stored movie's "PATH"; others as for the image map.
     bool ReadToken(OSType key, TStream& stream) override;
