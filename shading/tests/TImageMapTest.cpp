@@ -14,15 +14,46 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__) && TESSERA_MALLOC_BLOCKS
+// The sanitizer run-time's allocation hooks (see its allocator interface). In builds that hand
+// every block of the program's allocator to malloc, they see every allocation the program makes.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#define TESSERA_COUNTS_ALLOCATIONS 1
+#endif
+
 namespace {
 
 using namespace map_test;
+
+#if TESSERA_COUNTS_ALLOCATIONS
+std::atomic<bool> gCountingAllocations{false};
+std::atomic<int64_t> gAllocations{0};
+
+/// Counts the allocations made while it lives.
+class AllocationCounter {
+public:
+    AllocationCounter() {
+        static const int installed = __sanitizer_install_malloc_and_free_hooks(
+            [](const volatile void*, size_t) {
+                if (gCountingAllocations.load(std::memory_order_relaxed)) ++gAllocations;
+            },
+            [](const volatile void*) {});
+        (void)installed;
+        gAllocations = 0;
+        gCountingAllocations = true;
+    }
+    ~AllocationCounter() { gCountingAllocations = false; }
+    int64_t Count() const { return gAllocations.load(); }
+};
+#endif
 
 class TImageMapTest : public MapTest {};
 
@@ -237,6 +268,36 @@ TEST_F(TImageMapTest, AMapWithoutPixelsFindsNothing) {
     TColor color(2);
     EXPECT_FALSE(map.SampleTextureMap(kUnit, kUnit, {0.5f, 0.5f}, color, nullptr));
     EXPECT_EQ(TColor(2), color);
+}
+
+TEST_F(TImageMapTest, SamplesAfterTheFirstAllocateNothing) {
+#if TESSERA_COUNTS_ALLOCATIONS
+    TImageMap map;
+    MakeRGBMap(map, 64, 32);
+    TTextureMapParams exact;
+    exact.SetInterpolate(false);
+    TTextureMapParams tiled;
+    tiled.SetTiled(true);
+    tiled.SetSeam(true);
+    tiled.SetRepeatAcross(3);
+    const UVRect placement = {0.1f, 0.2f, 0.9f, 0.7f};
+    auto sample = [&](int i) {
+        const Vector2 point{float(i % 100) / 99.0f, float(i / 100) / 99.0f};
+        TColor color;
+        map.SampleTextureMap(placement, kUnit, point, color, nullptr);
+        map.SampleTextureMap(placement, kUnit, point, color, &exact);
+        map.SampleTextureMap(placement, kUnit, point, color, &tiled, Sampling::Exact);
+        TPixelAccessor accessor(map);
+        float value;
+        map.SampleValue(placement, kUnit, point, value, accessor, &tiled, MapPoint::Yes);
+    };
+    sample(0);
+    AllocationCounter counter;
+    for (int i = 0; i < 10000; ++i) sample(i);
+    EXPECT_EQ(0, counter.Count());
+#else
+    GTEST_SKIP() << "allocations are counted in sanitizer builds that hand every block to malloc";
+#endif
 }
 
 // Value samples -------------------------------------------------------------------------------------------
