@@ -3,14 +3,20 @@
 #include "shading/TImageMap.h"
 
 #include "components/TParamBlock.h"
+#include "foundation/AppContext.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/CoThreads.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "foundation/tests/support/WorkCoThread.h"
 #include "scene/SceneFileVersion.h"
+#include "imaging/PlugInCalls.h"
+#include "imaging/TImageOpenEvent.h"
+#include "imaging/TPlugInRecord.h"
 #include "scene/TSharedObjectRegistry.h"
 #include "shading/TMovieMap.h"
 #include "shading/tests/MapTestSupport.h"
+#include "shading/tests/ShadingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +38,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 namespace {
 
 using namespace map_test;
+using shading_test::FileVersionScope;
 
 #if TESSERA_COUNTS_ALLOCATIONS
 std::atomic<bool> gCountingAllocations{false};
@@ -56,18 +63,6 @@ public:
 #endif
 
 class TImageMapTest : public MapTest {};
-
-/// Restores the scene file version being written.
-class FileVersionScope {
-public:
-    explicit FileVersionScope(int16_t version) : fSaved(GetSceneFileVersion()) { SetSceneFileVersion(version); }
-    ~FileVersionScope() { SetSceneFileVersion(fSaved); }
-    FileVersionScope(const FileVersionScope&) = delete;
-    FileVersionScope& operator=(const FileVersionScope&) = delete;
-
-private:
-    int16_t fSaved;
-};
 
 std::string Block(TTokenObject& object, OSType key) {
     return Written([&](TStream& out) { object.WriteBlock(out, key); });
@@ -483,6 +478,83 @@ TEST_F(TImageMapTest, ParametersAreStoredAsDefaultsAndInlineForOldFiles) {
     EXPECT_EQ(2, read.GetOwnParams().GetRepeatAcross());
     EXPECT_EQ(1, read.GetActiveParams()->GetRotation()) << "keys met directly go to the active record";
     EXPECT_TRUE(read.GetActiveParams()->IsTiled());
+}
+
+// Loading files ---------------------------------------------------------------------------------------------
+
+/// The program's format plug-ins as the image module's, a scratch folder and the colour tables.
+class TImageMapFileTest : public imaging_test::ImagingTest {
+protected:
+    void SetUp() override {
+        ImagingTest::SetUp();
+        InitAppContext(new KAppContext);
+        fResources = OpenResourceFile(TESSERA_DTA_PATH);
+        ASSERT_NE(nullptr, fResources);
+        fScope.Switch(fResources);
+        ScanPlugInFolder(fPlugIns, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+        SetImageFormatPlugIns(&fPlugIns);
+    }
+    void TearDown() override {
+        SetImageFormatPlugIns(nullptr);
+        FreePlugInList(fPlugIns);
+        fScope.Restore();
+        CloseResourceFile(fResources);
+        FreeAppContext();
+        ImagingTest::TearDown();
+    }
+
+    /// A 4 × 2 BMP file written through the BMP plug-in from `MakeRGBMap`'s pixels.
+    std::string WriteBmp(const char* name) {
+        TImageMap picture;
+        MakeRGBMap(picture);
+        const std::string path = fFolderPath + name;
+        TPlugInRecord* bmp = FindFormatPlugIn(path.c_str());
+        EXPECT_NE(nullptr, bmp);
+        if (bmp) WriteImageWithFormatPlugIn(bmp, picture, path.c_str(), TPlugInCallbacks{});
+        return path;
+    }
+
+    TPointerList fPlugIns;
+    KResourceFile* fResources = nullptr;
+    KResourceFileScope fScope;
+};
+
+TEST_F(TImageMapFileTest, MapsLoadImageFilesThroughTheFormatPlugIns) {
+    const std::string path = WriteBmp("wood.bmp");
+    TImageMap map;
+    ASSERT_TRUE(map.LoadFromFile(TString255(path.c_str())));
+    EXPECT_EQ(4, map.GetWidth());
+    EXPECT_EQ(2, map.GetHeight());
+    TTextureMapParams exact;
+    exact.SetInterpolate(false);
+    TColor color;
+    ASSERT_TRUE(map.SampleTextureMap(kUnit, kUnit, {0.6f, 0.7f}, color, &exact));
+    EXPECT_EQ((RGB8{RedOfColumn(2), GreenOfRow(1), 0}), ToRGB8(color));
+    TImageMap other;
+    EXPECT_FALSE(other.LoadFromFile(TString255((fFolderPath + "absent.bmp").c_str())));
+    EXPECT_FALSE(other.LoadFromFile(TString255((fFolderPath + "wood.xyz").c_str()))) << "no plug-in reads it";
+    EXPECT_EQ(0, other.GetWidth());
+}
+
+TEST_F(TImageMapFileTest, AReferenceIsLoadedWhenTheMapIsRead) {
+    const std::string path = WriteBmp("stone.bmp");
+    struct Case {
+        const char* name;
+        std::string relative, absolute;
+    };
+    const Case cases[] = {{"found where it was", path, "/old/stone.bmp"},
+                          {"found through its absolute path", "/moved/stone.bmp", path}};
+    for (const Case& c : cases) {
+        TImageMap map;
+        Reader in("{ stor 1 Apth \"" + c.absolute + "\" Rpth \"" + c.relative + "\" }");
+        map.ReadBlock(*in);
+        EXPECT_TRUE(map.IsReferenceLocated()) << c.name;
+        EXPECT_EQ(4, map.GetWidth()) << c.name;
+        EXPECT_STREQ(path.c_str(), map.GetReferencePath().GetText()) << c.name;
+        FileVersionScope version(4);
+        const std::string written = Block(map, 'mptr');
+        EXPECT_NE(std::string::npos, written.find("Apth \"" + path + "\"")) << written;
+    }
 }
 
 // Counting ------------------------------------------------------------------------------------------------
