@@ -378,20 +378,21 @@ bool TImageMap::SampleTextureMap(const UVRect& placement, const UVRect& bounds, 
     int32_t c[3];
     PixelToRGB8(accessor, c);
     if (sampling == Sampling::AsRecord && use.Interpolates()) {
-        // The missing neighbours at the last column and row weigh nothing.
+        // The missing neighbours at the last column and row weigh nothing. The accessor steps to
+        // the neighbours (right, diagonal, below), moving to another tile only at a tile's edge.
         const float fx = at.x < w - 1 ? at.fx : 0.0f, fy = at.y < h - 1 ? at.fy : 0.0f;
         int32_t right[3] = {}, down[3] = {}, diagonal[3] = {};
         if (fx != 0.0f) {
-            accessor.MoveToForReading(at.x + 1, at.y);
+            accessor.NextColumnForReading();
             PixelToRGB8(accessor, right);
         }
         if (fy != 0.0f) {
-            accessor.MoveToForReading(at.x, at.y + 1);
+            accessor.NextRowForReading();
+            if (fx != 0.0f) {
+                PixelToRGB8(accessor, diagonal);
+                accessor.PreviousColumnForReading();
+            }
             PixelToRGB8(accessor, down);
-        }
-        if (fx != 0.0f && fy != 0.0f) {
-            accessor.MoveToForReading(at.x + 1, at.y + 1);
-            PixelToRGB8(accessor, diagonal);
         }
         for (int k = 0; k < 3; ++k)
             c[k] = static_cast<int32_t>((1 - fx) * (1 - fy) * static_cast<float>(c[k]) +

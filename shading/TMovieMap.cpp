@@ -2,6 +2,7 @@
 #include "shading/TMovieMap.h"
 
 #include "foundation/Failure.h"
+#include "foundation/Memory.h"
 #include "foundation/Threads.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TPixelAccessor.h"

@@ -13,6 +13,7 @@
 #include "imaging/PlugInCalls.h"
 #include "imaging/TImageOpenEvent.h"
 #include "imaging/TPlugInRecord.h"
+#include "imaging/TTileStore.h"
 #include "scene/TSharedObjectRegistry.h"
 #include "shading/TMovieMap.h"
 #include "shading/tests/MapTestSupport.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -197,6 +199,38 @@ TEST_F(TImageMapTest, InterpolationWeighsTheFourNeighboursExceptPastTheLastColum
         ASSERT_TRUE(map.MapUV(kUnit, kUnit, c.point, pixel, &exact));
         ASSERT_TRUE(map.SampleTextureMap(kUnit, kUnit, c.point, color, &exact)) << c.name;
         EXPECT_EQ((RGB8{RedOfColumn(pixel.x), GreenOfRow(pixel.y), 0}), ToRGB8(color)) << c.name;
+    }
+}
+
+TEST_F(TImageMapTest, InterpolationReadsItsNeighboursAcrossTileEdges) {
+    // 4 × 4 tiles of 32-bit pixels: every sample near a tile's edge takes neighbours from the
+    // tiles right of it and below it.
+    TTileStore store(nullptr, TString255(), 64, 64, 64);
+    TImageMap map;
+    map.AllocateMap(10, 7, 32, 1, &store);
+    ASSERT_EQ(4, map.GetTileWidth());
+    const auto pixel = [](int32_t x, int32_t y) {
+        return uint32_t(20 * x + 5) << 16 | uint32_t(30 * y + 7) << 8 | uint32_t(x * y * 3);
+    };
+    for (int32_t y = 0; y < 7; ++y)
+        for (int32_t x = 0; x < 10; ++x) SetPixel(map, x, y, pixel(x, y));
+    const auto component = [](uint32_t p, int k) { return static_cast<float>(p >> (16 - 8 * k) & 0xFF); };
+    for (float u = 0.01f; u < 1.0f; u += 0.0731f) {
+        for (float v = 0.02f; v < 1.0f; v += 0.0917f) {
+            TMapPixel at;
+            ASSERT_TRUE(map.MapUV(kUnit, kUnit, {u, v}, at, &map.GetOwnParams()));
+            const float fx = at.x < 9 ? at.fx : 0.0f, fy = at.y < 6 ? at.fy : 0.0f;
+            const int32_t x1 = std::min(at.x + 1, 9), y1 = std::min(at.y + 1, 6);
+            int32_t expected[3];
+            for (int k = 0; k < 3; ++k)
+                expected[k] = static_cast<int32_t>((1 - fx) * (1 - fy) * component(pixel(at.x, at.y), k) +
+                                                   fx * (1 - fy) * component(pixel(x1, at.y), k) +
+                                                   (1 - fx) * fy * component(pixel(at.x, y1), k) +
+                                                   fx * fy * component(pixel(x1, y1), k));
+            TColor color;
+            ASSERT_TRUE(map.SampleTextureMap(kUnit, kUnit, {u, v}, color, nullptr));
+            EXPECT_EQ((RGB8{expected[0], expected[1], expected[2]}), ToRGB8(color)) << u << ", " << v;
+        }
     }
 }
 
