@@ -226,8 +226,7 @@ TImageMap* TImageMap::MakeGreyCopy() {
         from.MoveToForReading(0, y);
         to.MoveTo(0, y);
         for (int32_t x = 0; x < GetWidth(); ++x) {
-            const RGBColor c = PixelToRGB16(from);
-            const auto index = static_cast<uint8_t>(((c.red + 2 * c.green + c.blue) >> 10) ^ 255);
+            const uint8_t index = GreyIndexOf(PixelToRGB16(from));
             to.SetPixel(&index);
             from.NextColumnForReading();
             to.NextColumn();

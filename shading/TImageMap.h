@@ -138,6 +138,10 @@ public:
     /// 1 bit; or 8 bits whose entries 0 to 254 have 255 − i in the high byte of every
     /// component. -1 for an image of depth 0.
     bool IsGrey() const;
+    /// The index into the grey ramp of a 16-bit colour: ((red + 2 green + blue) >> 10) XOR 255.
+    static uint8_t GreyIndexOf(RGBColor color) {
+        return static_cast<uint8_t>(((color.red + 2 * color.green + color.blue) >> 10) ^ 255);
+    }
 
     // Token face ----------------------------------------------------------------------------------
 

@@ -187,8 +187,7 @@ void TMovieMap::TurnFrameGrey() {
     for (int32_t y = 0; y < GetHeight(); ++y) {
         accessor.MoveTo(0, y);
         for (int32_t x = 0; x < GetWidth(); ++x, accessor.NextColumn()) {
-            const RGBColor c = PixelToRGB16(accessor);
-            const auto index = static_cast<uint8_t>(((c.red + 2 * c.green + c.blue) >> 10) ^ 255);
+            const uint8_t index = GreyIndexOf(PixelToRGB16(accessor));
             accessor.SetPixel(&index);
         }
     }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace map_test {
@@ -121,21 +122,21 @@ inline void RegisterTestMovies() {
     GetSharedObjectRegistry().RegisterFactory('MOVI', [] { return static_cast<TTokenObject*>(new TTestMovie); });
 }
 
-/// `object` written as block `key`, then the shared-object table, in one pass of the program's
-/// registry.
-inline std::string WriteInPass(TTokenObject& object, OSType key) {
+/// What `write` writes, then the shared-object table, in one pass of the program's registry.
+inline std::string WrittenInPass(const std::function<void(TStream&)>& write) {
     ResetTokenFormat(true);
     TMemoryStream out(TMemoryStream::Growing::Yes, 0);
     TSharedObjectRegistry& registry = GetSharedObjectRegistry();
     registry.WriteReferenceName(out, "Test");
-    object.WriteBlock(out, key);
+    write(out);
     registry.WriteToStream(out);
     registry.EndWrite(out, false);
     return std::string(reinterpret_cast<const char*>(out.GetStart()), static_cast<size_t>(out.Offset()));
 }
 
-/// Reads what `WriteInPass` wrote into `object` (its block) in one pass of the registry.
-inline void ReadInPass(const std::string& text, TTokenObject& object) {
+/// Reads what `WrittenInPass` wrote in one pass of the registry: the table, and every other
+/// entry (its key read) through `read`.
+inline void ReadInPass(const std::string& text, const std::function<void(TStream&)>& read) {
     TMemoryStream in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), kStreamReadable);
     TSharedObjectRegistry& registry = GetSharedObjectRegistry();
     registry.BeginRead(in, "Test");
@@ -144,9 +145,17 @@ inline void ReadInPass(const std::string& text, TTokenObject& object) {
         if (TextToOSType(token) == 'TABL')
             registry.ReadBlock(in);
         else
-            object.ReadBlock(in);
+            read(in);
     }
     registry.EndRead(in, false);
+}
+
+/// `object` written as block `key` in a pass, and read back from such a text.
+inline std::string WriteInPass(TTokenObject& object, OSType key) {
+    return WrittenInPass([&](TStream& out) { object.WriteBlock(out, key); });
+}
+inline void ReadInPass(const std::string& text, TTokenObject& object) {
+    ReadInPass(text, [&](TStream& in) { object.ReadBlock(in); });
 }
 
 } // namespace map_test

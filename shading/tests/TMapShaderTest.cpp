@@ -294,25 +294,24 @@ TEST_F(TMapShaderTest, EightThreadsShadingOneNodeGiveTheSingleThreadRecords) {
     OSThreadingScope threading;
     Held<TMapShader> node(NodeWithMap('smap', RGBMap));
     node->SetValueKind(kColorKind);
-    std::vector<std::string> expected;
-    for (int i = 0; i < 16; ++i) {
+    // The records of 16 points along a diagonal.
+    const auto shade = [&](int i) {
         Call call;
         call.point.u = i / 16.0f;
         call.point.v = (15 - i) / 16.0f;
         node->ShadeChannel(call.request, &call.element);
-        expected.push_back(call.Bytes());
-    }
+        return call.Bytes();
+    };
+    std::vector<std::string> expected;
+    for (int i = 0; i < 16; ++i) expected.push_back(shade(i));
     std::vector<std::vector<std::string>> results(8);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
             for (int round = 0; round < 20; ++round)
                 for (int i = 0; i < 16; ++i) {
-                    Call call;
-                    call.point.u = i / 16.0f;
-                    call.point.v = (15 - i) / 16.0f;
-                    node->ShadeChannel(call.request, &call.element);
-                    if (round == 0) results[t].push_back(call.Bytes());
+                    std::string bytes = shade(i);
+                    if (round == 0) results[t].push_back(std::move(bytes));
                 }
         });
     for (std::thread& thread : threads) thread.join();
@@ -352,30 +351,13 @@ TEST_F(TMapShaderTest, MovieNodesTakeOnlyMovieMapsAndFollowTheirFrame) {
 
 /// `node` stored alone in one pass (the table after it).
 std::string StoredInPass(TShaderNode* node) {
-    ResetTokenFormat(true);
-    TMemoryStream out(TMemoryStream::Growing::Yes, 0);
-    TSharedObjectRegistry& registry = GetSharedObjectRegistry();
-    registry.WriteReferenceName(out, "Test");
-    WriteComponentRef(out, node);
-    registry.WriteToStream(out);
-    registry.EndWrite(out, false);
-    return std::string(reinterpret_cast<const char*>(out.GetStart()), static_cast<size_t>(out.Offset()));
+    return WrittenInPass([&](TStream& out) { WriteComponentRef(out, node); });
 }
 
 /// Reads what `StoredInPass` wrote.
-TShaderNode* ReadInPass(const std::string& text) {
-    TMemoryStream in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), kStreamReadable);
-    TSharedObjectRegistry& registry = GetSharedObjectRegistry();
-    registry.BeginRead(in, "Test");
-    TShaderNode* node = AsShaderNode(ReadComponentRef(in));
-    char token[256];
-    while (ReadNextToken(in, token, TokenKeep::No) == 0) {
-        if (TextToOSType(token) == 'TABL')
-            registry.ReadBlock(in);
-        else
-            SkipTokenValue(in);
-    }
-    registry.EndRead(in, false);
+TShaderNode* ReadStoredInPass(const std::string& text) {
+    TShaderNode* node = nullptr;
+    ReadInPass(text, [&](TStream& in) { node = AsShaderNode(ReadComponentRef(in, 'shdr')); });
     return node;
 }
 
@@ -409,7 +391,7 @@ TEST_F(TMapShaderTest, MapNodesAreStoredInlineInVersion3AndSharedFromVersion4) {
         const std::string text = StoredInPass(node.get());
         for (const char* part : c.holds) EXPECT_NE(std::string::npos, text.find(part)) << c.version << " " << part << "\n" << text;
         for (const char* part : c.lacks) EXPECT_EQ(std::string::npos, text.find(part)) << c.version << " " << part;
-        Held<TMapShader> read(static_cast<TMapShader*>(ReadInPass(text)));
+        Held<TMapShader> read(static_cast<TMapShader*>(ReadStoredInPass(text)));
         ASSERT_NE(nullptr, read.get());
         ASSERT_NE(nullptr, read->GetMap()) << c.version;
         EXPECT_EQ(node->GetKind(), read->GetKind());
