@@ -36,10 +36,15 @@ float ValueOfSlot(TShaderNode* node, float fallback, const ShadeRequest& request
     return value;
 }
 
-Vector3 BumpOfSlot(TShaderNode* node, const ShadeRequest& request, PaintShapeBounds* element) {
+/// A slot's value (or `fallback`) and bump (or zero), as the bump operations take them.
+struct Operand {
+    float value;
     Vector3 bump;
-    if (node) node->ShadeBump(bump, request, element);
-    return bump;
+};
+Operand OperandOfSlot(TShaderNode* node, float fallback, const ShadeRequest& request, PaintShapeBounds* element) {
+    Operand operand{ValueOfSlot(node, fallback, request, element), {}};
+    if (node) node->ShadeBump(operand.bump, request, element);
+    return operand;
 }
 
 } // namespace
@@ -72,13 +77,9 @@ bool TTwoOperandShader::GetColor(TColor& color, const ShadeRequest& request, Pai
 }
 
 bool TTwoOperandShader::ShadeBump(Vector3& bump, const ShadeRequest& request, PaintShapeBounds* element) {
-    TShaderNode* a = GetSubNode(1);
-    TShaderNode* b = GetSubNode(2);
-    const float valueA = ValueOfSlot(a, 0, request, element);
-    const Vector3 bumpA = BumpOfSlot(a, request, element);
-    const float valueB = ValueOfSlot(b, 1.0f, request, element);
-    const Vector3 bumpB = BumpOfSlot(b, request, element);
-    bump = CombineBumps(bumpA, valueA, bumpB, valueB);
+    const Operand a = OperandOfSlot(GetSubNode(1), 0, request, element);
+    const Operand b = OperandOfSlot(GetSubNode(2), 1.0f, request, element);
+    bump = CombineBumps(a.bump, a.value, b.bump, b.value);
     return true;
 }
 
@@ -196,16 +197,10 @@ bool TThreeOperandShader::GetColor(TColor& color, const ShadeRequest& request, P
 }
 
 bool TThreeOperandShader::ShadeBump(Vector3& bump, const ShadeRequest& request, PaintShapeBounds* element) {
-    TShaderNode* mix = GetSubNode(kMixSlot);
-    TShaderNode* a = GetSubNode(1);
-    TShaderNode* b = GetSubNode(2);
-    const float m = ValueOfSlot(mix, 0, request, element);
-    const Vector3 bumpM = BumpOfSlot(mix, request, element);
-    const float valueA = ValueOfSlot(a, 0, request, element);
-    const Vector3 bumpA = BumpOfSlot(a, request, element);
-    const float valueB = ValueOfSlot(b, 1.0f, request, element);
-    const Vector3 bumpB = BumpOfSlot(b, request, element);
-    bump = MixBumps(m, bumpM, bumpA, valueA, bumpB, valueB);
+    const Operand m = OperandOfSlot(GetSubNode(kMixSlot), 0, request, element);
+    const Operand a = OperandOfSlot(GetSubNode(1), 0, request, element);
+    const Operand b = OperandOfSlot(GetSubNode(2), 1.0f, request, element);
+    bump = MixBumps(m.value, m.bump, a.bump, a.value, b.bump, b.value);
     return true;
 }
 

@@ -86,18 +86,8 @@ void TCompositeShaderNode::Invalidate() {
         if (TShaderNode* node = GetSubNode(i)) node->Invalidate();
 }
 
-TShaderNode* TCompositeShaderNode::Duplicate(int16_t mode) {
-    auto* copy = static_cast<TCompositeShaderNode*>(NewSameKind());
-    TFailureFrame frame;
-    try {
-        CopySubNodesTo(mode, copy);
-        frame.Remove();
-    } catch (const TFailure& failure) { // nobody else holds the copy yet
-        copy->Release();
-        Failure(failure.Number(), failure.Message());
-        return nullptr;
-    }
-    return copy;
+void TCompositeShaderNode::CopyToNew(int16_t mode, TShaderNode* copy) {
+    CopySubNodesTo(mode, static_cast<TCompositeShaderNode*>(copy));
 }
 
 void TCompositeShaderNode::CopyTo(int16_t, TShaderNode* other) {

@@ -25,8 +25,6 @@ public:
 
     /// Own cache and every sub-node's.
     void Invalidate() override;
-    /// A new node of this class with `CopySubNodesTo`(mode).
-    TShaderNode* Duplicate(int16_t mode) override;
     /// `CopySubNodesTo`(3, other).
     void CopyTo(int16_t mode, TShaderNode* other) override;
     /// The same kind, and slot by slot both empty or both holding equal nodes.
@@ -46,6 +44,7 @@ public:
     TShaderNode* MergeFrom(TShaderNode* node) override;
     /// A slot holding `old` gets `replacement` (`SetSubNode` without adopting, which takes over
     /// the caller's reference to it) and true is answered; otherwise each filled slot is asked.
+    /// With false the caller keeps its reference.
     bool ReplaceSubNode(TShaderNode* old, TShaderNode* replacement, bool direct) override;
     /// Slot keys 1..count answer the slot's node (a `TShaderNode*`).
     bool GetNodeParameter(OSType key, void* value) override;
@@ -71,7 +70,7 @@ public:
     /// the slots is ignored.
     virtual void RemoveSubNode(int32_t index);
     /// `SetSubNode` without adopting into the slot named by `key`: a slot number 1..count or a
-    /// special id of the class; any other key raises 1033.
+    /// special id of the class; any other key raises 1033 (the caller keeps its reference).
     virtual void SetSubNodeByID(OSType key, TShaderNode* node);
     /// The node of the slot named by `key`: a key whose first character minus '0' is 1..count,
     /// or a special id of the class; null for any other key or an empty slot.
@@ -96,6 +95,8 @@ public:
     void WriteInstanceTokens(TStream& stream) override;
 
 protected:
+    /// `CopySubNodesTo`(mode, copy): a duplicate takes its sub-nodes in the mode asked.
+    void CopyToNew(int16_t mode, TShaderNode* copy) override;
     /// The slot a special id names; 0 for none (the base knows none).
     virtual int32_t SlotOfSpecialID(OSType key);
     /// The channel a node put into slot `index` gets: the own channel here.

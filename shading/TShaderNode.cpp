@@ -120,7 +120,7 @@ TShaderNode* TShaderNode::Duplicate(int16_t mode) {
     TShaderNode* copy = NewSameKind();
     TFailureFrame frame;
     try {
-        CopyTo(mode, copy);
+        CopyToNew(mode, copy);
         frame.Remove();
     } catch (const TFailure& failure) { // nobody else holds the copy yet
         copy->Release();
@@ -128,6 +128,10 @@ TShaderNode* TShaderNode::Duplicate(int16_t mode) {
         return nullptr;
     }
     return copy;
+}
+
+void TShaderNode::CopyToNew(int16_t mode, TShaderNode* copy) {
+    CopyTo(mode, copy);
 }
 
 void TShaderNode::CopyTo(int16_t mode, TShaderNode* other) {

@@ -110,7 +110,8 @@ public:
 
     /// Drops cached values (clears the cached-value flag).
     virtual void Invalidate();
-    /// A new node of this class with `CopyTo`(mode) applied; the caller holds its reference.
+    /// A new node of this class (`NewSameKind`) given this node's content by `CopyToNew`(mode);
+    /// the caller holds its reference.
     virtual TShaderNode* Duplicate(int16_t mode);
     /// Makes `other` (a node of this class) equal: the component parameters in `mode`, then
     /// channel, preview kind, shading flags, the flags uses maps, alters opacity, channel implied,
@@ -235,6 +236,8 @@ public:
 protected:
     /// A new, empty node of this class (also the per-thread clone's kind).
     TShaderNode* NewSameKind() override = 0;
+    /// Gives `copy`, a new node of this class, this node's content for `Duplicate`: `CopyTo`.
+    virtual void CopyToNew(int16_t mode, TShaderNode* copy);
 
     void SetUsesMaps(bool uses) { fUsesMaps = uses; }
     void SetShadingFlags(uint32_t flags) { fShadingFlags = flags; }

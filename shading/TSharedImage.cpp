@@ -8,8 +8,15 @@ void* TSharedImage::CloneForUser() {
     TFailureFrame frame;
     try {
         if (HasTable()) {
-            copy->AllocateWithTiles(GetStore(), GetWidth(), GetHeight(), GetTileWidth(), GetTileHeight(),
-                                    GetFillColor(), GetDepth(), GetChannelCount());
+            // A shared store is shared by the copy; a store or block of this image's own is not.
+            if (IsSingleBlock())
+                copy->AllocateInOneBlock(nullptr, GetWidth(), GetHeight(), GetFillColor(), GetDepth(),
+                                         GetChannelCount());
+            else if (OwnsStore() || !GetStore())
+                copy->Allocate(nullptr, GetWidth(), GetHeight(), GetFillColor(), GetDepth(), GetChannelCount());
+            else
+                copy->AllocateWithTiles(GetStore(), GetWidth(), GetHeight(), GetTileWidth(), GetTileHeight(),
+                                        GetFillColor(), GetDepth(), GetChannelCount());
             copy->CopyAttributes(*this);
             copy->CopyTilesFrom(*this);
         }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -153,7 +154,7 @@ public:
 
     Function fFunction;
     bool fConstant;
-    int fCalls = 0;
+    std::atomic<int> fCalls{0};
     int fAnswerLimit = -1; ///< no value after this many calls (below 0: always a value)
 
 protected:
@@ -178,7 +179,11 @@ public:
     float fSetCoverage = -1; ///< below 0: f is left alone
 
 protected:
-    TShaderNode* NewSameKind() override { return new TColorNode(fColor, fProduces); }
+    TShaderNode* NewSameKind() override {
+        auto* node = new TColorNode(fColor, fProduces);
+        node->fSetCoverage = fSetCoverage;
+        return node;
+    }
 };
 
 /// The token text of a component as it is stored alone.
