@@ -8,7 +8,7 @@
 //
 // Build (clang) with TESSERA_FUZZ and TESSERA_SANITIZE on, target object_stream_fuzz; run it with
 // a scratch folder first (new inputs go there) and the seeds second:
-//   build-fuzz/fuzz/object_stream_fuzz -max_total_time=30 -max_len=4096 -timeout=10
+//   build-fuzz/fuzz/object_stream_fuzz -max_total_time=30 -max_len=8192 -timeout=10
 //       build-fuzz/corpus/object_stream_fuzz foundation/fuzz/corpus/object_stream
 #include "foundation/Failure.h"
 #include "foundation/KBehavior.h"
