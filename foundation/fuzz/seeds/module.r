@@ -13,8 +13,8 @@ resource 'COMP' 300 {
     pstring 256 "A cone of light."  long 1
 }
 resource 'GUID' 300 {
-    long 0xB295B680  short 0x3A02 0x101C  hex "885F04021C007002"
-    long 0x4C7A3B85  short 0xA162 0x4111  hex "B16A0CB5142E55BA"
+    long 0x1F2E3D4C  short 0x5B6A 0x7988  hex "0011223344556677"
+    long 0x8899AABB  short 0xCCDD 0xEEFF  hex "0123456789ABCDEF"
 }
 resource 'pMAP' 300 {
     code 'colo' 'colo' long 1 pstring 32 "Colour"
