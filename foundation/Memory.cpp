@@ -494,20 +494,31 @@ inline void* HandOut(TBlockHeader* header) {
     return nullptr;
 }
 
-/// `TakePoolBlock` when the thread's cache of the class is empty or missing.
+/// `TakePoolBlock` when the thread's cache of the class is empty or missing. The blocks are
+/// taken into a buffer of their own and only then cached: the low-memory handler, called while
+/// a new chunk is requested, may free and allocate blocks of the class on this thread.
 __attribute__((noinline)) void* TakePoolBlockSlow(int c, OnFailure onFailure) {
     TClassCache* cc = ClassCacheOf(c);
-    TBlockHeader* single = nullptr;
+    TBlockHeader* taken[kThreadCacheSlots / 2];
     bool broken = false;
-    const int taken = cc ? TakeBlocks(c, cc->slots, cc->limit / 2, onFailure, broken)
-                         : TakeBlocks(c, &single, 1, onFailure, broken);
-    if (cc) cc->count = taken;
+    int count = TakeBlocks(c, taken, cc ? cc->limit / 2 : 1, onFailure, broken);
+    if (count > 1) {
+        // All but the block handed out (the last) join the cache, as far as it has room.
+        const int kept = std::min(count - 1, cc->limit - cc->count);
+        const int excess = count - 1 - kept;
+        if (excess > 0) ReturnBlocks(c, taken, excess);
+        std::memcpy(cc->slots + cc->count, taken + excess, sizeof(TBlockHeader*) * static_cast<size_t>(kept));
+        cc->count += kept;
+        taken[0] = taken[count - 1];
+        count = 1;
+    }
     if (broken) {
+        if (count > 0) ReturnBlocks(c, taken, 1);
         Failure(kNotABlock, 0);
         return nullptr;
     }
-    if (taken == 0) return nullptr;
-    return HandOut(cc ? cc->slots[--cc->count] : single);
+    if (count == 0) return nullptr;
+    return HandOut(taken[0]);
 }
 
 /// One block of class `c` from the pools.

@@ -134,9 +134,8 @@ private:
 
 class TInstalledHandler {
 public:
-    explicit TInstalledHandler(TScriptedHandler& handler) {
-        SetLowMemoryHandler(&TScriptedHandler::Answer, &handler);
-    }
+    explicit TInstalledHandler(TScriptedHandler& handler) : TInstalledHandler(&TScriptedHandler::Answer, &handler) {}
+    TInstalledHandler(LowMemoryHandler handler, void* context) { SetLowMemoryHandler(handler, context); }
     ~TInstalledHandler() { SetLowMemoryHandler(nullptr, nullptr); }
 };
 
@@ -561,6 +560,43 @@ TEST(AllocSystemMemory, NoHandlerScopeHoldsOnlyForItsThread) {
     }
     allocate();
     EXPECT_EQ(handler.calls, 2);
+}
+
+/// A low-memory handler that frees the blocks it holds when a chunk is requested.
+struct TFreeingHandler {
+    std::vector<void*> blocks;
+
+    static int Answer(void*, size_t size, void* context) {
+        auto* self = static_cast<TFreeingHandler*>(context);
+        if (size == kChunkSize) {
+            for (void* block : self->blocks) FreeBlock(block);
+            self->blocks.clear();
+        }
+        return 0;
+    }
+};
+
+TEST(AllocPoolBlock, LowMemoryHandlerMayFreeBlocksOfTheClassItIsCalledFor) {
+    TPooledBlocksScope pooled;
+    const int16_t c = OwnClass(2000); // 8 blocks a chunk
+    TFreeingHandler handler;
+    while (PoolChunkCount(c) < 2) handler.blocks.push_back(AllocPoolBlock(c));
+    FreeBlock(handler.blocks.back()); // the second chunk goes back: every block of the first is in use
+    handler.blocks.pop_back();
+    FlushThreadCache();
+    ASSERT_EQ(PoolChunkCount(c), 1);
+    ASSERT_EQ(PoolBlocksInUse(c), static_cast<int>(handler.blocks.size()));
+    void* block = nullptr;
+    {
+        TInstalledHandler installed(&TFreeingHandler::Answer, &handler);
+        block = AllocPoolBlock(c); // a new chunk: the handler frees the first chunk's blocks
+    }
+    EXPECT_TRUE(handler.blocks.empty());
+    FreeBlock(block);
+    FlushThreadCache();
+    EXPECT_EQ(PoolBlocksInUse(c), 0);
+    EXPECT_EQ(PoolChunksHoldingBlocks(c), 0);
+    EXPECT_EQ(PoolChunkCount(c), 1);
 }
 
 TEST(AllocBlock, RefusedMemoryRaises108AndLeavesThePoolsSound) {
