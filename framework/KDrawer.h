@@ -77,8 +77,8 @@ public:
     /// The priority of entry `index` (1-based); 0 outside.
     virtual uint8_t GetPriority(int32_t index);
 
-    /// Every entry of the drawer: with `notify` its `DrawerRemoved`, then its `Release`; the
-    /// entry is freed.
+    /// Frees every entry of the drawer; then, when it was listed, with `notify` its
+    /// `DrawerRemoved`, then its `Release` (once, however many entries it had).
     void RemoveDrawer(KView& view, KDrawer* drawer, bool notify);
     int32_t Count() const { return fEntries.Count(); }
 

@@ -23,8 +23,8 @@
 // view's class (`ReadFields`), the subview count (16) and that many tagged objects. Locations
 // and sizes are in units of an 8 x 16 dialog font and are converted to the platform's dialog
 // base units. A short stream raises -39; a negative count, an object of the wrong class where a
-// view, the placeholder or a drawer list belongs, or a location or size beyond
-// +-`kMaxStreamCoordinate` raise 17002. ReadObjectRef deletes a view whose reading failed.
+// view or a drawer list belongs, or a location or size beyond +-`kMaxStreamCoordinate` raise
+// 17002. `ReadObjectRef` deletes a view whose reading failed.
 //
 // Views own their subviews (deleting a view deletes its tree) and their behaviours; the owner
 // (document) and the window are not owned. Main thread only.
