@@ -42,7 +42,7 @@ private:
 };
 
 /// A window peer with a `TViewPort` that records what is invalidated and validated.
-class TRecordingPeer final : public KWindowPeer {
+class TRecordingPeer : public KWindowPeer {
 public:
     TRecordingPeer() { SetPort(new TViewPort); }
 
