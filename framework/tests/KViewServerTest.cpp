@@ -49,21 +49,21 @@ public:
 };
 TRegisteredClass<TFailingView> gFailingViewClass("TFailingView");
 
-ViewSpec Logging(OSType id, std::vector<ViewSpec> subviews = {}) {
-    ViewSpec spec;
-    spec.className = "TLoggingView";
-    spec.id = id;
-    spec.subviews = std::move(subviews);
-    return spec;
+ViewDescription Logging(OSType id, std::vector<ViewDescription> subviews = {}) {
+    ViewDescription description;
+    description.className = "TLoggingView";
+    description.id = id;
+    description.subviews = std::move(subviews);
+    return description;
 }
 
-ViewSpec Window(OSType targetViewId, std::vector<ViewSpec> subviews) {
-    ViewSpec spec;
-    spec.className = "KWindow";
-    spec.size = {100, 200};
-    spec.targetViewId = targetViewId;
-    spec.subviews = std::move(subviews);
-    return spec;
+ViewDescription Window(OSType targetViewId, std::vector<ViewDescription> subviews) {
+    ViewDescription description;
+    description.className = "KWindow";
+    description.size = {100, 200};
+    description.targetViewId = targetViewId;
+    description.subviews = std::move(subviews);
+    return description;
 }
 
 // A resource file outside the current chain, closed at the end of the scope.
@@ -91,9 +91,9 @@ private:
 } // namespace
 
 TEST(KViewServer, WindowTakesTheResourceNumberAndItsNamedTarget) {
-    ViewSpec field;
+    ViewDescription field;
     field.id = 'fld ';
-    ViewSpec panel;
+    ViewDescription panel;
     panel.id = 'pane';
     panel.subviews = {field};
     struct Case {
@@ -112,7 +112,7 @@ TEST(KViewServer, WindowTakesTheResourceNumberAndItsNamedTarget) {
 }
 
 TEST(KViewServer, MissingDescriptionsFailOnlyWhenDemanded) {
-    TResourceChain chain({{kViewResourceType, 1, ViewResource(ViewSpec{})}});
+    TResourceChain chain({{kViewResourceType, 1, ViewResource(ViewDescription{})}});
     EXPECT_EQ(nullptr, GetViewServer().MakeViewTree(nullptr, nullptr, 2, {}, false));
     EXPECT_FAILURE(GetViewServer().MakeViewTree(nullptr, nullptr, 2, {}, true), -5);
     EXPECT_FAILURE(GetViewServer().MakeWindow(2, nullptr), -5);
@@ -125,10 +125,10 @@ TEST(KViewServer, WithoutAResourceChainThereIsNoStream) {
 }
 
 TEST(KViewServer, RootJoinsTheSuperviewAndMovesByTheOffset) {
-    ViewSpec spec;
-    spec.location = {10, 20};
-    spec.size = {30, 40};
-    TResourceChain chain({{kViewResourceType, 5, ViewResource(spec)}});
+    ViewDescription description;
+    description.location = {10, 20};
+    description.size = {30, 40};
+    TResourceChain chain({{kViewResourceType, 5, ViewResource(description)}});
     std::unique_ptr<KView> host(new KView);
     KView* moved = GetViewServer().ReadViewTree(host.get(), 5, {3, -4});
     ASSERT_TRUE(moved);
@@ -140,7 +140,7 @@ TEST(KViewServer, RootJoinsTheSuperviewAndMovesByTheOffset) {
 }
 
 TEST(KViewServer, FinishingGivesDocumentsParentsFirstAndFinishesChildrenFirst) {
-    const ViewSpec tree = Logging('root', {Logging('a   ', {Logging('a1  ')}), Logging('b   ')});
+    const ViewDescription tree = Logging('root', {Logging('a   ', {Logging('a1  ')}), Logging('b   ')});
     TResourceChain chain({{kViewResourceType, 7, ViewResource(tree)}});
     KView document;
     gLog.clear();
@@ -154,7 +154,7 @@ TEST(KViewServer, FinishingGivesDocumentsParentsFirstAndFinishesChildrenFirst) {
 }
 
 TEST(KViewServer, AFailureWhileFinishingDeletesTheTree) {
-    ViewSpec failing;
+    ViewDescription failing;
     failing.className = "TFailingView";
     TResourceChain chain({{kViewResourceType, 8, ViewResource(failing)}});
     std::unique_ptr<KView> host(new KView);
@@ -163,12 +163,12 @@ TEST(KViewServer, AFailureWhileFinishingDeletesTheTree) {
 }
 
 TEST(KViewServer, AWindowDescriptionMustHoldAWindow) {
-    TResourceChain chain({{kViewResourceType, 9, ViewResource(ViewSpec{})}});
+    TResourceChain chain({{kViewResourceType, 9, ViewResource(ViewDescription{})}});
     EXPECT_FAILURE(GetViewServer().MakeWindow(9, nullptr), kStreamOutOfRange);
 }
 
 TEST(KViewServer, FromFileReadsThatFileAndPutsServerAndChainBack) {
-    TResourceChain chain({{kViewResourceType, 1, ViewResource(ViewSpec{})}});
+    TResourceChain chain({{kViewResourceType, 1, ViewResource(ViewDescription{})}});
     TLooseFile loose({{kViewResourceType, 2000, ViewResource(Window(kBlankId, {Logging('look')}))},
                       {kViewResourceType, 2001, ViewResource(Logging('look'))}});
     KResourceFile* current = chain.File();

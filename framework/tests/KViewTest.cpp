@@ -177,11 +177,11 @@ TEST(KView, StreamLocationsAndSizesFollowTheDialogFont) {
     for (const Case& c : kCases) {
         THeadlessPlatform platform("/nowhere/tessera");
         platform.SetDialogBaseUnits(c.unitH, c.unitV);
-        ViewSpec spec;
-        spec.className = c.className;
-        spec.location = {40, 16};
-        spec.size = {16, 8};
-        std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, spec); }));
+        ViewDescription description;
+        description.className = c.className;
+        description.location = {40, 16};
+        description.size = {16, 8};
+        std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, description); }));
         ASSERT_TRUE(view);
         EXPECT_EQ(c.location, view->GetLocation()) << c.unitH << "x" << c.unitV << " " << c.className;
         EXPECT_EQ(c.size, view->GetSize()) << c.unitH << "x" << c.unitV << " " << c.className;
@@ -491,20 +491,20 @@ TEST(KView, DrawersHearOfFrameChangesLeavingAndDestruction) {
 // Stream record -----------------------------------------------------------------------------------
 
 TEST(KView, StreamRecordSetsTheFields) {
-    ViewSpec spec;
-    spec.id = 'name';
-    spec.location = {3, 4};
-    spec.size = {30, 40};
-    spec.vertical = kSizeFollowSuperView;
-    spec.horizontal = kSizeFillSuperView;
-    spec.shown = false;
-    spec.canBeTarget = true;
-    spec.helpId = 77;
-    spec.reference = 1234;
-    ViewSpec child;
+    ViewDescription description;
+    description.id = 'name';
+    description.location = {3, 4};
+    description.size = {30, 40};
+    description.vertical = kSizeFollowSuperView;
+    description.horizontal = kSizeFillSuperView;
+    description.shown = false;
+    description.canBeTarget = true;
+    description.helpId = 77;
+    description.reference = 1234;
+    ViewDescription child;
     child.id = 'kid ';
-    spec.subviews = {child, child};
-    std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, spec); }));
+    description.subviews = {child, child};
+    std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, description); }));
     ASSERT_TRUE(view);
     EXPECT_EQ(view.get(), view->FindSubView('name'));
     EXPECT_EQ((Rect32{3, 4, 33, 44}), view->GetFrame());
@@ -527,11 +527,11 @@ TEST(KView, StreamCodesGiveCursorAndContextMenu) {
     };
     const Case kCases[] = {{1, 1, 3, -1}, {4, 500, 2, 500}, {0, -1, -1, -1}, {7, 0, -1, 0}};
     for (const Case& c : kCases) {
-        ViewSpec spec;
-        spec.cursorCode = c.cursorCode;
-        spec.contextMenuId = c.contextMenu;
-        spec.placeholder = false;
-        std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, spec); }));
+        ViewDescription description;
+        description.cursorCode = c.cursorCode;
+        description.contextMenuId = c.contextMenu;
+        description.placeholder = false;
+        std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, description); }));
         ASSERT_TRUE(view);
         EXPECT_EQ(c.cursorId, view->GetCursorId()) << c.cursorCode;
         EXPECT_EQ(c.contextMenuId, view->GetContextMenuID()) << c.contextMenu;
@@ -540,9 +540,9 @@ TEST(KView, StreamCodesGiveCursorAndContextMenu) {
 
 TEST(KView, StreamDrawerListIsTheViewsAndGoesWithIt) {
     gDrawerLog.clear();
-    ViewSpec spec;
-    spec.drawerClass = "TStreamDrawerList";
-    std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, spec); }));
+    ViewDescription description;
+    description.drawerClass = "TStreamDrawerList";
+    std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, description); }));
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->GetDrawers());
     EXPECT_EQ(1, view->GetDrawers()->Count());
@@ -552,14 +552,14 @@ TEST(KView, StreamDrawerListIsTheViewsAndGoesWithIt) {
 }
 
 TEST(KView, DamagedRecordsFailWithoutLeaks) {
-    ViewSpec good;
-    good.subviews = {ViewSpec{}};
+    ViewDescription good;
+    good.subviews = {ViewDescription{}};
     // The data of a whole record (handler fields, view fields, subview count and subview).
     const resource_test::Bytes data = StreamBytes([&](TObjectStreamWriter& w) {
         WriteHandlerFields(w, kBlankId);
         WriteViewFields(w, good);
         w.WriteShort(1);
-        WriteView(w, ViewSpec{});
+        WriteView(w, ViewDescription{});
     });
     // A view object whose data stops after `kept` bytes of that record.
     auto cut = [&](size_t kept) {
@@ -583,19 +583,19 @@ TEST(KView, DamagedRecordsFailWithoutLeaks) {
         const char* what;
         resource_test::Bytes bytes;
     };
-    ViewSpec far;
+    ViewDescription far;
     far.location = {kMaxStreamCoordinate + 1, 0};
-    ViewSpec notADrawerList;
+    ViewDescription notADrawerList;
     notADrawerList.drawerClass = "KGDState";
     notADrawerList.drawerBytes = 26;
-    ViewSpec notASubview;
-    notASubview.subviews = {ViewSpec{}};
+    ViewDescription notASubview;
+    notASubview.subviews = {ViewDescription{}};
     notASubview.subviews[0].className = "KGDState";
     const Case kCases[] = {
         {"negative count", StreamBytes([&](TObjectStreamWriter& w) {
              w.BeginObjectByName("KView");
              WriteHandlerFields(w, kBlankId);
-             WriteViewFields(w, ViewSpec{});
+             WriteViewFields(w, ViewDescription{});
              w.WriteShort(-1);
              w.EndObject();
          })},
