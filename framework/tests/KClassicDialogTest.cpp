@@ -369,7 +369,8 @@ TEST(KClassicDialog, PictureAndIconItemsDrawAtTheirRectanglesTopLeft) {
     EXPECT_NO_FAILURE(dialog.LoadItemPicture(port, 4, {5, 6, 7, 8})); // neither icon: nothing
     EXPECT_NO_FAILURE(dialog.LoadItemPicture(port, 5, {5, 6, 7, 8})); // a button: nothing
     EXPECT_NO_FAILURE(dialog.LoadItemPicture(port, 9, {5, 6, 7, 8})); // no such item
-    const std::vector<std::string> expected = {"DrawPixMap 0 0 1 8 10 20 11 28 0", "DrawPixMap 0 0 32 32 5 6 37 38 0"};
+    const std::vector<std::string> expected = {"DrawPixMap 0 0 1 8 10 20 11 28 0",
+                                               "DrawPixMap 0 0 32 32 5 6 37 38 0"};
     EXPECT_EQ(expected, port.Calls());
     EXPECT_FAILURE(dialog.LoadItemPicture(port, 2, {}), kMalformedResource);
     EXPECT_FAILURE(dialog.LoadItemPicture(port, 6, {}), kIconResourceMissing);

@@ -244,7 +244,8 @@ TEST(KRegion, FramesPaintsAndInvertsEachRectangleInOrder) {
     const std::vector<Rect16> rects = RectsOf(region);
     ASSERT_EQ(4u, rects.size());
     using Op = void (KRegion::*)(KPort&) const;
-    const std::pair<Op, char> kOps[] = {{&KRegion::FrameRects, 'F'}, {&KRegion::PaintRects, 'P'}, {&KRegion::InvertRects, 'I'}};
+    const std::pair<Op, char> kOps[] = {
+        {&KRegion::FrameRects, 'F'}, {&KRegion::PaintRects, 'P'}, {&KRegion::InvertRects, 'I'}};
     for (const auto& [op, what] : kOps) {
         TRectPort port;
         (region.*op)(port);

@@ -146,8 +146,9 @@ TEST(KViewServer, FinishingGivesDocumentsParentsFirstAndFinishesChildrenFirst) {
     gLog.clear();
     std::unique_ptr<KView> root(GetViewServer().MakeViewTree(&document, nullptr, 7, {}, true));
     ASSERT_TRUE(root);
-    const std::vector<std::string> expected = {"document root", "document a   ", "document a1  ", "finished a1  ",
-                                               "finished a   ", "document b   ", "finished b   ", "finished root"};
+    const std::vector<std::string> expected = {"document root", "document a   ", "document a1  ",
+                                               "finished a1  ", "finished a   ", "document b   ",
+                                               "finished b   ", "finished root"};
     EXPECT_EQ(expected, gLog);
     EXPECT_EQ(static_cast<KContentHandler*>(&document), root->GetDocument());
     gLog.clear();
@@ -181,7 +182,8 @@ TEST(KViewServer, FromFileReadsThatFileAndPutsServerAndChainBack) {
     EXPECT_EQ(current, GetAppContext()->GetCurrentChain());
     EXPECT_EQ(nullptr, GetViewServer().GetResourceFile());
 
-    std::unique_ptr<KView> tree(GetViewServer().MakeViewTreeFromFile(loose.File(), nullptr, nullptr, 2001, {}));
+    std::unique_ptr<KView> tree(
+        GetViewServer().MakeViewTreeFromFile(loose.File(), nullptr, nullptr, 2001, {}));
     ASSERT_TRUE(tree);
     EXPECT_EQ(loose.File(), static_cast<TLoggingView*>(tree.get())->fChainSeen);
 

@@ -100,7 +100,7 @@ struct ViewDescription {
     int16_t cursorCode = 0;
     int16_t helpId = -1;
     int16_t contextMenuId = 1;
-    bool placeholder = true; ///< the 26-byte graphics state
+    bool placeholder = true;           ///< the 26-byte graphics state
     const char* drawerClass = nullptr; ///< the drawer list's class; null writes no list
     int drawerBytes = 0;               ///< zero bytes of data the drawer list object carries
     int32_t reference = 0;
