@@ -13,6 +13,9 @@ struct RGBColor16 {
     friend constexpr bool operator==(const RGBColor16&, const RGBColor16&) = default;
 };
 
+constexpr RGBColor16 kWhiteRGB{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor16 kBlackRGB{0, 0, 0};
+
 /// The process-wide UI defaults, fields in their record order with the framework's values.
 /// FIXME: the default font (a font specification) joins the record, after metric f, with the
 /// fonts work.
