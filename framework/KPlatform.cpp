@@ -1,11 +1,22 @@
 // framework/KPlatform.cpp - the installed platform and the calls that reach it.
 #include "framework/KPlatform.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace {
 KPlatform* gPlatform = nullptr;
+
+// The dialog font that 'View' streams and window metrics are laid out for.
+constexpr int16_t kStandardDialogUnitH = 8;
+constexpr int16_t kStandardDialogUnitV = 16;
+
+int32_t ScaleDialogUnits(int32_t value, int16_t unit, int16_t standard) {
+    const int64_t scaled = int64_t{value} * unit / standard;
+    return static_cast<int32_t>(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX));
+}
 } // namespace
 
 KPixMap* KPlatform::NewPixMap() {
@@ -16,6 +27,10 @@ KPort* KPlatform::NewPort() {
 }
 int16_t KPlatform::GetFontLineHeight(const KFontSpec&) {
     return 0;
+}
+void KPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) {
+    horizontal = kStandardDialogUnitH;
+    vertical = kStandardDialogUnitV;
 }
 
 KPlatform* SetPlatform(KPlatform* platform) {
@@ -76,6 +91,14 @@ KPort* NewPort() {
 }
 int16_t GetFontLineHeight(const KFontSpec& font) {
     return gPlatform ? gPlatform->GetFontLineHeight(font) : 0;
+}
+void ScaleToDialogFont(int32_t& h, int32_t& v) {
+    if (!gPlatform) return;
+    int16_t unitH = kStandardDialogUnitH, unitV = kStandardDialogUnitV;
+    gPlatform->GetDialogBaseUnits(unitH, unitV);
+    if (unitH <= kStandardDialogUnitH || unitV <= kStandardDialogUnitV) return;
+    h = ScaleDialogUnits(h, unitH, kStandardDialogUnitH);
+    v = ScaleDialogUnits(v, unitV, kStandardDialogUnitV);
 }
 KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) {
     return gPlatform ? gPlatform->NewClassicDialogPeer(dialog) : nullptr;

@@ -61,6 +61,9 @@ public:
     /// Ascent + descent + external leading of the font that matches the specification, in
     /// pixels. 0 here.
     virtual int16_t GetFontLineHeight(const KFontSpec& font);
+    /// The system's dialog base units, horizontal and vertical. 8 x 16 here (nothing is
+    /// scaled).
+    virtual void GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical);
     /// The native side of the classic dialog (the dialog owns it); null when it cannot be made.
     virtual KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) = 0;
     /// The modifier keys held now: 1 Ctrl, 4 Alt, 8 Shift, 16 Caps Lock toggled (2, the extra
@@ -96,6 +99,10 @@ void GetScreenRect(Rect16& rect);
 KPixMap* NewPixMap();
 KPort* NewPort();
 int16_t GetFontLineHeight(const KFontSpec& font);
+/// Scales values given for an 8 x 16 dialog font to the platform's dialog base units bx, by,
+/// only when both are larger: h = bx * h / 8, v = by * v / 16 (integer division, results
+/// clamped to 32 bits). Without a platform nothing changes.
+void ScaleToDialogFont(int32_t& h, int32_t& v);
 KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog);
 /// 0 without a platform.
 uint32_t GetModifierKeys();
