@@ -6,6 +6,7 @@
 #include "framework/tests/IconBytes.h"
 #include "framework/tests/PixelTestPlatform.h"
 #include "framework/tests/ResourceChain.h"
+#include "framework/tests/SavedUIDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +47,15 @@ std::string RectText(const Rect16& r) {
 }
 
 // The UI colours the variants use, distinct from every icon colour; the old ones come back.
-class TUIColors {
+class TUIColors : private TSavedUIDefaults {
 public:
-    TUIColors() : fSaved(GetUIDefaults()) {
+    TUIColors() {
         KUIDefaults& ui = GetUIDefaults();
         ui.faceColor = kFace;
         ui.shadow = kShadow;
         ui.selection = kSelection;
         ui.selectionText = kSelectionText;
     }
-    ~TUIColors() { GetUIDefaults() = fSaved; }
-
-private:
-    KUIDefaults fSaved;
 };
 
 // A headless screen: a 32-bit pixel map drawn through a pixel port.

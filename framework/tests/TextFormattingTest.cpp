@@ -74,46 +74,34 @@ TEST(FormatCurrentTime, AResultOverTheLimitLeavesTheTextEmpty) {
     EXPECT_EQ(Text(text), "");
 }
 
-TEST(AbbreviatePath, FromTheStartRemovesTheMiddleFoldersOneByOne) {
+TEST(AbbreviatePath, RemovesWholeFoldersFromTheStartOrCutsTheEnd) {
     struct Case {
         const char* path;
         int32_t length;
+        bool fromStart;
         const char* expected;
     };
     const Case kCases[] = {
-        {"/one/two/three/file.txt", 23, "/one/two/three/file.txt"}, // fits: unchanged
-        {"/one/two/three/file.txt", 22, "/...two/three/file.txt"},
-        {"/one/two/three/file.txt", 19, "/...three/file.txt"},
-        {"/one/two/three/file.txt", 12, "/...file.txt"},
-        {"/one/two/three/file.txt", 10, "/...le.txt"},             // no folder left: the excess
-        {"top/one/two/three/file.txt", 25, "top/...two/three/file.txt"}, // the first folder stays
-        {"top/one/two/three/file.txt", 24, "top/...three/file.txt"},
-        {"file-name-without-folders", 10, "...folders"},
+        {"/one/two/three/file.txt", 23, true, "/one/two/three/file.txt"}, // fits: unchanged
+        {"/one/two/three/file.txt", 22, true, "/...two/three/file.txt"},
+        {"/one/two/three/file.txt", 19, true, "/...three/file.txt"},
+        {"/one/two/three/file.txt", 12, true, "/...file.txt"},
+        {"/one/two/three/file.txt", 10, true, "/...le.txt"}, // no folder left: the excess
+        {"top/one/two/three/file.txt", 25, true, "top/...two/three/file.txt"}, // the first folder stays
+        {"top/one/two/three/file.txt", 24, true, "top/...three/file.txt"},
+        {"file-name-without-folders", 10, true, "...folders"},
+        {"/one/two/three/file.txt", 30, false, "/one/two/three/file.txt"},
+        {"/one/two/three/file.txt", 10, false, "/one/tw..."},
+        {"/one/two", 3, false, "..."},
+        {"/one/two", 1, false, "..."}, // cannot fit: only the ellipsis is left
     };
     for (const Case& c : kCases) {
         TString255 path(c.path);
-        AbbreviatePath(path, c.length, true);
-        EXPECT_EQ(Text(path), c.expected) << c.path << " " << c.length;
-        EXPECT_LE(path.GetCharCount(), c.length);
-    }
-}
-
-TEST(AbbreviatePath, FromTheEndCutsAndEndsInAnEllipsis) {
-    struct Case {
-        const char* path;
-        int32_t length;
-        const char* expected;
-    };
-    const Case kCases[] = {
-        {"/one/two/three/file.txt", 30, "/one/two/three/file.txt"},
-        {"/one/two/three/file.txt", 10, "/one/tw..."},
-        {"/one/two", 3, "..."},
-        {"/one/two", 1, "..."}, // cannot fit: only the ellipsis is left
-    };
-    for (const Case& c : kCases) {
-        TString255 path(c.path);
-        AbbreviatePath(path, c.length, false);
-        EXPECT_EQ(Text(path), c.expected) << c.path << " " << c.length;
+        AbbreviatePath(path, c.length, c.fromStart);
+        EXPECT_EQ(Text(path), c.expected) << c.path << " " << c.length << " " << c.fromStart;
+        if (c.length >= 3) {
+            EXPECT_LE(path.GetCharCount(), c.length) << c.path << " " << c.length;
+        }
     }
 }
 
