@@ -118,7 +118,8 @@ KView::~KView() {
         fDrawers = nullptr;
     }
     // FIXME: the owner (a document) forgets the view once documents exist.
-    for (int32_t i = 1; i <= fWeakReferences.Count(); ++i) *static_cast<KView**>(fWeakReferences.At(i)) = nullptr;
+    for (int32_t i = 1; i <= fWeakReferences.Count(); ++i)
+        *static_cast<KView**>(fWeakReferences.At(i)) = nullptr;
 }
 
 void KView::InitView(KContentHandler* document, KView* superview, Point32 location, Point32 size,
@@ -258,7 +259,8 @@ bool KView::CanBeTarget() {
 }
 
 void KView::BecameTarget() {
-    HandleEvent(fBecameTargetSelector ? kViewBecameTargetSelectorEvent : kViewBecameTargetEvent, this, nullptr);
+    HandleEvent(fBecameTargetSelector ? kViewBecameTargetSelectorEvent : kViewBecameTargetEvent, this,
+                nullptr);
     KEventHandler::BecameTarget();
 }
 
@@ -454,7 +456,8 @@ Rect32 KView::SuperToLocalRect(const Rect32& rect) {
 }
 
 Point32 KView::ViewToWindowPoint(Point32 point) {
-    for (KView* view = this; view->fSuperView; view = view->fSuperView) point = view->LocalToSuperPoint(point);
+    for (KView* view = this; view->fSuperView; view = view->fSuperView)
+        point = view->LocalToSuperPoint(point);
     return point;
 }
 
@@ -530,7 +533,8 @@ void KView::CalcFrame(Rect32& frame) {
         int32_t& axisLength = which == 0 ? length.v : length.h;
         switch (code) {
         case kSizeFillSuperView:
-            axisLength = fSuperView ? (which == 0 ? fSuperView->fSize.v : fSuperView->fSize.h) : current.Length(which);
+            axisLength =
+                fSuperView ? (which == 0 ? fSuperView->fSize.v : fSuperView->fSize.h) : current.Length(which);
             break;
         case kSizeFollowSuperView:
             break; // the given frame's length
@@ -585,7 +589,8 @@ void KView::SuperViewResized(const Rect32& oldFrame, const Rect32& newFrame, boo
 void KView::SubViewChangedFrame(KView*, const Rect32&, const Rect32&, bool) {}
 
 void KView::ResizeSubViews(const Rect32& oldFrame, const Rect32& newFrame, bool invalidate) {
-    for (int32_t i = 1; i <= CountSubViews(); ++i) GetSubView(i)->SuperViewResized(oldFrame, newFrame, invalidate);
+    for (int32_t i = 1; i <= CountSubViews(); ++i)
+        GetSubView(i)->SuperViewResized(oldFrame, newFrame, invalidate);
 }
 
 void KView::RevealRect(const Rect32& rect, Point32 minimum, bool redraw) {
@@ -607,8 +612,8 @@ void KView::ComputeOrigin() {
         fOrigin16 = {};
         fVisibleRect = GetExtent();
     } else {
-        const Point32 full =
-            Point32{fSuperView->fOrigin16.v, fSuperView->fOrigin16.h} + fSuperView->fRemainder - GetLocalOrigin();
+        const Point32 full = Point32{fSuperView->fOrigin16.v, fSuperView->fOrigin16.h} +
+                             fSuperView->fRemainder - GetLocalOrigin();
         if (WithinRemainderLimit(GetExtent())) {
             fOrigin16 = full.ToPoint16();
             fRemainder = {};
@@ -648,7 +653,8 @@ void KView::FocusClip(KPort* port) {
         int16_t h = 0, v = 0;
         port->GetOrigin(h, v);
         const Rect16 visible = GetPortVisibleRect();
-        port->ClipRect(visible.Moved({static_cast<int16_t>(h - fOrigin16.h), static_cast<int16_t>(v - fOrigin16.v)}));
+        port->ClipRect(
+            visible.Moved({static_cast<int16_t>(h - fOrigin16.h), static_cast<int16_t>(v - fOrigin16.v)}));
     }
     window->SetClipView(this);
 }

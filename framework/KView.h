@@ -430,10 +430,10 @@ protected:
     /// Scales location and size from dialog units to the platform's dialog base units.
     void ConvertFromDialogUnits();
 
-    Point16 fOrigin16;                  ///< the drawing origin
-    KView* fSuperView = nullptr;        ///< not owned
-    TPointerList fSubViews;             ///< owned, in drawing order
-    KContentHandler* fOwner = nullptr;  ///< the document; not owned
+    Point16 fOrigin16;                 ///< the drawing origin
+    KView* fSuperView = nullptr;       ///< not owned
+    TPointerList fSubViews;            ///< owned, in drawing order
+    KContentHandler* fOwner = nullptr; ///< the document; not owned
     Point32 fLocation;
     Point32 fSize;
     Point32 fTranslation;
@@ -448,22 +448,22 @@ protected:
     bool fSubViewsWantHover = true;
     int16_t fCursorId = -1;
     int16_t fHelpId = -1;
-    int16_t fStreamContextMenuId = 1;   ///< as read; 1 means none
+    int16_t fStreamContextMenuId = 1; ///< as read; 1 means none
     bool fShown = true;
     bool fCanBeTarget = false;
     bool fTabsIntoSubViews = true;
-    Point32 fRemainder;                 ///< the origin remainder R
-    Rect32 fVisibleRect;                ///< local coordinates
-    KDrawerList* fDrawers = nullptr;    ///< owned; null while only the shared main drawer draws
+    Point32 fRemainder;              ///< the origin remainder R
+    Rect32 fVisibleRect;             ///< local coordinates
+    KDrawerList* fDrawers = nullptr; ///< owned; null while only the shared main drawer draws
     int32_t fReferenceValue = 0;
-    int32_t fBecameTargetSelector = 0;  ///< non-zero: `BecameTarget` sends 40
+    int32_t fBecameTargetSelector = 0;    ///< non-zero: `BecameTarget` sends 40
     KDrawer* fBackgroundDrawer = nullptr; ///< cached nearest 'eras' drawer; not owned
     int32_t fContextMenuId = -1;
     KViewReference* fViewReference = nullptr;
     bool fDimmed = false;
     bool fBeingDestroyed = false;
     bool fTargetAfterSubViews = false;
-    KPort* fPort = nullptr;             ///< not owned
-    TPointerList fWeakReferences;       ///< of KView** (not owned)
+    KPort* fPort = nullptr;       ///< not owned
+    TPointerList fWeakReferences; ///< of KView** (not owned)
     int32_t fFrameChangeMode = 0;
 };

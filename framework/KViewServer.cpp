@@ -26,7 +26,8 @@ void DeleteOnFailure(KView* built, Body&& body) {
 // Makes a file the server's for its lifetime and puts the previous one back.
 class TServerFileScope {
 public:
-    TServerFileScope(KViewServer& server, KResourceFile* file) : fServer(server), fPrevious(server.GetResourceFile()) {
+    TServerFileScope(KViewServer& server, KResourceFile* file)
+        : fServer(server), fPrevious(server.GetResourceFile()) {
         server.SetResourceFile(file);
     }
     ~TServerFileScope() { fServer.SetResourceFile(fPrevious); }

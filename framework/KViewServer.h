@@ -50,7 +50,8 @@ public:
     /// `ReadViewTree`, then the tree takes the document (`KView::PostCreate`) and its frames are
     /// adjusted (`KView::AdjustFrames`). A missing resource raises -5 when `mustExist` is set and
     /// answers null otherwise.
-    KView* MakeViewTree(KContentHandler* document, KView* superview, int16_t id, Point32 offset, bool mustExist);
+    KView* MakeViewTree(KContentHandler* document, KView* superview, int16_t id, Point32 offset,
+                        bool mustExist);
     /// The window of 'View' `id` (-5 when missing; 17002 when its root is no window): a window
     /// id '****' becomes the resource number; a target-view id other than '    ' that names a
     /// view of the tree makes that view the window's target.

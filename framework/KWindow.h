@@ -104,11 +104,11 @@ public:
 
 private:
     OSType fWindowId = kAnyWindowId;
-    KWindowPeer* fPeer = nullptr;        ///< owned
+    KWindowPeer* fPeer = nullptr; ///< owned
     KView* fFocusedView = nullptr;
     KView* fClipView = nullptr;
     OSType fTargetViewId = kBlankId;
-    KView* fTarget = nullptr;            ///< the remembered target; not owned
+    KView* fTarget = nullptr; ///< the remembered target; not owned
 };
 
 /// Every live window, in the order they were made (not owned).

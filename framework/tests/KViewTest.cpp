@@ -57,13 +57,16 @@ std::vector<std::string> gDrawerLog;
 // A drawer that logs its hooks and, in phase 0, draws `margin` pixels around the view.
 class TLoggingDrawer final : public KDrawer {
 public:
-    TLoggingDrawer(std::string tag, uint8_t phase, int16_t margin, bool owned) : fTag(std::move(tag)), fMargin(margin) {
+    TLoggingDrawer(std::string tag, uint8_t phase, int16_t margin, bool owned)
+        : fTag(std::move(tag)), fMargin(margin) {
         SetPhase(phase);
         SetOwned(owned);
     }
     ~TLoggingDrawer() override { gDrawerLog.push_back("gone " + fTag); }
     void DrawerRemoved(KView&) override { gDrawerLog.push_back("removed " + fTag); }
-    void FrameChanged(KView&, const Rect32&, const Rect32&, int32_t) override { gDrawerLog.push_back("frame " + fTag); }
+    void FrameChanged(KView&, const Rect32&, const Rect32&, int32_t) override {
+        gDrawerLog.push_back("frame " + fTag);
+    }
     void AdjustDrawRect(Rect16& rect) override { rect.Inset({int16_t(-fMargin), int16_t(-fMargin)}); }
 
 private:
@@ -97,17 +100,15 @@ TEST(KView, FarExtentsKeepA16BitOriginAndARemainderOf1024s) {
         bool beyond;                    // the extent passes +-32752
     };
     const Case kCases[] = {
-        {{10, 20}, {100, 200}, {0, 0}, false},
-        {{10, 20}, {32752, 32752}, {0, 0}, false},
-        {{10, 20}, {32753, 100}, {0, 0}, true},
-        {{0, 0}, {100, 100}, {50000, 0}, true},
-        {{30, 40}, {100, 100}, {-40000, -70000}, true},
-        {{30, 40}, {200000, 300000}, {123456, 654321}, true},
+        {{10, 20}, {100, 200}, {0, 0}, false},          {{10, 20}, {32752, 32752}, {0, 0}, false},
+        {{10, 20}, {32753, 100}, {0, 0}, true},         {{0, 0}, {100, 100}, {50000, 0}, true},
+        {{30, 40}, {100, 100}, {-40000, -70000}, true}, {{30, 40}, {200000, 300000}, {123456, 654321}, true},
         {{-5, 7}, {100, 40000}, {0, 33000}, true},
     };
     for (const Case& c : kCases) {
         std::unique_ptr<KWindow> window(NewShownWindow(500, 500));
-        KView* view = NewView(window.get(), {c.location.v, c.location.h, c.location.v + c.size.v, c.location.h + c.size.h});
+        KView* view = NewView(window.get(),
+                              {c.location.v, c.location.h, c.location.v + c.size.v, c.location.h + c.size.h});
         view->SetTranslation(c.scroll, false);
         const Point32 remainder = view->GetOriginRemainder();
         const Point16 origin = view->GetOrigin16();
@@ -167,21 +168,22 @@ TEST(KView, StreamLocationsAndSizesFollowTheDialogFont) {
     };
     // The stream says location (v 40, h 16) and size (v 16, h 8).
     const Case kCases[] = {
-        {8, 16, "KView", {40, 16}, {16, 8}},    // the standard font: nothing is scaled
-        {10, 20, "KView", {50, 20}, {20, 10}},  // corners scaled: (16, 40) becomes (20, 50)
+        {8, 16, "KView", {40, 16}, {16, 8}},   // the standard font: nothing is scaled
+        {10, 20, "KView", {50, 20}, {20, 10}}, // corners scaled: (16, 40) becomes (20, 50)
         {16, 32, "KView", {80, 32}, {32, 16}},
-        {10, 16, "KView", {40, 16}, {16, 8}},   // only one unit larger: nothing
-        {6, 12, "KView", {40, 16}, {16, 8}},    // smaller: nothing
+        {10, 16, "KView", {40, 16}, {16, 8}},    // only one unit larger: nothing
+        {6, 12, "KView", {40, 16}, {16, 8}},     // smaller: nothing
         {10, 20, "KWindow", {40, 16}, {20, 10}}, // a window's location is in pixels
     };
     for (const Case& c : kCases) {
         THeadlessPlatform platform("/nowhere/tessera");
         platform.SetDialogBaseUnits(c.unitH, c.unitV);
-        ViewSpec spec;
-        spec.className = c.className;
-        spec.location = {40, 16};
-        spec.size = {16, 8};
-        std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, spec); }));
+        ViewDescription description;
+        description.className = c.className;
+        description.location = {40, 16};
+        description.size = {16, 8};
+        std::unique_ptr<KView> view =
+            ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, description); }));
         ASSERT_TRUE(view);
         EXPECT_EQ(c.location, view->GetLocation()) << c.unitH << "x" << c.unitV << " " << c.className;
         EXPECT_EQ(c.size, view->GetSize()) << c.unitH << "x" << c.unitV << " " << c.className;
@@ -205,13 +207,13 @@ TEST(KView, SizeDeterminersDecideWhatFollowsTheWindow) {
     };
     const Rect32 start{10, 20, 60, 120};
     const Case kCases[] = {
-        {kSizeFollowSuperView, kSizeKeepCurrent, {10, 20, 60, 150}},     // grows by 30
-        {kSizeKeepCurrent, kSizeKeepCurrent, start},                      // keeps its size
+        {kSizeFollowSuperView, kSizeKeepCurrent, {10, 20, 60, 150}}, // grows by 30
+        {kSizeKeepCurrent, kSizeKeepCurrent, start},                 // keeps its size
         {kSizeFollowSuperView, kSizeFollowSuperView, {10, 20, 70, 150}},
         {2, kSizeStored, start},
-        {kSizeFillSuperView, kSizeKeepCurrent, {10, 20, 60, 350}},       // the window's width
-        {kSizeFillSuperView, kSizeCentred, {80, 115, 130, 215}},         // centred, no fill
-        {kSizeCentred, kSizeFollowSuperView, {80, 115, 130, 215}},       // centred, no growth
+        {kSizeFillSuperView, kSizeKeepCurrent, {10, 20, 60, 350}}, // the window's width
+        {kSizeFillSuperView, kSizeCentred, {80, 115, 130, 215}},   // centred, no fill
+        {kSizeCentred, kSizeFollowSuperView, {80, 115, 130, 215}}, // centred, no growth
     };
     for (const Case& c : kCases) {
         std::unique_ptr<KWindow> window(NewShownWindow(200, 300));
@@ -426,15 +428,15 @@ TEST(KView, MovingRepaintsBothPlacesOrOnlyTheNewlyCoveredOne) {
 
 TEST(KView, ResizingRepaintsOnlyTheStripsGainedOrLost) {
     struct Case {
-        Point32 size;      // new size from {10, 10, 30, 30}
-        int16_t margin;    // a phase 0 drawer's reach outside the view (0: none)
+        Point32 size;   // new size from {10, 10, 30, 30}
+        int16_t margin; // a phase 0 drawer's reach outside the view (0: none)
         std::vector<Rect16> invalidated;
     };
     const Case kCases[] = {
-        {{25, 40}, 0, {{10, 30, 35, 50}, {30, 10, 35, 50}}},  // grown: new right and bottom strips
-        {{15, 10}, 0, {{10, 20, 30, 30}, {25, 10, 30, 30}}},  // shrunk: the strips given up
-        {{25, 40}, 2, {{8, 30, 37, 52}, {30, 8, 37, 52}}},    // the drawer's margin too
-        {{20, 40}, 0, {{10, 30, 30, 50}}},                    // only wider: the bottom strip is empty
+        {{25, 40}, 0, {{10, 30, 35, 50}, {30, 10, 35, 50}}}, // grown: new right and bottom strips
+        {{15, 10}, 0, {{10, 20, 30, 30}, {25, 10, 30, 30}}}, // shrunk: the strips given up
+        {{25, 40}, 2, {{8, 30, 37, 52}, {30, 8, 37, 52}}},   // the drawer's margin too
+        {{20, 40}, 0, {{10, 30, 30, 50}}},                   // only wider: the bottom strip is empty
     };
     for (const Case& c : kCases) {
         TRecordingPeer* peer = nullptr;
@@ -491,20 +493,21 @@ TEST(KView, DrawersHearOfFrameChangesLeavingAndDestruction) {
 // Stream record -----------------------------------------------------------------------------------
 
 TEST(KView, StreamRecordSetsTheFields) {
-    ViewSpec spec;
-    spec.id = 'name';
-    spec.location = {3, 4};
-    spec.size = {30, 40};
-    spec.vertical = kSizeFollowSuperView;
-    spec.horizontal = kSizeFillSuperView;
-    spec.shown = false;
-    spec.canBeTarget = true;
-    spec.helpId = 77;
-    spec.reference = 1234;
-    ViewSpec child;
+    ViewDescription description;
+    description.id = 'name';
+    description.location = {3, 4};
+    description.size = {30, 40};
+    description.vertical = kSizeFollowSuperView;
+    description.horizontal = kSizeFillSuperView;
+    description.shown = false;
+    description.canBeTarget = true;
+    description.helpId = 77;
+    description.reference = 1234;
+    ViewDescription child;
     child.id = 'kid ';
-    spec.subviews = {child, child};
-    std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, spec); }));
+    description.subviews = {child, child};
+    std::unique_ptr<KView> view =
+        ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, description); }));
     ASSERT_TRUE(view);
     EXPECT_EQ(view.get(), view->FindSubView('name'));
     EXPECT_EQ((Rect32{3, 4, 33, 44}), view->GetFrame());
@@ -527,11 +530,12 @@ TEST(KView, StreamCodesGiveCursorAndContextMenu) {
     };
     const Case kCases[] = {{1, 1, 3, -1}, {4, 500, 2, 500}, {0, -1, -1, -1}, {7, 0, -1, 0}};
     for (const Case& c : kCases) {
-        ViewSpec spec;
-        spec.cursorCode = c.cursorCode;
-        spec.contextMenuId = c.contextMenu;
-        spec.placeholder = false;
-        std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, spec); }));
+        ViewDescription description;
+        description.cursorCode = c.cursorCode;
+        description.contextMenuId = c.contextMenu;
+        description.placeholder = false;
+        std::unique_ptr<KView> view =
+            ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, description); }));
         ASSERT_TRUE(view);
         EXPECT_EQ(c.cursorId, view->GetCursorId()) << c.cursorCode;
         EXPECT_EQ(c.contextMenuId, view->GetContextMenuID()) << c.contextMenu;
@@ -540,9 +544,10 @@ TEST(KView, StreamCodesGiveCursorAndContextMenu) {
 
 TEST(KView, StreamDrawerListIsTheViewsAndGoesWithIt) {
     gDrawerLog.clear();
-    ViewSpec spec;
-    spec.drawerClass = "TStreamDrawerList";
-    std::unique_ptr<KView> view = ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, spec); }));
+    ViewDescription description;
+    description.drawerClass = "TStreamDrawerList";
+    std::unique_ptr<KView> view =
+        ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, description); }));
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->GetDrawers());
     EXPECT_EQ(1, view->GetDrawers()->Count());
@@ -552,14 +557,14 @@ TEST(KView, StreamDrawerListIsTheViewsAndGoesWithIt) {
 }
 
 TEST(KView, DamagedRecordsFailWithoutLeaks) {
-    ViewSpec good;
-    good.subviews = {ViewSpec{}};
+    ViewDescription good;
+    good.subviews = {ViewDescription{}};
     // The data of a whole record (handler fields, view fields, subview count and subview).
     const resource_test::Bytes data = StreamBytes([&](TObjectStreamWriter& w) {
         WriteHandlerFields(w, kBlankId);
         WriteViewFields(w, good);
         w.WriteShort(1);
-        WriteView(w, ViewSpec{});
+        WriteView(w, ViewDescription{});
     });
     // A view object whose data stops after `kept` bytes of that record.
     auto cut = [&](size_t kept) {
@@ -583,19 +588,19 @@ TEST(KView, DamagedRecordsFailWithoutLeaks) {
         const char* what;
         resource_test::Bytes bytes;
     };
-    ViewSpec far;
+    ViewDescription far;
     far.location = {kMaxStreamCoordinate + 1, 0};
-    ViewSpec notADrawerList;
+    ViewDescription notADrawerList;
     notADrawerList.drawerClass = "KGDState";
     notADrawerList.drawerBytes = 26;
-    ViewSpec notASubview;
-    notASubview.subviews = {ViewSpec{}};
+    ViewDescription notASubview;
+    notASubview.subviews = {ViewDescription{}};
     notASubview.subviews[0].className = "KGDState";
     const Case kCases[] = {
         {"negative count", StreamBytes([&](TObjectStreamWriter& w) {
              w.BeginObjectByName("KView");
              WriteHandlerFields(w, kBlankId);
-             WriteViewFields(w, ViewSpec{});
+             WriteViewFields(w, ViewDescription{});
              w.WriteShort(-1);
              w.EndObject();
          })},

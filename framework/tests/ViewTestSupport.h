@@ -42,7 +42,7 @@ private:
 };
 
 /// A window peer with a `TViewPort` that records what is invalidated and validated.
-class TRecordingPeer final : public KWindowPeer {
+class TRecordingPeer : public KWindowPeer {
 public:
     TRecordingPeer() { SetPort(new TViewPort); }
 
@@ -91,7 +91,7 @@ inline KView* NewView(KView* superview, const Rect32& frame, int32_t horizontal 
 // 'View' records -----------------------------------------------------------------------------------
 
 /// One view of a description and its subviews, written as `WriteView` does.
-struct ViewSpec {
+struct ViewDescription {
     const char* className = "KView";
     OSType id = kBlankId;
     Point32 location, size;
@@ -100,12 +100,12 @@ struct ViewSpec {
     int16_t cursorCode = 0;
     int16_t helpId = -1;
     int16_t contextMenuId = 1;
-    bool placeholder = true; ///< the 26-byte graphics state
+    bool placeholder = true;           ///< the 26-byte graphics state
     const char* drawerClass = nullptr; ///< the drawer list's class; null writes no list
     int drawerBytes = 0;               ///< zero bytes of data the drawer list object carries
     int32_t reference = 0;
     OSType targetViewId = kBlankId; ///< windows only
-    std::vector<ViewSpec> subviews;
+    std::vector<ViewDescription> subviews;
 };
 
 /// The handler's fields: id, enabled, idle frequency, no behaviours.
@@ -117,56 +117,56 @@ inline void WriteHandlerFields(TObjectStreamWriter& writer, OSType id) {
 }
 
 /// The view record's fields (steps 1 to 11).
-inline void WriteViewFields(TObjectStreamWriter& writer, const ViewSpec& spec) {
+inline void WriteViewFields(TObjectStreamWriter& writer, const ViewDescription& description) {
     writer.WriteShort(1);
-    writer.WritePoint32(spec.location);
-    writer.WritePoint32(spec.size);
-    writer.WriteByte(spec.vertical);
-    writer.WriteByte(spec.horizontal);
-    writer.WriteBoolean(spec.shown);
-    writer.WriteBoolean(spec.canBeTarget);
+    writer.WritePoint32(description.location);
+    writer.WritePoint32(description.size);
+    writer.WriteByte(description.vertical);
+    writer.WriteByte(description.horizontal);
+    writer.WriteBoolean(description.shown);
+    writer.WriteBoolean(description.canBeTarget);
     writer.WriteBoolean(true);
     writer.WriteBoolean(true);
-    writer.WriteShort(spec.cursorCode);
+    writer.WriteShort(description.cursorCode);
     writer.WriteBoolean(true);
     writer.WriteBoolean(true);
-    writer.WriteShort(spec.helpId);
-    writer.WriteShort(spec.contextMenuId);
-    if (spec.placeholder) {
+    writer.WriteShort(description.helpId);
+    writer.WriteShort(description.contextMenuId);
+    if (description.placeholder) {
         writer.BeginObjectByName("KGDState");
         for (int i = 0; i < 26; ++i) writer.WriteByte(0);
         writer.EndObject();
     } else {
         writer.WriteNullRef();
     }
-    if (spec.drawerClass) {
-        writer.BeginObjectByName(spec.drawerClass);
-        for (int i = 0; i < spec.drawerBytes; ++i) writer.WriteByte(0);
+    if (description.drawerClass) {
+        writer.BeginObjectByName(description.drawerClass);
+        for (int i = 0; i < description.drawerBytes; ++i) writer.WriteByte(0);
         writer.EndObject();
     } else {
         writer.WriteNullRef();
     }
-    writer.WriteLong(spec.reference);
+    writer.WriteLong(description.reference);
     writer.WriteOSType('xxxx');
 }
 
 /// The window record: a document kind, the target-view id, flags, no title.
-inline void WriteWindowFields(TObjectStreamWriter& writer, const ViewSpec& spec) {
+inline void WriteWindowFields(TObjectStreamWriter& writer, const ViewDescription& description) {
     writer.WriteShort(8);
-    writer.WriteOSType(spec.targetViewId);
+    writer.WriteOSType(description.targetViewId);
     writer.WriteByte(0xC0);
     writer.WriteByte(0);
     writer.WriteShort(-1);
     writer.WriteShort(0);
 }
 
-inline void WriteView(TObjectStreamWriter& writer, const ViewSpec& spec) {
-    writer.BeginObjectByName(spec.className);
-    WriteHandlerFields(writer, spec.id);
-    WriteViewFields(writer, spec);
-    if (std::string(spec.className) == "KWindow") WriteWindowFields(writer, spec);
-    writer.WriteShort(static_cast<int16_t>(spec.subviews.size()));
-    for (const ViewSpec& subview : spec.subviews) WriteView(writer, subview);
+inline void WriteView(TObjectStreamWriter& writer, const ViewDescription& description) {
+    writer.BeginObjectByName(description.className);
+    WriteHandlerFields(writer, description.id);
+    WriteViewFields(writer, description);
+    if (std::string(description.className) == "KWindow") WriteWindowFields(writer, description);
+    writer.WriteShort(static_cast<int16_t>(description.subviews.size()));
+    for (const ViewDescription& subview : description.subviews) WriteView(writer, subview);
     writer.EndObject();
 }
 
@@ -181,7 +181,7 @@ resource_test::Bytes StreamBytes(Write&& write) {
 }
 
 /// A 'View' resource: version 1 and the root.
-inline resource_test::Bytes ViewResource(const ViewSpec& root) {
+inline resource_test::Bytes ViewResource(const ViewDescription& root) {
     return StreamBytes([&](TObjectStreamWriter& writer) {
         writer.WriteShort(1);
         WriteView(writer, root);
