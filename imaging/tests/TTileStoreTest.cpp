@@ -1,7 +1,9 @@
 // Tests of tile stores, tiles and paging through the scratch file.
 #include "imaging/TTileStore.h"
 
+#include "foundation/Threads.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTile.h"
@@ -10,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -63,7 +68,14 @@ protected:
     void TearDown() override {
         fImage.reset();
         fManager.reset();
+        fThreading.reset();
         ImagingTest::TearDown();
+    }
+    // With operating-system threads on, so that the locks are real: before anything is made.
+    void StartThreading() {
+        fManager.reset();
+        fThreading = std::make_unique<OSThreadingScope>();
+        fManager = std::make_unique<TTileMemoryManager>("TileTest");
     }
     // A 32-bit image of columns x rows tiles of 16 x 16 pixels (1 KB pages).
     TTileStore* MakeImage(int16_t pool, int16_t maximum, int32_t columns, int32_t rows) {
@@ -73,9 +85,28 @@ protected:
         return store;
     }
 
+    std::unique_ptr<OSThreadingScope> fThreading;
     std::unique_ptr<TTileMemoryManager> fManager;
     std::unique_ptr<TPaletteImage> fImage;
 };
+
+// A worker body as a closure (the worker's user data).
+using Body = std::function<void()>;
+
+void RunBody(OSThreadId, void* body) {
+    (*static_cast<Body*>(body))();
+}
+
+// The main thread's side of the workers' marshaller: runs every call it is sent (tile loads and
+// page-outs) until `workers` workers have ended.
+void ServeUntilEnded(TCallMarshaller& marshaller, int workers) {
+    while (workers > 0) {
+        TMainThreadCall* call = nullptr;
+        if (!marshaller.Receive(call)) continue;
+        if (!call) --workers;
+        marshaller.Reply(call ? call->Perform(TMainThreadCall::Marshal::No) : 0);
+    }
+}
 
 TEST_F(TTileStoreTest, TenTilesReadBackIntactThroughPaging) {
     TTileStore* store = MakeImage(2, 4, 5, 2);
@@ -126,6 +157,77 @@ TEST_F(TTileStoreTest, PageOutOfALockedTileFails) {
     TTileLock lock(tile);
     EXPECT_FAILURE(tile.PageOut(), -1);
     EXPECT_TRUE(tile.Has(TTile::kResident));
+}
+
+TEST_F(TTileStoreTest, TheLeastRecentlyUsedUnlockedTileGivesUpItsBuffer) {
+    struct Case {
+        std::vector<int32_t> uses; // columns read after tiles 0, 1 and 2 were loaded in that order
+        int32_t locked;            // a column held locked while tile 3 loads, or -1
+        int32_t givenUp;
+    };
+    const Case kCases[] = {
+        {{}, -1, 0},           {{0}, -1, 1}, {{0, 1}, -1, 2}, {{2, 1, 0}, -1, 2}, {{1, 1, 0, 0}, -1, 2},
+        {{0, 2, 0, 1}, -1, 2}, {{}, 0, 1},   {{1, 0}, 2, 1},  {{2, 2}, 0, 1},     {{0, 1, 2}, 0, 1},
+    };
+    for (const Case& c : kCases) {
+        MakeImage(3, 3, 4, 1);
+        for (int32_t column = 0; column < 3; ++column) fImage->GetTile(column, 0)->PrepareForReading();
+        for (int32_t column : c.uses) fImage->GetTile(column, 0)->PrepareForReading();
+        if (c.locked >= 0) fImage->GetTile(c.locked, 0)->Lock();
+        fImage->GetTile(3, 0)->PrepareForReading();
+        for (int32_t column = 0; column < 3; ++column)
+            EXPECT_EQ(fImage->GetTile(column, 0)->Has(TTile::kResident), column != c.givenUp)
+                << "case " << &c - kCases << ", column " << column;
+        if (c.locked >= 0) fImage->GetTile(c.locked, 0)->Unlock();
+    }
+}
+
+TEST_F(TTileStoreTest, ReadingAResidentTileNeverWaitsForTheStore) {
+    StartThreading();
+    MakeImage(2, 2, 2, 1);
+    PaintTile(*fImage, 0, 0, 1);
+    PaintTile(*fImage, 1, 0, 2);
+    // A worker gives tile 0 up: it holds the store while the main thread pages the tile out
+    // for it, and the main thread reads tile 1 before it answers. Were a read to wait for the
+    // store, neither would ever go on.
+    TTile& given = *fImage->GetTile(0, 0);
+    TCallMarshaller marshaller;
+    Body body = [&] { given.Discard(); };
+    StartOSThread(0, RunBody, &body, &marshaller);
+    TMainThreadCall* pageOut = nullptr;
+    while (!marshaller.Receive(pageOut)) {
+    }
+    EXPECT_NE(pageOut, nullptr);
+    EXPECT_EQ(CountWrongPixels(*fImage, 1, 0, 2), 0);
+    marshaller.Reply(pageOut ? pageOut->Perform(TMainThreadCall::Marshal::No) : 0);
+    ServeUntilEnded(marshaller, pageOut ? 1 : 0);
+    EXPECT_FALSE(given.Has(TTile::kResident));
+    EXPECT_EQ(CountWrongPixels(*fImage, 1, 0, 2), 0);
+}
+
+TEST_F(TTileStoreTest, EightWorkersReadTheirPixelsWhileTilesPageInAndOut) {
+    StartThreading();
+    constexpr int32_t kTiles = 16, kWorkers = 8, kReads = 40;
+    TTileStore* store = MakeImage(2, 12, kTiles, 1); // more buffers than workers: one is always free to steal
+    for (int32_t i = 0; i < kTiles; ++i) PaintTile(*fImage, i, 0, i);
+    TCallMarshaller marshaller;
+    std::atomic<int32_t> reads{0}, wrong{0};
+    std::vector<Body> bodies;
+    for (int32_t w = 0; w < kWorkers; ++w)
+        bodies.push_back([&, w] {
+            for (int32_t k = 0; k < kReads; ++k) {
+                const int32_t column = (w * 5 + k * 3) % kTiles;
+                TTileLock hold(*fImage->GetTile(column, 0)); // not given up while it is read
+                wrong += CountWrongPixels(*fImage, column, 0, column);
+                ++reads;
+            }
+        });
+    for (Body& body : bodies) StartOSThread(0, RunBody, &body, &marshaller);
+    ServeUntilEnded(marshaller, kWorkers);
+    EXPECT_EQ(reads, kWorkers * kReads);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(store->CountResident(), 12);
+    for (int32_t i = 0; i < kTiles; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0) << i;
 }
 
 TEST_F(TTileStoreTest, PoolEqualToMaximumNeverAllocatesAfterConstruction) {
