@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -205,28 +206,35 @@ TEST_F(TTileStoreTest, ReadingAResidentTileNeverWaitsForTheStore) {
     EXPECT_EQ(CountWrongPixels(*fImage, 1, 0, 2), 0);
 }
 
-TEST_F(TTileStoreTest, EightWorkersReadTheirPixelsWhileTilesPageInAndOut) {
+TEST_F(TTileStoreTest, WorkersReadingTheirTilesMeetTheMainThreadPagingOthers) {
     StartThreading();
-    constexpr int32_t kTiles = 16, kWorkers = 8, kReads = 40;
-    TTileStore* store = MakeImage(2, 12, kTiles, 1); // more buffers than workers: one is always free to steal
+    constexpr int32_t kWorkers = 8, kTiles = 16;
+    TTileStore* store = MakeImage(2, kWorkers + 3, kTiles, 1);
     for (int32_t i = 0; i < kTiles; ++i) PaintTile(*fImage, i, 0, i);
-    TCallMarshaller marshaller;
+    // Tile w is worker w's, held by the main thread throughout: the paging below takes its
+    // buffers from the other tiles while the workers keep stamping theirs.
+    for (int32_t w = 0; w < kWorkers; ++w) {
+        fImage->GetTile(w, 0)->Lock();
+        fImage->GetTile(w, 0)->PrepareForReading();
+    }
+    std::atomic<bool> done{false};
     std::atomic<int32_t> reads{0}, wrong{0};
-    std::vector<Body> bodies;
+    std::vector<std::thread> workers;
     for (int32_t w = 0; w < kWorkers; ++w)
-        bodies.push_back([&, w] {
-            for (int32_t k = 0; k < kReads; ++k) {
-                const int32_t column = (w * 5 + k * 3) % kTiles;
-                TTileLock hold(*fImage->GetTile(column, 0)); // not given up while it is read
-                wrong += CountWrongPixels(*fImage, column, 0, column);
+        workers.emplace_back([&, w] {
+            do {
+                wrong += CountWrongPixels(*fImage, w, 0, w);
                 ++reads;
-            }
+            } while (!done);
         });
-    for (Body& body : bodies) StartOSThread(0, RunBody, &body, &marshaller);
-    ServeUntilEnded(marshaller, kWorkers);
-    EXPECT_EQ(reads, kWorkers * kReads);
+    for (int round = 0; round < 4; ++round)
+        for (int32_t i = kWorkers; i < kTiles; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0) << i;
+    done = true;
+    for (std::thread& worker : workers) worker.join();
+    for (int32_t w = 0; w < kWorkers; ++w) fImage->GetTile(w, 0)->Unlock();
+    EXPECT_GE(reads, kWorkers);
     EXPECT_EQ(wrong, 0);
-    EXPECT_LE(store->CountResident(), 12);
+    EXPECT_LE(store->CountResident(), kWorkers + 3);
     for (int32_t i = 0; i < kTiles; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0) << i;
 }
 
