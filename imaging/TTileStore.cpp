@@ -142,6 +142,8 @@ void TTileStore::Delist(TTile* record) {
 }
 
 void TTileStore::OrderByUse() {
+    // Appending keeps the order; only a tile used again since the last sort can break it.
+    if (!fOrderChanged.exchange(false, std::memory_order_relaxed)) return;
     // Readers may raise stamps while the list is sorted: each is read once, and the sort uses
     // what was read. A tile used meanwhile counts as used just after this choice.
     auto stampOf = [](void* record) { return static_cast<TTile*>(record)->fOrderStamp; };
@@ -232,14 +234,19 @@ void TTileStore::Touch(TTile* tile) {
     uint64_t stamp = tile->fUseStamp.load(std::memory_order_relaxed);
     while (stamp != 0) {
         if (stamp == fUseClock.load(std::memory_order_relaxed)) return;
-        if (tile->fUseStamp.compare_exchange_weak(stamp, NextStamp(), std::memory_order_relaxed)) return;
+        if (tile->fUseStamp.compare_exchange_weak(stamp, NextStamp(), std::memory_order_relaxed)) {
+            MarkOrderChanged();
+            return;
+        }
     }
     // A tile just loaded: into the list, unless its buffer was taken again meanwhile.
     TStoreLock lock(fSection);
-    if (tile->fUseStamp.load(std::memory_order_relaxed) != 0)
+    if (tile->fUseStamp.load(std::memory_order_relaxed) != 0) {
         tile->fUseStamp.store(NextStamp(), std::memory_order_relaxed);
-    else if (tile->Has(TTile::kResident))
+        MarkOrderChanged();
+    } else if (tile->Has(TTile::kResident)) {
         Enlist(tile);
+    }
 }
 
 bool TTileStore::ReleaseOneBuffer() {

@@ -104,8 +104,15 @@ private:
     /// Appends an entry as the most recently used, or takes it out of the list (lock held).
     void Enlist(TTile* record);
     void Delist(TTile* record);
-    /// Sorts the resident list by the use stamps as read now (lock held).
+    /// Sorts the resident list by the use stamps as read now, when a stamp was raised since the
+    /// last sort (lock held).
     void OrderByUse();
+    /// Notes that a listed tile took a new stamp (it is written only when not yet set, so that
+    /// readers of one tile do not keep writing it).
+    void MarkOrderChanged() {
+        if (!fOrderChanged.load(std::memory_order_relaxed))
+            fOrderChanged.store(true, std::memory_order_relaxed);
+    }
 
     TTileMemoryManager* fManager = nullptr;
     TString255 fFolder;
@@ -120,4 +127,6 @@ private:
     int32_t fSlotMapLength = 0;
     /// The last use stamp given.
     std::atomic<uint64_t> fUseClock{0};
+    /// Whether a listed tile took a new stamp since the list was last sorted.
+    std::atomic<bool> fOrderChanged{false};
 };
