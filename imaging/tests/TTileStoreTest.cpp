@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
@@ -91,22 +90,17 @@ protected:
     std::unique_ptr<TPaletteImage> fImage;
 };
 
-// A worker body as a closure (the worker's user data).
-using Body = std::function<void()>;
-
-void RunBody(OSThreadId, void* body) {
-    (*static_cast<Body*>(body))();
+// A worker's body: gives its tile (the user data) up.
+void DiscardTile(OSThreadId, void* tile) {
+    static_cast<TTile*>(tile)->Discard();
 }
 
-// The main thread's side of the workers' marshaller: runs every call it is sent (tile loads and
-// page-outs) until `workers` workers have ended.
-void ServeUntilEnded(TCallMarshaller& marshaller, int workers) {
-    while (workers > 0) {
-        TMainThreadCall* call = nullptr;
-        if (!marshaller.Receive(call)) continue;
-        if (!call) --workers;
-        marshaller.Reply(call ? call->Perform(TMainThreadCall::Marshal::No) : 0);
+// The next call a worker sends through the marshaller; null when the worker ended.
+TMainThreadCall* NextCall(TCallMarshaller& marshaller) {
+    TMainThreadCall* call = nullptr;
+    while (!marshaller.Receive(call)) {
     }
+    return call;
 }
 
 TEST_F(TTileStoreTest, TenTilesReadBackIntactThroughPaging) {
@@ -193,15 +187,12 @@ TEST_F(TTileStoreTest, ReadingAResidentTileNeverWaitsForTheStore) {
     // store, neither would ever go on.
     TTile& given = *fImage->GetTile(0, 0);
     TCallMarshaller marshaller;
-    Body body = [&] { given.Discard(); };
-    StartOSThread(0, RunBody, &body, &marshaller);
-    TMainThreadCall* pageOut = nullptr;
-    while (!marshaller.Receive(pageOut)) {
-    }
-    EXPECT_NE(pageOut, nullptr);
+    StartOSThread(0, DiscardTile, &given, &marshaller);
+    TMainThreadCall* call = NextCall(marshaller); // the page-out
+    EXPECT_NE(call, nullptr);
     EXPECT_EQ(CountWrongPixels(*fImage, 1, 0, 2), 0);
-    marshaller.Reply(pageOut ? pageOut->Perform(TMainThreadCall::Marshal::No) : 0);
-    ServeUntilEnded(marshaller, pageOut ? 1 : 0);
+    for (; call; call = NextCall(marshaller)) marshaller.Reply(call->Perform(TMainThreadCall::Marshal::No));
+    marshaller.Reply(0); // the worker's end
     EXPECT_FALSE(given.Has(TTile::kResident));
     EXPECT_EQ(CountWrongPixels(*fImage, 1, 0, 2), 0);
 }
