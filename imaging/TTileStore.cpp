@@ -145,7 +145,7 @@ void TTileStore::OrderByUse() {
     // Appending keeps the order; only a tile used again since the last sort can break it.
     if (!fOrderChanged.exchange(false, std::memory_order_relaxed)) return;
     // Readers may raise stamps while the list is sorted: each is read once, and the sort uses
-    // what was read. A tile used meanwhile counts as used just after this choice.
+    // what was read. A tile used meanwhile may keep its older place until the next sort.
     auto stampOf = [](void* record) { return static_cast<TTile*>(record)->fOrderStamp; };
     void** first = fResident.Data();
     void** last = first + fResident.Count();
