@@ -6,6 +6,7 @@
 #include "platform/winapi/detail/FontType1Client.h"
 #include "platform/winapi/detail/Internal.h"
 #include "platform/winapi/detail/Printer.h"
+#include "platform/winapi/detail/Video.h"
 
 #include <cctype>
 #include <cstring>
@@ -30,6 +31,7 @@ struct BuiltinModule {
     const winapi::ModuleExport* exports = nullptr;
     size_t count = 0;
     unsigned uses = 0;
+    void (*unload)() = nullptr; ///< called when the last use is freed
 };
 
 const winapi::ModuleExport kDirectDrawExports[] = {
@@ -42,6 +44,8 @@ BuiltinModule gModules[kMaxModules] = {
     {"DDRAW.DLL", kDirectDrawExports, 2, 0},
     {"TYPE1CLI.DLL", winapi::detail::kType1ClientExports, winapi::detail::kType1ClientExportCount, 0},
     {"WINSPOOL.DRV", winapi::print::kSpoolerExports, winapi::print::kSpoolerExportCount, 0},
+    {"AVIFIL32.DLL", winapi::vfw::kAviFileExports, winapi::vfw::kAviFileExportCount, 0},
+    {"MSVFW32.DLL", winapi::vfw::kVideoExports, winapi::vfw::kVideoExportCount, 0, &winapi::vfw::UnloadVideoModule},
 };
 
 // The table's form of a module name: upper case, ".DLL" added when there is no extension.
@@ -166,7 +170,7 @@ BOOL FreeLibrary(HMODULE handle) {
         std::lock_guard lock(gLock);
         if (BuiltinModule* module = FindByHandle(handle)) {
             if (module->uses == 0) return FALSE;
-            --module->uses;
+            if (--module->uses == 0 && module->unload) module->unload();
             return TRUE;
         }
     }

@@ -2682,6 +2682,36 @@ int Escape(HDC dc, int escape, int inCount, LPCSTR in, LPVOID out);
 
 
 
+// Registry (Registry.cpp): one key, HKEY_CLASSES_ROOT\avifile\Extensions\AVI, whose default
+// value is the class id of the AVI file handler; every other key is missing -------------------------
+
+struct HKEY__;
+using HKEY = HKEY__*;
+using PHKEY = HKEY*;
+using REGSAM = DWORD;
+/// The predefined roots (32-bit values sign-extended, as on 64-bit Windows).
+inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(intptr_t(int32_t(0x80000000u)));
+inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(intptr_t(int32_t(0x80000001u)));
+inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(intptr_t(int32_t(0x80000002u)));
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr DWORD REG_SZ = 1;
+constexpr LONG ERROR_MORE_DATA = 234;
+
+extern "C" {
+/// Opens `subKey` ('\\'-separated, any case; null or empty: the key itself) under `key`.
+LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result);
+LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
+/// The default value of `subKey` under `key` as text: *size in, the bytes copied out (with the
+/// terminator); a null `data` answers the size; ERROR_MORE_DATA when it does not fit.
+LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR data, LONG* size);
+/// The value `name` (null or empty: the default value) of `key`, as RegQueryValue.
+LONG RegQueryValueEx(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+LONG RegCloseKey(HKEY key);
+} // extern "C"
+
+
+
 // Shell: dropped files, ShellExecute, WinHelp (Shell.cpp) ---------------------------------------
 
 /// A drop of files: a global block that the receiver of WM_DROPFILES frees with DragFinish.

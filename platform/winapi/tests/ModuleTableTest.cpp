@@ -71,7 +71,7 @@ TEST(ModuleTable, CapsRecordOfAnotherSizeIsRefused) {
 
 TEST(ModuleTable, NamesOutsideTheTableAnswerNull) {
     for (const char* name :
-         {"AVIFIL32.DLL", "MSVFW32.DLL", "CTL3D32.DLL", "Wintab32", "VT32S32.DLL", "nothing.dll"})
+         {"CTL3D32.DLL", "Wintab32", "VT32S32.DLL", "nothing.dll"})
         EXPECT_EQ(nullptr, LoadLibrary(name)) << name;
 }
 
@@ -103,7 +103,9 @@ TEST(ModuleTable, BuiltinModulesAreFoundInTheSystemFolderInAnyCase) {
     for (const Case& c : kCases) {
         HMODULE module = LoadLibrary(c.path.c_str());
         EXPECT_EQ(c.found, module != nullptr) << c.path;
-        if (module) EXPECT_TRUE(FreeLibrary(module));
+        if (module) {
+            EXPECT_TRUE(FreeLibrary(module));
+        }
     }
     HMODULE driver = LoadLibrary((system + "/winspool.DRV").c_str());
     ASSERT_NE(nullptr, driver);
