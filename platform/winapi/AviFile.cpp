@@ -70,14 +70,22 @@ struct Headers {
     Vector<HeaderStream> streams;
 };
 
+/// Calls `visit(id, data, length)` for each chunk of a list's `size` bytes; a chunk that
+/// reaches past the list ends it.
+template <class Visit>
+void ForEachChunk(const uint8_t* p, size_t size, Visit visit) {
+    for (size_t at = 0; at + 8 <= size;) {
+        uint32_t length = Le32(p + at + 4);
+        if (length > size - at - 8) break;
+        visit(Le32(p + at), p + at + 8, length);
+        at += 8 + size_t(length) + (length & 1);
+    }
+}
+
 void ParseStreamList(const uint8_t* p, size_t size, Headers& out) {
     HeaderStream s;
     bool haveHeader = false;
-    for (size_t at = 0; at + 8 <= size;) {
-        DWORD id = Le32(p + at);
-        uint32_t length = Le32(p + at + 4);
-        if (length > size - at - 8) break; // a chunk past its list ends the list
-        const uint8_t* data = p + at + 8;
+    ForEachChunk(p, size, [&](DWORD id, const uint8_t* data, uint32_t length) {
         if (id == kStreamHeader && length >= 48) {
             AVISTREAMINFO& i = s.info;
             i.fccType = Le32(data);
@@ -104,18 +112,13 @@ void ParseStreamList(const uint8_t* p, size_t size, Headers& out) {
             std::memcpy(s.info.szName, data, n);
             s.info.szName[n] = 0;
         }
-        at += 8 + size_t(length) + (length & 1);
-    }
+    });
     if (haveHeader) out.streams.push_back(std::move(s));
 }
 
 bool ParseHeaderList(const uint8_t* p, size_t size, Headers& out) {
     bool haveMain = false;
-    for (size_t at = 0; at + 8 <= size;) {
-        DWORD id = Le32(p + at);
-        uint32_t length = Le32(p + at + 4);
-        if (length > size - at - 8) break;
-        const uint8_t* data = p + at + 8;
+    ForEachChunk(p, size, [&](DWORD id, const uint8_t* data, uint32_t length) {
         if (id == kMainHeader && length >= 40) {
             MainHeader& m = out.main;
             m.microSecPerFrame = Le32(data);
@@ -129,8 +132,7 @@ bool ParseHeaderList(const uint8_t* p, size_t size, Headers& out) {
         } else if (id == kList && length >= 4 && Le32(data) == kStreamList) {
             ParseStreamList(data + 4, length - 4, out);
         }
-        at += 8 + size_t(length) + (length & 1);
-    }
+    });
     return haveMain;
 }
 

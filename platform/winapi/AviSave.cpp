@@ -89,23 +89,18 @@ void InitOptionsDialog(HWND dialog, OptionsSession& s) {
 /// Reads the fields into the session's options; false (after a beep, the focus on the field)
 /// when one holds no valid value.
 bool TakeChoices(HWND dialog, OptionsSession& s) {
-    auto refuse = [dialog](int id) {
-        MessageBeep(0);
-        SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
-        return false;
-    };
     AVICOMPRESSOPTIONS& o = s.options;
     auto index = SendDlgItemMessage(dialog, kCompressorId, CB_GETCURSEL, 0, 0);
     DWORD handler = kCompressors[index == 1 ? 1 : 0].handler;
     BOOL ok = FALSE;
     UINT quality = GetDlgItemInt(dialog, kQualityId, &ok, FALSE);
-    if (handler == kMotionJpeg && (!ok || quality > 100)) return refuse(kQualityId);
+    if (handler == kMotionJpeg && (!ok || quality > 100)) return dlg::RefuseField(dialog, kQualityId);
     bool keyFrames = IsDlgButtonChecked(dialog, kKeyFramesId) == BST_CHECKED;
     UINT every = GetDlgItemInt(dialog, kKeyFrameEveryId, &ok, FALSE);
-    if (keyFrames && (!ok || every < 1)) return refuse(kKeyFrameEveryId);
+    if (keyFrames && (!ok || every < 1)) return dlg::RefuseField(dialog, kKeyFrameEveryId);
     bool dataRate = IsDlgButtonChecked(dialog, kDataRateId) == BST_CHECKED;
     UINT kilobytes = GetDlgItemInt(dialog, kBytesPerSecondId, &ok, FALSE);
-    if (dataRate && (!ok || kilobytes < 1 || kilobytes > 0x3FFFFF)) return refuse(kBytesPerSecondId);
+    if (dataRate && (!ok || kilobytes < 1 || kilobytes > 0x3FFFFF)) return dlg::RefuseField(dialog, kBytesPerSecondId);
     o.fccType = streamtypeVIDEO;
     o.fccHandler = handler;
     if (handler == kMotionJpeg) o.dwQuality = quality * 100;

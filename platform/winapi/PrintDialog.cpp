@@ -127,14 +127,9 @@ bool TakeFields(HWND dialog, PrintSession& s) {
         s.mode.dmFields |= DM_ORIENTATION;
         return true;
     }
-    auto refuse = [dialog](int id) {
-        MessageBeep(0);
-        SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
-        return false;
-    };
     BOOL ok = FALSE;
     UINT copies = GetDlgItemInt(dialog, PD_ID_COPIES, &ok, FALSE);
-    if (!ok || copies < 1 || copies > 0x7FFF) return refuse(PD_ID_COPIES);
+    if (!ok || copies < 1 || copies > 0x7FFF) return winapi::dlg::RefuseField(dialog, PD_ID_COPIES);
     s.copies = WORD(copies);
     s.collate = IsDlgButtonChecked(dialog, PD_ID_COLLATE) == BST_CHECKED;
     s.range = IsDlgButtonChecked(dialog, PD_ID_PAGES)       ? PD_PAGENUMS
@@ -142,9 +137,9 @@ bool TakeFields(HWND dialog, PrintSession& s) {
                                                             : 0;
     if (s.range == PD_PAGENUMS) {
         UINT from = GetDlgItemInt(dialog, PD_ID_FROM, &ok, FALSE);
-        if (!ok || from < r.nMinPage || from > r.nMaxPage) return refuse(PD_ID_FROM);
+        if (!ok || from < r.nMinPage || from > r.nMaxPage) return winapi::dlg::RefuseField(dialog, PD_ID_FROM);
         UINT to = GetDlgItemInt(dialog, PD_ID_TO, &ok, FALSE);
-        if (!ok || to < from || to > r.nMaxPage) return refuse(PD_ID_TO);
+        if (!ok || to < from || to > r.nMaxPage) return winapi::dlg::RefuseField(dialog, PD_ID_TO);
         s.from = WORD(from);
         s.to = WORD(to);
     }

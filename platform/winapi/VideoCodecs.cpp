@@ -149,20 +149,17 @@ void SetRanges(SwsContext* scaler, bool sourceFull, bool targetFull) {
 
 } // namespace
 
-struct FrameDecoder::Impl {
-    BITMAPINFOHEADER in{};
-    Vector<RGBQUAD> table; ///< the format's colours (palette formats)
-    int width = 0, height = 0, outBits = 24;
-    bool raw = false;
-    Vector<uint8_t> extra; ///< the codec's bytes after the header
+/// The libavcodec and libswscale objects of one decoder or encoder.
+struct CodecObjects {
     AVCodecContext* codec = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
-    bool needsPalette = false; ///< the next packet carries the colour table
-    Vector<uint8_t> dib;
 
-    ~Impl() { Close(); }
+    CodecObjects() = default;
+    CodecObjects(const CodecObjects&) = delete;
+    CodecObjects& operator=(const CodecObjects&) = delete;
+    ~CodecObjects() { Close(); }
     void Close() {
         avcodec_free_context(&codec);
         av_frame_free(&frame);
@@ -170,6 +167,24 @@ struct FrameDecoder::Impl {
         sws_freeContext(scaler);
         scaler = nullptr;
     }
+    /// A context for `codec` with a frame and a packet; false when memory is short.
+    bool Allocate(const AVCodec* with) {
+        codec = avcodec_alloc_context3(with);
+        frame = av_frame_alloc();
+        packet = av_packet_alloc();
+        return codec && frame && packet;
+    }
+};
+
+struct FrameDecoder::Impl : CodecObjects {
+    BITMAPINFOHEADER in{};
+    Vector<RGBQUAD> table; ///< the format's colours (palette formats)
+    int width = 0, height = 0, outBits = 24;
+    bool raw = false;
+    Vector<uint8_t> extra; ///< the codec's bytes after the header
+    bool needsPalette = false; ///< the next packet carries the colour table
+    Vector<uint8_t> dib;
+
     uint8_t* Rows() { return dib.data() + sizeof(BITMAPINFOHEADER) + (outBits == 8 ? 256 * 4 : 0); }
     size_t OutStride() const { return DibStride(width, outBits); }
 
@@ -227,11 +242,7 @@ bool FrameDecoder::Open(const uint8_t* format, size_t formatSize, int outBits) {
     const AVCodecTag* const tags[] = {avformat_get_riff_video_tags(), nullptr};
     AVCodecID id = av_codec_get_id(tags, d.in.biCompression);
     const AVCodec* decoder = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
-    if (!decoder) return false;
-    d.codec = avcodec_alloc_context3(decoder);
-    d.frame = av_frame_alloc();
-    d.packet = av_packet_alloc();
-    if (!d.codec || !d.frame || !d.packet) return false;
+    if (!decoder || !d.Allocate(decoder)) return false;
     d.codec->width = d.width;
     d.codec->height = d.height;
     d.codec->codec_tag = d.in.biCompression;
@@ -354,22 +365,10 @@ bool FrameDecoder::Decode(const uint8_t* data, size_t size) {
 
 // Compressing ----------------------------------------------------------------------------------
 
-struct FrameEncoder::Impl {
-    AVCodecContext* codec = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
+struct FrameEncoder::Impl : CodecObjects {
     int width = 0, height = 0, scale = 0;
     int64_t next = 0;
 
-    ~Impl() { Close(); }
-    void Close() {
-        avcodec_free_context(&codec);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        sws_freeContext(scaler);
-        scaler = nullptr;
-    }
     bool OpenJpeg(int w, int h, int q);
 };
 
@@ -414,11 +413,7 @@ bool FrameEncoder::Impl::OpenJpeg(int w, int h, int q) {
     if (codec && width == w && height == h && scale == q) return true;
     Close();
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-    if (!encoder) return false;
-    codec = avcodec_alloc_context3(encoder);
-    frame = av_frame_alloc();
-    packet = av_packet_alloc();
-    if (!codec || !frame || !packet) return false;
+    if (!encoder || !Allocate(encoder)) return false;
     codec->width = w;
     codec->height = h;
     codec->pix_fmt = AV_PIX_FMT_YUV422P; // full range, as JPEG has it

@@ -30,6 +30,12 @@ protected:
         winapi::SetPrinterSettings(winapi::PrinterSettings{});
         WindowTest::TearDown();
     }
+    /// Pages at 72 dots per inch, for tests that check no pixels.
+    void UseSmallPages() {
+        winapi::PrinterSettings settings;
+        settings.dotsPerInch = 72;
+        Use(settings);
+    }
     /// Settings with the output in the test's scratch folder.
     void Use(winapi::PrinterSettings settings) {
         settings.outputFolder = fFolder.Path().c_str();
@@ -385,9 +391,7 @@ TEST_F(PrinterTest, AnAbortedOrUnfinishedDocumentLeavesNoFile) {
 }
 
 TEST_F(PrinterTest, DocumentCallsOutOfOrderAreRefused) {
-    winapi::PrinterSettings settings;
-    settings.dotsPerInch = 72;
-    Use(settings);
+    UseSmallPages();
     HDC dc = PrinterDC();
     DOCINFO info{sizeof(DOCINFO), "Order", nullptr, nullptr, 0};
     EXPECT_EQ(SP_ERROR, StartPage(dc));
@@ -408,9 +412,7 @@ TEST_F(PrinterTest, DocumentCallsOutOfOrderAreRefused) {
 }
 
 TEST_F(PrinterTest, APageStartsWhiteAndTakesStretchedDibsAsTheScreenDoes) {
-    winapi::PrinterSettings settings;
-    settings.dotsPerInch = 72;
-    Use(settings);
+    UseSmallPages();
     HDC dc = PrinterDC();
     DOCINFO info{sizeof(DOCINFO), "Dib", nullptr, nullptr, 0};
     ASSERT_GT(StartDoc(dc, &info), 0);

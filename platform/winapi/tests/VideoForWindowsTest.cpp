@@ -158,19 +158,25 @@ int MaxDifference(const uint8_t* a, const uint8_t* b, size_t n) {
     return worst;
 }
 
+/// A new video stream of `rate` frames per second in a file opened for writing.
+PAVISTREAM NewVideoStream(const Entries& v, PAVIFILE file, DWORD rate) {
+    AVISTREAMINFO info{};
+    info.fccType = streamtypeVIDEO;
+    info.dwScale = 1;
+    info.dwRate = rate;
+    info.dwSuggestedBufferSize = DWORD(kRowBytes * kHeight);
+    info.rcFrame = {0, 0, kWidth, kHeight};
+    PAVISTREAM stream = nullptr;
+    return v.createStream(file, &stream, &info) == AVIERR_OK ? stream : nullptr;
+}
+
 /// Writes `frames` frames of 32 × 16 at 15 per second through a compressor (`handler`).
 HRESULT WriteMovie(const Entries& v, const std::string& path, DWORD handler, int frames, DWORD quality = 9000) {
     PAVIFILE file = nullptr;
     HRESULT r = v.fileOpen(&file, path.c_str(), OF_CREATE | OF_WRITE, nullptr);
     if (r != AVIERR_OK) return r;
-    AVISTREAMINFO info{};
-    info.fccType = streamtypeVIDEO;
-    info.dwScale = 1;
-    info.dwRate = 15;
-    info.dwSuggestedBufferSize = DWORD(kRowBytes * kHeight);
-    info.rcFrame = {0, 0, kWidth, kHeight};
-    PAVISTREAM raw = nullptr, compressed = nullptr;
-    r = v.createStream(file, &raw, &info);
+    PAVISTREAM raw = NewVideoStream(v, file, 15), compressed = nullptr;
+    r = raw ? AVIERR_OK : AVIERR_ERROR;
     AVICOMPRESSOPTIONS options{};
     options.fccType = streamtypeVIDEO;
     options.fccHandler = handler;
@@ -212,6 +218,24 @@ std::vector<std::string> StoredSamples(const Entries& v, const std::string& path
 void OpenFirstVideo(const Entries& v, const std::string& path, PAVIFILE& file, PAVISTREAM& stream) {
     ASSERT_EQ(AVIERR_OK, v.fileOpen(&file, path.c_str(), OF_READ, nullptr));
     ASSERT_EQ(AVIERR_OK, v.fileGetStream(file, &stream, streamtypeVIDEO, 0));
+}
+
+/// The stream's format and record say 16-bit PCM of `channels` at `rate` samples a second.
+void ExpectSixteenBitPcm(const Entries& v, PAVISTREAM stream, WORD channels, DWORD rate) {
+    LONG size = 0;
+    ASSERT_EQ(AVIERR_OK, v.readFormat(stream, 0, nullptr, &size));
+    ASSERT_EQ(LONG(sizeof(WAVEFORMATEX)), size);
+    WAVEFORMATEX format{};
+    ASSERT_EQ(AVIERR_OK, v.readFormat(stream, 0, &format, &size));
+    EXPECT_EQ(WAVE_FORMAT_PCM, format.wFormatTag);
+    EXPECT_EQ(channels, format.nChannels);
+    EXPECT_EQ(rate, format.nSamplesPerSec);
+    EXPECT_EQ(channels * 2, format.nBlockAlign);
+    EXPECT_EQ(16, format.wBitsPerSample);
+    AVISTREAMINFO info{};
+    ASSERT_EQ(AVIERR_OK, v.streamInfo(stream, &info, sizeof info));
+    EXPECT_EQ(DWORD(channels * 2), info.dwSampleSize);
+    EXPECT_EQ(double(rate), double(info.dwRate) / info.dwScale);
 }
 
 // The modules ---------------------------------------------------------------------------------------
@@ -414,12 +438,8 @@ TEST_F(VideoTest, AFailedWriteLeavesTheOldFileAsItWas) {
     // A format no muxer takes: the new file cannot be written.
     PAVIFILE file = nullptr;
     ASSERT_EQ(AVIERR_OK, v.fileOpen(&file, path.c_str(), OF_CREATE | OF_WRITE, nullptr));
-    AVISTREAMINFO info{};
-    info.fccType = streamtypeVIDEO;
-    info.dwScale = 1;
-    info.dwRate = 15;
-    PAVISTREAM stream = nullptr;
-    ASSERT_EQ(AVIERR_OK, v.createStream(file, &stream, &info));
+    PAVISTREAM stream = NewVideoStream(v, file, 15);
+    ASSERT_NE(nullptr, stream);
     BITMAPINFOHEADER h = Header24();
     h.biCompression = MakeFourCC('Z', 'Z', 'Z', '9');
     ASSERT_EQ(AVIERR_OK, v.setFormat(stream, 0, &h, sizeof h));
@@ -446,20 +466,7 @@ TEST_F(VideoTest, SoundComesBackAsPcm) {
     EXPECT_EQ(AVIERR_NODATA, v.fileGetStream(file, &stream, streamtypeAUDIO, 1));
     EXPECT_EQ(nullptr, stream);
     ASSERT_EQ(AVIERR_OK, v.fileGetStream(file, &stream, streamtypeAUDIO, 0));
-    LONG size = 0;
-    ASSERT_EQ(AVIERR_OK, v.readFormat(stream, 0, nullptr, &size));
-    ASSERT_EQ(LONG(sizeof(WAVEFORMATEX)), size);
-    WAVEFORMATEX format{};
-    ASSERT_EQ(AVIERR_OK, v.readFormat(stream, 0, &format, &size));
-    EXPECT_EQ(WAVE_FORMAT_PCM, format.wFormatTag);
-    EXPECT_EQ(1, format.nChannels);
-    EXPECT_EQ(8000u, format.nSamplesPerSec);
-    EXPECT_EQ(2, format.nBlockAlign);
-    EXPECT_EQ(16, format.wBitsPerSample);
-    AVISTREAMINFO info{};
-    ASSERT_EQ(AVIERR_OK, v.streamInfo(stream, &info, sizeof info));
-    EXPECT_EQ(2u, info.dwSampleSize);
-    EXPECT_EQ(8000.0, double(info.dwRate) / info.dwScale);
+    ExpectSixteenBitPcm(v, stream, 1, 8000);
     EXPECT_EQ(2000, v.streamLength(stream));
     // Read in pieces as the sound player does, one of them cut short by the end.
     std::string sound;
@@ -533,12 +540,8 @@ TEST_F(VideoTest, APaletteMovieKeepsItsColourTable) {
     std::memcpy(format.colors, kColors, sizeof kColors);
     PAVIFILE file = nullptr;
     ASSERT_EQ(AVIERR_OK, v.fileOpen(&file, path.c_str(), OF_CREATE | OF_WRITE, nullptr));
-    AVISTREAMINFO info{};
-    info.fccType = streamtypeVIDEO;
-    info.dwScale = 1;
-    info.dwRate = 10;
-    PAVISTREAM stream = nullptr;
-    ASSERT_EQ(AVIERR_OK, v.createStream(file, &stream, &info));
+    PAVISTREAM stream = NewVideoStream(v, file, 10);
+    ASSERT_NE(nullptr, stream);
     ASSERT_EQ(AVIERR_OK, v.setFormat(stream, 0, &format, sizeof format));
     const uint8_t rows[8] = {0, 1, 2, 3, 3, 2, 1, 0};
     ASSERT_EQ(AVIERR_OK, v.write(stream, 0, 1, const_cast<uint8_t*>(rows), sizeof rows, AVIIF_KEYFRAME, nullptr, nullptr));
@@ -576,19 +579,10 @@ TEST_F(VideoTest, CompressedSoundIsDecodedToSixteenBitPcm) {
     ASSERT_EQ(AVIERR_OK, v.fileOpen(&file, avi.c_str(), OF_READ, nullptr));
     PAVISTREAM stream = nullptr;
     ASSERT_EQ(AVIERR_OK, v.fileGetStream(file, &stream, streamtypeAUDIO, 0));
-    WAVEFORMATEX format{};
-    LONG size = sizeof format;
-    ASSERT_EQ(AVIERR_OK, v.readFormat(stream, 0, &format, &size));
-    EXPECT_EQ(WAVE_FORMAT_PCM, format.wFormatTag);
-    EXPECT_EQ(2, format.nChannels);
-    EXPECT_EQ(16000u, format.nSamplesPerSec);
-    EXPECT_EQ(4, format.nBlockAlign);
-    EXPECT_EQ(16, format.wBitsPerSample);
+    ExpectSixteenBitPcm(v, stream, 2, 16000);
     AVISTREAMINFO info{};
     ASSERT_EQ(AVIERR_OK, v.streamInfo(stream, &info, sizeof info));
-    EXPECT_EQ(0u, info.fccHandler);
-    EXPECT_EQ(4u, info.dwSampleSize);
-    EXPECT_EQ(16000.0, double(info.dwRate) / info.dwScale);
+    EXPECT_EQ(0u, info.fccHandler) << "no longer the compressed sound's";
     EXPECT_NEAR(8000, v.streamLength(stream), 1200); // the encoder's frames round the length
     v.streamRelease(stream);
     v.fileRelease(file);
