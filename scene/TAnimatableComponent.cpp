@@ -17,15 +17,6 @@ constexpr int16_t kFamilyNamesList = 9340;
 
 } // namespace
 
-/// The stream's extension interface with one reference, or null.
-// FIXME: a stream that has none gets a `TStreamInterface` attached to it once the extension
-// interfaces exist; until then only streams that answer the id themselves reach the animation.
-IUnknown* GetStreamExtension(TStream& stream) {
-    void* object = nullptr;
-    if (stream.QueryInterface(IID_ITokenStream, &object) != S_OK) return nullptr;
-    return static_cast<IUnknown*>(object);
-}
-
 TAnimatableComponent::TAnimatableComponent() : fLock(NewCriticalSection()) {}
 
 TAnimatableComponent::~TAnimatableComponent() {
@@ -40,7 +31,7 @@ TAnimatableComponent::~TAnimatableComponent() {
 // IUnknown ------------------------------------------------------------------------------------
 
 HRESULT TAnimatableComponent::QueryInterface(const IID& iid, void** object) {
-    if (!IsEqualGUID(iid, IID_AnimatableComponent)) return E_NOTIMPL;
+    if (!IsEqualGUID(iid, IID_AnimatablePart)) return E_NOTIMPL;
     *object = this;
     return S_OK;
 }
@@ -121,7 +112,7 @@ int16_t TAnimatableComponent::DeclareValue(void* address, const char* name, OSTy
 int16_t TAnimatableComponent::DeclareSubComponent(TAnimatableComponent* component, const char* name,
                                                   OSType key) {
     void* part = nullptr;
-    if (component && component->QueryInterface(IID_AnimatableComponent, &part) == S_OK)
+    if (component && component->QueryInterface(IID_AnimatablePart, &part) == S_OK)
         static_cast<TAnimatableComponent*>(part)->EnableAnimation(fAnimation != nullptr);
     return fAnimation ? fAnimation->DeclareSubComponent(component, name, key) : 0;
 }
@@ -138,7 +129,7 @@ int32_t TAnimatableComponent::AnimationNotify(int16_t index, bool on) {
 
 void TAnimatableComponent::ReplaceSubComponent(TAnimatableComponent* component, int16_t index) {
     void* part = nullptr;
-    if (component && fAnimation && component->QueryInterface(IID_AnimatableComponent, &part) == S_OK)
+    if (component && fAnimation && component->QueryInterface(IID_AnimatablePart, &part) == S_OK)
         static_cast<TAnimatableComponent*>(part)->EnableAnimation(true);
     if (fAnimation) fAnimation->SubComponentReplaced(component, index);
 }

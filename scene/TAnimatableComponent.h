@@ -13,6 +13,7 @@
 #pragma once
 
 #include "components/ComponentInterfaces.h"
+#include "components/ExtensionInterfaces.h" // GetStreamExtension
 #include "foundation/TokenText.h"
 #include "platform/com/ComTypes.h"
 
@@ -25,8 +26,9 @@ class TStream;
 class TTimeManager;
 class TTweener;
 
-/// {930CE073-9F0B-11D0-8531-00A0C90C1BF1}: the id an animatable component answers.
-constexpr IID IID_AnimatableComponent = {
+/// {930CE073-9F0B-11D0-8531-00A0C90C1BF1}: the id an animatable component answers with itself (the
+/// extension interfaces answer a different id, `IID_AnimatableComponent`, for a native's face).
+constexpr IID IID_AnimatablePart = {
     0x930CE073, 0x9F0B, 0x11D0, {0x85, 0x31, 0x00, 0xA0, 0xC9, 0x0C, 0x1B, 0xF1}};
 
 /// The key-frame engine's family and component id.
@@ -99,7 +101,7 @@ public:
     TAnimatableComponent(const TAnimatableComponent&) = delete;
     TAnimatableComponent& operator=(const TAnimatableComponent&) = delete;
 
-    /// 1: this component, without a reference added, for `IID_AnimatableComponent`; E_NOTIMPL
+    /// 1: this component, without a reference added, for `IID_AnimatablePart`; E_NOTIMPL
     /// for any other id (IUnknown's too).
     HRESULT QueryInterface(const IID& iid, void** object) override;
     /// 2: interlocked increment; the new count.
@@ -212,9 +214,6 @@ private:
 /// `ReadAnimation`, so that the reader can warn about animation no extension can play.
 void ClearAnimationDataRead();
 bool WasAnimationDataRead();
-
-/// The stream's token stream interface (`IID_ITokenStream`) with one reference, or null.
-IUnknown* GetStreamExtension(TStream& stream);
 
 /// Registers family 'anim': display name string 2 of list 9340, no function table, no
 /// instance factory, default 'void'. Only extension modules supply its components.
