@@ -93,7 +93,8 @@ void KDrawerList::DropAll() {
         delete entry;
         // A drawer listed twice is deleted with its last entry.
         bool listedAgain = false;
-        for (int32_t i = 1; i <= fEntries.Count() && !listedAgain; ++i) listedAgain = EntryAt(i)->drawer == drawer;
+        for (int32_t i = 1; i <= fEntries.Count() && !listedAgain; ++i)
+            listedAgain = EntryAt(i)->drawer == drawer;
         if (!listedAgain && drawer->IsOwned()) delete drawer;
     }
 }

@@ -51,11 +51,11 @@ struct ClassKey {
     OSType key;
 };
 constexpr ClassKey kDrawerKeys[] = {
-    {"KDimDrawer", 'dima'},        {"KMainDrawer", 'draw'},        {"KEraseDrawer", 'eras'},
-    {"KFrameDrawer", 'fram'},      {"KHiliteDrawer", 'hili'},      {"KLineBottomDrawer", 'lnbo'},
-    {"KLineLeftDrawer", 'lnlf'},   {"KLineRightDrawer", 'lnrt'},   {"KLineTopDrawer", 'lntp'},
-    {"TPrintAdorner", 'prnt'},     {"KGrowBoxDrawer", 'resz'},     {"KRoundRectDrawer", 'rrct'},
-    {"KSelectionDrawer", 'sele'},  {"KShadowFrameDrawer", 'sfra'},
+    {"KDimDrawer", 'dima'},       {"KMainDrawer", 'draw'},        {"KEraseDrawer", 'eras'},
+    {"KFrameDrawer", 'fram'},     {"KHiliteDrawer", 'hili'},      {"KLineBottomDrawer", 'lnbo'},
+    {"KLineLeftDrawer", 'lnlf'},  {"KLineRightDrawer", 'lnrt'},   {"KLineTopDrawer", 'lntp'},
+    {"TPrintAdorner", 'prnt'},    {"KGrowBoxDrawer", 'resz'},     {"KRoundRectDrawer", 'rrct'},
+    {"KSelectionDrawer", 'sele'}, {"KShadowFrameDrawer", 'sfra'},
 };
 
 // The standard drawers and their table, made once and kept for the process's life.
@@ -66,7 +66,7 @@ struct StandardDrawers {
 StandardDrawers& Standard() {
     static StandardDrawers* standard = [] {
         auto* made = new StandardDrawers;
-        KDrawer* drawers[] = {new KDimDrawer, new KMainDrawer, new KDefaultEraseDrawer, new KHiliteDrawer,
+        KDrawer* drawers[] = {new KDimDrawer, new KMainDrawer,    new KDefaultEraseDrawer, new KHiliteDrawer,
                               nullptr,        new KGrowBoxDrawer, new KSelectionDrawer};
         for (KDrawer* drawer : drawers) {
             if (drawer) drawer->SetOwned(false);
@@ -344,33 +344,37 @@ void K3DLineDrawer::Draw(KPort& port, KView& view, const Rect32&) {
         else
             DrawLine(port, view, kVerticalLine, int16_t(at), r.top, r.bottom);
     };
-    // The shadow line and the highlight line, in the 3D look; else the plain line.
-    int32_t shadow = 0, highlight = 0, plain = 0;
+    // Where the shadow line and the highlight line go in the 3D look; the plain line is where
+    // the outer of the two would be.
+    struct Lines {
+        int32_t shadow, highlight, plain;
+    };
+    Lines lines{};
     bool grooved = Is3DLook();
     switch (fEdge) {
     case Edge::Top:
-        shadow = r.top, highlight = r.top + 1, plain = r.top;
+        lines = {r.top, r.top + 1, r.top};
         break;
     case Edge::Left:
-        shadow = r.left, highlight = r.left + 1, plain = r.left;
+        lines = {r.left, r.left + 1, r.left};
         break;
     case Edge::Right:
-        shadow = r.right - 1, highlight = r.right - 2, plain = r.right - 1;
+        lines = {r.right - 1, r.right - 2, r.right - 1};
         break;
     case Edge::Bottom:
         grooved = grooved && ui.newShell != 0;
-        shadow = r.bottom - 2, highlight = r.bottom - 1, plain = r.bottom - 1;
+        lines = {r.bottom - 2, r.bottom - 1, r.bottom - 1};
         break;
     }
     if (!grooved) {
         port.SetPenNormal();
-        line(plain);
+        line(lines.plain);
         return;
     }
     SetCopyPen(port, ui.shadow);
-    line(shadow);
+    line(lines.shadow);
     SetCopyPen(port, ui.highlight);
-    line(highlight);
+    line(lines.highlight);
 }
 
 KChiseledLineBottomDrawer::KChiseledLineBottomDrawer() : K3DLineDrawer(Edge::Bottom) {

@@ -73,8 +73,8 @@ void KIncludeView::SetIncludedView(int16_t id) {
     root->SetId(fId);
     fId = kBlankId;
     const Point32 size = root->GetSize();
-    SubViewChangedFrame(root, root->GetFrame(), {fOffset.v, fOffset.h, fOffset.v + size.v, fOffset.h + size.h},
-                        false);
+    SubViewChangedFrame(root, root->GetFrame(),
+                        {fOffset.v, fOffset.h, fOffset.v + size.v, fOffset.h + size.h}, false);
     fIncludedId = id;
 }
 

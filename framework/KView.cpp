@@ -891,8 +891,9 @@ void KView::HandleDraw(KPort* port, const Rect32& area) {
                 for (int32_t j = 1; j <= drawers->Count(); ++j)
                     if (KDrawer* drawer = drawers->GetDrawer(j); drawer->GetPhase() == kPhaseBeforeClip)
                         drawer->AdjustDrawRect(reach);
-            const Rect32 subArea =
-                Rect32::FromRect16(reach).Moved(subview->fRemainder).Intersect(subview->SuperToLocalRect(drawArea));
+            const Rect32 subArea = Rect32::FromRect16(reach)
+                                       .Moved(subview->fRemainder)
+                                       .Intersect(subview->SuperToLocalRect(drawArea));
             if (!subArea.IsEmpty()) subview->HandleDraw(port, subArea);
         }
     }
@@ -903,7 +904,8 @@ void KView::HandleDraw(KPort* port, const Rect32& area) {
 void KView::DrawDrawers(KPort& port, const Rect32& area, uint8_t phase) {
     if (!fDrawers) return;
     for (int32_t i = 1; i <= fDrawers->Count(); ++i)
-        if (KDrawer* drawer = fDrawers->GetDrawer(i); drawer->GetPhase() == phase) drawer->Draw(port, *this, area);
+        if (KDrawer* drawer = fDrawers->GetDrawer(i); drawer->GetPhase() == phase)
+            drawer->Draw(port, *this, area);
 }
 
 void KView::DrawNow() {
@@ -1046,8 +1048,8 @@ bool KView::DoMouseDown(Point32, KEvent&, void*) {
 void KView::DoContextMenu(Point32 point, KEvent& event, void* data) {
     if (const int32_t id = GetContextMenuID(); id != -1) {
         Focus(true, nullptr);
-        const int32_t command =
-            PopUpMenuFromCMNU(static_cast<int16_t>(id), GetWindow(), ViewToPortPoint(point), 0, 0, nullptr, nullptr);
+        const int32_t command = PopUpMenuFromCMNU(static_cast<int16_t>(id), GetWindow(),
+                                                  ViewToPortPoint(point), 0, 0, nullptr, nullptr);
         if (command != 0) HandleMenuCommand(command);
         return;
     }
@@ -1141,7 +1143,8 @@ bool KView::HandleCursor(Point32 point) {
         }
     }
     if (!Focus(false, nullptr)) return false;
-    if (KBehavior* behavior = GetFirstEnabledBehavior(); behavior && behavior->DoSetCursor(ViewToPortPoint(point)))
+    if (KBehavior* behavior = GetFirstEnabledBehavior();
+        behavior && behavior->DoSetCursor(ViewToPortPoint(point)))
         return true;
     return DoSetCursor(point);
 }

@@ -85,7 +85,8 @@ TEST(KDrawerList, ComparePriorityAnswersOneForTheLowerPriority) {
     const Case kCases[] = {{10, 64, 1}, {64, 10, -1}, {64, 64, 0}, {0, 255, 1}, {255, 0, -1}};
     KDrawerList list;
     for (const Case& c : kCases)
-        EXPECT_EQ(c.answer, list.ComparePriority({c.a, nullptr}, {c.b, nullptr})) << int(c.a) << " " << int(c.b);
+        EXPECT_EQ(c.answer, list.ComparePriority({c.a, nullptr}, {c.b, nullptr}))
+            << int(c.a) << " " << int(c.b);
 }
 
 TEST(KDrawerList, LowerPrioritiesComeFirstAndEqualOnesKeepTheirOrder) {
@@ -147,8 +148,10 @@ TEST(KDrawerIterator, WalksForwardOrBackward) {
         EXPECT_EQ(nullptr, it.Next());
         return seen;
     };
-    EXPECT_EQ((std::vector<KDrawer*>{&a, &b, &c}), walk(KDrawerIterator(&list, KDrawerIterator::Direction::Forward)));
-    EXPECT_EQ((std::vector<KDrawer*>{&c, &b, &a}), walk(KDrawerIterator(&list, KDrawerIterator::Direction::Backward)));
+    EXPECT_EQ((std::vector<KDrawer*>{&a, &b, &c}),
+              walk(KDrawerIterator(&list, KDrawerIterator::Direction::Forward)));
+    EXPECT_EQ((std::vector<KDrawer*>{&c, &b, &a}),
+              walk(KDrawerIterator(&list, KDrawerIterator::Direction::Backward)));
     KDrawerList empty;
     EXPECT_TRUE(walk(KDrawerIterator(&empty, KDrawerIterator::Direction::Backward)).empty());
     EXPECT_TRUE(walk(KDrawerIterator(nullptr, KDrawerIterator::Direction::Forward)).empty());
@@ -156,18 +159,21 @@ TEST(KDrawerIterator, WalksForwardOrBackward) {
 
 TEST(KDrawerList, RecordTakesNewDrawersAndTheStandardOnesByBackReference) {
     RegisterStandardDrawers();
-    ReadList list = ReadListBytes(ListBytes(5, [](TObjectStreamWriter& w) {
-        w.WriteByte(64);
-        w.WriteBackRef(2); // the main drawer
-        w.WriteByte(10);
-        WriteDrawer(w, "KEraseDrawer", 'eras', 1);
-        w.WriteByte(30);
-        w.WriteNullRef(); // skipped
-        w.WriteByte(64);
-        WriteDrawer(w, "KFrameDrawer", 'fram', 0); // made here, so it is the list's
-        w.WriteByte(122);
-        w.WriteBackRef(5); // the empty place of the table: skipped
-    }, "TAdornerList"));
+    ReadList list = ReadListBytes(ListBytes(
+        5,
+        [](TObjectStreamWriter& w) {
+            w.WriteByte(64);
+            w.WriteBackRef(2); // the main drawer
+            w.WriteByte(10);
+            WriteDrawer(w, "KEraseDrawer", 'eras', 1);
+            w.WriteByte(30);
+            w.WriteNullRef(); // skipped
+            w.WriteByte(64);
+            WriteDrawer(w, "KFrameDrawer", 'fram', 0); // made here, so it is the list's
+            w.WriteByte(122);
+            w.WriteBackRef(5); // the empty place of the table: skipped
+        },
+        "TAdornerList"));
     ASSERT_TRUE(list);
     ASSERT_EQ(3, list->Count());
     EXPECT_EQ(OSType('eras'), list->GetDrawer(1)->GetId());
@@ -198,15 +204,16 @@ TEST(KDrawerList, DamagedRecordsFailAndFreeWhatTheyRead) {
     };
     const Case kCases[] = {
         {"negative count", ListBytes(-1, [](TObjectStreamWriter&) {}), kStreamOutOfRange},
-        {"not a drawer", ListBytes(2,
-                                   [](TObjectStreamWriter& w) {
-                                       w.WriteByte(10);
-                                       WriteDrawer(w, "KFrameDrawer", 'fram', 1);
-                                       w.WriteByte(20);
-                                       w.BeginObjectByName("KGDState");
-                                       for (int i = 0; i < 26; ++i) w.WriteByte(0);
-                                       w.EndObject();
-                                   }),
+        {"not a drawer",
+         ListBytes(2,
+                   [](TObjectStreamWriter& w) {
+                       w.WriteByte(10);
+                       WriteDrawer(w, "KFrameDrawer", 'fram', 1);
+                       w.WriteByte(20);
+                       w.BeginObjectByName("KGDState");
+                       for (int i = 0; i < 26; ++i) w.WriteByte(0);
+                       w.EndObject();
+                   }),
          kStreamOutOfRange},
         {"more entries than written", ListBytes(4, twoDrawers), kResourceFileDamaged},
     };
@@ -224,8 +231,8 @@ TEST(KDrawer, DrawLineIsHorizontalForOrientationOneOnly) {
         int16_t orientation;
         const char* line;
     };
-    const Case kCases[] = {{kHorizontalLine, "DrawLine 3 5 9 5"}, {kVerticalLine, "DrawLine 3 5 3 9"},
-                           {0, "DrawLine 3 5 3 9"}};
+    const Case kCases[] = {
+        {kHorizontalLine, "DrawLine 3 5 9 5"}, {kVerticalLine, "DrawLine 3 5 3 9"}, {0, "DrawLine 3 5 3 9"}};
     for (const Case& c : kCases) {
         view_test::TViewPort port;
         KView view;

@@ -54,7 +54,8 @@ Rect16 TouchedBounds(const std::vector<std::string>& drawing) {
     Rect16 bounds{32767, 32767, -32767, -32767};
     auto add = [&](int32_t top, int32_t left, int32_t bottom, int32_t right) {
         bounds = {int16_t(std::min<int32_t>(bounds.top, top)), int16_t(std::min<int32_t>(bounds.left, left)),
-                  int16_t(std::max<int32_t>(bounds.bottom, bottom)), int16_t(std::max<int32_t>(bounds.right, right))};
+                  int16_t(std::max<int32_t>(bounds.bottom, bottom)),
+                  int16_t(std::max<int32_t>(bounds.right, right))};
     };
     for (const std::string& call : drawing) {
         std::istringstream in(call);
@@ -83,20 +84,34 @@ TEST(KDrawers, EveryClassHasItsIdAndPhase) {
         uint8_t phase;
     };
     const Case kCases[] = {
-        {"KMainDrawer", 'draw', 1},          {"KDimDrawer", 'dima', 1},
-        {"KHiliteDrawer", 'hili', 1},        {"KGrowBoxDrawer", 'resz', 1},
-        {"KSelectionDrawer", 'sele', 1},     {"KRoundRectDrawer", 'rrct', 1},
-        {"KDefaultEraseDrawer", 'eras', 1},  {"KEraseDrawer", 'eras', 1},
-        {"KGrayDrawer", 'eras', 1},          {"TGrayBackgroundAdorner", 'eras', 1},
-        {"KWhiteDrawer", 'eras', 1},         {"TWhiteBackgroundAdorner", 'eras', 1},
-        {"KMenuColorDrawer", 'eras', 1},     {"KTextureDrawer", 'eras', 1},
-        {"KFrameDrawer", 'fram', 0},         {"KThinFrameDrawer", 'fram', 0},
-        {"KClippedFrameDrawer", 'cfrm', 1},  {"KShadowFrameDrawer", 'sfra', 1},
-        {"KRaisedRectangleDrawer", '    ', 1}, {"KTabContentDrawer", '    ', 0},
-        {"KLineTopDrawer", 'lntp', 1},       {"KLineLeftDrawer", 'lnlf', 1},
-        {"KLineBottomDrawer", 'lnbo', 1},    {"KLineRightDrawer", 'lnrt', 1},
-        {"K3DLineTopDrawer", '    ', 0},     {"K3DLineLeftDrawer", '    ', 0},
-        {"K3DLineRightDrawer", '    ', 0},   {"K3DLineBottomDrawer", '    ', 0},
+        {"KMainDrawer", 'draw', 1},
+        {"KDimDrawer", 'dima', 1},
+        {"KHiliteDrawer", 'hili', 1},
+        {"KGrowBoxDrawer", 'resz', 1},
+        {"KSelectionDrawer", 'sele', 1},
+        {"KRoundRectDrawer", 'rrct', 1},
+        {"KDefaultEraseDrawer", 'eras', 1},
+        {"KEraseDrawer", 'eras', 1},
+        {"KGrayDrawer", 'eras', 1},
+        {"TGrayBackgroundAdorner", 'eras', 1},
+        {"KWhiteDrawer", 'eras', 1},
+        {"TWhiteBackgroundAdorner", 'eras', 1},
+        {"KMenuColorDrawer", 'eras', 1},
+        {"KTextureDrawer", 'eras', 1},
+        {"KFrameDrawer", 'fram', 0},
+        {"KThinFrameDrawer", 'fram', 0},
+        {"KClippedFrameDrawer", 'cfrm', 1},
+        {"KShadowFrameDrawer", 'sfra', 1},
+        {"KRaisedRectangleDrawer", '    ', 1},
+        {"KTabContentDrawer", '    ', 0},
+        {"KLineTopDrawer", 'lntp', 1},
+        {"KLineLeftDrawer", 'lnlf', 1},
+        {"KLineBottomDrawer", 'lnbo', 1},
+        {"KLineRightDrawer", 'lnrt', 1},
+        {"K3DLineTopDrawer", '    ', 0},
+        {"K3DLineLeftDrawer", '    ', 0},
+        {"K3DLineRightDrawer", '    ', 0},
+        {"K3DLineBottomDrawer", '    ', 0},
         {"KChiseledLineBottomDrawer", '    ', 1},
     };
     for (const Case& c : kCases) {
@@ -107,13 +122,14 @@ TEST(KDrawers, EveryClassHasItsIdAndPhase) {
         EXPECT_TRUE(drawer->IsOwned()) << c.className;
         auto* erase = dynamic_cast<KEraseDrawerBase*>(drawer.get());
         EXPECT_EQ(c.id == kEraseDrawerId, erase != nullptr) << c.className;
-        if (erase) EXPECT_EQ(std::string(c.className) == "KTextureDrawer", erase->IsTextured()) << c.className;
+        if (erase)
+            EXPECT_EQ(std::string(c.className) == "KTextureDrawer", erase->IsTextured()) << c.className;
     }
 }
 
 TEST(KDrawers, DrawersWithAnIdFieldAnswerWhatTheirRecordSays) {
-    for (const char* className : {"KRaisedRectangleDrawer", "KTabContentDrawer", "K3DLineTopDrawer",
-                                  "KChiseledLineBottomDrawer"}) {
+    for (const char* className :
+         {"KRaisedRectangleDrawer", "KTabContentDrawer", "K3DLineTopDrawer", "KChiseledLineBottomDrawer"}) {
         uint8_t bytes[] = {'t', 'a', 'b', 's', 1};
         TMemoryStream stream(bytes, sizeof bytes, kStreamReadable);
         std::unique_ptr<KDrawer> drawer = MakeDrawer(className);
@@ -150,11 +166,11 @@ TEST(KDrawers, RegistrationSharesSixStandardDrawersAndMapsTheStreamKeys) {
         const char* name;
     };
     const Key kKeys[] = {
-        {'dima', "KDimDrawer"},        {'draw', "KMainDrawer"},       {'eras', "KEraseDrawer"},
-        {'fram', "KFrameDrawer"},      {'hili', "KHiliteDrawer"},     {'lnbo', "KLineBottomDrawer"},
-        {'lnlf', "KLineLeftDrawer"},   {'lnrt', "KLineRightDrawer"},  {'lntp', "KLineTopDrawer"},
-        {'prnt', "TPrintAdorner"},     {'resz', "KGrowBoxDrawer"},    {'rrct', "KRoundRectDrawer"},
-        {'sele', "KSelectionDrawer"},  {'sfra', "KShadowFrameDrawer"},
+        {'dima', "KDimDrawer"},       {'draw', "KMainDrawer"},        {'eras', "KEraseDrawer"},
+        {'fram', "KFrameDrawer"},     {'hili', "KHiliteDrawer"},      {'lnbo', "KLineBottomDrawer"},
+        {'lnlf', "KLineLeftDrawer"},  {'lnrt', "KLineRightDrawer"},   {'lntp', "KLineTopDrawer"},
+        {'prnt', "TPrintAdorner"},    {'resz', "KGrowBoxDrawer"},     {'rrct', "KRoundRectDrawer"},
+        {'sele', "KSelectionDrawer"}, {'sfra', "KShadowFrameDrawer"},
     };
     for (const Key& k : kKeys) {
         TString31 name;
@@ -170,8 +186,9 @@ TEST(KDrawers, EdgeDrawersGrowByTwoInThe3DLookAndByOneWithoutOnlyAtPhaseZero) {
         const char* className;
         int16_t grow3D, growPlain;
     };
-    const Case kCases[] = {{"KFrameDrawer", 2, 1},        {"KThinFrameDrawer", 2, 1},   {"KTabContentDrawer", 2, 1},
-                           {"K3DLineTopDrawer", 2, 1},    {"KClippedFrameDrawer", 0, 0}, {"KShadowFrameDrawer", 0, 0},
+    const Case kCases[] = {{"KFrameDrawer", 2, 1},           {"KThinFrameDrawer", 2, 1},
+                           {"KTabContentDrawer", 2, 1},      {"K3DLineTopDrawer", 2, 1},
+                           {"KClippedFrameDrawer", 0, 0},    {"KShadowFrameDrawer", 0, 0},
                            {"KRaisedRectangleDrawer", 0, 0}, {"KChiseledLineBottomDrawer", 0, 0}};
     TSavedUIDefaults saved;
     for (const Case& c : kCases) {
@@ -180,7 +197,9 @@ TEST(KDrawers, EdgeDrawersGrowByTwoInThe3DLookAndByOneWithoutOnlyAtPhaseZero) {
             Rect16 rect{10, 20, 30, 40};
             MakeDrawer(c.className)->AdjustDrawRect(rect);
             const int16_t grow = look3D ? c.grow3D : c.growPlain;
-            EXPECT_EQ((Rect16{int16_t(10 - grow), int16_t(20 - grow), int16_t(30 + grow), int16_t(40 + grow)}), rect)
+            EXPECT_EQ(
+                (Rect16{int16_t(10 - grow), int16_t(20 - grow), int16_t(30 + grow), int16_t(40 + grow)}),
+                rect)
                 << c.className << (look3D ? " 3D" : " plain");
         }
     }
@@ -191,9 +210,9 @@ TEST(KDrawers, FramesTouchTwoPixelsOutsideTheViewInThe3DLookAndOneWithout) {
         const char* className;
         int16_t outside3D, outsidePlain; // pixels drawn outside the view on every side
     };
-    const Case kCases[] = {{"KFrameDrawer", 2, 1},        {"KThinFrameDrawer", 2, 1},
-                           {"KTabContentDrawer", 2, 1},   {"KClippedFrameDrawer", 0, 0},
-                           {"KShadowFrameDrawer", 0, 0},  {"KRaisedRectangleDrawer", 0, 0}};
+    const Case kCases[] = {{"KFrameDrawer", 2, 1},       {"KThinFrameDrawer", 2, 1},
+                           {"KTabContentDrawer", 2, 1},  {"KClippedFrameDrawer", 0, 0},
+                           {"KShadowFrameDrawer", 0, 0}, {"KRaisedRectangleDrawer", 0, 0}};
     TSavedUIDefaults saved;
     SetTestColors(GetUIDefaults());
     std::unique_ptr<KView> view = PlainView();
@@ -230,16 +249,31 @@ TEST(KDrawers, LineDrawersDrawTheirEdge) {
         {"KLineLeftDrawer", true, true, {"SetPenNormal", "DrawLine 0 0 0 30"}},
         {"KLineBottomDrawer", false, false, {"SetPenNormal", "DrawLine 0 29 50 29"}},
         {"KLineRightDrawer", false, false, {"SetPenNormal", "DrawLine 49 0 49 30"}},
-        {"K3DLineTopDrawer", true, false, {"SetPen 1 1 1", "DrawLine -2 -2 52 -2", "SetPen 2 2 2", "DrawLine -2 -1 52 -1"}},
+        {"K3DLineTopDrawer",
+         true,
+         false,
+         {"SetPen 1 1 1", "DrawLine -2 -2 52 -2", "SetPen 2 2 2", "DrawLine -2 -1 52 -1"}},
         {"K3DLineTopDrawer", false, false, {"SetPenNormal", "DrawLine -1 -1 51 -1"}},
-        {"K3DLineLeftDrawer", true, false, {"SetPen 1 1 1", "DrawLine -2 -2 -2 32", "SetPen 2 2 2", "DrawLine -1 -2 -1 32"}},
+        {"K3DLineLeftDrawer",
+         true,
+         false,
+         {"SetPen 1 1 1", "DrawLine -2 -2 -2 32", "SetPen 2 2 2", "DrawLine -1 -2 -1 32"}},
         {"K3DLineLeftDrawer", false, true, {"SetPenNormal", "DrawLine -1 -1 -1 31"}},
-        {"K3DLineRightDrawer", true, false, {"SetPen 1 1 1", "DrawLine 51 -2 51 32", "SetPen 2 2 2", "DrawLine 50 -2 50 32"}},
+        {"K3DLineRightDrawer",
+         true,
+         false,
+         {"SetPen 1 1 1", "DrawLine 51 -2 51 32", "SetPen 2 2 2", "DrawLine 50 -2 50 32"}},
         {"K3DLineRightDrawer", false, false, {"SetPenNormal", "DrawLine 50 -1 50 31"}},
-        {"K3DLineBottomDrawer", true, true, {"SetPen 1 1 1", "DrawLine -2 30 52 30", "SetPen 2 2 2", "DrawLine -2 31 52 31"}},
+        {"K3DLineBottomDrawer",
+         true,
+         true,
+         {"SetPen 1 1 1", "DrawLine -2 30 52 30", "SetPen 2 2 2", "DrawLine -2 31 52 31"}},
         {"K3DLineBottomDrawer", true, false, {"SetPenNormal", "DrawLine -2 31 52 31"}},
         {"K3DLineBottomDrawer", false, true, {"SetPenNormal", "DrawLine -1 30 51 30"}},
-        {"KChiseledLineBottomDrawer", true, true, {"SetPen 1 1 1", "DrawLine 4 28 44 28", "SetPen 2 2 2", "DrawLine 4 29 44 29"}},
+        {"KChiseledLineBottomDrawer",
+         true,
+         true,
+         {"SetPen 1 1 1", "DrawLine 4 28 44 28", "SetPen 2 2 2", "DrawLine 4 29 44 29"}},
         {"KChiseledLineBottomDrawer", false, true, {"SetPenNormal", "DrawLine 4 29 44 29"}},
     };
     TSavedUIDefaults saved;
@@ -250,7 +284,8 @@ TEST(KDrawers, LineDrawersDrawTheirEdge) {
         GetUIDefaults().newShell = c.newShell;
         TViewPort port;
         MakeDrawer(c.className)->Draw(port, *view, view->GetExtent());
-        EXPECT_EQ(c.drawing, port.Drawing()) << c.className << " 3D " << c.look3D << " new shell " << c.newShell;
+        EXPECT_EQ(c.drawing, port.Drawing())
+            << c.className << " 3D " << c.look3D << " new shell " << c.newShell;
     }
 }
 
@@ -290,11 +325,13 @@ TEST(KDrawers, ViewDrawersCallTheirViewsHooks) {
     KMainDrawer().HiliteChanged(view, area, kHiliteInactive, kHiliteActive); // nothing
     std::ostringstream expected;
     expected << area;
-    EXPECT_EQ((std::vector<std::string>{"Draw " + expected.str(), "DrawHilite " + expected.str(), "ExtraViewHookA 2 4"}),
+    EXPECT_EQ((std::vector<std::string>{"Draw " + expected.str(), "DrawHilite " + expected.str(),
+                                        "ExtraViewHookA 2 4"}),
               view.fLog);
     KDimDrawer().Draw(port, view, area);
     KRoundRectDrawer().Draw(port, view, area);
-    EXPECT_EQ((std::vector<std::string>{"DimRect 0 0 30 50"}), port.Drawing()) << "the whole extent is dimmed";
+    EXPECT_EQ((std::vector<std::string>{"DimRect 0 0 30 50"}), port.Drawing())
+        << "the whole extent is dimmed";
 }
 
 // Backgrounds --------------------------------------------------------------------------------------
@@ -304,9 +341,9 @@ TEST(KDrawers, EraseDrawersFillTheAreaWithTheirColour) {
         const char* className;
         RGBColor16 color;
     };
-    const Case kCases[] = {{"KEraseDrawer", {10, 11, 12}},  {"KDefaultEraseDrawer", {10, 11, 12}},
-                           {"KGrayDrawer", {20, 21, 22}},   {"TGrayBackgroundAdorner", {20, 21, 22}},
-                           {"KWhiteDrawer", kWhiteRGB},     {"TWhiteBackgroundAdorner", kWhiteRGB},
+    const Case kCases[] = {{"KEraseDrawer", {10, 11, 12}},    {"KDefaultEraseDrawer", {10, 11, 12}},
+                           {"KGrayDrawer", {20, 21, 22}},     {"TGrayBackgroundAdorner", {20, 21, 22}},
+                           {"KWhiteDrawer", kWhiteRGB},       {"TWhiteBackgroundAdorner", kWhiteRGB},
                            {"KMenuColorDrawer", {30, 31, 32}}};
     TSavedUIDefaults saved;
     SetTestColors(GetUIDefaults());
@@ -328,8 +365,8 @@ TEST(KDrawers, EraseDrawersFillTheAreaWithTheirColour) {
 
 TEST(KTextureDrawer, TilesAlignToTheWindowAlsoLeftOfAndAboveItsOrigin) {
     struct Case {
-        Point32 location, size; // of the view in the window
-        Rect32 area;            // view coordinates
+        Point32 location, size;         // of the view in the window
+        Rect32 area;                    // view coordinates
         std::vector<std::string> tiles; // DrawPixMap <source> <destination>
     };
     const Case kCases[] = {
@@ -337,18 +374,21 @@ TEST(KTextureDrawer, TilesAlignToTheWindowAlsoLeftOfAndAboveItsOrigin) {
         {{0, -5},
          {16, 40},
          {0, 0, 16, 40},
-         {"DrawPixMap 0 11 16 16 0 0 16 5", "DrawPixMap 0 0 16 16 0 5 16 21", "DrawPixMap 0 0 16 16 0 21 16 37",
-          "DrawPixMap 0 0 16 3 0 37 16 40"}},
+         {"DrawPixMap 0 11 16 16 0 0 16 5", "DrawPixMap 0 0 16 16 0 5 16 21",
+          "DrawPixMap 0 0 16 16 0 21 16 37", "DrawPixMap 0 0 16 3 0 37 16 40"}},
         // Window v -15: the tile row starts at -16.
-        {{-17, 0}, {20, 10}, {2, 0, 20, 10}, {"DrawPixMap 1 0 16 10 2 0 17 10", "DrawPixMap 0 0 3 10 17 0 20 10"}},
+        {{-17, 0},
+         {20, 10},
+         {2, 0, 20, 10},
+         {"DrawPixMap 1 0 16 10 2 0 17 10", "DrawPixMap 0 0 3 10 17 0 20 10"}},
         // Exactly on the grid.
         {{32, 16}, {16, 16}, {0, 0, 16, 16}, {"DrawPixMap 0 0 16 16 0 0 16 16"}},
     };
     for (const Case& c : kCases) {
         KView window;
         window.SetFrame({0, 0, 500, 500}, false, false);
-        KView* view = view_test::NewView(&window, {c.location.v, c.location.h, c.location.v + c.size.v,
-                                                   c.location.h + c.size.h});
+        KView* view = view_test::NewView(
+            &window, {c.location.v, c.location.h, c.location.v + c.size.v, c.location.h + c.size.h});
         auto* texture = new TMemoryPixMap;
         texture->Allocate(32, 16, 16, false);
         KTextureDrawer drawer;
@@ -379,7 +419,8 @@ TEST(KTextureDrawer, ReadsItsPictureByTheIdOfItsRecord) {
         uint8_t id[4];
         int16_t failure; // 0: read
     };
-    const Case kCases[] = {{{0, 0, 0, 129}, 0}, {{0, 0, 0, 130}, -20023}, {{0, 1, 0, 129}, kStreamOutOfRange}};
+    const Case kCases[] = {
+        {{0, 0, 0, 129}, 0}, {{0, 0, 0, 130}, -20023}, {{0, 1, 0, 129}, kStreamOutOfRange}};
     for (const Case& c : kCases) {
         uint8_t bytes[] = {c.id[0], c.id[1], c.id[2], c.id[3], 1};
         TMemoryStream stream(bytes, sizeof bytes, kStreamReadable);

@@ -82,7 +82,8 @@ TEST(KIncludeView, PutsTheIncludedTreeInItsPlaceUnderItsId) {
     include.id = 'incl';
     include.viewId = 300;
     include.offset = {4, 8};
-    TResourceChain chain({{'View', 200, PaneWithInclude(include)}, {'View', 300, IncludedTree('root', {30, 40})}});
+    TResourceChain chain(
+        {{'View', 200, PaneWithInclude(include)}, {'View', 300, IncludedTree('root', {30, 40})}});
     std::unique_ptr<KView> pane = MakeTree(200);
     ASSERT_TRUE(pane);
     KIncludeView* view = IncludeOf(*pane);
@@ -107,7 +108,8 @@ TEST(KIncludeView, PutsTheIncludedTreeInItsPlaceUnderItsId) {
 }
 
 TEST(KIncludeView, IncludingTheSameIdAgainDoesNothingAndAnotherReplacesTheTree) {
-    TResourceChain chain({{'View', 300, IncludedTree('root', {30, 40})}, {'View', 301, IncludedTree('othr', {50, 60})}});
+    TResourceChain chain(
+        {{'View', 300, IncludedTree('root', {30, 40})}, {'View', 301, IncludedTree('othr', {50, 60})}});
     std::unique_ptr<KView> pane(new KView);
     pane->SetFrame({0, 0, 200, 300}, false, false);
     auto* view = new KIncludeView;
@@ -204,5 +206,6 @@ TEST(KIncludeView, TheOffsetIsInDialogUnitsAndDamagedRecordsFail) {
     EXPECT_FAILURE(read(record({kMaxStreamCoordinate + 1, 0}, false)), kStreamOutOfRange);
     auto raised = CatchRaisedFailure([&] { read(record({}, true)); });
     ASSERT_TRUE(raised);
-    EXPECT_TRUE(raised->Number() == kResourceFileDamaged || raised->Number() == kStreamOutOfRange) << raised->Number();
+    EXPECT_TRUE(raised->Number() == kResourceFileDamaged || raised->Number() == kStreamOutOfRange)
+        << raised->Number();
 }

@@ -37,7 +37,8 @@ std::string Text(const Rect32& rect) {
 // changes; in phase 0 it reaches `margin` pixels outside the view.
 class TLogDrawer final : public KDrawer {
 public:
-    TLogDrawer(std::string tag, uint8_t phase = kPhaseInsideClip, int16_t margin = 0, int* destroyed = nullptr)
+    TLogDrawer(std::string tag, uint8_t phase = kPhaseInsideClip, int16_t margin = 0,
+               int* destroyed = nullptr)
         : fTag(std::move(tag)), fMargin(margin), fDestroyed(destroyed) {
         SetPhase(phase);
         SetOwned(destroyed != nullptr);
@@ -128,7 +129,8 @@ std::unique_ptr<KEvent> Key(uint16_t character) {
 // The menu test platform that also records the point of each popup, help and the cursor.
 class TInputPlatform final : public menu_test::TMenuTestPlatform {
 public:
-    int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b) override {
+    int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a,
+                         int32_t b) override {
         gLog.push_back("popup " + std::to_string(menuId) + " at " + std::to_string(where.h) + " " +
                        std::to_string(where.v));
         return TMenuTestPlatform::TrackSubMenu(menu, menuId, window, where, a, b);
@@ -185,8 +187,9 @@ TEST_F(KViewDrawingTest, DrawersDrawByPhaseAroundTheSubviewsWithTheHiliteOnTop) 
     // The window is no active window here: the hilite goes from none to inactive (1 to 2).
     EXPECT_EQ((std::vector<std::string>{"draw outline unclipped", "draw background clipped",
                                         "view Draw " + Text({0, 0, 30, 50}), "draw over clipped",
-                                        "behaviour (top 0, left 0, bottom 30, right 50)", "sub Draw " + Text({0, 0, 10, 10}),
-                                        "hilite background 1 2", "hilite over 1 2", "hilite outline 1 2"}),
+                                        "behaviour (top 0, left 0, bottom 30, right 50)",
+                                        "sub Draw " + Text({0, 0, 10, 10}), "hilite background 1 2",
+                                        "hilite over 1 2", "hilite outline 1 2"}),
               gLog);
 }
 
@@ -197,8 +200,9 @@ TEST_F(KViewDrawingTest, OnlyTheViewsThatMeetTheAreaDraw) {
     hidden->SetShown(false, false);
     Place(new TLogView("inner"), left, {5, 5, 10, 10});
     fWindow->HandleDraw(&Port(), {0, 0, 40, 40});
-    EXPECT_EQ((std::vector<std::string>{"left Draw " + Text({0, 0, 20, 20}), "inner Draw " + Text({0, 0, 5, 5})}),
-              gLog);
+    EXPECT_EQ(
+        (std::vector<std::string>{"left Draw " + Text({0, 0, 20, 20}), "inner Draw " + Text({0, 0, 5, 5})}),
+        gLog);
     gLog.clear();
     fWindow->HandleDraw(&Port(), {22, 22, 40, 40}); // the lower right part of `left` only
     EXPECT_EQ((std::vector<std::string>{"left Draw " + Text({12, 12, 20, 20})}), gLog);
@@ -284,9 +288,15 @@ TEST_F(KViewDrawingTest, DrawHiliteChangeRaisesInListOrderAndLowersInReverse) {
         if (!forward) std::swap(log[0], log[1]);
         return log;
     };
-    const Case kCases[] = {{1, 4, both("1 4", true)},  {2, 4, both("2 4", true)},  {1, 2, both("1 2", true)},
-                           {4, 2, both("4 2", false)}, {4, 1, both("4 1", false)}, {2, 1, both("2 1", false)},
-                           {4, 4, {}},                 {2, 2, {}},                 {3, 4, {}}};
+    const Case kCases[] = {{1, 4, both("1 4", true)},
+                           {2, 4, both("2 4", true)},
+                           {1, 2, both("1 2", true)},
+                           {4, 2, both("4 2", false)},
+                           {4, 1, both("4 1", false)},
+                           {2, 1, both("2 1", false)},
+                           {4, 4, {}},
+                           {2, 2, {}},
+                           {3, 4, {}}};
     KView* view = NewView(fWindow.get(), {10, 10, 30, 30});
     view->AddDrawer(new TLogDrawer("b", kPhaseInsideClip, 0, &fDestroyed), 20, false);
     view->AddDrawer(new TLogDrawer("a", kPhaseInsideClip, 0, &fDestroyed), 10, false);
@@ -310,10 +320,12 @@ TEST_F(KViewDrawingTest, ActivationRaisesEachViewsHiliteInDrawerOrderAndDeactiva
     hidden->SetShown(false, false);
     // The window's own activation comes with the window; here the views' part of it.
     fWindow->KView::DoActivate(true);
-    EXPECT_EQ((std::vector<std::string>{"hilite a1 2 4", "hilite a2 2 4", "hilite b1 2 4", "hilite b2 2 4"}), gLog);
+    EXPECT_EQ((std::vector<std::string>{"hilite a1 2 4", "hilite a2 2 4", "hilite b1 2 4", "hilite b2 2 4"}),
+              gLog);
     gLog.clear();
     fWindow->KView::DoActivate(false);
-    EXPECT_EQ((std::vector<std::string>{"hilite a2 4 2", "hilite a1 4 2", "hilite b2 4 2", "hilite b1 4 2"}), gLog);
+    EXPECT_EQ((std::vector<std::string>{"hilite a2 4 2", "hilite a1 4 2", "hilite b2 4 2", "hilite b1 4 2"}),
+              gLog);
 }
 
 // Backgrounds --------------------------------------------------------------------------------------
@@ -672,7 +684,8 @@ TEST_F(KViewDrawingTest, SearchesAskTheSubviewsUnderThePoint) {
     gLog.clear();
     EXPECT_TRUE(fWindow->OfferPointerEvent({25, 25}, false));
     EXPECT_FALSE(fWindow->OfferPointerEvent({50, 50}, false));
-    EXPECT_EQ((std::vector<std::string>{"outer pointer 15 15", "inner pointer 5 5", "outer pointer 40 40"}), gLog);
+    EXPECT_EQ((std::vector<std::string>{"outer pointer 15 15", "inner pointer 5 5", "outer pointer 40 40"}),
+              gLog);
 
     gLog.clear();
     auto key = Key('a');

@@ -40,8 +40,8 @@ public:
         std::ostringstream text;
         text << "clip " << rect;
         fClipCalls.push_back(text.str());
-        fClip = {std::max(fClip.top, rect.top), std::max(fClip.left, rect.left), std::min(fClip.bottom, rect.bottom),
-                 std::min(fClip.right, rect.right)};
+        fClip = {std::max(fClip.top, rect.top), std::max(fClip.left, rect.left),
+                 std::min(fClip.bottom, rect.bottom), std::min(fClip.right, rect.right)};
     }
     void GetClipRect(Rect16& rect) override { rect = fClip; }
 
@@ -52,7 +52,9 @@ public:
         Record("SetPenNormal", {});
         KPort::SetPenNormal();
     }
-    void DrawLine(int16_t h1, int16_t v1, int16_t h2, int16_t v2) override { Record("DrawLine", {h1, v1, h2, v2}); }
+    void DrawLine(int16_t h1, int16_t v1, int16_t h2, int16_t v2) override {
+        Record("DrawLine", {h1, v1, h2, v2});
+    }
     void FrameRect(const Rect16& r) override { Record("FrameRect", {r.top, r.left, r.bottom, r.right}); }
     void DimRect(const Rect16& r) override { Record("DimRect", {r.top, r.left, r.bottom, r.right}); }
     void FillRectRGB(const Rect16& r, uint16_t red, uint16_t green, uint16_t blue) override {
