@@ -400,12 +400,7 @@ TEST(KTextureDrawer, TilesAlignToTheWindowAlsoLeftOfAndAboveItsOrigin) {
 }
 
 TEST(KTextureDrawer, ReadsItsPictureByTheIdOfItsRecord) {
-    using namespace picture_test;
-    Image image;
-    image.rowBytes = 8;
-    image.bounds = {0, 0, 1, 8};
-    image.rows = PackedRow(8, Bytes{0xF9, 0x5A});
-    TResourceChain chain({{'PICT', 129, PictureWith({0, 0, 1, 8}, image)}});
+    TResourceChain chain({{'PICT', 129, picture_test::OneRowPicture()}});
     TDrawingTestPlatform platform;
 
     KTextureDrawer unread;
