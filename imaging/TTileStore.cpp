@@ -205,14 +205,24 @@ void* TTileStore::TakeBuffer() {
         if (void* buffer = NewPageBuffer()) return buffer;
     }
     // 3. The buffer of the least recently used unlocked tile.
-    TTile* victim = FindUnlockedTile();
+    void* buffer = nullptr;
+    TTile* victim = GiveUpLeastRecentlyUsed(buffer);
     if (!victim) {
         Failure(kOutOfMemoryFailure);
         return nullptr;
     }
-    void* buffer = victim->PageOut();
-    Delist(victim);
+    if (!victim->GetImage()) delete victim; // an empty free-buffer record
     return buffer;
+}
+
+TTile* TTileStore::GiveUpLeastRecentlyUsed(void*& buffer) {
+    while (TTile* tile = FindUnlockedTile()) {
+        // Locked again between the choice and the page-out: it keeps its buffer.
+        if (!tile->PageOutUnlessLocked(buffer)) continue;
+        Delist(tile);
+        return tile;
+    }
+    return nullptr;
 }
 
 void TTileStore::ReturnBuffer(TTile* tile) {
@@ -252,17 +262,11 @@ void TTileStore::Touch(TTile* tile) {
 bool TTileStore::ReleaseOneBuffer() {
     TStoreLock lock(fSection);
     if (fResident.Count() <= fPoolSize) return false;
-    TTile* tile = FindUnlockedTile();
+    void* buffer = nullptr;
+    TTile* tile = GiveUpLeastRecentlyUsed(buffer);
     if (!tile) return false;
-    if (!tile->GetImage()) { // a free buffer: just free it
-        Delist(tile);
-        FreePageBuffer(tile->PageOut(), fPageSize);
-        delete tile;
-        return true;
-    }
-    void* buffer = tile->PageOut();
-    Delist(tile);
     FreePageBuffer(buffer, fPageSize);
+    if (!tile->GetImage()) delete tile; // a free buffer's record
     return true;
 }
 
