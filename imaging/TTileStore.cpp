@@ -108,6 +108,7 @@ void TTileStore::FreeEverything() {
         delete record;
     }
     fResident.RemoveAll();
+    fFreeBuffers = 0;
     if (fManager) fManager->RemoveStore(this);
     fManager = nullptr;
     fScratch.Close();
@@ -134,11 +135,13 @@ void TTileStore::RemoveImage(TTiledImage* image) {
 void TTileStore::Enlist(TTile* record) {
     fResident.Append(record);
     record->fUseStamp.store(NextStamp(), std::memory_order_relaxed);
+    if (!record->GetImage()) ++fFreeBuffers;
 }
 
 void TTileStore::Delist(TTile* record) {
     fResident.Remove(record);
     record->fUseStamp.store(0, std::memory_order_relaxed);
+    if (!record->GetImage()) --fFreeBuffers;
 }
 
 void TTileStore::OrderByUse() {
@@ -188,11 +191,12 @@ void* TTileStore::NewPageBuffer() {
 
 void* TTileStore::TakeBuffer() {
     TStoreLock lock(fSection);
-    // 1. A free buffer.
-    for (int32_t i = 1; i <= fResident.Count(); ++i) {
+    // 1. A free buffer (no need to look through the list when it holds none).
+    for (int32_t i = 1; fFreeBuffers > 0 && i <= fResident.Count(); ++i) {
         auto* record = static_cast<TTile*>(fResident.At(i));
         if (record->GetImage() || !record->TryLock()) continue;
         fResident.DeleteAt(i);
+        --fFreeBuffers;
         record->fUseStamp.store(0, std::memory_order_relaxed);
         record->Unlock();
         void* buffer = record->TakeBuffer();

@@ -129,6 +129,8 @@ private:
     imaging_detail::ScratchFile fScratch;
     uint8_t* fSlotMap = nullptr;
     int32_t fSlotMapLength = 0;
+    /// Free buffers in the resident list (records with no image; lock held).
+    int32_t fFreeBuffers = 0;
     /// The last use stamp given.
     std::atomic<uint64_t> fUseClock{0};
     /// Whether a listed tile took a new stamp since the list was last sorted.

@@ -300,6 +300,24 @@ TEST_F(TTileStoreTest, PoolEqualToMaximumNeverAllocatesAfterConstruction) {
     EXPECT_EQ(PageBytesInUse(), before);
 }
 
+TEST_F(TTileStoreTest, ABufferGivenBackIsTakenBeforeAnyTileGivesItsUp) {
+    for (int32_t discarded = 0; discarded < 3; ++discarded) {
+        TTileStore* store = MakeImage(3, 3, 5, 1);
+        for (int32_t i = 0; i < 3; ++i) PaintTile(*fImage, i, 0, i);
+        fImage->GetTile(discarded, 0)->Discard(); // its buffer stays in the store as a free one
+        uint64_t before = PageBytesInUse();
+        PaintTile(*fImage, 3, 0, 3);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(fImage->GetTile(i, 0)->Has(TTile::kResident), i != discarded) << discarded << ", " << i;
+        EXPECT_EQ(store->CountUsedSlots(), 0) << discarded;
+        EXPECT_EQ(PageBytesInUse(), before) << discarded;
+        // Once it is used, the next load steals the least recently used tile again.
+        PaintTile(*fImage, 4, 0, 4);
+        EXPECT_FALSE(fImage->GetTile(discarded == 0 ? 1 : 0, 0)->Has(TTile::kResident)) << discarded;
+        EXPECT_EQ(store->CountResident(), 3) << discarded;
+    }
+}
+
 TEST_F(TTileStoreTest, CleanNeverWrittenTileIsNotWrittenAndComesBackFilled) {
     TTileStore* store = MakeImage(1, 1, 2, 1);
     fImage->SetFillValue({0xFFFF, 0, 0});
