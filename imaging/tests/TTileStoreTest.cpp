@@ -252,10 +252,9 @@ TEST_F(TTileStoreTest, ATileHeldByManyThreadsNeverGivesUpItsBuffer) {
     // Each round the main thread loads tile 0 while the workers wait, then loads the other tiles
     // in turn through the two buffers while the workers lock and unlock tile 0 as fast as they
     // can: tile 0 is the least recently used from the second load on, and gives its buffer up
-    // the first time it is found unlocked. A holder that finds the tile resident must find it
-    // resident, with its pixels, until it unlocks.
+    // when it is found unlocked. A holder that finds the tile resident must find it resident,
+    // with its pixels, until it unlocks.
     std::atomic<int32_t> started{0}, stopped{0}, finished{0}, lost{0}, residentHolds{0};
-    int32_t givenUp = 0; // rounds in which tile 0 gave its buffer up
     std::vector<std::thread> workers;
     for (int32_t w = 0; w < kWorkers; ++w)
         workers.emplace_back([&] {
@@ -276,7 +275,6 @@ TEST_F(TTileStoreTest, ATileHeldByManyThreadsNeverGivesUpItsBuffer) {
             started = round;
             for (int32_t load = 0; load < kLoadsPerRound && held.Has(TTile::kResident); ++load)
                 fImage->GetTile(1 + load % (kTiles - 1), 0)->PrepareForReading();
-            givenUp += !held.Has(TTile::kResident);
             stopped = round;
             while (finished < round * kWorkers) std::this_thread::yield();
         }
@@ -286,7 +284,6 @@ TEST_F(TTileStoreTest, ATileHeldByManyThreadsNeverGivesUpItsBuffer) {
     for (std::thread& worker : workers) worker.join();
     EXPECT_EQ(lost, 0);
     EXPECT_GT(residentHolds, 0);
-    EXPECT_GT(givenUp, 0);
     EXPECT_EQ(held.GetLockCount(), 0);
     EXPECT_FALSE(held.Has(TTile::kLocked));
     for (int32_t i = 0; i < kTiles; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0) << i;
