@@ -57,14 +57,17 @@ private:
     TTile& fTile;
 };
 
-// Pages a tile out on the main thread; the result is the buffer it gave up.
+// Pages a tile out on the main thread; the result is the buffer it gave up. A tile found locked
+// there keeps its buffer and the call is refused.
 class TTilePageOutCall final : public TMainThreadCall {
 public:
     explicit TTilePageOutCall(TTile& tile) : TMainThreadCall(DeleteAfterRun::No), fTile(tile) {}
-    intptr_t Execute() override { return reinterpret_cast<intptr_t>(fTile.PageOutOnMainThread()); }
+    intptr_t Execute() override { return reinterpret_cast<intptr_t>(fTile.PageOutOnMainThread(fRefused)); }
+    bool WasRefused() const { return fRefused; }
 
 private:
     TTile& fTile;
+    bool fRefused = false;
 };
 
 void* TTile::operator new(size_t) {
@@ -91,22 +94,30 @@ TTileStore* TTile::GetStore() const {
 }
 
 void TTile::Lock() {
-    if (fLockCount >= kMaxLocks) return Failure(-1);
-    AtomicIncrement(&fLockCount);
-    SetFlags(kLocked);
+    int32_t word = fLockWord.load(std::memory_order_relaxed);
+    while (true) {
+        if ((word & kCountMask) >= kMaxLocks) return Failure(-1);
+        if (word & kPagingOut) { // wait until the buffer is gone
+            fLockWord.wait(word, std::memory_order_relaxed);
+            word = fLockWord.load(std::memory_order_relaxed);
+        } else if (fLockWord.compare_exchange_weak(word, word + 1, std::memory_order_acquire,
+                                                   std::memory_order_relaxed)) {
+            return;
+        }
+    }
 }
 
 void TTile::Unlock() {
-    if (fLockCount <= 0) return Failure(-1);
-    if (AtomicDecrement(&fLockCount) == 0) ClearFlags(kLocked);
+    int32_t word = fLockWord.load(std::memory_order_relaxed);
+    do {
+        if ((word & kCountMask) <= 0) return Failure(-1);
+    } while (!fLockWord.compare_exchange_weak(word, word - 1, std::memory_order_release,
+                                              std::memory_order_relaxed));
 }
 
 bool TTile::TryLock() {
-    if (Has(kLocked)) return false;
-    TLockGuard guard(fSection);
-    if (Has(kLocked)) return false;
-    Lock();
-    return true;
+    int32_t unlocked = 0;
+    return fLockWord.compare_exchange_strong(unlocked, 1, std::memory_order_acquire, std::memory_order_relaxed);
 }
 
 void TTile::SetChanged(bool changed) {
@@ -207,15 +218,47 @@ uint8_t* TTile::TakeBuffer() {
 }
 
 void* TTile::PageOut() {
-    if (Has(kLocked)) {
+    void* buffer = nullptr;
+    if (!PageOutUnlessLocked(buffer)) {
         Failure(-1);
         return nullptr;
     }
-    TTilePageOutCall call(*this);
-    return reinterpret_cast<void*>(call.Perform());
+    return buffer;
 }
 
-void* TTile::PageOutOnMainThread() {
+bool TTile::PageOutUnlessLocked(void*& buffer) {
+    buffer = nullptr;
+    if (Has(kLocked)) return false;
+    TTilePageOutCall call(*this);
+    buffer = reinterpret_cast<void*>(call.Perform());
+    return !call.WasRefused();
+}
+
+void* TTile::PageOutOnMainThread(bool& refused) {
+    // Claims the tile for the page-out, only when nobody holds it; lockers wait until the claim
+    // is given up again with the buffer gone. No critical section: the caller may hold its
+    // store's, which a loading tile's holder of its own section waits for.
+    class Claim {
+    public:
+        explicit Claim(std::atomic<int32_t>& word) : fWord(word) {
+            int32_t unlocked = 0;
+            fHeld = word.compare_exchange_strong(unlocked, kPagingOut, std::memory_order_acquire,
+                                                 std::memory_order_relaxed);
+        }
+        ~Claim() {
+            if (!fHeld) return;
+            fWord.store(0, std::memory_order_release);
+            fWord.notify_all();
+        }
+        bool IsHeld() const { return fHeld; }
+
+    private:
+        std::atomic<int32_t>& fWord;
+        bool fHeld = false;
+    };
+    Claim claim(fLockWord);
+    refused = !claim.IsHeld();
+    if (refused) return nullptr;
     {
         TScratchWriteScope writing;
         WriteToScratch();

@@ -1,9 +1,12 @@
 // imaging/TTile.h - one tile of a tiled image: its page buffer while resident, its scratch slot
 // while paged out, its lock count and state flags.
 //
-// Loading and paging out run on the main thread (marshalled from workers); the lock count is
-// changed with interlocked operations so that a worker can hold tiles while the main thread
-// looks for one to steal. Records come from a pool size class of their own.
+// Loading and paging out run on the main thread (marshalled from workers). The lock count is one
+// atomic word that also carries the claim of a page-out in progress: a tile is locked exactly
+// while its count is above zero, a page-out starts only on a count of zero, and a lock that
+// meets the claim waits until the buffer is gone. So a worker can hold tiles while the main
+// thread looks for one to steal, and a held tile never loses its buffer. Records come from a
+// pool size class of their own.
 #pragma once
 
 #include "foundation/Rect32.h"
@@ -27,7 +30,7 @@ public:
         kInScratch = 1 << 1, ///< a copy is in its scratch slot
         kDirty = 1 << 2,     ///< changed since last written to the scratch file
         kChanged = 1 << 3,   ///< changed since last shown
-        kLocked = 1 << 4,    ///< lock count above zero
+        kLocked = 1 << 4,    ///< lock count above zero (read from the count itself)
     };
     /// The most nested locks.
     static constexpr int32_t kMaxLocks = 101;
@@ -46,11 +49,13 @@ public:
     /// Fills a fresh page from the image's fill word and lets the image paint its background.
     virtual void InitializeContents();
 
-    /// -1 when already locked 101 times; else one more lock.
+    /// -1 when already locked 101 times; else one more lock. Waits while the tile is being paged
+    /// out (the tile is then not resident). Any thread.
     void Lock();
-    /// -1 when not locked; else one lock less.
+    /// -1 when not locked; else one lock less. Any thread.
     void Unlock();
-    /// Locks unless another holder has it locked; answers whether it did.
+    /// Locks when nobody holds the tile and no page-out is under way; answers whether it did.
+    /// Never waits.
     bool TryLock();
 
     /// Loads the tile.
@@ -69,7 +74,8 @@ public:
     /// Back to new: scratch slot freed, flags cleared, page buffer given back through the image.
     void Discard();
 
-    /// Writes the page to the scratch file when dirty, and gives the buffer up. -1 when locked.
+    /// Writes the page to the scratch file when dirty, and gives the buffer up. -1 when locked;
+    /// a lock asked for meanwhile waits until the buffer is gone.
     void* PageOut();
     /// Writes the page to its scratch slot when dirty.
     void WriteToScratch();
@@ -84,11 +90,14 @@ public:
     void ExpandIndexed(uint8_t* destination, int32_t rowBytes, const Rect32& part, const uint32_t* table,
                        int32_t count);
 
-    uint16_t GetFlags() const { return fFlags.load(std::memory_order_relaxed); }
+    uint16_t GetFlags() const {
+        uint16_t flags = fFlags.load(std::memory_order_relaxed);
+        return GetLockCount() > 0 ? static_cast<uint16_t>(flags | kLocked) : flags;
+    }
     bool Has(uint16_t flag) const { return (GetFlags() & flag) != 0; }
     /// Sets or clears the `kChanged` flag (the drawing clears it).
     void SetChanged(bool changed);
-    int32_t GetLockCount() const { return fLockCount; }
+    int32_t GetLockCount() const { return fLockWord.load(std::memory_order_acquire) & kCountMask; }
     /// Byte offset of the scratch slot, -1 when none.
     int64_t GetSlot() const { return fSlot; }
     void SetSlot(int64_t slot) { fSlot = slot; }
@@ -103,16 +112,22 @@ private:
     friend class TTileStore; // keeps the use stamps of its resident list
     void LoadOnMainThread();
     void ReadContents();
-    void* PageOutOnMainThread();
+    /// `PageOut`, answering false instead of raising when the tile is locked.
+    bool PageOutUnlessLocked(void*& buffer);
+    void* PageOutOnMainThread(bool& refused);
     TTileStore* GetStore() const;
     void SetFlags(uint16_t flags) { fFlags.fetch_or(flags, std::memory_order_relaxed); }
     void ClearFlags(uint16_t flags) {
         fFlags.fetch_and(static_cast<uint16_t>(~flags), std::memory_order_relaxed);
     }
 
+    // The lock word: the lock count, or kPagingOut alone while a page-out holds the tile.
+    static constexpr int32_t kCountMask = 0xFFFF;
+    static constexpr int32_t kPagingOut = 1 << 30;
+
     uint8_t* fData = nullptr;
     std::atomic<uint16_t> fFlags{0};
-    int32_t fLockCount = 0;
+    std::atomic<int32_t> fLockWord{0};
     BandRegion* fRegion = nullptr;
     TCriticalSection* fSection = nullptr;
     int64_t fSlot = -1; // 64-bit: a scratch file may pass 2 GB

@@ -108,6 +108,7 @@ void TTileStore::FreeEverything() {
         delete record;
     }
     fResident.RemoveAll();
+    fFreeBuffers = 0;
     if (fManager) fManager->RemoveStore(this);
     fManager = nullptr;
     fScratch.Close();
@@ -134,11 +135,13 @@ void TTileStore::RemoveImage(TTiledImage* image) {
 void TTileStore::Enlist(TTile* record) {
     fResident.Append(record);
     record->fUseStamp.store(NextStamp(), std::memory_order_relaxed);
+    if (!record->GetImage()) ++fFreeBuffers;
 }
 
 void TTileStore::Delist(TTile* record) {
     fResident.Remove(record);
     record->fUseStamp.store(0, std::memory_order_relaxed);
+    if (!record->GetImage()) --fFreeBuffers;
 }
 
 void TTileStore::OrderByUse() {
@@ -188,11 +191,12 @@ void* TTileStore::NewPageBuffer() {
 
 void* TTileStore::TakeBuffer() {
     TStoreLock lock(fSection);
-    // 1. A free buffer.
-    for (int32_t i = 1; i <= fResident.Count(); ++i) {
+    // 1. A free buffer (no need to look through the list when it holds none).
+    for (int32_t i = 1; fFreeBuffers > 0 && i <= fResident.Count(); ++i) {
         auto* record = static_cast<TTile*>(fResident.At(i));
         if (record->GetImage() || !record->TryLock()) continue;
         fResident.DeleteAt(i);
+        --fFreeBuffers;
         record->fUseStamp.store(0, std::memory_order_relaxed);
         record->Unlock();
         void* buffer = record->TakeBuffer();
@@ -205,14 +209,24 @@ void* TTileStore::TakeBuffer() {
         if (void* buffer = NewPageBuffer()) return buffer;
     }
     // 3. The buffer of the least recently used unlocked tile.
-    TTile* victim = FindUnlockedTile();
+    void* buffer = nullptr;
+    TTile* victim = GiveUpLeastRecentlyUsed(buffer);
     if (!victim) {
         Failure(kOutOfMemoryFailure);
         return nullptr;
     }
-    void* buffer = victim->PageOut();
-    Delist(victim);
+    if (!victim->GetImage()) delete victim; // an empty free-buffer record
     return buffer;
+}
+
+TTile* TTileStore::GiveUpLeastRecentlyUsed(void*& buffer) {
+    while (TTile* tile = FindUnlockedTile()) {
+        // Locked again between the choice and the page-out: it keeps its buffer.
+        if (!tile->PageOutUnlessLocked(buffer)) continue;
+        Delist(tile);
+        return tile;
+    }
+    return nullptr;
 }
 
 void TTileStore::ReturnBuffer(TTile* tile) {
@@ -252,17 +266,11 @@ void TTileStore::Touch(TTile* tile) {
 bool TTileStore::ReleaseOneBuffer() {
     TStoreLock lock(fSection);
     if (fResident.Count() <= fPoolSize) return false;
-    TTile* tile = FindUnlockedTile();
+    void* buffer = nullptr;
+    TTile* tile = GiveUpLeastRecentlyUsed(buffer);
     if (!tile) return false;
-    if (!tile->GetImage()) { // a free buffer: just free it
-        Delist(tile);
-        FreePageBuffer(tile->PageOut(), fPageSize);
-        delete tile;
-        return true;
-    }
-    void* buffer = tile->PageOut();
-    Delist(tile);
     FreePageBuffer(buffer, fPageSize);
+    if (!tile->GetImage()) delete tile; // a free buffer's record
     return true;
 }
 

@@ -99,6 +99,10 @@ private:
     void FreeEverything();
     void MakeScratchFile();
     void* NewPageBuffer();
+    /// Pages out the least recently used entry that nobody holds and takes it off the list;
+    /// answers it, and its buffer in `buffer`. An entry locked again before its page-out keeps
+    /// its buffer and the next one is chosen. Null when every entry is held (lock held).
+    TTile* GiveUpLeastRecentlyUsed(void*& buffer);
     /// The next use stamp (never 0).
     uint64_t NextStamp() { return fUseClock.fetch_add(1, std::memory_order_relaxed) + 1; }
     /// Appends an entry as the most recently used, or takes it out of the list (lock held).
@@ -125,6 +129,8 @@ private:
     imaging_detail::ScratchFile fScratch;
     uint8_t* fSlotMap = nullptr;
     int32_t fSlotMapLength = 0;
+    /// Free buffers in the resident list (records with no image; lock held).
+    int32_t fFreeBuffers = 0;
     /// The last use stamp given.
     std::atomic<uint64_t> fUseClock{0};
     /// Whether a listed tile took a new stamp since the list was last sorted.

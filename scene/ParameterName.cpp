@@ -5,6 +5,8 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 
+#include <memory>
+
 namespace {
 
 constexpr int16_t kParameterNamesList = 9341;
@@ -12,21 +14,22 @@ constexpr int16_t kUnnamedParameterList = 9343;
 constexpr OSType kStringListType = 'STR#';
 
 struct ParameterNameTable {
-    TString255* names = nullptr;
+    std::unique_ptr<TString255[]> names;
     int32_t count = 0;
     TString255 unnamed;
 };
 
 ParameterNameTable* gTable = nullptr;
 
-ParameterNameTable* BuildTable() {
+// The table, or the failure of a damaged list raised with nothing left behind.
+std::unique_ptr<ParameterNameTable> BuildTable() {
     KResourceRef list = GetResource(kStringListType, kParameterNamesList);
     if (!list || list->GetSize() < 2) Failure(-5);
     const uint8_t* bytes = list->GetData();
     const int32_t count = static_cast<int16_t>(bytes[0] << 8 | bytes[1]);
-    auto* table = new ParameterNameTable;
+    auto table = std::make_unique<ParameterNameTable>();
     table->count = count > 0 ? count : 0;
-    table->names = new TString255[table->count > 0 ? table->count : 1];
+    table->names = std::make_unique<TString255[]>(table->count > 0 ? table->count : 1);
     for (int32_t i = 0; i < table->count; ++i)
         GetIndexedString(table->names[i], kParameterNamesList, static_cast<int16_t>(i + 1));
     GetIndexedString(table->unnamed, kUnnamedParameterList, 1);
@@ -36,7 +39,7 @@ ParameterNameTable* BuildTable() {
 } // namespace
 
 const char* ParameterName(int32_t index) {
-    if (!gTable) gTable = BuildTable();
+    if (!gTable) gTable = BuildTable().release(); // kept for the program's life
     if (index < 0 || index >= gTable->count) return gTable->unnamed.GetText();
     return gTable->names[index].GetText();
 }

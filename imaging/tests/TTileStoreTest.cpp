@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
@@ -57,6 +58,19 @@ int CountWrongPixels(TTiledImage& image, int32_t column, int32_t row, int32_t se
         }
     }
     return wrong;
+}
+
+// Whether the page of tile (column, 0) of a 32-bit image of 16 x 16 tiles holds its pattern.
+bool PageHoldsPattern(const TTile& tile, int32_t column, int32_t seed) {
+    const uint8_t* data = tile.GetData();
+    if (!data) return false;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, data + (y * 16 + x) * 4, 4);
+            if (pixel != PatternAt(column * 16 + x, y, seed)) return false;
+        }
+    return true;
 }
 
 class TTileStoreTest : public ImagingTest {
@@ -229,12 +243,76 @@ TEST_F(TTileStoreTest, WorkersReadingTheirTilesMeetTheMainThreadPagingOthers) {
     for (int32_t i = 0; i < kTiles; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0) << i;
 }
 
+TEST_F(TTileStoreTest, ATileHeldByManyThreadsNeverGivesUpItsBuffer) {
+    StartThreading();
+    constexpr int32_t kWorkers = 6, kRounds = 200, kLoadsPerRound = 100, kTiles = 4;
+    MakeImage(2, 2, kTiles, 1);
+    for (int32_t i = 0; i < kTiles; ++i) PaintTile(*fImage, i, 0, i);
+    TTile& held = *fImage->GetTile(0, 0);
+    // Each round the main thread loads tile 0 while the workers wait, then loads the other tiles
+    // in turn through the two buffers while the workers lock and unlock tile 0 as fast as they
+    // can: tile 0 is the least recently used from the second load on, and gives its buffer up
+    // when it is found unlocked. A holder that finds the tile resident must find it resident,
+    // with its pixels, until it unlocks.
+    std::atomic<int32_t> started{0}, stopped{0}, finished{0}, lost{0}, residentHolds{0};
+    std::vector<std::thread> workers;
+    for (int32_t w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&] {
+            for (int32_t round = 1; round <= kRounds; ++round) {
+                while (started < round) std::this_thread::yield();
+                do {
+                    TTileLock lock(held);
+                    if (!held.Has(TTile::kResident)) continue;
+                    ++residentHolds;
+                    if (!PageHoldsPattern(held, 0, 0) || !held.Has(TTile::kResident)) ++lost;
+                } while (stopped < round);
+                ++finished;
+            }
+        });
+    auto page = [&] {
+        for (int32_t round = 1; round <= kRounds; ++round) {
+            held.PrepareForReading();
+            started = round;
+            for (int32_t load = 0; load < kLoadsPerRound && held.Has(TTile::kResident); ++load)
+                fImage->GetTile(1 + load % (kTiles - 1), 0)->PrepareForReading();
+            stopped = round;
+            while (finished < round * kWorkers) std::this_thread::yield();
+        }
+    };
+    EXPECT_NO_FAILURE(page());
+    started = stopped = kRounds; // after a failure the workers end too
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(lost, 0);
+    EXPECT_GT(residentHolds, 0);
+    EXPECT_EQ(held.GetLockCount(), 0);
+    EXPECT_FALSE(held.Has(TTile::kLocked));
+    for (int32_t i = 0; i < kTiles; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0) << i;
+}
+
 TEST_F(TTileStoreTest, PoolEqualToMaximumNeverAllocatesAfterConstruction) {
     MakeImage(2, 2, 4, 1);
     uint64_t before = PageBytesInUse();
     for (int32_t i = 0; i < 4; ++i) PaintTile(*fImage, i, 0, i);
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0);
     EXPECT_EQ(PageBytesInUse(), before);
+}
+
+TEST_F(TTileStoreTest, ABufferGivenBackIsTakenBeforeAnyTileGivesItsUp) {
+    for (int32_t discarded = 0; discarded < 3; ++discarded) {
+        TTileStore* store = MakeImage(3, 3, 5, 1);
+        for (int32_t i = 0; i < 3; ++i) PaintTile(*fImage, i, 0, i);
+        fImage->GetTile(discarded, 0)->Discard(); // its buffer stays in the store as a free one
+        uint64_t before = PageBytesInUse();
+        PaintTile(*fImage, 3, 0, 3);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(fImage->GetTile(i, 0)->Has(TTile::kResident), i != discarded) << discarded << ", " << i;
+        EXPECT_EQ(store->CountUsedSlots(), 0) << discarded;
+        EXPECT_EQ(PageBytesInUse(), before) << discarded;
+        // Once it is used, the next load steals the least recently used tile again.
+        PaintTile(*fImage, 4, 0, 4);
+        EXPECT_FALSE(fImage->GetTile(discarded == 0 ? 1 : 0, 0)->Has(TTile::kResident)) << discarded;
+        EXPECT_EQ(store->CountResident(), 3) << discarded;
+    }
 }
 
 TEST_F(TTileStoreTest, CleanNeverWrittenTileIsNotWrittenAndComesBackFilled) {

@@ -1,8 +1,11 @@
 #include "scene/ParameterName.h"
 
+#include "foundation/tests/support/ExpectFailure.h"
 #include "scene/tests/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -29,6 +32,42 @@ TEST(ParameterName, TextsStayValidAfterTheResourcesAreGone) {
     }
     EXPECT_STREQ("Parameter", name);
     EXPECT_STREQ("Position", ParameterName(1));
+}
+
+// Asks for a name under each damaged list in turn, then under the good lists. Answers 0 when
+// every damaged list raised the damage failure and the good lists then gave their names, else
+// the number of the step that went wrong.
+int AskUnderDamagedListsThenGoodOnes() {
+    using resource_test::Bytes;
+    using resource_test::StringList;
+    Bytes countPastTheStrings = StringList(ParameterNames());
+    countPastTheStrings[1] = static_cast<uint8_t>(ParameterNames().size() + 1);
+    Bytes lengthPastTheEnd = StringList(ParameterNames());
+    lengthPastTheEnd.pop_back();
+    Bytes unnamedCut = StringList({"Parameter"});
+    unnamedCut.resize(4);
+    const resource_test::Resource kDamaged[] = {
+        {'STR#', 9341, countPastTheStrings}, {'STR#', 9341, lengthPastTheEnd}, {'STR#', 9343, unnamedCut}};
+    int step = 1;
+    for (const resource_test::Resource& damaged : kDamaged) {
+        AnimationEnvironment environment(AnimationEnvironment::Engine::None, {damaged});
+        std::optional<TFailure> raised = CatchRaisedFailure([] { ParameterName(1); });
+        if (!raised || raised->Number() != kResourceFileDamaged) return step;
+        ++step;
+    }
+    AnimationEnvironment environment(AnimationEnvironment::Engine::None);
+    if (std::string(ParameterName(1)) != "Position" || std::string(ParameterName(-1)) != "Parameter")
+        return step;
+    return 0;
+}
+
+TEST(ParameterName, DamagedListRaisesAndLeavesNothingBehind) {
+    // In a process of its own, where no earlier test has built the table; the leak check of a
+    // sanitizer build runs when it exits and fails it on any block left behind.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(AskUnderDamagedListsThenGoodOnes()), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
