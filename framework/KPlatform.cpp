@@ -33,6 +33,13 @@ void KPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) {
     vertical = kStandardDialogUnitV;
 }
 
+KMenu* KPlatform::NewMenu(bool) {
+    return nullptr;
+}
+int32_t KPlatform::TrackSubMenu(KMenu&, int16_t, KWindow*, Point16, int32_t, int32_t) {
+    return 0;
+}
+
 KPlatform* SetPlatform(KPlatform* platform) {
     KPlatform* previous = gPlatform;
     gPlatform = platform;
@@ -102,6 +109,12 @@ void ScaleToDialogFont(int32_t& h, int32_t& v) {
 }
 KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) {
     return gPlatform ? gPlatform->NewClassicDialogPeer(dialog) : nullptr;
+}
+KMenu* NewMenu(bool menuBar) {
+    return gPlatform ? gPlatform->NewMenu(menuBar) : nullptr;
+}
+int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b) {
+    return gPlatform ? gPlatform->TrackSubMenu(menu, menuId, window, where, a, b) : 0;
 }
 uint32_t GetModifierKeys() {
     return gPlatform ? gPlatform->GetModifierKeys() : 0;

@@ -15,6 +15,9 @@ struct RGBColor16 {
     friend constexpr bool operator==(const RGBColor16&, const RGBColor16&) = default;
 };
 
+constexpr RGBColor16 kWhiteRGB{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor16 kBlackRGB{0, 0, 0};
+
 /// The process-wide UI defaults, fields in their record order with the framework's values.
 struct KUIDefaults {
     uint8_t nativeLook = 0;
