@@ -398,7 +398,7 @@ void KApplication::HandleKeyUp(KEvent& event) {
 }
 
 void KApplication::HandleWindowActivate(KEvent& event) {
-    if (!IsListedWindow(event.fWindow)) {
+    if (!IsInWindowList(event.fWindow)) {
         HandleOtherEvent(event);
         return;
     }
@@ -443,12 +443,12 @@ void KApplication::HandleMouseMoved(KEvent& event) {
     }
     KWindow* window = event.fWindow;
     if (window != fWindowUnderMouse) {
-        if (fWindowUnderMouse && IsListedWindow(fWindowUnderMouse) && fWindowUnderMouse->IsVisible())
+        if (fWindowUnderMouse && IsInWindowList(fWindowUnderMouse) && fWindowUnderMouse->IsVisible())
             fWindowUnderMouse->MouseEnterLeave(false);
         if (window) window->MouseEnterLeave(true);
         fWindowUnderMouse = window;
     }
-    if (window && IsListedWindow(window) && window->WantsCursor())
+    if (window && IsInWindowList(window) && window->WantsCursor())
         window->HandleCursor(event.fWhere);
     else
         SetCursorById(1);

@@ -585,6 +585,7 @@ TEST(KApplication, WindowEventsGoToTheirWindowUnlessModal) {
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
     TRecordingWindow window(platform);
+    AddToWindowList(&window); // activation reaches listed windows only
     application->DispatchEvent(*NewWindowEvent(kMouseDownEvent, &window));
     application->DispatchEvent(*NewWindowEvent(kActivateEvent, &window));
     application->DispatchEvent(*NewWindowEvent(kDeactivateEvent, &window));

@@ -9,17 +9,22 @@
 #include <string>
 #include <vector>
 
-TEST(KWindow, LiveWindowsAreListed) {
-    const int32_t before = GetWindowList().Count();
+TEST(KWindow, ListedWindowsLeaveTheListWhenTheyGo) {
+    TPointerList& list = GetWindowList();
+    const int32_t before = list.Count();
     auto first = std::make_unique<KWindow>();
     KWindow second;
-    EXPECT_EQ(before + 2, GetWindowList().Count());
-    EXPECT_TRUE(IsListedWindow(first.get()));
-    const KWindow* gone = first.get();
+    EXPECT_FALSE(IsInWindowList(first.get())); // made in code: not listed until added
+    AddToWindowList(first.get());
+    AddToWindowList(&second);
+    AddToWindowList(first.get()); // listed once
+    ASSERT_EQ(before + 2, list.Count());
+    EXPECT_EQ(first.get(), list.At(before + 1));
     first.reset();
-    EXPECT_FALSE(IsListedWindow(gone));
-    EXPECT_TRUE(IsListedWindow(&second));
-    EXPECT_FALSE(IsListedWindow(nullptr));
+    ASSERT_EQ(before + 1, list.Count());
+    EXPECT_EQ(&second, list.At(before + 1));
+    EXPECT_TRUE(IsInWindowList(&second));
+    EXPECT_FALSE(IsInWindowList(nullptr));
 }
 
 namespace {
