@@ -86,8 +86,12 @@ private:
     bool& fPainting;
 };
 
-// Copies at most the string's capacity of bytes (a longer text is cut).
+// Copies the text; a fixed string takes at most its capacity (a longer text is cut).
 void AssignCut(TString& to, const TString& from) {
+    if (dynamic_cast<THeapString*>(&to)) {
+        to.Assign(from);
+        return;
+    }
     to.SetBytes(from.GetText(), std::min(from.GetByteLength(), to.GetCapacity()));
 }
 
