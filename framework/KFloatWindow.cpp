@@ -45,7 +45,8 @@ KWindowDragTracker::KWindowDragTracker(KWindow* window, Point32 start)
       fDragStart(start), fWindow(window) {
     if (!window) return;
     fWindowRect = window->GetFrame().ToRect16();
-    if (KWindowPeer* peer = window->GetWindowPeer()) {
+    // The peer converts from the port as the focused view left it: the window is focused first.
+    if (KWindowPeer* peer = window->GetWindowPeer(); peer && window->Focus(true, nullptr)) {
         const Rect16 extent = window->GetPortExtent();
         Point16 topLeft{extent.left, extent.top};
         Point16 bottomRight{extent.right, extent.bottom};
