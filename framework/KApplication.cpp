@@ -12,6 +12,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
+#include "framework/KDrawers.h"
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
@@ -284,10 +285,10 @@ void KApplication::InitFramework(OSType, OSType) {
     RegisterClassKey("KIncludeView", 'inc@');
     RegisterClassKey("KScrollView", 'scrl');
     RegisterClassKey("KMouseAction", 'trak');
-    // FIXME: the tool bar list and docking join here with their work.
+    // FIXME: the tool bar list and docking are registered before the window classes, and the
+    // controls' registrations after the standard drawers, with their work; so are the file types.
     InitWindowClasses();
-    // FIXME: the standard drawers and the controls' registrations follow, in that order, with
-    // their work; so do the file types.
+    RegisterStandardDrawers();
     // NOTE: a failure from here on passes on to start-up, which reports it; the application is
     // not deleted here (start-up would go on with a deleted object), the program entry's
     // tear-down deletes it.

@@ -275,6 +275,8 @@ public:
     int32_t GetIdlePhase() const { return fIdlePhase; }
     int32_t GetPollWait() const { return fPollWait; }
     int32_t GetPostedCount() const { return fPostedCount; }
+    /// Mouse commands (trackers) posted so far.
+    int32_t GetMouseCommandCount() const { return fMouseCommandCount; }
     KSystem* GetSystem() const { return fSystem; }
     KResourceFile* GetResourceChain() const { return fResourceChain; }
     const KEventQueue& GetEventQueue() const { return fEventQueue; }

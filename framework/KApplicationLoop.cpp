@@ -449,7 +449,7 @@ void KApplication::HandleMouseMoved(KEvent& event) {
         fWindowUnderMouse = window;
     }
     if (window && IsInWindowList(window) && window->WantsCursor())
-        window->HandleCursor(event.fWhere);
+        window->HandleCursor(window->PortToViewPoint(event.fWhere));
     else
         SetCursorById(1);
 }
@@ -475,8 +475,14 @@ void KApplication::UpdateCursor() {
     if (!CanInteract()) return;
     Point16 where;
     GetGlobalMouse(where);
-    // FIXME: the window under the mouse decides the cursor (in its own coordinates, when it can
-    // be focused and contains the point) once windows have peers.
+    KWindow* window = FindWindowAtPoint(where);
+    if (window && window->WantsCursor() && window->Focus(true, nullptr)) {
+        const Point32 local = window->WindowToLocal({where.v, where.h});
+        if (window->ContainsPoint(local)) {
+            window->HandleCursor(local);
+            return;
+        }
+    }
     Rect16 area;
     fSystem->GetScreenArea(area);
     if (area.ContainsPoint(where)) SetCursorById(1);

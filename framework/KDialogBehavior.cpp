@@ -25,6 +25,21 @@ constexpr OSType kTabViewId = 'TABV';
 constexpr int32_t kBecameTargetEvent37 = 37;
 constexpr int32_t kBecameTargetEvent40 = 40;
 
+// Gives the event another character for a while; the first one comes back on every exit.
+class TOfferedKey {
+public:
+    TOfferedKey(KEvent& event, uint16_t character) : fEvent(event), fSaved(event.fCharacter) {
+        fEvent.fCharacter = character;
+    }
+    ~TOfferedKey() { fEvent.fCharacter = fSaved; }
+    TOfferedKey(const TOfferedKey&) = delete;
+    TOfferedKey& operator=(const TOfferedKey&) = delete;
+
+private:
+    KEvent& fEvent;
+    uint16_t fSaved;
+};
+
 OSType IdOf(KObject* object) {
     OSType id = kBlankId;
     if (auto* handler = dynamic_cast<KEventHandler*>(object)) handler->GetId(id);
@@ -40,13 +55,14 @@ void FailSilently() {
 // KAcceleratorKeyBehavior Definition
 
 bool KAcceleratorKeyBehavior::DoKeyEvent(KEvent& event) {
-    uint16_t key = event.fCharacter;
-    if (key >= 'a' && key <= 'z') key = static_cast<uint16_t>(key - 'a' + 'A');
-    const bool accelerator = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+    const uint16_t key = event.fCharacter;
+    const uint16_t upper = key >= 'a' && key <= 'z' ? static_cast<uint16_t>(key - 'a' + 'A') : key;
+    const bool accelerator = (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9');
     auto* owner = dynamic_cast<KView*>(GetOwner());
     if (accelerator && owner && owner->IsVisible()) {
-        // FIXME: the key is offered to the owner's subviews (`OfferKey`) with the view input
-        // work; a view that takes it ends the search with true.
+        // The views see the upper-case letter; the chain goes on with the key as it came.
+        TOfferedKey offered(event, upper);
+        if (owner->OfferKey(event)) return true;
     }
     return KBehavior::DoKeyEvent(event);
 }

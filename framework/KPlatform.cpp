@@ -33,6 +33,10 @@ void KPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) {
     vertical = kStandardDialogUnitV;
 }
 
+bool KPlatform::StillDown() {
+    return LeftButtonDown() || RightButtonDown();
+}
+
 KMenu* KPlatform::NewMenu(bool) {
     return nullptr;
 }
@@ -157,6 +161,9 @@ int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where
 }
 uint32_t GetModifierKeys() {
     return gPlatform ? gPlatform->GetModifierKeys() : 0;
+}
+bool StillDown() {
+    return gPlatform && gPlatform->StillDown();
 }
 void Pause(int32_t milliseconds) {
     if (gPlatform)

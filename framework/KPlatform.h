@@ -96,6 +96,9 @@ public:
     /// The modifier keys held now: 1 Ctrl, 4 Alt, 8 Shift, 16 Caps Lock toggled (2, the extra
     /// modifier, is never set).
     virtual uint32_t GetModifierKeys() = 0;
+    /// Whether the mouse button that went down is still held (no button-up queued or pending);
+    /// ends mouse tracking. Here: either button is down now.
+    virtual bool StillDown();
     /// Lets about `milliseconds` pass while the platform's windows stay drawn (an alert shown
     /// to nobody waits so).
     virtual void Pause(int32_t milliseconds) = 0;
@@ -147,5 +150,7 @@ KMenu* NewMenu(bool menuBar);
 int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b);
 /// 0 without a platform.
 uint32_t GetModifierKeys();
+/// False without a platform.
+bool StillDown();
 /// Without a platform the thread sleeps.
 void Pause(int32_t milliseconds);

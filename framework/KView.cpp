@@ -2,10 +2,13 @@
 #include "framework/KView.h"
 
 #include "foundation/Failure.h"
+#include "foundation/KBehavior.h"
 #include "foundation/ObjectStream.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TStream.h"
-#include "framework/KDrawer.h"
+#include "framework/KApplication.h"
+#include "framework/KDrawers.h"
+#include "framework/KMenu.h"
 #include "framework/KPlatform.h"
 #include "framework/KPort.h"
 #include "framework/KRegion.h"
@@ -13,6 +16,7 @@
 #include "framework/KWindowPeer.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -495,17 +499,21 @@ Rect32 KView::GetDrawableRect() const {
 void KView::SetFrame(const Rect32& frame, bool invalidate, bool propagate) {
     const Rect32 old = GetFrame();
     if (frame == old) return;
+    TakeFrame(old, frame, invalidate);
+    if (!propagate) return;
+    if (fSuperView) fSuperView->SubViewChangedFrame(this, old, frame, invalidate);
+    ResizeSubViews(old, frame, invalidate);
+}
+
+void KView::TakeFrame(const Rect32& oldFrame, const Rect32& frame, bool invalidate) {
     fLocation = frame.Corner(0);
     fSize = frame.Size();
     InvalidateFocus();
     ComputeOrigin();
-    if (invalidate) InvalidateFrameChange(old, frame);
+    if (invalidate) InvalidateFrameChange(oldFrame, frame);
     if (fDrawers && Focus(false, nullptr))
         for (int32_t i = 1; i <= fDrawers->Count(); ++i)
-            fDrawers->GetDrawer(i)->FrameChanged(*this, old, frame, fFrameChangeMode);
-    if (!propagate) return;
-    if (fSuperView) fSuperView->SubViewChangedFrame(this, old, frame, invalidate);
-    ResizeSubViews(old, frame, invalidate);
+            fDrawers->GetDrawer(i)->FrameChanged(*this, oldFrame, frame, fFrameChangeMode);
 }
 
 void KView::SetSize(Point32 size, bool invalidate) {
@@ -827,4 +835,356 @@ void KView::ExtraViewHookA(intptr_t, intptr_t) {}
 
 bool KView::ExtraViewHookC(intptr_t, intptr_t, intptr_t) {
     return true;
+}
+
+// Drawing -------------------------------------------------------------------------------------------
+
+namespace {
+
+bool IsHiliteState(uint8_t state) {
+    return state == kHiliteNone || state == kHiliteInactive || state == kHiliteActive;
+}
+
+// Clears the cached background drawer of the view and every view below it: all of them when
+// `drawer` is null, else those that cached that drawer.
+void ForgetBackgroundDrawers(KView& view, const KDrawer* drawer) {
+    if (!drawer || view.GetCachedBackgroundDrawer() == drawer) view.ClearBackgroundDrawer();
+    for (int32_t i = 1; i <= view.CountSubViews(); ++i) ForgetBackgroundDrawers(*view.GetSubView(i), drawer);
+}
+
+} // namespace
+
+void KView::Draw(KPort&, const Rect32&) {}
+
+void KView::DrawHilite(KPort&, const Rect32&) {}
+
+void KView::HandleDraw(KPort* port, const Rect32& area) {
+    if (!IsVisible() || !Focus(false, port)) return;
+    const Rect32 drawable = GetDrawableRect();
+    // An area that does not even touch what can be drawn leaves only the drawing outside the
+    // view (phase 0), which may still show around it.
+    const bool meets = area.Touches(drawable);
+    const Rect32 drawArea = meets ? area.Intersect(drawable) : Rect32{};
+    if (!FailIfNull(port)) return;
+
+    DrawDrawers(*port, drawArea, kPhaseBeforeClip);
+    FocusClip(port);
+    bool drew = false;
+    if (meets) {
+        Rect16 clip;
+        port->GetClipRect(clip);
+        const Rect16 portArea = ViewToPortRect(drawArea);
+        if (portArea.Touches(clip)) {
+            if (fDrawers)
+                DrawDrawers(*port, drawArea, kPhaseInsideClip);
+            else
+                Draw(*port, drawArea);
+            if (KBehavior* behavior = GetFirstEnabledBehavior()) behavior->DoDraw(port, portArea);
+            drew = true;
+        }
+        // The subviews, each where its extent, widened by what it draws outside itself, meets
+        // the area.
+        for (int32_t i = 1; i <= CountSubViews(); ++i) {
+            KView* subview = GetSubView(i);
+            Rect16 reach = subview->GetPortExtent();
+            if (KDrawerList* drawers = subview->fDrawers)
+                for (int32_t j = 1; j <= drawers->Count(); ++j)
+                    if (KDrawer* drawer = drawers->GetDrawer(j); drawer->GetPhase() == kPhaseBeforeClip)
+                        drawer->AdjustDrawRect(reach);
+            const Rect32 subArea = Rect32::FromRect16(reach)
+                                       .Moved(subview->fRemainder)
+                                       .Intersect(subview->SuperToLocalRect(drawArea));
+            if (!subArea.IsEmpty()) subview->HandleDraw(port, subArea);
+        }
+    }
+    // The hilite goes on top of everything the view and its subviews drew.
+    if (drew && fDrawers && Focus(true, port)) DrawHiliteChange(drawArea, kHiliteNone, GetHiliteState());
+}
+
+void KView::DrawDrawers(KPort& port, const Rect32& area, uint8_t phase) {
+    if (!fDrawers) return;
+    for (int32_t i = 1; i <= fDrawers->Count(); ++i)
+        if (KDrawer* drawer = fDrawers->GetDrawer(i); drawer->GetPhase() == phase)
+            drawer->Draw(port, *this, area);
+}
+
+void KView::DrawNow() {
+    if (GetWindow()) HandleDraw(GetPort(), GetExtent());
+}
+
+uint8_t KView::GetHiliteState() {
+    return IsActive() ? fActiveHilite : fInactiveHilite;
+}
+
+void KView::DrawHiliteChange(const Rect32& area, uint8_t oldState, uint8_t newState) {
+    if (!fDrawers || !IsHiliteState(oldState) || !IsHiliteState(newState) || oldState == newState) return;
+    // Raising builds the hilite up from the lowest layer; lowering takes it down from the top.
+    KDrawerIterator drawers(fDrawers, newState > oldState ? KDrawerIterator::Direction::Forward
+                                                          : KDrawerIterator::Direction::Backward);
+    for (KDrawer* drawer = drawers.First(); drawers.More(); drawer = drawers.Next())
+        drawer->HiliteChanged(*this, area, oldState, newState);
+}
+
+void KView::DoActivate(bool active) {
+    if (fDrawers && CanDrawNow()) {
+        const uint8_t from = active ? fInactiveHilite : fActiveHilite;
+        const uint8_t to = active ? fActiveHilite : fInactiveHilite;
+        DrawHiliteChange(GetDrawableRect(), from, to);
+    }
+    for (int32_t i = 1; i <= CountSubViews(); ++i) GetSubView(i)->DoActivate(active);
+}
+
+void KView::DimExtent(KPort& port) {
+    port.DimRect(GetPortExtent());
+}
+
+void KView::EraseRect(KPort& port, const Rect16& rect) {
+    if (KDrawer* background = FindBackgroundDrawer())
+        background->Draw(port, *this, Rect32::FromRect16(rect).Moved(fRemainder));
+}
+
+KDrawer* KView::FindBackgroundDrawer() {
+    if (fBackgroundDrawer) return fBackgroundDrawer;
+    for (KView* view = this; view && !fBackgroundDrawer; view = view->fSuperView)
+        fBackgroundDrawer = view->FindDrawer(kEraseDrawerId);
+    return fBackgroundDrawer;
+}
+
+void KView::GetBackgroundColor(RGBColor16& color) {
+    if (auto* background = dynamic_cast<KEraseDrawerBase*>(FindBackgroundDrawer())) {
+        background->GetColor(color);
+        return;
+    }
+    color = {0xFFFF, 0xFFFF, 0xFFFF}; // (-1, -1, -1): none
+}
+
+// Drawers -------------------------------------------------------------------------------------------
+
+KDrawerList* KView::GetDrawerList() {
+    if (!fDrawers) {
+        auto list = std::make_unique<KDrawerList>();
+        list->AddDrawer(GetStandardDrawer(StandardDrawer::Main), kMainDrawerPriority);
+        fDrawers = list.release();
+    }
+    return fDrawers;
+}
+
+void KView::AddDrawer(KDrawer* drawer, uint8_t priority, bool redraw) {
+    if (!drawer) return;
+    GetDrawerList()->AddDrawer(drawer, priority);
+    // A new background may be nearer than what the views below cached.
+    if (drawer->GetId() == kEraseDrawerId) ForgetBackgroundDrawers(*this, nullptr);
+    if (redraw) drawer->DrawerRemoved(*this);
+}
+
+void KView::RemoveDrawer(KDrawer* drawer, bool notify) {
+    if (!fDrawers || !drawer) return;
+    // The views below must not keep a drawer that may be deleted now.
+    ForgetBackgroundDrawers(*this, drawer);
+    fDrawers->RemoveDrawer(*this, drawer, notify);
+    if (fDrawers->Count() == 1 && fDrawers->GetDrawer(1) == GetStandardDrawer(StandardDrawer::Main)) {
+        delete fDrawers;
+        fDrawers = nullptr;
+    }
+}
+
+KDrawer* KView::FindDrawer(OSType id) {
+    if (!fDrawers) return nullptr;
+    for (int32_t i = 1; i <= fDrawers->Count(); ++i)
+        if (KDrawer* drawer = fDrawers->GetDrawer(i); drawer->GetId() == id) return drawer;
+    return nullptr;
+}
+
+KDrawer* KView::GetDrawer(int32_t index) {
+    return fDrawers ? fDrawers->GetDrawer(index) : nullptr;
+}
+
+// Mouse and menus -----------------------------------------------------------------------------------
+
+bool KView::ContainsPoint(Point32 point) {
+    return IsVisible() && GetExtent().ContainsPoint(point);
+}
+
+bool KView::TakeTargetForClick() {
+    if (!IsEnabled() || !IsVisible() || !CanBeTarget()) return true;
+    return BecomeTarget();
+}
+
+bool KView::HandleMouseDown(Point32 point, KEvent& event, void* data) {
+    if (!fTargetAfterSubViews && !TakeTargetForClick()) return false;
+    for (int32_t i = 1; i <= CountSubViews(); ++i) {
+        KView* subview = GetSubView(i);
+        const Point32 local = subview->SuperToLocalPoint(point);
+        if (subview->ContainsPoint(local) && subview->HandleMouseDown(local, event, data)) return true;
+    }
+    if (fTargetAfterSubViews && !TakeTargetForClick()) return false;
+    if (!Focus(true, nullptr)) return false;
+    if (KBehavior* behavior = GetFirstEnabledBehavior();
+        behavior && behavior->DoMouseDown(ViewToPortPoint(point), event, data))
+        return true;
+    if (!IsEnabled() || !IsVisible()) return false;
+    if (event.fRightButton) return DoMouseCommand(point, event, data);
+    // A click with the extra modifier opens the context menu, unless the view started tracking
+    // the mouse with it.
+    KApplication* application = GetApplication();
+    const int32_t trackersBefore = application ? application->GetMouseCommandCount() : 0;
+    const bool taken = DoMouseDown(point, event, data);
+    application = GetApplication();
+    const int32_t trackersAfter = application ? application->GetMouseCommandCount() : 0;
+    if (event.IsExtraModifierDown() && trackersAfter == trackersBefore) DoContextMenu(point, event, data);
+    return taken;
+}
+
+bool KView::DoMouseCommand(Point32 point, KEvent& event, void* data) {
+    DoMouseDown(point, event, data);
+    PostCommand(new KContextMenuCommand(this, point));
+    return true;
+}
+
+bool KView::DoMouseDown(Point32, KEvent&, void*) {
+    return false;
+}
+
+void KView::DoContextMenu(Point32 point, KEvent& event, void* data) {
+    if (const int32_t id = GetContextMenuID(); id != -1) {
+        Focus(true, nullptr);
+        const int32_t command = PopUpMenuFromCMNU(static_cast<int16_t>(id), GetWindow(),
+                                                  ViewToPortPoint(point), 0, 0, nullptr, nullptr);
+        if (command != 0) HandleMenuCommand(command);
+        return;
+    }
+    if (fSuperView) fSuperView->DoContextMenu(LocalToSuperPoint(point), event, data);
+}
+
+KView* KView::FindViewAt(OSType kind, Point32 point, void* data) {
+    for (int32_t i = 1; i <= CountSubViews(); ++i) {
+        KView* subview = GetSubView(i);
+        const Point32 local = subview->SuperToLocalPoint(point);
+        if (!subview->ContainsPoint(local)) continue;
+        if (KView* found = subview->FindViewAt(kind, local, data)) return found;
+    }
+    return nullptr;
+}
+
+KObject* KView::FindDropTarget(Point32 point, void* data, OSType kind, OSType& out) {
+    if (!AllowsCommand(0)) return nullptr;
+    for (int32_t i = 1; i <= CountSubViews(); ++i) {
+        KView* subview = GetSubView(i);
+        const Point32 local = subview->SuperToLocalPoint(point);
+        if (!subview->ContainsPoint(local)) continue;
+        if (KObject* target = subview->FindDropTarget(local, data, kind, out)) return target;
+    }
+    return MakeDropTarget(point, kind, out);
+}
+
+KObject* KView::MakeDropTarget(Point32, OSType, OSType&) {
+    return nullptr;
+}
+
+bool KView::OfferPointerEvent(Point32 point, bool flag) {
+    for (int32_t i = 1; i <= CountSubViews(); ++i) {
+        KView* subview = GetSubView(i);
+        const Point32 local = subview->SuperToLocalPoint(point);
+        if (subview->ContainsPoint(local) && subview->OfferPointerEvent(local, flag)) return true;
+    }
+    return false;
+}
+
+// Keys ----------------------------------------------------------------------------------------------
+
+bool KView::DoKeyEvent(KEvent& event) {
+    if (event.fCharacter == kHelpKey && fHelpId != -1) {
+        ShowHelp(kHelpTopicCommand, fHelpId);
+        return true;
+    }
+    if (event.fCharacter == kContextMenuKey) {
+        DoContextMenu(fVisibleRect.Corner(0), event, nullptr);
+        return true;
+    }
+    return KContentHandler::DoKeyEvent(event);
+}
+
+bool KView::OfferKey(KEvent& event) {
+    for (int32_t i = 1; i <= CountSubViews(); ++i)
+        if (KView* subview = GetSubView(i); subview->IsVisible() && subview->OfferKey(event)) return true;
+    return false;
+}
+
+// Cursor --------------------------------------------------------------------------------------------
+
+bool KView::WantsCursor() {
+    return (fWantsCursor && IsEnabled()) || SubViewsWantCursor();
+}
+
+bool KView::SubViewsWantCursor() {
+    return fSubViewsWantCursor && CountSubViews() > 0;
+}
+
+bool KView::WantsHover() {
+    return fWantsHover || SubViewsWantHover();
+}
+
+bool KView::SubViewsWantHover() {
+    return fSubViewsWantHover && CountSubViews() > 0;
+}
+
+void KView::MouseEnterLeave(bool entered) {
+    for (int32_t i = 1; i <= CountSubViews(); ++i) GetSubView(i)->MouseEnterLeave(entered);
+}
+
+bool KView::HandleCursor(Point32 point) {
+    if (SubViewsWantCursor()) {
+        for (int32_t i = 1; i <= CountSubViews(); ++i) {
+            KView* subview = GetSubView(i);
+            const Point32 local = subview->SuperToLocalPoint(point);
+            if (!subview->ContainsPoint(local) || !subview->WantsCursor()) continue;
+            if (subview->HandleCursor(local)) return true;
+            break; // that subview decided: no other is asked
+        }
+    }
+    if (!Focus(false, nullptr)) return false;
+    if (KBehavior* behavior = GetFirstEnabledBehavior();
+        behavior && behavior->DoSetCursor(ViewToPortPoint(point)))
+        return true;
+    return DoSetCursor(point);
+}
+
+bool KView::DoSetCursor(Point32) {
+    const int16_t id = GetCursorID();
+    SetCursorById(id == -1 ? kArrowCursor : id);
+    return true;
+}
+
+int16_t KView::GetCursorID() {
+    return fCursorId;
+}
+
+// KContextMenuCommand Definition
+
+KContextMenuCommand::KContextMenuCommand(KView* view, Point32 point)
+    : KCommand(kContextMenuCommandNumber, nullptr, false, false, nullptr), fView(view->GetViewReference()),
+      fPoint(point) {
+    fView->AddRef();
+}
+
+KContextMenuCommand::~KContextMenuCommand() {
+    fView->Release();
+}
+
+KView* KContextMenuCommand::GetView() const {
+    return fView->GetView();
+}
+
+void KContextMenuCommand::DoIt() {
+    while (StillDown()) {
+    }
+    KView* view = fView->GetView();
+    if (!view) return;
+    view->InvalidateFocus();
+    view->ComputeOrigin();
+    if (!view->Focus(true, nullptr)) return;
+    // FIXME: the menu opens where the cursor is once the window peer converts screen points to
+    // port points (`GlobalToLocal`, with the window work); until then at the click point.
+    std::unique_ptr<KEvent> event(new KEvent(nullptr));
+    view->DoContextMenu(fPoint, *event, nullptr);
 }

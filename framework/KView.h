@@ -39,6 +39,7 @@
 
 class KDrawer;
 class KDrawerList;
+struct RGBColor16;
 class KEvent;
 class KPort;
 class KView;
@@ -68,6 +69,16 @@ constexpr int32_t kViewBecameTargetEvent = 37;
 constexpr int32_t kViewBecameTargetSelectorEvent = 40;
 /// The change a moved view reports (`NotifyMoved`).
 constexpr int32_t kViewMovedChange = 28;
+
+/// Characters a view takes itself: 5 opens help for the view, 17 its context menu.
+constexpr uint16_t kHelpKey = 5;
+constexpr uint16_t kContextMenuKey = 17;
+/// The help command that opens a topic by its context number (`ShowHelp`).
+constexpr int32_t kHelpTopicCommand = 153;
+/// The arrow cursor (`SetCursorById`).
+constexpr int16_t kArrowCursor = 1;
+/// The command number of `KContextMenuCommand`.
+constexpr int32_t kContextMenuCommandNumber = 0;
 
 /// The extent within which a view keeps no origin remainder.
 constexpr int32_t kOriginRemainderLimit = 0x7FF0;
@@ -149,6 +160,10 @@ public:
     void ResignedTarget() override;
     /// `RevealExtent` (redraw when `value` is not 0).
     void RevealTarget(intptr_t value) override;
+    /// Character 5 opens help for the view's help id (when it is not -1) and character 17 the
+    /// context menu at the top-left of the visible rectangle (both answer true); any other key
+    /// goes on to the next handler.
+    bool DoKeyEvent(KEvent& event) override;
     /// The window.
     KWindow* GetHandlerWindow() override;
     /// The owner when set, else the window.
@@ -178,8 +193,10 @@ public:
     /// This view when its id matches; otherwise each subview in order: the subview when its id
     /// matches, else its own answer when not null. Null when none.
     virtual KView* FindSubView(OSType id);
-    // FIXME: `DoActivate` (hilite change, then the subviews) takes its place here with the view
-    // drawing work.
+    /// The window became active (true) or inactive: when the view has drawers and can draw now,
+    /// its hilite changes from the inactive to the active state (or back) over the drawable
+    /// rectangle (`DrawHiliteChange`); then every subview's `DoActivate`.
+    virtual void DoActivate(bool active);
     /// The window is being opened: every subview's `Open`.
     virtual void Open();
     /// `Changed`(28, this), then every subview's `NotifyMoved`.
@@ -229,10 +246,23 @@ public:
     virtual void SetDimmed(bool dimmed, bool redraw, bool recurse);
     /// The view's rectangle in its own coordinates: {translation, translation + size}.
     virtual Rect32 GetExtent();
-    // FIXME: `DrawHilite` takes its place here with the view drawing work.
-    /// A hook with no use inside the framework. Nothing here.
+    /// Draws the view's hilite for `area` (view coordinates); the hilite drawer calls it. Nothing
+    /// here.
+    virtual void DrawHilite(KPort& port, const Rect32& area);
+    /// The selection drawer's hook: the hilite changes from `first` to `second` (states). Nothing
+    /// here.
     virtual void ExtraViewHookA(intptr_t first, intptr_t second);
-    // FIXME: `Draw` and `HandleDraw` take their places here with the view drawing work.
+    /// The view's own content for `area` (view coordinates); the port is focused and clipped.
+    /// Called by the main drawer, or by `HandleDraw` when the view has no drawer list. Nothing
+    /// here.
+    virtual void Draw(KPort& port, const Rect32& area);
+    /// Draws the view and its subviews for `area` (view coordinates), when the view is visible
+    /// and can be focused on the port: phase 0 drawers first (before the clip), then, where the
+    /// area meets the port's clip, phase 1 drawers (or `Draw` without a drawer list) and the
+    /// first enabled behaviour's `DoDraw`; then every subview whose extent (grown by its phase 0
+    /// drawers) meets the area; last the hilite on top (`DrawHiliteChange` from none to
+    /// `GetHiliteState`). A null port raises -5.
+    virtual void HandleDraw(KPort* port, const Rect32& area);
     /// Passes `value` up the superviews; the root hands it to its owner's hook of one value.
     /// Views call it with themselves to tell their document of a change in them.
     virtual void PassToOwner(KObject* value);
@@ -251,10 +281,43 @@ public:
     virtual void RevealRect(const Rect32& rect, Point32 minimum, bool redraw);
     /// The event number the view sends when pressed from the keyboard: 0 here.
     virtual int32_t GetClickMessage();
-    // FIXME: the mouse and cursor slots (`ContainsPoint`, `HandleMouseDown`, `DoMouseCommand`,
-    // `DoMouseDown`, `DoContextMenu`, `WantsCursor`, `SubViewsWantCursor`, `WantsHover`,
-    // `SubViewsWantHover`, `MouseEnterLeave`, `HandleCursor`, `DoSetCursor`, `GetCursorID`) take
-    // their places here with the view input work.
+    /// Visible and the point (view coordinates) lies in the extent, edges included.
+    virtual bool ContainsPoint(Point32 point);
+    /// A click at `point` (view coordinates); whether it was taken. The view takes the target
+    /// (unless it waits for its subviews: `SetTargetAfterSubViews`), offers the click to the
+    /// subviews containing the point in list order, then to its first enabled behaviour; a
+    /// disabled or invisible view answers false. A right-button click goes to `DoMouseCommand`;
+    /// any other to `DoMouseDown`, after which the context menu opens when the event's extra
+    /// modifier is set and `DoMouseDown` posted no mouse command.
+    virtual bool HandleMouseDown(Point32 point, KEvent& event, void* data);
+    /// A right-button click: `DoMouseDown`, then a `KContextMenuCommand` for the view and the
+    /// point is posted (it opens the menu once the button is released). True.
+    virtual bool DoMouseCommand(Point32 point, KEvent& event, void* data);
+    /// The view's own handling of a click. False here.
+    virtual bool DoMouseDown(Point32 point, KEvent& event, void* data);
+    /// With a context-menu id, the view focuses and the 'CMNU' pops up at the point; a chosen
+    /// command goes along the handler chain (`HandleMenuCommand`). Without one the superview's
+    /// context menu opens (nothing at the root).
+    virtual void DoContextMenu(Point32 point, KEvent& event, void* data);
+    /// The wants-cursor flag and enabled, or `SubViewsWantCursor`.
+    virtual bool WantsCursor();
+    /// The subviews-want-cursor flag and at least one subview.
+    virtual bool SubViewsWantCursor();
+    /// The wants-hover flag, or `SubViewsWantHover`.
+    virtual bool WantsHover();
+    /// The subviews-want-hover flag and at least one subview.
+    virtual bool SubViewsWantHover();
+    /// The mouse entered (true) or left the view: passed to every subview.
+    virtual void MouseEnterLeave(bool entered);
+    /// Sets the cursor for `point` (view coordinates); whether one was set. When the subviews
+    /// want the cursor, the first subview that contains the point and wants it decides alone;
+    /// when it sets none, the view (if it can be focused) lets its first enabled behaviour set
+    /// it, else `DoSetCursor`.
+    virtual bool HandleCursor(Point32 point);
+    /// The cursor of the view's cursor id (the arrow for -1). True.
+    virtual bool DoSetCursor(Point32 point);
+    /// The cursor id; -1 is the arrow.
+    virtual int16_t GetCursorID();
     /// The superview's; the window answers its platform peer. Null outside a window.
     virtual KWindowPeer* GetWindowPeer();
     /// The superview's answer (a scroll view answers itself); with `directOnly`, only when that
@@ -280,7 +343,9 @@ public:
     virtual bool Validate();
     /// A subview (or a view below it) was removed: passed up; nothing at the root.
     virtual void SubViewRemoved(KView* view);
-    // FIXME: `FindViewAt` takes its place here with the view input work.
+    /// The first non-null answer of the subviews that contain the point (each asked with the
+    /// point in its own coordinates); null when none.
+    virtual KView* FindViewAt(OSType kind, Point32 point, void* data);
     /// A hook with no use inside the framework: true.
     virtual bool ExtraViewHookC(intptr_t first, intptr_t second, intptr_t third);
     /// Steps 1 to 11 of the view record, then the dialog-unit conversion and the context-menu
@@ -289,11 +354,16 @@ public:
     /// Whether the stream's size and location are dialog units: true here.
     virtual bool SizeInDialogUnits();
     virtual bool LocationInDialogUnits();
-    // FIXME: `OfferKey` takes its place here with the view input work.
+    /// Offers the key to the visible subviews in order until one takes it; whether one did.
+    virtual bool OfferKey(KEvent& event);
     /// The context menu's 'CMNU' id; -1 for none.
     virtual int32_t GetContextMenuID();
-    // FIXME: `MakeDropTarget` and `OfferPointerEvent` take their places here with the view
-    // input work.
+    /// The drop target the view offers at the point for a drag of `kind` (`out` receives the
+    /// flavour it takes). Null here.
+    virtual KObject* MakeDropTarget(Point32 point, OSType kind, OSType& out);
+    /// Offers a pointer event to the subviews that contain the point until one answers true;
+    /// whether one did.
+    virtual bool OfferPointerEvent(Point32 point, bool flag);
     /// Narrows the port's clip for the view: the nearest superview with the clip flag (or the
     /// root) first, then, with the clip flag, the view's own visible rectangle; the view
     /// becomes the window's clip view. Nothing when it is the clip view already.
@@ -308,6 +378,57 @@ public:
     Rect32 CalcExtent() { return GetExtent(); }
     /// `PassToOwner` of the view.
     void SelectionChanged(KView* view);
+    /// `ExtraViewHookA` (the selection drawer's hook).
+    void HiliteSelection(intptr_t oldState, intptr_t newState) { ExtraViewHookA(oldState, newState); }
+
+    // Drawing ------------------------------------------------------------------------------------
+
+    /// `Draw` of every drawer of that phase, in list order. Nothing without a drawer list.
+    void DrawDrawers(KPort& port, const Rect32& area, uint8_t phase);
+    /// `HandleDraw` into `GetPort` over the extent, when the view is in a window.
+    void DrawNow();
+    /// The hilite state to draw: the active one while `IsActive`, else the inactive one.
+    uint8_t GetHiliteState();
+    /// Tells the drawers of a hilite change over `area`: a lowering change (4 to 2, 4 to 1, 2 to
+    /// 1) in reverse list order, a raising one (1 to 4, 2 to 4, 1 to 2) in list order; any other
+    /// pair does nothing.
+    void DrawHiliteChange(const Rect32& area, uint8_t oldState, uint8_t newState);
+    /// Dims the view's port extent (`KPort::DimRect`).
+    void DimExtent(KPort& port);
+    /// Erases the port rectangle with the nearest background drawer; nothing when there is none.
+    void EraseRect(KPort& port, const Rect16& rect);
+    /// The nearest drawer with id 'eras', on this view or up the superviews; cached on first use.
+    /// Null when none.
+    KDrawer* FindBackgroundDrawer();
+    /// The colour of the nearest background drawer; (-1, -1, -1) when there is none.
+    void GetBackgroundColor(RGBColor16& color);
+    /// Forgets the cached background drawer.
+    void ClearBackgroundDrawer() { fBackgroundDrawer = nullptr; }
+    KDrawer* GetCachedBackgroundDrawer() const { return fBackgroundDrawer; }
+
+    // Drawers ------------------------------------------------------------------------------------
+
+    /// The drawer list, made on first use holding the shared main drawer at priority 64.
+    KDrawerList* GetDrawerList();
+    /// Adds the drawer at the priority (`KDrawerList::AddDrawer`); with `redraw` the drawer's
+    /// invalidation hook (`DrawerRemoved`) runs for this view.
+    void AddDrawer(KDrawer* drawer, uint8_t priority, bool redraw);
+    /// Removes every entry of the drawer, telling it with `notify`, and releases it; when only
+    /// the shared main drawer is left the list is deleted.
+    void RemoveDrawer(KDrawer* drawer, bool notify);
+    /// The first drawer with that id; null when none (or without a drawer list).
+    KDrawer* FindDrawer(OSType id);
+    /// Drawer `index` (1-based); null outside (or without a drawer list).
+    KDrawer* GetDrawer(int32_t index);
+
+    // Input --------------------------------------------------------------------------------------
+
+    /// Null when the view's `AllowsCommand`(0) answers false; otherwise the first non-null answer
+    /// of the subviews that contain the point (in their coordinates), else `MakeDropTarget`.
+    KObject* FindDropTarget(Point32 point, void* data, OSType kind, OSType& out);
+    void SetCursorID(int16_t id) { fCursorId = id; }
+    /// With the flag set a click makes the view the target only after its subviews declined it.
+    void SetTargetAfterSubViews(bool after) { fTargetAfterSubViews = after; }
 
     // Tree ---------------------------------------------------------------------------------------
 
@@ -418,7 +539,6 @@ public:
     KView* FindHelpView();
     /// Validates the view, then each subview depth first; false at the first that fails.
     bool ValidateTree();
-    int16_t GetCursorId() const { return fCursorId; }
     int32_t GetReferenceValue() const { return fReferenceValue; }
     void SetReferenceValue(int32_t value) { fReferenceValue = value; }
     uint8_t GetActiveHiliteState() const { return fActiveHilite; }
@@ -429,6 +549,13 @@ public:
 protected:
     /// Scales location and size from dialog units to the platform's dialog base units.
     void ConvertFromDialogUnits();
+    /// Steps 2 to 4 of `SetFrame` for a frame that differs from the current one: location and
+    /// size set, origins recomputed, with `invalidate` the frame change invalidated, and the
+    /// drawers told when the view can be focused.
+    void TakeFrame(const Rect32& oldFrame, const Rect32& frame, bool invalidate);
+    /// The test of a click's first step: an enabled, visible view that can be the target tries
+    /// to become it; false when the current target refused to give way.
+    bool TakeTargetForClick();
 
     Point16 fOrigin16;                 ///< the drawing origin
     KView* fSuperView = nullptr;       ///< not owned
@@ -466,4 +593,26 @@ protected:
     KPort* fPort = nullptr;       ///< not owned
     TPointerList fWeakReferences; ///< of KView** (not owned)
     int32_t fFrameChangeMode = 0;
+};
+
+/// Opens a view's context menu after a right-button click, once the button is released: posted
+/// by `KView::DoMouseCommand` (command number 0, target the application). It holds a counted
+/// reference to the view, so a view deleted meanwhile only makes it do nothing.
+class KContextMenuCommand : public KCommand {
+public:
+    /// `point` in the view's coordinates.
+    KContextMenuCommand(KView* view, Point32 point);
+    ~KContextMenuCommand() override;
+
+    /// Waits while the button is down (`StillDown`), then focuses the view afresh and opens its
+    /// context menu at the cursor position with a new window-system event.
+    void DoIt() override;
+
+    /// The view; null once it is gone.
+    KView* GetView() const;
+    Point32 GetPoint() const { return fPoint; }
+
+private:
+    KViewReference* fView;
+    Point32 fPoint;
 };

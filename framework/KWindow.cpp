@@ -38,8 +38,6 @@ constexpr Point32 kMaximisedSize{300, 400};
 // The event of the window's 'help' item: it opens help.
 constexpr int32_t kHelpItemEvent = 3;
 constexpr OSType kHelpItemId = 'help';
-// The help command that opens a topic by its context number.
-constexpr int32_t kHelpTopicCommand = 153;
 // Where the minimised icon is drawn.
 constexpr Point16 kIconTopLeft{3, 3};
 
@@ -391,7 +389,7 @@ void KWindow::HandleUpdate() {
     fPeer->BeginPaint(area);
     TFailureFrame frame;
     try {
-        // FIXME: `HandleDraw` (peer port, area) draws the tree with the view drawing work.
+        HandleDraw(fPeer->GetPort(), Rect32::FromRect16(area).Moved(fRemainder));
         frame.Remove();
     } catch (const TFailure& failure) { // painting ends before the failure passes on
         if (fPeer) fPeer->EndPaint();
@@ -579,8 +577,10 @@ void KWindow::SetDocument(KContentHandler* owner) {
 
 void KWindow::DoActivate(bool active) {
     if (active && !IsVisible()) return;
-    // FIXME: the views' hilite changes (the view's `DoActivate`) with the view drawing work.
-    fActive = active;
+    if (active != fActive) {
+        KView::DoActivate(active);
+        fActive = active;
+    }
     KApplication* application = GetApplication();
     // FIXME: the tool window's status view recomputes its text once the controls exist.
     if (active && !IsFloating() && !IsModalDialog() && application && application->RebuildsMenusOnActivation())
@@ -632,8 +632,8 @@ void KWindow::HandleWindowEvent(KEvent& event) {
         UpdateNow();
         if (KApplication* application = GetApplication())
             application->SetTarget(fTarget ? static_cast<KEventHandler*>(fTarget) : this);
-        // FIXME: the tool-tip timer restarts with the tool-tip work; `HandleMouseDown` at the
-        // event's point with the view input work, when `AllowsCommand` (1) answers true.
+        // FIXME: the tool-tip timer restarts here with the tool-tip work.
+        if (AllowsCommand(kMouseDownEvent)) HandleMouseDown(PortToViewPoint(event.fWhere), event, nullptr);
         break;
     case kWindowMovedEvent:
         MoveTo(event.fSecondPoint);
@@ -696,8 +696,6 @@ bool KWindow::WantsHover() {
 bool KWindow::SubViewsWantHover() {
     return fSubViewsWantHover && fActive;
 }
-void KWindow::HandleCursor(Point16) {}
-void KWindow::MouseEnterLeave(bool) {}
 
 // Title ---------------------------------------------------------------------------------------------
 

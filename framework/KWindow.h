@@ -141,21 +141,20 @@ public:
     /// Resets the port's clip; the window becomes the clip view.
     void FocusClip(KPort* port) override;
 
-    // FIXME: these take the view's slots with the view input work (`DoActivate` as `Activate`).
-    /// Nothing when activating an invisible window. A change of the active flag changes the
-    /// views' hilite; activating a non-floating, non-modal window rebuilds the menu bar when the
-    /// application asks for it. Deactivating makes the application the target; activating sends
-    /// event 37 and makes the remembered target the application's (a floating window whose
-    /// remembered target is itself skips this); a non-floating window that activates tells every
-    /// floating window of the list (`FrontWindowChanged`).
-    virtual void DoActivate(bool active);
+    /// `Activate`: nothing when activating an invisible window. A change of the active flag
+    /// changes the views' hilite; activating a non-floating, non-modal window rebuilds the menu
+    /// bar when the application asks for it. Deactivating makes the application the target;
+    /// activating sends event 37 and makes the remembered target the application's (a floating
+    /// window whose remembered target is itself skips this); a non-floating window that
+    /// activates tells every floating window of the list (`FrontWindowChanged`).
+    void DoActivate(bool active) override;
     /// The wants-cursor flag, and active or handling the cursor while inactive or floating.
-    virtual bool WantsCursor();
+    bool WantsCursor() override;
     /// The subviews' flag, and active or handling the cursor while inactive.
-    virtual bool SubViewsWantCursor();
+    bool SubViewsWantCursor() override;
     /// The flags, and active.
-    virtual bool WantsHover();
-    virtual bool SubViewsWantHover();
+    bool WantsHover() override;
+    bool SubViewsWantHover() override;
 
     // Window slots, in slot order ----------------------------------------------------------------
 
@@ -309,9 +308,6 @@ public:
     /// Erases and frames the area on the port and draws the minimised icon at (3, 3). Nothing
     /// without a peer.
     void PaintIcon(const Rect16& area);
-    /// FIXME: the cursor and hover slots of the view input work replace these.
-    void HandleCursor(Point16 where);
-    void MouseEnterLeave(bool entered);
 
     // Fields -------------------------------------------------------------------------------------
 

@@ -28,7 +28,7 @@ class TButton final : public KView {
 public:
     explicit TButton(std::vector<std::string>& log) : fLog(log) {}
     int32_t GetClickMessage() override { return kButtonMessage; }
-    void DoEvent(int32_t eventNumber, KObject* source, void* data) override {
+    void DoEvent(int32_t eventNumber, KObject* source, void*) override {
         if (eventNumber == kButtonMessage) {
             fLog.push_back("pressed " + IdText(fId));
             KView::DoEvent(kControlPressedEvent, this, nullptr);

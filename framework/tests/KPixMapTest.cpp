@@ -179,12 +179,7 @@ TEST(ReadIconResource, MalformedColorIconsFailWithMinusOne) {
 }
 
 TEST(ReadIconResource, PicturesGoThroughThePictureReader) {
-    using namespace picture_test;
-    Image image;
-    image.rowBytes = 8;
-    image.bounds = {0, 0, 1, 8};
-    image.rows = PackedRow(8, Bytes{0xF9, 0x5A});
-    TResourceChain chain({{'PICT', 129, PictureWith({0, 0, 1, 8}, image)}});
+    TResourceChain chain({{'PICT', 129, picture_test::OneRowPicture()}});
     TMemoryPixMap map;
     EXPECT_NO_FAILURE(ReadIconResource(map, nullptr, 'PICT', 129));
     EXPECT_EQ(std::vector<uint8_t>(8, 0x5A), map.GetRow(0));

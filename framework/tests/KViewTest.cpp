@@ -537,7 +537,7 @@ TEST(KView, StreamCodesGiveCursorAndContextMenu) {
         std::unique_ptr<KView> view =
             ReadViewBytes(StreamBytes([&](TObjectStreamWriter& w) { WriteView(w, description); }));
         ASSERT_TRUE(view);
-        EXPECT_EQ(c.cursorId, view->GetCursorId()) << c.cursorCode;
+        EXPECT_EQ(c.cursorId, view->GetCursorID()) << c.cursorCode;
         EXPECT_EQ(c.contextMenuId, view->GetContextMenuID()) << c.contextMenu;
     }
 }

@@ -219,7 +219,7 @@ private:
 
 /// The platform: pixel maps and ports as the pixel test platform, recording menus ("bar" for the
 /// menu bar, "menu1", "menu2", ... for the others), and a scripted popup tracking.
-class TMenuTestPlatform final : public pixel_test::TPixelTestPlatform {
+class TMenuTestPlatform : public pixel_test::TPixelTestPlatform {
 public:
     KMenu* NewMenu(bool menuBar) override {
         auto* menu = new TRecordingMenu(menuBar ? "bar" : "menu" + std::to_string(++fMenusMade), fLog);

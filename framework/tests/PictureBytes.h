@@ -119,4 +119,13 @@ inline Bytes PictureWith(const Rect16& frame, const Image& image) {
     return b;
 }
 
+/// A picture of one row of 8 pixels of colour index 0x5A, packed.
+inline Bytes OneRowPicture() {
+    Image image;
+    image.rowBytes = 8;
+    image.bounds = {0, 0, 1, 8};
+    image.rows = PackedRow(8, Bytes{0xF9, 0x5A});
+    return PictureWith({0, 0, 1, 8}, image);
+}
+
 } // namespace picture_test

@@ -11,34 +11,77 @@
 #include "framework/KWindow.h"
 #include "framework/KWindowPeer.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace view_test {
 
-/// A port that keeps its origin and records the clip calls ("reset", "clip <rect>").
+/// A port that keeps its origin and its clip rectangle, records the clip calls ("reset", "clip
+/// <rect>") and, apart, the drawing calls ("FillRectRGB <rect> r g b", "DrawLine h1 v1 h2 v2",
+/// "FrameRect <rect>", "DimRect <rect>", "SetPen r g b", "SetPenNormal", "DrawPixMap <source>
+/// <destination>"; rectangles as top left bottom right, in port coordinates).
 class TViewPort final : public KPort {
 public:
+    /// The clip after a reset: all the port can address.
+    static constexpr Rect16 kWholePort{-32767, -32767, 32767, 32767};
+
     void SetOrigin(int16_t h, int16_t v) override { fOrigin = {h, v}; }
     void GetOrigin(int16_t& h, int16_t& v) override {
         h = fOrigin.h;
         v = fOrigin.v;
     }
-    void SetClipRegion() override { fClipCalls.push_back("reset"); }
+    void SetClipRegion() override {
+        fClipCalls.push_back("reset");
+        fClip = kWholePort;
+    }
     void ClipRect(const Rect16& rect) override {
         std::ostringstream text;
         text << "clip " << rect;
         fClipCalls.push_back(text.str());
+        fClip = {std::max(fClip.top, rect.top), std::max(fClip.left, rect.left),
+                 std::min(fClip.bottom, rect.bottom), std::min(fClip.right, rect.right)};
+    }
+    void GetClipRect(Rect16& rect) override { rect = fClip; }
+
+    void SetPen(int32_t, int32_t, int16_t, uint16_t red, uint16_t green, uint16_t blue) override {
+        Record("SetPen", {red, green, blue});
+    }
+    void SetPenNormal() override {
+        Record("SetPenNormal", {});
+        KPort::SetPenNormal();
+    }
+    void DrawLine(int16_t h1, int16_t v1, int16_t h2, int16_t v2) override {
+        Record("DrawLine", {h1, v1, h2, v2});
+    }
+    void FrameRect(const Rect16& r) override { Record("FrameRect", {r.top, r.left, r.bottom, r.right}); }
+    void DimRect(const Rect16& r) override { Record("DimRect", {r.top, r.left, r.bottom, r.right}); }
+    void FillRectRGB(const Rect16& r, uint16_t red, uint16_t green, uint16_t blue) override {
+        Record("FillRectRGB", {r.top, r.left, r.bottom, r.right, red, green, blue});
+    }
+    using KPort::DrawPixMap;
+    void DrawPixMap(KPixMap&, const Rect16& s, const Rect16& d, int16_t) override {
+        Record("DrawPixMap", {s.top, s.left, s.bottom, s.right, d.top, d.left, d.bottom, d.right});
     }
 
     Point16 GetOrigin() const { return fOrigin; }
     const std::vector<std::string>& ClipCalls() const { return fClipCalls; }
     void ClearClipCalls() { fClipCalls.clear(); }
+    const std::vector<std::string>& Drawing() const { return fDrawing; }
+    void ClearDrawing() { fDrawing.clear(); }
 
 private:
+    void Record(const char* name, std::initializer_list<int32_t> values) {
+        std::string call = name;
+        for (int32_t v : values) call += " " + std::to_string(v);
+        fDrawing.push_back(call);
+    }
+
     Point16 fOrigin;
+    Rect16 fClip = kWholePort;
     std::vector<std::string> fClipCalls;
+    std::vector<std::string> fDrawing;
 };
 
 /// A window peer with a `TViewPort` that records what is invalidated and validated.
