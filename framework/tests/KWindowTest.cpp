@@ -3,6 +3,7 @@
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KPort.h"
 #include "framework/KFloatWindow.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/ResourceChain.h"
@@ -797,4 +798,143 @@ TEST(KWindow, AFailureWhilePaintingTheIconEndsThePaintingAndPassesOn) {
     EXPECT_FALSE(peer->IsPainting());
     window->InvalidateAll();
     EXPECT_FAILURE(window->HandleIconUpdate(), -5); // not stuck in painting
+}
+
+// Views in a window -------------------------------------------------------------------------------
+
+namespace {
+
+// A view that logs what reaches it: drawing (the area), activation, clicks and offered keys.
+class TLoggingView final : public KView {
+public:
+    explicit TLoggingView(std::vector<std::string>& log) : fLog(log) {}
+    void Draw(KPort&, const Rect32& area) override {
+        fLog.push_back("draw " + std::to_string(area.top) + " " + std::to_string(area.left) + " " +
+                       std::to_string(area.bottom) + " " + std::to_string(area.right));
+    }
+    void DoActivate(bool active) override {
+        fLog.push_back(active ? "activate" : "deactivate");
+        KView::DoActivate(active);
+    }
+    bool DoMouseDown(Point32 point, KEvent&, void*) override {
+        fLog.push_back("click " + std::to_string(point.v) + " " + std::to_string(point.h));
+        return true;
+    }
+    bool OfferKey(KEvent& event) override {
+        fLog.push_back("offered " + std::string(1, char(event.fCharacter)));
+        return true;
+    }
+
+private:
+    std::vector<std::string>& fLog;
+};
+
+TLoggingView* NewLoggingView(KView* superview, const Rect32& frame, std::vector<std::string>& log) {
+    auto* view = new TLoggingView(log);
+    view->InitView(nullptr, superview, frame.Corner(0), frame.Size(), kSizeKeepCurrent, kSizeKeepCurrent);
+    return view;
+}
+
+} // namespace
+
+TEST(KWindow, UpdatesDrawTheViewsInTheWaitingArea) {
+    TWindowWorld world;
+    std::vector<std::string> log;
+    auto window = NewListedWindow({0, 0, 100, 200});
+    NewLoggingView(window.get(), {10, 20, 40, 60}, log);
+    window->Open(); // the first update draws what opening invalidated
+    log.clear();
+    window->GetWindowPeer()->InvalidateRect({0, 0, 15, 30});
+    window->UpdateNow();
+    EXPECT_EQ((std::vector<std::string>{"draw 0 0 5 10"}), log); // the view's part of the area
+    window->UpdateNow(); // nothing waits any more
+    EXPECT_EQ(1u, log.size());
+}
+
+TEST(KWindow, HidingTheFrontWindowDrawsTheWindowsBehindIt) {
+    TWindowWorld world;
+    std::vector<std::string> log;
+    auto back = NewListedWindow({0, 0, 100, 100}, "Back");
+    auto front = NewListedWindow({0, 0, 100, 100}, "Front");
+    NewLoggingView(back.get(), {0, 0, 10, 10}, log);
+    back->Open();
+    front->Open();
+    back->InvalidateAll(); // what the front window covered
+    log.clear();
+    front->SetShown(false, true);
+    EXPECT_EQ((std::vector<std::string>{"draw 0 0 10 10"}), log);
+}
+
+TEST(KWindow, ActivationChangesTheViewsHiliteOnlyWhenItChanges) {
+    TWindowWorld world;
+    std::vector<std::string> log;
+    auto window = NewListedWindow({0, 0, 100, 100});
+    NewLoggingView(window.get(), {0, 0, 10, 10}, log);
+    window->Open();
+    window->Activate(true);
+    window->Activate(true);
+    window->Activate(false);
+    window->Activate(false);
+    EXPECT_EQ((std::vector<std::string>{"activate", "deactivate"}), log);
+}
+
+TEST(KWindow, MouseDownsReachTheViewUnderThePoint) {
+    TWindowWorld world;
+    std::vector<std::string> log;
+    auto window = NewListedWindow({50, 50, 150, 250});
+    KView* view = NewLoggingView(window.get(), {10, 20, 40, 60}, log);
+    view->SetCanBeTarget(true);
+    window->Open();
+    auto click = NewWindowEvent(kMouseDownEvent, window.get());
+    click->fWhere = {30, 15}; // h, v in the window
+    window->HandleWindowEvent(*click);
+    EXPECT_EQ((std::vector<std::string>{"click 5 10"}), log);
+    EXPECT_EQ(view, world.Application().GetTarget());
+}
+
+TEST(KWindow, TheWindowUnderTheMouseChoosesTheCursor) {
+    TWindowWorld world;
+    std::vector<std::string> log;
+    auto window = NewListedWindow({100, 100, 200, 300});
+    KView* view = NewLoggingView(window.get(), {10, 20, 40, 60}, log);
+    view->SetCursorID(3);
+    window->Open();
+    window->Activate(true); // an inactive window leaves the cursor alone
+    struct Case {
+        Point16 mouse;
+        int16_t cursor;
+    };
+    const Case kCases[] = {{{125, 115}, 3}, {{105, 105}, kArrowCursor}, {{900, 900}, kArrowCursor}};
+    for (const Case& c : kCases) {
+        world.Platform().SetMouse(c.mouse);
+        world.Application().UpdateCursor();
+        EXPECT_EQ(c.cursor, world.Platform().GetCursorId()) << c.mouse;
+    }
+}
+
+TEST(KAcceleratorKeyBehavior, LettersAndDigitsAreOfferedToTheViews) {
+    struct Case {
+        uint16_t key;
+        std::vector<std::string> log;
+    };
+    const Case kCases[] = {{'x', {"offered X"}}, {'Q', {"offered Q"}}, {'5', {"offered 5"}}, {'!', {}}, {13, {}}};
+    for (const Case& c : kCases) {
+        TWindowWorld world;
+        std::vector<std::string> log;
+        auto window = NewListedWindow({0, 0, 100, 100});
+        NewLoggingView(window.get(), {0, 0, 10, 10}, log);
+        window->AddBehavior(new KAcceleratorKeyBehavior);
+        window->Open();
+        auto event = NewKeyEvent(c.key);
+        window->HandleKeyEvent(*event);
+        EXPECT_EQ(c.log, log) << c.key;
+        EXPECT_EQ(c.key, event->fCharacter); // the chain goes on with the key as it came
+    }
+    TWindowWorld world;
+    std::vector<std::string> log;
+    auto hidden = NewListedWindow({0, 0, 100, 100});
+    NewLoggingView(hidden.get(), {0, 0, 10, 10}, log);
+    hidden->AddBehavior(new KAcceleratorKeyBehavior);
+    hidden->HandleKeyEvent(*NewKeyEvent('x')); // an invisible owner offers nothing
+    EXPECT_TRUE(log.empty());
 }
