@@ -16,8 +16,9 @@ bool KTracker::IsMouseCommand() {
 void KTracker::TrackConstrain(int32_t, Point32, Point32, Point32&, bool) {}
 void KTracker::TrackFeedback(int32_t, Point32, Point32, Point32, bool, bool) {}
 
-KCommand* KTracker::TrackMouse(int32_t, Point32&, Point32&, Point32&, bool) {
-    // FIXME: at the end a drag released outside its view answers null, with the view input work.
+KCommand* KTracker::TrackMouse(int32_t phase, Point32&, Point32&, Point32& current, bool) {
+    // A drag released outside its view gives no command.
+    if (phase == kTrackEnd && (!fView || !fView->ContainsPoint(current))) return nullptr;
     return this;
 }
 

@@ -45,7 +45,8 @@ public:
     /// Draws (`show`) or removes the drag feedback. Nothing here.
     virtual void TrackFeedback(int32_t phase, Point32 anchor, Point32 previous, Point32 current, bool changed,
                                bool show);
-    /// The command to go on with: this one, another tracker, or null to end. This one here.
+    /// The command to go on with: this one, another tracker, or null to end. Here this one, but
+    /// at the end null when there is no view or the view does not contain the current point.
     virtual KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved);
     /// The view's port, or the screen's without a view.
     virtual KPort* GetPort();
