@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -382,25 +383,16 @@ bool KWindow::IsActive() {
 }
 
 void KWindow::HandleUpdate() {
-    if (fPainting || !fPeer || !fPeer->GetUpdateRect()) return;
-    TPaintingFlag painting(fPainting);
-    InvalidateFocus();
-    Rect16 area;
-    fPeer->BeginPaint(area);
-    TFailureFrame frame;
-    try {
+    PaintUpdateArea([this](const Rect16& area) {
         HandleDraw(fPeer->GetPort(), Rect32::FromRect16(area).Moved(fRemainder));
-        frame.Remove();
-    } catch (const TFailure& failure) { // painting ends before the failure passes on
-        if (fPeer) fPeer->EndPaint();
-        InvalidateFocus();
-        Failure(failure.Number(), failure.Message());
-    }
-    if (fPeer) fPeer->EndPaint();
-    InvalidateFocus();
+    });
 }
 
 void KWindow::HandleIconUpdate() {
+    PaintUpdateArea([this](const Rect16& area) { PaintIcon(area); });
+}
+
+void KWindow::PaintUpdateArea(const std::function<void(const Rect16&)>& paint) {
     if (fPainting || !fPeer || !fPeer->GetUpdateRect()) return;
     TPaintingFlag painting(fPainting);
     InvalidateFocus();
@@ -408,7 +400,7 @@ void KWindow::HandleIconUpdate() {
     fPeer->BeginPaint(area);
     TFailureFrame frame;
     try {
-        PaintIcon(area);
+        paint(area);
         frame.Remove();
     } catch (const TFailure& failure) { // painting ends before the failure passes on
         if (fPeer) fPeer->EndPaint();

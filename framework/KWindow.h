@@ -36,6 +36,7 @@
 #include "framework/KWindowPeer.h"
 
 #include <cstdint>
+#include <functional>
 
 class KDialogBehavior;
 class KEvent;
@@ -347,6 +348,9 @@ public:
     Point32 GetSizeBeforeZoom() const { return fSizeBeforeZoom; }
 
 protected:
+    /// Paints the peer's update area between `BeginPaint` and `EndPaint` (see `HandleUpdate`).
+    void PaintUpdateArea(const std::function<void(const Rect16&)>& paint);
+
     bool fMainWindow = true;
     bool fStaggerOnOpen = false;
     OSType fStatusViewId = kStatusViewId;
