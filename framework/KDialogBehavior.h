@@ -20,9 +20,9 @@ class KView;
 /// The id of the dialog behaviour.
 constexpr OSType kDialogBehaviorId = 'dlog';
 /// Events of a dialog.
-constexpr int32_t kControlPressedEvent = 34;        ///< a control was pressed (its id dismisses)
-constexpr int32_t kDefaultItemTargetEvent = 38;     ///< a view became the target
-constexpr int32_t kDefaultItemSelectorEvent = 39;   ///< a view became the target by the selector
+constexpr int32_t kControlPressedEvent = 34;      ///< a control was pressed (its id dismisses)
+constexpr int32_t kDefaultItemTargetEvent = 38;   ///< a view became the target
+constexpr int32_t kDefaultItemSelectorEvent = 39; ///< a view became the target by the selector
 /// The ids of the standard dialog's items.
 constexpr OSType kOKItem = 'ok  ';
 constexpr OSType kCancelItem = 'cncl';

@@ -41,8 +41,8 @@ void KFloatWindow::ReadFields(TStream& stream) {
 // KWindowDragTracker Definition
 
 KWindowDragTracker::KWindowDragTracker(KWindow* window, Point32 start)
-    : KTracker(kWindowDragCommand, window, false, false, nullptr, nullptr, nullptr, start), fDragCurrent(start),
-      fDragStart(start), fWindow(window) {
+    : KTracker(kWindowDragCommand, window, false, false, nullptr, nullptr, nullptr, start),
+      fDragCurrent(start), fDragStart(start), fWindow(window) {
     if (!window) return;
     fWindowRect = window->GetFrame().ToRect16();
     // The peer converts from the port as the focused view left it: the window is focused first.

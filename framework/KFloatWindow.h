@@ -50,7 +50,8 @@ public:
     /// Phase 0 keeps the start point, the feedback is the window's rectangle; phase 1 keeps the
     /// current point, the feedback is the window's rectangle moved by current - start. Answers
     /// this tracker.
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// Moves the window by current - start (with redraw).
     virtual void MoveWindow();
 

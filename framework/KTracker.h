@@ -32,8 +32,8 @@ public:
     /// The view the drag happens in (null: a drag on the screen) and the scroll view that
     /// scrolls when the point leaves it (null: none), neither owned. Anchor, previous and
     /// current point start at `start`.
-    KTracker(int32_t command, KCommandHandler* target, bool canUndo, bool causesChange, KObject* changedObject,
-             KView* view, KView* scroller, Point32 start);
+    KTracker(int32_t command, KCommandHandler* target, bool canUndo, bool causesChange,
+             KObject* changedObject, KView* view, KView* scroller, Point32 start);
 
     /// True.
     bool IsMouseCommand() override;
@@ -47,7 +47,8 @@ public:
                                bool show);
     /// The command to go on with: this one, another tracker, or null to end. Here this one, but
     /// at the end null when there is no view or the view does not contain the current point.
-    virtual KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved);
+    virtual KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                                 bool moved);
     /// The view's port, or the screen's without a view.
     virtual KPort* GetPort();
 

@@ -95,7 +95,8 @@ void AssignCut(TString& to, const TString& from) {
 }
 
 Rect16 WithSize(const Rect16& rect, Point16 size) {
-    return {rect.top, rect.left, static_cast<int16_t>(rect.top + size.v), static_cast<int16_t>(rect.left + size.h)};
+    return {rect.top, rect.left, static_cast<int16_t>(rect.top + size.v),
+            static_cast<int16_t>(rect.left + size.h)};
 }
 
 // The kind, zoom box and may-float attributes a stream kind code gives.
@@ -290,8 +291,10 @@ void KWindow::CalcFrame(Rect32& frame) {
     KView::CalcFrame(frame);
     KApplication* application = GetApplication();
     if (!application) return;
-    if (fVerticalDeterminer == kSizeFillSuperView) frame.bottom = frame.top + application->GetFrameClientHeight();
-    if (fHorizontalDeterminer == kSizeFillSuperView) frame.right = frame.left + application->GetFrameClientWidth();
+    if (fVerticalDeterminer == kSizeFillSuperView)
+        frame.bottom = frame.top + application->GetFrameClientHeight();
+    if (fHorizontalDeterminer == kSizeFillSuperView)
+        frame.right = frame.left + application->GetFrameClientWidth();
 }
 
 void KWindow::MoveTo(Point16 location) {
@@ -575,7 +578,8 @@ void KWindow::DoActivate(bool active) {
     }
     KApplication* application = GetApplication();
     // FIXME: the tool window's status view recomputes its text once the controls exist.
-    if (active && !IsFloating() && !IsModalDialog() && application && application->RebuildsMenusOnActivation())
+    if (active && !IsFloating() && !IsModalDialog() && application &&
+        application->RebuildsMenusOnActivation())
         application->RebuildMenuBar();
     if (!active) {
         if (application) application->SetTarget(nullptr);
@@ -809,10 +813,10 @@ void KWindow::GetSnapOffset(Point16& offset) {
         if (end > areaEnd + margin) return areaEnd + margin - end;
         return 0;
     };
-    offset.h = static_cast<int16_t>(
-        axis(frame.left, frame.right, fLimitRect.left, fLimitRect.right, fSnapMargin.h));
-    offset.v = static_cast<int16_t>(
-        axis(frame.top, frame.bottom, fLimitRect.top, fLimitRect.bottom, fSnapMargin.v));
+    offset.h =
+        static_cast<int16_t>(axis(frame.left, frame.right, fLimitRect.left, fLimitRect.right, fSnapMargin.h));
+    offset.v =
+        static_cast<int16_t>(axis(frame.top, frame.bottom, fLimitRect.top, fLimitRect.bottom, fSnapMargin.v));
 }
 
 void KWindow::ConstrainGrowRect(const Rect16& area, Rect16& constrained) {
@@ -821,8 +825,10 @@ void KWindow::ConstrainGrowRect(const Rect16& area, Rect16& constrained) {
     const Point16 maximum = GetMaxSize();
     const int32_t width = std::min<int32_t>(maximum.h + fGrowMargin.h, inset.right - inset.left);
     const int32_t height = std::min<int32_t>(maximum.v + fGrowMargin.v, inset.bottom - inset.top);
-    const int32_t left = std::clamp<int32_t>(fLocation.h, inset.left, std::max<int32_t>(inset.left, inset.right - width));
-    const int32_t top = std::clamp<int32_t>(fLocation.v, inset.top, std::max<int32_t>(inset.top, inset.bottom - height));
+    const int32_t left =
+        std::clamp<int32_t>(fLocation.h, inset.left, std::max<int32_t>(inset.left, inset.right - width));
+    const int32_t top =
+        std::clamp<int32_t>(fLocation.v, inset.top, std::max<int32_t>(inset.top, inset.bottom - height));
     constrained = Rect32{top, left, top + height, left + width}.ToRect16();
 }
 
@@ -970,7 +976,8 @@ bool KWindow::IsDismissed() {
 }
 
 void KWindow::DismissDialog(OSType item, bool validate) {
-    if (KDialogBehavior* behavior = GetDialogBehavior()) behavior->DismissDialog(item ? item : kBlankId, validate);
+    if (KDialogBehavior* behavior = GetDialogBehavior())
+        behavior->DismissDialog(item ? item : kBlankId, validate);
 }
 
 // KCloseWindowCommand Definition

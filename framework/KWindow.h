@@ -362,7 +362,7 @@ protected:
     OSType fTargetViewId;
     Rect16 fSizeLimits; ///< minimum {v, h} as top-left, maximum as bottom-right
     Rect16 fLimitRect;
-    KView* fTarget = nullptr; ///< the remembered target; not owned
+    KView* fTarget = nullptr;    ///< the remembered target; not owned
     int16_t fTitleMarkStart = 0; ///< 1-based start of the marked range; 0 for none
     int16_t fTitleKeep = 0;      ///< characters of the title outside the marked range
     bool fFreeOnClose = true;

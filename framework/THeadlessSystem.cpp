@@ -91,7 +91,8 @@ std::string TitleOf(THeadlessWindowPeer& peer) {
 
 // THeadlessPlatform Definition
 
-THeadlessPlatform::THeadlessPlatform(const char* programPath) : fProgramPath(programPath), fDocumentArea(kScreen) {
+THeadlessPlatform::THeadlessPlatform(const char* programPath)
+    : fProgramPath(programPath), fDocumentArea(kScreen) {
     fPrevious = SetPlatform(this);
 }
 
@@ -385,7 +386,8 @@ Point16 THeadlessWindowPeer::ScreenTopLeft() const {
 Rect16 THeadlessWindowPeer::GetScreenRect() const {
     const Point16 topLeft = ScreenTopLeft();
     const Point16 size = fAttributes.windowRect.Size();
-    return {topLeft.v, topLeft.h, static_cast<int16_t>(topLeft.v + size.v), static_cast<int16_t>(topLeft.h + size.h)};
+    return {topLeft.v, topLeft.h, static_cast<int16_t>(topLeft.v + size.v),
+            static_cast<int16_t>(topLeft.h + size.h)};
 }
 
 void THeadlessWindowPeer::ScrollRect(const Rect16& rect, int16_t, int16_t) {
@@ -433,7 +435,8 @@ void THeadlessWindowPeer::SetBounds(const Rect16& rect, bool) {
 }
 
 void THeadlessWindowPeer::SetTitle(const TString& title) {
-    fAttributes.title.SetBytes(title.GetText(), std::min(title.GetByteLength(), fAttributes.title.GetCapacity()));
+    fAttributes.title.SetBytes(title.GetText(),
+                               std::min(title.GetByteLength(), fAttributes.title.GetCapacity()));
 }
 
 void THeadlessWindowPeer::GetTitle(TString& title) {

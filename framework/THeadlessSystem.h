@@ -175,7 +175,8 @@ public:
     void ClipRect(const Rect16& rect) override { fClip = fClip.Intersect(rect); }
     void ExcludeClipRect(const Rect16&) override {}
     void GetClipRect(Rect16& rect) override { rect = fClip; }
-    void SetPen(int32_t mode, int32_t style, int16_t width, uint16_t red, uint16_t green, uint16_t blue) override {
+    void SetPen(int32_t mode, int32_t style, int16_t width, uint16_t red, uint16_t green,
+                uint16_t blue) override {
         SetPenState(mode, style, width, {red, green, blue});
     }
     void SetFillPattern(int16_t, uint16_t, uint16_t, uint16_t) override {}

@@ -10,9 +10,9 @@
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KFloatWindow.h"
 #include "framework/KSystem.h"
 #include "framework/KWindow.h"
-#include "framework/KFloatWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
 

@@ -111,7 +111,8 @@ public:
 private:
     TButton* AddButton(OSType id, int32_t column) {
         auto* button = new TButton(fLog);
-        button->InitView(nullptr, fWindow.get(), {10, 10 + 90 * column}, {20, 80}, kSizeKeepCurrent, kSizeKeepCurrent);
+        button->InitView(nullptr, fWindow.get(), {10, 10 + 90 * column}, {20, 80}, kSizeKeepCurrent,
+                         kSizeKeepCurrent);
         button->SetId(id);
         return button;
     }
@@ -177,7 +178,7 @@ TEST(KDialogBehavior, OnlyTheCancelButtonDismissesWithoutValidating) {
         bool dismissed;
     };
     const Case kCases[] = {
-        {kCancelItem, false, true}, {kCancelItem, true, true}, {kOKItem, false, false},
+        {kCancelItem, false, true}, {kCancelItem, true, true},  {kOKItem, false, false},
         {kOKItem, true, true},      {kOtherItem, false, false}, {kOtherItem, true, true},
     };
     for (const Case& c : kCases) {
@@ -220,7 +221,8 @@ TEST(KDialogBehavior, PosingModallyAnswersTheDismissingItem) {
     }));
     EXPECT_EQ(kOtherItem, dialog.fWindow->PoseModally());
     EXPECT_FALSE(dialog.fWindow->IsModalDialog());
-    EXPECT_EQ((std::vector<std::string>{"SelectWindow "}), dialog.fWorld.Platform().CallsStartingWith("SelectWindow"));
+    EXPECT_EQ((std::vector<std::string>{"SelectWindow "}),
+              dialog.fWorld.Platform().CallsStartingWith("SelectWindow"));
     // Once dismissed, a further step ends with the silent failure.
     const auto failure = CatchRaisedFailure([&] { dialog.fWindow->ModalStep(); });
     ASSERT_TRUE(failure);

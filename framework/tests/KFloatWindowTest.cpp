@@ -76,7 +76,8 @@ TEST(KWindowDragTracker, FeedbackFollowsTheMouseAndTheWindowMovesByTheWay) {
     tracker.TrackFeedback(kTrackContinue, anchor, previous, current, true, true);
     tracker.TrackFeedback(kTrackContinue, anchor, previous, current, true, false); // inverted again: removed
     tracker.TrackFeedback(3, anchor, previous, current, true, true);               // no such phase
-    const std::vector<std::string> frame = {"SetPen 3 2 1 0 0 0", "FrameRect 120 240 170 320", "SetPenNormal"};
+    const std::vector<std::string> frame = {"SetPen 3 2 1 0 0 0", "FrameRect 120 240 170 320",
+                                            "SetPenNormal"};
     std::vector<std::string> twice = frame;
     twice.insert(twice.end(), frame.begin(), frame.end());
     EXPECT_EQ(twice, world.Drawn());
@@ -117,7 +118,8 @@ TEST(KFloatingWindowIterator, WalksVisibleUndockedPalettesThenTheDocumentAreaThe
     auto docked = NewListedWindow<KFloatWindow>({300, 100, 400, 300});
     auto document = NewListedWindow({300, 400, 400, 600});
     auto filtered = NewListedWindow<KFloatWindow>({500, 100, 600, 300});
-    for (KWindow* window : std::initializer_list<KWindow*>{shown.get(), docked.get(), document.get(), filtered.get()})
+    for (KWindow* window :
+         std::initializer_list<KWindow*>{shown.get(), docked.get(), document.get(), filtered.get()})
         window->Open();
     docked->GetAttributes().docked = true;
 
@@ -167,7 +169,8 @@ TEST(SnapToFloatingWindows, RectanglesSnapOutsidePalettesAndInsideTheScreen) {
         auto palette = NewListedWindow<KFloatWindow>({100, 100, 200, 300});
         if (c.paletteShown) palette->Open();
         Rect16 rect = c.rect;
-        const bool snapped = SnapToFloatingWindows(rect, c.filtered ? NotTheFiltered : nullptr, palette.get());
+        const bool snapped =
+            SnapToFloatingWindows(rect, c.filtered ? NotTheFiltered : nullptr, palette.get());
         EXPECT_EQ(c.snapped, snapped) << c.name;
         EXPECT_EQ(c.expected, rect) << c.name;
     }

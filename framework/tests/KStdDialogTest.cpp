@@ -50,11 +50,10 @@ TEST(KStdDialog, ButtonPlacementDecidesWhereTheButtonsGoAndHowTheDialogGrows) {
         Point32 buttons;
     };
     const Case kCases[] = {
-        {1, {100, 200}, {100, 280}, {0, 200}}, // right of the content: wider by the buttons' width
-        {1, {30, 200}, {40, 280}, {0, 200}},   // the taller height
+        {1, {100, 200}, {100, 280}, {0, 200}},   // right of the content: wider by the buttons' width
+        {1, {30, 200}, {40, 280}, {0, 200}},     // the taller height
         {2, {100, 200}, {140, 200}, {100, 120}}, // below, ending at the right edge
-        {2, {100, 50}, {140, 80}, {100, 0}},
-        {0, {100, 200}, {140, 200}, {100, 0}}, // below, at the left
+        {2, {100, 50}, {140, 80}, {100, 0}},     {0, {100, 200}, {140, 200}, {100, 0}}, // below, at the left
     };
     for (const Case& c : kCases) {
         TSavedUIDefaults saved;
@@ -117,6 +116,6 @@ TEST(KStdDialog, MissingButtonsFail) {
     const int32_t listed = GetWindowList().Count();
     EXPECT_FAILURE(GetViewServer().MakeWindow(2000, nullptr), -5);
     EXPECT_EQ(listed, GetWindowList().Count()); // the half-made dialog is gone
-    KStdDialog bare; // made in code: no button row
+    KStdDialog bare;                            // made in code: no button row
     EXPECT_FAILURE(bare.SetContentSize({10, 10}, false), -5);
 }

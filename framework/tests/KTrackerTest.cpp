@@ -33,13 +33,14 @@ TEST(KTracker, ADragReleasedOutsideItsViewGivesNoCommand) {
         bool goesOn;
     };
     const Case kCases[] = {
-        {&tracker, kTrackEnd, {50, 50}, true},     {&tracker, kTrackEnd, {100, 100}, true}, // edges included
-        {&tracker, kTrackEnd, {101, 50}, false},   {&tracker, kTrackContinue, {500, 500}, true},
-        {&onScreen, kTrackEnd, {50, 50}, false},   {&onScreen, kTrackBegin, {50, 50}, true},
+        {&tracker, kTrackEnd, {50, 50}, true},   {&tracker, kTrackEnd, {100, 100}, true}, // edges included
+        {&tracker, kTrackEnd, {101, 50}, false}, {&tracker, kTrackContinue, {500, 500}, true},
+        {&onScreen, kTrackEnd, {50, 50}, false}, {&onScreen, kTrackBegin, {50, 50}, true},
     };
     for (const Case& c : kCases) {
         Point32 anchor{3, 4}, previous = anchor, current = c.current;
         KCommand* next = c.tracker->TrackMouse(c.phase, anchor, previous, current, true);
-        EXPECT_EQ(c.goesOn ? c.tracker : nullptr, next) << c.phase << " " << c.current.v << "," << c.current.h;
+        EXPECT_EQ(c.goesOn ? c.tracker : nullptr, next)
+            << c.phase << " " << c.current.v << "," << c.current.h;
     }
 }

@@ -3,8 +3,8 @@
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KDialogBehavior.h"
-#include "framework/KPort.h"
 #include "framework/KFloatWindow.h"
+#include "framework/KPort.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/ResourceChain.h"
 #include "framework/tests/ViewTestSupport.h"
@@ -150,13 +150,13 @@ TEST(KWindow, KindCodesGiveTheKindTheZoomBoxAndFloating) {
         bool zoomBox, mayFloat;
     };
     const Case kCases[] = {
-        {1, kDialogBoxKind, false, false},          {3, kDialogBoxKind, false, false},
-        {5, kDialogBoxKind, false, false},          {8, kDocumentWindowKind, true, false},
-        {12, kDocumentWindowKind, true, false},     {0x30, kFloatingWindowKind, false, false},
-        {0x3C, kFloatingWindowKind, true, false},   {64, kFloatingWindowKind, false, true},
-        {0x4C, kFloatingWindowKind, true, true},    {0x4F, kFloatingWindowKind, false, true},
-        {0, kDocumentWindowKind, false, false},     {6, kDocumentWindowKind, false, false},
-        {0x50, kDocumentWindowKind, false, false},  {-1, kDocumentWindowKind, false, false},
+        {1, kDialogBoxKind, false, false},         {3, kDialogBoxKind, false, false},
+        {5, kDialogBoxKind, false, false},         {8, kDocumentWindowKind, true, false},
+        {12, kDocumentWindowKind, true, false},    {0x30, kFloatingWindowKind, false, false},
+        {0x3C, kFloatingWindowKind, true, false},  {64, kFloatingWindowKind, false, true},
+        {0x4C, kFloatingWindowKind, true, true},   {0x4F, kFloatingWindowKind, false, true},
+        {0, kDocumentWindowKind, false, false},    {6, kDocumentWindowKind, false, false},
+        {0x50, kDocumentWindowKind, false, false}, {-1, kDocumentWindowKind, false, false},
     };
     for (const Case& c : kCases) {
         TResourceChain chain({{kViewResourceType, 1000, ViewResource(WindowRecord(c.code))}});
@@ -192,7 +192,8 @@ TEST(KWindow, FlagBytesSetTheirFields) {
         {0xFF, 0xFF, true, true, true, true, true, true, true, true, true, true},
     };
     for (const Case& c : kCases) {
-        TResourceChain chain({{kViewResourceType, 1000, ViewResource(WindowRecord(8, c.flags, c.moreFlags))}});
+        TResourceChain chain(
+            {{kViewResourceType, 1000, ViewResource(WindowRecord(8, c.flags, c.moreFlags))}});
         std::unique_ptr<KWindow> window(GetViewServer().MakeWindow(1000, nullptr));
         const std::string which = std::to_string(c.flags) + "/" + std::to_string(c.moreFlags);
         EXPECT_EQ(c.closeBox, window->GetAttributes().hasCloseBox) << which;
@@ -246,7 +247,9 @@ TEST(KWindow, TitleNameFillsTheMarkedRange) {
         std::vector<std::string> titles;
     };
     const Case kCases[] = {
-        {"Scene <<<name>>> view", {"Doc", "A longer name", ""}, {"Scene Doc view", "Scene A longer name view", "Scene  view"}},
+        {"Scene <<<name>>> view",
+         {"Doc", "A longer name", ""},
+         {"Scene Doc view", "Scene A longer name view", "Scene  view"}},
         {"<<<>>>: tools", {"Doc"}, {"Doc: tools"}},
         {"Plain", {"Doc"}, {"Plain"}},
         {"", {"Doc", "Other"}, {"Doc", "Other"}},
@@ -295,7 +298,11 @@ TEST(KWindow, StaggerStopsAfterTheFiftiethAttempt) {
         {"every diagonal step collides", {0, 0, 1024, 1280}, diagonal, {800, 800}, true},
         {"nobody near", {0, 0, 1024, 1280}, {{16, 16}, {0, 100}}, {0, 0}, false},
         {"15 pixels away still collides", {0, 0, 1024, 1280}, {{15, -15}}, {16, 16}, true},
-        {"the diagonal leaves the limit: steps go right", {0, 0, 100, 1280}, {{0, 0}, {0, 16}, {0, 32}}, {0, 48}, true},
+        {"the diagonal leaves the limit: steps go right",
+         {0, 0, 100, 1280},
+         {{0, 0}, {0, 16}, {0, 32}},
+         {0, 48},
+         true},
     };
     for (const Case& c : kCases) {
         TWindowWorld world;
@@ -340,8 +347,7 @@ TEST(KWindow, KeepOnScreenMovesWindowsBackInside) {
         {{1100, 100}, false, {1004, 100}}, // beyond the end: 20 inside the end
         {{1000, 100}, false, {1000, 100}}, // the start lies inside
         {{1000, 100}, true, {954, 100}},   // the far edge counts: the whole window 20 inside
-        {{100, 1250}, true, {100, 1210}},
-        {{200, 300}, true, {200, 300}},
+        {{100, 1250}, true, {100, 1210}},  {{200, 300}, true, {200, 300}},
     };
     for (const Case& c : kCases) {
         TWindowWorld world;
@@ -379,7 +385,8 @@ TEST(KWindow, OpeningCentresAndShowsAWindowReadWithTheCentreFlags) {
     auto* peer = static_cast<THeadlessWindowPeer*>(dialog->GetWindowPeer());
     EXPECT_EQ((Rect16{462, 540, 562, 740}), peer->GetScreenRect());
     EXPECT_EQ((std::vector<std::string>{"ShowWindow "}), world.Platform().CallsStartingWith("ShowWindow"));
-    EXPECT_EQ((std::vector<std::string>{"UpdateWindow "}), world.Platform().CallsStartingWith("UpdateWindow"));
+    EXPECT_EQ((std::vector<std::string>{"UpdateWindow "}),
+              world.Platform().CallsStartingWith("UpdateWindow"));
 }
 
 // Showing, hiding and closing ---------------------------------------------------------------------
@@ -498,7 +505,8 @@ TEST(KWindow, NativeMovesAndResizesAreNotPushedBack) {
     window->HandleWindowEvent(*NewWindowEvent(kWindowMovedEvent, window.get(), {70, 60}));
     EXPECT_EQ((Point32{60, 70}), window->GetLocation());
     EXPECT_EQ((Rect16{60, 70, 160, 270}), window->GetAttributes().windowRect);
-    EXPECT_EQ((Rect16{10, 20, 110, 220}), peer->GetAttributes().windowRect); // the native window is already there
+    EXPECT_EQ((Rect16{10, 20, 110, 220}),
+              peer->GetAttributes().windowRect); // the native window is already there
     window->HandleWindowEvent(*NewWindowEvent(kWindowResizedEvent, window.get(), {300, 150}));
     EXPECT_EQ((Point32{150, 300}), window->GetSize());
     EXPECT_EQ((Rect16{10, 20, 110, 220}), peer->GetAttributes().windowRect);
@@ -791,8 +799,8 @@ TEST(KWindow, AFailureWhilePaintingTheIconEndsThePaintingAndPassesOn) {
     world.Drawn().clear();
     // The headless platform makes no pixel maps: the icon cache cannot be made.
     EXPECT_FAILURE(window->HandleIconUpdate(), -5);
-    const std::vector<std::string> drawn = {"SetOrigin 0 0", "SetClipRegion", "SetOrigin 0 0", "EraseRect 0 0 40 60",
-                                            "FrameRect 0 0 40 60"};
+    const std::vector<std::string> drawn = {"SetOrigin 0 0", "SetClipRegion", "SetOrigin 0 0",
+                                            "EraseRect 0 0 40 60", "FrameRect 0 0 40 60"};
     EXPECT_EQ(drawn, world.Drawn());
     EXPECT_FALSE(window->IsPainting());
     EXPECT_FALSE(peer->IsPainting());
@@ -847,7 +855,7 @@ TEST(KWindow, UpdatesDrawTheViewsInTheWaitingArea) {
     window->GetWindowPeer()->InvalidateRect({0, 0, 15, 30});
     window->UpdateNow();
     EXPECT_EQ((std::vector<std::string>{"draw 0 0 5 10"}), log); // the view's part of the area
-    window->UpdateNow(); // nothing waits any more
+    window->UpdateNow();                                         // nothing waits any more
     EXPECT_EQ(1u, log.size());
 }
 
@@ -917,7 +925,8 @@ TEST(KAcceleratorKeyBehavior, LettersAndDigitsAreOfferedToTheViews) {
         uint16_t key;
         std::vector<std::string> log;
     };
-    const Case kCases[] = {{'x', {"offered X"}}, {'Q', {"offered Q"}}, {'5', {"offered 5"}}, {'!', {}}, {13, {}}};
+    const Case kCases[] = {
+        {'x', {"offered X"}}, {'Q', {"offered Q"}}, {'5', {"offered 5"}}, {'!', {}}, {13, {}}};
     for (const Case& c : kCases) {
         TWindowWorld world;
         std::vector<std::string> log;

@@ -133,9 +133,9 @@ TEST(THeadlessWindowPeer, ShowingWithActivationAndSelectingBringWindowsToTheFron
     first->SetShown(false, true);
     EXPECT_EQ(second.get(), platform.GetFrontWindow());
 
-    EXPECT_EQ(palette.get(), FindWindowAtPoint({70, 70}));   // floating windows lie above
+    EXPECT_EQ(palette.get(), FindWindowAtPoint({70, 70})); // floating windows lie above
     EXPECT_EQ(second.get(), FindWindowAtPoint({60, 100}));
-    EXPECT_EQ(nullptr, FindWindowAtPoint({10, 10}));        // only the hidden window is there
+    EXPECT_EQ(nullptr, FindWindowAtPoint({10, 10})); // only the hidden window is there
     EXPECT_EQ((std::vector<std::string>{"SelectWindow First"}), platform.CallsStartingWith("SelectWindow"));
     EXPECT_EQ((std::vector<std::string>{"ShowWindow First", "ShowWindow Second", "ShowWindow Palette"}),
               platform.CallsStartingWith("ShowWindow"));

@@ -39,7 +39,8 @@ public:
     }
     void ClipRect(const Rect16& rect) override { fClip = fClip.Intersect(rect); }
     void GetClipRect(Rect16& rect) override { rect = fClip; }
-    void SetPen(int32_t mode, int32_t style, int16_t width, uint16_t red, uint16_t green, uint16_t blue) override {
+    void SetPen(int32_t mode, int32_t style, int16_t width, uint16_t red, uint16_t green,
+                uint16_t blue) override {
         Record("SetPen", {mode, style, width, red, green, blue});
     }
     void SetPenNormal() override { Record("SetPenNormal", {}); }
@@ -96,7 +97,8 @@ std::unique_ptr<Window> NewListedWindow(const Rect32& frame, const char* title =
 /// A posted event that runs a piece of a test when it is processed.
 class TTestEvent : public KPostedEvent {
 public:
-    explicit TTestEvent(std::function<void()> body) : KPostedEvent(1000, nullptr, nullptr), fBody(std::move(body)) {}
+    explicit TTestEvent(std::function<void()> body)
+        : KPostedEvent(1000, nullptr, nullptr), fBody(std::move(body)) {}
     void Process() override { fBody(); }
 
 private:
