@@ -299,42 +299,42 @@ void KLineDrawer::Draw(KPort& port, KView& view, const Rect32&) {
     const Rect16 r = view.ViewToPortRect(view.GetExtent());
     port.SetPenNormal();
     switch (fEdge) {
-    case Edge::Top:
+    case DrawerEdge::Top:
         DrawLine(port, view, kHorizontalLine, r.left, r.top, r.right);
         break;
-    case Edge::Left:
+    case DrawerEdge::Left:
         DrawLine(port, view, kVerticalLine, r.left, r.top, r.bottom);
         break;
-    case Edge::Bottom:
+    case DrawerEdge::Bottom:
         DrawLine(port, view, kHorizontalLine, r.left, int16_t(r.bottom - 1), r.right);
         break;
-    case Edge::Right:
+    case DrawerEdge::Right:
         DrawLine(port, view, kVerticalLine, int16_t(r.right - 1), r.top, r.bottom);
         break;
     }
 }
 OSType KLineDrawer::GetId() {
     switch (fEdge) {
-    case Edge::Top:
+    case DrawerEdge::Top:
         return 'lntp';
-    case Edge::Left:
+    case DrawerEdge::Left:
         return 'lnlf';
-    case Edge::Bottom:
+    case DrawerEdge::Bottom:
         return 'lnbo';
-    case Edge::Right:
+    case DrawerEdge::Right:
         break;
     }
     return 'lnrt';
 }
 
-K3DLineDrawer::K3DLineDrawer(Edge edge) : fEdge(edge) {
+K3DLineDrawer::K3DLineDrawer(DrawerEdge edge) : fEdge(edge) {
     fPhase = kPhaseBeforeClip;
 }
 
 void K3DLineDrawer::Draw(KPort& port, KView& view, const Rect32&) {
     const Rect16 r = GetAdjustedExtent(view);
     const KUIDefaults& ui = GetUIDefaults();
-    const bool horizontal = fEdge == Edge::Top || fEdge == Edge::Bottom;
+    const bool horizontal = fEdge == DrawerEdge::Top || fEdge == DrawerEdge::Bottom;
     const auto left = int16_t(r.left + fLeftInset);
     const auto right = int16_t(r.right - fRightInset);
     // One line of the edge at `at` (a row or a column).
@@ -352,16 +352,16 @@ void K3DLineDrawer::Draw(KPort& port, KView& view, const Rect32&) {
     Lines lines{};
     bool grooved = Is3DLook();
     switch (fEdge) {
-    case Edge::Top:
+    case DrawerEdge::Top:
         lines = {r.top, r.top + 1, r.top};
         break;
-    case Edge::Left:
+    case DrawerEdge::Left:
         lines = {r.left, r.left + 1, r.left};
         break;
-    case Edge::Right:
+    case DrawerEdge::Right:
         lines = {r.right - 1, r.right - 2, r.right - 1};
         break;
-    case Edge::Bottom:
+    case DrawerEdge::Bottom:
         grooved = grooved && ui.newShell != 0;
         lines = {r.bottom - 2, r.bottom - 1, r.bottom - 1};
         break;
@@ -377,7 +377,7 @@ void K3DLineDrawer::Draw(KPort& port, KView& view, const Rect32&) {
     line(lines.highlight);
 }
 
-KChiseledLineBottomDrawer::KChiseledLineBottomDrawer() : K3DLineDrawer(Edge::Bottom) {
+KChiseledLineBottomDrawer::KChiseledLineBottomDrawer() : K3DLineDrawer(DrawerEdge::Bottom) {
     fPhase = kPhaseInsideClip;
     SetLineInsets(4, 6);
 }

@@ -205,35 +205,35 @@ public:
 };
 
 /// Which edge of the extent a line drawer draws.
-enum class Edge { Top, Left, Bottom, Right };
+enum class DrawerEdge { Top, Left, Bottom, Right };
 
 /// Phase 1: one line with the port's normal pen on an edge of the extent: the top row, the left
 /// column, the bottom row - 1 or the right column - 1. Ids 'lntp', 'lnlf', 'lnbo', 'lnrt'.
 class KLineDrawer : public KDrawer {
 public:
-    explicit KLineDrawer(Edge edge) : fEdge(edge) {}
+    explicit KLineDrawer(DrawerEdge edge) : fEdge(edge) {}
     void Draw(KPort& port, KView& view, const Rect32& area) override;
     OSType GetId() override;
 
 private:
-    Edge fEdge;
+    DrawerEdge fEdge;
 };
 
 class KLineTopDrawer : public KLineDrawer {
 public:
-    KLineTopDrawer() : KLineDrawer(Edge::Top) {}
+    KLineTopDrawer() : KLineDrawer(DrawerEdge::Top) {}
 };
 class KLineLeftDrawer : public KLineDrawer {
 public:
-    KLineLeftDrawer() : KLineDrawer(Edge::Left) {}
+    KLineLeftDrawer() : KLineDrawer(DrawerEdge::Left) {}
 };
 class KLineBottomDrawer : public KLineDrawer {
 public:
-    KLineBottomDrawer() : KLineDrawer(Edge::Bottom) {}
+    KLineBottomDrawer() : KLineDrawer(DrawerEdge::Bottom) {}
 };
 class KLineRightDrawer : public KLineDrawer {
 public:
-    KLineRightDrawer() : KLineDrawer(Edge::Right) {}
+    KLineRightDrawer() : KLineDrawer(DrawerEdge::Right) {}
 };
 
 /// Its id field, phase 0: an edge of the adjusted extent as a groove. In the 3D look a shadow
@@ -243,7 +243,7 @@ public:
 /// the normal pen on the top row, left column, right - 1 or bottom - 1.
 class K3DLineDrawer : public KEdgeDrawer {
 public:
-    explicit K3DLineDrawer(Edge edge);
+    explicit K3DLineDrawer(DrawerEdge edge);
     void Draw(KPort& port, KView& view, const Rect32& area) override;
 
 protected:
@@ -254,26 +254,26 @@ protected:
     }
 
 private:
-    Edge fEdge;
+    DrawerEdge fEdge;
     int16_t fLeftInset = 0;
     int16_t fRightInset = 0;
 };
 
 class K3DLineTopDrawer : public K3DLineDrawer {
 public:
-    K3DLineTopDrawer() : K3DLineDrawer(Edge::Top) {}
+    K3DLineTopDrawer() : K3DLineDrawer(DrawerEdge::Top) {}
 };
 class K3DLineLeftDrawer : public K3DLineDrawer {
 public:
-    K3DLineLeftDrawer() : K3DLineDrawer(Edge::Left) {}
+    K3DLineLeftDrawer() : K3DLineDrawer(DrawerEdge::Left) {}
 };
 class K3DLineRightDrawer : public K3DLineDrawer {
 public:
-    K3DLineRightDrawer() : K3DLineDrawer(Edge::Right) {}
+    K3DLineRightDrawer() : K3DLineDrawer(DrawerEdge::Right) {}
 };
 class K3DLineBottomDrawer : public K3DLineDrawer {
 public:
-    K3DLineBottomDrawer() : K3DLineDrawer(Edge::Bottom) {}
+    K3DLineBottomDrawer() : K3DLineDrawer(DrawerEdge::Bottom) {}
 };
 
 /// Its id field, phase 1: as `K3DLineBottomDrawer`, the line's left end 4 pixels in and its right

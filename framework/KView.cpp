@@ -1,4 +1,5 @@
-// framework/KView.cpp - the view's tree, coordinates, layout and stream record.
+// framework/KView.cpp - the view's tree, coordinates, layout and stream record; its drawing,
+// hilite, clicks, context menus, keys and cursor.
 #include "framework/KView.h"
 
 #include "foundation/Failure.h"

@@ -1,5 +1,7 @@
 // framework/KView.h - the view: a rectangle in its superview with subviews, the base of every
-// visible element; its tree, its coordinates, its layout rules and its 'View' stream record.
+// visible element; its tree, its coordinates, its layout rules and its 'View' stream record; how
+// it draws through its drawers, changes its hilite, and takes clicks, keys, context menus and the
+// cursor.
 //
 // Coordinates. Views use 32-bit coordinates (`Point32` {v, h}, `Rect32`). A view's location is
 // the top-left of its frame in superview coordinates, its size {height, width}. Its own
@@ -25,6 +27,11 @@
 // base units. A short stream raises -39; a negative count, an object of the wrong class where a
 // view or a drawer list belongs, or a location or size beyond +-`kMaxStreamCoordinate` raise
 // 17002. `ReadObjectRef` deletes a view whose reading failed.
+//
+// Drawing. A view draws through its drawer list (framework/KDrawer.h): phase 0 drawers before its
+// clip is set, then phase 1 drawers, among them the shared main drawer at priority 64 that calls
+// `Draw`, then its subviews, then its hilite on top. A view without a drawer list draws through
+// `Draw` alone. Hilite states are 1 none, 2 inactive, 4 active.
 //
 // Views own their subviews (deleting a view deletes its tree) and their behaviours; the owner
 // (document) and the window are not owned. Main thread only.
