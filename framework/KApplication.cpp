@@ -285,9 +285,9 @@ void KApplication::InitFramework(OSType, OSType) {
     RegisterClassKey("KIncludeView", 'inc@');
     RegisterClassKey("KScrollView", 'scrl');
     RegisterClassKey("KMouseAction", 'trak');
-    // FIXME: the tool bar list, docking and the window classes are registered before the
-    // standard drawers, and the controls' registrations after them, with their work; so are the
-    // file types.
+    // FIXME: the tool bar list and docking are registered before the window classes, and the
+    // controls' registrations after the standard drawers, with their work; so are the file types.
+    InitWindowClasses();
     RegisterStandardDrawers();
     // NOTE: a failure from here on passes on to start-up, which reports it; the application is
     // not deleted here (start-up would go on with a deleted object), the program entry's
@@ -338,6 +338,26 @@ KFileSpec* KApplication::NewFileSpec(int32_t) {
 void KApplication::DoNew(int32_t) {}
 void KApplication::DoOpen(int32_t, const TPointerList&, int32_t) {}
 void KApplication::ExtraHookA() {}
+
+void KApplication::InvalidateAllWindows(bool all) {
+    TPointerList& windows = GetWindowList();
+    for (int32_t i = 1; i <= windows.Count(); ++i) {
+        auto* window = static_cast<KWindow*>(windows.At(i));
+        if (all || !window->IsFloating()) window->InvalidateAll();
+    }
+}
+
+void KApplication::UpdateAllWindows(bool all) {
+    TPointerList& windows = GetWindowList();
+    for (int32_t i = 1; i <= windows.Count(); ++i) {
+        auto* window = static_cast<KWindow*>(windows.At(i));
+        if (all || !window->IsFloating()) window->UpdateNow();
+    }
+}
+
+void KApplication::RebuildMenuBar() {
+    InvalidateWindowMenu();
+}
 void KApplication::ExtraHookC() {}
 void KApplication::QuitAll() {}
 void KApplication::ShowAboutBox() {}
@@ -465,4 +485,37 @@ KStartCommand::KStartCommand() : KCommand(kStartCommand, nullptr, false, false, 
 
 void KStartCommand::DoIt() {
     if (KApplication* application = GetApplication()) application->CloseStartupWindow();
+}
+
+// Marked ranges of menu and window titles ---------------------------------------------------------
+
+bool FindMarkedText(TString& text, int32_t& start, int32_t& keep) {
+    if (text.GetCharCount() == 0) {
+        start = 1;
+        keep = 0;
+        return true;
+    }
+    const TString15 open("<<<"), close(">>>");
+    const int32_t first = text.Find(open, 1);
+    if (first == 0) return false;
+    const int32_t last = text.Find(close, first + open.GetCharCount());
+    if (last == 0) return false;
+    text.Delete(last, close.GetCharCount());
+    text.Delete(first, open.GetCharCount());
+    start = first;
+    keep = text.GetCharCount() - (last - first - open.GetCharCount());
+    return true;
+}
+
+void ReplaceMarkedText(TString& text, const TString& replacement, int32_t start, int32_t keep) {
+    if (start < 1) return;
+    if (keep == 0) {
+        text.Assign(replacement);
+        return;
+    }
+    THeapString result(text);
+    const int32_t marked = result.GetCharCount() - keep;
+    if (marked > 0) result.Delete(start, marked);
+    result.Insert(replacement, start);
+    text.Assign(result);
 }

@@ -97,6 +97,8 @@ public:
     virtual bool CanInteract();
     /// A hook with no use inside the framework.
     virtual void ExtraHookA();
+    /// `InvalidateAll` of every window of the window list; floating windows only with `all`.
+    virtual void InvalidateAllWindows(bool all);
     /// The front modal window is a modal dialog, a component handles an event, or an event is
     /// processed inside another.
     bool InModalState() override;
@@ -241,6 +243,17 @@ public:
     void OpenStartupDocuments();
     /// FIXME: the start-up message window (a classic dialog) comes with the dialogs.
     void CloseStartupWindow();
+    /// `UpdateNow` of every window of the window list; floating windows only with `all`.
+    void UpdateAllWindows(bool all);
+    /// The Window menu is rebuilt at the next menu setup.
+    void InvalidateWindowMenu() { fWindowMenuValid = false; }
+    bool IsWindowMenuValid() const { return fWindowMenuValid; }
+    /// Whether a non-floating, non-modal window that activates rebuilds the menu bar (true).
+    bool RebuildsMenusOnActivation() const { return fRebuildMenusOnActivation; }
+    void SetRebuildMenusOnActivation(bool rebuild) { fRebuildMenusOnActivation = rebuild; }
+    /// FIXME: the menu bar is rebuilt (a new native menu bar installed in place of the old one)
+    /// with the application's menus; until then the Window menu is only invalidated.
+    void RebuildMenuBar();
     /// FIXME: the preferences file comes with its work; nothing yet.
     void LoadPrefsFile();
     void WritePrefsFile();
@@ -308,6 +321,8 @@ protected:
     int32_t fPollWait = 0;
     bool fTracking = false;
     KWindow* fWindowUnderMouse = nullptr;
+    bool fWindowMenuValid = false;
+    bool fRebuildMenusOnActivation = true;
 
 private:
     friend class KApplicationResourceAccess;
@@ -321,6 +336,16 @@ public:
     KStartCommand();
     void DoIt() override;
 };
+
+/// Finds "<<<" and the next ">>>" in a menu or window title, removes both markers and answers
+/// the 1-based start of the marked range and the number of characters outside it. An empty text
+/// answers true with start 1 and keep 0 (the whole text is the range); a text without "<<<"
+/// answers false and is left alone, as does one without a ">>>" after its "<<<".
+bool FindMarkedText(TString& text, int32_t& start, int32_t& keep);
+/// Replaces the marked range (the characters from `start` that are not among the `keep` outside
+/// it) with `replacement`: keep 0 replaces the whole text; a start below 1 does nothing. A fixed
+/// string that cannot hold the result raises -7 and stays unchanged.
+void ReplaceMarkedText(TString& text, const TString& replacement, int32_t start, int32_t keep);
 
 /// The process's application; null before it is made and after it is gone.
 KApplication* GetApplication();

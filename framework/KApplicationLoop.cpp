@@ -398,7 +398,7 @@ void KApplication::HandleKeyUp(KEvent& event) {
 }
 
 void KApplication::HandleWindowActivate(KEvent& event) {
-    if (!IsListedWindow(event.fWindow)) {
+    if (!IsInWindowList(event.fWindow)) {
         HandleOtherEvent(event);
         return;
     }
@@ -443,13 +443,13 @@ void KApplication::HandleMouseMoved(KEvent& event) {
     }
     KWindow* window = event.fWindow;
     if (window != fWindowUnderMouse) {
-        if (fWindowUnderMouse && IsListedWindow(fWindowUnderMouse) && fWindowUnderMouse->IsVisible())
+        if (fWindowUnderMouse && IsInWindowList(fWindowUnderMouse) && fWindowUnderMouse->IsVisible())
             fWindowUnderMouse->MouseEnterLeave(false);
         if (window) window->MouseEnterLeave(true);
         fWindowUnderMouse = window;
     }
-    if (window && IsListedWindow(window) && window->WantsCursor())
-        window->HandleCursor(event.fWhere);
+    if (window && IsInWindowList(window) && window->WantsCursor())
+        window->HandleCursor(window->PortToViewPoint(event.fWhere));
     else
         SetCursorById(1);
 }
@@ -475,8 +475,14 @@ void KApplication::UpdateCursor() {
     if (!CanInteract()) return;
     Point16 where;
     GetGlobalMouse(where);
-    // FIXME: the window under the mouse decides the cursor (in its own coordinates, when it can
-    // be focused and contains the point) once windows have peers.
+    KWindow* window = FindWindowAtPoint(where);
+    if (window && window->WantsCursor() && window->Focus(true, nullptr)) {
+        const Point32 local = window->WindowToLocal({where.v, where.h});
+        if (window->ContainsPoint(local)) {
+            window->HandleCursor(local);
+            return;
+        }
+    }
     Rect16 area;
     fSystem->GetScreenArea(area);
     if (area.ContainsPoint(where)) SetCursorById(1);

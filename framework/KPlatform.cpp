@@ -44,6 +44,22 @@ int32_t KPlatform::TrackSubMenu(KMenu&, int16_t, KWindow*, Point16, int32_t, int
     return 0;
 }
 
+KWindowPeer* KPlatform::NewWindowPeer(const KWindowAttributes&, KWindow&) {
+    return nullptr;
+}
+KFloatingWindowIterator* KPlatform::NewWindowIterator(KWindowFilter, void*) {
+    return nullptr;
+}
+void KPlatform::GetDocumentAreaRect(Rect16& rect) {
+    GetScreenRect(rect);
+}
+void KPlatform::GetFrameClientOrigin(Point16& origin) {
+    origin = {};
+}
+KPort* KPlatform::GetScreenPort() {
+    return nullptr;
+}
+
 KPlatform* SetPlatform(KPlatform* platform) {
     KPlatform* previous = gPlatform;
     gPlatform = platform;
@@ -113,6 +129,29 @@ void ScaleToDialogFont(int32_t& h, int32_t& v) {
 }
 KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) {
     return gPlatform ? gPlatform->NewClassicDialogPeer(dialog) : nullptr;
+}
+KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) {
+    return gPlatform ? gPlatform->NewWindowPeer(attributes, window) : nullptr;
+}
+KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data) {
+    return gPlatform ? gPlatform->NewWindowIterator(filter, data) : nullptr;
+}
+void GetMainScreenRect(Rect16& rect) {
+    GetScreenRect(rect);
+}
+void GetScreenBounds(Rect16& rect) {
+    GetScreenRect(rect);
+}
+void GetDocumentAreaRect(Rect16& rect) {
+    rect = {};
+    if (gPlatform) gPlatform->GetDocumentAreaRect(rect);
+}
+void GetFrameClientOrigin(Point16& origin) {
+    origin = {};
+    if (gPlatform) gPlatform->GetFrameClientOrigin(origin);
+}
+KPort* GetScreenPort() {
+    return gPlatform ? gPlatform->GetScreenPort() : nullptr;
 }
 KMenu* NewMenu(bool menuBar) {
     return gPlatform ? gPlatform->NewMenu(menuBar) : nullptr;

@@ -15,12 +15,18 @@ class KApplication;
 class KClassicDialog;
 class KClassicDialogPeer;
 class KFileSpec;
+class KFloatingWindowIterator;
 class KFontSpec;
 class KMenu;
 class KPixMap;
 class KPort;
 class KSystem;
 class KWindow;
+class KWindowPeer;
+struct KWindowAttributes;
+
+/// A filter of windows: true keeps the window. `data` is the caller's.
+using KWindowFilter = bool (*)(KWindow* window, void* data);
 
 /// What the framework calls in the platform layer besides the system object.
 class KPlatform {
@@ -71,6 +77,20 @@ public:
     /// Tracks the popup menu ('CMNU' `menuId` of `menu`) at the point in the window (null: the
     /// frame) and answers the chosen command, 0 for none. 0 here.
     virtual int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b);
+    /// Makes the peer of a framework window from its attributes (kind 4: a floating-window
+    /// peer, made as a document window when it is resizable, may float and was docked), stores
+    /// it in the window (`KWindow::SetWindowPeer`) and creates the native window with the
+    /// attributes' rectangle and title. Answers the peer; null here: a platform without windows.
+    virtual KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window);
+    /// A floating-window iterator whose platform operations answer a window's screen rectangle
+    /// and the document area's (the caller owns it). Null here.
+    virtual KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data);
+    /// The client rectangle of the frame's document area. The screen here.
+    virtual void GetDocumentAreaRect(Rect16& rect);
+    /// The frame's client origin on the screen. (0, 0) here.
+    virtual void GetFrameClientOrigin(Point16& origin);
+    /// The port that draws on the screen (owned by the platform). Null here.
+    virtual KPort* GetScreenPort();
     /// The native side of the classic dialog (the dialog owns it); null when it cannot be made.
     virtual KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) = 0;
     /// The modifier keys held now: 1 Ctrl, 4 Alt, 8 Shift, 16 Caps Lock toggled (2, the extra
@@ -114,6 +134,16 @@ int16_t GetFontLineHeight(const KFontSpec& font);
 /// clamped to 32 bits). Without a platform nothing changes.
 void ScaleToDialogFont(int32_t& h, int32_t& v);
 KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog);
+/// Null without a platform.
+KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window);
+KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data);
+/// The main screen and the screen bounds: both the whole screen, as `GetScreenRect`.
+void GetMainScreenRect(Rect16& rect);
+void GetScreenBounds(Rect16& rect);
+/// Empty rectangles and (0, 0) without a platform.
+void GetDocumentAreaRect(Rect16& rect);
+void GetFrameClientOrigin(Point16& origin);
+KPort* GetScreenPort();
 /// Null without a platform.
 KMenu* NewMenu(bool menuBar);
 /// 0 without a platform.

@@ -6,10 +6,13 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "framework/KClassicDialog.h"
+#include "framework/KFloatWindow.h"
+#include "framework/KWindow.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -54,16 +57,48 @@ private:
     int16_t fItemHit;
 };
 
+// The rectangles of windows and of the document area on the virtual screen.
+class THeadlessWindowIterator final : public KFloatingWindowIterator {
+public:
+    THeadlessWindowIterator(THeadlessPlatform& platform, KWindowFilter filter, void* data)
+        : KFloatingWindowIterator(filter, data), fPlatform(platform) {}
+
+protected:
+    void GetWindowRect(KWindow& window, Rect16& rect) override {
+        if (auto* peer = dynamic_cast<THeadlessWindowPeer*>(window.GetWindowPeer()))
+            rect = peer->GetScreenRect();
+        else
+            rect = window.GetFrame().ToRect16();
+    }
+    void GetDocumentAreaRect(Rect16& rect) override {
+        fPlatform.GetDocumentAreaRect(rect);
+        Point16 origin;
+        fPlatform.GetFrameClientOrigin(origin);
+        rect.Offset(origin.h, origin.v);
+    }
+
+private:
+    THeadlessPlatform& fPlatform;
+};
+
+std::string TitleOf(THeadlessWindowPeer& peer) {
+    TString63 title;
+    peer.GetTitle(title);
+    return title.GetText();
+}
+
 } // namespace
 
 // THeadlessPlatform Definition
 
-THeadlessPlatform::THeadlessPlatform(const char* programPath) : fProgramPath(programPath) {
+THeadlessPlatform::THeadlessPlatform(const char* programPath)
+    : fProgramPath(programPath), fDocumentArea(kScreen) {
     fPrevious = SetPlatform(this);
 }
 
 THeadlessPlatform::~THeadlessPlatform() {
     for (KEvent* event : fScript) delete event;
+    delete fScreenPort;
     SetPlatform(fPrevious);
 }
 
@@ -134,8 +169,55 @@ void THeadlessPlatform::GetGlobalMouse(Point16& where) {
     where = fMouse;
 }
 
-KWindow* THeadlessPlatform::FindWindowAtPoint(Point16) {
+KWindow* THeadlessPlatform::FindWindowAtPoint(Point16 where) {
+    // Floating windows lie above the others.
+    for (bool floating : {true, false})
+        for (THeadlessWindowPeer* peer : fPeers)
+            if (peer->IsVisible() && peer->GetAttributes().floating == floating &&
+                peer->GetScreenRect().ContainsPoint(where))
+                return &peer->GetWindow();
     return nullptr;
+}
+
+KWindow* THeadlessPlatform::GetFrontWindow() const {
+    for (THeadlessWindowPeer* peer : fPeers)
+        if (peer->IsVisible() && !peer->GetAttributes().floating) return &peer->GetWindow();
+    return nullptr;
+}
+
+KWindowPeer* THeadlessPlatform::NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) {
+    if (!fCanMakeWindows) return nullptr;
+    auto* peer = new THeadlessWindowPeer(*this, attributes, window);
+    window.SetWindowPeer(peer);
+    return peer;
+}
+
+KFloatingWindowIterator* THeadlessPlatform::NewWindowIterator(KWindowFilter filter, void* data) {
+    return new THeadlessWindowIterator(*this, filter, data);
+}
+
+void THeadlessPlatform::GetDocumentAreaRect(Rect16& rect) {
+    rect = fDocumentArea;
+}
+
+void THeadlessPlatform::GetFrameClientOrigin(Point16& origin) {
+    origin = fFrameClientOrigin;
+}
+
+KPort* THeadlessPlatform::GetScreenPort() {
+    if (!fScreenPort) fScreenPort = MakePort();
+    return fScreenPort;
+}
+
+KPort* THeadlessPlatform::MakePort() {
+    return fPortMaker ? fPortMaker() : new THeadlessPort;
+}
+
+void THeadlessPlatform::BringToFront(THeadlessWindowPeer* peer) {
+    auto found = std::find(fPeers.begin(), fPeers.end(), peer);
+    if (found == fPeers.end()) return;
+    fPeers.erase(found);
+    fPeers.insert(fPeers.begin(), peer);
 }
 
 bool THeadlessPlatform::LeftButtonDown() {
@@ -191,10 +273,10 @@ THeadlessSystem::~THeadlessSystem() {
 }
 
 KWindow* THeadlessSystem::GetFrontWindow() {
-    return nullptr;
+    return fPlatform.GetFrontWindow();
 }
 KWindow* THeadlessSystem::GetFrontModalWindow() {
-    return nullptr;
+    return fPlatform.GetFrontWindow();
 }
 void THeadlessSystem::SetClientInsets(const Rect16&) {
     fPlatform.Record("SetClientInsets");
@@ -274,6 +356,160 @@ void THeadlessSystem::DispatchNativeMessage(KEvent&) {
 bool THeadlessSystem::CanRun() {
     fPlatform.Record("CanRun");
     return fPlatform.fCanRun;
+}
+
+// THeadlessWindowPeer Definition
+
+THeadlessWindowPeer::THeadlessWindowPeer(THeadlessPlatform& platform, const KWindowAttributes& attributes,
+                                         KWindow& window)
+    : fPlatform(platform), fWindow(window) {
+    fAttributes = attributes;
+    SetPort(platform.MakePort());
+    platform.fPeers.push_back(this);
+}
+
+THeadlessWindowPeer::~THeadlessWindowPeer() {
+    auto& peers = fPlatform.fPeers;
+    peers.erase(std::remove(peers.begin(), peers.end(), this), peers.end());
+}
+
+void THeadlessWindowPeer::Record(const char* what) {
+    fPlatform.Record(std::string(what) + " " + TitleOf(*this));
+}
+
+Point16 THeadlessWindowPeer::ScreenTopLeft() const {
+    Point16 topLeft{fAttributes.windowRect.left, fAttributes.windowRect.top};
+    if (!fAttributes.floating) topLeft += fPlatform.fFrameClientOrigin;
+    return topLeft;
+}
+
+Rect16 THeadlessWindowPeer::GetScreenRect() const {
+    const Point16 topLeft = ScreenTopLeft();
+    const Point16 size = fAttributes.windowRect.Size();
+    return {topLeft.v, topLeft.h, static_cast<int16_t>(topLeft.v + size.v),
+            static_cast<int16_t>(topLeft.h + size.h)};
+}
+
+void THeadlessWindowPeer::ScrollRect(const Rect16& rect, int16_t, int16_t) {
+    // Nothing keeps the pixels: what moved is painted again.
+    InvalidateRect(rect);
+}
+
+void THeadlessWindowPeer::InvalidateRect(const Rect16& rect) {
+    int16_t h = 0, v = 0;
+    if (fPort) fPort->GetOrigin(h, v);
+    Rect16 client;
+    GetClientRect(client);
+    const Rect16 area = rect.MovedBack({h, v}).Intersect(client);
+    if (!area.IsAllZeros()) fUpdateArea = fUpdateArea.Union(area);
+}
+
+void THeadlessWindowPeer::ValidateRect(const Rect16& rect) {
+    int16_t h = 0, v = 0;
+    if (fPort) fPort->GetOrigin(h, v);
+    if (rect.MovedBack({h, v}).ContainsRect(fUpdateArea)) fUpdateArea = {};
+}
+
+void THeadlessWindowPeer::SetOrigin(int16_t h, int16_t v) {
+    if (fPort) fPort->SetOrigin(h, v);
+}
+
+void THeadlessWindowPeer::SetShown(bool show, bool activate) {
+    fVisible = show;
+    Record(show ? "ShowWindow" : "HideWindow");
+    if (show && activate) fPlatform.BringToFront(this);
+}
+
+void THeadlessWindowPeer::GetClientRect(Rect16& rect) {
+    const Point16 size = fAttributes.windowRect.Size();
+    rect = {0, 0, size.v, size.h};
+}
+
+void THeadlessWindowPeer::SetBounds(const Rect16& rect, bool) {
+    const bool resized = !(rect.Size() == fAttributes.windowRect.Size());
+    fAttributes.windowRect = rect;
+    if (!resized) return;
+    Rect16 client;
+    GetClientRect(client);
+    fUpdateArea = client.IsAllZeros() ? Rect16{} : client;
+}
+
+void THeadlessWindowPeer::SetTitle(const TString& title) {
+    fAttributes.title.SetBytes(title.GetText(),
+                               std::min(title.GetByteLength(), fAttributes.title.GetCapacity()));
+}
+
+void THeadlessWindowPeer::GetTitle(TString& title) {
+    title.Assign(fAttributes.title);
+}
+
+bool THeadlessWindowPeer::IsVisible() {
+    return fVisible;
+}
+
+void THeadlessWindowPeer::Select() {
+    Record("SelectWindow");
+    fPlatform.BringToFront(this);
+}
+
+void THeadlessWindowPeer::ClipRect(const Rect16& rect) {
+    if (fPort) fPort->ClipRect(rect);
+}
+void THeadlessWindowPeer::ExcludeClipRect(const Rect16& rect) {
+    if (fPort) fPort->ExcludeClipRect(rect);
+}
+void THeadlessWindowPeer::PeerHookA(intptr_t) {}
+void THeadlessWindowPeer::GetClipRect(Rect16& rect) {
+    if (fPort) fPort->GetClipRect(rect);
+}
+void THeadlessWindowPeer::SetClipRect(const Rect16& rect) {
+    if (!fPort) return;
+    fPort->SetClipRegion();
+    fPort->ClipRect(rect);
+}
+
+bool THeadlessWindowPeer::GetUpdateRect() {
+    return !fUpdateArea.IsAllZeros();
+}
+
+void THeadlessWindowPeer::Update() {
+    Record("UpdateWindow");
+    if (GetUpdateRect()) fWindow.HandleUpdate();
+}
+
+void THeadlessWindowPeer::BeginPaint(Rect16& area) {
+    area = fUpdateArea;
+    fUpdateArea = {};
+    fPainting = true;
+    if (fPort) fPort->SetOrigin(0, 0);
+}
+
+void THeadlessWindowPeer::RestoreClip() {
+    if (fPort) fPort->SetClipRegion();
+}
+
+void THeadlessWindowPeer::EndPaint() {
+    fPainting = false;
+}
+
+void THeadlessWindowPeer::DrawFrame(const Rect16&) {}
+
+void THeadlessWindowPeer::GlobalToLocal(Point16& point) {
+    int16_t h = 0, v = 0;
+    if (fPort) fPort->GetOrigin(h, v);
+    point -= ScreenTopLeft();
+    point += {h, v};
+}
+
+void THeadlessWindowPeer::LocalToGlobal(Point16& point) {
+    int16_t h = 0, v = 0;
+    if (fPort) fPort->GetOrigin(h, v);
+    point -= {h, v};
+    point += ScreenTopLeft();
+}
+
+void THeadlessWindowPeer::SetFloating(bool floating) {
+    fAttributes.floating = floating;
 }
 
 // THeadlessFileSpec Definition

@@ -6,11 +6,19 @@
 // the framework asked of the platform. Calls made at every pass of the loop (the event poll, the
 // idle requirements check, the cursor) are counted, not recorded. The Win32 platform layer
 // replaces all of this on the program's real path; it installs its own `KPlatform` the same way.
+//
+// Windows live on a virtual screen of 1280 x 1024 in a front-to-back order: showing with
+// activation and selecting bring a window to the front; the front window is the frontmost
+// visible one that does not float. Their ports keep origin, clip and pen and draw nothing
+// unless a test gives ports of its own (`SetPortMaker`). A window's update area is the
+// rectangle enclosing what was invalidated; `Update` paints it at once through the window.
 #pragma once
 
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
+#include "framework/KPort.h"
 #include "framework/KSystem.h"
+#include "framework/KWindowPeer.h"
 
 #include <cstdint>
 #include <deque>
@@ -19,6 +27,7 @@
 #include <vector>
 
 class KEvent;
+class THeadlessWindowPeer;
 
 /// The headless platform. Installs itself as the platform while it lives (the previous one comes
 /// back when it goes). Main thread only.
@@ -62,6 +71,13 @@ public:
         fDialogUnitH = horizontal;
         fDialogUnitV = vertical;
     }
+    /// Makes the ports of windows and of the screen (a `THeadlessPort` each when not set).
+    void SetPortMaker(std::function<KPort*()> maker) { fPortMaker = std::move(maker); }
+    /// Whether `NewWindowPeer` makes peers (true at first).
+    void SetCanMakeWindows(bool can) { fCanMakeWindows = can; }
+    /// The frame's document area (the screen at first) and its client origin ((0, 0) at first).
+    void SetDocumentArea(const Rect16& area) { fDocumentArea = area; }
+    void SetFrameClientOrigin(Point16 origin) { fFrameClientOrigin = origin; }
 
     // Record -------------------------------------------------------------------------------------
 
@@ -78,6 +94,10 @@ public:
     const std::string& GetProgramPath() const { return fProgramPath; }
     /// The system object made by `NewSystem` (not owned); null before and after.
     KSystem* GetSystem() const { return fSystem; }
+    /// The window peers, front first.
+    const std::vector<THeadlessWindowPeer*>& GetPeers() const { return fPeers; }
+    /// The frontmost visible window that does not float; null when none.
+    KWindow* GetFrontWindow() const;
 
     // KPlatform ----------------------------------------------------------------------------------
 
@@ -101,10 +121,20 @@ public:
     uint32_t GetModifierKeys() override;
     void Pause(int32_t milliseconds) override;
     void GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) override;
+    /// A `THeadlessWindowPeer`, stored in the window; null when windows cannot be made.
+    KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) override;
+    KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data) override;
+    void GetDocumentAreaRect(Rect16& rect) override;
+    void GetFrameClientOrigin(Point16& origin) override;
+    /// Made on first use; owned by the platform.
+    KPort* GetScreenPort() override;
 
 private:
     friend class THeadlessSystem;
+    friend class THeadlessWindowPeer;
     KEvent* TakeScriptedEvent();
+    KPort* MakePort();
+    void BringToFront(THeadlessWindowPeer* peer);
 
     std::string fProgramPath;
     KPlatform* fPrevious;
@@ -124,6 +154,110 @@ private:
     std::function<void(int32_t)> fPauseHook;
     int32_t fPauses = 0;
     int16_t fDialogUnitH = 8, fDialogUnitV = 16;
+    std::function<KPort*()> fPortMaker;
+    bool fCanMakeWindows = true;
+    Rect16 fDocumentArea;
+    Point16 fFrameClientOrigin;
+    std::vector<THeadlessWindowPeer*> fPeers; ///< front first; not owned
+    KPort* fScreenPort = nullptr;             ///< owned
+};
+
+/// A port without a surface: keeps its origin, its clip rectangle and its pen; drawing does
+/// nothing, text measures 0.
+class THeadlessPort final : public KPort {
+public:
+    void SetOrigin(int16_t h, int16_t v) override { fOrigin = {h, v}; }
+    void GetOrigin(int16_t& h, int16_t& v) override {
+        h = fOrigin.h;
+        v = fOrigin.v;
+    }
+    void SetClipRegion() override { fClip = kNoClip; }
+    void ClipRect(const Rect16& rect) override { fClip = fClip.Intersect(rect); }
+    void ExcludeClipRect(const Rect16&) override {}
+    void GetClipRect(Rect16& rect) override { rect = fClip; }
+    void SetPen(int32_t mode, int32_t style, int16_t width, uint16_t red, uint16_t green,
+                uint16_t blue) override {
+        SetPenState(mode, style, width, {red, green, blue});
+    }
+    void SetFillPattern(int16_t, uint16_t, uint16_t, uint16_t) override {}
+    void SetFillNormal() override {}
+    void DrawLine(int16_t, int16_t, int16_t, int16_t) override {}
+    void MoveTo(int16_t, int16_t) override {}
+    void LineTo(int16_t, int16_t) override {}
+    void EraseRect(const Rect16&) override {}
+    void InvertRect(const Rect16&) override {}
+    void FrameRect(const Rect16&) override {}
+    void FillRectRGB(const Rect16&, uint16_t, uint16_t, uint16_t) override {}
+    void PaintRect(const Rect16&) override {}
+    void DimRect(const Rect16&) override {}
+    void DrawText(const Rect16&, const TString&, int16_t, int16_t) override {}
+    int16_t TextWidth(const TString&) override { return 0; }
+    void SetFont(const KFontSpec&) override {}
+    void DrawPixMap(KPixMap&, const Rect16&, const Rect16&, int16_t) override {}
+    using KPort::DrawPixMap;
+
+private:
+    static constexpr Rect16 kNoClip{-32767, -32767, 32767, 32767};
+    Point16 fOrigin;
+    Rect16 fClip = kNoClip;
+};
+
+/// The native side of a window on the virtual screen. Records "ShowWindow <title>",
+/// "HideWindow <title>", "SelectWindow <title>" and "UpdateWindow <title>" in the platform.
+class THeadlessWindowPeer final : public KWindowPeer {
+public:
+    /// Takes the attributes and joins the window order at the back, hidden.
+    THeadlessWindowPeer(THeadlessPlatform& platform, const KWindowAttributes& attributes, KWindow& window);
+    /// Leaves the window order.
+    ~THeadlessWindowPeer() override;
+
+    void ScrollRect(const Rect16& rect, int16_t dh, int16_t dv) override;
+    /// The area (port coordinates, moved by the port's origin) joins the update area.
+    void InvalidateRect(const Rect16& rect) override;
+    /// The update area is gone when the rectangle covers it.
+    void ValidateRect(const Rect16& rect) override;
+    void SetOrigin(int16_t h, int16_t v) override;
+    void SetShown(bool show, bool activate) override;
+    /// {0, 0, height, width} of the window's rectangle.
+    void GetClientRect(Rect16& rect) override;
+    /// A change of size invalidates the whole client area.
+    void SetBounds(const Rect16& rect, bool redraw) override;
+    void SetTitle(const TString& title) override;
+    void GetTitle(TString& title) override;
+    bool IsVisible() override;
+    void Select() override;
+    void ClipRect(const Rect16& rect) override;
+    void ExcludeClipRect(const Rect16& rect) override;
+    void PeerHookA(intptr_t value) override;
+    void GetClipRect(Rect16& rect) override;
+    void SetClipRect(const Rect16& rect) override;
+    bool GetUpdateRect() override;
+    /// Paints a waiting update area at once (`KWindow::HandleUpdate`).
+    void Update() override;
+    /// The update area, which is then cleared; the port's origin becomes (0, 0).
+    void BeginPaint(Rect16& area) override;
+    void RestoreClip() override;
+    void EndPaint() override;
+    void DrawFrame(const Rect16& rect) override;
+    void GlobalToLocal(Point16& point) override;
+    void LocalToGlobal(Point16& point) override;
+    void SetFloating(bool floating) override;
+
+    KWindow& GetWindow() const { return fWindow; }
+    /// The client area on the screen.
+    Rect16 GetScreenRect() const;
+    const Rect16& GetUpdateArea() const { return fUpdateArea; }
+    bool IsPainting() const { return fPainting; }
+
+private:
+    void Record(const char* what);
+    Point16 ScreenTopLeft() const;
+
+    THeadlessPlatform& fPlatform;
+    KWindow& fWindow;
+    bool fVisible = false;
+    bool fPainting = false;
+    Rect16 fUpdateArea; ///< all zeros: none
 };
 
 /// The headless system object: no frame window; the virtual screen is 1280 x 1024.
@@ -132,6 +266,7 @@ public:
     explicit THeadlessSystem(THeadlessPlatform& platform);
     ~THeadlessSystem() override;
 
+    /// The frontmost visible window that does not float.
     KWindow* GetFrontWindow() override;
     KWindow* GetFrontModalWindow() override;
     void SetClientInsets(const Rect16& insets) override;

@@ -10,9 +10,11 @@
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KFloatWindow.h"
 #include "framework/KSystem.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
+#include "framework/tests/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -585,6 +587,7 @@ TEST(KApplication, WindowEventsGoToTheirWindowUnlessModal) {
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
     TRecordingWindow window(platform);
+    AddToWindowList(&window); // activation reaches listed windows only
     application->DispatchEvent(*NewWindowEvent(kMouseDownEvent, &window));
     application->DispatchEvent(*NewWindowEvent(kActivateEvent, &window));
     application->DispatchEvent(*NewWindowEvent(kDeactivateEvent, &window));
@@ -628,4 +631,68 @@ TEST(KApplication, IdleOfAnApplicationThatIdlesItselfDoesNotRecurse) {
     application->PollSystemEvent();
     EXPECT_EQ(2, platform.CountIdleChecks());
     delete application;
+}
+
+TEST(KApplication, InvalidatingAllWindowsReachesFloatingOnesOnlyWhenAsked) {
+    for (bool all : {false, true}) {
+        window_test::TWindowWorld world;
+        auto document = window_test::NewListedWindow({0, 0, 100, 100});
+        auto palette = window_test::NewListedWindow<KFloatWindow>({0, 200, 50, 300});
+        document->Open();
+        palette->Open();
+        world.Application().InvalidateAllWindows(all);
+        EXPECT_TRUE(document->HasUpdateRegion()) << all;
+        EXPECT_EQ(all, palette->HasUpdateRegion()) << all;
+    }
+}
+
+TEST(MarkedText, MarkersAreRemovedAndTheRangeIsRemembered) {
+    struct Case {
+        const char* text;
+        bool found;
+        const char* stripped;
+        int32_t start, keep;
+    };
+    const Case kCases[] = {
+        {"Scene <<<name>>> view", true, "Scene name view", 7, 11},
+        {"<<<all>>>", true, "all", 1, 0},
+        {"<<<>>>: tools", true, ": tools", 1, 7},
+        {"", true, "", 1, 0},
+        {"Plain", false, "Plain", 0, 0},
+        {"Half <<<open", false, "Half <<<open", 0, 0},
+        {"Only >>> closing", false, "Only >>> closing", 0, 0},
+    };
+    for (const Case& c : kCases) {
+        THeapString text(c.text);
+        int32_t start = 0, keep = 0;
+        EXPECT_EQ(c.found, FindMarkedText(text, start, keep)) << c.text;
+        EXPECT_STREQ(c.stripped, text.GetText()) << c.text;
+        EXPECT_EQ(c.start, start) << c.text;
+        EXPECT_EQ(c.keep, keep) << c.text;
+    }
+}
+
+TEST(MarkedText, ReplacementTakesTheMarkedRange) {
+    struct Case {
+        const char* text;
+        const char* replacement;
+        int32_t start, keep;
+        const char* result;
+    };
+    const Case kCases[] = {
+        {"Scene name view", "Doc", 7, 11, "Scene Doc view"},
+        {"Scene  view", "Doc", 7, 11, "Scene Doc view"}, // an empty range
+        {"anything", "Doc", 1, 0, "Doc"},                // keep 0: the whole text
+        {"Scene name view", "Doc", 0, 11, "Scene name view"},
+    };
+    for (const Case& c : kCases) {
+        THeapString text(c.text);
+        ReplaceMarkedText(text, THeapString(c.replacement), c.start, c.keep);
+        EXPECT_STREQ(c.result, text.GetText()) << c.text;
+    }
+    TString15 fixed("Ab <<<x>>> cd");
+    int32_t start = 0, keep = 0;
+    ASSERT_TRUE(FindMarkedText(fixed, start, keep));
+    EXPECT_FAILURE(ReplaceMarkedText(fixed, THeapString("a name too long"), start, keep), -7);
+    EXPECT_STREQ("Ab x cd", fixed.GetText()); // unchanged
 }

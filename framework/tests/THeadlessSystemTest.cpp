@@ -4,6 +4,8 @@
 #include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KFloatWindow.h"
+#include "framework/tests/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,4 +112,57 @@ TEST(THeadlessFileSpec, RelativePathsAreMadeAbsolute) {
     spec.GetPathString(path);
     EXPECT_EQ('/', path.GetText()[0]);
     EXPECT_TRUE(std::string(path.GetText()).ends_with("/relative/name.txt"));
+}
+
+// Windows on the virtual screen -------------------------------------------------------------------
+
+TEST(THeadlessWindowPeer, ShowingWithActivationAndSelectingBringWindowsToTheFront) {
+    window_test::TWindowWorld world;
+    THeadlessPlatform& platform = world.Platform();
+    auto first = window_test::NewListedWindow({0, 0, 100, 100}, "First");
+    auto second = window_test::NewListedWindow({50, 50, 150, 150}, "Second");
+    auto palette = window_test::NewListedWindow<KFloatWindow>({60, 60, 80, 80}, "Palette");
+    EXPECT_EQ(nullptr, platform.GetFrontWindow());
+    first->Open();
+    second->Open();
+    palette->Open(); // shown without activation; floating windows are never the front window
+    EXPECT_EQ(second.get(), platform.GetFrontWindow());
+    first->Select();
+    EXPECT_EQ(first.get(), platform.GetFrontWindow());
+    EXPECT_EQ(first.get(), world.Application().GetFrontWindow());
+    first->SetShown(false, true);
+    EXPECT_EQ(second.get(), platform.GetFrontWindow());
+
+    EXPECT_EQ(palette.get(), FindWindowAtPoint({70, 70})); // floating windows lie above
+    EXPECT_EQ(second.get(), FindWindowAtPoint({60, 100}));
+    EXPECT_EQ(nullptr, FindWindowAtPoint({10, 10})); // only the hidden window is there
+    EXPECT_EQ((std::vector<std::string>{"SelectWindow First"}), platform.CallsStartingWith("SelectWindow"));
+    EXPECT_EQ((std::vector<std::string>{"ShowWindow First", "ShowWindow Second", "ShowWindow Palette"}),
+              platform.CallsStartingWith("ShowWindow"));
+}
+
+TEST(THeadlessWindowPeer, InvalidatedAreasJoinAndAreGoneOncePainted) {
+    window_test::TWindowWorld world;
+    auto window = window_test::NewListedWindow({0, 0, 100, 200});
+    window->Open();
+    auto* peer = static_cast<THeadlessWindowPeer*>(window->GetWindowPeer());
+    EXPECT_FALSE(peer->GetUpdateRect());
+    peer->SetOrigin(-10, -20); // port coordinates are moved by the origin
+    peer->InvalidateRect({0, 0, 10, 10});
+    peer->InvalidateRect({50, 60, 70, 80});
+    EXPECT_EQ((Rect16{20, 10, 90, 90}), peer->GetUpdateArea());
+    peer->InvalidateRect({500, 500, 600, 600}); // outside the client area
+    EXPECT_EQ((Rect16{20, 10, 90, 90}), peer->GetUpdateArea());
+    peer->ValidateRect({-20, -20, 20, 20}); // does not cover it
+    EXPECT_TRUE(peer->GetUpdateRect());
+    peer->Update(); // paints through the window at once
+    EXPECT_FALSE(peer->GetUpdateRect());
+
+    window->SetLocation({100, 200}, false);
+    peer->SetOrigin(-10, -20); // painting left it at (0, 0)
+    Point16 point{5, 7};
+    peer->LocalToGlobal(point);
+    EXPECT_EQ((Point16{215, 127}), point);
+    peer->GlobalToLocal(point);
+    EXPECT_EQ((Point16{5, 7}), point);
 }

@@ -94,6 +94,10 @@ public:
     bool IsVisible() override { return fVisible; }
     bool GetUpdateRect() override { return !fInvalidated.empty(); }
     void Update() override { ++fUpdates; }
+    void SetBounds(const Rect16& rect, bool) override { fAttributes.windowRect = rect; }
+    void SetTitle(const TString& title) override { fAttributes.title = TString63(title); }
+    void GetTitle(TString& title) override { title.Assign(fAttributes.title); }
+    void SetFloating(bool floating) override { fAttributes.floating = floating; }
 
     TViewPort& Port() const { return *static_cast<TViewPort*>(GetPort()); }
     const std::vector<Rect16>& Invalidated() const { return fInvalidated; }
@@ -147,9 +151,20 @@ struct ViewDescription {
     const char* drawerClass = nullptr; ///< the drawer list's class; null writes no list
     int drawerBytes = 0;               ///< zero bytes of data the drawer list object carries
     int32_t reference = 0;
-    OSType targetViewId = kBlankId; ///< windows only
+    // Windows only: the window record.
+    OSType targetViewId = kBlankId;
+    int16_t kindCode = 8; ///< a document window
+    uint8_t flags = 0xC0; ///< close box, resizable
+    uint8_t moreFlags = 0;
+    int16_t titleList = -1; ///< no title
+    int16_t titleIndex = 0;
     std::vector<ViewDescription> subviews;
 };
+
+/// Whether the class reads the window record after the view's.
+inline bool IsWindowClass(const std::string& name) {
+    return name == "KWindow" || name == "KFloatWindow" || name == "KStdDialog" || name == "TStdDialog";
+}
 
 /// The handler's fields: id, enabled, idle frequency, no behaviours.
 inline void WriteHandlerFields(TObjectStreamWriter& writer, OSType id) {
@@ -193,21 +208,21 @@ inline void WriteViewFields(TObjectStreamWriter& writer, const ViewDescription& 
     writer.WriteOSType('xxxx');
 }
 
-/// The window record: a document kind, the target-view id, flags, no title.
+/// The window record: kind code, target-view id, the two flag bytes, title list and index.
 inline void WriteWindowFields(TObjectStreamWriter& writer, const ViewDescription& description) {
-    writer.WriteShort(8);
+    writer.WriteShort(description.kindCode);
     writer.WriteOSType(description.targetViewId);
-    writer.WriteByte(0xC0);
-    writer.WriteByte(0);
-    writer.WriteShort(-1);
-    writer.WriteShort(0);
+    writer.WriteByte(description.flags);
+    writer.WriteByte(description.moreFlags);
+    writer.WriteShort(description.titleList);
+    writer.WriteShort(description.titleIndex);
 }
 
 inline void WriteView(TObjectStreamWriter& writer, const ViewDescription& description) {
     writer.BeginObjectByName(description.className);
     WriteHandlerFields(writer, description.id);
     WriteViewFields(writer, description);
-    if (std::string(description.className) == "KWindow") WriteWindowFields(writer, description);
+    if (IsWindowClass(description.className)) WriteWindowFields(writer, description);
     writer.WriteShort(static_cast<int16_t>(description.subviews.size()));
     for (const ViewDescription& subview : description.subviews) WriteView(writer, subview);
     writer.EndObject();
