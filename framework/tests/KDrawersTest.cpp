@@ -122,8 +122,9 @@ TEST(KDrawers, EveryClassHasItsIdAndPhase) {
         EXPECT_TRUE(drawer->IsOwned()) << c.className;
         auto* erase = dynamic_cast<KEraseDrawerBase*>(drawer.get());
         EXPECT_EQ(c.id == kEraseDrawerId, erase != nullptr) << c.className;
-        if (erase)
+        if (erase) {
             EXPECT_EQ(std::string(c.className) == "KTextureDrawer", erase->IsTextured()) << c.className;
+        }
     }
 }
 
