@@ -8,6 +8,7 @@
 #include "foundation/Threads.h"
 #include "foundation/TokenText.h"
 #include "scene/ChangeQueue.h"
+#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
@@ -62,6 +63,7 @@ TCameraNode::~TCameraNode() {
     delete fSavedTransform;
     if (fSavedCamera) fSavedCamera->Release();
     DisposeCriticalSection(fLock);
+    DestroyNativeInterface(fCameraInterface);
 }
 
 void TCameraNode::DeletingDestructor(uint32_t flags) {
@@ -112,6 +114,17 @@ void TCameraNode::InvalidateSubtree() {
 void TCameraNode::InvalidateTransform() {
     TOwnPrimitiveNode::InvalidateTransform();
     std::atomic_ref<uint8_t>(fTransformPushed).store(0, std::memory_order_release);
+}
+
+void TCameraNode::CreateExtensionInterface() {
+    TOwnPrimitiveNode::CreateExtensionInterface();
+    if (auto make = GetNativeInterfaceMakers().cameraNode; make && fObjectInterface && !fCameraInterface)
+        fCameraInterface = make(this, fObjectInterface);
+}
+
+IUnknown* TCameraNode::GetExtensionInterface() {
+    TSceneNode::GetExtensionInterface();
+    return fCameraInterface;
 }
 
 void TCameraNode::SetScene(TScene* scene) {

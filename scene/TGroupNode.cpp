@@ -3,6 +3,7 @@
 
 #include "foundation/NumberText.h"
 #include "scene/ChangeQueue.h"
+#include "scene/NativeInterfaces.h"
 #include "scene/TRayGrid.h"
 
 TGroupNode::TGroupNode() {
@@ -11,7 +12,7 @@ TGroupNode::TGroupNode() {
 }
 
 TGroupNode::~TGroupNode() {
-    if (fGroupInterface) fGroupInterface->Release();
+    DestroyNativeInterface(fGroupInterface);
 }
 
 TTreeItem* TGroupNode::Clone(int32_t mode, TMasterMap*) {
@@ -79,7 +80,14 @@ void TGroupNode::FreeCachedData() {
 }
 
 void TGroupNode::CreateExtensionInterface() {
-    // FIXME: least form until the extension interfaces are built: no interface object is made.
+    TBoundedNode::CreateExtensionInterface();
+    if (auto make = GetNativeInterfaceMakers().groupNode; make && fExtensionInterface && !fGroupInterface)
+        fGroupInterface = make(this, fExtensionInterface);
+}
+
+IUnknown* TGroupNode::GetExtensionInterface() {
+    TSceneNode::GetExtensionInterface();
+    return fGroupInterface;
 }
 
 void TGroupNode::DeclareParameters() {

@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"
 #include "foundation/TokenText.h"
+#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBoundedNode.h"
@@ -55,7 +56,7 @@ TLightNode::~TLightNode() {
     if (fLight) fLight->Release();
     if (fGel) fGel->Release();
     if (fShadow) fShadow->Release();
-    if (fExtension) fExtension->Release();
+    DestroyNativeInterface(fLightInterface);
 }
 
 // Components ----------------------------------------------------------------------------------
@@ -264,6 +265,17 @@ void TLightNode::InvalidateTransform() {
 void TLightNode::SetScene(TScene* scene) {
     TOwnPrimitiveNode::SetScene(scene);
     if (scene) RefreshIcon();
+}
+
+void TLightNode::CreateExtensionInterface() {
+    TOwnPrimitiveNode::CreateExtensionInterface();
+    if (auto make = GetNativeInterfaceMakers().lightNode; make && fObjectInterface && !fLightInterface)
+        fLightInterface = make(this, fObjectInterface);
+}
+
+IUnknown* TLightNode::GetExtensionInterface() {
+    TSceneNode::GetExtensionInterface();
+    return fLightInterface;
 }
 
 void TLightNode::ApplyShadingOperation(void* a, void* b) {

@@ -8,9 +8,9 @@
 #include "scene/BBox.h"
 #include "scene/ChangeQueue.h"
 #include "scene/ModelerList.h"
+#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneAlerts.h"
-#include "scene/TMasterInterface.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPaintShapeList.h"
 #include "scene/TPrimitive.h"
@@ -55,7 +55,7 @@ TMaster::~TMaster() {
         fShading = nullptr;
         shading->Release();
     }
-    if (fExtensionInterface) fExtensionInterface->Release();
+    DestroyNativeInterface(fExtensionInterface);
     DisposeCriticalSection(fInterfaceLock);
     DisposeCriticalSection(fPreparationLock);
 }
@@ -233,10 +233,15 @@ void TMaster::UpdateForTime() {}
 
 IUnknown* TMaster::GetExtensionInterface() {
     if (!fInterfaceMade) {
-        fExtensionInterface = new TMasterInterface(this);
-        StoreMasterFlag(fInterfaceMade, 1);
+        fExtensionInterface = MakeExtensionInterface();
+        if (fExtensionInterface) StoreMasterFlag(fInterfaceMade, 1);
     }
     return fExtensionInterface;
+}
+
+IUnknown* TMaster::MakeExtensionInterface() {
+    auto make = GetNativeInterfaceMakers().master;
+    return make ? make(this) : nullptr;
 }
 
 // Animatable part -----------------------------------------------------------------------------

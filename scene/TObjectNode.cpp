@@ -8,6 +8,7 @@
 #include "foundation/Threads.h"
 #include "foundation/TokenText.h"
 #include "scene/ChangeQueue.h"
+#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/TDeformedPrimitive.h"
 #include "scene/TDeformerChain.h"
@@ -146,8 +147,7 @@ TObjectNode::~TObjectNode() {
     }
     delete fURL;
     DisposeCriticalSection(fGeometryLock);
-    // NOTE: the object's extension interface is made by `CreateExtensionInterface`, which does
-    // not make one yet.
+    DestroyNativeInterface(fObjectInterface);
     if (fReflection) fReflection->Release();
     if (fRefraction) fRefraction->Release();
 }
@@ -239,6 +239,17 @@ void TObjectNode::SetScene(TScene* scene) {
     if (!fMaster && fLegacyPlacement)
         if (TMaster* master = scene->FindMaster(fLegacyPlacement->masterName)) SetMaster(master);
     if (fMaster) fMaster->SetScene(scene);
+}
+
+void TObjectNode::CreateExtensionInterface() {
+    TBoundedNode::CreateExtensionInterface();
+    if (auto make = GetNativeInterfaceMakers().objectNode; make && fExtensionInterface && !fObjectInterface)
+        fObjectInterface = make(this, fExtensionInterface);
+}
+
+IUnknown* TObjectNode::GetExtensionInterface() {
+    TSceneNode::GetExtensionInterface();
+    return fObjectInterface;
 }
 
 // Token face -----------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "foundation/TSharedObjectUsers.h"
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
+#include "scene/NativeInterfaces.h"
 
 #include <cstring>
 
@@ -116,6 +117,7 @@ struct AnimatableCounter {
 TPluginDataComponent::TPluginDataComponent() : fSerialNumber(gNextSerialNumber++) {}
 
 TPluginDataComponent::~TPluginDataComponent() {
+    DestroyNativeInterface(fExtensionInterface);
     if (fAnimationClient) {
         fAnimationClient->Release();
         fAnimationClient = nullptr;
@@ -150,6 +152,12 @@ ULONG TPluginDataComponent::Release() {
 HRESULT TPluginDataComponent::QueryInterface(const IID& iid, void** object) {
     if (IsEqualGUID(iid, IID_AnimatableComponent)) return TAnimatableComponent::QueryInterface(iid, object);
     return TExternalComponent::QueryInterface(iid, object);
+}
+
+IUnknown* TPluginDataComponent::GetExtensionInterface() {
+    if (auto make = GetNativeInterfaceMakers().component; make && !fExtensionInterface)
+        fExtensionInterface = make(this);
+    return fExtensionInterface;
 }
 
 void TPluginDataComponent::SetPlugInObject(IUnknown* object) {
@@ -510,8 +518,6 @@ void TThreadClonedComponent::DeletingDestructor(uint32_t flags) {
 
 namespace {
 
-// FIXME: each feature component also makes its extension interface (subsystem 8) on first use
-// once the extension interfaces exist; a clone starts without one.
 class TFeatureComponent final : public TThreadClonedComponent {
 public:
     TFeatureComponent() { Init(); }

@@ -98,6 +98,10 @@ public:
     bool HasSharedParameters() const { return fSharedParameters; }
     void SetSharedParameters(bool shared) { fSharedParameters = shared; }
     IAnimationClient* GetAnimationClient() const { return fAnimationClient; }
+    /// The component's extension interface object (not counted for the caller), made on the
+    /// first call for the families that have one (`NativeInterfaces.h`) and destroyed with the
+    /// component; a copy starts without one. Null without interface makers. Main thread.
+    IUnknown* GetExtensionInterface();
 
 protected:
     /// The 1-based index of `key` among the animatable template entries; 0 when it is not one.
@@ -107,6 +111,7 @@ private:
     bool fSharedParameters = false;
     IAnimationClient* fAnimationClient = nullptr;
     int32_t fSerialNumber;
+    IUnknown* fExtensionInterface = nullptr;
 };
 
 /// Makes the component in `*slot` (owned by `owner`, declared there at `index`) equal to

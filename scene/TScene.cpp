@@ -120,6 +120,13 @@ TScene::~TScene() {
     delete fComment;
     if (fWindowLayout && gWindowLayoutDisposer) gWindowLayoutDisposer(fWindowLayout);
     DisposeCriticalSection(fRenderListLock);
+    DestroyNativeInterface(fMasterInterface);
+}
+
+IUnknown* TScene::MakeExtensionInterface() {
+    if (!fMasterInterface) fMasterInterface = TMaster::MakeExtensionInterface();
+    auto make = GetNativeInterfaceMakers().scene;
+    return make && fMasterInterface ? make(this, fMasterInterface) : nullptr;
 }
 
 void TScene::BindSharedServices() {

@@ -6,6 +6,7 @@
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
 #include "scene/ChangeQueue.h"
+#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
@@ -68,7 +69,7 @@ TSceneNode::~TSceneNode() {
     delete fCache;
     delete fLinkedTransform;
     FreeDeformationChain();
-    if (fExtensionInterface) fExtensionInterface->Release();
+    DestroyNativeInterface(fExtensionInterface);
     delete fLocalTransform;
     if (fDeformer) fDeformer->Release();
     if (fLink) fLink->Release();
@@ -209,7 +210,8 @@ int32_t TSceneNode::GetExtraData() {
 }
 
 void TSceneNode::CreateExtensionInterface() {
-    // FIXME: least form until the extension interfaces are built: no interface object is made.
+    if (auto make = GetNativeInterfaceMakers().sceneNode; make && !fExtensionInterface)
+        fExtensionInterface = make(this);
 }
 
 void TSceneNode::SetScene(TScene* scene) {
@@ -429,7 +431,11 @@ void TSceneNode::RefreshChain() {
 }
 
 IUnknown* TSceneNode::GetExtensionInterface() {
-    if (!fExtensionInterface) CreateExtensionInterface();
+    if (__atomic_load_n(&fInterfacesMade, __ATOMIC_ACQUIRE)) return fExtensionInterface;
+    TCondLock lock(fLock);
+    if (lock.LockAndTestByte(&fInterfacesMade)) return fExtensionInterface;
+    CreateExtensionInterface();
+    if (fExtensionInterface) __atomic_store_n(&fInterfacesMade, 1, __ATOMIC_RELEASE);
     return fExtensionInterface;
 }
 

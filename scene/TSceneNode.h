@@ -146,7 +146,8 @@ public:
     virtual void InvalidateShadingBelow();
     virtual void ComputeShadingSummary(TShadingSummary& summary);
     virtual int32_t GetExtraData();
-    /// Makes the node's extension interface object.
+    /// Makes the node's extension interface objects that are still missing (`NativeInterfaces.h`):
+    /// its `ISceneNode` object here, and the more specific ones over it in the subclasses.
     virtual void CreateExtensionInterface();
     /// Stores the scene; with a scene, the scene hands its time manager to the node.
     virtual void SetScene(TScene* scene);
@@ -192,6 +193,9 @@ public:
     uint32_t GetBehaviorFlags();
     /// Brings the animated transform, link and deformer of the node and its ancestors up to date.
     void RefreshChain();
+    /// The node's `ISceneNode` object (not counted for the caller; the node destroys it), made
+    /// with the more specific ones on the first call; null without interface makers. The objects
+    /// are made once under the node's lock, so render threads may ask for them too.
     IUnknown* GetExtensionInterface();
     /// The in-scene mark is set, or the node is its scene's tree root.
     bool IsInScene();
@@ -372,6 +376,7 @@ protected:
     TTransform* fLinkedTransform;
     uint8_t fCastsShadows = 1;
     IUnknown* fExtensionInterface = nullptr;
+    uint8_t fInterfacesMade = 0;
     uint8_t fMotionPathShown = 0;
     uint32_t fChangeFlags = 0;
     TLegacyPlacement* fLegacyPlacement = nullptr;
