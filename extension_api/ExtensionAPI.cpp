@@ -2,7 +2,9 @@
 #include "extension_api/ExtensionAPI.h"
 
 #include "components/ExtensionInterfaces.h"
+#include "extension_api/NativeWrappers.h"
 #include "extension_api/THostServices.h"
+#include "extension_api/TInterfaceWrapper.h"
 #include "foundation/Failure.h"
 #include "platform/com/ComLibrary.h"
 
@@ -35,4 +37,6 @@ THostServices* GetHostServices() {
 
 void InstallExtensionAPI() {
     SetExtensionInterfaceHooks({&InitExtensionAPI, &ShutdownExtensionAPI, &HostServicesForModules});
+    gNativeWrapperHooks.link = &LinkInterfaceWrappers;
+    gNativeWrapperHooks.destroy = &DeleteInterfaceWrapper;
 }

@@ -4,15 +4,13 @@
 // Header-only, so that extension modules include it without linking the program.
 #pragma once
 
+#include "extension_api/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>
 
 class IScene;
 struct UVSpaceRecord;
-
-/// {BDEA68A0-3A02-101C-885F-04021C007002}
-constexpr IID IID_IMaster = {0xBDEA68A0, 0x3A02, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
 
 /// A master. QueryInterface answers the master's more specific interfaces through its outer
 /// interface, its component information and its animatable face; a plug-in primitive's master

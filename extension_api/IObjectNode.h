@@ -5,6 +5,7 @@
 // answer an interface add a reference that the caller releases.
 #pragma once
 
+#include "extension_api/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>
@@ -19,10 +20,6 @@ struct RayHitRecord;
 struct RayQuery;
 struct RayRange;
 struct Vector3;
-
-/// {DAF2F700-3A02-101C-885F-04021C007002}
-constexpr IID IID_IObjectNode = {
-    0xDAF2F700, 0x3A02, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
 
 /// Object node subtypes (`IObjectNode::GetSubtype`).
 constexpr int16_t kObjectSubtypePrimitiveInstance = 1;

@@ -5,6 +5,7 @@
 // answer an interface add a reference that the caller releases unless they say otherwise.
 #pragma once
 
+#include "extension_api/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>
@@ -22,9 +23,6 @@ class IObjectNode;
 class IPostFilter;
 class ISceneNode;
 struct CollisionResult;
-
-/// {D4E4AC00-3A02-101C-885F-04021C007002}
-constexpr IID IID_IScene = {0xD4E4AC00, 0x3A02, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
 
 /// A scene. QueryInterface answers `IMaster` with the scene's master interface and the scene's
 /// file face; AddRef and Release count on the scene. Positions in lists start at 1.

@@ -5,6 +5,7 @@
 // answer a node or component interface add a reference that the caller releases.
 #pragma once
 
+#include "extension_api/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstddef>
@@ -20,11 +21,6 @@ struct RayHitRecord;
 struct RayQuery;
 struct RayRange;
 struct Vector3;
-
-/// {D68FEB00-3A02-101C-885F-04021C007002}
-constexpr IID IID_ISceneNode = {0xD68FEB00, 0x3A02, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
-/// {D8B0A820-3A02-101C-885F-04021C007002}
-constexpr IID IID_IGroupNode = {0xD8B0A820, 0x3A02, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
 
 /// A placement passed by pointer: 52 bytes of 32-bit reals.
 struct NodeTransformRecord {

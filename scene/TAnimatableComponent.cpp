@@ -40,7 +40,7 @@ TAnimatableComponent::~TAnimatableComponent() {
 // IUnknown ------------------------------------------------------------------------------------
 
 HRESULT TAnimatableComponent::QueryInterface(const IID& iid, void** object) {
-    if (!IsEqualGUID(iid, IID_AnimatableComponent)) return E_NOTIMPL;
+    if (!IsEqualGUID(iid, IID_AnimatablePart)) return E_NOTIMPL;
     *object = this;
     return S_OK;
 }
@@ -121,7 +121,7 @@ int16_t TAnimatableComponent::DeclareValue(void* address, const char* name, OSTy
 int16_t TAnimatableComponent::DeclareSubComponent(TAnimatableComponent* component, const char* name,
                                                   OSType key) {
     void* part = nullptr;
-    if (component && component->QueryInterface(IID_AnimatableComponent, &part) == S_OK)
+    if (component && component->QueryInterface(IID_AnimatablePart, &part) == S_OK)
         static_cast<TAnimatableComponent*>(part)->EnableAnimation(fAnimation != nullptr);
     return fAnimation ? fAnimation->DeclareSubComponent(component, name, key) : 0;
 }
@@ -138,7 +138,7 @@ int32_t TAnimatableComponent::AnimationNotify(int16_t index, bool on) {
 
 void TAnimatableComponent::ReplaceSubComponent(TAnimatableComponent* component, int16_t index) {
     void* part = nullptr;
-    if (component && fAnimation && component->QueryInterface(IID_AnimatableComponent, &part) == S_OK)
+    if (component && fAnimation && component->QueryInterface(IID_AnimatablePart, &part) == S_OK)
         static_cast<TAnimatableComponent*>(part)->EnableAnimation(true);
     if (fAnimation) fAnimation->SubComponentReplaced(component, index);
 }

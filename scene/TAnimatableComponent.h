@@ -25,8 +25,9 @@ class TStream;
 class TTimeManager;
 class TTweener;
 
-/// {930CE073-9F0B-11D0-8531-00A0C90C1BF1}: the id an animatable component answers.
-constexpr IID IID_AnimatableComponent = {
+/// {930CE073-9F0B-11D0-8531-00A0C90C1BF1}: the id an animatable component answers with itself (the
+/// extension interfaces answer a different id, `IID_AnimatableComponent`, for a native's face).
+constexpr IID IID_AnimatablePart = {
     0x930CE073, 0x9F0B, 0x11D0, {0x85, 0x31, 0x00, 0xA0, 0xC9, 0x0C, 0x1B, 0xF1}};
 
 /// The key-frame engine's family and component id.
@@ -99,7 +100,7 @@ public:
     TAnimatableComponent(const TAnimatableComponent&) = delete;
     TAnimatableComponent& operator=(const TAnimatableComponent&) = delete;
 
-    /// 1: this component, without a reference added, for `IID_AnimatableComponent`; E_NOTIMPL
+    /// 1: this component, without a reference added, for `IID_AnimatablePart`; E_NOTIMPL
     /// for any other id (IUnknown's too).
     HRESULT QueryInterface(const IID& iid, void** object) override;
     /// 2: interlocked increment; the new count.

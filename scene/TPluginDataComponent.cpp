@@ -150,7 +150,7 @@ ULONG TPluginDataComponent::Release() {
 }
 
 HRESULT TPluginDataComponent::QueryInterface(const IID& iid, void** object) {
-    if (IsEqualGUID(iid, IID_AnimatableComponent)) return TAnimatableComponent::QueryInterface(iid, object);
+    if (IsEqualGUID(iid, IID_AnimatablePart)) return TAnimatableComponent::QueryInterface(iid, object);
     return TExternalComponent::QueryInterface(iid, object);
 }
 

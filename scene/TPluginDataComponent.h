@@ -51,7 +51,7 @@ public:
     // Both bases count with the animatable part's count.
     ULONG AddRef() override;
     ULONG Release() override;
-    /// The animatable part (no reference added) for `IID_AnimatableComponent`, the holder for
+    /// The animatable part (no reference added) for `IID_AnimatablePart`, the holder for
     /// IID_IUnknown, E_NOTIMPL for others.
     HRESULT QueryInterface(const IID& iid, void** object) override;
 

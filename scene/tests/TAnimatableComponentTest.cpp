@@ -85,7 +85,7 @@ TEST(TAnimatableComponent, WithoutEngineAStoredAnimationIsSkippedAndNoted) {
 TEST(TAnimatableComponent, AnswersOnlyItsOwnInterfaceWithoutAddingAReference) {
     TTestComponent component;
     void* object = nullptr;
-    EXPECT_EQ(S_OK, component.QueryInterface(IID_AnimatableComponent, &object));
+    EXPECT_EQ(S_OK, component.QueryInterface(IID_AnimatablePart, &object));
     EXPECT_EQ(static_cast<TAnimatableComponent*>(&component), object);
     EXPECT_EQ(2u, component.AddRef()) << "the query added no reference";
     EXPECT_EQ(E_NOTIMPL, component.QueryInterface(IID_IUnknown, &object));

@@ -1,0 +1,89 @@
+// extension_api/NativeWrappers.h: how the program's own objects below the extension interfaces
+// (scene nodes, scenes, masters, primitives, components) make, link and delete the interface
+// objects that wrap them for extension modules.
+//
+// Header-only, so that the scene model includes it without linking the extension interfaces,
+// which sit above it. A native's interface getter makes its wrapper on the first request
+// (`MakeNativeWrapper` with its kind and itself), keeps it, and deletes it in its destructor
+// (`DeleteNativeWrapper`). A native that makes a specific wrapper first makes its own, then asks
+// its base class's getter for the less specific one and links the two (`LinkNativeWrappers`: the
+// inner one's outer becomes the new wrapper). The extension interfaces install the hooks when
+// they are installed (`InstallExtensionAPI`) and each wrapper kind's maker with it; without them
+// no wrapper is made and getters answer null.
+#pragma once
+
+#include "platform/com/ComTypes.h"
+
+#include <cstdint>
+
+/// The kinds of natives that make wrappers. The native handed to a maker is a pointer to the
+/// kind's own class, converted to `void*`: `TSceneNode*` for `SceneNode`, `TGroupNode*` for
+/// `GroupNode`, `TObjectNode*` for `ObjectNode`, `TLightNode*`, `TCameraNode*`, `TScene*`,
+/// `TMaster*`, the primitive's class for the primitive kinds, and the component
+/// (`TPluginDataComponent*` or the family's own class) for the component kinds.
+enum class NativeWrapperKind : int32_t {
+    SceneNode,
+    GroupNode,
+    ObjectNode,
+    LightNode,
+    CameraNode,
+    Scene,
+    Master,
+    Primitive,
+    MeshPrimitive,
+    PolySurface,
+    PabSurface,
+    PatchSurface,
+    OutlinePrimitive,
+    PluginPrimitive,
+    Ambient,
+    Atmosphere,
+    Background,
+    Backdrop,
+    PostFilter,
+    Gel,
+    ShadowFeature,
+    ReflectionFeature,
+    RefractionFeature,
+    DataComponent,
+    Link,
+    Behavior,
+    Deformer,
+    Count
+};
+
+/// Makes the wrapper of `native` (see `NativeWrapperKind`); null when it cannot.
+using NativeWrapperMaker = IUnknown* (*)(void* native);
+
+struct TNativeWrapperHooks {
+    NativeWrapperMaker makers[static_cast<int32_t>(NativeWrapperKind::Count)] = {};
+    /// Links `inner` inside `wrapper` (both host-made).
+    void (*link)(IUnknown* wrapper, IUnknown* inner) = nullptr;
+    /// Deletes a host-made wrapper.
+    void (*destroy)(IUnknown* wrapper) = nullptr;
+};
+
+/// The program's hooks: set while the extension interfaces are installed, before any native asks.
+inline TNativeWrapperHooks gNativeWrapperHooks;
+
+/// The new wrapper of `native` (its kind's class, as `void*`), not counted: the native keeps it
+/// and deletes it with `DeleteNativeWrapper`. Null when the kind has no maker.
+inline IUnknown* MakeNativeWrapper(NativeWrapperKind kind, void* native) {
+    NativeWrapperMaker maker = gNativeWrapperHooks.makers[static_cast<int32_t>(kind)];
+    return maker ? maker(native) : nullptr;
+}
+
+/// Links the less specific wrapper `inner` inside `wrapper`; nothing when either is null.
+inline void LinkNativeWrappers(IUnknown* wrapper, IUnknown* inner) {
+    if (wrapper && inner && gNativeWrapperHooks.link) gNativeWrapperHooks.link(wrapper, inner);
+}
+
+/// Deletes a wrapper its native made (null is ignored), whatever its count.
+inline void DeleteNativeWrapper(IUnknown* wrapper) {
+    if (wrapper && gNativeWrapperHooks.destroy) gNativeWrapperHooks.destroy(wrapper);
+}
+
+/// Installs the maker of one kind (null removes it).
+inline void SetNativeWrapperMaker(NativeWrapperKind kind, NativeWrapperMaker maker) {
+    gNativeWrapperHooks.makers[static_cast<int32_t>(kind)] = maker;
+}
