@@ -2,13 +2,13 @@
 #include "scene/TCameraNode.h"
 
 #include "components/TExternalComponent.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
 #include "foundation/TokenText.h"
 #include "scene/ChangeQueue.h"
-#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
@@ -63,7 +63,7 @@ TCameraNode::~TCameraNode() {
     delete fSavedTransform;
     if (fSavedCamera) fSavedCamera->Release();
     DisposeCriticalSection(fLock);
-    DestroyNativeInterface(fCameraInterface);
+    DeleteNativeWrapper(fCameraInterface);
 }
 
 void TCameraNode::DeletingDestructor(uint32_t flags) {
@@ -118,8 +118,9 @@ void TCameraNode::InvalidateTransform() {
 
 void TCameraNode::CreateExtensionInterface() {
     TOwnPrimitiveNode::CreateExtensionInterface();
-    if (auto make = GetNativeInterfaceMakers().cameraNode; make && fObjectInterface && !fCameraInterface)
-        fCameraInterface = make(this, fObjectInterface);
+    if (!fObjectInterface || fCameraInterface) return;
+    fCameraInterface = MakeNativeWrapper(NativeWrapperKind::CameraNode, this);
+    LinkNativeWrappers(fCameraInterface, fObjectInterface);
 }
 
 IUnknown* TCameraNode::GetExtensionInterface() {

@@ -1,9 +1,9 @@
 // scene/TGroupNode.cpp - groups and their boxes.
 #include "scene/TGroupNode.h"
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/NumberText.h"
 #include "scene/ChangeQueue.h"
-#include "scene/NativeInterfaces.h"
 #include "scene/TRayGrid.h"
 
 TGroupNode::TGroupNode() {
@@ -12,7 +12,7 @@ TGroupNode::TGroupNode() {
 }
 
 TGroupNode::~TGroupNode() {
-    DestroyNativeInterface(fGroupInterface);
+    DeleteNativeWrapper(fGroupInterface);
 }
 
 TTreeItem* TGroupNode::Clone(int32_t mode, TMasterMap*) {
@@ -81,8 +81,9 @@ void TGroupNode::FreeCachedData() {
 
 void TGroupNode::CreateExtensionInterface() {
     TBoundedNode::CreateExtensionInterface();
-    if (auto make = GetNativeInterfaceMakers().groupNode; make && fExtensionInterface && !fGroupInterface)
-        fGroupInterface = make(this, fExtensionInterface);
+    if (!fExtensionInterface || fGroupInterface) return;
+    fGroupInterface = MakeNativeWrapper(NativeWrapperKind::GroupNode, this);
+    LinkNativeWrappers(fGroupInterface, fExtensionInterface);
 }
 
 IUnknown* TGroupNode::GetExtensionInterface() {

@@ -2,10 +2,10 @@
 #include "scene/TLightNode.h"
 
 #include "components/TComponentRegistry.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"
 #include "foundation/TokenText.h"
-#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBoundedNode.h"
@@ -56,7 +56,7 @@ TLightNode::~TLightNode() {
     if (fLight) fLight->Release();
     if (fGel) fGel->Release();
     if (fShadow) fShadow->Release();
-    DestroyNativeInterface(fLightInterface);
+    DeleteNativeWrapper(fLightInterface);
 }
 
 // Components ----------------------------------------------------------------------------------
@@ -269,8 +269,9 @@ void TLightNode::SetScene(TScene* scene) {
 
 void TLightNode::CreateExtensionInterface() {
     TOwnPrimitiveNode::CreateExtensionInterface();
-    if (auto make = GetNativeInterfaceMakers().lightNode; make && fObjectInterface && !fLightInterface)
-        fLightInterface = make(this, fObjectInterface);
+    if (!fObjectInterface || fLightInterface) return;
+    fLightInterface = MakeNativeWrapper(NativeWrapperKind::LightNode, this);
+    LinkNativeWrappers(fLightInterface, fObjectInterface);
 }
 
 IUnknown* TLightNode::GetExtensionInterface() {

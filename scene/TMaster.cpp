@@ -1,6 +1,7 @@
 // scene/TMaster.cpp
 #include "scene/TMaster.h"
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
@@ -8,7 +9,6 @@
 #include "scene/BBox.h"
 #include "scene/ChangeQueue.h"
 #include "scene/ModelerList.h"
-#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneAlerts.h"
 #include "scene/TObjectNode.h"
@@ -55,7 +55,7 @@ TMaster::~TMaster() {
         fShading = nullptr;
         shading->Release();
     }
-    DestroyNativeInterface(fExtensionInterface);
+    DeleteNativeWrapper(fExtensionInterface);
     DisposeCriticalSection(fInterfaceLock);
     DisposeCriticalSection(fPreparationLock);
 }
@@ -240,8 +240,7 @@ IUnknown* TMaster::GetExtensionInterface() {
 }
 
 IUnknown* TMaster::MakeExtensionInterface() {
-    auto make = GetNativeInterfaceMakers().master;
-    return make ? make(this) : nullptr;
+    return MakeNativeWrapper(NativeWrapperKind::Master, this);
 }
 
 // Animatable part -----------------------------------------------------------------------------

@@ -3,12 +3,12 @@
 #include "scene/TObjectNode.h"
 
 #include "components/TExternalComponent.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
 #include "foundation/TokenText.h"
 #include "scene/ChangeQueue.h"
-#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/TDeformedPrimitive.h"
 #include "scene/TDeformerChain.h"
@@ -147,7 +147,7 @@ TObjectNode::~TObjectNode() {
     }
     delete fURL;
     DisposeCriticalSection(fGeometryLock);
-    DestroyNativeInterface(fObjectInterface);
+    DeleteNativeWrapper(fObjectInterface);
     if (fReflection) fReflection->Release();
     if (fRefraction) fRefraction->Release();
 }
@@ -243,8 +243,9 @@ void TObjectNode::SetScene(TScene* scene) {
 
 void TObjectNode::CreateExtensionInterface() {
     TBoundedNode::CreateExtensionInterface();
-    if (auto make = GetNativeInterfaceMakers().objectNode; make && fExtensionInterface && !fObjectInterface)
-        fObjectInterface = make(this, fExtensionInterface);
+    if (!fExtensionInterface || fObjectInterface) return;
+    fObjectInterface = MakeNativeWrapper(NativeWrapperKind::ObjectNode, this);
+    LinkNativeWrappers(fObjectInterface, fExtensionInterface);
 }
 
 IUnknown* TObjectNode::GetExtensionInterface() {

@@ -3,13 +3,17 @@
 
 #include "components/TComponentRegistry.h"
 #include "components/TParamBlock.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "foundation/TSharedObjectUsers.h"
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
-#include "scene/NativeInterfaces.h"
+#include "scene/TBehaviorComponent.h"
+#include "scene/TDeformerComponent.h"
+#include "scene/TLightComponent.h"
+#include "scene/TLinkComponent.h"
 
 #include <cstring>
 
@@ -117,7 +121,7 @@ struct AnimatableCounter {
 TPluginDataComponent::TPluginDataComponent() : fSerialNumber(gNextSerialNumber++) {}
 
 TPluginDataComponent::~TPluginDataComponent() {
-    DestroyNativeInterface(fExtensionInterface);
+    DeleteNativeWrapper(fExtensionInterface);
     if (fAnimationClient) {
         fAnimationClient->Release();
         fAnimationClient = nullptr;
@@ -154,9 +158,49 @@ HRESULT TPluginDataComponent::QueryInterface(const IID& iid, void** object) {
     return TExternalComponent::QueryInterface(iid, object);
 }
 
+namespace {
+
+/// The interface object kind of a component: by its family, or by its class when it has no
+/// descriptor; `Count` for components without one.
+NativeWrapperKind InterfaceKindOf(TPluginDataComponent* component) {
+    struct FamilyKind {
+        OSType family;
+        NativeWrapperKind kind;
+    };
+    static constexpr FamilyKind kKinds[] = {
+        {'ambi', NativeWrapperKind::Ambient},
+        {'atmo', NativeWrapperKind::Atmosphere},
+        {'back', NativeWrapperKind::Background},
+        {'drop', NativeWrapperKind::Backdrop},
+        {'post', NativeWrapperKind::PostFilter},
+        {'gel ', NativeWrapperKind::Gel},
+        {'shdF', NativeWrapperKind::ShadowFeature},
+        {'fleF', NativeWrapperKind::ReflectionFeature},
+        {'fraF', NativeWrapperKind::RefractionFeature},
+        {'data', NativeWrapperKind::DataComponent},
+        {'link', NativeWrapperKind::Link},
+        {'treb', NativeWrapperKind::Behavior},
+        {'defo', NativeWrapperKind::Deformer},
+    };
+    if (TComponentInfo* info = component->GetComponentInfo()) {
+        for (const FamilyKind& entry : kKinds)
+            if (entry.family == info->GetFamily()) return entry.kind;
+        return NativeWrapperKind::Count;
+    }
+    if (dynamic_cast<TLinkComponent*>(component)) return NativeWrapperKind::Link;
+    if (dynamic_cast<TDeformerComponent*>(component)) return NativeWrapperKind::Deformer;
+    if (dynamic_cast<TBehaviorComponent*>(component)) return NativeWrapperKind::Behavior;
+    if (dynamic_cast<TGelComponent*>(component)) return NativeWrapperKind::Gel;
+    return NativeWrapperKind::Count;
+}
+
+} // namespace
+
 IUnknown* TPluginDataComponent::GetExtensionInterface() {
-    if (auto make = GetNativeInterfaceMakers().component; make && !fExtensionInterface)
-        fExtensionInterface = make(this);
+    if (!fExtensionInterface) {
+        const NativeWrapperKind kind = InterfaceKindOf(this);
+        if (kind != NativeWrapperKind::Count) fExtensionInterface = MakeNativeWrapper(kind, this);
+    }
     return fExtensionInterface;
 }
 

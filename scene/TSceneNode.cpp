@@ -3,10 +3,10 @@
 #include "scene/TSceneNode.h"
 
 #include "components/ModuleBase.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
 #include "scene/ChangeQueue.h"
-#include "scene/NativeInterfaces.h"
 #include "scene/ParameterName.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
@@ -69,7 +69,7 @@ TSceneNode::~TSceneNode() {
     delete fCache;
     delete fLinkedTransform;
     FreeDeformationChain();
-    DestroyNativeInterface(fExtensionInterface);
+    DeleteNativeWrapper(fExtensionInterface);
     delete fLocalTransform;
     if (fDeformer) fDeformer->Release();
     if (fLink) fLink->Release();
@@ -210,8 +210,7 @@ int32_t TSceneNode::GetExtraData() {
 }
 
 void TSceneNode::CreateExtensionInterface() {
-    if (auto make = GetNativeInterfaceMakers().sceneNode; make && !fExtensionInterface)
-        fExtensionInterface = make(this);
+    if (!fExtensionInterface) fExtensionInterface = MakeNativeWrapper(NativeWrapperKind::SceneNode, this);
 }
 
 void TSceneNode::SetScene(TScene* scene) {

@@ -146,7 +146,7 @@ public:
     virtual void InvalidateShadingBelow();
     virtual void ComputeShadingSummary(TShadingSummary& summary);
     virtual int32_t GetExtraData();
-    /// Makes the node's extension interface objects that are still missing (`NativeInterfaces.h`):
+    /// Makes the node's extension interface objects that are still missing (extension_api/NativeWrappers.h):
     /// its `ISceneNode` object here, and the more specific ones over it in the subclasses.
     virtual void CreateExtensionInterface();
     /// Stores the scene; with a scene, the scene hands its time manager to the node.
