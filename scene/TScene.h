@@ -94,6 +94,9 @@ public:
     /// The scene's `IScene` object over its `IMaster` object, which the scene also keeps
     /// (`GetExtensionInterface` answers the scene object).
     IUnknown* MakeExtensionInterface() override;
+    /// The master object inside the scene's interface object (null until that one is made), for
+    /// the scene's maker to link.
+    IUnknown* GetMasterInterface() const { return fMasterInterface; }
 
     // Lists (indices 1-based; out of range answers null) ----------------------------------------
     TMaster* GetMaster(int32_t index) const { return static_cast<TMaster*>(fMasters.At(index)); }
