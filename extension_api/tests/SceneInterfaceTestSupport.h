@@ -8,6 +8,9 @@
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
 #include "scene/TAnimatableComponent.h"
+#include "scene/TLightComponent.h"
+#include "scene/TOwnPrimitiveNode.h"
+#include "scene/tests/CameraTestSupport.h"
 
 #include <cstdint>
 
@@ -49,6 +52,37 @@ public:
 
     void* poison = reinterpret_cast<void*>(uintptr_t{0xDEAD00000000BEEF});
     ULONG calls = 0;
+};
+
+/// A light component without plug-in object.
+inline TExternalComponent* CreateBareLight(TComponentInfo*) {
+    return new TLightComponent;
+}
+/// A gel without plug-in object.
+inline TExternalComponent* CreateBareGel(TComponentInfo*) {
+    return new TGelComponent;
+}
+
+/// The registry with the camera family and its test cameras ("orth", "icon", "bare"), the light
+/// families with the lights "spot", "bulb" and "dist" and the gel "tint", the feature families,
+/// and the icon primitives lights ask for.
+class TNodeEnvironment {
+public:
+    TNodeEnvironment() {
+        TComponentRegistry& registry = fCameras.Registry();
+        RegisterLightFamilies(registry);
+        RegisterFeatureFamilies(registry);
+        for (OSType type : {OSType('spot'), OSType('bulb'), OSType('dist')}) {
+            registry.AddBuiltInComponent(kLightFamily, "Light", type, &CreateBareLight, nullptr, nullptr, 0);
+            registry.AddBuiltInComponent(kIconPrimitiveFamily, "Icon", type, &camera_test::CreateNothing,
+                                         nullptr, nullptr, 0);
+        }
+        registry.AddBuiltInComponent(kGelFamily, "Gel", 'tint', &CreateBareGel, nullptr, nullptr, 0);
+    }
+    TComponentRegistry& Registry() { return fCameras.Registry(); }
+
+private:
+    camera_test::CameraEnvironment fCameras;
 };
 
 /// The reference count of a native's animatable face.
