@@ -7,6 +7,8 @@
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPaintShapeList.h"
+#include "shading/TCompositeShaderNode.h"
+#include "shading/tests/ShadingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,53 @@ TEST_F(ObjectNodeInterface, APaintShapeTakesTheValueAndJoinsTheElement) {
     EXPECT_EQ(shape, fElement->GetShape(1));
     EXPECT_EQ(7, shape->GetMappingValue());
     shape->Release(); // the element keeps its own reference
+}
+
+/// An image interface the host made (its native an image); only its identity and native matter.
+class IImageStandIn : public IUnknown {
+protected:
+    ~IImageStandIn() = default;
+};
+class TImageStandIn final : public TInterfaceWrapperOf<IImageStandIn> {
+public:
+    explicit TImageStandIn(int* image) : TInterfaceWrapperOf(image, nullptr, &IID_IImage) {}
+};
+
+TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsInTheirChannelsOfOneNewShape) {
+    scene_api_test::TInterfacesInstalled installed;
+    shading_test::ShadingEnvironment environment;
+    TPrimitiveInstance* instance = NewPrimitiveInstance();
+    auto* element = dynamic_cast<TPaintShapeList*>(instance->GetShading());
+    ASSERT_NE(nullptr, element);
+    int pixels[2] = {};
+    IUnknown* first = NewInterfaceWrapper<TImageStandIn>(&pixels[0])->GetInterface();
+    IUnknown* second = NewInterfaceWrapper<TImageStandIn>(&pixels[1])->GetInterface();
+    TForeignObject foreign;
+    IUnknown* images[8] = {first, nullptr, nullptr, second, &foreign, nullptr, nullptr, nullptr};
+    struct {
+        uint8_t flipVertical = 1, flipHorizontal = 0, unused[2] = {};
+        float brightness = 0.5f;
+        int32_t degrees = 90;
+    } options;
+    auto* object = static_cast<IObjectNode*>(instance->GetExtensionInterface());
+    ASSERT_EQ(S_OK, object->AddImageShape(5, images, &options, 1, 2, 3, 4));
+    ASSERT_EQ(1, element->GetShapeCount());
+    auto* shape = dynamic_cast<TPaintShape*>(element->GetShape(1));
+    ASSERT_NE(nullptr, shape);
+    EXPECT_EQ(5, shape->GetMappingValue());
+    EXPECT_EQ((UVRect{2, 1, 4, 3}), shape->GetBounds().bounds) << "left 1, top 2, right 3, bottom 4";
+    auto* shader = dynamic_cast<TComplexShader*>(shape->GetShader());
+    ASSERT_NE(nullptr, shader);
+    for (int32_t channel = 1; channel <= 8; ++channel) {
+        TShaderNode* node = shader->GetSubNode(channel);
+        const bool expected = channel == 1 || channel == 4;
+        EXPECT_EQ(expected, node != nullptr) << channel;
+        if (node) EXPECT_EQ(OSType{'smap'}, node->GetKind()) << channel;
+    }
+    EXPECT_EQ(0u, foreign.calls);
+    instance->Dispose(nullptr);
+    DeleteInterfaceWrapper(first);
+    DeleteInterfaceWrapper(second);
 }
 
 } // namespace
