@@ -177,7 +177,9 @@ TEST_F(NodeInterfaces, TheNodeClassFactoryMakesItsSevenClassesInProcessWithoutAg
             EXPECT_EQ(c.type, light->GetLightType());
             EXPECT_NE(nullptr, light->GetLightComponent());
         }
-        if (auto* camera = dynamic_cast<TCameraNode*>(node)) EXPECT_EQ(c.type, camera->GetCameraType());
+        if (auto* camera = dynamic_cast<TCameraNode*>(node)) {
+            EXPECT_EQ(c.type, camera->GetCameraType());
+        }
         EXPECT_EQ(2u, CountOf(node)) << "the node's own reference and the answer's";
         static_cast<IUnknown*>(object)->Release();
         node->Release();
