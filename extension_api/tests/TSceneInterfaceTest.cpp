@@ -127,7 +127,7 @@ TEST_F(SceneInterface, PostFilterEditsInsertAppendAndRemoveByPosition) {
          E_INVALIDARG,
          {'blur', 'glow', 'blur'}},
         {"no such filter",
-         [&] { return scene->InsertPostFilterById('none', 1); },
+         [&] { return scene->InsertPostFilterById('nope', 1); },
          E_FAIL,
          {'blur', 'glow', 'blur'}},
         {"remove 0", [&] { return scene->RemovePostFilter(0); }, E_INVALIDARG, {'blur', 'glow', 'blur'}},
@@ -185,7 +185,7 @@ TEST_F(SceneInterface, AnEffectIsTakenOnlyFromAHostMadeInterfaceOfItsKind) {
     EXPECT_EQ(S_OK, Scene()->SetBackground(reinterpret_cast<IBackground*>(ambient)));
     EXPECT_EQ(set, fScene->GetBackground());
     ambient->Release();
-    EXPECT_EQ(E_FAIL, Scene()->SetBackgroundById('none'));
+    EXPECT_EQ(E_FAIL, Scene()->SetBackgroundById('nope'));
     EXPECT_EQ(S_OK, Scene()->SetBackground(nullptr));
     EXPECT_EQ(nullptr, fScene->GetBackground());
     background->Release();

@@ -234,7 +234,7 @@ TEST_F(SceneNodeInterface, DataComponentListEditsInsertAppendAndRemoveByPosition
          E_INVALIDARG,
          {'both', 'scdt', 'nddt'}},
         {"no such id",
-         [&] { return node->InsertDataComponentById('none', 1); },
+         [&] { return node->InsertDataComponentById('nope', 1); },
          E_FAIL,
          {'both', 'scdt', 'nddt'}},
         {"remove 0", [&] { return node->RemoveDataComponent(0); }, E_INVALIDARG, {'both', 'scdt', 'nddt'}},
