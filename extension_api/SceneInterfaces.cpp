@@ -2,6 +2,8 @@
 #include "extension_api/SceneInterfaces.h"
 
 #include "extension_api/NativeWrappers.h"
+#include "extension_api/NodeClassFactory.h"
+#include "extension_api/THostServices.h"
 #include "extension_api/TComponentInterfaces.h"
 #include "extension_api/TLightNodeInterface.h"
 #include "extension_api/TObjectNodeInterface.h"
@@ -59,4 +61,5 @@ void InstallSceneInterfaces() {
     SetNativeWrapperMaker(Kind::Link, &MakeTearOff<ILink, &IID_ILink>);
     SetNativeWrapperMaker(Kind::Behavior, &Make<TBehaviorInterface, TPluginDataComponent>);
     SetNativeWrapperMaker(Kind::Deformer, &Make<TDeformerInterface, TPluginDataComponent>);
+    SetNodeClassFactory(&NewHostNodeByClassId);
 }

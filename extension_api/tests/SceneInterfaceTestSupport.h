@@ -7,6 +7,7 @@
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
+#include "extension_api/THostServices.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TLightComponent.h"
 #include "scene/TOwnPrimitiveNode.h"
@@ -27,6 +28,7 @@ public:
     ~TInterfacesInstalled() {
         SetExtensionInterfaceHooks({});
         gNativeWrapperHooks = {};
+        SetNodeClassFactory(nullptr);
     }
     TInterfacesInstalled(const TInterfacesInstalled&) = delete;
     TInterfacesInstalled& operator=(const TInterfacesInstalled&) = delete;

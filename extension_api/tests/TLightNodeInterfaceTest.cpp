@@ -187,4 +187,18 @@ TEST_F(NodeInterfaces, TheNodeClassFactoryMakesItsSevenClassesInProcessWithoutAg
     EXPECT_EQ(0u, outer.calls) << "the outer is never called";
 }
 
+TEST_F(NodeInterfaces, TheHostServicesMakeTheNodeClasses) {
+    THostServices* host = GetHostServices();
+    ASSERT_NE(nullptr, host);
+    void* object = nullptr;
+    ASSERT_EQ(S_OK, host->CreateInstance(CLSID_SpotLight, nullptr, 1, IID_ILightNode, &object));
+    void* native = nullptr;
+    static_cast<IUnknown*>(object)->QueryInterface(IID_NativeObject, &native);
+    auto* light = dynamic_cast<TLightNode*>(static_cast<TSceneNode*>(native));
+    ASSERT_NE(nullptr, light);
+    EXPECT_EQ(OSType{'spot'}, light->GetLightType());
+    static_cast<IUnknown*>(object)->Release();
+    light->Release();
+}
+
 } // namespace
