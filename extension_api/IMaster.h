@@ -16,9 +16,6 @@ struct UVSpaceRecord;
 /// interface, its component information and its animatable face; a plug-in primitive's master
 /// passes identities it does not know to the plug-in's object (the collision test asks it for the
 /// plug-in's hit interface this way). AddRef and Release count on the master.
-///
-/// FIXME: implemented by the master interface object (`TMasterInterface`) when the extension
-/// interfaces are built; until then only extension-side objects and test doubles implement it.
 class IMaster : public IUnknown {
 public:
     /// 3: the master's name from `name` (up to 31 characters).

@@ -11,9 +11,8 @@ struct MeshRecord;
 /// A tessellation at one tolerance. The caller holds one reference when it receives a source and
 /// releases it when done; the blocks of the mesh it reads stay the source's and are valid until
 /// then.
-///
-/// FIXME: the scene's facet sets (`TFacetSet`) have these slots in this order and become the
-/// sources that object node interfaces hand out when those interfaces are built.
+/// The scene's facet sets (`TFacetSet`) have these slots in this order: they are the sources that
+/// object node interfaces hand out.
 class IMeshSource {
 public:
     /// Answers 0 and gives nothing: a source has no other faces.

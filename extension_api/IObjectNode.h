@@ -15,11 +15,15 @@ class IMeshSource;
 class IReflectionFeature;
 class IRefractionFeature;
 struct BBox3;
+struct FacetRecord;
 struct MeshRecord;
 struct RayHitRecord;
 struct RayQuery;
 struct RayRange;
 struct Vector3;
+
+/// What `IObjectNode::ForEachFacet` calls with each facet.
+using ObjectFacetFunction = void (*)(const FacetRecord* facet, void* data);
 
 /// Object node subtypes (`IObjectNode::GetSubtype`).
 constexpr int16_t kObjectSubtypePrimitiveInstance = 1;
@@ -30,10 +34,6 @@ constexpr int16_t kObjectSubtypeLight = 4;
 /// An object node. QueryInterface answers `ISceneNode` with the node's scene node interface and
 /// the light or camera interface through its outer interface; AddRef and Release count on the
 /// node.
-///
-/// FIXME: implemented by the object node interface object (`TObjectNodeInterface`) when the
-/// extension interfaces are built; until then only extension-side objects and test doubles
-/// implement it.
 class IObjectNode : public IUnknown {
 public:
     /// 3: the master's interface with a reference, or null.
@@ -57,9 +57,9 @@ public:
     /// 12: the node's render record `index` for a renderer; the two 16-bit values are in and out.
     virtual HRESULT GetRenderRecord(int32_t index, int16_t* first, int16_t* second, int32_t value,
                                     int32_t third, int32_t fourth, uint8_t flag) = 0;
-    /// 13: as 12 within `rectangle` (four 32-bit values, or null).
+    /// 13: as 12 within `rectangle` (v minimum, u minimum, v maximum, u maximum, or null).
     virtual HRESULT GetRenderRecordInRect(int32_t index, int16_t* first, int16_t* second,
-                                          const int32_t* rectangle, int32_t value, int32_t third) = 0;
+                                          const float* rectangle, int32_t value, int32_t third) = 0;
     /// 14
     virtual int32_t RemoveRenderRecord(int32_t index) = 0;
     /// 15: the size measure of the geometry to render.
@@ -81,8 +81,9 @@ public:
     virtual HRESULT Reserved22(void* a, void* b) = 0;
     /// 23: the geometry to render (the deformed copy when there is one), with a reference.
     virtual IMaster* GetRenderMaster() = 0;
-    /// 24
-    virtual HRESULT ForEachFacet(void* a, void* b, uint8_t c, void* d) = 0;
+    /// 24: calls `function` with every facet of the node's geometry at `level` and `data`;
+    /// `unused` is not read.
+    virtual HRESULT ForEachFacet(ObjectFacetFunction function, void* data, uint8_t unused, float level) = 0;
     /// 25: eight image interfaces (null entries skipped) painted onto the node in `rectangle`.
     virtual HRESULT AddImageShape(int32_t mapping, IUnknown* const* images, const void* options, int32_t left,
                                   int32_t top, int32_t right, int32_t bottom) = 0;
@@ -105,7 +106,7 @@ public:
     /// 34
     virtual int32_t IsSpecial() = 0;
     /// 35: the geometry to render tessellated at `detail`; `source` receives the tessellation with
-    /// a reference (null when there is none).
+    /// a reference (null when there is none). Raises -5 for a node without geometry to render.
     virtual HRESULT Tessellate(float detail, IMeshSource** source) = 0;
     /// 36
     virtual HRESULT SetComponentRecord(uint32_t key, void* value, IUnknown* component) = 0;

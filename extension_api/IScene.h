@@ -24,11 +24,9 @@ class IPostFilter;
 class ISceneNode;
 struct CollisionResult;
 
-/// A scene. QueryInterface answers `IMaster` with the scene's master interface and the scene's
-/// file face; AddRef and Release count on the scene. Positions in lists start at 1.
-///
-/// FIXME: implemented by the scene interface object (`TSceneInterface`) when the extension
-/// interfaces are built; until then only extension-side objects and test doubles implement it.
+/// A scene. QueryInterface answers `IMaster` with the scene's master interface and `ISceneFile`
+/// with the scene's file face; AddRef and Release count on the scene. Positions in lists start
+/// at 1.
 class IScene : public IUnknown {
 public:
     /// 3
@@ -75,13 +73,14 @@ public:
     virtual HRESULT SetDefaultCamera(ICameraNode* camera) = 0;
     /// 24: the time in ticks (1800 a second); `seconds` (or null) receives it in seconds.
     virtual int32_t GetTime(float* seconds) = 0;
-    /// 25
+    /// 25: the render's frame (a 2D box: minimum x, y, maximum x, y) and resolution; nothing
+    /// without a render session.
     virtual HRESULT GetCameraFrame(void* frame, float* resolution) = 0;
     /// 26: `path` 1024 bytes, empty when the scene's document has no file.
     virtual HRESULT GetDocumentPath(char* path) = 0;
     /// 27: names from the root down joined by '.' ("\." for a dot in a name); no reference added.
     virtual ISceneNode* FindNodeByPath(const char* path) = 0;
-    /// 28
+    /// 28: the ambient light (a 20-byte colour record).
     virtual HRESULT GetAmbientLight(void* record) = 0;
     /// 29: `session` null for the scene's own render session.
     virtual HRESULT GetSessionFrame(void* frame, float* resolution, void* session) = 0;
@@ -91,7 +90,8 @@ public:
     virtual HRESULT SetTime(int32_t ticks, uint8_t broadcast) = 0;
     /// 32
     virtual HRESULT GetFrameRate(int16_t* rate) = 0;
-    /// 33
+    /// 33: four 32-bit counts: objects that are neither cameras nor lights, lights, texture
+    /// pixels, texture bytes.
     virtual HRESULT GetStatistics(void* statistics) = 0;
     /// 34: whether the hierarchies of `a` and `b` touch (the scene model's `TestCollisionPair`).
     virtual uint8_t TestCollision(ISceneNode* a, ISceneNode* b, CollisionResult* result, int16_t precision,
@@ -157,4 +157,24 @@ public:
 
 protected:
     ~IScene() = default;
+};
+
+/// The second face of a scene: its file. QueryInterface, AddRef and Release are those of the
+/// scene's `IScene`.
+class ISceneFile : public IUnknown {
+public:
+    /// 3: writes the scene to `stream` (a host stream) with `first`'s node as the tree written and
+    /// `second`'s object (or none) as the preview; the five values go to the scene file writer
+    /// (a `version` of 0 writes the current one), `unused` is not read. E_INVALIDARG when `stream`
+    /// is no host stream.
+    virtual HRESULT WriteFile(IUnknown* first, IUnknown* stream, IUnknown* second, uint8_t writeCounters,
+                              const char* passName, int16_t version, int32_t optionA, float optionB,
+                              int32_t unused) = 0;
+    /// 4: reads a scene from `stream` (a host stream) into this one.
+    virtual HRESULT ReadFile(IUnknown* stream, const char* passName) = 0;
+    /// 5: the bytes a write of the whole scene would take.
+    virtual HRESULT ComputeFileSize(int32_t* size) = 0;
+
+protected:
+    ~ISceneFile() = default;
 };

@@ -40,15 +40,11 @@ constexpr int kNodeGlobalMatrixReals = 13;
 /// Every node of a scene tree. QueryInterface answers the node's more specific interfaces through
 /// its outer interface (`IGroupNode`, `IObjectNode`, ...) and its animatable face; AddRef and
 /// Release count on the node. Node arguments are reached through their native object.
-///
-/// FIXME: implemented by the scene node interface object (`TSceneNodeInterface`) when the
-/// extension interfaces are built; until then only extension-side objects and test doubles
-/// implement it.
 class ISceneNode : public IUnknown {
 public:
     /// 3: puts the node's subtree into the scene.
     virtual HRESULT SetScene(IScene* scene) = 0;
-    /// 4: the node's scene interface, or null.
+    /// 4: the node's scene interface with a reference, or null.
     virtual IScene* GetScene() = 0;
     /// 5: the node's name from `name` (up to 31 characters).
     virtual HRESULT SetName(const char* name) = 0;
@@ -181,9 +177,6 @@ protected:
 
 /// What only groups have. QueryInterface answers `ISceneNode` with the node's scene node
 /// interface; AddRef and Release count on the node.
-///
-/// FIXME: implemented by the group node interface object (`TGroupNodeInterface`) when the
-/// extension interfaces are built.
 class IGroupNode : public IUnknown {
 public:
     /// 3: the group's box becomes fixed.

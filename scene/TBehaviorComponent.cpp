@@ -33,7 +33,7 @@ void TBehaviorComponent::Apply(IUnknown* node) {
 }
 
 bool TBehaviorComponent::HasBehaviorInterface() {
-    IBehavior* behavior = Query<IBehavior>(GetPlugInObject(), IID_BehaviorInterface);
+    IBehaviorPlacement* behavior = Query<IBehaviorPlacement>(GetPlugInObject(), IID_BehaviorInterface);
     if (!behavior) return false;
     behavior->Release();
     return true;
@@ -41,7 +41,7 @@ bool TBehaviorComponent::HasBehaviorInterface() {
 
 bool TBehaviorComponent::SetGlobalTransform(IUnknown* node, void* target, TTransform* transform,
                                             int32_t mode) {
-    IBehavior* behavior = Query<IBehavior>(GetPlugInObject(), IID_BehaviorInterface);
+    IBehaviorPlacement* behavior = Query<IBehaviorPlacement>(GetPlugInObject(), IID_BehaviorInterface);
     if (!behavior) return false;
     const HRESULT result = behavior->SetGlobalTransform(node, target, transform, mode);
     behavior->Release();
@@ -54,10 +54,6 @@ uint32_t TBehaviorComponent::GetFlags() {
     const uint32_t answer = flags->GetFlags();
     flags->Release();
     return answer;
-}
-
-IUnknown* TBehaviorComponent::GetExtensionInterface() {
-    return nullptr;
 }
 
 TPluginDataComponent* TBehaviorComponent::CloneWithMode(int16_t mode) {

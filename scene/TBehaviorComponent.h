@@ -35,13 +35,14 @@ protected:
     ~IBehaviorMain() = default;
 };
 
-/// Operation 4: sets the global transform of a node; 0 when the behaviour did so.
-class IBehavior : public IUnknown {
+/// The placing interface of a behaviour (`IID_BehaviorInterface`), operation 4: sets the global
+/// transform of a node; 0 when the behaviour did so.
+class IBehaviorPlacement : public IUnknown {
 public:
     virtual HRESULT SetGlobalTransform(IUnknown* node, void* target, TTransform* transform, int32_t mode) = 0;
 
 protected:
-    ~IBehavior() = default;
+    ~IBehaviorPlacement() = default;
 };
 
 /// Operation 12: the behaviour's flags.
@@ -76,9 +77,6 @@ public:
     bool SetGlobalTransform(IUnknown* node, void* target, TTransform* transform, int32_t mode);
     /// 0 without plug-in object or flags interface.
     uint32_t GetFlags();
-    /// The behaviour's extension interface object, made on first use.
-    // FIXME: null until the extension interfaces exist.
-    IUnknown* GetExtensionInterface();
 
     TPluginDataComponent* CloneWithMode(int16_t mode) override;
     void DeletingDestructor(uint32_t flags) override;

@@ -2,6 +2,7 @@
 #include "scene/TCameraNode.h"
 
 #include "components/TExternalComponent.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
 #include "foundation/TString.h"
@@ -62,6 +63,7 @@ TCameraNode::~TCameraNode() {
     delete fSavedTransform;
     if (fSavedCamera) fSavedCamera->Release();
     DisposeCriticalSection(fLock);
+    DeleteNativeWrapper(fCameraInterface);
 }
 
 void TCameraNode::DeletingDestructor(uint32_t flags) {
@@ -112,6 +114,17 @@ void TCameraNode::InvalidateSubtree() {
 void TCameraNode::InvalidateTransform() {
     TOwnPrimitiveNode::InvalidateTransform();
     std::atomic_ref<uint8_t>(fTransformPushed).store(0, std::memory_order_release);
+}
+
+void TCameraNode::CreateExtensionInterface() {
+    TOwnPrimitiveNode::CreateExtensionInterface();
+    MakeOuterInterface(fCameraInterface, NativeWrapperKind::CameraNode, static_cast<TCameraNode*>(this),
+                       fObjectInterface);
+}
+
+IUnknown* TCameraNode::GetExtensionInterface() {
+    TSceneNode::GetExtensionInterface();
+    return fCameraInterface;
 }
 
 void TCameraNode::SetScene(TScene* scene) {

@@ -6,9 +6,6 @@
 // global placement once (under the node's lock, the pushed flag tested before and after taking
 // it) and keeps it until the node's placement or component changes. Everything else runs on
 // the main thread.
-//
-// FIXME: the node's extension interface object (with its inner object for the camera
-// component) is made on demand once the extension interfaces of camera nodes exist.
 #pragma once
 
 #include "foundation/Vector.h"
@@ -73,6 +70,11 @@ public:
     /// The base behaviour; in a scene the icon is set again, and a camera read as current
     /// becomes the scene's default camera.
     void SetScene(TScene* scene) override;
+    /// The node's scene-node and object-node objects, then the `ICameraNode` object over them.
+    void CreateExtensionInterface() override;
+    /// The camera's `ICameraNode` object (not counted for the caller), made with the node's
+    /// other interface objects on the first request; null without interface makers.
+    IUnknown* GetExtensionInterface();
     /// Copies the default shading record into both outputs.
     void ApplyShadingOperation(void* a, void* b) override;
     int32_t GetSubtype() override { return kCameraSubtype; }
@@ -166,6 +168,7 @@ private:
     TCameraComponent* fSavedCamera = nullptr;
     TTransform* fSavedTransform = nullptr;
     TCameraComponent* fCamera = nullptr;
+    IUnknown* fCameraInterface = nullptr;
 };
 
 /// A new camera node with a component of `type` (none when the type is not installed).

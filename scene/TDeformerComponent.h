@@ -31,9 +31,6 @@ public:
     void SetPlugInObject(IUnknown* object) override;
     /// The plug-in object's deformer interface (no reference added); null without one.
     IDeformerInterface* GetDeformerInterface() const { return fDeformer; }
-    /// The deformer's extension interface object, made on first use.
-    // FIXME: null until the extension interfaces exist.
-    IUnknown* GetExtensionInterface() { return nullptr; }
 
     /// The node's bounding box: handed to the deformer interface, kept, and the size becomes
     /// its largest extent.

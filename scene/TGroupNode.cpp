@@ -1,6 +1,7 @@
 // scene/TGroupNode.cpp - groups and their boxes.
 #include "scene/TGroupNode.h"
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/NumberText.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TRayGrid.h"
@@ -11,7 +12,7 @@ TGroupNode::TGroupNode() {
 }
 
 TGroupNode::~TGroupNode() {
-    if (fGroupInterface) fGroupInterface->Release();
+    DeleteNativeWrapper(fGroupInterface);
 }
 
 TTreeItem* TGroupNode::Clone(int32_t mode, TMasterMap*) {
@@ -79,7 +80,14 @@ void TGroupNode::FreeCachedData() {
 }
 
 void TGroupNode::CreateExtensionInterface() {
-    // FIXME: least form until the extension interfaces are built: no interface object is made.
+    TBoundedNode::CreateExtensionInterface();
+    MakeOuterInterface(fGroupInterface, NativeWrapperKind::GroupNode, static_cast<TGroupNode*>(this),
+                       fExtensionInterface);
+}
+
+IUnknown* TGroupNode::GetExtensionInterface() {
+    TSceneNode::GetExtensionInterface();
+    return fGroupInterface;
 }
 
 void TGroupNode::DeclareParameters() {

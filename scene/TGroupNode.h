@@ -32,7 +32,11 @@ public:
     /// to be rebuilt.
     void FreeCachedData() override;
     bool HasOwnGeometry() override { return false; }
+    /// The node's `ISceneNode` object, then the group's `IGroupNode` object over it.
     void CreateExtensionInterface() override;
+    /// The group's `IGroupNode` object (not counted for the caller), made with the node's other
+    /// interface objects on the first request; null without interface makers.
+    IUnknown* GetExtensionInterface();
     /// The bounded node's declarations; the shading element is not animated.
     void DeclareParameters() override;
     void DeletingDestructor(uint32_t flags) override;

@@ -28,9 +28,6 @@ public:
     TGelComponent() = default;
     /// The plug-in object's gel interface (no reference added); null without one.
     IGelMain* GetGelInterface() const;
-    /// The gel's extension interface object.
-    // FIXME: null until the extension interfaces exist.
-    IUnknown* GetExtensionInterface() { return nullptr; }
     TPluginDataComponent* CloneWithMode(int16_t mode) override;
     void DeletingDestructor(uint32_t flags) override;
 };

@@ -2,6 +2,7 @@
 #include "scene/TLightNode.h"
 
 #include "components/TComponentRegistry.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"
 #include "foundation/TokenText.h"
@@ -22,17 +23,6 @@ using LightParams = TLightNodeParameters;
 
 constexpr OSType kBitmapGelType = 'bmap';
 constexpr OSType kMovieGelType = 'movi';
-
-/// A component of `family` made by the registry as a plug-in data component; null when it
-/// cannot be made (what was made otherwise is released).
-TPluginDataComponent* NewLightFamilyComponent(OSType family, OSType id) {
-    TComponentRegistry* registry = GetComponentRegistry();
-    TExternalComponent* made = registry ? registry->NewComponent(family, id) : nullptr;
-    if (!made) return nullptr;
-    auto* data = dynamic_cast<TPluginDataComponent*>(made);
-    if (!data) made->Release();
-    return data;
-}
 
 /// The first component of a list just read, as a plug-in data component (or null).
 TPluginDataComponent* ReadFirstLightFamilyComponent(TStream& stream, OSType family) {
@@ -55,13 +45,13 @@ TLightNode::~TLightNode() {
     if (fLight) fLight->Release();
     if (fGel) fGel->Release();
     if (fShadow) fShadow->Release();
-    if (fExtension) fExtension->Release();
+    DeleteNativeWrapper(fLightInterface);
 }
 
 // Components ----------------------------------------------------------------------------------
 
 void TLightNode::SetLightType(OSType type) {
-    TPluginDataComponent* light = NewLightFamilyComponent(kLightFamily, type);
+    TPluginDataComponent* light = NewPluginDataComponent(kLightFamily, type);
     SetLightComponent(light);
     if (light) light->Release();
     fLightType = type;
@@ -266,6 +256,17 @@ void TLightNode::SetScene(TScene* scene) {
     if (scene) RefreshIcon();
 }
 
+void TLightNode::CreateExtensionInterface() {
+    TOwnPrimitiveNode::CreateExtensionInterface();
+    MakeOuterInterface(fLightInterface, NativeWrapperKind::LightNode, static_cast<TLightNode*>(this),
+                       fObjectInterface);
+}
+
+IUnknown* TLightNode::GetExtensionInterface() {
+    TSceneNode::GetExtensionInterface();
+    return fLightInterface;
+}
+
 void TLightNode::ApplyShadingOperation(void* a, void* b) {
     // FIXME: the colour the 3D window's preferences register under 'CPPn' once those
     // preferences exist; white until then.
@@ -311,7 +312,7 @@ bool TLightNode::ReadToken(OSType key, TStream& stream) {
 
 void TLightNode::ReadOldLightBlock(OSType type, TStream& stream) {
     // Old files write the light as a block under its type.
-    TPluginDataComponent* light = NewLightFamilyComponent(kLightFamily, type);
+    TPluginDataComponent* light = NewPluginDataComponent(kLightFamily, type);
     if (!light) Failure(-1, 0);
     ReplaceSlot(fLight, light, LightParams::light);
     fLightType = type;

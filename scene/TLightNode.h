@@ -99,6 +99,11 @@ public:
     void InvalidateTransform() override;
     /// The icon type again when the node has a scene.
     void SetScene(TScene* scene) override;
+    /// The node's scene-node and object-node objects, then the `ILightNode` object over them.
+    void CreateExtensionInterface() override;
+    /// The light's `ILightNode` object (not counted for the caller), made with the node's other
+    /// interface objects on the first request; null without interface makers.
+    IUnknown* GetExtensionInterface();
     /// Both outputs receive the shading colour of lights.
     void ApplyShadingOperation(void* a, void* b) override;
     /// What the extension interface answers for `IID_LightNode`; 0 without one.
@@ -136,7 +141,7 @@ private:
     TPluginDataComponent* fLight = nullptr;
     TPluginDataComponent* fGel = nullptr;
     TPluginDataComponent* fShadow = nullptr;
-    IUnknown* fExtension = nullptr;
+    IUnknown* fLightInterface = nullptr;
 };
 
 /// Indices of the light node's sub-components given by the animation (0 without one),

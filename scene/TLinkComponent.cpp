@@ -57,10 +57,6 @@ void TLinkComponent::IncrementFreedomValue(int16_t index, float increment) {
     if (ILinkMain* link = GetLinkInterface()) link->IncrementFreedomValue(index, &increment);
 }
 
-IUnknown* TLinkComponent::GetExtensionInterface() {
-    return nullptr;
-}
-
 TPluginDataComponent* TLinkComponent::CloneWithMode(int16_t mode) {
     auto* copy = new TLinkComponent;
     CopyParameters(this, mode, copy);

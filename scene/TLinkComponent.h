@@ -39,9 +39,6 @@ public:
     /// Moves freedom `index` by `increment`; nothing without plug-in object. An increment of 0
     /// right after another takes that one back (the plug-in's promise).
     void IncrementFreedomValue(int16_t index, float increment);
-    /// The link's extension interface object, made on first use.
-    // FIXME: null until the extension interfaces exist.
-    IUnknown* GetExtensionInterface();
 
     /// A new link of the same class copied from this one in copy mode `mode`.
     TPluginDataComponent* CloneWithMode(int16_t mode) override;

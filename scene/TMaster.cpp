@@ -1,6 +1,7 @@
 // scene/TMaster.cpp
 #include "scene/TMaster.h"
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
@@ -10,7 +11,6 @@
 #include "scene/ModelerList.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneAlerts.h"
-#include "scene/TMasterInterface.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPaintShapeList.h"
 #include "scene/TPrimitive.h"
@@ -55,7 +55,7 @@ TMaster::~TMaster() {
         fShading = nullptr;
         shading->Release();
     }
-    if (fExtensionInterface) fExtensionInterface->Release();
+    DeleteNativeWrapper(fExtensionInterface);
     DisposeCriticalSection(fInterfaceLock);
     DisposeCriticalSection(fPreparationLock);
 }
@@ -233,10 +233,14 @@ void TMaster::UpdateForTime() {}
 
 IUnknown* TMaster::GetExtensionInterface() {
     if (!fInterfaceMade) {
-        fExtensionInterface = new TMasterInterface(this);
-        StoreMasterFlag(fInterfaceMade, 1);
+        fExtensionInterface = MakeExtensionInterface();
+        if (fExtensionInterface) StoreMasterFlag(fInterfaceMade, 1);
     }
     return fExtensionInterface;
+}
+
+IUnknown* TMaster::MakeExtensionInterface() {
+    return MakeNativeWrapper(NativeWrapperKind::Master, this);
 }
 
 // Animatable part -----------------------------------------------------------------------------

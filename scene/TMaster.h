@@ -33,8 +33,8 @@ public:
     TMaster();
     TMaster(const TMaster&) = delete;
     TMaster& operator=(const TMaster&) = delete;
-    /// Releases the shading element and the extension interface; the instance nodes are not
-    /// touched.
+    /// Releases the shading element and destroys the extension interface; the instance nodes are
+    /// not touched.
     ~TMaster() override;
 
     // Token object ------------------------------------------------------------------------
@@ -93,8 +93,9 @@ public:
     /// Recomputes what depends on the time; nothing in the base. Called by `Prepare`, never to
     /// call `Prepare` of its own master.
     virtual void UpdateForTime();
-    /// The interface object offered to extensions, made on the first call. Main thread (see
-    /// `GetExtensionInterfaceLocked`).
+    /// The interface object offered to extensions (`MakeExtensionInterface`), made on the first
+    /// call and kept until the master is destroyed; not counted for the caller. Null without
+    /// interface makers. Main thread (see `GetExtensionInterfaceLocked`).
     virtual IUnknown* GetExtensionInterface();
 
     // Animatable part ------------------------------------------------------------------------
@@ -169,6 +170,9 @@ protected:
     TMaster* FinishClone(TMaster* copy, int16_t mode);
     /// Readers of subclasses call this when they had to correct a value they read.
     void SetReadRepaired() { fReadRepaired = 1; }
+    /// Makes the interface object `GetExtensionInterface` keeps: the master's `IMaster` object
+    /// (extension_api/NativeWrappers.h); null without interface makers.
+    virtual IUnknown* MakeExtensionInterface();
 
 private:
     /// Installs `shading` (owned; may be null) as the element and the shading sub-component.

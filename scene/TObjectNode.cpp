@@ -3,6 +3,7 @@
 #include "scene/TObjectNode.h"
 
 #include "components/TExternalComponent.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
@@ -146,8 +147,7 @@ TObjectNode::~TObjectNode() {
     }
     delete fURL;
     DisposeCriticalSection(fGeometryLock);
-    // NOTE: the object's extension interface is made by `CreateExtensionInterface`, which does
-    // not make one yet.
+    DeleteNativeWrapper(fObjectInterface);
     if (fReflection) fReflection->Release();
     if (fRefraction) fRefraction->Release();
 }
@@ -239,6 +239,17 @@ void TObjectNode::SetScene(TScene* scene) {
     if (!fMaster && fLegacyPlacement)
         if (TMaster* master = scene->FindMaster(fLegacyPlacement->masterName)) SetMaster(master);
     if (fMaster) fMaster->SetScene(scene);
+}
+
+void TObjectNode::CreateExtensionInterface() {
+    TBoundedNode::CreateExtensionInterface();
+    MakeOuterInterface(fObjectInterface, NativeWrapperKind::ObjectNode, static_cast<TObjectNode*>(this),
+                       fExtensionInterface);
+}
+
+IUnknown* TObjectNode::GetExtensionInterface() {
+    TSceneNode::GetExtensionInterface();
+    return fObjectInterface;
 }
 
 // Token face -----------------------------------------------------------------------------------

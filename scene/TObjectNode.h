@@ -114,6 +114,11 @@ public:
     /// The base behaviour; a node without master but with a recorded master name takes the
     /// scene's master of that name; the master is told the scene.
     void SetScene(TScene* scene) override;
+    /// The node's `ISceneNode` object, then the `IObjectNode` object over it.
+    void CreateExtensionInterface() override;
+    /// The node's `IObjectNode` object (not counted for the caller), made with the node's other
+    /// interface objects on the first request; null without interface makers.
+    IUnknown* GetExtensionInterface();
 
     // Token face -----------------------------------------------------------------------------
     /// 'ob  ' (master name into the legacy placement), 'ur  ', 'uK  ', 'fleF', 'fraF'; others to

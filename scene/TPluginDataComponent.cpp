@@ -3,12 +3,17 @@
 
 #include "components/TComponentRegistry.h"
 #include "components/TParamBlock.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "foundation/TSharedObjectUsers.h"
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
+#include "scene/TBehaviorComponent.h"
+#include "scene/TDeformerComponent.h"
+#include "scene/TLightComponent.h"
+#include "scene/TLinkComponent.h"
 
 #include <cstring>
 
@@ -116,6 +121,7 @@ struct AnimatableCounter {
 TPluginDataComponent::TPluginDataComponent() : fSerialNumber(gNextSerialNumber++) {}
 
 TPluginDataComponent::~TPluginDataComponent() {
+    DeleteNativeWrapper(fExtensionInterface);
     if (fAnimationClient) {
         fAnimationClient->Release();
         fAnimationClient = nullptr;
@@ -150,6 +156,61 @@ ULONG TPluginDataComponent::Release() {
 HRESULT TPluginDataComponent::QueryInterface(const IID& iid, void** object) {
     if (IsEqualGUID(iid, IID_AnimatablePart)) return TAnimatableComponent::QueryInterface(iid, object);
     return TExternalComponent::QueryInterface(iid, object);
+}
+
+namespace {
+
+/// The interface object kind of a component: by its family, or by its class when it has no
+/// descriptor; `Count` for components without one.
+NativeWrapperKind InterfaceKindOf(TPluginDataComponent* component) {
+    struct FamilyKind {
+        OSType family;
+        NativeWrapperKind kind;
+    };
+    static constexpr FamilyKind kKinds[] = {
+        {'ambi', NativeWrapperKind::Ambient},
+        {'atmo', NativeWrapperKind::Atmosphere},
+        {'back', NativeWrapperKind::Background},
+        {'drop', NativeWrapperKind::Backdrop},
+        {'post', NativeWrapperKind::PostFilter},
+        {'gel ', NativeWrapperKind::Gel},
+        {'shdF', NativeWrapperKind::ShadowFeature},
+        {'fleF', NativeWrapperKind::ReflectionFeature},
+        {'fraF', NativeWrapperKind::RefractionFeature},
+        {'data', NativeWrapperKind::DataComponent},
+        {'link', NativeWrapperKind::Link},
+        {'treb', NativeWrapperKind::Behavior},
+        {'defo', NativeWrapperKind::Deformer},
+    };
+    if (TComponentInfo* info = component->GetComponentInfo()) {
+        for (const FamilyKind& entry : kKinds)
+            if (entry.family == info->GetFamily()) return entry.kind;
+        return NativeWrapperKind::Count;
+    }
+    if (dynamic_cast<TLinkComponent*>(component)) return NativeWrapperKind::Link;
+    if (dynamic_cast<TDeformerComponent*>(component)) return NativeWrapperKind::Deformer;
+    if (dynamic_cast<TBehaviorComponent*>(component)) return NativeWrapperKind::Behavior;
+    if (dynamic_cast<TGelComponent*>(component)) return NativeWrapperKind::Gel;
+    return NativeWrapperKind::Count;
+}
+
+} // namespace
+
+TPluginDataComponent* NewPluginDataComponent(OSType family, OSType id) {
+    TComponentRegistry* registry = GetComponentRegistry();
+    TExternalComponent* made = registry ? registry->NewComponent(family, id) : nullptr;
+    if (!made) return nullptr;
+    auto* data = dynamic_cast<TPluginDataComponent*>(made);
+    if (!data) made->Release();
+    return data;
+}
+
+IUnknown* TPluginDataComponent::GetExtensionInterface() {
+    if (!fExtensionInterface) {
+        const NativeWrapperKind kind = InterfaceKindOf(this);
+        if (kind != NativeWrapperKind::Count) fExtensionInterface = MakeNativeWrapper(kind, this);
+    }
+    return fExtensionInterface;
 }
 
 void TPluginDataComponent::SetPlugInObject(IUnknown* object) {
@@ -510,8 +571,6 @@ void TThreadClonedComponent::DeletingDestructor(uint32_t flags) {
 
 namespace {
 
-// FIXME: each feature component also makes its extension interface (subsystem 8) on first use
-// once the extension interfaces exist; a clone starts without one.
 class TFeatureComponent final : public TThreadClonedComponent {
 public:
     TFeatureComponent() { Init(); }

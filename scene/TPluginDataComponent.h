@@ -98,6 +98,10 @@ public:
     bool HasSharedParameters() const { return fSharedParameters; }
     void SetSharedParameters(bool shared) { fSharedParameters = shared; }
     IAnimationClient* GetAnimationClient() const { return fAnimationClient; }
+    /// The component's extension interface object (not counted for the caller), made on the
+    /// first call for the families that have one (extension_api/NativeWrappers.h) and destroyed with the
+    /// component; a copy starts without one. Null without interface makers. Main thread.
+    IUnknown* GetExtensionInterface();
 
 protected:
     /// The 1-based index of `key` among the animatable template entries; 0 when it is not one.
@@ -107,6 +111,7 @@ private:
     bool fSharedParameters = false;
     IAnimationClient* fAnimationClient = nullptr;
     int32_t fSerialNumber;
+    IUnknown* fExtensionInterface = nullptr;
 };
 
 /// Makes the component in `*slot` (owned by `owner`, declared there at `index`) equal to
@@ -155,6 +160,10 @@ private:
     bool fCloning = false;
     bool fBeingCopied = false;
 };
+
+/// A new component of `family` and `id` made by the registry, with its reference; null when it
+/// cannot be made or is no plug-in data component (what was made is then released).
+TPluginDataComponent* NewPluginDataComponent(OSType family, OSType id);
 
 /// Registers 'shdF', 'fleF', 'fraF' (thread-cloned) and 'data' (plug-in data components):
 /// names from string list 5407 (9 to 12), no function table, default '****', an adapter that

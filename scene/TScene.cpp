@@ -2,6 +2,7 @@
 // Time changes and the behaviour passes are in SceneTime.cpp.
 #include "scene/TScene.h"
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/Threads.h"
@@ -120,6 +121,14 @@ TScene::~TScene() {
     delete fComment;
     if (fWindowLayout && gWindowLayoutDisposer) gWindowLayoutDisposer(fWindowLayout);
     DisposeCriticalSection(fRenderListLock);
+    DeleteNativeWrapper(fMasterInterface);
+}
+
+IUnknown* TScene::MakeExtensionInterface() {
+    // NOTE: the scene's maker links the master object inside the scene object itself (the file
+    // object stands between them).
+    if (!fMasterInterface) fMasterInterface = TMaster::MakeExtensionInterface();
+    return fMasterInterface ? MakeNativeWrapper(NativeWrapperKind::Scene, this) : nullptr;
 }
 
 void TScene::BindSharedServices() {

@@ -91,6 +91,12 @@ public:
     /// The tree root's box with everything included; the empty box without a tree.
     void GetBoundingBox(BBox3& box) override;
     bool IsSceneMaster() override { return true; }
+    /// The scene's `IScene` object over its `IMaster` object, which the scene also keeps
+    /// (`GetExtensionInterface` answers the scene object).
+    IUnknown* MakeExtensionInterface() override;
+    /// The master object inside the scene's interface object (null until that one is made), for
+    /// the scene's maker to link.
+    IUnknown* GetMasterInterface() const { return fMasterInterface; }
 
     // Lists (indices 1-based; out of range answers null) ----------------------------------------
     TMaster* GetMaster(int32_t index) const { return static_cast<TMaster*>(fMasters.At(index)); }
@@ -352,6 +358,8 @@ private:
     /// Set by a top-level 'clrt': the camera and light counters of the body are skipped.
     uint8_t fKeepCounters = 0;
     TTimeManager* fTimeManager = nullptr;
+    /// The inner master object of the scene's interface object.
+    IUnknown* fMasterInterface = nullptr;
 };
 
 /// Takes the root's children out of the scene as `TScene::TakeTree` does and answers them in

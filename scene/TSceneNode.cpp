@@ -3,6 +3,7 @@
 #include "scene/TSceneNode.h"
 
 #include "components/ModuleBase.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
 #include "scene/ChangeQueue.h"
@@ -68,7 +69,7 @@ TSceneNode::~TSceneNode() {
     delete fCache;
     delete fLinkedTransform;
     FreeDeformationChain();
-    if (fExtensionInterface) fExtensionInterface->Release();
+    DeleteNativeWrapper(fExtensionInterface);
     delete fLocalTransform;
     if (fDeformer) fDeformer->Release();
     if (fLink) fLink->Release();
@@ -209,7 +210,7 @@ int32_t TSceneNode::GetExtraData() {
 }
 
 void TSceneNode::CreateExtensionInterface() {
-    // FIXME: least form until the extension interfaces are built: no interface object is made.
+    if (!fExtensionInterface) fExtensionInterface = MakeNativeWrapper(NativeWrapperKind::SceneNode, this);
 }
 
 void TSceneNode::SetScene(TScene* scene) {
@@ -428,8 +429,18 @@ void TSceneNode::RefreshChain() {
     }
 }
 
+void TSceneNode::MakeOuterInterface(IUnknown*& slot, NativeWrapperKind kind, void* native, IUnknown* inner) {
+    if (!inner || slot) return;
+    slot = MakeNativeWrapper(kind, native);
+    LinkNativeWrappers(slot, inner);
+}
+
 IUnknown* TSceneNode::GetExtensionInterface() {
-    if (!fExtensionInterface) CreateExtensionInterface();
+    if (__atomic_load_n(&fInterfacesMade, __ATOMIC_ACQUIRE)) return fExtensionInterface;
+    TCondLock lock(fLock);
+    if (lock.LockAndTestByte(&fInterfacesMade)) return fExtensionInterface;
+    CreateExtensionInterface();
+    if (fExtensionInterface) __atomic_store_n(&fInterfacesMade, 1, __ATOMIC_RELEASE);
     return fExtensionInterface;
 }
 

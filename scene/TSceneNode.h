@@ -10,6 +10,7 @@
 // reader in NodePersistence.cpp.
 #pragma once
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Matrix.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TPointerList.h"
@@ -146,7 +147,8 @@ public:
     virtual void InvalidateShadingBelow();
     virtual void ComputeShadingSummary(TShadingSummary& summary);
     virtual int32_t GetExtraData();
-    /// Makes the node's extension interface object.
+    /// Makes the node's extension interface objects that are still missing (extension_api/NativeWrappers.h):
+    /// its `ISceneNode` object here, and the more specific ones over it in the subclasses.
     virtual void CreateExtensionInterface();
     /// Stores the scene; with a scene, the scene hands its time manager to the node.
     virtual void SetScene(TScene* scene);
@@ -192,6 +194,9 @@ public:
     uint32_t GetBehaviorFlags();
     /// Brings the animated transform, link and deformer of the node and its ancestors up to date.
     void RefreshChain();
+    /// The node's `ISceneNode` object (not counted for the caller; the node destroys it), made
+    /// with the more specific ones on the first call; null without interface makers. The objects
+    /// are made once under the node's lock, so render threads may ask for them too.
     IUnknown* GetExtensionInterface();
     /// The in-scene mark is set, or the node is its scene's tree root.
     bool IsInScene();
@@ -339,6 +344,10 @@ protected:
     /// Writes the linked transform into `out` without touching the node's buffer (so that
     /// threads computing different nodes never share a buffer).
     void ComputeLinkedTransform(TTransform& out);
+    /// For `CreateExtensionInterface` of subclasses: makes the object of `kind` for `native` into
+    /// `slot` and links `inner` (the less specific object, made already) inside it; nothing
+    /// without `inner` or when `slot` is filled.
+    static void MakeOuterInterface(IUnknown*& slot, NativeWrapperKind kind, void* native, IUnknown* inner);
     /// The cached undeformed bounding box (the node's box with flags 0), made on first use.
     const BBox3& GetUndeformedBoundingBox();
 
@@ -372,6 +381,7 @@ protected:
     TTransform* fLinkedTransform;
     uint8_t fCastsShadows = 1;
     IUnknown* fExtensionInterface = nullptr;
+    uint8_t fInterfacesMade = 0;
     uint8_t fMotionPathShown = 0;
     uint32_t fChangeFlags = 0;
     TLegacyPlacement* fLegacyPlacement = nullptr;

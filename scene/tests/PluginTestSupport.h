@@ -36,8 +36,8 @@ struct Options {
 inline Options gOptions;
 
 class TTestPlugIn final
-    : public component_test::TTestPlugInObject<TTestPlugIn, IBehaviorMain, 512, IAnimationClient, IBehavior,
-                                               IBehaviorFlags> {
+    : public component_test::TTestPlugInObject<TTestPlugIn, IBehaviorMain, 512, IAnimationClient,
+                                               IBehaviorPlacement, IBehaviorFlags> {
 public:
     explicit TTestPlugIn(Options options) : TTestPlugInObject(&gLivePlugIns), fOptions(options) {}
     /// A copy has the options and the buffer, and nothing of what this one was told.
@@ -48,7 +48,7 @@ public:
         if (IsEqualGUID(iid, IID_AnimationClient) && fOptions.animationClient)
             return static_cast<IAnimationClient*>(this);
         if (IsEqualGUID(iid, IID_BehaviorInterface) && fOptions.behavior)
-            return static_cast<IBehavior*>(this);
+            return static_cast<IBehaviorPlacement*>(this);
         if (IsEqualGUID(iid, IID_BehaviorFlags) && fOptions.flags) return static_cast<IBehaviorFlags*>(this);
         return nullptr;
     }

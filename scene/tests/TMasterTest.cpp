@@ -23,6 +23,7 @@
 #include "scene/TTextObject.h"
 #include "scene/UniqueIds.h"
 #include "scene/tests/AnimationTestSupport.h"
+#include "scene/tests/NativeInterfaceStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,6 @@ public:
     std::string name;
     int invalidations = 0;
 };
-
 
 // Factory ------------------------------------------------------------------------------------
 
@@ -268,6 +268,7 @@ TEST(TMaster, AFailedUpdateRestoresTheDepthAndIsTriedAgain) {
 TEST(TMaster, EightThreadsPrepareAndMakeTheInterfaceOnce) {
     OSThreadingScope threading("8");
     ASSERT_TRUE(IsOSThreadingOn());
+    native_test::TStandInMakers makers;
     TCountingMaster master;
     master.pause = true;
     master.MarkTimeChanged();

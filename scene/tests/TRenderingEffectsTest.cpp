@@ -7,6 +7,7 @@
 #include "scene/TOwningComponentList.h"
 #include "scene/TScene.h"
 #include "scene/tests/EffectsTestSupport.h"
+#include "scene/tests/NativeInterfaceStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,7 @@ TEST(TRenderingEffects, PostFiltersSeeTheOwnerScenesInterface) {
     // The first 'scen' parameter of a filter, and only the first, is bound to the owner scene's
     // interface, whole, after a set, a read and a copy.
     EffectsEnvironment environment(AnimationEnvironment::Engine::None);
+    native_test::TStandInMakers makers;
     TScene scene;
     IUnknown* expected = scene.GetExtensionInterface();
     ASSERT_NE(nullptr, expected);
