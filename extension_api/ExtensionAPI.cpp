@@ -1,6 +1,8 @@
 // extension_api/ExtensionAPI.cpp
 #include "extension_api/ExtensionAPI.h"
 
+#include "extension_api/SceneInterfaces.h"
+
 #include "components/ExtensionInterfaces.h"
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/THostServices.h"
@@ -85,4 +87,5 @@ void InstallExtensionAPI() {
         {&InitExtensionAPI, &ShutdownExtensionAPI, &HostServicesForModules, &LendStreamToExtension});
     gNativeWrapperHooks.link = &LinkInterfaceWrappers;
     gNativeWrapperHooks.destroy = &DeleteInterfaceWrapper;
+    InstallSceneInterfaces();
 }
