@@ -1,8 +1,6 @@
 // extension_api/THostServices.cpp
 #include "extension_api/THostServices.h"
 
-#include "extension_api/NodeClassFactory.h"
-
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
@@ -245,9 +243,7 @@ HRESULT THostServices::CreateInstance(const CLSID& classId, IUnknown* outer, uin
     return RunForModule([&] {
         if (gPrimitiveClassFactory && gPrimitiveClassFactory(classId, outer, context, iid, object) == S_OK)
             return S_OK;
-        // A node class is the node class factory's alone: its refusal (an outer with a node
-        // interface, say) is the answer, not a reason to ask the system.
-        if (gNodeClassFactory && IsHostNodeClass(classId)) return gNodeClassFactory(classId, outer, context, iid, object);
+        if (gNodeClassFactory && gNodeClassFactory(classId, outer, context, iid, object) == S_OK) return S_OK;
         if (IUnknown* made = MakeHostObject(classId)) {
             // The object lives on only through the reference the answer took.
             const HRESULT result = made->QueryInterface(iid, object);

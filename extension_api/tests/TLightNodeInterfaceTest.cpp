@@ -199,12 +199,6 @@ TEST_F(NodeInterfaces, TheHostServicesMakeTheNodeClasses) {
     EXPECT_EQ(OSType{'spot'}, light->GetLightType());
     static_cast<IUnknown*>(object)->Release();
     light->Release();
-
-    // The factory's refusal is the answer: a node class is never handed on to the system.
-    TForeignObject outer;
-    object = &outer;
-    EXPECT_EQ(E_NOINTERFACE, host->CreateInstance(CLSID_SpotLight, &outer, 1, IID_ILightNode, &object));
-    EXPECT_EQ(nullptr, object);
 }
 
 } // namespace
