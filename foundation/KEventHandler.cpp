@@ -16,14 +16,6 @@ namespace {
 KApplicationServices* gApplication = nullptr;
 KMenuCommandEnabler* gMenuEnabler = nullptr;
 
-bool IsInCurrentObjectTable(KObject* object) {
-    const KObjectTable* table = CurrentObjectTable();
-    if (!table) return false;
-    for (int32_t id = 1; id <= table->Count(); ++id)
-        if (table->GetObject(id) == object) return true;
-    return false;
-}
-
 } // namespace
 
 // Application and menus

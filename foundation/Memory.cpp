@@ -93,29 +93,37 @@ private:
 };
 
 // Pool Directory Definition
-// One record per class, each on its own cache line so that threads working in different
+// What every allocation and free reads of a class: fixed at registration, so it sits apart
+// from the lock and the lists, which threads write.
+struct TClassShape {
+    int16_t blockSize = 0;
+    int16_t cacheLimit = 0; // free blocks a thread keeps of this class
+    TSlotLayout layout;
+
+    constexpr void Configure(int16_t size) {
+        blockSize = size;
+        cacheLimit = static_cast<int16_t>(ThreadCacheLimit(size));
+        layout = TSlotLayout::For(size);
+    }
+};
+
+// The lists of one class, each on its own cache line so that threads working in different
 // classes do not contend.
 struct alignas(64) TPoolClass {
     TSpinLock lock;
     TPoolChunk* head = nullptr;
     TPoolChunk* current = nullptr;   // the chunk that served the last allocation
     TPoolChunk** tailLink = nullptr; // the last chunk's `next` field
-    int16_t blockSize = 0;
-    TSlotLayout layout;
-
-    constexpr void Configure(int16_t size) {
-        blockSize = size;
-        layout = TSlotLayout::For(size);
-    }
 };
 
 struct TPoolDirectory {
+    TClassShape shapes[kClassCount];
     TPoolClass classes[kClassCount];
     std::atomic<int16_t> count{kFirstRegisteredClass};
     TSpinLock registerLock;
 
     constexpr TPoolDirectory() {
-        for (int c = 0; c < kFirstRegisteredClass; ++c) classes[c].Configure(BuiltInClassSize(c));
+        for (int c = 0; c < kFirstRegisteredClass; ++c) shapes[c].Configure(BuiltInClassSize(c));
     }
 };
 
@@ -222,14 +230,14 @@ TBlockHeader* HeaderAt(TPoolChunk* chunk, int distance) {
 /// A formatted chunk of class `c`, not yet linked; null when memory ran out (after raising,
 /// unless `onFailure` says otherwise).
 TPoolChunk* NewPoolChunk(int c, OnFailure onFailure) {
-    const TPoolClass& pc = gDirectory.classes[c];
+    const TClassShape& shape = gDirectory.shapes[c];
     void* memory = SystemAllocate(kChunkSize, onFailure);
     if (!memory) {
         if (onFailure == OnFailure::Raise) FailIfNull(memory);
         return nullptr;
     }
     auto* chunk = static_cast<TPoolChunk*>(memory);
-    const TSlotLayout& layout = pc.layout;
+    const TSlotLayout& layout = shape.layout;
     const int end = layout.firstOffset + layout.capacity * layout.stride;
     *chunk = TPoolChunk{nullptr,
                         nullptr,
@@ -238,7 +246,7 @@ TPoolChunk* NewPoolChunk(int c, OnFailure onFailure) {
                         kChunkSize,
                         0,
                         static_cast<int16_t>(c),
-                        pc.blockSize,
+                        shape.blockSize,
                         ChunkBytes(chunk) + layout.firstOffset,
                         ChunkBytes(chunk) + end};
     for (int at = layout.firstOffset; at < end; at += layout.stride) {
@@ -273,81 +281,13 @@ void UnlinkChunk(TPoolClass& pc, TPoolChunk* chunk) {
         pc.tailLink = chunk->backLink;
 }
 
-/// Pops the first free block of a chunk (lock held); null when there is none. A free chain
-/// that leads off the chunk's slots or to a block not tagged free is cut and `broken` set.
-inline TBlockHeader* PopFreeBlock(TPoolChunk* chunk, const TSlotLayout& layout, bool& broken) {
-    const int distance = chunk->firstFree;
-    if (distance == 0) return nullptr;
-    if (distance < layout.firstOffset || distance > layout.lastOffset ||
-        HeaderAt(chunk, distance)->tag != kPooledFree) {
-        chunk->firstFree = 0;
-        broken = true;
-        return nullptr;
-    }
-    TBlockHeader* header = HeaderAt(chunk, distance);
-    chunk->firstFree = header->link;
-    header->link = static_cast<int16_t>(distance);
-    header->tag = kPooledInUse;
-    ++chunk->inUse;
-    return header;
-}
-
-/// Walks the list of a class from its head for a free block; the chunk that gives one becomes
-/// current (lock held).
-__attribute__((noinline)) TBlockHeader* TakeFromList(TPoolClass& pc, bool& broken) {
-    for (TPoolChunk* chunk = pc.head; chunk; chunk = chunk->next) {
-        if (TBlockHeader* header = PopFreeBlock(chunk, pc.layout, broken)) {
-            pc.current = chunk;
-            return header;
-        }
-        if (broken) return nullptr;
-    }
-    return nullptr;
-}
-
-/// Appends a new chunk to class `c` and takes its first block. The lock is not held while
-/// system memory is requested, so the low-memory handler runs without it.
-__attribute__((noinline)) void* TakeFromNewChunk(int c, OnFailure onFailure) {
-    TPoolClass& pc = gDirectory.classes[c];
-    TPoolChunk* chunk = NewPoolChunk(c, onFailure);
-    if (!chunk) return nullptr;
-    TLockHold hold(pc.lock);
-    AppendChunk(pc, chunk);
-    bool broken = false;
-    TBlockHeader* header = PopFreeBlock(chunk, pc.layout, broken); // freshly formatted
-    header->classIndex = static_cast<uint8_t>(c);
-    pc.current = chunk;
-    return header + 1;
-}
-
-/// One block of class `c` from the pools.
-inline void* TakePoolBlock(int c, OnFailure onFailure) {
-    TPoolClass& pc = gDirectory.classes[c];
-    bool broken = false;
-    TBlockHeader* header = nullptr;
-    {
-        TLockHold hold(pc.lock);
-        if (TPoolChunk* current = pc.current) header = PopFreeBlock(current, pc.layout, broken);
-        if (!header && !broken) header = TakeFromList(pc, broken);
-        if (header) {
-            header->classIndex = static_cast<uint8_t>(c);
-            return header + 1;
-        }
-    }
-    if (broken) {
-        Failure(kNotABlock, 0);
-        return nullptr;
-    }
-    return TakeFromNewChunk(c, onFailure);
-}
-
 /// The chunk of a block whose header says pooled block, or null when the class byte, the link
 /// or the chunk it leads to is not what a pooled block has.
 TPoolChunk* ChunkOfPooledBlock(const TBlockHeader* header) {
     const int c = header->classIndex;
     const int link = header->link;
     if (c == 0 || c >= kClassCount) return nullptr;
-    const TSlotLayout& layout = gDirectory.classes[c].layout;
+    const TSlotLayout& layout = gDirectory.shapes[c].layout;
     if (link < layout.firstOffset || link > layout.lastOffset) return nullptr;
     auto* chunk =
         reinterpret_cast<TPoolChunk*>(reinterpret_cast<uintptr_t>(header) - static_cast<uintptr_t>(link));
@@ -355,32 +295,269 @@ TPoolChunk* ChunkOfPooledBlock(const TBlockHeader* header) {
     return chunk;
 }
 
-/// Puts a pooled block back into its chunk and gives the chunk back when it became empty and
-/// is not the first of its class.
-void FreePooledBlock(TBlockHeader* header) {
-    TPoolChunk* chunk = ChunkOfPooledBlock(header);
-    if (!chunk) return Failure(kNotABlock, 0);
-    const int link = header->link;
-    TPoolClass& pc = gDirectory.classes[header->classIndex];
+// Block Tags
+// The tag is the one header field that two threads may touch at once (a program freeing one
+// block on two threads): it changes by atomic operations, so exactly one free wins.
+inline std::atomic_ref<uint8_t> TagRef(TBlockHeader* header) {
+    return std::atomic_ref<uint8_t>(header->tag);
+}
 
+inline uint8_t LoadTag(TBlockHeader* header) {
+    return TagRef(header).load(std::memory_order_relaxed);
+}
+
+/// Marks a pooled block in use free; false when it was not in use (freed before).
+inline bool MarkFree(TBlockHeader* header) {
+    uint8_t expected = kPooledInUse;
+    return TagRef(header).compare_exchange_strong(expected, kPooledFree, std::memory_order_relaxed);
+}
+
+/// Marks a free block in use as it is handed out; false when its tag says it is not free (a
+/// stray write over a freed block).
+inline bool MarkInUse(TBlockHeader* header) {
+    if (LoadTag(header) != kPooledFree) return false;
+    TagRef(header).store(kPooledInUse, std::memory_order_relaxed);
+    return true;
+}
+
+// Taking and Returning Blocks
+// Blocks leave and enter the chunks in batches under the class lock. A block out of its chunk
+// counts as in use there and carries its own distance as link, whether it is in use or waits,
+// tagged free, in a thread's cache.
+
+/// Takes up to `wanted` free blocks of a chunk into `out`, from index `taken` on; answers the
+/// new count (lock held). A free chain that leads off the chunk's slots or to a block not
+/// tagged free is cut and `broken` set.
+int TakeFromChunk(TPoolChunk* chunk, const TSlotLayout& layout, TBlockHeader** out, int taken, int wanted,
+                  bool& broken) {
+    while (taken < wanted) {
+        const int distance = chunk->firstFree;
+        if (distance == 0) break;
+        if (distance < layout.firstOffset || distance > layout.lastOffset ||
+            LoadTag(HeaderAt(chunk, distance)) != kPooledFree) {
+            chunk->firstFree = 0;
+            broken = true;
+            break;
+        }
+        TBlockHeader* header = HeaderAt(chunk, distance);
+        chunk->firstFree = header->link;
+        header->link = static_cast<int16_t>(distance);
+        ++chunk->inUse;
+        out[taken++] = header;
+    }
+    return taken;
+}
+
+/// Takes up to `wanted` (at least 1) free blocks of class `c` into `out`, the first taken last,
+/// so that taking them from the end gives them in their chains' order; answers how many. Tries
+/// the current chunk, then the list from its head; the last chunk that gives blocks becomes
+/// current. Only when no chunk has a free block is a new one appended, and the lock is not held
+/// while its memory is requested, so the low-memory handler runs without it. Answers 0 when
+/// memory ran out (after raising, unless `onFailure` says otherwise); `broken` as above.
+int TakeBlocks(int c, TBlockHeader** out, int wanted, OnFailure onFailure, bool& broken) {
+    TPoolClass& pc = gDirectory.classes[c];
+    const TSlotLayout& layout = gDirectory.shapes[c].layout;
+    int taken = 0;
+    {
+        TLockHold hold(pc.lock);
+        if (TPoolChunk* current = pc.current) taken = TakeFromChunk(current, layout, out, 0, wanted, broken);
+        for (TPoolChunk* chunk = pc.head; chunk && taken < wanted && !broken; chunk = chunk->next) {
+            if (chunk->firstFree == 0) continue;
+            const int before = taken;
+            taken = TakeFromChunk(chunk, layout, out, taken, wanted, broken);
+            if (taken > before) pc.current = chunk;
+        }
+    }
+    if (taken == 0 && !broken) {
+        TPoolChunk* chunk = NewPoolChunk(c, onFailure);
+        if (!chunk) return 0;
+        TLockHold hold(pc.lock);
+        AppendChunk(pc, chunk);
+        taken = TakeFromChunk(chunk, layout, out, 0, wanted, broken); // freshly formatted
+        pc.current = chunk;
+    }
+    std::reverse(out, out + taken);
+    return taken;
+}
+
+/// Puts blocks of class `c` back into their chunks under the class lock, each at the head of
+/// its chunk's free chain; chunks left with no block in use that are not the first of their
+/// class are unlinked, and given back once the lock is left.
+void ReturnBlocks(int c, TBlockHeader* const* headers, int count) {
+    TPoolClass& pc = gDirectory.classes[c];
     TPoolChunk* emptied = nullptr;
     {
         TLockHold hold(pc.lock);
-        if (header->tag != kPooledInUse) { // another thread freed it first
-            hold.Leave();
-            return Failure(kFreedTwice, 0);
-        }
-        if (gDebugMode.load(std::memory_order_relaxed)) std::memset(header + 1, 0xFD, pc.blockSize);
-        header->tag = kPooledFree;
-        header->link = chunk->firstFree;
-        chunk->firstFree = static_cast<int16_t>(link);
-        if (--chunk->inUse == 0 && chunk->backLink) {
-            pc.current = nullptr;
-            UnlinkChunk(pc, chunk);
-            emptied = chunk;
+        for (int i = 0; i < count; ++i) {
+            TBlockHeader* header = headers[i];
+            const int distance = header->link;
+            auto* chunk = reinterpret_cast<TPoolChunk*>(reinterpret_cast<uint8_t*>(header) - distance);
+            header->link = chunk->firstFree;
+            chunk->firstFree = static_cast<int16_t>(distance);
+            if (--chunk->inUse == 0 && chunk->backLink) {
+                pc.current = nullptr;
+                UnlinkChunk(pc, chunk);
+                chunk->next = emptied;
+                emptied = chunk;
+            }
         }
     }
-    if (emptied) FreePoolChunk(emptied);
+    while (emptied) {
+        TPoolChunk* next = emptied->next;
+        FreePoolChunk(emptied);
+        emptied = next;
+    }
+}
+
+// Thread Cache Definition
+// Every thread keeps free blocks of the classes it uses in a cache of its own, so that most
+// allocations and frees take no lock: it takes half its limit from the chunks when a class runs
+// out and gives the older half back when a class is full. A cached block is tagged free, so
+// freeing it again raises -9 on any thread. The cache is given back when the thread ends, by a
+// key destructor, which runs after the thread's C++ thread-local objects were destroyed. Blocks
+// freed after that, or on a thread whose cache could not be made, go straight to their chunks.
+// The main thread's cache is never given back: the process ends with it.
+struct TClassCache {
+    int32_t count;
+    int32_t limit; // 0 until the thread first takes or frees a block of the class
+    TBlockHeader* slots[kThreadCacheSlots];
+};
+
+struct TThreadCache {
+    TClassCache classes[kClassCount];
+};
+
+constinit thread_local TThreadCache* tCache = nullptr;
+constinit thread_local bool tCacheClosed = false;
+pthread_key_t gCacheKey;
+pthread_once_t gCacheKeyOnce = PTHREAD_ONCE_INIT;
+bool gCacheKeyMade = false;
+
+/// Gives every block of a cache back to its chunk.
+void DrainThreadCache(TThreadCache& cache) {
+    for (int c = 1; c < kClassCount; ++c) {
+        TClassCache& cc = cache.classes[c];
+        if (cc.count > 0) ReturnBlocks(c, cc.slots, cc.count);
+        cc.count = 0;
+    }
+}
+
+/// The key destructor: runs on a thread that ends, with its cache.
+void CloseThreadCache(void* memory) {
+    tCache = nullptr;
+    tCacheClosed = true;
+    auto* cache = static_cast<TThreadCache*>(memory);
+    DrainThreadCache(*cache);
+    FreeGlobalMemory(cache);
+}
+
+void MakeCacheKey() {
+    gCacheKeyMade = pthread_key_create(&gCacheKey, CloseThreadCache) == 0;
+}
+
+/// Makes the calling thread's cache; null once the thread has given its cache back, or when no
+/// memory is left for one (a later call tries again).
+__attribute__((noinline)) TThreadCache* OpenThreadCache() {
+    if (tCacheClosed) return nullptr;
+    pthread_once(&gCacheKeyOnce, MakeCacheKey);
+    if (!gCacheKeyMade) {
+        tCacheClosed = true;
+        return nullptr;
+    }
+    void* memory = AllocGlobalMemory(sizeof(TThreadCache));
+    if (!memory) return nullptr;
+    std::memset(memory, 0, sizeof(TThreadCache));
+    if (pthread_setspecific(gCacheKey, memory) != 0) {
+        FreeGlobalMemory(memory);
+        return nullptr;
+    }
+    tCache = static_cast<TThreadCache*>(memory);
+    return tCache;
+}
+
+/// The cache of class `c` on the calling thread (made when needed); null when the thread has
+/// none.
+TClassCache* ClassCacheOf(int c) {
+    TThreadCache* cache = tCache ? tCache : OpenThreadCache();
+    if (!cache) return nullptr;
+    TClassCache& cc = cache->classes[c];
+    if (cc.limit == 0) cc.limit = gDirectory.shapes[c].cacheLimit;
+    return &cc;
+}
+
+// Pooled Blocks
+
+/// Hands a free block out; -2 when a stray write has changed its tag since it was freed.
+inline void* HandOut(TBlockHeader* header) {
+    if (MarkInUse(header)) return header + 1;
+    Failure(kNotABlock, 0);
+    return nullptr;
+}
+
+/// `TakePoolBlock` when the thread's cache of the class is empty or missing. The blocks are
+/// taken into a buffer of their own and only then cached: the low-memory handler, called while
+/// a new chunk is requested, may free and allocate blocks of the class on this thread.
+__attribute__((noinline)) void* TakePoolBlockSlow(int c, OnFailure onFailure) {
+    TClassCache* cc = ClassCacheOf(c);
+    TBlockHeader* taken[kThreadCacheSlots / 2];
+    bool broken = false;
+    int count = TakeBlocks(c, taken, cc ? cc->limit / 2 : 1, onFailure, broken);
+    if (count > 1) {
+        // All but the block handed out (the last) join the cache, as far as it has room.
+        const int kept = std::min(count - 1, cc->limit - cc->count);
+        const int excess = count - 1 - kept;
+        if (excess > 0) ReturnBlocks(c, taken, excess);
+        std::memcpy(cc->slots + cc->count, taken + excess, sizeof(TBlockHeader*) * static_cast<size_t>(kept));
+        cc->count += kept;
+        taken[0] = taken[count - 1];
+        count = 1;
+    }
+    if (broken) {
+        if (count > 0) ReturnBlocks(c, taken, 1);
+        Failure(kNotABlock, 0);
+        return nullptr;
+    }
+    if (count == 0) return nullptr;
+    return HandOut(taken[0]);
+}
+
+/// One block of class `c` from the pools.
+inline void* TakePoolBlock(int c, OnFailure onFailure) {
+    if (TThreadCache* cache = tCache) {
+        TClassCache& cc = cache->classes[c];
+        if (cc.count > 0) return HandOut(cc.slots[--cc.count]);
+    }
+    return TakePoolBlockSlow(c, onFailure);
+}
+
+/// `FreePooledBlock` when the thread's cache of the class is full or missing.
+__attribute__((noinline)) void CacheFreedBlockSlow(TBlockHeader* header, int c) {
+    TClassCache* cc = ClassCacheOf(c);
+    if (!cc) return ReturnBlocks(c, &header, 1);
+    if (cc->count >= cc->limit) {
+        // The older half goes back to the chunks; the recently freed stay for reuse.
+        const int half = cc->limit / 2;
+        ReturnBlocks(c, cc->slots, half);
+        std::memmove(cc->slots, cc->slots + half, sizeof(TBlockHeader*) * static_cast<size_t>(cc->count - half));
+        cc->count -= half;
+    }
+    cc->slots[cc->count++] = header;
+}
+
+/// Frees a pooled block into the thread's cache, or into its chunk when the thread has none.
+inline void FreePooledBlock(TBlockHeader* header) {
+    if (!ChunkOfPooledBlock(header)) return Failure(kNotABlock, 0);
+    if (!MarkFree(header)) return Failure(kFreedTwice, 0); // another thread freed it first
+    const int c = header->classIndex;
+    if (gDebugMode.load(std::memory_order_relaxed)) std::memset(header + 1, 0xFD, gDirectory.shapes[c].blockSize);
+    if (TThreadCache* cache = tCache) {
+        TClassCache& cc = cache->classes[c];
+        if (cc.count < cc.limit) {
+            cc.slots[cc.count++] = header;
+            return;
+        }
+    }
+    CacheFreedBlockSlow(header, c);
 }
 
 /// `AllocBlock` with the choice of raising or answering null when memory runs out.
@@ -463,7 +640,7 @@ void* AllocBlock(size_t count) {
 void FreeBlock(void* block) {
     if (!block) return;
     TBlockHeader* header = HeaderOf(block);
-    switch (header->tag) {
+    switch (LoadTag(header)) {
     case kPooledInUse:
         FreePooledBlock(header);
         return;
@@ -498,15 +675,16 @@ void* ResizeBlock(void* block, size_t size) {
     // The old size comes first, so that an address that is no block costs no new block.
     TBlockHeader* header = HeaderOf(block);
     size_t oldSize;
-    if (header->tag == kLargeInUse) {
+    const uint8_t tag = LoadTag(header);
+    if (tag == kLargeInUse) {
         void* system = SystemBlockOf(block);
         if (!system) {
             Failure(kNotABlock, 0);
             return nullptr;
         }
         oldSize = LargeBlockSize(block, system);
-    } else if (header->tag == kPooledInUse && ChunkOfPooledBlock(header)) {
-        oldSize = static_cast<size_t>(gDirectory.classes[header->classIndex].blockSize);
+    } else if (tag == kPooledInUse && ChunkOfPooledBlock(header)) {
+        oldSize = static_cast<size_t>(gDirectory.shapes[header->classIndex].blockSize);
     } else {
         Failure(kNotABlock, 0);
         return nullptr;
@@ -529,7 +707,7 @@ int16_t AddPoolSizeClass(int16_t size) {
         Failure(kClassesTaken, 0);
         return -1;
     }
-    gDirectory.classes[index].Configure(std::max<int16_t>(size, 0));
+    gDirectory.shapes[index].Configure(std::max<int16_t>(size, 0));
     gDirectory.count.store(static_cast<int16_t>(index + 1), std::memory_order_release);
     return index;
 }
@@ -539,13 +717,13 @@ void* AllocPoolBlock(int16_t classIndex) {
         Failure(kIndexOutOfRange, 0);
         return nullptr;
     }
-    const TPoolClass& pc = gDirectory.classes[classIndex];
-    bool pooled = pc.layout.capacity > 0; // a registered size may not fit a chunk
+    const TClassShape& shape = gDirectory.shapes[classIndex];
+    bool pooled = shape.layout.capacity > 0; // a registered size may not fit a chunk
 #if TESSERA_MALLOC_BLOCKS
     pooled = pooled && tPooledScopes > 0;
 #endif
     if (!pooled)
-        return AllocLargeBlock(static_cast<size_t>(pc.blockSize), kMaxBlockAlignment, OnFailure::Raise);
+        return AllocLargeBlock(static_cast<size_t>(shape.blockSize), kMaxBlockAlignment, OnFailure::Raise);
     return TakePoolBlock(classIndex, OnFailure::Raise);
 }
 
@@ -689,9 +867,22 @@ int PoolBlocksInUse(int classIndex) {
     return count;
 }
 
+int PoolChunksHoldingBlocks(int classIndex) {
+    if (classIndex < 1 || classIndex >= kClassCount) return 0;
+    TPoolClass& pc = gDirectory.classes[classIndex];
+    TLockHold hold(pc.lock);
+    int count = 0;
+    for (TPoolChunk* chunk = pc.head; chunk; chunk = chunk->next) count += chunk->inUse != 0;
+    return count;
+}
+
+void FlushThreadCache() {
+    if (TThreadCache* cache = tCache) DrainThreadCache(*cache);
+}
+
 int16_t PoolClassSize(int classIndex) {
     if (classIndex < 1 || classIndex >= gDirectory.count.load(std::memory_order_acquire)) return 0;
-    return gDirectory.classes[classIndex].blockSize;
+    return gDirectory.shapes[classIndex].blockSize;
 }
 
 TPooledBlocksScope::TPooledBlocksScope() {

@@ -17,7 +17,13 @@
 //
 // Threads: every class has its own lock, always present (a spinlock that costs one atomic
 // exchange when uncontended), because the C++ run-time allocates through `operator new` on
-// threads of its own before and after the program's threading is set up.
+// threads of its own before and after the program's threading is set up. Each thread keeps a
+// cache of free blocks per class (up to 64, fewer for large classes), taken from and given back
+// to the chunks in batches under the class lock, so that most allocations and frees take no
+// lock; a thread reuses its own freed blocks last-freed first. A cached block is tagged free (a
+// second free raises -9 on any thread) but still counts as in use in its chunk, so a chunk is
+// given back only once its blocks have left the caches: when a cache overflows, and when its
+// thread ends. A block may be freed on any thread.
 //
 // Sanitizer builds (TESSERA_MALLOC_BLOCKS): `AllocBlock` and `AllocPoolBlock` hand every request
 // to system memory as a large block, so the sanitizers see each block; freeing goes by the tag.

@@ -116,6 +116,14 @@ KObjectTable*& CurrentObjectTable() {
     return current;
 }
 
+bool IsInCurrentObjectTable(const KObject* object) {
+    const KObjectTable* table = CurrentObjectTable();
+    if (!table) return false;
+    for (int32_t id = 1; id <= table->Count(); ++id)
+        if (table->GetObject(id) == object) return true;
+    return false;
+}
+
 // Reading
 
 TStream& ReadObjectRef(TStream& stream, KObject*& object) {

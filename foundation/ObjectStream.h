@@ -63,6 +63,10 @@ private:
 /// a drawer list is read.
 KObjectTable*& CurrentObjectTable();
 
+/// Whether the object is in the current object table: a back reference shares it, so whoever
+/// read the reference does not own it. False without a current table.
+bool IsInCurrentObjectTable(const KObject* object);
+
 /// Makes a table current for its lifetime and puts the previous one back, also on failure.
 class TCurrentObjectTableScope {
 public:

@@ -304,7 +304,8 @@ void KApplication::MakeToolWindow() {
 }
 
 void KApplication::InitMenus() {
-    // FIXME: the menu bar and the popup menus come with the menus.
+    // FIXME: the menu layer's `InitMenus`, the installed menu bar and popup menu 128 come with the
+    // application's menu commands.
 }
 
 void KApplication::FreeMenus() {}

@@ -156,7 +156,8 @@ public:
     virtual void SetClientInsets(const Rect16& insets);
     /// FIXME: the Undo and Redo texts come with the menus.
     void SetUndoRedoText(int32_t undoNumber, int32_t redoNumber, KCommand* undo, KCommand* redo) override;
-    /// Menu setup: while the application can interact, the target chain enables its commands.
+    /// Menu setup: while the application can interact, every menu item is disabled
+    /// (`BeginMenuSetup`), the target chain enables its commands, then `EndMenuSetup`.
     virtual void SetupMenus();
 
     // The queue and the loop ---------------------------------------------------------------------

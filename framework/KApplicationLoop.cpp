@@ -12,6 +12,7 @@
 #include "foundation/TString.h"
 #include "framework/Alerts.h"
 #include "framework/KFileSpec.h"
+#include "framework/KMenu.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
 #include "framework/KWindow.h"
@@ -507,10 +508,11 @@ void KApplication::SetupMenusNow() {
 
 void KApplication::SetupMenus() {
     if (!CanInteract()) return;
-    // FIXME: the menu layer's begin and end of the setup, and the tool bars' command states,
-    // come with the menus and the tool bars.
+    BeginMenuSetup();
+    // FIXME: the tool bars' command states come with the tool bars.
     SetUndoRedoText(-1, -1, nullptr, nullptr);
     GetTarget()->HandleSetupMenus();
+    EndMenuSetup();
 }
 
 void KApplication::DoSetupMenus() {

@@ -4,7 +4,9 @@
 #include "foundation/Failure.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/ResourceFile.h"
+#include "framework/KPixMap.h"
 #include "framework/KPlatform.h"
+#include "framework/KPort.h"
 #include "framework/KSystem.h"
 
 #include <algorithm>
@@ -278,6 +280,24 @@ void KClassicDialog::Close() {
 
 void KClassicDialog::SetItemText(int16_t item, const TString& text) {
     if (fPeer) fPeer->SetItemText(item, text);
+}
+
+void KClassicDialog::LoadItemPicture(KPort& port, int16_t item, const Rect16& rect) {
+    const KDialogItem* entry = GetItem(item);
+    if (!entry) return;
+    const int16_t id = entry->GetResourceId();
+    OSType type = 0;
+    if (entry->GetKind() == kPictureItem)
+        type = 'PICT';
+    else if (entry->GetKind() == kIconItem && GetResource('cicn', id))
+        type = 'cicn';
+    else if (entry->GetKind() == kIconItem && GetResource('ICON', id))
+        type = 'ICON';
+    if (type == 0) return;
+    std::unique_ptr<KPixMap> pixMap(FailIfNull(NewPixMap()));
+    if (!pixMap) return;
+    ReadIconResource(*pixMap, nullptr, type, id);
+    port.DrawPixMap(*pixMap, Point16{rect.left, rect.top}, 0);
 }
 
 const KDialogItem* KClassicDialog::GetItem(int32_t index) const {

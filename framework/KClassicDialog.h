@@ -21,8 +21,6 @@
 // `ParamTextSubstitute` with the dialog's three parameter texts and `FailureParamText` for "^3".
 // The platform's native dialog (`NewClassicDialogPeer`) builds the real controls and runs the
 // dialog. Main thread.
-//
-// FIXME: drawing a picture or icon item (`LoadItemPicture`) joins with the ports and pixel maps.
 #pragma once
 
 #include "foundation/Rect16.h"
@@ -34,6 +32,7 @@
 #include <vector>
 
 class KClassicDialogPeer;
+class KPort;
 class TStream;
 
 /// Item kinds of a 'DITL'.
@@ -129,6 +128,12 @@ public:
     void Close();
     /// The native dialog's text of item `item` (1-based); nothing without a native dialog.
     void SetItemText(int16_t item, const TString& text);
+    /// Draws the picture of a picture item ('PICT') or the icon of an icon item ('cicn', else
+    /// 'ICON'; nothing when neither exists) with its top-left at the rectangle's top-left,
+    /// decoded into a temporary pixel map (-5 when the platform makes none). Nothing for other
+    /// items or an index outside 1..count. A missing picture raises -20023, a malformed
+    /// resource -1.
+    void LoadItemPicture(KPort& port, int16_t item, const Rect16& rect);
 
     /// The item list id once a resource was read; -1 when none.
     int16_t GetResourceId() const { return fResourceId; }

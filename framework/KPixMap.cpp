@@ -12,9 +12,6 @@ using namespace decoding_detail;
 
 namespace {
 
-constexpr RGBColor16 kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RGBColor16 kBlack{0, 0, 0};
-
 /// A square icon of `size` rows of `rowBytes` bytes each at `depth` bits per pixel.
 struct TIconForm {
     int16_t depth, size, rowBytes;
@@ -28,8 +25,8 @@ void DecodeIcon(KPixMap& map, TStream& data, const TIconForm& form) {
     NeedBytes(data, int32_t(form.size) * form.rowBytes);
     map.Allocate(form.depth, form.size, form.size, false);
     if (form.depth == 1) {
-        map.SetColorEntry(0, kWhite);
-        map.SetColorEntry(1, kBlack);
+        map.SetColorEntry(0, kWhiteRGB);
+        map.SetColorEntry(1, kBlackRGB);
     }
     const TPixelRows rows(map);
     uint8_t row[32];

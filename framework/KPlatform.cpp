@@ -1,11 +1,22 @@
 // framework/KPlatform.cpp - the installed platform and the calls that reach it.
 #include "framework/KPlatform.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace {
 KPlatform* gPlatform = nullptr;
+
+// The dialog font that 'View' streams and window metrics are laid out for.
+constexpr int16_t kStandardDialogUnitH = 8;
+constexpr int16_t kStandardDialogUnitV = 16;
+
+int32_t ScaleDialogUnits(int32_t value, int16_t unit, int16_t standard) {
+    const int64_t scaled = int64_t{value} * unit / standard;
+    return static_cast<int32_t>(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX));
+}
 } // namespace
 
 KPixMap* KPlatform::NewPixMap() {
@@ -15,6 +26,17 @@ KPort* KPlatform::NewPort() {
     return nullptr;
 }
 int16_t KPlatform::GetFontLineHeight(const KFontSpec&) {
+    return 0;
+}
+void KPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) {
+    horizontal = kStandardDialogUnitH;
+    vertical = kStandardDialogUnitV;
+}
+
+KMenu* KPlatform::NewMenu(bool) {
+    return nullptr;
+}
+int32_t KPlatform::TrackSubMenu(KMenu&, int16_t, KWindow*, Point16, int32_t, int32_t) {
     return 0;
 }
 
@@ -77,8 +99,22 @@ KPort* NewPort() {
 int16_t GetFontLineHeight(const KFontSpec& font) {
     return gPlatform ? gPlatform->GetFontLineHeight(font) : 0;
 }
+void ScaleToDialogFont(int32_t& h, int32_t& v) {
+    if (!gPlatform) return;
+    int16_t unitH = kStandardDialogUnitH, unitV = kStandardDialogUnitV;
+    gPlatform->GetDialogBaseUnits(unitH, unitV);
+    if (unitH <= kStandardDialogUnitH || unitV <= kStandardDialogUnitV) return;
+    h = ScaleDialogUnits(h, unitH, kStandardDialogUnitH);
+    v = ScaleDialogUnits(v, unitV, kStandardDialogUnitV);
+}
 KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) {
     return gPlatform ? gPlatform->NewClassicDialogPeer(dialog) : nullptr;
+}
+KMenu* NewMenu(bool menuBar) {
+    return gPlatform ? gPlatform->NewMenu(menuBar) : nullptr;
+}
+int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b) {
+    return gPlatform ? gPlatform->TrackSubMenu(menu, menuId, window, where, a, b) : 0;
 }
 uint32_t GetModifierKeys() {
     return gPlatform ? gPlatform->GetModifierKeys() : 0;

@@ -16,6 +16,7 @@ class KClassicDialog;
 class KClassicDialogPeer;
 class KFileSpec;
 class KFontSpec;
+class KMenu;
 class KPixMap;
 class KPort;
 class KSystem;
@@ -61,6 +62,15 @@ public:
     /// Ascent + descent + external leading of the font that matches the specification, in
     /// pixels. 0 here.
     virtual int16_t GetFontLineHeight(const KFontSpec& font);
+    /// The system's dialog base units, horizontal and vertical. 8 x 16 here (nothing is
+    /// scaled).
+    virtual void GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical);
+    /// A new native menu object (the caller owns it); with `menuBar` the frame's menu bar, which
+    /// adds the Close and Next Window commands. Null here: a platform without menus.
+    virtual KMenu* NewMenu(bool menuBar);
+    /// Tracks the popup menu ('CMNU' `menuId` of `menu`) at the point in the window (null: the
+    /// frame) and answers the chosen command, 0 for none. 0 here.
+    virtual int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b);
     /// The native side of the classic dialog (the dialog owns it); null when it cannot be made.
     virtual KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) = 0;
     /// The modifier keys held now: 1 Ctrl, 4 Alt, 8 Shift, 16 Caps Lock toggled (2, the extra
@@ -96,7 +106,15 @@ void GetScreenRect(Rect16& rect);
 KPixMap* NewPixMap();
 KPort* NewPort();
 int16_t GetFontLineHeight(const KFontSpec& font);
+/// Scales values given for an 8 x 16 dialog font to the platform's dialog base units bx, by,
+/// only when both are larger: h = bx * h / 8, v = by * v / 16 (integer division, results
+/// clamped to 32 bits). Without a platform nothing changes.
+void ScaleToDialogFont(int32_t& h, int32_t& v);
 KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog);
+/// Null without a platform.
+KMenu* NewMenu(bool menuBar);
+/// 0 without a platform.
+int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b);
 /// 0 without a platform.
 uint32_t GetModifierKeys();
 /// Without a platform the thread sleeps.

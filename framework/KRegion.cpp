@@ -1,6 +1,8 @@
 // framework/KRegion.cpp - the rectangle-list region.
 #include "framework/KRegion.h"
 
+#include "framework/KPort.h"
+
 namespace {
 
 bool IsEmptyRect(const Rect16& r) {
@@ -55,6 +57,18 @@ void KRegion::ClipToRect(const Rect16& clip) {
         *r = r->Intersect(clip);
     }
     RemoveEmptyRects();
+}
+
+void KRegion::FrameRects(KPort& port) const {
+    for (int32_t i = 1; i <= fRects.Count(); ++i) port.FrameRect(*RectAt(i));
+}
+
+void KRegion::PaintRects(KPort& port) const {
+    for (int32_t i = 1; i <= fRects.Count(); ++i) port.PaintRect(*RectAt(i));
+}
+
+void KRegion::InvertRects(KPort& port) const {
+    for (int32_t i = 1; i <= fRects.Count(); ++i) port.InvertRect(*RectAt(i));
 }
 
 void KRegion::GetBounds(Rect16& bounds) const {

@@ -6,14 +6,14 @@
 // each rectangle by its pieces outside, in order. After every operation except `Assign`,
 // `Inset`, `InsetEdges` and the copy constructor no two rectangles overlap and none is empty.
 // Rectangles follow Rect16: bottom and right exclusive.
-//
-// FIXME: framing, painting and inverting the rectangles through a port join with the port.
 #pragma once
 
 #include "foundation/Rect16.h"
 #include "foundation/TDynamicArray.h"
 
 #include <cstdint>
+
+class KPort;
 
 /// The pieces of `a` outside `b`, in order: none when `a` lies inside `b`; `a` itself when they
 /// do not overlap; otherwise the non-empty ones of the full-width top and bottom strips and the
@@ -36,6 +36,10 @@ public:
     void RemoveEmptyRects();
     /// Each rectangle becomes its intersection with `clip`; the empty ones are dropped.
     void ClipToRect(const Rect16& clip);
+    /// `FrameRect`, `PaintRect` or `InvertRect` of each rectangle on the port, in order.
+    void FrameRects(KPort& port) const;
+    void PaintRects(KPort& port) const;
+    void InvertRects(KPort& port) const;
     bool IsEmpty() const { return fRects.Count() == 0; }
     bool IsSingleRect() const { return fRects.Count() == 1; }
     /// The union of the rectangles; all zeros when there are none.

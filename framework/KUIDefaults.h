@@ -3,6 +3,8 @@
 // `KSystem::GetUIMetrics` overwrites them at start-up.
 #pragma once
 
+#include "framework/KFontSpec.h"
+
 #include <cstdint>
 
 using OSType = uint32_t;
@@ -13,9 +15,10 @@ struct RGBColor16 {
     friend constexpr bool operator==(const RGBColor16&, const RGBColor16&) = default;
 };
 
+constexpr RGBColor16 kWhiteRGB{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor16 kBlackRGB{0, 0, 0};
+
 /// The process-wide UI defaults, fields in their record order with the framework's values.
-/// FIXME: the default font (a font specification) joins the record, after metric f, with the
-/// fonts work.
 struct KUIDefaults {
     uint8_t nativeLook = 0;
     uint8_t look3D = 0;    ///< entry fields and frames are drawn bevelled
@@ -27,6 +30,7 @@ struct KUIDefaults {
     int16_t metricD = 23;
     int16_t metricE = 80;
     int16_t metricF = 16;
+    KFontSpec defaultFont; ///< default text font of controls: the platform's default ("A", 12)
     int16_t lineMetric = 16;
     RGBColor16 faceColor, buttonFace, highlight, shadow, darkShadow, light, selection, selectionText, shadow2,
         greyText, buttonText;

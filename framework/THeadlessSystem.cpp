@@ -172,6 +172,11 @@ void THeadlessPlatform::Pause(int32_t milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void THeadlessPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) {
+    horizontal = fDialogUnitH;
+    vertical = fDialogUnitV;
+}
+
 // THeadlessSystem Definition
 
 THeadlessSystem::THeadlessSystem(THeadlessPlatform& platform) : fPlatform(platform) {

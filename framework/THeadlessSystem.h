@@ -57,6 +57,11 @@ public:
     /// Called by `Pause` with the milliseconds in place of sleeping (a test moves its clock
     /// there); empty: the thread sleeps.
     void SetPauseHook(std::function<void(int32_t)> hook) { fPauseHook = std::move(hook); }
+    /// The dialog base units `GetDialogBaseUnits` answers (8 x 16, the standard font, at first).
+    void SetDialogBaseUnits(int16_t horizontal, int16_t vertical) {
+        fDialogUnitH = horizontal;
+        fDialogUnitV = vertical;
+    }
 
     // Record -------------------------------------------------------------------------------------
 
@@ -95,6 +100,7 @@ public:
     KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) override;
     uint32_t GetModifierKeys() override;
     void Pause(int32_t milliseconds) override;
+    void GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) override;
 
 private:
     friend class THeadlessSystem;
@@ -117,6 +123,7 @@ private:
     bool fCanMakeDialogs = true;
     std::function<void(int32_t)> fPauseHook;
     int32_t fPauses = 0;
+    int16_t fDialogUnitH = 8, fDialogUnitV = 16;
 };
 
 /// The headless system object: no frame window; the virtual screen is 1280 x 1024.

@@ -21,7 +21,8 @@ struct TBlockHeader {
     /// Pooled blocks: the size class; large blocks: 0.
     uint8_t classIndex;
     /// Pooled block in use: distance from its chunk's start to this header; pooled block free:
-    /// distance of the next free block of the chunk (0 = none); large blocks: 0.
+    /// distance of the next free block of the chunk (0 = none), or, while the block waits in a
+    /// thread's cache, its own distance as when in use; large blocks: 0.
     int16_t link;
 };
 static_assert(sizeof(TBlockHeader) == 4);
@@ -82,6 +83,19 @@ struct TPoolChunk {
 };
 static_assert(sizeof(TPoolChunk) == 48);
 
+/// Free blocks a thread keeps per class at most (see `ThreadCacheLimit`).
+constexpr int kThreadCacheSlots = 64;
+/// Bytes of one class's blocks that a thread's cache holds at most (fewer blocks for larger
+/// classes, at least 8).
+constexpr int kThreadCacheBytes = 32768;
+
+/// How many free blocks of a class of `size` bytes a thread keeps before it gives the older
+/// half back to the chunks; it takes half as many at once when it runs out.
+constexpr int ThreadCacheLimit(int size) {
+    const int fit = size > 0 ? kThreadCacheBytes / size : kThreadCacheSlots;
+    return fit < 8 ? 8 : (fit > kThreadCacheSlots ? kThreadCacheSlots : fit);
+}
+
 /// How the blocks of one class sit in a chunk. Each slot is the 4-byte header plus the block,
 /// padded to the class's alignment; the first header is placed so that the address behind it
 /// is aligned (the chunk itself is 16-byte aligned).
@@ -111,12 +125,19 @@ struct TSlotLayout {
     }
 };
 
-// Read-outs for tests and diagnostics (each takes the class lock).
+// Read-outs for tests and diagnostics (each takes the class lock). A block waiting in a thread's
+// cache is free by its tag but still counted in use by its chunk; `FlushThreadCache` gives the
+// calling thread's cached blocks back, and a thread's end gives back all of its own.
 
 /// Chunks in the list of a class.
 int PoolChunkCount(int classIndex);
 /// Blocks in use summed over the chunks of a class.
 int PoolBlocksInUse(int classIndex);
+/// Chunks of a class whose count of blocks in use is not zero.
+int PoolChunksHoldingBlocks(int classIndex);
+/// Returns every block in the calling thread's cache to its chunk, as the thread's end does;
+/// emptied chunks are given back as when freeing.
+void FlushThreadCache();
 /// Block size of a class (0 for an unused or unregistered one).
 int16_t PoolClassSize(int classIndex);
 

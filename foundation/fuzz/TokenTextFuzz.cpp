@@ -7,7 +7,7 @@
 // Build (clang) with TESSERA_FUZZ and TESSERA_SANITIZE on, target token_text_fuzz; run it with a
 // scratch folder first (new inputs go there) and the seeds of corpus/ second:
 //   build-fuzz/fuzz/token_text_fuzz -max_total_time=30 -max_len=4096 -timeout=10
-//       build-fuzz/corpus foundation/fuzz/corpus
+//       build-fuzz/corpus/token_text_fuzz foundation/fuzz/corpus/token_text
 #include "foundation/Failure.h"
 #include "foundation/Matrix.h"
 #include "foundation/NumberText.h"

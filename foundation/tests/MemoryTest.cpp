@@ -8,9 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <random>
@@ -85,11 +90,52 @@ struct TScriptedHandler {
     }
 };
 
+/// A thread that runs the tasks it is handed, one at a time, with pooled blocks on; what its
+/// allocator cache holds stays there until the object ends the thread.
+class TWorkerThread {
+public:
+    TWorkerThread() : fThread([this] { Serve(); }) {}
+    ~TWorkerThread() {
+        Run(nullptr); // no task: the thread ends
+        fThread.join();
+    }
+    TWorkerThread(const TWorkerThread&) = delete;
+    TWorkerThread& operator=(const TWorkerThread&) = delete;
+
+    /// Runs `task` on the thread and waits until it is done.
+    void Run(std::function<void()> task) {
+        std::unique_lock lock(fMutex);
+        fTask = std::move(task);
+        fHasTask = true;
+        fChanged.notify_all();
+        fChanged.wait(lock, [&] { return !fHasTask; });
+    }
+
+private:
+    void Serve() {
+        TPooledBlocksScope pooled;
+        for (bool more = true; more;) {
+            std::unique_lock lock(fMutex);
+            fChanged.wait(lock, [&] { return fHasTask; });
+            more = static_cast<bool>(fTask);
+            if (more) fTask();
+            fTask = nullptr;
+            fHasTask = false;
+            fChanged.notify_all();
+        }
+    }
+
+    std::mutex fMutex;
+    std::condition_variable fChanged;
+    std::function<void()> fTask;
+    bool fHasTask = false;
+    std::thread fThread;
+};
+
 class TInstalledHandler {
 public:
-    explicit TInstalledHandler(TScriptedHandler& handler) {
-        SetLowMemoryHandler(&TScriptedHandler::Answer, &handler);
-    }
+    explicit TInstalledHandler(TScriptedHandler& handler) : TInstalledHandler(&TScriptedHandler::Answer, &handler) {}
+    TInstalledHandler(LowMemoryHandler handler, void* context) { SetLowMemoryHandler(handler, context); }
     ~TInstalledHandler() { SetLowMemoryHandler(nullptr, nullptr); }
 };
 
@@ -209,8 +255,42 @@ TEST(FreeBlock, PooledBlockFreedTwiceRaises9) {
     FreeBlock(block);
     EXPECT_EQ(HeaderOf(block)->tag, kPooledFree);
     EXPECT_FAILURE(FreeBlock(block), -9);
+    FlushThreadCache();
     EXPECT_EQ(PoolBlocksInUse(c), 1);
     FreeBlock(keep);
+}
+
+TEST(FreeBlock, BlockFreedAgainOnAnyThreadRaises9) {
+    TPooledBlocksScope pooled;
+    const int16_t c = OwnClass(72);
+    // Threads: 0 the test's own, 1 and 2 workers whose caches keep what they free.
+    struct Case {
+        int maker, firstFreer, secondFreer;
+    };
+    const Case kCases[] = {{1, 1, 2}, {1, 2, 1}, {1, 2, 2}, {0, 1, 2}, {1, 2, 0}, {1, 0, 1}};
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(testing::Message() << k.maker << k.firstFreer << k.secondFreer);
+        TWorkerThread workers[2];
+        auto on = [&](int thread, std::function<void()> task) {
+            if (thread == 0)
+                task();
+            else
+                workers[thread - 1].Run(std::move(task));
+        };
+        void* block = nullptr;
+        on(k.maker, [&] { block = AllocPoolBlock(c); });
+        on(k.firstFreer, [&] { FreeBlock(block); });
+        EXPECT_EQ(TagOf(block), kPooledFree);
+        std::optional<TFailure> raised;
+        on(k.secondFreer, [&] { raised = CatchRaisedFailure([&] { FreeBlock(block); }); });
+        ASSERT_TRUE(raised.has_value());
+        EXPECT_EQ(raised->Number(), -9);
+    }
+    // The workers have ended and given back their caches: had a second free been taken, the
+    // block would have gone back twice.
+    FlushThreadCache();
+    EXPECT_EQ(PoolBlocksInUse(c), 0);
+    EXPECT_EQ(PoolChunksHoldingBlocks(c), 0);
 }
 
 /// Headers of addresses that are no block: none of the tags; a pooled tag whose link leads into
@@ -254,6 +334,7 @@ TEST(FreeBlock, EmptiedChunkIsGivenBackExceptTheFirst) {
     const int16_t c = OwnClass(1000);
     void* probe = AllocPoolBlock(c);
     FreeBlock(probe);
+    FlushThreadCache();
     std::vector<void*> first;
     while (PoolChunkCount(c) == 1 && first.size() < 100) first.push_back(AllocPoolBlock(c));
     // The last block opened a second chunk.
@@ -261,8 +342,10 @@ TEST(FreeBlock, EmptiedChunkIsGivenBackExceptTheFirst) {
     void* second = first.back();
     first.pop_back();
     FreeBlock(second);
+    FlushThreadCache(); // the rest of the second chunk waited in the cache
     EXPECT_EQ(PoolChunkCount(c), 1);
     for (void* block : first) FreeBlock(block);
+    FlushThreadCache();
     EXPECT_EQ(PoolChunkCount(c), 1);
     EXPECT_EQ(PoolBlocksInUse(c), 0);
     // The first chunk is reused.
@@ -273,17 +356,42 @@ TEST(FreeBlock, EmptiedChunkIsGivenBackExceptTheFirst) {
 }
 
 TEST(FreeBlock, BlockWrittenAfterFreeBreaksTheChainWithFailure2) {
+    // The freed block waits in the thread's cache, or has gone back to its chunk's free chain.
+    struct Case {
+        bool backInChunk;
+        int chunksAfter; // a cut chain leaves its chunk without free blocks
+    };
+    for (const Case k : {Case{false, 1}, Case{true, 2}}) {
+        SCOPED_TRACE(k.backInChunk);
+        TPooledBlocksScope pooled;
+        const int16_t c = OwnClass(48);
+        void* block = AllocPoolBlock(c);
+        FreeBlock(block);
+        if (k.backInChunk) FlushThreadCache();
+        HeaderOf(block)->tag = 0; // a stray write over the freed block's header
+        EXPECT_FAILURE(AllocPoolBlock(c), -2);
+        void* next = nullptr;
+        EXPECT_NO_FAILURE(next = AllocPoolBlock(c));
+        EXPECT_EQ(PoolChunkCount(c), k.chunksAfter);
+        FreeBlock(next);
+    }
+}
+
+TEST(FreeBlock, ThreadKeepsAtMostItsCacheLimitAndGivesTheRestBack) {
     TPooledBlocksScope pooled;
-    const int16_t c = OwnClass(48);
-    void* block = AllocPoolBlock(c);
-    FreeBlock(block);
-    HeaderOf(block)->tag = 0; // a stray write over the freed block's header
-    EXPECT_FAILURE(AllocPoolBlock(c), -2);
-    // The chain was cut: the next block comes from a new chunk.
-    void* next = nullptr;
-    EXPECT_NO_FAILURE(next = AllocPoolBlock(c));
-    EXPECT_EQ(PoolChunkCount(c), 2);
-    FreeBlock(next);
+    const int16_t size = 1000;
+    const int16_t c = OwnClass(size);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 200; ++i) blocks.push_back(AllocPoolBlock(c));
+    const int chunks = PoolChunkCount(c);
+    ASSERT_GT(chunks, 10);
+    for (void* block : blocks) FreeBlock(block);
+    // Without the thread ending, all but the cached blocks are back and their chunks given back.
+    EXPECT_LE(PoolBlocksInUse(c), ThreadCacheLimit(size));
+    EXPECT_LT(PoolChunkCount(c), chunks / 2);
+    FlushThreadCache();
+    EXPECT_EQ(PoolBlocksInUse(c), 0);
+    EXPECT_EQ(PoolChunkCount(c), 1);
 }
 
 TEST(FreeBlock, DebugModeFillsFreedBlockWithFD) {
@@ -381,6 +489,7 @@ TEST(AllocPoolBlock, ServesRegisteredClassesAndRefusesUnknownIndices) {
     EXPECT_EQ(PoolClassSize(c), 20);
     void* resized = ResizeBlock(block, 64); // the old size is the class's block size
     FreeBlock(resized);
+    FlushThreadCache();
     EXPECT_EQ(PoolBlocksInUse(c), 0);
     EXPECT_FAILURE(AllocPoolBlock(0), -8);
     EXPECT_FAILURE(AllocPoolBlock(static_cast<int16_t>(c + 1)), -8);
@@ -451,6 +560,43 @@ TEST(AllocSystemMemory, NoHandlerScopeHoldsOnlyForItsThread) {
     }
     allocate();
     EXPECT_EQ(handler.calls, 2);
+}
+
+/// A low-memory handler that frees the blocks it holds when a chunk is requested.
+struct TFreeingHandler {
+    std::vector<void*> blocks;
+
+    static int Answer(void*, size_t size, void* context) {
+        auto* self = static_cast<TFreeingHandler*>(context);
+        if (size == kChunkSize) {
+            for (void* block : self->blocks) FreeBlock(block);
+            self->blocks.clear();
+        }
+        return 0;
+    }
+};
+
+TEST(AllocPoolBlock, LowMemoryHandlerMayFreeBlocksOfTheClassItIsCalledFor) {
+    TPooledBlocksScope pooled;
+    const int16_t c = OwnClass(2000); // 8 blocks a chunk
+    TFreeingHandler handler;
+    while (PoolChunkCount(c) < 2) handler.blocks.push_back(AllocPoolBlock(c));
+    FreeBlock(handler.blocks.back()); // the second chunk goes back: every block of the first is in use
+    handler.blocks.pop_back();
+    FlushThreadCache();
+    ASSERT_EQ(PoolChunkCount(c), 1);
+    ASSERT_EQ(PoolBlocksInUse(c), static_cast<int>(handler.blocks.size()));
+    void* block = nullptr;
+    {
+        TInstalledHandler installed(&TFreeingHandler::Answer, &handler);
+        block = AllocPoolBlock(c); // a new chunk: the handler frees the first chunk's blocks
+    }
+    EXPECT_TRUE(handler.blocks.empty());
+    FreeBlock(block);
+    FlushThreadCache();
+    EXPECT_EQ(PoolBlocksInUse(c), 0);
+    EXPECT_EQ(PoolChunksHoldingBlocks(c), 0);
+    EXPECT_EQ(PoolChunkCount(c), 1);
 }
 
 TEST(AllocBlock, RefusedMemoryRaises108AndLeavesThePoolsSound) {
@@ -591,6 +737,87 @@ TEST(AllocBlock, ThreadsAllocatingAndFreeingEachOthersBlocksKeepTheirContents) {
     }
     EXPECT_EQ(damaged, 0);
     EXPECT_EQ(failures, 0);
+}
+
+TEST(AllocPoolBlock, BlocksFreedOnOtherThreadsLeaveEveryChunkEmpty) {
+    TPooledBlocksScope pooled;
+    // A small, a middle and a large class, the large one 10 blocks a chunk: the slots hold
+    // enough of them for chunks to be made and given back while the threads run.
+    const int16_t classes[] = {OwnClass(24), OwnClass(200), OwnClass(1500)};
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 5000;
+    constexpr int kSlots = 1024;
+    std::vector<std::atomic<void*>> slots(kSlots);
+    std::atomic<int> failures{0};
+    auto work = [&](int seed) {
+        TPooledBlocksScope pooled;
+        std::mt19937 random(seed);
+        auto raised = CatchRaisedFailure([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                void* block = AllocPoolBlock(classes[random() % 3]);
+                if (void* old = slots[random() % kSlots].exchange(block)) FreeBlock(old);
+            }
+        });
+        if (raised) ++failures;
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, 77 + t);
+    for (std::thread& thread : threads) thread.join();
+    for (auto& slot : slots) FreeBlock(slot.exchange(nullptr));
+    FlushThreadCache();
+    EXPECT_EQ(failures, 0);
+    for (int16_t c : classes) {
+        EXPECT_EQ(PoolChunksHoldingBlocks(c), 0) << c;
+        EXPECT_EQ(PoolBlocksInUse(c), 0) << c;
+        EXPECT_EQ(PoolChunkCount(c), 1) << c; // emptied chunks were given back but the first
+    }
+}
+
+/// Frees its block when the thread that set it ends, after the allocator gave back that
+/// thread's cache (a key made later than the allocator's is destroyed after it), and takes
+/// and frees one more block there.
+struct TLateFreeKey {
+    static inline int16_t sClass = 0;
+    pthread_key_t key;
+
+    TLateFreeKey() {
+        pthread_key_create(&key, [](void* block) {
+            TPooledBlocksScope pooled;
+            FreeBlock(block);
+            FreeBlock(AllocPoolBlock(sClass));
+        });
+    }
+    ~TLateFreeKey() { pthread_key_delete(key); }
+};
+
+/// Frees its block when the thread's C++ objects are destroyed, before the allocator's cache
+/// goes back.
+struct TThreadLocalHolder {
+    void* block = nullptr;
+    ~TThreadLocalHolder() { FreeBlock(block); }
+};
+thread_local TThreadLocalHolder tHolder;
+
+TEST(AllocPoolBlock, BlocksFreedWhileAThreadEndsGoBackToTheirChunks) {
+    TPooledBlocksScope pooled;
+    const int16_t c = OwnClass(88);
+    TLateFreeKey::sClass = c;
+    FreeBlock(AllocPoolBlock(c)); // the allocator's key is made before the test's
+    FlushThreadCache();
+    TLateFreeKey late;
+    {
+        TWorkerThread worker;
+        worker.Run([&] {
+            std::vector<void*> blocks;
+            for (int i = 0; i < 20; ++i) blocks.push_back(AllocPoolBlock(c));
+            for (void* block : blocks) FreeBlock(block);
+            tHolder.block = AllocPoolBlock(c);
+            pthread_setspecific(late.key, AllocPoolBlock(c));
+        });
+        EXPECT_GT(PoolBlocksInUse(c), 0); // the worker's cache still holds blocks
+    }
+    EXPECT_EQ(PoolBlocksInUse(c), 0);
+    EXPECT_EQ(PoolChunksHoldingBlocks(c), 0);
 }
 
 TEST(AllocPoolBlock, ForkedChildAllocatesWhileOtherThreadsHeldTheClassLock) {

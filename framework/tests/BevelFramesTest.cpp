@@ -1,6 +1,7 @@
 #include "framework/BevelFrames.h"
 
 #include "framework/tests/RecordingPort.h"
+#include "framework/tests/SavedUIDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@ using Calls = std::vector<std::string>;
 constexpr RGBColor16 kHighlight{1, 1, 1}, kLight{2, 2, 2}, kShadow{3, 3, 3}, kDarkShadow{4, 4, 4};
 
 // Distinct system colours and the look for the life of the object; the defaults come back after.
-class TUIColours {
+class TUIColours : private TSavedUIDefaults {
 public:
-    explicit TUIColours(bool look3D) : fSaved(GetUIDefaults()) {
+    explicit TUIColours(bool look3D) {
         KUIDefaults& ui = GetUIDefaults();
         ui.highlight = kHighlight;
         ui.light = kLight;
@@ -25,10 +26,6 @@ public:
         ui.darkShadow = kDarkShadow;
         ui.look3D = look3D;
     }
-    ~TUIColours() { GetUIDefaults() = fSaved; }
-
-private:
-    KUIDefaults fSaved;
 };
 
 Calls Record(const std::function<void(KPort&)>& draw) {

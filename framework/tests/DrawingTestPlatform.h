@@ -6,7 +6,7 @@
 #include "framework/tests/MemoryPixMap.h"
 #include "framework/tests/RecordingPort.h"
 
-class TDrawingTestPlatform final : public KPlatform {
+class TDrawingTestPlatform : public KPlatform {
 public:
     static constexpr int16_t kLineHeight = 15;
 

@@ -4,6 +4,8 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/DialogResources.h"
+#include "framework/tests/DrawingTestPlatform.h"
+#include "framework/tests/PictureBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -343,4 +345,33 @@ TEST_F(KClassicDialogTest, MalformedColorTablesRaiseMinusOneAndChangeNoItem) {
             EXPECT_EQ(kNoItemColor, dialog.GetItem(i)->GetBackColor()) << id;
         }
     }
+}
+
+TEST(KClassicDialog, PictureAndIconItemsDrawAtTheirRectanglesTopLeft) {
+    TDrawingTestPlatform platform;
+    picture_test::Image image;
+    image.rowBytes = 8;
+    image.bounds = {0, 0, 1, 8};
+    image.rows = picture_test::PackedRow(8, Bytes{0xF9, 0x5A});
+    TResourceChain chain({{'DITL', 128,
+                           ItemList({IdItem(kPictureItem, {}, 129), IdItem(kIconItem, {}, 300),
+                                     IdItem(kIconItem, {}, 301), IdItem(kIconItem, {}, 302),
+                                     TextItem(kButtonItem, {}, "OK"), IdItem(kPictureItem, {}, 130)})},
+                          {'PICT', 129, picture_test::PictureWith({0, 0, 1, 8}, image)},
+                          {'cicn', 300, Bytes(6, 0)}, // chosen before the 'ICON' of the same id
+                          {'ICON', 300, Bytes(128, 0)},
+                          {'ICON', 301, Bytes(128, 0)}});
+    KClassicDialog dialog;
+    dialog.ReadDITL(128);
+    TRecordingPort port;
+    EXPECT_NO_FAILURE(dialog.LoadItemPicture(port, 1, {10, 20, 90, 90}));
+    EXPECT_NO_FAILURE(dialog.LoadItemPicture(port, 3, {5, 6, 7, 8}));
+    EXPECT_NO_FAILURE(dialog.LoadItemPicture(port, 4, {5, 6, 7, 8})); // neither icon: nothing
+    EXPECT_NO_FAILURE(dialog.LoadItemPicture(port, 5, {5, 6, 7, 8})); // a button: nothing
+    EXPECT_NO_FAILURE(dialog.LoadItemPicture(port, 9, {5, 6, 7, 8})); // no such item
+    const std::vector<std::string> expected = {"DrawPixMap 0 0 1 8 10 20 11 28 0",
+                                               "DrawPixMap 0 0 32 32 5 6 37 38 0"};
+    EXPECT_EQ(expected, port.Calls());
+    EXPECT_FAILURE(dialog.LoadItemPicture(port, 2, {}), kMalformedResource);
+    EXPECT_FAILURE(dialog.LoadItemPicture(port, 6, {}), kIconResourceMissing);
 }

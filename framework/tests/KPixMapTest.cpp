@@ -2,6 +2,7 @@
 
 #include "foundation/Memory.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/tests/IconBytes.h"
 #include "framework/tests/MemoryPixMap.h"
 #include "framework/tests/PictureBytes.h"
 #include "framework/tests/ResourceChain.h"
@@ -13,6 +14,7 @@
 #include <string>
 
 using namespace resource_test;
+using icon_test::ColorIcon;
 
 namespace {
 
@@ -28,55 +30,6 @@ Bytes Counting(size_t count) {
 std::string TypeText(OSType type) {
     return {char(type >> 24), char(type >> 16), char(type >> 8), char(type)};
 }
-
-// A 'cicn' of the bounds whose colour table has the colours and whose pixel rows are `pixels`.
-struct ColorIcon {
-    Rect16 bounds{0, 0, 3, 4};
-    int16_t depth = 8;
-    int16_t rowBytes = 8;
-    int16_t maskRowBytes = 2, iconRowBytes = 2;
-    std::vector<RGBColor16> colors = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-    Bytes pixels;
-
-    Bytes Build() const {
-        const int height = bounds.bottom - bounds.top;
-        Bytes b;
-        Put32(b, 0);
-        Put16(b, uint16_t(0x8000 | rowBytes));
-        picture_test::PutRect(b, bounds);
-        Put16(b, 0);
-        Put16(b, 0);
-        Put32(b, 0);
-        Put32(b, 72 << 16);
-        Put32(b, 72 << 16);
-        Put16(b, 0);
-        Put16(b, uint16_t(depth));
-        Put16(b, 1);
-        Put16(b, uint16_t(depth));
-        Put32(b, 0);
-        Put32(b, 0);
-        Put32(b, 0);
-        for (int16_t bitmapRowBytes : {maskRowBytes, iconRowBytes}) {
-            Put32(b, 0);
-            Put16(b, uint16_t(bitmapRowBytes));
-            picture_test::PutRect(b, bounds);
-        }
-        Put32(b, 0);                                        // icon data handle
-        b.insert(b.end(), size_t(std::max(0, height * maskRowBytes)), 0xEE); // mask
-        b.insert(b.end(), size_t(std::max(0, height * iconRowBytes)), 0xDD); // 1-bit icon
-        Put32(b, 0);
-        Put16(b, 0);
-        Put16(b, uint16_t(colors.size() - 1));
-        for (size_t i = 0; i < colors.size(); ++i) {
-            Put16(b, uint16_t(i));
-            Put16(b, colors[i].red);
-            Put16(b, colors[i].green);
-            Put16(b, colors[i].blue);
-        }
-        b.insert(b.end(), pixels.begin(), pixels.end());
-        return b;
-    }
-};
 
 Bytes ColorTable(const std::vector<RGBColor16>& colors) {
     Bytes b;

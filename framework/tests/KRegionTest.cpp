@@ -1,5 +1,7 @@
 #include "framework/KRegion.h"
 
+#include "framework/KPort.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,6 +20,20 @@ std::vector<Rect16> Pieces(const Rect16& a, const Rect16& b) {
     const int count = SubtractRect16(a, b, pieces);
     return {pieces, pieces + count};
 }
+
+// A port that records which rectangles were framed, painted and inverted.
+class TRectPort final : public KPort {
+public:
+    void FrameRect(const Rect16& rect) override { fCalls.push_back({'F', rect}); }
+    void PaintRect(const Rect16& rect) override { fCalls.push_back({'P', rect}); }
+    void InvertRect(const Rect16& rect) override { fCalls.push_back({'I', rect}); }
+    struct Call {
+        char what;
+        Rect16 rect;
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+    std::vector<Call> fCalls;
+};
 
 } // namespace
 
@@ -219,4 +235,25 @@ TEST(KRegion, StaysACoverOfDisjointRectanglesUnderRandomEdits) {
                 ASSERT_EQ(cell(v, h), region.ContainsPoint({int16_t(h), int16_t(v)}))
                     << "step " << step << " at " << h << "," << v;
     }
+}
+
+TEST(KRegion, FramesPaintsAndInvertsEachRectangleInOrder) {
+    KRegion region;
+    region.AddRect({0, 0, 30, 30});
+    region.SubtractRect({10, 10, 20, 20});
+    const std::vector<Rect16> rects = RectsOf(region);
+    ASSERT_EQ(4u, rects.size());
+    using Op = void (KRegion::*)(KPort&) const;
+    const std::pair<Op, char> kOps[] = {
+        {&KRegion::FrameRects, 'F'}, {&KRegion::PaintRects, 'P'}, {&KRegion::InvertRects, 'I'}};
+    for (const auto& [op, what] : kOps) {
+        TRectPort port;
+        (region.*op)(port);
+        std::vector<TRectPort::Call> expected;
+        for (const Rect16& rect : rects) expected.push_back({what, rect});
+        EXPECT_TRUE(expected == port.fCalls) << what;
+    }
+    TRectPort port;
+    KRegion().PaintRects(port);
+    EXPECT_TRUE(port.fCalls.empty());
 }

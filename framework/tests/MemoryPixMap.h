@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-class TMemoryPixMap final : public KPixMap {
+class TMemoryPixMap : public KPixMap {
 public:
     static constexpr uint8_t kGuardByte = 0xA5;
 

@@ -45,4 +45,15 @@ TEST(ProgramResourceFile, HoldsTheFailureAlertsErrorTexts) {
     }
 }
 
+TEST(ProgramResourceFile, HoldsTheUnitWordsOfDurations) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    // Plural hours, minutes, seconds, then the singular words.
+    for (int16_t item = 1; item <= 6; ++item) {
+        TString255 text;
+        EXPECT_TRUE(file->GetIndexedString(text, 5401, item)) << item;
+        EXPECT_GT(text.GetByteLength(), 0) << item;
+    }
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -37,14 +38,17 @@ struct Answers {
     bool varies = false;
 };
 
-/// The objects the plug-ins answered from, by thread (workers record theirs).
+/// The objects the plug-ins answered from, by serial (workers record theirs). Serials, not
+/// addresses: a worker's clones may be freed when it ends and their blocks handed to another's.
 std::mutex gSeenLock;
-std::set<const void*> gSeenObjects;
+std::set<int> gSeenObjects;
+std::atomic<int> gNextPlugInSerial{0};
 
 class TTestShaderPlugIn final : public component_test::TTestPlugInObject<TTestShaderPlugIn, IShaderMain, 16> {
 public:
     explicit TTestShaderPlugIn(const Answers& answers) : fAnswers(answers) {}
     TTestShaderPlugIn(const TTestShaderPlugIn& other) : TTestPlugInObject(other), fAnswers(other.fAnswers) {}
+    const int fSerial = ++gNextPlugInSerial;
 
     uint8_t IsEqualTo(IUnknown* other) override {
         fComparedWith = other;
@@ -92,7 +96,7 @@ private:
     void Note() {
         if (IsMainOSThread()) return;
         std::lock_guard<std::mutex> lock(gSeenLock);
-        gSeenObjects.insert(this);
+        gSeenObjects.insert(fSerial);
     }
     friend class component_test::TTestPlugInObject<TTestShaderPlugIn, IShaderMain, 16>;
     ~TTestShaderPlugIn() override = default;

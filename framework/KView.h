@@ -1,0 +1,469 @@
+// framework/KView.h - the view: a rectangle in its superview with subviews, the base of every
+// visible element; its tree, its coordinates, its layout rules and its 'View' stream record.
+//
+// Coordinates. Views use 32-bit coordinates (`Point32` {v, h}, `Rect32`). A view's location is
+// the top-left of its frame in superview coordinates, its size {height, width}. Its own
+// coordinates are shifted by a translation T: the local origin lies at location - T in the
+// superview, so the extent (the view in its own coordinates) is {T, T + size}. Ports are 16-bit:
+// each view keeps a 16-bit drawing origin and a 32-bit remainder R (a multiple of 1024 on each
+// axis, 0 while the extent stays within +-32752); a view point p is drawn at port point p - R,
+// clamped to +-32767, with the port's origin set to the 16-bit origin while the view is focused.
+//
+// Layout. Each axis has a size determiner: 0 fills the superview's length, 1 keeps the frame's
+// length and follows the superview's change of size, 3 centres the view in its superview (both
+// axes at once), 5 takes the stored size, 2, 4 and any other code keep the current frame's size.
+//
+// 'View' stream record (big-endian), read by `ReadFrom` after the handler's fields: version
+// (16); location v, h (32 each); size height, width (32 each); vertical and horizontal
+// determiners (8 each); shown, can-be-target, wants-cursor, subviews-want-cursor (8 each);
+// cursor code (16: 1 the I-beam, 4 the wait cursor, any other the arrow); wants-hover,
+// subviews-want-hover (8 each); help id (16); context-menu id (16, 1 = none); a tagged object
+// read and deleted at once (the graphics-state placeholder); the drawer list (a tagged object,
+// null allowed); reference value (32); a 4CC read and ignored; then, after the fields of the
+// view's class (`ReadFields`), the subview count (16) and that many tagged objects. Locations
+// and sizes are in units of an 8 x 16 dialog font and are converted to the platform's dialog
+// base units. A short stream raises -39; a negative count, an object of the wrong class where a
+// view or a drawer list belongs, or a location or size beyond +-`kMaxStreamCoordinate` raise
+// 17002. `ReadObjectRef` deletes a view whose reading failed.
+//
+// Views own their subviews (deleting a view deletes its tree) and their behaviours; the owner
+// (document) and the window are not owned. Main thread only.
+#pragma once
+
+#include "foundation/KEventHandler.h"
+#include "foundation/Rect16.h"
+#include "foundation/Rect32.h"
+#include "foundation/TPointerList.h"
+
+#include <cstdint>
+
+class KDrawer;
+class KDrawerList;
+class KEvent;
+class KPort;
+class KView;
+class KWindow;
+class KWindowPeer;
+class TStream;
+
+/// The stream keys of the view class ('dflt' maps to it too).
+constexpr OSType kViewTypeKey = 'view';
+constexpr OSType kDefaultViewKey = 'dflt';
+
+/// Hilite states.
+constexpr uint8_t kHiliteNone = 1;
+constexpr uint8_t kHiliteInactive = 2;
+constexpr uint8_t kHiliteActive = 4;
+
+/// Size determiners of an axis.
+constexpr int32_t kSizeFillSuperView = 0;
+constexpr int32_t kSizeFollowSuperView = 1;
+constexpr int32_t kSizeCentred = 3;
+constexpr int32_t kSizeKeepCurrent = 4;
+constexpr int32_t kSizeStored = 5;
+
+/// Events a view sends itself when it becomes the target: 37, or 40 with its became-target
+/// selector set.
+constexpr int32_t kViewBecameTargetEvent = 37;
+constexpr int32_t kViewBecameTargetSelectorEvent = 40;
+/// The change a moved view reports (`NotifyMoved`).
+constexpr int32_t kViewMovedChange = 28;
+
+/// The extent within which a view keeps no origin remainder.
+constexpr int32_t kOriginRemainderLimit = 0x7FF0;
+/// Locations and sizes read from a stream lie within +-2^29, so that the sums of a few of them
+/// stay within 32 bits.
+constexpr int32_t kMaxStreamCoordinate = 0x20000000;
+
+/// View coordinates in 'View' streams are dialog units (always, in this framework).
+constexpr bool UseDialogUnits() {
+    return true;
+}
+
+/// A counted reference to a view that outlives it: the view clears it when it goes, and the
+/// reference frees itself once it is neither counted nor attached to a view.
+class KViewReference {
+public:
+    explicit KViewReference(KView* view) : fView(view) {}
+    KViewReference(const KViewReference&) = delete;
+    KViewReference& operator=(const KViewReference&) = delete;
+
+    void AddRef() { ++fCount; }
+    /// Down by one; at 0 with the view gone the reference deletes itself.
+    void Release();
+    /// Called by the view's destructor: forgets the view; deletes the reference when uncounted.
+    void ViewDestroyed();
+    /// Focuses the view (with clip) when it still exists; false otherwise.
+    bool FocusView();
+    /// The view; null once it is gone.
+    KView* GetView() const { return fView; }
+    int32_t GetCount() const { return fCount; }
+
+private:
+    ~KViewReference() = default;
+    KView* fView;
+    int32_t fCount = 0;
+};
+
+/// The graphics-state placeholder that old 'View' streams carry: 26 bytes that are skipped.
+/// Registered as "KGDState" and "TDrawingEnvironment".
+class KGDState : public KObject {
+public:
+    /// Skips 26 bytes (-39 when fewer are left).
+    void ReadFrom(TStream& stream) override;
+};
+
+/// The view. Registered as "KView".
+class KView : public KContentHandler {
+public:
+    /// The fields' initial values: no superview, subviews, owner or drawers; location, size and
+    /// translation 0; determiners 4; hilite states 4 active, 2 inactive; shown; wants the cursor
+    /// and hover; cursor, help and context-menu ids -1 (none).
+    KView();
+    /// Deletes the subviews, leaves the superview, hands the target on (to the window, or to the
+    /// application when this is the window), releases the drawers and clears the counted and
+    /// the weak references.
+    ~KView() override;
+
+    /// For views made in code: the next handler becomes the superview, location, size and
+    /// determiners are set and converted from dialog units; then the view joins the superview
+    /// (when given) and takes the document. A failure while joining deletes the view and passes
+    /// on (the caller must not use it then).
+    void InitView(KContentHandler* document, KView* superview, Point32 location, Point32 size,
+                  int32_t horizontalDeterminer, int32_t verticalDeterminer);
+    /// After a tree was read: the document goes to every view without an owner (parents first),
+    /// then every view's `DoPostCreate` runs (children first).
+    void PostCreate(KContentHandler* document);
+
+    // Overridden handler slots -------------------------------------------------------------------
+
+    /// The handler's fields, `ReadFields`, then the subviews (see the file comment).
+    void ReadFrom(TStream& stream) override;
+    /// Enabled as a handler and not dimmed.
+    bool IsEnabled() override;
+    /// The can-be-target flag.
+    bool CanBeTarget() override;
+    /// Sends itself event 37 (40 with the became-target selector set), then the handler's 26.
+    void BecameTarget() override;
+    /// Nothing while the view is being destroyed; else the handler's 27.
+    void ResignedTarget() override;
+    /// `RevealExtent` (redraw when `value` is not 0).
+    void RevealTarget(intptr_t value) override;
+    /// The window.
+    KWindow* GetHandlerWindow() override;
+    /// The owner when set, else the window.
+    KCommandHandler* GetCommandHandler() override;
+
+    // Virtual operations, in slot order ----------------------------------------------------------
+
+    /// 'view'.
+    virtual OSType GetTypeKey();
+    /// Called for every view of a tree after it was read. Nothing here.
+    virtual void DoPostCreate(KContentHandler* document);
+    /// Where the local origin lies in the superview: location - translation.
+    virtual Point32 GetLocalOrigin();
+    /// Scrolls the content so that `offset` lies at the local origin (translation = -offset);
+    /// origins are recomputed, and with `redraw` the view is invalidated.
+    virtual void SetTranslation(Point32 offset, bool redraw);
+    /// A point in the root's coordinates converted to this view's (a window starts from screen
+    /// coordinates).
+    virtual Point32 WindowToLocal(Point32 point);
+    /// Nothing for null or a subview already listed; otherwise the view leaves its old superview
+    /// and is appended (drawn last).
+    virtual void AddSubView(KView* view);
+    /// Removes a subview without deleting it (-5 for null, nothing for a view that is not a
+    /// subview); a target inside it gives way to the window; the view leaves the tree and the
+    /// superviews hear of it (`SubViewRemoved`).
+    virtual void RemoveSubView(KView* view);
+    /// This view when its id matches; otherwise each subview in order: the subview when its id
+    /// matches, else its own answer when not null. Null when none.
+    virtual KView* FindSubView(OSType id);
+    // FIXME: `DoActivate` (hilite change, then the subviews) takes its place here with the view
+    // drawing work.
+    /// The window is being opened: every subview's `Open`.
+    virtual void Open();
+    /// `Changed`(28, this), then every subview's `NotifyMoved`.
+    virtual void NotifyMoved();
+    /// A different owner is stored (and, once documents exist, told of the view).
+    virtual void SetDocument(KContentHandler* owner);
+    /// The tree entered a window (`window`) or left one (null): the subviews first, then the
+    /// origin; leaving, the view stops being the application's target and the window's
+    /// remembered target.
+    virtual void WindowChanged(KWindow* window);
+    /// Takes the frame (superview coordinates): nothing when it equals the current one;
+    /// location and size set, origins recomputed, with `invalidate` the old and new areas
+    /// invalidated (`InvalidateFrameChange`), the drawers told when the view can be focused,
+    /// and with `propagate` the superview's `SubViewChangedFrame` and every subview's
+    /// `SuperViewResized`.
+    virtual void SetFrame(const Rect32& frame, bool invalidate, bool propagate);
+    /// `SetFrame` with the same location (propagating).
+    virtual void SetSize(Point32 size, bool invalidate);
+    /// The frame the determiner rules start from: `GetFrame` here.
+    virtual Rect32 GetCurrentFrame();
+    /// Applies the size determiners to `frame`, vertical axis first, keeping its top-left and
+    /// setting its far edges; a centred axis places the current frame in the superview on both
+    /// axes and ends the computation.
+    virtual void CalcFrame(Rect32& frame);
+    /// The size as a `Point16` {width, height}, clamped.
+    virtual Point16 GetSize16();
+    /// The superview's frame changed from `oldFrame` to `newFrame`: nothing when equal; else on
+    /// each axis with determiner 1 the far edge follows the change of size, `CalcFrame` runs,
+    /// and a different frame is taken (`SetFrame`, propagating).
+    virtual void SuperViewResized(const Rect32& oldFrame, const Rect32& newFrame, bool invalidate);
+    /// A subview's frame changed. Nothing here.
+    virtual void SubViewChangedFrame(KView* view, const Rect32& oldFrame, const Rect32& newFrame,
+                                     bool invalidate);
+    /// Prepares the port (null: the window peer's) for drawing in the view: its origin becomes
+    /// the 16-bit origin, the view the window's focused view, with `setClip` the clip is
+    /// narrowed (`FocusClip`), and the port is given the remainder. False without a window peer
+    /// or while the view is invisible; true at once when the view is focused already. -5 when
+    /// there is no port.
+    virtual bool Focus(bool setClip, KPort* port);
+    /// Focuses the superview (with clip); false at the root.
+    virtual bool FocusSuperView();
+    /// Recomputes the 16-bit origin, the remainder and the visible rectangle from the
+    /// superview's, and the subviews' when any of them changed.
+    virtual void ComputeOrigin();
+    /// Sets the dimmed flag (with `recurse` also the subviews', without redraw); with `redraw`
+    /// the view is invalidated.
+    virtual void SetDimmed(bool dimmed, bool redraw, bool recurse);
+    /// The view's rectangle in its own coordinates: {translation, translation + size}.
+    virtual Rect32 GetExtent();
+    // FIXME: `DrawHilite` takes its place here with the view drawing work.
+    /// A hook with no use inside the framework. Nothing here.
+    virtual void ExtraViewHookA(intptr_t first, intptr_t second);
+    // FIXME: `Draw` and `HandleDraw` take their places here with the view drawing work.
+    /// Passes `value` up the superviews; the root hands it to its owner's hook of one value.
+    /// Views call it with themselves to tell their document of a change in them.
+    virtual void PassToOwner(KObject* value);
+    /// `RevealRect` of the whole extent.
+    virtual void RevealExtent(bool redraw);
+    /// Whether the window has an area waiting to be repainted: the superview's answer (the
+    /// window asks its peer); false at a root that is no window.
+    virtual bool HasUpdateRegion();
+    /// Repaints the window's waiting areas at once: passed up to the window.
+    virtual void UpdateNow();
+    /// Invalidates the extent (`InvalidateViewRect`) when the view is visible and its visible
+    /// rectangle (its port form, when the view is focused) is not empty.
+    virtual void InvalidateAll();
+    /// Passes the rectangle up in superview coordinates (scroll views scroll it into sight).
+    /// Nothing at the root.
+    virtual void RevealRect(const Rect32& rect, Point32 minimum, bool redraw);
+    /// The event number the view sends when pressed from the keyboard: 0 here.
+    virtual int32_t GetClickMessage();
+    // FIXME: the mouse and cursor slots (`ContainsPoint`, `HandleMouseDown`, `DoMouseCommand`,
+    // `DoMouseDown`, `DoContextMenu`, `WantsCursor`, `SubViewsWantCursor`, `WantsHover`,
+    // `SubViewsWantHover`, `MouseEnterLeave`, `HandleCursor`, `DoSetCursor`, `GetCursorID`) take
+    // their places here with the view input work.
+    /// The superview's; the window answers its platform peer. Null outside a window.
+    virtual KWindowPeer* GetWindowPeer();
+    /// The superview's answer (a scroll view answers itself); with `directOnly`, only when that
+    /// answer is the superview. Null at the root.
+    virtual KView* GetScroller(bool directOnly);
+    /// The top view of the tree.
+    virtual KView* GetRootView();
+    /// The superview's; a window answers itself. Null outside a window.
+    virtual KWindow* GetWindow();
+    /// {location, location + size} in superview coordinates.
+    virtual Rect32 GetFrame();
+    /// Nothing when unchanged; with `redraw` the view is invalidated while it still shows and
+    /// every drawer of the tree is told.
+    virtual void SetShown(bool shown, bool redraw);
+    /// Shown and the superview visible; the root: shown.
+    virtual bool IsVisible();
+    /// The superview's; false at a root that is no window.
+    virtual bool IsActive();
+    virtual bool TabsIntoSubViews();
+    /// 0 (valid) here.
+    virtual int16_t GetValidationError();
+    /// Reports a non-zero validation error (`ReportResignError`) and answers false.
+    virtual bool Validate();
+    /// A subview (or a view below it) was removed: passed up; nothing at the root.
+    virtual void SubViewRemoved(KView* view);
+    // FIXME: `FindViewAt` takes its place here with the view input work.
+    /// A hook with no use inside the framework: true.
+    virtual bool ExtraViewHookC(intptr_t first, intptr_t second, intptr_t third);
+    /// Steps 1 to 11 of the view record, then the dialog-unit conversion and the context-menu
+    /// id. Classes with fields of their own read them here, after the view's.
+    virtual void ReadFields(TStream& stream);
+    /// Whether the stream's size and location are dialog units: true here.
+    virtual bool SizeInDialogUnits();
+    virtual bool LocationInDialogUnits();
+    // FIXME: `OfferKey` takes its place here with the view input work.
+    /// The context menu's 'CMNU' id; -1 for none.
+    virtual int32_t GetContextMenuID();
+    // FIXME: `MakeDropTarget` and `OfferPointerEvent` take their places here with the view
+    // input work.
+    /// Narrows the port's clip for the view: the nearest superview with the clip flag (or the
+    /// root) first, then, with the clip flag, the view's own visible rectangle; the view
+    /// becomes the window's clip view. Nothing when it is the clip view already.
+    virtual void FocusClip(KPort* port);
+    /// The own port, else the window peer's, else a default port made once (null when the
+    /// platform makes none).
+    virtual KPort* GetPort();
+
+    // Forwarding names used by the controls ------------------------------------------------------
+
+    /// `GetExtent`.
+    Rect32 CalcExtent() { return GetExtent(); }
+    /// `PassToOwner` of the view.
+    void SelectionChanged(KView* view);
+
+    // Tree ---------------------------------------------------------------------------------------
+
+    /// Joins (non-null) or leaves (null) a superview; nothing when unchanged. Focus caches are
+    /// cleared; joining makes the superview the next handler when none was set and tells the
+    /// tree its window; leaving clears that next handler, tells the tree it left its window and
+    /// tells every drawer of the tree. Called by `AddSubView` and `RemoveSubView`.
+    void SetSuperView(KView* superview);
+    KView* GetSuperView() const { return fSuperView; }
+    int32_t CountSubViews() const { return fSubViews.Count(); }
+    /// Subview `index` (1-based, drawing order); null outside.
+    KView* GetSubView(int32_t index) const { return static_cast<KView*>(fSubViews.At(index)); }
+    /// Whether `view` is this view or lies below it.
+    bool IsInTree(const KView* view) const;
+    /// This view when it can be the target, else depth first the first subview that can.
+    KView* FindFirstTargetCandidate();
+    KContentHandler* GetDocument() const { return fOwner; }
+    /// Registers a pointer to this view that the destructor sets to null (not owned).
+    void AddWeakReference(KView** pointer);
+    void RemoveWeakReference(KView** pointer);
+    /// The counted reference, made on first use.
+    KViewReference* GetViewReference();
+
+    // Geometry -----------------------------------------------------------------------------------
+
+    Point32 GetLocation() const { return fLocation; }
+    Point32 GetSize() const { return fSize; }
+    Point32 GetTranslation() const { return fTranslation; }
+    /// `SetFrame` with the same size (propagating).
+    void SetLocation(Point32 location, bool invalidate);
+    /// Between this view's coordinates and its superview's.
+    Point32 LocalToSuperPoint(Point32 point);
+    Rect32 LocalToSuperRect(const Rect32& rect);
+    Point32 SuperToLocalPoint(Point32 point);
+    Rect32 SuperToLocalRect(const Rect32& rect);
+    /// Between this view's coordinates and the root's.
+    Point32 ViewToWindowPoint(Point32 point);
+    Point32 WindowToViewPoint(Point32 point);
+    /// Between view and port coordinates: p - R clamped to +-32767 per coordinate (per edge),
+    /// and q + R.
+    Point16 ViewToPortPoint(Point32 point) const;
+    Rect16 ViewToPortRect(const Rect32& rect) const;
+    Point32 PortToViewPoint(Point16 point) const;
+    /// The extent in port coordinates.
+    Rect16 GetPortExtent();
+    /// The part of the extent that no superview clips away (view coordinates).
+    const Rect32& GetVisibleRect() const { return fVisibleRect; }
+    /// Its port form; all zeros when the visible rectangle is empty.
+    Rect16 GetPortVisibleRect() const;
+    /// The visible rectangle limited to what the port can address (R +- 32767).
+    Rect32 GetDrawableRect() const;
+    Point16 GetOrigin16() const { return fOrigin16; }
+    Point32 GetOriginRemainder() const { return fRemainder; }
+    int32_t GetVerticalDeterminer() const { return fVerticalDeterminer; }
+    int32_t GetHorizontalDeterminer() const { return fHorizontalDeterminer; }
+    void SetDeterminers(int32_t horizontal, int32_t vertical) {
+        fHorizontalDeterminer = horizontal;
+        fVerticalDeterminer = vertical;
+    }
+    /// `CalcFrame` of the current frame; a different result is taken with `SetFrame` (which
+    /// reaches the subviews), otherwise the subviews adjust theirs.
+    void AdjustFrames();
+    /// `AdjustFrames`, then `InvalidateAll` of the view and every view below it.
+    void AdjustAndInvalidateTree();
+    /// Every subview's `SuperViewResized`.
+    void ResizeSubViews(const Rect32& oldFrame, const Rect32& newFrame, bool invalidate);
+    /// 0 (the default) invalidates the old and the new area when the view moves; any other
+    /// value only the new area outside the old one.
+    void SetFrameChangeMode(int32_t mode) { fFrameChangeMode = mode; }
+
+    // Focus and invalidation ---------------------------------------------------------------------
+
+    /// Clears the window's focused view and clip view.
+    void InvalidateFocus();
+    /// Whether this is the window's focused view.
+    bool IsFocused();
+    /// Visible, can be focused and its port visible rectangle is not empty.
+    bool CanDrawNow();
+    /// The rectangle (view coordinates) within the visible rectangle, invalidated in the port.
+    void InvalidateViewRect(const Rect32& rect);
+    /// Focuses (with clip), then the peer's `InvalidateRect`; nothing when the view cannot be
+    /// focused.
+    void InvalidatePortRect(const Rect16& rect);
+    /// The counterparts: the peer's `ValidateRect` (-5 without a peer).
+    void ValidateViewRect(const Rect32& rect);
+    void ValidatePortRect(const Rect16& rect);
+    /// Invalidates, in the superview, the area a frame change from `oldFrame` to `newFrame`
+    /// uncovers or covers (see `SetFrameChangeMode`); only the gained or lost strips when only
+    /// the size changed. Phase 0 drawers widen the frames by what they draw outside the view.
+    void InvalidateFrameChange(const Rect32& oldFrame, const Rect32& newFrame);
+    /// Whether the view clips its own and its subviews' drawing to its visible rectangle.
+    bool GetClips() const { return fClips; }
+    void SetClips(bool clips) { fClips = clips; }
+    /// A port of the view's own (not owned; null: the window peer's).
+    void SetPort(KPort* port) { fPort = port; }
+
+    // State --------------------------------------------------------------------------------------
+
+    bool IsShown() const { return fShown; }
+    bool IsDimmed() const { return fDimmed; }
+    using KEventHandler::SetEnabled;
+    /// Enables or disables the handler; with `redraw` the view is invalidated.
+    void SetEnabled(bool enabled, bool redraw);
+    void SetCanBeTarget(bool canBeTarget) { fCanBeTarget = canBeTarget; }
+    int16_t GetHelpID() const { return fHelpId; }
+    void SetHelpID(int16_t id) { fHelpId = id; }
+    /// The view or its nearest superview whose help id is not -1; null when none.
+    KView* FindHelpView();
+    /// Validates the view, then each subview depth first; false at the first that fails.
+    bool ValidateTree();
+    int16_t GetCursorId() const { return fCursorId; }
+    int32_t GetReferenceValue() const { return fReferenceValue; }
+    void SetReferenceValue(int32_t value) { fReferenceValue = value; }
+    uint8_t GetActiveHiliteState() const { return fActiveHilite; }
+    uint8_t GetInactiveHiliteState() const { return fInactiveHilite; }
+    bool IsBeingDestroyed() const { return fBeingDestroyed; }
+    KDrawerList* GetDrawers() const { return fDrawers; }
+
+protected:
+    /// Scales location and size from dialog units to the platform's dialog base units.
+    void ConvertFromDialogUnits();
+
+    Point16 fOrigin16;                 ///< the drawing origin
+    KView* fSuperView = nullptr;       ///< not owned
+    TPointerList fSubViews;            ///< owned, in drawing order
+    KContentHandler* fOwner = nullptr; ///< the document; not owned
+    Point32 fLocation;
+    Point32 fSize;
+    Point32 fTranslation;
+    int32_t fVerticalDeterminer = kSizeKeepCurrent;
+    int32_t fHorizontalDeterminer = kSizeKeepCurrent;
+    bool fClips = false;
+    uint8_t fActiveHilite = kHiliteActive;
+    uint8_t fInactiveHilite = kHiliteInactive;
+    bool fWantsCursor = true;
+    bool fSubViewsWantCursor = true;
+    bool fWantsHover = true;
+    bool fSubViewsWantHover = true;
+    int16_t fCursorId = -1;
+    int16_t fHelpId = -1;
+    int16_t fStreamContextMenuId = 1; ///< as read; 1 means none
+    bool fShown = true;
+    bool fCanBeTarget = false;
+    bool fTabsIntoSubViews = true;
+    Point32 fRemainder;              ///< the origin remainder R
+    Rect32 fVisibleRect;             ///< local coordinates
+    KDrawerList* fDrawers = nullptr; ///< owned; null while only the shared main drawer draws
+    int32_t fReferenceValue = 0;
+    int32_t fBecameTargetSelector = 0;    ///< non-zero: `BecameTarget` sends 40
+    KDrawer* fBackgroundDrawer = nullptr; ///< cached nearest 'eras' drawer; not owned
+    int32_t fContextMenuId = -1;
+    KViewReference* fViewReference = nullptr;
+    bool fDimmed = false;
+    bool fBeingDestroyed = false;
+    bool fTargetAfterSubViews = false;
+    KPort* fPort = nullptr;       ///< not owned
+    TPointerList fWeakReferences; ///< of KView** (not owned)
+    int32_t fFrameChangeMode = 0;
+};

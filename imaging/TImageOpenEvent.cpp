@@ -1,0 +1,83 @@
+// imaging/TImageOpenEvent.cpp
+#include "imaging/TImageOpenEvent.h"
+
+#include "foundation/Failure.h"
+#include "foundation/TPointerList.h"
+#include "imaging/PlugInCalls.h"
+#include "imaging/TPaletteImage.h"
+#include "imaging/TPlugInRecord.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+TPointerList* gFormatPlugIns = nullptr;
+
+/// Whether the first three characters of `extension` equal those of `wanted`, ignoring case
+/// (shorter texts compare whole).
+bool SameExtension(const TString& extension, const char* wanted) {
+    const char* text = extension.GetText();
+    for (int i = 0; i < 3; ++i) {
+        const int a = std::toupper(static_cast<unsigned char>(text[i]));
+        const int b = std::toupper(static_cast<unsigned char>(wanted[i]));
+        if (a != b) return false;
+        if (a == 0) return true;
+    }
+    return true;
+}
+
+} // namespace
+
+void SetImageFormatPlugIns(TPointerList* list) {
+    gFormatPlugIns = list;
+}
+
+TPointerList* GetImageFormatPlugIns() {
+    return gFormatPlugIns;
+}
+
+TPlugInRecord* FindFormatPlugIn(const char* path) {
+    if (!gFormatPlugIns || !path) return nullptr;
+    const char* name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    const char* dot = std::strrchr(name, '.');
+    if (!dot) return nullptr;
+    const char* extension = dot + 1;
+    TString15 candidate;
+    for (int32_t i = 1; i <= gFormatPlugIns->Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(gFormatPlugIns->At(i));
+        if (!record || !record->CanRead()) continue;
+        for (int32_t e = 1; e <= record->CountExtensions(); ++e) {
+            record->GetExtension(e, candidate);
+            if (candidate.GetByteLength() > 0 && SameExtension(candidate, extension)) return record;
+        }
+    }
+    return nullptr;
+}
+
+TImageOpenEvent::TImageOpenEvent(int16_t command, const TString& path, OSType fileType)
+    : fCommand(command), fPath(path), fFileType(fileType) {}
+
+void TImageOpenEvent::DoIt() {
+    // FIXME: movie files open as movie documents once the movie kinds exist.
+    if (fFileType != kImageFileType) return;
+    TPlugInRecord* record = FindFormatPlugIn(fPath.GetText());
+    if (!record) return;
+    std::unique_ptr<TPaletteImage> image(new TPaletteImage);
+    TFailureFrame frame;
+    try {
+        ReadImageFileWithPlugIn(record, *image, nullptr, fPath.GetText(), TPlugInCallbacks{});
+        frame.Remove();
+    } catch (const TFailure&) {
+        // A file that cannot be read ends the event without a report, as every open event
+        // whose file fails does; the requester finds nothing delivered.
+        return;
+    }
+    DeliverResult(image.release());
+}
+
+void TImageOpenEvent::DeliverResult(TPaletteImage* image) {
+    delete image;
+}

@@ -1,0 +1,104 @@
+// imaging/TMovieRef.cpp
+#include "imaging/TMovieRef.h"
+
+#include "foundation/Failure.h"
+#include "foundation/Memory.h"
+#include "foundation/Threads.h"
+
+#include <cstring>
+
+namespace {
+
+/// Every constructed movie reference takes the next number (the first is 0).
+int32_t gNextMovieId = -1;
+
+constexpr char kNoPath[] = "no full path";
+
+} // namespace
+
+TMovieRef::TMovieRef() : fId(AtomicIncrement(&gNextMovieId)), fPath(kNoPath) {}
+
+TMovieRef::~TMovieRef() {
+    FreeBlock(fColorTable);
+}
+
+void* TMovieRef::CloneForUser() {
+    TMovieRef* copy = NewInstance();
+    TFailureFrame frame;
+    try {
+        copy->SetPath(fPath);
+        frame.Remove();
+    } catch (const TFailure& failure) { // no half-made copy
+        delete copy;
+        Failure(failure.Number(), failure.Message());
+    }
+    return copy;
+}
+
+void TMovieRef::SetPath(const TString& path) {
+    fPath.Assign(path);
+}
+
+TMovieRef* TMovieRef::NewInstance() {
+    Failure(-3);
+    return nullptr;
+}
+
+void TMovieRef::GetFrame(TTiledImage&, int32_t, bool) {}
+
+int32_t TMovieRef::TimeToFrame(int32_t) {
+    return 1;
+}
+
+int32_t TMovieRef::FrameToTime(int32_t) {
+    return fStartTime;
+}
+
+int16_t TMovieRef::GetColorTable(uint32_t*& table, int16_t& count) const {
+    table = nullptr;
+    count = 0;
+    if (fColorCount < 0) Failure(-1);
+    if (fColorCount > 0) {
+        table = static_cast<uint32_t*>(AllocBlock(static_cast<size_t>(fColorCount) * 4));
+        std::memcpy(table, fColorTable, static_cast<size_t>(fColorCount) * 4);
+    }
+    count = fColorCount;
+    return count;
+}
+
+int32_t TMovieRef::FrameAt(int32_t time) {
+    return time <= fStartTime ? 1 : TimeToFrame(time);
+}
+
+int32_t TMovieRef::TimeOfFrame(int32_t frame) {
+    return frame == 1 ? fStartTime : FrameToTime(frame);
+}
+
+void TMovieRef::SetFormat(uint16_t width, uint16_t height, int16_t depth, int16_t rate, int32_t startTime,
+                          int32_t endTime) {
+    fWidth = width;
+    fHeight = height;
+    fDepth = depth;
+    fRate = rate;
+    fStartTime = startTime;
+    fEndTime = endTime;
+}
+
+void TMovieRef::SetColorTable(const uint32_t* entries, int16_t count) {
+    FreeBlock(fColorTable);
+    fColorTable = nullptr;
+    fColorCount = count < 0 ? 0 : count;
+    if (fColorCount == 0) return;
+    fColorTable = static_cast<uint32_t*>(AllocBlock(static_cast<size_t>(fColorCount) * 4));
+    std::memcpy(fColorTable, entries, static_cast<size_t>(fColorCount) * 4);
+}
+
+void TMovieRef::WriteTokens(TStream& stream) {
+    WriteStringToken(stream, 'PATH', fPath);
+}
+
+bool TMovieRef::ReadToken(OSType key, TStream& stream) {
+    if (key != 'PATH') return TTokenObject::ReadToken(key, stream);
+    SetPath(ReadStringToken(stream));
+    return true;
+}
