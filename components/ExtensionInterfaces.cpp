@@ -1,6 +1,9 @@
 // components/ExtensionInterfaces.cpp
 #include "components/ExtensionInterfaces.h"
 
+#include "components/ComponentInterfaces.h"
+#include "foundation/TStream.h"
+
 namespace {
 
 TExtensionInterfaceHooks gHooks;
@@ -13,4 +16,10 @@ void SetExtensionInterfaceHooks(const TExtensionInterfaceHooks& hooks) {
 
 const TExtensionInterfaceHooks& GetExtensionInterfaceHooks() {
     return gHooks;
+}
+
+IUnknown* GetStreamExtension(TStream& stream) {
+    void* object = nullptr;
+    if (stream.QueryInterface(IID_ITokenStream, &object) == S_OK) return static_cast<IUnknown*>(object);
+    return gHooks.lendTokenStream ? gHooks.lendTokenStream(stream) : nullptr;
 }

@@ -1,12 +1,14 @@
 // components/ExtensionInterfaces.h: how the component host reaches the extension interfaces.
 //
 // The extension interfaces (extension_api/) are built on the component host, so the host does
-// not call them by name: they hand it their start, their end and the host service object once,
-// before the registry is made. Without them the registry starts and ends nothing and modules'
-// "DllInitVTCom" receives null.
+// not call them by name: they hand it their start, their end, the host service object and the
+// lending of token streams once, before the registry is made. Without them the registry starts
+// and ends nothing, modules' "DllInitVTCom" receives null and streams are lent to no extension.
 #pragma once
 
 #include "platform/com/ComTypes.h"
+
+class TStream;
 
 struct TExtensionInterfaceHooks {
     /// Runs right after the registry is made.
@@ -15,8 +17,16 @@ struct TExtensionInterfaceHooks {
     void (*shutdown)() = nullptr;
     /// The host service object "DllInitVTCom" receives (not counted; null for none).
     IUnknown* (*hostServices)() = nullptr;
+    /// A token stream interface lent to `stream` (the stream's outer while it lives), with one
+    /// reference; the stream goes back to its owner when that reference is released.
+    IUnknown* (*lendTokenStream)(TStream& stream) = nullptr;
 };
 
 /// Installs the hooks (an empty set removes them).
 void SetExtensionInterfaceHooks(const TExtensionInterfaceHooks& hooks);
 const TExtensionInterfaceHooks& GetExtensionInterfaceHooks();
+
+/// The token stream interface (`IID_ITokenStream`) through which a plug-in reads or writes
+/// `stream`, with one reference for the caller: the one the stream answers itself, else one the
+/// extension interfaces lend it until the caller releases it. Null when there is none.
+IUnknown* GetStreamExtension(TStream& stream);

@@ -2,6 +2,7 @@
 #include "components/TExternalComponent.h"
 
 #include "components/ComponentInterfaces.h"
+#include "components/ExtensionInterfaces.h"
 #include "components/ParamDialog.h"
 #include "components/TComponentRegistry.h"
 #include "foundation/Failure.h"
@@ -320,7 +321,7 @@ void TExternalComponent::WriteParamTokens(TStream& stream) {
     fParams.TParamBlock::WriteTokens(stream);
     TComHeld<IComponentPersist> persist(QueryComInterface<IComponentPersist>(fObject, IID_IComponentPersist));
     if (persist) {
-        TComHeld<IUnknown> tokenStream(QueryComInterface<IUnknown>(&stream, IID_ITokenStream));
+        TComHeld<IUnknown> tokenStream(GetStreamExtension(stream));
         if (tokenStream) {
             BeginTokenBlock(stream, kExtraDataKey);
             persist->Save(tokenStream.Get());
@@ -338,8 +339,7 @@ bool TExternalComponent::ReadParamToken(OSType key, TStream& stream) {
     if (key == kExtraDataKey) {
         TComHeld<IComponentPersist> persist(
             QueryComInterface<IComponentPersist>(fObject, IID_IComponentPersist));
-        TComHeld<IUnknown> tokenStream(persist ? QueryComInterface<IUnknown>(&stream, IID_ITokenStream)
-                                               : nullptr);
+        TComHeld<IUnknown> tokenStream(persist ? GetStreamExtension(stream) : nullptr);
         if (persist && tokenStream)
             persist->Load(tokenStream.Get());
         else

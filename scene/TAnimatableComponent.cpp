@@ -17,15 +17,6 @@ constexpr int16_t kFamilyNamesList = 9340;
 
 } // namespace
 
-/// The stream's extension interface with one reference, or null.
-// FIXME: a stream that has none gets a `TStreamInterface` attached to it once the extension
-// interfaces exist; until then only streams that answer the id themselves reach the animation.
-IUnknown* GetStreamExtension(TStream& stream) {
-    void* object = nullptr;
-    if (stream.QueryInterface(IID_ITokenStream, &object) != S_OK) return nullptr;
-    return static_cast<IUnknown*>(object);
-}
-
 TAnimatableComponent::TAnimatableComponent() : fLock(NewCriticalSection()) {}
 
 TAnimatableComponent::~TAnimatableComponent() {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "components/ComponentInterfaces.h"
+#include "components/ExtensionInterfaces.h" // GetStreamExtension
 #include "foundation/TokenText.h"
 #include "platform/com/ComTypes.h"
 
@@ -213,9 +214,6 @@ private:
 /// `ReadAnimation`, so that the reader can warn about animation no extension can play.
 void ClearAnimationDataRead();
 bool WasAnimationDataRead();
-
-/// The stream's token stream interface (`IID_ITokenStream`) with one reference, or null.
-IUnknown* GetStreamExtension(TStream& stream);
 
 /// Registers family 'anim': display name string 2 of list 9340, no function table, no
 /// instance factory, default 'void'. Only extension modules supply its components.

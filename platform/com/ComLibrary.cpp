@@ -7,6 +7,10 @@ thread_local bool tInitialized = false;
 
 } // namespace
 
+uint32_t CoBuildVersion() {
+    return (23u << 16) | 700u;
+}
+
 HRESULT CoInitialize(void* reserved) {
     if (reserved) return E_INVALIDARG;
     if (tInitialized) return S_FALSE;
@@ -24,6 +28,12 @@ void CoFreeLibrary(HINSTANCE module) {
 }
 
 void CoFreeUnusedLibraries() {}
+
+HRESULT CoCreateInstance(const CLSID&, IUnknown*, uint32_t, const IID&, void** object) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    return REGDB_E_CLASSNOTREG;
+}
 
 DllGetClassObjectFunction GetClassObjectEntry(HINSTANCE module) {
     if (!module) return nullptr;

@@ -9,6 +9,9 @@
 #include "platform/com/ComTypes.h"
 #include "platform/winapi/WinApi.h"
 
+/// The version of the COM library: major version in the high 16 bits, minor in the low ones.
+uint32_t CoBuildVersion();
+
 /// Initialises the COM library for the calling thread: S_OK the first time, S_FALSE when it is
 /// initialised already. `reserved` must be null (E_INVALIDARG otherwise).
 HRESULT CoInitialize(void* reserved);
@@ -25,6 +28,12 @@ void CoFreeLibrary(HINSTANCE module);
 /// Frees the libraries loaded for automatic freeing that no longer have objects. Every module
 /// is loaded with automatic freeing off and freed by its owner, so there is never one to free.
 void CoFreeUnusedLibraries();
+
+/// A new object of class `clsid` asked for `iid` into `object` (cleared first; E_POINTER for null),
+/// from the classes registered with the system. No class is registered with the system here (each
+/// module's classes are reached through the component registry), so the answer is
+/// REGDB_E_CLASSNOTREG.
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t context, const IID& iid, void** object);
 
 /// The module's "DllGetClassObject" entry, or null when it exports none.
 DllGetClassObjectFunction GetClassObjectEntry(HINSTANCE module);

@@ -80,4 +80,11 @@ TEST(ComLibrary, InitializeCountsPerThread) {
     }).join();
 }
 
+TEST(ComLibrary, CreateInstanceFindsNoSystemClassAndClearsTheResult) {
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(CLSID_TestComponent, nullptr, 1, IID_IUnknown, &object));
+    EXPECT_EQ(nullptr, object);
+    EXPECT_EQ(E_POINTER, CoCreateInstance(CLSID_TestComponent, nullptr, 1, IID_IUnknown, nullptr));
+}
+
 } // namespace
