@@ -38,7 +38,6 @@ void TLightNodeInterface::FollowLightComponent() {
 }
 
 IUnknown* TLightNodeInterface::GetPlugInObject() {
-    FollowLightComponent();
     TLightComponent* light = Light()->GetLightComponent();
     return light ? light->GetPlugInObject() : nullptr;
 }

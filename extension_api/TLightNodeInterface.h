@@ -3,8 +3,10 @@
 //
 // Each is the outermost object of its node's chain (over the node's object-node object, which is
 // over its scene-node object) and counts on the node. Each carries the component information of
-// its node's light or camera component, made anew when that component is replaced. The light's
-// object passes identities it does not know to the light component's plug-in object.
+// its node's light or camera component, made anew when the interface replaces that component; the
+// information holds a reference on the component it describes, so that it stays valid when the
+// program replaces the component otherwise. The light's object passes identities it does not know
+// to the light component's plug-in object.
 #pragma once
 
 #include "extension_api/ICameraNode.h"
@@ -40,8 +42,7 @@ public:
     IShadowFeature* GetShadowFeature() override;
 
 protected:
-    /// The light component's plug-in object; the component information follows the node's light
-    /// component first.
+    /// The light component's plug-in object.
     IUnknown* GetPlugInObject() override;
 
 private:

@@ -8,6 +8,7 @@
 
 #include "extension_api/IObjectNode.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "foundation/Matrix.h"
 
 #include <cstdint>
 

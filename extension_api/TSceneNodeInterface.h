@@ -13,6 +13,7 @@
 
 class TGroupNode;
 class TSceneNode;
+class TString;
 
 class TSceneNodeInterface final : public TInterfaceWrapperOf<ISceneNode> {
 public:

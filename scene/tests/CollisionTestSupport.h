@@ -108,7 +108,7 @@ public:
     HRESULT GetRenderRecord(int32_t, int16_t*, int16_t*, int32_t, int32_t, int32_t, uint8_t) override {
         return E_NOTIMPL;
     }
-    HRESULT GetRenderRecordInRect(int32_t, int16_t*, int16_t*, const int32_t*, int32_t, int32_t) override {
+    HRESULT GetRenderRecordInRect(int32_t, int16_t*, int16_t*, const float*, int32_t, int32_t) override {
         return E_NOTIMPL;
     }
     int32_t RemoveRenderRecord(int32_t) override { return 0; }
@@ -121,7 +121,7 @@ public:
     uint8_t RayHit(const RayQuery*, RayRange*, RayHitRecord*) override { return 0; }
     HRESULT Reserved22(void*, void*) override { return E_NOTIMPL; }
     IMaster* GetRenderMaster() override { return nullptr; }
-    HRESULT ForEachFacet(void*, void*, uint8_t, void*) override { return E_NOTIMPL; }
+    HRESULT ForEachFacet(ObjectFacetFunction, void*, uint8_t, float) override { return E_NOTIMPL; }
     HRESULT AddImageShape(int32_t, IUnknown* const*, const void*, int32_t, int32_t, int32_t,
                           int32_t) override {
         return E_NOTIMPL;
