@@ -16,6 +16,9 @@
 #include <cstring>
 #include <new>
 
+// Rectangles handed across the interfaces keep their 8 bytes.
+static_assert(sizeof(Rect16) == 8);
+
 #include <sys/stat.h>
 
 namespace {

@@ -18,6 +18,13 @@
 #include "shapes2d/TShapeDrawing.h"
 
 #include <algorithm>
+#include <cstddef>
+
+// The records handed across the interfaces keep their sizes; the mesh record's two addresses are
+// pointer-sized (scene/FacetRecord.h).
+static_assert(sizeof(Vector2) == 8 && sizeof(Vector3) == 12);
+static_assert(sizeof(FacetRecord) == 100 && sizeof(UVSpaceRecord) == 24 && sizeof(PabPatchRecord) == 212);
+static_assert(offsetof(MeshRecord, stream) == (sizeof(void*) == 8 ? 16 : 12));
 
 namespace {
 

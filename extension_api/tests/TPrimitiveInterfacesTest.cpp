@@ -16,6 +16,7 @@
 #include "scene/TMeshPrimitive.h"
 #include "scene/TOutlinePrimitive.h"
 #include "scene/TSurfacePrimitive.h"
+#include "scene/tests/PrimitivePlugInTestSupport.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShapeDocument.h"
 
@@ -172,6 +173,30 @@ TEST_F(PrimitiveInterfaces, APlugInPrimitiveWithoutAPlugInObjectAnswersOnlyTheHo
     EXPECT_EQ(E_NOINTERFACE, plugIn->QueryInterface(other, &object));
     EXPECT_EQ(nullptr, object);
     EXPECT_EQ(E_NOINTERFACE, plugIn->QueryInterface(IID_IMeshPrimitive, &object));
+}
+
+TEST_F(PrimitiveInterfaces, APlugInPrimitivePassesIdentitiesItDoesNotKnowToThePlugInsObject) {
+    for (const bool hit : {true, false}) {
+        SCOPED_TRACE(hit ? "with a hit interface" : "without");
+        prim_test::PrimitiveEnvironment environment;
+        prim_test::gOptions.hit = hit;
+        auto* native = new TPluginPrimitive(prim_test::kTestPrimitive);
+        IUnknown* object = native->GetInterface();
+        ASSERT_NE(nullptr, object);
+        TComHeld<IUnknown> master(QueryComInterface<IUnknown>(object, IID_IMaster));
+        ASSERT_TRUE(master);
+        // Asked of the plug-in primitive's object or of its master's, through the outer.
+        for (IUnknown* asked : {object, master.Get()}) {
+            TComHeld<IUnknown> answer(QueryComInterface<IUnknown>(asked, IID_PrimitiveHitInterface));
+            EXPECT_EQ(hit, bool(answer));
+        }
+        TComHeld<IUnknown> primitive(QueryComInterface<IUnknown>(object, IID_IPrimitive));
+        EXPECT_TRUE(primitive); // the host's own, not the plug-in's
+        EXPECT_EQ(NativeOf<void>(object), NativeOf<void>(primitive.Get()));
+        primitive.Reset();
+        master.Reset();
+        native->Release();
+    }
 }
 
 // IPrimitive ---------------------------------------------------------------------------------------
