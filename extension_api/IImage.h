@@ -50,7 +50,8 @@ class IImageData : public IUnknown {
 public:
     /// 3: lays the image out as one tile of `width` x `height` pixels of `depth` bits and
     /// `channels` channels, every pixel `fill` (all earlier pixels are gone).
-    virtual HRESULT Allocate(int32_t width, int32_t height, int32_t depth, int32_t channels, uint32_t fill) = 0;
+    virtual HRESULT Allocate(int32_t width, int32_t height, int32_t depth, int32_t channels,
+                             uint32_t fill) = 0;
     /// 4: the size, the depth in bits per pixel, the number of channels and the fill colour.
     virtual HRESULT GetInfo(int32_t* width, int32_t* height, int32_t* depth, int32_t* channels,
                             uint32_t* fill) = 0;
@@ -126,7 +127,8 @@ class IImage : public IUnknown {
 public:
     /// 3: lays the image out as one tile of `width` x `height` pixels of `depth` bits, every
     /// pixel the fill word `fill`, with `channels` channels (all earlier pixels are gone).
-    virtual HRESULT LayOutTiles(int32_t width, int32_t height, int32_t depth, uint32_t fill, int32_t channels) = 0;
+    virtual HRESULT LayOutTiles(int32_t width, int32_t height, int32_t depth, uint32_t fill,
+                                int32_t channels) = 0;
     /// 4: as `IImageData::GetInfo`, with the fill as a pixel of the image's depth (1 byte for
     /// depths up to 8, 2 for 16, else 4) written to `fillPixel`.
     virtual HRESULT GetInfo(int32_t* width, int32_t* height, int32_t* depth, int32_t* channels,

@@ -40,7 +40,8 @@ public:
     virtual HRESULT ForEachFacet(PrimitiveFacetFunction function, void* data) = 0;
     /// 6: the same at detail level `level` (1 the finest; 0 counts as 1; past the coarsest level
     /// the coarsest); `unused` is not read.
-    virtual HRESULT ForEachFacetEx(PrimitiveFacetFunction function, void* data, void* unused, int32_t level) = 0;
+    virtual HRESULT ForEachFacetEx(PrimitiveFacetFunction function, void* data, void* unused,
+                                   int32_t level) = 0;
     /// 7: drops the cached facets (in the deformed copies too) and tells the instances (code 4).
     virtual HRESULT DropFacets() = 0;
     /// 8: the tessellation at `tolerance` into `mesh`, whose blocks the caller frees with the host

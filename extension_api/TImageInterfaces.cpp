@@ -57,8 +57,8 @@ void Put(T* out, T value) {
 // Colours -----------------------------------------------------------------------------------------
 
 RGBColor ColorFromPacked(uint32_t packed) {
-    return {static_cast<uint16_t>((packed >> 16 & 0xFF) << 8), static_cast<uint16_t>((packed >> 8 & 0xFF) << 8),
-            static_cast<uint16_t>((packed & 0xFF) << 8)};
+    return {static_cast<uint16_t>((packed >> 16 & 0xFF) << 8),
+            static_cast<uint16_t>((packed >> 8 & 0xFF) << 8), static_cast<uint16_t>((packed & 0xFF) << 8)};
 }
 
 uint32_t PackedFromColor(const RGBColor& color) {
@@ -115,6 +115,83 @@ int32_t TTileEnumeratorList::Count() const {
     TLockGuard guard(fLock);
     return fEnumerators.Count();
 }
+
+// TPixelCursorOps ---------------------------------------------------------------------------------
+
+template <class Interface>
+HRESULT TPixelCursorOps<Interface>::MoveTo(int16_t x, int16_t y) {
+    return RunForModule([&] {
+        Cursor().MoveTo(x, y);
+        return S_OK;
+    });
+}
+
+template <class Interface>
+HRESULT TPixelCursorOps<Interface>::NextColumn() {
+    return RunForModule([&] {
+        Cursor().NextColumn();
+        return S_OK;
+    });
+}
+
+template <class Interface>
+HRESULT TPixelCursorOps<Interface>::PreviousColumn() {
+    return RunForModule([&] {
+        Cursor().PreviousColumn();
+        return S_OK;
+    });
+}
+
+template <class Interface>
+HRESULT TPixelCursorOps<Interface>::NextRow() {
+    return RunForModule([&] {
+        Cursor().NextRow();
+        return S_OK;
+    });
+}
+
+template <class Interface>
+HRESULT TPixelCursorOps<Interface>::PreviousRow() {
+    return RunForModule([&] {
+        Cursor().PreviousRow();
+        return S_OK;
+    });
+}
+
+template <class Interface>
+HRESULT TPixelCursorOps<Interface>::SetPixel(const void* pixel) {
+    return RunForModule([&] {
+        if (!pixel) return E_INVALIDARG;
+        Cursor().SetPixel(pixel);
+        return S_OK;
+    });
+}
+
+template <class Interface>
+HRESULT TPixelCursorOps<Interface>::GetPixel(void* pixel) {
+    return RunForModule([&] {
+        if (!pixel) return E_INVALIDARG;
+        Cursor().GetPixel(pixel);
+        return S_OK;
+    });
+}
+
+template <class Interface>
+uint32_t TPixelCursorOps<Interface>::GetPixel32() {
+    return RunForModule([&] { return Cursor().GetPixel32(); });
+}
+
+template <class Interface>
+HRESULT TPixelCursorOps<Interface>::SetPixel32(uint32_t pixel) {
+    return RunForModule([&] {
+        Cursor().SetPixel32(pixel);
+        return S_OK;
+    });
+}
+
+template class TPixelCursorOps<IImage>;
+template class TPixelCursorOps<IImageData>;
+template class TPixelCursorOps<IPixelAccessor>;
 
 // TImageObject ------------------------------------------------------------------------------------
 
@@ -179,6 +256,11 @@ HRESULT TImageObject<Interface>::GetTileRect(TTile* tile, Rect16* rectangle) {
 }
 
 template <class Interface>
+TPixelAccessor& TImageObject<Interface>::Cursor() {
+    return Image().GetAccessor();
+}
+
+template <class Interface>
 int16_t TImageObject<Interface>::GetDepth() {
     return Image().GetDepth();
 }
@@ -187,77 +269,6 @@ template <class Interface>
 HRESULT TImageObject<Interface>::DiscardTiles() {
     return RunForModule([&] {
         Image().DiscardTiles();
-        return S_OK;
-    });
-}
-
-template <class Interface>
-HRESULT TImageObject<Interface>::MoveTo(int16_t x, int16_t y) {
-    return RunForModule([&] {
-        Image().GetAccessor().MoveTo(x, y);
-        return S_OK;
-    });
-}
-
-template <class Interface>
-HRESULT TImageObject<Interface>::NextColumn() {
-    return RunForModule([&] {
-        Image().GetAccessor().NextColumn();
-        return S_OK;
-    });
-}
-
-template <class Interface>
-HRESULT TImageObject<Interface>::PreviousColumn() {
-    return RunForModule([&] {
-        Image().GetAccessor().PreviousColumn();
-        return S_OK;
-    });
-}
-
-template <class Interface>
-HRESULT TImageObject<Interface>::NextRow() {
-    return RunForModule([&] {
-        Image().GetAccessor().NextRow();
-        return S_OK;
-    });
-}
-
-template <class Interface>
-HRESULT TImageObject<Interface>::PreviousRow() {
-    return RunForModule([&] {
-        Image().GetAccessor().PreviousRow();
-        return S_OK;
-    });
-}
-
-template <class Interface>
-HRESULT TImageObject<Interface>::SetPixel(const void* pixel) {
-    return RunForModule([&] {
-        if (!pixel) return E_INVALIDARG;
-        Image().GetAccessor().SetPixel(pixel);
-        return S_OK;
-    });
-}
-
-template <class Interface>
-HRESULT TImageObject<Interface>::GetPixel(void* pixel) {
-    return RunForModule([&] {
-        if (!pixel) return E_INVALIDARG;
-        Image().GetAccessor().GetPixel(pixel);
-        return S_OK;
-    });
-}
-
-template <class Interface>
-uint32_t TImageObject<Interface>::GetPixel32() {
-    return RunForModule([&] { return Image().GetAccessor().GetPixel32(); });
-}
-
-template <class Interface>
-HRESULT TImageObject<Interface>::SetPixel32(uint32_t pixel) {
-    return RunForModule([&] {
-        Image().GetAccessor().SetPixel32(pixel);
         return S_OK;
     });
 }
@@ -631,68 +642,6 @@ ULONG TPixelAccessorInterface::Release() {
         const int32_t count = fCount.Down();
         if (count == 0) delete this;
         return static_cast<ULONG>(count);
-    });
-}
-
-HRESULT TPixelAccessorInterface::MoveTo(int16_t x, int16_t y) {
-    return RunForModule([&] {
-        fAccessor->MoveTo(x, y);
-        return S_OK;
-    });
-}
-
-HRESULT TPixelAccessorInterface::NextColumn() {
-    return RunForModule([&] {
-        fAccessor->NextColumn();
-        return S_OK;
-    });
-}
-
-HRESULT TPixelAccessorInterface::PreviousColumn() {
-    return RunForModule([&] {
-        fAccessor->PreviousColumn();
-        return S_OK;
-    });
-}
-
-HRESULT TPixelAccessorInterface::NextRow() {
-    return RunForModule([&] {
-        fAccessor->NextRow();
-        return S_OK;
-    });
-}
-
-HRESULT TPixelAccessorInterface::PreviousRow() {
-    return RunForModule([&] {
-        fAccessor->PreviousRow();
-        return S_OK;
-    });
-}
-
-HRESULT TPixelAccessorInterface::SetPixel(const void* pixel) {
-    return RunForModule([&] {
-        if (!pixel) return E_INVALIDARG;
-        fAccessor->SetPixel(pixel);
-        return S_OK;
-    });
-}
-
-HRESULT TPixelAccessorInterface::GetPixel(void* pixel) {
-    return RunForModule([&] {
-        if (!pixel) return E_INVALIDARG;
-        fAccessor->GetPixel(pixel);
-        return S_OK;
-    });
-}
-
-uint32_t TPixelAccessorInterface::GetPixel32() {
-    return RunForModule([&] { return fAccessor->GetPixel32(); });
-}
-
-HRESULT TPixelAccessorInterface::SetPixel32(uint32_t pixel) {
-    return RunForModule([&] {
-        fAccessor->SetPixel32(pixel);
-        return S_OK;
     });
 }
 

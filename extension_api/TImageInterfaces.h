@@ -65,12 +65,36 @@ private:
     TPointerList fEnumerators;
 };
 
+/// The pixel-cursor operations, which `IImage`, `IImageData` and `IPixelAccessor` name alike,
+/// over the cursor the object uses.
+template <class Interface>
+class TPixelCursorOps : public Interface {
+public:
+    HRESULT MoveTo(int16_t x, int16_t y) override;
+    HRESULT NextColumn() override;
+    HRESULT PreviousColumn() override;
+    HRESULT NextRow() override;
+    HRESULT PreviousRow() override;
+    /// A null pixel: E_INVALIDARG.
+    HRESULT SetPixel(const void* pixel) override;
+    HRESULT GetPixel(void* pixel) override;
+    uint32_t GetPixel32() override;
+    HRESULT SetPixel32(uint32_t pixel) override;
+
+protected:
+    TPixelCursorOps() = default;
+    ~TPixelCursorOps() = default;
+
+    virtual TPixelAccessor& Cursor() = 0;
+};
+
 /// What `IImage` and `IImageData` share, operation by operation (their names and arguments are
 /// the same in both): tile layout, enumerators, tiles, depth and the image's own pixel cursor.
 template <class Interface>
-class TImageObject : public Interface, public TInterfaceWrapper {
+class TImageObject : public TPixelCursorOps<Interface>, public TInterfaceWrapper {
 public:
-    HRESULT GetTileInfo(int32_t* tileWidth, int32_t* tileHeight, int32_t* rowBytes, int32_t* bitsPerPixel) override;
+    HRESULT GetTileInfo(int32_t* tileWidth, int32_t* tileHeight, int32_t* rowBytes,
+                        int32_t* bitsPerPixel) override;
     ITileEnumerator* NewTileEnumerator(const Rect16* rectangle) override;
     /// A tile that is not one of the image's: E_INVALIDARG.
     HRESULT LockTile(TTile* tile) override;
@@ -80,15 +104,6 @@ public:
     HRESULT GetTileRect(TTile* tile, Rect16* rectangle) override;
     int16_t GetDepth() override;
     HRESULT DiscardTiles() override;
-    HRESULT MoveTo(int16_t x, int16_t y) override;
-    HRESULT NextColumn() override;
-    HRESULT PreviousColumn() override;
-    HRESULT NextRow() override;
-    HRESULT PreviousRow() override;
-    HRESULT SetPixel(const void* pixel) override;
-    HRESULT GetPixel(void* pixel) override;
-    uint32_t GetPixel32() override;
-    HRESULT SetPixel32(uint32_t pixel) override;
 
 protected:
     /// `image` (not null) is the native, kept as a pointer to `TTiledImage` or `TPaletteImage`
@@ -97,6 +112,8 @@ protected:
     ~TImageObject() = default;
 
     TTiledImage& Image() const { return *fImage; }
+    /// The image's own cursor.
+    TPixelAccessor& Cursor() override;
     /// The image's enumerator list (kept by the object that owns the image).
     virtual TTileEnumeratorList& Enumerators() = 0;
 
@@ -118,8 +135,10 @@ public:
     /// Alone, the last Release deletes the image and this object.
     ULONG Release() override;
 
-    HRESULT LayOutTiles(int32_t width, int32_t height, int32_t depth, uint32_t fill, int32_t channels) override;
-    HRESULT GetInfo(int32_t* width, int32_t* height, int32_t* depth, int32_t* channels, void* fillPixel) override;
+    HRESULT LayOutTiles(int32_t width, int32_t height, int32_t depth, uint32_t fill,
+                        int32_t channels) override;
+    HRESULT GetInfo(int32_t* width, int32_t* height, int32_t* depth, int32_t* channels,
+                    void* fillPixel) override;
     HRESULT Reserved12(void* a) override;
     IPixelAccessor* NewPixelAccessor() override;
 
@@ -153,7 +172,8 @@ public:
     ULONG Release() override;
 
     HRESULT Allocate(int32_t width, int32_t height, int32_t depth, int32_t channels, uint32_t fill) override;
-    HRESULT GetInfo(int32_t* width, int32_t* height, int32_t* depth, int32_t* channels, uint32_t* fill) override;
+    HRESULT GetInfo(int32_t* width, int32_t* height, int32_t* depth, int32_t* channels,
+                    uint32_t* fill) override;
     HRESULT AllocateSimple(int32_t width, int32_t height, int32_t depth) override;
     HRESULT Reserved13(void* a, void* b, void* c) override;
     HRESULT SetFillColor(const uint32_t* fill) override;
@@ -216,7 +236,7 @@ private:
     std::unique_ptr<TTileRectIterator> fIterator;
 };
 
-class TPixelAccessorInterface final : public IPixelAccessor {
+class TPixelAccessorInterface final : public TPixelCursorOps<IPixelAccessor> {
 public:
     /// A new cursor of its own over `image`; count 1.
     explicit TPixelAccessorInterface(TTiledImage& image);
@@ -229,17 +249,11 @@ public:
     /// The last Release deletes the cursor with this object.
     ULONG Release() override;
 
-    HRESULT MoveTo(int16_t x, int16_t y) override;
-    HRESULT NextColumn() override;
-    HRESULT PreviousColumn() override;
-    HRESULT NextRow() override;
-    HRESULT PreviousRow() override;
-    HRESULT SetPixel(const void* pixel) override;
-    HRESULT GetPixel(void* pixel) override;
-    uint32_t GetPixel32() override;
-    HRESULT SetPixel32(uint32_t pixel) override;
     HRESULT SetExtraChannel(int16_t index, uint8_t value) override;
     uint8_t GetExtraChannel(int16_t index) override;
+
+protected:
+    TPixelAccessor& Cursor() override { return *fAccessor; }
 
 private:
     ~TPixelAccessorInterface();

@@ -8,39 +8,58 @@
 #include "scene/TFacetIterator.h"
 #include "scene/TIndexedMesh.h"
 
-class TIndexedMeshInterface final : public IIndexedMesh {
+/// An object of `Interface` (identity `Identity`) that owns a `Native` and itself, count 1 when
+/// made. QueryInterface: `IID_NativeObject` (the native, no reference), `IUnknown` and
+/// `Identity`.
+template <class Interface, const IID* Identity, class Native>
+class TOwnedObject : public Interface {
+public:
+    TOwnedObject() = default;
+    TOwnedObject(const TOwnedObject&) = delete;
+    TOwnedObject& operator=(const TOwnedObject&) = delete;
+
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (IsEqualGUID(iid, IID_NativeObject)) {
+            *object = &fNative;
+            return S_OK;
+        }
+        if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, *Identity)) return E_NOINTERFACE;
+        *object = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++fCount; }
+    ULONG Release() override {
+        const ULONG count = --fCount;
+        if (count == 0) delete this;
+        return count;
+    }
+
+protected:
+    virtual ~TOwnedObject() = default;
+
+    Native fNative;
+
+private:
+    ULONG fCount = 1;
+};
+
+class TIndexedMeshInterface final : public TOwnedObject<IIndexedMesh, &IID_IIndexedMesh, TIndexedMesh> {
 public:
     /// An empty mesh builder, count 1.
     TIndexedMeshInterface() = default;
-    TIndexedMeshInterface(const TIndexedMeshInterface&) = delete;
-    TIndexedMeshInterface& operator=(const TIndexedMeshInterface&) = delete;
-
-    /// `IID_NativeObject`: the `TIndexedMesh` (no reference); `IUnknown` and `IIndexedMesh`.
-    HRESULT QueryInterface(const IID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT AddFacet(const FacetRecord* facet) override;
     HRESULT GetMesh(MeshRecord* mesh) override;
-
-private:
-    ~TIndexedMeshInterface() = default;
-
-    ULONG fCount = 1;
-    TIndexedMesh fMesh;
 };
 
-class TFacetIteratorInterface final : public IFacetIterator {
+class TFacetIteratorInterface final
+    : public TOwnedObject<IFacetIterator, &IID_IFacetIterator, TFacetIterator> {
 public:
     /// An iterator with nothing to read, count 1.
     TFacetIteratorInterface() = default;
-    TFacetIteratorInterface(const TFacetIteratorInterface&) = delete;
-    TFacetIteratorInterface& operator=(const TFacetIteratorInterface&) = delete;
-
-    /// `IID_NativeObject`: the `TFacetIterator` (no reference); `IUnknown` and `IFacetIterator`.
-    HRESULT QueryInterface(const IID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT Attach(const MeshRecord* mesh) override;
     void GetFacet(FacetRecord* facet) override;
@@ -50,12 +69,8 @@ public:
     int32_t Next() override;
 
 private:
-    ~TFacetIteratorInterface() = default;
-
-    ULONG fCount = 1;
     /// The caller's record, copied: its blocks stay the caller's.
     MeshRecord fRecord;
-    TFacetIterator fIterator;
 };
 
 /// A new `IIndexedMesh` object with one reference (the indexed mesh class of CreateInstance).

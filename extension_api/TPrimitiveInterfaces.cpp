@@ -29,7 +29,8 @@ static_assert(offsetof(MeshRecord, stream) == (sizeof(void*) == 8 ? 16 : 12));
 namespace {
 
 /// Calls `function` with every facet of `primitive` at `tolerance` and `data`.
-void CallWithPrimitiveFacets(TPrimitive& primitive, PrimitiveFacetFunction function, void* data, float tolerance) {
+void CallWithPrimitiveFacets(TPrimitive& primitive, PrimitiveFacetFunction function, void* data,
+                             float tolerance) {
     if (!function) return;
     struct Call {
         PrimitiveFacetFunction function;
@@ -73,13 +74,16 @@ void ResetSurfaceKnots(TSurfacePrimitive& surface) {
     surface.SetKnotsComputed(false);
     if (!surface.HasGrid()) return;
     const int32_t n = surface.GetPatchCountU(), m = surface.GetPatchCountV();
-    for (int32_t k = 0; k <= n; ++k) surface.SetUKnot(k, n > 0 ? static_cast<float>(k) / static_cast<float>(n) : 0);
-    for (int32_t k = 0; k <= m; ++k) surface.SetVKnot(k, m > 0 ? static_cast<float>(k) / static_cast<float>(m) : 0);
+    for (int32_t k = 0; k <= n; ++k)
+        surface.SetUKnot(k, n > 0 ? static_cast<float>(k) / static_cast<float>(n) : 0);
+    for (int32_t k = 0; k <= m; ++k)
+        surface.SetVKnot(k, m > 0 ? static_cast<float>(k) / static_cast<float>(m) : 0);
 }
 
 /// Points `grid` at patch (u, v); false when the surface has no such patch.
 bool FindSurfacePatch(const TSurfacePrimitive& surface, int32_t u, int32_t v, PatchGrid& grid) {
-    if (!surface.HasGrid() || u < 0 || u >= surface.GetPatchCountU() || v < 0 || v >= surface.GetPatchCountV())
+    if (!surface.HasGrid() || u < 0 || u >= surface.GetPatchCountU() || v < 0 ||
+        v >= surface.GetPatchCountV())
         return false;
     surface.GetPatch(grid, u, v);
     return grid.IsComplete();
@@ -114,7 +118,8 @@ HRESULT TPrimitiveInterface::ForEachFacet(PrimitiveFacetFunction function, void*
     });
 }
 
-HRESULT TPrimitiveInterface::ForEachFacetEx(PrimitiveFacetFunction function, void* data, void*, int32_t level) {
+HRESULT TPrimitiveInterface::ForEachFacetEx(PrimitiveFacetFunction function, void* data, void*,
+                                            int32_t level) {
     return RunForModule([&] {
         TPrimitive& primitive = *Primitive();
         float tolerance = 0;
@@ -237,10 +242,43 @@ HRESULT TMeshPrimitiveInterface::GetUVSpace(int32_t index, UVSpaceRecord* space)
     });
 }
 
+// TSurfaceInterface -----------------------------------------------------------------------------------
+
+template <class Interface, class Native>
+HRESULT TSurfaceInterface<Interface, Native>::SetUKnot(int32_t index, float value) {
+    return RunForModule([&] { return SetSurfaceKnot(*Surface(), KnotAxis::U, index, value); });
+}
+
+template <class Interface, class Native>
+HRESULT TSurfaceInterface<Interface, Native>::SetVKnot(int32_t index, float value) {
+    return RunForModule([&] { return SetSurfaceKnot(*Surface(), KnotAxis::V, index, value); });
+}
+
+template <class Interface, class Native>
+HRESULT TSurfaceInterface<Interface, Native>::GetUKnot(int32_t index, float* value) {
+    return RunForModule([&] { return GetSurfaceKnot(*Surface(), KnotAxis::U, index, value); });
+}
+
+template <class Interface, class Native>
+HRESULT TSurfaceInterface<Interface, Native>::GetVKnot(int32_t index, float* value) {
+    return RunForModule([&] { return GetSurfaceKnot(*Surface(), KnotAxis::V, index, value); });
+}
+
+template <class Interface, class Native>
+HRESULT TSurfaceInterface<Interface, Native>::ResetKnots() {
+    return RunForModule([&] {
+        ResetSurfaceKnots(*Surface());
+        return S_OK;
+    });
+}
+
+template class TSurfaceInterface<IPolySurface, TPolySurfacePrimitive>;
+template class TSurfaceInterface<IPatchSurface, TPatchSurfacePrimitive>;
+
 // TPolySurfaceInterface -------------------------------------------------------------------------------
 
 TPolySurfaceInterface::TPolySurfaceInterface(TPolySurfacePrimitive* surface)
-    : TInterfaceWrapperOf(surface, surface, &IID_IPolySurface) {}
+    : TSurfaceInterface(surface, &IID_IPolySurface) {}
 
 HRESULT TPolySurfaceInterface::SetSize(int32_t countU, int32_t countV, uint8_t closedU, uint8_t closedV) {
     return RunForModule([&] {
@@ -275,29 +313,6 @@ HRESULT TPolySurfaceInterface::GetControlPoint(int32_t u, int32_t v, Vector3* po
     });
 }
 
-HRESULT TPolySurfaceInterface::SetUKnot(int32_t index, float value) {
-    return RunForModule([&] { return SetSurfaceKnot(*Surface(), KnotAxis::U, index, value); });
-}
-
-HRESULT TPolySurfaceInterface::SetVKnot(int32_t index, float value) {
-    return RunForModule([&] { return SetSurfaceKnot(*Surface(), KnotAxis::V, index, value); });
-}
-
-HRESULT TPolySurfaceInterface::GetUKnot(int32_t index, float* value) {
-    return RunForModule([&] { return GetSurfaceKnot(*Surface(), KnotAxis::U, index, value); });
-}
-
-HRESULT TPolySurfaceInterface::GetVKnot(int32_t index, float* value) {
-    return RunForModule([&] { return GetSurfaceKnot(*Surface(), KnotAxis::V, index, value); });
-}
-
-HRESULT TPolySurfaceInterface::ResetKnots() {
-    return RunForModule([&] {
-        ResetSurfaceKnots(*Surface());
-        return S_OK;
-    });
-}
-
 HRESULT TPolySurfaceInterface::ComputeNormals(uint8_t smooth) {
     return RunForModule([&] {
         Surface()->ComputeNormals(smooth != 0);
@@ -308,7 +323,7 @@ HRESULT TPolySurfaceInterface::ComputeNormals(uint8_t smooth) {
 // TPatchSurfaceInterface ------------------------------------------------------------------------------
 
 TPatchSurfaceInterface::TPatchSurfaceInterface(TPatchSurfacePrimitive* surface)
-    : TInterfaceWrapperOf(surface, surface, &IID_IPatchSurface) {}
+    : TSurfaceInterface(surface, &IID_IPatchSurface) {}
 
 HRESULT TPatchSurfaceInterface::SetSize(int32_t countU, int32_t countV) {
     return RunForModule([&] {
@@ -331,29 +346,6 @@ HRESULT TPatchSurfaceInterface::SetPatch(int32_t u, int32_t v, const Vector3* po
         PatchGrid grid;
         if (!points || !FindSurfacePatch(*Surface(), u, v, grid)) return E_INVALIDARG;
         for (int k = 0; k < 16; ++k) *grid.points[k] = points[k];
-        return S_OK;
-    });
-}
-
-HRESULT TPatchSurfaceInterface::SetUKnot(int32_t index, float value) {
-    return RunForModule([&] { return SetSurfaceKnot(*Surface(), KnotAxis::U, index, value); });
-}
-
-HRESULT TPatchSurfaceInterface::SetVKnot(int32_t index, float value) {
-    return RunForModule([&] { return SetSurfaceKnot(*Surface(), KnotAxis::V, index, value); });
-}
-
-HRESULT TPatchSurfaceInterface::GetUKnot(int32_t index, float* value) {
-    return RunForModule([&] { return GetSurfaceKnot(*Surface(), KnotAxis::U, index, value); });
-}
-
-HRESULT TPatchSurfaceInterface::GetVKnot(int32_t index, float* value) {
-    return RunForModule([&] { return GetSurfaceKnot(*Surface(), KnotAxis::V, index, value); });
-}
-
-HRESULT TPatchSurfaceInterface::ResetKnots() {
-    return RunForModule([&] {
-        ResetSurfaceKnots(*Surface());
         return S_OK;
     });
 }
@@ -508,10 +500,12 @@ void InstallPrimitiveInterfaces() {
     SetNativeWrapperMaker(Kind::Primitive, &MakeKindObject<TPrimitiveInterface, TPrimitive>);
     SetNativeWrapperMaker(Kind::MeshPrimitive, &MakeKindObject<TMeshPrimitiveInterface, TMeshPrimitive>);
     SetNativeWrapperMaker(Kind::PolySurface, &MakeKindObject<TPolySurfaceInterface, TPolySurfacePrimitive>);
-    SetNativeWrapperMaker(Kind::PatchSurface, &MakeKindObject<TPatchSurfaceInterface, TPatchSurfacePrimitive>);
+    SetNativeWrapperMaker(Kind::PatchSurface,
+                          &MakeKindObject<TPatchSurfaceInterface, TPatchSurfacePrimitive>);
     SetNativeWrapperMaker(Kind::PabSurface, &MakeKindObject<TPabSurfaceInterface, TPabSurfacePrimitive>);
     SetNativeWrapperMaker(Kind::OutlinePrimitive, &MakeKindObject<TOutlineInterface, TOutlinePrimitive>);
-    SetNativeWrapperMaker(Kind::PluginPrimitive, &MakeKindObject<TPluginPrimitiveInterface, TPluginPrimitive>);
+    SetNativeWrapperMaker(Kind::PluginPrimitive,
+                          &MakeKindObject<TPluginPrimitiveInterface, TPluginPrimitive>);
     SetPrimitiveClassFactory(&NewHostObjectByClassId);
     RegisterHostClass(CLSID_IndexedMesh, &NewIndexedMeshObject);
     RegisterHostClass(CLSID_FacetIterator, &NewFacetIteratorObject);

@@ -82,39 +82,42 @@ private:
     uint8_t fUVMode = 0;
 };
 
-class TPolySurfaceInterface final : public TInterfaceWrapperOf<IPolySurface> {
+/// The knot operations, which `IPolySurface` and `IPatchSurface` name alike. Knots count from 0
+/// (0..n in u, 0..m in v); one outside answers E_INVALIDARG.
+template <class Interface, class Native>
+class TSurfaceInterface : public TInterfaceWrapperOf<Interface> {
+public:
+    HRESULT SetUKnot(int32_t index, float value) override;
+    HRESULT SetVKnot(int32_t index, float value) override;
+    HRESULT GetUKnot(int32_t index, float* value) override;
+    HRESULT GetVKnot(int32_t index, float* value) override;
+    /// Uniform knots (k / n and k / m), stored rather than computed from the points.
+    HRESULT ResetKnots() override;
+
+protected:
+    TSurfaceInterface(Native* surface, const IID* identity)
+        : TInterfaceWrapperOf<Interface>(surface, surface, identity) {}
+
+    Native* Surface() const { return static_cast<Native*>(this->GetNative()); }
+};
+
+class TPolySurfaceInterface final : public TSurfaceInterface<IPolySurface, TPolySurfacePrimitive> {
 public:
     explicit TPolySurfaceInterface(TPolySurfacePrimitive* surface);
 
     HRESULT SetSize(int32_t countU, int32_t countV, uint8_t closedU, uint8_t closedV) override;
     HRESULT SetControlPoint(int32_t u, int32_t v, const Vector3* position, const Vector3* normal) override;
     HRESULT GetControlPoint(int32_t u, int32_t v, Vector3* position, Vector3* normal) override;
-    HRESULT SetUKnot(int32_t index, float value) override;
-    HRESULT SetVKnot(int32_t index, float value) override;
-    HRESULT GetUKnot(int32_t index, float* value) override;
-    HRESULT GetVKnot(int32_t index, float* value) override;
-    HRESULT ResetKnots() override;
     HRESULT ComputeNormals(uint8_t smooth) override;
-
-private:
-    TPolySurfacePrimitive* Surface() const { return static_cast<TPolySurfacePrimitive*>(GetNative()); }
 };
 
-class TPatchSurfaceInterface final : public TInterfaceWrapperOf<IPatchSurface> {
+class TPatchSurfaceInterface final : public TSurfaceInterface<IPatchSurface, TPatchSurfacePrimitive> {
 public:
     explicit TPatchSurfaceInterface(TPatchSurfacePrimitive* surface);
 
     HRESULT SetSize(int32_t countU, int32_t countV) override;
     HRESULT GetPatch(int32_t u, int32_t v, Vector3* points) override;
     HRESULT SetPatch(int32_t u, int32_t v, const Vector3* points) override;
-    HRESULT SetUKnot(int32_t index, float value) override;
-    HRESULT SetVKnot(int32_t index, float value) override;
-    HRESULT GetUKnot(int32_t index, float* value) override;
-    HRESULT GetVKnot(int32_t index, float* value) override;
-    HRESULT ResetKnots() override;
-
-private:
-    TPatchSurfacePrimitive* Surface() const { return static_cast<TPatchSurfacePrimitive*>(GetNative()); }
 };
 
 class TPabSurfaceInterface final : public TInterfaceWrapperOf<IPabSurface> {

@@ -282,8 +282,9 @@ TEST_F(ImageInterfaces, TilesOfAStoreImageAreEnumeratedRowByRowWithinTheRectangl
             ASSERT_EQ(S_OK, image->GetTileRect(tile, &rect));
             rects.push_back(rect);
         }
-        const std::vector<Rect16> expected = {{64, 64, 128, 128},   {64, 128, 128, 192},  {64, 192, 128, 256},
-                                              {128, 64, 192, 128},  {128, 128, 192, 192}, {128, 192, 192, 256}};
+        const std::vector<Rect16> expected = {{64, 64, 128, 128},   {64, 128, 128, 192},
+                                              {64, 192, 128, 256},  {128, 64, 192, 128},
+                                              {128, 128, 192, 192}, {128, 192, 192, 256}};
         EXPECT_EQ(expected, rects);
         ASSERT_EQ(S_OK, tiles->Reset());
         ASSERT_EQ(S_OK, tiles->Skip(4));
@@ -410,12 +411,14 @@ TEST_F(ImageInterfaces, EightThreadsWritingDisjointTilesGiveTheSingleThreadImage
                 const Rect16 band{int16_t(row * 64), 0, int16_t(row * 64 + 64), StoreImage::kWidth};
                 TComHeld<ITileEnumerator> tiles(shared.image->NewTileEnumerator(&band));
                 for (TTile* tile : AllTiles(tiles.Get()))
-                    WriteTileThroughItsData(shared.image.Get(), tile, StoreImage::kWidth, StoreImage::kHeight);
+                    WriteTileThroughItsData(shared.image.Get(), tile, StoreImage::kWidth,
+                                            StoreImage::kHeight);
             }
         });
     for (std::thread& thread : threads) thread.join();
 
-    const std::vector<uint32_t> expected = PixelsOf(alone.image.Get(), StoreImage::kWidth, StoreImage::kHeight);
+    const std::vector<uint32_t> expected =
+        PixelsOf(alone.image.Get(), StoreImage::kWidth, StoreImage::kHeight);
     EXPECT_EQ(Pattern(1000, 700), expected[700 * StoreImage::kWidth + 1000]);
     EXPECT_TRUE(expected == PixelsOf(shared.image.Get(), StoreImage::kWidth, StoreImage::kHeight));
 }
@@ -436,7 +439,8 @@ TEST_F(ImageInterfaces, EightThreadsWithAPixelAccessorEachWriteTheRowsOfTheirTil
             }
         });
     for (std::thread& thread : threads) thread.join();
-    const std::vector<uint32_t> pixels = PixelsOf(shared.image.Get(), StoreImage::kWidth, StoreImage::kHeight);
+    const std::vector<uint32_t> pixels =
+        PixelsOf(shared.image.Get(), StoreImage::kWidth, StoreImage::kHeight);
     for (int32_t y = 0; y < StoreImage::kHeight; ++y)
         for (int32_t x = 0; x < StoreImage::kWidth; ++x)
             ASSERT_EQ(Pattern(x, y), pixels[size_t(y) * StoreImage::kWidth + x]) << x << ", " << y;
@@ -478,7 +482,8 @@ TEST_F(ImageFiles, A32BitImageWrittenAsPngReadsBackWithTheSamePixels) {
     ASSERT_EQ(S_OK, written->Allocate(7, 5, 32, 1, 0));
     for (int16_t y = 0; y < 5; ++y) {
         ASSERT_EQ(S_OK, written->MoveTo(0, y));
-        for (int32_t x = 0; x < 7; ++x, written->NextColumn()) written->SetPixel32(Pattern(x, y) & 0x00FFFFFF);
+        for (int32_t x = 0; x < 7; ++x, written->NextColumn())
+            written->SetPixel32(Pattern(x, y) & 0x00FFFFFF);
     }
     const std::string path = fFolderPath + "written.png";
     ASSERT_EQ(S_OK, written->WriteFile(path.c_str(), kPngType));

@@ -3,8 +3,8 @@
 
 #include "extension_api/IHostServices.h"
 #include "extension_api/NativeWrappers.h"
-#include "extension_api/TPrimitiveInterfaces.h"
 #include "extension_api/THostServices.h"
+#include "extension_api/TPrimitiveInterfaces.h"
 #include "foundation/Memory.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "platform/com/ComHeld.h"
@@ -160,7 +160,7 @@ TEST(IndexedMeshInterface, AMalformedRecordIsRefusedWithMinusOne) {
             EXPECT_FAILURE(iterator->Attach(&spoilt), -1);
         } else {
             ASSERT_EQ(S_OK, iterator->Attach(&spoilt));
-            EXPECT_FAILURE(while (iterator->Next()) {}, -1);
+            EXPECT_FAILURE(while (iterator->Next()){}, -1);
         }
     }
 }

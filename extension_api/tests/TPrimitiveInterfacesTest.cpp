@@ -104,7 +104,8 @@ TEST_F(PrimitiveInterfaces, TheFactoryRefusesAggregationOutOfProcessAndOtherClas
         HRESULT result;
     };
     const Case cases[] = {
-        {"aggregated, not IUnknown", &CLSID_MeshPrimitive, outer.Get(), 1, &IID_IMeshPrimitive, E_NOINTERFACE},
+        {"aggregated, not IUnknown", &CLSID_MeshPrimitive, outer.Get(), 1, &IID_IMeshPrimitive,
+         E_NOINTERFACE},
         {"aggregated as IUnknown", &CLSID_MeshPrimitive, outer.Get(), 1, &IID_IUnknown, S_OK},
         {"out of process", &CLSID_MeshPrimitive, nullptr, 4, &IID_IMeshPrimitive, E_NOINTERFACE},
         {"a node class", &unknown, nullptr, 1, &IID_IUnknown, E_NOINTERFACE},
@@ -350,7 +351,7 @@ TEST_F(PrimitiveInterfaces, AControlPointOutsideTheGridIsRefusedAndChangesNothin
 }
 
 TEST_F(PrimitiveInterfaces, AKnotIsSetOnlyAtItsIndexOnItsAxis) {
-    using Setter = HRESULT (*)(IUnknown* surface, int32_t index, float value);
+    using Setter = HRESULT (*)(IUnknown * surface, int32_t index, float value);
     struct Case {
         const char* name;
         const CLSID* classId;
@@ -362,25 +363,30 @@ TEST_F(PrimitiveInterfaces, AKnotIsSetOnlyAtItsIndexOnItsAxis) {
         {"poly u", &CLSID_PolySurface, &IID_IPolySurface,
          [](IUnknown* s, int32_t i, float x) { return static_cast<IPolySurface*>(s)->SetUKnot(i, x); }, true},
         {"poly v", &CLSID_PolySurface, &IID_IPolySurface,
-         [](IUnknown* s, int32_t i, float x) { return static_cast<IPolySurface*>(s)->SetVKnot(i, x); }, false},
+         [](IUnknown* s, int32_t i, float x) { return static_cast<IPolySurface*>(s)->SetVKnot(i, x); },
+         false},
         {"patch u", &CLSID_PatchSurface, &IID_IPatchSurface,
-         [](IUnknown* s, int32_t i, float x) { return static_cast<IPatchSurface*>(s)->SetUKnot(i, x); }, true},
+         [](IUnknown* s, int32_t i, float x) { return static_cast<IPatchSurface*>(s)->SetUKnot(i, x); },
+         true},
         {"patch v", &CLSID_PatchSurface, &IID_IPatchSurface,
-         [](IUnknown* s, int32_t i, float x) { return static_cast<IPatchSurface*>(s)->SetVKnot(i, x); }, false},
+         [](IUnknown* s, int32_t i, float x) { return static_cast<IPatchSurface*>(s)->SetVKnot(i, x); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TComHeld<IUnknown> surface = Make<IUnknown>(*c.classId, *c.iid);
         auto* native = NativeOf<TSurfacePrimitive>(surface.Get());
         native->SetSize(3, 3, native->GetDegreeU(), native->GetDegreeV(), native->GetPointSize());
-        for (int32_t k = 0; k <= 3; ++k) native->SetUKnot(k, float(10 + k)), native->SetVKnot(k, float(20 + k));
+        for (int32_t k = 0; k <= 3; ++k)
+            native->SetUKnot(k, float(10 + k)), native->SetVKnot(k, float(20 + k));
         ASSERT_EQ(S_OK, c.set(surface.Get(), 2, 99));
         for (int32_t k = 0; k <= 3; ++k) {
             EXPECT_EQ(c.u && k == 2 ? 99 : float(10 + k), native->GetUKnot(k)) << k;
             EXPECT_EQ(!c.u && k == 2 ? 99 : float(20 + k), native->GetVKnot(k)) << k;
         }
         const std::vector<float> before = SurfaceState(*native);
-        for (int32_t index : {-1, 4, INT32_MAX}) EXPECT_EQ(E_INVALIDARG, c.set(surface.Get(), index, 5)) << index;
+        for (int32_t index : {-1, 4, INT32_MAX})
+            EXPECT_EQ(E_INVALIDARG, c.set(surface.Get(), index, 5)) << index;
         EXPECT_EQ(before, SurfaceState(*native));
     }
 }
@@ -433,11 +439,13 @@ TEST_F(PrimitiveInterfaces, GetPatchOfAOneByOnePatchSurfaceGivesItsSixteenContro
     ASSERT_EQ(4, native->GetColumnCount());
     for (int32_t column = 0; column < 4; ++column)
         for (int32_t row = 0; row < 4; ++row)
-            *reinterpret_cast<Vector3*>(native->GetPointAt(column, row)) = {float(column), float(row), float(column * 4 + row)};
+            *reinterpret_cast<Vector3*>(native->GetPointAt(column, row)) = {float(column), float(row),
+                                                                            float(column * 4 + row)};
     Vector3 points[16];
     ASSERT_EQ(S_OK, patch->GetPatch(0, 0, points));
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_EQ((Vector3{float(i), float(j), float(i * 4 + j)}), points[PatchIndex(i, j)]);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ((Vector3{float(i), float(j), float(i * 4 + j)}), points[PatchIndex(i, j)]);
 
     // Written back shifted, read back shifted.
     for (Vector3& point : points) point.z += 100;
@@ -453,9 +461,7 @@ TEST_F(PrimitiveInterfaces, APatchOutsideTheSurfaceIsRefusedAndChangesNothing) {
     EXPECT_EQ(E_INVALIDARG, patch->GetPatch(0, 0, points)); // no grid yet
     ASSERT_EQ(S_OK, patch->SetSize(2, 1));
     const std::vector<float> before = SurfaceState(*native);
-    const struct {
-        int32_t u, v;
-    } outside[] = {{2, 0}, {0, 1}, {-1, 0}, {0, -1}, {INT32_MAX, INT32_MAX}};
+    const struct { int32_t u, v; } outside[] = {{2, 0}, {0, 1}, {-1, 0}, {0, -1}, {INT32_MAX, INT32_MAX}};
     for (const auto& at : outside) {
         SCOPED_TRACE(testing::Message() << at.u << ", " << at.v);
         EXPECT_EQ(E_INVALIDARG, patch->SetPatch(at.u, at.v, points));

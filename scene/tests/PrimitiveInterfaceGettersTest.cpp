@@ -51,11 +51,21 @@ TEST_F(PrimitiveInterfaceGetters, TheFirstRequestMakesTheKindsObjectAroundPrimit
     };
     const Case cases[] = {
         {"mesh", [] { return new TMeshPrimitive; }, {Kind::MeshPrimitive, Kind::Primitive, Kind::Master}},
-        {"poly surface", [] { return new TPolySurfacePrimitive; }, {Kind::PolySurface, Kind::Primitive, Kind::Master}},
-        {"patch surface", [] { return new TPatchSurfacePrimitive; }, {Kind::PatchSurface, Kind::Primitive, Kind::Master}},
-        {"pab surface", [] { return new TPabSurfacePrimitive; }, {Kind::PabSurface, Kind::Primitive, Kind::Master}},
-        {"outline", [] { return new TOutlinePrimitive; }, {Kind::OutlinePrimitive, Kind::Primitive, Kind::Master}},
-        {"plug-in", [] { return new TPluginPrimitive('none'); }, {Kind::PluginPrimitive, Kind::Primitive, Kind::Master}},
+        {"poly surface",
+         [] { return new TPolySurfacePrimitive; },
+         {Kind::PolySurface, Kind::Primitive, Kind::Master}},
+        {"patch surface",
+         [] { return new TPatchSurfacePrimitive; },
+         {Kind::PatchSurface, Kind::Primitive, Kind::Master}},
+        {"pab surface",
+         [] { return new TPabSurfacePrimitive; },
+         {Kind::PabSurface, Kind::Primitive, Kind::Master}},
+        {"outline",
+         [] { return new TOutlinePrimitive; },
+         {Kind::OutlinePrimitive, Kind::Primitive, Kind::Master}},
+        {"plug-in",
+         [] { return new TPluginPrimitive('none'); },
+         {Kind::PluginPrimitive, Kind::Primitive, Kind::Master}},
         {"patch list", [] { return new TPatchListPrimitive(0, 0); }, {Kind::Primitive, Kind::Master}},
     };
     for (const Case& c : cases) {
