@@ -114,8 +114,9 @@ protected:
     /// Deletes the component information object.
     ~TInterfaceWrapper();
 
-    /// QueryInterface steps 1 to 5, and 7 for a wrapper with an outer: true with `result` set when
-    /// they decide; false when nothing was found and the plug-in object is to be asked (step 6).
+    /// QueryInterface steps 1 to 5 (a wrapper with an outer answers what the outer answers): true
+    /// with `result` set when they decide; false when nothing was found and the plug-in object is
+    /// to be asked (step 6).
     bool AnswerQuery(const IID& iid, void** object, HRESULT& result);
     /// AddRef and Release by the counting rule above.
     ULONG CountUp();

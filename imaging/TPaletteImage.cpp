@@ -69,8 +69,21 @@ TPaletteImage* TPaletteImage::Clone(TTileStore* store) {
     auto* copy = new TPaletteImage;
     TFailureFrame frame;
     try {
-        copy->AllocateWithTiles(store ? store : GetStore(), GetWidth(), GetHeight(), GetTileWidth(),
-                                GetTileHeight(), fFillColor, GetDepth(), GetChannelCount());
+        // A private store or a single block is this image's alone (it goes with the image, and its
+        // one page holds this image's pixels): the copy gets one of its own, of the same size.
+        TTileStore* shared = store ? store : OwnsStore() ? nullptr : GetStore();
+        if (shared) {
+            copy->AllocateWithTiles(shared, GetWidth(), GetHeight(), GetTileWidth(), GetTileHeight(),
+                                    fFillColor, GetDepth(), GetChannelCount());
+        } else if (IsSingleBlock()) {
+            const Point32 origin = GetOrigin();
+            copy->SetSingleBlockFlag(true); // as AllocateInOneBlock, over this image's block
+            copy->Allocate(nullptr, GetWidth(), GetHeight(), fFillColor, GetDepth(), GetChannelCount());
+            copy->MakeSingleBlock(
+                {origin.v, origin.h, origin.v + GetTileHeight(), origin.h + GetTileWidth()});
+        } else {
+            copy->Allocate(nullptr, GetWidth(), GetHeight(), fFillColor, GetDepth(), GetChannelCount());
+        }
         copy->CopyTilesFrom(*this);
         frame.Remove();
     } catch (const TFailure& failure) { // no half-made copy

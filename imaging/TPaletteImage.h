@@ -40,7 +40,9 @@ public:
     /// Clip rectangle, the system colour table for depths up to 8 (-5 when it cannot be read),
     /// resolution 0.
     void FinishAllocate(int32_t width, int32_t height);
-    /// A copy with the same geometry on `store` (this image's when null).
+    /// A copy with the same geometry and pixels on `store`, else on this image's store when it
+    /// shares one; the copy of an image with a private store or a single block gets a store or
+    /// block of its own. The caller owns the copy.
     virtual TPaletteImage* Clone(TTileStore* store);
     /// Does nothing here; derived image classes use it.
     virtual void SetOption(int32_t, int32_t) {}

@@ -100,6 +100,7 @@ public:
 private:
     friend class TTileLoadCall;
     friend class TTilePageOutCall;
+    friend class TTileStore; // keeps the use stamps of its resident list
     void LoadOnMainThread();
     void ReadContents();
     void* PageOutOnMainThread();
@@ -116,6 +117,11 @@ private:
     TCriticalSection* fSection = nullptr;
     int64_t fSlot = -1; // 64-bit: a scratch file may pass 2 GB
     TTiledImage* fImage = nullptr;
+    // The store's stamp of the last use, 0 while the tile is in no resident list. Readers raise
+    // it without the store's lock; only the store's lock holder sets it to or from 0.
+    std::atomic<uint64_t> fUseStamp{0};
+    // The stamp as the store read it when it last put its list in order (under its lock).
+    uint64_t fOrderStamp = 0;
 };
 
 /// Holds one lock of a tile for a scope.

@@ -10,6 +10,7 @@
 #include "imaging/TTiledImage.h"
 #include "platform/winapi/WinApi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -59,7 +60,7 @@ void TTileStore::Construct() {
         if (fManager) fManager->AddStore(this);
         for (int16_t i = 0; i < fPoolSize; ++i) {
             void* buffer = AllocPageBuffer(fPageSize);
-            fResident.Append(new TTile(nullptr, buffer));
+            Enlist(new TTile(nullptr, buffer));
         }
         if (fManager) MakeScratchFile();
         fSlotMap = static_cast<uint8_t*>(NewZeroedBlock(kSlotMapStep, 1));
@@ -101,6 +102,7 @@ TTileStore::~TTileStore() {
 void TTileStore::FreeEverything() {
     while (fResident.Count() > 0) {
         auto* record = static_cast<TTile*>(fResident.Pop());
+        record->fUseStamp.store(0, std::memory_order_relaxed);
         if (record->GetImage()) continue; // a tile of an image that is still alive: not ours
         FreePageBuffer(record->PageOut(), fPageSize);
         delete record;
@@ -129,7 +131,36 @@ void TTileStore::RemoveImage(TTiledImage* image) {
     fImages.Remove(image);
 }
 
+void TTileStore::Enlist(TTile* record) {
+    fResident.Append(record);
+    record->fUseStamp.store(NextStamp(), std::memory_order_relaxed);
+}
+
+void TTileStore::Delist(TTile* record) {
+    fResident.Remove(record);
+    record->fUseStamp.store(0, std::memory_order_relaxed);
+}
+
+void TTileStore::OrderByUse() {
+    // Appending keeps the order; only a tile used again since the last sort can break it.
+    if (!fOrderChanged.exchange(false, std::memory_order_relaxed)) return;
+    // Readers may raise stamps while the list is sorted: each is read once, and the sort uses
+    // what was read. A tile used meanwhile may keep its older place until the next sort.
+    auto stampOf = [](void* record) { return static_cast<TTile*>(record)->fOrderStamp; };
+    void** first = fResident.Data();
+    void** last = first + fResident.Count();
+    bool ordered = true;
+    for (void** at = first; at != last; ++at) {
+        auto* record = static_cast<TTile*>(*at);
+        record->fOrderStamp = record->fUseStamp.load(std::memory_order_relaxed);
+        if (at != first && record->fOrderStamp < stampOf(at[-1])) ordered = false;
+    }
+    if (!ordered) std::sort(first, last, [&](void* a, void* b) { return stampOf(a) < stampOf(b); });
+}
+
 TTile* TTileStore::FindUnlockedTile() {
+    TStoreLock lock(fSection);
+    OrderByUse();
     bool keepDirty = !fScratch.IsOpen();
     for (int32_t i = 1; i <= fResident.Count(); ++i) {
         auto* tile = static_cast<TTile*>(fResident.At(i));
@@ -162,6 +193,7 @@ void* TTileStore::TakeBuffer() {
         auto* record = static_cast<TTile*>(fResident.At(i));
         if (record->GetImage() || !record->TryLock()) continue;
         fResident.DeleteAt(i);
+        record->fUseStamp.store(0, std::memory_order_relaxed);
         record->Unlock();
         void* buffer = record->TakeBuffer();
         delete record;
@@ -179,7 +211,7 @@ void* TTileStore::TakeBuffer() {
         return nullptr;
     }
     void* buffer = victim->PageOut();
-    fResident.Remove(victim);
+    Delist(victim);
     return buffer;
 }
 
@@ -187,26 +219,34 @@ void TTileStore::ReturnBuffer(TTile* tile) {
     TStoreLock lock(fSection);
     bool overPool = fResident.Count() > fPoolSize;
     void* buffer = tile->PageOut();
-    fResident.Remove(tile);
+    Delist(tile);
     if (overPool) {
         FreePageBuffer(buffer, fPageSize);
     } else if (buffer) {
-        fResident.Append(new TTile(nullptr, buffer));
+        Enlist(new TTile(nullptr, buffer));
     }
 }
 
 void TTileStore::Touch(TTile* tile) {
-    TStoreLock lock(fSection);
-    int32_t count = fResident.Count();
-    if (count > 0 && fResident.At(count) == tile) return;
-    // The tile is usually near the recent end: look from there.
-    for (int32_t i = count - 1; i >= 1; --i) {
-        if (fResident.At(i) == tile) {
-            fResident.DeleteAt(i);
-            break;
+    // A listed tile: a new stamp unless it holds the newest already. The exchange fails when
+    // another thread stamped the tile meanwhile, or when the lock holder took it off the list
+    // (stamp 0): a tile off the list must stay unstamped.
+    uint64_t stamp = tile->fUseStamp.load(std::memory_order_relaxed);
+    while (stamp != 0) {
+        if (stamp == fUseClock.load(std::memory_order_relaxed)) return;
+        if (tile->fUseStamp.compare_exchange_weak(stamp, NextStamp(), std::memory_order_relaxed)) {
+            MarkOrderChanged();
+            return;
         }
     }
-    fResident.Append(tile);
+    // A tile just loaded: into the list, unless its buffer was taken again meanwhile.
+    TStoreLock lock(fSection);
+    if (tile->fUseStamp.load(std::memory_order_relaxed) != 0) {
+        tile->fUseStamp.store(NextStamp(), std::memory_order_relaxed);
+        MarkOrderChanged();
+    } else if (tile->Has(TTile::kResident)) {
+        Enlist(tile);
+    }
 }
 
 bool TTileStore::ReleaseOneBuffer() {
@@ -215,13 +255,13 @@ bool TTileStore::ReleaseOneBuffer() {
     TTile* tile = FindUnlockedTile();
     if (!tile) return false;
     if (!tile->GetImage()) { // a free buffer: just free it
-        fResident.Remove(tile);
+        Delist(tile);
         FreePageBuffer(tile->PageOut(), fPageSize);
         delete tile;
         return true;
     }
     void* buffer = tile->PageOut();
-    fResident.Remove(tile);
+    Delist(tile);
     FreePageBuffer(buffer, fPageSize);
     return true;
 }

@@ -4,12 +4,18 @@
 // A store with a manager makes a scratch file of page-size slots (no header; slot i at byte
 // i x page size), tracked by a slot map that grows 32 slots at a time. A store without one (or
 // whose scratch-file counter ran out) has no scratch file and never pages out a dirty tile.
+//
+// The least-recently-used order is kept in use stamps rather than by moving list entries: every
+// use of a resident tile gives it the store's next stamp, without the store's lock, so render
+// threads sampling one image do not queue on the store. The list is put in stamp order under
+// the lock whenever the store must choose a tile to give up.
 #pragma once
 
 #include "foundation/TPointerList.h"
 #include "foundation/TString.h"
 #include "imaging/detail/ScratchFile.h"
 
+#include <atomic>
 #include <cstdint>
 
 class TCriticalSection;
@@ -48,13 +54,16 @@ public:
     /// Takes back the buffer of a tile whose flags were cleared: kept as a free buffer up to the
     /// pool size, freed beyond it.
     void ReturnBuffer(TTile* tile);
-    /// Moves the tile to the recent end of the resident list.
+    /// Makes the tile the most recently used. A tile already in the resident list only takes a
+    /// new use stamp (lock-free, any thread); one not yet listed is appended under the lock,
+    /// unless it lost its page buffer meanwhile.
     void Touch(TTile* tile);
     /// Above the pool size: pages out the least recently used unlocked tile (or free buffer)
     /// and frees its buffer; answers whether it did.
     bool ReleaseOneBuffer();
     /// The least recently used entry that can be locked at this moment (it is unlocked again).
-    /// Without a scratch file dirty tiles are passed over. Null when none.
+    /// Without a scratch file dirty tiles are passed over. Null when none. Puts the resident
+    /// list in use order first.
     TTile* FindUnlockedTile();
 
     /// Reads one page at a byte offset of the scratch file.
@@ -72,6 +81,8 @@ public:
     int16_t GetPoolSize() const { return fPoolSize; }
     int16_t GetMaximum() const { return fMaximum; }
     int32_t CountResident() const { return fResident.Count(); }
+    /// Entry `index` (1-based) of the resident list: in use order as of the last choice of a
+    /// tile to give up, later uses not yet counted.
     TTile* GetResident(int32_t index) const { return static_cast<TTile*>(fResident.At(index)); }
     bool HasScratchFile() const { return fScratch.IsOpen(); }
     const char* GetScratchPath() const { return fScratch.Path(); }
@@ -88,6 +99,20 @@ private:
     void FreeEverything();
     void MakeScratchFile();
     void* NewPageBuffer();
+    /// The next use stamp (never 0).
+    uint64_t NextStamp() { return fUseClock.fetch_add(1, std::memory_order_relaxed) + 1; }
+    /// Appends an entry as the most recently used, or takes it out of the list (lock held).
+    void Enlist(TTile* record);
+    void Delist(TTile* record);
+    /// Sorts the resident list by the use stamps as read now, when a stamp was raised since the
+    /// last sort (lock held).
+    void OrderByUse();
+    /// Notes that a listed tile took a new stamp (it is written only when not yet set, so that
+    /// readers of one tile do not keep writing it).
+    void MarkOrderChanged() {
+        if (!fOrderChanged.load(std::memory_order_relaxed))
+            fOrderChanged.store(true, std::memory_order_relaxed);
+    }
 
     TTileMemoryManager* fManager = nullptr;
     TString255 fFolder;
@@ -100,4 +125,8 @@ private:
     imaging_detail::ScratchFile fScratch;
     uint8_t* fSlotMap = nullptr;
     int32_t fSlotMapLength = 0;
+    /// The last use stamp given.
+    std::atomic<uint64_t> fUseClock{0};
+    /// Whether a listed tile took a new stamp since the list was last sorted.
+    std::atomic<bool> fOrderChanged{false};
 };

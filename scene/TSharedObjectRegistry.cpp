@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -216,8 +217,26 @@ bool TSharedPass::ReadToken(OSType key, TStream& stream) {
 }
 
 void TSharedPass::WriteTokens(TStream& stream) {
+    WriteEntriesFrom(stream, 1);
+}
+
+int32_t TSharedPass::WriteBlockFrom(TStream& stream, int32_t first) {
+    BeginTokenBlock(stream, fType);
+    const int32_t next = WriteEntriesFrom(stream, first);
+    EndTokenBlock(stream);
+    return next;
+}
+
+bool TSharedPass::HasEntriesToWrite(uint16_t passNumber, int32_t first) const {
+    for (int32_t i = first; i <= fEntries.Count(); ++i)
+        if (GetEntry(i)->passNumber == passNumber && GetEntry(i)->object) return true;
+    return false;
+}
+
+int32_t TSharedPass::WriteEntriesFrom(TStream& stream, int32_t first) {
     const uint16_t passNumber = StreamPassOf(stream).passNumber;
-    for (int32_t i = 1; i <= fEntries.Count(); ++i) {
+    int32_t i = first;
+    for (; i <= fEntries.Count(); ++i) { // objects written may append entries: the count is read again
         TSharedEntry* entry = GetEntry(i);
         if (entry->passNumber != passNumber || !entry->object) continue; // nothing left to write
         BeginTokenBlock(stream, 'ROBJ');
@@ -230,6 +249,7 @@ void TSharedPass::WriteTokens(TStream& stream) {
         if (locator) entry->dataLocator = std::move(locator);
         entry->loaded = 1;
     }
+    return i;
 }
 
 // Registry -------------------------------------------------------------------------------------
@@ -409,12 +429,24 @@ bool TSharedObjectRegistry::ReadToken(OSType key, TStream& stream) {
 }
 
 void TSharedObjectRegistry::WriteTokens(TStream& stream) {
-    StreamPassOf(stream); // the table belongs to a pass
-    for (int32_t i = 1; i <= fPasses.Count(); ++i) {
-        auto* pass = static_cast<TSharedPass*>(fPasses.At(i));
-        BeginTokenBlock(stream, 'SUBT');
-        pass->WriteToStream(stream);
-        EndTokenBlock(stream);
+    const uint16_t passNumber = StreamPassOf(stream).passNumber; // the table belongs to a pass
+    // Per type (in list order): the first entry not yet in the table. A movie map written here
+    // registers its movie, whose type may have been written already: such a type gets another
+    // 'SUBT' block with its new entries, round after round, until no type gains any.
+    std::vector<int32_t> next;
+    for (bool firstRound = true;; firstRound = false) {
+        bool wrote = false;
+        for (int32_t i = 1; i <= fPasses.Count(); ++i) { // types met while writing join the round
+            auto* pass = static_cast<TSharedPass*>(fPasses.At(i));
+            if (next.size() < static_cast<size_t>(i)) next.push_back(1);
+            if (!firstRound && !pass->HasEntriesToWrite(passNumber, next[i - 1])) continue;
+            BeginTokenBlock(stream, 'SUBT');
+            const int32_t end = pass->WriteBlockFrom(stream, next[i - 1]);
+            EndTokenBlock(stream);
+            next[i - 1] = end;
+            wrote = true;
+        }
+        if (!wrote) return;
     }
 }
 

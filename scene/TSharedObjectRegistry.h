@@ -111,8 +111,16 @@ public:
     /// the objects were first referenced; stores each 'DATA' block's locator in its entry.
     void WriteTokens(TStream& stream) override;
     OSType GetTokenKey() override { return fType; }
+    /// The pass's block (under its type) with the 'ROBJ' blocks of entries `first` (1-based) on,
+    /// as `WriteTokens`; answers the index after the last entry, counting entries that writing
+    /// the objects appended.
+    int32_t WriteBlockFrom(TStream& stream, int32_t first);
+    /// Whether an entry from index `first` on belongs to pass `passNumber` and has its object.
+    bool HasEntriesToWrite(uint16_t passNumber, int32_t first) const;
 
 private:
+    int32_t WriteEntriesFrom(TStream& stream, int32_t first);
+
     OSType fType;
     TPointerList fEntries;
 };
@@ -160,7 +168,9 @@ public:
     /// 'SUBT' blocks, each naming a type whose block of 'ROBJ' blocks its pass reads. Inside
     /// 'ROBJ' only 'IDEN' and then 'DATA' are allowed (anything else raises -1).
     bool ReadToken(OSType key, TStream& stream) override;
-    /// One 'SUBT' block per type, in the order the types were first used.
+    /// One 'SUBT' block per type, in the order the types were first used. Writing an object may
+    /// register objects of other types: a type whose block came before gets one more 'SUBT'
+    /// block with the objects it gained, until no type gains any.
     void WriteTokens(TStream& stream) override;
     OSType GetTokenKey() override { return 'TABL'; }
 

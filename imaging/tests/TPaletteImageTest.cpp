@@ -3,10 +3,13 @@
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "imaging/TPixelAccessor.h"
+#include "imaging/TTileMemoryManager.h"
 #include "imaging/TTileStore.h"
 #include "imaging/tests/ImagingTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -79,6 +82,63 @@ TEST_F(TPaletteImageTest, FillWordRepeatsThePixel) {
         uint8_t pixel[4] = {};
         image.GetFillPixel(pixel);
         EXPECT_TRUE(image.IsFillPixel(pixel)) << c.depth;
+    }
+}
+
+uint32_t PixelAt(TTiledImage& image, int32_t x, int32_t y) {
+    TPixelAccessor at(image);
+    at.MoveToForReading(x, y);
+    return at.GetPixel32();
+}
+
+void SetPixelAt(TTiledImage& image, int32_t x, int32_t y, uint32_t value) {
+    TPixelAccessor at(image);
+    at.MoveTo(x, y);
+    at.SetPixel32(value);
+}
+
+TEST_F(TPaletteImageTest, CopyHasPixelsOfItsOwnAndOutlivesItsSource) {
+    enum class Layout { SharedStore, PrivateStore, SingleBlock };
+    struct Case {
+        Layout layout;
+        bool painted; // the source holds a written pixel, else only its fill
+    };
+    const Case kCases[] = {{Layout::SharedStore, true},  {Layout::SharedStore, false},
+                           {Layout::PrivateStore, true}, {Layout::PrivateStore, false},
+                           {Layout::SingleBlock, true},  {Layout::SingleBlock, false}};
+    TTileMemoryManager manager("CloneTest");
+    auto* shared = new TTileStore(&manager, fFolder, 2, 8, 1024); // 16 x 16 tiles
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "case " << &c - kCases);
+        auto source = std::make_unique<TPaletteImage>();
+        if (c.layout == Layout::SingleBlock)
+            source->AllocateInOneBlock(nullptr, 40, 30, {0, 0, 0xFFFF}, 32);
+        else
+            source->Allocate(c.layout == Layout::SharedStore ? shared : nullptr, 40, 30, {0, 0, 0xFFFF}, 32);
+        if (c.painted) SetPixelAt(*source, 33, 21, 0x123456);
+        std::unique_ptr<TPaletteImage> copy;
+        EXPECT_NO_FAILURE(copy.reset(source->Clone(nullptr)));
+        ASSERT_NE(copy, nullptr);
+        switch (c.layout) {
+        case Layout::SharedStore:
+            EXPECT_EQ(copy->GetStore(), shared);
+            break;
+        case Layout::PrivateStore:
+            ASSERT_NE(copy->GetStore(), nullptr);
+            EXPECT_NE(copy->GetStore(), source->GetStore());
+            EXPECT_EQ(copy->GetStore()->CountImages(), 1);
+            break;
+        case Layout::SingleBlock:
+            EXPECT_TRUE(copy->IsSingleBlock());
+            EXPECT_EQ(copy->GetStore(), nullptr);
+            break;
+        }
+        SetPixelAt(*copy, 5, 5, 0xABCDEF);
+        EXPECT_EQ(PixelAt(*source, 5, 5), 0xFFu);
+        source.reset();
+        EXPECT_EQ(PixelAt(*copy, 33, 21), c.painted ? 0x123456u : 0xFFu);
+        EXPECT_EQ(PixelAt(*copy, 5, 5), 0xABCDEFu);
+        EXPECT_EQ(PixelAt(*copy, 39, 29), 0xFFu);
     }
 }
 

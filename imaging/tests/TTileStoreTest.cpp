@@ -1,7 +1,9 @@
 // Tests of tile stores, tiles and paging through the scratch file.
 #include "imaging/TTileStore.h"
 
+#include "foundation/Threads.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTile.h"
@@ -10,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -63,7 +68,14 @@ protected:
     void TearDown() override {
         fImage.reset();
         fManager.reset();
+        fThreading.reset();
         ImagingTest::TearDown();
+    }
+    // With operating-system threads on, so that the locks are real: before anything is made.
+    void StartThreading() {
+        fManager.reset();
+        fThreading = std::make_unique<OSThreadingScope>();
+        fManager = std::make_unique<TTileMemoryManager>("TileTest");
     }
     // A 32-bit image of columns x rows tiles of 16 x 16 pixels (1 KB pages).
     TTileStore* MakeImage(int16_t pool, int16_t maximum, int32_t columns, int32_t rows) {
@@ -73,9 +85,23 @@ protected:
         return store;
     }
 
+    std::unique_ptr<OSThreadingScope> fThreading;
     std::unique_ptr<TTileMemoryManager> fManager;
     std::unique_ptr<TPaletteImage> fImage;
 };
+
+// A worker's body: gives its tile (the user data) up.
+void DiscardTile(OSThreadId, void* tile) {
+    static_cast<TTile*>(tile)->Discard();
+}
+
+// The next call a worker sends through the marshaller; null when the worker ended.
+TMainThreadCall* NextCall(TCallMarshaller& marshaller) {
+    TMainThreadCall* call = nullptr;
+    while (!marshaller.Receive(call)) {
+    }
+    return call;
+}
 
 TEST_F(TTileStoreTest, TenTilesReadBackIntactThroughPaging) {
     TTileStore* store = MakeImage(2, 4, 5, 2);
@@ -126,6 +152,81 @@ TEST_F(TTileStoreTest, PageOutOfALockedTileFails) {
     TTileLock lock(tile);
     EXPECT_FAILURE(tile.PageOut(), -1);
     EXPECT_TRUE(tile.Has(TTile::kResident));
+}
+
+TEST_F(TTileStoreTest, TheLeastRecentlyUsedUnlockedTileGivesUpItsBuffer) {
+    struct Case {
+        std::vector<int32_t> uses; // columns read after tiles 0, 1 and 2 were loaded in that order
+        int32_t locked;            // a column held locked while tile 3 loads, or -1
+        int32_t givenUp;
+    };
+    const Case kCases[] = {
+        {{}, -1, 0},           {{0}, -1, 1}, {{0, 1}, -1, 2}, {{2, 1, 0}, -1, 2}, {{1, 1, 0, 0}, -1, 2},
+        {{0, 2, 0, 1}, -1, 2}, {{}, 0, 1},   {{1, 0}, 2, 1},  {{2, 2}, 0, 1},     {{0, 1, 2}, 0, 1},
+    };
+    for (const Case& c : kCases) {
+        MakeImage(3, 3, 4, 1);
+        for (int32_t column = 0; column < 3; ++column) fImage->GetTile(column, 0)->PrepareForReading();
+        for (int32_t column : c.uses) fImage->GetTile(column, 0)->PrepareForReading();
+        if (c.locked >= 0) fImage->GetTile(c.locked, 0)->Lock();
+        fImage->GetTile(3, 0)->PrepareForReading();
+        for (int32_t column = 0; column < 3; ++column)
+            EXPECT_EQ(fImage->GetTile(column, 0)->Has(TTile::kResident), column != c.givenUp)
+                << "case " << &c - kCases << ", column " << column;
+        if (c.locked >= 0) fImage->GetTile(c.locked, 0)->Unlock();
+    }
+}
+
+TEST_F(TTileStoreTest, ReadingAResidentTileNeverWaitsForTheStore) {
+    StartThreading();
+    MakeImage(2, 2, 2, 1);
+    PaintTile(*fImage, 0, 0, 1);
+    PaintTile(*fImage, 1, 0, 2);
+    // A worker gives tile 0 up: it holds the store while the main thread pages the tile out
+    // for it, and the main thread reads tile 1 before it answers. Were a read to wait for the
+    // store, neither would ever go on.
+    TTile& given = *fImage->GetTile(0, 0);
+    TCallMarshaller marshaller;
+    StartOSThread(0, DiscardTile, &given, &marshaller);
+    TMainThreadCall* call = NextCall(marshaller); // the page-out
+    EXPECT_NE(call, nullptr);
+    EXPECT_EQ(CountWrongPixels(*fImage, 1, 0, 2), 0);
+    for (; call; call = NextCall(marshaller)) marshaller.Reply(call->Perform(TMainThreadCall::Marshal::No));
+    marshaller.Reply(0); // the worker's end
+    EXPECT_FALSE(given.Has(TTile::kResident));
+    EXPECT_EQ(CountWrongPixels(*fImage, 1, 0, 2), 0);
+}
+
+TEST_F(TTileStoreTest, WorkersReadingTheirTilesMeetTheMainThreadPagingOthers) {
+    StartThreading();
+    constexpr int32_t kWorkers = 8, kTiles = 16;
+    TTileStore* store = MakeImage(2, kWorkers + 3, kTiles, 1);
+    for (int32_t i = 0; i < kTiles; ++i) PaintTile(*fImage, i, 0, i);
+    // Tile w is worker w's, held by the main thread throughout: the paging below takes its
+    // buffers from the other tiles while the workers keep stamping theirs.
+    for (int32_t w = 0; w < kWorkers; ++w) {
+        fImage->GetTile(w, 0)->Lock();
+        fImage->GetTile(w, 0)->PrepareForReading();
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> reads{0}, wrong{0};
+    std::vector<std::thread> workers;
+    for (int32_t w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            do {
+                wrong += CountWrongPixels(*fImage, w, 0, w);
+                ++reads;
+            } while (!done);
+        });
+    for (int round = 0; round < 4; ++round)
+        for (int32_t i = kWorkers; i < kTiles; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0) << i;
+    done = true;
+    for (std::thread& worker : workers) worker.join();
+    for (int32_t w = 0; w < kWorkers; ++w) fImage->GetTile(w, 0)->Unlock();
+    EXPECT_GE(reads, kWorkers);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(store->CountResident(), kWorkers + 3);
+    for (int32_t i = 0; i < kTiles; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0) << i;
 }
 
 TEST_F(TTileStoreTest, PoolEqualToMaximumNeverAllocatesAfterConstruction) {

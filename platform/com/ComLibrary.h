@@ -42,3 +42,8 @@ DllGetClassObjectFunction GetClassObjectEntry(HINSTANCE module);
 /// Answers the entry's result; CO_E_ERRORINDLL when the module has no such entry, E_POINTER
 /// for a null `object` (which is otherwise cleared first).
 HRESULT CoGetClassObjectFromModule(HINSTANCE module, const CLSID& clsid, const IID& iid, void** object);
+
+/// The class id written as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hexadecimal digits of any
+/// case) into `clsid`: S_OK, or CO_E_CLASSSTRING (and a zero id) for any other text. A null text
+/// is the zero id.
+HRESULT CLSIDFromString(const WCHAR* text, CLSID* clsid);

@@ -433,6 +433,12 @@ void FocusControl(HWND dialog, HWND control) {
     if (DialogData* data = DataOf(dialog)) data->lastFocus = OwnControl(dialog, control);
 }
 
+bool RefuseField(HWND dialog, int id) {
+    MessageBeep(0);
+    SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
+    return false;
+}
+
 INT_PTR RunModalLoop(HWND dialog, HWND owner) {
     DialogData* data = DataOf(dialog);
     if (!data || !data->modal) return -1;

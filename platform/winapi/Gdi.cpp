@@ -5,6 +5,7 @@
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
 #include "platform/winapi/detail/Font.h"
+#include "platform/winapi/detail/Printer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -515,6 +516,8 @@ Surface* DC::Target() {
         return &own;
     case DCKind::Info:
         return nullptr;
+    case DCKind::Printer:
+        return printer ? print::PageSurface(*printer) : nullptr;
     }
     return nullptr;
 }
@@ -779,6 +782,15 @@ DC* DibDC(const void* init) {
     return dc;
 }
 
+// A printer context (or information context) when the names are the printer's.
+DC* PrinterDC(DCKind kind, LPCSTR driver, LPCSTR device, LPCSTR output, const void* init) {
+    winapi::print::Device* printer = winapi::print::NewDevice(driver, device, output, init);
+    if (!printer) return nullptr;
+    DC* dc = NewDC(kind);
+    dc->printer = printer;
+    return dc;
+}
+
 } // namespace
 
 extern "C" {
@@ -795,16 +807,17 @@ int ReleaseDC(HWND window, HDC dc) {
     return DeleteDC(dc);
 }
 
-HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void* init) {
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init) {
     if (!driver) return nullptr;
     if (std::strcmp(driver, "DIB") == 0) return reinterpret_cast<HDC>(DibDC(init));
     if (std::strcmp(driver, "DISPLAY") == 0) return reinterpret_cast<HDC>(NewDC(DCKind::Screen));
-    return nullptr;
+    return reinterpret_cast<HDC>(PrinterDC(DCKind::Printer, driver, device, output, init));
 }
 
-HDC CreateIC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
-    if (!driver || std::strcmp(driver, "DISPLAY") != 0) return nullptr;
-    return reinterpret_cast<HDC>(NewDC(DCKind::Info));
+HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init) {
+    if (!driver) return nullptr;
+    if (std::strcmp(driver, "DISPLAY") == 0) return reinterpret_cast<HDC>(NewDC(DCKind::Info));
+    return reinterpret_cast<HDC>(PrinterDC(DCKind::Info, driver, device, output, init));
 }
 
 HDC CreateCompatibleDC(HDC other) {
@@ -819,6 +832,7 @@ BOOL DeleteDC(HDC handle) {
     for (DCState& st : dc->saved)
         if (st.bitmap && st.bitmap->selectedInto == dc) st.bitmap->selectedInto = nullptr;
     std::erase(TheRegistry().dcs, dc);
+    winapi::print::DeleteDevice(dc->printer);
     DestroyObject(dc);
     return TRUE;
 }
@@ -849,6 +863,7 @@ BOOL RestoreDC(HDC handle, int level) {
 int GetDeviceCaps(HDC handle, int index) {
     DC* dc;
     if (!ValidDC(handle, dc)) return 0;
+    if (dc->printer) return winapi::print::DeviceCaps(*dc->printer, index);
     // Memory and information contexts answer for the screen they are compatible with,
     // whatever bitmap they hold; a DIB context answers for its DIB.
     Surface screen;

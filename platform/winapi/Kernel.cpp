@@ -4,6 +4,7 @@
 
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/detail/Clamp32.h"
+#include "platform/winapi/detail/Printer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +34,8 @@ std::atomic<UINT> gErrorMode{0};
 std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> gExceptionFilter{nullptr};
 
 std::mutex gProfileLock;
-char gDefaultPrinter[256] = "";
+char gDefaultPrinter[256] = {}; // the printer stand-in's entry until someone changes it
+bool gDefaultPrinterSet = false;
 
 std::atomic<unsigned> gBeeps{0};
 std::atomic<void (*)()> gBeepHandler{nullptr};
@@ -80,6 +82,7 @@ void ResetWindowsVersion() {
 void SetDefaultPrinterProfile(const char* deviceDriverPort) {
     std::lock_guard lock(gProfileLock);
     CopyText(deviceDriverPort ? deviceDriverPort : "", gDefaultPrinter, sizeof gDefaultPrinter);
+    gDefaultPrinterSet = true;
 }
 
 unsigned BeepCount() {
@@ -198,6 +201,7 @@ void GlobalMemoryStatus(MEMORYSTATUS* status) {
 DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) {
     if (section && key && strcasecmp(section, "windows") == 0 && strcasecmp(key, "device") == 0) {
         std::lock_guard lock(gProfileLock);
+        if (!gDefaultPrinterSet) return CopyText(winapi::print::kProfileEntry, buffer, size);
         if (gDefaultPrinter[0]) return CopyText(gDefaultPrinter, buffer, size);
     }
     return CopyText(defaultValue ? defaultValue : "", buffer, size);

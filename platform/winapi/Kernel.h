@@ -14,6 +14,7 @@ void SetWindowsVersion(DWORD major, DWORD minor, DWORD platformId, DWORD build =
 void ResetWindowsVersion();
 
 /// The ("windows", "device") profile entry: "device,driver,port"; null or empty for none.
+/// Until it is first set, the entry names the stand-in's printer (winapi/Printer.h).
 void SetDefaultPrinterProfile(const char* deviceDriverPort);
 
 /// The number of MessageBeep calls so far.

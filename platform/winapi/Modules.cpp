@@ -5,6 +5,8 @@
 #include "platform/winapi/Kernel.h"
 #include "platform/winapi/detail/FontType1Client.h"
 #include "platform/winapi/detail/Internal.h"
+#include "platform/winapi/detail/Printer.h"
+#include "platform/winapi/detail/Video.h"
 
 #include <cctype>
 #include <cstring>
@@ -29,6 +31,7 @@ struct BuiltinModule {
     const winapi::ModuleExport* exports = nullptr;
     size_t count = 0;
     unsigned uses = 0;
+    void (*unload)() = nullptr; ///< called when the last use is freed
 };
 
 const winapi::ModuleExport kDirectDrawExports[] = {
@@ -40,6 +43,9 @@ std::mutex gLock;
 BuiltinModule gModules[kMaxModules] = {
     {"DDRAW.DLL", kDirectDrawExports, 2, 0},
     {"TYPE1CLI.DLL", winapi::detail::kType1ClientExports, winapi::detail::kType1ClientExportCount, 0},
+    {"WINSPOOL.DRV", winapi::print::kSpoolerExports, winapi::print::kSpoolerExportCount, 0},
+    {"AVIFIL32.DLL", winapi::vfw::kAviFileExports, winapi::vfw::kAviFileExportCount, 0},
+    {"MSVFW32.DLL", winapi::vfw::kVideoExports, winapi::vfw::kVideoExportCount, 0, &winapi::vfw::UnloadVideoModule},
 };
 
 // The table's form of a module name: upper case, ".DLL" added when there is no extension.
@@ -57,6 +63,21 @@ BuiltinModule* FindByName(const char* name) {
     for (auto& module : gModules)
         if (module.exports && std::strcmp(module.name, normal) == 0) return &module;
     return nullptr;
+}
+
+// The name of a built-in module when `path` names it in the system folder (any case); null
+// otherwise.
+const char* BuiltinNameInSystemFolder(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    char folder[4096];
+    UINT n = GetSystemDirectory(folder, sizeof folder);
+    if (n == 0 || n >= sizeof folder) return nullptr;
+    while (n > 1 && folder[n - 1] == '/') folder[--n] = 0;
+    size_t given = size_t(slash - path);
+    while (given > 1 && path[given - 1] == '/') --given; // "//" before the name
+    if (given == 0) given = 1;                               // the root
+    if (given != n || std::strncmp(path, folder, n) != 0) return nullptr;
+    return slash + 1;
 }
 
 BuiltinModule* FindByHandle(HMODULE handle) {
@@ -106,19 +127,21 @@ HMODULE LoadLibrary(LPCSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    const char* builtinName = name[0] == '/' ? BuiltinNameInSystemFolder(name) : name;
+    if (builtinName) {
+        std::lock_guard lock(gLock);
+        if (BuiltinModule* module = FindByName(builtinName)) {
+            ++module->uses;
+            return reinterpret_cast<HMODULE>(module);
+        }
+    }
     if (name[0] == '/') {
         void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
         if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
         return static_cast<HMODULE>(handle);
     }
-    std::lock_guard lock(gLock);
-    BuiltinModule* module = FindByName(name);
-    if (!module) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    ++module->uses;
-    return reinterpret_cast<HMODULE>(module);
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
 }
 
 FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
@@ -147,7 +170,7 @@ BOOL FreeLibrary(HMODULE handle) {
         std::lock_guard lock(gLock);
         if (BuiltinModule* module = FindByHandle(handle)) {
             if (module->uses == 0) return FALSE;
-            --module->uses;
+            if (--module->uses == 0 && module->unload) module->unload();
             return TRUE;
         }
     }

@@ -10,6 +10,7 @@
 // and copies, and a printer context when asked for. Cancel leaves the request as it was.
 #include "platform/winapi/detail/CommonDialog.h"
 #include "platform/winapi/detail/Dialog.h"
+#include "platform/winapi/detail/Printer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +24,11 @@ struct Printer {
 };
 
 Vector<Printer>& ThePrinters() {
-    static Vector<Printer>* printers = MallocNew<Vector<Printer>>(); // outlives every static destructor
+    static Vector<Printer>* printers = [] { // outlives every static destructor
+        auto* list = MallocNew<Vector<Printer>>();
+        list->push_back(Printer{print::kName, print::kDriver, print::kPort}); // until told otherwise
+        return list;
+    }();
     return *printers;
 }
 
@@ -122,14 +127,9 @@ bool TakeFields(HWND dialog, PrintSession& s) {
         s.mode.dmFields |= DM_ORIENTATION;
         return true;
     }
-    auto refuse = [dialog](int id) {
-        MessageBeep(0);
-        SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
-        return false;
-    };
     BOOL ok = FALSE;
     UINT copies = GetDlgItemInt(dialog, PD_ID_COPIES, &ok, FALSE);
-    if (!ok || copies < 1 || copies > 0x7FFF) return refuse(PD_ID_COPIES);
+    if (!ok || copies < 1 || copies > 0x7FFF) return winapi::dlg::RefuseField(dialog, PD_ID_COPIES);
     s.copies = WORD(copies);
     s.collate = IsDlgButtonChecked(dialog, PD_ID_COLLATE) == BST_CHECKED;
     s.range = IsDlgButtonChecked(dialog, PD_ID_PAGES)       ? PD_PAGENUMS
@@ -137,9 +137,9 @@ bool TakeFields(HWND dialog, PrintSession& s) {
                                                             : 0;
     if (s.range == PD_PAGENUMS) {
         UINT from = GetDlgItemInt(dialog, PD_ID_FROM, &ok, FALSE);
-        if (!ok || from < r.nMinPage || from > r.nMaxPage) return refuse(PD_ID_FROM);
+        if (!ok || from < r.nMinPage || from > r.nMaxPage) return winapi::dlg::RefuseField(dialog, PD_ID_FROM);
         UINT to = GetDlgItemInt(dialog, PD_ID_TO, &ok, FALSE);
-        if (!ok || to < from || to > r.nMaxPage) return refuse(PD_ID_TO);
+        if (!ok || to < from || to > r.nMaxPage) return winapi::dlg::RefuseField(dialog, PD_ID_TO);
         s.from = WORD(from);
         s.to = WORD(to);
     }
@@ -320,17 +320,16 @@ BOOL PrintDlg(PRINTDLG* request) {
     s.setup = (request->Flags & PD_PRINTSETUP) != 0;
     size_t defaultPrinter = DefaultPrinter();
     s.printer = RequestedPrinter(*request, defaultPrinter);
-    s.mode.dmSpecVersion = 0x0400;
-    s.mode.dmSize = sizeof(DEVMODE);
     if (request->hDevMode) {
         size_t size = GlobalSize(request->hDevMode);
         if (const void* mode = GlobalLock(request->hDevMode)) {
-            std::memcpy(&s.mode, mode, std::min(size, sizeof(DEVMODE)));
+            winapi::print::ReadDevMode(mode, size, s.mode);
             GlobalUnlock(request->hDevMode);
         }
-        s.mode.dmSize = sizeof(DEVMODE);
-        s.mode.dmDriverExtra = 0;
     }
+    s.mode.dmSpecVersion = winapi::print::kDevModeSpecVersion;
+    s.mode.dmSize = sizeof(DEVMODE);
+    s.mode.dmDriverExtra = 0;
     s.from = request->nFromPage;
     s.to = request->nToPage;
     s.copies = std::max<WORD>(1, (request->Flags & PD_USEDEVMODECOPIES) && (s.mode.dmFields & DM_COPIES)

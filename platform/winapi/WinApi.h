@@ -332,7 +332,12 @@ constexpr int LOGPIXELSY = 90;
 constexpr int SIZEPALETTE = 104;
 constexpr int NUMRESERVED = 106;
 constexpr int COLORRES = 108;
+constexpr int PHYSICALWIDTH = 110;
+constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
 constexpr int DT_RASDISPLAY = 1;
+constexpr int DT_RASPRINTER = 2;
 constexpr int RC_BITBLT = 0x0001;
 constexpr int RC_BITMAP64 = 0x0008;
 constexpr int RC_DI_BITMAP = 0x0080;
@@ -659,9 +664,11 @@ extern "C" {
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 /// "DISPLAY" gives a screen context; "DIB" draws straight into the packed DIB `init` points
-/// at (header, colour table, bits; 1, 4 or 8 bits), which must outlive the context.
+/// at (header, colour table, bits; 1, 4 or 8 bits), which must outlive the context; "winspool"
+/// with the printer's name, its port or none, and a DEVMODE or none gives a printer context
+/// (winapi/Printer.h), which draws into the open page.
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
-/// A context that answers questions but draws nothing.
+/// A context that answers questions but draws nothing ("DISPLAY" or the printer, as CreateDC).
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
 /// A memory context holding a 1 × 1 monochrome bitmap, compatible with `dc` (the screen for
 /// null).
@@ -2524,6 +2531,7 @@ constexpr short DMORIENT_PORTRAIT = 1;
 constexpr short DMORIENT_LANDSCAPE = 2;
 constexpr short DMPAPER_LETTER = 1;
 constexpr short DMPAPER_LEGAL = 5;
+constexpr short DMPAPER_A3 = 8;
 constexpr short DMPAPER_A4 = 9;
 
 /// A printer's driver, device and port names: offsets (in characters from the record's start)
@@ -2614,6 +2622,93 @@ constexpr int PD_ID_HELP = 1038;
 /// field is not sizeof(PRINTDLG) (CDERR_STRUCTSIZE) and answers FALSE with PDERR_NODEFAULTPRN
 /// when there is no printer.
 BOOL PrintDlg(PRINTDLG* request);
+
+
+
+// Printing (Printer.cpp): the one printer, "PDF File" on the driver "winspool" and the port
+// "FILE:", whose documents become PDF files (winapi/Printer.h) -----------------------------------
+
+/// StartDoc's request. The output, when given, is the file's path; the name otherwise makes it.
+struct DOCINFO {
+    int cbSize;
+    LPCSTR lpszDocName;
+    LPCSTR lpszOutput;
+    LPCSTR lpszDatatype;
+    DWORD fwType;
+};
+
+/// The failure answer of the document calls and of the escapes.
+constexpr int SP_ERROR = -1;
+
+// Escapes
+constexpr int QUERYESCSUPPORT = 8;
+constexpr int PASSTHROUGH = 19;
+constexpr int EPSPRINTING = 33;
+
+// ExtDeviceMode's modes: 0 asks for the size of the driver's device mode.
+constexpr UINT DM_UPDATE = 1;
+constexpr UINT DM_COPY = 2;
+constexpr UINT DM_PROMPT = 4;
+constexpr UINT DM_MODIFY = 8;
+constexpr UINT DM_OUT_BUFFER = DM_COPY;
+constexpr UINT DM_IN_PROMPT = DM_PROMPT;
+constexpr UINT DM_IN_BUFFER = DM_MODIFY;
+
+/// A printer driver's "ExtDeviceMode" entry: window, driver module, device mode out, device
+/// name, port, device mode in, profile, mode. Mode 0 answers the device mode's size; otherwise
+/// IDOK, or a negative value on failure.
+using LPFNDEVMODE = LONG (*)(HWND, HMODULE, DEVMODE*, LPSTR, LPSTR, DEVMODE*, LPSTR, UINT);
+
+extern "C" {
+/// Starts a document on a printer context; answers a positive job number, or SP_ERROR (also
+/// while a document is open).
+int StartDoc(HDC dc, const DOCINFO* info);
+/// Starts a page: a white page the size of the printable area. SP_ERROR outside a document
+/// or inside a page.
+int StartPage(HDC dc);
+/// Ends the page and adds it to the document; SP_ERROR when no page is open or it cannot be
+/// written (the document is then aborted).
+int EndPage(HDC dc);
+/// Ends the document: the file appears under its name only now. SP_ERROR without a document
+/// or when the file cannot be finished (nothing is left then).
+int EndDoc(HDC dc);
+/// Drops the open document and its files.
+int AbortDoc(HDC dc);
+/// QUERYESCSUPPORT (the escape number as a 16- or 32-bit value in `in`), EPSPRINTING and
+/// PASSTHROUGH (a 16-bit count, then that many bytes). 0 for an escape the device does not
+/// take.
+int Escape(HDC dc, int escape, int inCount, LPCSTR in, LPVOID out);
+} // extern "C"
+
+
+
+// Registry (Registry.cpp): one key, HKEY_CLASSES_ROOT\avifile\Extensions\AVI, whose default
+// value is the class id of the AVI file handler; every other key is missing -------------------------
+
+struct HKEY__;
+using HKEY = HKEY__*;
+using PHKEY = HKEY*;
+using REGSAM = DWORD;
+/// The predefined roots (32-bit values sign-extended, as on 64-bit Windows).
+inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(intptr_t(int32_t(0x80000000u)));
+inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(intptr_t(int32_t(0x80000001u)));
+inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(intptr_t(int32_t(0x80000002u)));
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr DWORD REG_SZ = 1;
+constexpr LONG ERROR_MORE_DATA = 234;
+
+extern "C" {
+/// Opens `subKey` ('\\'-separated, any case; null or empty: the key itself) under `key`.
+LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result);
+LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
+/// The default value of `subKey` under `key` as text: *size in, the bytes copied out (with the
+/// terminator); a null `data` answers the size; ERROR_MORE_DATA when it does not fit.
+LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR data, LONG* size);
+/// The value `name` (null or empty: the default value) of `key`, as RegQueryValue.
+LONG RegQueryValueEx(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+LONG RegCloseKey(HKEY key);
+} // extern "C"
 
 
 

@@ -56,4 +56,34 @@ TEST(ProgramResourceFile, HoldsTheUnitWordsOfDurations) {
     }
 }
 
+TEST(ProgramResourceFile, NamesEveryAnimatableParameter) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    KResourceRef list = file->GetResource('STR#', 9341);
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->GetSize(), 2);
+    const int count = list->GetData()[0] << 8 | list->GetData()[1];
+    EXPECT_EQ(66, count); // indices 0 to 65 are declared
+    TString255 text;
+    for (int16_t item = 1; item <= count; ++item) {
+        EXPECT_TRUE(file->GetIndexedString(text, 9341, item)) << item;
+        EXPECT_GT(text.GetByteLength(), 0) << item;
+    }
+    // Index n is string n + 1.
+    struct Case {
+        int16_t index;
+        const char* name;
+    };
+    const Case kCases[] = {
+        {0, "Transform"},  {1, "Position"},     {2, "X"},       {4, "Z"},     {5, "Hot Point"},
+        {8, "Axis Scale"}, {20, "Movie Frame"}, {43, "Colour"}, {46, "Bump"}, {57, "Mapping"},
+        {65, "Channel"}};
+    for (const Case& c : kCases) {
+        ASSERT_TRUE(file->GetIndexedString(text, 9341, static_cast<int16_t>(c.index + 1))) << c.index;
+        EXPECT_STREQ(c.name, text.GetText()) << c.index;
+    }
+    ASSERT_TRUE(file->GetIndexedString(text, 9343, 1));
+    EXPECT_STREQ("Parameter", text.GetText());
+}
+
 } // namespace

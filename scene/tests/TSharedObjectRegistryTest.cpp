@@ -194,6 +194,81 @@ TEST_F(SharedRegistry, TableHoldsEveryTypeInFirstUseOrderAndOnlyTheStreamsObject
     EXPECT_EQ(Occurrences(text, "VALU 2"), 0);
 }
 
+constexpr OSType kHolderType = 'TSTH';
+
+/// A shared object that refers to a shared value (as a movie map refers to its movie): its data
+/// is a reference 'HELD' written and read through `gHolderRegistry`.
+TSharedObjectRegistry* gHolderRegistry = nullptr;
+
+class SharedHolder : public TTokenObject {
+public:
+    explicit SharedHolder(SharedValue* held = nullptr) : fHeld(held) {}
+    void WriteTokens(TStream& stream) override {
+        gHolderRegistry->WriteItem(stream, 'HELD', fHeld, kMapType);
+    }
+    bool ReadToken(OSType key, TStream& stream) override {
+        if (key != 'HELD') return TTokenObject::ReadToken(key, stream);
+        fHeld = static_cast<SharedValue*>(gHolderRegistry->ReadItem(stream, kMapType));
+        return true;
+    }
+    SharedValue* fHeld;
+};
+
+TEST_F(SharedRegistry, ObjectsRegisteredWhileTheTableIsWrittenAreWrittenToo) {
+    struct Case {
+        bool valueTypeUsedFirst; // its table comes before the holder's, which registers a value
+        const char* subTables;   // the types of the 'SUBT' blocks in order
+    };
+    const Case kCases[] = {{true, "TSTM TSTH TSTM"}, {false, "TSTH TSTM"}};
+    for (const Case& c : kCases) {
+        TSharedObjectRegistry own; // types in the order this case first uses them
+        own.RegisterFactory(kMapType, NewSharedValue);
+        own.RegisterFactory(kHolderType, [] { return static_cast<TTokenObject*>(new SharedHolder); });
+        gHolderRegistry = &own;
+        SharedValue used(1), held(2);
+        SharedHolder holder(&held);
+        const std::string text = Written([&](TStream& out) {
+            own.WriteReferenceName(out, "scene");
+            if (c.valueTypeUsedFirst) own.WriteItem(out, 'MDTA', &used, kMapType);
+            own.WriteItem(out, 'HDTA', &holder, kHolderType);
+            own.WriteToStream(out);
+            own.EndWrite(out, false);
+        });
+        std::string subTables;
+        const std::regex subTable("SUBT \\{\\s*(\\w{4}) \\{");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), subTable); it != std::sregex_iterator();
+             ++it)
+            subTables += (subTables.empty() ? "" : " ") + (*it)[1].str();
+        EXPECT_EQ(subTables, c.subTables) << text;
+        EXPECT_EQ(Occurrences(text, "VALU 2"), 1) << text;
+
+        // Read back: the holder and the value it refers to come back whole.
+        Reader in(text);
+        SharedHolder* read = nullptr;
+        own.BeginRead(*in, "scene");
+        char token[256];
+        while (ReadNextToken(*in, token, TokenKeep::No) == 0) {
+            const OSType key = TextToOSType(token);
+            if (key == 'HDTA') {
+                read = static_cast<SharedHolder*>(own.ReadItem(*in, kHolderType));
+                made.insert(read);
+            } else if (key == 'MDTA') {
+                made.insert(own.ReadItem(*in, kMapType));
+            } else if (key == 'TABL') {
+                own.ReadBlock(*in);
+            } else {
+                SkipTokenValue(*in);
+            }
+        }
+        own.EndRead(*in, false);
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(read->fHeld, nullptr);
+        made.insert(read->fHeld);
+        EXPECT_EQ(read->fHeld->fValue, 2);
+    }
+    gHolderRegistry = nullptr;
+}
+
 TEST_F(SharedRegistry, ForgottenObjectsAreLeftOutOfTheTable) {
     SharedValue a(1);
     const std::string text = Written([&](TStream& out) {

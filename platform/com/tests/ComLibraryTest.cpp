@@ -88,3 +88,35 @@ TEST(ComLibrary, CreateInstanceFindsNoSystemClassAndClearsTheResult) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ComLibrary, ClassIdsAreReadFromTheirBracedText) {
+    struct Case {
+        const char16_t* text;
+        HRESULT result;
+        CLSID id;
+    };
+    constexpr CLSID kAviFile = {0x00020000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    constexpr CLSID kMixed = {0x89ABCDEF, 0x0123, 0x4567, {0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67}};
+    const Case kCases[] = {
+        {u"{00020000-0000-0000-C000-000000000046}", S_OK, kAviFile},
+        {u"{89abcdef-0123-4567-89AB-cdef01234567}", S_OK, kMixed},
+        {nullptr, S_OK, CLSID{}},
+        {u"00020000-0000-0000-C000-000000000046", CO_E_CLASSSTRING, CLSID{}},   // no braces
+        {u"{00020000-0000-0000-C000-00000000004}", CO_E_CLASSSTRING, CLSID{}},  // short
+        {u"{00020000-0000-0000-C000-0000000000460}", CO_E_CLASSSTRING, CLSID{}}, // long
+        {u"{00020000-0000-0000-C000-00000000004G}", CO_E_CLASSSTRING, CLSID{}},  // not a digit
+        {u"{000200000-000-0000-C000-000000000046}", CO_E_CLASSSTRING, CLSID{}},  // a dash moved
+        {u"{00020000-0000-0000-C000-000000000046}x", CO_E_CLASSSTRING, CLSID{}},
+        {u"", CO_E_CLASSSTRING, CLSID{}},
+    };
+    for (const Case& c : kCases) {
+        CLSID id = kMixed;
+        EXPECT_EQ(c.result, CLSIDFromString(c.text, &id));
+        EXPECT_TRUE(id == c.id);
+    }
+    EXPECT_EQ(E_INVALIDARG, CLSIDFromString(u"{00020000-0000-0000-C000-000000000046}", nullptr));
+}
+
+} // namespace

@@ -54,6 +54,10 @@ DialogData* DataOf(HWND dialog);
 /// whole text selected.
 void FocusControl(HWND dialog, HWND control);
 
+/// Refuses what field `id` of the stand-in's own dialog holds: a beep and the focus on the field
+/// (its text selected). Answers false, for the caller to answer.
+bool RefuseField(HWND dialog, int id);
+
 /// Runs the modal loop of a created dialog (hidden until now) owned by `owner`; answers the
 /// value given to EndDialog and destroys the dialog.
 INT_PTR RunModalLoop(HWND dialog, HWND owner);

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+namespace winapi::print {
+struct Device;
+} // namespace winapi::print
+
 namespace winapi::gdi {
 
 constexpr uint32_t kMagic = 0x47444931; // 'GDI1'
@@ -119,7 +123,7 @@ struct Palette : Object {
     bool realized = false;
 };
 
-enum class DCKind { Screen, Memory, Dib, Info };
+enum class DCKind { Screen, Memory, Dib, Info, Printer };
 
 /// What SaveDC keeps.
 struct DCState {
@@ -149,6 +153,8 @@ struct DC : Object {
     /// manager keeps up to date and every drawing call is clipped to.
     HWND window = nullptr;
     POINT org{0, 0};
+    /// A printer context's device (owned), also held by a printer's information context.
+    print::Device* printer = nullptr;
     bool hasVisible = false;
     Vector<Box> visible;
     /// Logical to surface pixels.

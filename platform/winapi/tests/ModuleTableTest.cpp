@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <string>
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(ModuleTable, CapsRecordOfAnotherSizeIsRefused) {
 
 TEST(ModuleTable, NamesOutsideTheTableAnswerNull) {
     for (const char* name :
-         {"AVIFIL32.DLL", "MSVFW32.DLL", "CTL3D32.DLL", "Wintab32", "VT32S32.DLL", "nothing.dll"})
+         {"CTL3D32.DLL", "Wintab32", "VT32S32.DLL", "nothing.dll"})
         EXPECT_EQ(nullptr, LoadLibrary(name)) << name;
 }
 
@@ -85,6 +86,35 @@ TEST(ModuleTable, RegisteredModulesJoinTheTable) {
     EXPECT_EQ(42, answer());
     EXPECT_TRUE(FreeLibrary(module));
     EXPECT_FALSE(FreeLibrary(module)) << "freed more often than loaded";
+}
+
+TEST(ModuleTable, BuiltinModulesAreFoundInTheSystemFolderInAnyCase) {
+    char folder[4096];
+    ASSERT_GT(GetSystemDirectory(folder, sizeof folder), 0u);
+    std::string system = folder;
+    struct Case {
+        std::string path;
+        bool found;
+    };
+    const Case kCases[] = {{system + "/winspool.DRV", true},   {system + "/WINSPOOL.drv", true},
+                           {system + "/ddraw.dll", true},      {system + "//WinSpool.Drv", true},
+                           {system + "/nothing.drv", false},   {"/winspool.DRV", system == "/"},
+                           {system + "/sub/winspool.DRV", false}};
+    for (const Case& c : kCases) {
+        HMODULE module = LoadLibrary(c.path.c_str());
+        EXPECT_EQ(c.found, module != nullptr) << c.path;
+        if (module) {
+            EXPECT_TRUE(FreeLibrary(module));
+        }
+    }
+    HMODULE driver = LoadLibrary((system + "/winspool.DRV").c_str());
+    ASSERT_NE(nullptr, driver);
+    EXPECT_EQ(1u, winapi::BuiltinModuleUseCount("WINSPOOL.DRV"));
+    EXPECT_NE(nullptr, GetProcAddress(driver, "ExtDeviceMode"));
+    char path[4096];
+    ASSERT_GT(GetModuleFileName(driver, path, sizeof path), 0u);
+    EXPECT_EQ(system + "/WINSPOOL.DRV", path);
+    EXPECT_TRUE(FreeLibrary(driver));
 }
 
 TEST(ModuleTable, AnAbsolutePathIsOpenedWithDlopen) {

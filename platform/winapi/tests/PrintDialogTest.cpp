@@ -2,6 +2,7 @@
 // CBN_SELENDOK, the print dialog's range and copies, the setup dialog's orientation and paper,
 // the device mode and names blocks, and cancelling.
 #include "platform/winapi/Kernel.h"
+#include "platform/winapi/Printer.h"
 #include "platform/winapi/detail/Dialog.h"
 #include "platform/winapi/tests/support/WindowRecorder.h"
 
@@ -86,8 +87,7 @@ protected:
     void TearDown() override {
         if (fRequest.hDevMode) GlobalFree(fRequest.hDevMode);
         if (fRequest.hDevNames) GlobalFree(fRequest.hDevNames);
-        winapi::dlg::RemovePrinters();
-        winapi::SetDefaultPrinterProfile(nullptr);
+        winapi::SetPrinterSettings(winapi::PrinterSettings{}); // the printer as at start-up
         WindowTest::TearDown();
     }
     static void AddTwoPrinters() {

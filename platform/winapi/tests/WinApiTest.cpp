@@ -3,6 +3,7 @@
 
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/Kernel.h"
+#include "platform/winapi/Printer.h"
 
 // Only to hand GlobalHandle a block of the program's allocator; the stand-in itself never
 // includes the program's headers.
@@ -355,11 +356,17 @@ TEST(WinApiDrives, NetworkConnectionsAlwaysFail) {
 
 TEST(WinApiProfile, DeviceIsTheDefaultPrinterWhenThereIsOne) {
     char buffer[128];
+    winapi::PrinterSettings absent;
+    absent.present = false;
+    winapi::SetPrinterSettings(absent);
     EXPECT_EQ(0u, GetProfileString("windows", "device", "", buffer, sizeof buffer));
     EXPECT_STREQ("", buffer);
+    winapi::SetPrinterSettings(winapi::PrinterSettings{});
+    GetProfileString("windows", "device", "", buffer, sizeof buffer);
+    EXPECT_STREQ("PDF File,winspool,FILE:", buffer);
     winapi::SetDefaultPrinterProfile("PDF Printer,PDF,FILE:");
     DWORD n = GetProfileString("Windows", "device", "", buffer, sizeof buffer);
-    winapi::SetDefaultPrinterProfile(nullptr);
+    winapi::SetPrinterSettings(winapi::PrinterSettings{});
     EXPECT_STREQ("PDF Printer,PDF,FILE:", buffer);
     EXPECT_EQ(std::strlen(buffer), n);
     GetProfileString("windows", "other", "fallback", buffer, sizeof buffer);
