@@ -1,12 +1,13 @@
 // extension_api/InterfaceSupport.cpp
 #include "extension_api/InterfaceSupport.h"
 
-#include "components/TComponentRegistry.h"
 #include "extension_api/IMaster.h"
 #include "extension_api/IScene.h"
 #include "extension_api/ISceneNode.h"
 #include "foundation/TStream.h"
+#include "paint/TPaintShape.h"
 #include "scene/TMaster.h"
+#include "scene/TPaintShapeList.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
@@ -66,13 +67,12 @@ TStream* HostStreamBehind(IUnknown* stream) {
     return host;
 }
 
-TPluginDataComponent* NewFamilyComponent(uint32_t family, uint32_t id) {
-    TComponentRegistry* registry = GetComponentRegistry();
-    TExternalComponent* made = registry ? registry->NewComponent(family, id) : nullptr;
-    if (!made) return nullptr;
-    auto* component = dynamic_cast<TPluginDataComponent*>(made);
-    if (!component) made->Release();
-    return component;
+void AddPaintShapeTo(TPaintShapeList* element, void* shape, int32_t value) {
+    if (!shape || !element) return;
+    auto* paintShape = static_cast<TPaintShape*>(shape);
+    paintShape->SetMappingValue(value);
+    paintShape->AddRef();
+    element->AddShape(paintShape);
 }
 
 TString31 NameFromText(const char* text) {

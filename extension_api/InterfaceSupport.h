@@ -56,17 +56,50 @@ TSceneNode* HostNodeBehind(IUnknown* node);
 /// back); null when it answers nothing.
 TStream* HostStreamBehind(IUnknown* stream);
 
-/// A new component of `family` and `id` made by the registry, with its reference; null when it
-/// cannot be made or is no plug-in data component.
-TPluginDataComponent* NewFamilyComponent(uint32_t family, uint32_t id);
-/// The same, when the component is a `Component` (any other is released).
+/// `NewPluginDataComponent`, when the component is a `Component` (any other is released).
 template <class Component>
 Component* NewFamilyComponentOf(uint32_t family, uint32_t id) {
-    TPluginDataComponent* made = NewFamilyComponent(family, id);
+    TPluginDataComponent* made = NewPluginDataComponent(family, id);
     auto* component = dynamic_cast<Component*>(made);
     if (made && !component) made->Release();
     return component;
 }
+
+/// How the setter of a node's or scene's component treats the component it is given: it takes
+/// over the caller's reference, or keeps a reference (or a copy) of its own.
+enum class SetterTakes { Reference, Own };
+
+/// Attach operations: sets the `Component` behind a host-made interface of identity `kind`, or
+/// none for null; anything else (an object an extension made, another kind) sets nothing.
+template <class Component = TPluginDataComponent, class Setter>
+void SetHostComponent(IUnknown* object, const IID& kind, SetterTakes takes, Setter set) {
+    if (!object) return set(nullptr);
+    auto* component = dynamic_cast<Component*>(HostComponentBehind(object, kind));
+    if (!component) return;
+    if (takes == SetterTakes::Reference) component->AddRef();
+    set(component);
+}
+
+/// Attach operations by id: sets a new `Component` of `family` and `id`; E_FAIL when none can be
+/// made.
+template <class Component = TPluginDataComponent, class Setter>
+HRESULT SetNewComponent(uint32_t family, uint32_t id, SetterTakes takes, Setter set) {
+    Component* component = NewFamilyComponentOf<Component>(family, id);
+    if (!component) return E_FAIL;
+    struct Release {
+        Component* component;
+        ~Release() {
+            if (component) component->Release();
+        }
+    } release{takes == SetterTakes::Own ? component : nullptr};
+    set(component);
+    return S_OK;
+}
+
+class TPaintShapeList;
+/// Gives the painted shape `shape` (a `TPaintShape`) `value` and adds it to `element`, which keeps
+/// a reference of its own; nothing for a null shape or element.
+void AddPaintShapeTo(TPaintShapeList* element, void* shape, int32_t value);
 
 /// `text` cut to 31 bytes (null: empty).
 TString31 NameFromText(const char* text);

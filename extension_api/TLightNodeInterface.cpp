@@ -119,38 +119,26 @@ uint8_t TLightNodeInterface::Illuminate(const Vector3* point, Vector3* direction
 
 HRESULT TLightNodeInterface::SetLightComponentById(uint32_t type) {
     return RunForModule([&] {
-        TPluginDataComponent* light = NewFamilyComponent(kLightFamily, type);
-        if (!light) return E_FAIL;
-        struct Release {
-            TPluginDataComponent* component;
-            ~Release() { component->Release(); }
-        } release{light};
-        Light()->SetLightComponent(light);
+        const HRESULT result =
+            SetNewComponent(kLightFamily, type, SetterTakes::Own,
+                            [&](TPluginDataComponent* c) { Light()->SetLightComponent(c); });
         FollowLightComponent();
-        return S_OK;
+        return result;
     });
 }
 
 HRESULT TLightNodeInterface::SetGel(IGel* gel) {
     return RunForModule([&] {
-        if (!gel)
-            Light()->SetGel(nullptr);
-        else if (TPluginDataComponent* native = HostComponentBehind(gel, IID_IGel))
-            Light()->SetGel(native);
+        SetHostComponent(gel, IID_IGel, SetterTakes::Own,
+                         [&](TPluginDataComponent* c) { Light()->SetGel(c); });
         return S_OK;
     });
 }
 
 HRESULT TLightNodeInterface::SetGelById(uint32_t componentId) {
     return RunForModule([&] {
-        TPluginDataComponent* gel = NewFamilyComponent(kGelFamily, componentId);
-        if (!gel) return E_FAIL;
-        struct Release {
-            TPluginDataComponent* component;
-            ~Release() { component->Release(); }
-        } release{gel};
-        Light()->SetGel(gel);
-        return S_OK;
+        return SetNewComponent(kGelFamily, componentId, SetterTakes::Own,
+                               [&](TPluginDataComponent* c) { Light()->SetGel(c); });
     });
 }
 
@@ -160,24 +148,16 @@ IGel* TLightNodeInterface::GetGel() {
 
 HRESULT TLightNodeInterface::SetShadowFeature(IShadowFeature* feature) {
     return RunForModule([&] {
-        if (!feature)
-            Light()->SetShadowFeature(nullptr);
-        else if (TPluginDataComponent* native = HostComponentBehind(feature, IID_IShadowFeature))
-            Light()->SetShadowFeature(native);
+        SetHostComponent(feature, IID_IShadowFeature, SetterTakes::Own,
+                         [&](TPluginDataComponent* c) { Light()->SetShadowFeature(c); });
         return S_OK;
     });
 }
 
 HRESULT TLightNodeInterface::SetShadowFeatureById(uint32_t componentId) {
     return RunForModule([&] {
-        TPluginDataComponent* feature = NewFamilyComponent(kShadowFeatureFamily, componentId);
-        if (!feature) return E_FAIL;
-        struct Release {
-            TPluginDataComponent* component;
-            ~Release() { component->Release(); }
-        } release{feature};
-        Light()->SetShadowFeature(feature);
-        return S_OK;
+        return SetNewComponent(kShadowFeatureFamily, componentId, SetterTakes::Own,
+                               [&](TPluginDataComponent* c) { Light()->SetShadowFeature(c); });
     });
 }
 
@@ -240,14 +220,10 @@ HRESULT TCameraNodeInterface::GetFrameRect(BBox2* rectangle) {
 
 HRESULT TCameraNodeInterface::SetCameraComponentById(uint32_t type) {
     return RunForModule([&] {
-        auto* camera = NewFamilyComponentOf<TCameraComponent>(kCameraFamily, type);
-        if (!camera) return E_FAIL;
-        struct Release {
-            TPluginDataComponent* component;
-            ~Release() { component->Release(); }
-        } release{camera};
-        Camera()->SetCameraComponent(camera);
+        const HRESULT result =
+            SetNewComponent<TCameraComponent>(kCameraFamily, type, SetterTakes::Own,
+                                              [&](TCameraComponent* c) { Camera()->SetCameraComponent(c); });
         FollowCameraComponent();
-        return S_OK;
+        return result;
     });
 }

@@ -147,12 +147,7 @@ HRESULT TObjectNodeInterface::GetMappingExtent(int32_t, void*) {
 
 HRESULT TObjectNodeInterface::AddPaintShape(void* shape, int32_t value) {
     return RunForModule([&] {
-        TPaintShapeList* element = Element();
-        if (!shape || !element) return S_OK;
-        auto* paintShape = static_cast<TPaintShape*>(shape);
-        paintShape->SetMappingValue(value);
-        paintShape->AddRef();
-        element->AddShape(paintShape);
+        AddPaintShapeTo(Element(), shape, value);
         return S_OK;
     });
 }
@@ -533,21 +528,16 @@ HRESULT TObjectNodeInterface::SetShown(uint8_t shown) {
 
 HRESULT TObjectNodeInterface::SetReflectionFeature(IReflectionFeature* feature) {
     return RunForModule([&] {
-        if (!feature)
-            Node()->SetReflectionFeature(nullptr);
-        else if (TPluginDataComponent* native = HostComponentBehind(feature, IID_IReflectionFeature))
-            Node()->SetReflectionFeature(native);
+        SetHostComponent(feature, IID_IReflectionFeature, SetterTakes::Own,
+                         [&](TPluginDataComponent* c) { Node()->SetReflectionFeature(c); });
         return S_OK;
     });
 }
 
 HRESULT TObjectNodeInterface::SetReflectionFeatureById(uint32_t componentId) {
     return RunForModule([&] {
-        TPluginDataComponent* feature = NewFamilyComponent('fleF', componentId);
-        if (!feature) return E_FAIL;
-        Node()->SetReflectionFeature(feature);
-        feature->Release();
-        return S_OK;
+        return SetNewComponent('fleF', componentId, SetterTakes::Own,
+                               [&](TPluginDataComponent* c) { Node()->SetReflectionFeature(c); });
     });
 }
 
@@ -559,21 +549,16 @@ IReflectionFeature* TObjectNodeInterface::GetReflectionFeature() {
 
 HRESULT TObjectNodeInterface::SetRefractionFeature(IRefractionFeature* feature) {
     return RunForModule([&] {
-        if (!feature)
-            Node()->SetRefractionFeature(nullptr);
-        else if (TPluginDataComponent* native = HostComponentBehind(feature, IID_IRefractionFeature))
-            Node()->SetRefractionFeature(native);
+        SetHostComponent(feature, IID_IRefractionFeature, SetterTakes::Own,
+                         [&](TPluginDataComponent* c) { Node()->SetRefractionFeature(c); });
         return S_OK;
     });
 }
 
 HRESULT TObjectNodeInterface::SetRefractionFeatureById(uint32_t componentId) {
     return RunForModule([&] {
-        TPluginDataComponent* feature = NewFamilyComponent('fraF', componentId);
-        if (!feature) return E_FAIL;
-        Node()->SetRefractionFeature(feature);
-        feature->Release();
-        return S_OK;
+        return SetNewComponent('fraF', componentId, SetterTakes::Own,
+                               [&](TPluginDataComponent* c) { Node()->SetRefractionFeature(c); });
     });
 }
 

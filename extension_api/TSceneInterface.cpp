@@ -11,7 +11,6 @@
 #include "extension_api/TComponentInterfaces.h"
 #include "extension_api/TSceneNodeInterface.h"
 #include "foundation/TStream.h"
-#include "paint/TPaintShape.h"
 #include "rendering/TRenderList.h"
 #include "rendering/TRenderSession.h"
 #include "scene/AmbientInterface.h"
@@ -85,26 +84,6 @@ TListEditTarget PostFiltersOf(TRenderingEffects* effects) {
 
 TListEditTarget EffectDataComponentsOf(TRenderingEffects* effects) {
     return {effects->GetDataComponents(), &NewEffectDataList, &InstallEffectDataComponents, effects};
-}
-
-/// Sets an effect from a host-made interface of identity `kind`; null removes the effect.
-template <class Setter>
-void SetEffectFrom(IUnknown* effect, const IID& kind, Setter set) {
-    if (!effect) {
-        set(nullptr);
-    } else if (TPluginDataComponent* native = HostComponentBehind(effect, kind)) {
-        native->AddRef(); // the scene's setter takes over a reference
-        set(native);
-    }
-}
-
-/// Sets an effect to a new component of `family` and `id`; E_FAIL when none can be made.
-template <class Setter>
-HRESULT SetEffectById(uint32_t family, uint32_t id, Setter set) {
-    TPluginDataComponent* component = NewFamilyComponent(family, id);
-    if (!component) return E_FAIL;
-    set(component);
-    return S_OK;
 }
 
 } // namespace
@@ -421,16 +400,16 @@ IBackground* TSceneInterface::GetBackground() {
 
 HRESULT TSceneInterface::SetBackground(IBackground* background) {
     return RunForModule([&] {
-        SetEffectFrom(background, IID_IBackground,
-                      [&](TPluginDataComponent* c) { Scene()->SetBackground(c); });
+        SetHostComponent(background, IID_IBackground, SetterTakes::Reference,
+                         [&](TPluginDataComponent* c) { Scene()->SetBackground(c); });
         return S_OK;
     });
 }
 
 HRESULT TSceneInterface::SetBackgroundById(uint32_t componentId) {
     return RunForModule([&] {
-        return SetEffectById('back', componentId,
-                             [&](TPluginDataComponent* c) { Scene()->SetBackground(c); });
+        return SetNewComponent('back', componentId, SetterTakes::Reference,
+                               [&](TPluginDataComponent* c) { Scene()->SetBackground(c); });
     });
 }
 
@@ -440,14 +419,16 @@ IBackdrop* TSceneInterface::GetBackdrop() {
 
 HRESULT TSceneInterface::SetBackdrop(IBackdrop* backdrop) {
     return RunForModule([&] {
-        SetEffectFrom(backdrop, IID_IBackdrop, [&](TPluginDataComponent* c) { Scene()->SetBackdrop(c); });
+        SetHostComponent(backdrop, IID_IBackdrop, SetterTakes::Reference,
+                         [&](TPluginDataComponent* c) { Scene()->SetBackdrop(c); });
         return S_OK;
     });
 }
 
 HRESULT TSceneInterface::SetBackdropById(uint32_t componentId) {
     return RunForModule([&] {
-        return SetEffectById('drop', componentId, [&](TPluginDataComponent* c) { Scene()->SetBackdrop(c); });
+        return SetNewComponent('drop', componentId, SetterTakes::Reference,
+                               [&](TPluginDataComponent* c) { Scene()->SetBackdrop(c); });
     });
 }
 
@@ -458,16 +439,16 @@ IAtmosphere* TSceneInterface::GetAtmosphere() {
 
 HRESULT TSceneInterface::SetAtmosphere(IAtmosphere* atmosphere) {
     return RunForModule([&] {
-        SetEffectFrom(atmosphere, IID_IAtmosphere,
-                      [&](TPluginDataComponent* c) { Scene()->SetAtmosphere(c); });
+        SetHostComponent(atmosphere, IID_IAtmosphere, SetterTakes::Reference,
+                         [&](TPluginDataComponent* c) { Scene()->SetAtmosphere(c); });
         return S_OK;
     });
 }
 
 HRESULT TSceneInterface::SetAtmosphereById(uint32_t componentId) {
     return RunForModule([&] {
-        return SetEffectById('atmo', componentId,
-                             [&](TPluginDataComponent* c) { Scene()->SetAtmosphere(c); });
+        return SetNewComponent('atmo', componentId, SetterTakes::Reference,
+                               [&](TPluginDataComponent* c) { Scene()->SetAtmosphere(c); });
     });
 }
 
@@ -477,15 +458,16 @@ IAmbient* TSceneInterface::GetAmbient() {
 
 HRESULT TSceneInterface::SetAmbient(IAmbient* ambient) {
     return RunForModule([&] {
-        SetEffectFrom(ambient, IID_IAmbient, [&](TPluginDataComponent* c) { Scene()->SetAmbient(c); });
+        SetHostComponent(ambient, IID_IAmbient, SetterTakes::Reference,
+                         [&](TPluginDataComponent* c) { Scene()->SetAmbient(c); });
         return S_OK;
     });
 }
 
 HRESULT TSceneInterface::SetAmbientById(uint32_t componentId) {
     return RunForModule([&] {
-        return SetEffectById(kAmbientFamily, componentId,
-                             [&](TPluginDataComponent* c) { Scene()->SetAmbient(c); });
+        return SetNewComponent(kAmbientFamily, componentId, SetterTakes::Reference,
+                               [&](TPluginDataComponent* c) { Scene()->SetAmbient(c); });
     });
 }
 
@@ -513,7 +495,7 @@ HRESULT TSceneInterface::InsertPostFilterById(uint32_t componentId, int32_t posi
         TRenderingEffects* effects = Scene()->GetEffects();
         if (position < 1) return E_INVALIDARG;
         if (!effects) return E_FAIL;
-        return InsertIntoList(PostFiltersOf(effects), NewFamilyComponent('post', componentId), position);
+        return InsertIntoList(PostFiltersOf(effects), NewPluginDataComponent('post', componentId), position);
     });
 }
 
@@ -542,7 +524,7 @@ HRESULT TSceneInterface::InsertDataComponentById(uint32_t componentId, int32_t p
         TRenderingEffects* effects = Scene()->GetEffects();
         if (position < 1) return E_INVALIDARG;
         if (!effects) return E_FAIL;
-        return InsertIntoList(EffectDataComponentsOf(effects), NewFamilyComponent('data', componentId),
+        return InsertIntoList(EffectDataComponentsOf(effects), NewPluginDataComponent('data', componentId),
                               position);
     });
 }
@@ -648,12 +630,7 @@ HRESULT TMasterInterface::GetUVSpace(int32_t index, UVSpaceRecord* space) {
 
 HRESULT TMasterInterface::AddPaintShape(void* shape, int32_t value) {
     return RunForModule([&] {
-        TPaintShapeList* shading = Master()->GetShading();
-        if (!shape || !shading) return S_OK;
-        auto* paintShape = static_cast<TPaintShape*>(shape);
-        paintShape->SetMappingValue(value);
-        paintShape->AddRef();
-        shading->AddShape(paintShape);
+        AddPaintShapeTo(Master()->GetShading(), shape, value);
         return S_OK;
     });
 }

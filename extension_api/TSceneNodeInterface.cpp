@@ -565,44 +565,31 @@ ILink* TSceneNodeInterface::GetLink() {
 
 HRESULT TSceneNodeInterface::SetLink(ILink* link) {
     return RunForModule([&] {
-        if (!link) {
-            Node()->SetLink(nullptr);
-        } else if (auto* native = static_cast<TLinkComponent*>(HostComponentBehind(link, IID_ILink))) {
-            native->AddRef();
-            Node()->SetLink(native);
-        }
+        SetHostComponent<TLinkComponent>(link, IID_ILink, SetterTakes::Reference,
+                                         [&](TLinkComponent* c) { Node()->SetLink(c); });
         return S_OK;
     });
 }
 
 HRESULT TSceneNodeInterface::SetLinkById(uint32_t componentId) {
     return RunForModule([&] {
-        auto* link = NewFamilyComponentOf<TLinkComponent>(kLinkFamily, componentId);
-        if (!link) return E_FAIL;
-        Node()->SetLink(link);
-        return S_OK;
+        return SetNewComponent<TLinkComponent>(kLinkFamily, componentId, SetterTakes::Reference,
+                                               [&](TLinkComponent* c) { Node()->SetLink(c); });
     });
 }
 
 HRESULT TSceneNodeInterface::SetDeformer(IDeformer* deformer) {
     return RunForModule([&] {
-        if (!deformer) {
-            Node()->SetDeformer(nullptr);
-        } else if (auto* native =
-                       static_cast<TDeformerComponent*>(HostComponentBehind(deformer, IID_IDeformer))) {
-            native->AddRef();
-            Node()->SetDeformer(native);
-        }
+        SetHostComponent<TDeformerComponent>(deformer, IID_IDeformer, SetterTakes::Reference,
+                                             [&](TDeformerComponent* c) { Node()->SetDeformer(c); });
         return S_OK;
     });
 }
 
 HRESULT TSceneNodeInterface::SetDeformerById(uint32_t componentId) {
     return RunForModule([&] {
-        auto* deformer = NewFamilyComponentOf<TDeformerComponent>(kDeformerFamily, componentId);
-        if (!deformer) return E_FAIL;
-        Node()->SetDeformer(deformer);
-        return S_OK;
+        return SetNewComponent<TDeformerComponent>(kDeformerFamily, componentId, SetterTakes::Reference,
+                                                   [&](TDeformerComponent* c) { Node()->SetDeformer(c); });
     });
 }
 
@@ -617,7 +604,7 @@ HRESULT TSceneNodeInterface::InsertBehavior(IBehavior* behavior, int32_t positio
 HRESULT TSceneNodeInterface::InsertBehaviorById(uint32_t componentId, int32_t position) {
     return RunForModule([&] {
         if (position < 1) return E_INVALIDARG;
-        return InsertIntoList(BehaviorsOf(Node()), NewFamilyComponent(kBehaviorFamily, componentId),
+        return InsertIntoList(BehaviorsOf(Node()), NewPluginDataComponent(kBehaviorFamily, componentId),
                               position);
     });
 }
@@ -644,7 +631,8 @@ HRESULT TSceneNodeInterface::InsertDataComponent(IDataComponent* component, int3
 HRESULT TSceneNodeInterface::InsertDataComponentById(uint32_t componentId, int32_t position) {
     return RunForModule([&] {
         if (position < 1) return E_INVALIDARG;
-        return InsertIntoList(DataComponentsOf(Node()), NewFamilyComponent('data', componentId), position);
+        return InsertIntoList(DataComponentsOf(Node()), NewPluginDataComponent('data', componentId),
+                              position);
     });
 }
 

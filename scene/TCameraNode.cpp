@@ -118,9 +118,8 @@ void TCameraNode::InvalidateTransform() {
 
 void TCameraNode::CreateExtensionInterface() {
     TOwnPrimitiveNode::CreateExtensionInterface();
-    if (!fObjectInterface || fCameraInterface) return;
-    fCameraInterface = MakeNativeWrapper(NativeWrapperKind::CameraNode, this);
-    LinkNativeWrappers(fCameraInterface, fObjectInterface);
+    MakeOuterInterface(fCameraInterface, NativeWrapperKind::CameraNode, static_cast<TCameraNode*>(this),
+                       fObjectInterface);
 }
 
 IUnknown* TCameraNode::GetExtensionInterface() {

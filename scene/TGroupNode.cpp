@@ -81,9 +81,8 @@ void TGroupNode::FreeCachedData() {
 
 void TGroupNode::CreateExtensionInterface() {
     TBoundedNode::CreateExtensionInterface();
-    if (!fExtensionInterface || fGroupInterface) return;
-    fGroupInterface = MakeNativeWrapper(NativeWrapperKind::GroupNode, this);
-    LinkNativeWrappers(fGroupInterface, fExtensionInterface);
+    MakeOuterInterface(fGroupInterface, NativeWrapperKind::GroupNode, static_cast<TGroupNode*>(this),
+                       fExtensionInterface);
 }
 
 IUnknown* TGroupNode::GetExtensionInterface() {

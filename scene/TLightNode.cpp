@@ -24,17 +24,6 @@ using LightParams = TLightNodeParameters;
 constexpr OSType kBitmapGelType = 'bmap';
 constexpr OSType kMovieGelType = 'movi';
 
-/// A component of `family` made by the registry as a plug-in data component; null when it
-/// cannot be made (what was made otherwise is released).
-TPluginDataComponent* NewLightFamilyComponent(OSType family, OSType id) {
-    TComponentRegistry* registry = GetComponentRegistry();
-    TExternalComponent* made = registry ? registry->NewComponent(family, id) : nullptr;
-    if (!made) return nullptr;
-    auto* data = dynamic_cast<TPluginDataComponent*>(made);
-    if (!data) made->Release();
-    return data;
-}
-
 /// The first component of a list just read, as a plug-in data component (or null).
 TPluginDataComponent* ReadFirstLightFamilyComponent(TStream& stream, OSType family) {
     TExternalComponent* read = ReadFirstComponent(stream, family);
@@ -62,7 +51,7 @@ TLightNode::~TLightNode() {
 // Components ----------------------------------------------------------------------------------
 
 void TLightNode::SetLightType(OSType type) {
-    TPluginDataComponent* light = NewLightFamilyComponent(kLightFamily, type);
+    TPluginDataComponent* light = NewPluginDataComponent(kLightFamily, type);
     SetLightComponent(light);
     if (light) light->Release();
     fLightType = type;
@@ -269,9 +258,8 @@ void TLightNode::SetScene(TScene* scene) {
 
 void TLightNode::CreateExtensionInterface() {
     TOwnPrimitiveNode::CreateExtensionInterface();
-    if (!fObjectInterface || fLightInterface) return;
-    fLightInterface = MakeNativeWrapper(NativeWrapperKind::LightNode, this);
-    LinkNativeWrappers(fLightInterface, fObjectInterface);
+    MakeOuterInterface(fLightInterface, NativeWrapperKind::LightNode, static_cast<TLightNode*>(this),
+                       fObjectInterface);
 }
 
 IUnknown* TLightNode::GetExtensionInterface() {
@@ -324,7 +312,7 @@ bool TLightNode::ReadToken(OSType key, TStream& stream) {
 
 void TLightNode::ReadOldLightBlock(OSType type, TStream& stream) {
     // Old files write the light as a block under its type.
-    TPluginDataComponent* light = NewLightFamilyComponent(kLightFamily, type);
+    TPluginDataComponent* light = NewPluginDataComponent(kLightFamily, type);
     if (!light) Failure(-1, 0);
     ReplaceSlot(fLight, light, LightParams::light);
     fLightType = type;

@@ -243,9 +243,8 @@ void TObjectNode::SetScene(TScene* scene) {
 
 void TObjectNode::CreateExtensionInterface() {
     TBoundedNode::CreateExtensionInterface();
-    if (!fExtensionInterface || fObjectInterface) return;
-    fObjectInterface = MakeNativeWrapper(NativeWrapperKind::ObjectNode, this);
-    LinkNativeWrappers(fObjectInterface, fExtensionInterface);
+    MakeOuterInterface(fObjectInterface, NativeWrapperKind::ObjectNode, static_cast<TObjectNode*>(this),
+                       fExtensionInterface);
 }
 
 IUnknown* TObjectNode::GetExtensionInterface() {

@@ -196,6 +196,15 @@ NativeWrapperKind InterfaceKindOf(TPluginDataComponent* component) {
 
 } // namespace
 
+TPluginDataComponent* NewPluginDataComponent(OSType family, OSType id) {
+    TComponentRegistry* registry = GetComponentRegistry();
+    TExternalComponent* made = registry ? registry->NewComponent(family, id) : nullptr;
+    if (!made) return nullptr;
+    auto* data = dynamic_cast<TPluginDataComponent*>(made);
+    if (!data) made->Release();
+    return data;
+}
+
 IUnknown* TPluginDataComponent::GetExtensionInterface() {
     if (!fExtensionInterface) {
         const NativeWrapperKind kind = InterfaceKindOf(this);

@@ -161,6 +161,10 @@ private:
     bool fBeingCopied = false;
 };
 
+/// A new component of `family` and `id` made by the registry, with its reference; null when it
+/// cannot be made or is no plug-in data component (what was made is then released).
+TPluginDataComponent* NewPluginDataComponent(OSType family, OSType id);
+
 /// Registers 'shdF', 'fleF', 'fraF' (thread-cloned) and 'data' (plug-in data components):
 /// names from string list 5407 (9 to 12), no function table, default '****', an adapter that
 /// answers its argument.

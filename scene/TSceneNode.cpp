@@ -429,6 +429,12 @@ void TSceneNode::RefreshChain() {
     }
 }
 
+void TSceneNode::MakeOuterInterface(IUnknown*& slot, NativeWrapperKind kind, void* native, IUnknown* inner) {
+    if (!inner || slot) return;
+    slot = MakeNativeWrapper(kind, native);
+    LinkNativeWrappers(slot, inner);
+}
+
 IUnknown* TSceneNode::GetExtensionInterface() {
     if (__atomic_load_n(&fInterfacesMade, __ATOMIC_ACQUIRE)) return fExtensionInterface;
     TCondLock lock(fLock);

@@ -10,6 +10,7 @@
 // reader in NodePersistence.cpp.
 #pragma once
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Matrix.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TPointerList.h"
@@ -343,6 +344,10 @@ protected:
     /// Writes the linked transform into `out` without touching the node's buffer (so that
     /// threads computing different nodes never share a buffer).
     void ComputeLinkedTransform(TTransform& out);
+    /// For `CreateExtensionInterface` of subclasses: makes the object of `kind` for `native` into
+    /// `slot` and links `inner` (the less specific object, made already) inside it; nothing
+    /// without `inner` or when `slot` is filled.
+    static void MakeOuterInterface(IUnknown*& slot, NativeWrapperKind kind, void* native, IUnknown* inner);
     /// The cached undeformed bounding box (the node's box with flags 0), made on first use.
     const BBox3& GetUndeformedBoundingBox();
 

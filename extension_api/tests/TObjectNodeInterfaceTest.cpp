@@ -189,7 +189,9 @@ TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsInTheirChannelsOfOneNewShape)
         TShaderNode* node = shader->GetSubNode(channel);
         const bool expected = channel == 1 || channel == 4;
         EXPECT_EQ(expected, node != nullptr) << channel;
-        if (node) EXPECT_EQ(OSType{'smap'}, node->GetKind()) << channel;
+        if (node) {
+            EXPECT_EQ(OSType{'smap'}, node->GetKind()) << channel;
+        }
     }
     EXPECT_EQ(0u, foreign.calls);
     instance->Dispose(nullptr);

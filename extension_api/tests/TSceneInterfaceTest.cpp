@@ -90,7 +90,9 @@ TEST_F(SceneInterface, FindNodeByPathReadsWhatGetPathNameWrites) {
         const ULONG before = c.found ? CountOf(c.found) : 0;
         ISceneNode* node = Scene()->FindNodeByPath(c.path);
         EXPECT_EQ(c.found ? c.found->TSceneNode::GetExtensionInterface() : nullptr, node);
-        if (c.found) EXPECT_EQ(before, CountOf(c.found)) << "no reference added";
+        if (c.found) {
+            EXPECT_EQ(before, CountOf(c.found)) << "no reference added";
+        }
     }
 }
 
@@ -125,7 +127,7 @@ TEST_F(SceneInterface, PostFilterEditsInsertAppendAndRemoveByPosition) {
          E_INVALIDARG,
          {'blur', 'glow', 'blur'}},
         {"no such filter",
-         [&] { return scene->InsertPostFilterById('????', 1); },
+         [&] { return scene->InsertPostFilterById('nope', 1); },
          E_FAIL,
          {'blur', 'glow', 'blur'}},
         {"remove 0", [&] { return scene->RemovePostFilter(0); }, E_INVALIDARG, {'blur', 'glow', 'blur'}},
@@ -183,7 +185,7 @@ TEST_F(SceneInterface, AnEffectIsTakenOnlyFromAHostMadeInterfaceOfItsKind) {
     EXPECT_EQ(S_OK, Scene()->SetBackground(reinterpret_cast<IBackground*>(ambient)));
     EXPECT_EQ(set, fScene->GetBackground());
     ambient->Release();
-    EXPECT_EQ(E_FAIL, Scene()->SetBackgroundById('????'));
+    EXPECT_EQ(E_FAIL, Scene()->SetBackgroundById('nope'));
     EXPECT_EQ(S_OK, Scene()->SetBackground(nullptr));
     EXPECT_EQ(nullptr, fScene->GetBackground());
     background->Release();

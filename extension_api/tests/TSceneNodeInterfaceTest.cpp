@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -143,7 +144,9 @@ TEST_F(SceneNodeInterface, ATransformSetIsTheTransformGot) {
     set.scale = 2.5f;
     ASSERT_EQ(S_OK, Of(fLast)->SetTransform(&set));
     NodeTransformRecord got;
-    std::memset(&got, 0xFF, sizeof got);
+    std::fill(std::begin(got.matrix), std::end(got.matrix), 99.0f);
+    std::fill(std::begin(got.translation), std::end(got.translation), 99.0f);
+    got.scale = 99.0f;
     ASSERT_EQ(S_OK, Of(fLast)->GetTransform(&got));
     for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(set.matrix[i], got.matrix[i]) << i;
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(set.translation[i], got.translation[i]) << i;
@@ -231,7 +234,7 @@ TEST_F(SceneNodeInterface, DataComponentListEditsInsertAppendAndRemoveByPosition
          E_INVALIDARG,
          {'both', 'scdt', 'nddt'}},
         {"no such id",
-         [&] { return node->InsertDataComponentById('????', 1); },
+         [&] { return node->InsertDataComponentById('nope', 1); },
          E_FAIL,
          {'both', 'scdt', 'nddt'}},
         {"remove 0", [&] { return node->RemoveDataComponent(0); }, E_INVALIDARG, {'both', 'scdt', 'nddt'}},

@@ -86,7 +86,9 @@ TEST_F(SelectionInterface, ItAnswersItsTwoIdentitiesAndCountsOnItsOwn) {
         void* object = nullptr;
         EXPECT_EQ(c.result, fInterface->QueryInterface(*c.iid, &object));
         EXPECT_EQ(c.result == S_OK ? fInterface : nullptr, object);
-        if (object) EXPECT_EQ(1u, fInterface->Release());
+        if (object) {
+            EXPECT_EQ(1u, fInterface->Release());
+        }
     }
     EXPECT_EQ(2u, fInterface->AddRef());
     EXPECT_EQ(1u, fInterface->Release());
