@@ -182,8 +182,6 @@ public:
     void SetDocumentPath(const TString& path) { fDocumentPath.Assign(path); }
 
 private:
-    /// The block form of the tokens, under `key`.
-    void WriteTokensBlock(TStream& stream, OSType key);
     /// Moves an output file whose folder does not exist into the program's folder.
     void RelocateOutputFile();
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 class TCameraNode;
-class TComponentRegistry;
+class TLightNode;
 class TObjectNode;
 class TSceneNode;
 
@@ -73,12 +73,12 @@ public:
     // Interactive drawing of the 3D views (1023 without the interactive interface) ----------------
 
     /// The light node's extension interface.
-    void LightAdded(TSceneNode* light);
-    void LightRemoved(TSceneNode* light);
-    void LightChanged(TSceneNode* light);
+    void LightAdded(TLightNode* light);
+    void LightRemoved(TLightNode* light);
+    void LightChanged(TLightNode* light);
     /// The object node's extension interface.
-    void NodeAdded(TSceneNode* node);
-    void NodeRemoved(TSceneNode* node);
+    void NodeAdded(TObjectNode* node);
+    void NodeRemoved(TObjectNode* node);
     /// An object node that instances a master passes every instance of that master, each with
     /// its own interface and global matrix; any other node passes itself.
     void ObjectChanged(TSceneNode* node, int16_t flags);
