@@ -164,8 +164,9 @@ protected:
 /// The scene whose settings show a renderer's page ({D6B30100-...}).
 class IRendererSceneSettings : public IUnknown {
 public:
-    /// 4: the scene's interface.
-    virtual HRESULT SetScene(IUnknown* scene) = 0;
+    /// 4: the scene's interface. (Named apart from the renderer's `SetScene`, so that one object
+    /// can implement both.)
+    virtual HRESULT SetSettingsScene(IUnknown* scene) = 0;
 
 protected:
     ~IRendererSceneSettings() = default;
