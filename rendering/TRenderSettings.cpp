@@ -19,6 +19,7 @@
 #include "scene/TTimeSettings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -76,17 +77,11 @@ bool HasNewPlugInInterface(const TPlugInRecord& record) {
 }
 
 // FIXME: `TPlugInRecord::GetFileType` (first type only) once the plug-in record offers it: the
-// format's name and its first extension as a file type (upper case, fourth byte cleared), which
-// is also the key.
+// format's name, and its first file type as its only type and its key.
 void GetPlugInFileType(const TPlugInRecord& record, KFileType& type) {
     KFileType filled;
     filled.SetName(record.GetFormatName());
-    if (record.CountExtensions() > 0) {
-        TString31 extension;
-        record.GetExtension(1, extension);
-        OSType code = 0;
-        CStringToOSType(code, extension.GetText());
-        code &= 0xFFFFFF00;
+    if (const OSType code = record.GetFirstFileType()) {
         filled.AddType(code);
         filled.SetKey(code);
     }
@@ -217,18 +212,26 @@ void TRenderSettings::GetOutputPath(TString& path, bool queueMode) {
     case kOutputNamedAfterDocument: {
         std::unique_ptr<KFileSpec> file = MakeFileSpec();
         file->SetPath(fDocumentPath.GetText(), false);
+        TString255 name;
+        file->GetName(name);
+        // The base name ends at the name's last '.'; the extension (dot included) follows it.
+        const char* dot = std::strrchr(name.GetText(), '.');
+        const int32_t baseLength = dot ? static_cast<int32_t>(dot - name.GetText()) : name.GetByteLength();
+        TString255 base, extension;
+        base.SetBytes(name.GetText(), baseLength);
+        extension.SetText(name.GetText() + baseLength);
         if (queueMode) {
             TString255 prefix, suffix;
             GetImageNamePrefixAndSuffix(prefix, suffix);
-            file->PrependToName(prefix);
-            file->AppendToName(suffix);
-            file->GetFullPath(path);
+            file->GetFolder(path);
+            path.Append(prefix);
+            path.Append(base);
+            path.Append(suffix);
+            path.Append(extension);
             return;
         }
-        TString255 name;
-        file->GetBaseName(name);
         GetScratchFolder(path);
-        path.Append(name);
+        path.Append(base);
         return;
     }
     case kOutputToChosenFile:
