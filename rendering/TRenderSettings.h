@@ -14,8 +14,7 @@
 // Scene files older than version 4 hold the tokens twice: 'RSet' { 'PSet' {...} 'ASet' {...} };
 // reading skips 'PSet' and reads 'ASet' into the record, so both forms give the same record.
 //
-// Main thread, except `GetRenderer` and the getters, which render workers read while the
-// record does not change.
+// Main thread; render workers only read the getters while the record does not change.
 #pragma once
 
 #include "foundation/TString.h"
