@@ -2,6 +2,7 @@
 #include "extension_api/TObjectNodeInterface.h"
 
 #include "extension_api/IComponentTearOffs.h"
+#include "extension_api/IMaster.h"
 #include "extension_api/IMeshSource.h"
 #include "extension_api/InterfaceSupport.h"
 #include "foundation/Failure.h"

@@ -4,6 +4,7 @@
 #include "extension_api/ComponentListEdits.h"
 #include "extension_api/IBehavior.h"
 #include "extension_api/IComponentTearOffs.h"
+#include "extension_api/IScene.h"
 #include "extension_api/InterfaceSupport.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TBehaviorComponent.h"
