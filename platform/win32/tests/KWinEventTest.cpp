@@ -5,6 +5,9 @@
 #include "foundation/KCommand.h"
 #include "foundation/TString.h"
 #include "framework/KFileSpec.h"
+#include "framework/KWindow.h"
+#include "framework/tests/WindowTestSupport.h"
+#include "platform/win32/KWinWindow.h"
 #include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/Shell.h"
 
@@ -167,6 +170,86 @@ TEST_F(WinEvents, MessagesOfNoFrameworkWindowMakeNoMouseDown) {
     EXPECT_EQ(kMouseUpEvent, ups[0]->fType);
     EXPECT_EQ(1, ups[0]->fClickCount);
     EXPECT_FALSE(WinEventState().leftButtonDown);
+}
+
+// A framework window of the window list, shown by a native window whose class takes double
+// clicks.
+class FrameworkWindowEvents : public wintest::WinScene {
+protected:
+    FrameworkWindowEvents() {
+        InitWindowClasses();
+        WNDCLASS windowClass{};
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = DefWindowProc;
+        windowClass.hInstance = WinState().instance;
+        windowClass.lpszClassName = "WinTestDocument";
+        RegisterClass(&windowClass);
+        native = CreateWindowEx(0, "WinTestDocument", "Document", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400,
+                                300, nullptr, nullptr, WinState().instance, nullptr);
+        WinState().frameWindow = native;
+        window = window_test::NewListedWindow(Rect32{0, 0, 100, 100});
+        auto* peer = new KWinWindow(window->GetAttributes(), *window);
+        peer->BindNativeWindow(native);
+        window->SetWindowPeer(peer);
+    }
+    ~FrameworkWindowEvents() override { window.reset(); }
+
+    HWND native = nullptr;
+    std::unique_ptr<KWindow> window;
+};
+
+TEST_F(FrameworkWindowEvents, DoubleClickIsAMouseDownWithClickCountTwo) {
+    POINT client{30, 40};
+    ClientToScreen(native, &client);
+    DoubleClick(client.x, client.y);
+    auto events = PollAll();
+    auto downs = EventsOf(events, WM_LBUTTONDOWN);
+    auto doubles = EventsOf(events, WM_LBUTTONDBLCLK);
+    ASSERT_EQ(1u, downs.size());
+    ASSERT_EQ(1u, doubles.size());
+    for (KWinEvent* event : {downs[0], doubles[0]}) {
+        EXPECT_EQ(kMouseDownEvent, event->fType);
+        EXPECT_EQ(window.get(), event->fWindow);
+        EXPECT_EQ(30, event->fWhere.h);
+        EXPECT_EQ(40, event->fWhere.v);
+    }
+    EXPECT_EQ(1, downs[0]->fClickCount);
+    EXPECT_EQ(2, doubles[0]->fClickCount);
+    EXPECT_TRUE(doubles[0]->SetsUpMenusAfter());
+    // The release gave the capture back.
+    EXPECT_EQ(2u, EventsOf(events, WM_LBUTTONUP).size());
+    EXPECT_FALSE(WinEventState().frameCapture);
+    EXPECT_EQ(nullptr, GetCapture());
+}
+
+TEST_F(FrameworkWindowEvents, AComponentHandlingItsEventKeepsTheClicks) {
+    WinState().componentEvent = true;
+    POINT client{30, 40};
+    ClientToScreen(native, &client);
+    Click(client.x, client.y);
+    auto events = PollAll();
+    EXPECT_TRUE(EventsOf(events, WM_LBUTTONDOWN).empty());
+    EXPECT_TRUE(WinEventState().leftButtonDown == false);
+}
+
+TEST_F(FrameworkWindowEvents, CloseAndPaintOfAFrameworkWindowReachTheFramework) {
+    struct Case {
+        UINT message;
+        int32_t type;
+    };
+    for (const Case c : {Case{WM_CLOSE, kWindowCloseEvent}, Case{WM_PAINT, kUpdateEvent}}) {
+        MSG message{native, c.message, 0, 0, GetTickCount(), {}};
+        std::unique_ptr<KWinEvent> event(NewWinEvent(message, true));
+        ASSERT_NE(nullptr, event);
+        EXPECT_TRUE(event->fHandedOver) << c.message;
+        EXPECT_EQ(c.type, event->fType) << c.message;
+    }
+    // While activation is quiet, paints are no events.
+    WinState().activationQuiet = true;
+    MSG paint{native, WM_PAINT, 0, 0, GetTickCount(), {}};
+    std::unique_ptr<KWinEvent> event(NewWinEvent(paint, true));
+    ASSERT_NE(nullptr, event);
+    EXPECT_FALSE(event->fHandedOver);
 }
 
 // Files are image documents (kind 21) by their extension, others are the framework's (20).

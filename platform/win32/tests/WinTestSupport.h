@@ -10,6 +10,7 @@
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/winapi/Kernel.h"
+#include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
 #include "platform/winapi/WindowSystem.h"
 #include "platform/winapi/testing/TestHarness.h"
@@ -23,6 +24,7 @@ namespace wintest {
 
 /// Puts the platform state, the event state and the window manager back to their start.
 inline void ResetPlatform() {
+    winapi::InitScreen(winapi::kHeadlessWidth, winapi::kHeadlessHeight);
     winapi::ResetWindowManager();
     winapi::ResetWindowsVersion();
     WinState() = TWinPlatformState{};
@@ -60,12 +62,15 @@ protected:
     }
 
     /// Polls until the scripted input and the queue are used up; answers the events the
-    /// framework got, in order (owned by the caller).
+    /// framework got, in order (owned by the caller). The windows of update events count as
+    /// painted.
     std::vector<std::unique_ptr<KWinEvent>> PollAll() {
         std::vector<std::unique_ptr<KWinEvent>> events;
-        for (int idle = 0; idle < 50;) {
+        for (int idle = 0, polls = 0; idle < 50 && polls < 10000; ++polls) {
             if (KEvent* event = System().GetNextEvent(0)) {
-                events.emplace_back(static_cast<KWinEvent*>(event));
+                auto* winEvent = static_cast<KWinEvent*>(event);
+                if (winEvent->fMessage.message == WM_PAINT) ValidateRect(winEvent->fMessage.hwnd, nullptr);
+                events.emplace_back(winEvent);
                 idle = 0;
             } else if (winapi::RawEventCount() == 0) {
                 ++idle;
