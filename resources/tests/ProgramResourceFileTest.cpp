@@ -1,11 +1,12 @@
 // The resource file beside the program: the error texts and alerts of the failure report, the
-// words of durations, the parameter names and the frame's system menu items.
+// words of durations, the parameter names, the frame's system menu items and the program's name.
 #include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,6 +108,17 @@ TEST(ProgramResourceFile, HoldsTheFrameSystemMenuItems) {
         commands.push_back(item.command);
     }
     EXPECT_EQ((std::vector<int32_t>{61, 62, 65}), commands);
+}
+
+TEST(ProgramResourceFile, NamesTheProgram) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    KResourceRef name = file->GetResource('STR ', 128);
+    ASSERT_TRUE(name);
+    const uint8_t* b = name->GetData();
+    ASSERT_GE(name->GetSize(), 1);
+    ASSERT_EQ(name->GetSize(), 1 + b[0]);
+    EXPECT_EQ("Tessera", std::string(reinterpret_cast<const char*>(b + 1), b[0]));
 }
 
 } // namespace
