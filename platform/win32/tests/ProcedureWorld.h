@@ -8,6 +8,7 @@
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/win32/KWinWindow.h"
+#include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/WindowProcedures.h"
 #include "platform/winapi/Kernel.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,12 +52,15 @@ inline std::vector<MSG> TakenOf(HWND window, UINT number) {
 /// platform, and the platform state put back afterwards.
 class TProcedureWorld {
 public:
-    explicit TProcedureWorld(KApplication* application = nullptr) : fSavedState(WinState()) {
+    /// `makeApplication` makes the application once the platform is there (a `KApplication`
+    /// when empty).
+    explicit TProcedureWorld(std::function<KApplication*()> makeApplication = {}) : fSavedState(WinState()) {
         winapi::ResetWindowManager();
         winapi::testing::SetMessagePump(RecordingPump);
         Taken().clear();
-        fApplication = application ? application : new KApplication;
+        fApplication = makeApplication ? makeApplication() : new KApplication;
         InitWindowClasses();
+        InitPlatformUtilities();
         Register("MDIFrame", CS_DBLCLKS, FrameWndProc);
         Register("Document", CS_OWNDC | CS_DBLCLKS, MDIChildWndProc);
         Register("MoveableDialog", CS_OWNDC | CS_DBLCLKS, ModalWndProc);
@@ -67,10 +72,13 @@ public:
         winapi::testing::RunUntilIdle();
     }
     ~TProcedureWorld() {
-        fWindows.clear(); // before the application they belong to
-        delete fApplication;
+        // The framework windows go before the application they belong to, the native windows
+        // while the application still takes their last messages.
+        fApplication->SetTarget(nullptr);
+        fWindows.clear();
         winapi::testing::SetMessagePump(nullptr);
         winapi::ResetWindowManager();
+        delete fApplication;
         WinState() = fSavedState;
         Taken().clear();
     }
