@@ -35,14 +35,18 @@ public:
     bool fFromPoll = false;  ///< the poll made it (a window procedure otherwise)
 };
 
-/// The event for one message, translated (`TranslateWinEvent`); never null.
+/// The event for one message, translated (`TranslateWinEvent`). On the poll road the answer is
+/// the event while the caller holds it (whether the framework gets it says `fHandedOver`), null
+/// when it went to the application's queue. On the window-procedure road the event is used up
+/// there (run, posted or freed) and the answer is null.
 KWinEvent* NewWinEvent(const MSG& message, bool fromPoll);
 
-/// Translates the event's message into its type and fields. Messages that Windows must see are
-/// dispatched here on the poll road. On the window-procedure road an event that is handed over
-/// runs at once (`KEvent::Process`), one posted to the application's queue stays there, and any
-/// other is freed: the event must not be used afterwards on that road.
-void TranslateWinEvent(KWinEvent& event);
+/// Translates the event's message into its type and fields; messages that Windows must see are
+/// dispatched on the poll road. An event posted to the application's queue belongs to the queue.
+/// On the window-procedure road an event that is handed over runs at once (`KEvent::Process`)
+/// and any other that was not posted is freed. Answers whether the caller still holds the event
+/// (on the poll road, unless it was posted).
+bool TranslateWinEvent(KWinEvent& event);
 
 /// The modifier bytes from the keys held as of the message: buttons, Ctrl, Shift and Alt (caps
 /// lock and the extra modifier stay clear); auto-repeat from the key state when `withRepeat`.

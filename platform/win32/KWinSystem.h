@@ -106,6 +106,10 @@ KWinSystem* GetWinSystem();
 void ParseProductVersion(const char* text, int32_t& major, int32_t& minorAndFix, char& stage,
                          int32_t& release);
 
+/// What `CheckRequirements` answers for that much free virtual memory: 34 below 100000 bytes,
+/// else 0.
+int16_t RequirementsCodeFor(int32_t freeVirtualMemory);
+
 /// The unhandled-exception filter that `Init` installs. The stand-in only stores it (processor
 /// faults end the program), so it has no exception to act on: it lets the search go on.
 LONG ProgramExceptionFilter(EXCEPTION_POINTERS* exception);

@@ -18,3 +18,13 @@ HMENU KWinWindow::AddSystemMenuItems() {
 }
 
 void KWinWindow::ReleaseSystemMenu(HMENU) {}
+
+KWinWindow* KWinWindow::GetPeerBeingCreated() {
+    // FIXME: peers create their native windows with the window peer's work.
+    return nullptr;
+}
+
+KWindow* GetNextFrontWindow(KWindow*) {
+    // FIXME: the z-order walk over the peers' native windows comes with the window peer's work.
+    return nullptr;
+}

@@ -37,9 +37,20 @@ public:
     KWindow& GetWindow() const { return fWindow; }
     /// Whether the native window was made as a floating window.
     bool IsFloatingPeer() const { return fFloating; }
+    /// Set while the peer creates or moves its native window: the window's own move and size
+    /// messages make no framework events then.
+    bool IsBeingPositioned() const { return fBeingPositioned; }
+    /// The peer whose native window is being created now (its WM_NCCREATE binds the window);
+    /// null when none.
+    static KWinWindow* GetPeerBeingCreated();
 
 protected:
     HWND fNativeWindow = nullptr;
     KWindow& fWindow;
     bool fFloating = false;
+    bool fBeingPositioned = false;
 };
+
+/// The framework window after `window` (null: from the front) in the native z-order, floating
+/// windows skipped; null when none.
+KWindow* GetNextFrontWindow(KWindow* window);

@@ -13,6 +13,11 @@ bool RegisterColorButtonClass() {
     return true;
 }
 
+KEventHandler* GetScrollBarControl(HWND) {
+    // FIXME: the program's scroll bar class keeps its control with the native controls' work.
+    return nullptr;
+}
+
 void TrackScrollBarPart(KEventHandler&, int16_t) {
     // FIXME: the scroll bar control tracks the part with the controls' work.
 }

@@ -6,6 +6,8 @@
 // control to tell.
 #pragma once
 
+#include "platform/winapi/WinApi.h"
+
 #include <cstdint>
 
 class KEventHandler;
@@ -16,6 +18,9 @@ bool RegisterControlClasses();
 void UnregisterControlClasses();
 /// Registers the global class "colorbutton"; false when it could not be registered.
 bool RegisterColorButtonClass();
+/// The scroll bar control kept in the window data of a native scroll bar of the program's
+/// class; null for any other window.
+KEventHandler* GetScrollBarControl(HWND window);
 /// Hands one line or page step (`part` 20..23) of a pressed native scroll bar to its scroll
 /// bar control (`KScrollBar::TrackAction`).
 void TrackScrollBarPart(KEventHandler& scrollBar, int16_t part);

@@ -42,6 +42,7 @@ struct TWinPlatformState {
     Rect16 restoredFrameRect;
     Rect16 screenArea;
     bool clientPlaced = false; ///< the application placed the MDI client (`SetClientInsets`)
+    HMODULE directDrawModule = nullptr;    ///< "DDRAW.DLL" while the probe record exists
     DirectDrawProbe* directDraw = nullptr; ///< owned; null without "DDRAW.DLL"
     bool directDrawProbed = false;         ///< the probe runs once per process
     HHOOK messageFilterHook = nullptr;
