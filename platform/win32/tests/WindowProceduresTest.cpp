@@ -535,6 +535,64 @@ TEST(EditWndProc, FocusChangesPassOnlyWithTheFocusPassFlag) {
     }
 }
 
+TEST(DrawOwnerDrawnItem, ComboBoxItemsAreFramedWhiteWithALineAboveASeparatorAndAFocusRectangle) {
+    TProcedureWorld world;
+    HWND surface = CreateWindowEx(0, "TestFloat", "", WS_POPUP | WS_VISIBLE, 300, 300, 400, 100, nullptr, nullptr,
+                                  TProcedureWorld::Instance(), nullptr);
+    HWND combo = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 250, 10,
+                                140, 120, surface, nullptr, TProcedureWorld::Instance(), nullptr);
+    SendMessage(combo, CB_ADDSTRING, 0, LPARAM("One"));
+    SendMessage(combo, CB_ADDSTRING, 0, LPARAM("-"));
+    harness::RunUntilIdle();
+    struct Case {
+        const char* name;
+        UINT itemId;
+        int top;
+        UINT action;
+        UINT state;
+        bool framed, line, focus;
+    };
+    const Case kCases[] = {
+        {"an entry drawn whole", 0, 40, ODA_DRAWENTIRE, 0, true, false, false},
+        {"a separator below the top", 1, 40, ODA_DRAWENTIRE, 0, true, true, false},
+        {"a separator at the top", 1, 4, ODA_DRAWENTIRE, 0, true, false, false},
+        {"an entry with the focus", 0, 40, ODA_DRAWENTIRE, ODS_FOCUS, true, false, true},
+        {"a focus change", 0, 40, ODA_FOCUS, 0, false, false, true},
+    };
+    const COLORREF grey = RGB(128, 128, 128), white = RGB(255, 255, 255);
+    for (const Case& c : kCases) {
+        HDC dc = GetDC(surface);
+        RECT area{0, 0, 200, 100};
+        HBRUSH brush = CreateSolidBrush(grey);
+        FillRect(dc, &area, brush);
+        DeleteObject(brush);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_COMBOBOX;
+        item.itemID = c.itemId;
+        item.itemAction = c.action;
+        item.itemState = c.state;
+        item.hwndItem = combo;
+        item.hDC = dc;
+        item.rcItem = {20, c.top, 120, c.top + 14};
+        DrawOwnerDrawnItem(item);
+        // The grown rectangle's top-left corner: framed white, or inverted by the focus rectangle.
+        const COLORREF corner = GetPixel(dc, 19, c.top - 1);
+        if (c.framed && c.focus) EXPECT_NE(white, corner) << c.name;
+        else if (c.framed) EXPECT_EQ(white, corner) << c.name;
+        else EXPECT_NE(grey, corner) << c.name; // the focus rectangle alone
+        // The separator's line lies one pixel above the item (inside the white frame's row).
+        EXPECT_EQ(c.line, GetPixel(dc, 60, c.top - 1) == RGB(0, 0, 0)) << c.name;
+        // Inside the item nothing is drawn here.
+        EXPECT_EQ(grey, GetPixel(dc, 60, c.top + 7)) << c.name;
+        ReleaseDC(surface, dc);
+    }
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_COMBOBOX;
+    measure.itemHeight = 17;
+    MeasureOwnerDrawnItem(measure);
+    EXPECT_EQ(0u, measure.itemHeight);
+}
+
 // Lookups ------------------------------------------------------------------------------------------
 
 TEST(FindFrameworkWindow, AnswersTheWindowOfAPeersNativeWindowOnly) {
