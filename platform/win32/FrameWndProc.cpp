@@ -175,11 +175,8 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_DRAWITEM:
-        DrawOwnerDrawnItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return 1;
     case WM_MEASUREITEM:
-        MeasureOwnerDrawnItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        return 1;
+        return HandleOwnerDrawMessage(message, lParam);
     case WM_NCACTIVATE:
         if (state.controlTracking) return 1;
         break;

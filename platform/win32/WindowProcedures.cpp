@@ -159,11 +159,8 @@ bool HandleCommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return false;
     }
     case WM_DRAWITEM:
-        DrawOwnerDrawnItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        result = 1;
-        return true;
     case WM_MEASUREITEM:
-        MeasureOwnerDrawnItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        HandleOwnerDrawMessage(message, lParam);
         result = 1;
         return true;
     case WM_NCHITTEST: {
@@ -256,6 +253,13 @@ void DrawOwnerDrawnItem(const DRAWITEMSTRUCT& item) {
 void MeasureOwnerDrawnItem(MEASUREITEMSTRUCT& item) {
     if (item.CtlType == ODT_MENU) MeasureMenuItem(item);
     else if (item.CtlType == ODT_COMBOBOX) item.itemHeight = 0;
+}
+
+bool HandleOwnerDrawMessage(UINT message, LPARAM lParam) {
+    if (message == WM_DRAWITEM) DrawOwnerDrawnItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    else if (message == WM_MEASUREITEM) MeasureOwnerDrawnItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    else return false;
+    return true;
 }
 
 // Windows ------------------------------------------------------------------------------------------
@@ -354,14 +358,7 @@ LRESULT ModalWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT RepositoryWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DRAWITEM) {
-        DrawOwnerDrawnItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return 1;
-    }
-    if (message == WM_MEASUREITEM) {
-        MeasureOwnerDrawnItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        return 1;
-    }
+    if (HandleOwnerDrawMessage(message, lParam)) return 1;
     if ((message == WM_COMMAND || IsControlColorMessage(message)) && WinState().controlTracking) {
         HWND parent = GetParent(reinterpret_cast<HWND>(lParam));
         if (parent && parent != window) SendMessage(parent, message, wParam, lParam);
@@ -376,11 +373,8 @@ LRESULT ClipperWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_VSCROLL:
         return SendMessage(GetParent(window), message, wParam, lParam);
     case WM_DRAWITEM:
-        DrawOwnerDrawnItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return 1;
     case WM_MEASUREITEM:
-        MeasureOwnerDrawnItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        return 1;
+        return HandleOwnerDrawMessage(message, lParam);
     case WM_COMMAND:
         NoteControlCommand(wParam, lParam);
         return DefWindowProc(window, message, wParam, lParam);

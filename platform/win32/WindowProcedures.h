@@ -69,6 +69,8 @@ bool HandleControlColor(LRESULT& result, HWND window, UINT message, HDC dc, LPAR
 void DrawOwnerDrawnItem(const DRAWITEMSTRUCT& item);
 /// WM_MEASUREITEM of owner-drawn menu items and combo box items.
 void MeasureOwnerDrawnItem(MEASUREITEMSTRUCT& item);
+/// WM_DRAWITEM and WM_MEASUREITEM to the two above; false (nothing done) for other messages.
+bool HandleOwnerDrawMessage(UINT message, LPARAM lParam);
 
 // Windows ------------------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/win32/KWinWindow.h"
+#include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/WindowProcedures.h"
 #include "platform/winapi/Kernel.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,16 +48,60 @@ inline std::vector<MSG> TakenOf(HWND window, UINT number) {
     return found;
 }
 
+/// A Win32 peer whose window operations go straight to the native window, enough for the
+/// framework's own handling of the events the procedures hand over (moves, sizes, activation,
+/// painting with nothing to paint).
+class TTestWinPeer final : public KWinWindow {
+public:
+    using KWinWindow::KWinWindow;
+    void InvalidateRect(const Rect16&) override {}
+    void ValidateRect(const Rect16&) override {}
+    void SetShown(bool show, bool) override { ShowWindow(fNativeWindow, show ? SW_SHOW : SW_HIDE); }
+    void GetClientRect(Rect16& rect) override {
+        RECT client{};
+        ::GetClientRect(fNativeWindow, &client);
+        rect = {int16_t(client.top), int16_t(client.left), int16_t(client.bottom), int16_t(client.right)};
+    }
+    void SetBounds(const Rect16&, bool) override {}
+    void SetTitle(const TString& title) override { SetWindowText(fNativeWindow, title.GetText()); }
+    void GetTitle(TString& title) override {
+        char text[100] = {};
+        GetWindowText(fNativeWindow, text, int(sizeof text));
+        title.SetText(text);
+    }
+    bool IsVisible() override { return IsWindowVisible(fNativeWindow) != 0; }
+    void Select() override {}
+    void ClipRect(const Rect16&) override {}
+    void ExcludeClipRect(const Rect16&) override {}
+    void SetClipRect(const Rect16&) override {}
+    bool GetUpdateRect() override { return false; }
+    void Update() override {}
+    void DrawFrame(const Rect16&) override {}
+    void GlobalToLocal(Point16& point) override { Convert(point, ScreenToClient); }
+    void LocalToGlobal(Point16& point) override { Convert(point, ClientToScreen); }
+
+private:
+    void Convert(Point16& point, BOOL (*convert)(HWND, POINT*)) {
+        POINT p{point.h, point.v};
+        convert(fNativeWindow, &p);
+        point = {int16_t(p.x), int16_t(p.y)};
+    }
+};
+
 /// The frame and its MDI client on a clean window manager, an application on the headless
 /// platform, and the platform state put back afterwards.
 class TProcedureWorld {
 public:
-    explicit TProcedureWorld(KApplication* application = nullptr) : fSavedState(WinState()) {
+    /// `makeApplication` makes the application once the platform is there (a `KApplication`
+    /// when empty).
+    explicit TProcedureWorld(std::function<KApplication*()> makeApplication = {}) : fSavedState(WinState()) {
+        winapi::InitScreen(winapi::kHeadlessWidth, winapi::kHeadlessHeight);
         winapi::ResetWindowManager();
         winapi::testing::SetMessagePump(RecordingPump);
         Taken().clear();
-        fApplication = application ? application : new KApplication;
+        fApplication = makeApplication ? makeApplication() : new KApplication;
         InitWindowClasses();
+        InitPlatformUtilities();
         Register("MDIFrame", CS_DBLCLKS, FrameWndProc);
         Register("Document", CS_OWNDC | CS_DBLCLKS, MDIChildWndProc);
         Register("MoveableDialog", CS_OWNDC | CS_DBLCLKS, ModalWndProc);
@@ -67,10 +113,13 @@ public:
         winapi::testing::RunUntilIdle();
     }
     ~TProcedureWorld() {
-        fWindows.clear(); // before the application they belong to
-        delete fApplication;
+        // The framework windows go before the application they belong to, the native windows
+        // while the application still takes their last messages.
+        fApplication->SetTarget(nullptr);
+        fWindows.clear();
         winapi::testing::SetMessagePump(nullptr);
         winapi::ResetWindowManager();
+        delete fApplication;
         WinState() = fSavedState;
         Taken().clear();
     }
@@ -125,8 +174,9 @@ private:
         auto window = window_test::NewListedWindow<Window>(Rect32{0, 0, 100, 100});
         KWindowAttributes attributes = window->GetAttributes();
         attributes.kind = kind;
-        auto* peer = new KWinWindow(attributes, *window);
+        auto* peer = new TTestWinPeer(attributes, *window);
         peer->BindNativeWindow(native);
+        peer->SetPort(new THeadlessPort);
         window->SetWindowPeer(peer);
         Window& bound = *window;
         fWindows.push_back(std::move(window));
