@@ -284,12 +284,19 @@ public:
     int16_t GetFrameClientWidth() const { return fFrameClientWidth; }
     int16_t GetFrameClientHeight() const { return fFrameClientHeight; }
 
+    /// The frame's client size, kept for the layout of docked windows (the system object sets it
+    /// when it moves the frame).
+    void SetFrameClientSize(int16_t width, int16_t height) {
+        fFrameClientWidth = width;
+        fFrameClientHeight = height;
+    }
+    /// Opens the resource chain once per application context; shows the missing-file alert
+    /// and passes the failure on when that fails. The system object's `Init` opens it early.
+    void OpenResourceFile();
+
 protected:
     /// Checks the developer switch files "debug.dbg" and "forcesmp.dbg" beside the program.
     void CheckDebugFiles();
-    /// Opens the resource chain once per application context; shows the missing-file alert
-    /// and passes the failure on when that fails.
-    void OpenResourceFile();
     /// The program's resource file and, in front of it when present, its overlay ("OVR").
     KResourceFile* OpenResourceFiles();
 

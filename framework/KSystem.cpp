@@ -79,7 +79,7 @@ KFileSpec* KSystem::GetProgramFileSpec() {
 KFileSpec* KSystem::GetProgramFileSpec2() {
     return GetProgramFileSpec();
 }
-void KSystem::GetVersionString(TString&) {
+void KSystem::GetVersionString(int32_t&, int32_t&, char&, int32_t&) {
     PureVirtualFailure();
 }
 void KSystem::GetProductVersion(TString&) {

@@ -91,8 +91,10 @@ public:
     /// The second program file specification (the preferences file's folder). Here
     /// `GetProgramFileSpec`.
     virtual KFileSpec* GetProgramFileSpec2();
+    /// The numbers of the product version: major, minor × 10 + fix, the stage character and
+    /// the release.
+    virtual void GetVersionString(int32_t& major, int32_t& minorAndFix, char& stage, int32_t& release);
     /// The product version text.
-    virtual void GetVersionString(TString& text);
     virtual void GetProductVersion(TString& text);
     /// An alert code when the machine falls short (34: too little free memory), else 0. `flag`
     /// is 1 at start-up and 0 at idle time. 0 here.

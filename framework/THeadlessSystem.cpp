@@ -334,9 +334,7 @@ int16_t THeadlessSystem::GetFrameState() {
 KFileSpec* THeadlessSystem::GetProgramFileSpec() {
     return fProgramFile;
 }
-void THeadlessSystem::GetVersionString(TString& text) {
-    text.SetText("");
-}
+void THeadlessSystem::GetVersionString(int32_t&, int32_t&, char&, int32_t&) {}
 void THeadlessSystem::GetProductVersion(TString& text) {
     text.SetText("");
 }

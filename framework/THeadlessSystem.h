@@ -290,8 +290,8 @@ public:
     void SetFrameState(int16_t state) override;
     int16_t GetFrameState() override;
     KFileSpec* GetProgramFileSpec() override;
-    /// Empty texts: there is no version resource.
-    void GetVersionString(TString& text) override;
+    /// There is no version resource: the numbers are left as they are, the text is empty.
+    void GetVersionString(int32_t& major, int32_t& minorAndFix, char& stage, int32_t& release) override;
     void GetProductVersion(TString& text) override;
     int16_t CheckRequirements(int32_t flag) override;
     void DispatchNativeMessage(KEvent& event) override;

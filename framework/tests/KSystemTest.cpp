@@ -33,6 +33,8 @@ TEST(KSystem, AbstractOperationsRaiseMinusThree) {
     KFileSpec file;
     TPointerList types;
     OSType type = 0;
+    int32_t major = 0, minorAndFix = 0, release = 0;
+    char stage = 0;
     const std::pair<const char*, std::function<void()>> kCalls[] = {
         {"GetFrontWindow", [&] { system.GetFrontWindow(); }},
         {"GetFrontModalWindow", [&] { system.GetFrontModalWindow(); }},
@@ -50,7 +52,7 @@ TEST(KSystem, AbstractOperationsRaiseMinusThree) {
         {"GetScreenArea", [&] { system.GetScreenArea(rect); }},
         {"GetProgramFileSpec", [&] { system.GetProgramFileSpec(); }},
         {"GetProgramFileSpec2", [&] { system.GetProgramFileSpec2(); }},
-        {"GetVersionString", [&] { system.GetVersionString(text); }},
+        {"GetVersionString", [&] { system.GetVersionString(major, minorAndFix, stage, release); }},
         {"GetProductVersion", [&] { system.GetProductVersion(text); }},
         {"CanRun", [&] { system.CanRun(); }},
     };

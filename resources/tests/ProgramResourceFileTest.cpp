@@ -1,9 +1,13 @@
-// The resource file beside the program: the error texts and alerts of the failure report.
+// The resource file beside the program: the error texts and alerts of the failure report, the
+// words of durations, the parameter names, the frame's system menu items and the program's name.
 #include "foundation/ResourceFile.h"
+#include "framework/KMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +88,37 @@ TEST(ProgramResourceFile, NamesEveryAnimatableParameter) {
     }
     ASSERT_TRUE(file->GetIndexedString(text, 9343, 1));
     EXPECT_STREQ("Parameter", text.GetText());
+}
+
+TEST(ProgramResourceFile, HoldsTheFrameSystemMenuItems) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    KResourceRef menu = file->GetResource('CMNU', 13110);
+    ASSERT_TRUE(menu);
+    std::unique_ptr<TStream> stream(NewResourceStream(menu));
+    ASSERT_NE(nullptr, stream);
+    TMenuResourceHeader header;
+    ReadMenuHeader(*stream, header);
+    EXPECT_EQ(13110, header.menuId);
+    // The arrangement commands, which the application enables and performs.
+    std::vector<int32_t> commands;
+    TMenuResourceItem item;
+    while (ReadMenuItem(*stream, item)) {
+        EXPECT_GT(item.text.GetByteLength(), 0);
+        commands.push_back(item.command);
+    }
+    EXPECT_EQ((std::vector<int32_t>{61, 62, 65}), commands);
+}
+
+TEST(ProgramResourceFile, NamesTheProgram) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    KResourceRef name = file->GetResource('STR ', 128);
+    ASSERT_TRUE(name);
+    const uint8_t* b = name->GetData();
+    ASSERT_GE(name->GetSize(), 1);
+    ASSERT_EQ(name->GetSize(), 1 + b[0]);
+    EXPECT_EQ("Tessera", std::string(reinterpret_cast<const char*>(b + 1), b[0]));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -28,6 +29,12 @@ TEST(ProgramResources, StringTableHoldsTheTestString) {
     char text[64];
     EXPECT_EQ(7, LoadString(winapi::ProgramInstance(), 1, text, sizeof text));
     EXPECT_STREQ("Tessera", text);
+}
+
+TEST(ProgramResources, StringTableHoldsTheWarningOfTooOldWin32s) {
+    char text[256];
+    EXPECT_GT(LoadString(winapi::ProgramInstance(), 3, text, sizeof text), 0);
+    EXPECT_NE(nullptr, std::strstr(text, "Win32s 1.3"));
 }
 
 TEST(ProgramResources, AppIconHasLargeAndSmallImages) {

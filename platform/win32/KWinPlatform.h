@@ -1,0 +1,46 @@
+// platform/win32/KWinPlatform.h - the Win32 platform as the framework reaches it: the makers of
+// the platform objects and the free-standing platform calls.
+//
+// The program entry makes one and installs it before the application exists; tests make their
+// own. The calls of the platform parts not built yet answer as a platform without them would
+// (marked FIXME in the source). Main thread only.
+#pragma once
+
+#include "framework/KPlatform.h"
+
+/// The Win32 platform. Installs itself while it lives (the previous platform comes back when it
+/// goes).
+class KWinPlatform final : public KPlatform {
+public:
+    KWinPlatform();
+    ~KWinPlatform();
+    KWinPlatform(const KWinPlatform&) = delete;
+    KWinPlatform& operator=(const KWinPlatform&) = delete;
+
+    /// A `KWinSystem` for the application.
+    KSystem* NewSystem(KApplication& application) override;
+    KFileSpec* NewFileSpec() override;
+    void ReportMissingFile(const char* path) override;
+    /// Under a failure frame: 'TRSL' 128 of the current resource chain becomes the character
+    /// translation table; a missing or damaged resource leaves none.
+    void LoadCharTranslationResource() override;
+    void FreeCharTranslationResource() override;
+    void ShowHelp(int32_t command, int32_t context) override;
+    void SetCursorById(int16_t id) override;
+    void GetGlobalMouse(Point16& where) override;
+    KWindow* FindWindowAtPoint(Point16 where) override;
+    /// The button flags kept by the event translation.
+    bool LeftButtonDown() override;
+    bool RightButtonDown() override;
+    bool IsInComponentEvent() override;
+    void GetScreenRect(Rect16& rect) override;
+    void MessageBeep(int32_t kind) override;
+    void GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) override;
+    KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) override;
+    /// 1 Ctrl, 4 Alt, 8 Shift held now, 16 Caps Lock toggled.
+    uint32_t GetModifierKeys() override;
+    void Pause(int32_t milliseconds) override;
+
+private:
+    KPlatform* fPrevious;
+};

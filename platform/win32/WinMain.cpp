@@ -1,0 +1,75 @@
+// platform/win32/WinMain.cpp - the program entry: the version test, the start-up document, the
+// application's start-up and tear-down.
+#include "app/NewApplication.h"
+#include "foundation/Failure.h"
+#include "foundation/TPointerList.h"
+#include "foundation/TString.h"
+#include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KPlatform.h"
+#include "platform/win32/KWinPlatform.h"
+#include "platform/win32/NativeDialogs.h"
+#include "platform/win32/WinPlatformState.h"
+#include "platform/winapi/WinApi.h"
+
+namespace {
+
+/// The string of the program's string table that asks for Win32s 1.3 or later.
+constexpr UINT kWin32sTooOldString = 3;
+
+// Win32s older than 1.30 cannot run the program.
+bool IsTooOldWin32s() {
+    OSVERSIONINFO info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionEx(&info)) return false;
+    return info.dwMajorVersion < 2 && info.dwMinorVersion < 30;
+}
+
+// The whole command line, blanks included, names one document to open at start-up.
+void KeepStartupDocument(const TString& commandLine) {
+    auto* files = new TPointerList;
+    SetStartupFileList(files);
+    KFileSpec* file = FailIfNull(NewFileSpec());
+    files->Append(file);
+    file->SetPath(commandLine.GetText(), false);
+}
+
+void RunApplication() {
+    KApplication* application = NewApplication();
+    application->StartUp();
+    application->Terminate();
+}
+
+} // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+    KWinPlatform platform;
+    TWinPlatformState& state = WinState();
+    TFailureFrame frame;
+    try {
+        // 1. The command line and the version test.
+        state.commandLine.SetText(commandLine ? commandLine : "");
+        if (IsTooOldWin32s()) {
+            char text[256] = {};
+            LoadString(instance, kWin32sTooOldString, text, sizeof text);
+            MessageBox(nullptr, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+            frame.Remove();
+            return 0;
+        }
+        // 2. The start-up document.
+        if (state.commandLine.GetByteLength() > 0) KeepStartupDocument(state.commandLine);
+        // 3. A second instance (only under 16-bit Windows) hands its document to the first.
+        if (previous) {
+            ShowWindow(state.frameWindow, showCommand);
+            if (KApplication* application = GetApplication()) application->OpenStartupDocuments();
+        } else {
+            state.instance = instance;
+            state.showCommand = showCommand;
+            RegisterDialogItemClasses();
+            RunApplication();
+        }
+        frame.Remove();
+    } catch (const TFailure&) { // the application could not be made: nothing more to do
+    }
+    return 0;
+}
