@@ -275,11 +275,12 @@ void TLightNode::ApplyShadingOperation(void* a, void* b) {
     if (b) *static_cast<TColor*>(b) = colour;
 }
 
-int32_t TLightNode::GetExtraData() {
-    // FIXME: what the light node's extension interface (made on first use) answers for
-    // `IID_LightNode`, once the extension interfaces exist; until then there is none and the
-    // answer is 0.
-    return 0;
+void* TLightNode::GetExtraData() {
+    // A pointer-sized answer: the light-node interface with a reference the caller releases.
+    IUnknown* object = GetExtensionInterface();
+    void* answer = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_LightNode, &answer))) return nullptr;
+    return answer;
 }
 
 // Token face ------------------------------------------------------------------------------------

@@ -107,7 +107,7 @@ public:
     /// Both outputs receive the shading colour of lights.
     void ApplyShadingOperation(void* a, void* b) override;
     /// What the extension interface answers for `IID_LightNode`; 0 without one.
-    int32_t GetExtraData() override;
+    void* GetExtraData() override;
     int32_t GetSubtype() override { return kLightSubtype; }
 
     // Token face -----------------------------------------------------------------------------

@@ -205,8 +205,8 @@ void TSceneNode::InvalidateShadingBelow() {}
 
 void TSceneNode::ComputeShadingSummary(TShadingSummary&) {}
 
-int32_t TSceneNode::GetExtraData() {
-    return 0;
+void* TSceneNode::GetExtraData() {
+    return nullptr;
 }
 
 void TSceneNode::CreateExtensionInterface() {

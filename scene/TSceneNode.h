@@ -146,7 +146,8 @@ public:
     virtual void ApplyShadingContext(void* record);
     virtual void InvalidateShadingBelow();
     virtual void ComputeShadingSummary(TShadingSummary& summary);
-    virtual int32_t GetExtraData();
+    /// Data a subclass hands to callers that know its kind; none here.
+    virtual void* GetExtraData();
     /// Makes the node's extension interface objects that are still missing (extension_api/NativeWrappers.h):
     /// its `ISceneNode` object here, and the more specific ones over it in the subclasses.
     virtual void CreateExtensionInterface();

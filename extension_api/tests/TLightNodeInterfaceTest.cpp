@@ -72,6 +72,20 @@ TEST_F(NodeInterfaces, EveryInterfaceOfALightAnswersTheOthersOfTheSameNode) {
     lightNode->Release();
 }
 
+TEST_F(NodeInterfaces, ALightsExtraDataIsWhatItsInterfaceAnswersForTheLightNodeId) {
+    TLightNode* light = Keep(NewLightNode('spot'));
+    IUnknown* lightNode = light->GetExtensionInterface();
+    ASSERT_NE(nullptr, lightNode);
+    const ULONG before = CountOf(light);
+    void* expected = nullptr;
+    if (lightNode->QueryInterface(IID_LightNode, &expected) == S_OK) static_cast<IUnknown*>(expected)->Release();
+    void* answer = light->GetExtraData();
+    EXPECT_EQ(expected, answer);
+    if (answer) static_cast<IUnknown*>(answer)->Release();
+    EXPECT_EQ(before, CountOf(light));
+    EXPECT_EQ(nullptr, Keep(NewGroupNode())->GetExtraData());
+}
+
 TEST_F(NodeInterfaces, ACamerasSceneNodeInterfaceAnswersTheCameraInterface) {
     TCameraNode* camera = Keep(NewCameraNode('orth'));
     void* answer = nullptr;
