@@ -203,7 +203,7 @@ public:
     void PollSystemEvent() override;
     /// `ProcessNextEvent` as often as there were queued events at the start.
     virtual void ProcessQueuedEvents();
-    /// Stores the active flag and tells `ActivationChanged`.
+    /// Stores the active flag and tells `ActivationChanged` and the tool tips.
     virtual void SetActive(bool active, bool flag);
     /// The system sound of that kind.
     virtual void Beep(int32_t kind);
