@@ -173,6 +173,15 @@ void THeadlessPlatform::SetCursorById(int16_t id) {
     fCursorId = id;
 }
 
+void THeadlessPlatform::ShowToolTip(Point16 where, const TString& text, int32_t) {
+    fToolTipCalls.push_back("ShowToolTip " + std::to_string(where.h) + " " + std::to_string(where.v) + " " +
+                            text.GetText());
+}
+
+void THeadlessPlatform::HideToolTip() {
+    fToolTipCalls.push_back("HideToolTip");
+}
+
 void THeadlessPlatform::GetGlobalMouse(Point16& where) {
     where = fMouse;
 }

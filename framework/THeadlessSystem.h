@@ -89,6 +89,8 @@ public:
     /// The record's entries that begin with `prefix`, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
     int32_t CountPolls() const { return fPolls; }
+    /// The tool-tip calls, in order.
+    const std::vector<std::string>& ToolTipCalls() const { return fToolTipCalls; }
     int32_t CountIdleChecks() const { return fIdleChecks; }
     int32_t CountPauses() const { return fPauses; }
     /// The id of the cursor set last (0 before any).
@@ -130,6 +132,10 @@ public:
     void GetFrameClientOrigin(Point16& origin) override;
     /// Made on first use; owned by the platform.
     KPort* GetScreenPort() override;
+    /// Recorded apart from the other calls ("ShowToolTip <h> <v> <text>", "HideToolTip"; see
+    /// `ToolTipCalls`): the tips come and go with every activation.
+    void ShowToolTip(Point16 where, const TString& text, int32_t style) override;
+    void HideToolTip() override;
 
 private:
     friend class THeadlessSystem;
@@ -143,6 +149,7 @@ private:
     KSystem* fSystem = nullptr;
     std::deque<KEvent*> fScript;
     std::vector<std::string> fCalls;
+    std::vector<std::string> fToolTipCalls;
     int32_t fPolls = 0;
     int32_t fIdleChecks = 0;
     int16_t fRequirementsCode = 0;

@@ -49,7 +49,8 @@ private:
 
 /// The application of document tests: its resource chain is the program's resource file, its
 /// file specifications are `TFaultyFileSpec`s, and its save dialog chooses `chosenPath` (an
-/// empty path cancels) with `chosenType`.
+/// empty path cancels) with `chosenType`. Writing its preferences fails after the framework's
+/// lines with `failPrefs`; with `noFileTypes` it offers none.
 class TDocumentApplication final : public KApplication {
 public:
     TDocumentApplication() { fResourceChain = ::OpenResourceFile(TESSERA_DTA_PATH); }
@@ -67,9 +68,18 @@ public:
         type = chosenType;
         return true;
     }
+    void WritePrefs(TStream& stream) override {
+        KApplication::WritePrefs(stream);
+        if (failPrefs) Failure(-36, 0);
+    }
+    void GetFileTypes(int32_t kind, TPointerList& types) override {
+        if (!noFileTypes) KApplication::GetFileTypes(kind, types);
+    }
     void Quit() { fQuit = true; }
 
     TFileFaults faults;
+    bool failPrefs = false;
+    bool noFileTypes = false;
     std::string chosenPath;
     OSType chosenType = 'TXT\0';
     std::vector<int32_t> dialogs; ///< the commands the save dialog was shown for
@@ -79,7 +89,9 @@ public:
 /// Alerts answer their first item unless a test says otherwise (`Platform().SetDialogItemHit`).
 class TDocumentWorld {
 public:
-    TDocumentWorld() : fPlatform("/nowhere/tessera") {
+    /// The program lies in the test's folder with `programInFolder`, else nowhere.
+    explicit TDocumentWorld(bool programInFolder = false)
+        : fPlatform(programInFolder ? fFolder.File("tessera").c_str() : "/nowhere/tessera") {
         InitAppContext(new KAppContext);
         GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
         fApplication = new TDocumentApplication;
