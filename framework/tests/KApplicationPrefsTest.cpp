@@ -23,13 +23,7 @@ namespace {
 
 // What the application writes as its preferences.
 std::string PrefsOf(KApplication& application) {
-    TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
-    application.WritePrefs(stream);
-    const int32_t length = stream.GetPosition(); // the buffer grows beyond what was written
-    std::string bytes(static_cast<size_t>(length), '\0');
-    stream.Seek(0, SeekMode::FromStart);
-    stream.Read(bytes.data(), length);
-    return bytes;
+    return WrittenInto([&](TStream& stream) { application.WritePrefs(stream); });
 }
 
 void ReadPrefsFrom(KApplication& application, std::string bytes) {
@@ -47,17 +41,9 @@ std::vector<std::string> RecentPaths(KApplication& application) {
     return paths;
 }
 
-// The menu commands enabled during a setup.
-class TRecordingEnabler final : public KMenuCommandEnabler {
-public:
-    TRecordingEnabler() { SetMenuCommandEnabler(this); }
-    ~TRecordingEnabler() { SetMenuCommandEnabler(nullptr); }
-    void EnableCommand(int32_t command, bool enable) override { enabled[command] = enable; }
-    std::map<int32_t, bool> enabled;
-};
-
 void ClearRecentFiles(KApplication& application) {
-    while (application.CountRecentFiles() > 0) application.RemoveRecentFile(*application.GetRecentFile(1)->file);
+    while (application.CountRecentFiles() > 0)
+        application.RemoveRecentFile(*application.GetRecentFile(1)->file);
 }
 
 class KApplicationPrefsTest : public ::testing::Test {
@@ -110,8 +96,8 @@ TEST_F(KApplicationPrefsTest, PathsWithQuotesAndBackslashesSurviveAndEndFilesEnd
     // A quoted "EndFiles=" and an empty string end the list as well.
     for (const char* end : {"\"EndFiles=\"", "\"\""}) {
         ClearRecentFiles(fApplication);
-        ReadPrefsFrom(fApplication, std::string("AppFrame= 1 2 3 4\r\n1\r\nLastFiles=\r\n\"/f\" 1\r\n") + end +
-                                        "\r\nShowToolTips= 0\r\n");
+        ReadPrefsFrom(fApplication, std::string("AppFrame= 1 2 3 4\r\n1\r\nLastFiles=\r\n\"/f\" 1\r\n") +
+                                        end + "\r\nShowToolTips= 0\r\n");
         EXPECT_EQ(std::vector<std::string>{"/f"}, RecentPaths(fApplication));
         EXPECT_FALSE(fApplication.AreToolTipsOn());
     }
@@ -180,7 +166,8 @@ TEST(KApplicationPrefs, AGoodFileIsReadAndAnUnreadableOneDeleted) {
         bool rewrite;
     };
     const Case kCases[] = {
-        {"AppFrame= 10 20 810 620\r\n1\r\nLastFiles=\r\n\"/a/b.x\" 1413830740\r\nEndFiles=\r\nShowToolTips= 0\r\n"
+        {"AppFrame= 10 20 810 620\r\n1\r\nLastFiles=\r\n\"/a/b.x\" 1413830740\r\nEndFiles=\r\nShowToolTips= "
+         "0\r\n"
          "VTLPrefs= program lines\r\n",
          false},
         {"AppFrame= 10 20 810 620\r\n1\r\n", true},
@@ -257,12 +244,13 @@ TEST_F(KApplicationPrefsTest, TheFileMenuListsTheRecentFilesBeforeQuit) {
     fApplication.AddRecentFile(SpecOf("/a/one"), 'TEXT');
     fApplication.AddRecentFile(SpecOf("/a/two"), 'PICT');
     fApplication.SetupRecentFilesMenu();
-    EXPECT_EQ((std::vector<std::string>{"item 10", "item 20", "\\/a\\/two", "\\/a\\/one", "-", "item 36"}), texts());
+    EXPECT_EQ((std::vector<std::string>{"item 10", "item 20", "\\/a\\/two", "\\/a\\/one", "-", "item 36"}),
+              texts());
     fApplication.AddRecentFile(SpecOf("/a/some/folders/deep/down/three"), 'TEXT');
     TRecordingEnabler enabler;
     fApplication.SetupRecentFilesMenu();
-    EXPECT_EQ((std::vector<std::string>{"item 10", "item 20", "\\/...folders\\/deep\\/down\\/three", "\\/a\\/two",
-                                        "\\/a\\/one", "-", "item 36"}),
+    EXPECT_EQ((std::vector<std::string>{"item 10", "item 20", "\\/...folders\\/deep\\/down\\/three",
+                                        "\\/a\\/two", "\\/a\\/one", "-", "item 36"}),
               texts());
     // Each entry names its own place in the File menu, and is enabled.
     for (int32_t item : {3, 4, 5}) {
@@ -299,7 +287,8 @@ TEST_F(KApplicationPrefsTest, ChoosingAFileTypeFindsTheSaveTypesRecordOrTheFirst
         bool found;
     };
     AddTypeName('NAMD', TString31("named kind"));
-    for (const Case& c : {Case{'TEXT', 'TEXT', true}, Case{'ZZZZ', 'TEXT', true}, Case{'NAMD', 'NAMD', false}}) {
+    for (const Case& c :
+         {Case{'TEXT', 'TEXT', true}, Case{'ZZZZ', 'TEXT', true}, Case{'NAMD', 'NAMD', false}}) {
         SCOPED_TRACE(c.saveType);
         fApplication.SetSaveFileType(c.saveType);
         TPointerList types;

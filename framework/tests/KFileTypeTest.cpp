@@ -213,8 +213,8 @@ TEST(FileTypeResources, ExtensionCodesLoseTheirFourthCharacterAndTrailingBlanks)
         OSType type;
     };
     const Case kCases[] = {
-        {'TIFF', 'TIF\0'}, {'BMP ', 'BMP\0'}, {'AI  ', 'AI\0\0'}, {'A B ', 'A B\0'},
-        {'    ', 0x20000000}, // the first character always stays
+        {'TIFF', 'TIF\0'}, {'BMP ', 'BMP\0'},    {'AI  ', 'AI\0\0'},
+        {'A B ', 'A B\0'}, {'    ', 0x20000000}, // the first character always stays
     };
     for (const Case& c : kCases) EXPECT_EQ(c.type, FileTypeFromExtensionCode(c.code)) << std::hex << c.code;
 }
