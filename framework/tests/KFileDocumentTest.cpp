@@ -62,6 +62,23 @@ std::pair<int16_t, int32_t> RaisedBy(Body&& body) {
                   : std::pair<int16_t, int32_t>{1, 1};
 }
 
+// A file handler whose file another program holds.
+class TBusyHandler final : public KFileHandler {
+public:
+    using KFileHandler::KFileHandler;
+    int16_t CheckBusy(bool) override { return kFileBusyFailure; }
+};
+
+// A text document without a file whose handler finds the file busy.
+class TBusyDocument final : public TTextDocument {
+public:
+    explicit TBusyDocument(bool* freed) : TTextDocument(nullptr, freed) {
+        delete fFileHandler;
+        fFileHandler = nullptr;
+        fFileHandler = new TBusyHandler(this, NewFileSpec(10));
+    }
+};
+
 class KFileDocumentTest : public ::testing::Test {
 protected:
     /// A document read from a file of the test's folder holding `bytes`.
@@ -419,6 +436,37 @@ TEST_F(KFileDocumentTest, AFailedRevertClosesTheWindowsAndFreesTheDocument) {
     EXPECT_EQ(nullptr, window);
     EXPECT_EQ(std::vector<std::string>{"view"}, closed);
     EXPECT_STREQ("Scene.TXT", FailureParamText().GetText());
+}
+
+TEST_F(KFileDocumentTest, ABusyFileAsksFirstAndARevertCancelledThereKeepsTheDocument) {
+    for (int16_t answer : {2, 1}) { // cancel, continue
+        SCOPED_TRACE(answer);
+        bool freed = false;
+        auto* document = new TBusyDocument(&freed);
+        document->SetName(TString255("Scene 1"));
+        document->content = "edited";
+        document->Changed(5, nullptr);
+        fWorld.Platform().SetDialogItemHit(answer);
+        const auto raised = RaisedBy([&] { document->Revert(); });
+        ASSERT_FALSE(freed);
+        ASSERT_FALSE(fWorld.Alerts().empty());
+        EXPECT_NE(std::string::npos,
+                  fWorld.Alerts().back().find("DialogRun 133 modal: Continue|Cancel|\"Scene 1\" is in use by "
+                                              "another program and cannot be reverted now."))
+            << fWorld.Alerts().back();
+        if (answer == 2) { // nothing was freed: the document and its changes stay
+            EXPECT_EQ((std::pair<int16_t, int32_t>{0, kSilentFailureMessage}), raised);
+            EXPECT_EQ("edited", document->content);
+            EXPECT_EQ(1, document->GetChangeCount());
+            EXPECT_TRUE(document->calls.empty());
+        } else { // without a file the content starts afresh
+            EXPECT_EQ((std::pair<int16_t, int32_t>{1, 1}), raised);
+            EXPECT_EQ(std::vector<std::string>{"FreeContent"}, document->calls);
+            EXPECT_EQ(0, document->GetChangeCount());
+        }
+        delete document;
+        fWorld.ClearQueue();
+    }
 }
 
 TEST_F(KFileDocumentTest, RevertIsEnabledWithChangesOnlyForADocumentWithAFile) {
