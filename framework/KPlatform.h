@@ -22,6 +22,7 @@ class KPixMap;
 class KPort;
 class KSystem;
 class KWindow;
+class TString;
 class KWindowPeer;
 struct KWindowAttributes;
 
@@ -77,7 +78,8 @@ public:
     virtual KMenu* NewMenu(bool menuBar);
     /// Tracks the popup menu ('CMNU' `menuId` of `menu`) at the point in the window (null: the
     /// frame) and answers the chosen command, 0 for none. 0 here.
-    virtual int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b);
+    virtual int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a,
+                                 int32_t b);
     /// Makes the peer of a framework window from its attributes (kind 4: a floating-window
     /// peer, made as a document window when it is resizable, may float and was docked), stores
     /// it in the window (`KWindow::SetWindowPeer`) and creates the native window with the
@@ -103,6 +105,11 @@ public:
     /// Lets about `milliseconds` pass while the platform's windows stay drawn (an alert shown
     /// to nobody waits so).
     virtual void Pause(int32_t milliseconds) = 0;
+    /// Shows the tool-tip window with `text` near the cursor (`where` (-1, -1)) or at the screen
+    /// point, kept inside the screen. Nothing here: a platform without tool tips.
+    virtual void ShowToolTip(Point16 where, const TString& text, int32_t style);
+    /// Destroys the tool-tip window. Nothing here.
+    virtual void HideToolTip();
 
 protected:
     ~KPlatform() = default;
@@ -154,3 +161,6 @@ uint32_t GetModifierKeys();
 bool StillDown();
 /// Without a platform the thread sleeps.
 void Pause(int32_t milliseconds);
+/// Nothing without a platform.
+void ShowToolTip(Point16 where, const TString& text, int32_t style);
+void HideToolTip();

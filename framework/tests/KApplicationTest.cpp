@@ -26,7 +26,6 @@
 
 namespace {
 
-
 // The application with its hooks recorded in the platform's record.
 class TRecordingApplication : public KApplication {
 public:
@@ -136,6 +135,19 @@ public:
 
 private:
     TempFolder fFolder;
+};
+
+// The program's resource file as the current chain for a test's lifetime (the framework reads
+// its file types from it).
+class ProgramResources {
+public:
+    ProgramResources() {
+        InitAppContext(new KAppContext);
+        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
+    }
+    ~ProgramResources() { FreeAppContext(); }
+    ProgramResources(const ProgramResources&) = delete;
+    ProgramResources& operator=(const ProgramResources&) = delete;
 };
 
 // The developer switches are process-wide: put them back after a test that found them.
@@ -272,6 +284,7 @@ TEST(KApplication, NoSystemObjectFailsTheConstructor) {
 // The queue and the loop --------------------------------------------------------------------------
 
 TEST(KApplication, EventsRunByPriorityAroundThePollCommand) {
+    ProgramResources resources;
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
     application->SetOpenUntitledAtStart(false);
@@ -379,6 +392,7 @@ TEST(KApplication, StartupFilesBecomeOneOpenCommandElseOneNewDocument) {
 }
 
 TEST(KApplication, QuittingEndsTheLoop) {
+    ProgramResources resources;
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
     application->SetOpenUntitledAtStart(false);
@@ -408,6 +422,7 @@ TEST(KApplication, QuitInsideAModalLoopIsRefused) {
 // Dispatch -------------------------------------------------------------------------------------------
 
 TEST(KApplication, KeysAndMenuCommandsStartAtTheTarget) {
+    ProgramResources resources;
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
     application->SetOpenUntitledAtStart(false);
