@@ -21,8 +21,6 @@ constexpr uintptr_t kTimerTasksTimer = 2;
 /// The MDI client's child id and the id of its first document window.
 constexpr int kMDIClientId = 1;
 constexpr UINT kFirstDocumentId = 30000;
-/// The quit command the frame's close box posts.
-constexpr WPARAM kQuitCommand = 36;
 /// Makes the MDI client of the frame and puts the client's subclass in front of its procedure.
 void CreateMDIClient(HWND frame) {
     TWinPlatformState& state = WinState();
