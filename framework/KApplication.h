@@ -15,6 +15,7 @@
 #include "foundation/KCommand.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/Rect16.h"
+#include "foundation/Rect32.h"
 #include "foundation/TPointerList.h"
 #include "framework/KEventQueue.h"
 
@@ -26,6 +27,7 @@ class KFileSpec;
 class KPostedEvent;
 class KResourceFile;
 class KSystem;
+class KTracker;
 class KWindow;
 class TString;
 
@@ -93,6 +95,13 @@ public:
     /// recomputed.
     void SetTarget(KEventHandler* handler) override;
     KEventHandler* GetTarget() override;
+    /// Runs a drag: the tracker becomes the current tracker, `TrackBegin` (start, threshold
+    /// (horizontal, vertical)), then `TrackContinue` while the tracker holds on, the button is
+    /// held and the application is active, then `TrackEnd`. A step that answers another tracker
+    /// (or null) replaces the one it was asked of, which is deleted. Answers the last tracker,
+    /// null when the drag ended without one. On failure the trackers still held are committed
+    /// and freed (when freed when done) and the failure passes on.
+    virtual KTracker* TrackMouse(Point32 start, Point16 threshold, KTracker* tracker);
     /// The active flag.
     virtual bool CanInteract();
     /// A hook with no use inside the framework.
@@ -346,6 +355,9 @@ bool FindMarkedText(TString& text, int32_t& start, int32_t& keep);
 /// it) with `replacement`: keep 0 replaces the whole text; a start below 1 does nothing. A fixed
 /// string that cannot hold the result raises -7 and stays unchanged.
 void ReplaceMarkedText(TString& text, const TString& replacement, int32_t start, int32_t keep);
+
+/// The tracker that the application's `TrackMouse` runs now; null outside a drag.
+KTracker* GetCurrentTracker();
 
 /// The process's application; null before it is made and after it is gone.
 KApplication* GetApplication();

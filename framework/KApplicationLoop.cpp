@@ -15,6 +15,7 @@
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
+#include "framework/KTracker.h"
 #include "framework/KWindow.h"
 #include "platform/win32/base/SystemServices.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 uint8_t gIdlePasses = 0;
 TPointerList* gStartupFiles = nullptr;
+KTracker* gCurrentTracker = nullptr;
 bool gStartupFilesConsumed = false;
 
 // Commands and window-system events free themselves when they are done (the command handler and
@@ -49,6 +51,10 @@ void SetStartupFileList(TPointerList* files) {
 
 bool WasStartupFileListConsumed() {
     return gStartupFilesConsumed;
+}
+
+KTracker* GetCurrentTracker() {
+    return gCurrentTracker;
 }
 
 // Posting and taking -------------------------------------------------------------------------------
@@ -278,6 +284,45 @@ void KApplication::ReportFailure(int16_t number, int32_t message) {
     if (message == kSilentFailureMessage) return;
     TNoLowMemoryHandlerScope noLowMemoryHandler; // restored on every exit, failures included
     ShowFailureAlert(number, message);
+}
+
+// Mouse tracking -----------------------------------------------------------------------------------
+
+KTracker* KApplication::TrackMouse(Point32 start, Point16 threshold, KTracker* tracker) {
+    KTracker* first = tracker; // null once a step replaced (and deleted) it
+    gCurrentTracker = tracker;
+    fTracking = true;
+    // A step's answer becomes the current tracker; the one it replaces is deleted.
+    const auto takeAnswer = [&first](KTracker* answer) {
+        KTracker* old = gCurrentTracker;
+        gCurrentTracker = answer;
+        if (answer == old) return;
+        if (old == first) first = nullptr;
+        delete old;
+    };
+    TFailureFrame frame;
+    try {
+        if (tracker) takeAnswer(tracker->TrackBegin(start, threshold));
+        while (gCurrentTracker && !gCurrentTracker->IsTrackingDone())
+            if (CanInteract()) takeAnswer(gCurrentTracker->TrackContinue());
+        if (gCurrentTracker) takeAnswer(gCurrentTracker->TrackEnd());
+        KTracker* last = gCurrentTracker;
+        gCurrentTracker = nullptr;
+        fTracking = false;
+        frame.Remove();
+        return last;
+    } catch (const TFailure& failure) { // the trackers still held are done with
+        KTracker* current = gCurrentTracker;
+        gCurrentTracker = nullptr;
+        fTracking = false;
+        for (KTracker* held : {first, current == first ? nullptr : current}) {
+            if (!held) continue;
+            held->Commit();
+            if (held->IsFreedWhenDone()) delete held;
+        }
+        Failure(failure.Number(), failure.Message());
+        return nullptr;
+    }
 }
 
 // Dispatch -----------------------------------------------------------------------------------------
