@@ -14,6 +14,7 @@
 #include "foundation/Threads.h"
 #include "framework/KDrawers.h"
 #include "framework/KFileSpec.h"
+#include "framework/KIconCache.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
 #include "framework/KUIDefaults.h"
@@ -125,6 +126,7 @@ KApplication::~KApplication() {
     fWindows.RemoveAll();
     fDocuments.RemoveAll();
     delete fPrefsFileSpec;
+    delete fStartupWindow;
     delete fSystem; // only when `Terminate` did not take it
 }
 
@@ -164,8 +166,7 @@ void KApplication::StartUp() {
                     try {
                         FailForRequirements(fSystem->CheckRequirements(1));
                         LoadCharTranslationResource();
-                        // FIXME: the start-up message window ('DLOG' GetAboutDialogID) comes with
-                        // the classic dialogs; until then the application has none.
+                        OpenStartupWindow();
                         InitMenus();
                         fCreator = 'VTRE';
                         InitFramework('TEXT', fCreator);
@@ -266,6 +267,8 @@ void KApplication::Terminate() {
     fSystem = nullptr;
     delete this;
     SetApplication(nullptr);
+    // The icon cache holds pixel maps and a port of the platform's: it goes before the platform.
+    FreeIconCache();
     FreeAppContext();
     // NOTE: the cooperative thread manager started by start-up ends here too, before threading.
     DisposeCoThreads();
@@ -306,13 +309,6 @@ void KApplication::MakeToolWindow() {
     // set, once windows exist.
 }
 
-void KApplication::InitMenus() {
-    // FIXME: the menu layer's `InitMenus`, the installed menu bar and popup menu 128 come with the
-    // application's menu commands.
-}
-
-void KApplication::FreeMenus() {}
-
 void KApplication::GetResourceFileName(TString& name) {
     KFileSpec* program = FailIfNull(GetProgramFileSpec());
     FileSpecHolder resource(FailIfNull(program->NewResourceFileSpec()));
@@ -321,7 +317,6 @@ void KApplication::GetResourceFileName(TString& name) {
 
 void KApplication::LoadPrefsFile() {}
 void KApplication::WritePrefsFile() {}
-void KApplication::CloseStartupWindow() {}
 
 // Documents, windows, frame ------------------------------------------------------------------------
 
@@ -355,13 +350,8 @@ void KApplication::UpdateAllWindows(bool all) {
     }
 }
 
-void KApplication::RebuildMenuBar() {
-    InvalidateWindowMenu();
-}
 void KApplication::ExtraHookC() {}
 void KApplication::QuitAll() {}
-void KApplication::ShowAboutBox() {}
-void KApplication::SetUndoRedoText(int32_t, int32_t, KCommand*, KCommand*) {}
 
 void KApplication::AddWindow(KWindow* window) {
     if (window && fWindows.IndexOf(window) == 0) fWindows.Append(window);

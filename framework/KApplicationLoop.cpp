@@ -36,11 +36,6 @@ void FreeIfFreedWhenDone(KPostedEvent* event) {
     if (event->IsFreedWhenDone()) delete event;
 }
 
-bool IsMenuSetupEvent(KPostedEvent* event, void*) {
-    auto* systemEvent = dynamic_cast<KEvent*>(event);
-    return systemEvent && systemEvent->fType == kMenuSetupEvent;
-}
-
 } // namespace
 
 void SetStartupFileList(TPointerList* files) {
@@ -539,68 +534,4 @@ bool KApplication::DoKeyEvent(KEvent& event) {
     else
         fSystem->DispatchNativeMessage(event);
     return true;
-}
-
-// Menus --------------------------------------------------------------------------------------------
-
-void KApplication::PostMenuSetupEvent() {
-    fEventQueue.RemoveIf(IsMenuSetupEvent, nullptr, FreeIfFreedWhenDone);
-    auto* event = new KEvent(nullptr);
-    event->fType = kMenuSetupEvent;
-    event->SetPriority(kLowestPostedPriority);
-    PostEvent(event);
-}
-
-void KApplication::SetupMenusNow() {
-    const bool queued = fEventQueue.HasEvent(kSystemEventNumber, kMenuSetupEvent);
-    fEventQueue.RemoveIf(IsMenuSetupEvent, nullptr, FreeIfFreedWhenDone);
-    if (queued) SetupMenus();
-}
-
-void KApplication::SetupMenus() {
-    if (!CanInteract()) return;
-    BeginMenuSetup();
-    // FIXME: the tool bars' command states come with the tool bars.
-    SetUndoRedoText(-1, -1, nullptr, nullptr);
-    GetTarget()->HandleSetupMenus();
-    EndMenuSetup();
-}
-
-void KApplication::DoSetupMenus() {
-    // FIXME: the Window menu's items come with the menus.
-    KCommandHandler::DoSetupMenus();
-    for (int32_t command : {1, 701, 61, 62, 65, 66, 67}) EnableCommand(command, true);
-    EnableCommand(36, fProcessingDepth < 2);
-    EnableCommand(10, fLowMemoryInterval <= 0);
-    EnableCommand(20, fLowMemoryInterval <= 0);
-}
-
-bool KApplication::DoMenuCommand(int32_t command) {
-    switch (command) {
-    case 1:
-        PostCommand(new KAboutCommand(command));
-        return true;
-    case 36:
-        PostCommand(new KQuitCommand(command));
-        return true;
-    case 61:
-    case 62:
-    case 65:
-    case 66:
-        PostCommand(new KArrangeCommand(command));
-        return true;
-    case 150:
-    case 151:
-    case 152:
-        ShowHelp(command, 0);
-        return KCommandHandler::DoMenuCommand(command);
-    default:
-        if ((command >= 10 && command <= 19) || command == 41) {
-            PostCommand(new KNewCommand(command));
-            return true;
-        }
-        // FIXME: open (20-29), close (31), recent files, the Window menu, the tool window (68),
-        // the tool bar list (67) and preferences (701) come with the menus and documents.
-        return KCommandHandler::DoMenuCommand(command);
-    }
 }

@@ -7,6 +7,7 @@
 #include "foundation/TString.h"
 #include "framework/KClassicDialog.h"
 #include "framework/KFloatWindow.h"
+#include "framework/THeadlessMenu.h"
 #include "framework/KWindow.h"
 
 #include <sys/stat.h>
@@ -207,6 +208,10 @@ void THeadlessPlatform::GetFrameClientOrigin(Point16& origin) {
 KPort* THeadlessPlatform::GetScreenPort() {
     if (!fScreenPort) fScreenPort = MakePort();
     return fScreenPort;
+}
+
+KMenu* THeadlessPlatform::NewMenu(bool menuBar) {
+    return new THeadlessMenu(menuBar);
 }
 
 KPort* THeadlessPlatform::MakePort() {

@@ -128,6 +128,8 @@ public:
     void GetFrameClientOrigin(Point16& origin) override;
     /// Made on first use; owned by the platform.
     KPort* GetScreenPort() override;
+    /// A menu kept in memory (`THeadlessMenu`).
+    KMenu* NewMenu(bool menuBar) override;
 
 private:
     friend class THeadlessSystem;
