@@ -12,11 +12,14 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
+#include "framework/KDocument.h"
 #include "framework/KDrawers.h"
 #include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
 #include "framework/KIconCache.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
+#include "framework/KToolTipBehavior.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
 #include "platform/win32/base/SystemServices.h"
@@ -111,6 +114,7 @@ KApplication::KApplication() {
     }
     fTarget = this;
     fNextWarningTick = TickCount();
+    fRecentFiles = new TDynamicArray(sizeof(KRecentFile));
     SetApplication(this);
     SetApplicationServices(this);
 }
@@ -125,6 +129,8 @@ KApplication::~KApplication() {
     delete fPollCommand;
     fWindows.RemoveAll();
     fDocuments.RemoveAll();
+    FreeRecentFiles();
+    FreeFileTypeList(); // the table `InitFramework` filled goes with the application
     delete fPrefsFileSpec;
     delete fStartupWindow;
     delete fSystem; // only when `Terminate` did not take it
@@ -292,6 +298,7 @@ void KApplication::InitFramework(OSType, OSType) {
     // controls' registrations after the standard drawers, with their work; so are the file types.
     InitWindowClasses();
     RegisterStandardDrawers();
+    InitFileTypes();
     // NOTE: a failure from here on passes on to start-up, which reports it; the application is
     // not deleted here (start-up would go on with a deleted object), the program entry's
     // tear-down deletes it.
@@ -299,7 +306,9 @@ void KApplication::InitFramework(OSType, OSType) {
         fPollCommand = new KPollCommand(kPollCommandNumber);
         PostEvent(fPollCommand);
     }
-    // FIXME: the Tab, tool-shortcut and tool-tip behaviours are attached here with their work.
+    // FIXME: the Tab and tool-shortcut behaviours are attached before the tool tips with their
+    // work.
+    AddBehavior(new KToolTipBehavior);
     InitFrameworkHook();
     // FIXME: the dockable tool bar window ('View' 850) is made here with the docking work.
 }
@@ -315,9 +324,6 @@ void KApplication::GetResourceFileName(TString& name) {
     resource->GetName(name);
 }
 
-void KApplication::LoadPrefsFile() {}
-void KApplication::WritePrefsFile() {}
-
 // Documents, windows, frame ------------------------------------------------------------------------
 
 int32_t KApplication::GetOpenCommand(KFileSpec*) {
@@ -328,6 +334,32 @@ KFileSpec* KApplication::NewFileSpec(int32_t) {
     KFileSpec* spec = FailIfNull(::NewFileSpec());
     spec->SetCreator(fCreator);
     return spec;
+}
+
+KDocument* KApplication::FindDocument(KFileSpec& file) {
+    for (int32_t i = 1; i <= fDocuments.Count(); ++i)
+        if (auto* document = static_cast<KDocument*>(fDocuments.At(i)); document->HasFile(file)) return document;
+    return nullptr;
+}
+
+bool KApplication::DoSaveDialog(int32_t command, KFileSpec& file, const TPointerList& fileTypes, OSType& type,
+                                KFileDialogHook hook, void* hookData, intptr_t extraA, intptr_t extraB) {
+    const bool chosen = fSystem->ChooseFileToSave(command, file, fileTypes, type, hook, hookData, extraA, extraB);
+    if (chosen && type == kAnyFileType) file.GetDocumentType(type);
+    return chosen;
+}
+
+int32_t KApplication::GetDocumentKind(int32_t command, KFileSpec*) {
+    return command;
+}
+
+void KApplication::AddDocument(KDocument* document) {
+    fDocuments.Append(document);
+}
+
+void KApplication::RemoveDocument(KDocument* document) {
+    fDocuments.Remove(document);
+    InvalidateWindowMenu();
 }
 
 void KApplication::DoNew(int32_t) {}

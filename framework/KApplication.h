@@ -20,26 +20,53 @@
 #include "foundation/Rect16.h"
 #include "foundation/Rect32.h"
 #include "foundation/TPointerList.h"
+#include "foundation/TDynamicArray.h"
 #include "framework/KEventQueue.h"
+#include "framework/KSystem.h"
 
 #include <cstdint>
 
 class KAppContext;
 class KClassicDialog;
+class KDocument;
 class KEvent;
 class KFileSpec;
+class KFileType;
 class KMenu;
 class KPostedEvent;
 class KResourceFile;
 class KSystem;
+class KToolTipBehavior;
 class KTracker;
+class KView;
 class KWindow;
+class TStream;
 class TString;
 
 /// The menu command of the framework's start command (closes the start-up message window).
 constexpr int32_t kStartCommand = 0;
 /// The poll command's number.
 constexpr int32_t kPollCommandNumber = 0;
+/// The command that opens a recent file.
+constexpr int32_t kOpenRecentFileCommand = 43;
+/// The menu that lists the recent files (the File menu) and the command its entries go before.
+constexpr int16_t kFileMenuId = 2;
+constexpr int32_t kQuitCommand = 36;
+/// The longest recent-files list.
+constexpr int32_t kMaxRecentFiles = 4;
+/// The 'FTYP' resource of the framework's file types.
+constexpr int16_t kFrameworkFileTypesId = 1000;
+/// The file type of the preferences file outside ini mode.
+constexpr OSType kPrefsFileType = 'VTPF';
+/// 'STR#' 150 item 1: what follows the program's name in the preferences file's name outside
+/// ini mode.
+constexpr int16_t kPrefsNameStrings = 150;
+
+/// One entry of the recent-files list.
+struct KRecentFile {
+    KFileSpec* file; ///< owned by the list
+    OSType type;
+};
 
 /// The framework application.
 class KApplication : public KCommandHandler, public KApplicationServices {
@@ -47,8 +74,8 @@ public:
     /// Makes the system object (`NewSystem`; -5 when the platform cannot) and becomes the
     /// process's application. The target is the application, the queue empty.
     KApplication();
-    /// Releases the resource chain, frees the queued events, the window and document lists and
-    /// stops being the process's application. The system object is freed by `Terminate`, or here
+    /// Releases the resource chain, frees the queued events, the window and document lists, the
+    /// recent files and the file-type table and stops being the process's application. The system object is freed by `Terminate`, or here
     /// when the application is deleted without it.
     ~KApplication() override;
 
@@ -202,7 +229,7 @@ public:
     void PollSystemEvent() override;
     /// `ProcessNextEvent` as often as there were queued events at the start.
     virtual void ProcessQueuedEvents();
-    /// Stores the active flag and tells `ActivationChanged`.
+    /// Stores the active flag and tells `ActivationChanged` and the tool tips.
     virtual void SetActive(bool active, bool flag);
     /// The system sound of that kind.
     virtual void Beep(int32_t kind);
@@ -294,8 +321,12 @@ public:
     /// application's menus, in place of the old one, which is deleted. Nothing more before the
     /// menus are made.
     void RebuildMenuBar();
-    /// FIXME: the preferences file comes with its work; nothing yet.
+    /// Finds the preferences file beside the program and reads it; a missing or unreadable file
+    /// puts the frame at its default place, is deleted and is written anew at the end of
+    /// start-up.
     void LoadPrefsFile();
+    /// Writes the preferences into a new file beside the old one, which it then replaces.
+    /// Failures are not passed on (the old file stays as it was); -5 without a specification.
     void WritePrefsFile();
     /// The folder (up to and including the last '/') of the program file (`which` true) or of the
     /// second program file specification. -5 when the system object has none.
@@ -321,6 +352,83 @@ public:
     int16_t GetFirstWindowItem() const { return fFirstWindowItem; }
     int16_t GetFirstDocumentItem() const { return fFirstDocumentItem; }
     int16_t GetLastWindowMenuItem() const { return fLastWindowMenuItem; }
+
+    // Documents ----------------------------------------------------------------------------------
+
+    /// The first listed document whose `HasFile` answers true; null when none.
+    virtual KDocument* FindDocument(KFileSpec& file);
+    /// The system object's save dialog with the same arguments; a file chosen with type '****'
+    /// gives the type its document type. True when a file was chosen.
+    virtual bool DoSaveDialog(int32_t command, KFileSpec& file, const TPointerList& fileTypes, OSType& type,
+                              KFileDialogHook hook, void* hookData, intptr_t extraA, intptr_t extraB);
+    /// The document kind for the command and file: the command number itself.
+    virtual int32_t GetDocumentKind(int32_t command, KFileSpec* file);
+    /// Appends (not owned); `RemoveDocument` removes it and invalidates the Window menu.
+    virtual void AddDocument(KDocument* document);
+    virtual void RemoveDocument(KDocument* document);
+    /// The open documents (`KDocument`s, not owned), oldest first.
+    const TPointerList& GetDocuments() const { return fDocuments; }
+    /// The file type a new file document starts the default with ('TEXT').
+    OSType GetDefaultFileType() const { return fDefaultFileType; }
+
+    // Preferences file -----------------------------------------------------------------------------
+
+    /// Writes the framework's lines (see KApplicationPrefs.cpp); overrides write theirs after.
+    virtual void WritePrefs(TStream& stream);
+    /// Reads the framework's lines: a keyword out of place raises -1, a frame state other than
+    /// 1 to 3 -1, a number that is none 17001. Overrides read theirs after.
+    virtual void ReadPrefs(TStream& stream);
+    /// Reads the preferences file (read access, open, `ReadPrefs`, closed); a failure closes it
+    /// and passes on. -5 without a preferences file specification.
+    void ReadPrefsFile();
+    /// Whether the preferences file has no open stream; -5 without a specification.
+    bool IsPrefsFileClosed();
+    KFileSpec* GetPrefsFileSpec() const { return fPrefsFileSpec; }
+    bool GetRewritePrefsAtStart() const { return fRewritePrefsAtStart; }
+
+    // Recent files --------------------------------------------------------------------------------
+
+    /// Puts the file (owned by the list from here on) first with its type: the same file with
+    /// the same type leaves the list as it was (and `file` is deleted), with another type it
+    /// moves to the front; the list keeps at most four entries. -5 without a list.
+    void AddRecentFile(KFileSpec* file, OSType type);
+    /// Removes (and frees) the first entry of the same file.
+    void RemoveRecentFile(KFileSpec& file);
+    int32_t CountRecentFiles() const { return fRecentFiles ? fRecentFiles->Count() : 0; }
+    /// Entry `index` (1-based); null outside.
+    const KRecentFile* GetRecentFile(int32_t index) const;
+    /// During menu setup: after a change the entries of the File menu are rebuilt before Quit
+    /// (paths shortened to 30 characters, a separator after them); every entry is enabled.
+    void SetupRecentFilesMenu();
+    /// A File-menu item of a recent file posts a `KOpenFilesCommand` (43) for a copy of its file
+    /// and answers true; false for any other item.
+    bool HandleRecentFileCommand(int16_t menu, int16_t item);
+    /// The place in the File menu after which the entries are listed (-1 before the first
+    /// setup).
+    int16_t GetRecentFilesMenuPosition() const { return fRecentFilesMenuPosition; }
+
+    // Tool tips -----------------------------------------------------------------------------------
+
+    /// Hands the tip to the tool-tip behaviour, unless tips are off or there is no behaviour.
+    void ShowToolTip(KView* view, const Rect16& rect, const TString& text, uint32_t startTick);
+    /// Tells the tool-tip behaviour: the tip is hidden and, turned on, the delay starts anew.
+    void EnableToolTips(bool on);
+    bool AreToolTipsOn() const { return fToolTipsOn; }
+    void SetToolTipsOn(bool on) { fToolTipsOn = on; }
+
+    // File types ----------------------------------------------------------------------------------
+
+    /// The file types of a document kind; the framework reads 'FTYP' 1000 for every kind. -5
+    /// without a list.
+    virtual void GetFileTypes(int32_t kind, TPointerList& types);
+    /// Fills `types` for the kind; answers the record of the save file type (with a registered
+    /// name: null, `type` the save file type), else the first record (`type` its key). -7 for an
+    /// empty list.
+    virtual KFileType* ChooseFileType(int32_t kind, TPointerList& types, OSType& type);
+    virtual void SetSaveFileType(OSType type);
+    OSType GetSaveFileType() const { return fSaveFileType; }
+    /// The file-type table made anew from `GetFileTypes`(2).
+    void InitFileTypes();
 
     bool IsQuitting() const { return fQuit; }
     bool IsTracking() const { return fTracking; }
@@ -354,6 +462,8 @@ protected:
     void CheckWindowMenu();
     /// The program's resource file and, in front of it when present, its overlay ("OVR").
     KResourceFile* OpenResourceFiles();
+    /// Deletes every recent file and the list.
+    void FreeRecentFiles();
 
     int16_t fFrameClientWidth = 0;
     int16_t fFrameClientHeight = 0;
@@ -392,6 +502,11 @@ protected:
     KWindow* fWindowUnderMouse = nullptr;
     bool fWindowMenuValid = false;
     bool fRebuildMenusOnActivation = true;
+    TDynamicArray* fRecentFiles = nullptr; ///< of `KRecentFile`; owned with the files
+    bool fRecentFilesChanged = true;
+    int32_t fMaxRecentFiles = kMaxRecentFiles;
+    int16_t fRecentFilesMenuPosition = -1;
+    int32_t fRecentFilesShown = 0; ///< entries listed in the File menu, separator not counted
 
 private:
     friend class KApplicationResourceAccess;

@@ -265,7 +265,8 @@ bool KApplication::InModalState() {
 void KApplication::SetActive(bool active, bool) {
     fActive = active;
     ActivationChanged(active);
-    // FIXME: tool tips and the clipboard behaviour learn of the change with their work.
+    EnableToolTips(active);
+    // FIXME: the clipboard behaviour learns of the change with its work.
 }
 
 void KApplication::ActivationChanged(bool) {}

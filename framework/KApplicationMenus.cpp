@@ -29,8 +29,6 @@ constexpr int16_t kRedoText = 6;
 constexpr int16_t kFirstMenuNumber = 10000;
 // The popup menus read at start-up.
 constexpr int16_t kPopupMenuId = 128;
-// Appends, as an item position.
-constexpr int16_t kAppendItem = int16_t(0x8000);
 
 bool gInstallingMenuBar = false;
 
@@ -204,13 +202,13 @@ void KApplication::RebuildWindowMenu() {
             const char shortcut[] = {'/', char(key)};
             title.Append(TString15(shortcut, 2));
         }
-        InsertMenuItem(fWindowMenuId, title, kAppendItem, -1, 0);
+        InsertMenuItem(fWindowMenuId, title, kAppendMenuItem, -1, 0);
         window->SetWindowMenuItem(CountMenuItems(fWindowMenuId));
     }
     // Then, after a separator, the documents.
     fFirstDocumentItem = -1;
     if (fDocuments.Count() > 0) {
-        InsertMenuSeparator(fWindowMenuId, kAppendItem);
+        InsertMenuSeparator(fWindowMenuId, kAppendMenuItem);
         fFirstDocumentItem = int16_t(CountMenuItems(fWindowMenuId) + 1);
         // FIXME: each document adds its own items (`KDocument::AddToWindowMenu`) with the
         // documents.

@@ -237,6 +237,30 @@ bool KFileSpec::IsOpen() {
     return GetStream() != nullptr || GetStream2() != nullptr;
 }
 
+// Clean-up after failures
+
+namespace {
+
+template <class Step>
+void DropFailure(Step step) {
+    TFailureFrame frame;
+    try {
+        step();
+        frame.Remove();
+    } catch (const TFailure&) { // the caller passes the first failure on
+    }
+}
+
+} // namespace
+
+void CloseAfterFailure(KFileSpec& file) {
+    DropFailure([&] { file.Close(); });
+}
+
+void DeleteAfterFailure(KFileSpec& file) {
+    DropFailure([&] { file.Delete(); });
+}
+
 // Copying
 
 void CopyFileContents(KFileSpec& source, KFileSpec& destination) {

@@ -135,6 +135,11 @@ protected:
     bool fFlag = false;
 };
 
+/// Clean-up after a failure: closes the file's stream, or deletes the file. A failure of the
+/// clean-up itself is dropped, so that the first failure is the one passed on.
+void CloseAfterFailure(KFileSpec& file);
+void DeleteAfterFailure(KFileSpec& file);
+
 /// Copies the data of `source` into `destination` (created, opened for writing) in blocks of
 /// 16 384 bytes, then closes both. On a failure each of them that is open is closed and the
 /// failure passes on.

@@ -2,11 +2,13 @@
 #include "framework/KFileType.h"
 
 #include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "framework/KFileSpec.h"
 #include "framework/KSystem.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -116,6 +118,59 @@ bool FileTypesShareFlag(const TPointerList& list) {
 void GetFileExtensionText(const TPointerList* list, OSType key, TString& text) {
     const KFileType* record = FindFileTypeByKey(list ? list : gFileTypes, key);
     OSTypeToText(record ? record->GetType(1) : key, text);
+}
+
+// 'FTYP' resources
+
+OSType FileTypeFromExtensionCode(OSType code) {
+    OSType type = code & 0xFFFFFF00u;
+    if ((type & 0x0000FF00u) == 0x00002000u) {
+        type &= 0xFFFF0000u;
+        if ((type & 0x00FF0000u) == 0x00200000u) type &= 0xFF000000u;
+    }
+    return type;
+}
+
+void ReadFileTypeList(TStream& stream, TPointerList& list) {
+    // The longest name field: 31 characters, a NUL and one byte the old writers allowed.
+    constexpr int32_t kMostNameBytes = 33;
+    int16_t count = 0;
+    ReadShort(stream, count);
+    for (int32_t entry = 0; entry < static_cast<uint16_t>(count); ++entry) {
+        auto record = std::make_unique<KFileType>();
+        OSType key = 0;
+        ReadOSType(stream, key);
+        record->SetKey(key);
+        char name[kMostNameBytes + 1] = {};
+        for (int32_t i = 0; i < kMostNameBytes; ++i) {
+            uint8_t c = 0;
+            ReadByte(stream, c);
+            if (c == 0) break;
+            name[i] = static_cast<char>(c);
+        }
+        record->SetName(TString63(name));
+        int16_t values = 0;
+        ReadShort(stream, values);
+        for (int32_t i = 0; i < static_cast<uint16_t>(values); ++i) {
+            int32_t skipped = 0;
+            ReadLong(stream, skipped);
+        }
+        int16_t extensions = 0;
+        ReadShort(stream, extensions);
+        for (int32_t i = 0; i < static_cast<uint16_t>(extensions); ++i) {
+            OSType code = 0;
+            ReadOSType(stream, code);
+            record->AddType(FileTypeFromExtensionCode(code));
+        }
+        list.Append(record.get());
+        record.release(); // the list holds it now
+    }
+}
+
+void ReadFileTypes(int16_t id, TPointerList& list) {
+    KResourceRef resource = GetResource('FTYP', id);
+    std::unique_ptr<KResourceStream> stream(FailIfNull(NewResourceStream(std::move(resource))));
+    ReadFileTypeList(*stream, list);
 }
 
 // Type names

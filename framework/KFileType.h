@@ -15,6 +15,7 @@
 
 class KFileSpec;
 class TPointerList;
+class TStream;
 
 using OSType = uint32_t;
 
@@ -75,6 +76,20 @@ bool FileTypesShareFlag(const TPointerList& list);
 /// The first file type of the key's record in `list` (null: the table) as text, or the key
 /// itself when there is no record (`OSTypeToText`).
 void GetFileExtensionText(const TPointerList* list, OSType key, TString& text);
+
+// 'FTYP' resources -----------------------------------------------------------------------------------
+
+/// The file type an 'FTYP' extension code stands for: the fourth character is dropped, then the
+/// third and the second become zero while they are blanks ('BMP ' gives "BMP", 'AI  ' "AI",
+/// 'TIFF' "TIF").
+OSType FileTypeFromExtensionCode(OSType code);
+/// Appends one record per entry of an 'FTYP' resource read from the stream (big-endian): a
+/// 16-bit count, then per entry the key, the name (bytes up to and including a NUL, at most 33
+/// read, 31 kept), a 16-bit count of 32-bit values (skipped) and a 16-bit count of extension
+/// codes. A resource that ends early raises -39; the records read so far stay in the list.
+void ReadFileTypeList(TStream& stream, TPointerList& list);
+/// `ReadFileTypeList` of 'FTYP' `id` of the current resource chain; -5 when it is missing.
+void ReadFileTypes(int16_t id, TPointerList& list);
 
 // Type names --------------------------------------------------------------------------------------
 

@@ -37,6 +37,8 @@ class TStream;
 constexpr int16_t kWindowMenuId = 5000;
 /// Menu ids handed out by the menu-id table: 1 to 127.
 constexpr int16_t kMaxMenuID = 127;
+/// An item position that appends (bit 15 set).
+constexpr int16_t kAppendMenuItem = int16_t(0x8000);
 
 /// The header of a 'CMNU' as read.
 struct TMenuResourceHeader {

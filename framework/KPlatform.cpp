@@ -59,6 +59,8 @@ void KPlatform::GetDocumentAreaRect(Rect16& rect) {
 void KPlatform::GetFrameClientOrigin(Point16& origin) {
     origin = {};
 }
+void KPlatform::ShowToolTip(Point16, const TString&, int32_t) {}
+void KPlatform::HideToolTip() {}
 KPort* KPlatform::GetScreenPort() {
     return nullptr;
 }
@@ -170,6 +172,12 @@ bool StillDown() {
 }
 int16_t PollTablet() {
     return gPlatform ? gPlatform->PollTablet() : 0;
+}
+void ShowToolTip(Point16 where, const TString& text, int32_t style) {
+    if (gPlatform) gPlatform->ShowToolTip(where, text, style);
+}
+void HideToolTip() {
+    if (gPlatform) gPlatform->HideToolTip();
 }
 void Pause(int32_t milliseconds) {
     if (gPlatform)

@@ -22,6 +22,7 @@ class KPixMap;
 class KPort;
 class KSystem;
 class KWindow;
+class TString;
 class KWindowPeer;
 struct KWindowAttributes;
 
@@ -105,6 +106,11 @@ public:
     /// Lets about `milliseconds` pass while the platform's windows stay drawn (an alert shown
     /// to nobody waits so).
     virtual void Pause(int32_t milliseconds) = 0;
+    /// Shows the tool-tip window with `text` near the cursor (`where` (-1, -1)) or at the screen
+    /// point, kept inside the screen. Nothing here: a platform without tool tips.
+    virtual void ShowToolTip(Point16 where, const TString& text, int32_t style);
+    /// Destroys the tool-tip window. Nothing here.
+    virtual void HideToolTip();
 
 protected:
     ~KPlatform() = default;
@@ -159,3 +165,6 @@ bool StillDown();
 int16_t PollTablet();
 /// Without a platform the thread sleeps.
 void Pause(int32_t milliseconds);
+/// Nothing without a platform.
+void ShowToolTip(Point16 where, const TString& text, int32_t style);
+void HideToolTip();

@@ -8,6 +8,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TStream.h"
 #include "framework/KApplication.h"
+#include "framework/KDocument.h"
 #include "framework/KDrawers.h"
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
@@ -122,7 +123,7 @@ KView::~KView() {
         delete fDrawers;
         fDrawers = nullptr;
     }
-    // FIXME: the owner (a document) forgets the view once documents exist.
+    if (auto* document = dynamic_cast<KDocument*>(fOwner)) document->RemoveView(this);
     for (int32_t i = 1; i <= fWeakReferences.Count(); ++i)
         *static_cast<KView**>(fWeakReferences.At(i)) = nullptr;
 }
@@ -367,8 +368,11 @@ void KView::NotifyMoved() {
 
 void KView::SetDocument(KContentHandler* owner) {
     if (owner == fOwner) return;
+    // The old document forgets the view, so that it never keeps a view that went.
+    auto* old = dynamic_cast<KDocument*>(fOwner);
     fOwner = owner;
-    // FIXME: a document owner registers the view (`AddView`) once documents exist.
+    if (old) old->RemoveView(this);
+    if (auto* document = dynamic_cast<KDocument*>(owner)) document->AddView(this);
 }
 
 void KView::WindowChanged(KWindow* window) {
@@ -384,7 +388,7 @@ void KView::PassToOwner(KObject* value) {
         fSuperView->PassToOwner(value);
         return;
     }
-    // FIXME: the root hands the value to its document's hook of one value once documents exist.
+    if (auto* document = dynamic_cast<KDocument*>(fOwner)) document->OwnerValueHook(reinterpret_cast<intptr_t>(value));
 }
 
 void KView::SelectionChanged(KView* view) {

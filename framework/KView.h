@@ -139,8 +139,8 @@ public:
     /// and hover; cursor, help and context-menu ids -1 (none).
     KView();
     /// Deletes the subviews, leaves the superview, hands the target on (to the window, or to the
-    /// application when this is the window), releases the drawers and clears the counted and
-    /// the weak references.
+    /// application when this is the window), releases the drawers, is forgotten by its document
+    /// and clears the counted and the weak references.
     ~KView() override;
 
     /// For views made in code: the next handler becomes the superview, location, size and
@@ -208,7 +208,7 @@ public:
     virtual void Open();
     /// `Changed`(28, this), then every subview's `NotifyMoved`.
     virtual void NotifyMoved();
-    /// A different owner is stored (and, once documents exist, told of the view).
+    /// A different owner is stored; an old document forgets the view, a new one lists it.
     virtual void SetDocument(KContentHandler* owner);
     /// The tree entered a window (`window`) or left one (null): the subviews first, then the
     /// origin; leaving, the view stops being the application's target and the window's

@@ -8,6 +8,7 @@
 #include "foundation/TPointerList.h"
 #include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KDocument.h"
 #include "framework/KIconCache.h"
 #include "framework/KPlatform.h"
 #include "framework/KPort.h"
@@ -145,8 +146,9 @@ KWindow::~KWindow() {
         fPeer = nullptr;
     }
     RemoveFromWindowList(this);
-    // FIXME: a document owner forgets the window (`RemoveWindow`) once documents exist.
-    if (!GetDocument())
+    if (auto* document = dynamic_cast<KDocument*>(GetDocument()))
+        document->RemoveWindow(this);
+    else if (!GetDocument())
         if (KApplication* application = GetApplication()) application->RemoveWindow(this);
 }
 
@@ -516,9 +518,13 @@ void KWindow::Close() {
 }
 
 void KWindow::CloseRequest() {
-    // FIXME: a main window closes its document (`CloseAndFree`) and another window tells it
-    // (`WindowClosing`) once documents exist; until then every window closes itself.
-    Close();
+    auto* document = dynamic_cast<KDocument*>(GetDocument());
+    if (!document)
+        Close();
+    else if (fMainWindow)
+        document->CloseAndFree();
+    else
+        document->WindowClosing(this);
 }
 
 void KWindow::DoCloseBox() {
@@ -554,12 +560,18 @@ bool KWindow::IsShownDocumentWindow() {
 // Documents -----------------------------------------------------------------------------------------
 
 void KWindow::SetDocument(KContentHandler* owner) {
+    auto* old = dynamic_cast<KDocument*>(GetDocument());
     KView::SetDocument(owner);
+    if (old && old != owner) old->RemoveWindow(this);
     KApplication* application = GetApplication();
-    // FIXME: the old document forgets the window (`RemoveWindow`), the new one adds it
-    // (`AddWindow`) and its name goes into the title's marked range once documents exist.
     if (owner) {
         if (application) application->RemoveWindow(this);
+        if (auto* document = dynamic_cast<KDocument*>(owner)) {
+            document->AddWindow(this);
+            TString255 name;
+            document->GetName(name);
+            if (name.GetByteLength() != 0) SetTitleName(name);
+        }
         SetNextHandler(owner);
         return;
     }

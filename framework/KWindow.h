@@ -100,7 +100,8 @@ public:
     /// the front window's remembered target and reveals it.
     void NotifyMoved() override;
     /// The view's, then the window moves from the old document to the new one (the
-    /// application keeps it without a document) and the next handler follows.
+    /// application keeps it without a document), takes the new document's name into its
+    /// title's marked range, and the next handler follows.
     void SetDocument(KContentHandler* owner) override;
     /// The view's rule, with the grow box corner invalidated before and after a resize of a
     /// resizable window; the frame goes to the attributes and, unless it came from the native
@@ -162,7 +163,8 @@ public:
     /// `Dismiss`, then deletes the window when it is freed on close (nothing of it may be used
     /// then).
     virtual void Close();
-    /// Without a document `Close`; a main window closes its document, another tells it.
+    /// Without a document `Close`; a main window closes and frees its document, another tells
+    /// it that it is closing (`KDocument::WindowClosing`).
     virtual void CloseRequest();
     /// A modal dialog is dismissed with 'GOAW'; any other window posts a close-window command.
     virtual void DoCloseBox();
@@ -327,6 +329,8 @@ public:
     bool IsFloating() const { return fAttributes.floating; }
     bool IsMainWindow() const { return fMainWindow; }
     bool IsFreedOnClose() const { return fFreeOnClose; }
+    /// Whether the window opens when its document opens its windows (the stream flag).
+    bool OpensWithDocument() const { return fStreamFlag; }
     void SetFreeOnClose(bool free) { fFreeOnClose = free; }
     /// The shortcut key taken from the title; 0 for none.
     int16_t GetShortcutKey() const { return fShortcutKey; }

@@ -2,26 +2,34 @@
 #include "framework/THeadlessSystem.h"
 
 #include "foundation/CharTranslation.h"
+#include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "framework/KClassicDialog.h"
 #include "framework/KFloatWindow.h"
-#include "framework/THeadlessMenu.h"
+#include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
+#include "framework/THeadlessMenu.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <thread>
 
 namespace {
 
 // The virtual screen of a run without a display.
 constexpr Rect16 kScreen{0, 0, 1024, 1280};
+// The sector size file specifications count free room in.
+constexpr int32_t kSectorBytes = 512;
 
 size_t NameStart(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -315,8 +323,9 @@ void THeadlessSystem::MakeFrameBrush() {
 void THeadlessSystem::Shutdown() {
     fPlatform.Record("Shutdown");
 }
-void THeadlessSystem::GetUIMetrics(KUIDefaults&) {
+void THeadlessSystem::GetUIMetrics(KUIDefaults& defaults) {
     fPlatform.Record("GetUIMetrics");
+    defaults.flag2 = 1; // preferences in an ini file
 }
 void THeadlessSystem::ShowFrame() {
     fPlatform.Record("ShowFrame");
@@ -519,6 +528,8 @@ void THeadlessWindowPeer::SetFloating(bool floating) {
 
 // THeadlessFileSpec Definition
 
+THeadlessFileSpec::~THeadlessFileSpec() = default;
+
 void THeadlessFileSpec::SetPath(const char* path, bool isFolder) {
     THeapString normalized(path);
     NormalizeSeparators(normalized);
@@ -530,10 +541,63 @@ void THeadlessFileSpec::SetPath(const char* path, bool isFolder) {
     fIsFolder = isFolder;
 }
 
+void THeadlessFileSpec::CopyFrom(KFileSpec& other) {
+    TString1023 path;
+    other.GetPathString(path);
+    fPath = path.GetText();
+    fCreator = other.GetCreator();
+    auto* headless = dynamic_cast<THeadlessFileSpec*>(&other);
+    fIsFolder = headless ? headless->fIsFolder : other.IsFolder();
+}
+
+int16_t THeadlessFileSpec::GetMaxNameLength() {
+    return NAME_MAX;
+}
+
+void THeadlessFileSpec::Close() {
+    std::unique_ptr<TFileStream> stream = std::move(fStream);
+    if (stream) stream->Close(); // written back here, so that a failure is raised, not dropped
+}
+
+void THeadlessFileSpec::Create() {
+    if (fStream) return;
+    if (fIsFolder) {
+        if (mkdir(fPath.c_str(), 0777) != 0 && errno != EEXIST) Failure(-36, 0);
+        return;
+    }
+    const int descriptor = open(fPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (descriptor < 0) {
+        Failure(-36, 0);
+        return;
+    }
+    close(descriptor);
+}
+
+void THeadlessFileSpec::Delete() {
+    struct stat info;
+    if (fPath.empty() || lstat(fPath.c_str(), &info) != 0) return; // nothing to delete
+    fStream.reset();
+    if ((S_ISDIR(info.st_mode) ? rmdir(fPath.c_str()) : unlink(fPath.c_str())) != 0) Failure(-36, 0);
+}
+
+void THeadlessFileSpec::Open(int32_t bufferSize) {
+    if (fStream) return;
+    uint32_t mode = kStreamReadable;
+    if (fAccessMode == 2) mode = kStreamWritable;
+    if (fAccessMode == 3 || fAccessMode == 4) mode = kStreamReadable | kStreamWritable;
+    fStream = std::make_unique<TFileStream>(fPath.c_str(), mode, bufferSize);
+}
+
 bool THeadlessFileSpec::Exists() {
     if (fPlatform) fPlatform->Record("Exists " + fPath);
     struct stat info;
     return !fPath.empty() && stat(fPath.c_str(), &info) == 0;
+}
+
+uint32_t THeadlessFileSpec::GetCreationTime() {
+    struct stat info;
+    if (fPath.empty() || stat(fPath.c_str(), &info) != 0) return 0;
+    return static_cast<uint32_t>(info.st_ctime);
 }
 
 void THeadlessFileSpec::GetPathString(TString& path) {
@@ -548,12 +612,60 @@ void THeadlessFileSpec::GetFolder(TString& folder) {
     SetText(folder, fPath.substr(0, NameStart(fPath)));
 }
 
+void THeadlessFileSpec::GetBaseName(TString& name) {
+    const size_t start = NameStart(fPath);
+    const size_t dot = fPath.rfind('.');
+    SetText(name, fPath.substr(start, dot != std::string::npos && dot >= start ? dot - start : std::string::npos));
+}
+
+void THeadlessFileSpec::SetBaseName(const TString& name) {
+    const size_t start = NameStart(fPath);
+    const size_t dot = fPath.rfind('.');
+    const size_t end = dot != std::string::npos && dot >= start ? dot : fPath.size();
+    fPath.replace(start, end - start, name.GetText(), static_cast<size_t>(name.GetByteLength()));
+}
+
 void THeadlessFileSpec::SetExtension(const char* extension) {
     const size_t start = NameStart(fPath);
     const size_t dot = fPath.rfind('.');
     if (dot != std::string::npos && dot >= start) fPath.erase(dot);
     fPath += ".";
     fPath += extension;
+}
+
+int32_t THeadlessFileSpec::GetSize() {
+    struct stat info;
+    if (fPath.empty() || stat(fPath.c_str(), &info) != 0) return 0;
+    return static_cast<int32_t>(std::min<off_t>(info.st_size, INT32_MAX));
+}
+
+int32_t THeadlessFileSpec::GetBytesPerSector() {
+    return kSectorBytes;
+}
+
+int32_t THeadlessFileSpec::GetFreeSectors() {
+    struct statvfs info;
+    const std::string folder = fPath.substr(0, NameStart(fPath));
+    if (statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) return 0;
+    const uint64_t sectors = uint64_t{info.f_bavail} * info.f_frsize / kSectorBytes;
+    return static_cast<int32_t>(std::min<uint64_t>(sectors, INT32_MAX));
+}
+
+bool THeadlessFileSpec::IsSameFile(KFileSpec& other) {
+    TString1023 path;
+    other.GetPathString(path);
+    return fPath == path.GetText();
+}
+
+void THeadlessFileSpec::MoveTo(KFileSpec& other) {
+    Close();
+    TString1023 path;
+    other.GetPathString(path);
+    if (rename(fPath.c_str(), path.GetText()) != 0) {
+        Failure(-36, 0);
+        return;
+    }
+    fPath = path.GetText();
 }
 
 void THeadlessFileSpec::GetFileType(OSType& type) {
@@ -564,6 +676,27 @@ void THeadlessFileSpec::GetFileType(OSType& type) {
     int shift = 24;
     for (size_t i = dot + 1; i < fPath.size() && shift >= 8; ++i, shift -= 8)
         type |= static_cast<OSType>(static_cast<uint8_t>(fPath[i])) << shift;
+}
+
+void THeadlessFileSpec::SetAccessMode(int32_t mode) {
+    int wanted = 0;
+    if (mode == 1) wanted = R_OK;
+    if (mode == 2) wanted = W_OK;
+    if (mode == 3 || mode == 4) wanted = R_OK | W_OK;
+    struct stat info;
+    if (wanted != 0 && !fPath.empty() && stat(fPath.c_str(), &info) == 0 && access(fPath.c_str(), wanted) != 0) {
+        Failure(-45, 0);
+        return;
+    }
+    fAccessMode = mode;
+}
+
+TStream* THeadlessFileSpec::GetStream() {
+    return fStream && (fStream->GetMode() & kStreamReadable) ? fStream.get() : nullptr;
+}
+
+TStream* THeadlessFileSpec::GetStream2() {
+    return fStream && (fStream->GetMode() & kStreamWritable) ? fStream.get() : nullptr;
 }
 
 bool THeadlessFileSpec::IsFolder() {

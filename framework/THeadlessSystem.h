@@ -14,6 +14,7 @@
 // rectangle enclosing what was invalidated; `Update` paints it at once through the window.
 #pragma once
 
+#include "foundation/TFileStream.h"
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
 #include "framework/KPort.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,7 +285,8 @@ public:
     void Init() override;
     void MakeFrameBrush() override;
     void Shutdown() override;
-    /// Leaves the framework's values.
+    /// Leaves the framework's values but for the preferences, which are kept in an ini file as
+    /// on the real platform.
     void GetUIMetrics(KUIDefaults& defaults) override;
     void ShowFrame() override;
     void SetFrameBounds(const Rect16& bounds, bool flag) override;
@@ -306,23 +309,60 @@ private:
     int16_t fFrameState = 2;
 };
 
-/// A file specification over POSIX paths ('/' separates folders).
-class THeadlessFileSpec final : public KFileSpec {
+/// A file specification over POSIX paths ('/' separates folders). Its stream is a `TFileStream`
+/// opened with the access mode (1 read, 2 write, 3 and 4 both; 1 at first); closing writes the
+/// stream's buffer back and raises -36 when that fails. Tests derive from it to make single
+/// operations fail.
+class THeadlessFileSpec : public KFileSpec {
 public:
     /// `platform` (may be null) records every `Exists` ("Exists <path>").
     explicit THeadlessFileSpec(THeadlessPlatform* platform = nullptr) : fPlatform(platform) {}
+    ~THeadlessFileSpec() override;
 
     /// Separators are normalised; relative paths are taken from the current folder.
     void SetPath(const char* path, bool isFolder) override;
+    /// Path, creator and folder flag.
+    void CopyFrom(KFileSpec& other) override;
+    /// The longest file name of the file system (255).
+    int16_t GetMaxNameLength() override;
+    void Close() override;
+    /// Creates the file empty (an existing one loses its content), or the folder; -36 when that
+    /// fails. Nothing while a stream is open.
+    void Create() override;
+    /// Closes the stream and deletes an existing file (or empty folder); -36 when that fails.
+    void Delete() override;
+    /// Opens the stream unless one is open; a missing file opened for reading raises -43.
+    void Open(int32_t bufferSize) override;
     bool Exists() override;
+    /// The status-change time; 0 for a missing file.
+    uint32_t GetCreationTime() override;
     void GetPathString(TString& path) override;
     void GetName(TString& name) override;
     void GetFolder(TString& folder) override;
+    void GetBaseName(TString& name) override;
+    void SetBaseName(const TString& name) override;
     void SetExtension(const char* extension) override;
+    /// 0 for a missing file.
+    int32_t GetSize() override;
+    /// 512.
+    int32_t GetBytesPerSector() override;
+    /// The free bytes of the file's folder in sectors of 512, at most 0x7FFFFFFF; 0 when the
+    /// folder cannot be asked.
+    int32_t GetFreeSectors() override;
+    /// The paths are equal.
+    bool IsSameFile(KFileSpec& other) override;
+    /// Closes the stream and renames the file to the other's path in one step (an existing file
+    /// there is replaced); -36 when the rename fails, the path unchanged.
+    void MoveTo(KFileSpec& other) override;
     /// Up to three characters of the extension, high byte first.
     void GetFileType(OSType& type) override;
     OSType GetCreator() override { return fCreator; }
     void SetCreator(OSType creator) override { fCreator = creator; }
+    /// -45 when an existing file denies the access.
+    void SetAccessMode(int32_t mode) override;
+    int32_t GetAccessMode() override { return fAccessMode; }
+    TStream* GetStream() override;
+    TStream* GetStream2() override;
     bool IsFolder() override;
     KFileSpec* NewResourceFileSpec() override;
 
@@ -331,4 +371,6 @@ private:
     std::string fPath;
     bool fIsFolder = false;
     OSType fCreator = 0;
+    int32_t fAccessMode = 1;
+    std::unique_ptr<TFileStream> fStream;
 };

@@ -138,6 +138,19 @@ private:
     TempFolder fFolder;
 };
 
+// The program's resource file as the current chain for a test's lifetime (the framework reads
+// its file types from it).
+class ProgramResources {
+public:
+    ProgramResources() {
+        InitAppContext(new KAppContext);
+        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
+    }
+    ~ProgramResources() { FreeAppContext(); }
+    ProgramResources(const ProgramResources&) = delete;
+    ProgramResources& operator=(const ProgramResources&) = delete;
+};
+
 // The developer switches are process-wide: put them back after a test that found them.
 void ClearDeveloperSwitches() {
     SetFailureDebugFlag(false);
@@ -276,6 +289,7 @@ TEST(KApplication, NoSystemObjectFailsTheConstructor) {
 // The queue and the loop --------------------------------------------------------------------------
 
 TEST(KApplication, EventsRunByPriorityAroundThePollCommand) {
+    ProgramResources resources;
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
     application->SetOpenUntitledAtStart(false);
@@ -383,6 +397,7 @@ TEST(KApplication, StartupFilesBecomeOneOpenCommandElseOneNewDocument) {
 }
 
 TEST(KApplication, QuittingEndsTheLoop) {
+    ProgramResources resources;
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
     application->SetOpenUntitledAtStart(false);
@@ -412,6 +427,7 @@ TEST(KApplication, QuitInsideAModalLoopIsRefused) {
 // Dispatch -------------------------------------------------------------------------------------------
 
 TEST(KApplication, KeysAndMenuCommandsStartAtTheTarget) {
+    ProgramResources resources;
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
     application->SetOpenUntitledAtStart(false);

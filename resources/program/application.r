@@ -68,28 +68,6 @@ resource 'CMNU' 128 {
     item "Paste" command 105
 }
 
-// Texts of menu items and of documents. 3 and 4 the clipboard command; 5 and 6 Undo and Redo of
-// a command, whose name takes the marked range; 8 the name of an untitled document, whose number
-// takes the marked range; 9 and 10 what the save question says the document does (closing,
-// quitting); 11 and 14 Undo and Redo without a command; 12 and 13 what a busy file cannot be
-// (saved, reverted).
-resource 'STR#' 250 {
-    ""
-    ""
-    "Show Clipboard"
-    "Hide Clipboard"
-    "Undo <<<>>>"
-    "Redo <<<>>>"
-    ""
-    "Untitled <<<>>>"
-    "closing"
-    "quitting"
-    "Can't Undo"
-    "saved"
-    "reverted"
-    "Can't Redo"
-}
-
 // The about box, also shown while the program starts: item 8 then tells what is being loaded.
 resource 'DLOG' 3800 { rect 100 120 300 520 visible 1 closebox 0 items 3800 title "About Tessera" }
 resource 'DITL' 3800 {
