@@ -338,13 +338,15 @@ KFileSpec* KApplication::NewFileSpec(int32_t) {
 
 KDocument* KApplication::FindDocument(KFileSpec& file) {
     for (int32_t i = 1; i <= fDocuments.Count(); ++i)
-        if (auto* document = static_cast<KDocument*>(fDocuments.At(i)); document->HasFile(file)) return document;
+        if (auto* document = static_cast<KDocument*>(fDocuments.At(i)); document->HasFile(file))
+            return document;
     return nullptr;
 }
 
 bool KApplication::DoSaveDialog(int32_t command, KFileSpec& file, const TPointerList& fileTypes, OSType& type,
                                 KFileDialogHook hook, void* hookData, intptr_t extraA, intptr_t extraB) {
-    const bool chosen = fSystem->ChooseFileToSave(command, file, fileTypes, type, hook, hookData, extraA, extraB);
+    const bool chosen =
+        fSystem->ChooseFileToSave(command, file, fileTypes, type, hook, hookData, extraA, extraB);
     if (chosen && type == kAnyFileType) file.GetDocumentType(type);
     return chosen;
 }

@@ -7,20 +7,20 @@
 // the main loop) and then `Terminate`. The program's own application class derives from it and
 // overrides its hooks. Everything here runs on the main thread.
 //
-// The menus and menu commands are in KApplicationMenus.cpp, the queue, the loop and mouse
-// tracking in KApplicationLoop.cpp.
+// The menus, menu commands and the document operations behind them are in KApplicationMenus.cpp,
+// the queue, the loop and mouse tracking in KApplicationLoop.cpp, the preferences file, recent
+// files and file types in KApplicationPrefs.cpp.
 //
-// FIXME: the slots that belong to documents, file dialogs, preferences, recent files and docking
-// are declared by the work that builds those parts; what start-up, the loop and the menus call of
-// them has its least behaviour here, marked where it stands.
+// FIXME: the slots that belong to docking are declared by the work that builds it; what the
+// menus call of them has its least behaviour here, marked where it stands.
 #pragma once
 
 #include "foundation/KCommand.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/Rect16.h"
 #include "foundation/Rect32.h"
-#include "foundation/TPointerList.h"
 #include "foundation/TDynamicArray.h"
+#include "foundation/TPointerList.h"
 #include "framework/KEventQueue.h"
 #include "framework/KSystem.h"
 
@@ -75,8 +75,8 @@ public:
     /// process's application. The target is the application, the queue empty.
     KApplication();
     /// Releases the resource chain, frees the queued events, the window and document lists, the
-    /// recent files and the file-type table and stops being the process's application. The system object is freed by `Terminate`, or here
-    /// when the application is deleted without it.
+    /// recent files and the file-type table and stops being the process's application. The system object is
+    /// freed by `Terminate`, or here when the application is deleted without it.
     ~KApplication() override;
 
     /// The whole start-up sequence, then `Run`; returns when the main loop has ended or start-up
@@ -373,7 +373,9 @@ public:
 
     // Preferences file -----------------------------------------------------------------------------
 
-    /// Writes the framework's lines (see KApplicationPrefs.cpp); overrides write theirs after.
+    /// Writes the framework's lines, each ended by CR LF: "AppFrame= " and left, top, right,
+    /// bottom; the frame state; "LastFiles="; per recent file its quoted path and its type as a
+    /// signed number; "EndFiles="; "ShowToolTips= " and 1 or 0. Overrides write theirs after.
     virtual void WritePrefs(TStream& stream);
     /// Reads the framework's lines: a keyword out of place raises -1, a frame state other than
     /// 1 to 3 -1, a number that is none 17001. Overrides read theirs after.

@@ -322,7 +322,8 @@ void KApplication::SetupRecentFilesMenu() {
             const int32_t item = fRecentFilesMenuPosition + i;
             InsertMenuItem(kFileMenuId, text, static_cast<int16_t>(item), ItemCommand(kFileMenuId, item), 0);
         }
-        if (count > 0) InsertMenuSeparator(kFileMenuId, static_cast<int16_t>(fRecentFilesMenuPosition + count + 1));
+        if (count > 0)
+            InsertMenuSeparator(kFileMenuId, static_cast<int16_t>(fRecentFilesMenuPosition + count + 1));
         fRecentFilesShown = count;
         fRecentFilesChanged = false;
     }

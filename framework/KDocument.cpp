@@ -131,7 +131,8 @@ int16_t KDocument::AskSaveChanges() {
     KApplication* application = GetApplication();
     TString255 question, programName;
     GetIndexedString(question, kDocumentStrings,
-                     application && application->IsQuitting() ? kSaveQuestionQuittingItem : kSaveQuestionItem);
+                     application && application->IsQuitting() ? kSaveQuestionQuittingItem
+                                                              : kSaveQuestionItem);
     if (application) application->GetProgramName(programName);
     return AlertByID(GetUIDefaults().value2, fName, question, programName, AlertResources::Application);
 }

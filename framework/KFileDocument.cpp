@@ -65,8 +65,6 @@ void WriteHeaderNumbers(TStream& stream, const char* word, std::initializer_list
     WriteNewLine(stream);
 }
 
-
-
 // The path of a file whose save failed becomes the failure parameter text, shortened from its
 // start so that the name stays.
 void NameInFailure(KFileSpec& file) {
@@ -164,10 +162,11 @@ void KFileHandler::MakeTempFileName(KFileSpec* file, TString& path) {
 }
 
 bool KFileHandler::ChooseFile(int32_t command, KFileSpec& file, const TPointerList& types, OSType& type,
-                              KFileDialogHook hook, void* hookData, KSaveDialogFilter filter, void* filterData) {
+                              KFileDialogHook hook, void* hookData, KSaveDialogFilter filter,
+                              void* filterData) {
     KApplication& application = *FailIfNull(GetApplication());
-    if (!application.DoSaveDialog(command, file, types, type, hook, hookData, reinterpret_cast<intptr_t>(filter),
-                                  reinterpret_cast<intptr_t>(filterData)))
+    if (!application.DoSaveDialog(command, file, types, type, hook, hookData,
+                                  reinterpret_cast<intptr_t>(filter), reinterpret_cast<intptr_t>(filterData)))
         return false;
     if (KDocument* other = application.FindDocument(file)) other->CheckSame(command, fDocument);
     // NOTE: the chosen file stays until the new content replaces it, so that a save that fails
@@ -191,8 +190,8 @@ void KFileHandler::Save(int32_t command, bool askName, bool inPlace, bool copy) 
 
         // 2. The file: chosen by the user or the document's own.
         if (askName) {
-            cancelled = !ChooseFile(command, *file, types, type, CallSaveDialogHook, fDocument, CallSaveDialogFilter,
-                                    fDocument);
+            cancelled = !ChooseFile(command, *file, types, type, CallSaveDialogHook, fDocument,
+                                    CallSaveDialogFilter, fDocument);
         } else {
             file->CopyFrom(*FailIfNull(fFileSpec));
             file->GetDocumentType(type);
@@ -400,7 +399,8 @@ void KFileDocument::ReadDocument(OSType type, int32_t mode) {
 }
 
 void KFileDocument::DoSaveCommand(int32_t command) {
-    const bool askName = !(fFileHandler->IsOpen() && (command == kSaveCommand || command == kSaveWhileClosingCommand));
+    const bool askName =
+        !(fFileHandler->IsOpen() && (command == kSaveCommand || command == kSaveWhileClosingCommand));
     const bool copy = command == kSaveCopyCommand;
     const bool inPlace = !askName && !copy;
     if (inPlace) CheckFileBusy(kDocumentStrings, kBusySavingItem, false);
@@ -516,7 +516,8 @@ int16_t KFileDocument::CheckFileBusy(int16_t listId, int16_t index, bool raise) 
     if (number == kFileBusyFailure) {
         TString255 what;
         GetIndexedString(what, listId, index);
-        if (AlertByID(kFileBusyAlert, fName, what, TString15(), AlertResources::Application) == 2) FailSilently();
+        if (AlertByID(kFileBusyAlert, fName, what, TString15(), AlertResources::Application) == 2)
+            FailSilently();
     } else if (number != 0 && raise) {
         Failure(number, 0);
     }

@@ -77,7 +77,8 @@ public:
     virtual KMenu* NewMenu(bool menuBar);
     /// Tracks the popup menu ('CMNU' `menuId` of `menu`) at the point in the window (null: the
     /// frame) and answers the chosen command, 0 for none. 0 here.
-    virtual int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b);
+    virtual int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a,
+                                 int32_t b);
     /// Makes the peer of a framework window from its attributes (kind 4: a floating-window
     /// peer, made as a document window when it is resizable, may float and was docked), stores
     /// it in the window (`KWindow::SetWindowPeer`) and creates the native window with the

@@ -37,7 +37,7 @@ struct KUIDefaults {
     RGBColor16 menu{0xFFFF, 0xFFFF, 0xFFFF};
     int16_t value1 = 0;
     uint8_t newShell = 0;
-    int16_t value2 = 131;
+    int16_t value2 = 131; ///< the alert that asks whether to save a changed document
     uint8_t flag1 = 0;
     uint8_t flag2 = 0; ///< the preferences are kept in an "ini" text file
     uint8_t flag3 = 1;

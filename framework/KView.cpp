@@ -388,7 +388,8 @@ void KView::PassToOwner(KObject* value) {
         fSuperView->PassToOwner(value);
         return;
     }
-    if (auto* document = dynamic_cast<KDocument*>(fOwner)) document->OwnerValueHook(reinterpret_cast<intptr_t>(value));
+    if (auto* document = dynamic_cast<KDocument*>(fOwner))
+        document->OwnerValueHook(reinterpret_cast<intptr_t>(value));
 }
 
 void KView::SelectionChanged(KView* view) {

@@ -174,6 +174,15 @@ void THeadlessPlatform::SetCursorById(int16_t id) {
     fCursorId = id;
 }
 
+void THeadlessPlatform::ShowToolTip(Point16 where, const TString& text, int32_t) {
+    fToolTipCalls.push_back("ShowToolTip " + std::to_string(where.h) + " " + std::to_string(where.v) + " " +
+                            text.GetText());
+}
+
+void THeadlessPlatform::HideToolTip() {
+    fToolTipCalls.push_back("HideToolTip");
+}
+
 void THeadlessPlatform::GetGlobalMouse(Point16& where) {
     where = fMouse;
 }
@@ -615,7 +624,8 @@ void THeadlessFileSpec::GetFolder(TString& folder) {
 void THeadlessFileSpec::GetBaseName(TString& name) {
     const size_t start = NameStart(fPath);
     const size_t dot = fPath.rfind('.');
-    SetText(name, fPath.substr(start, dot != std::string::npos && dot >= start ? dot - start : std::string::npos));
+    SetText(name,
+            fPath.substr(start, dot != std::string::npos && dot >= start ? dot - start : std::string::npos));
 }
 
 void THeadlessFileSpec::SetBaseName(const TString& name) {
@@ -684,7 +694,8 @@ void THeadlessFileSpec::SetAccessMode(int32_t mode) {
     if (mode == 2) wanted = W_OK;
     if (mode == 3 || mode == 4) wanted = R_OK | W_OK;
     struct stat info;
-    if (wanted != 0 && !fPath.empty() && stat(fPath.c_str(), &info) == 0 && access(fPath.c_str(), wanted) != 0) {
+    if (wanted != 0 && !fPath.empty() && stat(fPath.c_str(), &info) == 0 &&
+        access(fPath.c_str(), wanted) != 0) {
         Failure(-45, 0);
         return;
     }

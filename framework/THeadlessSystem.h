@@ -89,6 +89,8 @@ public:
     /// The record's entries that begin with `prefix`, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
     int32_t CountPolls() const { return fPolls; }
+    /// The tool-tip calls, in order.
+    const std::vector<std::string>& ToolTipCalls() const { return fToolTipCalls; }
     int32_t CountIdleChecks() const { return fIdleChecks; }
     int32_t CountPauses() const { return fPauses; }
     /// The id of the cursor set last (0 before any).
@@ -132,6 +134,10 @@ public:
     KPort* GetScreenPort() override;
     /// A menu kept in memory (`THeadlessMenu`).
     KMenu* NewMenu(bool menuBar) override;
+    /// Recorded apart from the other calls ("ShowToolTip <h> <v> <text>", "HideToolTip"; see
+    /// `ToolTipCalls`): the tips come and go with every activation.
+    void ShowToolTip(Point16 where, const TString& text, int32_t style) override;
+    void HideToolTip() override;
 
 private:
     friend class THeadlessSystem;
@@ -145,6 +151,7 @@ private:
     KSystem* fSystem = nullptr;
     std::deque<KEvent*> fScript;
     std::vector<std::string> fCalls;
+    std::vector<std::string> fToolTipCalls;
     int32_t fPolls = 0;
     int32_t fIdleChecks = 0;
     int16_t fRequirementsCode = 0;

@@ -7,6 +7,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
+#include "foundation/TMemoryStream.h"
 #include "foundation/TStream.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
@@ -16,6 +17,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,7 +51,8 @@ private:
 
 /// The application of document tests: its resource chain is the program's resource file, its
 /// file specifications are `TFaultyFileSpec`s, and its save dialog chooses `chosenPath` (an
-/// empty path cancels) with `chosenType`.
+/// empty path cancels) with `chosenType`. Writing its preferences fails after the framework's
+/// lines with `failPrefs`; with `noFileTypes` it offers none.
 class TDocumentApplication final : public KApplication {
 public:
     TDocumentApplication() { fResourceChain = ::OpenResourceFile(TESSERA_DTA_PATH); }
@@ -67,9 +70,18 @@ public:
         type = chosenType;
         return true;
     }
+    void WritePrefs(TStream& stream) override {
+        KApplication::WritePrefs(stream);
+        if (failPrefs) Failure(-36, 0);
+    }
+    void GetFileTypes(int32_t kind, TPointerList& types) override {
+        if (!noFileTypes) KApplication::GetFileTypes(kind, types);
+    }
     void Quit() { fQuit = true; }
 
     TFileFaults faults;
+    bool failPrefs = false;
+    bool noFileTypes = false;
     std::string chosenPath;
     OSType chosenType = 'TXT\0';
     std::vector<int32_t> dialogs; ///< the commands the save dialog was shown for
@@ -79,7 +91,9 @@ public:
 /// Alerts answer their first item unless a test says otherwise (`Platform().SetDialogItemHit`).
 class TDocumentWorld {
 public:
-    TDocumentWorld() : fPlatform("/nowhere/tessera") {
+    /// The program lies in the test's folder with `programInFolder`, else nowhere.
+    explicit TDocumentWorld(bool programInFolder = false)
+        : fPlatform(programInFolder ? fFolder.File("tessera").c_str() : "/nowhere/tessera") {
         InitAppContext(new KAppContext);
         GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
         fApplication = new TDocumentApplication;
@@ -132,7 +146,8 @@ public:
     void ReadData(TStream& stream, int32_t) override {
         content.clear();
         char buffer[256];
-        for (int32_t n; (n = stream.Read(buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<size_t>(n));
+        for (int32_t n; (n = stream.Read(buffer, sizeof buffer)) > 0;)
+            content.append(buffer, static_cast<size_t>(n));
         // The line end of the header's last line is the content's first byte.
         if (WerePrintSettingsRead() && !content.empty() && content[0] == '\n') content.erase(0, 1);
     }
@@ -143,7 +158,9 @@ public:
         calls.push_back("FreeContent");
         content.clear();
     }
-    void FileSaved(KFileSpec&, OSType, bool copy) override { calls.push_back(copy ? "FileSaved copy" : "FileSaved"); }
+    void FileSaved(KFileSpec&, OSType, bool copy) override {
+        calls.push_back(copy ? "FileSaved copy" : "FileSaved");
+    }
 
     std::string content;
     bool failWrite = false;
@@ -159,7 +176,9 @@ private:
 /// A window that records its closing in `closed`.
 class TRecordingWindow : public KWindow {
 public:
-    TRecordingWindow(std::vector<std::string>& closed, bool mainWindow) : fClosed(closed) { fMainWindow = mainWindow; }
+    TRecordingWindow(std::vector<std::string>& closed, bool mainWindow) : fClosed(closed) {
+        fMainWindow = mainWindow;
+    }
     void Close() override {
         TString63 title;
         GetTitle(title);
@@ -172,8 +191,9 @@ private:
 };
 
 /// A shown window of the document, freed on close. `*gone` becomes null when it is deleted.
-inline TRecordingWindow* NewDocumentWindow(KDocument& document, const char* title, std::vector<std::string>& closed,
-                                           KView** gone = nullptr, bool mainWindow = false) {
+inline TRecordingWindow* NewDocumentWindow(KDocument& document, const char* title,
+                                           std::vector<std::string>& closed, KView** gone = nullptr,
+                                           bool mainWindow = false) {
     auto* window = new TRecordingWindow(closed, mainWindow);
     window->SetFrame({10, 10, 110, 210}, false, false);
     window->SetTitle(TString255(title));
@@ -202,6 +222,29 @@ inline KFileSpec* SpecOf(const std::string& path) {
     auto* spec = new THeadlessFileSpec;
     spec->SetPath(path.c_str(), false);
     return spec;
+}
+
+/// The menu commands enabled while it lives (it is the foundation's command enabler then).
+class TRecordingEnabler final : public KMenuCommandEnabler {
+public:
+    TRecordingEnabler() { SetMenuCommandEnabler(this); }
+    ~TRecordingEnabler() { SetMenuCommandEnabler(nullptr); }
+    TRecordingEnabler(const TRecordingEnabler&) = delete;
+    TRecordingEnabler& operator=(const TRecordingEnabler&) = delete;
+    void EnableCommand(int32_t command, bool enable) override { enabled[command] = enable; }
+    std::map<int32_t, bool> enabled;
+};
+
+/// What `write` writes into a memory stream.
+template <class Write>
+std::string WrittenInto(Write&& write) {
+    TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+    write(stream);
+    const int32_t length = stream.GetPosition(); // the buffer grows beyond what was written
+    std::string bytes(static_cast<size_t>(length), '\0');
+    stream.Seek(0, SeekMode::FromStart);
+    stream.Read(bytes.data(), length);
+    return bytes;
 }
 
 /// The default header of a file document.

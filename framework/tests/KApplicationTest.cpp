@@ -26,7 +26,6 @@
 
 namespace {
 
-
 // The application with its hooks recorded in the platform's record.
 class TRecordingApplication : public KApplication {
 public:

@@ -41,15 +41,6 @@ private:
     bool* fFreed;
 };
 
-// The menu commands enabled during a setup.
-class TRecordingEnabler final : public KMenuCommandEnabler {
-public:
-    TRecordingEnabler() { SetMenuCommandEnabler(this); }
-    ~TRecordingEnabler() { SetMenuCommandEnabler(nullptr); }
-    void EnableCommand(int32_t command, bool enable) override { enabled[command] = enable; }
-    std::map<int32_t, bool> enabled;
-};
-
 class KDocumentTest : public ::testing::Test {
 protected:
     TDocumentWorld fWorld;
@@ -202,7 +193,8 @@ TEST_F(KDocumentTest, ClosingAChangedDocumentDoesWhatTheSaveQuestionAnswers) {
         EXPECT_EQ(c.calls, document.calls);
         EXPECT_EQ(c.closes ? 1u : 0u, closed.size());
         ASSERT_FALSE(fWorld.Alerts().empty());
-        EXPECT_NE(std::string::npos, fWorld.Alerts().back().find("Save the changes to \"Scene 4\" before closing?"))
+        EXPECT_NE(std::string::npos,
+                  fWorld.Alerts().back().find("Save the changes to \"Scene 4\" before closing?"))
             << fWorld.Alerts().back();
     }
 }
@@ -274,7 +266,8 @@ TEST_F(KDocumentTest, SelectingTheWindowsWarnsWhenReopenedAndBringsTheVisibleOne
     document.SetWarnWhenReopened(true);
     document.SelectWindows();
     ASSERT_EQ(1u, fWorld.Alerts().size());
-    EXPECT_NE(std::string::npos, fWorld.Alerts()[0].find("DialogRun 135 modal: OK|\"Scene 2\" is open already."))
+    EXPECT_NE(std::string::npos,
+              fWorld.Alerts()[0].find("DialogRun 135 modal: OK|\"Scene 2\" is open already."))
         << fWorld.Alerts()[0];
 }
 
@@ -286,7 +279,8 @@ TEST_F(KDocumentTest, SaveAndRevertCommandsArePostedForTheDocument) {
         int32_t command;
         bool isRevert;
     };
-    for (const Case& c : {Case{30, false}, Case{32, false}, Case{33, false}, Case{37, false}, Case{34, true}}) {
+    for (const Case& c :
+         {Case{30, false}, Case{32, false}, Case{33, false}, Case{37, false}, Case{34, true}}) {
         SCOPED_TRACE(c.command);
         fWorld.ClearQueue();
         EXPECT_TRUE(document.DoMenuCommand(c.command));
@@ -333,7 +327,8 @@ TEST_F(KDocumentTest, TheRevertCommandRevertsOnlyWhenTheUserAgrees) {
         fWorld.Platform().SetDialogItemHit(answer);
         KRevertCommand command(&document);
         command.DoIt();
-        EXPECT_EQ(answer == 1 ? (std::vector<std::string>{"Revert", "RefreshWindows"}) : std::vector<std::string>{},
+        EXPECT_EQ(answer == 1 ? (std::vector<std::string>{"Revert", "RefreshWindows"})
+                              : std::vector<std::string>{},
                   document.calls);
         ASSERT_FALSE(fWorld.Alerts().empty());
         EXPECT_NE(std::string::npos, fWorld.Alerts().back().find("DialogRun 132 modal: Revert|Cancel|"));

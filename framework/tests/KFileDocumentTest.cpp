@@ -18,19 +18,11 @@ using namespace document_test;
 
 namespace {
 
-// The menu commands enabled during a setup.
-class TRecordingEnabler final : public KMenuCommandEnabler {
-public:
-    TRecordingEnabler() { SetMenuCommandEnabler(this); }
-    ~TRecordingEnabler() { SetMenuCommandEnabler(nullptr); }
-    void EnableCommand(int32_t command, bool enable) override { enabled[command] = enable; }
-    std::map<int32_t, bool> enabled;
-};
-
 // A file specification of a name in a folder, with the longest name it allows.
 class TShortNameSpec final : public KFileSpec {
 public:
-    TShortNameSpec(const char* folder, const char* name, int16_t most) : fFolder(folder), fName(name), fMost(most) {}
+    TShortNameSpec(const char* folder, const char* name, int16_t most)
+        : fFolder(folder), fName(name), fMost(most) {}
     void GetName(TString& name) override { name.SetText(fName.c_str()); }
     void GetFolder(TString& folder) override { folder.SetText(fFolder.c_str()); }
     int16_t GetMaxNameLength() override { return fMost; }
@@ -52,15 +44,9 @@ std::string NameOf(KDocument& document) {
     return name.GetText();
 }
 
-// The header and content a document writes into a memory stream.
+// The header and content a document writes.
 std::string WrittenBy(KFileDocument& document) {
-    TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
-    document.WritePrintSettings(stream, 'TEXT', false);
-    const int32_t length = stream.GetPosition(); // the buffer grows beyond what was written
-    std::string bytes(static_cast<size_t>(length), '\0');
-    stream.Seek(0, SeekMode::FromStart);
-    stream.Read(bytes.data(), length);
-    return bytes;
+    return WrittenInto([&](TStream& stream) { document.WritePrintSettings(stream, 'TEXT', false); });
 }
 
 void ReadInto(KFileDocument& document, std::string bytes) {
@@ -72,7 +58,8 @@ void ReadInto(KFileDocument& document, std::string bytes) {
 template <class Body>
 std::pair<int16_t, int32_t> RaisedBy(Body&& body) {
     const auto raised = CatchRaisedFailure(std::forward<Body>(body));
-    return raised ? std::pair<int16_t, int32_t>{raised->Number(), raised->Message()} : std::pair<int16_t, int32_t>{1, 1};
+    return raised ? std::pair<int16_t, int32_t>{raised->Number(), raised->Message()}
+                  : std::pair<int16_t, int32_t>{1, 1};
 }
 
 class KFileDocumentTest : public ::testing::Test {
@@ -116,7 +103,8 @@ TEST_F(KFileDocumentTest, APageSetupOfItsOwnSurvivesWritingAndReading) {
     written.SetPaperSize(0x02A00000, -5);
     written.SetPrintableArea({1, -2, 0x7FFFFFFF, INT32_MIN});
     const std::string bytes = WrittenBy(written);
-    EXPECT_EQ("IsLandscape= T\r\nPaperSize= 44040192 -5\r\nPrintableArea= 1 -2 2147483647 -2147483648\r\n", bytes);
+    EXPECT_EQ("IsLandscape= T\r\nPaperSize= 44040192 -5\r\nPrintableArea= 1 -2 2147483647 -2147483648\r\n",
+              bytes);
     TTextDocument read;
     ReadInto(read, bytes);
     EXPECT_TRUE(read.IsLandscape());
@@ -318,7 +306,8 @@ TEST_F(KFileDocumentTest, ASaveWhoseWritingFailsLeavesTheOldFileAndNoTemporaryFi
         document->failWrite = true;
         document->Changed(5, nullptr);
         fWorld.Application().chosenPath = fWorld.File("Scene.TXT"); // its own file, chosen again
-        EXPECT_EQ((std::pair<int16_t, int32_t>{-36, c.message}), RaisedBy([&] { document->DoSaveCommand(c.command); }));
+        EXPECT_EQ((std::pair<int16_t, int32_t>{-36, c.message}),
+                  RaisedBy([&] { document->DoSaveCommand(c.command); }));
         EXPECT_EQ(old, ReadWhole(fWorld.File("Scene.TXT")));
         EXPECT_FALSE(std::filesystem::exists(fWorld.File("Scene.tmp")));
         delete document;
@@ -387,7 +376,8 @@ TEST_F(KFileDocumentTest, EnoughRoomSavesThroughATemporaryFileInModesZeroAndOne)
         fWorld.Application().faults.failRename = true; // only a save through a temporary file renames
         const auto raised = RaisedBy([&] { document->DoSaveCommand(kSaveCommand); });
         EXPECT_EQ(mode <= 1 ? -36 : 1, raised.first);
-        EXPECT_EQ(mode <= 1 ? kDefaultHeader + "old" : kDefaultHeader + "new", ReadWhole(fWorld.File("Scene.TXT")));
+        EXPECT_EQ(mode <= 1 ? kDefaultHeader + "old" : kDefaultHeader + "new",
+                  ReadWhole(fWorld.File("Scene.TXT")));
         fWorld.Application().faults.failRename = false;
         delete document;
     }

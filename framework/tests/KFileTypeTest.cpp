@@ -1,12 +1,15 @@
 #include "framework/KFileType.h"
 
+#include "foundation/TMemoryStream.h"
 #include "foundation/TPointerList.h"
+#include "foundation/tests/ResourceFileBuilder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFileSpec.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -200,4 +203,70 @@ TEST(KFileTypeFilter, PrepareFindsTheKeysRecord) {
     TListing unknown(folder, 'TEXT');
     unknown.Prepare();
     EXPECT_EQ(nullptr, unknown.GetFilterType());
+}
+
+// 'FTYP' resources ----------------------------------------------------------------------------------
+
+TEST(FileTypeResources, ExtensionCodesLoseTheirFourthCharacterAndTrailingBlanks) {
+    struct Case {
+        OSType code;
+        OSType type;
+    };
+    const Case kCases[] = {
+        {'TIFF', 'TIF\0'}, {'BMP ', 'BMP\0'},    {'AI  ', 'AI\0\0'},
+        {'A B ', 'A B\0'}, {'    ', 0x20000000}, // the first character always stays
+    };
+    for (const Case& c : kCases) EXPECT_EQ(c.type, FileTypeFromExtensionCode(c.code)) << std::hex << c.code;
+}
+
+TEST(FileTypeResources, AListIsReadEntryByEntryAndAShortOneFails) {
+    resource_test::Bytes bytes;
+    resource_test::Put16(bytes, 2);
+    resource_test::Put32(bytes, 'TIFf');
+    for (char c : std::string("Tagged image")) bytes.push_back(uint8_t(c));
+    bytes.push_back(0);
+    resource_test::Put16(bytes, 2); // two values, skipped
+    resource_test::Put32(bytes, 7);
+    resource_test::Put32(bytes, 8);
+    resource_test::Put16(bytes, 2);
+    resource_test::Put32(bytes, 'TIFF');
+    resource_test::Put32(bytes, 'TIF ');
+    resource_test::Put32(bytes, 'AIf ');
+    const std::string longName(40, 'n'); // more than 33 bytes: the rest is the next field
+    bytes.insert(bytes.end(), longName.begin(), longName.begin() + 33);
+    resource_test::Put16(bytes, 0);
+    resource_test::Put16(bytes, 1);
+    resource_test::Put32(bytes, 'AI  ');
+
+    TOwnedList list({});
+    TMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), kStreamReadable);
+    ReadFileTypeList(stream, *list);
+    ASSERT_EQ(2, (*list).Count());
+    const auto* tiff = static_cast<KFileType*>((*list).At(1));
+    EXPECT_EQ(OSType{'TIFf'}, tiff->GetKey());
+    TString31 name;
+    tiff->GetName(name);
+    EXPECT_STREQ("Tagged image", name.GetText());
+    EXPECT_EQ(2, tiff->CountTypes());
+    EXPECT_EQ(OSType{'TIF\0'}, tiff->GetType(1));
+    EXPECT_EQ(OSType{'TIF\0'}, tiff->GetType(2));
+    const auto* ai = static_cast<KFileType*>((*list).At(2));
+    ai->GetName(name);
+    EXPECT_EQ(31, name.GetByteLength());
+    EXPECT_EQ(OSType{'AI\0\0'}, ai->GetType(1));
+
+    // Every cut of the resource fails with -39 and keeps the whole entries read before it.
+    constexpr size_t kFirstEntryEnd = 2 + 4 + 13 + 2 + 8 + 2 + 8;
+    for (size_t size = 1; size < bytes.size(); ++size) {
+        TOwnedList partial({});
+        TMemoryStream cut(bytes.data(), static_cast<int32_t>(size), kStreamReadable);
+        EXPECT_FAILURE(ReadFileTypeList(cut, *partial), -39);
+        EXPECT_EQ(size < kFirstEntryEnd ? 0 : 1, (*partial).Count()) << size;
+    }
+}
+
+TEST(FileTypeResources, AMissingResourceFails) {
+    TPointerList list;
+    EXPECT_FAILURE(ReadFileTypes(1000, list), -5); // no resource chain at all
+    EXPECT_EQ(0, list.Count());
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -112,6 +113,80 @@ TEST(THeadlessFileSpec, RelativePathsAreMadeAbsolute) {
     spec.GetPathString(path);
     EXPECT_EQ('/', path.GetText()[0]);
     EXPECT_TRUE(std::string(path.GetText()).ends_with("/relative/name.txt"));
+}
+
+TEST(THeadlessFileSpec, WritesReadsAndReplacesFilesThroughItsStream) {
+    TempFolder folder("tessera-headless");
+    THeadlessFileSpec file;
+    file.SetPath(folder.File("data.bin").c_str(), false);
+    EXPECT_EQ(0u, file.GetCreationTime());
+    EXPECT_EQ(0, file.GetSize());
+    file.Create();
+    file.SetAccessMode(2);
+    file.Open(0x4000);
+    EXPECT_EQ(nullptr, file.GetStream());
+    ASSERT_NE(nullptr, file.GetStream2());
+    file.GetStream2()->Write("hello", 5);
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(5, file.GetSize());
+    EXPECT_NE(0u, file.GetCreationTime());
+
+    // Created again, a file is empty.
+    THeadlessFileSpec other;
+    other.SetPath(folder.File("other.bin").c_str(), false);
+    std::ofstream(folder.File("other.bin")) << "a longer old content";
+    other.Create();
+    EXPECT_EQ(0, other.GetSize());
+
+    // One rename replaces the other file and the specification takes its path.
+    file.MoveTo(other);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("data.bin")));
+    EXPECT_TRUE(file.IsSameFile(other));
+    file.SetAccessMode(1);
+    file.Open(0);
+    char read[6] = {};
+    ASSERT_NE(nullptr, file.GetStream());
+    EXPECT_EQ(5, file.GetStream()->Read(read, 5));
+    EXPECT_STREQ("hello", read);
+    file.Delete();
+    EXPECT_FALSE(file.Exists());
+    EXPECT_NO_FAILURE(file.Delete()); // a missing file is no failure
+
+    THeadlessFileSpec nowhere;
+    nowhere.SetPath(folder.File("none/x").c_str(), false);
+    EXPECT_FAILURE(nowhere.Create(), -36);
+    EXPECT_FAILURE(file.MoveTo(nowhere), -36);
+    EXPECT_FAILURE(nowhere.Open(0), -43); // missing, opened for reading
+}
+
+TEST(THeadlessFileSpec, BaseNamesCopiesAndRoom) {
+    THeadlessFileSpec file;
+    file.SetPath("/docs/scene.vtl", false);
+    TString255 text;
+    file.GetBaseName(text);
+    EXPECT_STREQ("scene", text.GetText());
+    file.SetBaseName(TString255("Untitled 2"));
+    file.GetPathString(text);
+    EXPECT_STREQ("/docs/Untitled 2.vtl", text.GetText());
+    THeadlessFileSpec plain;
+    plain.SetPath("/docs.d/readme", false);
+    plain.SetBaseName(TString255("notes"));
+    plain.GetPathString(text);
+    EXPECT_STREQ("/docs.d/notes", text.GetText());
+
+    THeadlessFileSpec copy;
+    file.SetCreator('VTRE');
+    copy.CopyFrom(file);
+    EXPECT_TRUE(copy.IsSameFile(file));
+    EXPECT_EQ(OSType{'VTRE'}, copy.GetCreator());
+    EXPECT_FALSE(copy.IsSameFile(plain));
+
+    TempFolder folder("tessera-headless");
+    THeadlessFileSpec inFolder;
+    inFolder.SetPath(folder.File("x").c_str(), false);
+    EXPECT_EQ(512, inFolder.GetBytesPerSector());
+    EXPECT_GT(inFolder.GetFreeSectors(), 0);
 }
 
 // Windows on the virtual screen -------------------------------------------------------------------
