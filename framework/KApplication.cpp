@@ -364,8 +364,6 @@ void KApplication::RemoveDocument(KDocument* document) {
     InvalidateWindowMenu();
 }
 
-void KApplication::DoNew(int32_t) {}
-void KApplication::DoOpen(int32_t, const TPointerList&, int32_t) {}
 void KApplication::ExtraHookA() {}
 
 void KApplication::InvalidateAllWindows(bool all) {
@@ -385,7 +383,6 @@ void KApplication::UpdateAllWindows(bool all) {
 }
 
 void KApplication::ExtraHookC() {}
-void KApplication::QuitAll() {}
 
 void KApplication::AddWindow(KWindow* window) {
     if (window && fWindows.IndexOf(window) == 0) fWindows.Append(window);
@@ -394,6 +391,7 @@ void KApplication::AddWindow(KWindow* window) {
 void KApplication::RemoveWindow(KWindow* window) {
     fWindows.Remove(window);
     if (fWindowUnderMouse == window) fWindowUnderMouse = nullptr;
+    if (fToolWindow == window) fToolWindow = nullptr;
     fEventQueue.RemoveIf(
         [](KPostedEvent* event, void* data) {
             auto* systemEvent = dynamic_cast<KEvent*>(event);

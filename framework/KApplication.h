@@ -93,17 +93,18 @@ public:
     /// Character 5 opens the help contents; any other key goes to the system object's
     /// `DispatchNativeMessage`. True.
     bool DoKeyEvent(KEvent& event) override;
-    /// The application's menu commands: a Window-menu item of a window opens and selects it
-    /// (then goes on); 1 about, 10-19 and 41 new, 31 closes the front window, 36 quit, 61, 62, 65,
-    /// 66 arrangement, 68 shows or hides the tool window, 150-152 help (then passed on), 701
-    /// preferences. Others go to the command handler. True unless the command handler's answer
-    /// is taken.
+    /// The application's menu commands: a recent file's item opens it; a Window-menu item of a
+    /// window opens and selects it (then goes on); 1 about, 10-19 and 41 new, 20-29 the open
+    /// dialog, then an open command for the file chosen, 31 closes the front window, 36 quit, 61,
+    /// 62, 65, 66 arrangement, 68 shows or hides the tool window, 150-152 help (then passed on),
+    /// 701 preferences. Others go to the command handler. True unless the command handler's
+    /// answer is taken.
     bool DoMenuCommand(int32_t command) override;
     /// Rebuilds the Window menu when it is invalid (the windows without a document, then the
     /// documents), checks the visible windows and the front window's document; then the
     /// handler's menu setup and the application's commands: 1, 61, 62, 65, 66, 67, 701 always,
     /// 36 outside modal loops, 10 and 20 while no low-memory warning is pending, 68 checked while
-    /// the tool window is visible.
+    /// the tool window is visible, the recent files' items.
     void DoSetupMenus() override;
     /// Queues the command (`PostEvent`).
     void PostCommand(KCommand* command) override;
@@ -154,19 +155,45 @@ public:
     /// Forwarded to the system object.
     virtual KWindow* GetFrontWindow();
     virtual KWindow* GetFrontModalWindow();
+    /// True in the framework.
+    virtual bool CanOpenFile(int32_t command, KFileSpec& file);
     /// 20 in the framework.
     virtual int32_t GetOpenCommand(KFileSpec* file);
+    /// The open dialog for a document kind over the file types `ChooseFileType` gives (`type`
+    /// in: ignored, out: the type chosen; the save file type follows it; '****' becomes the
+    /// chosen file's document type). A chosen file's new specification is appended to `files`
+    /// (the caller owns it). Answers whether a file was chosen.
+    virtual bool DoOpenDialog(int32_t kind, TPointerList& files, OSType& type, KFileDialogHook hook, void* hookData,
+                              intptr_t extra);
+    /// What the open dialog's hook answers the platform: 3 in the framework.
+    virtual intptr_t OpenDialogHook(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+    /// A new `KFileDocument` for the file (taken over; null: a new one) with file type '????';
+    /// the framework ignores the kind and the file type asked for.
+    virtual KDocument* NewDocumentObject(int32_t kind, KFileSpec* file, OSType type);
     /// A new platform file specification with the application's creator (the caller owns it).
     virtual KFileSpec* NewFileSpec(int32_t kind);
     /// Forwarded to the system object.
     void ArrangeWindows(int32_t how) override;
-    /// FIXME: documents come with the document work; nothing yet.
+    /// A new document of the command's kind (`NewDocumentObject`; -5 when none is made) takes the
+    /// kind, runs both preparation hooks, an untitled name and `OpenDocument`; the Window menu
+    /// is invalidated. On failure the document is closed unchanged and freed, and the failure
+    /// passes on.
     void DoNew(int32_t command) override;
+    /// Opens each file of the list (a `KFileSpec` each, handed over: a document made for one
+    /// takes it, every other is deleted) with the file type `documentKind`: a document that has
+    /// the file already brings its windows forward; otherwise, when `CanOpenFile` agrees, a new
+    /// document of the command's kind reads it (and, when it asks for it, the file joins the
+    /// recent files) and opens; -30009 when no document is made or the file cannot be opened.
+    /// The first failure closes and frees the half-opened document, takes its file off the
+    /// recent files again and passes on; the files after it are not opened.
     void DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) override;
     /// A hook with no use inside the framework.
     virtual void ExtraHookC();
-    /// FIXME: writing the preferences and closing the documents and windows come with their
-    /// work; the quit flag set by the quit command then ends the loop.
+    /// Writes the preferences (when their file is known), closes and frees every document, the
+    /// last first (a document that refuses raises a failure, which ends the quit), then dismisses
+    /// and deletes every window without a document, the last first.
+    /// FIXME: the clipboard is handed to the system clipboard first, once the controls' clipboard
+    /// behaviour exists.
     void QuitAll() override;
     /// Appends once; `RemoveWindow` also drops the window's queued window-system events and
     /// tells the system object.
@@ -317,9 +344,9 @@ public:
     /// Whether a non-floating, non-modal window that activates rebuilds the menu bar (true).
     bool RebuildsMenusOnActivation() const { return fRebuildMenusOnActivation; }
     void SetRebuildMenusOnActivation(bool rebuild) { fRebuildMenusOnActivation = rebuild; }
-    /// Invalidates the Window menu and puts a new native menu bar, installed with the
-    /// application's menus, in place of the old one, which is deleted. Nothing more before the
-    /// menus are made.
+    /// Invalidates the Window menu and the recent files' items and puts a new native menu bar,
+    /// installed with the application's menus, in place of the old one, which is deleted.
+    /// Nothing more before the menus are made.
     void RebuildMenuBar();
     /// Finds the preferences file beside the program and reads it; a missing or unreadable file
     /// puts the frame at its default place, is deleted and is written anew at the end of
@@ -466,6 +493,9 @@ protected:
     KResourceFile* OpenResourceFiles();
     /// Deletes every recent file and the list.
     void FreeRecentFiles();
+    /// Open commands 20-29: the open dialog (its hook asks `OpenDialogHook`), then a
+    /// `KOpenFilesCommand` of the command for the file chosen, with the type chosen.
+    void OpenChosenFile(int32_t command);
 
     int16_t fFrameClientWidth = 0;
     int16_t fFrameClientHeight = 0;

@@ -1,6 +1,7 @@
 // framework/KApplicationMenus.cpp - the application's menus: the menu bar built from resources,
-// menu setup with the Window menu and the Undo and Redo texts, the application's menu commands,
-// the about box and the start-up message window.
+// menu setup with the Window menu and the Undo and Redo texts, the application's menu commands
+// and the document operations behind them (new, open, the open dialog, quitting), the about box
+// and the start-up message window.
 #include "framework/KApplication.h"
 
 #include "foundation/Failure.h"
@@ -9,6 +10,10 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "framework/KClassicDialog.h"
+#include "framework/KDocument.h"
+#include "framework/KFileDocument.h"
+#include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
 #include "framework/KWindow.h"
@@ -31,6 +36,36 @@ constexpr int16_t kFirstMenuNumber = 10000;
 constexpr int16_t kPopupMenuId = 128;
 
 bool gInstallingMenuBar = false;
+
+// Frees a file specification on every exit path until someone takes it.
+using FileSpecHolder = std::unique_ptr<KFileSpec>;
+
+// The file-type records a list was filled with; they go with the list.
+class FileTypeRecords {
+public:
+    FileTypeRecords() = default;
+    ~FileTypeRecords() {
+        for (int32_t i = 1; i <= fList.Count(); ++i) delete static_cast<KFileType*>(fList.At(i));
+    }
+    FileTypeRecords(const FileTypeRecords&) = delete;
+    FileTypeRecords& operator=(const FileTypeRecords&) = delete;
+    TPointerList& List() { return fList; }
+
+private:
+    TPointerList fList;
+};
+
+// The open dialog's hook: the application answers.
+intptr_t ForwardOpenDialogHook(void* application, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
+    return static_cast<KApplication*>(application)->OpenDialogHook(a, b, c, d);
+}
+
+// Closes and frees a document that could not be made or opened completely; it has nothing worth
+// saving, so no question is asked.
+void DiscardHalfOpened(KDocument& document) {
+    document.SetChangeCount(0);
+    document.CloseAndFree();
+}
 
 // Removes the queued menu-setup events and frees them.
 void RemoveMenuSetupEvents(KEventQueue& queue) {
@@ -63,8 +98,8 @@ void SetUndoRedoItem(int32_t item, int32_t number, int16_t noCommandText, int16_
     GetIndexedString(text, kUndoRedoTexts, number == -1 ? noCommandText : commandText);
     int32_t start = 0, keep = 0;
     if (FindMarkedText(text, start, keep) && number != 0 && number != -1) {
-        // FIXME: a command that names itself gives its name here once commands carry names;
-        // until then the menu text of its number stands for it.
+        // NOTE: the framework's commands carry no name of their own: the menu text of the
+        // command's number names it.
         TString255 name;
         GetCommandText(number, name);
         ReplaceMarkedText(text, name, start, keep);
@@ -135,7 +170,7 @@ void KApplication::BuildMenus(KMenu* menu) {
 }
 
 void KApplication::RebuildMenuBar() {
-    // FIXME: the recent-files entries are marked for rebuilding here with the recent files.
+    fRecentFilesChanged = true; // the new bar's File menu lists them anew
     InvalidateWindowMenu();
     KMenu* old = GetMenuBar();
     if (!old) return; // no menus yet: the bar is built by `InitMenus`
@@ -184,8 +219,8 @@ void KApplication::DoSetupMenus() {
     KWindow* toolWindow = GetToolWindow();
     const bool toolWindowShown = toolWindow && toolWindow->IsVisible();
     EnableCheckCommand(68, toolWindowShown, toolWindowShown);
-    // FIXME: the recent-file items are set up here with the recent files, and tools 9402 and 9400
-    // are enabled in every tool bar once the controls' tool bars exist.
+    SetupRecentFilesMenu();
+    // FIXME: tools 9402 and 9400 are enabled in every tool bar once the controls' tool bars exist.
 }
 
 void KApplication::RebuildWindowMenu() {
@@ -210,8 +245,8 @@ void KApplication::RebuildWindowMenu() {
     if (fDocuments.Count() > 0) {
         InsertMenuSeparator(fWindowMenuId, kAppendMenuItem);
         fFirstDocumentItem = int16_t(CountMenuItems(fWindowMenuId) + 1);
-        // FIXME: each document adds its own items (`KDocument::AddToWindowMenu`) with the
-        // documents.
+        for (int32_t i = 1; i <= fDocuments.Count(); ++i)
+            static_cast<KDocument*>(fDocuments.At(i))->AddToWindowMenu(fWindowMenuId);
     }
     fLastWindowMenuItem = CountMenuItems(fWindowMenuId);
     fWindowMenuValid = true;
@@ -241,9 +276,9 @@ void KApplication::SetUndoRedoText(int32_t undoNumber, int32_t redoNumber, KComm
 // Menu commands ------------------------------------------------------------------------------------
 
 bool KApplication::DoMenuCommand(int32_t command) {
-    // FIXME: a recent-file item is handled first (and ends the call) with the recent files.
     int16_t menu = 0, item = 0;
     CommandToMenuItem(command, menu, item);
+    if (HandleRecentFileCommand(menu, item)) return true;
     if (menu == fWindowMenuId && fFirstWindowItem >= 0 && item >= fFirstWindowItem) {
         // Every window of that item comes forward; the command goes on.
         TPointerList& windows = GetWindowList();
@@ -292,8 +327,133 @@ bool KApplication::DoMenuCommand(int32_t command) {
             PostCommand(new KNewCommand(command));
             return true;
         }
-        // FIXME: open (20-29) comes with the file dialogs.
+        if (command >= 20 && command <= 29) {
+            OpenChosenFile(command);
+            return true;
+        }
         return KCommandHandler::DoMenuCommand(command);
+    }
+}
+
+void KApplication::OpenChosenFile(int32_t command) {
+    TPointerList files;
+    struct FreeFiles { // a file the command did not take goes with the list
+        TPointerList& files;
+        ~FreeFiles() {
+            for (int32_t i = 1; i <= files.Count(); ++i) delete static_cast<KFileSpec*>(files.At(i));
+        }
+    } freeFiles{files};
+    OSType type = 0;
+    if (!DoOpenDialog(command, files, type, ForwardOpenDialogHook, this, 0)) return;
+    auto* open = new KOpenFilesCommand(command, files, static_cast<int32_t>(type));
+    files.RemoveAll(); // the command hands them to `DoOpen`
+    PostCommand(open);
+}
+
+// Documents ----------------------------------------------------------------------------------------
+
+bool KApplication::CanOpenFile(int32_t, KFileSpec&) {
+    return true;
+}
+
+intptr_t KApplication::OpenDialogHook(intptr_t, intptr_t, intptr_t, intptr_t) {
+    return 3;
+}
+
+KDocument* KApplication::NewDocumentObject(int32_t, KFileSpec* file, OSType) {
+    return new KFileDocument(file, kUnknownFileType);
+}
+
+bool KApplication::DoOpenDialog(int32_t kind, TPointerList& files, OSType& type, KFileDialogHook hook,
+                                void* hookData, intptr_t extra) {
+    FileSpecHolder file(NewFileSpec(kind));
+    bool chosen = false;
+    {
+        FileTypeRecords types;
+        ChooseFileType(kind, types.List(), type);
+        chosen = fSystem->ChooseFileToOpen(kind, *file, types.List(), type, false, hook, hookData, extra);
+        SetSaveFileType(type);
+        if (chosen && type == kAnyFileType) file->GetDocumentType(type);
+    }
+    if (!chosen) return false;
+    files.Append(file.get());
+    file.release(); // the caller's list holds it now
+    return true;
+}
+
+void KApplication::DoNew(int32_t command) {
+    const int32_t kind = GetDocumentKind(command, nullptr);
+    KDocument* document = FailIfNull(NewDocumentObject(kind, nullptr, kAnyFileType));
+    TFailureFrame frame;
+    try {
+        document->SetDocumentKind(kind);
+        document->PreparationHookA(0);
+        document->PreparationHookB(0);
+        TString255 name;
+        document->MakeUntitledName(name);
+        document->SetName(name);
+        document->OpenDocument(false);
+        InvalidateWindowMenu();
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        DiscardHalfOpened(*document);
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
+void KApplication::DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) {
+    const auto type = static_cast<OSType>(documentKind);
+    for (int32_t i = 1; i <= files.Count(); ++i) {
+        FileSpecHolder file(static_cast<KFileSpec*>(files.At(i)));
+        KDocument* document = nullptr;
+        FileSpecHolder remembered; // names the file in the recent files while it may go again
+        TFailureFrame frame;
+        try {
+            if (KDocument* open = FindDocument(*file)) {
+                open->SelectWindows();
+                frame.Remove();
+                continue;
+            }
+            if (!CanOpenFile(command, *file)) Failure(-30009, 0);
+            const int32_t kind = GetDocumentKind(command, file.get());
+            document = NewDocumentObject(kind, file.get(), type);
+            if (!document) Failure(-30009, 0);
+            KFileSpec& opened = *file.release(); // the document keeps it
+            if (document->AddsToRecentFiles(command, type)) {
+                remembered.reset(NewFileSpec(0));
+                remembered->CopyFrom(opened);
+                FileSpecHolder copy(NewFileSpec(0));
+                copy->CopyFrom(opened);
+                AddRecentFile(copy.release(), type);
+            }
+            document->SetDocumentKind(kind);
+            document->ReadDocument(type, 0);
+            document->PreparationHookB(0);
+            document->OpenDocument(false);
+            frame.Remove();
+        } catch (const TFailure& failure) {
+            // The files after this one are never opened: they go now.
+            for (int32_t j = i + 1; j <= files.Count(); ++j) delete static_cast<KFileSpec*>(files.At(j));
+            if (remembered) RemoveRecentFile(*remembered);
+            if (document) DiscardHalfOpened(*document);
+            Failure(failure.Number(), failure.Message());
+        }
+    }
+}
+
+void KApplication::QuitAll() {
+    // FIXME: the clipboard is handed to the system clipboard here once the controls' clipboard
+    // behaviour exists.
+    if (fPrefsFileSpec) WritePrefsFile();
+    // A document that refuses to close raises a failure, which ends the quit here.
+    for (int32_t i = fDocuments.Count(); i >= 1; --i)
+        if (i <= fDocuments.Count()) static_cast<KDocument*>(fDocuments.At(i))->CloseAndFree();
+    // Each window leaves the list as it is deleted.
+    for (int32_t i = fWindows.Count(); i >= 1; --i) {
+        if (i > fWindows.Count()) continue;
+        auto* window = static_cast<KWindow*>(fWindows.At(i));
+        window->Dismiss();
+        delete window;
     }
 }
 
