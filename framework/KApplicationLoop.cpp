@@ -299,8 +299,9 @@ KTracker* KApplication::TrackMouse(Point32 start, Point16 threshold, KTracker* t
     TFailureFrame frame;
     try {
         if (tracker) takeAnswer(tracker->TrackBegin(start, threshold));
-        while (gCurrentTracker && !gCurrentTracker->IsTrackingDone())
-            if (CanInteract()) takeAnswer(gCurrentTracker->TrackContinue());
+        // An application that cannot interact (it went inactive) ends the drag where it is.
+        while (gCurrentTracker && !gCurrentTracker->IsTrackingDone() && CanInteract())
+            takeAnswer(gCurrentTracker->TrackContinue());
         if (gCurrentTracker) takeAnswer(gCurrentTracker->TrackEnd());
         KTracker* last = gCurrentTracker;
         gCurrentTracker = nullptr;

@@ -6,12 +6,18 @@
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TempFolder.h"
+#include "framework/KDocument.h"
+#include "framework/KFileDocument.h"
+#include "framework/KFileType.h"
 #include "framework/KMenu.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessMenu.h"
 #include "framework/THeadlessSystem.h"
+#include "framework/tests/DocumentTestSupport.h"
 #include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/ResourceChain.h"
+#include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -491,4 +497,337 @@ TEST(KApplicationMenus, TheProgramsOwnResourcesBuildItsMenus) {
     application->FreeMenus();
     delete application;
     FreeAppContext();
+}
+
+// New and opened documents, the open dialog and quitting ------------------------------------------
+
+namespace {
+
+using document_test::TTextDocument;
+
+// A text document whose opening fails when asked.
+class TOpenDocument final : public TTextDocument {
+public:
+    using TTextDocument::TTextDocument;
+    void OpenDocument(bool reopening) override {
+        if (failOpen) Failure(-36, 0);
+        TTextDocument::OpenDocument(reopening);
+    }
+    bool failOpen = false;
+};
+
+// The application's documents are text documents; a test makes them fail or remember their files.
+class TOpenApplication final : public KApplication {
+public:
+    KDocument* NewDocumentObject(int32_t kind, KFileSpec* file, OSType type) override {
+        kinds.push_back(kind);
+        types.push_back(type);
+        if (noDocument) return nullptr;
+        auto* document = new TOpenDocument(file);
+        document->addsToRecentFiles = remember;
+        if (file) {
+            TString1023 path;
+            file->GetPathString(path);
+            document->failOpen = !failingPath.empty() && failingPath == path.GetText();
+        }
+        if (!file && failNew) document->failOpen = true;
+        return document;
+    }
+    bool CanOpenFile(int32_t, KFileSpec& file) override {
+        TString1023 path;
+        file.GetPathString(path);
+        return refusedPath != path.GetText();
+    }
+    intptr_t OpenDialogHook(intptr_t, intptr_t, intptr_t, intptr_t) override { return 7; }
+    void Load() { LoadPrefsFile(); }
+
+    std::vector<int32_t> kinds;
+    std::vector<OSType> types;
+    bool noDocument = false, remember = false, failNew = false;
+    std::string failingPath, refusedPath;
+};
+
+// The headless platform with the program in a test folder, the program's resources, the
+// application with its menus built.
+class KApplicationDocumentsTest : public ::testing::Test {
+protected:
+    KApplicationDocumentsTest() : fPlatform(fFolder.File("tessera").c_str()) {
+        InitAppContext(new KAppContext);
+        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
+        fApplication = new TOpenApplication;
+        InitWindowClasses();
+        ResetUntitledCounterForTesting();
+        fApplication->InitMenus();
+    }
+    ~KApplicationDocumentsTest() override {
+        const TPointerList& documents = fApplication->GetDocuments();
+        while (documents.Count() > 0) {
+            auto* document = static_cast<KDocument*>(documents.At(documents.Count()));
+            document->SetChangeCount(0);
+            document->CloseAndFree();
+        }
+        TPointerList& windows = GetWindowList();
+        while (windows.Count() > 0) delete static_cast<KWindow*>(windows.At(windows.Count()));
+        ClearQueue();
+        fApplication->FreeMenus();
+        delete fApplication;
+        FreeAppContext();
+    }
+
+    /// A file of the test folder with that content; its path.
+    std::string NewFile(const char* name, const std::string& content) {
+        const std::string path = fFolder.File(name);
+        document_test::WriteWhole(path, content);
+        return path;
+    }
+    /// `DoOpen` of new specifications of the paths, as the open command hands them over.
+    void Open(const std::vector<std::string>& paths, OSType type = 'TEXT', int32_t command = 20) {
+        TPointerList files;
+        for (const std::string& path : paths) files.Append(document_test::SpecOf(path));
+        fApplication->DoOpen(command, files, static_cast<int32_t>(type));
+    }
+    TTextDocument* DocumentAt(int32_t index) {
+        return dynamic_cast<TTextDocument*>(static_cast<KDocument*>(fApplication->GetDocuments().At(index)));
+    }
+    std::string NameOf(KDocument* document) {
+        TString255 name;
+        document->GetName(name);
+        return name.GetText();
+    }
+    std::vector<std::string> RecentPaths() {
+        std::vector<std::string> paths;
+        for (int32_t i = 1; i <= fApplication->CountRecentFiles(); ++i) {
+            TString1023 path;
+            fApplication->GetRecentFile(i)->file->GetPathString(path);
+            paths.push_back(path.GetText());
+        }
+        return paths;
+    }
+    std::vector<std::string> ItemsOf(int16_t menuId) {
+        std::vector<std::string> texts;
+        const THeadlessMenu::Menu* menu = static_cast<THeadlessMenu&>(*GetMenuBar()).FindMenu(menuId);
+        for (const THeadlessMenu::Item& item : menu->items)
+            texts.push_back(item.text + (item.checked ? " checked" : ""));
+        return texts;
+    }
+    void ClearQueue() {
+        while (KPostedEvent* event = fApplication->NextQueuedEvent())
+            if (event->IsFreedWhenDone()) delete event;
+    }
+
+    TempFolder fFolder{"tessera-open"};
+    std::vector<std::string> fClosed; ///< the titles of the document windows closed
+    THeadlessPlatform fPlatform;
+    TOpenApplication* fApplication;
+};
+
+} // namespace
+
+TEST_F(KApplicationDocumentsTest, NewDocumentsTakeTheKindAndTheNextUntitledNumber) {
+    fApplication->SetupMenus(); // the Window menu is valid now
+    fApplication->DoNew(10);
+    EXPECT_FALSE(fApplication->IsWindowMenuValid());
+    fApplication->DoNew(12);
+    ASSERT_EQ(2, fApplication->GetDocuments().Count());
+    EXPECT_EQ("Untitled 1", NameOf(DocumentAt(1)));
+    EXPECT_EQ("Untitled 2", NameOf(DocumentAt(2)));
+    EXPECT_EQ(10, DocumentAt(1)->GetDocumentKind());
+    EXPECT_EQ(12, DocumentAt(2)->GetDocumentKind());
+    EXPECT_EQ((std::vector<int32_t>{10, 12}), fApplication->kinds);
+    EXPECT_EQ((std::vector<OSType>{'****', '****'}), fApplication->types);
+    EXPECT_FALSE(DocumentAt(1)->HasChanges());
+}
+
+TEST_F(KApplicationDocumentsTest, ANewDocumentThatFailsIsClosedAndFreed) {
+    fApplication->noDocument = true;
+    EXPECT_FAILURE(fApplication->DoNew(10), -5);
+    fApplication->noDocument = false;
+    fApplication->failNew = true;
+    EXPECT_FAILURE(fApplication->DoNew(10), -36);
+    EXPECT_EQ(0, fApplication->GetDocuments().Count());
+    EXPECT_TRUE(fPlatform.CallsStartingWith("DialogRun").empty()); // nothing asked to be saved
+}
+
+TEST_F(KApplicationDocumentsTest, TheFrameworkMakesFileDocumentsOfUnknownType) {
+    KDocument* document = fApplication->KApplication::NewDocumentObject(10, nullptr, 'TEXT');
+    auto* fileDocument = dynamic_cast<KFileDocument*>(document);
+    ASSERT_NE(nullptr, fileDocument);
+    EXPECT_EQ(kUnknownFileType, fileDocument->GetFileType());
+    EXPECT_NE(nullptr, fileDocument->GetFileHandler()->GetFileSpec()); // a new one of its own
+    document->CloseAndFree();
+}
+
+TEST_F(KApplicationDocumentsTest, OpeningReadsEachFileIntoADocumentOfItsOwn) {
+    const std::string first = NewFile("first.txt", "one");
+    const std::string second = NewFile("second.txt", document_test::kDefaultHeader + "two");
+    Open({first, second}, 'TEXT', 21);
+    ASSERT_EQ(2, fApplication->GetDocuments().Count());
+    EXPECT_EQ("one", DocumentAt(1)->content);
+    EXPECT_EQ("two", DocumentAt(2)->content);
+    EXPECT_EQ("first.txt", NameOf(DocumentAt(1)));
+    EXPECT_EQ(21, DocumentAt(2)->GetDocumentKind());
+    EXPECT_EQ((std::vector<OSType>{'TEXT', 'TEXT'}), fApplication->types);
+    EXPECT_TRUE(RecentPaths().empty()); // the documents do not ask for it
+
+    // The same file again brings the open document forward; no second one is made.
+    Open({first});
+    EXPECT_EQ(2, fApplication->GetDocuments().Count());
+    EXPECT_EQ(2u, fApplication->kinds.size());
+}
+
+TEST_F(KApplicationDocumentsTest, AFileNoDocumentTakesFailsWithMinus30009) {
+    const std::string path = NewFile("refused.txt", "x");
+    fApplication->refusedPath = path;
+    EXPECT_FAILURE(Open({path}), -30009);
+    EXPECT_TRUE(fApplication->kinds.empty()); // no document was asked for
+    fApplication->refusedPath.clear();
+    fApplication->noDocument = true;
+    EXPECT_FAILURE(Open({path}), -30009);
+    EXPECT_EQ(0, fApplication->GetDocuments().Count());
+}
+
+TEST_F(KApplicationDocumentsTest, TheFirstFailingFileEndsTheOpeningAndLeavesNoTrace) {
+    fApplication->remember = true;
+    const std::string good = NewFile("good.txt", "good");
+    const std::string bad = NewFile("bad.txt", "bad");
+    const std::string never = NewFile("never.txt", "never");
+    fApplication->failingPath = bad;
+    EXPECT_FAILURE(Open({good, bad, never}), -36);
+    // The first stays open and remembered; the failing one is freed and forgotten; the last is
+    // never looked at (its specification is freed all the same).
+    ASSERT_EQ(1, fApplication->GetDocuments().Count());
+    EXPECT_EQ("good.txt", NameOf(DocumentAt(1)));
+    EXPECT_EQ(std::vector<std::string>{good}, RecentPaths());
+    EXPECT_EQ(2u, fApplication->kinds.size());
+}
+
+TEST_F(KApplicationDocumentsTest, TheWindowMenuListsTheWindowsThenTheDocuments) {
+    auto alone = window_test::NewListedWindow<TMenuWindow>({10, 10, 100, 100}, "Palette");
+    alone->Open();
+    fApplication->DoNew(10);
+    fApplication->DoNew(10);
+    document_test::NewDocumentWindow(*DocumentAt(1), "Untitled 1", fClosed);
+    document_test::NewDocumentWindow(*DocumentAt(2), "Untitled 2", fClosed);
+    fApplication->SetupMenus();
+    const std::vector<std::string> items = ItemsOf(kWindowMenu);
+    const std::vector<std::string> listed(items.end() - 4, items.end());
+    // The window comes first, then after a separator the documents; the front one is checked.
+    EXPECT_EQ((std::vector<std::string>{"Palette checked", "-", "Untitled 1", "Untitled 2 checked"}), listed);
+    EXPECT_EQ(int16_t(items.size() - 1), fApplication->GetFirstDocumentItem());
+    EXPECT_EQ(int16_t(items.size()), fApplication->GetLastWindowMenuItem());
+
+    // Closing a document takes it off at the next setup.
+    DocumentAt(2)->CloseAndFree();
+    fApplication->SetupMenus();
+    EXPECT_EQ(items.size() - 1, ItemsOf(kWindowMenu).size());
+}
+
+TEST_F(KApplicationDocumentsTest, OpenShowsTheDialogAndPostsAnOpenCommandForTheFileChosen) {
+    const std::string path = NewFile("chosen.txt", "chosen");
+    TPointerList offered;
+    fApplication->GetFileTypes(20, offered);
+    const std::string dialog = "ChooseFileToOpen 20 " + std::to_string(offered.Count()) + " hook 7";
+    for (int32_t i = 1; i <= offered.Count(); ++i) delete static_cast<KFileType*>(offered.At(i));
+
+    // Cancelled: nothing is posted.
+    EXPECT_TRUE(fApplication->DoMenuCommand(20));
+    EXPECT_EQ(std::vector<std::string>{dialog}, fPlatform.CallsStartingWith("ChooseFileToOpen"));
+    EXPECT_EQ(0, fApplication->GetEventQueue().Count());
+
+    fPlatform.SetOpenChoice(path, 'TEXT');
+    EXPECT_TRUE(fApplication->DoMenuCommand(20));
+    EXPECT_EQ('TEXT', fApplication->GetSaveFileType());
+    ASSERT_EQ(1, fApplication->GetEventQueue().Count());
+    auto* command = dynamic_cast<KOpenFilesCommand*>(fApplication->GetEventQueue().At(1));
+    ASSERT_NE(nullptr, command);
+    EXPECT_EQ(20, command->GetCommandNumber());
+    ASSERT_EQ(1, command->GetFiles().Count());
+    fApplication->ProcessNextEvent();
+    ASSERT_EQ(1, fApplication->GetDocuments().Count());
+    EXPECT_EQ("chosen", DocumentAt(1)->content);
+    EXPECT_EQ(std::vector<OSType>{'TEXT'}, fApplication->types);
+}
+
+TEST_F(KApplicationDocumentsTest, AnyTypeChosenBecomesTheFilesDocumentType) {
+    fApplication->InitFileTypes();
+    const std::string path = NewFile("any.TXT", "x");
+    struct Case {
+        OSType chosen, type;
+    };
+    const Case kCases[] = {{'****', 'TEXT'}, {'BINA', 'BINA'}};
+    for (const Case& c : kCases) {
+        fPlatform.SetOpenChoice(path, c.chosen);
+        TPointerList files;
+        OSType type = 0;
+        EXPECT_TRUE(fApplication->DoOpenDialog(20, files, type, nullptr, nullptr, 0));
+        EXPECT_EQ(c.type, type);
+        EXPECT_EQ(c.chosen, fApplication->GetSaveFileType()); // the type the dialog answered
+        ASSERT_EQ(1, files.Count());
+        auto* file = static_cast<KFileSpec*>(files.At(1));
+        TString1023 chosenPath;
+        file->GetPathString(chosenPath);
+        EXPECT_EQ(path, chosenPath.GetText());
+        delete file;
+    }
+}
+
+TEST_F(KApplicationDocumentsTest, ARecentFileIsListedAndItsItemOpensIt) {
+    const std::string path = NewFile("recent.txt", "again");
+    fApplication->AddRecentFile(document_test::SpecOf(path), 'TEXT');
+    fApplication->SetupMenus();
+    int16_t menu = 0, quitItem = 0;
+    ASSERT_TRUE(CommandToMenuItem(kQuitCommand, menu, quitItem));
+    const int16_t item = int16_t(fApplication->GetRecentFilesMenuPosition() + 1);
+    const std::vector<std::string> fileItems = ItemsOf(kFileMenuId);
+    EXPECT_NE(std::string::npos, fileItems[size_t(item - 1)].find("recent.txt"));
+    EXPECT_TRUE(IsCommandEnabled(MenuItemToCommand(kFileMenuId, item)));
+
+    // A rebuilt bar lists the file again.
+    fApplication->RebuildMenuBar();
+    fApplication->SetupMenus();
+    EXPECT_EQ(fileItems, ItemsOf(kFileMenuId));
+
+    EXPECT_TRUE(fApplication->DoMenuCommand(MenuItemToCommand(kFileMenuId, item)));
+    ASSERT_EQ(1, fApplication->GetEventQueue().Count());
+    EXPECT_EQ(kOpenRecentFileCommand,
+              static_cast<KCommand*>(fApplication->GetEventQueue().At(1))->GetCommandNumber());
+    fApplication->ProcessNextEvent();
+    ASSERT_EQ(1, fApplication->GetDocuments().Count());
+    EXPECT_EQ("again", DocumentAt(1)->content);
+}
+
+TEST_F(KApplicationDocumentsTest, QuittingWritesThePreferencesAndFreesDocumentsAndWindows) {
+    TSavedUIDefaults saved;
+    GetUIDefaults().flag2 = 1; // the preferences are kept in "tessera.ini"
+    fApplication->Load();
+    fApplication->DoNew(10);
+    fApplication->DoNew(10);
+    DocumentAt(1)->SetChangeCount(1);
+    fPlatform.SetDialogItemHit(kDiscardChangesAnswer);
+    KView* palette = window_test::NewListedWindow<TMenuWindow>({10, 10, 100, 100}, "Palette").release();
+    palette->AddWeakReference(&palette); // cleared when the window is deleted
+    static_cast<KWindow*>(palette)->Open();
+    fApplication->QuitAll();
+    EXPECT_EQ(nullptr, palette);
+    EXPECT_EQ(0, fApplication->GetDocuments().Count());
+    EXPECT_EQ(0, fApplication->GetWindows().Count());
+    EXPECT_EQ(1u, fPlatform.CallsStartingWith("DialogRun").size()); // the changed one asked
+    EXPECT_EQ(0u, document_test::ReadWhole(fFolder.File("tessera.ini")).find("AppFrame= "));
+}
+
+TEST_F(KApplicationDocumentsTest, ADocumentThatRefusesToCloseEndsTheQuit) {
+    fApplication->DoNew(10);
+    fApplication->DoNew(10);
+    DocumentAt(1)->SetChangeCount(1);
+    fPlatform.SetDialogItemHit(kCancelCloseAnswer);
+    auto palette = window_test::NewListedWindow<TMenuWindow>({10, 10, 100, 100}, "Palette");
+    KQuitCommand quit;
+    auto raised = CatchRaisedFailure([&] { quit.DoIt(); });
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(0x820000, raised->Message()); // silent
+    EXPECT_FALSE(fApplication->IsQuitting());
+    // The last document went first; the refusing one and the windows stay.
+    ASSERT_EQ(1, fApplication->GetDocuments().Count());
+    EXPECT_EQ("Untitled 1", NameOf(DocumentAt(1)));
+    EXPECT_EQ(1, fApplication->GetWindows().Count());
 }

@@ -265,6 +265,20 @@ TEST_F(KTrackerTest, AClickWithoutMovementEndsAtTheAnchor) {
     }
 }
 
+TEST_F(KTrackerTest, AnApplicationThatCannotInteractEndsTheDragAtOnce) {
+    KView* view = view_test::NewView(fWindow.get(), {10, 20, 60, 90});
+    TDrag drag = DragThrough(*view, {{30, 40}, {35, 45}});
+    auto* tracker = new TRecordingTracker("t", fLog, &drag, view, {20, 30});
+    Application().SetActive(false, false);
+    KTracker* result = Application().TrackMouse({20, 30}, {1, 1}, tracker);
+    Application().SetActive(true, false);
+    EXPECT_EQ(tracker, result);
+    ASSERT_EQ(2u, fLog.steps.size()); // begin and end, no step while the button is held
+    EXPECT_EQ(kTrackEnd, fLog.steps[1].phase);
+    EXPECT_EQ((Point32{20, 30}), fLog.steps[1].current);
+    delete result;
+}
+
 TEST_F(KTrackerTest, WithPinToViewTheCurrentPointNeverLeavesTheView) {
     KView* view = view_test::NewView(fWindow.get(), {10, 20, 60, 90}); // extent {0, 0, 50, 70}
     const Rect32 extent = view->CalcExtent();
