@@ -706,7 +706,7 @@ TEST_F(KApplicationDocumentsTest, TheWindowMenuListsTheWindowsThenTheDocuments) 
     alone->Open();
     fApplication->DoNew(10);
     fApplication->DoNew(10);
-    document_test::NewDocumentWindow(*DocumentAt(1), "Untitled 1", fClosed);
+    KWindow* first = document_test::NewDocumentWindow(*DocumentAt(1), "Untitled 1", fClosed);
     document_test::NewDocumentWindow(*DocumentAt(2), "Untitled 2", fClosed);
     fApplication->SetupMenus();
     const std::vector<std::string> items = ItemsOf(kWindowMenu);
@@ -715,6 +715,12 @@ TEST_F(KApplicationDocumentsTest, TheWindowMenuListsTheWindowsThenTheDocuments) 
     EXPECT_EQ((std::vector<std::string>{"Palette checked", "-", "Untitled 1", "Untitled 2 checked"}), listed);
     EXPECT_EQ(int16_t(items.size() - 1), fApplication->GetFirstDocumentItem());
     EXPECT_EQ(int16_t(items.size()), fApplication->GetLastWindowMenuItem());
+
+    // A document's item brings its first window to the front.
+    fApplication->DoMenuCommand(MenuItemToCommand(kWindowMenu, first->GetWindowMenuItem()));
+    EXPECT_EQ(first, fApplication->GetFrontWindow());
+    fApplication->SetupMenus();
+    EXPECT_EQ("Untitled 1 checked", ItemsOf(kWindowMenu)[items.size() - 2]);
 
     // Closing a document takes it off at the next setup.
     DocumentAt(2)->CloseAndFree();
