@@ -32,9 +32,6 @@ KApplication* gApplication = nullptr;
 bool gDebugSwitch = false;
 bool gForceSMPSwitch = false;
 
-// Frees the specification the platform made, on every exit path.
-using FileSpecHolder = std::unique_ptr<KFileSpec>;
-
 // A non-zero answer of the start-up requirements check becomes a failure.
 void FailForRequirements(int16_t code) {
     switch (code) {

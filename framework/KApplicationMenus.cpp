@@ -37,9 +37,6 @@ constexpr int16_t kPopupMenuId = 128;
 
 bool gInstallingMenuBar = false;
 
-// Frees a file specification on every exit path until someone takes it.
-using FileSpecHolder = std::unique_ptr<KFileSpec>;
-
 // The file-type records a list was filled with; they go with the list.
 class FileTypeRecords {
 public:
