@@ -16,6 +16,7 @@
 #include "framework/KDrawers.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
+#include "framework/KIconCache.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
 #include "framework/KToolTipBehavior.h"
@@ -30,9 +31,6 @@ namespace {
 KApplication* gApplication = nullptr;
 bool gDebugSwitch = false;
 bool gForceSMPSwitch = false;
-
-// Frees the specification the platform made, on every exit path.
-using FileSpecHolder = std::unique_ptr<KFileSpec>;
 
 // A non-zero answer of the start-up requirements check becomes a failure.
 void FailForRequirements(int16_t code) {
@@ -131,6 +129,7 @@ KApplication::~KApplication() {
     FreeRecentFiles();
     FreeFileTypeList(); // the table `InitFramework` filled goes with the application
     delete fPrefsFileSpec;
+    delete fStartupWindow;
     delete fSystem; // only when `Terminate` did not take it
 }
 
@@ -170,8 +169,7 @@ void KApplication::StartUp() {
                     try {
                         FailForRequirements(fSystem->CheckRequirements(1));
                         LoadCharTranslationResource();
-                        // FIXME: the start-up message window ('DLOG' GetAboutDialogID) comes with
-                        // the classic dialogs; until then the application has none.
+                        OpenStartupWindow();
                         InitMenus();
                         fCreator = 'VTRE';
                         InitFramework('TEXT', fCreator);
@@ -272,6 +270,8 @@ void KApplication::Terminate() {
     fSystem = nullptr;
     delete this;
     SetApplication(nullptr);
+    // The icon cache holds pixel maps and a port of the platform's: it goes before the platform.
+    FreeIconCache();
     FreeAppContext();
     // NOTE: the cooperative thread manager started by start-up ends here too, before threading.
     DisposeCoThreads();
@@ -315,20 +315,11 @@ void KApplication::MakeToolWindow() {
     // set, once windows exist.
 }
 
-void KApplication::InitMenus() {
-    // FIXME: the menu layer's `InitMenus`, the installed menu bar and popup menu 128 come with the
-    // application's menu commands.
-}
-
-void KApplication::FreeMenus() {}
-
 void KApplication::GetResourceFileName(TString& name) {
     KFileSpec* program = FailIfNull(GetProgramFileSpec());
     FileSpecHolder resource(FailIfNull(program->NewResourceFileSpec()));
     resource->GetName(name);
 }
-
-void KApplication::CloseStartupWindow() {}
 
 // Documents, windows, frame ------------------------------------------------------------------------
 
@@ -370,8 +361,6 @@ void KApplication::RemoveDocument(KDocument* document) {
     InvalidateWindowMenu();
 }
 
-void KApplication::DoNew(int32_t) {}
-void KApplication::DoOpen(int32_t, const TPointerList&, int32_t) {}
 void KApplication::ExtraHookA() {}
 
 void KApplication::InvalidateAllWindows(bool all) {
@@ -390,13 +379,7 @@ void KApplication::UpdateAllWindows(bool all) {
     }
 }
 
-void KApplication::RebuildMenuBar() {
-    InvalidateWindowMenu();
-}
 void KApplication::ExtraHookC() {}
-void KApplication::QuitAll() {}
-void KApplication::ShowAboutBox() {}
-void KApplication::SetUndoRedoText(int32_t, int32_t, KCommand*, KCommand*) {}
 
 void KApplication::AddWindow(KWindow* window) {
     if (window && fWindows.IndexOf(window) == 0) fWindows.Append(window);
@@ -405,6 +388,7 @@ void KApplication::AddWindow(KWindow* window) {
 void KApplication::RemoveWindow(KWindow* window) {
     fWindows.Remove(window);
     if (fWindowUnderMouse == window) fWindowUnderMouse = nullptr;
+    if (fToolWindow == window) fToolWindow = nullptr;
     fEventQueue.RemoveIf(
         [](KPostedEvent* event, void* data) {
             auto* systemEvent = dynamic_cast<KEvent*>(event);

@@ -1,5 +1,5 @@
-// framework/KApplication.h - the framework application: start-up, tear-down, the event queue
-// and the main loop.
+// framework/KApplication.h - the framework application: start-up, tear-down, the event queue,
+// the main loop and the application's menus.
 //
 // One application object exists per process. It keeps the platform system object, the resource
 // chain opened at start-up, the event queue and the current target of keys and menu commands;
@@ -7,14 +7,18 @@
 // the main loop) and then `Terminate`. The program's own application class derives from it and
 // overrides its hooks. Everything here runs on the main thread.
 //
-// FIXME: the slots that belong to the open dialog, menus, docking and mouse tracking are declared
-// by the work that builds those parts; what start-up and the loop call of them has its least
-// behaviour here, marked where it stands.
+// The menus, menu commands and the document operations behind them are in KApplicationMenus.cpp,
+// the queue, the loop and mouse tracking in KApplicationLoop.cpp, the preferences file, recent
+// files and file types in KApplicationPrefs.cpp.
+//
+// FIXME: the slots that belong to docking are declared by the work that builds it; what the
+// menus call of them has its least behaviour here, marked where it stands.
 #pragma once
 
 #include "foundation/KCommand.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/Rect16.h"
+#include "foundation/Rect32.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TPointerList.h"
 #include "framework/KEventQueue.h"
@@ -23,14 +27,17 @@
 #include <cstdint>
 
 class KAppContext;
+class KClassicDialog;
 class KDocument;
 class KEvent;
 class KFileSpec;
 class KFileType;
+class KMenu;
 class KPostedEvent;
 class KResourceFile;
 class KSystem;
 class KToolTipBehavior;
+class KTracker;
 class KView;
 class KWindow;
 class TStream;
@@ -86,11 +93,18 @@ public:
     /// Character 5 opens the help contents; any other key goes to the system object's
     /// `DispatchNativeMessage`. True.
     bool DoKeyEvent(KEvent& event) override;
-    /// The application's menu commands: 1 about, 10-19 and 41 new, 36 quit, 61, 62, 65, 66
-    /// arrangement, 150-152 help (then passed on). Others go to the command handler. True unless
-    /// the command handler's answer is taken.
+    /// The application's menu commands: a recent file's item opens it; a Window-menu item of a
+    /// window opens and selects it (then goes on); 1 about, 10-19 and 41 new, 20-29 the open
+    /// dialog, then an open command for the file chosen, 31 closes the front window, 36 quit, 61,
+    /// 62, 65, 66 arrangement, 68 shows or hides the tool window, 150-152 help (then passed on),
+    /// 701 preferences. Others go to the command handler. True unless the command handler's
+    /// answer is taken.
     bool DoMenuCommand(int32_t command) override;
-    /// The handler's menu setup, then the application's commands.
+    /// Rebuilds the Window menu when it is invalid (the windows without a document, then the
+    /// documents), checks the visible windows and the front window's document; then the
+    /// handler's menu setup and the application's commands: 1, 61, 62, 65, 66, 67, 701 always,
+    /// 36 outside modal loops, 10 and 20 while no low-memory warning is pending, 68 checked while
+    /// the tool window is visible, the recent files' items.
     void DoSetupMenus() override;
     /// Queues the command (`PostEvent`).
     void PostCommand(KCommand* command) override;
@@ -106,8 +120,10 @@ public:
     virtual void InitFramework(OSType fileType, OSType creator);
     /// Makes the tool window when the UI defaults ask for one.
     virtual void MakeToolWindow();
-    /// Builds the menu bar and the popup menus; `FreeMenus` deletes them.
+    /// The menu layer's menus (`::InitMenus`), the menu bar installed (`InstallMenuBar`), then
+    /// popup menu 'CMNU' 128 (`AddPopupMenu`).
     virtual void InitMenus();
+    /// Deletes the menu bar and the popup menus.
     virtual void FreeMenus();
     /// The name of the resource file: that of the resource file specification of the program
     /// file ("tessera.DTA").
@@ -120,6 +136,13 @@ public:
     /// recomputed.
     void SetTarget(KEventHandler* handler) override;
     KEventHandler* GetTarget() override;
+    /// Runs a drag: the tracker becomes the current tracker, `TrackBegin` (start, threshold
+    /// (horizontal, vertical)), then `TrackContinue` while the tracker holds on, the button is
+    /// held and the application is active, then `TrackEnd`. A step that answers another tracker
+    /// (or null) replaces the one it was asked of, which is deleted. Answers the last tracker,
+    /// null when the drag ended without one. On failure the trackers still held are committed
+    /// and freed (when freed when done) and the failure passes on.
+    virtual KTracker* TrackMouse(Point32 start, Point16 threshold, KTracker* tracker);
     /// The active flag.
     virtual bool CanInteract();
     /// A hook with no use inside the framework.
@@ -132,19 +155,45 @@ public:
     /// Forwarded to the system object.
     virtual KWindow* GetFrontWindow();
     virtual KWindow* GetFrontModalWindow();
+    /// True in the framework.
+    virtual bool CanOpenFile(int32_t command, KFileSpec& file);
     /// 20 in the framework.
     virtual int32_t GetOpenCommand(KFileSpec* file);
+    /// The open dialog for a document kind over the file types `ChooseFileType` gives (`type`
+    /// in: ignored, out: the type chosen; the save file type follows it; '****' becomes the
+    /// chosen file's document type). A chosen file's new specification is appended to `files`
+    /// (the caller owns it). Answers whether a file was chosen.
+    virtual bool DoOpenDialog(int32_t kind, TPointerList& files, OSType& type, KFileDialogHook hook, void* hookData,
+                              intptr_t extra);
+    /// What the open dialog's hook answers the platform: 3 in the framework.
+    virtual intptr_t OpenDialogHook(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+    /// A new `KFileDocument` for the file (taken over; null: a new one) with file type '????';
+    /// the framework ignores the kind and the file type asked for.
+    virtual KDocument* NewDocumentObject(int32_t kind, KFileSpec* file, OSType type);
     /// A new platform file specification with the application's creator (the caller owns it).
     virtual KFileSpec* NewFileSpec(int32_t kind);
     /// Forwarded to the system object.
     void ArrangeWindows(int32_t how) override;
-    /// FIXME: documents come with the document work; nothing yet.
+    /// A new document of the command's kind (`NewDocumentObject`; -5 when none is made) takes the
+    /// kind, runs both preparation hooks, an untitled name and `OpenDocument`; the Window menu
+    /// is invalidated. On failure the document is closed unchanged and freed, and the failure
+    /// passes on.
     void DoNew(int32_t command) override;
+    /// Opens each file of the list (a `KFileSpec` each, handed over: a document made for one
+    /// takes it, every other is deleted) with the file type `documentKind`: a document that has
+    /// the file already brings its windows forward; otherwise, when `CanOpenFile` agrees, a new
+    /// document of the command's kind reads it (and, when it asks for it, the file joins the
+    /// recent files) and opens; -30009 when no document is made or the file cannot be opened.
+    /// The first failure closes and frees the half-opened document, takes its file off the
+    /// recent files again and passes on; the files after it are not opened.
     void DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) override;
     /// A hook with no use inside the framework.
     virtual void ExtraHookC();
-    /// FIXME: writing the preferences and closing the documents and windows come with their
-    /// work; the quit flag set by the quit command then ends the loop.
+    /// Writes the preferences (when their file is known), closes and frees every document, the
+    /// last first (a document that refuses raises a failure, which ends the quit), then dismisses
+    /// and deletes every window without a document, the last first.
+    /// FIXME: the clipboard is handed to the system clipboard first, once the controls' clipboard
+    /// behaviour exists.
     void QuitAll() override;
     /// Appends once; `RemoveWindow` also drops the window's queued window-system events and
     /// tells the system object.
@@ -183,10 +232,14 @@ public:
     virtual void HandleAppActivate(KEvent& event);
     /// Forwarded to the system object.
     virtual void SetClientInsets(const Rect16& insets);
-    /// FIXME: the Undo and Redo texts come with the menus.
+    /// The texts of Undo (101) and Redo (102): a given command gives its own number. The text is
+    /// 'STR#' 250 item 11 (Undo) or 14 (Redo) for -1, else item 5 or 6, whose range marked by
+    /// "<<<" and ">>>" takes the command's name for a real command (neither 0 nor -1); every "&"
+    /// is removed. An item of -1 is disabled.
     void SetUndoRedoText(int32_t undoNumber, int32_t redoNumber, KCommand* undo, KCommand* redo) override;
     /// Menu setup: while the application can interact, every menu item is disabled
-    /// (`BeginMenuSetup`), the target chain enables its commands, then `EndMenuSetup`.
+    /// (`BeginMenuSetup`), Undo and Redo get their texts for no command, the target chain enables
+    /// its commands, then `EndMenuSetup`.
     virtual void SetupMenus();
 
     // The queue and the loop ---------------------------------------------------------------------
@@ -212,7 +265,7 @@ public:
     /// Shows 'STR#' 128 item `code` at most once per warning interval while the application can
     /// interact.
     virtual void WarnLowMemory(int16_t code);
-    /// FIXME: the about box comes with the dialogs.
+    /// Runs 'DLOG' `GetAboutDialogID` modally.
     void ShowAboutBox() override;
     /// No effect.
     virtual void ActivationChanged(bool active);
@@ -240,6 +293,10 @@ public:
     virtual int32_t ExtraHookF();
     virtual int32_t ExtraHookG();
     virtual KWindow* GetToolWindow();
+    /// The menus of 'MBAR' `menuBarId` numbered from 10000, the front window's own menus, then
+    /// those of the extra 'MBAR' when one is set (a failure there clears the extra id and goes
+    /// no further).
+    virtual void BuildMenus(KMenu* menu);
     /// 0.
     virtual int32_t EnsureFreeMemory();
     virtual int32_t ExtraHookH();
@@ -268,8 +325,17 @@ public:
     /// Posts the command that opens the start-up files, or a new document (10) when there are
     /// none and the open-untitled flag is set.
     void OpenStartupDocuments();
-    /// FIXME: the start-up message window (a classic dialog) comes with the dialogs.
+    /// Closes and deletes the start-up message window, when there is one.
     void CloseStartupWindow();
+    /// Sets the text of an item of the start-up message window while it exists.
+    void SetStartupText(int16_t item, const TString& text);
+    bool HasStartupWindow() const { return fStartupWindow != nullptr; }
+    /// Builds the menu object's menus (`BuildMenus`) between `Reset` and `Finish`, forgets the
+    /// Window menu's items and puts the program's name in place of "^0" in the text of command
+    /// 1. Nothing while it runs already; the low-memory handler is off meanwhile.
+    void InstallMenuBar(KMenu* menu);
+    /// Adds 'CMNU' `id` to the popup menus; -5 when it is missing.
+    void AddPopupMenu(int16_t id);
     /// `UpdateNow` of every window of the window list; floating windows only with `all`.
     void UpdateAllWindows(bool all);
     /// The Window menu is rebuilt at the next menu setup.
@@ -278,8 +344,9 @@ public:
     /// Whether a non-floating, non-modal window that activates rebuilds the menu bar (true).
     bool RebuildsMenusOnActivation() const { return fRebuildMenusOnActivation; }
     void SetRebuildMenusOnActivation(bool rebuild) { fRebuildMenusOnActivation = rebuild; }
-    /// FIXME: the menu bar is rebuilt (a new native menu bar installed in place of the old one)
-    /// with the application's menus; until then the Window menu is only invalidated.
+    /// Invalidates the Window menu and the recent files' items and puts a new native menu bar,
+    /// installed with the application's menus, in place of the old one, which is deleted.
+    /// Nothing more before the menus are made.
     void RebuildMenuBar();
     /// Finds the preferences file beside the program and reads it; a missing or unreadable file
     /// puts the frame at its default place, is deleted and is written anew at the end of
@@ -299,6 +366,19 @@ public:
     KFileSpec* GetProgramFileSpec();
     void SetQuitFlag(bool quit) override;
     KCommandHandler* GetApplicationObject() override { return this; }
+
+    /// The menu bar's 'MBAR' (128) and the extra one (-1: none).
+    int16_t GetMenuBarID() const { return fMenuBarId; }
+    void SetMenuBarID(int16_t id) { fMenuBarId = id; }
+    int16_t GetExtraMenuBarID() const { return fExtraMenuBarId; }
+    void SetExtraMenuBarID(int16_t id) { fExtraMenuBarId = id; }
+    /// The Window menu ('CMNU' 8) and its items: after the fixed items (up to the first window
+    /// item) the windows without a document, then the documents from the first document item to
+    /// the last item (-1: none).
+    int16_t GetWindowMenuID() const { return fWindowMenuId; }
+    int16_t GetFirstWindowItem() const { return fFirstWindowItem; }
+    int16_t GetFirstDocumentItem() const { return fFirstDocumentItem; }
+    int16_t GetLastWindowMenuItem() const { return fLastWindowMenuItem; }
 
     // Documents ----------------------------------------------------------------------------------
 
@@ -407,10 +487,25 @@ public:
 protected:
     /// Checks the developer switch files "debug.dbg" and "forcesmp.dbg" beside the program.
     void CheckDebugFiles();
+    /// Opens the resource chain once per application context; shows the missing-file alert
+    /// and passes the failure on when that fails.
+    void OpenResourceFile();
+    /// Shows 'DLOG' `GetAboutDialogID` without a modal loop as the start-up message window;
+    /// when that fails there is none.
+    void OpenStartupWindow();
+    /// The Window menu's items after its fixed ones: the windows without a document, a
+    /// separator and the documents; then it is valid.
+    void RebuildWindowMenu();
+    /// Enables and checks the visible windows' items, enables the documents' items and checks
+    /// the front window's.
+    void CheckWindowMenu();
     /// The program's resource file and, in front of it when present, its overlay ("OVR").
     KResourceFile* OpenResourceFiles();
     /// Deletes every recent file and the list.
     void FreeRecentFiles();
+    /// Open commands 20-29: the open dialog (its hook asks `OpenDialogHook`), then a
+    /// `KOpenFilesCommand` of the command for the file chosen, with the type chosen.
+    void OpenChosenFile(int32_t command);
 
     int16_t fFrameClientWidth = 0;
     int16_t fFrameClientHeight = 0;
@@ -431,9 +526,16 @@ protected:
     KResourceFile* fResourceChain = nullptr;
     bool fActive = true;
     KFileSpec* fPrefsFileSpec = nullptr;
+    KClassicDialog* fStartupWindow = nullptr; ///< owned
     KSystem* fSystem = nullptr;
+    int16_t fFirstDocumentItem = -1;
+    int16_t fFirstWindowItem = -1;
+    int16_t fLastWindowMenuItem = -1;
+    int16_t fWindowMenuId = 8;
     bool fCursorEventPending = false;
     KWindow* fToolWindow = nullptr;
+    int16_t fMenuBarId = 128;
+    int16_t fExtraMenuBarId = -1;
     bool fRewritePrefsAtStart = false;
     int32_t fPostedCount = 0;
     int32_t fMouseCommandCount = 0;
@@ -466,10 +568,15 @@ public:
 /// answers true with start 1 and keep 0 (the whole text is the range); a text without "<<<"
 /// answers false and is left alone, as does one without a ">>>" after its "<<<".
 bool FindMarkedText(TString& text, int32_t& start, int32_t& keep);
+/// Removes every "&" (the mnemonic marks of menu texts).
+void StripAmpersands(TString& text);
 /// Replaces the marked range (the characters from `start` that are not among the `keep` outside
 /// it) with `replacement`: keep 0 replaces the whole text; a start below 1 does nothing. A fixed
 /// string that cannot hold the result raises -7 and stays unchanged.
 void ReplaceMarkedText(TString& text, const TString& replacement, int32_t start, int32_t keep);
+
+/// The tracker that the application's `TrackMouse` runs now; null outside a drag.
+KTracker* GetCurrentTracker();
 
 /// The process's application; null before it is made and after it is gone.
 KApplication* GetApplication();

@@ -15,6 +15,7 @@
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
+#include "framework/KTracker.h"
 #include "framework/KWindow.h"
 #include "platform/win32/base/SystemServices.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 uint8_t gIdlePasses = 0;
 TPointerList* gStartupFiles = nullptr;
+KTracker* gCurrentTracker = nullptr;
 bool gStartupFilesConsumed = false;
 
 // Commands and window-system events free themselves when they are done (the command handler and
@@ -34,11 +36,6 @@ void FreeIfFreedWhenDone(KPostedEvent* event) {
     if (event->IsFreedWhenDone()) delete event;
 }
 
-bool IsMenuSetupEvent(KPostedEvent* event, void*) {
-    auto* systemEvent = dynamic_cast<KEvent*>(event);
-    return systemEvent && systemEvent->fType == kMenuSetupEvent;
-}
-
 } // namespace
 
 void SetStartupFileList(TPointerList* files) {
@@ -49,6 +46,10 @@ void SetStartupFileList(TPointerList* files) {
 
 bool WasStartupFileListConsumed() {
     return gStartupFilesConsumed;
+}
+
+KTracker* GetCurrentTracker() {
+    return gCurrentTracker;
 }
 
 // Posting and taking -------------------------------------------------------------------------------
@@ -284,6 +285,46 @@ void KApplication::ReportFailure(int16_t number, int32_t message) {
     ShowFailureAlert(number, message);
 }
 
+// Mouse tracking -----------------------------------------------------------------------------------
+
+KTracker* KApplication::TrackMouse(Point32 start, Point16 threshold, KTracker* tracker) {
+    KTracker* first = tracker; // null once a step replaced (and deleted) it
+    gCurrentTracker = tracker;
+    fTracking = true;
+    // A step's answer becomes the current tracker; the one it replaces is deleted.
+    const auto takeAnswer = [&first](KTracker* answer) {
+        KTracker* old = gCurrentTracker;
+        gCurrentTracker = answer;
+        if (answer == old) return;
+        if (old == first) first = nullptr;
+        delete old;
+    };
+    TFailureFrame frame;
+    try {
+        if (tracker) takeAnswer(tracker->TrackBegin(start, threshold));
+        // An application that cannot interact (it went inactive) ends the drag where it is.
+        while (gCurrentTracker && !gCurrentTracker->IsTrackingDone() && CanInteract())
+            takeAnswer(gCurrentTracker->TrackContinue());
+        if (gCurrentTracker) takeAnswer(gCurrentTracker->TrackEnd());
+        KTracker* last = gCurrentTracker;
+        gCurrentTracker = nullptr;
+        fTracking = false;
+        frame.Remove();
+        return last;
+    } catch (const TFailure& failure) { // the trackers still held are done with
+        KTracker* current = gCurrentTracker;
+        gCurrentTracker = nullptr;
+        fTracking = false;
+        for (KTracker* held : {first, current == first ? nullptr : current}) {
+            if (!held) continue;
+            held->Commit();
+            if (held->IsFreedWhenDone()) delete held;
+        }
+        Failure(failure.Number(), failure.Message());
+        return nullptr;
+    }
+}
+
 // Dispatch -----------------------------------------------------------------------------------------
 
 void KApplication::DispatchEvent(KEvent& event) {
@@ -498,68 +539,4 @@ bool KApplication::DoKeyEvent(KEvent& event) {
     else
         fSystem->DispatchNativeMessage(event);
     return true;
-}
-
-// Menus --------------------------------------------------------------------------------------------
-
-void KApplication::PostMenuSetupEvent() {
-    fEventQueue.RemoveIf(IsMenuSetupEvent, nullptr, FreeIfFreedWhenDone);
-    auto* event = new KEvent(nullptr);
-    event->fType = kMenuSetupEvent;
-    event->SetPriority(kLowestPostedPriority);
-    PostEvent(event);
-}
-
-void KApplication::SetupMenusNow() {
-    const bool queued = fEventQueue.HasEvent(kSystemEventNumber, kMenuSetupEvent);
-    fEventQueue.RemoveIf(IsMenuSetupEvent, nullptr, FreeIfFreedWhenDone);
-    if (queued) SetupMenus();
-}
-
-void KApplication::SetupMenus() {
-    if (!CanInteract()) return;
-    BeginMenuSetup();
-    // FIXME: the tool bars' command states come with the tool bars.
-    SetUndoRedoText(-1, -1, nullptr, nullptr);
-    GetTarget()->HandleSetupMenus();
-    EndMenuSetup();
-}
-
-void KApplication::DoSetupMenus() {
-    // FIXME: the Window menu's items come with the menus.
-    KCommandHandler::DoSetupMenus();
-    for (int32_t command : {1, 701, 61, 62, 65, 66, 67}) EnableCommand(command, true);
-    EnableCommand(36, fProcessingDepth < 2);
-    EnableCommand(10, fLowMemoryInterval <= 0);
-    EnableCommand(20, fLowMemoryInterval <= 0);
-}
-
-bool KApplication::DoMenuCommand(int32_t command) {
-    switch (command) {
-    case 1:
-        PostCommand(new KAboutCommand(command));
-        return true;
-    case 36:
-        PostCommand(new KQuitCommand(command));
-        return true;
-    case 61:
-    case 62:
-    case 65:
-    case 66:
-        PostCommand(new KArrangeCommand(command));
-        return true;
-    case 150:
-    case 151:
-    case 152:
-        ShowHelp(command, 0);
-        return KCommandHandler::DoMenuCommand(command);
-    default:
-        if ((command >= 10 && command <= 19) || command == 41) {
-            PostCommand(new KNewCommand(command));
-            return true;
-        }
-        // FIXME: open (20-29), close (31), recent files, the Window menu, the tool window (68),
-        // the tool bar list (67) and preferences (701) come with the menus and documents.
-        return KCommandHandler::DoMenuCommand(command);
-    }
 }

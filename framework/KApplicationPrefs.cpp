@@ -47,8 +47,6 @@ constexpr int16_t kAppendItem = static_cast<int16_t>(0x8000);
 // The frame states a preferences file may name.
 constexpr int32_t kMinimisedState = 3;
 
-using FileSpecHolder = std::unique_ptr<KFileSpec>;
-
 // Reads a word (a quoted string or text up to a blank) and raises -1 unless it is `expected`.
 void ExpectWord(TStream& stream, const char* expected) {
     char word[TStream::kPathBufferSize];

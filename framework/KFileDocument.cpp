@@ -33,8 +33,6 @@ constexpr int32_t kReplacedExtensionLength = 4;
 // The command whose document kind a revert asks for.
 constexpr int32_t kOpenCommand = 20;
 
-using FileSpecHolder = std::unique_ptr<KFileSpec>;
-
 // The save dialog calls these with the document as their data.
 intptr_t CallSaveDialogHook(void* document, intptr_t item, intptr_t a, intptr_t b, intptr_t c) {
     return static_cast<KFileDocument*>(document)->SaveDialogHook(static_cast<int16_t>(item), a, b, c);

@@ -9,11 +9,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class TStream;
 class TString;
 
 using OSType = uint32_t;
+
+class KFileSpec;
+/// Owns a file specification on every exit path until someone takes it (`release`).
+using FileSpecHolder = std::unique_ptr<KFileSpec>;
 
 /// A file or folder named by its path. The caller of `NewFileSpec` owns the object.
 class KFileSpec {

@@ -198,6 +198,10 @@ KMenu* GetPopupMenus() {
     return State().popupSet;
 }
 
+void SetMenuBar(KMenu* menu) {
+    State().menuBar = menu;
+}
+
 void BuildMenuBar(KMenu& menu, int16_t mbarId, int16_t firstMenuNumber) {
     KResourceRef bar = GetMenuResource('MBAR', mbarId);
     if (!bar) return;

@@ -37,6 +37,8 @@ class TStream;
 constexpr int16_t kWindowMenuId = 5000;
 /// Menu ids handed out by the menu-id table: 1 to 127.
 constexpr int16_t kMaxMenuID = 127;
+/// An item position that appends (bit 15 set).
+constexpr int16_t kAppendMenuItem = int16_t(0x8000);
 
 /// The header of a 'CMNU' as read.
 struct TMenuResourceHeader {
@@ -128,6 +130,9 @@ void InitMenus();
 /// The menu bar and the popup set (owned by the application); null before `InitMenus`.
 KMenu* GetMenuBar();
 KMenu* GetPopupMenus();
+/// Makes `menu` the menu bar (a rebuilt bar takes the place of the old one, which stays active
+/// until `SetMenuActive` takes it out); the active set is not changed.
+void SetMenuBar(KMenu* menu);
 /// For each 'CMNU' id i (0-based) of 'MBAR' `mbarId`: `AddMenuFromStream`(its stream, first
 /// menu number + i, false). -5 for a missing 'MBAR' or 'CMNU'.
 void BuildMenuBar(KMenu& menu, int16_t mbarId, int16_t firstMenuNumber);

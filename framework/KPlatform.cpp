@@ -36,6 +36,9 @@ void KPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) {
 bool KPlatform::StillDown() {
     return LeftButtonDown() || RightButtonDown();
 }
+int16_t KPlatform::PollTablet() {
+    return 0;
+}
 
 KMenu* KPlatform::NewMenu(bool) {
     return nullptr;
@@ -163,6 +166,9 @@ uint32_t GetModifierKeys() {
 }
 bool StillDown() {
     return gPlatform && gPlatform->StillDown();
+}
+int16_t PollTablet() {
+    return gPlatform ? gPlatform->PollTablet() : 0;
 }
 void ShowToolTip(Point16 where, const TString& text, int32_t style) {
     if (gPlatform) gPlatform->ShowToolTip(where, text, style);

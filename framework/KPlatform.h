@@ -102,6 +102,9 @@ public:
     /// Whether the mouse button that went down is still held (no button-up queued or pending);
     /// ends mouse tracking. Here: either button is down now.
     virtual bool StillDown();
+    /// Drains the graphics tablet's packets and answers the last pen pressure (the last known
+    /// one when no packet came). 0 here: no tablet.
+    virtual int16_t PollTablet();
     /// Lets about `milliseconds` pass while the platform's windows stay drawn (an alert shown
     /// to nobody waits so).
     virtual void Pause(int32_t milliseconds) = 0;
@@ -159,6 +162,8 @@ int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where
 uint32_t GetModifierKeys();
 /// False without a platform.
 bool StillDown();
+/// 0 without a platform.
+int16_t PollTablet();
 /// Without a platform the thread sleeps.
 void Pause(int32_t milliseconds);
 /// Nothing without a platform.

@@ -10,6 +10,7 @@
 #include "framework/KFloatWindow.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
+#include "framework/THeadlessMenu.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -226,6 +227,10 @@ KPort* THeadlessPlatform::GetScreenPort() {
     return fScreenPort;
 }
 
+KMenu* THeadlessPlatform::NewMenu(bool menuBar) {
+    return new THeadlessMenu(menuBar);
+}
+
 KPort* THeadlessPlatform::MakePort() {
     return fPortMaker ? fPortMaker() : new THeadlessPort;
 }
@@ -299,10 +304,15 @@ void THeadlessSystem::SetClientInsets(const Rect16&) {
     fPlatform.Record("SetClientInsets");
 }
 
-bool THeadlessSystem::ChooseFileToOpen(int32_t, KFileSpec&, const TPointerList&, OSType&, bool,
-                                       KFileDialogHook, void*, intptr_t) {
-    fPlatform.Record("ChooseFileToOpen");
-    return false;
+bool THeadlessSystem::ChooseFileToOpen(int32_t command, KFileSpec& file, const TPointerList& fileTypes,
+                                       OSType& type, bool, KFileDialogHook hook, void* hookData, intptr_t) {
+    const std::string answer = hook ? std::to_string(hook(hookData, 0, 0, 0, 0)) : "-";
+    fPlatform.Record("ChooseFileToOpen " + std::to_string(command) + " " + std::to_string(fileTypes.Count()) +
+                     " hook " + answer);
+    if (fPlatform.fOpenChoicePath.empty()) return false;
+    file.SetPath(fPlatform.fOpenChoicePath.c_str(), false);
+    type = fPlatform.fOpenChoiceType;
+    return true;
 }
 
 bool THeadlessSystem::ChooseFileToSave(int32_t, KFileSpec&, const TPointerList&, OSType&, KFileDialogHook,

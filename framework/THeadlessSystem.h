@@ -63,6 +63,11 @@ public:
     void SetModifierKeys(uint32_t mask) { fModifierKeys = mask; }
     /// What the native dialogs' `Run` answers (1, the first item, at first).
     void SetDialogItemHit(int16_t item) { fDialogItemHit = item; }
+    /// What the open dialog chooses: the path and the type (an empty path, as at first, cancels).
+    void SetOpenChoice(std::string path, OSType type) {
+        fOpenChoicePath = std::move(path);
+        fOpenChoiceType = type;
+    }
     /// Whether `NewClassicDialogPeer` makes native dialogs (true at first).
     void SetCanMakeDialogs(bool can) { fCanMakeDialogs = can; }
     /// Called by `Pause` with the milliseconds in place of sleeping (a test moves its clock
@@ -132,6 +137,8 @@ public:
     void GetFrameClientOrigin(Point16& origin) override;
     /// Made on first use; owned by the platform.
     KPort* GetScreenPort() override;
+    /// A menu kept in memory (`THeadlessMenu`).
+    KMenu* NewMenu(bool menuBar) override;
     /// Recorded apart from the other calls ("ShowToolTip <h> <v> <text>", "HideToolTip"; see
     /// `ToolTipCalls`): the tips come and go with every activation.
     void ShowToolTip(Point16 where, const TString& text, int32_t style) override;
@@ -160,6 +167,8 @@ private:
     uint32_t fModifierKeys = 0;
     int16_t fDialogItemHit = 1;
     bool fCanMakeDialogs = true;
+    std::string fOpenChoicePath;
+    OSType fOpenChoiceType = 0;
     std::function<void(int32_t)> fPauseHook;
     int32_t fPauses = 0;
     int16_t fDialogUnitH = 8, fDialogUnitV = 16;
@@ -279,7 +288,9 @@ public:
     KWindow* GetFrontWindow() override;
     KWindow* GetFrontModalWindow() override;
     void SetClientInsets(const Rect16& insets) override;
-    /// No display to choose on: false.
+    /// Records "ChooseFileToOpen <command> <number of types> hook <the hook's answer to (0, 0, 0,
+    /// 0)>" (no hook: "-") and chooses what the platform's open choice says: the file takes its
+    /// path and `type` its type; with none, false.
     bool ChooseFileToOpen(int32_t command, KFileSpec& file, const TPointerList& fileTypes, OSType& type,
                           bool typeChoice, KFileDialogHook hook, void* hookData, intptr_t extra) override;
     bool ChooseFileToSave(int32_t command, KFileSpec& file, const TPointerList& fileTypes, OSType& type,

@@ -183,12 +183,14 @@ TEST(KApplication, StartUpRunsItsStepsInOrderAndTearsDownInOrder) {
         "CanRun",
         "CheckRequirements 1",
         "LoadCharTranslationResource",
+        "DialogRun 3800 modeless", // the start-up message window ...
         "InitMenus",
         "InitFramework",
         "MakeToolWindow",
         "MakeFrameBrush",
         "ShowFrame",
         "Run",
+        "DialogClose 3800", // ... closed by the start command
         "DoNew 10",
         "QuitAll",
         "FreeMenus",
@@ -196,7 +198,9 @@ TEST(KApplication, StartUpRunsItsStepsInOrderAndTearsDownInOrder) {
         "~Application",
         "Shutdown",
     };
-    EXPECT_EQ(expected, platform.Calls());
+    std::vector<std::string> calls = platform.Calls();
+    for (std::string& call : calls) call = call.substr(0, call.find(':')); // no dialog item texts
+    EXPECT_EQ(expected, calls);
     EXPECT_EQ(nullptr, GetApplication());
     EXPECT_EQ(nullptr, GetApplicationServices());
     EXPECT_EQ(nullptr, GetAppContext());
