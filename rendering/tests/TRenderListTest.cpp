@@ -39,6 +39,14 @@ TColor Untouched() {
     return colour;
 }
 
+/// The effect and volume calls that light from `from` to `to` makes through `list`.
+Calls CallsBetween(const TListHolder& list, Vector3 from, Vector3 to) {
+    gEffectCalls.clear();
+    TColor colour;
+    list->AtmosphereBetween(&from, &to, &colour);
+    return gEffectCalls;
+}
+
 class RenderList : public ::testing::Test {
 protected:
     TEffectEnvironment fEnvironment;
@@ -153,10 +161,7 @@ TEST_F(RenderList, OnlyVisibleVolumetricObjectsAreTaken) {
     fScene.AddVolume("solid", {{-1, -1, -1}, {1, 1, 1}}, false);
     TListHolder list(fScene.Scene());
     EXPECT_EQ(1, list->CountVolumetricObjects());
-    const Vector3 from{-4, 0, 0}, to{4, 0, 0};
-    TColor colour;
-    list->AtmosphereBetween(&from, &to, &colour);
-    EXPECT_EQ(Calls{"shown volume -1,0,0 1,0,0 key 1"}, gEffectCalls);
+    EXPECT_EQ(Calls{"shown volume -1,0,0 1,0,0 key 1"}, CallsBetween(list, {-4, 0, 0}, {4, 0, 0}));
 }
 
 TEST_F(RenderList, VolumesCrossedByOneSegmentActFarthestFirst) {
@@ -166,12 +171,9 @@ TEST_F(RenderList, VolumesCrossedByOneSegmentActFarthestFirst) {
     fScene.AddVolume("middle", {{3, -1, -1}, {5, 1, 1}});
     fScene.AddVolume("aside", {{3, 4, -1}, {5, 6, 1}});
     TListHolder list(fScene.Scene());
-    const Vector3 from{0, 0, 0}, to{10, 0, 0};
-    TColor colour;
-    list->AtmosphereBetween(&from, &to, &colour);
     EXPECT_EQ((Calls{"far volume 6,0,0 8,0,0 key 1.4", "middle volume 3,0,0 5,0,0 key 0.8",
                      "near volume 1,0,0 2,0,0 key 0.3"}),
-              gEffectCalls);
+              CallsBetween(list, {0, 0, 0}, {10, 0, 0}));
 }
 
 TEST_F(RenderList, TheStretchIsClippedToTheSegment) {
@@ -189,12 +191,9 @@ TEST_F(RenderList, TheStretchIsClippedToTheSegment) {
         {{-4, -4, 0}, {4, 4.5f, 0}, "cloud volume -2,-1.875,0 1.64706,2,0 key 0.955882"},
     };
     TListHolder list(fScene.Scene());
-    for (const auto& c : cases) {
-        gEffectCalls.clear();
-        TColor colour;
-        list->AtmosphereBetween(&c.from, &c.to, &colour);
-        EXPECT_EQ(*c.call ? Calls{c.call} : Calls{}, gEffectCalls) << Text(c.from) << " to " << Text(c.to);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(*c.call ? Calls{c.call} : Calls{}, CallsBetween(list, c.from, c.to))
+            << Text(c.from) << " to " << Text(c.to);
 }
 
 TEST_F(RenderList, AVolumeIsClippedInItsNodesOwnSpace) {
@@ -204,11 +203,8 @@ TEST_F(RenderList, AVolumeIsClippedInItsNodesOwnSpace) {
     node->SetScale(2);
     node->SetPosition({0, 10, 0});
     TListHolder list(fScene.Scene());
-    const Vector3 from{-7, 10, 0}, to{1, 10, 0};
-    TColor colour;
-    list->AtmosphereBetween(&from, &to, &colour);
     // In the node's space the segment runs from -3.5 to 0.5; the stretch from -1 to 0.5.
-    EXPECT_EQ(Calls{"cloud volume -1,0,0 0.5,0,0 key 1.625"}, gEffectCalls);
+    EXPECT_EQ(Calls{"cloud volume -1,0,0 0.5,0,0 key 1.625"}, CallsBetween(list, {-7, 10, 0}, {1, 10, 0}));
 }
 
 TEST_F(RenderList, WithTheShadowFlagVolumesThatCastNoShadowsAreSkipped) {
