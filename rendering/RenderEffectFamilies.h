@@ -9,8 +9,14 @@ class TComponentRegistry;
 constexpr int16_t kRenderFamilyNameList = 5110;
 constexpr int16_t kRendererFamilyNameIndex = 1;
 
-/// Registers 'rend' (name string 1 of list 5110, no function table, `TRendererComponent`
-/// instances, default 'zbuf', no adapter, family flag 1). Called once during start-up.
-// FIXME: the five render-effect families ('atmo', 'back', 'ambi', 'drop', 'post') follow 'rend'
-// here once their component wrappers exist.
+/// Registers, in this order, each without adapter and with family flag 1, its name from string
+/// list 5110:
+///   'rend' (name 1, no function table, `TRendererComponent` instances, default 'zbuf'),
+///   'atmo' (name 2, atmosphere table and components, default 'void'),
+///   'back' (name 3, background table and components, default 'void'),
+///   'ambi' (name 11, ambient table and components, default 'cobr'),
+///   'drop' (name 12, backdrop table and components, default 'void'),
+///   'post' (name 13, post-render filter table and components, default 'void');
+/// then lets scenes make their render lists (`InstallRenderListMaker`). Called once during
+/// start-up, on the main thread.
 void RegisterRenderEffectFamilies(TComponentRegistry& registry);

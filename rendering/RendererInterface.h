@@ -1,10 +1,11 @@
 // rendering/RendererInterface.h - what a renderer plug-in implements: the family id and the
-// interfaces of a renderer's plug-in object ('rend').
+// interfaces of a renderer's plug-in object ('rend'); and the render list it is handed.
 //
 // Header-only, for extension modules too. The program holds no rendering loop of its own: it
 // hands the renderer a scene, a camera, an output and a frame, and asks it for rectangles of
 // that frame, one thread per plug-in object. The interactive interface serves the 3D views,
-// which let the renderer draw straight into a window.
+// which let the renderer draw straight into a window. The render list answers the scene's
+// atmosphere, background, backdrop and volumes while the renderer renders.
 //
 // Operations are numbered as the host counts them: 1 is the first slot (QueryInterface).
 #pragma once
@@ -14,12 +15,12 @@
 #include "foundation/Rect16.h"
 #include "foundation/TColor.h"
 #include "foundation/Vector.h"
+#include "scene/BBox.h"
 
 #include <cstdint>
 
 using OSType = uint32_t;
 
-class IRenderList;
 struct TInstanceEntry;
 
 constexpr OSType kRendererFamily = 'rend';
@@ -45,6 +46,40 @@ constexpr IID IID_IRendererSceneSettings = {
 /// context it was given. The host may raise failure 1638 from it to stop the render; an answer
 /// other than 0 asks the renderer to abort a draw of the 3D views.
 using RenderProgressProc = uint8_t (*)(int16_t percent, void* context);
+
+/// The render list of a scene: its atmosphere, background and backdrop effects and its volumetric
+/// objects, as a renderer sees them. Counted references (1 when made); the list is read-only
+/// once made, so the render threads call it at once (its count is not interlocked: the list's
+/// owners hold their references for the whole render). `QueryInterface` (1) raises failure -1:
+/// the list answers no further interface. Colours are changed in place; an effect the scene
+/// lacks leaves them as they were.
+class IRenderList : public IUnknown {
+public:
+    /// 4: the atmosphere and the volumes on light from `start` to `end`: operation 11 without
+    /// the shadow flag.
+    virtual HRESULT AtmosphereBetween(const Vector3* start, const Vector3* end, TColor* colour) = 0;
+    /// 5: the atmosphere on light arriving along the open ray from `origin` in `direction`, then
+    /// the volumes between `origin` and `origin` + 10000 x `direction`.
+    virtual HRESULT AtmosphereAlongRay(const Vector3* origin, const Vector3* direction, TColor* colour) = 0;
+    /// 6: the fixed backdrop colour when one is set; else, with a backdrop, its colour at
+    /// `point` when the point lies inside `frame` (edges included). Answers 0.
+    virtual HRESULT GetBackdropColor(const Vector2* point, const BBox2* frame, TColor* colour) = 0;
+    /// 7: with a background, its colour in `direction` and `found` 1; else `found` 0. Answers 0.
+    virtual HRESULT GetBackgroundColor(const Vector3* direction, TColor* colour, uint8_t* found) = 0;
+    /// 8: nonzero with an atmosphere or at least one volumetric object.
+    virtual uint8_t HasAtmosphere() = 0;
+    /// 9: nonzero with a backdrop, or when the list reports one anyway (the 3D views' lists).
+    virtual uint8_t HasBackdrop() = 0;
+    /// 10: nonzero with a background.
+    virtual uint8_t HasBackground() = 0;
+    /// 11: the atmosphere on light from `start` to `end`, then each volume the segment crosses,
+    /// the farthest first; with `shadow` set only volumes whose nodes cast shadows. Answers 0.
+    virtual HRESULT AtmosphereBetweenWithShadow(const Vector3* start, const Vector3* end, TColor* colour,
+                                                uint8_t shadow) = 0;
+
+protected:
+    ~IRenderList() = default;
+};
 
 /// The extra channel buffers of a render: a count word, then up to 20 image interfaces (null
 /// where no buffer was made).

@@ -17,11 +17,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace render_test {
+
+/// The slot of a virtual member function in its class's table, from its pointer's Itanium
+/// representation (virtual: the table offset + 1 in the pointer word, or on ARM the offset with
+/// the low bit of the adjustment set); -1 for a function that is not virtual.
+template <class PointerToMember>
+int VirtualSlot(PointerToMember member) {
+    static_assert(sizeof member == 2 * sizeof(intptr_t), "an Itanium member function pointer");
+    intptr_t words[2];
+    std::memcpy(words, &member, sizeof words);
+#if defined(__arm__) || defined(__aarch64__)
+    if ((words[1] & 1) == 0) return -1;
+    return static_cast<int>(words[0] / intptr_t(sizeof(void*)));
+#else
+    if ((words[0] & 1) == 0) return -1;
+    return static_cast<int>((words[0] - 1) / intptr_t(sizeof(void*)));
+#endif
+}
 
 /// What a test renderer offers and answers.
 struct TRendererOptions {
@@ -201,14 +219,14 @@ inline TTestRenderer* TestRendererOf(TRendererComponent* renderer) {
 inline const char* const kDefaultSettingsName = "Default settings";
 
 /// Program resources with the rendering texts, a headless platform whose program lies in a
-/// temporary folder, an application, and a registry with family 'rend' holding the built-in test
-/// renderers 'zbuf' and 'abRT'. One per test; checks at its end that no test renderer is left.
+/// temporary folder, an application, and a registry with the rendering families, 'rend' holding
+/// the built-in test renderers 'zbuf' and 'abRT'. One per test; checks at its end that no test renderer is left.
 class TRenderEnvironment {
 public:
     TRenderEnvironment()
         : fResources(component_test::ProgramResourcesWith(
               {{'STR#', 5120, resource_test::StringList(SettingsTexts())},
-               {'STR#', 5110, resource_test::StringList({"Renderers", "Atmospheres"})}})),
+               {'STR#', 5110, resource_test::StringList(FamilyNames())}})),
           fProgramPath(fFolder.File("tessera")), fPlatform(fProgramPath.c_str()) {
         gRendererLog.clear();
         gRendererOptions = {};
@@ -234,6 +252,12 @@ public:
     std::string ProgramFolder() const { return fFolder.Path() + "/"; }
     /// A folder that exists, ending in '/'.
     const TempFolder& Folder() const { return fFolder; }
+
+    /// The display names of the component families, by their place in list 5110.
+    static std::vector<std::string> FamilyNames() {
+        return {"Renderers", "Atmospheres", "Backgrounds", "Primitives", "Lights", "Gels", "Cameras",
+                "Shaders", "3D Importers", "3D Exporters", "Ambient Lights", "Backdrops", "Post-Render Filters"};
+    }
 
     static std::vector<std::string> SettingsTexts() {
         std::vector<std::string> texts(18);

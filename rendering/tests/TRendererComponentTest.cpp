@@ -23,23 +23,6 @@ namespace {
 
 using namespace render_test;
 
-/// The slot of a virtual member function in its class's table, from its pointer's Itanium
-/// representation (virtual: the table offset + 1 in the pointer word, or on ARM the offset with
-/// the low bit of the adjustment set); -1 for a function that is not virtual.
-template <class PointerToMember>
-int VirtualSlot(PointerToMember member) {
-    static_assert(sizeof member == 2 * sizeof(intptr_t), "an Itanium member function pointer");
-    intptr_t words[2];
-    std::memcpy(words, &member, sizeof words);
-#if defined(__arm__) || defined(__aarch64__)
-    if ((words[1] & 1) == 0) return -1;
-    return static_cast<int>(words[0] / intptr_t(sizeof(void*)));
-#else
-    if ((words[0] & 1) == 0) return -1;
-    return static_cast<int>((words[0] - 1) / intptr_t(sizeof(void*)));
-#endif
-}
-
 TEST(RendererInterface, TheOperationsLieAfterTheComponentsTenInTheirOrder) {
     // Operations counted from 1, QueryInterface first; the deformer preview relies on 17, 20
     // and 21 (set output, prepare, render).

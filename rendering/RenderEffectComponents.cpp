@@ -1,0 +1,135 @@
+// rendering/RenderEffectComponents.cpp
+#include "rendering/RenderEffectComponents.h"
+
+#include "rendering/RenderEffectInterfaces.h"
+#include "scene/AmbientInterface.h"
+
+namespace {
+
+/// The main interface of the plug-in object that serves the calling thread, held for one call.
+/// NOTE: asked anew on every call: a worker's object is its own clone, which the component does
+/// not show; asking it costs nothing that another thread could contend for.
+template <class Main>
+class TThreadMain {
+public:
+    explicit TThreadMain(const TExternalObject& component) {
+        IUnknown* object = component.GetPlugInObject();
+        void* main = nullptr;
+        if (object && object->QueryInterface(IID_IComponentMain, &main) == S_OK) fMain = static_cast<Main*>(main);
+    }
+    ~TThreadMain() {
+        if (fMain) fMain->Release();
+    }
+    TThreadMain(const TThreadMain&) = delete;
+    TThreadMain& operator=(const TThreadMain&) = delete;
+
+    explicit operator bool() const { return fMain != nullptr; }
+    Main* operator->() const { return fMain; }
+
+private:
+    Main* fMain = nullptr;
+};
+
+/// A new component of a shading effect's kind with cloning per thread on.
+template <class Component>
+TExternalComponent* NewThreadClonedInstance() {
+    auto* component = new Component;
+    component->Init();
+    return component;
+}
+
+/// A new table over the family's entry names.
+template <int Count>
+TPlugInFunctionTable* NewEffectTable(TPlugInModule* module, const char* const (&names)[Count]) {
+    return new TRenderEffectTable<Count>(module, names);
+}
+
+} // namespace
+
+// Shading effects -----------------------------------------------------------------------------
+
+void TAtmosphereComponent::ApplyLocal(const Vector3& start, const Vector3& end, TColor& colour) const {
+    if (TThreadMain<IAtmosphereMain> main{*this}) main->ApplyLocal(&start, &end, &colour);
+}
+
+void TAtmosphereComponent::ApplyGlobal(const Vector3& origin, const Vector3& direction, TColor& colour) const {
+    if (TThreadMain<IAtmosphereMain> main{*this}) main->ApplyGlobal(&origin, &direction, &colour);
+}
+
+TThreadClonedComponent* TAtmosphereComponent::NewSameKind() {
+    return new TAtmosphereComponent;
+}
+
+void TBackgroundComponent::GetDirectionColor(const Vector3& direction, TColor& colour) const {
+    if (TThreadMain<IBackgroundMain> main{*this}) main->GetDirectionColor(&direction, &colour);
+}
+
+TThreadClonedComponent* TBackgroundComponent::NewSameKind() {
+    return new TBackgroundComponent;
+}
+
+void TAmbientComponent::GetAmbientColor(TColor& colour) const {
+    if (TThreadMain<IAmbientMain> main{*this}) main->GetAmbientLight(&colour);
+}
+
+TThreadClonedComponent* TAmbientComponent::NewSameKind() {
+    return new TAmbientComponent;
+}
+
+void TBackdropComponent::GetUVColor(const Vector2& point, const BBox2& frame, TColor& colour) const {
+    if (TThreadMain<IBackdropMain> main{*this}) main->GetUVColor(&point, &frame, &colour);
+}
+
+TThreadClonedComponent* TBackdropComponent::NewSameKind() {
+    return new TBackdropComponent;
+}
+
+// Post-render filters -------------------------------------------------------------------------
+
+TPluginDataComponent* TPostFilterComponent::CloneWithMode(int16_t mode) {
+    auto* copy = new TPostFilterComponent;
+    CopyParameters(this, mode, copy);
+    return copy;
+}
+
+// Family factories ----------------------------------------------------------------------------
+
+TExternalComponent* NewAtmosphereComponentInstance() {
+    return NewThreadClonedInstance<TAtmosphereComponent>();
+}
+
+TExternalComponent* NewBackgroundComponentInstance() {
+    return NewThreadClonedInstance<TBackgroundComponent>();
+}
+
+TExternalComponent* NewAmbientComponentInstance() {
+    return NewThreadClonedInstance<TAmbientComponent>();
+}
+
+TExternalComponent* NewBackdropComponentInstance() {
+    return NewThreadClonedInstance<TBackdropComponent>();
+}
+
+TExternalComponent* NewPostFilterComponentInstance() {
+    return new TPostFilterComponent;
+}
+
+TPlugInFunctionTable* NewAtmosphereFunctionTable(TPlugInModule* module) {
+    return NewEffectTable(module, kAtmosphereEntryNames);
+}
+
+TPlugInFunctionTable* NewBackgroundFunctionTable(TPlugInModule* module) {
+    return NewEffectTable(module, kBackgroundEntryNames);
+}
+
+TPlugInFunctionTable* NewAmbientFunctionTable(TPlugInModule* module) {
+    return NewEffectTable(module, kAmbientEntryNames);
+}
+
+TPlugInFunctionTable* NewBackdropFunctionTable(TPlugInModule* module) {
+    return NewEffectTable(module, kBackdropEntryNames);
+}
+
+TPlugInFunctionTable* NewPostFilterFunctionTable(TPlugInModule* module) {
+    return NewEffectTable(module, kPostFilterEntryNames);
+}
