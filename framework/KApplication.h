@@ -487,9 +487,6 @@ public:
 protected:
     /// Checks the developer switch files "debug.dbg" and "forcesmp.dbg" beside the program.
     void CheckDebugFiles();
-    /// Opens the resource chain once per application context; shows the missing-file alert
-    /// and passes the failure on when that fails.
-    void OpenResourceFile();
     /// Shows 'DLOG' `GetAboutDialogID` without a modal loop as the start-up message window;
     /// when that fails there is none.
     void OpenStartupWindow();

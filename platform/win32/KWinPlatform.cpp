@@ -6,6 +6,7 @@
 #include "foundation/ResourceFile.h"
 #include "framework/THeadlessSystem.h"
 #include "platform/win32/KWinEvent.h"
+#include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/winapi/WinApi.h"
@@ -24,6 +25,10 @@ KFileSpec* KWinPlatform::NewFileSpec() {
     // FIXME: the Win32 file specification comes with its own work; until then the framework's
     // specification over POSIX paths stands in.
     return new THeadlessFileSpec;
+}
+
+KMenu* KWinPlatform::NewMenu(bool menuBar) {
+    return new KWinMenu(menuBar);
 }
 
 void KWinPlatform::ReportMissingFile(const char* path) {

@@ -20,6 +20,8 @@ public:
     /// A `KWinSystem` for the application.
     KSystem* NewSystem(KApplication& application) override;
     KFileSpec* NewFileSpec() override;
+    /// A `KWinMenu`.
+    KMenu* NewMenu(bool menuBar) override;
     void ReportMissingFile(const char* path) override;
     /// Under a failure frame: 'TRSL' 128 of the current resource chain becomes the character
     /// translation table; a missing or damaged resource leaves none.
@@ -40,6 +42,8 @@ public:
     /// 1 Ctrl, 4 Alt, 8 Shift held now, 16 Caps Lock toggled.
     uint32_t GetModifierKeys() override;
     void Pause(int32_t milliseconds) override;
+    /// The tablet's last pen pressure (Tablet.cpp).
+    int16_t PollTablet() override;
 
 private:
     KPlatform* fPrevious;

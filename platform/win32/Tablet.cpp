@@ -5,6 +5,7 @@
 // and the pressure keeps its value.
 #include "platform/win32/Tablet.h"
 
+#include "platform/win32/KWinPlatform.h"
 #include "platform/win32/WinPlatformState.h"
 
 namespace {
@@ -32,7 +33,9 @@ void CloseTablet() {
     WinState().tabletContext = nullptr;
 }
 
-int16_t PollTablet() {
+// Drains the tablet's packet queue and answers the last pen pressure (the last known value when
+// no tablet is attached).
+int16_t KWinPlatform::PollTablet() {
     TabletDriver();
     return WinState().tabletPressure;
 }

@@ -16,8 +16,6 @@ constexpr UINT kTabletPacketMessage = 0x7FF0;
 void OpenTablet(HWND window);
 /// Closes the context opened by `OpenTablet`.
 void CloseTablet();
-/// Drains the tablet's packet queue and answers the last pen pressure (the last known value
-/// when no tablet is attached).
-int16_t PollTablet();
+// The pressure itself is polled through the platform object (`KWinPlatform::PollTablet`).
 /// A packet message (`kTabletPacketMessage`): its pressure becomes the last pressure.
 void HandleTabletPacket(WPARAM serial, LPARAM context);

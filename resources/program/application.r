@@ -1,7 +1,7 @@
 // The framework application: its name, the menu bar, the popup menus, the texts it puts into
 // menu items and the about box, which also serves as the start-up message window.
 
-// The program's name: it replaces "^0" in the text of menu item 1.
+// The program's name: it replaces "^0" in the text of menu item 1 and titles the frame window.
 resource 'STR ' 128 { "Tessera" }
 
 // The menu bar: File, Edit, Window, Help.

@@ -69,9 +69,6 @@ win32 version {
     value "ProductVersion" "1.0"
 }
 
-// The program's name, the title of its frame window.
-resource 'STR ' 128 { "Tessera" }
-
 // String 1 names the program in messages that the platform layer shows on its own.
 win32 string 1 "Tessera"
 // String 3 is the warning of the program entry when Win32s is older than 1.3.

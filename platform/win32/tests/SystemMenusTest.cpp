@@ -60,13 +60,15 @@ public:
     }
 };
 
-/// An application whose menu setup enables two of the arrangement commands.
+/// An application whose menu setup enables two of the arrangement commands and disables the
+/// third.
 class TArrangingApplication : public KApplication {
 public:
     void DoSetupMenus() override {
         KApplication::DoSetupMenus();
         EnableCheckCommand(61, true, false);
         EnableCheckCommand(62, true, false);
+        EnableCheckCommand(65, false, false);
     }
 };
 
