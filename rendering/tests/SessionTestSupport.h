@@ -8,6 +8,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
+#include "foundation/AppContext.h"
 #include "foundation/Failure.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/TempFolder.h"
@@ -206,11 +207,14 @@ inline std::vector<uint8_t> FileBytes(const std::string& path) {
 /// The program's resources, the image module's application (scratch files in a folder of the
 /// test's own) with the program's format plug-ins and the test format's, a registry holding the
 /// pixel renderer as the preferred renderer, the test output interface and a default scene.
-/// Make one after the test's threading is set up.
+/// Make one after the test's threading is set up; it makes the resource context per-thread, as
+/// start-up does.
 class TSessionEnvironment {
 public:
     TSessionEnvironment()
         : fResources(TESSERA_DTA_PATH), fApplication(std::make_unique<TTessikApplication>("RenderTest")) {
+        // As at start-up: each thread has a resource context of its own (workers none).
+        MakeAppContextThreadLocal();
         gLog.Clear();
         TString255 folder;
         folder.SetText((fFolder.Path() + "/").c_str());
