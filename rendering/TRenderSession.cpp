@@ -28,6 +28,7 @@
 #include "scene/TTimeManager.h"
 #include "scene/TTimeSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -783,7 +784,7 @@ void TRenderSession::SaveResult(bool release) {
                 TString15 extension;
                 format->GetExtension(1, extension);
                 char first[4] = {};
-                std::strncpy(first, extension.GetText(), 3);
+                std::memcpy(first, extension.GetText(), size_t(std::min<int32_t>(3, extension.GetByteLength())));
                 ReplaceExtension(path, first);
             }
             // The old output stays until the new file is complete: the document writes a new
