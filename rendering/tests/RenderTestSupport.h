@@ -45,9 +45,9 @@ class TTestRenderer final
                                                IRendererGBuffers, IRendererLock, IRendererSceneSettings> {
 public:
     TTestRenderer(std::vector<std::string>* log, const TRendererOptions& options)
-        : TTestPlugInObject(&gLiveRenderers), fLog(log), fOptions(options), fSerial(++gRendererSerials) {}
+        : TTestPlugInObject(&gLiveRenderers), fSerial(++gRendererSerials), fLog(log), fOptions(options) {}
     TTestRenderer(const TTestRenderer& other)
-        : TTestPlugInObject(other), fLog(other.fLog), fOptions(other.fOptions), fSerial(++gRendererSerials) {}
+        : TTestPlugInObject(other), fSerial(++gRendererSerials), fLog(other.fLog), fOptions(other.fOptions) {}
 
     void* FindOtherInterface(const IID& iid) {
         if (IsEqualGUID(iid, IID_IRendererInteractive) && fOptions.interactive)
