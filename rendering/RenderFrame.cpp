@@ -169,9 +169,17 @@ void TRenderSession::RenderWithWorkers(int32_t count) {
         }
     }
     if (started < count && !fQueueMode) {
-        TString255 text;
-        GetIndexedString(text, kRenderAlertTextsList, 2);
-        AlertMessage(text);
+        // Workers may be waiting at the mailbox already: whatever the alert meets, they are
+        // served below. A stop met while it showed stops them at their next tile.
+        TFailureFrame alertFrame;
+        try {
+            TString255 text;
+            GetIndexedString(text, kRenderAlertTextsList, 2);
+            AlertMessage(text);
+            alertFrame.Remove();
+        } catch (const TFailure& failure) {
+            if (IsAbortFailure(failure)) RaiseAbortFlag(failure.Message());
+        }
     }
     if (started == 0) {
         fThreadPool = nullptr;
@@ -197,8 +205,6 @@ void TRenderSession::RenderWithWorkers(int32_t count) {
 
 void TRenderSession::ServeMailbox(int32_t workers) {
     TCallMarshaller& mailbox = fThreadPool->GetMailbox();
-    bool stopped = false;
-    int32_t stopMessage = 0;
     int32_t ended = 0;
     while (ended < workers) {
         TMainThreadCall* call = nullptr;
@@ -209,12 +215,9 @@ void TRenderSession::ServeMailbox(int32_t workers) {
                 received = mailbox.Receive(call);
                 frame.Remove();
             } catch (const TFailure& failure) {
-                // The render process was stopped: the workers stop at their next tile, and the
-                // stop is raised once they have all ended.
-                if (!IsAbortFailure(failure)) Failure(failure.Number(), failure.Message());
-                stopped = true;
-                stopMessage = failure.Message();
-                RaiseAbortFlag(stopMessage);
+                // The render process was stopped while it waited: the workers stop at their
+                // next tile, and the frame ends with the stop once they have all ended.
+                RaiseAbortFlag(IsAbortFailure(failure) ? failure.Message() : kStoppedByUser);
             }
         }
         if (!received) continue;
@@ -237,7 +240,6 @@ void TRenderSession::ServeMailbox(int32_t workers) {
         }
         mailbox.Reply(result);
     }
-    if (stopped) Failure(kAbortFailure, stopMessage);
 }
 
 void TRenderSession::RenderThreadProc(TRenderSession* session) {

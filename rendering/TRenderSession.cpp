@@ -190,6 +190,8 @@ void TRenderSession::StartRender(TRenderSettings& settings, bool show, bool sync
     // A stop asked for an earlier render does not stop this one.
     fAbort.store(0, std::memory_order_relaxed);
     fAbortMessage.store(kStoppedByUser, std::memory_order_relaxed);
+    fStopNotification = nullptr;
+    fStopArgument = nullptr;
     // 2, 3. The settings and the output.
     fRenderSettings.Assign(settings);
     PrepareOutput();
@@ -418,6 +420,12 @@ void TRenderSession::StopRender() {
     bool collected = false;
     SetAbort(kStoppedByUser, &NoteWorkersCollected, &collected);
     while (!collected && CoThreadExists(fRenderProcess)) CoYield(0);
+    // A render process that ended without collecting its workers must not call back into this
+    // frame later.
+    if (fStopArgument == &collected) {
+        fStopNotification = nullptr;
+        fStopArgument = nullptr;
+    }
 }
 
 void TRenderSession::SetAbort(int32_t message, StopNotification notification, void* argument) {

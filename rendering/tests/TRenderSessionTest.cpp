@@ -4,6 +4,7 @@
 
 #include "foundation/CoThreads.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "imaging/TPlugInImageDocument.h"
 #include "platform/winapi/Clock.h"
 #include "rendering/TRenderProgress.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -267,6 +269,36 @@ TEST(TRenderSession, ASaveThatFailsHalfWayLeavesThePreviousOutputAsItWas) {
             others += entry.path().filename().string()[0] == '.';
         EXPECT_EQ(others, 0) << c.name;
     }
+}
+
+TEST(TRenderSession, AStopWithWorkersReturnsOnceTheyAreCollected) {
+    OSThreadingScope threading("4");
+    CooperativeThreads threads;
+    TSessionEnvironment environment;
+    const std::string path = environment.File("stopped.png");
+    TRenderSession session(&environment.Scene());
+    // Every tile after the first waits for the stop: at most one tile a worker renders after it.
+    gLog.onTile = [&](const Rect16&, int) {
+        if (gLog.Rects().size() <= 1) return;
+        for (int i = 0; i < 10000 && !session.IsAborted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    TRenderSettings settings;
+    TSessionEnvironment::StillSettings(settings, 300, 200, kPngType, path);
+    session.StartRender(settings, false, false, 0);
+    CooperativeThreads::YieldUntil([&] { return !gLog.Rects().empty() || !session.IsRendering(); });
+    ASSERT_TRUE(session.IsRendering());
+    session.StopRender();
+    EXPECT_TRUE(session.IsAborted());
+    CooperativeThreads::YieldUntil([&] { return !session.IsRendering(); });
+    EXPECT_FALSE(session.IsRendering());
+    EXPECT_EQ(gLog.clones, 4);
+    EXPECT_LE(gLog.Rects().size(), 5u) << "the workers stopped at their next tile";
+    {
+        std::lock_guard<std::mutex> hold(gLog.mutex);
+        EXPECT_EQ(gLog.endRenders.size(), 4u);
+    }
+    EXPECT_FALSE(Exists(path)) << "a stopped still is not saved";
+    EXPECT_EQ(session.GetResultDocument(), nullptr);
 }
 
 } // namespace
