@@ -152,15 +152,22 @@ function(tessera_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  # A fuzz target compiles a few files of the libraries it links, one by one; those libraries
-  # are no unity builds then, so that linking them pulls in no second copy of those files.
+  # A fuzz target compiles a few files of the libraries it links, one by one, so that they carry
+  # the fuzzer's coverage instrumentation. Those files stay out of their library's unity batches:
+  # linking the library then pulls in no second copy of them, and the rest of it stays a unity
+  # build.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
                         UNITY_BUILD OFF)
-  foreach(library ${ARG_DEPENDS})
-    get_target_property(imported ${library} IMPORTED)
-    if(NOT imported)
-      set_target_properties(${library} PROPERTIES UNITY_BUILD OFF)
-    endif()
+  foreach(source ${ARG_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    foreach(library ${ARG_DEPENDS})
+      get_target_property(imported ${library} IMPORTED)
+      if(NOT imported)
+        get_target_property(libraryDir ${library} SOURCE_DIR)
+        set_source_files_properties(${path} DIRECTORY ${libraryDir}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 

@@ -1,12 +1,13 @@
 // extension_api/ExtensionAPI.cpp
 #include "extension_api/ExtensionAPI.h"
 
-#include "extension_api/SceneInterfaces.h"
-
 #include "components/ExtensionInterfaces.h"
 #include "extension_api/NativeWrappers.h"
+#include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
+#include "extension_api/TImageInterfaces.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "extension_api/TPrimitiveInterfaces.h"
 #include "extension_api/TServiceObjects.h"
 #include "extension_api/TStreamInterface.h"
 #include "foundation/Failure.h"
@@ -88,4 +89,6 @@ void InstallExtensionAPI() {
     gNativeWrapperHooks.link = &LinkInterfaceWrappers;
     gNativeWrapperHooks.destroy = &DeleteInterfaceWrapper;
     InstallSceneInterfaces();
+    InstallPrimitiveInterfaces();
+    InstallImageInterfaces();
 }

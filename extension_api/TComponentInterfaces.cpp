@@ -1,6 +1,7 @@
 // extension_api/TComponentInterfaces.cpp
 #include "extension_api/TComponentInterfaces.h"
 
+#include "extension_api/ISceneNode.h"
 #include "extension_api/InterfaceSupport.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"

@@ -258,7 +258,10 @@ bool KApplication::CanInteract() {
 
 bool KApplication::InModalState() {
     KWindow* front = fSystem->GetFrontModalWindow();
-    return (front && front->IsModalDialog()) || IsInComponentEvent() || fProcessingDepth > 1;
+    // The component event flag is the platform's to read (the component host sets it).
+    KPlatform* platform = GetPlatform();
+    return (front && front->IsModalDialog()) || (platform && platform->IsInComponentEvent()) ||
+           fProcessingDepth > 1;
 }
 
 void KApplication::SetActive(bool active, bool) {

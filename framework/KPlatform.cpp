@@ -103,9 +103,6 @@ bool LeftButtonDown() {
 bool RightButtonDown() {
     return gPlatform && gPlatform->RightButtonDown();
 }
-bool IsInComponentEvent() {
-    return gPlatform && gPlatform->IsInComponentEvent();
-}
 void GetScreenRect(Rect16& rect) {
     rect = {};
     if (gPlatform) gPlatform->GetScreenRect(rect);

@@ -53,7 +53,8 @@ public:
     /// Whether that mouse button is down now.
     virtual bool LeftButtonDown() = 0;
     virtual bool RightButtonDown() = 0;
-    /// Whether a component is handling an event.
+    /// Whether a component is handling an event: the flag the component host sets
+    /// (`IsInComponentEvent` of components/TExternalComponent.h).
     virtual bool IsInComponentEvent() = 0;
     /// The whole screen (0, 0, height, width).
     virtual void GetScreenRect(Rect16& rect) = 0;
@@ -124,7 +125,6 @@ void GetGlobalMouse(Point16& where);
 KWindow* FindWindowAtPoint(Point16 where);
 bool LeftButtonDown();
 bool RightButtonDown();
-bool IsInComponentEvent();
 void GetScreenRect(Rect16& rect);
 KPixMap* NewPixMap();
 KPort* NewPort();

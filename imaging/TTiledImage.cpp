@@ -298,20 +298,27 @@ void TTiledImage::SetStore(TTileStore* store) {
     fStore = FailIfNull(store);
 }
 
+int64_t TTiledImage::FindTableIndex(const TTile* tile) const {
+    if (!fTable) return -1;
+    int64_t count = int64_t{fLastColumn - fFirstColumn + 1} * (fLastRow - fFirstRow + 1);
+    for (int64_t i = 0; i < count; ++i)
+        if (fTable[i] == tile) return i;
+    return -1;
+}
+
 Rect32 TTiledImage::GetTileRect(const TTile* tile) const {
     FailIfNull(fTable);
-    if (!fTable) return {};
+    const int64_t i = FindTableIndex(tile);
+    if (i < 0) return {};
     int32_t columns = fLastColumn - fFirstColumn + 1;
-    int64_t count = int64_t{columns} * (fLastRow - fFirstRow + 1);
-    for (int64_t i = 0; i < count; ++i) {
-        if (fTable[i] != tile) continue;
-        int32_t column = static_cast<int32_t>(i % columns) + fFirstColumn;
-        int32_t row = static_cast<int32_t>(i / columns) + fFirstRow;
-        Rect32 rect{row * fTileHeight, column * fTileWidth, (row + 1) * fTileHeight,
-                    (column + 1) * fTileWidth};
-        return rect.Moved(GetOrigin());
-    }
-    return {};
+    int32_t column = static_cast<int32_t>(i % columns) + fFirstColumn;
+    int32_t row = static_cast<int32_t>(i / columns) + fFirstRow;
+    Rect32 rect{row * fTileHeight, column * fTileWidth, (row + 1) * fTileHeight, (column + 1) * fTileWidth};
+    return rect.Moved(GetOrigin());
+}
+
+bool TTiledImage::HoldsTile(const TTile* tile) const {
+    return tile && FindTableIndex(tile) >= 0;
 }
 
 void TTiledImage::DiscardTiles() {

@@ -89,6 +89,9 @@ public:
     TTileStore* GetStore() const { return fStore; }
     /// The tile's rectangle in image coordinates; all zero when the tile is not in the table.
     Rect32 GetTileRect(const TTile* tile) const;
+    /// Whether `tile` is one of the image's tiles. Only its address is looked up in the table
+    /// (never read through), so any value may be asked about.
+    bool HoldsTile(const TTile* tile) const;
     /// Every tile back to new: every pixel reads as the fill value.
     void DiscardTiles();
     /// This image takes the source's tile table and bounds; the source keeps none.
@@ -159,6 +162,8 @@ private:
                    int32_t tileHeight, uint32_t fillWord, int16_t depth, int16_t channels);
     int32_t PixelBytes() const;
     TTile* TableEntry(int32_t column, int32_t row) const;
+    /// The tile's position in the table; -1 when it is not there (or there is no table).
+    int64_t FindTableIndex(const TTile* tile) const;
     void FreeTable();
 
     int16_t fBitsPerComponent = -1;

@@ -1,6 +1,7 @@
 // scene/TMeshPrimitive.cpp - the polygon-mesh master.
 #include "scene/TMeshPrimitive.h"
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
 #include "foundation/TStream.h"
@@ -251,4 +252,10 @@ void TMeshPrimitive::SetUVSpaceRange(Vector2 minimum, Vector2 maximum) {
 
 void TMeshPrimitive::SetUVSpaceInfo(const UVSpaceRecord& space) {
     StoreUVSpace(fUVSpaces, space);
+}
+
+// Interface object -----------------------------------------------------------------------------
+
+IUnknown* TMeshPrimitive::MakeKindInterface() {
+    return MakeNativeWrapper(NativeWrapperKind::MeshPrimitive, this);
 }

@@ -68,6 +68,10 @@ public:
     /// outside 0..32767.
     void SetUVSpaceInfo(const UVSpaceRecord& space);
 
+protected:
+    /// Its `IMeshPrimitive` object (extension_api/NativeWrappers.h).
+    IUnknown* MakeKindInterface() override;
+
 private:
     void ReadFacet(TStream& stream);
     void ReadUVSpace(TStream& stream);

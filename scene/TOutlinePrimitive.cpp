@@ -1,6 +1,7 @@
 // scene/TOutlinePrimitive.cpp - flat outlines cut into patches and triangulated by ear clipping.
 #include "scene/TOutlinePrimitive.h"
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/TChunkedArray.h"
@@ -618,4 +619,10 @@ void TOutlinePrimitive::CollectPatches(TChunkedArray& patches) {
 void TOutlinePrimitive::TriangulatePatch(const PabPatchRecord& patch, float tolerance, TIndexedMesh& mesh) {
     OutlinePatchTriangulator triangulator(fProjection, mesh);
     triangulator.Triangulate(patch, tolerance);
+}
+
+// Interface object -----------------------------------------------------------------------------
+
+IUnknown* TOutlinePrimitive::MakeKindInterface() {
+    return MakeNativeWrapper(NativeWrapperKind::OutlinePrimitive, this);
 }

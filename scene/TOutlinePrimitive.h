@@ -56,9 +56,6 @@ public:
     /// without an outline. Raises 1018 for a quadratic segment in a closed path; nothing is
     /// kept after a failure.
     void TessellateAtTolerance(float tolerance, MeshRecord& mesh) override;
-    /// FIXME: the interface object offered to extensions comes with the primitive interfaces;
-    /// none yet.
-    IUnknown* GetExtensionInterface() override { return nullptr; }
 
     // Outline --------------------------------------------------------------------------------
     /// Deletes the current document when `deleteOld`, then stores `document` (owned; may be
@@ -86,6 +83,10 @@ public:
     void CollectPatches(TChunkedArray& patches);
     /// Triangulates one flat patch at `tolerance` into `mesh`.
     void TriangulatePatch(const PabPatchRecord& patch, float tolerance, TIndexedMesh& mesh);
+
+protected:
+    /// Its `IOutline` object (extension_api/NativeWrappers.h).
+    IUnknown* MakeKindInterface() override;
 
 private:
     TTransform fTransform;

@@ -4,6 +4,7 @@
 
 #include "components/TComponentRegistry.h"
 #include "components/TResourceGuard.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
@@ -540,4 +541,10 @@ void RegisterPrimitiveFamilies(TComponentRegistry& registry) {
 void RegisterPrimRendererFamily(TComponentRegistry& registry) {
     registry.RegisterFamily(" PrimRend", kPrimRendererFamily, &NewPrimRendererModule,
                             &NewPlainPrimitiveInstance, kNoComponent, nullptr);
+}
+
+// Interface object -----------------------------------------------------------------------------
+
+IUnknown* TPluginPrimitive::MakeKindInterface() {
+    return MakeNativeWrapper(NativeWrapperKind::PluginPrimitive, this);
 }

@@ -125,6 +125,11 @@ public:
     /// The index under which plug-in primitives declare their component; 0 until declared.
     static int16_t GetComponentParameterIndex();
 
+protected:
+    /// Its plug-in primitive object, which passes identities the host does not know to the
+    /// component's plug-in object (extension_api/NativeWrappers.h).
+    IUnknown* MakeKindInterface() override;
+
 private:
     IPrimitiveInterface* PrimitiveInterface() const;
     IPrimitiveBoxInterface* BoxInterface() const;

@@ -2,6 +2,7 @@
 // and the UV mapping.
 #include "scene/TPrimitive.h"
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
 #include "foundation/Threads.h"
@@ -150,6 +151,9 @@ TPrimitive::TPrimitive() : fCache(new TFacetCache) {}
 
 TPrimitive::~TPrimitive() {
     delete fCache;
+    // The master's own object goes with the master.
+    DeleteNativeWrapper(fKindInterface);
+    DeleteNativeWrapper(fRendererInterface);
 }
 
 void TPrimitive::DeletingDestructor(uint32_t flags) {
@@ -371,4 +375,34 @@ void TPrimitive::ForEachFacet(FacetFunction function, void* userData, float tole
 void TPrimitive::CopyPrimitiveTo(int16_t mode, TPrimitive* target) {
     CopyBaseTo(mode, target);
     target->fFidelity = fFidelity;
+}
+
+// Interface objects ------------------------------------------------------------------------------
+
+IUnknown* TPrimitive::CreateRendererInterface() {
+    GetExtensionInterfaceLocked();
+    return fRendererInterface;
+}
+
+IUnknown* TPrimitive::GetInterface() {
+    GetExtensionInterfaceLocked();
+    return fKindInterface ? fKindInterface : fRendererInterface;
+}
+
+IUnknown* TPrimitive::MakeExtensionInterface() {
+    IUnknown* master = TMaster::MakeExtensionInterface();
+    if (!master) return nullptr;
+    if (!fRendererInterface) {
+        fRendererInterface = MakeNativeWrapper(NativeWrapperKind::Primitive, this);
+        LinkNativeWrappers(fRendererInterface, master);
+    }
+    if (!fKindInterface && fRendererInterface) {
+        fKindInterface = MakeKindInterface();
+        LinkNativeWrappers(fKindInterface, fRendererInterface);
+    }
+    return master;
+}
+
+IUnknown* TPrimitive::MakeKindInterface() {
+    return nullptr;
 }

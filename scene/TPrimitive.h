@@ -180,9 +180,26 @@ public:
     /// is still tested first (for inspection).
     bool GetLastUVFacet(FacetRecord& facet) const;
 
+    // Interface objects ----------------------------------------------------------------------
+    /// The primitive's `IPrimitive` object, linked around the master's `IMaster` object. Both
+    /// are made, with the kind's own object, on the first request for any of them
+    /// (`GetExtensionInterfaceLocked`) and kept until the primitive is destroyed; not counted
+    /// for the caller. Null without interface makers. Any thread.
+    IUnknown* CreateRendererInterface();
+    /// The primitive's most specific interface object: its kind's own (`IMeshPrimitive`,
+    /// `IPolySurface`, `IPatchSurface`, `IPabSurface`, `IOutline` or the plug-in primitive's),
+    /// linked around `IPrimitive`; `IPrimitive` for the other kinds. Made and kept as above.
+    IUnknown* GetInterface();
+
 protected:
     /// Copies the primitive's data (the master's base data and the fidelity) into `target`.
     void CopyPrimitiveTo(int16_t mode, TPrimitive* target);
+    /// Makes the master's `IMaster` object, `IPrimitive` around it and the kind's own object
+    /// (`MakeKindInterface`) around that, and answers the `IMaster` object, which the master
+    /// keeps (extension_api/NativeWrappers.h).
+    IUnknown* MakeExtensionInterface() override;
+    /// A new interface object of the primitive's kind, not linked; null in the base.
+    virtual IUnknown* MakeKindInterface();
 
 private:
     void ComputeBox();
@@ -192,4 +209,6 @@ private:
     float fFidelity = 1;
     TFacetCache* fCache = nullptr;
     TPointerList fDeformedCopies;
+    IUnknown* fRendererInterface = nullptr;
+    IUnknown* fKindInterface = nullptr;
 };

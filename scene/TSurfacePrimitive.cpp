@@ -1,6 +1,7 @@
 // scene/TSurfacePrimitive.cpp - poly, patch and independent-patch surfaces.
 #include "scene/TSurfacePrimitive.h"
 
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
 #include "foundation/NumberText.h"
@@ -759,4 +760,18 @@ void TPabSurfacePrimitive::SetUVSpaceRange(Vector2 minimum, Vector2 maximum) {
 
 void TPabSurfacePrimitive::SetUVSpaceInfo(const UVSpaceRecord& space) {
     StoreUVSpace(fUVSpaces, space);
+}
+
+// Interface objects ----------------------------------------------------------------------------
+
+IUnknown* TPolySurfacePrimitive::MakeKindInterface() {
+    return MakeNativeWrapper(NativeWrapperKind::PolySurface, this);
+}
+
+IUnknown* TPatchSurfacePrimitive::MakeKindInterface() {
+    return MakeNativeWrapper(NativeWrapperKind::PatchSurface, this);
+}
+
+IUnknown* TPabSurfacePrimitive::MakeKindInterface() {
+    return MakeNativeWrapper(NativeWrapperKind::PabSurface, this);
 }

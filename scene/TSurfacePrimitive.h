@@ -110,6 +110,8 @@ public:
     void SetClosedV(bool closed) { fClosedV = closed ? 1 : 0; }
     bool GetNormalsComputed() const { return fNormalsComputed != 0; }
     bool GetKnotsComputed() const { return fKnotsComputed != 0; }
+    /// Set: the knots are computed by chord length (`ComputeKnots`) instead of being stored.
+    void SetKnotsComputed(bool computed) { fKnotsComputed = computed ? 1 : 0; }
 
 protected:
     /// The surface tokens without the primitive's keys.
@@ -184,6 +186,10 @@ public:
     void ComputeNormals(bool smooth);
     bool GetSmoothNormals() const { return fSmoothNormals != 0; }
 
+protected:
+    /// Its `IPolySurface` object (extension_api/NativeWrappers.h).
+    IUnknown* MakeKindInterface() override;
+
 private:
     Vector3& NormalAt(int32_t i, int32_t j) const;
 
@@ -226,6 +232,10 @@ public:
     /// The UV space index of the facets (set by the patch list).
     void SetUVSpaceIndex(int32_t index) { fUVSpaceIndex = index; }
     int32_t GetUVSpaceIndex() const { return fUVSpaceIndex; }
+
+protected:
+    /// Its `IPatchSurface` object (extension_api/NativeWrappers.h).
+    IUnknown* MakeKindInterface() override;
 
 private:
     uint8_t fInteriorFromBorder = 0;
@@ -292,6 +302,10 @@ public:
     /// Stores `space` as entry id + 1, growing the array with copies of it. Raises -8 for an id
     /// outside 0..32767.
     void SetUVSpaceInfo(const UVSpaceRecord& space);
+
+protected:
+    /// Its `IPabSurface` object (extension_api/NativeWrappers.h).
+    IUnknown* MakeKindInterface() override;
 
 private:
     TSegmentedArray fPatches;

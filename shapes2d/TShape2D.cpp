@@ -63,6 +63,7 @@ TShapeGroup::~TShapeGroup() {
 
 TShape2D* TShapeGroup::Clone() const {
     auto copy = std::make_unique<TShapeGroup>();
+    copy->fFillMode = fFillMode;
     CloneChildrenInto(*copy);
     return copy.release();
 }

@@ -6,6 +6,7 @@
 // 32767, -32767, 32767, -32767.
 #pragma once
 
+#include "draw2d/TDrawFillMode.h"
 #include "draw2d/TDrawStyle.h"
 #include "foundation/TPointerList.h"
 
@@ -96,7 +97,7 @@ public:
     /// Deletes the children.
     ~TShapeGroup() override;
 
-    /// A new group holding clones of the children.
+    /// A new group with the same fill mode holding clones of the children.
     TShape2D* Clone() const override;
     void ForEachPath(ShapePathFunction function, void* data) override;
     void ForEachPoint(ShapePointFunction function, void* data) override;
@@ -124,8 +125,14 @@ public:
     /// Adds clones of this group's children to `copy`.
     void CloneChildrenInto(TShapeGroup& copy) const;
 
+    /// What the group imposes on its content: transform, mode, type (a compound path, a clip
+    /// group ...) and style, as the drawing that made it gave them.
+    const TDrawFillMode& GetFillMode() const { return fFillMode; }
+    void SetFillMode(const TDrawFillMode& mode) { fFillMode = mode; }
+
 private:
     TPointerList fChildren;
+    TDrawFillMode fFillMode;
 };
 
 /// The failure of a missing child or of building calls out of order.
