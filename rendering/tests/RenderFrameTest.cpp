@@ -7,6 +7,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "rendering/TRenderProgress.h"
+#include "rendering/TRenderThreadPool.h"
 #include "rendering/tests/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,15 @@ TEST(RenderFrame, OneProcessorWithTheForceSwitchRendersOnTwoWorkers) {
     ASSERT_FALSE(run.failure);
     EXPECT_EQ(run.clones, 2);
     EXPECT_EQ(run.renderers, 2);
+    EXPECT_TRUE(EveryTileOnce(run.tiles));
+}
+
+TEST(RenderFrame, AtMostEightWorkersRenderHoweverManyProcessorsAreCounted) {
+    const TRun run = Render("12", "twelve.png");
+    ASSERT_FALSE(run.failure);
+    EXPECT_EQ(run.clones, kMaxRenderThreads);
+    EXPECT_EQ(run.renderers, kMaxRenderThreads);
+    EXPECT_TRUE(run.everyRendererEndedOnce);
     EXPECT_TRUE(EveryTileOnce(run.tiles));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/winapi/Clock.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/tests/SessionTestSupport.h"
+#include "scene/TTimeSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,33 @@ TEST(TRenderSession, TheEstimateRendersAReducedStillAndWritesNothing) {
         EXPECT_FALSE(session.IsQuietClose()) << c.name << ": a later still closes as usual";
         EXPECT_EQ(session.GetResultDocument(), nullptr) << c.name;
     }
+}
+
+TEST(TRenderSession, TheEstimateOfAnAnimationSamplesFourTimesAndCountsAQuarterOfItsFrames) {
+    // Each sample's renderer takes 10 ticks (the virtual clock moves 160 ms per tile).
+    winapi::UseVirtualClock(uint64_t{1} << 24);
+    TSessionEnvironment environment;
+    gLog.onTile = [&](const Rect16&, int) { winapi::AdvanceClock(160); };
+    TRenderSession session(&environment.Scene());
+    TRenderSettings settings;
+    const std::string path = environment.File("estimate.mov");
+    // 128 x 128 pixels: r = 4, rendered at 64 x 64 (one tile). Two frames at 6 per second.
+    TSessionEnvironment::StillSettings(settings, 128, 128, kPngType, path);
+    settings.SetAnimation(true);
+    ASSERT_NE(settings.GetTimeSettings(), nullptr);
+    settings.GetTimeSettings()->SetStartTime(0);
+    settings.GetTimeSettings()->SetEndTime(600);
+    settings.GetTimeSettings()->SetFrameRate(6);
+    ASSERT_EQ(settings.GetTimeSettings()->FrameCount(), 2);
+    const int32_t ticks = session.EstimateRenderTime(settings);
+    winapi::UseSystemClock();
+    // Four samples of one tile each, as stills.
+    EXPECT_EQ(gLog.Rects(), std::vector<Rect16>(4, Rect16{0, 0, 64, 64}));
+    // 4 samples x 10 ticks x r 4 x 2 / 4 frames: a short animation does not estimate 0.
+    EXPECT_EQ(ticks, 80);
+    EXPECT_TRUE(settings.GetAnimation()) << "the caller's settings are left as they were";
+    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(session.IsQuietClose());
 }
 
 TEST(TRenderSession, AQueueStillStoppedByTheUserResumesWithOnlyTheMissingTiles) {
