@@ -3,75 +3,40 @@
 // renderer that writes nothing: region renders of 1024 x 768 and 4096 x 4096 pixels in tiles of
 // 64 x 64, on the render process alone and on one worker per processor (at most eight), with a
 // view that shows the tiles (two calls a tile) and without one (no calls).
-#include "components/tests/TestPlugInObject.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "framework/KView.h"
 #include "rendering/RendererInterface.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRendererComponent.h"
+#include "rendering/tests/QuietRenderer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
+#include <thread>
 
 namespace {
 
 /// A renderer that renders nothing, on as many threads as asked.
-class TNullRenderer final : public component_test::TTestPlugInObject<TNullRenderer, IRendererMain, 8> {
-public:
-    TNullRenderer() = default;
-    TNullRenderer(const TNullRenderer& other) = default;
-    HRESULT SetScene(IUnknown*) override { return S_OK; }
-    HRESULT SetCamera(IUnknown*) override { return S_OK; }
-    HRESULT SetRenderList(IRenderList*) override { return S_OK; }
-    HRESULT SetAmbientLight(const TColor*) override { return S_OK; }
-    HRESULT Reset(int32_t) override { return S_OK; }
-    uint32_t GetIdleTicks() override { return 0; }
-    HRESULT SetOutput(IUnknown*) override { return S_OK; }
-    HRESULT SetOptions(uint8_t, int16_t) override { return S_OK; }
-    IUnknown* GetJobInterface() override { return nullptr; }
-    HRESULT PrepareRender(const Rect16*, const Vector2*, float, RenderProgressProc, void*) override { return S_OK; }
-    HRESULT RenderRect(int16_t, const Rect16*) override { return S_OK; }
-    uint8_t SupportsThreads() override { return 1; }
-    HRESULT GetTileSize(const Rect16*, int16_t*, int16_t*) override { return S_FALSE; }
-    HRESULT EndRender() override { return S_OK; }
-
+class TNullRenderer final : public render_test::TQuietRenderer<TNullRenderer> {
 private:
     ~TNullRenderer() override = default;
 };
 
-/// Threading with "NUMBER_OF_PROCESSORS" at `processors` (null: the machine's count).
-class Threading {
-public:
-    explicit Threading(const char* processors) {
-        if (const char* old = std::getenv("NUMBER_OF_PROCESSORS")) fOld = old, fHadOld = true;
-        if (processors)
-            setenv("NUMBER_OF_PROCESSORS", processors, 1);
-        else
-            unsetenv("NUMBER_OF_PROCESSORS");
-        InitThreading(OSThreadsAllowed::Yes);
-    }
-    ~Threading() {
-        DisposeThreading();
-        if (fHadOld)
-            setenv("NUMBER_OF_PROCESSORS", fOld.c_str(), 1);
-        else
-            unsetenv("NUMBER_OF_PROCESSORS");
-    }
-
-private:
-    std::string fOld;
-    bool fHadOld = false;
-};
+/// "NUMBER_OF_PROCESSORS" for `processors`: the machine's count when null.
+std::string ProcessorsToUse(const char* processors) {
+    return processors ? processors : std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 enum class Shown { No, Yes };
 
 void RenderTiles(benchmark::State& state, int16_t width, int16_t height, const char* processors, Shown shown) {
     TFailureFrame frame; // failures end the run instead of passing silently
-    Threading threading(processors);
+    OSThreadingScope threading(ProcessorsToUse(processors).c_str());
     {
         TRenderSession session(nullptr);
         TRenderSettings settings;

@@ -7,7 +7,6 @@
 
 #include "components/TComponentRegistry.h"
 #include "components/tests/ProgramResourcesFixture.h"
-#include "components/tests/TestPlugInObject.h"
 #include "foundation/AppContext.h"
 #include "foundation/Failure.h"
 #include "foundation/TPointerList.h"
@@ -23,6 +22,7 @@
 #include "rendering/RendererInterface.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRendererComponent.h"
+#include "rendering/tests/QuietRenderer.h"
 #include "scene/TScene.h"
 
 #include <gtest/gtest.h>
@@ -120,25 +120,17 @@ inline TRenderLog gLog;
 
 /// A renderer that writes `PixelAt` into every pixel of a tile and notes the tile. A clone
 /// counts in `gLog.clones` and gets a serial of its own.
-class TPixelRenderer final : public component_test::TTestPlugInObject<TPixelRenderer, IRendererMain, 8> {
+class TPixelRenderer final : public render_test::TQuietRenderer<TPixelRenderer> {
 public:
     TPixelRenderer() : fSerial(++gLog.serials) {}
-    TPixelRenderer(const TPixelRenderer& other) : TTestPlugInObject(other), fSerial(++gLog.serials) {
+    TPixelRenderer(const TPixelRenderer& other) : TQuietRenderer(other), fSerial(++gLog.serials) {
         ++gLog.clones;
     }
 
-    HRESULT SetScene(IUnknown*) override { return S_OK; }
-    HRESULT SetCamera(IUnknown*) override { return S_OK; }
-    HRESULT SetRenderList(IRenderList*) override { return S_OK; }
-    HRESULT SetAmbientLight(const TColor*) override { return S_OK; }
-    HRESULT Reset(int32_t) override { return S_OK; }
-    uint32_t GetIdleTicks() override { return 0; }
     HRESULT SetOutput(IUnknown* pixels) override {
         fOutput = pixels ? static_cast<TTestOutput*>(pixels)->Image() : nullptr;
         return S_OK;
     }
-    HRESULT SetOptions(uint8_t, int16_t) override { return S_OK; }
-    IUnknown* GetJobInterface() override { return nullptr; }
     HRESULT PrepareRender(const Rect16*, const Vector2*, float, RenderProgressProc progress, void* context) override {
         fProgress = progress;
         fContext = context;
@@ -159,7 +151,6 @@ public:
         return S_OK;
     }
     uint8_t SupportsThreads() override { return gLog.threads ? 1 : 0; }
-    HRESULT GetTileSize(const Rect16*, int16_t*, int16_t*) override { return S_FALSE; }
     HRESULT EndRender() override {
         std::lock_guard<std::mutex> hold(gLog.mutex);
         ++gLog.endRenders[fSerial];

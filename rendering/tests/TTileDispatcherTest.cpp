@@ -6,14 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 namespace {
-
-std::ostream& operator<<(std::ostream& out, const Rect16& r) {
-    return out << "(" << r.top << "," << r.left << "," << r.bottom << "," << r.right << ")";
-}
 
 /// Every tile the dispatcher hands out until the frame is done, with their counts.
 std::vector<Rect16> Drain(TTileDispatcher& dispatcher, std::vector<int32_t>* counts = nullptr) {
