@@ -76,6 +76,8 @@ public:
     /// 'TIF' and a zero byte); 0 without extensions.
     PlugInCode GetFirstFileType() const;
     bool HandlesFileType(PlugInCode type) const { return type != 0 && type == GetFirstFileType(); }
+    /// The plug-in can save and its interface version is above 2.
+    bool HasNewInterface() const { return CanWrite() && GetInterfaceVersion() > 2; }
 
     // Fields -----------------------------------------------------------------------------------
 

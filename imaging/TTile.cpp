@@ -140,6 +140,9 @@ void TTile::Load() {
         if (!Has(kResident)) {
             TTileLoadCall call(*this);
             call.Perform();
+            // A load the main thread could not do (it answered without a buffer) leaves the
+            // tile without pixels: the caller must not go on to use them.
+            if (!Has(kResident)) return Failure(kOutOfMemoryFailure);
         }
     }
     if (TTileStore* store = GetStore()) store->Touch(this);
@@ -148,16 +151,18 @@ void TTile::Load() {
 void TTile::LoadOnMainThread() {
     fData = static_cast<uint8_t*>(fImage->GetBuffer());
     if (!fData) return; // refused without a failure frame to raise to: stays not resident
-    SetFlags(kResident);
     TFailureFrame frame;
     try {
         ReadContents();
         frame.Remove();
     } catch (const TFailure& failure) { // a half-read page must not pass for the tile's pixels
-        ClearFlags(kResident | kDirty);
+        ClearFlags(kDirty);
         if (fData) fImage->ReleaseBuffer(this);
         Failure(failure.Number(), failure.Message());
     }
+    // Resident only now: a thread that finds the flag reads the whole page, never a page
+    // still being read.
+    SetFlags(kResident);
 }
 
 void TTile::ReadContents() {
@@ -196,8 +201,9 @@ BandRegion* TTile::GetRegion() {
 }
 
 void TTile::CopyFrom(TTile& source) {
-    PrepareForWriting();
+    // Held before it is loaded: a tile loaded and not yet held could be paged out meanwhile.
     TTileLock lock(*this);
+    PrepareForWriting();
     source.PrepareForReading();
     std::memcpy(fData, source.GetData(), static_cast<size_t>(fImage->GetTileBytes()));
 }
@@ -279,8 +285,8 @@ void TTile::WriteToScratch() {
 void TTile::ErasePart(const Rect32& part) {
     // A tile that was never written reads as fill already; one paged out is loaded and erased.
     if (!Has(kResident) && !Has(kInScratch)) return;
-    PrepareForWriting();
     TTileLock lock(*this);
+    PrepareForWriting();
     const TTiledImage& image = *fImage;
     int32_t bitsPerPixel = image.GetBitsPerPixel();
     int32_t rowBytes = image.GetRowBytes();
@@ -338,8 +344,8 @@ void TTile::CopyOut(const Rect32& part, const TPixelBufferDesc& desc, const Chan
 }
 
 void TTile::CopyIn(const Rect32& part, const TPixelBufferDesc& desc, const ChannelRange& range, Point32 at) {
-    PrepareForWriting();
     TTileLock lock(*this);
+    PrepareForWriting();
     TPixelBufferDesc tile = TileDesc(*fImage, fData, desc.bitsPerComponent);
     CopyChannels(desc, tile, {at.h, at.v}, {part.left, part.top},
                  {part.right - part.left, part.bottom - part.top}, range);

@@ -62,7 +62,9 @@ public:
     void PrepareForReading() { Load(); }
     /// Loads the tile, drops its region and marks it dirty and changed.
     void PrepareForWriting();
-    /// Makes the tile resident (from the scratch file or the fill) and the most recently used.
+    /// Makes the tile resident (from the scratch file or the fill) and the most recently used;
+    /// the tile counts as resident once its page is read. -108 when the main thread could not
+    /// give it a buffer.
     void Load();
 
     /// The page buffer; null while not resident.
@@ -91,7 +93,8 @@ public:
                        int32_t count);
 
     uint16_t GetFlags() const {
-        uint16_t flags = fFlags.load(std::memory_order_relaxed);
+        // Acquire: a tile found resident has its page's contents visible to this thread.
+        uint16_t flags = fFlags.load(std::memory_order_acquire);
         return GetLockCount() > 0 ? static_cast<uint16_t>(flags | kLocked) : flags;
     }
     bool Has(uint16_t flag) const { return (GetFlags() & flag) != 0; }
@@ -116,7 +119,7 @@ private:
     bool PageOutUnlessLocked(void*& buffer);
     void* PageOutOnMainThread(bool& refused);
     TTileStore* GetStore() const;
-    void SetFlags(uint16_t flags) { fFlags.fetch_or(flags, std::memory_order_relaxed); }
+    void SetFlags(uint16_t flags) { fFlags.fetch_or(flags, std::memory_order_release); }
     void ClearFlags(uint16_t flags) {
         fFlags.fetch_and(static_cast<uint16_t>(~flags), std::memory_order_relaxed);
     }

@@ -1,36 +1,344 @@
-// rendering/TRenderSession.h - the render session of a top-level scene: how the scene is rendered
-// (camera, frame, time settings) and the renders it runs.
-// FIXME: least form until the render session is built: what the extension interfaces ask of a
-// session - its camera, its camera frame and resolution, its frame rate and its time settings.
-// No session is made yet, so a scene's session is always null.
+// rendering/TRenderSession.h - the render session of a top-level scene: it keeps the scene's
+// render settings (the document settings), starts renders, runs them as a cooperative process,
+// renders frames in tiles on worker threads, and writes stills through an image format plug-in.
+//
+// A render copies the settings it is given, prepares its output (a plug-in image document of the
+// image module whose image receives the pixels), and runs `RenderProcessMain`: asynchronously as
+// a module process, or synchronously on the caller's process (render-queue jobs, estimates,
+// region renders of the 3D view). A frame is cut into tiles (`TTileDispatcher`) that the render
+// process renders itself or hands to up to eight worker threads, each on its own clone of the
+// renderer (`TRenderThreadPool`); workers reach the render process through the pool's mailbox.
+// Render-queue jobs keep their tiles in flight in a progress record and save their partial still
+// periodically, so that an interrupted job resumes where it stopped.
+//
+// Threads: every operation runs on the main operating-system thread (the render process or
+// another cooperative thread), except the tile loop (`RenderTiles`), `RenderThreadProc`,
+// `RenderProgressCallback`, `GetRenderer` and the periodic save, which run on workers too.
+// Stopping sets a flag that every tile loop polls.
+//
+// Stills are written to a new file in the output folder that replaces the old output only when
+// the whole write succeeded: a save that fails leaves the previous output as it was.
+//
+// FIXME: animations, G-buffer channels and post-render filters come with their own work: until
+// then an animation render renders nothing, no buffers are made and no filters run. The result
+// document has no windows yet, so nothing is drawn while a render runs.
 #pragma once
 
+#include "foundation/Rect16.h"
+#include "foundation/TColor.h"
+#include "foundation/Threads.h"
+#include "rendering/TRenderSettings.h"
 #include "scene/BBox.h"
 
+#include <atomic>
 #include <cstdint>
 
+class IUnknown;
+class KView;
+class TCameraNode;
+class TCriticalSection;
 class TObjectNode;
+class TPaletteImage;
+class TPlugInImageDocument;
+class TRenderJobInfo;
+class TRenderProgress;
+class TRenderThreadPool;
+class TRendererComponent;
 class TScene;
+class TSceneNode;
+class TStream;
+class TTiledImage;
+class TTileDispatcher;
 class TTimeSettings;
+struct TThreadIcon;
+
+/// The session's size of tiles.
+constexpr int16_t kDefaultRenderTileSize = 64;
+/// The stack of the render process and of each worker thread, in bytes.
+constexpr size_t kRenderProcessStackSize = 212960;
+/// String lists: the process and thread names (1), the scene settings texts (17: a scene
+/// without a tree; 18: a new record's name), the render alerts (2: fewer workers than asked).
+constexpr int16_t kRenderProcessNamesList = 5070;
+constexpr int16_t kRenderSettingsTextsList = 5120;
+constexpr int16_t kRenderAlertTextsList = 5420;
+/// Alerts: the question before a running render is stopped; a partial still that cannot be read.
+constexpr int16_t kStopRenderAlert = 5001;
+constexpr int16_t kPartialStillAlert = 9807;
+/// Failures of a render.
+constexpr int16_t kRenderRunningFailure = 1023;
+constexpr int16_t kNoOutputFormatFailure = 1102;
+constexpr int16_t kPartialStillDepthFailure = 1040;
+constexpr int16_t kNoVRExporterFailure = 1006;
+/// Abort messages that go with failure 1638: a stop of the user; the render queue aborts the
+/// job; the render queue stops the job to retry it.
+constexpr int32_t kStoppedByUser = 0;
+constexpr int32_t kQueueAbortedJob = 1;
+constexpr int32_t kQueueRetriesJob = 2;
+
+/// What a render-queue job hears of its render (its progress callbacks). Calls come from the
+/// render process and from worker threads.
+class TRenderJobListener {
+public:
+    /// Kind 2: a frame begins (no renderer, index 0); kind 1: the renderer of thread `index`
+    /// reports progress. The information record is not filled.
+    virtual void OnRenderProgress(const TRenderJobInfo* info, int32_t kind, TRendererComponent* renderer,
+                                  int32_t index) = 0;
+    /// The number of threads that will render the frame.
+    virtual void AllocThreadRenderers(int32_t count) = 0;
+    /// The renderer of thread `index` (from 1).
+    virtual void StoreThreadRenderer(TRendererComponent* renderer, int32_t index) = 0;
+    /// A tile finished.
+    virtual void RedrawStatusView() = 0;
+
+protected:
+    ~TRenderJobListener() = default;
+};
+
+/// Called once, with its argument, when the render process has collected its workers after a
+/// stop.
+using StopNotification = void (*)(void* argument);
+
+/// How the session reaches the interface through which a renderer writes into the output image
+/// (one reference for the session, released at the end of the frame).
+// FIXME: the tiled image hands out its own image interface once the image interfaces exist;
+// until then the extension interfaces (or a test) install the maker, and without one the
+// renderer is given no output.
+using OutputInterfaceMaker = IUnknown* (*)(TTiledImage* image);
+/// Installs the maker; answers the previous one.
+OutputInterfaceMaker SetOutputInterfaceMaker(OutputInterfaceMaker maker);
+/// The maker's interface of `image` (one reference for the caller); null without a maker.
+IUnknown* MakeOutputInterface(TTiledImage* image);
+
+/// Starts a worker thread (`StartOSThread`'s arguments); -1 raised when it cannot.
+using WorkerStarter = OSThreadId (*)(size_t stackSize, OSThreadCallback body, void* argument,
+                                     TCallMarshaller* mailbox);
+/// Installs how render workers are started (null: `StartOSThread`); answers the previous one.
+/// Tests use it to refuse workers.
+WorkerStarter SetWorkerStarter(WorkerStarter starter);
 
 class TRenderSession {
 public:
-    /// The session of `scene`: no fixed camera or frame, no time settings.
-    explicit TRenderSession(TScene* scene) : fScene(scene) {}
+    /// The session of `scene` (may be null for a render-queue job until it renders): default
+    /// document and render settings, tiles of 64 x 64, no render; the save and clone locks
+    /// (none while OS threading is off).
+    explicit TRenderSession(TScene* scene);
+    /// Stops the render process and the playback process, deletes an output image it still
+    /// owns (a region render's) and frees the locks.
+    ~TRenderSession();
     TRenderSession(const TRenderSession&) = delete;
     TRenderSession& operator=(const TRenderSession&) = delete;
 
-    /// The camera rendered through: the fixed camera, else the scene's default camera.
-    TObjectNode* GetCamera() const;
-    /// The frame and resolution of the render: the camera's frame for the scene's output.
-    void GetCameraFrame(BBox2& frame, float& resolution) const;
-    /// Frames per second of the time settings; 0 without them.
+    // Starting renders ---------------------------------------------------------------------------
+
+    /// Starts a render with a copy of `settings`: 1023 when one runs. The output is prepared
+    /// (1102 when no format plug-in writes a still), the scene and its default camera made
+    /// ready, the result document made (shown when `show`), and `RenderProcessMain` runs:
+    /// `synchronous`, at once as process `callerProcess`; otherwise as a new module process.
+    void StartRender(TRenderSettings& settings, bool show, bool synchronous, int32_t callerProcess);
+    /// Clears a previous stop and starts an asynchronous, shown render with the document settings.
+    void RenderWithDocumentSettings();
+    /// Starts an asynchronous, shown render with the document settings changed by preset `index`;
+    /// nothing when the preset cannot be loaded.
+    void RenderWithPreset(int32_t index);
+    /// A render-queue job's render: of `scene`, with `progress` (kept, reset at the end) in queue
+    /// mode, synchronously as process `callingProcess`.
+    void RenderForQueue(TScene* scene, TRenderSettings& settings, TRenderProgress* progress, int32_t callingProcess);
+    /// A synchronous render of `region` of a 3D view into a 32-bit image of the region's size,
+    /// through `camera` with `filmFrame`, from `root`; the tiles are drawn on `view`. Nothing
+    /// renders without a renderer.
+    void RenderImage(TCameraNode* camera, TSceneNode* root, const Rect16& region, const BBox2& filmFrame,
+                     TRenderSettings& settings, KView* view, TRenderProgress* progress);
+    /// Renders a reduced version of `settings` without writing anything and answers the
+    /// expected render time in ticks of 16 ms (0 when nothing was measured).
+    int32_t EstimateRenderTime(TRenderSettings& settings);
+    /// Edits a render-queue job's settings for `scene` in the scene settings dialog.
+    // FIXME: the scene settings dialog does not exist yet: the session takes the scene and the
+    // editing fails with -5, as it does when the dialog cannot be made.
+    void EditJobSettings(TScene* scene, TRenderSettings& settings);
+
+    // Queries and control ------------------------------------------------------------------------
+
+    /// The render process exists.
+    bool IsRendering() const;
+    /// True when no render runs. Otherwise false when the result document has a stop request
+    /// pending; else asks with alert 5001 and stops the render when the answer is 'cncl'.
+    bool AskStopRender();
+    /// Without workers kills the render process (failure 1638 at its next yield); with workers
+    /// sets the stop (message 0) and yields until the render process has collected them or is
+    /// gone.
+    void StopRender();
+    /// Stops every tile loop with failure 1638 and `message` (the render queue's 1 or 2, 0 for
+    /// the user); `notification` (may be null) is called once the workers are collected.
+    void SetAbort(int32_t message, StopNotification notification, void* argument);
+    /// Whether a stop was asked for; the message that goes with it.
+    bool IsAborted() const { return fAbort.load(std::memory_order_relaxed) != 0; }
+    int32_t GetAbortMessage() const { return fAbortMessage.load(std::memory_order_relaxed); }
+
+    void SetJobListener(TRenderJobListener* listener) { fJobListener = listener; }
+    /// The tile size asked for; with `force` the renderer's preferred size is ignored.
+    void SetTileSize(int16_t width, int16_t height, bool force);
+    /// The document settings' document path.
+    void SetDocumentPath(const TString& path);
+
+    /// On a worker thread, that thread's renderer clone; otherwise the render settings' renderer.
+    TRendererComponent* GetRenderer();
+    /// Sets one parameter of the current renderer's parameter block.
+    void SetRendererParameter(OSType key, const void* value);
+    /// During a render, the film frame and the render settings' resolution; otherwise the frame
+    /// of the document settings' camera (else of the scene's default camera, made first) and
+    /// the scene's resolution.
+    void GetCameraFrame(BBox2& frame, float& resolution);
+    /// The render camera, else the camera named in the document settings, else the scene's
+    /// current camera.
+    TCameraNode* GetRenderCamera();
+    /// `GetRenderCamera`, for the extension interfaces.
+    TObjectNode* GetCamera();
+    /// The last camera of the scene named `name`, else the scene's current camera.
+    TCameraNode* FindCamera(const TString& name);
+
+    // Document settings --------------------------------------------------------------------------
+
+    TRenderSettings& GetDocumentSettings() { return fDocumentSettings; }
+    /// Reads the settings block (`TRenderSettings::ReadBlock`).
+    void ReadSettings(TStream& stream);
+    /// Writes the settings under `key` as the scene file version being written stores them.
+    void WriteSettings(TStream& stream, OSType key);
+    /// Sets the document settings' size (points) or resolution.
+    void SetDocumentSize(float width, float height);
+    void SetDocumentResolution(float dpi);
+    /// The application's preferred settings (`TRenderSettings::ResetToPreferred`).
+    void ResetDocumentSettings();
+    /// The document settings' time settings; null without them.
+    TTimeSettings* GetTimeSettings() const;
+    /// Of the document settings' time settings; 0 (or nothing) without them.
+    int32_t GetStartTime() const;
+    int32_t GetEndTime() const;
     int16_t GetFrameRate() const;
-    /// The session's time settings; null without them.
-    TTimeSettings* GetTimeSettings() const { return fTimeSettings; }
+    void SetFrameRate(int16_t rate);
+    int16_t GetFrameMode() const;
+    void SetFrameMode(int16_t mode);
+
+    // State of a render --------------------------------------------------------------------------
+
+    TScene* GetScene() const { return fScene; }
+    TRenderSettings& GetRenderSettings() { return fRenderSettings; }
+    TPlugInImageDocument* GetResultDocument() const { return fResultDocument; }
+    TPaletteImage* GetOutputImage() const { return fOutputImage; }
+    TRenderProgress* GetProgress() const { return fProgress; }
+    int32_t GetRenderProcess() const { return fRenderProcess; }
+    /// Ticks spent inside the renderer, summed over all tiles.
+    int32_t GetRenderTicks() const { return fRenderTicks.load(std::memory_order_relaxed); }
+    bool IsQueueMode() const { return fQueueMode != 0; }
+    bool IsEstimating() const { return fEstimating != 0; }
+    /// Whether a failed still leaves its result document marked unchanged.
+    bool IsQuietClose() const { return fQuietClose != 0; }
+    int16_t GetPixelWidth() const { return fPixelWidth; }
+    int16_t GetPixelHeight() const { return fPixelHeight; }
+
+    // The render itself (public for the render process, the workers and the render queue) -------
+
+    /// The body of the render process.
+    static void RenderProcessMain(int32_t processId, void* session);
+    /// An animation or a still; the root's caches are released afterwards.
+    void Render();
+    /// The frames of an animation into a movie.
+    // FIXME: animations are rendered by their own work; until then an animation render fails
+    // with -1.
+    void RenderAnimation();
+    /// Renders the still frame and saves it (queue mode, or interactively unless estimating).
+    void RenderStill();
+    /// Saves the still (`release`: and closes the result document).
+    void SaveResult(bool release);
+    /// Saves the partial still of a queue job when the interval has passed.
+    void CheckPeriodicSave();
+    void PeriodicSave();
+    /// Renders `rect` of the output image in tiles.
+    void RenderFrame(const Rect16& rect);
+    /// The tile loop of the calling thread.
+    void RenderTiles();
+    /// Whether worker threads render: 'ESMP' is set, the renderer supports threads and more than
+    /// one processor is counted.
+    bool UseThreads();
+    /// The body of a worker, and of the render process when no worker runs.
+    static void RenderThreadProc(TRenderSession* session);
+    /// The progress function given to the renderer; raises 1638 when the render is to stop.
+    static uint8_t RenderProgressCallback(int16_t percent, void* session);
 
 private:
+    /// Copies the settings in, sizes the frame and finds the output format (1102).
+    void PrepareOutput();
+    /// The result document with its tile store and image (nothing when there is one).
+    void CreateResultDocument(bool show);
+    /// The document's save format: the output file type and format, not asked, quiet.
+    void SetSaveFormat();
+    /// Gives the document back to the image module: status 1, unchanged, closed and freed by a
+    /// posted command; the session forgets it.
+    void ReleaseResultDocument();
+    /// Reads the partial still back for a resumed queue job: it becomes the output image. 1040
+    /// when it does not fit the frame (8 bits per pixel or fewer, another size).
+    void ReadPartialStill();
+    /// After a partial still could not be read: a fresh output image when the document's image
+    /// is not the one the render was prepared with.
+    void RemakeOutputImage();
+    /// Writes the VR description of a queue still when the camera asks for one.
+    void RunVROutput();
+    /// Tells the renderer of each object that has an extension interface to prepare.
+    void PrepareObjects();
+    /// Runs the render process's side of the workers: start them, serve their mailbox, collect.
+    void RenderWithWorkers(int32_t count);
+    /// Serves the pool's mailbox until `workers` workers have ended.
+    void ServeMailbox(int32_t workers);
+    /// One tile of the tile loop: listed while in flight, marked with the thread's icon on a
+    /// view, rendered, timed; `tileListener` hears that it finished.
+    void RenderTile(TRendererComponent& renderer, const Rect16& tile, const TThreadIcon* icon,
+                    TRenderJobListener* tileListener);
+    /// Raises 1638 with the abort message when the stop was asked for.
+    void TestAbort();
+    /// Sets the stop with `message`, leaving the stop notification as it is.
+    void RaiseAbortFlag(int32_t message);
+    /// The ambient light of the scene (black when it cannot be asked).
+    TColor GetAmbientLight();
+
+    int32_t fRenderProcess = 0;
     TScene* fScene;
-    TObjectNode* fFixedCamera = nullptr;
-    TTimeSettings* fTimeSettings = nullptr;
+    TSceneNode* fRenderRoot = nullptr;
+    TPlugInImageDocument* fResultDocument = nullptr;
+    KView* fResultView = nullptr;
+    Point16 fRegionOrigin;
+    TPaletteImage* fOutputImage = nullptr;
+    TRenderSettings fDocumentSettings;
+    TRenderProgress* fProgress = nullptr;
+    int16_t fPixelWidth = 0;
+    int16_t fPixelHeight = 0;
+    BBox2 fFilmFrame;
+    std::atomic<int32_t> fRenderTicks{0};
+    uint8_t fQueueMode = 0;
+    uint8_t fRegionMode = 0;
+    int32_t fPlaybackProcess = 0;
+    std::atomic<uint32_t> fSaveTick{0};
+    TRenderJobListener* fJobListener = nullptr;
+    TRenderThreadPool* fThreadPool = nullptr;
+    TTileDispatcher* fDispatcher = nullptr;
+    int16_t fTileWidth = kDefaultRenderTileSize;
+    int16_t fTileHeight = kDefaultRenderTileSize;
+    uint8_t fForceTileSize = 0;
+    TCriticalSection* fSaveLock;
+    TCriticalSection* fCloneLock;
+    TRenderSettings fRenderSettings;
+    TCameraNode* fRenderCamera = nullptr;
+    uint8_t fEstimating = 0;
+    uint8_t fQuietClose = 0;
+    std::atomic<uint8_t> fAbort{0};
+    std::atomic<int32_t> fAbortMessage{0};
+    StopNotification fStopNotification = nullptr;
+    void* fStopArgument = nullptr;
+    /// The output image's interface for the renderers of the running frame.
+    IUnknown* fOutputInterface = nullptr;
+    /// Set once the still's file is being written (a failure then resets the progress record).
+    uint8_t fSaving = 0;
+    /// The scene's ambient light for the renderers of the running frame.
+    TColor fAmbientLight;
+    /// The reduced pixel size of an estimate's renders (0: none).
+    int16_t fEstimateWidth = 0;
+    int16_t fEstimateHeight = 0;
 };

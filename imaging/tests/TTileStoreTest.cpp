@@ -415,3 +415,129 @@ TEST_F(TTileStoreTest, PageSizeFromTileSizeAndDepth) {
 }
 
 } // namespace
+
+namespace {
+
+// An image whose tile background painting notes whether the tile being painted (during its
+// load) already counted as resident.
+class TResidencyProbe final : public TPaletteImage {
+public:
+    void PaintTileBackground(const Rect32& tileRect) override {
+        TTile* tile = GetTile(tileRect.left / GetTileWidth(), tileRect.top / GetTileHeight());
+        ++fPainted;
+        if (tile && tile->Has(TTile::kResident)) ++fResidentWhilePainted;
+    }
+    int fPainted = 0;
+    int fResidentWhilePainted = 0;
+};
+
+} // namespace
+
+TEST_F(TTileStoreTest, ATileCountsAsResidentOnlyOnceItsPageIsRead) {
+    auto* store = new TTileStore(fManager.get(), fFolder, 2, 4, 1024); // the manager's
+    auto* image = new TResidencyProbe;
+    fImage.reset(image);
+    image->Allocate(store, 32, 16, kBlack, 32);
+    image->GetTile(1, 0)->PrepareForWriting();
+    EXPECT_EQ(image->fPainted, 1);
+    EXPECT_EQ(image->fResidentWhilePainted, 0);
+    EXPECT_TRUE(image->GetTile(1, 0)->Has(TTile::kResident));
+}
+
+TEST_F(TTileStoreTest, WritersHoldTheTileWhileTheMainThreadLoadsIt) {
+    // Each writer runs on a worker; the main thread looks at the tile's lock count when the
+    // worker's load arrives. A tile loaded before it is held could be paged out in between.
+    struct Case {
+        const char* name;
+        bool pagedOut; // the tile is in the scratch file rather than never written
+        void (*write)(TPaletteImage& image);
+    };
+    const Case kCases[] = {
+        {"copy in", false,
+         [](TPaletteImage& image) {
+             uint32_t pixel = 7;
+             TPixelBufferDesc desc;
+             desc.data = reinterpret_cast<uint8_t*>(&pixel);
+             desc.bitsPerComponent = 32;
+             desc.components = 1;
+             desc.rowBytes = 4;
+             image.WriteRect({0, 0, 1, 1}, desc, ChannelRange{0, 0, 1});
+         }},
+        {"copy from", false, [](TPaletteImage& image) { image.GetTile(0, 0)->CopyFrom(*image.GetTile(1, 0)); }},
+        {"erase part", true, [](TPaletteImage& image) { image.GetTile(0, 0)->ErasePart({0, 0, 4, 4}); }},
+    };
+    StartThreading();
+    for (const Case& c : kCases) {
+        MakeImage(4, 4, 2, 1);
+        TTile& tile = *fImage->GetTile(0, 0);
+        fImage->GetTile(1, 0)->PrepareForWriting(); // the source of the copy is resident
+        if (c.pagedOut) {
+            PaintTile(*fImage, 0, 0, 3);
+            FreePageBuffer(fImage->GetTile(0, 0)->PageOut(), 1024); // the buffer is the caller's
+        }
+        ASSERT_FALSE(tile.Has(TTile::kResident)) << c.name;
+        struct Work {
+            const Case& c;
+            TPaletteImage& image;
+        } work{c, *fImage};
+        TCallMarshaller marshaller;
+        StartOSThread(
+            0, [](OSThreadId, void* data) { static_cast<Work*>(data)->c.write(static_cast<Work*>(data)->image); },
+            &work, &marshaller);
+        int32_t heldWhileLoading = -1;
+        for (TMainThreadCall* call = NextCall(marshaller); call; call = NextCall(marshaller)) {
+            if (heldWhileLoading < 0) heldWhileLoading = tile.GetLockCount();
+            marshaller.Reply(call->Perform(TMainThreadCall::Marshal::No));
+        }
+        marshaller.Reply(0);
+        EXPECT_EQ(heldWhileLoading, 1) << c.name;
+        EXPECT_EQ(tile.GetLockCount(), 0) << c.name;
+        EXPECT_TRUE(tile.Has(TTile::kResident)) << c.name;
+    }
+}
+
+TEST_F(TTileStoreTest, ALoadTheMainThreadCouldNotDoFailsOnTheWorker) {
+    StartThreading();
+    MakeImage(2, 2, 3, 1);
+    PaintTile(*fImage, 0, 0, 1);
+    PaintTile(*fImage, 1, 0, 2);
+    fImage->GetTile(0, 0)->Lock();
+    fImage->GetTile(1, 0)->Lock();
+    // The worker asks for tile 2 while both buffers are held: the main side's load fails, and
+    // the main side answers the call all the same (as a render process serving its workers does).
+    struct Outcome {
+        TTile* tile;
+        int16_t failure = 0;
+        bool resident = true;
+    } outcome{fImage->GetTile(2, 0)};
+    TCallMarshaller marshaller;
+    StartOSThread(
+        0,
+        [](OSThreadId, void* data) {
+            auto& o = *static_cast<Outcome*>(data);
+            TFailureFrame frame;
+            try {
+                o.tile->PrepareForReading();
+                frame.Remove();
+            } catch (const TFailure& failure) {
+                o.failure = failure.Number();
+            }
+            o.resident = o.tile->Has(TTile::kResident);
+        },
+        &outcome, &marshaller);
+    for (TMainThreadCall* call = NextCall(marshaller); call; call = NextCall(marshaller)) {
+        intptr_t result = 0;
+        TFailureFrame frame;
+        try {
+            result = call->Perform(TMainThreadCall::Marshal::No);
+            frame.Remove();
+        } catch (const TFailure&) {
+        }
+        marshaller.Reply(result);
+    }
+    marshaller.Reply(0);
+    fImage->GetTile(0, 0)->Unlock();
+    fImage->GetTile(1, 0)->Unlock();
+    EXPECT_EQ(outcome.failure, -108);
+    EXPECT_FALSE(outcome.resident);
+}

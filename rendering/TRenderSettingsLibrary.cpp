@@ -1,0 +1,7 @@
+// rendering/TRenderSettingsLibrary.cpp
+#include "rendering/TRenderSettingsLibrary.h"
+
+// FIXME: least form until the presets store is built.
+bool TRenderSettingsLibrary::LoadPreset(int32_t, TRenderSettings&) {
+    return false;
+}

@@ -1,0 +1,332 @@
+// Tests of the render session: starting a render, the output format and file of a still, the
+// estimate, a queue still stopped and resumed, and saves that fail.
+#include "rendering/TRenderSession.h"
+
+#include "foundation/CoThreads.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
+#include "imaging/TPlugInImageDocument.h"
+#include "platform/winapi/Clock.h"
+#include "rendering/TRenderProgress.h"
+#include "rendering/tests/SessionTestSupport.h"
+#include "scene/TTimeSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace session_test;
+
+constexpr OSType kPngType = 0x504E4700; // 'PNG' and a zero byte
+constexpr OSType kBmpType = 0x424D5000;
+constexpr OSType kUnknownType = 0x58595A00;
+
+/// Cooperative threads on the virtual clock: ready threads keep the processor until they block
+/// or end, unless a test moves the clock on.
+class CooperativeThreads {
+public:
+    CooperativeThreads() {
+        winapi::UseVirtualClock(uint64_t{1} << 24);
+        InitCoThreads();
+    }
+    ~CooperativeThreads() {
+        DisposeCoThreads();
+        winapi::UseSystemClock();
+    }
+    CooperativeThreads(const CooperativeThreads&) = delete;
+    CooperativeThreads& operator=(const CooperativeThreads&) = delete;
+
+    /// The program thread yields until `done` holds (a bounded number of turns).
+    template <class Test>
+    static void YieldUntil(Test done) {
+        for (int i = 0; i < 100000 && !done(); ++i) CoYield(0);
+    }
+};
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+TEST(TRenderSession, ASecondStartWhileOneRunsFailsAndLeavesTheRunningRenderAlone) {
+    CooperativeThreads threads;
+    TSessionEnvironment environment;
+    {
+        TRenderSession session(&environment.Scene());
+        TRenderSettings first, second;
+        TSessionEnvironment::StillSettings(first, 100, 70, kPngType, environment.File("first.png"));
+        TSessionEnvironment::StillSettings(second, 20, 20, kPngType, environment.File("second.png"));
+        session.StartRender(first, false, false, 0);
+        ASSERT_TRUE(session.IsRendering());
+        const int32_t process = session.GetRenderProcess();
+        EXPECT_FAILURE(session.StartRender(second, false, false, 0), kRenderRunningFailure);
+        EXPECT_EQ(session.GetRenderProcess(), process);
+        EXPECT_EQ(session.GetRenderSettings().GetWidth(), 100);
+        CooperativeThreads::YieldUntil([&] { return !session.IsRendering(); });
+        EXPECT_FALSE(session.IsRendering());
+    }
+    EXPECT_EQ(TSessionEnvironment::CountWrongPixels(environment.File("first.png"), 100, 70), 0);
+    EXPECT_FALSE(Exists(environment.File("second.png")));
+}
+
+TEST(TRenderSession, AStillIsWrittenThroughAFormatPlugInOfItsTypeElseOfTheLastSaveType) {
+    struct Case {
+        const char* name;
+        OSType outputType;
+        OSType lastSaveType;
+        const char* writer; // null: 1102
+    };
+    const Case kCases[] = {
+        {"the output type's plug-in", kPngType, kBmpType, "PNG"},
+        {"no plug-in for the output type: the last save type's", kUnknownType, kBmpType, "BMP"},
+        {"neither", kUnknownType, kUnknownType, nullptr},
+    };
+    for (const Case& c : kCases) {
+        TSessionEnvironment environment;
+        environment.Application().SetLastImageSaveType(c.lastSaveType);
+        TRenderSession session(&environment.Scene());
+        TRenderSettings settings;
+        const std::string path = environment.File("still");
+        TSessionEnvironment::StillSettings(settings, 30, 20, c.outputType, path);
+        if (!c.writer) {
+            SCOPED_TRACE(c.name);
+            EXPECT_FAILURE(session.StartRender(settings, false, true, 0), kNoOutputFormatFailure);
+            EXPECT_TRUE(gLog.tiles.empty()) << c.name;
+            EXPECT_EQ(session.GetResultDocument(), nullptr) << c.name;
+            continue;
+        }
+        {
+            SCOPED_TRACE(c.name);
+            EXPECT_NO_FAILURE(session.StartRender(settings, false, true, 0));
+        }
+        TPlugInRecord* format = session.GetRenderSettings().GetOutputFormat();
+        ASSERT_NE(format, nullptr) << c.name;
+        EXPECT_STREQ(format->GetName().GetText(), c.writer) << c.name;
+        EXPECT_EQ(session.GetRenderSettings().GetOutputFileTypeCode(), format->GetFirstFileType()) << c.name;
+    }
+}
+
+TEST(TRenderSession, AStillToItsChosenFileReadsBackEqualInItsColourChannels) {
+    TSessionEnvironment environment;
+    TRenderSession session(&environment.Scene());
+    TRenderSettings settings;
+    const std::string path = environment.File("render.png");
+    TSessionEnvironment::StillSettings(settings, 150, 90, kPngType, path);
+    EXPECT_NO_FAILURE(session.StartRender(settings, false, true, 0));
+    EXPECT_EQ(TSessionEnvironment::CountWrongPixels(path, 150, 90), 0);
+    // 3 x 2 tiles, each once, and the document gone with the render.
+    EXPECT_EQ(gLog.Rects().size(), 6u);
+    EXPECT_EQ(session.GetResultDocument(), nullptr);
+    EXPECT_EQ(session.GetOutputImage(), nullptr);
+}
+
+TEST(TRenderSession, TheEstimateRendersAReducedStillAndWritesNothing) {
+    struct Case {
+        const char* name;
+        int16_t width, height; // points at 72 dpi: pixels
+        size_t tiles;          // rendered
+        bool measured;         // the estimate has an image to scale up
+    };
+    const Case kCases[] = {
+        {"under 4096 pixels", 60, 60, 0, false},
+        {"4 x 4096 pixels: rendered at half size", 128, 128, 1, true},
+    };
+    for (const Case& c : kCases) {
+        TSessionEnvironment environment;
+        TRenderSession session(&environment.Scene());
+        TRenderSettings settings;
+        const std::string path = environment.File("estimate.png");
+        TSessionEnvironment::StillSettings(settings, c.width, c.height, kPngType, path);
+        const int32_t ticks = session.EstimateRenderTime(settings);
+        if (!c.measured) {
+            EXPECT_EQ(ticks, 0) << c.name;
+        }
+        const std::vector<Rect16> tiles = gLog.Rects();
+        EXPECT_EQ(tiles.size(), c.tiles) << c.name;
+        if (c.measured && !tiles.empty()) {
+            EXPECT_EQ(tiles[0], (Rect16{0, 0, 64, 64})) << c.name;
+        }
+        EXPECT_FALSE(Exists(path)) << c.name;
+        EXPECT_FALSE(session.IsEstimating()) << c.name;
+        EXPECT_FALSE(session.IsQuietClose()) << c.name << ": a later still closes as usual";
+        EXPECT_EQ(session.GetResultDocument(), nullptr) << c.name;
+    }
+}
+
+TEST(TRenderSession, TheEstimateOfAnAnimationSamplesFourTimesAndCountsAQuarterOfItsFrames) {
+    // Each sample's renderer takes 10 ticks (the virtual clock moves 160 ms per tile).
+    winapi::UseVirtualClock(uint64_t{1} << 24);
+    TSessionEnvironment environment;
+    gLog.onTile = [&](const Rect16&, int) { winapi::AdvanceClock(160); };
+    TRenderSession session(&environment.Scene());
+    TRenderSettings settings;
+    const std::string path = environment.File("estimate.mov");
+    // 128 x 128 pixels: r = 4, rendered at 64 x 64 (one tile). Two frames at 6 per second.
+    TSessionEnvironment::StillSettings(settings, 128, 128, kPngType, path);
+    settings.SetAnimation(true);
+    ASSERT_NE(settings.GetTimeSettings(), nullptr);
+    settings.GetTimeSettings()->SetStartTime(0);
+    settings.GetTimeSettings()->SetEndTime(600);
+    settings.GetTimeSettings()->SetFrameRate(6);
+    ASSERT_EQ(settings.GetTimeSettings()->FrameCount(), 2);
+    const int32_t ticks = session.EstimateRenderTime(settings);
+    winapi::UseSystemClock();
+    // Four samples of one tile each, as stills.
+    EXPECT_EQ(gLog.Rects(), std::vector<Rect16>(4, Rect16{0, 0, 64, 64}));
+    // 4 samples x 10 ticks x r 4 x 2 / 4 frames: a short animation does not estimate 0.
+    EXPECT_EQ(ticks, 80);
+    EXPECT_TRUE(settings.GetAnimation()) << "the caller's settings are left as they were";
+    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(session.IsQuietClose());
+}
+
+TEST(TRenderSession, AQueueStillStoppedByTheUserResumesWithOnlyTheMissingTiles) {
+    CooperativeThreads threads;
+    TSessionEnvironment environment;
+    const std::string path = environment.File("job.png");
+    TRenderProgress progress;
+    progress.Reset();
+    // 130 x 70 pixels: tiles 1 to 6. The renderer takes a while on every tile (the clock moves
+    // on), so that the program thread gets its turn and stops the render after three tiles.
+    gLog.onTile = [](const Rect16&, int) { winapi::AdvanceClock(40 * 16); };
+    std::vector<Rect16> firstRun;
+    {
+        TRenderSession session(nullptr);
+        TRenderSettings settings;
+        TSessionEnvironment::StillSettings(settings, 130, 70, kPngType, path);
+        struct Job {
+            TRenderSession& session;
+            TScene& scene;
+            TRenderSettings& settings;
+            TRenderProgress& progress;
+            std::optional<TFailure> failure;
+        } job{session, environment.Scene(), settings, progress, std::nullopt};
+        const int32_t queue = StartCoThread(
+            "queue", nullptr, 0x40000,
+            [](int32_t id, void* data) {
+                auto& j = *static_cast<Job*>(data);
+                j.failure = CatchRaisedFailure([&] { j.session.RenderForQueue(&j.scene, j.settings, &j.progress, id); });
+            },
+            &job, nullptr);
+        bool stopped = false;
+        CooperativeThreads::YieldUntil([&] {
+            if (!stopped && gLog.Rects().size() >= 3) {
+                session.StopRender();
+                stopped = true;
+            }
+            return !CoThreadExists(queue);
+        });
+        ASSERT_TRUE(stopped);
+        ASSERT_TRUE(job.failure);
+        EXPECT_EQ(job.failure->Number(), kAbortFailure);
+        EXPECT_EQ(job.failure->Message(), kStoppedByUser);
+        firstRun = gLog.Rects();
+    }
+    // The partial still is saved and the tile in flight stays listed.
+    ASSERT_TRUE(Exists(path));
+    ASSERT_TRUE(progress.HasWork());
+    ASSERT_EQ(progress.CountRects(), 1);
+    ASSERT_FALSE(firstRun.empty());
+    const Rect16 inFlight = firstRun.back();
+    EXPECT_NE(progress.Find(inFlight), 0);
+
+    gLog.Clear();
+    {
+        TRenderSession session(nullptr);
+        TRenderSettings settings;
+        TSessionEnvironment::StillSettings(settings, 130, 70, kPngType, path);
+        EXPECT_NO_FAILURE(session.RenderForQueue(&environment.Scene(), settings, &progress, 0));
+    }
+    // The second run renders the tile that was in flight and those after it, nothing before.
+    const std::vector<Rect16> all = {{0, 0, 64, 64},   {0, 64, 64, 128},  {0, 128, 64, 130},
+                                     {64, 0, 70, 64}, {64, 64, 70, 128}, {64, 128, 70, 130}};
+    const auto at = std::find(all.begin(), all.end(), inFlight);
+    ASSERT_NE(at, all.end());
+    EXPECT_EQ(gLog.Rects(), std::vector<Rect16>(at, all.end()));
+    EXPECT_EQ(TSessionEnvironment::CountWrongPixels(path, 130, 70), 0) << "the partial still was read back";
+    EXPECT_FALSE(progress.HasWork()) << "a finished job's record is reset";
+}
+
+TEST(TRenderSession, ASaveThatFailsHalfWayLeavesThePreviousOutputAsItWas) {
+    struct Case {
+        const char* name;
+        bool queue;
+    };
+    const Case kCases[] = {{"interactive", false}, {"queue job", true}};
+    for (const Case& c : kCases) {
+        TSessionEnvironment environment;
+        TPlugInRecord* failing = environment.FormatPlugIn("Failing Format", 10); // fails half-way
+        ASSERT_NE(failing, nullptr);
+        const std::string path = environment.File("previous.tfm");
+        {
+            std::ofstream previous(path, std::ios::binary);
+            for (int i = 0; i < 300; ++i) previous.put(char(i * 13));
+        }
+        const std::vector<uint8_t> before = FileBytes(path);
+        TRenderSession session(&environment.Scene());
+        TRenderSettings settings;
+        TSessionEnvironment::StillSettings(settings, 40, 30, 'TFMT', path);
+        settings.SetOutputFormat('TFMT', failing);
+        TRenderProgress progress;
+        progress.Reset();
+        progress.SetFrame(0); // work recorded: a failed save resets it
+        const auto raised = CatchRaisedFailure([&] {
+            if (c.queue)
+                session.RenderForQueue(&environment.Scene(), settings, &progress, 0);
+            else
+                session.StartRender(settings, false, true, 0);
+        });
+        EXPECT_TRUE(raised) << c.name;
+        if (raised) {
+            EXPECT_EQ(raised->Number(), -1) << c.name;
+        }
+        EXPECT_EQ(FileBytes(path), before) << c.name;
+        EXPECT_EQ(session.GetResultDocument(), nullptr) << c.name;
+        if (c.queue) {
+            EXPECT_FALSE(progress.HasWork()) << c.name;
+        }
+        // Nothing but the old file is left in the folder besides the tile stores' scratch files.
+        int others = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            others += entry.path().filename().string()[0] == '.';
+        EXPECT_EQ(others, 0) << c.name;
+    }
+}
+
+TEST(TRenderSession, AStopWithWorkersReturnsOnceTheyAreCollected) {
+    OSThreadingScope threading("4");
+    CooperativeThreads threads;
+    TSessionEnvironment environment;
+    const std::string path = environment.File("stopped.png");
+    TRenderSession session(&environment.Scene());
+    // Every tile after the first waits for the stop: at most one tile a worker renders after it.
+    gLog.onTile = [&](const Rect16&, int) {
+        if (gLog.Rects().size() <= 1) return;
+        for (int i = 0; i < 10000 && !session.IsAborted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    TRenderSettings settings;
+    TSessionEnvironment::StillSettings(settings, 300, 200, kPngType, path);
+    session.StartRender(settings, false, false, 0);
+    CooperativeThreads::YieldUntil([&] { return !gLog.Rects().empty() || !session.IsRendering(); });
+    ASSERT_TRUE(session.IsRendering());
+    session.StopRender();
+    EXPECT_TRUE(session.IsAborted());
+    CooperativeThreads::YieldUntil([&] { return !session.IsRendering(); });
+    EXPECT_FALSE(session.IsRendering());
+    EXPECT_EQ(gLog.clones, 4);
+    EXPECT_LE(gLog.Rects().size(), 5u) << "the workers stopped at their next tile";
+    {
+        std::lock_guard<std::mutex> hold(gLog.mutex);
+        EXPECT_EQ(gLog.endRenders.size(), 4u);
+    }
+    EXPECT_FALSE(Exists(path)) << "a stopped still is not saved";
+    EXPECT_EQ(session.GetResultDocument(), nullptr);
+}
+
+} // namespace
