@@ -22,11 +22,6 @@ namespace {
 // The virtual screen of a run without a display.
 constexpr Rect16 kScreen{0, 0, 1024, 1280};
 
-size_t NameStart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
 void SetText(TString& text, const std::string& value) {
     text.SetBytes(value.data(), static_cast<int32_t>(value.size()));
 }
@@ -534,26 +529,24 @@ void THeadlessFileSpec::GetPathString(TString& path) {
 }
 
 void THeadlessFileSpec::GetName(TString& name) {
-    SetText(name, fPath.substr(NameStart(fPath)));
+    SetText(name, fPath.substr(FindNameOffset(fPath)));
 }
 
 void THeadlessFileSpec::GetFolder(TString& folder) {
-    SetText(folder, fPath.substr(0, NameStart(fPath)));
+    SetText(folder, fPath.substr(0, FindNameOffset(fPath)));
 }
 
 void THeadlessFileSpec::SetExtension(const char* extension) {
-    const size_t start = NameStart(fPath);
-    const size_t dot = fPath.rfind('.');
-    if (dot != std::string::npos && dot >= start) fPath.erase(dot);
+    const size_t dot = FindExtensionDot(fPath);
+    if (dot != std::string::npos) fPath.erase(dot);
     fPath += ".";
     fPath += extension;
 }
 
 void THeadlessFileSpec::GetFileType(OSType& type) {
     type = 0;
-    const size_t start = NameStart(fPath);
-    const size_t dot = fPath.rfind('.');
-    if (dot == std::string::npos || dot < start) return;
+    const size_t dot = FindExtensionDot(fPath);
+    if (dot == std::string::npos) return;
     int shift = 24;
     for (size_t i = dot + 1; i < fPath.size() && shift >= 8; ++i, shift -= 8)
         type |= static_cast<OSType>(static_cast<uint8_t>(fPath[i])) << shift;
