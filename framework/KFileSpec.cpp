@@ -207,6 +207,16 @@ void KFileSpec::NormalizeSeparators(TString& path) {
         if (path.CharAt(i) == '\\') path.SetCharAt('/', i);
 }
 
+size_t KFileSpec::FindNameOffset(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+size_t KFileSpec::FindExtensionDot(std::string_view path) {
+    const size_t dot = path.rfind('.');
+    return dot != std::string_view::npos && dot >= FindNameOffset(path) ? dot : std::string_view::npos;
+}
+
 void KFileSpec::SetPathRelative(const char* path, const char* base, bool isFolder) {
     THeapString full(path);
     if (path && path[0] == '\\' && base && base[0] != 0) {

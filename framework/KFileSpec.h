@@ -8,8 +8,10 @@
 // Main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class TStream;
 class TString;
@@ -125,6 +127,10 @@ public:
 
     /// Every '\' becomes '/'.
     static void NormalizeSeparators(TString& path);
+    /// The 0-based offset of the last component of a '/'-separated path (0 without a '/').
+    static size_t FindNameOffset(std::string_view path);
+    /// The 0-based offset of the last '.' of the path's last component; `npos` when it has none.
+    static size_t FindExtensionDot(std::string_view path);
     /// `SetPath` of `path`; a path written from a base ("\textures\wood.tga", a leading '\') is
     /// joined to `base` (a folder path) without its last character first. A leading '/' names
     /// the root.

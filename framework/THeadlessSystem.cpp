@@ -31,11 +31,6 @@ constexpr Rect16 kScreen{0, 0, 1024, 1280};
 // The sector size file specifications count free room in.
 constexpr int32_t kSectorBytes = 512;
 
-size_t NameStart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
 void SetText(TString& text, const std::string& value) {
     text.SetBytes(value.data(), static_cast<int32_t>(value.size()));
 }
@@ -617,11 +612,11 @@ void THeadlessFileSpec::GetPathString(TString& path) {
 }
 
 void THeadlessFileSpec::GetName(TString& name) {
-    SetText(name, fPath.substr(NameStart(fPath)));
+    SetText(name, fPath.substr(FindNameOffset(fPath)));
 }
 
 void THeadlessFileSpec::GetFolder(TString& folder) {
-    SetText(folder, fPath.substr(0, NameStart(fPath)));
+    SetText(folder, fPath.substr(0, FindNameOffset(fPath)));
 }
 
 void THeadlessFileSpec::GetBaseName(TString& name) {
@@ -639,9 +634,8 @@ void THeadlessFileSpec::SetBaseName(const TString& name) {
 }
 
 void THeadlessFileSpec::SetExtension(const char* extension) {
-    const size_t start = NameStart(fPath);
-    const size_t dot = fPath.rfind('.');
-    if (dot != std::string::npos && dot >= start) fPath.erase(dot);
+    const size_t dot = FindExtensionDot(fPath);
+    if (dot != std::string::npos) fPath.erase(dot);
     fPath += ".";
     fPath += extension;
 }
@@ -683,9 +677,8 @@ void THeadlessFileSpec::MoveTo(KFileSpec& other) {
 
 void THeadlessFileSpec::GetFileType(OSType& type) {
     type = 0;
-    const size_t start = NameStart(fPath);
-    const size_t dot = fPath.rfind('.');
-    if (dot == std::string::npos || dot < start) return;
+    const size_t dot = FindExtensionDot(fPath);
+    if (dot == std::string::npos) return;
     int shift = 24;
     for (size_t i = dot + 1; i < fPath.size() && shift >= 8; ++i, shift -= 8)
         type |= static_cast<OSType>(static_cast<uint8_t>(fPath[i])) << shift;

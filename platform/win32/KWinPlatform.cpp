@@ -4,12 +4,23 @@
 #include "foundation/CharTranslation.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
-#include "framework/THeadlessSystem.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinMenu.h"
+#include "platform/win32/KWinFileSpec.h"
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/winapi/WinApi.h"
+
+#include <new>
+#include <string>
+
+namespace {
+
+// The program's string table: the texts before and after the name of a missing file.
+constexpr UINT kMissingFileBeforeString = 1;
+constexpr UINT kMissingFileAfterString = 2;
+
+} // namespace
 
 KWinPlatform::KWinPlatform() : fPrevious(SetPlatform(this)) {}
 
@@ -22,9 +33,7 @@ KSystem* KWinPlatform::NewSystem(KApplication& application) {
 }
 
 KFileSpec* KWinPlatform::NewFileSpec() {
-    // FIXME: the Win32 file specification comes with its own work; until then the framework's
-    // specification over POSIX paths stands in.
-    return new THeadlessFileSpec;
+    return new (std::nothrow) KWinFileSpec;
 }
 
 KMenu* KWinPlatform::NewMenu(bool menuBar) {
@@ -32,9 +41,12 @@ KMenu* KWinPlatform::NewMenu(bool menuBar) {
 }
 
 void KWinPlatform::ReportMissingFile(const char* path) {
-    // FIXME: the text around the name (strings 1 and 2 of the program's string table) comes with
-    // the toolbox utilities' work.
-    ::MessageBox(WinState().frameWindow, path, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    // The name stands between strings 1 and 2 of the program's string table.
+    char before[256] = {}, after[256] = {};
+    LoadString(WinState().instance, kMissingFileBeforeString, before, sizeof before);
+    LoadString(WinState().instance, kMissingFileAfterString, after, sizeof after);
+    const std::string text = std::string(before) + (path ? path : "") + after;
+    ::MessageBox(WinState().frameWindow, text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void KWinPlatform::LoadCharTranslationResource() {

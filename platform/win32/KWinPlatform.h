@@ -19,9 +19,11 @@ public:
 
     /// A `KWinSystem` for the application.
     KSystem* NewSystem(KApplication& application) override;
+    /// An empty `KWinFileSpec`; null when memory is short.
     KFileSpec* NewFileSpec() override;
     /// A `KWinMenu`.
     KMenu* NewMenu(bool menuBar) override;
+    /// A warning message box: string 1 of the program's string table, the path, string 2.
     void ReportMissingFile(const char* path) override;
     /// Under a failure frame: 'TRSL' 128 of the current resource chain becomes the character
     /// translation table; a missing or damaged resource leaves none.

@@ -69,7 +69,10 @@ win32 version {
     value "ProductVersion" "1.0"
 }
 
-// String 1 names the program in messages that the platform layer shows on its own.
-win32 string 1 "Tessera"
+// Strings 1 and 2 stand before and after the name of a file the program cannot find (the
+// resource file beside it, most of all).
+win32 string 1 "Cannot find the file '"
+win32 string 2 "'.\n\nThe program and its .DTA file must have the same name and lie in the same folder."
+
 // String 3 is the warning of the program entry when Win32s is older than 1.3.
 win32 string 3 "This program needs Win32s 1.3 or later."

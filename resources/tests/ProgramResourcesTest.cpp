@@ -25,10 +25,13 @@ TEST(ProgramResources, VersionRecordAnswersTheProductVersion) {
     EXPECT_EQ(0x00010000u, static_cast<VS_FIXEDFILEINFO*>(value)->dwProductVersionMS);
 }
 
-TEST(ProgramResources, StringTableHoldsTheTestString) {
-    char text[64];
-    EXPECT_EQ(7, LoadString(winapi::ProgramInstance(), 1, text, sizeof text));
-    EXPECT_STREQ("Tessera", text);
+TEST(ProgramResources, StringTableHoldsTheTextsAroundAMissingFileName) {
+    char before[64], after[256];
+    EXPECT_EQ(22, LoadString(winapi::ProgramInstance(), 1, before, sizeof before));
+    EXPECT_STREQ("Cannot find the file '", before);
+    ASSERT_GT(LoadString(winapi::ProgramInstance(), 2, after, sizeof after), 0);
+    EXPECT_EQ('\'', after[0]);
+    EXPECT_NE(nullptr, std::strstr(after, ".DTA"));
 }
 
 TEST(ProgramResources, StringTableHoldsTheWarningOfTooOldWin32s) {

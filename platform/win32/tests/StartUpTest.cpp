@@ -160,32 +160,18 @@ TEST_F(StartUp, HeadlessStartUpRunsTheFrameAndShutsTheLayerDown) {
     EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
-// The texts of the windows of a dialog box that runs its modal loop, taken from the message
-// filter hook that the loop calls.
-std::vector<std::string> gDialogTexts;
-
-LRESULT CollectDialogTexts(int code, WPARAM, LPARAM lParam) {
-    const auto* message = reinterpret_cast<const MSG*>(lParam);
-    if (code != MSGF_DIALOGBOX || !message || !gDialogTexts.empty()) return 0;
-    HWND dialog = GetActiveWindow();
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char text[256] = {};
-        GetWindowText(child, text, sizeof text);
-        gDialogTexts.emplace_back(text);
-    }
-    return 0;
-}
-
 TEST_F(StartUp, Win32sOlderThan130OnlyShowsItsWarning) {
     winapi::SetWindowsVersion(1, 25, VER_PLATFORM_WIN32s);
-    gDialogTexts.clear();
-    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, CollectDialogTexts, nullptr, 0);
-    KeyDown(VK_RETURN); // closes the warning
-    EXPECT_EQ(0, WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>("scene.vtr"), SW_SHOWDEFAULT));
-    UnhookWindowsHookEx(hook);
+    std::vector<std::string> texts;
+    {
+        wintest::DialogTextRecorder recorder;
+        KeyDown(VK_RETURN); // closes the warning
+        EXPECT_EQ(0, WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>("scene.vtr"), SW_SHOWDEFAULT));
+        texts = recorder.GetTexts();
+    }
     char warning[256] = {};
     LoadString(winapi::ProgramInstance(), 3, warning, sizeof warning);
-    EXPECT_NE(std::find(gDialogTexts.begin(), gDialogTexts.end(), warning), gDialogTexts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), warning), texts.end());
     // Nothing else happened: no frame, no application.
     EXPECT_EQ(nullptr, WinState().frameWindow);
     EXPECT_EQ(nullptr, GetApplication());

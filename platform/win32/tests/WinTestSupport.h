@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace wintest {
@@ -82,6 +83,40 @@ protected:
     winapi::testing::VirtualClockScope clock{100000};
     KWinPlatform platform;
     std::unique_ptr<KApplication> application;
+};
+
+/// Records the texts of the child windows of the first dialog box that runs its modal loop while
+/// it lives (a message box among them), taken from the message filter hook that the loop calls.
+class DialogTextRecorder {
+public:
+    DialogTextRecorder() {
+        Texts().clear();
+        fHook = SetWindowsHookEx(WH_MSGFILTER, Collect, nullptr, 0);
+    }
+    ~DialogTextRecorder() { UnhookWindowsHookEx(fHook); }
+    DialogTextRecorder(const DialogTextRecorder&) = delete;
+    DialogTextRecorder& operator=(const DialogTextRecorder&) = delete;
+
+    const std::vector<std::string>& GetTexts() const { return Texts(); }
+
+private:
+    static std::vector<std::string>& Texts() {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+    static LRESULT Collect(int code, WPARAM, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const MSG*>(lParam);
+        if (code != MSGF_DIALOGBOX || !message || !Texts().empty()) return 0;
+        HWND dialog = GetActiveWindow();
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char text[512] = {};
+            GetWindowText(child, text, sizeof text);
+            Texts().emplace_back(text);
+        }
+        return 0;
+    }
+
+    HHOOK fHook;
 };
 
 /// The events of one native message number.
