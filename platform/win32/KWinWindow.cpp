@@ -151,6 +151,15 @@ HWND NativeWindowAfter(HWND window) {
     return GetWindow(window, GW_OWNER);
 }
 
+/// Converts both corners of the rectangle with `convert` relative to the MDI client.
+void ConvertRect(Rect16& rect, BOOL (*convert)(HWND, POINT*)) {
+    POINT topLeft{rect.left, rect.top}, bottomRight{rect.right, rect.bottom};
+    HWND client = WinState().mdiClient;
+    convert(client, &topLeft);
+    convert(client, &bottomRight);
+    rect = {Clamp16(topLeft.y), Clamp16(topLeft.x), Clamp16(bottomRight.y), Clamp16(bottomRight.x)};
+}
+
 /// Copies the items (texts, ids and states) of one menu to the end of another.
 void AppendMenuItems(HMENU destination, HMENU source) {
     const int count = GetMenuItemCount(source);
@@ -726,19 +735,11 @@ KWindow* GetNextFrontWindow(KWindow* window) {
 }
 
 void ClientToScreenRect(Rect16& rect) {
-    POINT topLeft{rect.left, rect.top}, bottomRight{rect.right, rect.bottom};
-    HWND client = WinState().mdiClient;
-    ClientToScreen(client, &topLeft);
-    ClientToScreen(client, &bottomRight);
-    rect = {Clamp16(topLeft.y), Clamp16(topLeft.x), Clamp16(bottomRight.y), Clamp16(bottomRight.x)};
+    ConvertRect(rect, ClientToScreen);
 }
 
 void ScreenToClientRect(Rect16& rect) {
-    POINT topLeft{rect.left, rect.top}, bottomRight{rect.right, rect.bottom};
-    HWND client = WinState().mdiClient;
-    ScreenToClient(client, &topLeft);
-    ScreenToClient(client, &bottomRight);
-    rect = {Clamp16(topLeft.y), Clamp16(topLeft.x), Clamp16(bottomRight.y), Clamp16(bottomRight.x)};
+    ConvertRect(rect, ScreenToClient);
 }
 
 void SetWindowPosition(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {

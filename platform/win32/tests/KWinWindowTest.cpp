@@ -71,6 +71,18 @@ protected:
         fWindows.push_back(std::move(window));
         return made;
     }
+    /// A window whose peer the platform has made (hidden).
+    template <class Window = KWindow>
+    Window& NewMadeWindow(const KWindowAttributes& attributes) {
+        Window& window = NewWindow<Window>(attributes);
+        NewWindowPeer(window.GetAttributes(), window);
+        return window;
+    }
+    static KWindowAttributes FloatingAttributes(Rect16 rect = {300, 600, 400, 760}) {
+        KWindowAttributes attributes = Attributes(kFloatingWindowKind, rect);
+        attributes.floating = true;
+        return attributes;
+    }
     static KWindowAttributes Attributes(int16_t kind, Rect16 rect = {40, 60, 240, 360}) {
         KWindowAttributes attributes;
         attributes.kind = kind;
@@ -183,8 +195,7 @@ TEST_F(WindowPeerTest, ShowingADocumentWindowTakesItsRequestedState) {
         SCOPED_TRACE(c.state);
         KWindowAttributes attributes = Attributes(kDocumentWindowKind);
         attributes.windowState = c.state;
-        KWindow& window = NewWindow(attributes);
-        NewWindowPeer(window.GetAttributes(), window);
+        KWindow& window = NewMadeWindow(attributes);
         EXPECT_EQ(c.state == kWindowStateMaximised, PeerOf(window).GetMaximiseOnShow());
         EXPECT_FALSE(IsWindowEnabled(NativeOf(window))) << "made disabled";
         window.GetWindowPeer()->SetShown(true, true);
@@ -215,8 +226,7 @@ TEST_F(WindowPeerTest, ANewDocumentWindowMaximisesWhenTheActiveOneIsMaximised) {
 TEST_F(WindowPeerTest, UnknownStatesRaiseMinusOne) {
     KWindowAttributes attributes = Attributes(kDocumentWindowKind);
     attributes.windowState = 7;
-    KWindow& window = NewWindow(attributes);
-    NewWindowPeer(window.GetAttributes(), window);
+    KWindow& window = NewMadeWindow(attributes);
     KWindowPeer& peer = *window.GetWindowPeer();
     EXPECT_FAILURE(peer.SetShown(true, true), -1);
     EXPECT_FAILURE(peer.SetWindowState(0, false), -1);
@@ -238,12 +248,8 @@ TEST_F(WindowPeerTest, AFloatingWindowShowsOnlyTheFileNameOfItsTitle) {
                            {"/a.b/name", "name"},
                            {"Palette", "Palette"},
                            {"/data/.hidden", ".hidden"}};
-    KWindowAttributes floatingAttributes = Attributes(kFloatingWindowKind);
-    floatingAttributes.floating = true;
-    KWindow& floating = NewWindow(floatingAttributes);
-    NewWindowPeer(floating.GetAttributes(), floating);
-    KWindow& document = NewWindow(Attributes(kDocumentWindowKind));
-    NewWindowPeer(document.GetAttributes(), document);
+    KWindow& floating = NewMadeWindow(FloatingAttributes());
+    KWindow& document = NewMadeWindow(Attributes(kDocumentWindowKind));
     for (const Case& c : kCases) {
         floating.GetWindowPeer()->SetTitle(TString255(c.title));
         EXPECT_EQ(c.floating, TextOf(NativeOf(floating))) << c.title;
@@ -318,8 +324,7 @@ TEST_F(WindowPeerTest, SetBoundsPlacesTheClientAreaOnTheRectangle) {
 }
 
 TEST_F(WindowPeerTest, AMovableModalWindowsSystemMenuKeepsMoveAndCloseWithoutDoubledSeparators) {
-    KWindow& window = NewWindow(Attributes(kDialogBoxKind));
-    NewWindowPeer(window.GetAttributes(), window);
+    KWindow& window = NewMadeWindow(Attributes(kDialogBoxKind));
     HMENU menu = GetSystemMenu(NativeOf(window), FALSE);
     ASSERT_NE(nullptr, menu);
     const int count = GetMenuItemCount(menu);
@@ -372,10 +377,8 @@ TEST(RemoveDoubleSeparators, RemovesTrailingSeparatorsAndThoseBeforeAnother) {
 TEST_F(WindowPeerTest, AToggleWindowsSystemMenuGetsTheFloatItemBeforeMaximizeOnce) {
     KWindowAttributes attributes = Attributes(kDocumentWindowKind);
     attributes.mayFloat = true;
-    KWindow& toggle = NewWindow(attributes);
-    NewWindowPeer(toggle.GetAttributes(), toggle);
-    KWindow& plain = NewWindow(Attributes(kDocumentWindowKind));
-    NewWindowPeer(plain.GetAttributes(), plain);
+    KWindow& toggle = NewMadeWindow(attributes);
+    KWindow& plain = NewMadeWindow(Attributes(kDocumentWindowKind));
     const int standard = GetMenuItemCount(GetSystemMenu(NativeOf(plain), FALSE));
 
     for (int call = 0; call < 2; ++call) {
@@ -399,8 +402,7 @@ TEST_F(WindowPeerTest, AToggleWindowsSystemMenuGetsTheFloatItemBeforeMaximizeOnc
 }
 
 TEST_F(WindowPeerTest, DocumentWindowsGetTheIconsOfTheWindowsIconIdWithIndexZeroTransparent) {
-    KWindow& window = NewWindow(Attributes(kDocumentWindowKind));
-    NewWindowPeer(window.GetAttributes(), window);
+    KWindow& window = NewMadeWindow(Attributes(kDocumentWindowKind));
     HWND native = NativeOf(window);
     for (WPARAM kind : {ICON_BIG, ICON_SMALL}) {
         SCOPED_TRACE(kind);
@@ -429,8 +431,7 @@ public:
 };
 
 TEST_F(WindowPeerTest, AWindowWithoutIconResourceIsMadeWithoutIcon) {
-    KWindow& window = NewWindow<TNoIconWindow>(Attributes(kDocumentWindowKind));
-    NewWindowPeer(window.GetAttributes(), window);
+    KWindow& window = NewMadeWindow<TNoIconWindow>(Attributes(kDocumentWindowKind));
     HWND native = NativeOf(window);
     ASSERT_TRUE(IsWindow(native));
     EXPECT_EQ(nullptr, reinterpret_cast<HICON>(DefMDIChildProc(native, WM_GETICON, ICON_BIG, 0)));
@@ -439,9 +440,7 @@ TEST_F(WindowPeerTest, AWindowWithoutIconResourceIsMadeWithoutIcon) {
 TEST_F(WindowPeerTest, TheZOrderWalkSkipsFloatingWindowsAndEndsBehindTheLast) {
     KWindow& back = NewWindow(Attributes(kDocumentWindowKind));
     back.SetShown(true, true);
-    KWindowAttributes floatingAttributes = Attributes(kFloatingWindowKind, {300, 600, 400, 760});
-    floatingAttributes.floating = true;
-    KWindow& palette = NewWindow(floatingAttributes);
+    KWindow& palette = NewWindow(FloatingAttributes());
     palette.SetShown(true, true);
     KWindow& front = NewWindow(Attributes(kDocumentWindowKind, {80, 100, 280, 400}));
     front.SetShown(true, true);
@@ -480,8 +479,7 @@ TEST_F(WindowPeerTest, FindWindowAtPointAnswersTheFrameworkWindowUnderTheScreenP
 }
 
 TEST_F(WindowPeerTest, ShowWindowQuietlyShowsAndHidesWithoutActivating) {
-    KWindow& window = NewWindow(Attributes(kDocumentWindowKind));
-    NewWindowPeer(window.GetAttributes(), window);
+    KWindow& window = NewMadeWindow(Attributes(kDocumentWindowKind));
     HWND native = NativeOf(window);
     HWND active = GetActiveWindow();
     ShowWindowQuietly(native, 3);
@@ -506,9 +504,7 @@ TEST_F(WindowPeerTest, RectanglesConvertBetweenTheMDIClientAndTheScreen) {
 }
 
 TEST_F(WindowPeerTest, TheWindowIteratorAnswersTheFramesOfVisibleFloatingWindows) {
-    KWindowAttributes attributes = Attributes(kFloatingWindowKind, {300, 600, 400, 760});
-    attributes.floating = true;
-    KWindow& palette = NewWindow(attributes);
+    KWindow& palette = NewWindow(FloatingAttributes());
     palette.SetShown(true, true);
     std::unique_ptr<KFloatingWindowIterator> iterator(NewWindowIterator(nullptr, nullptr));
     ASSERT_NE(nullptr, iterator);
@@ -522,9 +518,7 @@ TEST_F(WindowPeerTest, ScreenDumpOfADocumentAndAFloatingWindow) {
     KWindow& document = NewWindow(Attributes(kDocumentWindowKind, {30, 40, 330, 480}));
     document.SetShown(true, true);
     document.GetWindowPeer()->SetTitle(TString255("Scene 1"));
-    KWindowAttributes attributes = Attributes(kFloatingWindowKind, {160, 560, 420, 760});
-    attributes.floating = true;
-    KWindow& palette = NewWindow(attributes);
+    KWindow& palette = NewWindow(FloatingAttributes({160, 560, 420, 760}));
     palette.SetShown(true, true);
     winapi::testing::RunUntilIdle();
     // The framework draws nothing here: the client areas are filled straight through the peers'
