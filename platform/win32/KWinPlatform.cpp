@@ -8,7 +8,9 @@
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinFileSpec.h"
 #include "platform/win32/KWinSystem.h"
+#include "platform/win32/KWinWindow.h"
 #include "platform/win32/WinPlatformState.h"
+#include "platform/win32/WindowProcedures.h"
 #include "platform/winapi/WinApi.h"
 
 #include <new>
@@ -78,9 +80,8 @@ void KWinPlatform::GetGlobalMouse(Point16& where) {
     where = {static_cast<int16_t>(point.x), static_cast<int16_t>(point.y)};
 }
 
-KWindow* KWinPlatform::FindWindowAtPoint(Point16) {
-    // FIXME: framework windows get native windows with the window peer's work.
-    return nullptr;
+KWindow* KWinPlatform::FindWindowAtPoint(Point16 where) {
+    return FindFrameworkWindow(WindowFromPoint(POINT{where.h, where.v}));
 }
 
 bool KWinPlatform::LeftButtonDown() {
@@ -113,6 +114,14 @@ void KWinPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) {
 KClassicDialogPeer* KWinPlatform::NewClassicDialogPeer(KClassicDialog&) {
     // FIXME: dialogs built from classic item lists come with their own work.
     return nullptr;
+}
+
+KWindowPeer* KWinPlatform::NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) {
+    return NewWinWindowPeer(attributes, window);
+}
+
+KFloatingWindowIterator* KWinPlatform::NewWindowIterator(KWindowFilter filter, void* data) {
+    return NewWinWindowIterator(filter, data);
 }
 
 uint32_t KWinPlatform::GetModifierKeys() {

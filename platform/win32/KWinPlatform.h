@@ -41,6 +41,10 @@ public:
     void MessageBeep(int32_t kind) override;
     void GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) override;
     KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) override;
+    /// A `KWinWindow` (kind 4: a `KWinFloatWindow`) with its native window (`NewWinWindowPeer`).
+    KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) override;
+    /// The floating windows' frames and the document area on the screen.
+    KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data) override;
     /// 1 Ctrl, 4 Alt, 8 Shift held now, 16 Caps Lock toggled.
     uint32_t GetModifierKeys() override;
     void Pause(int32_t milliseconds) override;

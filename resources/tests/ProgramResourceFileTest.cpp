@@ -60,6 +60,14 @@ TEST(ProgramResourceFile, HoldsTheUnitWordsOfDurations) {
     }
 }
 
+TEST(ProgramResourceFile, HoldsTheTextOfTheToggleFloatingItem) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    TString255 text;
+    EXPECT_TRUE(file->GetIndexedString(text, 250, 15));
+    EXPECT_GT(text.GetByteLength(), 0);
+}
+
 TEST(ProgramResourceFile, NamesEveryAnimatableParameter) {
     std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
     ASSERT_NE(nullptr, file);
