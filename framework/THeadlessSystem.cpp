@@ -620,14 +620,14 @@ void THeadlessFileSpec::GetFolder(TString& folder) {
 }
 
 void THeadlessFileSpec::GetBaseName(TString& name) {
-    const size_t start = NameStart(fPath);
+    const size_t start = FindNameOffset(fPath);
     const size_t dot = fPath.rfind('.');
     SetText(name,
             fPath.substr(start, dot != std::string::npos && dot >= start ? dot - start : std::string::npos));
 }
 
 void THeadlessFileSpec::SetBaseName(const TString& name) {
-    const size_t start = NameStart(fPath);
+    const size_t start = FindNameOffset(fPath);
     const size_t dot = fPath.rfind('.');
     const size_t end = dot != std::string::npos && dot >= start ? dot : fPath.size();
     fPath.replace(start, end - start, name.GetText(), static_cast<size_t>(name.GetByteLength()));
@@ -652,7 +652,7 @@ int32_t THeadlessFileSpec::GetBytesPerSector() {
 
 int32_t THeadlessFileSpec::GetFreeSectors() {
     struct statvfs info;
-    const std::string folder = fPath.substr(0, NameStart(fPath));
+    const std::string folder = fPath.substr(0, FindNameOffset(fPath));
     if (statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) return 0;
     const uint64_t sectors = uint64_t{info.f_bavail} * info.f_frsize / kSectorBytes;
     return static_cast<int32_t>(std::min<uint64_t>(sectors, INT32_MAX));

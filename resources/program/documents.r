@@ -3,7 +3,8 @@
 // The framework's document texts. 5 and 6: Undo and Redo with the command's name in the marked
 // range; 8: the untitled name ("<<<>>>" takes the running number); 9 and 10: the end of the
 // save question while closing and while quitting ("^2" the program name); 11 and 14: Undo and
-// Redo when there is nothing to undo or redo; 12 and 13: what the busy-file alert cannot do.
+// Redo when there is nothing to undo or redo; 12 and 13: what the busy-file alert cannot do;
+// 15: the system menu item of a window that can toggle between floating and document mode.
 resource 'STR#' 250 {
     "" "" "" ""
     "&Undo <<<>>>"
@@ -16,6 +17,7 @@ resource 'STR#' 250 {
     "saved"
     "reverted"
     "Can't Redo"
+    "Float Window"
 }
 
 // What follows the program's name in the preferences file's name where preferences are not

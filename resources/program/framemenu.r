@@ -7,11 +7,3 @@ resource 'CMNU' 13110 {
     item "Tile" command 62
     item "Arrange Icons" command 65
 }
-
-// Menu item texts of the application. Item 15 is the system menu item of a window that can
-// toggle between floating and document mode; the items before it are the undo, redo and
-// clipboard texts, written with the menus that use them.
-resource 'STR#' 250 {
-    "" "" "" "" "" "" "" "" "" "" "" "" "" ""
-    "Float Window"
-}
