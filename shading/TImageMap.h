@@ -12,16 +12,16 @@
 // argument, so that render threads may sample one map with different records at the same time;
 // sampling allocates nothing.
 //
-// FIXME: the map stands on the shared image until the image store is built: the stored-image
-// tokens (pixels, or a reference to an image file), the file reference and the grey conversion
-// live here and move to the stored and map image classes then. A referenced file that cannot be
+// FIXME: the map stands on the map image, but its stored-image tokens (pixels, or a reference to
+// an image file), its file reference and its grey conversion are still its own copies; they give
+// way to the stored image's (rendering/store/TStoredImage.h). A referenced file that cannot be
 // found or read leaves the map empty and keeps the reference as it was read.
 #pragma once
 
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
 #include "scene/TAnimatableComponent.h"
-#include "shading/TSharedImage.h"
+#include "rendering/store/TMapImage.h"
 #include "shading/TTextureMapParams.h"
 #include "shading/TextureMapInterface.h"
 
@@ -45,7 +45,7 @@ enum class MapPoint { No, Yes };
 /// record is shared by threads sampling at once, so it is not changed for that).
 enum class Sampling { AsRecord, Exact };
 
-class TImageMap : public TSharedImage, public TTokenObject, public TAnimatableComponent {
+class TImageMap : public TMapImage, public TAnimatableComponent {
 public:
     /// An empty map (no pixels) with default parameters, storing its pixels in the stream.
     TImageMap();

@@ -30,7 +30,7 @@ class TImageFileRef;
 class TTileStore;
 
 /// Raised for a damaged stored image (and a colour table of the wrong length).
-constexpr int16_t kBadStoredImage = -39;
+constexpr int16_t kDamagedStoredImage = -39;
 
 /// Whoever takes a thumbnail: builds its picture from the pixel map it is handed (the
 /// framework's picture from a pixel map, kind 3).

@@ -170,7 +170,7 @@ TEST_F(StoredImageTest, DamagedImagesFailMinus39AndWriteNothingOutside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TStoredImage image;
-        EXPECT_FAILURE(ReadImage(image, c.text), kBadStoredImage);
+        EXPECT_FAILURE(ReadImage(image, c.text), kDamagedStoredImage);
     }
 }
 
