@@ -57,7 +57,8 @@ void TImageFileRef::Resolve(TStoredImage& image) {
             break;
         }
         if (!(firstRound && file->Exists())) {
-            if (std::strcmp(CurrentProcessName(), kBatchQueueThreadName) == 0) Failure(kReferencedImageMissing);
+            if (std::strcmp(CurrentProcessName(), kBatchQueueThreadName) == 0)
+                return Failure(kReferencedImageMissing);
             TString255 name, prompt, part, chosen;
             file->GetName(name);
             GetIndexedString(prompt, kLocatePromptList, 1);
@@ -70,7 +71,7 @@ void TImageFileRef::Resolve(TStoredImage& image) {
             if (answer != LocateAnswer::Chosen && quietProcess.GetByteLength() > 0 &&
                 std::strcmp(CurrentProcessName(), quietProcess.GetText()) == 0)
                 break;
-            if (answer == LocateAnswer::Cancel) Failure(0, kSilentFailureMessage);
+            if (answer == LocateAnswer::Cancel) return Failure(0, kSilentFailureMessage);
             if (answer == LocateAnswer::Skip) break;
             file->SetPath(chosen.GetText(), false);
         }

@@ -15,8 +15,9 @@
 
 class TStoredImage;
 
-/// Raised when a referenced image is missing while the batch queue process runs.
-constexpr int16_t kReferencedImageMissing = 35522;
+/// Raised when a referenced image is missing while the batch queue process runs: failure 35522,
+/// which the signed 16-bit failure number holds as -30014.
+constexpr int16_t kReferencedImageMissing = static_cast<int16_t>(35522);
 
 /// What the user answered when asked to locate a missing file.
 enum class LocateAnswer { Cancel, Skip, Chosen };

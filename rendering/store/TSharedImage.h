@@ -42,6 +42,6 @@ public:
     void ReadBlock(TStream& stream) override;
 
 private:
-    int32_t fReserved[3] = {};
+    [[maybe_unused]] int32_t fReserved[3] = {}; // three fields no operation uses, kept cleared
     uint8_t fLoaded = 0;
 };

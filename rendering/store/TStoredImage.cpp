@@ -110,11 +110,11 @@ void ScatterPixels(TTiledImage& image, const Rect32& part, const uint8_t* bytes)
 void UnpackExactly(const uint8_t* data, int32_t length, int32_t& at, uint8_t* bytes, int32_t count, int32_t step) {
     int32_t done = 0;
     while (done < count) {
-        if (at >= length) Failure(kDamagedStoredImage);
+        if (at >= length) return Failure(kDamagedStoredImage);
         const uint8_t header = data[at++];
         const int32_t run = header >= 128 ? 257 - header : header + 1;
         const int32_t needs = header >= 128 ? 1 : run;
-        if (run > count - done || needs > length - at) Failure(kDamagedStoredImage);
+        if (run > count - done || needs > length - at) return Failure(kDamagedStoredImage);
         for (int32_t n = 0; n < run; ++n)
             bytes[static_cast<ptrdiff_t>(done++) * step] = data[header >= 128 ? at : at + n];
         at += needs;
@@ -273,7 +273,7 @@ void TStoredImage::MakeThumbnail(TThumbnailTarget& target, int16_t width, int16_
                 from.MoveToForReading(static_cast<int32_t>(int64_t{x} * GetWidth() / width),
                                       static_cast<int32_t>(int64_t{y} * GetHeight() / height));
                 const RGBColor c = ColorAt(*this, from);
-                row[x] = uint32_t{c.red >> 8} << 16 | uint32_t{c.green >> 8} << 8 | uint32_t{c.blue >> 8};
+                row[x] = uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
             }
         }
         pixels->UnlockBits();
@@ -292,7 +292,7 @@ void TStoredImage::WriteTokens(TStream& stream) {
         }
     }
     const int16_t depth = GetDepth();
-    if (!IsStoredDepth(depth)) Failure(-1);
+    if (!IsStoredDepth(depth)) return Failure(-1);
     WriteIntToken(stream, 'w   ', GetWidth());
     WriteIntToken(stream, 'h   ', GetHeight());
     WriteIntToken(stream, 'dpth', depth);
@@ -389,7 +389,7 @@ void TStoredImage::ReadColorTable(TStream& stream, bool hex) {
     const int32_t expected = IsStoredDepth(pending.depth) && pending.depth <= 8 ? 4 << pending.depth : -2;
     uint8_t bytes[1024] = {};
     if (hex) {
-        if (expected < 0) Failure(kDamagedStoredImage);
+        if (expected < 0) return Failure(kDamagedStoredImage);
         ReadHexDataToken(stream, expected, bytes);
     } else {
         const int32_t length = ReadBinaryBlockLength(stream);
@@ -397,7 +397,7 @@ void TStoredImage::ReadColorTable(TStream& stream, bool hex) {
             SkipToBinaryEnd(stream);
             return;
         }
-        if (length != expected) Failure(kDamagedStoredImage);
+        if (length != expected) return Failure(kDamagedStoredImage);
         ReadBytes(stream, length, bytes, ByteForm::Raw);
         SkipToBinaryEnd(stream);
     }
@@ -415,8 +415,9 @@ void TStoredImage::ReadTiles(TStream& stream, bool hex) {
     const int32_t width = pending.width, height = pending.height, depth = pending.depth;
     // Everything the tiles are laid out from is checked before the image is touched.
     if (width < 1 || height < 1 || width > kMaxStoredSide || height > kMaxStoredSide || !IsStoredDepth(depth))
-        Failure(kDamagedStoredImage);
-    if (pending.hasTileSize && (pending.tileSize[0] < 1 || pending.tileSize[1] < 1)) Failure(kDamagedStoredImage);
+        return Failure(kDamagedStoredImage);
+    if (pending.hasTileSize && (pending.tileSize[0] < 1 || pending.tileSize[1] < 1))
+        return Failure(kDamagedStoredImage);
 
     Allocate(width, height, static_cast<int16_t>(depth));
     if (depth <= 8 && pending.tableCount > 0) SetColorTable(pending.table, pending.tableCount);
@@ -435,7 +436,7 @@ void TStoredImage::ReadTiles(TStream& stream, bool hex) {
             SkipTokenValue(stream);
             continue;
         }
-        if (index >= walk.Count()) Failure(kDamagedStoredImage); // more blocks than tiles
+        if (index >= walk.Count()) return Failure(kDamagedStoredImage); // more blocks than tiles
         const Rect32 part = walk.Part(index++);
         const int64_t size = PartBytes(part, depth);
         const int32_t pixels = (part.right - part.left) * (part.bottom - part.top);
@@ -467,7 +468,7 @@ void TStoredImage::ReadTiles(TStream& stream, bool hex) {
                 for (int32_t k = 0; k < 3; ++k) UnpackExactly(packed.get(), have, at, unpacked.get() + k, pixels, 4);
             else
                 UnpackExactly(packed.get(), have, at, unpacked.get(), static_cast<int32_t>(size), 1);
-            if (at != have) Failure(kDamagedStoredImage); // the block unpacks past its tile
+            if (at != have) return Failure(kDamagedStoredImage); // the block unpacks past its tile
         }
         ScatterPixels(*this, part, unpacked.get());
     }
