@@ -133,11 +133,6 @@ public:
     const TString255& GetAbsolutePath() const { return fAbsolutePath; }
     /// Whether the referenced file was found and loaded.
     bool IsReferenceLocated() const { return fLocated; }
-    /// A 256-entry table whose entry i is the grey 65535 − 257 i (0 white, 255 black).
-    void SetGreyRamp();
-    /// 1 bit; or 8 bits whose entries 0 to 254 have 255 − i in the high byte of every
-    /// component. -1 for an image of depth 0.
-    bool IsGrey() const;
     /// The index into the grey ramp of a 16-bit colour: ((red + 2 green + blue) >> 10) XOR 255.
     static uint8_t GreyIndexOf(RGBColor color) {
         return static_cast<uint8_t>(((color.red + 2 * color.green + color.blue) >> 10) ^ 255);
@@ -171,7 +166,6 @@ private:
     class Interface;
     void ResolveReference();
     void ReadPackedTiles(TStream& stream, bool hex);
-    void WritePackedTiles(TStream& stream);
     void ReadColorTable(TStream& stream, bool hex);
 
     TTextureMapParams fOwnParams;

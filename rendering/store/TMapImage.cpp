@@ -9,33 +9,36 @@ void TMapImage::Assign(TStoredImage& other) {
     if (auto* map = dynamic_cast<TMapImage*>(&other)) fPending = map->fPending;
 }
 
-bool TMapImage::GetUsedTileBounds(Rect32& bounds) {
+template <class Visit>
+bool TMapImage::UniteDataTiles(Rect32& bounds, Visit rectOf) {
     bool any = false;
     if (!HasTable()) return false;
     for (TTileIterator tiles(*this); tiles.More(); tiles.Next()) {
         TTile* tile = tiles.GetTile();
+        // Data: a page in memory or in the scratch file.
         if (!tile || !tile->Has(TTile::kResident | TTile::kInScratch)) continue;
-        const Rect32 rect = GetTileRect(tile);
+        Rect32 rect;
+        if (!rectOf(*tile, GetTileRect(tile), rect)) continue;
         bounds = any ? bounds.Enclosing(rect) : rect;
         any = true;
     }
     return any;
 }
 
+bool TMapImage::GetUsedTileBounds(Rect32& bounds) {
+    return UniteDataTiles(bounds, [](TTile&, const Rect32& tileRect, Rect32& rect) {
+        rect = tileRect;
+        return true;
+    });
+}
+
 bool TMapImage::GetPaintedBounds(Rect32& bounds) {
-    bool any = false;
-    if (!HasTable()) return false;
-    for (TTileIterator tiles(*this); tiles.More(); tiles.Next()) {
-        TTile* tile = tiles.GetTile();
-        if (!tile || !tile->Has(TTile::kResident | TTile::kInScratch)) continue;
-        BandRegion* region = tile->GetRegion();
-        if (!region || region->IsEmpty()) continue;
-        const Rect32 tileRect = GetTileRect(tile);
-        const Rect32 painted = Rect32::FromRect16(region->GetBounds()).Moved({tileRect.top, tileRect.left});
-        bounds = any ? bounds.Enclosing(painted) : painted;
-        any = true;
-    }
-    return any;
+    return UniteDataTiles(bounds, [](TTile& tile, const Rect32& tileRect, Rect32& rect) {
+        BandRegion* region = tile.GetRegion();
+        if (!region || region->IsEmpty()) return false;
+        rect = Rect32::FromRect16(region->GetBounds()).Moved({tileRect.top, tileRect.left});
+        return true;
+    });
 }
 
 void TMapImage::SetTileWindow(const Rect32& rect) {

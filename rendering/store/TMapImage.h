@@ -42,6 +42,11 @@ public:
     void ApplyWindowOffset(const Rect32& rect);
 
 private:
+    /// The union of rectOf(tile, tile rectangle, out rectangle) over the tiles holding data
+    /// whose rectOf answers true; false when there is none.
+    template <class Visit>
+    bool UniteDataTiles(Rect32& bounds, Visit rectOf);
+
     int32_t fPending = 0;
     bool fWindowSet = false;
 };

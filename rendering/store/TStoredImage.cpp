@@ -20,13 +20,6 @@
 namespace {
 
 constexpr RGBColor kWhite{65535, 65535, 65535};
-/// The largest width or height a stored image may declare.
-constexpr int32_t kMaxStoredSide = 32767;
-
-bool IsStoredDepth(int32_t depth) {
-    return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 32;
-}
-
 /// Bytes of one packed row of `pixels` at `depth` (up to 16 bits).
 int32_t PackedRowBytes(int32_t pixels, int32_t depth) {
     return (pixels * depth + 7) / 8;
@@ -106,19 +99,21 @@ void ScatterPixels(TTiledImage& image, const Rect32& part, const uint8_t* bytes)
 }
 
 /// Unpacks PackBits records from `data` (from `at`, which advances) into exactly `count` bytes
-/// `step` apart. A record that reaches past `count` or data that end first fail -39.
-void UnpackExactly(const uint8_t* data, int32_t length, int32_t& at, uint8_t* bytes, int32_t count, int32_t step) {
+/// `step` apart. False, with nothing written past `count`, for a record that reaches past
+/// `count` or data that end first.
+bool UnpackExactly(const uint8_t* data, int32_t length, int32_t& at, uint8_t* bytes, int32_t count, int32_t step) {
     int32_t done = 0;
     while (done < count) {
-        if (at >= length) return Failure(kDamagedStoredImage);
+        if (at >= length) return false;
         const uint8_t header = data[at++];
         const int32_t run = header >= 128 ? 257 - header : header + 1;
         const int32_t needs = header >= 128 ? 1 : run;
-        if (run > count - done || needs > length - at) return Failure(kDamagedStoredImage);
+        if (run > count - done || needs > length - at) return false;
         for (int32_t n = 0; n < run; ++n)
             bytes[static_cast<ptrdiff_t>(done++) * step] = data[header >= 128 ? at : at + n];
         at += needs;
     }
+    return true;
 }
 
 /// The stored tile walk: the parts of the stored tiles, row by row.
@@ -155,6 +150,10 @@ private:
 };
 
 } // namespace
+
+bool IsStoredImageDepth(int32_t depth) {
+    return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 32;
+}
 
 TStoredImage::TStoredImage() = default;
 
@@ -292,41 +291,42 @@ void TStoredImage::WriteTokens(TStream& stream) {
         }
     }
     const int16_t depth = GetDepth();
-    if (!IsStoredDepth(depth)) return Failure(-1);
+    if (!IsStoredImageDepth(depth)) return Failure(-1);
     WriteIntToken(stream, 'w   ', GetWidth());
     WriteIntToken(stream, 'h   ', GetHeight());
     WriteIntToken(stream, 'dpth', depth);
     WriteIntToken(stream, 'npln', GetChannelCount());
-    if (depth == 8) {
-        uint8_t bytes[1024] = {};
-        const uint32_t* table = GetColorTable();
-        for (int32_t i = 0; table && i < std::min<int32_t>(GetColorCount(), 256); ++i) {
-            bytes[4 * i] = static_cast<uint8_t>(table[i] >> 24);
-            bytes[4 * i + 1] = static_cast<uint8_t>(table[i] >> 16);
-            bytes[4 * i + 2] = static_cast<uint8_t>(table[i] >> 8);
-            bytes[4 * i + 3] = static_cast<uint8_t>(table[i]);
-        }
-        BeginBinaryBlock(stream, 'ctab', sizeof bytes);
-        stream.Write(bytes, sizeof bytes);
-        EndBinaryBlock(stream);
-    }
-    const int16_t tileSize[2] = {static_cast<int16_t>(std::min(GetTileWidth(), kMaxStoredSide)),
-                                 static_cast<int16_t>(std::min(GetTileHeight(), kMaxStoredSide))};
+    if (depth == 8) WriteStoredColorTable(stream, *this);
+    const int16_t tileSize[2] = {static_cast<int16_t>(std::min(GetTileWidth(), kMaxStoredImageSide)),
+                                 static_cast<int16_t>(std::min(GetTileHeight(), kMaxStoredImageSide))};
     WriteShortArrayToken(stream, 'tils', 2, tileSize);
-    WriteTiles(stream);
+    WriteStoredTiles(stream, *this, tileSize[0], tileSize[1]);
 }
 
-void TStoredImage::WriteTiles(TStream& stream) {
-    const int32_t depth = GetDepth();
-    const StoredTileWalk walk(GetWidth(), GetHeight(), std::min(GetTileWidth(), kMaxStoredSide),
-                              std::min(GetTileHeight(), kMaxStoredSide));
+void WriteStoredColorTable(TStream& stream, const TPaletteImage& image) {
+    uint8_t bytes[1024] = {};
+    const uint32_t* table = image.GetColorTable();
+    for (int32_t i = 0; table && i < std::min<int32_t>(image.GetColorCount(), 256); ++i) {
+        bytes[4 * i] = static_cast<uint8_t>(table[i] >> 24);
+        bytes[4 * i + 1] = static_cast<uint8_t>(table[i] >> 16);
+        bytes[4 * i + 2] = static_cast<uint8_t>(table[i] >> 8);
+        bytes[4 * i + 3] = static_cast<uint8_t>(table[i]);
+    }
+    BeginBinaryBlock(stream, 'ctab', sizeof bytes);
+    stream.Write(bytes, sizeof bytes);
+    EndBinaryBlock(stream);
+}
+
+void WriteStoredTiles(TStream& stream, TTiledImage& image, int32_t tileWidth, int32_t tileHeight) {
+    const int32_t depth = image.GetDepth();
+    const StoredTileWalk walk(image.GetWidth(), image.GetHeight(), tileWidth, tileHeight);
     BeginTokenBlock(stream, 'tdta');
     for (int64_t index = 0; index < walk.Count(); ++index) {
         const Rect32 part = walk.Part(index);
         const int64_t size = PartBytes(part, depth);
         const int64_t pixels = int64_t{part.right - part.left} * (part.bottom - part.top);
         std::unique_ptr<uint8_t, BlockFreer> unpacked(static_cast<uint8_t*>(NewZeroedBlock(size_t(size), 1)));
-        GatherPixels(*this, part, unpacked.get());
+        GatherPixels(image, part, unpacked.get());
         TMemoryStream packed(TMemoryStream::Growing::Yes, static_cast<int32_t>(size / 128 + size + 16));
         if (depth == 32)
             for (int32_t k = 0; k < 3; ++k)
@@ -365,9 +365,12 @@ bool TStoredImage::ReadToken(OSType key, TStream& stream) {
         fStorageKind = static_cast<int16_t>(ReadIntToken(stream));
         return true;
     case 'ctab':
-    case 'CTAB':
-        ReadColorTable(stream, key == 'CTAB');
+    case 'CTAB': {
+        PendingRead& pending = Pending();
+        const int16_t count = ReadStoredColorTable(stream, pending.depth, key == 'CTAB', pending.table);
+        if (count > 0) pending.tableCount = count;
         return true;
+    }
     case 'tils':
         ReadShortArray(stream, 2, Pending().tileSize);
         Pending().hasTileSize = true;
@@ -383,30 +386,35 @@ bool TStoredImage::ReadToken(OSType key, TStream& stream) {
     }
 }
 
-void TStoredImage::ReadColorTable(TStream& stream, bool hex) {
-    PendingRead& pending = Pending();
+int16_t ReadStoredColorTable(TStream& stream, int32_t depth, bool hex, uint32_t table[256]) {
     // 4 << depth bytes: only the depths with a table (up to 8) have a length to check against.
-    const int32_t expected = IsStoredDepth(pending.depth) && pending.depth <= 8 ? 4 << pending.depth : -2;
+    const int32_t expected = IsStoredImageDepth(depth) && depth <= 8 ? 4 << depth : -2;
     uint8_t bytes[1024] = {};
     if (hex) {
-        if (expected < 0) return Failure(kDamagedStoredImage);
+        if (expected < 0) {
+            Failure(kDamagedStoredImage);
+            return 0;
+        }
         ReadHexDataToken(stream, expected, bytes);
     } else {
         const int32_t length = ReadBinaryBlockLength(stream);
         if (length == -1) { // a block written without a length is taken as it is
             SkipToBinaryEnd(stream);
-            return;
+            return 0;
         }
-        if (length != expected) return Failure(kDamagedStoredImage);
+        if (length != expected) {
+            Failure(kDamagedStoredImage);
+            return 0;
+        }
         ReadBytes(stream, length, bytes, ByteForm::Raw);
         SkipToBinaryEnd(stream);
     }
     const int32_t count = expected / 4;
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* b = bytes + 4 * i;
-        pending.table[i] = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+        table[i] = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
     }
-    pending.tableCount = static_cast<int16_t>(count);
+    return static_cast<int16_t>(count);
 }
 
 void TStoredImage::ReadTiles(TStream& stream, bool hex) {
@@ -414,23 +422,30 @@ void TStoredImage::ReadTiles(TStream& stream, bool hex) {
     fPending.reset(); // the transient record goes whatever happens
     const int32_t width = pending.width, height = pending.height, depth = pending.depth;
     // Everything the tiles are laid out from is checked before the image is touched.
-    if (width < 1 || height < 1 || width > kMaxStoredSide || height > kMaxStoredSide || !IsStoredDepth(depth))
+    if (width < 1 || height < 1 || width > kMaxStoredImageSide || height > kMaxStoredImageSide ||
+        !IsStoredImageDepth(depth))
         return Failure(kDamagedStoredImage);
     if (pending.hasTileSize && (pending.tileSize[0] < 1 || pending.tileSize[1] < 1))
         return Failure(kDamagedStoredImage);
 
     Allocate(width, height, static_cast<int16_t>(depth));
     if (depth <= 8 && pending.tableCount > 0) SetColorTable(pending.table, pending.tableCount);
+    ReadStoredTiles(stream, *this, pending.hasTileSize ? pending.tileSize[0] : GetTileWidth(),
+                    pending.hasTileSize ? pending.tileSize[1] : GetTileHeight(), hex);
+}
+
+void ReadStoredTiles(TStream& stream, TTiledImage& image, int32_t tileWidth, int32_t tileHeight, bool hex) {
+    const int32_t depth = image.GetDepth();
+    if (tileWidth < 1 || tileHeight < 1 || !IsStoredImageDepth(depth)) return Failure(kDamagedStoredImage);
     // The stored tiles need not match the image's own: each is written through the accessor at
     // its place in the image.
-    const StoredTileWalk walk(width, height, pending.hasTileSize ? pending.tileSize[0] : GetTileWidth(),
-                              pending.hasTileSize ? pending.tileSize[1] : GetTileHeight());
+    const StoredTileWalk walk(image.GetWidth(), image.GetHeight(), tileWidth, tileHeight);
     const OSType tileKey = hex ? 'TILE' : 'tile';
     int64_t index = 0;
     ExpectOpenBrace(stream);
     char token[256];
     for (;;) {
-        if (ReadNextToken(stream, token, TokenKeep::No) == -1) FailEndOfStream();
+        if (ReadNextToken(stream, token, TokenKeep::No) == -1) return FailEndOfStream();
         if (IsCloseBraceToken(token)) break;
         if (TextToOSType(token) != tileKey) {
             SkipTokenValue(stream);
@@ -442,7 +457,7 @@ void TStoredImage::ReadTiles(TStream& stream, bool hex) {
         const int32_t pixels = (part.right - part.left) * (part.bottom - part.top);
         std::unique_ptr<uint8_t, BlockFreer> unpacked(static_cast<uint8_t*>(NewZeroedBlock(size_t(size), 1)));
         // The fourth byte of a 32-bit pixel is not stored: it keeps what the tile held.
-        if (depth == 32) GatherPixels(*this, part, unpacked.get());
+        if (depth == 32) GatherPixels(image, part, unpacked.get());
         if (hex) {
             // The hex digits follow the key after its blanks.
             char c = ' ';
@@ -464,12 +479,15 @@ void TStoredImage::ReadTiles(TStream& stream, bool hex) {
             SkipToBinaryEnd(stream);
             const int32_t have = std::max(length, 0);
             int32_t at = 0;
+            bool exact = true;
             if (depth == 32)
-                for (int32_t k = 0; k < 3; ++k) UnpackExactly(packed.get(), have, at, unpacked.get() + k, pixels, 4);
+                for (int32_t k = 0; k < 3 && exact; ++k)
+                    exact = UnpackExactly(packed.get(), have, at, unpacked.get() + k, pixels, 4);
             else
-                UnpackExactly(packed.get(), have, at, unpacked.get(), static_cast<int32_t>(size), 1);
-            if (at != have) return Failure(kDamagedStoredImage); // the block unpacks past its tile
+                exact = UnpackExactly(packed.get(), have, at, unpacked.get(), static_cast<int32_t>(size), 1);
+            // A record past the tile, data that end short of it or bytes left behind it.
+            if (!exact || at != have) return Failure(kDamagedStoredImage);
         }
-        ScatterPixels(*this, part, unpacked.get());
+        ScatterPixels(image, part, unpacked.get());
     }
 }

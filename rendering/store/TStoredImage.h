@@ -20,6 +20,7 @@
 
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
+#include "foundation/TokenText.h"
 #include "imaging/TPaletteImage.h"
 
 #include <cstdint>
@@ -31,6 +32,25 @@ class TTileStore;
 
 /// Raised for a damaged stored image (and a colour table of the wrong length).
 constexpr int16_t kDamagedStoredImage = -39;
+/// The largest width or height a stored image may declare.
+constexpr int32_t kMaxStoredImageSide = 32767;
+
+/// 1, 2, 4, 8, 16 or 32: the depths the stored form has a layout for.
+bool IsStoredImageDepth(int32_t depth);
+/// 'ctab' with the image's table as 256 big-endian entries (missing entries 0).
+void WriteStoredColorTable(TStream& stream, const TPaletteImage& image);
+/// Reads the value of 'ctab' (a binary block) or, with `hex`, of 'CTAB' (hex lines) for an image
+/// of `depth` into `table` (host order); answers the entry count, 0 for a block written
+/// without a length (taken as it is). -39 for another length than 4 << depth, or a depth
+/// without a table.
+int16_t ReadStoredColorTable(TStream& stream, int32_t depth, bool hex, uint32_t table[256]);
+/// 'tdta' { one 'tile' per stored tile of `tileWidth` x `tileHeight` pixels, row by row }.
+void WriteStoredTiles(TStream& stream, TTiledImage& image, int32_t tileWidth, int32_t tileHeight);
+/// Reads the value of 'tdta' ('tile' blocks) or, with `hex`, of 'TDTA' ('TILE' hex PackBits)
+/// into `image`, laid out already, from stored tiles of `tileWidth` x `tileHeight` pixels. -39
+/// for a tile size below 1, a depth without a stored layout, more blocks than tiles, or a block
+/// that does not unpack to exactly its tile's part; pixels are written only inside the image.
+void ReadStoredTiles(TStream& stream, TTiledImage& image, int32_t tileWidth, int32_t tileHeight, bool hex);
 
 /// Whoever takes a thumbnail: builds its picture from the pixel map it is handed (the
 /// framework's picture from a pixel map, kind 3).
@@ -114,9 +134,7 @@ private:
         uint32_t table[256] = {};
     };
     PendingRead& Pending();
-    void ReadColorTable(TStream& stream, bool hex);
     void ReadTiles(TStream& stream, bool hex);
-    void WriteTiles(TStream& stream);
 
     int16_t fStorageKind = kStorePixels;
     std::unique_ptr<TImageFileRef> fReference;

@@ -4,6 +4,7 @@
 #include "foundation/tests/support/TokenStreams.h"
 #include "framework/THeadlessSystem.h"
 #include "imaging/TPixelAccessor.h"
+#include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/TTileStore.h"
 #include "rendering/store/TImageFileRef.h"
 
@@ -11,22 +12,11 @@
 
 namespace {
 
-int32_t BlackToWhite(int16_t id, RGBColor* colors, int32_t capacity) {
-    if (id != 1 && id != 8) return 0;
-    const int32_t count = 1 << id;
-    if (count > capacity) return 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const auto level = static_cast<uint16_t>(i * 0xFFFF / (count - 1));
-        colors[i] = {level, level, level};
-    }
-    return count;
-}
-
 /// A 512 x 512 8-bit mask in 64-pixel tiles.
 class MapImageTest : public testing::Test {
 protected:
     void SetUp() override {
-        SetSystemColorTableReader(BlackToWhite);
+        SetSystemColorTableReader(imaging_test::GreyRamps);
         fMask.AllocateWithTiles(&fStore, 512, 512, 64, 64, {65535, 65535, 65535}, 8);
     }
     void Paint(int32_t x, int32_t y, uint8_t value) {
@@ -132,7 +122,7 @@ TEST(TSharedImage, TheLastUserToLeaveDeletesTheImage) {
 }
 
 TEST(TSharedImage, ReadingAMissingReferenceLeavesABlankLoadedImage) {
-    SetSystemColorTableReader(BlackToWhite);
+    SetSystemColorTableReader(imaging_test::GreyRamps);
     TempFolder folder("shared-image");
     THeadlessPlatform platform(folder.File("tessera").c_str());
     TSharedImage image;

@@ -7,6 +7,7 @@
 #include "foundation/tests/support/TokenStreams.h"
 #include "framework/THeadlessSystem.h"
 #include "imaging/TPixelAccessor.h"
+#include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/TTileStore.h"
 #include "rendering/store/RenderTileStores.h"
 #include "rendering/store/TImageFileRef.h"
@@ -19,23 +20,12 @@
 
 namespace {
 
-/// 'clut' 1, 2, 4 and 8 from black to white (as the system tables run).
-int32_t BlackToWhite(int16_t id, RGBColor* colors, int32_t capacity) {
-    if (id != 1 && id != 2 && id != 4 && id != 8) return 0;
-    const int32_t count = 1 << id;
-    if (count > capacity) return 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const auto level = static_cast<uint16_t>(i * 0xFFFF / (count - 1));
-        colors[i] = {level, level, level};
-    }
-    return count;
-}
-
-/// Colour tables installed, the render tile stores made without a manager, scene version 4.
+/// Colour tables (black to white) installed, the render tile stores made without a manager,
+/// scene version 4.
 class StoredImageTest : public testing::Test {
 protected:
     void SetUp() override {
-        SetSystemColorTableReader(BlackToWhite);
+        SetSystemColorTableReader(imaging_test::GreyRamps);
         SetSceneFileVersion(4);
         fMain = std::make_unique<TTileStore>(nullptr, TString255(), 4, 32767, 64 * 64 * 4);
         CreateRenderTileStores(nullptr, TString255(), fMain.get());
