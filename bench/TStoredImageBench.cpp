@@ -56,7 +56,7 @@ void WriteStoredImage(benchmark::State& state) {
     int64_t bytes = 0;
     for (auto _ : state) {
         ResetTokenFormat(true);
-        TMemoryStream out(TMemoryStream::Growing::Yes, 1 << 20);
+        TMemoryStream out(TMemoryStream::Growing::Yes, 8 << 20); // room for the whole image
         setup.image->WriteBlock(out, 'imag');
         bytes = out.Offset();
         benchmark::DoNotOptimize(out.GetStart());
@@ -68,7 +68,7 @@ void WriteStoredImage(benchmark::State& state) {
 void ReadStoredImage(benchmark::State& state) {
     Setup setup;
     ResetTokenFormat(true);
-    TMemoryStream written(TMemoryStream::Growing::Yes, 1 << 20);
+    TMemoryStream written(TMemoryStream::Growing::Yes, 8 << 20);
     setup.image->WriteBlock(written, 'imag');
     for (auto _ : state) {
         std::unique_ptr<TStoredImage> back = setup.NewImage();

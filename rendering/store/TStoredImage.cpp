@@ -262,21 +262,25 @@ void TStoredImage::MakeThumbnail(TThumbnailTarget& target, int16_t width, int16_
     pixels->Allocate(32, width, height, false);
     // FIXME: tiled images draw themselves into ports with the drawing of tiled images; until
     // then the scaled copy (nearest pixel) is written straight into the pixel map's rows.
+    int16_t red = 0, green = 0, blue = 0, pixelBytes = 0;
+    pixels->GetPixelLayout(red, green, blue, pixelBytes);
     int32_t stride = 0;
     uint8_t* base = pixels->GetBaseAddress(stride);
     if (base && GetWidth() > 0 && GetHeight() > 0) {
         TPixelAccessor from(*this);
         for (int32_t y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(base + int64_t{y} * stride);
-            for (int32_t x = 0; x < width; ++x) {
+            uint8_t* pixel = base + int64_t{y} * stride;
+            for (int32_t x = 0; x < width; ++x, pixel += pixelBytes) {
                 from.MoveToForReading(static_cast<int32_t>(int64_t{x} * GetWidth() / width),
                                       static_cast<int32_t>(int64_t{y} * GetHeight() / height));
                 const RGBColor c = ColorAt(*this, from);
-                row[x] = uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+                pixel[red] = static_cast<uint8_t>(c.red >> 8);
+                pixel[green] = static_cast<uint8_t>(c.green >> 8);
+                pixel[blue] = static_cast<uint8_t>(c.blue >> 8);
             }
         }
-        pixels->UnlockBits();
     }
+    if (base) pixels->UnlockBits();
     target.BuildPictureFrom(*pixels, kThumbnailPictureKind);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "framework/THeadlessSystem.h"
+#include "framework/tests/PixelTestPlatform.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/TTileStore.h"
@@ -17,6 +18,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -246,6 +248,35 @@ TEST_F(StoredImageTest, CloneCopiesPixelsStorageAndReference) {
     ASSERT_NE(nullptr, copy->GetReference());
     EXPECT_NE(image.GetReference(), copy->GetReference());
     EXPECT_STREQ("/a/b.png", copy->GetReference()->GetPath().GetText());
+}
+
+/// Keeps the colours of the pixel map it is handed.
+class ThumbnailRecorder final : public TThumbnailTarget {
+public:
+    void BuildPictureFrom(KPixMap& pixels, int16_t pictureKind) override {
+        kind = pictureKind;
+        pixel_test::TPixelAccess access(pixels);
+        for (int32_t y = 0; y < access.Height(); ++y)
+            for (int32_t x = 0; x < access.Width(); ++x) colors.push_back(access.GetColor(x, y).red >> 8);
+    }
+    int16_t kind = 0;
+    std::vector<int> colors; // the red of each pixel, row by row
+};
+
+TEST_F(StoredImageTest, AThumbnailIsTheWholeImageScaledIntoAPixelMap) {
+    pixel_test::TPixelTestPlatform platform;
+    TStoredImage image;
+    image.Allocate(4, 2, 32);
+    TPixelAccessor to(image);
+    for (int32_t y = 0; y < 2; ++y) {
+        to.MoveTo(0, y);
+        for (int32_t x = 0; x < 4; ++x, to.NextColumn()) to.SetPixel32(uint32_t(x * 10 + y) << 16);
+    }
+    ThumbnailRecorder target;
+    image.MakeThumbnail(target, 2, 2);
+    EXPECT_EQ(TStoredImage::kThumbnailPictureKind, target.kind);
+    EXPECT_EQ((std::vector<int>{0, 20, 1, 21}), target.colors);
+    EXPECT_EQ(1, platform.CountAllocations(32));
 }
 
 // References -----------------------------------------------------------------------------------------
