@@ -249,6 +249,43 @@ void TTiledImage::ExtendTileTable(int16_t firstColumn, int16_t lastColumn, int16
     fFirstColumn = firstColumn, fLastColumn = lastColumn, fFirstRow = firstRow, fLastRow = lastRow;
 }
 
+void TTiledImage::CropTileTable(int16_t firstColumn, int16_t lastColumn, int16_t firstRow, int16_t lastRow) {
+    if (!fTable || firstColumn > lastColumn || firstRow > lastRow) return Failure(-1);
+    // 1. Every tile of the range present.
+    if (firstColumn < fFirstColumn || lastColumn > fLastColumn || firstRow < fFirstRow || lastRow > fLastRow)
+        ExtendTileTable(std::min(fFirstColumn, firstColumn), std::max(fLastColumn, lastColumn),
+                        std::min(fFirstRow, firstRow), std::max(fLastRow, lastRow));
+    // 2. The range's tiles into a table of their own; the others go.
+    const int32_t columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
+    auto** table = static_cast<TTile**>(NewZeroedBlock(static_cast<size_t>(int64_t{columns} * rows), sizeof(TTile*)));
+    for (int32_t r = fFirstRow; r <= fLastRow; ++r)
+        for (int32_t c = fFirstColumn; c <= fLastColumn; ++c) {
+            TTile* tile = TableEntry(c, r);
+            if (c >= firstColumn && c <= lastColumn && r >= firstRow && r <= lastRow)
+                table[(r - firstRow) * columns + c - firstColumn] = tile;
+            else
+                delete tile;
+        }
+    FreeBlock(fTable);
+    fTable = table;
+    // 3. The range is the image.
+    fFirstColumn = fFirstRow = 0;
+    fLastColumn = static_cast<int16_t>(columns - 1), fLastRow = static_cast<int16_t>(rows - 1);
+    fColumns = columns, fRows = rows;
+    fWidth = columns * fTileWidth, fHeight = rows * fTileHeight;
+    fAccessor->MoveToForReading(-1, -1);
+}
+
+void TTiledImage::MoveTileWindow(int16_t firstColumn, int16_t firstRow, int32_t width, int32_t height) {
+    if (!fTable) return Failure(-1);
+    fLastColumn = static_cast<int16_t>(firstColumn + (fLastColumn - fFirstColumn));
+    fLastRow = static_cast<int16_t>(firstRow + (fLastRow - fFirstRow));
+    fFirstColumn = firstColumn, fFirstRow = firstRow;
+    fWidth = width, fHeight = height;
+    fColumns = width / fTileWidth, fRows = height / fTileHeight;
+    fAccessor->MoveToForReading(-1, -1);
+}
+
 void TTiledImage::MakeSingleBlock(const Rect32& rect) {
     if (rect.IsEmpty()) return Failure(-1);
     // 1. Drop the tiles and any store.

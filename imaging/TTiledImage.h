@@ -75,6 +75,13 @@ public:
     bool IsSingleBlock() const { return fSingleBlock != 0; }
     /// Grows an open-ended table to `bounds` {first row, first column, last row, last column}.
     void ExtendTileTable(int16_t firstColumn, int16_t lastColumn, int16_t firstRow, int16_t lastRow);
+    /// Keeps the tiles of columns `firstColumn`..`lastColumn` and rows `firstRow`..`lastRow`
+    /// (made first where missing) and destroys the others; the kept range becomes the whole
+    /// image, its first tile at column 0, row 0, with the range's tile counts, width and height.
+    void CropTileTable(int16_t firstColumn, int16_t lastColumn, int16_t firstRow, int16_t lastRow);
+    /// Moves the table (its tiles as they are) to start at `firstColumn`, `firstRow`, and sets
+    /// the width and height, with tile counts of width / tile width and height / tile height.
+    void MoveTileWindow(int16_t firstColumn, int16_t firstRow, int32_t width, int32_t height);
 
     // Tiles and buffers ---------------------------------------------------------------------------
 

@@ -186,36 +186,6 @@ void TImageMap::GetSize(int32_t& width, int32_t& height, int16_t& depth) const {
 
 // Grey ------------------------------------------------------------------------------------------------
 
-void TImageMap::SetGreyRamp() {
-    ResizeColorTable(256);
-    for (int32_t i = 0; i < 256; ++i) {
-        const auto level = static_cast<uint16_t>(65535 - 257 * i);
-        SetColor(i, RGBColor{level, level, level});
-    }
-}
-
-bool TImageMap::IsGrey() const {
-    switch (GetDepth()) {
-    case 0:
-        Failure(-1);
-        return false;
-    case 1:
-        return true;
-    case 8: {
-        if (!GetColorTable() || GetColorCount() < 255) return false;
-        for (int32_t i = 0; i < 255; ++i) {
-            const RGBColor entry = GetColorEntry(i);
-            const auto high = static_cast<uint16_t>((255 - i) << 8);
-            if ((entry.red & 0xFF00) != high || (entry.green & 0xFF00) != high || (entry.blue & 0xFF00) != high)
-                return false;
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 TImageMap* TImageMap::MakeGreyCopy() {
     if (GetWidth() <= 0 || GetHeight() <= 0 || IsGrey()) return this;
     std::unique_ptr<TImageMap> grey(NewEmpty());

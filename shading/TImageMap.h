@@ -12,16 +12,16 @@
 // argument, so that render threads may sample one map with different records at the same time;
 // sampling allocates nothing.
 //
-// FIXME: the map stands on the shared image until the image store is built: the stored-image
-// tokens (pixels, or a reference to an image file), the file reference and the grey conversion
-// live here and move to the stored and map image classes then. A referenced file that cannot be
+// FIXME: the map stands on the map image, but its stored-image tokens (pixels, or a reference to
+// an image file), its file reference and its grey conversion are still its own copies; they give
+// way to the stored image's (rendering/store/TStoredImage.h). A referenced file that cannot be
 // found or read leaves the map empty and keeps the reference as it was read.
 #pragma once
 
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
 #include "scene/TAnimatableComponent.h"
-#include "shading/TSharedImage.h"
+#include "rendering/store/TMapImage.h"
 #include "shading/TTextureMapParams.h"
 #include "shading/TextureMapInterface.h"
 
@@ -45,7 +45,7 @@ enum class MapPoint { No, Yes };
 /// record is shared by threads sampling at once, so it is not changed for that).
 enum class Sampling { AsRecord, Exact };
 
-class TImageMap : public TSharedImage, public TTokenObject, public TAnimatableComponent {
+class TImageMap : public TMapImage, public TAnimatableComponent {
 public:
     /// An empty map (no pixels) with default parameters, storing its pixels in the stream.
     TImageMap();
@@ -133,11 +133,6 @@ public:
     const TString255& GetAbsolutePath() const { return fAbsolutePath; }
     /// Whether the referenced file was found and loaded.
     bool IsReferenceLocated() const { return fLocated; }
-    /// A 256-entry table whose entry i is the grey 65535 − 257 i (0 white, 255 black).
-    void SetGreyRamp();
-    /// 1 bit; or 8 bits whose entries 0 to 254 have 255 − i in the high byte of every
-    /// component. -1 for an image of depth 0.
-    bool IsGrey() const;
     /// The index into the grey ramp of a 16-bit colour: ((red + 2 green + blue) >> 10) XOR 255.
     static uint8_t GreyIndexOf(RGBColor color) {
         return static_cast<uint8_t>(((color.red + 2 * color.green + color.blue) >> 10) ^ 255);
@@ -171,7 +166,6 @@ private:
     class Interface;
     void ResolveReference();
     void ReadPackedTiles(TStream& stream, bool hex);
-    void WritePackedTiles(TStream& stream);
     void ReadColorTable(TStream& stream, bool hex);
 
     TTextureMapParams fOwnParams;

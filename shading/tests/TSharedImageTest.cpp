@@ -1,4 +1,4 @@
-#include "shading/TSharedImage.h"
+#include "rendering/store/TSharedImage.h"
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "imaging/TPixelAccessor.h"
