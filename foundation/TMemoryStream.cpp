@@ -104,11 +104,14 @@ void TMemoryStream::Write(const void* bytes, int32_t n) {
     if (n <= 0) return;
     while (static_cast<int64_t>(Offset()) + n > fLength) {
         if (fGrows) {
-            const int64_t size = static_cast<int64_t>(fLength) + n + 4096;
-            if (size > INT32_MAX) {
+            // At least the write and 4 KB more; at least half again as much, so that many small
+            // writes into a large stream copy its content a few times, not once per write.
+            const int64_t needed = static_cast<int64_t>(fLength) + n + 4096;
+            if (needed > INT32_MAX) {
                 Fail(kStreamOutOfRange);
                 return;
             }
+            const int64_t size = std::min<int64_t>(std::max<int64_t>(needed, fLength + fLength / 2), INT32_MAX);
             const int32_t offset = Offset();
             auto* grown = static_cast<uint8_t*>(ResizeBlock(fOwned, static_cast<size_t>(size)));
             if (!grown) return; // no failure frame took the -108
