@@ -5,9 +5,12 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "framework/THeadlessSystem.h"
+#include "platform/win32/Cursors.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinSystem.h"
+#include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
+#include "platform/win32/WindowProcedures.h"
 #include "platform/winapi/WinApi.h"
 
 KWinPlatform::KWinPlatform() : fPrevious(SetPlatform(this)) {}
@@ -47,12 +50,12 @@ void KWinPlatform::FreeCharTranslationResource() {
     DisposeCharTranslation();
 }
 
-void KWinPlatform::ShowHelp(int32_t, int32_t) {
-    // FIXME: help comes with the toolbox utilities' work.
+void KWinPlatform::ShowHelp(int32_t command, int32_t context) {
+    ShowWinHelp(command, context);
 }
 
-void KWinPlatform::SetCursorById(int16_t) {
-    // FIXME: the cursors (system and 'CURS') come with the toolbox utilities' work.
+void KWinPlatform::SetCursorById(int16_t id) {
+    ShowCursorById(id);
 }
 
 void KWinPlatform::GetGlobalMouse(Point16& where) {
@@ -61,9 +64,8 @@ void KWinPlatform::GetGlobalMouse(Point16& where) {
     where = {static_cast<int16_t>(point.x), static_cast<int16_t>(point.y)};
 }
 
-KWindow* KWinPlatform::FindWindowAtPoint(Point16) {
-    // FIXME: framework windows get native windows with the window peer's work.
-    return nullptr;
+KWindow* KWinPlatform::FindWindowAtPoint(Point16 where) {
+    return FindFrameworkWindow(WindowFromPoint(POINT{where.h, where.v}));
 }
 
 bool KWinPlatform::LeftButtonDown() {
@@ -99,12 +101,19 @@ KClassicDialogPeer* KWinPlatform::NewClassicDialogPeer(KClassicDialog&) {
 }
 
 uint32_t KWinPlatform::GetModifierKeys() {
-    uint32_t keys = 0;
-    if (GetAsyncKeyState(VK_CONTROL) & 0x8000) keys |= 1;
-    if (GetAsyncKeyState(VK_MENU) & 0x8000) keys |= 4;
-    if (GetAsyncKeyState(VK_SHIFT) & 0x8000) keys |= 8;
-    if (GetKeyState(VK_CAPITAL) & 1) keys |= 16;
-    return keys;
+    return ReadModifierKeys();
+}
+
+bool KWinPlatform::StillDown() {
+    return IsMouseStillDown();
+}
+
+int16_t KWinPlatform::GetFontLineHeight(const KFontSpec& font) {
+    return MeasureFontLineHeight(font);
+}
+
+void KWinPlatform::GetDocumentAreaRect(Rect16& rect) {
+    ReadDocumentAreaRect(rect);
 }
 
 void KWinPlatform::Pause(int32_t milliseconds) {

@@ -39,6 +39,11 @@ public:
     KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) override;
     /// 1 Ctrl, 4 Alt, 8 Shift held now, 16 Caps Lock toggled.
     uint32_t GetModifierKeys() override;
+    /// A button is down, no mouse-up is queued and none is waiting (`IsMouseStillDown`).
+    bool StillDown() override;
+    int16_t GetFontLineHeight(const KFontSpec& font) override;
+    /// The MDI client's client rectangle (`ReadDocumentAreaRect`).
+    void GetDocumentAreaRect(Rect16& rect) override;
     void Pause(int32_t milliseconds) override;
 
 private:

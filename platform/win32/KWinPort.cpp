@@ -2,6 +2,8 @@
 // specifications.
 #include "platform/win32/KWinPort.h"
 
+#include "platform/win32/ToolboxUtilities.h"
+
 namespace {
 KFontSpec MakeFontSpec(const char* name) {
     KFontSpec spec;
@@ -19,4 +21,22 @@ void InitGraphicsResources() {
 
 void FreeGraphicsResources() {
     // FIXME: the ports, the pen cache and the user-interface fonts are freed with their work.
+}
+
+// FIXME: the four fonts come with the port layer's work; until then each is the stock font of
+// the shell look.
+HFONT GetUIFont() {
+    return GetDefaultGUIFont();
+}
+
+HFONT GetUIFontEmphasised() {
+    return GetDefaultGUIFont();
+}
+
+HFONT GetUIFontItalic() {
+    return GetDefaultGUIFont();
+}
+
+HFONT GetUIFontSmall() {
+    return GetDefaultGUIFont();
 }

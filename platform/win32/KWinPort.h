@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/KFontSpec.h"
+#include "platform/winapi/WinApi.h"
 
 /// The font specification views use by default: "A", size 12, plain.
 extern const KFontSpec DefaultFontSpec;
@@ -17,3 +18,11 @@ extern const KFontSpec SystemFontSpec;
 void InitGraphicsResources();
 /// Deletes every port still registered, the cached pens and the user-interface fonts.
 void FreeGraphicsResources();
+
+/// The four shared user-interface fonts (never owned by a port): standard, emphasised, italic
+/// and small.
+// FIXME: until the port layer makes its own four fonts these are the default GUI font.
+HFONT GetUIFont();
+HFONT GetUIFontEmphasised();
+HFONT GetUIFontItalic();
+HFONT GetUIFontSmall();
