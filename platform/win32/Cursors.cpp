@@ -44,6 +44,11 @@ void FreePlanes(CachedCursor& entry) {
     entry.andPlane = entry.xorPlane = nullptr;
 }
 
+void FreeAllPlanes() {
+    if (TDynamicArray* cache = Cursors().cache.get())
+        for (int32_t i = 1; i <= cache->Count(); ++i) FreePlanes(*reinterpret_cast<CachedCursor*>(cache->Get(i)));
+}
+
 HCURSOR Show(HCURSOR cursor) {
     if (cursor) SetCursor(cursor);
     return cursor;
@@ -127,10 +132,8 @@ void InitCursors() {
 
 void FreeCursors() {
     CursorState& state = Cursors();
-    if (state.cache) {
-        for (int32_t i = 1; i <= state.cache->Count(); ++i) FreePlanes(*reinterpret_cast<CachedCursor*>(state.cache->Get(i)));
-        state.cache.reset();
-    }
+    FreeAllPlanes();
+    state.cache.reset();
     if (state.created) {
         for (int32_t i = 1; i <= state.created->Count(); ++i) DestroyCursor(static_cast<HCURSOR>(state.created->At(i)));
         state.created.reset();
@@ -143,9 +146,7 @@ HCURSOR ShowCursorById(int16_t id) {
     if (state.busyLock) return nullptr;
     switch (id) {
     case -2:
-        if (state.cache)
-            for (int32_t i = 1; i <= state.cache->Count(); ++i)
-                FreePlanes(*reinterpret_cast<CachedCursor*>(state.cache->Get(i)));
+        FreeAllPlanes();
         return nullptr;
     case 1:
         return Show(state.arrow ? state.arrow : LoadCursor(nullptr, IDC_ARROW));

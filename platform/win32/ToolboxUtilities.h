@@ -22,7 +22,6 @@ class KFileSpec;
 class KFontSpec;
 class KView;
 class KViewReference;
-class KWindow;
 class TString;
 
 /// Reads the Windows version (major × 100 + minor) and platform id into the platform state;

@@ -16,6 +16,7 @@ namespace {
 using resource_test::Bytes;
 
 constexpr int16_t kCursorId = 300;
+constexpr int16_t kShortCursorId = 301; ///< a damaged resource, shorter than a cursor
 
 /// A 'CURS' resource: image rows, mask rows, hot spot (vertical, horizontal).
 Bytes CursResource(const uint16_t (&image)[16], const uint16_t (&mask)[16], int16_t hotV, int16_t hotH) {
@@ -79,7 +80,7 @@ protected:
     }
 
     winapi::testing::VirtualClockScope clock{100000};
-    TResourceChain chain{{{'CURS', kCursorId, FourKindsCursor()}}};
+    TResourceChain chain{{{'CURS', kCursorId, FourKindsCursor()}, {'CURS', kShortCursorId, Bytes(40, 0xFF)}}};
     KWinPlatform platform;
     std::unique_ptr<KApplication> application;
 };
@@ -107,7 +108,9 @@ TEST_F(CursorScene, AMissingCursIdChangesNothingAndAnswersNull) {
     SetCursorById(3);
     HCURSOR iBeam = GetCursor();
     ASSERT_NE(nullptr, iBeam);
-    EXPECT_EQ(nullptr, ShowCursorById(kCursorId + 1));
+    EXPECT_EQ(nullptr, ShowCursorById(kCursorId + 2));
+    EXPECT_EQ(iBeam, GetCursor());
+    EXPECT_EQ(nullptr, ShowCursorById(kShortCursorId)); // read as missing, never past its end
     EXPECT_EQ(iBeam, GetCursor());
 }
 

@@ -2,6 +2,7 @@
 // a control where its view is, or parking it.
 #include "platform/win32/NativeControlHosting.h"
 
+#include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KView.h"
 #include "framework/KWindowPeer.h"
 #include "platform/win32/ToolboxUtilities.h"
@@ -81,6 +82,8 @@ TEST_F(Hosting, AClipperIsAVisibleTenByTenChildAtTheOrigin) {
     EXPECT_EQ(10, rect.right);
     EXPECT_EQ(10, rect.bottom);
     EXPECT_NE(nullptr, NewClipperWindow(clipper)); // the class is registered once
+    DestroyWindow(clipper);
+    EXPECT_FAILURE(NewClipperWindow(clipper), -5); // no parent to make it in
 }
 
 TEST_F(Hosting, AControlIsPlacedAtItsViewAndParkedInTheRepository) {

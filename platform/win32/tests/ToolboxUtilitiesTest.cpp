@@ -2,6 +2,7 @@
 // wait, the component event flag, native fonts, the 3D dialog frame and CTL3D.
 #include "platform/win32/ToolboxUtilities.h"
 
+#include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KFileSpec.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -107,8 +109,12 @@ TEST(GetHelpRequest, MapsTheFourHelpCommands) {
         EXPECT_EQ(c.known, GetHelpRequest(c.command, c.context, request)) << c.command;
         EXPECT_EQ(c.helpCommand, request.command) << c.command;
         EXPECT_EQ(c.noFile, request.noFile) << c.command;
-        if (c.helpCommand == HELP_CONTEXT) EXPECT_EQ(c.data, request.data) << c.command;
-        if (c.helpCommand == HELP_PARTIALKEY) EXPECT_STREQ("", reinterpret_cast<const char*>(request.data));
+        if (c.helpCommand == HELP_CONTEXT) {
+            EXPECT_EQ(c.data, request.data) << c.command;
+        }
+        if (c.helpCommand == HELP_PARTIALKEY) {
+            EXPECT_STREQ("", reinterpret_cast<const char*>(request.data));
+        }
     }
 }
 
@@ -286,6 +292,17 @@ TEST_F(Toolbox, TheDocumentAreaIsTheMdiClientOrTheFrameBelowItsMenuBar) {
     GetDocumentAreaRect(area);
     const Rect16 mdiArea{0, 0, 80, 120};
     EXPECT_EQ(mdiArea, area);
+}
+
+TEST_F(Toolbox, GetFileNamePartKeepsTheLastComponent) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"/data/scenes/robot.vtl", "robot.vtl"}, {"/readme", "readme"}, {"/a/b/", ""}};
+    for (auto [path, name] : kCases) {
+        TString255 text;
+        text.SetText(path);
+        GetFileNamePart(text);
+        EXPECT_STREQ(name, text.GetText()) << path;
+    }
 }
 
 } // namespace
