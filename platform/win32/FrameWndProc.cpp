@@ -9,6 +9,7 @@
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/SystemMenus.h"
 #include "platform/win32/Tablet.h"
+#include "platform/win32/PaletteManager.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/WindowProcedures.h"
@@ -228,9 +229,11 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case kTabletPacketMessage:
         HandleTabletPacket(wParam, lParam);
         break;
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+        return HandlePaletteMessage(window, message, wParam);
     default:
-        // FIXME: the palette messages go to the palette manager and the wave-out messages to
-        // the sound playback once those are built.
+        // FIXME: the wave-out messages go to the sound playback once it is built.
         break;
     }
     return DefFrameProc(window, state.mdiClient, message, wParam, lParam);

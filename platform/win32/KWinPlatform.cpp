@@ -4,11 +4,14 @@
 #include "foundation/CharTranslation.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
+#include "platform/win32/Cursors.h"
 #include "platform/win32/KWinEvent.h"
-#include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinFileSpec.h"
+#include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/KWinWindow.h"
+#include "platform/win32/ToolTips.h"
+#include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/WindowProcedures.h"
 #include "platform/winapi/WinApi.h"
@@ -66,12 +69,12 @@ void KWinPlatform::FreeCharTranslationResource() {
     DisposeCharTranslation();
 }
 
-void KWinPlatform::ShowHelp(int32_t, int32_t) {
-    // FIXME: help comes with the toolbox utilities' work.
+void KWinPlatform::ShowHelp(int32_t command, int32_t context) {
+    ShowWinHelp(command, context);
 }
 
-void KWinPlatform::SetCursorById(int16_t) {
-    // FIXME: the cursors (system and 'CURS') come with the toolbox utilities' work.
+void KWinPlatform::SetCursorById(int16_t id) {
+    ShowCursorById(id);
 }
 
 void KWinPlatform::GetGlobalMouse(Point16& where) {
@@ -125,12 +128,29 @@ KFloatingWindowIterator* KWinPlatform::NewWindowIterator(KWindowFilter filter, v
 }
 
 uint32_t KWinPlatform::GetModifierKeys() {
-    uint32_t keys = 0;
-    if (GetAsyncKeyState(VK_CONTROL) & 0x8000) keys |= 1;
-    if (GetAsyncKeyState(VK_MENU) & 0x8000) keys |= 4;
-    if (GetAsyncKeyState(VK_SHIFT) & 0x8000) keys |= 8;
-    if (GetKeyState(VK_CAPITAL) & 1) keys |= 16;
-    return keys;
+    return ReadModifierKeys();
+}
+
+bool KWinPlatform::StillDown() {
+    return IsMouseStillDown();
+}
+
+int16_t KWinPlatform::GetFontLineHeight(const KFontSpec& font) {
+    return MeasureFontLineHeight(font);
+}
+
+void KWinPlatform::GetDocumentAreaRect(Rect16& rect) {
+    ReadDocumentAreaRect(rect);
+}
+
+void KWinPlatform::ShowToolTip(Point16 where, const TString& text, int32_t) {
+    // FIXME: the framework's text style number picks a font once the port layer's four
+    // user-interface fonts exist; until then every tip has the default tip font.
+    ShowToolTipWindow(POINT{where.h, where.v}, text.GetText(), nullptr);
+}
+
+void KWinPlatform::HideToolTip() {
+    HideToolTipWindow();
 }
 
 void KWinPlatform::Pause(int32_t milliseconds) {

@@ -47,7 +47,15 @@ public:
     KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data) override;
     /// 1 Ctrl, 4 Alt, 8 Shift held now, 16 Caps Lock toggled.
     uint32_t GetModifierKeys() override;
+    /// A button is down, no mouse-up is queued and none is waiting (`IsMouseStillDown`).
+    bool StillDown() override;
+    int16_t GetFontLineHeight(const KFontSpec& font) override;
+    /// The MDI client's client rectangle (`ReadDocumentAreaRect`).
+    void GetDocumentAreaRect(Rect16& rect) override;
     void Pause(int32_t milliseconds) override;
+    /// The tip window of `ShowToolTipWindow` in the default tip font.
+    void ShowToolTip(Point16 where, const TString& text, int32_t style) override;
+    void HideToolTip() override;
     /// The tablet's last pen pressure (Tablet.cpp).
     int16_t PollTablet() override;
 

@@ -2,6 +2,8 @@
 // and shut-down and its font specifications.
 #include "platform/win32/KWinPort.h"
 
+#include "platform/win32/ToolboxUtilities.h"
+
 namespace {
 KFontSpec MakeFontSpec(const char* name) {
     KFontSpec spec;
@@ -67,4 +69,22 @@ void KWinPort::GetClipRect(Rect16& rect) {
 
 void KWinPort::GetNativeContext(void*& context) {
     context = fDeviceContext;
+}
+
+// FIXME: the four fonts come with the port layer's work; until then each is the stock font of
+// the shell look.
+HFONT GetUIFont() {
+    return GetDefaultGUIFont();
+}
+
+HFONT GetUIFontEmphasised() {
+    return GetDefaultGUIFont();
+}
+
+HFONT GetUIFontItalic() {
+    return GetDefaultGUIFont();
+}
+
+HFONT GetUIFontSmall() {
+    return GetDefaultGUIFont();
 }

@@ -58,3 +58,11 @@ private:
     HDC fDeviceContext = nullptr;
     HRGN fClipRegion = nullptr;
 };
+
+/// The four shared user-interface fonts (never owned by a port): standard, emphasised, italic
+/// and small.
+// FIXME: until the port layer makes its own four fonts these are the default GUI font.
+HFONT GetUIFont();
+HFONT GetUIFontEmphasised();
+HFONT GetUIFontItalic();
+HFONT GetUIFontSmall();

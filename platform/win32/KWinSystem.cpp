@@ -21,8 +21,10 @@
 #include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/KWinWindow.h"
+#include "platform/win32/NativeControlHosting.h"
 #include "platform/win32/NativeControls.h"
 #include "platform/win32/NativeDialogs.h"
+#include "platform/win32/ToolTips.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/VideoLibraries.h"
 #include "platform/win32/WinPlatformState.h"
@@ -462,6 +464,7 @@ void KWinSystem::Shutdown() {
     UnregisterDialogItemClasses();
     for (const char* name : {"Clipper", "VTRepository", "MoveableDialog", "Document", "FloatWindow"})
         UnregisterClass(name, state.instance);
+    ResetNativeControlHosting();
     if (IsCTL3DLoaded()) UnloadCTL3D();
     if (state.frameBrush) DeleteObject(state.frameBrush);
     if (state.controlBrush) DeleteObject(state.controlBrush);

@@ -195,7 +195,7 @@ bool HandleCommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-bool HandleControlColor(LRESULT& result, HWND, UINT message, HDC dc, LPARAM) {
+bool HandleControlColor(LRESULT& result, HWND, UINT message, HDC dc, LPARAM lParam) {
     if (!GetUIDefaults().look3D) return false;
     switch (message) {
     case WM_ERASEBKGND:
@@ -212,8 +212,10 @@ bool HandleControlColor(LRESULT& result, HWND, UINT message, HDC dc, LPARAM) {
     }
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
-        // FIXME: with CTL3D loaded its colour function answers; the old shell look comes with its
-        // work (the stand-in has no CTL3D).
+        if (IsCTL3DLoaded()) {
+            result = CTL3DControlColor(message, reinterpret_cast<WPARAM>(dc), lParam);
+            return true;
+        }
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         result = reinterpret_cast<LRESULT>(WinState().frameBrush);
         return true;
@@ -343,8 +345,7 @@ LRESULT ModalWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (HandleCommonMessage(window, message, wParam, lParam, result)) return result;
     if (message == WM_NCPAINT || message == WM_NCACTIVATE) {
         result = DefWindowProc(window, message, wParam, lParam);
-        // FIXME: below Windows 4.00 the 3D look draws the old dialog frame (`DrawDialogFrame3D`
-        // of the toolbox utilities) here once it is built.
+        if (GetUIDefaults().look3D && !IsNewShell()) DrawDialogFrame3D(window, true, 1);
         return result;
     }
     if (HandleControlColor(result, window, message, reinterpret_cast<HDC>(wParam), lParam)) return result;

@@ -76,3 +76,6 @@ win32 string 2 "'.\n\nThe program and its .DTA file must have the same name and 
 
 // String 3 is the warning of the program entry when Win32s is older than 1.3.
 win32 string 3 "This program needs Win32s 1.3 or later."
+
+// String 1 names the help file, looked for in the program's folder.
+resource 'STR#' 1010 { "tessera.hlp" }
