@@ -12,6 +12,7 @@
 #include "platform/win32/KWinFloatWindow.h"
 #include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinPort.h"
+#include "platform/win32/PaletteManager.h"
 #include "platform/win32/SystemMenus.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
@@ -255,8 +256,10 @@ void KWinWindow::BindNativeWindow(HWND window) {
     fNativeWindow = window;
     fDeviceContext = GetDC(window);
     if (!FailIfNull(fDeviceContext)) return;
-    // FIXME: the program palette is selected into the context (and the previous one kept) once
-    // the palette manager offers it.
+    // The program palette, when the screen needs one, draws every window; the previous one comes
+    // back before the context is released.
+    if (KPaletteManager* manager = GetPaletteManager(); manager && manager->GetPalette())
+        fPreviousPalette = SelectPalette(fDeviceContext, manager->GetPalette(), FALSE);
     SetPort(new KWinPort(fDeviceContext));
 }
 

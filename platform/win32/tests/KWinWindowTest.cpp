@@ -4,13 +4,18 @@
 // window.
 #include "platform/win32/KWinWindow.h"
 
+#include "platform/win32/PaletteManager.h"
+#include "platform/winapi/GdiScreen.h"
+
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFloatWindow.h"
 #include "framework/tests/ResourceChain.h"
 #include "platform/win32/KWinFloatWindow.h"
 #include "platform/win32/KWinPlatform.h"
+#include "platform/win32/PaletteManager.h"
 #include "platform/win32/SystemMenus.h"
 #include "platform/win32/tests/ProcedureWorld.h"
+#include "platform/winapi/GdiScreen.h"
 #include "platform/winapi/testing/ScreenImage.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +145,29 @@ TEST_F(WindowPeerTest, MakesEachKindAsItsClassWithTheTitleAndRectangle) {
         peer->GetPort()->GetNativeContext(context);
         EXPECT_EQ(GetDC(native), context) << "the window's own context";
     }
+}
+
+TEST_F(WindowPeerTest, OnAPaletteScreenAWindowDrawsWithTheProgramPalette) {
+    FreePaletteManager();
+    winapi::SetScreenDepth(winapi::ScreenDepth::Palette8, 20);
+    InitPaletteManager();
+    HPALETTE program = GetPaletteManager()->GetPalette();
+    ASSERT_NE(nullptr, program);
+    KWindow& window = NewMadeWindow(Attributes(kDocumentWindowKind));
+    ASSERT_NE(nullptr, PeerOf(window).GetPort());
+    void* native = nullptr;
+    PeerOf(window).GetPort()->GetNativeContext(native);
+    HDC context = static_cast<HDC>(native);
+    ASSERT_NE(nullptr, context);
+    // Selecting another palette hands back the one the window drew with.
+    LOGPALETTE one{0x300, 1, {{255, 0, 0, 0}}};
+    HPALETTE other = CreatePalette(&one);
+    EXPECT_EQ(program, SelectPalette(context, other, FALSE));
+    SelectPalette(context, program, FALSE);
+    DeleteObject(other);
+    FreePaletteManager();
+    winapi::SetScreenDepth(winapi::ScreenDepth::TrueColor);
+    InitPaletteManager();
 }
 
 TEST_F(WindowPeerTest, UnknownKindRaisesMinusOne) {
