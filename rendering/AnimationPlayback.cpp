@@ -55,10 +55,12 @@ void TRenderSession::StartPlayback(PlaybackLoop loop, PlaybackStep step, Playbac
     int32_t current = time->FrameOfTime(d, 0, ClipFrame::Yes);
     const bool onFrame = time->FrameTime(current) == d;
     if (forward) {
-        if (!onFrame)
-            ++current;
-        else if (d == time->GetEndTime())
+        // The end time lies after the last whole frame as a rule, so it is tested first: playing
+        // on from the end starts again at the start.
+        if (d == time->GetEndTime())
             current = time->FrameOfTime(time->GetStartTime(), 0, ClipFrame::No);
+        else if (!onFrame)
+            ++current;
         state->limit = n + 1;
         state->step = 1;
     } else {
