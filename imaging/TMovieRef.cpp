@@ -16,6 +16,18 @@ constexpr char kNoPath[] = "no full path";
 
 } // namespace
 
+void CopyMovieFileType(const KFileType& source, KFileType& target, bool firstOnly) {
+    KFileType copy;
+    copy.SetKey(source.GetKey());
+    TString31 name;
+    source.GetName(name);
+    copy.SetName(name);
+    const int32_t count = firstOnly && source.CountTypes() > 0 ? 1 : source.CountTypes();
+    for (int32_t i = 1; i <= count; ++i) copy.AddType(source.GetType(i));
+    copy.SetGroup('movi');
+    target.CopyFrom(copy);
+}
+
 TMovieRef::TMovieRef() : fId(AtomicIncrement(&gNextMovieId)), fPath(kNoPath) {}
 
 TMovieRef::~TMovieRef() {

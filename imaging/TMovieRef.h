@@ -6,19 +6,23 @@
 // streams store them through the shared-object registry under 'MOVI'. Times are milliseconds
 // (time scale 1000); frames are numbered from 1.
 //
-// FIXME: least form until the movie kinds are built: the base class keeps its path and answers
-// the base behaviour (an unopened movie of size 0); the kinds that open AVI files and numbered
-// image sequences, saving, drawing, the file-type record and the information views come with
-// them.
+// FIXME: least form until the movie kinds are built: the base class keeps its path and file-type
+// record and answers the base behaviour (an unopened movie of size 0); the kinds that open AVI
+// files and numbered image sequences, saving, drawing and the information views come with them.
 #pragma once
 
 #include "foundation/TSharedObjectUsers.h"
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
+#include "framework/KFileType.h"
 
 #include <cstdint>
 
 class TTiledImage;
+
+/// Copies name and key of `source` and all its types, or only the first, into `target`, whose
+/// group becomes 'movi': the file-type record a movie or movie writer hands out.
+void CopyMovieFileType(const KFileType& source, KFileType& target, bool firstOnly);
 
 class TMovieRef : public TTokenObject, public TSharedObjectUsers {
 public:
@@ -76,6 +80,9 @@ public:
     /// Time units per second (1000).
     int32_t GetTimeScale() const { return fTimeScale; }
     bool CopiesOnSave() const { return fCopyOnSave != 0; }
+    /// Copies the movie's file-type record: name, key and all its types, or only the first; the
+    /// copy's group becomes 'movi'.
+    void GetFileType(KFileType& type, bool firstOnly) const { CopyMovieFileType(fFileType, type, firstOnly); }
 
     /// 'PATH' with the path.
     void WriteTokens(TStream& stream) override;
@@ -87,6 +94,8 @@ protected:
     /// What an opened kind learns about its movie.
     void SetFormat(uint16_t width, uint16_t height, int16_t depth, int16_t rate, int32_t startTime,
                    int32_t endTime);
+    /// Takes key, types and name of `type`.
+    void SetFileType(const KFileType& type) { fFileType.CopyFrom(type); }
     /// Replaces the colour table (`count` entries; 0 for none).
     void SetColorTable(const uint32_t* entries, int16_t count);
 
@@ -99,6 +108,7 @@ private:
     int32_t fStartTime = 0, fEndTime = 0;
     int32_t fTimeScale = 1000;
     uint8_t fCopyOnSave = 1;
+    KFileType fFileType;
     uint32_t* fColorTable = nullptr;
     int16_t fColorCount = -1;
 };

@@ -10,20 +10,28 @@
 // framework application yet, nobody but its owner makes it (tests do), the preference values
 // keep their defaults until the preference lines are read and written, and the scratch folder is
 // the system's temporary folder. The image plug-in lists live in `TImageOpenEvent.h` until then.
+// The movie kinds and movie writers are whatever its owner adds until start-up lists the AVI and
+// sequence kinds.
 #pragma once
 
 #include "foundation/TString.h"
 #include "foundation/TokenText.h"
 
+#include "foundation/TPointerList.h"
+
 #include <cstdint>
 #include <memory>
 
+class TMovieRef;
+class TMovieWriter;
 class TTileMemoryManager;
 
 /// The module's last image save type after start-up: 'BMP' followed by a zero byte.
 constexpr OSType kDefaultImageSaveType = 0x424D5000;
 /// The save batch interval after start-up (in units of 3600 ticks).
 constexpr int16_t kDefaultSaveBatchInterval = 20;
+/// The preferred movie type: 'AVI' followed by a zero byte.
+constexpr OSType kPreferredMovieType = 0x41564900;
 
 class TTessikApplication {
 public:
@@ -32,8 +40,8 @@ public:
     /// queue on with interval 20, empty prefix and suffix, last save type 'BMP\0', no running
     /// module processes.
     explicit TTessikApplication(const char* tileFileBaseName);
-    /// Deletes the tile memory manager (and with it every store) and stops being the process's
-    /// application.
+    /// Deletes the movie kinds and writers and the tile memory manager (and with it every
+    /// store) and stops being the process's application.
     ~TTessikApplication();
     TTessikApplication(const TTessikApplication&) = delete;
     TTessikApplication& operator=(const TTessikApplication&) = delete;
@@ -70,8 +78,26 @@ public:
     void AddRunningProcess() { ++fRunningProcesses; }
     void RemoveRunningProcess() { --fRunningProcesses; }
 
+    // Movies ----------------------------------------------------------------------------------------
+
+    /// Appends the prototype of a movie kind (a movie reader), owned from here on.
+    void AddMovieKind(TMovieRef* prototype);
+    /// Appends the prototype of a movie writer, owned from here on.
+    void AddMovieWriter(TMovieWriter* prototype);
+    /// The first movie kind, and the first movie writer, whose file-type key is `type`; null
+    /// when none.
+    TMovieRef* FindMovieKind(OSType type) const;
+    TMovieWriter* FindMovieWriter(OSType type) const;
+    /// The writer of the preferred movie type when it is among the writers, else the first one;
+    /// without writers null, and the no-movie-writer flag is set.
+    TMovieWriter* GetDefaultMovieWriter();
+    bool HasNoMovieWriter() const { return fNoMovieWriter != 0; }
+
 private:
     std::unique_ptr<TTileMemoryManager> fTileManager;
+    TPointerList fMovieKinds;
+    TPointerList fMovieWriters;
+    uint8_t fNoMovieWriter = 0;
     TString255 fScratchPath;
     TString255 fPrefix;
     TString255 fSuffix;

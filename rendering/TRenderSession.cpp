@@ -11,6 +11,7 @@
 #include "framework/Alerts.h"
 #include "framework/KApplication.h"
 #include "imaging/ModuleProcesses.h"
+#include "imaging/TMovieWriter.h"
 #include "imaging/TImageOpenEvent.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInImageDocument.h"
@@ -67,15 +68,6 @@ void NameExtraChannels(const TRenderSettings& settings, TPlugInImageDocument& do
             document.SetChannelName(channel++, name);
         }
     }
-}
-
-/// The scene's name, for process and thread names.
-void ProcessName(TScene* scene, int16_t item, TString& name) {
-    GetIndexedString(name, kRenderProcessNamesList, item);
-    if (!scene) return;
-    TString255 sceneName;
-    scene->GetName(sceneName);
-    name.Append(sceneName);
 }
 
 /// The id of the running cooperative thread; 0 without one.
@@ -162,11 +154,21 @@ IUnknown* MakeOutputInterface(TTiledImage* image) {
 
 // TRenderSession Definition
 
+void TRenderSession::MakeProcessName(int16_t item, TString& name) const {
+    GetIndexedString(name, kRenderProcessNamesList, item);
+    if (!fScene) return;
+    TString255 sceneName;
+    fScene->GetName(sceneName);
+    name.Append(sceneName);
+}
+
 TRenderSession::TRenderSession(TScene* scene)
     : fScene(scene), fSaveLock(NewCriticalSection()), fCloneLock(NewCriticalSection()) {}
 
 TRenderSession::~TRenderSession() {
     if (CoThreadExists(fRenderProcess) && fRenderProcess != CurrentProcessId()) KillCoThread(fRenderProcess, 0);
+    // The playback process ends without coming back to the session.
+    if (fPlaybackState) fPlaybackState->session = nullptr;
     if (CoThreadExists(fPlaybackProcess)) KillCoThread(fPlaybackProcess, 0);
     if (fRegionMode && fOutputImage) {
         TTileStore* store = fOutputImage->GetStore();
@@ -232,7 +234,7 @@ void TRenderSession::StartRender(TRenderSettings& settings, bool show, bool sync
     }
     // 8. As a module process of its own.
     TString255 name;
-    ProcessName(fScene, 1, name);
+    MakeProcessName(1, name);
     struct Body {
         static void Run(int32_t processId, void* session) {
             TFailureFrame frame;
@@ -565,8 +567,18 @@ void TRenderSession::PrepareOutput() {
         fPixelWidth = fEstimateWidth;
         fPixelHeight = fEstimateHeight;
     }
-    // 2. FIXME: an animation chooses its movie writer here once animations are rendered.
-    if (fRenderSettings.GetAnimation() && IsAnimationAvailable()) return;
+    // 2. An animation asked to write "any" movie takes the movie format of the output type, else
+    // the default one.
+    if (fRenderSettings.GetAnimation() && IsAnimationAvailable()) {
+        TTimeSettings* time = fRenderSettings.GetTimeSettings();
+        TMovieServices* movies = GetMovieServices();
+        if (time && movies && time->GetMovieWriterID() == kAnyFileType) {
+            TMovieWriter* format = movies->FindMovieFormat(fRenderSettings.GetOutputFileTypeCode());
+            if (!format) format = movies->GetDefaultMovieFormat();
+            if (format) time->SetMovieWriter(format);
+        }
+        return;
+    }
     // 3. A still, written by a format plug-in of the output type, else of the last save type.
     fRenderSettings.SetAnimation(false);
     if (fRenderSettings.GetOutputFormat()) return;
@@ -715,13 +727,6 @@ void TRenderSession::Render() {
     if (fRenderRoot) fRenderRoot->ReleaseCaches();
 }
 
-void TRenderSession::RenderAnimation() {
-    if (!fRenderSettings.GetAnimation()) return Failure(-1);
-    // FIXME: the frames of the animation range are rendered into a movie once animations are
-    // rendered; until then an animation cannot be rendered.
-    Failure(-1);
-}
-
 void TRenderSession::RenderStill() {
     fSaving = 0;
     TFailureFrame frame;
@@ -778,8 +783,8 @@ void TRenderSession::SaveResult(bool release) {
     TFailureFrame frame;
     try {
         if (fRenderSettings.GetAnimation()) {
-            // FIXME: the movie writer is told to finish (with `release`) once animations are
-            // rendered.
+            TTimeSettings* time = fRenderSettings.GetTimeSettings();
+            if (TMovieWriter* writer = release && time ? time->GetMovieWriter() : nullptr) writer->Finish();
         } else {
             TString255 path;
             fRenderSettings.GetOutputPath(path, fQueueMode != 0);

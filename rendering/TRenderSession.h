@@ -19,9 +19,14 @@
 // Stills are written to a new file in the output folder that replaces the old output only when
 // the whole write succeeded: a save that fails leaves the previous output as it was.
 //
-// FIXME: animations, G-buffer channels and post-render filters come with their own work: until
-// then an animation render renders nothing, no buffers are made and no filters run. The result
-// document has no windows yet, so nothing is drawn while a render runs.
+// An animation renders the frames of the time settings' range one after another (two interlaced
+// field renders per frame with fields on) and hands each to a movie writer of the image module;
+// a queue job continues after the last frame that reached the movie. The session also plays the
+// animation back in the scene's windows, without rendering, in a cooperative process of its own.
+//
+// FIXME: G-buffer channels and post-render filters come with their own work: until then no
+// buffers are made and no filters run. The result document has no windows yet, so nothing is
+// drawn while a render runs and no window title shows the frame.
 #pragma once
 
 #include "foundation/Rect16.h"
@@ -37,6 +42,7 @@ class IUnknown;
 class KView;
 class TCameraNode;
 class TCriticalSection;
+class TMovieWriter;
 class TObjectNode;
 class TPaletteImage;
 class TPlugInImageDocument;
@@ -50,6 +56,7 @@ class TStream;
 class TTiledImage;
 class TTileDispatcher;
 class TTimeSettings;
+class TRenderSession;
 struct TThreadIcon;
 
 /// The session's size of tiles.
@@ -61,9 +68,11 @@ constexpr size_t kRenderProcessStackSize = 212960;
 constexpr int16_t kRenderProcessNamesList = 5070;
 constexpr int16_t kRenderSettingsTextsList = 5120;
 constexpr int16_t kRenderAlertTextsList = 5420;
-/// Alerts: the question before a running render is stopped; a partial still that cannot be read.
+/// Alerts: the question before a running render is stopped; a partial still that cannot be read;
+/// a finished movie of a type the image module cannot open ("^0" the type's name).
 constexpr int16_t kStopRenderAlert = 5001;
 constexpr int16_t kPartialStillAlert = 9807;
+constexpr int16_t kNoMovieReaderAlert = 9805;
 /// Failures of a render.
 constexpr int16_t kRenderRunningFailure = 1023;
 constexpr int16_t kNoOutputFormatFailure = 1102;
@@ -116,6 +125,22 @@ using WorkerStarter = OSThreadId (*)(size_t stackSize, OSThreadCallback body, vo
 /// Tests use it to refuse workers.
 WorkerStarter SetWorkerStarter(WorkerStarter starter);
 
+/// What the playback process works with: the frames `current` .. `limit` are shown, moving by
+/// `step` (+1 forward, -1 backward); with `loop` the process starts again at `first` (forward)
+/// or `last` (backward) once the limit is passed. `session` is cleared when the session goes
+/// first.
+struct TPlaybackState {
+    TRenderSession* session = nullptr;
+    TScene* scene = nullptr;
+    TTimeSettings* time = nullptr;
+    int32_t current = 1;
+    int32_t limit = 1;
+    int32_t step = 1;
+    int32_t first = 1;
+    int32_t last = 1;
+    uint8_t loop = 0;
+};
+
 class TRenderSession {
 public:
     /// The session of `scene` (may be null for a render-queue job until it renders): default
@@ -148,6 +173,26 @@ public:
     /// renders without a renderer.
     void RenderImage(TCameraNode* camera, TSceneNode* root, const Rect16& region, const BBox2& filmFrame,
                      TRenderSettings& settings, KView* view, TRenderProgress* progress);
+    /// Whether `StartPlayback` steps once or plays on; forward or backward; to the end of the
+    /// range (single steps only); again and again.
+    enum class PlaybackStep { Continuous, Single };
+    enum class PlaybackDirection { Forward, Backward };
+    enum class PlaybackTarget { NextFrame, End };
+    enum class PlaybackLoop { No, Yes };
+    /// Nothing while playback runs, without document time settings or without a scene; -1 for a
+    /// frame rate below 1. A single step sets the scene's time to the next frame's in the
+    /// direction of travel (with `End`: the end or start time). Otherwise the frames from the
+    /// scene's current time on are shown by a playback process of their own, which wraps to the
+    /// other end of the range when it starts at one end (and with `Yes` plays on).
+    void StartPlayback(PlaybackLoop loop, PlaybackStep step, PlaybackDirection direction, PlaybackTarget target);
+    /// Kills the playback process (nothing when there is none). With `restore` the scene's time
+    /// is set again with a forced update and the menus are set up again.
+    void StopPlayback(bool restore);
+    /// The playback process exists.
+    bool IsPlaying() const;
+    /// The body of the playback process (`state` is a `TPlaybackState`, freed here).
+    static void AnimationPlaybackMain(int32_t processId, void* state);
+
     /// Renders a reduced version of `settings` without writing anything and answers the
     /// expected render time in ticks of 16 ms (0 when nothing was measured).
     int32_t EstimateRenderTime(TRenderSettings& settings);
@@ -241,10 +286,14 @@ public:
     static void RenderProcessMain(int32_t processId, void* session);
     /// An animation or a still; the root's caches are released afterwards.
     void Render();
-    /// The frames of an animation into a movie.
-    // FIXME: animations are rendered by their own work; until then an animation render fails
-    // with -1.
+    /// The frames of an animation into a movie: -1 without the animation flag, time settings or
+    /// a frame rate of at least 1; -5 without a movie writer. A job with a progress record whose
+    /// frame is 0 or more resumes after that frame. Outside queue mode the finished movie (or
+    /// the part of it written before a failure) is opened.
     void RenderAnimation();
+    /// Copies every even row (0, 2, ...) of `firstField` into the output image: -1 for images
+    /// of more than 32 bits per pixel. The field selector becomes 0.
+    void InterleaveFields(TTiledImage& firstField);
     /// Renders the still frame and saves it (queue mode, or interactively unless estimating).
     void RenderStill();
     /// Saves the still (`release`: and closes the result document).
@@ -292,6 +341,11 @@ private:
     /// view, rendered, timed; `tileListener` hears that it finished.
     void RenderTile(TRendererComponent& renderer, const Rect16& tile, const TThreadIcon* icon,
                     TRenderJobListener* tileListener);
+    /// The process name: string `item` of list 5070 followed by the scene's name.
+    void MakeProcessName(int16_t item, TString& name) const;
+    /// Posts the command that opens the movie at `path` of `type` when the image module has a
+    /// reader for the type; answers whether it did.
+    bool OpenMovie(const TString& path, OSType type, TMovieWriter* writer);
     /// Raises 1638 with the abort message when the stop was asked for.
     void TestAbort();
     /// Sets the stop with `message`, leaving the stop notification as it is.
@@ -315,6 +369,8 @@ private:
     uint8_t fQueueMode = 0;
     uint8_t fRegionMode = 0;
     int32_t fPlaybackProcess = 0;
+    /// The running playback's state (owned by its process).
+    TPlaybackState* fPlaybackState = nullptr;
     std::atomic<uint32_t> fSaveTick{0};
     TRenderJobListener* fJobListener = nullptr;
     TRenderThreadPool* fThreadPool = nullptr;

@@ -8,6 +8,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/AppContext.h"
+#include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/TempFolder.h"
@@ -17,6 +18,7 @@
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTessikApplication.h"
+#include "platform/winapi/Clock.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/RendererInterface.h"
@@ -301,6 +303,28 @@ private:
     OSType fPreviousRenderer = 0;
     OutputInterfaceMaker fPreviousMaker = nullptr;
     std::unique_ptr<TScene> fScene;
+};
+
+/// Cooperative threads on the virtual clock: ready threads keep the processor until they block
+/// or end, unless a test moves the clock on.
+class CooperativeThreads {
+public:
+    CooperativeThreads() {
+        winapi::UseVirtualClock(uint64_t{1} << 24);
+        InitCoThreads();
+    }
+    ~CooperativeThreads() {
+        DisposeCoThreads();
+        winapi::UseSystemClock();
+    }
+    CooperativeThreads(const CooperativeThreads&) = delete;
+    CooperativeThreads& operator=(const CooperativeThreads&) = delete;
+
+    /// The program thread yields until `done` holds (a bounded number of turns).
+    template <class Test>
+    static void YieldUntil(Test done) {
+        for (int i = 0; i < 100000 && !done(); ++i) CoYield(0);
+    }
 };
 
 } // namespace session_test

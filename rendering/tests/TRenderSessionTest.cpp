@@ -28,28 +28,6 @@ constexpr OSType kPngType = 0x504E4700; // 'PNG' and a zero byte
 constexpr OSType kBmpType = 0x424D5000;
 constexpr OSType kUnknownType = 0x58595A00;
 
-/// Cooperative threads on the virtual clock: ready threads keep the processor until they block
-/// or end, unless a test moves the clock on.
-class CooperativeThreads {
-public:
-    CooperativeThreads() {
-        winapi::UseVirtualClock(uint64_t{1} << 24);
-        InitCoThreads();
-    }
-    ~CooperativeThreads() {
-        DisposeCoThreads();
-        winapi::UseSystemClock();
-    }
-    CooperativeThreads(const CooperativeThreads&) = delete;
-    CooperativeThreads& operator=(const CooperativeThreads&) = delete;
-
-    /// The program thread yields until `done` holds (a bounded number of turns).
-    template <class Test>
-    static void YieldUntil(Test done) {
-        for (int i = 0; i < 100000 && !done(); ++i) CoYield(0);
-    }
-};
-
 bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
 }

@@ -19,6 +19,14 @@ resource 'DITL' 5001 {
     icon { rect 10 20 42 52 id 0 disabled }
 }
 
+// A rendered movie was written in a format ("^0" its name) that this program cannot open.
+resource 'ALRT' 9805 { rect 80 100 190 500 items 9805 }
+resource 'DITL' 9805 {
+    button { rect 75 310 95 380 text "OK" }
+    static { rect 10 70 65 390 text "The movie has been written, but movies of the type ^0 cannot be opened here." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
 // A render job could not read back the partial image it saved before; it starts again.
 resource 'ALRT' 9807 { rect 80 100 190 500 items 9807 }
 resource 'DITL' 9807 {
