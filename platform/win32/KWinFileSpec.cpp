@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,7 +216,15 @@ void KWinFileSpec::MakeTempName(TString& name) {
     const std::string_view path(fPath.GetText());
     const size_t dot = FindExtensionDot(path);
     // The system reserves "<number>.tmp"; with an extension of this file the name with that
-    // extension is reserved in its place, and another number is tried while it is taken.
+    // extension is reserved in its place, and another number is tried while it is taken. The
+    // ".tmp" names stay reserved until the end, so that each try gets a new number.
+    std::vector<std::string> reserved;
+    struct ReleaseReserved {
+        std::vector<std::string>& names;
+        ~ReleaseReserved() {
+            for (const std::string& reservedName : names) DeleteFile(reservedName.c_str());
+        }
+    } release{reserved};
     for (int attempt = 0; attempt < 64; ++attempt) {
         char temp[MAX_PATH] = {};
         if (GetTempFileName(folder.c_str(), "", 0, temp) == 0) break;
@@ -223,11 +232,11 @@ void KWinFileSpec::MakeTempName(TString& name) {
             SetText(name, temp);
             return;
         }
+        reserved.emplace_back(temp);
         std::string renamed(temp);
         renamed.replace(renamed.rfind('.') + 1, std::string::npos, path.substr(dot + 1));
         const int file = open(renamed.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
         const int openError = errno;
-        DeleteFile(temp);
         if (file >= 0) {
             close(file);
             SetText(name, renamed);

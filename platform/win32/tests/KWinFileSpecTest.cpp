@@ -6,6 +6,7 @@
 #include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "platform/winapi/testing/TestHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,8 @@ TEST(KWinFileSpec, SetAccessModeRefusesAReadOnlyFileForWriting) {
 }
 
 TEST(KWinFileSpec, MakeTempNameReservesANameWithThisFilesExtension) {
+    // The clock stands still, so the system's numbering starts both names at one number.
+    winapi::testing::VirtualClockScope clock{5000};
     TempFolder folder("tessera-filespec");
     TempDirScope tempDir(folder.Path());
     KWinFileSpec spec;
