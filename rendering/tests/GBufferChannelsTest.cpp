@@ -170,14 +170,29 @@ void NoteFilterCall(TFilterLog& log, IUnknown* scene, IUnknown* output, IUnknown
     if (log.fails) Failure(kFilterFailure);
 }
 
-class TNewFilter final
-    : public component_test::TTestPlugInObject<TNewFilter, IComponentMain, 8, IPostRenderFilter> {
+/// A filter plug-in object that offers `Interface` (identity `iid`) and logs to its log.
+template <class Derived, class Interface, const IID& iid>
+class TLoggingFilter : public component_test::TTestPlugInObject<Derived, IComponentMain, 8, Interface> {
 public:
-    explicit TNewFilter(TFilterLog& log) : fLog(log) {}
-    TNewFilter(const TNewFilter& other) : TTestPlugInObject(other), fLog(other.fLog) {}
-    void* FindOtherInterface(const IID& iid) {
-        return IsEqualGUID(iid, IID_IPostRenderFilter) ? static_cast<IPostRenderFilter*>(this) : nullptr;
+    explicit TLoggingFilter(TFilterLog& log) : fLog(log) {}
+    TLoggingFilter(const TLoggingFilter& other)
+        : component_test::TTestPlugInObject<Derived, IComponentMain, 8, Interface>(other), fLog(other.fLog) {}
+    void* FindOtherInterface(const IID& asked) {
+        return IsEqualGUID(asked, iid) ? static_cast<Interface*>(this) : nullptr;
     }
+    HRESULT GetNeeds(uint32_t* mask) override {
+        ++fLog.needsAsked;
+        *mask |= fLog.needs;
+        return S_OK;
+    }
+
+protected:
+    TFilterLog& fLog;
+};
+
+class TNewFilter final : public TLoggingFilter<TNewFilter, IPostRenderFilter, IID_IPostRenderFilter> {
+public:
+    using TLoggingFilter::TLoggingFilter;
     HRESULT Filter(IUnknown* scene, IUnknown* output, IUnknown* const* buffers, IUnknown*, int32_t, void*,
                    const TFilterFilmRect* film, Point16 origin) override {
         fLog.filmGiven = true;
@@ -186,36 +201,15 @@ public:
         NoteFilterCall(fLog, scene, output, buffers);
         return S_OK;
     }
-    HRESULT GetNeeds(uint32_t* mask) override {
-        ++fLog.needsAsked;
-        *mask |= fLog.needs;
-        return S_OK;
-    }
-
-private:
-    TFilterLog& fLog;
 };
 
-class TOldFilter final
-    : public component_test::TTestPlugInObject<TOldFilter, IComponentMain, 8, IPostRenderFilterOld> {
+class TOldFilter final : public TLoggingFilter<TOldFilter, IPostRenderFilterOld, IID_IPostRenderFilterOld> {
 public:
-    explicit TOldFilter(TFilterLog& log) : fLog(log) {}
-    TOldFilter(const TOldFilter& other) : TTestPlugInObject(other), fLog(other.fLog) {}
-    void* FindOtherInterface(const IID& iid) {
-        return IsEqualGUID(iid, IID_IPostRenderFilterOld) ? static_cast<IPostRenderFilterOld*>(this) : nullptr;
-    }
+    using TLoggingFilter::TLoggingFilter;
     HRESULT Filter(IUnknown* scene, IUnknown* output, IUnknown* const* buffers, IUnknown*, int32_t, void*) override {
         NoteFilterCall(fLog, scene, output, buffers);
         return S_OK;
     }
-    HRESULT GetNeeds(uint32_t* mask) override {
-        ++fLog.needsAsked;
-        *mask |= fLog.needs;
-        return S_OK;
-    }
-
-private:
-    TFilterLog& fLog;
 };
 
 /// A filter object with neither filter interface.
