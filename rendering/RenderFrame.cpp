@@ -4,9 +4,11 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "framework/Alerts.h"
+#include "framework/KView.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInImageDocument.h"
+#include "platform/com/ComHeld.h"
 #include "platform/win32/base/SystemServices.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/TRenderSession.h"
@@ -105,8 +107,10 @@ void TRenderSession::RenderFrame(const Rect16& rect) {
     fDispatcher = new TTileDispatcher(rect, fProgress, renderer, fTileWidth, fTileHeight, fForceTileSize != 0);
     TFailureFrame frame;
     try {
-        // 2. FIXME: the G-buffer images are made here once G-buffer channels and post-render
-        // filters are built.
+        // 2. The buffers the channels and the filters ask for.
+        uint32_t needs = 0;
+        if (fOutputImage) CollectFilterNeeds(needs);
+        MakeGBuffers(needs);
         // 3. The job hears that a frame begins and how many threads render it.
         const bool threads = UseThreads();
         const int32_t count = threads ? std::min(GetProcessorCount(), kMaxRenderThreads) : 1;
@@ -127,10 +131,18 @@ void TRenderSession::RenderFrame(const Rect16& rect) {
             RenderWithWorkers(count);
         else
             RenderThreadProc(this);
-        // 7, 8. FIXME: the extra channels are written and the post-render filters run here once
-        // they are built.
+        // 7.
+        if (HasExtraChannels(fRenderSettings)) WriteExtraChannels();
+        // 8.
+        if (!IsAborted()) {
+            if (IRendererGBuffers* buffers = renderer->GetGBufferInterface()) {
+                buffers->Release();
+                RunPostFilters(fResultView ? fResultView->GetPort() : nullptr);
+            }
+        }
         frame.Remove();
     } catch (const TFailure& failure) {
+        FreeGBuffers();
         if (fOutputInterface) fOutputInterface->Release();
         fOutputInterface = nullptr;
         delete fDispatcher;
@@ -139,11 +151,21 @@ void TRenderSession::RenderFrame(const Rect16& rect) {
         return;
     }
     // 9.
+    FreeGBuffers();
     if (fOutputInterface) fOutputInterface->Release();
     fOutputInterface = nullptr;
     delete fDispatcher;
     fDispatcher = nullptr;
     TestAbort();
+}
+
+void TRenderSession::GetFilmMapping(Vector2& origin, float& scale) const {
+    const float w = fPixelWidth, h = fPixelHeight;
+    const float filmWidth = fFilmFrame.maximum.x - fFilmFrame.minimum.x;
+    const float filmHeight = fFilmFrame.maximum.y - fFilmFrame.minimum.y;
+    scale = std::max(w / filmWidth, h / filmHeight);
+    origin = Vector2{-(fFilmFrame.minimum.x / filmWidth) * w - fRegionOrigin.h,
+                     fFilmFrame.maximum.y / filmHeight * h - fRegionOrigin.v};
 }
 
 void TRenderSession::PrepareObjects() {
@@ -290,16 +312,19 @@ void TRenderSession::RenderThreadProc(TRenderSession* session) {
 void TRenderSession::RenderTiles() {
     TRendererComponent& renderer = *GetRenderer();
     // 1. Film to pixels.
-    const float w = fPixelWidth, h = fPixelHeight;
-    const float filmWidth = fFilmFrame.maximum.x - fFilmFrame.minimum.x;
-    const float filmHeight = fFilmFrame.maximum.y - fFilmFrame.minimum.y;
-    const float scale = std::max(w / filmWidth, h / filmHeight);
-    const Vector2 origin{-(fFilmFrame.minimum.x / filmWidth) * w - fRegionOrigin.h,
-                         fFilmFrame.maximum.y / filmHeight * h - fRegionOrigin.v};
+    Vector2 origin;
+    float scale = 0;
+    GetFilmMapping(origin, scale);
     // 2. FIXME: the result view's zoom callback is installed (and removed after each tile) once
     // documents have image views.
-    // 3. The output. FIXME: the G-buffer list once G-buffers are built.
+    // 3. The output and the buffers.
     renderer.SetOutput(fOutputInterface);
+    if (fGBuffers.HasImages() || HasExtraChannels(fRenderSettings)) {
+        if (IRendererGBuffers* buffers = renderer.GetGBufferInterface()) {
+            TComHeld<IRendererGBuffers> held(buffers);
+            buffers->SetGBuffers(&fGBuffers.GetInterfaceList());
+        }
+    }
     // 4. The thread's number and icon.
     const int32_t index = fThreadPool ? fThreadPool->GetThreadIndex() : 1;
     const TThreadIcon* icon = fThreadPool ? fThreadPool->GetIcon(index) : nullptr;

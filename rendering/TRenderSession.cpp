@@ -36,39 +36,10 @@
 
 namespace {
 
-/// The string list of the extra channels' names.
-constexpr int16_t kChannelNamesList = 5403;
 /// The item of alert 5001 that stops the render (its cancel button).
 constexpr int16_t kStopRenderItem = 2;
 /// A render-queue job saves its partial still when the interval (in these units) has passed.
 constexpr uint32_t kSaveIntervalTicks = 3600;
-
-/// The channels named in the result image for the settings' channel flags: colour 3, coverage
-/// 1, distance 1, object number 1, normal 3, position 3, surface coordinates 2; the names of the
-/// extra ones (those after colour) are the strings of list 5403 from 4 on.
-int16_t CountNamedChannels(const TRenderSettings& settings) {
-    static constexpr int16_t kChannels[kGBufferChannelCount] = {3, 1, 1, 1, 3, 3, 2};
-    int16_t count = 0;
-    for (int32_t i = 0; i < kGBufferChannelCount; ++i)
-        if (settings.GetGBufferFlag(GBufferChannel(i))) count = int16_t(count + kChannels[i]);
-    return count;
-}
-
-/// The name strings of the extra channels, in the order of the flags.
-void NameExtraChannels(const TRenderSettings& settings, TPlugInImageDocument& document) {
-    static constexpr int16_t kFirstName[kGBufferChannelCount] = {1, 4, 5, 6, 7, 10, 13};
-    static constexpr int16_t kChannels[kGBufferChannelCount] = {3, 1, 1, 1, 3, 3, 2};
-    // The image's channels 1 to 4 are the interleaved colour and mask; extra channels follow.
-    int32_t channel = 5;
-    for (int32_t i = 1; i < kGBufferChannelCount; ++i) {
-        if (!settings.GetGBufferFlag(GBufferChannel(i))) continue;
-        for (int16_t k = 0; k < kChannels[i]; ++k) {
-            TString255 name;
-            GetIndexedString(name, kChannelNamesList, int16_t(kFirstName[i] + k));
-            document.SetChannelName(channel++, name);
-        }
-    }
-}
 
 /// The id of the running cooperative thread; 0 without one.
 int32_t CurrentProcessId() {

@@ -24,14 +24,17 @@
 // a queue job continues after the last frame that reached the movie. The session also plays the
 // animation back in the scene's windows, without rendering, in a cooperative process of its own.
 //
-// FIXME: G-buffer channels and post-render filters come with their own work: until then no
-// buffers are made and no filters run. The result document has no windows yet, so nothing is
-// drawn while a render runs and no window title shows the frame.
+// Every frame makes the G-buffer images its channels and the scene's post-render filters ask
+// for, converts them into extra channels of the result and runs the filters (GBufferChannels.h).
+//
+// FIXME: the result document has no windows yet, so nothing is drawn while a render runs and no
+// window title shows the frame.
 #pragma once
 
 #include "foundation/Rect16.h"
 #include "foundation/TColor.h"
 #include "foundation/Threads.h"
+#include "rendering/GBufferChannels.h"
 #include "rendering/TRenderSettings.h"
 #include "scene/BBox.h"
 
@@ -39,12 +42,14 @@
 #include <cstdint>
 
 class IUnknown;
+class KPort;
 class KView;
 class TCameraNode;
 class TCriticalSection;
 class TMovieWriter;
 class TObjectNode;
 class TPaletteImage;
+class TPostFilterList;
 class TPlugInImageDocument;
 class TRenderJobInfo;
 class TRenderProgress;
@@ -313,6 +318,28 @@ public:
     /// The progress function given to the renderer; raises 1638 when the render is to stop.
     static uint8_t RenderProgressCallback(int16_t percent, void* session);
 
+    // G-buffers and post-render filters ---------------------------------------------------------
+
+    /// Adds to `mask` the G-buffer needs of the frame: those of the scene's post-render filters
+    /// (in region mode only those with the newer interface) unless the owner skips them, then
+    /// the owner's. -5 when the scene has no rendering effects.
+    void CollectFilterNeeds(uint32_t& mask);
+    /// Makes the buffer slots the settings' flags and `mask` ask for, of the output image's size
+    /// (none without an output image), and their interface list.
+    void MakeGBuffers(uint32_t mask);
+    /// Converts the buffers into the extra channels of the output image.
+    void WriteExtraChannels();
+    /// Runs the scene's post-render filters on the finished frame, shown in `port` (none: the
+    /// scene's filters do nothing), unless the owner skips them; then the owner's filter hook.
+    /// -5 when the scene has no rendering effects.
+    void RunPostFilters(KPort* port);
+    /// Frees every slot image and their tile store.
+    void FreeGBuffers();
+    /// The image of G-buffer slot `slot` (0 to 19) of the running frame; null when none.
+    TTiledImage* GetGBufferImage(int32_t slot) const { return fGBuffers.GetImage(slot); }
+    /// Set by the owner of a region render before it renders.
+    void SetPostFilterHooks(const TPostFilterHooks& hooks) { fPostFilterHooks = hooks; }
+
 private:
     /// Copies the settings in, sizes the frame and finds the output format (1102).
     void PrepareOutput();
@@ -352,6 +379,11 @@ private:
     void RaiseAbortFlag(int32_t message);
     /// The ambient light of the scene (black when it cannot be asked).
     TColor GetAmbientLight();
+    /// The film-to-pixel mapping of the frame: the pixel position of the film origin and the
+    /// pixels per film unit.
+    void GetFilmMapping(Vector2& origin, float& scale) const;
+    /// The post-render filters of the scene (null for none); -5 without rendering effects.
+    TPostFilterList* GetScenePostFilters() const;
 
     int32_t fRenderProcess = 0;
     TScene* fScene;
@@ -397,4 +429,8 @@ private:
     /// The reduced pixel size of an estimate's renders (0: none).
     int16_t fEstimateWidth = 0;
     int16_t fEstimateHeight = 0;
+    /// The G-buffer images of the running frame.
+    TGBufferSet fGBuffers;
+    /// What the owner of a region render adds to the post-render filters.
+    TPostFilterHooks fPostFilterHooks;
 };
