@@ -194,12 +194,8 @@ void KDockManager::WriteState(TStream& stream) {
 
 void KDockManager::ReadState(TStream& stream) {
     for (int32_t i = 1; i <= CountWindows(); ++i) GetWindow(i)->SetShowAfterLoading(false);
-    ExpectOpenBrace(stream);
-    char token[256];
-    for (;;) {
-        if (ReadNextToken(stream, token, TokenKeep::No) != 0) FailEndOfStream();
-        if (IsCloseBraceToken(token)) break;
-        switch (TextToOSType(token)) {
+    ReadDockStateBlock(stream, [&](OSType key) {
+        switch (key) {
         case 'lock':
             gDockingLocked = ReadIntToken(stream) != 0;
             break;
@@ -207,6 +203,7 @@ void KDockManager::ReadState(TStream& stream) {
             const TString255 name = ReadStringToken(stream);
             KDockableWindow* window = FindWindowNamed(name);
             if (!window) break; // its 'dwin' block is skipped as an unknown key
+            char token[256];
             if (ReadNextToken(stream, token, TokenKeep::No) != 0) FailEndOfStream();
             if (TextToOSType(token) != 'dwin') FailBadToken();
             window->ReadState(stream);
@@ -216,7 +213,7 @@ void KDockManager::ReadState(TStream& stream) {
         default:
             SkipTokenValue(stream);
         }
-    }
+    });
     for (int32_t i = 1; i <= CountWindows(); ++i) GetWindow(i)->SetShown(GetWindow(i)->GetShowAfterLoading(), false);
     Relayout();
 }
@@ -277,6 +274,16 @@ bool IsDockingLocked() {
 
 void SetDockingLocked(bool locked) {
     gDockingLocked = locked;
+}
+
+void ReadDockStateBlock(TStream& stream, const std::function<void(OSType key)>& entry) {
+    ExpectOpenBrace(stream);
+    char token[256];
+    for (;;) {
+        if (ReadNextToken(stream, token, TokenKeep::No) != 0) FailEndOfStream();
+        if (IsCloseBraceToken(token)) return;
+        entry(TextToOSType(token));
+    }
 }
 
 void GetDockName(KDockableWindow& window, TString& name) {

@@ -21,6 +21,9 @@
 #include "foundation/TPointerList.h"
 
 #include <cstdint>
+#include <functional>
+
+using OSType = uint32_t;
 
 class KDockableWindow;
 class TStream;
@@ -126,5 +129,8 @@ void FreeDocking();
 /// The lock that forbids dragging docked windows.
 bool IsDockingLocked();
 void SetDockingLocked(bool locked);
+/// Reads a "{" ... "}" block of the dock state, handing each key to `entry`, which reads its
+/// value (-36 for a missing brace, -39 for a block that does not end).
+void ReadDockStateBlock(TStream& stream, const std::function<void(OSType key)>& entry);
 /// The title up to its first ":".
 void GetDockName(KDockableWindow& window, TString& name);

@@ -242,12 +242,8 @@ void KDockableWindow::WriteState(TStream& stream) {
 }
 
 void KDockableWindow::ReadState(TStream& stream) {
-    ExpectOpenBrace(stream);
-    char token[256];
-    for (;;) {
-        if (ReadNextToken(stream, token, TokenKeep::No) != 0) FailEndOfStream();
-        if (IsCloseBraceToken(token)) break;
-        switch (TextToOSType(token)) {
+    ReadDockStateBlock(stream, [&](OSType key) {
+        switch (key) {
         case 'shwn': fShowAfterLoading = ReadIntToken(stream) != 0; break;
         case 'dsts': fDockSide = int16_t(std::clamp(ReadIntToken(stream), 0, 4)); break;
         case 'lsts': fLastDockSide = int16_t(std::clamp(ReadIntToken(stream), 0, 4)); break;
@@ -256,7 +252,7 @@ void KDockableWindow::ReadState(TStream& stream) {
         case 'nbnd': fLastUndockedBounds = ReadBounds(stream); break;
         default: SkipTokenValue(stream);
         }
-    }
+    });
     fDockedVisible = fShowAfterLoading && fDockSide != kDockFloating;
     DockAt(fDockSide, fDockedBounds.Corner(0), SizeOf(fDockedBounds));
 }
