@@ -12,6 +12,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
+#include "framework/KDockManager.h"
 #include "framework/KDocument.h"
 #include "framework/KDrawers.h"
 #include "framework/KFileSpec.h"
@@ -131,6 +132,7 @@ KApplication::~KApplication() {
     delete fPrefsFileSpec;
     delete fStartupWindow;
     delete fSystem; // only when `Terminate` did not take it
+    FreeDocking();
 }
 
 // Start-up -----------------------------------------------------------------------------------------
@@ -291,8 +293,9 @@ void KApplication::InitFramework(OSType, OSType) {
     RegisterClassKey("KIncludeView", 'inc@');
     RegisterClassKey("KScrollView", 'scrl');
     RegisterClassKey("KMouseAction", 'trak');
-    // FIXME: the tool bar list and docking are registered before the window classes, and the
-    // controls' registrations after the standard drawers, with their work; so are the file types.
+    // FIXME: the global tool bar list is made before docking, and the controls' registrations run
+    // after the standard drawers, with the controls' work.
+    InitDocking();
     InitWindowClasses();
     RegisterStandardDrawers();
     InitFileTypes();
@@ -307,7 +310,9 @@ void KApplication::InitFramework(OSType, OSType) {
     // work.
     AddBehavior(new KToolTipBehavior);
     InitFrameworkHook();
-    // FIXME: the dockable tool bar window ('View' 850) is made here with the docking work.
+    // FIXME: the dockable tool bar window ('View' 850) is made here, docked at the top without
+    // relayout and opened while the palettes are shown, once the controls' tool bars that fill
+    // it exist.
 }
 
 void KApplication::MakeToolWindow() {

@@ -11,6 +11,8 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "framework/Alerts.h"
+#include "framework/KDockManager.h"
+#include "framework/KDockableWindow.h"
 #include "framework/KFileSpec.h"
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
@@ -471,10 +473,17 @@ void KApplication::HandleAppActivate(KEvent& event) {
 }
 
 void KApplication::HandleFrameResized(KEvent& event) {
+    const Rect32 oldFrame{0, 0, fFrameClientHeight, fFrameClientWidth};
     // NOTE: the plain new size is kept (not the width plus one when it did not change).
     fFrameClientWidth = event.fSecondPoint.h;
     fFrameClientHeight = event.fSecondPoint.v;
-    // FIXME: the docked windows learn of the new size from the dock manager with the docking work.
+    const Rect32 newFrame{0, 0, fFrameClientHeight, fFrameClientWidth};
+    KDockManager* manager = GetDockManager();
+    if (!manager) return;
+    for (int32_t i = 1; i <= manager->CountWindows(); ++i)
+        if (KDockableWindow* window = manager->GetWindow(i); window->IsVisible())
+            window->SuperViewResized(oldFrame, newFrame, true);
+    manager->Relayout({fFrameClientWidth, fFrameClientHeight});
 }
 
 void KApplication::HandleMouseMoved(KEvent& event) {

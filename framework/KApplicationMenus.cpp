@@ -10,12 +10,14 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "framework/KClassicDialog.h"
+#include "framework/KDockManager.h"
 #include "framework/KDocument.h"
 #include "framework/KFileDocument.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
+#include "framework/KToolbarListView.h"
 #include "framework/KWindow.h"
 
 #include <memory>
@@ -217,6 +219,7 @@ void KApplication::DoSetupMenus() {
     const bool toolWindowShown = toolWindow && toolWindow->IsVisible();
     EnableCheckCommand(68, toolWindowShown, toolWindowShown);
     SetupRecentFilesMenu();
+    if (KDockManager* manager = GetDockManager()) manager->SetupMenus();
     // FIXME: tools 9402 and 9400 are enabled in every tool bar once the controls' tool bars exist.
 }
 
@@ -302,8 +305,8 @@ bool KApplication::DoMenuCommand(int32_t command) {
     case 66:
         PostCommand(new KArrangeCommand(command));
         return true;
-    case 67:
-        // FIXME: the tool bar list dialog comes with the docking work.
+    case kToolbarListCommand:
+        DoToolbarListDialog();
         return true;
     case 68:
         if (KWindow* toolWindow = GetToolWindow()) {

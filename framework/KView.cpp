@@ -452,6 +452,10 @@ Point16 KView::GetSize16() {
     return fSize.ToPoint16();
 }
 
+Point16 KView::GetSize16(int16_t, Point16, bool) {
+    return GetSize16();
+}
+
 Point32 KView::LocalToSuperPoint(Point32 point) {
     return point + GetLocalOrigin();
 }

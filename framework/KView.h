@@ -230,6 +230,10 @@ public:
     virtual void CalcFrame(Rect32& frame);
     /// The size as a `Point16` {width, height}, clamped.
     virtual Point16 GetSize16();
+    /// The size the view would take in a strip of that orientation (1 floating, 2 horizontal,
+    /// 4 vertical) when offered `size` {width, height}; with `apply` it arranges its subviews
+    /// for it. Here the view's own size (`GetSize16`), nothing arranged.
+    virtual Point16 GetSize16(int16_t orientation, Point16 size, bool apply);
     /// The superview's frame changed from `oldFrame` to `newFrame`: nothing when equal; else on
     /// each axis with determiner 1 the far edge follows the change of size, `CalcFrame` runs,
     /// and a different frame is taken (`SetFrame`, propagating).

@@ -399,7 +399,7 @@ TEST_F(KApplicationMenusTest, MenuCommandsPostTheirCommands) {
     const Case kCases[] = {
         {1, true, {1}},   {10, true, {10}}, {19, true, {19}}, {41, true, {41}}, {36, true, {36}},
         {61, true, {61}}, {62, true, {62}}, {65, true, {65}}, {66, true, {66}}, {701, true, {}},
-        {67, true, {}},   {999, false, {}}, {150, false, {}},
+        {999, false, {}}, {150, false, {}},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(c.handled, fApplication->DoMenuCommand(c.command)) << c.command;
@@ -407,6 +407,14 @@ TEST_F(KApplicationMenusTest, MenuCommandsPostTheirCommands) {
     }
     EXPECT_EQ(1, fApplication->preferences);
     EXPECT_EQ(std::vector<std::string>{"ShowHelp 150 0"}, fPlatform.CallsStartingWith("ShowHelp"));
+}
+
+TEST_F(KApplicationMenusTest, TheToolbarListCommandNeedsItsDialog) {
+    fApplication->InitMenus();
+    // 67 runs the tool bar list dialog at once: without its 'View' 852 it fails with -5 and
+    // posts nothing.
+    EXPECT_FAILURE(fApplication->DoMenuCommand(67), -5);
+    EXPECT_TRUE(TakeQueuedCommands().empty());
 }
 
 TEST_F(KApplicationMenusTest, CloseAsksTheFrontWindow) {
