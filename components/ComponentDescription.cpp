@@ -5,15 +5,13 @@
 #include "foundation/Memory.h"
 #include "foundation/ResourceFile.h"
 
-namespace {
-
-
-/// A length-prefixed string in a field of `fieldSize` bytes.
 void ReadFieldString(const uint8_t* field, int32_t fieldSize, TString& text) {
     int32_t length = field[0];
     if (length >= fieldSize || length > text.GetCapacity()) Failure(-1, 0);
     text.SetBytes(field + 1, length);
 }
+
+namespace {
 
 void ReadGuid(const uint8_t* p, GUID& guid) {
     guid.Data1 = BigEndian32(p);

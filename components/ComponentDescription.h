@@ -27,6 +27,10 @@ struct TComponentDescription {
 /// The size of a description record.
 constexpr int32_t kComponentDescriptionSize = 432;
 
+/// Reads the length-prefixed string in a field of `fieldSize` bytes; raises -1 when its length
+/// byte runs past the field or past the capacity of `text`.
+void ReadFieldString(const uint8_t* field, int32_t fieldSize, TString& text);
+
 /// Reads a description record; raises -1 when the bytes are fewer than a record or a string's
 /// length byte runs past its field.
 void ReadComponentDescription(std::span<const uint8_t> bytes, TComponentDescription& record);

@@ -1,6 +1,8 @@
 // components/ExtensionScan.cpp
 #include "components/ExtensionScan.h"
 
+#include "components/ModuleHost.h"
+#include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "foundation/Failure.h"
 #include "foundation/FailureAlert.h"
@@ -75,14 +77,23 @@ int32_t LoadModuleComponents(KComponentResources& resources, TPlugInModule* modu
         CLSID classID = {};
         bool isCOM = resources.GetResource('GUID', resourceID, guidBytes);
         if (isCOM) ReadComponentGuids(guidBytes, interfaceID, classID);
-        // FIXME: a 'Modu' record makes a window module (registered with the document manager)
-        // once module descriptors exist; until then it registers as a plain component.
-        context.registry->AddPlugInComponent(
-            record.family, record.name.GetText(), record.id, module, isCOM ? &interfaceID : nullptr,
-            isCOM ? &classID : nullptr, record.secondName.GetText(), privateData.Data(), privateData.Size());
-        // The descriptor just registered is the family's last (an earlier one may share the id).
-        TComponentFamily* family = FailIfNull(context.registry->FindFamily(record.family));
-        TComponentInfo* info = FailIfNull(family->GetDescriptor(family->CountDescriptors()));
+        std::span<const uint8_t> moduleBytes;
+        TComponentInfo* info = nullptr;
+        if (resources.GetResource('Modu', resourceID, moduleBytes)) {
+            // A window module: a damaged record raises, and the scan drops this module.
+            TModuleInfo* moduleInfo = AddModuleFromRecord(moduleBytes, nullptr, module, resourceID,
+                                                    isCOM ? &interfaceID : nullptr, isCOM ? &classID : nullptr,
+                                                    privateData.Data(), privateData.Size());
+            if (auto add = GetModuleHostHooks().addModuleFamily; add && moduleInfo) add(moduleInfo);
+            info = FailIfNull(moduleInfo);
+        } else {
+            context.registry->AddPlugInComponent(
+                record.family, record.name.GetText(), record.id, module, isCOM ? &interfaceID : nullptr,
+                isCOM ? &classID : nullptr, record.secondName.GetText(), privateData.Data(), privateData.Size());
+            // The descriptor just registered is the family's last (an earlier one may share the id).
+            TComponentFamily* family = FailIfNull(context.registry->FindFamily(record.family));
+            info = FailIfNull(family->GetDescriptor(family->CountDescriptors()));
+        }
         info->SetFlags(record.flags);
         info->SetInformation(record.information.GetText());
         info->SetVersion(record.version.GetText());

@@ -3,6 +3,7 @@
 
 #include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
+#include "components/ModuleInfo.h"
 #include "components/RequiredComponents.h"
 #include "components/TExternalComponent.h"
 #include "components/TPlugInModule.h"
@@ -192,6 +193,32 @@ void TComponentInfo::Unload() {
     }
 }
 
+void TComponentInfo::SetNames(uint32_t family, uint32_t id, const char* name, const char* secondName) {
+    fID = id;
+    fFamily = family;
+    fName.SetText(name);
+    if (secondName) fSecondName.SetText(secondName);
+    fIsHidden = fSecondName.Equals(TString15("Hidden"));
+}
+
+void TComponentInfo::SetPlugIn(const TComponentFamily& family, TPlugInModule* module, const IID* interfaceID,
+                               const CLSID* classID) {
+    fInstanceFactory = family.instanceFactory;
+    if (classID) {
+        fModule = module;
+        if (interfaceID) *fInterfaceID = *interfaceID;
+        *fClassID = *classID;
+    } else {
+        if (family.functionTableFactory) fFunctionTable = family.functionTableFactory(module);
+        if (fFunctionTable) fModule = module;
+    }
+}
+
+void TComponentInfo::SetPrivateData(const void* privateData, uint32_t size) {
+    fPrivateData = CopyBlock(privateData, size);
+    fPrivateDataSize = fPrivateData ? size : 0;
+}
+
 void TComponentInfo::GetFileName(TString& name) const {
     if (fModule)
         fModule->GetFileName(name);
@@ -304,18 +331,13 @@ int32_t TComponentRegistry::AddBuiltInComponent(uint32_t family, const char* nam
     TComponentFamily* record = FindFamily(family);
     if (!record) return 0;
     TComponentInfo* info = new TComponentInfo;
-    info->fID = id;
-    info->fFamily = family;
-    info->fName.SetText(name);
-    if (secondName) info->fSecondName.SetText(secondName);
-    info->fIsHidden = info->fSecondName.Equals(TString15("Hidden"));
+    info->SetNames(family, id, name, secondName);
     info->fFlags = kBuiltInFlags;
     info->fCreator = creator;
     GetIndexedString(info->fInformation, kBuiltInTexts, 2);
     info->fVersion.SetBytes(gHostVersionText.GetText(),
                             std::min(gHostVersionText.GetByteLength(), info->fVersion.GetCapacity()));
-    info->fPrivateData = CopyBlock(privateData, size);
-    info->fPrivateDataSize = info->fPrivateData ? size : 0;
+    info->SetPrivateData(privateData, size);
     AddDescriptor(*record, info);
     return record->CountDescriptors();
 }
@@ -327,23 +349,45 @@ void TComponentRegistry::AddPlugInComponent(uint32_t family, const char* name, u
     TComponentFamily* record = FindFamily(family);
     if (!record) return;
     TComponentInfo* info = new TComponentInfo;
-    info->fID = id;
-    info->fFamily = family;
-    info->fName.SetText(name);
-    if (secondName) info->fSecondName.SetText(secondName);
-    info->fIsHidden = info->fSecondName.Equals(TString15("Hidden"));
-    info->fInstanceFactory = record->instanceFactory;
-    info->fPrivateData = CopyBlock(privateData, size);
-    info->fPrivateDataSize = info->fPrivateData ? size : 0;
-    if (classID) {
-        info->fModule = module;
-        if (interfaceID) *info->fInterfaceID = *interfaceID;
-        *info->fClassID = *classID;
-    } else {
-        if (record->functionTableFactory) info->fFunctionTable = record->functionTableFactory(module);
-        if (info->fFunctionTable) info->fModule = module;
-    }
+    info->SetNames(family, id, name, secondName);
+    info->SetPrivateData(privateData, size);
+    info->SetPlugIn(*record, module, interfaceID, classID);
     AddDescriptor(*record, info);
+}
+
+TModuleInfo* TComponentFamily::AddModule(ComponentCreator creator, TPlugInModule* module, int16_t resourceID,
+                                         const IID* interfaceID, const CLSID* classID,
+                                         const void* privateData, uint32_t size, const TModuleRecord& record) {
+    auto* info = new TModuleInfo;
+    TFailureFrame frame;
+    try {
+        info->SetNames(family, record.id, record.name.GetText(), record.secondName.GetText());
+        info->SetPrivateData(privateData, size);
+        if (creator) {
+            info->fCreator = creator;
+            info->fInstanceFactory = instanceFactory;
+        } else {
+            info->SetPlugIn(*this, module, interfaceID, classID);
+        }
+        info->SetRecord(record);
+        info->fResourceID = resourceID;
+        frame.Remove();
+    } catch (const TFailure& failure) { // the half-filled descriptor was never registered
+        delete info;
+        Failure(failure.Number(), failure.Message());
+    }
+    AddDescriptor(*this, info);
+    return info;
+}
+
+TModuleInfo* TComponentRegistry::AddModule(ComponentCreator creator, int16_t resourceID) {
+    return ReadModuleDescription(creator, nullptr, resourceID, nullptr, nullptr, nullptr, 0);
+}
+
+TModuleInfo* TComponentRegistry::AddModuleFromPlugIn(TPlugInModule* module, int16_t resourceID,
+                                                     const IID* interfaceID, const CLSID* classID,
+                                                     const void* privateData, uint32_t size) {
+    return ReadModuleDescription(nullptr, module, resourceID, interfaceID, classID, privateData, size);
 }
 
 void TComponentRegistry::AdoptModule(TPlugInModule* module) {

@@ -14,7 +14,10 @@
 #include <vector>
 
 class TComponentInfo;
+struct TComponentFamily;
 class TDynamicArray;
+class TModuleInfo;
+struct TModuleRecord;
 class TExternalComponent;
 class TPlugInModule;
 class TPointerList;
@@ -96,6 +99,15 @@ public:
 
 private:
     friend class TComponentRegistry;
+    friend struct TComponentFamily;
+    /// Family, id, names and the hidden mark ("Hidden" as second name).
+    void SetNames(uint32_t family, uint32_t id, const char* name, const char* secondName);
+    /// A plug-in of `module`: COM with `classID`, else code with the family's function table.
+    void SetPlugIn(const TComponentFamily& family, TPlugInModule* module, const IID* interfaceID,
+                   const CLSID* classID);
+    /// A copy of `size` bytes (none for null or 0).
+    void SetPrivateData(const void* privateData, uint32_t size);
+
     uint32_t fID = 0;
     uint32_t fTargetID = 0;
     TString63 fName;
@@ -140,6 +152,12 @@ struct TComponentFamily {
     TExternalComponent* NewDefaultComponent() const;
     /// Unloads and deletes every descriptor and the list.
     void DeleteDescriptors();
+    /// A window module from its 'Modu' record: built in with `creator`, else a plug-in of
+    /// `module` (COM with `classID`). Makes a `TModuleInfo`, fills it and appends it; a failure
+    /// while filling deletes it and is passed on.
+    TModuleInfo* AddModule(ComponentCreator creator, TPlugInModule* module, int16_t resourceID,
+                           const IID* interfaceID, const CLSID* classID, const void* privateData,
+                           uint32_t size, const TModuleRecord& record);
 };
 static_assert(sizeof(TComponentFamily) % sizeof(void*) == 0, "keeps the array's records aligned");
 
@@ -170,6 +188,13 @@ public:
     void AddPlugInComponent(uint32_t family, const char* name, uint32_t id, TPlugInModule* module,
                             const IID* interfaceID, const CLSID* classID, const char* secondName,
                             const void* privateData, uint32_t size);
+    /// A built-in window module described by 'Modu' `resourceID` of the current resource chain
+    /// (`ReadModuleDescription`); null when its family is not registered.
+    TModuleInfo* AddModule(ComponentCreator creator, int16_t resourceID);
+    /// A window module of `module` described by its 'Modu' `resourceID`: COM when `classID` is
+    /// given, else code. Null when its family is not registered; a damaged record raises -1.
+    TModuleInfo* AddModuleFromPlugIn(TPlugInModule* module, int16_t resourceID, const IID* interfaceID,
+                                     const CLSID* classID, const void* privateData, uint32_t size);
     /// Hands the registry a module object to own (freed after the descriptors at shutdown).
     void AdoptModule(TPlugInModule* module);
     /// A copy of the target's descriptor under `newID`; the new count, 0 when the family or

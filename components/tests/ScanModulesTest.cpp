@@ -171,3 +171,28 @@ TEST_F(ScanModulesTest, ModuleWithDamagedDescriptionsIsReportedAndTheScanGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScanModulesTest, ModuleWithAShortModuleRecordIsSkippedWithOneAlert) {
+    // "a-bad" comes first: its light is a window module whose 'Modu' record is 451 bytes.
+    fs::create_directories(fFolder / "a-bad");
+    fs::copy_file(TESSERA_TEST_MODULE, fFolder / "a-bad" / "Bad.so");
+    std::vector<uint8_t> image = ModuleImage();
+    resource_test::Bytes description(image.begin() + 260, image.begin() + 260 + 432);
+    resource_test::Bytes shortModule(451, 0);
+    resource_test::Bytes bytes =
+        resource_test::BuildResourceFile({{'COMP', 300, description}, {'Modu', 300, shortModule}});
+    std::ofstream(fFolder / "a-bad" / "Bad.DTA", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    TAlertRecorder alerts;
+    EXPECT_NO_FAILURE(EXPECT_TRUE(ScanExtensionFolders(fFolder.c_str(), fContext)));
+    EXPECT_EQ(1u, alerts.Count()); // a beep when the same failure was shown a moment ago
+    EXPECT_STREQ("Bad.so", FailureParamText().GetText());
+    TComponentInfo* info = fRegistry->FindComponent('lite', 'test');
+    ASSERT_NE(nullptr, info); // the second module registered
+    EXPECT_EQ(nullptr, fRegistry->FindFamily('lite')->GetDescriptor(2));
+    EXPECT_NE(std::string::npos, std::string(info->GetModule()->GetPath().GetText()).find("lights"));
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "components/ModuleInfo.h"
+
+#include "components/ModuleBase.h"
+#include "components/ModuleHost.h"
+#include "components/TPlugInModule.h"
+#include "components/TPlugInModuleWrapper.h"
+#include "components/WindowModuleInterface.h"
+#include "components/tests/ComponentRecords.h"
+#include "components/tests/ProgramResourcesFixture.h"
+#include "foundation/TMemoryStream.h"
+#include "foundation/TokenText.h"
+#include "foundation/tests/support/ExpectFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+/// A 452-byte 'Modu' record with every field set to a value of its own.
+std::vector<uint8_t> MakeModuleRecord(uint32_t family, uint32_t id, uint32_t key, int16_t windowId,
+                                      int16_t menuBarId, int16_t prefMapId) {
+    std::vector<uint8_t> bytes(kModuleRecordSize);
+    auto put16 = [&](size_t at, int16_t value) {
+        bytes[at] = uint8_t(uint16_t(value) >> 8);
+        bytes[at + 1] = uint8_t(value);
+    };
+    PutLong(bytes, 0, family);
+    PutLong(bytes, 4, id);
+    PutPString(bytes, 8, "Test window");
+    PutPString(bytes, 72, "Second");
+    put16(136, windowId);
+    put16(138, menuBarId);
+    put16(140, 5123);
+    put16(142, prefMapId);
+    put16(144, 7001);
+    put16(146, 7002);
+    PutLong(bytes, 148, key);
+    PutLong(bytes, 152, 0x00A5F00D);
+    PutPString(bytes, 156, "2.5");
+    PutPString(bytes, 188, "A window of the tests");
+    put16(444, 0x0203);
+    PutLong(bytes, 446, 0x00BEEF01);
+    put16(450, 0x0107);
+    return bytes;
+}
+
+TExternalComponent* NewPlainModule(TComponentInfo*) {
+    return nullptr;
+}
+
+class ModuleInfoTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fRegistry = CreateComponentRegistry();
+        fRegistry->RegisterFamily("Windows", 'tstw', nullptr, nullptr, kNoDefaultComponent, nullptr);
+    }
+    void TearDown() override { DeleteComponentRegistry(); }
+
+    TModuleInfo* Add(const std::vector<uint8_t>& bytes) {
+        return AddModuleFromRecord(bytes, &NewPlainModule, nullptr, 300, nullptr, nullptr, nullptr, 0);
+    }
+
+    component_test::TProgramResources fProgram;
+    TComponentRegistry* fRegistry = nullptr;
+};
+
+TEST_F(ModuleInfoTest, RecordFillsTheDescriptorFieldByField) {
+    TModuleInfo* info = Add(MakeModuleRecord('tstw', 'win1', 'KEY1', 4001, 4100, 0));
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(info, fRegistry->FindComponent('tstw', 'win1'));
+    EXPECT_EQ('tstw', info->GetFamily());
+    EXPECT_STREQ("Test window", info->GetName().GetText());
+    EXPECT_STREQ("Second", info->GetSecondName().GetText());
+    EXPECT_EQ(4001, info->GetWindowTemplateId());
+    EXPECT_EQ(4100, info->GetMenuBarId());
+    EXPECT_EQ(5123, info->GetToolbarId());
+    EXPECT_EQ(7001, info->GetRecord().prefViewId);
+    EXPECT_EQ(7002, info->GetRecord().prefsId);
+    EXPECT_EQ('KEY1', info->GetKey());
+    EXPECT_EQ(0x00A5F00Du, info->GetFlags());
+    EXPECT_STREQ("2.5", info->GetVersion().GetText());
+    EXPECT_STREQ("A window of the tests", info->GetInformation().GetText());
+    EXPECT_EQ(0x0203, info->GetWindowOption());
+    EXPECT_EQ(0x00BEEF01u, info->GetContextMenuId());
+    EXPECT_EQ(0x07, info->GetFlag()); // the low byte only
+    EXPECT_EQ(300, info->GetResourceID());
+    EXPECT_FALSE(info->HasPreferences());
+    info->SetMenuBarId(4200);
+    EXPECT_EQ(4200, info->GetMenuBarId());
+}
+
+TEST_F(ModuleInfoTest, WildcardKeyAndZeroTemplateStandForTheComponentAndWindow10002) {
+    TModuleInfo* info = Add(MakeModuleRecord('tstw', 'win2', '****', 0, 0, 0));
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ('win2', info->GetKey());
+    EXPECT_EQ(10002, info->GetWindowTemplateId());
+}
+
+TEST_F(ModuleInfoTest, UnregisteredFamilyAddsNothing) {
+    EXPECT_EQ(nullptr, Add(MakeModuleRecord('none', 'win3', '****', 0, 0, 0)));
+}
+
+TEST_F(ModuleInfoTest, DamagedRecordIsRefusedWithoutReadingPastIt) {
+    std::vector<uint8_t> good = MakeModuleRecord('tstw', 'win4', '****', 0, 0, 0);
+    // Cut short by one byte: its own allocation, so that a read past it is caught.
+    std::vector<uint8_t> shortRecord(good.begin(), good.end() - 1);
+    EXPECT_FAILURE(Add(shortRecord), -1);
+    std::vector<uint8_t> overrun = good;
+    overrun[156] = 32; // the version's length byte runs past its 32-byte field
+    EXPECT_FAILURE(Add(overrun), -1);
+    std::vector<uint8_t> nameOverrun = good;
+    nameOverrun[8] = 64;
+    EXPECT_FAILURE(Add(nameOverrun), -1);
+    EXPECT_EQ(nullptr, fRegistry->FindComponent('tstw', 'win4'));
+}
+
+TEST_F(ModuleInfoTest, ModuleWithoutPreferencesSkipsTheirValueAndWritesNothing) {
+    TModuleInfo* info = Add(MakeModuleRecord('tstw', 'win5', '****', 0, 0, 0));
+    ASSERT_NE(nullptr, info);
+    ResetTokenFormat(true);
+    char text[] = "{ a 1 b { 2 } } next ";
+    TMemoryStream in(text, 0, kStreamReadable);
+    info->ReadPrefs(in);
+    char token[256];
+    ASSERT_EQ(0, ReadNextToken(in, token, TokenKeep::No));
+    EXPECT_STREQ("next", token); // the whole value went by
+    TMemoryStream out(TMemoryStream::Growing::Yes, 16);
+    info->WritePrefs(out);
+    EXPECT_EQ(0, out.GetPosition());
+    EXPECT_FAILURE(info->GetPreferences().GetParamMap(), kNoPreferenceMap);
+}
+
+TEST_F(ModuleInfoTest, ToolListAnswersItsToolsAndDefault) {
+    TModuleInfo* info = Add(MakeModuleRecord('tstw', 'win6', '****', 0, 0, 0));
+    EXPECT_EQ(9400, info->GetDefaultTool());
+    const int16_t tools[] = {9401, 9402};
+    info->SetToolList(tools, 9402);
+    EXPECT_TRUE(info->HasTool(9401));
+    EXPECT_FALSE(info->HasTool(9403));
+    EXPECT_EQ(9402, info->GetDefaultTool());
+}
+
+// ModuleBase ------------------------------------------------------------------------------------
+
+/// Records what modules ask of the shell and the tool bars.
+struct HostRecord {
+    std::vector<int16_t> toolbars, enabled;
+    int notices = 0;
+};
+HostRecord* gHost = nullptr;
+
+class TRecordingHost {
+public:
+    TRecordingHost() {
+        gHost = &fRecord;
+        TModuleHostHooks hooks;
+        hooks.activateToolbar = [](int16_t id) { gHost->toolbars.push_back(id); };
+        hooks.enableTool = [](int16_t tool, bool) { gHost->enabled.push_back(tool); };
+        hooks.notifySelection = [] { ++gHost->notices; };
+        SetModuleHostHooks(hooks);
+    }
+    ~TRecordingHost() {
+        SetModuleHostHooks({});
+        gHost = nullptr;
+    }
+    HostRecord fRecord;
+};
+
+class TPlainModule final : public ModuleBase {};
+
+TEST_F(ModuleInfoTest, ModuleBaseDefaultsFollowTheDescriptor) {
+    TRecordingHost host;
+    TModuleInfo* info = Add(MakeModuleRecord('tstw', 'win7', '****', 0, 0, 0));
+    TPlainModule module;
+    module.SetComponentInfo(info);
+    EXPECT_EQ(0, module.GetRefCount());
+    for (int16_t tool : {int16_t(0), int16_t(9400), int16_t(9401)}) EXPECT_FALSE(module.HandlesTool(tool));
+    module.SetupMenus();
+    EXPECT_TRUE(host.fRecord.enabled.empty());
+    EXPECT_FALSE(module.BuildMenus(nullptr)); // no 'MBAR' id: nothing built
+
+    EXPECT_FALSE(module.Activate(false));
+    EXPECT_TRUE(host.fRecord.toolbars.empty());
+    EXPECT_EQ(0, host.fRecord.notices);
+    EXPECT_TRUE(module.Activate(true));
+    EXPECT_EQ(std::vector<int16_t>{5000}, host.fRecord.toolbars);
+
+    const int16_t tools[] = {9401, 9402};
+    info->SetToolList(tools, 9401);
+    EXPECT_TRUE(module.HandlesTool(9402));
+    module.SetupMenus();
+    EXPECT_EQ(std::vector<int16_t>({9401, 9402}), host.fRecord.enabled);
+
+    bool allowed = false;
+    EXPECT_FALSE(module.CheckNodeDrop(nullptr, nullptr, allowed));
+    EXPECT_TRUE(allowed);
+    EXPECT_EQ(nullptr, module.GetObject());
+    module.ReleaseObject();
+    EXPECT_FAILURE(module.AttachObject(nullptr), -3);
+}
+
+} // namespace
