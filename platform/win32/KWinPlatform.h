@@ -49,6 +49,11 @@ public:
     uint32_t GetModifierKeys() override;
     /// A button is down, no mouse-up is queued and none is waiting (`IsMouseStillDown`).
     bool StillDown() override;
+    /// A `KWinPort` without a device context (`NewWinPort`).
+    KPort* NewPort() override;
+    /// The screen port on a fresh screen context (`GetWinScreenPort`).
+    KPort* GetScreenPort() override;
+    /// Ascent + descent + external leading of the specification's native font.
     int16_t GetFontLineHeight(const KFontSpec& font) override;
     /// The MDI client's client rectangle (`ReadDocumentAreaRect`).
     void GetDocumentAreaRect(Rect16& rect) override;

@@ -52,13 +52,6 @@ private:
     KWinWindow* fSaved;
 };
 
-RECT ToRECT(const Rect16& r) {
-    return {r.left, r.top, r.right, r.bottom};
-}
-
-Rect16 ToRect16(const RECT& r) {
-    return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
-}
 
 int16_t Clamp16(LONG value) {
     return int16_t(std::clamp<LONG>(value, -32767, 32767));
@@ -222,6 +215,8 @@ KWinWindow::KWinWindow(const KWindowAttributes& attributes, KWindow& window)
 KWinWindow::~KWinWindow() {
     TWinPlatformState& state = WinState();
     if (gPeerBeingCreated == this) gPeerBeingCreated = nullptr;
+    // The port leaves the context while it is still valid.
+    if (KWinPort* port = GetWinPort()) port->SetDeviceContext(nullptr);
     if (fDeviceContext) {
         if (fPreviousPalette) SelectPalette(fDeviceContext, fPreviousPalette, FALSE);
         ReleaseDC(fNativeWindow, fDeviceContext);
@@ -232,7 +227,6 @@ KWinWindow::~KWinWindow() {
         else
             DestroyWindow(fNativeWindow);
     }
-    if (KWinPort* port = GetWinPort()) port->SetDeviceContext(nullptr);
     if (fSystemMenuCopy) DestroyMenu(fSystemMenuCopy);
     for (HICON icon : fIcons)
         if (icon) DestroyIcon(icon);

@@ -2,6 +2,8 @@
 // wait, the component event flag, native fonts, the 3D dialog frame and CTL3D.
 #include "platform/win32/ToolboxUtilities.h"
 
+#include "platform/win32/KWinPort.h"
+
 #include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
@@ -10,6 +12,7 @@
 #include "framework/KPlatform.h"
 #include "framework/KUIDefaults.h"
 #include "framework/tests/ResourceChain.h"
+#include "platform/win32/KWinPort.h"
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/Clock.h"
@@ -201,21 +204,27 @@ TEST_F(Toolbox, StillDownEndsAtAWaitingButtonUpWhichIsPostedAgain) {
 
 TEST_F(Toolbox, NativeFontsForTheApplicationAndSystemFontsAreShared) {
     InitPlatformUtilities();
+    InitGraphicsResources();
     struct Case {
         const char* name;
         int16_t size;
         uint8_t style;
         bool made;
+        HFONT shared;
     };
-    const Case kCases[] = {{"A", 9, 0, false}, {"A", 9, 1, false}, {"", 12, 0, false},
-                           {"A", 12, 0, true}, {"Arial", 10, 3, true}};
+    const Case kCases[] = {{"A", 9, 0, false, GetUIFont()},         {"A", 9, 1, false, GetUIFontEmphasised()},
+                           {"A", 9, 2, false, GetUIFontItalic()},   {"", 12, 0, false, GetUIFontSmall()},
+                           {"A", 12, 0, true, nullptr},             {"Arial", 10, 3, true, nullptr}};
     for (const Case& c : kCases) {
         KFontSpec spec;
         spec.Set(c.name, c.size, c.style);
         HFONT font = nullptr;
         EXPECT_EQ(c.made, MakeNativeFont(spec, font)) << c.name << " " << c.size;
         ASSERT_NE(nullptr, font);
-        if (!c.made) continue;
+        if (!c.made) {
+            EXPECT_EQ(c.shared, font) << c.name << " " << int(c.style);
+            continue;
+        }
         LOGFONT logical{};
         ASSERT_NE(0, GetObject(font, sizeof logical, &logical));
         EXPECT_EQ(-c.size, logical.lfHeight) << c.name;
@@ -227,6 +236,7 @@ TEST_F(Toolbox, NativeFontsForTheApplicationAndSystemFontsAreShared) {
     KFontSpec spec;
     spec.Set("Arial", 10, 0);
     EXPECT_GT(spec.GetLineHeight(), 9);
+    FreeGraphicsResources();
     FreePlatformUtilities();
 }
 
