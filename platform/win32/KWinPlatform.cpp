@@ -8,6 +8,7 @@
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinFileSpec.h"
 #include "platform/win32/KWinMenu.h"
+#include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/KWinWindow.h"
 #include "platform/win32/ToolTips.h"
@@ -133,6 +134,10 @@ uint32_t KWinPlatform::GetModifierKeys() {
 
 bool KWinPlatform::StillDown() {
     return IsMouseStillDown();
+}
+
+KPixMap* KWinPlatform::NewPixMap() {
+    return new (std::nothrow) KWinPixMap;
 }
 
 int16_t KWinPlatform::GetFontLineHeight(const KFontSpec& font) {

@@ -49,6 +49,8 @@ public:
     uint32_t GetModifierKeys() override;
     /// A button is down, no mouse-up is queued and none is waiting (`IsMouseStillDown`).
     bool StillDown() override;
+    /// A `KWinPixMap`; null when memory is short.
+    KPixMap* NewPixMap() override;
     int16_t GetFontLineHeight(const KFontSpec& font) override;
     /// The MDI client's client rectangle (`ReadDocumentAreaRect`).
     void GetDocumentAreaRect(Rect16& rect) override;
