@@ -425,3 +425,58 @@ TEST(KWinPixMap, EightBitMapsTakeTheBrightenedStandardTable) {
 }
 
 } // namespace
+
+namespace {
+
+/// The palette number the first pixel of an 8-bit map converts to.
+uint8_t FirstIndexAfterConversion(KWinPixMap& map) {
+    void* block = map.ConvertToPaletteIndices(false);
+    const uint8_t index = static_cast<const uint8_t*>(block)[40 + 512];
+    ReleaseStripBuffer(block);
+    return index;
+}
+
+TEST(KWinPixMapPalette, TheButtonFaceColorIsReadOnceUntilTheSystemColorsChange) {
+    ScreenScope screen(winapi::ScreenDepth::Palette8);
+    ProgramResources resources;
+    const int faceIndex = GetPaletteManager()->GetButtonFaceIndex();
+    ASSERT_GE(faceIndex, 0);
+    KUIDefaults& defaults = GetUIDefaults();
+    const RGBColor16 saved = defaults.buttonFace;
+    const RGBColor16 face{0x1200, 0x3400, 0x5600};
+    defaults.buttonFace = face;
+    ClearCachedButtonFace();
+    KWinPixMap map;
+    map.Allocate(8, 4, 1, false);
+    map.SetColorEntry(0, face);
+    EXPECT_EQ(faceIndex, FirstIndexAfterConversion(map));
+    // Another colour in the defaults counts only once the cached one is forgotten.
+    defaults.buttonFace = {0x9900, 0x1100, 0x2200};
+    EXPECT_EQ(faceIndex, FirstIndexAfterConversion(map));
+    ClearCachedButtonFace();
+    EXPECT_EQ(PaletteNumberForColor(0x12, 0x34, 0x56), FirstIndexAfterConversion(map));
+    defaults.buttonFace = saved;
+    ClearCachedButtonFace();
+}
+
+} // namespace
+
+namespace {
+
+TEST(KWinPixMap, ThePlatformMakesWin32MapsAndShutDownDeletesThoseLeft) {
+    ScreenScope screen(winapi::ScreenDepth::TrueColor);
+    KWinPlatform platform;
+    KPixMap* first = NewPixMap();
+    ASSERT_NE(nullptr, dynamic_cast<KWinPixMap*>(first));
+    first->Allocate(24, 3, 3, false);
+    KPixMap* second = NewPixMap();
+    second->Allocate(0, 3, 3, true);
+    // Both are deleted here (the leak checker of the sanitizer build sees any left behind).
+    FreePixMaps();
+    // A new register starts with the next map.
+    KPixMap* third = NewPixMap();
+    ASSERT_NE(nullptr, third);
+    FreePixMaps();
+}
+
+} // namespace
