@@ -60,14 +60,7 @@ struct Prepared {
         description.height = int16_t(height);
         description.depth = 32;
         map.PrepareForPort(description, port);
-        KSourcePixels source;
-        source.pixels = pixels.data();
-        source.width = int16_t(width);
-        source.height = int16_t(height);
-        source.depth = 32;
-        source.bitsPerPixel = 32;
-        source.rowBytes = uint16_t(width * 4);
-        map.SetSourcePixels(source);
+        map.SetSourcePixels(MakeSourcePixels32(pixels.data(), int16_t(width), int16_t(height)));
     }
 };
 

@@ -267,6 +267,17 @@ uint8_t DitheredPaletteNumber(uint8_t red, uint8_t green, uint8_t blue, int32_t 
     return CubeNumber(level(red), level(green), level(blue));
 }
 
+KSourcePixels MakeSourcePixels32(const uint8_t* pixels, int16_t width, int16_t height) {
+    KSourcePixels record;
+    record.pixels = pixels;
+    record.width = width;
+    record.height = height;
+    record.depth = 32;
+    record.bitsPerPixel = 32;
+    record.rowBytes = uint16_t(4 * width);
+    return record;
+}
+
 KStripPlan PlanStrips(int32_t width, int32_t height, bool deepDestination) {
     KStripPlan plan;
     const int64_t area = int64_t(width) * height;
@@ -382,12 +393,20 @@ void KWinPixMap::MakeDeviceBitmapOnly(int16_t depth, int16_t width, int16_t heig
 }
 
 void KWinPixMap::Free() {
+    ReleaseDIB();
+    DeleteMemoryContext();
+}
+
+void KWinPixMap::ReleaseDIB() {
     if (fDIB) ReleaseStripBuffer(fDIB);
     fDIB = nullptr;
     fBits = nullptr;
     fHeaderSize = 0;
     fBitsSize = 0;
     fDIBBlockSize = 0;
+}
+
+void KWinPixMap::DeleteMemoryContext() {
     if (fMemoryContext) {
         if (fPreviousBitmap) SelectObject(fMemoryContext, fPreviousBitmap);
         DeleteDC(fMemoryContext);
@@ -603,14 +622,7 @@ void KWinPixMap::MakeMemoryContext(HDC reference, bool dither) {
     }
     fWidth = int16_t(Header()->biWidth);
     fHeight = int16_t(Header()->biHeight);
-    if (!(fFlags & kPixMapKeepDIB)) {
-        ReleaseStripBuffer(fDIB);
-        fDIB = nullptr;
-        fBits = nullptr;
-        fHeaderSize = 0;
-        fBitsSize = 0;
-        fDIBBlockSize = 0;
-    }
+    if (!(fFlags & kPixMapKeepDIB)) ReleaseDIB();
     fMemoryContext = memory;
     fDeviceBitmap = bitmap;
     fPreviousBitmap = SelectObject(memory, bitmap);
@@ -618,20 +630,8 @@ void KWinPixMap::MakeMemoryContext(HDC reference, bool dither) {
 
 void KWinPixMap::EnsureDIB() {
     if (!fMemoryContext) return;
-    auto dropContext = [this] {
-        if (fPreviousBitmap) SelectObject(fMemoryContext, fPreviousBitmap);
-        DeleteDC(fMemoryContext);
-        if (fDeviceBitmap) DeleteObject(fDeviceBitmap);
-        fMemoryContext = nullptr;
-        fDeviceBitmap = nullptr;
-        fPreviousBitmap = nullptr;
-    };
-    if ((fFlags & (kPixMapKeepDIB | kPixMapDrawAsDIB)) && fDIB) {
-        dropContext();
-        return;
-    }
-    if (!fDeviceBitmap) {
-        dropContext();
+    if (((fFlags & (kPixMapKeepDIB | kPixMapDrawAsDIB)) && fDIB) || !fDeviceBitmap) {
+        DeleteMemoryContext();
         return;
     }
     BITMAP bitmap{};
@@ -641,8 +641,7 @@ void KWinPixMap::EnsureDIB() {
     // The bitmap is read once it is out of the memory context.
     if (fPreviousBitmap) SelectObject(fMemoryContext, fPreviousBitmap);
     fPreviousBitmap = nullptr;
-    if (fDIB) ReleaseStripBuffer(fDIB);
-    fDIB = nullptr;
+    ReleaseDIB();
     MakeDIB(int16_t(depth), int16_t(bitmap.bmWidth), int16_t(bitmap.bmHeight), false, false);
     ScreenContext screen;
     const int rows = fDIB ? GetDIBits(screen.Get(), fDeviceBitmap, 0, UINT(bitmap.bmHeight), fBits,
@@ -653,7 +652,7 @@ void KWinPixMap::EnsureDIB() {
         Failure(-1, 0);
         return;
     }
-    dropContext();
+    DeleteMemoryContext();
 }
 
 void* KWinPixMap::ConvertToPaletteIndices(bool dither) {

@@ -47,6 +47,9 @@ struct KSourcePixels {
     const uint8_t* colors = nullptr; ///< 256 entries of blue, green, red, unused
 };
 
+/// The record of top-down 32-bit pixels, rows of 4 x `width` bytes.
+KSourcePixels MakeSourcePixels32(const uint8_t* pixels, int16_t width, int16_t height);
+
 /// The image a map is prepared for (`PrepareForPort`).
 struct KImageDescription {
     int16_t width = 0;
@@ -185,6 +188,9 @@ private:
     /// Makes a DIB block for the header's size and depth; `strip` takes it from the strip buffer.
     void MakeDIB(int16_t depth, int16_t width, int16_t height, bool paletteIndices, bool strip);
     void MakeDeviceBitmapOnly(int16_t depth, int16_t width, int16_t height);
+    void ReleaseDIB();
+    /// Puts the previous bitmap back, deletes the memory context and the device bitmap.
+    void DeleteMemoryContext();
 
     /// The destination of a copy: its context and depth, dithering and the raster operation.
     struct DrawTarget {

@@ -15,7 +15,10 @@ namespace {
 class KWinClipboardTest : public ::testing::Test {
 protected:
     KWinClipboardTest() { wintest::ResetPlatform(); }
-    ~KWinClipboardTest() override { wintest::ResetPlatform(); }
+    ~KWinClipboardTest() override {
+        KWinClipboard().Clear(); // nothing the tests put stays behind
+        wintest::ResetPlatform();
+    }
 };
 
 void PutLittleLong(std::vector<uint8_t>& bytes, uint32_t value) {

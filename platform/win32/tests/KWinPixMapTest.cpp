@@ -96,16 +96,7 @@ struct Source32 {
                 p[2] = GetRValue(c);
             }
     }
-    KSourcePixels Record() const {
-        KSourcePixels record;
-        record.pixels = bytes.data();
-        record.width = int16_t(width);
-        record.height = int16_t(height);
-        record.depth = 32;
-        record.bitsPerPixel = 32;
-        record.rowBytes = uint16_t(width * 4);
-        return record;
-    }
+    KSourcePixels Record() const { return MakeSourcePixels32(bytes.data(), int16_t(width), int16_t(height)); }
 };
 
 /// A map prepared for the port and holding the source.
