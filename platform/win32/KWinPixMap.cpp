@@ -219,13 +219,45 @@ private:
     uint8_t fTranslate[256];
 };
 
-/// The strip buffer for width x height pixels: the map's block when it is large enough, else a
-/// block of its own.
-void* StripFor(void* mapBlock, size_t mapBlockSize, size_t needed, std::unique_ptr<StripBlock>& own) {
-    if (mapBlock && mapBlockSize >= needed) return mapBlock;
-    own = std::make_unique<StripBlock>(GetStripBuffer(needed));
-    return own->Get();
-}
+/// Converted pixels of up to `width` x `maxRows` in a strip buffer: the map's own block when it
+/// is large enough, else a block of its own for the scope.
+class StripImage {
+public:
+    StripImage(const PixelWriter& writer, void* mapBlock, size_t mapBlockSize, int32_t width, int32_t maxRows)
+        : fWriter(writer), fWidth(width), fRowBytes(writer.RowBytes(width)) {
+        const size_t needed = size_t(writer.HeaderSize()) + size_t(fRowBytes) * size_t(maxRows);
+        if (mapBlock && mapBlockSize >= needed) {
+            fBlock = mapBlock;
+        } else {
+            fOwn = std::make_unique<StripBlock>(GetStripBuffer(needed));
+            fBlock = fOwn->Get();
+        }
+    }
+    /// Writes the header for `rows` rows (the block may be shared: right before filling it).
+    void Begin(int32_t rows) {
+        fRows = rows;
+        fWriter.WriteHeader(fBlock, fWidth, rows);
+    }
+    /// Row `r` counted from the top.
+    uint8_t* Row(int32_t r) const {
+        return static_cast<uint8_t*>(fBlock) + fWriter.HeaderSize() + ptrdiff_t(fRows - 1 - r) * fRowBytes;
+    }
+    /// Stretches the source rectangle (x, y from the bottom) of the image to the destination.
+    void Draw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int32_t xSource, int32_t ySource,
+              int32_t widthSource, int32_t heightSource, DWORD rop) const {
+        StretchDIBits(dc, x, y, width, height, xSource, ySource, widthSource, heightSource,
+                      static_cast<const uint8_t*>(fBlock) + fWriter.HeaderSize(), static_cast<const BITMAPINFO*>(fBlock),
+                      fWriter.Usage(), rop);
+    }
+
+private:
+    const PixelWriter& fWriter;
+    int32_t fWidth;
+    int32_t fRowBytes;
+    int32_t fRows = 0;
+    void* fBlock = nullptr;
+    std::unique_ptr<StripBlock> fOwn;
+};
 
 DWORD RasterOperation(int16_t mode) {
     switch (mode) {
@@ -843,24 +875,20 @@ void KWinPixMap::DrawUnscaled(const DrawTarget& target, const Rect16& source, co
     const int32_t width = fSource.width, height = fSource.height;
     if (width <= 0 || height <= 0) return;
     const PixelWriter writer(target.depth > 8, target.dither);
-    const int32_t rowBytes = writer.RowBytes(width);
-    std::unique_ptr<StripBlock> own;
-    void* block = StripFor(fDIB, fDIBBlockSize, size_t(writer.HeaderSize()) + size_t(rowBytes) * size_t(height), own);
-    writer.WriteHeader(block, width, height);
-    uint8_t* bits = static_cast<uint8_t*>(block) + writer.HeaderSize();
+    StripImage image(writer, fDIB, fDIBBlockSize, width, height);
+    image.Begin(height);
     const SourceReader reader(fSource);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* in = reader.Row(y);
-        uint8_t* out = bits + ptrdiff_t(height - 1 - y) * rowBytes;
+        uint8_t* out = image.Row(y);
         for (int32_t x = 0; x < width; ++x) {
             int r, g, b;
             reader.Read(in, x, r, g, b);
             writer.Put(out, x, r, g, b, y, x);
         }
     }
-    StretchDIBits(target.dc, destination.left, destination.top, RectWidth(destination), RectHeight(destination),
-                  source.left, height - source.bottom, RectWidth(source), RectHeight(source), bits,
-                  static_cast<const BITMAPINFO*>(block), writer.Usage(), target.rop);
+    image.Draw(target.dc, destination.left, destination.top, RectWidth(destination), RectHeight(destination),
+               source.left, height - source.bottom, RectWidth(source), RectHeight(source), target.rop);
 }
 
 void KWinPixMap::DrawScaled(const DrawTarget& target, const Rect16& source, const Rect16& destination) {
@@ -902,23 +930,19 @@ void KWinPixMap::DrawScaled(const DrawTarget& target, const Rect16& source, cons
     const KStripPlan plan = PlanStrips(visibleWidth, visibleHeight, target.depth > 8);
     if (plan.rowsPerStrip == 0) return;
     const PixelWriter writer(target.depth > 8, target.dither);
-    const int32_t rowBytes = writer.RowBytes(visibleWidth);
-    std::unique_ptr<StripBlock> own;
-    void* block =
-        StripFor(fDIB, fDIBBlockSize, size_t(writer.HeaderSize()) + size_t(rowBytes) * size_t(plan.rowsPerStrip), own);
-    uint8_t* bits = static_cast<uint8_t*>(block) + writer.HeaderSize();
+    StripImage image(writer, fDIB, fDIBBlockSize, visibleWidth, plan.rowsPerStrip);
     const SourceReader reader(fSource);
     const int32_t lastColumn = std::min<int32_t>(sw, fSource.width - source.left) - 1;
     const int32_t lastRow = std::min<int32_t>(sh, fSource.height - source.top) - 1;
     if (lastColumn < 0 || lastRow < 0 || source.left < 0 || source.top < 0) return;
 
     ForEachStrip(plan, visibleHeight, [&](int32_t stripTop, int32_t rows) {
-        writer.WriteHeader(block, visibleWidth, rows);
+        image.Begin(rows);
         for (int32_t r = 0; r < rows; ++r) {
             const int32_t y = top + stripTop + r - destination.top;
             const int32_t sourceRow = std::clamp(y >> level, 0, lastRow);
             const uint8_t* in = reader.Row(source.top + sourceRow);
-            uint8_t* out = bits + ptrdiff_t(rows - 1 - r) * rowBytes;
+            uint8_t* out = image.Row(r);
             for (int32_t x = 0; x < visibleWidth; ++x) {
                 const int32_t sourceColumn = std::clamp((left + x - destination.left) >> level, 0, lastColumn);
                 int red, green, blue;
@@ -926,8 +950,7 @@ void KWinPixMap::DrawScaled(const DrawTarget& target, const Rect16& source, cons
                 writer.Put(out, x, red, green, blue, stripTop + r, x);
             }
         }
-        StretchDIBits(target.dc, left, top + stripTop, visibleWidth, rows, 0, 0, visibleWidth, rows, bits,
-                      static_cast<const BITMAPINFO*>(block), writer.Usage(), target.rop);
+        image.Draw(target.dc, left, top + stripTop, visibleWidth, rows, 0, 0, visibleWidth, rows, target.rop);
     });
 }
 
@@ -942,11 +965,8 @@ void KWinPixMap::DrawReduced(const DrawTarget& target, const Rect16& source, con
     if (lastColumn < 0 || lastRow < 0 || source.left < 0 || source.top < 0) return;
 
     const PixelWriter writer(target.depth > 8, target.dither);
-    const int32_t rowBytes = writer.RowBytes(dw);
-    std::unique_ptr<StripBlock> own;
-    void* block = StripFor(fDIB, fDIBBlockSize, size_t(writer.HeaderSize()) + size_t(rowBytes) * size_t(dh), own);
-    writer.WriteHeader(block, dw, dh);
-    uint8_t* bits = static_cast<uint8_t*>(block) + writer.HeaderSize();
+    StripImage image(writer, fDIB, fDIBBlockSize, dw, dh);
+    image.Begin(dh);
     const SourceReader reader(fSource);
 
     // Half steps in 16.16 fixed point; each destination pixel averages two rows by two columns.
@@ -961,7 +981,7 @@ void KWinPixMap::DrawReduced(const DrawTarget& target, const Rect16& source, con
         const int64_t second = i == dh - 1 ? first : (i * 2 * hy + hy + 0x8000) >> 16;
         const uint8_t* row0 = reader.Row(source.top + int32_t(std::max<int64_t>(lastRow - first, 0)));
         const uint8_t* row1 = reader.Row(source.top + int32_t(std::max<int64_t>(lastRow - second, 0)));
-        uint8_t* out = bits + ptrdiff_t(i) * rowBytes;
+        uint8_t* out = image.Row(dh - 1 - i);
         for (int32_t j = 0; j < dw; ++j) {
             const int32_t c0 = column(j * 2 * hx), c1 = column(j * 2 * hx + hx);
             int r[4], g[4], b[4];
@@ -973,6 +993,5 @@ void KWinPixMap::DrawReduced(const DrawTarget& target, const Rect16& source, con
                        (b[0] + b[1] + b[2] + b[3]) >> 2, dh - 1 - i, j);
         }
     }
-    StretchDIBits(target.dc, destination.left, destination.top, dw, dh, 0, 0, dw, dh, bits,
-                  static_cast<const BITMAPINFO*>(block), writer.Usage(), target.rop);
+    image.Draw(target.dc, destination.left, destination.top, dw, dh, 0, 0, dw, dh, target.rop);
 }
