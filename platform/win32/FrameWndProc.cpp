@@ -6,6 +6,7 @@
 #include "framework/KPlatform.h"
 #include "framework/KUIDefaults.h"
 #include "platform/win32/KWinMenu.h"
+#include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/SystemMenus.h"
 #include "platform/win32/Tablet.h"
@@ -162,7 +163,7 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return QueryEndSession(window);
     case WM_SYSCOLORCHANGE:
         if (KWinSystem* system = GetWinSystem()) system->GetUIMetrics(GetUIDefaults());
-        // FIXME: the pixel maps' cached button-face colour is cleared here once they keep one.
+        ClearCachedButtonFace();
         break;
     case WM_ACTIVATEAPP:
         state.applicationActive = wParam != 0;

@@ -8,6 +8,7 @@
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinFileSpec.h"
 #include "platform/win32/KWinMenu.h"
+#include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/KWinWindow.h"
@@ -142,6 +143,10 @@ KPort* KWinPlatform::NewPort() {
 
 KPort* KWinPlatform::GetScreenPort() {
     return GetWinScreenPort();
+}
+
+KPixMap* KWinPlatform::NewPixMap() {
+    return new (std::nothrow) KWinPixMap;
 }
 
 int16_t KWinPlatform::GetFontLineHeight(const KFontSpec& font) {

@@ -49,6 +49,8 @@ public:
     uint32_t GetModifierKeys() override;
     /// A button is down, no mouse-up is queued and none is waiting (`IsMouseStillDown`).
     bool StillDown() override;
+    /// A `KWinPixMap`; null when memory is short.
+    KPixMap* NewPixMap() override;
     /// A `KWinPort` without a device context (`NewWinPort`).
     KPort* NewPort() override;
     /// The screen port on a fresh screen context (`GetWinScreenPort`).

@@ -63,6 +63,33 @@ Bytes IconPixels(int size) {
     return bytes;
 }
 
+/// 'clut' 8 as the program's resource file holds it (the 8-bit maps' default colours): the
+/// 6 x 6 x 6 cube from white down without black, ten steps each of red, green, blue and grey,
+/// then black.
+Bytes StandardColorTable() {
+    Bytes bytes;
+    resource_test::Put32(bytes, 0);
+    resource_test::Put16(bytes, 0);
+    resource_test::Put16(bytes, 255);
+    int index = 0;
+    auto put = [&](uint32_t r, uint32_t g, uint32_t b) {
+        for (uint32_t v : {uint32_t(index++), r, g, b}) resource_test::Put16(bytes, v);
+    };
+    for (int r = 5; r >= 0; --r)
+        for (int g = 5; g >= 0; --g)
+            for (int b = 5; b >= 0; --b)
+                if (r + g + b > 0) put(r * 0x3333u, g * 0x3333u, b * 0x3333u);
+    const uint32_t kSteps[10] = {0xEE, 0xDD, 0xBB, 0xAA, 0x88, 0x77, 0x55, 0x44, 0x22, 0x11};
+    for (int channel = 0; channel < 4; ++channel)
+        for (uint32_t step : kSteps) {
+            const uint32_t v = step * 0x101;
+            put(channel == 0 || channel == 3 ? v : 0, channel == 1 || channel == 3 ? v : 0,
+                channel == 2 || channel == 3 ? v : 0);
+        }
+    put(0, 0, 0);
+    return bytes;
+}
+
 /// The procedure world with the Win32 platform installed, the window peer's resources, and
 /// framework windows whose peers the platform makes.
 class WindowPeerTest : public ::testing::Test {
@@ -102,6 +129,7 @@ protected:
     KWinPlatform platform;
     TResourceChain resources{{{'STR#', 250, ToggleStrings()},
                               {'icl8', 256, IconPixels(32)},
+                              {'clut', 8, StandardColorTable()},
                               {'ics8', 256, IconPixels(16)}}};
     std::vector<std::unique_ptr<KWindow>> fWindows; // before the world they belong to
 };
