@@ -6,7 +6,8 @@
 
 #include "draw2d/TDrawTransform.h"
 
-struct TDrawBounds {
+class TDrawBounds {
+public:
     TDrawTransform transform;
     /// The picture's rectangle.
     float minH = 0, minV = 0, maxH = 0, maxV = 0;

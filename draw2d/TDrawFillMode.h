@@ -20,7 +20,8 @@ enum DrawGroupType : int32_t {
     kDrawPatternTile = 3,
 };
 
-struct TDrawFillMode {
+class TDrawFillMode {
+public:
     TDrawTransform transform;
     /// 0 plain; 1 and 2 carry the style; 3 draws feedback straight to the target.
     int32_t mode = 0;
