@@ -3,6 +3,9 @@
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
+#include "draw2d/TDrawGradient.h"
+#include "draw2d/TDrawLayer.h"
+#include "draw2d/TDrawPattern.h"
 #include "draw2d/TDrawStyle.h"
 #include "draw2d/tests/support/DrawLog.h"
 
@@ -31,6 +34,20 @@ bool DriveWholeStream(TDrawingSink& sink) {
     sink.SupportsPaint(kDrawGradientPaint);
     sink.SetPageBounds({0, 0}, {100, 100});
     sink.BeginPicture(TDrawBounds{});
+    TDrawGradient gradient;
+    gradient.name.SetText("G");
+    sink.BeginGradient(gradient);
+    sink.AddGradientStop(TDrawGradientStop{});
+    sink.AddGradientStop(TDrawGradientStop{});
+    sink.EndGradient();
+    TDrawPattern pattern;
+    pattern.name.SetText("P");
+    sink.BeginPattern(pattern);
+    sink.BeginPath({0, 0}, style);
+    sink.LineTo({1, 0});
+    sink.EndPath();
+    sink.EndPattern();
+    sink.BeginLayer(TDrawLayer{});
     sink.BeginGroup(mode);
     sink.BeginGroup(mode);
     sink.BeginPath({1, 2}, style);
@@ -59,6 +76,7 @@ bool DriveWholeStream(TDrawingSink& sink) {
     sink.LineTo({10, 10});
     sink.EndPath();
     const bool hit = sink.EndHitTest();
+    sink.EndLayer();
     sink.EndPicture();
     return hit;
 }
@@ -107,11 +125,14 @@ TEST(TDrawingSink, DevicePointToUserGivesThePixelUnchanged) {
 TEST(TLogSink, LogsEveryCallWithItsArguments) {
     TLogSink sink;
     EXPECT_FALSE(DriveWholeStream(sink));
-    EXPECT_EQ(32u, sink.log.size());
+    EXPECT_EQ(43u, sink.log.size());
     EXPECT_EQ("SupportsPaint 0", sink.log.front());
     EXPECT_EQ("EndPicture", sink.log.back());
-    const char* kExpected[] = {"BeginPath 1,2", "LineTo 3,4", "QuadTo 5,6 7,8", "CurveTo 1,1 2,2 3,3", "EndPath"};
-    for (size_t k = 0; k < std::size(kExpected); ++k) EXPECT_EQ(kExpected[k], sink.log[5 + k]);
+    const char* kExpected[] = {"BeginPath 1,2", "LineTo 3,4", "QuadTo 5,6 7,8", "CurveTo 1,1 2,2 3,3",
+                               "EndPath"};
+    for (size_t k = 0; k < std::size(kExpected); ++k) EXPECT_EQ(kExpected[k], sink.log[15 + k]);
+    EXPECT_EQ("BeginGradient G type 0", sink.log[3]);
+    EXPECT_EQ("BeginPattern P 0,0 1,1", sink.log[7]);
     EXPECT_EQ("DrawTick 0,0 1,0 1", sink.Lines("DrawTick").at(0));
     EXPECT_EQ("DrawFeedbackCircle 0,0 2.5", sink.Lines("DrawFeedbackCircle").at(0));
     EXPECT_EQ("EndHitTest 0", sink.Lines("EndHitTest").at(0));

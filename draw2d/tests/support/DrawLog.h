@@ -3,11 +3,15 @@
 // `Base` (a collector's own behaviour keeps working); `TLogSink` is the plain logging sink.
 //
 // Numbers are written in their shortest exact form ("0.4477152"), points as "x,y", a transform as
-// "[a b c d tx ty]" when set, colours by `WriteColorText`.
+// "[a b c d tx ty]" when set ("[tx ty]" for a translation), colours by `WriteColorText`, paint
+// references and definitions by name.
 #pragma once
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
+#include "draw2d/TDrawGradient.h"
+#include "draw2d/TDrawLayer.h"
+#include "draw2d/TDrawPattern.h"
 #include "draw2d/TDrawStyle.h"
 #include "draw2d/TDrawingSink.h"
 
@@ -47,6 +51,8 @@ inline std::string Style(const TDrawStyle& style) {
     std::string text;
     if (style.hasFill) text += " fill " + Color(style.fillColor);
     if (style.hasStroke) text += " stroke " + Color(style.strokeColor) + " " + Number(style.width);
+    if (style.NamesGradient()) text += std::string(" gradient ") + style.gradient.name.GetText();
+    if (style.NamesPattern()) text += std::string(" pattern ") + style.pattern.name.GetText();
     return text;
 }
 
@@ -83,8 +89,8 @@ public:
         Base::SetPageBounds(a, b);
     }
     void BeginPicture(const TDrawBounds& bounds) override {
-        log.push_back("BeginPicture " + drawlog::Number(bounds.minH) + "," + drawlog::Number(bounds.minV) + " " +
-                      drawlog::Number(bounds.maxH) + "," + drawlog::Number(bounds.maxV) +
+        log.push_back("BeginPicture " + drawlog::Number(bounds.minH) + "," + drawlog::Number(bounds.minV) +
+                      " " + drawlog::Number(bounds.maxH) + "," + drawlog::Number(bounds.maxV) +
                       drawlog::Transform(bounds.transform));
         Base::BeginPicture(bounds);
     }
@@ -125,7 +131,8 @@ public:
         Base::DrawFeedbackLine(a, b);
     }
     void DrawTick(const Vector2& p, const Vector2& direction, uint8_t small) override {
-        log.push_back("DrawTick " + drawlog::Point(p) + " " + drawlog::Point(direction) + " " + std::to_string(small));
+        log.push_back("DrawTick " + drawlog::Point(p) + " " + drawlog::Point(direction) + " " +
+                      std::to_string(small));
         Base::DrawTick(p, direction, small);
     }
     void BeginTextRun(const TTextStyle& text, const TDrawStyle& style) override {
@@ -175,22 +182,25 @@ public:
     }
     void DevicePointToUser(Vector2& user, int16_t h, int16_t v) override {
         Base::DevicePointToUser(user, h, v);
-        log.push_back("DevicePointToUser " + std::to_string(h) + "," + std::to_string(v) + " " + drawlog::Point(user));
+        log.push_back("DevicePointToUser " + std::to_string(h) + "," + std::to_string(v) + " " +
+                      drawlog::Point(user));
     }
     void UserPointToDevice(int16_t& h, int16_t& v, const Vector2& user) override {
         Base::UserPointToDevice(h, v, user);
-        log.push_back("UserPointToDevice " + drawlog::Point(user) + " " + std::to_string(h) + "," + std::to_string(v));
+        log.push_back("UserPointToDevice " + drawlog::Point(user) + " " + std::to_string(h) + "," +
+                      std::to_string(v));
     }
     void ReservedB(void* pointer) override {
         log.push_back("ReservedB");
         Base::ReservedB(pointer);
     }
     void BeginGradient(const TDrawGradient& gradient) override {
-        log.push_back("BeginGradient");
+        log.push_back(std::string("BeginGradient ") + gradient.name.GetText() + " type " +
+                      std::to_string(gradient.type));
         Base::BeginGradient(gradient);
     }
     void AddGradientStop(const TDrawGradientStop& stop) override {
-        log.push_back("AddGradientStop");
+        log.push_back("AddGradientStop " + drawlog::Color(stop.color));
         Base::AddGradientStop(stop);
     }
     void EndGradient() override {
@@ -198,7 +208,8 @@ public:
         Base::EndGradient();
     }
     void BeginPattern(const TDrawPattern& pattern) override {
-        log.push_back("BeginPattern");
+        log.push_back(std::string("BeginPattern ") + pattern.name.GetText() + " " +
+                      drawlog::Point(pattern.min) + " " + drawlog::Point(pattern.max));
         Base::BeginPattern(pattern);
     }
     void EndPattern() override {
@@ -206,7 +217,7 @@ public:
         Base::EndPattern();
     }
     void BeginLayer(const TDrawLayer& layer) override {
-        log.push_back("BeginLayer");
+        log.push_back(std::string("BeginLayer ") + layer.name.GetText());
         Base::BeginLayer(layer);
     }
     void EndLayer() override {
