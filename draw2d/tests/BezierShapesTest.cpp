@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,15 +46,8 @@ Log EndPoints(const Log& log) {
 /// k = 0.55228478 differ from their decimal values in the last place).
 ::testing::AssertionResult IsCall(const std::string& line, const std::string& name,
                                   std::vector<float> numbers) {
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    if (word != name) return ::testing::AssertionFailure() << line;
-    std::vector<float> got;
-    for (std::string item; in >> item;) {
-        std::istringstream pair(item);
-        for (std::string number; std::getline(pair, number, ',');) got.push_back(std::stof(number));
-    }
+    if (drawlog::NameOf(line) != name) return ::testing::AssertionFailure() << line;
+    const std::vector<float> got = drawlog::NumbersOf(line);
     if (got.size() != numbers.size()) return ::testing::AssertionFailure() << line;
     for (size_t k = 0; k < got.size(); ++k)
         if (std::fabs(got[k] - numbers[k]) > 1e-6f) return ::testing::AssertionFailure() << line;
@@ -175,7 +167,9 @@ TEST(DrawArc, OnePiecePerQuadrantItTouches) {
         DrawArc(sink, {-1, -1}, {1, 1}, c.start, c.sweep, ToCentre::Yes, Style(), kIdentity);
         ASSERT_TRUE(IsOnePath(sink.log)) << c.name;
         EXPECT_EQ(c.cubics, sink.Lines("CurveTo").size()) << c.name;
-        if (c.begin) EXPECT_EQ(c.begin, sink.log[0]) << c.name;
+        if (c.begin) {
+            EXPECT_EQ(c.begin, sink.log[0]) << c.name;
+        }
     }
 }
 

@@ -14,9 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,20 +79,6 @@ void DefinePattern(TDrawingSink& sink, const char* name, Vector2 min, Vector2 ma
     sink.BeginPattern(pattern);
     DrawSquare(sink, TDrawStyle{}, 1);
     sink.EndPattern();
-}
-
-/// The numbers of a logged call, in order ("BeginPath 1,2 fill RGB(...)" gives 1, 2).
-std::vector<float> Numbers(const std::string& line) {
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    std::vector<float> numbers;
-    while (in >> word) {
-        if (word.empty() || (!std::isdigit(static_cast<unsigned char>(word[0])) && word[0] != '-')) break;
-        std::istringstream pair(word);
-        for (std::string number; std::getline(pair, number, ',');) numbers.push_back(std::stof(number));
-    }
-    return numbers;
 }
 
 /// The log without the collector's questions to its sink (`SupportsPaint`).
@@ -198,7 +182,7 @@ TEST(TPathCollector, LinearGradientGroupIsClippedAndBanded) {
     ASSERT_EQ(17 + 1 + 34 * 6 + 2, log.size());
     std::vector<std::pair<float, float>> bands;
     for (size_t k = 18; k + 6 <= log.size() - 2; k += 6) {
-        const std::vector<float> begin = Numbers(log[k]), far = Numbers(log[k + 2]);
+        const std::vector<float> begin = drawlog::NumbersOf(log[k]), far = drawlog::NumbersOf(log[k + 2]);
         bands.emplace_back(begin.at(0), far.at(0));
         EXPECT_EQ(-6.25f, begin.at(1));
         EXPECT_EQ(106.25f, far.at(1));
@@ -226,11 +210,11 @@ TEST(TPathCollector, RadialGradientPaintsTheAreaThenDiscsInward) {
     // The area in the last colour, then 32 discs; a disc begins at its left end (c.x - r, c.y).
     ASSERT_EQ(33u, begins.size());
     EXPECT_EQ("BeginPath -6.25,-6.25 fill " + Blue(), begins[0]);
-    EXPECT_EQ(std::vector<float>({50 - 9.6875f, 50}), Numbers(begins[1]));
+    EXPECT_EQ(std::vector<float>({50 - 9.6875f, 50}), drawlog::NumbersOf(begins[1]));
     EXPECT_NE(std::string::npos, begins[1].find("fill " + Blue())); // the colour at r/R = 1
     for (size_t i = 1; i < begins.size(); ++i)
-        EXPECT_EQ(50 - (10 - 0.3125f * static_cast<float>(i)), Numbers(begins[i]).at(0)) << i;
-    EXPECT_EQ(std::vector<float>({50, 50}), Numbers(begins.back()));
+        EXPECT_EQ(50 - (10 - 0.3125f * static_cast<float>(i)), drawlog::NumbersOf(begins[i]).at(0)) << i;
+    EXPECT_EQ(std::vector<float>({50, 50}), drawlog::NumbersOf(begins.back()));
 }
 
 TEST(TPathCollector, RadialBandsAreExactlyNDiscsOfNoNegativeRadius) {
@@ -241,7 +225,8 @@ TEST(TPathCollector, RadialBandsAreExactlyNDiscsOfNoNegativeRadius) {
     DrawRadialBands(sink, gradient, {0, 0}, {1, 1});
     const Log begins = sink.Lines("BeginPath");
     ASSERT_EQ(1u + 48u, begins.size());
-    for (size_t i = 1; i < begins.size(); ++i) EXPECT_LE(Numbers(begins[i]).at(0), 0.0f) << begins[i];
+    for (size_t i = 1; i < begins.size(); ++i)
+        EXPECT_LE(drawlog::NumbersOf(begins[i]).at(0), 0.0f) << begins[i];
 }
 
 TEST(TPathCollector, TheLaterOfTwoGradientsOfOneNameIsUsed) {

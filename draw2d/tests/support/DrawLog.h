@@ -18,7 +18,9 @@
 #include "foundation/TColor.h"
 #include "foundation/TMemoryStream.h"
 
+#include <cctype>
 #include <charconv>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,26 @@ inline std::string FillMode(const TDrawFillMode& mode) {
     std::string text = " type " + std::to_string(mode.type);
     if (mode.mode != 0) text += " mode " + std::to_string(mode.mode);
     return text + Transform(mode.transform) + Style(mode.style);
+}
+
+/// The numbers of a logged call, in order, up to its first word that is no number
+/// ("BeginPath 1,2 fill RGB(...)" gives 1, 2).
+inline std::vector<float> NumbersOf(const std::string& line) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    std::vector<float> numbers;
+    while (in >> word) {
+        if (!std::isdigit(static_cast<unsigned char>(word[0])) && word[0] != '-') break;
+        std::istringstream pair(word);
+        for (std::string number; std::getline(pair, number, ',');) numbers.push_back(std::stof(number));
+    }
+    return numbers;
+}
+
+/// The operation name of a logged call.
+inline std::string NameOf(const std::string& line) {
+    return line.substr(0, line.find(' '));
 }
 
 } // namespace drawlog
