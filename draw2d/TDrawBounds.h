@@ -1,12 +1,22 @@
 // draw2d/TDrawBounds.h - the bounds of a picture, handed to `TDrawingSink::BeginPicture`.
 //
-// FIXME: least form: the fields and their defaults. The token text comes with the drawing value
-// types.
+// As token text: the "tran" block when the transform has anything to apply, "minH" "minV" "maxH"
+// "maxV" only when one of them is not 0, and "mnpH" "mnpV" "mxpH" "mxpV" likewise.
 #pragma once
 
 #include "draw2d/TDrawTransform.h"
 
-struct TDrawBounds {
+#include "foundation/TTokenObject.h"
+
+class TDrawBounds : public TTokenObject {
+public:
+    void WriteTokens(TStream& stream) override;
+    /// The keys `WriteTokens` writes ("tran" reads into the transform's block).
+    bool ReadToken(OSType key, TStream& stream) override;
+
+    /// Same transform and rectangles.
+    bool IsEqual(const TDrawBounds& other) const;
+
     TDrawTransform transform;
     /// The picture's rectangle.
     float minH = 0, minV = 0, maxH = 0, maxV = 0;

@@ -67,5 +67,5 @@ bool TDrawStyle::IsEqual(const TDrawStyle& other) const {
         return false;
     for (int k = 0; k < kMaxDashes; ++k)
         if (dashes[k] != other.dashes[k]) return false;
-    return true;
+    return pattern.IsEqual(other.pattern) && gradient.IsEqual(other.gradient);
 }

@@ -5,6 +5,9 @@
 // references are set by the importers and never stored.
 #pragma once
 
+#include "draw2d/TDrawGradient.h"
+#include "draw2d/TDrawPattern.h"
+
 #include "foundation/TColor.h"
 #include "foundation/TTokenObject.h"
 
@@ -25,8 +28,14 @@ public:
     /// The keys `WriteTokens` writes; others to the base class.
     bool ReadToken(OSType key, TStream& stream) override;
 
-    /// Same stored and importer-set fields (colours compared with `TColor::Equals`).
+    /// Same stored and importer-set fields (colours compared with `TColor::Equals`), the
+    /// pattern and gradient references included.
     bool IsEqual(const TDrawStyle& other) const;
+
+    /// Whether the fill is a named gradient (the gradient reference has a name).
+    bool NamesGradient() const { return gradient.name.GetByteLength() > 0; }
+    /// Whether the fill is a named pattern (the pattern reference has a name).
+    bool NamesPattern() const { return pattern.name.GetByteLength() > 0; }
 
     TColor fillColor;
     TColor strokeColor;
@@ -41,6 +50,9 @@ public:
     /// 0..kMaxDashes, set by the importers; not written.
     int16_t dashCount = 0;
     float dashes[kMaxDashes] = {};
-    // FIXME: the pattern and gradient references (named fills) come with the pattern and
-    // gradient value types.
+    /// When named, the fill is this defined pattern; set by the importers, not written.
+    TDrawPattern pattern;
+    /// When named, the fill is this defined gradient (its stops not included); set by the
+    /// importers, not written.
+    TDrawGradient gradient;
 };

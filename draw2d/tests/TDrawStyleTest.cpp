@@ -76,3 +76,19 @@ TEST(TDrawStyle, ReadsBackWhatItWrote) {
     read.ReadBlock(*in);
     EXPECT_TRUE(read.IsEqual(style)) << text;
 }
+
+TEST(TDrawStyle, PaintReferencesAreComparedButNotWritten) {
+    TDrawStyle style;
+    style.hasFill = 1;
+    style.gradient.name.SetText("Sunset");
+    style.pattern.name.SetText("Bricks");
+    EXPECT_TRUE(style.NamesGradient());
+    EXPECT_TRUE(style.NamesPattern());
+    const std::string text = WrittenStyle(style);
+    EXPECT_FALSE(Has(text, "Sunset") || Has(text, "Bricks") || Has(text, "name")) << text;
+    TDrawStyle other = style;
+    EXPECT_TRUE(other.IsEqual(style));
+    other.gradient.angle = 1;
+    EXPECT_FALSE(other.IsEqual(style));
+    EXPECT_FALSE(TDrawStyle{}.NamesGradient() || TDrawStyle{}.NamesPattern());
+}
