@@ -586,12 +586,14 @@ void KWinPixMap::GetSize(int16_t& width, int16_t& height, int16_t& depth) {
     }
 }
 
-void KWinPixMap::GetPixelLayout(int16_t& red, int16_t& green, int16_t& blue, int16_t& alpha) {
-    // DIB pixels are stored blue, green, red.
+void KWinPixMap::GetPixelLayout(int16_t& red, int16_t& green, int16_t& blue, int16_t& pixelBytes) {
+    // DIB pixels are stored blue, green, red. Callers step from pixel to pixel by the fourth
+    // value: 3 for the 24-bit DIB that `Allocate` makes, 4 for the 32-bit one a device bitmap
+    // of a true-colour screen gives back.
     red = 2;
     green = 1;
     blue = 0;
-    alpha = 3;
+    pixelBytes = int16_t(fDIB && Header()->biBitCount == 32 ? 4 : 3);
 }
 
 bool KWinPixMap::SetLocked(bool tracks) {

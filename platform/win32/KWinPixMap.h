@@ -131,7 +131,7 @@ public:
     /// From the DIB header; a device bitmap without DIB answers its size and depth 0.
     void GetSize(int16_t& width, int16_t& height, int16_t& depth) override;
     /// Red 2, green 1, blue 0 and 3 (the alpha position, also the bytes of a 24-bit pixel).
-    void GetPixelLayout(int16_t& red, int16_t& green, int16_t& blue, int16_t& alpha) override;
+    void GetPixelLayout(int16_t& red, int16_t& green, int16_t& blue, int16_t& pixelBytes) override;
     /// `SetTracksBackColor`: sets or clears flag bit 2; answers the previous setting.
     bool SetLocked(bool tracks) override;
     void SetFlags(int16_t flags) override;

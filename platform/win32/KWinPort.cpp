@@ -1,6 +1,8 @@
 // platform/win32/KWinPort.cpp - the GDI drawing port and the state its ports share.
 #include "platform/win32/KWinPort.h"
 
+#include "platform/win32/KWinPixMap.h"
+
 #include "foundation/Failure.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TPointerList.h"
@@ -132,12 +134,12 @@ private:
     COLORREF fText, fBack;
 };
 
-// FIXME: the pixel maps keep no memory context yet; once they do, the port draws into the one
-// that `KPixMap::Select` (the device bitmap made against the screen context) prepares. Until then
-// an attached pixel map gives the port no context, so drawing into it does nothing.
+// The memory context a pixel map prepares against the screen context (its device bitmap, or the
+// "DIB" driver over its block); none for a map of another platform.
 HDC PreparePixMapContext(KPixMap& pixMap) {
     pixMap.Select();
-    return nullptr;
+    auto* map = dynamic_cast<KWinPixMap*>(&pixMap);
+    return map ? map->GetMemoryContext() : nullptr;
 }
 
 void StepLine(int x, int y, LPARAM data) {

@@ -442,6 +442,32 @@ TEST_F(KWinPortTest, ANewPortDrawsNothingUntilItGetsAContext) {
     EXPECT_EQ(0x000000u, memory.Capture().At(5, 5));
 }
 
+TEST_F(KWinPortTest, DrawingIntoAnAttachedPixMapLandsInItsPixelsAtTheGivenOrigin) {
+    MemoryContext memory(10, 10);
+    KWinPort port(memory.Get());
+    KWinPixMap map;
+    map.Allocate(32, 8, 8, false);
+    // Logical (100, 200) is the map's top-left pixel.
+    port.AttachPixMap(&map, 100, 200);
+    port.FillRectRGB({200, 100, 208, 108}, 0xFFFF, 0, 0);
+    port.FillRectRGB({202, 102, 204, 104}, 0, 0, 0xFFFF);
+    port.AttachPixMap(nullptr, 0, 0);
+    int32_t stride = 0;
+    const uint8_t* top = map.GetBaseAddress(stride);
+    ASSERT_NE(nullptr, top);
+    int16_t red = 0, green = 0, blue = 0, pixelBytes = 0;
+    map.GetPixelLayout(red, green, blue, pixelBytes);
+    auto at = [&](int x, int y) {
+        const uint8_t* pixel = top + y * stride + x * pixelBytes;
+        return uint32_t{pixel[red]} << 16 | uint32_t{pixel[green]} << 8 | pixel[blue];
+    };
+    EXPECT_EQ(0xFF0000u, at(0, 0));
+    EXPECT_EQ(0x0000FFu, at(2, 2));
+    EXPECT_EQ(0x0000FFu, at(3, 3));
+    EXPECT_EQ(0xFF0000u, at(4, 4));
+    map.UnlockBits();
+}
+
 TEST_F(KWinPortTest, DetachingAPixMapDrawsIntoTheOwnContextAgain) {
     MemoryContext memory(10, 10);
     KWinPort port(memory.Get());
