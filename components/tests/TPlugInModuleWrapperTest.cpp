@@ -10,6 +10,7 @@
 #include "components/tests/TestPlugInObject.h"
 #include "extensions/testmodule/TestObject.h"
 #include "foundation/Failure.h"
+#include "foundation/KCommand.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
@@ -277,6 +278,47 @@ TEST_F(PlugInModuleWrapperTest, FailureInThePlugInRestoresTheResourcesAndPassesO
     // The failure of set-preferences ended the attachment before attach.
     ASSERT_EQ(3u, fPlugIn->fCalls.size());
     EXPECT_EQ("set-preferences", fPlugIn->fCalls[0].name);
+}
+
+/// A built-in module with the base's hooks only.
+class TPlainModule final : public ModuleBase {};
+
+TEST_F(PlugInModuleWrapperTest, DeactivationShowsNoToolbarAndPostsNothing) {
+    TRecordingHost host;
+    TPlugInModuleWrapper* wrapper = NewModule('win7');
+    TPlainModule plain;
+    plain.SetComponentInfo(wrapper->GetModuleInfo());
+    struct Case {
+        ModuleBase* module;
+        int16_t toolbar; ///< shown on activation
+    };
+    const Case cases[] = {{&plain, kStandardToolbar}, {wrapper, 5123}};
+    const KEventQueue& queue = fApplication->GetEventQueue();
+    for (const Case& c : cases) {
+        host.fRecord = {};
+        const int32_t posted = fApplication->GetPostedCount();
+        const int32_t queued = queue.Count();
+        EXPECT_FALSE(c.module->Activate(false));
+        EXPECT_TRUE(host.fRecord.toolbars.empty());
+        EXPECT_EQ(posted, fApplication->GetPostedCount());
+        EXPECT_EQ(queued, queue.Count());
+
+        // Activation shows the tool bar and posts the command that re-sends the selection.
+        EXPECT_TRUE(c.module->Activate(true));
+        EXPECT_EQ(std::vector<int16_t>{c.toolbar}, host.fRecord.toolbars);
+        EXPECT_EQ(posted + 1, fApplication->GetPostedCount());
+        ASSERT_EQ(queued + 1, queue.Count());
+        auto* command = dynamic_cast<KCommand*>(queue.At(queued + 1));
+        ASSERT_NE(nullptr, command);
+        EXPECT_EQ(0, host.fRecord.notices);
+        command->DoIt();
+        EXPECT_EQ(1, host.fRecord.notices);
+    }
+    // The plug-in heard both changes.
+    ASSERT_EQ(2u, fPlugIn->fCalls.size());
+    EXPECT_EQ("activate", fPlugIn->fCalls[0].name);
+    EXPECT_EQ(0, fPlugIn->fCalls[0].value);
+    EXPECT_EQ(1, fPlugIn->fCalls[1].value);
 }
 
 } // namespace
