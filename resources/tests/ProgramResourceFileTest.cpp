@@ -1,5 +1,6 @@
 // The resource file beside the program: the error texts and alerts of the failure report, the
-// words of durations, the parameter names, the frame's system menu items and the program's name.
+// words of durations, the parameter names, the frame's system menu items, the dock menu and the
+// docking-locked alert, and the program's name.
 #include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 
@@ -116,6 +117,33 @@ TEST(ProgramResourceFile, HoldsTheFrameSystemMenuItems) {
         commands.push_back(item.command);
     }
     EXPECT_EQ((std::vector<int32_t>{61, 62, 65}), commands);
+}
+
+TEST(ProgramResourceFile, HoldsTheDockMenuAndTheDockingLockedAlert) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    KResourceRef menu = file->GetResource('CMNU', 13100);
+    ASSERT_TRUE(menu);
+    std::unique_ptr<TStream> stream(NewResourceStream(menu));
+    ASSERT_NE(nullptr, stream);
+    TMenuResourceHeader header;
+    ReadMenuHeader(*stream, header);
+    EXPECT_EQ(13100, header.menuId);
+    // Its own items go to the application: the tool bar list; the docked windows follow them.
+    std::vector<int32_t> commands;
+    TMenuResourceItem item;
+    while (ReadMenuItem(*stream, item))
+        if (item.command != 0) commands.push_back(item.command);
+    EXPECT_EQ(std::vector<int32_t>{67}, commands);
+
+    KResourceRef alert = file->GetResource('ALRT', 301);
+    ASSERT_TRUE(alert);
+    ASSERT_GE(alert->GetSize(), 10);
+    const uint8_t* b = alert->GetData();
+    KResourceRef items = file->GetResource('DITL', static_cast<int16_t>(b[8] << 8 | b[9]));
+    ASSERT_TRUE(items);
+    const std::string text(reinterpret_cast<const char*>(items->GetData()), size_t(items->GetSize()));
+    EXPECT_NE(std::string::npos, text.find("Docking is locked")) << "the alert says why the bar stays";
 }
 
 TEST(ProgramResourceFile, NamesTheProgram) {
