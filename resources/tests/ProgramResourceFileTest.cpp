@@ -16,6 +16,28 @@ struct FileCloser {
     void operator()(KResourceFile* file) const { CloseResourceFile(file); }
 };
 
+/// The commands of the items of 'CMNU' `id` (separators left out), each item with a text; empty
+/// when the menu is missing or its header names another id (a test failure is recorded).
+std::vector<int32_t> MenuCommands(KResourceFile& file, int16_t id) {
+    std::vector<int32_t> commands;
+    KResourceRef menu = file.GetResource('CMNU', id);
+    EXPECT_TRUE(menu) << id;
+    if (!menu) return commands;
+    std::unique_ptr<TStream> stream(NewResourceStream(menu));
+    EXPECT_NE(nullptr, stream) << id;
+    if (!stream) return commands;
+    TMenuResourceHeader header;
+    ReadMenuHeader(*stream, header);
+    EXPECT_EQ(id, header.menuId);
+    if (header.menuId != id) return commands;
+    TMenuResourceItem item;
+    while (ReadMenuItem(*stream, item)) {
+        EXPECT_GT(item.text.GetByteLength(), 0) << id;
+        if (item.command != 0) commands.push_back(item.command);
+    }
+    return commands;
+}
+
 TEST(ProgramResourceFile, HoldsTheFailureAlertsErrorTexts) {
     std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
     ASSERT_NE(nullptr, file);
@@ -102,39 +124,15 @@ TEST(ProgramResourceFile, NamesEveryAnimatableParameter) {
 TEST(ProgramResourceFile, HoldsTheFrameSystemMenuItems) {
     std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
     ASSERT_NE(nullptr, file);
-    KResourceRef menu = file->GetResource('CMNU', 13110);
-    ASSERT_TRUE(menu);
-    std::unique_ptr<TStream> stream(NewResourceStream(menu));
-    ASSERT_NE(nullptr, stream);
-    TMenuResourceHeader header;
-    ReadMenuHeader(*stream, header);
-    EXPECT_EQ(13110, header.menuId);
     // The arrangement commands, which the application enables and performs.
-    std::vector<int32_t> commands;
-    TMenuResourceItem item;
-    while (ReadMenuItem(*stream, item)) {
-        EXPECT_GT(item.text.GetByteLength(), 0);
-        commands.push_back(item.command);
-    }
-    EXPECT_EQ((std::vector<int32_t>{61, 62, 65}), commands);
+    EXPECT_EQ((std::vector<int32_t>{61, 62, 65}), MenuCommands(*file, 13110));
 }
 
 TEST(ProgramResourceFile, HoldsTheDockMenuAndTheDockingLockedAlert) {
     std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
     ASSERT_NE(nullptr, file);
-    KResourceRef menu = file->GetResource('CMNU', 13100);
-    ASSERT_TRUE(menu);
-    std::unique_ptr<TStream> stream(NewResourceStream(menu));
-    ASSERT_NE(nullptr, stream);
-    TMenuResourceHeader header;
-    ReadMenuHeader(*stream, header);
-    EXPECT_EQ(13100, header.menuId);
     // Its own items go to the application: the tool bar list; the docked windows follow them.
-    std::vector<int32_t> commands;
-    TMenuResourceItem item;
-    while (ReadMenuItem(*stream, item))
-        if (item.command != 0) commands.push_back(item.command);
-    EXPECT_EQ(std::vector<int32_t>{67}, commands);
+    EXPECT_EQ(std::vector<int32_t>{67}, MenuCommands(*file, 13100));
 
     KResourceRef alert = file->GetResource('ALRT', 301);
     ASSERT_TRUE(alert);
