@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class IPlugInWindowModule;
+class TComponentRegistry;
 struct TModuleKeyEvent;
 
 /// Drag data: the flavours offered and the data of each.

@@ -5,7 +5,7 @@
 #include "components/TPlugInModule.h"
 #include "components/TPlugInModuleWrapper.h"
 #include "components/WindowModuleInterface.h"
-#include "components/tests/ComponentRecords.h"
+#include "components/tests/ModuleTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
@@ -18,33 +18,8 @@
 
 namespace {
 
-/// A 452-byte 'Modu' record with every field set to a value of its own.
-std::vector<uint8_t> MakeModuleRecord(uint32_t family, uint32_t id, uint32_t key, int16_t windowId,
-                                      int16_t menuBarId, int16_t prefMapId) {
-    std::vector<uint8_t> bytes(kModuleRecordSize);
-    auto put16 = [&](size_t at, int16_t value) {
-        bytes[at] = uint8_t(uint16_t(value) >> 8);
-        bytes[at + 1] = uint8_t(value);
-    };
-    PutLong(bytes, 0, family);
-    PutLong(bytes, 4, id);
-    PutPString(bytes, 8, "Test window");
-    PutPString(bytes, 72, "Second");
-    put16(136, windowId);
-    put16(138, menuBarId);
-    put16(140, 5123);
-    put16(142, prefMapId);
-    put16(144, 7001);
-    put16(146, 7002);
-    PutLong(bytes, 148, key);
-    PutLong(bytes, 152, 0x00A5F00D);
-    PutPString(bytes, 156, "2.5");
-    PutPString(bytes, 188, "A window of the tests");
-    put16(444, 0x0203);
-    PutLong(bytes, 446, 0x00BEEF01);
-    put16(450, 0x0107);
-    return bytes;
-}
+using component_test::MakeModuleRecord;
+using component_test::TRecordingHost;
 
 TExternalComponent* NewPlainModule(TComponentInfo*) {
     return nullptr;
@@ -143,30 +118,6 @@ TEST_F(ModuleInfoTest, ToolListAnswersItsToolsAndDefault) {
 }
 
 // ModuleBase ------------------------------------------------------------------------------------
-
-/// Records what modules ask of the shell and the tool bars.
-struct HostRecord {
-    std::vector<int16_t> toolbars, enabled;
-    int notices = 0;
-};
-HostRecord* gHost = nullptr;
-
-class TRecordingHost {
-public:
-    TRecordingHost() {
-        gHost = &fRecord;
-        TModuleHostHooks hooks;
-        hooks.activateToolbar = [](int16_t id) { gHost->toolbars.push_back(id); };
-        hooks.enableTool = [](int16_t tool, bool) { gHost->enabled.push_back(tool); };
-        hooks.notifySelection = [] { ++gHost->notices; };
-        SetModuleHostHooks(hooks);
-    }
-    ~TRecordingHost() {
-        SetModuleHostHooks({});
-        gHost = nullptr;
-    }
-    HostRecord fRecord;
-};
 
 class TPlainModule final : public ModuleBase {};
 

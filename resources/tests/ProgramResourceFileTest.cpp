@@ -1,5 +1,6 @@
 // The resource file beside the program: the error texts and alerts of the failure report, the
-// words of durations, the parameter names, the frame's system menu items and the program's name.
+// words of durations, the parameter names, the frame's system menu items, the dock menu and the
+// docking-locked alert, and the program's name.
 #include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 
@@ -14,6 +15,28 @@ namespace {
 struct FileCloser {
     void operator()(KResourceFile* file) const { CloseResourceFile(file); }
 };
+
+/// The commands of the items of 'CMNU' `id` (separators left out), each item with a text; empty
+/// when the menu is missing or its header names another id (a test failure is recorded).
+std::vector<int32_t> MenuCommands(KResourceFile& file, int16_t id) {
+    std::vector<int32_t> commands;
+    KResourceRef menu = file.GetResource('CMNU', id);
+    EXPECT_TRUE(menu) << id;
+    if (!menu) return commands;
+    std::unique_ptr<TStream> stream(NewResourceStream(menu));
+    EXPECT_NE(nullptr, stream) << id;
+    if (!stream) return commands;
+    TMenuResourceHeader header;
+    ReadMenuHeader(*stream, header);
+    EXPECT_EQ(id, header.menuId);
+    if (header.menuId != id) return commands;
+    TMenuResourceItem item;
+    while (ReadMenuItem(*stream, item)) {
+        EXPECT_GT(item.text.GetByteLength(), 0) << id;
+        if (item.command != 0) commands.push_back(item.command);
+    }
+    return commands;
+}
 
 TEST(ProgramResourceFile, HoldsTheFailureAlertsErrorTexts) {
     std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
@@ -101,21 +124,24 @@ TEST(ProgramResourceFile, NamesEveryAnimatableParameter) {
 TEST(ProgramResourceFile, HoldsTheFrameSystemMenuItems) {
     std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
     ASSERT_NE(nullptr, file);
-    KResourceRef menu = file->GetResource('CMNU', 13110);
-    ASSERT_TRUE(menu);
-    std::unique_ptr<TStream> stream(NewResourceStream(menu));
-    ASSERT_NE(nullptr, stream);
-    TMenuResourceHeader header;
-    ReadMenuHeader(*stream, header);
-    EXPECT_EQ(13110, header.menuId);
     // The arrangement commands, which the application enables and performs.
-    std::vector<int32_t> commands;
-    TMenuResourceItem item;
-    while (ReadMenuItem(*stream, item)) {
-        EXPECT_GT(item.text.GetByteLength(), 0);
-        commands.push_back(item.command);
-    }
-    EXPECT_EQ((std::vector<int32_t>{61, 62, 65}), commands);
+    EXPECT_EQ((std::vector<int32_t>{61, 62, 65}), MenuCommands(*file, 13110));
+}
+
+TEST(ProgramResourceFile, HoldsTheDockMenuAndTheDockingLockedAlert) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    // Its own items go to the application: the tool bar list; the docked windows follow them.
+    EXPECT_EQ(std::vector<int32_t>{67}, MenuCommands(*file, 13100));
+
+    KResourceRef alert = file->GetResource('ALRT', 301);
+    ASSERT_TRUE(alert);
+    ASSERT_GE(alert->GetSize(), 10);
+    const uint8_t* b = alert->GetData();
+    KResourceRef items = file->GetResource('DITL', static_cast<int16_t>(b[8] << 8 | b[9]));
+    ASSERT_TRUE(items);
+    const std::string text(reinterpret_cast<const char*>(items->GetData()), size_t(items->GetSize()));
+    EXPECT_NE(std::string::npos, text.find("Docking is locked")) << "the alert says why the bar stays";
 }
 
 TEST(ProgramResourceFile, NamesTheProgram) {
