@@ -218,9 +218,10 @@ TEST_F(WindowPeerTest, ToggleWindowInDocumentModeIsAnMDIChildAndFloatsAtTheSameS
     const POINT before = TopLeftOnScreen(document);
 
     window.SetFloating(true);
-    EXPECT_FALSE(IsWindow(document)) << "the document window is gone with its peer";
+    // The handle of the destroyed document window may be given out again: the MDI client is
+    // checked for children instead.
+    EXPECT_EQ(nullptr, GetWindow(world.Client(), GW_CHILD)) << "the document window is gone with its peer";
     HWND floating = NativeOf(window);
-    ASSERT_NE(document, floating);
     EXPECT_EQ("FloatWindow", ClassOf(floating));
     EXPECT_NE(nullptr, dynamic_cast<KWinFloatWindow*>(window.GetWindowPeer()));
     EXPECT_TRUE(GetWindowLong(floating, GWL_STYLE) & WS_POPUP);

@@ -89,12 +89,13 @@ TEST_F(ToolTips, TheTipStaysOnTheScreen) {
 }
 
 TEST_F(ToolTips, HidingDestroysTheTipAndANewTipReplacesTheOld) {
-    HWND first = ShowToolTipWindow({10, 10}, "One", nullptr);
+    // Handles of destroyed windows may be given out again: the tips are found by their texts.
+    ASSERT_NE(nullptr, ShowToolTipWindow({10, 10}, "One", nullptr));
     HWND second = ShowToolTipWindow({10, 10}, "Two", nullptr);
-    EXPECT_FALSE(IsWindow(first));
-    EXPECT_TRUE(IsWindow(second));
+    EXPECT_EQ(nullptr, FindWindow("VTToolTips", "One"));
+    EXPECT_EQ(second, FindWindow("VTToolTips", "Two"));
     HideToolTipWindow();
-    EXPECT_FALSE(IsWindow(second));
+    EXPECT_EQ(nullptr, FindWindow("VTToolTips", nullptr));
     HWND empty = ShowToolTipWindow({10, 10}, "", nullptr);
     ASSERT_NE(nullptr, empty);
     EXPECT_FALSE(IsWindowVisible(empty)); // an empty text shows nothing
