@@ -12,6 +12,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
+#include "framework/KClassicDialog.h"
 #include "framework/KDockManager.h"
 #include "framework/KDocument.h"
 #include "framework/KDrawers.h"

@@ -139,7 +139,9 @@ TEST_F(TPlugInImageDocumentTest, AReadThatFailsLeavesNoHalfReadImage) {
         }
         EXPECT_TRUE(CatchRaisedFailure([&] { document->ReadImageFile(path.c_str()); })) << c.name;
         EXPECT_EQ(document->GetImage() != nullptr, c.keepsImage) << c.name;
-        if (c.keepsImage) EXPECT_EQ(document->GetImage()->GetWidth(), 5) << c.name;
+        if (c.keepsImage) {
+            EXPECT_EQ(document->GetImage()->GetWidth(), 5) << c.name;
+        }
         EXPECT_EQ(document->GetActivity(), kActivityIdle) << c.name;
     }
 }

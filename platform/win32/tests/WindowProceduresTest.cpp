@@ -236,7 +236,9 @@ TEST(MDIChildWndProc, ProgramSystemCommandsArePostedAsCommands) {
         harness::RunUntilIdle();
         const std::vector<MSG> commands = TakenOf(document, WM_COMMAND);
         EXPECT_EQ(c.posted ? 1u : 0u, commands.size()) << std::hex << c.command;
-        if (c.posted && !commands.empty()) EXPECT_EQ(c.command, commands[0].wParam);
+        if (c.posted && !commands.empty()) {
+            EXPECT_EQ(c.command, commands[0].wParam);
+        }
     }
 }
 
@@ -367,7 +369,9 @@ TEST(HandleCommonMessage, GrowBoxOfAResizableDocumentWindowHitsTheBottomRightCor
         const bool handled =
             HandleCommonMessage(document, WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y), result);
         EXPECT_EQ(c.handled, handled) << c.name;
-        if (c.handled) EXPECT_EQ(HTBOTTOMRIGHT, result) << c.name;
+        if (c.handled) {
+            EXPECT_EQ(HTBOTTOMRIGHT, result) << c.name;
+        }
     }
 }
 
@@ -402,7 +406,9 @@ TEST(PreFilterMessage, SwallowsWhatQuietOrTrackingWindowsMustNotSee) {
         PopupMenuState().chosenCommand = 0;
         LRESULT result = -1;
         EXPECT_EQ(c.handled, PreFilterMessage(nullptr, c.message, c.wParam, 0, result)) << c.name;
-        if (c.handled) EXPECT_EQ(c.result, result) << c.name;
+        if (c.handled) {
+            EXPECT_EQ(c.result, result) << c.name;
+        }
     }
 }
 
@@ -488,7 +494,9 @@ TEST(ClipperWndProc, PassesErasingScrollingAndControlColoursToItsParent) {
         bool seen = false;
         for (const TParentRecord& r : ParentLog()) seen = seen || (r.message == c.message && r.wParam == 7);
         EXPECT_EQ(c.passed, seen) << c.name;
-        if (c.passed) EXPECT_EQ(kParentAnswer, answer) << c.name;
+        if (c.passed) {
+            EXPECT_EQ(kParentAnswer, answer) << c.name;
+        }
         DestroyWindow(parent);
     }
 }

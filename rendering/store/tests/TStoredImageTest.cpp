@@ -113,7 +113,9 @@ TEST_F(StoredImageTest, ImagesReadBackAsWritten) {
         ASSERT_EQ(70, back.GetWidth());
         ASSERT_EQ(50, back.GetHeight());
         ASSERT_EQ(depth, back.GetDepth());
-        if (depth == 8) EXPECT_TRUE(back.IsGrey());
+        if (depth == 8) {
+            EXPECT_TRUE(back.IsGrey());
+        }
         for (int32_t y = 0; y < 50; ++y)
             for (int32_t x = 0; x < 70; ++x) {
                 // 32 bits: three channels of each pixel come back; the fourth byte is not stored.
