@@ -1,0 +1,6 @@
+// The two shaders of the paint code: each is a shader component id followed by its block.
+
+// The default paint shader: the base shader of new base shapes (plain white).
+resource 'SHAD' 9800 { text "sclr { colr 1,1,1 }" }
+// The shader of shapes made with the palette's New button (a mid grey).
+resource 'SHAD' 9801 { text "sclr { colr 0.5,0.5,0.5 }" }
