@@ -769,9 +769,11 @@ bool TRegionPaintShape::Compact() {
     if (fCompacted) return true;
     fSavedMapBox = fBounds.mapBox;
     if (!fMask) return false;
-    // FIXME: cropping to the painted tiles comes with the mask's tile windows in the paint
-    // commands; the mask is written whole meanwhile.
-    return false;
+    Rect32 content;
+    if (!fMask->GetUsedTileBounds(content)) return false; // nothing painted
+    // FIXME: cropping the mask (and an image map's picture with it) to the painted tiles; until
+    // then the region stays expanded and its mask is written whole.
+    return true;
 }
 
 bool TRegionPaintShape::Expand(const UVSpaceRecord&) {
@@ -857,7 +859,9 @@ bool TPrimitivePaintShape::TestCoverage(const Vector2&, PaintShapeBounds&) const
 
 void TPrimitivePaintShape::Shade(const ShadeRequest& request, PaintShapeBounds& element) const {
     if (!fShader) return;
-    // The UV space travels with the call; the shader's map scale cache follows the placement.
+    // The UV space is this thread's own; the shader is not invalidated from here: its map scale
+    // cache follows the placement size, which travels with the call.
+    if (request.point) tPrimitiveUVSpace = request.point->callerWord;
     element.coverage = fOpacity;
     if (request.uvSpace) element.bounds = element.mapBox = RangeOf(*request.uvSpace);
     fShader->ShadeChannel(request, &element);

@@ -330,7 +330,8 @@ public:
     TPaintShapeBase* Clone(int16_t mode) override;
     /// True; the coverage is left as it is.
     bool TestCoverage(const Vector2& uv, PaintShapeBounds& element) const override;
-    /// The request's UV space becomes the call's bounds and map box; coverage = opacity.
+    /// The calling thread takes the request's UV space; the request's UV range becomes the call's
+    /// bounds and map box; coverage = opacity.
     void Shade(const ShadeRequest& request, PaintShapeBounds& element) const override;
     std::unique_ptr<TDynamicArray> GetOutline() override { return nullptr; }
     /// The calling thread's UV space.

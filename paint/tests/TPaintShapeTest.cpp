@@ -525,6 +525,14 @@ TEST_F(PaintShapeTest, ARegionCloneSharesItsMask) {
     EXPECT_EQ(2, region->GetMask()->CountUsers());
 }
 
+TEST_F(PaintShapeTest, ARegionCompactsOnlyWhenSomethingIsPainted) {
+    EXPECT_FALSE(Make<TRegionPaintShape>()->Compact()) << "no mask";
+    EXPECT_FALSE(Region({})->Compact()) << "nothing painted";
+    auto painted = Region({{{1, 1}, 255}});
+    EXPECT_TRUE(painted->Compact());
+    EXPECT_TRUE(Make<TRectPaintShape>()->Compact());
+}
+
 // Shading ----------------------------------------------------------------------------------------
 
 TEST_F(PaintShapeTest, APrimitiveShapeKeepsItsUVSpacePerThread) {
@@ -559,6 +567,64 @@ TEST_F(PaintShapeTest, ShadingWritesTheCallsRecordNotTheShape) {
     EXPECT_EQ(before, rect->GetBoundsRecord());
 }
 
+/// What shading one point through one shape gives: applies, coverage, colour.
+struct Shaded {
+    bool inside = false;
+    float coverage = 0;
+    float red = 0, green = 0, blue = 0;
+    friend bool operator==(const Shaded&, const Shaded&) = default;
+};
+
+Shaded ShadeThrough(const TPaintShapeBase& shape, float u, float v) {
+    At at(u, v);
+    at.call.record.color = TColor();
+    Shaded result;
+    Vector2 uv;
+    PaintShapeBounds element = shape.GetBoundsRecord();
+    result.inside = shape.IsInside(at.call.request, uv, element);
+    if (result.inside) {
+        at.call.point.u = uv.x, at.call.point.v = uv.y;
+        shape.Shade(at.call.request, element);
+    }
+    result.coverage = element.coverage;
+    at.call.record.color.GetRGB(result.red, result.green, result.blue);
+    return result;
+}
+
+TEST_F(PaintShapeTest, ThreadsShadingTheSameShapesGetTheSingleThreadResults) {
+    shading_test::Held<> colour(shading_test::NewNode('sclr'));
+    auto rect = Make<TRectPaintShape>();
+    rect->SetBounds(0.5f, 0.5f, 2.5f, 3, false);
+    rect->SetOpacity(0.5f);
+    auto polygon = Make<TPolygonPaintShape>();
+    polygon->SetBounds(0, 0, 0, 0, false);
+    for (Vector2 p : {Vector2{0, 0}, Vector2{4, 1}, Vector2{2, 4}, Vector2{0, 0}}) polygon->AddVertex(p.x, p.y);
+    auto oval = Make<TOvalPaintShape>();
+    oval->SetBounds(1, 1, 3, 4, false);
+    auto region = Region({{{0, 3}, 128}, {{1, 2}, 255}, {{3, 0}, 64}});
+    std::vector<TPaintShapeBase*> shapes{rect.get(), polygon.get(), oval.get(), region.get()};
+    for (TPaintShapeBase* shape : shapes) shape->SetShader(colour.get());
+    std::vector<PaintShapeBounds> records;
+    for (TPaintShapeBase* shape : shapes) records.push_back(shape->GetBoundsRecord());
+
+    constexpr int kPoints = 1000;
+    auto run = [&](std::vector<Shaded>& out) {
+        out.clear();
+        for (int i = 0; i < kPoints; ++i)
+            for (TPaintShapeBase* shape : shapes)
+                out.push_back(ShadeThrough(*shape, (i % 40) * 0.1f + 0.05f, (i / 40) * 0.16f + 0.03f));
+    };
+    std::vector<Shaded> expected;
+    run(expected);
+    std::vector<std::vector<Shaded>> results(8);
+    std::vector<std::thread> threads;
+    for (auto& result : results) threads.emplace_back([&] { run(result); });
+    for (std::thread& t : threads) t.join();
+    for (size_t t = 0; t < results.size(); ++t) EXPECT_TRUE(expected == results[t]) << "thread " << t;
+    for (size_t i = 0; i < shapes.size(); ++i) EXPECT_EQ(records[i], shapes[i]->GetBoundsRecord()) << i;
+    EXPECT_TRUE(polygon->IsDirty()) << "stale edges were computed per call, not stored";
+}
+
 TEST_F(PaintShapeTest, ANormalShaderNeedsTheDerivatives) {
     auto rect = Make<TRectPaintShape>();
     shading_test::Held<> bump(shading_test::NewNode('sval'));
@@ -574,6 +640,47 @@ TEST_F(PaintShapeTest, ANormalShaderNeedsTheDerivatives) {
     TShadingSummary untouched;
     Make<TRectPaintShape>()->CollectNeeds(untouched);
     EXPECT_EQ(0, untouched.flags[4]) << "no shader, no needs";
+}
+
+} // namespace
+
+namespace {
+
+// Parameters -------------------------------------------------------------------------------------
+
+using anim_test::RecordingAnimation;
+
+class PaintShapeParameters : public testing::Test {
+protected:
+    ShadingEnvironment fShading{shading_test::AnimationEnvironment::Engine::Installed,
+                                {{'STR#', 9851, resource_test::StringList({"Rectangle", "Polygon", "Oval", "Region"})},
+                                 {'STR#', 9853, resource_test::StringList({"Base Shader"})}}};
+};
+
+TEST_F(PaintShapeParameters, ShapesDeclareTheirGroupsAndReportTheirChanges) {
+    auto rect = Make<TRectPaintShape>();
+    shading_test::Held<> colour(shading_test::NewNode('sclr'));
+    rect->SetShader(colour.get());
+    rect->EnableAnimation(true);
+    auto* animation = static_cast<RecordingAnimation*>(rect->GetAnimation());
+    ASSERT_NE(nullptr, animation);
+    EXPECT_EQ(std::vector<OSType>({'SELE'}), animation->fGroups);
+    EXPECT_EQ(std::vector<OSType>({'SHAD', 'SPOS', 'SPSS', 'SOPA'}), animation->Keys());
+    EXPECT_EQ(static_cast<TAnimatableComponent*>(rect->GetShader()), animation->fDeclarations[0].address);
+    rect->SetOpacity(0.5f);
+    rect->SetOpacity(0.5f); // unchanged: not reported
+    rect->SetBounds(0, 0, 1, 1, false);
+    EXPECT_EQ(std::vector<int32_t>({4, 3, 2}), animation->fChanges) << "SOPA, then SPSS and SPOS";
+
+    auto primitive = Make<TPrimitivePaintShape>();
+    primitive->EnableAnimation(true);
+    auto* base = static_cast<RecordingAnimation*>(primitive->GetAnimation());
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(std::vector<OSType>({'SPRI'}), base->fGroups);
+    EXPECT_EQ(std::vector<OSType>({'SHAD'}), base->Keys());
+    EXPECT_EQ("Base Shader", base->fDeclarations[0].name);
+    primitive->SetOpacity(0.25f);
+    EXPECT_TRUE(base->fChanges.empty()) << "the primitive does not announce";
 }
 
 } // namespace
