@@ -6,17 +6,17 @@ void TComponentList::DeclareParameters() {
     Redeclare();
 }
 
-void TComponentList::AssignFrom(TComponentList& other) {
+void TComponentList::CopyFrom(TComponentList& other) {
     bool changed = false;
     for (int32_t i = 1; i <= other.Count(); ++i) {
         if (Count() < i) {
-            fItems.Append(CreateItem(0, other.At(i)));
+            fItems.Append(NewItem(0, other.At(i)));
             changed = true;
         }
         SetItem(i, other.At(i));
     }
     while (Count() > other.Count()) {
-        ReleaseItem(fItems.Pop());
+        RemoveItem(fItems.Pop());
         changed = true;
     }
     if (changed) Redeclare();
@@ -69,7 +69,7 @@ void TComponentList::Redeclare() {
 
 void TComponentList::CopyTo(int16_t mode, TComponentList& target) {
     CopyAnimationTo(mode, &target);
-    while (target.Count() > 0) target.ReleaseItem(target.fItems.RemoveFirst());
-    for (int32_t i = 1; i <= Count(); ++i) target.fItems.Append(target.CreateItem(mode, At(i)));
+    while (target.Count() > 0) target.RemoveItem(target.fItems.RemoveFirst());
+    for (int32_t i = 1; i <= Count(); ++i) target.fItems.Append(target.NewItem(mode, At(i)));
     target.Redeclare();
 }

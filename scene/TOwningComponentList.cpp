@@ -25,14 +25,14 @@ TComponentList* CloneListOf(List& list, int16_t mode) {
 } // namespace
 
 TOwningComponentList::~TOwningComponentList() {
-    while (Count() > 0) ReleaseItem(Items().Pop());
+    while (Count() > 0) RemoveItem(Items().Pop());
 }
 
 TPluginDataComponent* TOwningComponentList::ItemAt(int32_t index) const {
     return AsComponent(At(index));
 }
 
-void TOwningComponentList::AssignFrom(TComponentList& other) {
+void TOwningComponentList::CopyFrom(TComponentList& other) {
     bool changed = false;
     for (int32_t i = 1; i <= other.Count(); ++i) {
         TPluginDataComponent* source = AsComponent(other.At(i));
@@ -48,12 +48,12 @@ void TOwningComponentList::AssignFrom(TComponentList& other) {
             }
             SetItem(i, source);
         } else {
-            Items().InsertAt(i, CreateItem(0, source));
+            Items().InsertAt(i, NewItem(0, source));
             changed = true;
         }
     }
     while (Count() > other.Count()) {
-        ReleaseItem(Items().Pop());
+        RemoveItem(Items().Pop());
         changed = true;
     }
     if (changed) Redeclare();
@@ -64,11 +64,11 @@ void TOwningComponentList::UpdateAnimatedItems() {
         if (IsAnimated(static_cast<int16_t>(i)) && ItemAt(i)) ItemAt(i)->ParametersChanged();
 }
 
-void* TOwningComponentList::CreateItem(int16_t mode, void* source) {
+void* TOwningComponentList::NewItem(int16_t mode, void* source) {
     return source ? AsComponent(source)->CloneWithMode(mode) : nullptr;
 }
 
-void TOwningComponentList::ReleaseItem(void* item) {
+void TOwningComponentList::RemoveItem(void* item) {
     if (item) AsComponent(item)->Release();
 }
 
