@@ -73,3 +73,31 @@ void TComponentList::CopyTo(int16_t mode, TComponentList& target) {
     for (int32_t i = 1; i <= Count(); ++i) target.fItems.Append(target.NewItem(mode, At(i)));
     target.Redeclare();
 }
+
+bool TComponentList::SyncByIdentity(TComponentList& other, ItemMatch same, bool matchChanges) {
+    bool changed = false;
+    for (int32_t i = 1; i <= other.Count(); ++i) {
+        void* source = other.At(i);
+        int32_t found = 0;
+        for (int32_t j = 1; j <= Count() && !found; ++j)
+            if (same(At(j), source)) found = j;
+        if (found) {
+            if (found != i) {
+                void* item = At(found);
+                fItems.DeleteAt(found);
+                fItems.InsertAt(i, item);
+                changed = true;
+            }
+            changed = changed || matchChanges;
+            SetItem(i, source);
+        } else {
+            fItems.InsertAt(i, NewItem(0, source));
+            changed = true;
+        }
+    }
+    while (Count() > other.Count()) {
+        RemoveItem(fItems.Pop());
+        changed = true;
+    }
+    return changed;
+}

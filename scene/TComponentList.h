@@ -64,6 +64,14 @@ protected:
     ~TComponentList() = default;
     /// Changes the pointer list without declaring again (subclasses declare once at the end).
     TPointerList& Items() { return fItems; }
+    /// Whether `item` of this list stands for `source` (the same identity).
+    using ItemMatch = bool (*)(void* item, void* source);
+    /// Makes this list equal to `other` keeping its items: for each source item in order, the
+    /// first item that `same` matches is moved to the source's position and `SetItem` updates
+    /// it, else `NewItem` is inserted there; surplus items are removed (`RemoveItem`) from the
+    /// end. Answers whether anything changed (a match counts when `matchChanges`, else only when
+    /// it moved). Does not declare again.
+    bool SyncByIdentity(TComponentList& other, ItemMatch same, bool matchChanges);
 
 private:
     TPointerList fItems;

@@ -33,30 +33,13 @@ TPluginDataComponent* TOwningComponentList::ItemAt(int32_t index) const {
 }
 
 void TOwningComponentList::CopyFrom(TComponentList& other) {
-    bool changed = false;
-    for (int32_t i = 1; i <= other.Count(); ++i) {
-        TPluginDataComponent* source = AsComponent(other.At(i));
-        int32_t found = 0;
-        for (int32_t j = 1; j <= Count() && source && !found; ++j)
-            if (ItemAt(j) && ItemAt(j)->GetSerialNumber() == source->GetSerialNumber()) found = j;
-        if (found) {
-            if (found != i) {
-                void* item = At(found);
-                Items().DeleteAt(found);
-                Items().InsertAt(i, item);
-                changed = true;
-            }
-            SetItem(i, source);
-        } else {
-            Items().InsertAt(i, NewItem(0, source));
-            changed = true;
-        }
-    }
-    while (Count() > other.Count()) {
-        RemoveItem(Items().Pop());
-        changed = true;
-    }
-    if (changed) Redeclare();
+    // Items are matched by the components' serial numbers.
+    auto same = [](void* item, void* source) {
+        TPluginDataComponent* a = item ? AsComponent(item) : nullptr;
+        TPluginDataComponent* b = source ? AsComponent(source) : nullptr;
+        return a && b && a->GetSerialNumber() == b->GetSerialNumber();
+    };
+    if (SyncByIdentity(other, same, false)) Redeclare();
 }
 
 void TOwningComponentList::UpdateAnimatedItems() {

@@ -31,27 +31,11 @@ void TPaintShapeItems::DeclareItem(int32_t, void* item) {
 }
 
 void TPaintShapeItems::CopyFrom(TComponentList& other) {
-    bool changed = false;
-    for (int32_t i = 1; i <= other.Count(); ++i) {
-        auto* source = static_cast<TPaintShapeBase*>(other.At(i));
-        int32_t found = 0;
-        for (int32_t j = 1; j <= Count() && !found; ++j)
-            if (GetShape(j)->GetID() == source->GetID()) found = j;
-        if (found) {
-            void* item = Items().At(found);
-            Items().DeleteAt(found);
-            Items().InsertAt(i, item);
-            SetItem(i, source);
-        } else {
-            Items().InsertAt(i, NewItem(0, source));
-        }
-        changed = true;
-    }
-    while (Count() > other.Count()) {
-        RemoveItem(Items().Pop());
-        changed = true;
-    }
-    if (changed) Redeclare();
+    // Shapes are matched by id; every source shape counts as a change.
+    auto same = [](void* item, void* source) {
+        return static_cast<TPaintShapeBase*>(item)->GetID() == static_cast<TPaintShapeBase*>(source)->GetID();
+    };
+    if (SyncByIdentity(other, same, true)) Redeclare();
 }
 
 void* TPaintShapeItems::NewItem(int16_t mode, void* source) {
