@@ -54,7 +54,7 @@ HRESULT RemoveFromList(const TListEditTarget& target, int32_t position) {
     TOwningComponentList* copy = CopyOf(target);
     void* item = copy->At(position);
     copy->Remove(item);
-    if (item) copy->ReleaseItem(item);
+    if (item) copy->RemoveItem(item);
     Install(target, copy);
     return S_OK;
 }

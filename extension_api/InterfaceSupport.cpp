@@ -5,7 +5,7 @@
 #include "extension_api/IScene.h"
 #include "extension_api/ISceneNode.h"
 #include "foundation/TStream.h"
-#include "paint/TPaintShape.h"
+#include "paint/shapes/TPaintShape.h"
 #include "scene/TMaster.h"
 #include "scene/TPaintShapeList.h"
 #include "scene/TPluginDataComponent.h"
@@ -70,7 +70,7 @@ TStream* HostStreamBehind(IUnknown* stream) {
 void AddPaintShapeTo(TPaintShapeList* element, void* shape, int32_t value) {
     if (!shape || !element) return;
     auto* paintShape = static_cast<TPaintShape*>(shape);
-    paintShape->SetMappingValue(value);
+    paintShape->SetUVSpace(value);
     paintShape->AddRef();
     element->AddShape(paintShape);
 }

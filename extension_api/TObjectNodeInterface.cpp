@@ -6,7 +6,7 @@
 #include "extension_api/IMeshSource.h"
 #include "extension_api/InterfaceSupport.h"
 #include "foundation/Failure.h"
-#include "paint/TPaintShape.h"
+#include "paint/shapes/TPaintShape.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
@@ -331,11 +331,12 @@ HRESULT TObjectNodeInterface::AddImageShape(int32_t mapping, IUnknown* const* im
         }
         const UVRect placement{static_cast<float>(top), static_cast<float>(left), static_cast<float>(bottom),
                                static_cast<float>(right)};
-        auto* shape = new TPaintShape(placement);
+        auto* shape = new TRectPaintShape;
         std::unique_ptr<TPaintShape, void (*)(TPaintShape*)> held(shape,
                                                                   [](TPaintShape* s) { s->Release(); });
+        shape->SetBounds(placement.top, placement.left, placement.bottom, placement.right, false);
         shape->SetShader(complex);
-        shape->SetMappingValue(mapping);
+        shape->SetUVSpace(mapping);
         element->AddShape(held.release());
         Node()->Changed(ChangeMessage::kShadingAssignmentChanged);
         Node()->InvalidateShading();

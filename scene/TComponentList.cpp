@@ -6,17 +6,17 @@ void TComponentList::DeclareParameters() {
     Redeclare();
 }
 
-void TComponentList::AssignFrom(TComponentList& other) {
+void TComponentList::CopyFrom(TComponentList& other) {
     bool changed = false;
     for (int32_t i = 1; i <= other.Count(); ++i) {
         if (Count() < i) {
-            fItems.Append(CreateItem(0, other.At(i)));
+            fItems.Append(NewItem(0, other.At(i)));
             changed = true;
         }
         SetItem(i, other.At(i));
     }
     while (Count() > other.Count()) {
-        ReleaseItem(fItems.Pop());
+        RemoveItem(fItems.Pop());
         changed = true;
     }
     if (changed) Redeclare();
@@ -69,7 +69,35 @@ void TComponentList::Redeclare() {
 
 void TComponentList::CopyTo(int16_t mode, TComponentList& target) {
     CopyAnimationTo(mode, &target);
-    while (target.Count() > 0) target.ReleaseItem(target.fItems.RemoveFirst());
-    for (int32_t i = 1; i <= Count(); ++i) target.fItems.Append(target.CreateItem(mode, At(i)));
+    while (target.Count() > 0) target.RemoveItem(target.fItems.RemoveFirst());
+    for (int32_t i = 1; i <= Count(); ++i) target.fItems.Append(target.NewItem(mode, At(i)));
     target.Redeclare();
+}
+
+bool TComponentList::SyncByIdentity(TComponentList& other, ItemMatch same, bool matchChanges) {
+    bool changed = false;
+    for (int32_t i = 1; i <= other.Count(); ++i) {
+        void* source = other.At(i);
+        int32_t found = 0;
+        for (int32_t j = 1; j <= Count() && !found; ++j)
+            if (same(At(j), source)) found = j;
+        if (found) {
+            if (found != i) {
+                void* item = At(found);
+                fItems.DeleteAt(found);
+                fItems.InsertAt(i, item);
+                changed = true;
+            }
+            changed = changed || matchChanges;
+            SetItem(i, source);
+        } else {
+            fItems.InsertAt(i, NewItem(0, source));
+            changed = true;
+        }
+    }
+    while (Count() > other.Count()) {
+        RemoveItem(fItems.Pop());
+        changed = true;
+    }
+    return changed;
 }

@@ -22,15 +22,15 @@ public:
     /// 25: a new, empty list of the same kind into which `CopyTo` (mode) copied this one.
     virtual TComponentList* CloneList(int16_t mode) = 0;
     /// 26: makes this list equal to `other`, item by item in position order.
-    virtual void AssignFrom(TComponentList& other);
+    virtual void CopyFrom(TComponentList& other);
     /// 27: nothing here.
     virtual void UpdateAnimatedItems();
     /// 28: declares item `index` (1-based) to the animation.
     virtual void DeclareItem(int32_t index, void* item) = 0;
     /// 29: a new item copied from `source` in copy mode `mode`.
-    virtual void* CreateItem(int16_t mode, void* source) = 0;
+    virtual void* NewItem(int16_t mode, void* source) = 0;
     /// 30: gives up the list's reference to an item.
-    virtual void ReleaseItem(void* item) = 0;
+    virtual void RemoveItem(void* item) = 0;
     /// 31: makes item `index` equal to `source`.
     virtual void SetItem(int32_t index, void* source) = 0;
 
@@ -64,6 +64,14 @@ protected:
     ~TComponentList() = default;
     /// Changes the pointer list without declaring again (subclasses declare once at the end).
     TPointerList& Items() { return fItems; }
+    /// Whether `item` of this list stands for `source` (the same identity).
+    using ItemMatch = bool (*)(void* item, void* source);
+    /// Makes this list equal to `other` keeping its items: for each source item in order, the
+    /// first item that `same` matches is moved to the source's position and `SetItem` updates
+    /// it, else `NewItem` is inserted there; surplus items are removed (`RemoveItem`) from the
+    /// end. Answers whether anything changed (a match counts when `matchChanges`, else only when
+    /// it moved). Does not declare again.
+    bool SyncByIdentity(TComponentList& other, ItemMatch same, bool matchChanges);
 
 private:
     TPointerList fItems;

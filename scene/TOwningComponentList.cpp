@@ -25,38 +25,21 @@ TComponentList* CloneListOf(List& list, int16_t mode) {
 } // namespace
 
 TOwningComponentList::~TOwningComponentList() {
-    while (Count() > 0) ReleaseItem(Items().Pop());
+    while (Count() > 0) RemoveItem(Items().Pop());
 }
 
 TPluginDataComponent* TOwningComponentList::ItemAt(int32_t index) const {
     return AsComponent(At(index));
 }
 
-void TOwningComponentList::AssignFrom(TComponentList& other) {
-    bool changed = false;
-    for (int32_t i = 1; i <= other.Count(); ++i) {
-        TPluginDataComponent* source = AsComponent(other.At(i));
-        int32_t found = 0;
-        for (int32_t j = 1; j <= Count() && source && !found; ++j)
-            if (ItemAt(j) && ItemAt(j)->GetSerialNumber() == source->GetSerialNumber()) found = j;
-        if (found) {
-            if (found != i) {
-                void* item = At(found);
-                Items().DeleteAt(found);
-                Items().InsertAt(i, item);
-                changed = true;
-            }
-            SetItem(i, source);
-        } else {
-            Items().InsertAt(i, CreateItem(0, source));
-            changed = true;
-        }
-    }
-    while (Count() > other.Count()) {
-        ReleaseItem(Items().Pop());
-        changed = true;
-    }
-    if (changed) Redeclare();
+void TOwningComponentList::CopyFrom(TComponentList& other) {
+    // Items are matched by the components' serial numbers.
+    auto same = [](void* item, void* source) {
+        TPluginDataComponent* a = item ? AsComponent(item) : nullptr;
+        TPluginDataComponent* b = source ? AsComponent(source) : nullptr;
+        return a && b && a->GetSerialNumber() == b->GetSerialNumber();
+    };
+    if (SyncByIdentity(other, same, false)) Redeclare();
 }
 
 void TOwningComponentList::UpdateAnimatedItems() {
@@ -64,11 +47,11 @@ void TOwningComponentList::UpdateAnimatedItems() {
         if (IsAnimated(static_cast<int16_t>(i)) && ItemAt(i)) ItemAt(i)->ParametersChanged();
 }
 
-void* TOwningComponentList::CreateItem(int16_t mode, void* source) {
+void* TOwningComponentList::NewItem(int16_t mode, void* source) {
     return source ? AsComponent(source)->CloneWithMode(mode) : nullptr;
 }
 
-void TOwningComponentList::ReleaseItem(void* item) {
+void TOwningComponentList::RemoveItem(void* item) {
     if (item) AsComponent(item)->Release();
 }
 

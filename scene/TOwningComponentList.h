@@ -20,12 +20,12 @@ public:
     /// By identity: items found in `other` by serial number are moved to their place and set,
     /// the others made anew; extra items are released. Declares again once when anything moved,
     /// came or went.
-    void AssignFrom(TComponentList& other) override;
+    void CopyFrom(TComponentList& other) override;
     /// For each animated parameter i, item i hears that its parameters changed.
     void UpdateAnimatedItems() override;
     /// The source's clone in mode `mode` (null for null).
-    void* CreateItem(int16_t mode, void* source) override;
-    void ReleaseItem(void* item) override;
+    void* NewItem(int16_t mode, void* source) override;
+    void RemoveItem(void* item) override;
     /// `SetSubComponent` on the item at `index`, the result stored there.
     void SetItem(int32_t index, void* source) override;
 

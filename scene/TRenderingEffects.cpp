@@ -255,7 +255,7 @@ void TRenderingEffects::SetPostFilters(TPostFilterList* list) {
         ReplaceSubComponent(nullptr, gEffectsPostFiltersIndex);
         return;
     }
-    MakePostFilters()->AssignFrom(*list);
+    MakePostFilters()->CopyFrom(*list);
     BindPostFilters();
 }
 
@@ -265,7 +265,7 @@ void TRenderingEffects::SetDataComponents(TDataComponentList* list) {
         ReplaceSubComponent(nullptr, gEffectsDataIndex);
         return;
     }
-    MakeDataComponents()->AssignFrom(*list);
+    MakeDataComponents()->CopyFrom(*list);
 }
 
 void TRenderingEffects::BindPostFilters() {

@@ -2,7 +2,7 @@
 
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
 #include "foundation/tests/support/ExpectFailure.h"
-#include "paint/TPaintShape.h"
+#include "paint/shapes/TPaintShape.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
@@ -142,11 +142,11 @@ TEST_F(ObjectNodeInterface, ImagesTheHostDidNotMakeAddNoShape) {
 }
 
 TEST_F(ObjectNodeInterface, APaintShapeTakesTheValueAndJoinsTheElement) {
-    auto* shape = new TPaintShape({0, 0, 1, 1});
+    auto* shape = new TRectPaintShape;
     EXPECT_EQ(S_OK, Object()->AddPaintShape(shape, 7));
     ASSERT_EQ(1, fElement->GetShapeCount());
     EXPECT_EQ(shape, fElement->GetShape(1));
-    EXPECT_EQ(7, shape->GetMappingValue());
+    EXPECT_EQ(7, shape->GetUVSpace());
     shape->Release(); // the element keeps its own reference
 }
 
@@ -181,8 +181,8 @@ TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsInTheirChannelsOfOneNewShape)
     ASSERT_EQ(1, element->GetShapeCount());
     auto* shape = dynamic_cast<TPaintShape*>(element->GetShape(1));
     ASSERT_NE(nullptr, shape);
-    EXPECT_EQ(5, shape->GetMappingValue());
-    EXPECT_EQ((UVRect{2, 1, 4, 3}), shape->GetBounds().bounds) << "left 1, top 2, right 3, bottom 4";
+    EXPECT_EQ(5, shape->GetUVSpace());
+    EXPECT_EQ((UVRect{2, 1, 4, 3}), shape->GetBounds()) << "left 1, top 2, right 3, bottom 4";
     auto* shader = dynamic_cast<TComplexShader*>(shape->GetShader());
     ASSERT_NE(nullptr, shader);
     for (int32_t channel = 1; channel <= 8; ++channel) {

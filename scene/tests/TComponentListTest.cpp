@@ -38,7 +38,7 @@ public:
         while (Count() > 0) {
             void* item = At(Count());
             Items().DeleteAt(Count());
-            ReleaseItem(item);
+            RemoveItem(item);
         }
     }
     void DeletingDestructor(uint32_t flags) override {
@@ -55,11 +55,11 @@ public:
     void DeclareItem(int32_t, void* item) override {
         DeclareSubComponent(static_cast<TAnimatableComponent*>(item), "item", 'itm#');
     }
-    void* CreateItem(int16_t, void* source) override {
+    void* NewItem(int16_t, void* source) override {
         ++fMade;
         return source ? static_cast<TAnimatableComponent*>(new TTestItem(ItemOf(source)->fValue)) : nullptr;
     }
-    void ReleaseItem(void* item) override {
+    void RemoveItem(void* item) override {
         if (item) static_cast<TAnimatableComponent*>(item)->Release();
     }
     void SetItem(int32_t index, void* source) override { ItemOf(At(index))->fValue = ItemOf(source)->fValue; }
@@ -143,17 +143,17 @@ TEST(TComponentList, AssignByPositionCreatesAndReleasesAtTheEnd) {
     list.EnableAnimation(true);
     void* first = list.At(1);
 
-    list.AssignFrom(longer);
+    list.CopyFrom(longer);
     EXPECT_EQ(std::vector<int32_t>({5, 6, 7}), list.Values());
     EXPECT_EQ(first, list.At(1)) << "items at kept positions are set, not replaced";
     EXPECT_EQ(1, list.fMade);
     EXPECT_EQ(Items(list), Declared(list));
 
     const int clears = EngineOf(list)->fClears;
-    list.AssignFrom(longer);
+    list.CopyFrom(longer);
     EXPECT_EQ(clears, EngineOf(list)->fClears) << "no membership change, no new declaration";
 
-    list.AssignFrom(shorter);
+    list.CopyFrom(shorter);
     EXPECT_EQ(std::vector<int32_t>({9}), list.Values());
     EXPECT_EQ(live + 1 + 3 + 1, TTestItem::sLive) << "the released items are gone";
 }

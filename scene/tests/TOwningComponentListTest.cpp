@@ -43,7 +43,7 @@ TEST(TOwningComponentList, AssignByIdentityReordersWithoutMakingItems) {
     const int clears = EngineOf(list)->fClears;
     const int plugIns = gLivePlugIns;
 
-    list.AssignFrom(reordered);
+    list.CopyFrom(reordered);
     EXPECT_EQ(Serials(reordered), Serials(list));
     EXPECT_EQ(before[2], list.ItemAt(1));
     EXPECT_EQ(before[0], list.ItemAt(2));
@@ -62,7 +62,7 @@ TEST(TOwningComponentList, AssignCopiesValuesAndMakesMissingItems) {
     other.Append(environment.New('full'));
     const int32_t number = 6;
     other.ItemAt(1)->SetParameter('numb', &number);
-    list.AssignFrom(other);
+    list.CopyFrom(other);
     ASSERT_EQ(2, list.Count());
     EXPECT_EQ(kept, list.ItemAt(1));
     EXPECT_EQ(6, ParamOf<int32_t>(*kept, 'numb'));
@@ -77,7 +77,7 @@ TEST(TOwningComponentList, AssignFromAnEmptyListReleasesEveryItem) {
         list.Append(environment.New('long'));
         list.Append(environment.New('full'));
         EXPECT_EQ(2, gLivePlugIns);
-        list.AssignFrom(empty);
+        list.CopyFrom(empty);
         EXPECT_EQ(0, list.Count());
         EXPECT_EQ(0, gLivePlugIns);
         list.Append(environment.New('long'));
