@@ -47,6 +47,11 @@ KMenu* KWinPlatform::NewMenu(bool menuBar) {
     return new KWinMenu(menuBar);
 }
 
+int32_t KWinPlatform::TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t, int32_t) {
+    auto* native = dynamic_cast<KWinMenu*>(&menu);
+    return native ? ::TrackSubMenu(*native, menuId, window, where) : 0;
+}
+
 void KWinPlatform::ReportMissingFile(const char* path) {
     // The name stands between strings 1 and 2 of the program's string table.
     char before[256] = {}, after[256] = {};

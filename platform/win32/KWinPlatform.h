@@ -23,6 +23,9 @@ public:
     KFileSpec* NewFileSpec() override;
     /// A `KWinMenu`.
     KMenu* NewMenu(bool menuBar) override;
+    /// `TrackSubMenu` of the `KWinMenu` (KWinMenu.h); 0 for another menu object.
+    int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a,
+                         int32_t b) override;
     /// A warning message box: string 1 of the program's string table, the path, string 2.
     void ReportMissingFile(const char* path) override;
     /// Under a failure frame: 'TRSL' 128 of the current resource chain becomes the character

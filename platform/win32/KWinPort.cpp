@@ -91,33 +91,6 @@ POINT RadialPoint(int32_t angle) {
     return {c, -s};
 }
 
-/// Selects an object for its scope and puts the one it replaced back.
-class SelectedObject {
-public:
-    SelectedObject(HDC dc, HGDIOBJ object) : fDC(dc), fOld(SelectObject(dc, object)) {}
-    ~SelectedObject() { SelectObject(fDC, fOld); }
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
-
-private:
-    HDC fDC;
-    HGDIOBJ fOld;
-};
-
-/// Deletes a GDI object the drawing made, after the selections that hold it are undone.
-class OwnedObject {
-public:
-    explicit OwnedObject(HGDIOBJ object) : fObject(object) {}
-    ~OwnedObject() {
-        if (fObject) DeleteObject(fObject);
-    }
-    OwnedObject(const OwnedObject&) = delete;
-    OwnedObject& operator=(const OwnedObject&) = delete;
-
-private:
-    HGDIOBJ fObject;
-};
-
 /// Keeps the context's text and background colours for the scope (a dithered fill sets them).
 class SavedColors {
 public:

@@ -31,6 +31,36 @@ void InitGraphicsResources();
 /// cube and the user-interface fonts.
 void FreeGraphicsResources();
 
+// GDI objects held for a scope -----------------------------------------------------------------
+
+/// Selects an object for its scope and puts the one it replaced back.
+class SelectedObject {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : fDC(dc), fOld(SelectObject(dc, object)) {}
+    ~SelectedObject() { SelectObject(fDC, fOld); }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+private:
+    HDC fDC;
+    HGDIOBJ fOld;
+};
+
+/// Deletes a GDI object the drawing made, after the selections that hold it are undone.
+class OwnedObject {
+public:
+    explicit OwnedObject(HGDIOBJ object) : fObject(object) {}
+    ~OwnedObject() {
+        if (fObject) DeleteObject(fObject);
+    }
+    OwnedObject(const OwnedObject&) = delete;
+    OwnedObject& operator=(const OwnedObject&) = delete;
+    HGDIOBJ Get() const { return fObject; }
+
+private:
+    HGDIOBJ fObject;
+};
+
 /// The four shared user-interface fonts (never owned by a port): standard, emphasised, italic and
 /// small. Null outside `InitGraphicsResources` .. `FreeGraphicsResources`.
 HFONT GetUIFont();

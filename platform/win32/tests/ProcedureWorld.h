@@ -120,6 +120,8 @@ public:
         winapi::testing::SetMessagePump(nullptr);
         winapi::ResetWindowManager();
         delete fApplication;
+        // The palette manager made for this screen goes too: a later test's screen makes its own.
+        FreePlatformUtilities();
         WinState() = fSavedState;
         Taken().clear();
     }

@@ -39,6 +39,7 @@ struct Observed {
     uint32_t captionPixel = 0, clientPixel = 0;
     std::vector<std::pair<WPARAM, DWORD>> timers; // id, message time
     bool quitPosted = false;
+    std::vector<std::string> barTitles; // the frame's menu bar
 };
 
 Observed gSeen;
@@ -91,6 +92,12 @@ bool LookAtTheRunningProgram(KTimerTask*, void*) {
     seen.maximised = IsZoomed(state.frameWindow);
     seen.visible = IsWindowVisible(state.frameWindow);
 
+    if (HMENU bar = GetMenu(state.frameWindow))
+        for (int position = 0; position < GetMenuItemCount(bar); ++position) {
+            GetMenuString(bar, UINT(position), text, sizeof text, MF_BYPOSITION);
+            seen.barTitles.emplace_back(text);
+        }
+
     // The screen as it is now, kept for a look and checked at two points: the caption at the
     // top and the frame's client area below the document area's edge.
     const Image screen = CaptureScreen();
@@ -142,6 +149,10 @@ TEST_F(StartUp, HeadlessStartUpRunsTheFrameAndShutsTheLayerDown) {
     EXPECT_TRUE(gSeen.hasDefaultDriver);
     EXPECT_EQ(1u, gSeen.liveDirectDrawObjects);
     EXPECT_TRUE(gSeen.hooked);
+
+    // The frame's menu bar: the program's menus, then the menu the bar adds itself.
+    const std::vector<std::string> titles{"File", "Edit", "Window", "Help", "&Arrange"};
+    EXPECT_EQ(titles, gSeen.barTitles);
 
     // The frame shown maximised, its caption active.
     EXPECT_TRUE(gSeen.visible);
