@@ -11,6 +11,7 @@
 #include "platform/win32/SystemMenus.h"
 #include "platform/win32/Tablet.h"
 #include "platform/win32/PaletteManager.h"
+#include "platform/win32/SoundPlayer.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/WindowProcedures.h"
@@ -233,8 +234,10 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:
         return HandlePaletteMessage(window, message, wParam);
-    default:
-        // FIXME: the wave-out messages go to the sound playback once it is built.
+    case MM_WOM_OPEN:
+    case MM_WOM_CLOSE:
+    case MM_WOM_DONE:
+        HandleWaveOutMessage(window, message);
         break;
     }
     return DefFrameProc(window, state.mdiClient, message, wParam, lParam);

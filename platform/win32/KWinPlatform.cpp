@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "platform/win32/Cursors.h"
+#include "platform/win32/FontList.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinFileSpec.h"
 #include "platform/win32/KWinMenu.h"
@@ -29,7 +30,9 @@ constexpr UINT kMissingFileAfterString = 2;
 
 } // namespace
 
-KWinPlatform::KWinPlatform() : fPrevious(SetPlatform(this)) {}
+KWinPlatform::KWinPlatform() : fPrevious(SetPlatform(this)) {
+    InstallPlatformFontServices();
+}
 
 KWinPlatform::~KWinPlatform() {
     SetPlatform(fPrevious);

@@ -620,12 +620,14 @@ BOOL TranslateMessage(const MSG* message) {
 }
 
 LRESULT DispatchMessage(const MSG* message) {
-    if (!message || !message->hwnd) return 0;
+    if (!message) return 0;
+    // A timer with a procedure calls it, a thread timer's (no window) too.
     if (message->message == WM_TIMER && message->lParam) {
         auto proc = reinterpret_cast<TIMERPROC>(message->lParam);
         proc(message->hwnd, WM_TIMER, message->wParam, DWORD(Now()));
         return 0;
     }
+    if (!message->hwnd) return 0;
     Window* w = AsWindow(message->hwnd);
     if (!w) return 0;
     return Send(w, message->message, message->wParam, message->lParam);
