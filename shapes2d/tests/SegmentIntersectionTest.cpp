@@ -54,6 +54,9 @@ TEST(SegmentsIntersect, LinesCrossOnlyStrictlyInside) {
         {"an end on the other line", {0, 0}, {5, 5}, {0, 10}, {10, 0}, false, false, false},
         {"a shared end, ignored", {0, 0}, {10, 0}, {10, 0}, {0, 5}, true, false},
         {"disjoint boxes", {0, 0}, {1, 1}, {5, 5}, {6, 7}, false, false},
+        // Normal times coordinate reaches 2^45 here: the products must be 64-bit.
+        {"a far X", {-8000, -8000}, {8000, 8000}, {-8000, 8000}, {8000, -8000}, false, true},
+        {"far parallels", {-8000, -8000}, {8000, 8000}, {-7999, -8000}, {8001, 8000}, false, false},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(c.crosses, SegmentsIntersect(pool.Line(c.a0, c.a1), pool.Line(c.b0, c.b1), c.ignore))
