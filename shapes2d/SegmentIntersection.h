@@ -27,5 +27,6 @@ bool FixedLineCurveIntersect(const FixedCurve& curve, const FixedCurve& line, bo
 /// sign, searched by halving left half first, at most `depth` levels; -1 when there is none.
 int32_t FixedQuadraticRoot(int64_t a, int64_t b, int64_t c, int32_t depth);
 int32_t FixedCubicRoot(int64_t a, int64_t b, int64_t c, int64_t d, int32_t depth);
-/// Whether the control boxes of ever smaller halves of the two curves meet at 4 units.
+/// Whether the control boxes of ever smaller halves of the two curves meet at 4 units. The
+/// larger of the two is halved first.
 bool FixedCurveBoxesMeet(const FixedCurve& a, const FixedCurve& b);
