@@ -200,7 +200,8 @@ void TSegment::EmitBackward(TDrawingSink& sink) const {
 
 Vector3 TSegment::Midpoint() const {
     // The Bernstein weights at 1/2 of degree 1, 2 and 3.
-    static constexpr float kWeights[3][4] = {{0.5f, 0.5f}, {0.25f, 0.5f, 0.25f}, {0.125f, 0.375f, 0.375f, 0.125f}};
+    static constexpr float kWeights[3][4] = {
+        {0.5f, 0.5f}, {0.25f, 0.5f, 0.25f}, {0.125f, 0.375f, 0.375f, 0.125f}};
     const TControlPoint* points[4];
     const int32_t count = GetCurvePoints(points);
     Vector3 middle;
@@ -222,7 +223,8 @@ void TSegment::EmitMappedBackward(TDrawingSink& sink) const {
 }
 
 void TSegment::DrawHandles(TDrawingSink& sink, TPointMapper* mapper) const {
-    sink.DrawHandle(HandleDrawPosition(*fStart, mapper), fStart->selected ? kDrawFilledSquare : kDrawHollowSquare);
+    sink.DrawHandle(HandleDrawPosition(*fStart, mapper),
+                    fStart->selected ? kDrawFilledSquare : kDrawHollowSquare);
 }
 
 void TSegment::EmitTransformed(TDrawingSink& sink, const TDrawTransform& transform, TPointMapper* mapper,
@@ -369,7 +371,8 @@ TSegment* TSegment::Offset(const TSegment* previous, const TSegment* next, float
 }
 
 void TSegment::DrawEndHandle(TDrawingSink& sink, TPointMapper* mapper) const {
-    sink.DrawHandle(HandleDrawPosition(*fEnd, mapper), fEnd->selected ? kDrawFilledSquare : kDrawHollowSquare);
+    sink.DrawHandle(HandleDrawPosition(*fEnd, mapper),
+                    fEnd->selected ? kDrawFilledSquare : kDrawHollowSquare);
 }
 
 void TSegment::TakeEndOf(const TSegment& other) {

@@ -26,11 +26,8 @@ TEST(TControlPoint, IsNearBelowTwoToTheMinusFourteenOnEveryCoordinate) {
         bool near;
     };
     const Case kCases[] = {
-        {PointAt(0.00006f, 0), true},
-        {PointAt(0.0001f, 0), false},
-        {PointAt(0, -0.00006f), true},
-        {PointAt(0, -0.0001f), false},
-        {PointAt(0, 0, 0.0001f), false},
+        {PointAt(0.00006f, 0), true},  {PointAt(0.0001f, 0), false},    {PointAt(0, -0.00006f), true},
+        {PointAt(0, -0.0001f), false}, {PointAt(0, 0, 0.0001f), false},
     };
     const TControlPoint origin = PointAt(0, 0);
     for (const Case& c : kCases) {

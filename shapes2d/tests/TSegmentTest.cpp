@@ -272,8 +272,9 @@ TEST(TSegment, TheArchsMidpointBoundsAndHandles) {
     CountingMapper mapper;
     arch.DrawHandles(sink, &mapper);
     arch.DrawEndHandle(sink, nullptr);
-    EXPECT_EQ((Log{"DrawFeedbackLine 20,20 20,0", "DrawHandle 20,20 2", "DrawHandle 0,0 0", "DrawHandle 10,0 1"}),
-              sink.log)
+    EXPECT_EQ(
+        (Log{"DrawFeedbackLine 20,20 20,0", "DrawHandle 20,20 2", "DrawHandle 0,0 0", "DrawHandle 10,0 1"}),
+        sink.log)
         << "through the given mapper; the end's handle from its mapped position";
 }
 
