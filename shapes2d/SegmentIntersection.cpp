@@ -45,18 +45,6 @@ bool Between(int64_t value, int64_t a, int64_t b) {
     return std::min(a, b) <= value && value <= std::max(a, b);
 }
 
-/// The end point of a curve of its kind.
-FixedPoint FixedCurveEnd(const FixedCurve& curve) {
-    switch (curve.kind) {
-    case kFixedLine:
-        return curve.p1;
-    case kFixedQuadratic:
-        return curve.p2;
-    default:
-        return curve.p3;
-    }
-}
-
 /// One coordinate of the curve at 16.16 parameter t, every product scaled by 2^-16.
 int64_t FixedBezierAt(const FixedCurve& curve, int64_t t, int64_t a, int64_t b, int64_t c, int64_t d) {
     auto scale = [](int64_t x, int64_t y) { return x * y / 65536; };
@@ -74,6 +62,17 @@ bool AllOfOneSign(std::initializer_list<int64_t> values) {
 }
 
 } // namespace
+
+FixedPoint FixedCurveEnd(const FixedCurve& curve) {
+    switch (curve.kind) {
+    case kFixedLine:
+        return curve.p1;
+    case kFixedQuadratic:
+        return curve.p2;
+    default:
+        return curve.p3;
+    }
+}
 
 bool SegmentsIntersect(const TSegment& a, const TSegment& b, bool ignoreSharedEnds) {
     FixedCurve fa, fb;

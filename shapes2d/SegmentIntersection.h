@@ -10,6 +10,8 @@
 
 class TSegment;
 
+/// The end point of a fixed-point curve of its kind (a kind above 3 counts as a cubic).
+FixedPoint FixedCurveEnd(const FixedCurve& curve);
 /// Whether the segments cross. Both are taken with `TSegment::ToFixed` (collapse on, so that a
 /// retracted cubic counts as a line). With `ignoreSharedEnds`, two lines sharing an end point
 /// never cross, and a line meeting a curve near one of its ends where they share an end point

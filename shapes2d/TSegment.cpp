@@ -89,18 +89,6 @@ void CurvePointsToFixed(FixedCurve& curve, const TControlPoint* const points[4],
     }
 }
 
-/// The end point of a fixed-point curve of its kind.
-FixedPoint FixedEndOf(const FixedCurve& curve) {
-    switch (curve.kind) {
-    case kFixedLine:
-        return curve.p1;
-    case kFixedQuadratic:
-        return curve.p2;
-    default:
-        return curve.p3;
-    }
-}
-
 int64_t LargerFixedSide(const FixedCurve& curve) {
     int32_t minX, maxX, minY, maxY;
     FixedCurveBounds(curve, minX, maxX, minY, maxY);
@@ -128,7 +116,7 @@ bool VisitFlatPieces(const FixedCurve& curve, double t0, double t1, int32_t dept
         return VisitFlatPieces(first, t0, middle, depth + 1, visit) &&
                VisitFlatPieces(second, middle, t1, depth + 1, visit);
     }
-    const FixedPoint end = FixedEndOf(curve);
+    const FixedPoint end = FixedCurveEnd(curve);
     const double dx = (double(end.x) - curve.p0.x) / 65536.0, dy = (double(end.y) - curve.p0.y) / 65536.0;
     return visit(FlatPiece{std::sqrt(dx * dx + dy * dy), t0, t1});
 }
@@ -136,7 +124,7 @@ bool VisitFlatPieces(const FixedCurve& curve, double t0, double t1, int32_t dept
 /// Extends `bounds` by the end points of the 2^levels equal parameter pieces of `curve`.
 void AddFixedPieceEnds(const FixedCurve& curve, int32_t levels, TShapeBounds& bounds) {
     if (levels == 0) {
-        const FixedPoint end = FixedEndOf(curve);
+        const FixedPoint end = FixedCurveEnd(curve);
         bounds.AddPoint(float(end.x / 65536.0), float(end.y / 65536.0));
         return;
     }
