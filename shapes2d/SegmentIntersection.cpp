@@ -45,18 +45,6 @@ bool Between(int64_t value, int64_t a, int64_t b) {
     return std::min(a, b) <= value && value <= std::max(a, b);
 }
 
-/// The end point of a curve of its kind.
-FixedPoint FixedCurveEnd(const FixedCurve& curve) {
-    switch (curve.kind) {
-    case kFixedLine:
-        return curve.p1;
-    case kFixedQuadratic:
-        return curve.p2;
-    default:
-        return curve.p3;
-    }
-}
-
 /// One coordinate of the curve at 16.16 parameter t, every product scaled by 2^-16.
 int64_t FixedBezierAt(const FixedCurve& curve, int64_t t, int64_t a, int64_t b, int64_t c, int64_t d) {
     auto scale = [](int64_t x, int64_t y) { return x * y / 65536; };
@@ -74,6 +62,17 @@ bool AllOfOneSign(std::initializer_list<int64_t> values) {
 }
 
 } // namespace
+
+FixedPoint FixedCurveEnd(const FixedCurve& curve) {
+    switch (curve.kind) {
+    case kFixedLine:
+        return curve.p1;
+    case kFixedQuadratic:
+        return curve.p2;
+    default:
+        return curve.p3;
+    }
+}
 
 bool SegmentsIntersect(const TSegment& a, const TSegment& b, bool ignoreSharedEnds) {
     FixedCurve fa, fb;
@@ -160,12 +159,17 @@ int32_t FixedCubicRoot(int64_t a, int64_t b, int64_t c, int64_t d, int32_t depth
 bool FixedCurveBoxesMeet(const FixedCurve& a, const FixedCurve& b) {
     const FixedBox boxA = BoxOfCurve(a), boxB = BoxOfCurve(b);
     if (FixedBoxesDisjoint(boxA, boxB)) return false;
+    const int64_t sideA = LargerSide(boxA), sideB = LargerSide(boxB);
+    if (sideA <= 4 && sideB <= 4) return true;
+    // The answer is whether some 4-unit piece of A and some of B have meeting boxes. Halves lie
+    // in their whole's box, so a pair is only dropped when all its pieces are apart, and the
+    // order of halving changes only the work. Halving the larger curve first keeps that work
+    // near the crossings; cutting B down to 4 units before A grows with B's length in units.
     FixedCurve first, second;
-    if (LargerSide(boxB) > 4) {
+    if (sideB > 4 && sideB >= sideA) {
         SplitFixedCurve(b, first, second);
         return FixedCurveBoxesMeet(a, first) || FixedCurveBoxesMeet(a, second);
     }
-    if (LargerSide(boxA) <= 4) return true;
     SplitFixedCurve(a, first, second);
     return FixedCurveBoxesMeet(first, b) || FixedCurveBoxesMeet(second, b);
 }

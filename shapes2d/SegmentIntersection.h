@@ -10,6 +10,8 @@
 
 class TSegment;
 
+/// The end point of a fixed-point curve of its kind (a kind above 3 counts as a cubic).
+FixedPoint FixedCurveEnd(const FixedCurve& curve);
 /// Whether the segments cross. Both are taken with `TSegment::ToFixed` (collapse on, so that a
 /// retracted cubic counts as a line). With `ignoreSharedEnds`, two lines sharing an end point
 /// never cross, and a line meeting a curve near one of its ends where they share an end point
@@ -27,5 +29,6 @@ bool FixedLineCurveIntersect(const FixedCurve& curve, const FixedCurve& line, bo
 /// sign, searched by halving left half first, at most `depth` levels; -1 when there is none.
 int32_t FixedQuadraticRoot(int64_t a, int64_t b, int64_t c, int32_t depth);
 int32_t FixedCubicRoot(int64_t a, int64_t b, int64_t c, int64_t d, int32_t depth);
-/// Whether the control boxes of ever smaller halves of the two curves meet at 4 units.
+/// Whether the control boxes of ever smaller halves of the two curves meet at 4 units. The
+/// larger of the two is halved first.
 bool FixedCurveBoxesMeet(const FixedCurve& a, const FixedCurve& b);

@@ -1,7 +1,21 @@
 // shapes2d/TControlPoint.cpp - control point records.
 #include "shapes2d/TControlPoint.h"
 
+#include "draw2d/TDrawTransform.h"
+
 #include <cmath>
+
+namespace {
+
+/// The mapper's image of the point's own x, y and link value.
+Vector2 MapOwnPosition(const TControlPoint& point, TPointMapper& mapper) {
+    const float source[3] = {point.x, point.y, point.link};
+    float result[2] = {0, 0};
+    mapper.Map(source, result, 0);
+    return {result[0], result[1]};
+}
+
+} // namespace
 
 void TControlPoint::SetXY(float newX, float newY) {
     Reset();
@@ -26,11 +40,17 @@ void TControlPoint::ApplyMapper() {
         mappedY = y;
         return;
     }
-    const float source[3] = {x, y, link};
-    float result[2] = {0, 0};
-    mapper->Map(source, result, 0);
-    mappedX = result[0];
-    mappedY = result[1];
+    const Vector2 mapped = MapOwnPosition(*this, *mapper);
+    mappedX = mapped.x;
+    mappedY = mapped.y;
+}
+
+void TControlPoint::TransformBy(const TDrawTransform& transform, bool remap) {
+    Vector2 p{x, y};
+    transform.Apply(p);
+    x = p.x;
+    y = p.y;
+    if (remap) ApplyMapper();
 }
 
 TControlPoint* TControlPoint::Clone(const TControlPoint& point) {
@@ -53,4 +73,9 @@ TControlPoint* TControlPoint::Interpolate(const TControlPoint& a, float t, const
 bool TControlPoint::IsNear(const TControlPoint& a, const TControlPoint& b) {
     return std::fabs(a.x - b.x) < kControlPointNear && std::fabs(a.y - b.y) < kControlPointNear &&
            std::fabs(a.link - b.link) < kControlPointNear;
+}
+
+Vector2 HandleDrawPosition(const TControlPoint& point, TPointMapper* mapper) {
+    if (!mapper) return {point.mappedX, point.mappedY};
+    return MapOwnPosition(point, *mapper);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class TDrawTransform;
+
 /// Maps drawing points into the space a drawing is shown or used in. Provided by the modelers.
 class TPointMapper {
 public:
@@ -44,6 +46,9 @@ struct TControlPoint {
     void SetMapper(TPointMapper* newMapper, bool remap);
     /// Mapped position from the mapper, or the own position without one.
     void ApplyMapper();
+    /// Own position through `transform` (`TDrawTransform::Apply`); the link value is kept. With
+    /// `remap`, `ApplyMapper`.
+    void TransformBy(const TDrawTransform& transform, bool remap);
     Vector2 Position() const { return {x, y}; }
 
     /// A new record with every field copied (owned by the caller).
@@ -58,3 +63,7 @@ struct TControlPoint {
         return a.x == b.x && a.y == b.y && a.link == b.link;
     }
 };
+
+/// Where a point's handle is drawn: with `mapper`, its map of the own x, y and link value;
+/// without, the point's mapped position.
+Vector2 HandleDrawPosition(const TControlPoint& point, TPointMapper* mapper);

@@ -1,8 +1,15 @@
 // shapes2d/TSegment.cpp - line, quadratic and cubic path segments.
 #include "shapes2d/TSegment.h"
 
+#include "draw2d/TDrawTransform.h"
+#include "draw2d/TDrawingSink.h"
+#include "shapes2d/SegmentIntersection.h"
+#include "shapes2d/TShape2D.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -24,6 +31,129 @@ TControlPoint* SplitPointAt(const TControlPoint& model, float u, float t, Vector
     return point;
 }
 
+/// A new segment of the class that has `count` curve points (2, 3 or 4) on `points`.
+TSegment* MakeSegmentOn(int32_t count, TControlPoint* const points[4]) {
+    switch (count) {
+    case 2:
+        return new TLineSegment(points[0], points[1]);
+    case 3:
+        return new TQuadSegment(points[0], points[1], points[2]);
+    default:
+        return new TCubicSegment(points[0], points[1], points[2], points[3]);
+    }
+}
+
+/// Draws the pieces after the current point: 1 point a line, 2 a quadratic, 3 a cubic.
+void EmitPieces(TDrawingSink& sink, const Vector2* points, int32_t count) {
+    switch (count) {
+    case 1:
+        sink.LineTo(points[0]);
+        return;
+    case 2:
+        sink.QuadTo(points[0], points[1]);
+        return;
+    default:
+        sink.CurveTo(points[0], points[1], points[2]);
+        return;
+    }
+}
+
+Vector2 OwnPosition(const TControlPoint& point) {
+    return point.Position();
+}
+
+Vector2 MappedPosition(const TControlPoint& point) {
+    return {point.mappedX, point.mappedY};
+}
+
+/// Draws the curve points other than the one it starts from, at the positions `position` gives:
+/// forward from the start, backward from the end.
+template <class Position>
+void EmitCurvePoints(TDrawingSink& sink, const TControlPoint* const points[4], int32_t count, bool backward,
+                     Position&& position) {
+    Vector2 drawn[3];
+    for (int32_t i = 1; i < count; ++i) drawn[i - 1] = position(*points[backward ? count - 1 - i : i]);
+    EmitPieces(sink, drawn, count - 1);
+}
+
+/// The 16.16 record of the curve points (2 a line, 3 a quadratic, 4 a cubic) at `position`.
+template <class Position>
+void CurvePointsToFixed(FixedCurve& curve, const TControlPoint* const points[4], int32_t count,
+                        Position&& position) {
+    curve = FixedCurve{};
+    curve.kind = count - 1;
+    FixedPoint* targets[4] = {&curve.p0, &curve.p1, &curve.p2, &curve.p3};
+    for (int32_t i = 0; i < count; ++i) {
+        const Vector2 p = position(*points[i]);
+        *targets[i] = {ToFixedCoordinate(p.x), ToFixedCoordinate(p.y)};
+    }
+}
+
+int64_t LargerFixedSide(const FixedCurve& curve) {
+    int32_t minX, maxX, minY, maxY;
+    FixedCurveBounds(curve, minX, maxX, minY, maxY);
+    return std::max(int64_t(maxX) - minX, int64_t(maxY) - minY);
+}
+
+/// One final piece of a flattened curve: its chord length in drawing units and its parameter
+/// range.
+struct FlatPiece {
+    double length;
+    double t0, t1;
+};
+
+/// Pieces are cut while 5 units or more across and not flat; 32 levels are far below a unit, so
+/// the bound only stops records that would never shrink.
+constexpr int32_t kFlattenDepth = 32;
+
+/// Calls `visit` with the pieces in order until it answers false; answers false when stopped.
+template <class Visit>
+bool VisitFlatPieces(const FixedCurve& curve, double t0, double t1, int32_t depth, Visit& visit) {
+    if (depth < kFlattenDepth && LargerFixedSide(curve) >= 5 && !IsFixedCurveFlat(curve)) {
+        FixedCurve first, second;
+        SplitFixedCurve(curve, first, second);
+        const double middle = (t0 + t1) / 2;
+        return VisitFlatPieces(first, t0, middle, depth + 1, visit) &&
+               VisitFlatPieces(second, middle, t1, depth + 1, visit);
+    }
+    const FixedPoint end = FixedCurveEnd(curve);
+    const double dx = (double(end.x) - curve.p0.x) / 65536.0, dy = (double(end.y) - curve.p0.y) / 65536.0;
+    return visit(FlatPiece{std::sqrt(dx * dx + dy * dy), t0, t1});
+}
+
+/// Extends `bounds` by the end points of the 2^levels equal parameter pieces of `curve`.
+void AddFixedPieceEnds(const FixedCurve& curve, int32_t levels, TShapeBounds& bounds) {
+    if (levels == 0) {
+        const FixedPoint end = FixedCurveEnd(curve);
+        bounds.AddPoint(float(end.x / 65536.0), float(end.y / 65536.0));
+        return;
+    }
+    FixedCurve first, second;
+    SplitFixedCurve(curve, first, second);
+    AddFixedPieceEnds(first, levels - 1, bounds);
+    AddFixedPieceEnds(second, levels - 1, bounds);
+}
+
+/// `direction`'s unit vector turned a quarter to the left, the link component kept.
+Vector3 LeftNormal(Vector3 direction) {
+    Vector3 unit;
+    direction.GetUnit(unit);
+    return {-unit.y, unit.x, unit.z};
+}
+
+/// Moves the own x and y of `point` by `distance` / (1 + c) along `direction`; c is not below
+/// -0.5, which limits a mitred corner to twice the distance.
+void MoveAlongMitre(TControlPoint& point, Vector3 direction, float c, float distance) {
+    const float factor = distance / (1 + std::max(c, -0.5f));
+    point.x += factor * direction.x;
+    point.y += factor * direction.y;
+}
+
+/// The mitre of two normals meeting at a corner.
+void MoveToCorner(TControlPoint& point, Vector3 normal, Vector3 other, float distance) {
+    MoveAlongMitre(point, AddVector3(normal, other), DotProduct3(normal, other), distance);
+}
+
 } // namespace
 
 int32_t ToFixedCoordinate(float value) {
@@ -34,6 +164,97 @@ int32_t ToFixedCoordinate(float value) {
 }
 
 // TSegment ===================================================================================
+
+int32_t TSegment::GetCurvePoints(const TControlPoint* points[4]) const {
+    TControlPoint *first, *second;
+    const int32_t handles = GetHandles(first, second);
+    points[0] = fStart;
+    points[1] = first;
+    points[2] = second;
+    points[3] = nullptr;
+    points[handles + 1] = fEnd;
+    return handles + 2;
+}
+
+void TSegment::EmitForward(TDrawingSink& sink) const {
+    const TControlPoint* points[4];
+    EmitCurvePoints(sink, points, GetCurvePoints(points), false, OwnPosition);
+}
+
+void TSegment::EmitBackward(TDrawingSink& sink) const {
+    const TControlPoint* points[4];
+    EmitCurvePoints(sink, points, GetCurvePoints(points), true, OwnPosition);
+}
+
+Vector3 TSegment::Midpoint() const {
+    // The Bernstein weights at 1/2 of degree 1, 2 and 3.
+    static constexpr float kWeights[3][4] = {
+        {0.5f, 0.5f}, {0.25f, 0.5f, 0.25f}, {0.125f, 0.375f, 0.375f, 0.125f}};
+    const TControlPoint* points[4];
+    const int32_t count = GetCurvePoints(points);
+    Vector3 middle;
+    for (int32_t i = 0; i < count; ++i) {
+        const float w = kWeights[count - 2][i];
+        middle += Vector3{w * points[i]->x, w * points[i]->y, w * points[i]->link};
+    }
+    return middle;
+}
+
+void TSegment::EmitMappedForward(TDrawingSink& sink) const {
+    const TControlPoint* points[4];
+    EmitCurvePoints(sink, points, GetCurvePoints(points), false, MappedPosition);
+}
+
+void TSegment::EmitMappedBackward(TDrawingSink& sink) const {
+    const TControlPoint* points[4];
+    EmitCurvePoints(sink, points, GetCurvePoints(points), true, MappedPosition);
+}
+
+void TSegment::DrawHandles(TDrawingSink& sink, TPointMapper* mapper) const {
+    sink.DrawHandle(HandleDrawPosition(*fStart, mapper),
+                    fStart->selected ? kDrawFilledSquare : kDrawHollowSquare);
+}
+
+void TSegment::EmitTransformed(TDrawingSink& sink, const TDrawTransform& transform, TPointMapper* mapper,
+                               float value, bool backward) const {
+    const TControlPoint* points[4];
+    EmitCurvePoints(sink, points, GetCurvePoints(points), backward, [&](const TControlPoint& point) {
+        Vector2 p = transform.ApplyCopy(point.Position());
+        if (mapper) {
+            const float source[3] = {p.x, p.y, value};
+            float result[2] = {0, 0};
+            mapper->Map(source, result, 0);
+            p = {result[0], result[1]};
+        }
+        return p;
+    });
+}
+
+TSegment* TSegment::Interpolate(const TSegment& other, float t) const {
+    const TControlPoint *own[4], *others[4];
+    const int32_t count = GetCurvePoints(own);
+    other.GetCurvePoints(others);
+    TControlPoint* points[4] = {};
+    for (int32_t i = 0; i < count; ++i) points[i] = TControlPoint::Interpolate(*own[i], t, *others[i]);
+    return MakeSegmentOn(count, points);
+}
+
+void TSegment::AddMappedHullBounds(TShapeBounds& bounds) const {
+    const TControlPoint* points[4];
+    const int32_t count = GetCurvePoints(points);
+    for (int32_t i = 0; i < count; ++i) bounds.AddPoint(points[i]->mappedX, points[i]->mappedY);
+}
+
+void TSegment::AddHullBounds(TShapeBounds& bounds) const {
+    const TControlPoint* points[4];
+    const int32_t count = GetCurvePoints(points);
+    for (int32_t i = 0; i < count; ++i) bounds.AddPoint(points[i]->x, points[i]->y);
+}
+
+void TSegment::MappedToFixed(FixedCurve& curve) const {
+    const TControlPoint* points[4];
+    CurvePointsToFixed(curve, points, GetCurvePoints(points), MappedPosition);
+}
 
 void TSegment::DeletePoints() {
     delete fStart;
@@ -48,6 +269,100 @@ void TSegment::Reverse() {
     fEnd = start;
 }
 
+float TSegment::Length() const {
+    FixedCurve curve;
+    ToFixed(curve, false);
+    double sum = 0; // the running state belongs to the call: render threads measure segments
+    auto add = [&sum](const FlatPiece& piece) {
+        sum += piece.length;
+        return true;
+    };
+    VisitFlatPieces(curve, 0, 1, 0, add);
+    return float(sum);
+}
+
+float TSegment::HullLength() const {
+    const TControlPoint* points[4];
+    const int32_t count = GetCurvePoints(points);
+    float sum = 0;
+    for (int32_t i = 1; i < count; ++i)
+        sum += SubtractVector2(points[i]->Position(), points[i - 1]->Position()).Length();
+    return sum;
+}
+
+float TSegment::ParameterAtLength(float length) const {
+    FixedCurve curve;
+    ToFixed(curve, false);
+    double before = 0, answer = 0;
+    auto find = [&](const FlatPiece& piece) {
+        const double after = before + piece.length;
+        if (before <= length && length < after) {
+            answer = piece.t0 + (length - before) * (piece.t1 - piece.t0) / (after - before);
+            return false;
+        }
+        before = after;
+        return true;
+    };
+    VisitFlatPieces(curve, 0, 1, 0, find);
+    return float(answer);
+}
+
+float TSegment::ApproxParameterAtLength(float length) const {
+    const float hull = HullLength();
+    return hull == 0 ? 0 : length / hull;
+}
+
+void TSegment::AddCurveBounds(TShapeBounds& bounds) const {
+    bounds.AddPoint(fStart->x, fStart->y);
+    FixedCurve curve;
+    ToFixed(curve, false);
+    AddFixedPieceEnds(curve, 4, bounds);
+}
+
+TSegment* TSegment::Offset(const TSegment* previous, const TSegment* next, float distance) const {
+    TSegment* result = Clone();
+    const Vector3 startNormal = SegmentStartNormal(*this), endNormal = SegmentEndNormal(*this);
+    if (previous)
+        MoveToCorner(*result->fStart, startNormal, SegmentEndNormal(*previous), distance);
+    else
+        MoveAlongMitre(*result->fStart, startNormal, 0, distance);
+    if (next)
+        MoveToCorner(*result->fEnd, endNormal, SegmentStartNormal(*next), distance);
+    else
+        MoveAlongMitre(*result->fEnd, endNormal, 0, distance);
+    TControlPoint *first, *second;
+    switch (result->GetHandles(first, second)) {
+    case 1:
+        MoveToCorner(*first, startNormal, endNormal, distance);
+        break;
+    case 2: {
+        // Each handle follows the mitre of its end's normal with the middle leg's, folded to the
+        // end's side when they point apart.
+        const Vector3 middleNormal = SegmentMiddleNormal(*this);
+        auto moveHandle = [&](TControlPoint& handle, Vector3 endSide) {
+            float c = DotProduct3(endSide, middleNormal);
+            Vector3 direction = AddVector3(endSide, middleNormal);
+            if (c < 0) {
+                c = -c;
+                direction = SubtractVector3(endSide, middleNormal);
+            }
+            MoveAlongMitre(handle, direction, c, distance);
+        };
+        moveHandle(*first, startNormal);
+        moveHandle(*second, endNormal);
+        break;
+    }
+    default:
+        break;
+    }
+    return result;
+}
+
+void TSegment::DrawEndHandle(TDrawingSink& sink, TPointMapper* mapper) const {
+    sink.DrawHandle(HandleDrawPosition(*fEnd, mapper),
+                    fEnd->selected ? kDrawFilledSquare : kDrawHollowSquare);
+}
+
 void TSegment::TakeEndOf(const TSegment& other) {
     delete fStart;
     fStart = other.fEnd;
@@ -57,6 +372,27 @@ void TSegment::TakeEndOf(const TSegment& other) {
 
 TSegment* TLineSegment::Clone() const {
     return new TLineSegment(TControlPoint::Clone(*fStart), TControlPoint::Clone(*fEnd));
+}
+
+TSegment* TLineSegment::SplitAt(TSegment*& first, TSegment*& second, float t) const {
+    TControlPoint* middle = TControlPoint::Interpolate(*fStart, t, *fEnd);
+    first = new TLineSegment(TControlPoint::Clone(*fStart), middle);
+    second = new TLineSegment(TControlPoint::Clone(*middle), TControlPoint::Clone(*fEnd));
+    return second;
+}
+
+float TLineSegment::Length() const {
+    return SubtractVector2(fEnd->Position(), fStart->Position()).Length();
+}
+
+float TLineSegment::ParameterAtLength(float length) const {
+    const float total = Length();
+    return total == 0 ? 0 : length / total;
+}
+
+void TLineSegment::AddCurveBounds(TShapeBounds& bounds) const {
+    bounds.AddPoint(fStart->x, fStart->y);
+    bounds.AddPoint(fEnd->x, fEnd->y);
 }
 
 Vector3 TLineSegment::StartTangent() const {
@@ -86,6 +422,25 @@ void TQuadSegment::DeletePoints() {
     delete fControl;
     fControl = nullptr;
     TSegment::DeletePoints();
+}
+
+TSegment* TQuadSegment::SplitAt(TSegment*& first, TSegment*& second, float t) const {
+    TControlPoint* r = TControlPoint::Interpolate(*fStart, t, *fControl);
+    TControlPoint* s = TControlPoint::Interpolate(*fControl, t, *fEnd);
+    TControlPoint* m = TControlPoint::Interpolate(*r, t, *s);
+    first = new TQuadSegment(TControlPoint::Clone(*fStart), r, m);
+    second = new TQuadSegment(TControlPoint::Clone(*m), s, TControlPoint::Clone(*fEnd));
+    return second;
+}
+
+void TQuadSegment::DrawHandles(TDrawingSink& sink, TPointMapper* mapper) const {
+    if (fControl->selected) {
+        const Vector2 control = HandleDrawPosition(*fControl, mapper);
+        sink.DrawFeedbackLine(HandleDrawPosition(*fStart, mapper), control);
+        sink.DrawFeedbackLine(control, HandleDrawPosition(*fEnd, mapper));
+        sink.DrawHandle(control, kDrawFilledCircle);
+    }
+    TSegment::DrawHandles(sink, mapper);
 }
 
 Vector3 TQuadSegment::StartTangent() const {
@@ -133,6 +488,45 @@ void TCubicSegment::DeletePoints() {
     delete fControl2;
     fControl1 = fControl2 = nullptr;
     TSegment::DeletePoints();
+}
+
+TSegment* TCubicSegment::SplitAt(TSegment*& first, TSegment*& second, float t) const {
+    TControlPoint* r = TControlPoint::Interpolate(*fStart, t, *fControl1);
+    std::unique_ptr<TControlPoint> s(TControlPoint::Interpolate(*fControl1, t, *fControl2));
+    TControlPoint* u = TControlPoint::Interpolate(*fControl2, t, *fEnd);
+    TControlPoint* v = TControlPoint::Interpolate(*r, t, *s);
+    TControlPoint* w = TControlPoint::Interpolate(*s, t, *u);
+    TControlPoint* m = TControlPoint::Interpolate(*v, t, *w);
+    first = new TCubicSegment(TControlPoint::Clone(*fStart), r, v, m);
+    second = new TCubicSegment(TControlPoint::Clone(*m), w, u, TControlPoint::Clone(*fEnd));
+    return second;
+}
+
+void TCubicSegment::DrawHandles(TDrawingSink& sink, TPointMapper* mapper) const {
+    // A handle lying on its end point is not drawn: the end's own handle stands for it.
+    if (fControl1->selected && !TControlPoint::IsNear(*fControl1, *fStart)) {
+        const Vector2 control = HandleDrawPosition(*fControl1, mapper);
+        sink.DrawFeedbackLine(HandleDrawPosition(*fStart, mapper), control);
+        sink.DrawHandle(control, kDrawFilledCircle);
+    }
+    if (fControl2->selected && !TControlPoint::IsNear(*fControl2, *fEnd)) {
+        const Vector2 control = HandleDrawPosition(*fControl2, mapper);
+        sink.DrawFeedbackLine(control, HandleDrawPosition(*fEnd, mapper));
+        sink.DrawHandle(control, kDrawFilledCircle);
+    }
+    TSegment::DrawHandles(sink, mapper);
+}
+
+bool TCubicSegment::HandlesCross() const {
+    const FixedPoint p0 = FixedOf(*fStart), c1 = FixedOf(*fControl1), c2 = FixedOf(*fControl2),
+                     p1 = FixedOf(*fEnd);
+    if (c1 == p0 && c2 == p1) return false;
+    FixedCurve chord, handles;
+    chord.p0 = p0;
+    chord.p1 = p1;
+    handles.p0 = c1;
+    handles.p1 = c2;
+    return FixedLinesIntersect(chord, handles) >= 0;
 }
 
 Vector3 TCubicSegment::StartTangent() const {
@@ -185,6 +579,20 @@ void TCubicSegment::Reverse() {
 bool TCubicSegment::IsStraight() const {
     return fControl1->x == fStart->x && fControl1->y == fStart->y && fControl2->x == fEnd->x &&
            fControl2->y == fEnd->y;
+}
+
+// Normals ====================================================================================
+
+Vector3 SegmentStartNormal(const TSegment& segment) {
+    return LeftNormal(segment.StartTangent());
+}
+
+Vector3 SegmentEndNormal(const TSegment& segment) {
+    return LeftNormal(segment.EndTangent());
+}
+
+Vector3 SegmentMiddleNormal(const TSegment& segment) {
+    return LeftNormal(segment.MiddleDirection());
 }
 
 // Splitting ==================================================================================
