@@ -179,7 +179,7 @@ public:
 /// `DoOpen` with a copy of the file list (freed with the command) and a document kind.
 class KOpenFilesCommand : public KCommand {
 public:
-    /// Copies the list of pointers; the file specifications themselves are not owned.
+    /// Copies the list of pointers; the file specs themselves are not owned.
     KOpenFilesCommand(int32_t command, const TPointerList& files, int32_t documentKind);
     void DoIt() override;
     const TPointerList& GetFiles() const { return *fFiles; }

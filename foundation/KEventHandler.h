@@ -62,7 +62,7 @@ public:
 
     virtual void ShowAboutBox() = 0;
     virtual void DoNew(int32_t command) = 0;
-    /// `files` is a list of file specifications, not owned.
+    /// `files` is a list of file specs, not owned.
     virtual void DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) = 0;
     virtual bool InModalState() = 0;
     virtual void SetQuitFlag(bool quit) = 0;

@@ -125,7 +125,7 @@ public:
     virtual void InitMenus();
     /// Deletes the menu bar and the popup menus.
     virtual void FreeMenus();
-    /// The name of the resource file: that of the resource file specification of the program
+    /// The name of the resource file: that of the resource file spec of the program
     /// file ("tessera.DTA").
     virtual void GetResourceFileName(TString& name);
 
@@ -161,7 +161,7 @@ public:
     virtual int32_t GetOpenCommand(KFileSpec* file);
     /// The open dialog for a document kind over the file types `ChooseFileType` gives (`type`
     /// in: ignored, out: the type chosen; the save file type follows it; '****' becomes the
-    /// chosen file's document type). A chosen file's new specification is appended to `files`
+    /// chosen file's document type). A chosen file's new file spec is appended to `files`
     /// (the caller owns it). Answers whether a file was chosen.
     virtual bool DoOpenDialog(int32_t kind, TPointerList& files, OSType& type, KFileDialogHook hook, void* hookData,
                               intptr_t extra);
@@ -170,7 +170,7 @@ public:
     /// A new `KFileDocument` for the file (taken over; null: a new one) with file type '????';
     /// the framework ignores the kind and the file type asked for.
     virtual KDocument* NewDocumentObject(int32_t kind, KFileSpec* file, OSType type);
-    /// A new platform file specification with the application's creator (the caller owns it).
+    /// A new platform file spec with the application's creator (the caller owns it).
     virtual KFileSpec* NewFileSpec(int32_t kind);
     /// Forwarded to the system object.
     void ArrangeWindows(int32_t how) override;
@@ -353,10 +353,10 @@ public:
     /// start-up.
     void LoadPrefsFile();
     /// Writes the preferences into a new file beside the old one, which it then replaces.
-    /// Failures are not passed on (the old file stays as it was); -5 without a specification.
+    /// Failures are not passed on (the old file stays as it was); -5 without a file spec.
     void WritePrefsFile();
     /// The folder (up to and including the last '/') of the program file (`which` true) or of the
-    /// second program file specification. -5 when the system object has none.
+    /// second program file spec. -5 when the system object has none.
     void GetProgramFolder(TString& folder, bool which);
     /// Forwarded to the system object.
     void GetFrameBounds(Rect16& bounds);
@@ -408,9 +408,9 @@ public:
     /// 1 to 3 -1, a number that is none 17001. Overrides read theirs after.
     virtual void ReadPrefs(TStream& stream);
     /// Reads the preferences file (read access, open, `ReadPrefs`, closed); a failure closes it
-    /// and passes on. -5 without a preferences file specification.
+    /// and passes on. -5 without a preferences file spec.
     void ReadPrefsFile();
-    /// Whether the preferences file has no open stream; -5 without a specification.
+    /// Whether the preferences file has no open stream; -5 without a file spec.
     bool IsPrefsFileClosed();
     KFileSpec* GetPrefsFileSpec() const { return fPrefsFileSpec; }
     bool GetRewritePrefsAtStart() const { return fRewritePrefsAtStart; }

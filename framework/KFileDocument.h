@@ -55,13 +55,13 @@ void MakeTemporaryFilePath(KFileSpec& file, TString& path);
 /// The filter the save dialog hands the chosen names to: the filter data and two values.
 using KSaveDialogFilter = bool (*)(void* filterData, intptr_t a, intptr_t b);
 
-/// Reads and saves a file document's file. Owns the file specification. Virtual operations after
+/// Reads and saves a file document's file. Owns the file spec. Virtual operations after
 /// those of `KObject`, in slot order.
 class KFileHandler : public KObject {
 public:
     /// Serves `document` (not owned) with `file` (owned; may be null). Not open, save mode 1.
     KFileHandler(KFileDocument* document, KFileSpec* file);
-    /// Closes the specification's stream and deletes it.
+    /// Closes the file spec's stream and deletes it.
     ~KFileHandler() override;
     KFileHandler(const KFileHandler&) = delete;
     KFileHandler& operator=(const KFileHandler&) = delete;
@@ -81,7 +81,7 @@ public:
     virtual void PrepareSave(KFileSpec& file, int32_t command, bool copy, OSType type);
     /// The document's `EstimateFileSize`.
     virtual void EstimateSize(OSType type, int32_t& size);
-    /// Closes the specification's stream, when there is a specification.
+    /// Closes the file spec's stream, when there is a file spec.
     virtual void CloseFile();
     /// Folder + name + ".tmp", where the name loses its last "." and the three characters after
     /// it and is cut from its front to the longest name the file system takes. -1 for no file.
@@ -105,9 +105,9 @@ public:
     /// Takes `file` (owned): nothing when it is the one kept; otherwise the old one is closed and
     /// deleted and the handler is not open.
     virtual void SetFileSpec(KFileSpec* file);
-    /// The specification's path; nothing without one.
+    /// The file spec's path; nothing without one.
     virtual void GetPath(TString& path);
-    /// The file keeps its folder and takes `name` as its name; nothing without a specification.
+    /// The file keeps its folder and takes `name` as its name; nothing without a file spec.
     virtual void SetPath(const TString& name);
 
     /// 0: through a temporary file, -34 when room is short; 1: through a temporary file, asking
@@ -133,7 +133,7 @@ protected:
 /// A document kept in one file. Virtual operations after those of `KDocument`, in slot order.
 class KFileDocument : public KDocument {
 public:
-    /// The document for `file` (owned from here on; null: a new specification from the
+    /// The document for `file` (owned from here on; null: a new file spec from the
     /// application) with file type `type`: portrait, paper 532 x 730, printable area 10, 10 to
     /// 522, 720 (all in points). The first file document made settles the default file type to
     /// the application's. A failure passes on and the caller keeps `file`.

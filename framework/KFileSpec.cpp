@@ -1,4 +1,4 @@
-// framework/KFileSpec.cpp - the abstract file specification and the copying of file contents.
+// framework/KFileSpec.cpp - the abstract file spec and the copying of file contents.
 #include "framework/KFileSpec.h"
 
 #include "foundation/Failure.h"

@@ -1,4 +1,4 @@
-// framework/KFileSpec.h - the abstract file specification through which the framework names,
+// framework/KFileSpec.h - the abstract file spec through which the framework names,
 // opens and inspects files; the platform layer implements it (`KPlatform::NewFileSpec`).
 //
 // The operations are virtual in their slot order. Those the platform must supply raise -3
@@ -19,7 +19,7 @@ class TString;
 using OSType = uint32_t;
 
 class KFileSpec;
-/// Owns a file specification on every exit path until someone takes it (`release`).
+/// Owns a file spec on every exit path until someone takes it (`release`).
 using FileSpecHolder = std::unique_ptr<KFileSpec>;
 
 /// A file or folder named by its path. The caller of `NewFileSpec` owns the object.
@@ -118,7 +118,7 @@ public:
     virtual int32_t GetAccessMode();
     /// Whether the entry is a folder.
     virtual bool IsFolder();
-    /// A new file specification (owned by the caller) of the same path with the extension "DTA".
+    /// A new file spec (owned by the caller) of the same path with the extension "DTA".
     virtual KFileSpec* NewResourceFileSpec();
     /// A query that answers true.
     virtual bool ReservedQuery();

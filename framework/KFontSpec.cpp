@@ -1,4 +1,4 @@
-// framework/KFontSpec.cpp - font specifications, 'TxSt' and the measuring port.
+// framework/KFontSpec.cpp - font specs, 'TxSt' and the measuring port.
 #include "framework/KFontSpec.h"
 
 #include "foundation/Failure.h"

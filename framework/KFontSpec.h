@@ -1,6 +1,6 @@
-// framework/KFontSpec.h - the font specification record, its 'TxSt' resource, and text measuring.
+// framework/KFontSpec.h - the font spec record, its 'TxSt' resource, and text measuring.
 //
-// A font specification names a font by face name, point size and style bits (bold, italic ...
+// A font spec names a font by face name, point size and style bits (bold, italic ...
 // as the platform maps them); the line height is measured by the platform on first use. The
 // record has no pointers and keeps its 38-byte layout.
 //
@@ -16,7 +16,7 @@ class TString;
 /// Raised by `KFontSpec::ReadTextStyle` when the 'TxSt' resource is missing.
 constexpr int16_t kTextStyleMissing = -5;
 
-/// A font specification. A new record is named "A", size 12, style 0. "A" (or "a") with size 0
+/// A font spec. A new record is named "A", size 12, style 0. "A" (or "a") with size 0
 /// or 9 denotes the application font; an empty name (or "Chicago") with size 0 or 12 the system
 /// font.
 class KFontSpec {

@@ -18,13 +18,13 @@ class KFileEntry {
 public:
     /// Takes `file` (owned from now on; may be null). The name is cut to 255 bytes.
     KFileEntry(const TString& name, KFileSpec* file);
-    /// Deletes the file specification.
+    /// Deletes the file spec.
     virtual ~KFileEntry();
     KFileEntry(const KFileEntry&) = delete;
     KFileEntry& operator=(const KFileEntry&) = delete;
 
-    /// Whether the file specification's full path equals `path` byte for byte (file names are
-    /// case-sensitive). False without a file specification.
+    /// Whether the file spec's full path equals `path` byte for byte (file names are
+    /// case-sensitive). False without a file spec.
     virtual bool Matches(const TString& path);
 
     void GetName(TString& name) const { name.Assign(fName); }
@@ -38,8 +38,8 @@ protected:
 /// The name later callers know the file entry by.
 using KFileItem = KFileEntry;
 
-/// Makes the entry of a chosen file from its specification. With an entry answered the entry
-/// owns the specification; with null (or a failure) the specification stays the caller's.
+/// Makes the entry of a chosen file from its file spec. With an entry answered the entry
+/// owns the file spec; with null (or a failure) the file spec stays the caller's.
 /// `copy` asks the entry to work on a copy of the file.
 using KFileEntryMaker = KFileEntry* (*)(KFileSpec* file, bool copy);
 
@@ -80,7 +80,7 @@ public:
 
     /// Makes the entry of a picked file and appends it to the chosen list. Null (nothing added)
     /// for a path already contained (unless duplicates are allowed) or when the maker answers
-    /// none. The maker gets a new file specification of the path and the copy flag set unless
+    /// none. The maker gets a new file spec of the path and the copy flag set unless
     /// the Alt key is held; a failure inside it is shown (`ShowFailureAlert`) and answers null.
     KFileEntry* AddFile(const TString& path);
 

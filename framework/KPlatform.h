@@ -35,7 +35,7 @@ public:
     /// The platform system object for the application (the caller owns it); null when it
     /// cannot be made.
     virtual KSystem* NewSystem(KApplication& application) = 0;
-    /// A new, empty file specification (the caller owns it).
+    /// A new, empty file spec (the caller owns it).
     virtual KFileSpec* NewFileSpec() = 0;
     /// The platform alert that names a missing file.
     virtual void ReportMissingFile(const char* path) = 0;
@@ -67,7 +67,7 @@ public:
     /// A new drawing port, to be attached to a pixel map (the caller owns it); null when it
     /// cannot be made. Null here.
     virtual KPort* NewPort();
-    /// Ascent + descent + external leading of the font that matches the specification, in
+    /// Ascent + descent + external leading of the font that matches the font spec, in
     /// pixels. 0 here.
     virtual int16_t GetFontLineHeight(const KFontSpec& font);
     /// The system's dialog base units, horizontal and vertical. 8 x 16 here (nothing is

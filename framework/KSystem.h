@@ -86,9 +86,9 @@ public:
     virtual void SetFrameState(int16_t state);
     /// 3 minimised, 2 maximised, else 1. 2 here.
     virtual int16_t GetFrameState();
-    /// The file specification of the program file (owned by the system object); null when none.
+    /// The file spec of the program file (owned by the system object); null when none.
     virtual KFileSpec* GetProgramFileSpec();
-    /// The second program file specification (the preferences file's folder). Here
+    /// The second program file spec (the preferences file's folder). Here
     /// `GetProgramFileSpec`.
     virtual KFileSpec* GetProgramFileSpec2();
     /// The numbers of the product version: major, minor × 10 + fix, the stage character and

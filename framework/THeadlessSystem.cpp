@@ -28,7 +28,7 @@ namespace {
 
 // The virtual screen of a run without a display.
 constexpr Rect16 kScreen{0, 0, 1024, 1280};
-// The sector size file specifications count free room in.
+// The sector size file specs count free room in.
 constexpr int32_t kSectorBytes = 512;
 
 void SetText(TString& text, const std::string& value) {

@@ -1,5 +1,5 @@
 // framework/THeadlessSystem.h - the platform without a display: the system object,
-// file specifications over POSIX paths and the platform calls, for tests and runs showing nothing.
+// file specs over POSIX paths and the platform calls, for tests and runs showing nothing.
 //
 // Events come from a script (`QueueEvent`); the calls the framework makes are recorded as short
 // texts in order ("Init", "ReportMissingFile /path/tessera.DTA", ...), so that a test reads what
@@ -325,7 +325,7 @@ private:
     int16_t fFrameState = 2;
 };
 
-/// A file specification over POSIX paths ('/' separates folders). Its stream is a `TFileStream`
+/// A file spec over POSIX paths ('/' separates folders). Its stream is a `TFileStream`
 /// opened with the access mode (1 read, 2 write, 3 and 4 both; 1 at first); closing writes the
 /// stream's buffer back and raises -36 when that fails. Tests derive from it to make single
 /// operations fail.

@@ -909,7 +909,7 @@ void WriteImageWithFormatPlugIn(TPlugInRecord* record, TPaletteImage& image, con
             stream.Close();
         }
         // FIXME: the file gets the plug-in's first file type and the progress view is reset once
-        // file specifications and progress views exist.
+        // file specs and progress views exist.
         file.Commit();
         frame.Remove();
     } catch (const TFailure& failure) { // the copy goes, the old file stays

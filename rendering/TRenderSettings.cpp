@@ -33,7 +33,7 @@ constexpr int16_t kSingleBlockSceneVersion = 4;
 
 constexpr OSType kGBufferKeys[kGBufferChannelCount] = {'C   ', 'A   ', 'D   ', 'I   ', 'N   ', 'P   ', 'S   '};
 
-/// Owns a file specification of the platform's (-5 when the platform makes none).
+/// Owns a file spec of the platform's (-5 when the platform makes none).
 std::unique_ptr<KFileSpec> MakeFileSpec() {
     return std::unique_ptr<KFileSpec>(FailIfNull(NewFileSpec()));
 }

@@ -1,5 +1,5 @@
 // Test helpers for documents: the headless platform with an application that uses the program's
-// resource file (strings and alerts) and a scripted save dialog, file specifications whose
+// resource file (strings and alerts) and a scripted save dialog, file specs whose
 // rename or free room a test chooses, a file document that keeps its content as text, windows
 // that record their closing, and files read and written whole.
 #pragma once
@@ -24,13 +24,13 @@
 
 namespace document_test {
 
-/// What the file specifications of the application do wrong, shared by all of them.
+/// What the file specs of the application do wrong, shared by all of them.
 struct TFileFaults {
     bool failRename = false;
     int32_t freeSectors = -1; ///< -1: the drive's
 };
 
-/// A file specification whose rename fails and whose drive is as full as the faults say.
+/// A file spec whose rename fails and whose drive is as full as the faults say.
 class TFaultyFileSpec final : public THeadlessFileSpec {
 public:
     explicit TFaultyFileSpec(const TFileFaults& faults) : fFaults(faults) {}
@@ -50,7 +50,7 @@ private:
 };
 
 /// The application of document tests: its resource chain is the program's resource file, its
-/// file specifications are `TFaultyFileSpec`s, and its save dialog chooses `chosenPath` (an
+/// file specs are `TFaultyFileSpec`s, and its save dialog chooses `chosenPath` (an
 /// empty path cancels) with `chosenType`. Writing its preferences fails after the framework's
 /// lines with `failPrefs`; with `noFileTypes` it offers none.
 class TDocumentApplication final : public KApplication {
@@ -217,7 +217,7 @@ inline void WriteWhole(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-/// A file specification of the path (the caller owns it).
+/// A file spec of the path (the caller owns it).
 inline KFileSpec* SpecOf(const std::string& path) {
     auto* spec = new THeadlessFileSpec;
     spec->SetPath(path.c_str(), false);

@@ -588,7 +588,7 @@ protected:
         document_test::WriteWhole(path, content);
         return path;
     }
-    /// `DoOpen` of new specifications of the paths, as the open command hands them over.
+    /// `DoOpen` of new file specs of the paths, as the open command hands them over.
     void Open(const std::vector<std::string>& paths, OSType type = 'TEXT', int32_t command = 20) {
         TPointerList files;
         for (const std::string& path : paths) files.Append(document_test::SpecOf(path));
@@ -702,7 +702,7 @@ TEST_F(KApplicationDocumentsTest, TheFirstFailingFileEndsTheOpeningAndLeavesNoTr
     fApplication->failingPath = bad;
     EXPECT_FAILURE(Open({good, bad, never}), -36);
     // The first stays open and remembered; the failing one is freed and forgotten; the last is
-    // never looked at (its specification is freed all the same).
+    // never looked at (its file spec is freed all the same).
     ASSERT_EQ(1, fApplication->GetDocuments().Count());
     EXPECT_EQ("good.txt", NameOf(DocumentAt(1)));
     EXPECT_EQ(std::vector<std::string>{good}, RecentPaths());

@@ -18,7 +18,7 @@ using namespace document_test;
 
 namespace {
 
-// A file specification of a name in a folder, with the longest name it allows.
+// A file spec of a name in a folder, with the longest name it allows.
 class TShortNameSpec final : public KFileSpec {
 public:
     TShortNameSpec(const char* folder, const char* name, int16_t most)

@@ -15,7 +15,7 @@
 
 namespace {
 
-// A file specification whose file type is given.
+// A file spec whose file type is given.
 class TTypedFileSpec final : public KFileSpec {
 public:
     explicit TTypedFileSpec(OSType type) : fType(type) {}

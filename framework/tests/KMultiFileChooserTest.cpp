@@ -95,13 +95,13 @@ protected:
 };
 
 TEST_F(KMultiFileChooserTest, EntryMatchesItsFullPathExactly) {
-    std::unique_ptr<KFileEntry> entry(NewEntry("/work/scenes/a.scn"));
+    std::unique_ptr<KFileEntry> entry(NewEntry("/data/scenes/a.scn"));
     struct Case {
         const char* path;
         bool matches;
     };
-    const Case kCases[] = {{"/work/scenes/a.scn", true}, {"/work/scenes/A.scn", false},
-                           {"/work/scenes/a.sc", false}, {"a.scn", false}};
+    const Case kCases[] = {{"/data/scenes/a.scn", true}, {"/data/scenes/A.scn", false},
+                           {"/data/scenes/a.sc", false}, {"a.scn", false}};
     for (const Case& c : kCases) EXPECT_EQ(entry->Matches(TString255(c.path)), c.matches) << c.path;
     KFileEntry nameless(TString255("none"), nullptr);
     EXPECT_FALSE(nameless.Matches(TString255("")));
@@ -150,7 +150,7 @@ TEST_F(KMultiFileChooserTest, AFailingOrRefusingMakerAddsNothing) {
     EXPECT_EQ(chooser.AddFile(TString255("/a.tga")), nullptr);
     EXPECT_EQ(chooser.GetEntries()->Count(), 0);
     EXPECT_EQ(alerts.fAlerts.size(), 1u);
-    // The file specifications the maker did not keep are freed (the leak check sees them).
+    // The file specs the maker did not keep are freed (the leak check sees them).
 }
 
 TEST_F(KMultiFileChooserTest, ALentListReceivesTheChosenEntries) {

@@ -139,7 +139,7 @@ TEST(THeadlessFileSpec, WritesReadsAndReplacesFilesThroughItsStream) {
     other.Create();
     EXPECT_EQ(0, other.GetSize());
 
-    // One rename replaces the other file and the specification takes its path.
+    // One rename replaces the other file and the file spec takes its path.
     file.MoveTo(other);
     EXPECT_FALSE(std::filesystem::exists(folder.File("data.bin")));
     EXPECT_TRUE(file.IsSameFile(other));

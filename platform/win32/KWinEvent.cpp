@@ -483,7 +483,7 @@ void DeleteFileSpec(void* item) {
     delete static_cast<KFileSpec*>(item);
 }
 
-// The specifications of `from` for which `same` answers true, in order, move to `to`.
+// The file specs of `from` for which `same` answers true, in order, move to `to`.
 template <class Same>
 void MoveMatching(TPointerList& from, TPointerList& to, Same same) {
     for (int32_t i = 1; i <= from.Count();) {
@@ -497,7 +497,7 @@ void MoveMatching(TPointerList& from, TPointerList& to, Same same) {
     }
 }
 
-// Frees the specifications a list still holds on every way out.
+// Frees the file specs a list still holds on every way out.
 struct SpecListOwner {
     TPointerList& list;
     ~SpecListOwner() { list.FreeAll(DeleteFileSpec); }
@@ -542,7 +542,7 @@ void HandleDroppedFiles(HDROP drop) {
                 return other == type;
             });
             application->PostEvent(new KOpenFilesCommand(kind, subgroup, static_cast<int32_t>(type)));
-            // The command holds the specifications now.
+            // The command holds the file specs now.
             subgroup.RemoveAll();
         }
     }

@@ -1,4 +1,4 @@
-// platform/win32/KWinFileSpec.cpp - the Win32 file specification and the drive functions.
+// platform/win32/KWinFileSpec.cpp - the Win32 file spec and the drive functions.
 #include "platform/win32/KWinFileSpec.h"
 
 #include "foundation/Failure.h"

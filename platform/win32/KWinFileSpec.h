@@ -1,4 +1,4 @@
-// platform/win32/KWinFileSpec.h - the Win32 file specification: a full path with single '/'
+// platform/win32/KWinFileSpec.h - the Win32 file spec: a full path with single '/'
 // separators, a folder flag, an access mode, a creator code and an open file stream; file types
 // made from the name's extension; the drive functions and the copying of file data.
 //
@@ -27,7 +27,7 @@ constexpr int16_t kNetworkPathFailure = 35523;
 /// packed high byte first; the low byte is 0. 0 when the name has no '.'.
 OSType GetFileTypeOfName(const char* name);
 
-/// The platform's file specification. Made empty, with access mode 1 and creator 0.
+/// The platform's file spec. Made empty, with access mode 1 and creator 0.
 class KWinFileSpec final : public KFileSpec {
 public:
     KWinFileSpec();
@@ -110,7 +110,7 @@ public:
     TStream* GetStream2() override;
     int32_t GetAccessMode() override;
     bool IsFolder() override;
-    /// A new specification (owned by the caller) of this path with the extension "DTA".
+    /// A new file spec (owned by the caller) of this path with the extension "DTA".
     KFileSpec* NewResourceFileSpec() override;
 
 private:

@@ -58,7 +58,7 @@ public:
     KPort* NewPort() override;
     /// The screen port on a fresh screen context (`GetWinScreenPort`).
     KPort* GetScreenPort() override;
-    /// Ascent + descent + external leading of the specification's native font.
+    /// Ascent + descent + external leading of the font spec's native font.
     int16_t GetFontLineHeight(const KFontSpec& font) override;
     /// The MDI client's client rectangle (`ReadDocumentAreaRect`).
     void GetDocumentAreaRect(Rect16& rect) override;

@@ -1,6 +1,6 @@
 // platform/win32/KWinPort.h - the GDI drawing port: a port on a device context, and the state
 // all ports share: the register of live ports, the screen port, the pen cache, the four
-// user-interface fonts, the font specifications the user interface starts from and the colour
+// user-interface fonts, the font specs the user interface starts from and the colour
 // conversions of the platform layer.
 //
 // Every operation takes 16-bit logical coordinates, which GDI maps through the current
@@ -20,9 +20,9 @@
 
 class KWinPort;
 
-/// The font specification views use by default: "A", size 12, plain.
+/// The font spec views use by default: "A", size 12, plain.
 extern const KFontSpec DefaultFontSpec;
-/// The font specification of the user-interface metrics: no name, size 12, plain.
+/// The font spec of the user-interface metrics: no name, size 12, plain.
 extern const KFontSpec SystemFontSpec;
 
 /// Creates the four user-interface fonts and an empty pen cache (nothing when they exist).
@@ -191,7 +191,7 @@ public:
     /// otherwise word-wrapped; 8 lets '&' mark the mnemonic, otherwise it is drawn as typed.
     void DrawText(const Rect16& rect, const TString& text, int16_t alignment, int16_t options) override;
     int16_t TextWidth(const TString& text) override;
-    /// The native font of the specification (a shared one or one the port owns), selected into
+    /// The native font of the font spec (a shared one or one the port owns), selected into
     /// the context; kept without one for the contexts to come.
     void SetFont(const KFontSpec& font) override;
     void SetTextColor(const RGBColor16& color) override;

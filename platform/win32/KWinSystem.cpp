@@ -394,7 +394,7 @@ void KWinSystem::Init() {
         return;
     }
 
-    // 4. The program file specification, the resource file, and the copy of the specification.
+    // 4. The program file spec, the resource file, and the copy of the file spec.
     char path[1024] = {};
     GetModuleFileName(state.instance, path, sizeof path);
     state.programFileSpec = FailIfNull(NewFileSpec());

@@ -88,7 +88,7 @@ HWND FindTaskbarWindow();
 
 // Fonts -----------------------------------------------------------------------------------------
 
-/// The native font of a font specification. The application font maps to the port layer's
+/// The native font of a font spec. The application font maps to the port layer's
 /// user-interface fonts by style (1 the emphasised one, 2 the italic one, else the standard one)
 /// and the system font to the system user-interface font: those answer false (shared fonts).
 /// Otherwise a new font is made (name, size, bold for style bit 0, italic for bit 1; "A" and "a"
@@ -97,7 +97,7 @@ HWND FindTaskbarWindow();
 bool MakeNativeFont(const KFontSpec& spec, HFONT& font);
 
 /// The framework's `GetFontLineHeight`: ascent + descent + external leading of the
-/// specification's native font, in pixels.
+/// font spec's native font, in pixels.
 int16_t MeasureFontLineHeight(const KFontSpec& spec);
 
 // Drawing ---------------------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 
 namespace {
 
-/// The file kind of a referenced image's file specification, and the file types offered when
+/// The file kind of a referenced image's file spec, and the file types offered when
 /// asking for it.
 constexpr int32_t kReferencedFileKind = 22;
 /// String list of the locate prompt (1 before the file's name, 2 after it), and the list whose

@@ -1,4 +1,4 @@
-// The Win32 file specification: the path rules, names and file types, the file operations on a
+// The Win32 file spec: the path rules, names and file types, the file operations on a
 // scratch folder, the copying of file data and the drive functions.
 #include "platform/win32/KWinFileSpec.h"
 

@@ -1,4 +1,4 @@
-// The Win32 platform's calls that the framework makes: the file specifications it makes and the
+// The Win32 platform's calls that the framework makes: the file specs it makes and the
 // alert that names a missing file.
 #include "platform/win32/KWinPlatform.h"
 
@@ -25,7 +25,7 @@ protected:
     KWinPlatform platform;
 };
 
-TEST_F(KWinPlatformTest, NewFileSpecMakesAnEmptyWin32FileSpecification) {
+TEST_F(KWinPlatformTest, NewFileSpecMakesAnEmptyWin32FileSpec) {
     std::unique_ptr<KFileSpec> spec(NewFileSpec());
     ASSERT_NE(nullptr, dynamic_cast<KWinFileSpec*>(spec.get()));
     TString255 path("x");

@@ -55,7 +55,7 @@ TEST(RequirementsCodeFor, AsksForMoreMemoryBelowOneHundredThousandBytes) {
 
 class WinSystem : public wintest::WinScene {
 protected:
-    // The program file specification, as start-up makes it.
+    // The program file spec, as start-up makes it.
     void MakeProgramFileSpec() {
         char path[1024] = {};
         GetModuleFileName(nullptr, path, sizeof path);

@@ -15,7 +15,7 @@ inline constexpr char kDriver[] = "winspool";
 inline constexpr char kPort[] = "FILE:";
 /// The profile's ("windows", "device") entry: device, driver and port.
 inline constexpr char kProfileEntry[] = "PDF File,winspool,FILE:";
-/// The specification version of the device modes the stand-in makes.
+/// The layout version of the device modes the stand-in makes.
 inline constexpr WORD kDevModeSpecVersion = 0x0400;
 
 /// A printer context's device: its page geometry and the open document (opaque to the GDI).
