@@ -42,12 +42,6 @@ void ReadHostVersionText() {
     gHostVersionText.SetPascal(vers->GetData() + 6);
 }
 
-bool IsBatchQueueThread() {
-    TCoThreadManager* manager = GetCoThreadManager();
-    TCoThread* current = manager ? manager->Current() : nullptr;
-    return current && std::strcmp(current->Name(), kBatchQueueThreadName) == 0;
-}
-
 void* CopyBlock(const void* data, uint32_t size) {
     if (!data || size == 0) return nullptr;
     void* block = AllocBlock(size);
@@ -62,6 +56,12 @@ GUID* NewGuidBlock(const GUID* from) {
 }
 
 } // namespace
+
+bool IsBatchQueueThread() {
+    TCoThreadManager* manager = GetCoThreadManager();
+    TCoThread* current = manager ? manager->Current() : nullptr;
+    return current && std::strcmp(current->Name(), kBatchQueueThreadName) == 0;
+}
 
 // TComponentInfo ------------------------------------------------------------------------------
 

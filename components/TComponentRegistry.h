@@ -263,6 +263,8 @@ const TString& GetHostVersionText();
 /// The name of the cooperative thread of the image module's batch queue: a missing component
 /// met there aborts without asking.
 constexpr const char* kBatchQueueThreadName = "QueueTessikProcess";
+/// Whether the running cooperative thread is the batch queue's.
+bool IsBatchQueueThread();
 
 /// The visible descriptors of one family (no aliases, no hidden components), in registration
 /// order or sorted by name without case (equal names keep their order). Walk with

@@ -51,9 +51,9 @@ const ShapeNames& GetShapeNames() {
     return names;
 }
 
-/// `uv` taken back through `transform` (shape space from UV space).
-// FIXME: the drawing value types bring `TDrawTransform::ApplyInverse`; until then the inverse of
-// the affine map is applied here.
+/// `uv` taken back through `transform` (shape space from UV space): the inverse of the whole
+/// affine map. `TDrawTransform::ApplyInverse` undoes only a rotation, and a shape's transform may
+/// scale; a singular map keeps the translated point.
 Vector2 ApplyInverse(const TDrawTransform& transform, Vector2 uv) {
     if (!transform.isTr) return uv;
     const float x = uv.x - transform.tx;

@@ -57,7 +57,7 @@ void TImageFileRef::Resolve(TStoredImage& image) {
             break;
         }
         if (!(firstRound && file->Exists())) {
-            if (std::strcmp(CurrentProcessName(), kBatchQueueThreadName) == 0)
+            if (IsBatchQueueThread())
                 return Failure(kReferencedImageMissing);
             TString255 name, prompt, part, chosen;
             file->GetName(name);
