@@ -25,6 +25,11 @@
 # Test programs and benchmarks: their own sources are most of what a full build compiles, so
 #   TESSERA_TEST_OPTIMIZE (e.g. -Og) compiles them with less optimisation than the libraries
 #   they exercise (empty: as the libraries). Test programs are linked with -no-pie.
+#
+# Test sources are unity-built too, eight to a batch: parsing GoogleTest and the standard headers
+# was about half of the time spent on each test file. So that the helpers of one file never meet
+# another's, each test file wraps everything after its includes in a namespace named after the
+# file (FooTest.cpp: `namespace FooTestFile { ... }`); configuring checks it.
 
 find_program(TESSERA_CCACHE ccache)
 if(TESSERA_CCACHE)
@@ -72,9 +77,7 @@ function(tessera_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPENDS} tessera_test_main)
-  # Test files keep their helpers in anonymous namespaces under short names: no unity builds.
-  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                        UNITY_BUILD OFF)
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   tessera_gtest(${name}_tests)
 endfunction()
 
@@ -139,6 +142,27 @@ function(tessera_finish_programs)
   foreach(target ${programs})
     if(target MATCHES "_tests$")
       target_link_options(${target} PRIVATE -no-pie)
+      tessera_check_test_namespaces(${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+  endforeach()
+endfunction()
+
+# Fails the configuration when a test source of <target> does not wrap its code in the namespace
+# named after the file (see above): in a unity batch its helpers would clash with another file's.
+function(tessera_check_test_namespaces target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(sourceDir ${target} SOURCE_DIR)
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${sourceDir})
+    get_filename_component(stem ${source} NAME_WE)
+    file(STRINGS ${path} opening REGEX "^namespace ${stem}File {$" LIMIT_COUNT 1)
+    if(NOT opening)
+      message(FATAL_ERROR "${path}: wrap the code after the includes in `namespace ${stem}File {`"
+                          " ... `}  // namespace ${stem}File` (test sources are unity-built)")
     endif()
   endforeach()
 endfunction()

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ComponentDescriptionTestFile {
+
 namespace {
 
 TEST(ComponentDescription, ReadsEveryField) {
@@ -85,3 +87,5 @@ TEST(MakeScanDisplayName, CutsLongTextsTo34AndDots) {
 }
 
 } // namespace
+
+}  // namespace ComponentDescriptionTestFile

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+namespace ComponentHostTestFile {
+
 namespace {
 
 using component_test::Longs;
@@ -136,3 +138,5 @@ TEST(ComponentHost, ProgramResourceFileHoldsWhatStartUpReads) {
 }
 
 } // namespace
+
+}  // namespace ComponentHostTestFile

@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace ComponentParamMapTestFile {
+
 namespace {
 
 using namespace param_test;
@@ -76,3 +78,5 @@ TEST_F(ComponentParamMapTest, TheInstancesOwnKeysAreRefused) {
 }
 
 } // namespace
+
+}  // namespace ComponentParamMapTestFile

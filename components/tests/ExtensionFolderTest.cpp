@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ExtensionFolderTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -68,3 +70,5 @@ TEST_F(ExtensionFolderTest, RelativeOrMissingFolderIsRefused) {
 }
 
 } // namespace
+
+}  // namespace ExtensionFolderTestFile

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace ExtensionScanTestFile {
+
 namespace {
 
 /// Resources held in memory, by type and id, in insertion order.
@@ -197,3 +199,5 @@ TEST_F(ExtensionScanTest, ModuleExportsItsDescriptionsAsAResourceImage) {
 }
 
 } // namespace
+
+}  // namespace ExtensionScanTestFile

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace ModuleInfoTestFile {
+
 namespace {
 
 using component_test::MakeModuleRecord;
@@ -153,3 +155,5 @@ TEST_F(ModuleInfoTest, ModuleBaseDefaultsFollowTheDescriptor) {
 }
 
 } // namespace
+
+}  // namespace ModuleInfoTestFile

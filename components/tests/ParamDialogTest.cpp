@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace ParamDialogTestFile {
+
 namespace {
 
 using namespace param_test;
@@ -223,3 +225,5 @@ TEST(ParamDialog, NativePanelGetsEveryParameterAndARefusalRaises) {
 }
 
 } // namespace
+
+}  // namespace ParamDialogTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace RequiredComponentsTestFile {
+
 namespace {
 
 using component_test::Longs;
@@ -59,3 +61,5 @@ TEST(CheckRequiredComponents, OnlyFlaggedEntriesMustBeRegistered) {
 }
 
 } // namespace
+
+}  // namespace RequiredComponentsTestFile

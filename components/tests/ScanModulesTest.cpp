@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ScanModulesTestFile {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -196,3 +198,5 @@ TEST_F(ScanModulesTest, ModuleWithAShortModuleRecordIsSkippedWithOneAlert) {
 }
 
 } // namespace
+
+}  // namespace ScanModulesTestFile

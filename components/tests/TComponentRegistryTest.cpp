@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace TComponentRegistryTestFile {
+
 namespace {
 
 class TTestInstance final : public TExternalComponent {};
@@ -248,3 +250,5 @@ TEST(ComponentRegistry, BatchQueueThreadAbortsOnAMissingComponentWithoutAsking) 
 }
 
 } // namespace
+
+}  // namespace TComponentRegistryTestFile

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace TExternalComponentTestFile {
+
 namespace {
 
 using namespace param_test;
@@ -517,3 +519,5 @@ TEST(TExternalObject, AnswersItselfForIUnknownOnly) {
 }
 
 } // namespace
+
+}  // namespace TExternalComponentTestFile

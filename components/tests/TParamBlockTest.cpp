@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace TParamBlockTestFile {
+
 namespace {
 
 using namespace param_test;
@@ -305,3 +307,5 @@ TEST_F(ParamMapResourceTest, ShortMapGivesNoFlagsAndTheFullRange) {
 }
 
 } // namespace
+
+}  // namespace TParamBlockTestFile

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+namespace TPlugInFunctionTableTestFile {
+
 namespace {
 
 void First() {}
@@ -85,3 +87,5 @@ TEST(TPlugInFunctionTable, HostLookupFindsCallbacksByRecordName) {
 }
 
 } // namespace
+
+}  // namespace TPlugInFunctionTableTestFile

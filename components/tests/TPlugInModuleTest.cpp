@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TPlugInModuleTestFile {
+
 namespace {
 
 TEST(TPlugInModule, UseCountsAreExactAndTheLastReleaseFrees) {
@@ -143,3 +145,5 @@ TEST(HostCallbacks, StackSpaceIs4096AndFailureReachesTheFrame) {
 }
 
 } // namespace
+
+}  // namespace TPlugInModuleTestFile

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace TPlugInModuleWrapperTestFile {
+
 namespace {
 
 using component_test::MakeModuleRecord;
@@ -322,3 +324,5 @@ TEST_F(PlugInModuleWrapperTest, DeactivationShowsNoToolbarAndPostsNothing) {
 }
 
 } // namespace
+
+}  // namespace TPlugInModuleWrapperTestFile

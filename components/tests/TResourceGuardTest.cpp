@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace TResourceGuardTestFile {
+
 namespace {
 
 using component_test::TProgramResources;
@@ -191,3 +193,5 @@ TEST_F(ResourceGuardTest, HostCallbacksSetUpAndRestoreForModuleCode) {
 }
 
 } // namespace
+
+}  // namespace TResourceGuardTestFile

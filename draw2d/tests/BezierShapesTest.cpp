@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace BezierShapesTestFile {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -208,3 +210,5 @@ TEST(DrawArc, EveryPointIsMapped) {
     EXPECT_TRUE(IsCall(sink.log[1], "CurveTo", {12, 21.1045696f, 11.1045696f, 22, 10, 22}));
     EXPECT_EQ((Log{"LineTo 10,20", "LineTo 12,20", "EndPath"}), Log(sink.log.begin() + 2, sink.log.end()));
 }
+
+}  // namespace BezierShapesTestFile

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace TDrawFillModeTestFile {
+
 TEST(TDrawFillMode, WritesOnlyWhatDiffersFromTheDefault) {
     struct Case {
         const char* name;
@@ -75,3 +77,5 @@ TEST(TDrawBounds, WritesOnlyTheRectanglesInUse) {
         EXPECT_TRUE(read.IsEqual(bounds)) << c.name << text;
     }
 }
+
+}  // namespace TDrawFillModeTestFile

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace TDrawGradientTestFile {
+
 namespace {
 
 TDrawGradientStop Stop(float r, float g, float b) {
@@ -148,3 +150,5 @@ TEST(TDrawGradientDef, CopyFromTakesEverything) {
     ASSERT_EQ(2, copy.CountStops());
     EXPECT_TRUE(copy.GetStop(2).IsEqual(def.GetStop(2)));
 }
+
+}  // namespace TDrawGradientTestFile

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace TDrawPatternTestFile {
+
 TEST(TDrawPattern, DefaultsToTheUnitTile) {
     const TDrawPattern pattern;
     EXPECT_EQ((Vector2{0, 0}), pattern.min);
@@ -52,3 +54,5 @@ TEST(TDrawLayer, WritesAndReadsItsKeys) {
     EXPECT_TRUE(read.IsEqual(layer)) << text;
     EXPECT_FAILURE(ReadBlockFrom(read, "{\r\nname \"" + std::string(32, 'l') + "\"\r\n}\r\n"), -7);
 }
+
+}  // namespace TDrawPatternTestFile

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace TDrawStyleTestFile {
+
 namespace {
 
 std::string WrittenStyle(TDrawStyle& style) {
@@ -92,3 +94,5 @@ TEST(TDrawStyle, PaintReferencesAreComparedButNotWritten) {
     EXPECT_FALSE(other.IsEqual(style));
     EXPECT_FALSE(TDrawStyle{}.NamesGradient() || TDrawStyle{}.NamesPattern());
 }
+
+}  // namespace TDrawStyleTestFile

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace TDrawTransformTestFile {
+
 namespace {
 
 TDrawTransform Matrix(float a, float b, float c, float d, Vector2 offset = {0, 0}) {
@@ -158,3 +160,5 @@ TEST(TDrawTransform, WritesTheKeysItsFlagsCallFor) {
         EXPECT_TRUE(read.IsEqual(c.t)) << c.name << text;
     }
 }
+
+}  // namespace TDrawTransformTestFile

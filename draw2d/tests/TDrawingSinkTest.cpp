@@ -20,6 +20,8 @@ class TDrawParagraph {};
 class TTextStyle {};
 class TDrawCharacter {};
 
+namespace TDrawingSinkTestFile {
+
 namespace {
 
 class TPlainSink : public TDrawingSink {};
@@ -137,3 +139,5 @@ TEST(TLogSink, LogsEveryCallWithItsArguments) {
     EXPECT_EQ("DrawFeedbackCircle 0,0 2.5", sink.Lines("DrawFeedbackCircle").at(0));
     EXPECT_EQ("EndHitTest 0", sink.Lines("EndHitTest").at(0));
 }
+
+}  // namespace TDrawingSinkTestFile

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace TPathCollectorTestFile {
+
 namespace {
 
 using TLogCollector = TLogging<TPathCollector>;
@@ -448,3 +450,5 @@ TEST(TPathCollector, AFailedFillLeavesTheCollectorUsable) {
     EXPECT_NO_FAILURE(DrawSquare(sink, GradientStyle("G", kDrawLinearGradient, 1)));
     EXPECT_EQ(1u, sink.Lines("BeginGroup type 2").size());
 }
+
+}  // namespace TPathCollectorTestFile

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace TRecordingSinkTestFile {
+
 namespace {
 
 /// A group moved by (10, 0) holding a path with every kind of segment.
@@ -79,3 +81,5 @@ TEST(TRecordingSink, DrawTileWrapsTheReplayInATileGroup) {
                                         "EndGroup"}),
               sink.log);
 }
+
+}  // namespace TRecordingSinkTestFile

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ExtensionAPITestFile {
+
 namespace {
 
 using component_test::Longs;
@@ -109,3 +111,5 @@ TEST_F(ExtensionAPITest, WithoutTheExtensionInterfacesModulesReceiveNoHost) {
 }
 
 } // namespace
+
+}  // namespace ExtensionAPITestFile

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace InterfaceIdsTestFile {
+
 namespace {
 
 /// An identity from its registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
@@ -112,3 +114,5 @@ TEST(InterfaceIds, SpecialIdentitiesAreDistinctFromTheInterfaces) {
 }
 
 } // namespace
+
+}  // namespace InterfaceIdsTestFile

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SceneClientTestFile {
+
 namespace {
 
 class SceneClient : public ::testing::Test {
@@ -52,3 +54,5 @@ TEST_F(SceneClient, PathNameByPositionEscapesTheDotInAName) {
 }
 
 } // namespace
+
+}  // namespace SceneClientTestFile

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TComponentInterfacesTestFile {
+
 namespace {
 
 using scene_api_test::CountOf;
@@ -116,3 +118,5 @@ TEST_F(ComponentInterfaces, ADeformerMapsPointsThroughItsComponent) {
 }
 
 } // namespace
+
+}  // namespace TComponentInterfacesTestFile

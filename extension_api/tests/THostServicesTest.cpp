@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace THostServicesTestFile {
+
 namespace {
 
 using component_test::Longs;
@@ -422,3 +424,5 @@ TEST_F(HostServicesTest, TweenersAreWrittenAndReadAsComponentReferences) {
 }
 
 } // namespace
+
+}  // namespace THostServicesTestFile

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+namespace TImageInterfacesTestFile {
+
 namespace {
 
 using imaging_test::ImagingTest;
@@ -548,3 +550,5 @@ TEST_F(ImageInterfaces, TheOneBlockImageLaysItsPixelsOutInOneBlock) {
 }
 
 } // namespace
+
+}  // namespace TImageInterfacesTestFile

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+namespace TIndexedMeshInterfaceTestFile {
+
 namespace {
 
 FacetVertex Vertex(float x, float y) {
@@ -220,3 +222,5 @@ TEST(IndexedMeshInterface, CreateInstanceMakesBothClasses) {
 }
 
 } // namespace
+
+}  // namespace TIndexedMeshInterfaceTestFile

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace TInterfaceWrapperTestFile {
+
 namespace {
 
 // Three interfaces of one native, least specific first, and their identities.
@@ -293,3 +295,5 @@ TEST(InterfaceWrapper, AWrapperWithoutAnimatableFaceCountsNothing) {
 }
 
 } // namespace
+
+}  // namespace TInterfaceWrapperTestFile

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TLightNodeInterfaceTestFile {
+
 namespace {
 
 using scene_api_test::CountOf;
@@ -216,3 +218,5 @@ TEST_F(NodeInterfaces, TheHostServicesMakeTheNodeClasses) {
 }
 
 } // namespace
+
+}  // namespace TLightNodeInterfaceTestFile

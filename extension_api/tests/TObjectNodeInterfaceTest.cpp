@@ -15,6 +15,8 @@
 #include <array>
 #include <vector>
 
+namespace TObjectNodeInterfaceTestFile {
+
 namespace {
 
 using scene_api_test::TForeignObject;
@@ -200,3 +202,5 @@ TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsInTheirChannelsOfOneNewShape)
 }
 
 } // namespace
+
+}  // namespace TObjectNodeInterfaceTestFile

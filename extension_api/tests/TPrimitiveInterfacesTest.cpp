@@ -25,6 +25,8 @@
 #include <cmath>
 #include <vector>
 
+namespace TPrimitiveInterfacesTestFile {
+
 namespace {
 
 /// How many interface objects natives deleted while a fixture ran.
@@ -581,3 +583,5 @@ TEST_F(PrimitiveInterfaces, OutlineCallsOutOfOrderFailWith1013) {
 }
 
 } // namespace
+
+}  // namespace TPrimitiveInterfacesTestFile

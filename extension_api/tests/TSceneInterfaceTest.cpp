@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace TSceneInterfaceTestFile {
+
 namespace {
 
 using scene_api_test::CountOf;
@@ -192,3 +194,5 @@ TEST_F(SceneInterface, AnEffectIsTakenOnlyFromAHostMadeInterfaceOfItsKind) {
 }
 
 } // namespace
+
+}  // namespace TSceneInterfaceTestFile

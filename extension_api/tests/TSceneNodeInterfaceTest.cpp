@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace TSceneNodeInterfaceTestFile {
+
 namespace {
 
 using scene_api_test::CountOf;
@@ -260,3 +262,5 @@ TEST_F(SceneNodeInterface, ABehaviourFromTheExtensionIsRefused) {
 }
 
 } // namespace
+
+}  // namespace TSceneNodeInterfaceTestFile

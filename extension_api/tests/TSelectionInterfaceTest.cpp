@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace TSelectionInterfaceTestFile {
+
 namespace {
 
 using scene_api_test::TForeignObject;
@@ -95,3 +97,5 @@ TEST_F(SelectionInterface, ItAnswersItsTwoIdentitiesAndCountsOnItsOwn) {
 }
 
 } // namespace
+
+}  // namespace TSelectionInterfaceTestFile

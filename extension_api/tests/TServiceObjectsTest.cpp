@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+namespace TServiceObjectsTestFile {
+
 namespace {
 
 /// The extension interfaces started as the registry starts them.
@@ -285,3 +287,5 @@ TEST_F(ShadingServiceTest, RenderThreadsShadeAtOnce) {
 }
 
 } // namespace
+
+}  // namespace TServiceObjectsTestFile

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+namespace TStreamInterfaceTestFile {
+
 namespace {
 
 /// What `write` writes through a token stream interface lent to a fresh memory stream.
@@ -392,3 +394,5 @@ TEST(FileStreamInterface, AnswersItsIdentityOnly) {
 }
 
 } // namespace
+
+}  // namespace TStreamInterfaceTestFile

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+namespace CamerasModuleTestFile {
+
 namespace {
 
 using extension_test::ExtensionHost;
@@ -193,3 +195,5 @@ TEST_F(CamerasModule, CameraNodeInAStandardViewAgreesWithTheProjector) {
 }
 
 } // namespace
+
+}  // namespace CamerasModuleTestFile

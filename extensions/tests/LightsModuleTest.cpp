@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+namespace LightsModuleTestFile {
+
 namespace {
 
 using extension_test::ExtensionHost;
@@ -211,3 +213,5 @@ TEST_F(LightsModule, NewSceneHasTheColourAndBrightnessAmbient) {
 }
 
 } // namespace
+
+}  // namespace LightsModuleTestFile

@@ -16,6 +16,8 @@
 #include <tuple>
 #include <vector>
 
+namespace PrimitivesModuleTestFile {
+
 namespace {
 
 using extension_test::ExtensionHost;
@@ -561,3 +563,5 @@ TEST_F(PrimitivesModule, LightsAndCamerasInASceneShowTheirIcons) {
 }
 
 } // namespace
+
+}  // namespace PrimitivesModuleTestFile

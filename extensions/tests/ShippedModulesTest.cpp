@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace ShippedModulesTestFile {
+
 namespace {
 
 using extension_test::ExtensionHost;
@@ -112,3 +114,5 @@ TEST_F(ExtensionHost, EveryShippedComponentSurvivesASceneFile) {
 }
 
 } // namespace
+
+}  // namespace ShippedModulesTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AppContextTestFile {
+
 namespace {
 
 using namespace resource_test;
@@ -103,3 +105,5 @@ TEST_F(AppContextTest, ThreadLocalContextKeepsTheCallersContext) {
 }
 
 } // namespace
+
+}  // namespace AppContextTestFile

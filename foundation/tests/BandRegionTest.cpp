@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+namespace BandRegionTestFile {
+
 namespace {
 
 std::vector<Rect16> RectsOf(const BandRegion& region) {
@@ -335,3 +337,5 @@ TEST(BandRegionIterator, WithoutRegionOrRectanglesWalksNothing) {
 }
 
 } // namespace
+
+}  // namespace BandRegionTestFile

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace CharTranslationTestFile {
+
 namespace {
 
 using Map = std::array<uint8_t, 256>;
@@ -183,3 +185,5 @@ TEST_F(CharTranslation, ShortDataRaises17002AndKeepsThePreviousTable) {
 }
 
 } // namespace
+
+}  // namespace CharTranslationTestFile

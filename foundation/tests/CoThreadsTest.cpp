@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace CoThreadsTestFile {
+
 namespace {
 
 // Generous stacks: sanitizer builds need room for their red zones and for gtest's messages.
@@ -844,3 +846,5 @@ TEST_F(CoThreadsWithWorkers, WorkersCallIsServedByACooperativeThread) {
 }
 
 } // namespace
+
+}  // namespace CoThreadsTestFile

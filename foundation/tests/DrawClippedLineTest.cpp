@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace DrawClippedLineTestFile {
+
 namespace {
 
 using Pixel = std::pair<int32_t, int32_t>; // (x, y)
@@ -268,3 +270,5 @@ TEST(DrawClippedLine, RandomLinesMatchTheUnclippedLineInsideTheBuffer) {
 }
 
 } // namespace
+
+}  // namespace DrawClippedLineTestFile

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace FailureAlertTestFile {
+
 namespace {
 
 struct RerrEntry {
@@ -253,3 +255,5 @@ TEST(FailureAlert, ParamTextHolds63Bytes) {
 }
 
 } // namespace
+
+}  // namespace FailureAlertTestFile

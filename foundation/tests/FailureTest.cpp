@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace FailureTestFile {
+
 namespace {
 
 void RaiseThreeDeep(int depth) {
@@ -392,3 +394,5 @@ TEST(FailureModuleBridge, WorkerThreadResumesItsOwnModuleFrame) {
 }
 
 } // namespace
+
+}  // namespace FailureTestFile

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace FixedCurveTestFile {
+
 namespace {
 
 constexpr int32_t kOne = 0x10000; // 1.0 in 16.16
@@ -200,3 +202,5 @@ TEST(FlattenFixedCurve, FunctionPointerFormPassesContext) {
 }
 
 } // namespace
+
+}  // namespace FixedCurveTestFile

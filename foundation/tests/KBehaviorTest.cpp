@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace KBehaviorTestFile {
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -274,3 +276,5 @@ TEST_F(TPrintBehaviorTest, RasterVariantIsRegisteredAndSwitchesRasterOn) {
 }
 
 } // namespace
+
+}  // namespace KBehaviorTestFile

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace KCommandTestFile {
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -318,3 +320,5 @@ TEST(KCommand, DefaultsOfANewCommand) {
 }
 
 } // namespace
+
+}  // namespace KCommandTestFile

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace KEventHandlerTestFile {
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -351,3 +353,5 @@ TEST_F(KEventHandlerTest, ReadFromACountOfZeroAttachesNothing) {
 }
 
 } // namespace
+
+}  // namespace KEventHandlerTestFile

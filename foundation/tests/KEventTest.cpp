@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace KEventTestFile {
+
 namespace {
 
 class RecordingHandler : public KCommandHandler {
@@ -220,3 +222,5 @@ TEST_F(KTimerTaskTest, EarliestDueIsRecomputedAndKeptAfterTheLastTask) {
 }
 
 } // namespace
+
+}  // namespace KEventTestFile

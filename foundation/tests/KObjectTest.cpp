@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+namespace KObjectTestFile {
+
 namespace {
 
 class KTestWidget : public KObject {};
@@ -198,3 +200,5 @@ TEST(KObject, BaseOperationsDoNothing) {
     object.ReadFrom(stream);
     EXPECT_EQ(stream.GetPosition(), 0);
 }
+
+}  // namespace KObjectTestFile

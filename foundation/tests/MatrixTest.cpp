@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MatrixTestFile {
+
 namespace {
 
 constexpr float kTolerance = kGeometryTolerance;
@@ -317,3 +319,5 @@ TEST(AffineMatrix, NormalsGoThroughTheTransposedInverse) {
 }
 
 } // namespace
+
+}  // namespace MatrixTestFile

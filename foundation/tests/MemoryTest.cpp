@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+namespace MemoryTestFile {
+
 using namespace memory_detail;
 
 namespace {
@@ -930,3 +932,5 @@ TEST(AddPoolSizeClass, NumbersClassesOnUpTo99ThenRaises1) {
 }
 
 } // namespace
+
+}  // namespace MemoryTestFile

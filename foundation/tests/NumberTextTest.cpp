@@ -15,6 +15,8 @@
 #include <limits>
 #include <string>
 
+namespace NumberTextTestFile {
+
 namespace {
 
 TEST(NumberText, WritesRealsAsFixedPoint) {
@@ -185,3 +187,5 @@ TEST(NumberText, OrientationWithoutFlagKeepsIt) {
 }
 
 } // namespace
+
+}  // namespace NumberTextTestFile

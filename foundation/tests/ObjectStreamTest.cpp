@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ObjectStreamTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -496,3 +498,5 @@ TEST(TCurrentObjectTableScope, RestoresThePreviousTableOnFailure) {
         -1);
     EXPECT_EQ(CurrentObjectTable(), &outer);
 }
+
+}  // namespace ObjectStreamTestFile

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace PlaneTestFile {
+
 namespace {
 
 constexpr float kTolerance = kGeometryTolerance;
@@ -65,3 +67,5 @@ TEST(Plane3, IntersectLineAnswersWhetherMeetingPointLiesAhead) {
 }
 
 } // namespace
+
+}  // namespace PlaneTestFile

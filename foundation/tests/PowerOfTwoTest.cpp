@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace PowerOfTwoTestFile {
+
 namespace {
 
 TEST(PowerOfTwoTable, EveryEntryIsExact) {
@@ -40,3 +42,5 @@ TEST(ScaleByPowerOfTwo, WithoutFailureFrameAnswersUnscaled) {
 }
 
 } // namespace
+
+}  // namespace PowerOfTwoTestFile

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace QuaternionTestFile {
+
 namespace {
 
 constexpr float kTolerance = kGeometryTolerance;
@@ -366,3 +368,5 @@ TEST(Orientation, InterpolateTakesMirrorOfFirst) {
 }
 
 } // namespace
+
+}  // namespace QuaternionTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Rect16TestFile {
+
 namespace {
 
 TEST(Point16, HorizontalFirstAndArithmetic) {
@@ -176,3 +178,5 @@ TEST(Rect16, SnapToRectFirstCloseHorizontalPairDecides) {
 }
 
 } // namespace
+
+}  // namespace Rect16TestFile

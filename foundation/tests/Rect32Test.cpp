@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace Rect32TestFile {
+
 namespace {
 
 TEST(ClampToShort, ClampsToSymmetricRange) {
@@ -147,3 +149,5 @@ TEST(Rect32, SizesCornersAndMoves) {
 }
 
 } // namespace
+
+}  // namespace Rect32TestFile

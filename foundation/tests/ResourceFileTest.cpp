@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace ResourceFileTestFile {
+
 namespace {
 
 using namespace resource_test;
@@ -317,3 +319,5 @@ TEST(CurrentChain, ReadsThroughTheContextsChain) {
 }
 
 } // namespace
+
+}  // namespace ResourceFileTestFile

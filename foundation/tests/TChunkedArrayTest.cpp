@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace TChunkedArrayTestFile {
+
 namespace {
 
 TEST(TChunkedArray, OpensBlocksThatDoubleFromTenTwentyFour) {
@@ -48,3 +50,5 @@ TEST(TChunkedArray, EmptyArrayGivesEmptyDynamicArray) {
 }
 
 } // namespace
+
+}  // namespace TChunkedArrayTestFile

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+namespace TColorTestFile {
+
 namespace {
 
 void ExpectRGB(const TColor& color, float r, float g, float b) {
@@ -186,3 +188,5 @@ TEST(TColor, TokenBlock) {
 }
 
 } // namespace
+
+}  // namespace TColorTestFile

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TCountingStreamTestFile {
+
 namespace {
 
 TEST(TCountingStream, CountsWhatAWriterProduces) {
@@ -46,3 +48,5 @@ TEST(TCountingStream, LengthPast2GigabytesRaises) {
 }
 
 } // namespace
+
+}  // namespace TCountingStreamTestFile

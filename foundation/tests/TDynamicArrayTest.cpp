@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace TDynamicArrayTestFile {
+
 namespace {
 
 // The array's int32 elements, in order.
@@ -209,3 +211,5 @@ TEST(TArrayIterator, EmptyArrayHasNothingToVisit) {
 }
 
 } // namespace
+
+}  // namespace TDynamicArrayTestFile

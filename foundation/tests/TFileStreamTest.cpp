@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+namespace TFileStreamTestFile {
+
 namespace {
 
 std::string FileContent(const std::string& path) {
@@ -305,3 +307,5 @@ TEST(TFileStream, ThreadsShareTheOpenFileTable) {
 }
 
 } // namespace
+
+}  // namespace TFileStreamTestFile

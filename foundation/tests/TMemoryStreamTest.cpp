@@ -11,6 +11,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace TMemoryStreamTestFile {
+
 namespace {
 
 TEST(TMemoryStream, ConstructionChecksDataLengthAndMode) {
@@ -140,3 +142,5 @@ TEST(TMemoryStream, UnreadOfAnotherByteIsReadNext) {
 }
 
 } // namespace
+
+}  // namespace TMemoryStreamTestFile

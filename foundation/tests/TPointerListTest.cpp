@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace TPointerListTestFile {
+
 namespace {
 
 // Items are small integers disguised as pointers, so that lists print and compare simply.
@@ -262,3 +264,5 @@ TEST(TListIterator, NextPastEitherEndAnswersNull) {
 }
 
 } // namespace
+
+}  // namespace TPointerListTestFile

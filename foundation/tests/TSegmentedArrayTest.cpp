@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace TSegmentedArrayTestFile {
+
 namespace {
 
 // 16-byte elements whose first four bytes hold a number.
@@ -148,3 +150,5 @@ TEST(TSegmentedArray, ElementLargerThanTheSegmentStillGetsOnePerSegment) {
 }
 
 } // namespace
+
+}  // namespace TSegmentedArrayTestFile

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace TSharedObjectUsersTestFile {
+
 namespace {
 
 /// A shared object that records what the user list asked of it.
@@ -101,3 +103,5 @@ TEST_F(SharedObjectUsersTest, ExclusiveWithOneUserHandsTheObjectOverAndForgetsIt
 }
 
 } // namespace
+
+}  // namespace TSharedObjectUsersTestFile

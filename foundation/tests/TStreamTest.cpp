@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace TStreamTestFile {
+
 namespace {
 
 std::string FileContent(const std::string& path) {
@@ -591,3 +593,5 @@ TEST(TStream, BaseStreamsHaveNoLocator) {
 }
 
 } // namespace
+
+}  // namespace TStreamTestFile

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace TStringTestFile {
+
 namespace {
 
 std::string Text(const TString& s) {
@@ -814,3 +816,5 @@ TEST(TString, ReadTextWordTakesQuotedTextOrAWord) {
 }
 
 } // namespace
+
+}  // namespace TStringTestFile

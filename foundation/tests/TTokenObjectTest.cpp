@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace TTokenObjectTestFile {
+
 namespace {
 
 std::string Written(TTokenObject& object) {
@@ -287,3 +289,5 @@ TEST(TTokenObject, ListsAndDefaultKey) {
 }
 
 } // namespace
+
+}  // namespace TTokenObjectTestFile

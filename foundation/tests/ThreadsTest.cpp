@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace ThreadsTestFile {
+
 namespace {
 
 // ------------------------------------------------------------------------------------------------
@@ -750,3 +752,5 @@ TEST_F(Threading, ServicingCoThreadIsResumedBySendAndSuspendedByReceive) {
 }
 
 } // namespace
+
+}  // namespace ThreadsTestFile

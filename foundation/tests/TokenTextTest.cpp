@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace TokenTextTestFile {
+
 namespace {
 
 // A reader that starts from the default token format.
@@ -459,3 +461,5 @@ TEST(TokenText, CopyWritesTheCloseBraceWhenAsked) {
 }
 
 } // namespace
+
+}  // namespace TokenTextTestFile

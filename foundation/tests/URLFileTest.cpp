@@ -18,6 +18,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace URLFileTestFile {
+
 namespace {
 
 // A tiny HTTP server on 127.0.0.1: "/file" answers the content, every other path 404. It runs on
@@ -230,3 +232,5 @@ TEST(URLFile, MakeURLNameHoldsThePathOnce) {
 }
 
 } // namespace
+
+}  // namespace URLFileTestFile

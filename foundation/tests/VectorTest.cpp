@@ -8,6 +8,8 @@
 
 #include <climits>
 
+namespace VectorTestFile {
+
 namespace {
 
 constexpr float kTolerance = kGeometryTolerance;
@@ -256,3 +258,5 @@ TEST(VectorN, AssignSubtractAndDot) {
 }
 
 } // namespace
+
+}  // namespace VectorTestFile

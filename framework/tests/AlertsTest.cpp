@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace AlertsTestFile {
+
 using namespace dialog_test;
 
 namespace {
@@ -69,7 +71,7 @@ TEST_F(AlertsTest, TheProgramsMessageAndRevertAlertsShowTheirText) {
 }
 
 TEST_F(AlertsTest, AnswersTheItemHitWhileTheApplicationCanInteract) {
-    TResourceChain chain(TestAlerts());
+    TDialogResourceChain chain(TestAlerts());
     TAlertApplication application;
     fPlatform.SetDialogItemHit(2);
     EXPECT_EQ(2, AlertByID(300, TString255("Sure?"), TString255(), TString255(), AlertResources::Current));
@@ -80,7 +82,7 @@ TEST_F(AlertsTest, AnswersTheItemHitWhileTheApplicationCanInteract) {
 
 TEST_F(AlertsTest, WithoutInteractionAnAlertStaysFiveSecondsAndAnswersZero) {
     const TVirtualClock clock(1000500); // half a second into second 1000
-    TResourceChain chain(TestAlerts());
+    TDialogResourceChain chain(TestAlerts());
     TAlertApplication application;
     application.SetActive(false, false);
     fPlatform.SetDialogItemHit(2);
@@ -102,7 +104,7 @@ TEST_F(AlertsTest, WithoutInteractionAnAlertStaysFiveSecondsAndAnswersZero) {
 }
 
 TEST_F(AlertsTest, WithoutInteractionAMissingAlertNeitherShowsNorWaits) {
-    TResourceChain chain(TestAlerts());
+    TDialogResourceChain chain(TestAlerts());
     TAlertApplication application;
     application.SetActive(false, false);
     EXPECT_EQ(0, AlertByIDNoParams(299));
@@ -111,7 +113,7 @@ TEST_F(AlertsTest, WithoutInteractionAMissingAlertNeitherShowsNorWaits) {
 }
 
 TEST_F(AlertsTest, ParametersFillTheirMarkersAndLongOnesAreCut) {
-    TResourceChain chain(TestAlerts());
+    TDialogResourceChain chain(TestAlerts());
     const TString1023 longText(std::string(400, 'x').c_str());
     AlertByID(310, TString255("a"), TString255("b"), TString255("c"), AlertResources::Current);
     AlertByIDOneParam(310, TString255("only"));
@@ -122,7 +124,7 @@ TEST_F(AlertsTest, ParametersFillTheirMarkersAndLongOnesAreCut) {
 }
 
 TEST_F(AlertsTest, ApplicationResourcesAreLookedUpInTheApplicationsChainAndTheCurrentOneComesBack) {
-    TResourceChain chain({{'STR ', 1, {0}}});
+    TDialogResourceChain chain({{'STR ', 1, {0}}});
     KResourceFile* current = GetAppContext()->GetCurrentChain();
     TAlertApplication application;
     application.UseResourceChain(chain.OpenOther(TestAlerts()));
@@ -136,7 +138,7 @@ TEST_F(AlertsTest, ApplicationResourcesAreLookedUpInTheApplicationsChainAndTheCu
 TEST_F(AlertsTest, AFailureInsideAnAlertPassesOnAndTheChainComesBack) {
     Bytes cut = Alert({}, 300);
     cut.resize(9);
-    TResourceChain chain({{'STR ', 1, {0}}});
+    TDialogResourceChain chain({{'STR ', 1, {0}}});
     KResourceFile* current = GetAppContext()->GetCurrentChain();
     TAlertApplication application;
     application.UseResourceChain(chain.OpenOther({{'ALRT', 300, cut}}));
@@ -145,7 +147,7 @@ TEST_F(AlertsTest, AFailureInsideAnAlertPassesOnAndTheChainComesBack) {
 }
 
 TEST_F(AlertsTest, WithoutAPlatformNothingIsShown) {
-    TResourceChain chain(TestAlerts());
+    TDialogResourceChain chain(TestAlerts());
     KPlatform* previous = SetPlatform(nullptr);
     EXPECT_EQ(0, AlertByIDNoParams(300));
     SetPlatform(previous);
@@ -153,7 +155,7 @@ TEST_F(AlertsTest, WithoutAPlatformNothingIsShown) {
 }
 
 TEST_F(AlertsTest, AlertsFromTheProgramThreadOnlyShowThere) {
-    TResourceChain chain(TestAlerts());
+    TDialogResourceChain chain(TestAlerts());
     EXPECT_EQ(1, AlertFromProgramThread(300));
     EXPECT_EQ(1, AlertFromProgramThreadWithParams(310, TString255("x"), TString255("y"), TString255("z")));
     InitCoThreads();
@@ -171,7 +173,7 @@ TEST_F(AlertsTest, AlertsFromTheProgramThreadOnlyShowThere) {
 }
 
 TEST_F(AlertsTest, DeferredAlertShowsOnceRequested) {
-    TResourceChain chain({{'ALRT', 187, Alert({}, 187)},
+    TDialogResourceChain chain({{'ALRT', 187, Alert({}, 187)},
                           {'DITL', 187, ItemList({TextItem(8, {}, "^0")})},
                           {'ALRT', 300, Alert({}, 300)},
                           {'DITL', 300, ItemList({TextItem(8, {}, "Some files were skipped")})}});
@@ -197,3 +199,5 @@ TEST_F(AlertsTest, DeferredAlertShowsOnceRequested) {
         EXPECT_EQ(c.shown, platform.CallsStartingWith("DialogRun")) << c.message << " " << c.requests;
     }
 }
+
+}  // namespace AlertsTestFile

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace BevelFramesTestFile {
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -100,3 +102,5 @@ TEST(BevelFrames, EachFrameDrawsItsRowOfTheColourTable) {
         EXPECT_EQ(c.flat, Record(c.draw)) << c.name << ", flat look";
     }
 }
+
+}  // namespace BevelFramesTestFile

@@ -101,19 +101,19 @@ inline Bytes DialogTemplate(Rect16 rect, int16_t itemList, const std::string& ti
 
 /// Opens a resource file of the resources and makes it the current chain of a new application
 /// context; frees the context (with the file) and deletes the file at the end.
-class TResourceChain {
+class TDialogResourceChain {
 public:
-    explicit TResourceChain(const std::vector<Resource>& resources) {
+    explicit TDialogResourceChain(const std::vector<Resource>& resources) {
         InitAppContext(new KAppContext);
         fPath = Write(resources);
         GetAppContext()->SetCurrentChain(OpenResourceFile(fPath.c_str()));
     }
-    ~TResourceChain() {
+    ~TDialogResourceChain() {
         FreeAppContext();
         for (const std::string& path : fPaths) std::remove(path.c_str());
     }
-    TResourceChain(const TResourceChain&) = delete;
-    TResourceChain& operator=(const TResourceChain&) = delete;
+    TDialogResourceChain(const TDialogResourceChain&) = delete;
+    TDialogResourceChain& operator=(const TDialogResourceChain&) = delete;
 
     /// Another resource file of the resources, open but in no chain (the caller releases it).
     KResourceFile* OpenOther(const std::vector<Resource>& resources) {

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace KApplicationMenusTestFile {
+
 using menu_test::CMNU;
 using menu_test::MBAR;
 using resource_test::Bytes;
@@ -845,3 +847,5 @@ TEST_F(KApplicationDocumentsTest, ADocumentThatRefusesToCloseEndsTheQuit) {
     EXPECT_EQ("Untitled 1", NameOf(DocumentAt(1)));
     EXPECT_EQ(1, fApplication->GetWindows().Count());
 }
+
+}  // namespace KApplicationMenusTestFile

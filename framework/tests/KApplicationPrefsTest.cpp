@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace KApplicationPrefsTestFile {
+
 using namespace document_test;
 
 namespace {
@@ -316,3 +318,5 @@ TEST_F(KApplicationPrefsTest, TheFileTypeTableIsMadeAnewFromTheFrameworksTypes) 
     fApplication.InitFileTypes();
     EXPECT_EQ(count, GetFileTypeTable()->Count());
 }
+
+}  // namespace KApplicationPrefsTestFile

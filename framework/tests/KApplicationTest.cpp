@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace KApplicationTestFile {
+
 namespace {
 
 // The application with its hooks recorded in the platform's record.
@@ -715,3 +717,5 @@ TEST(MarkedText, ReplacementTakesTheMarkedRange) {
     EXPECT_FAILURE(ReplaceMarkedText(fixed, THeapString("a name too long"), start, keep), -7);
     EXPECT_STREQ("Ab x cd", fixed.GetText()); // unchanged
 }
+
+}  // namespace KApplicationTestFile

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace KClassicDialogTestFile {
+
 using namespace dialog_test;
 
 namespace {
@@ -81,7 +83,7 @@ TEST(ParamTextSubstitute, CutsWhatDoesNotFitTheText) {
 
 TEST_F(KClassicDialogTest, ItemsOfEveryKindConsumeTheirData) {
     // Each item is read right only when the one before consumed exactly its own bytes.
-    TResourceChain chain(
+    TDialogResourceChain chain(
         {{'DITL', 128,
           ItemList({TextItem(16, {1, 2, 3, 4}, "odd"), TextItem(8, {5, 6, 7, 8}, "even"),
                     TextItem(4, {9, 10, 11, 12}, "OK", true), IdItem(32, {13, 14, 15, 16}, 129),
@@ -128,7 +130,7 @@ TEST_F(KClassicDialogTest, ItemsOfEveryKindConsumeTheirData) {
 }
 
 TEST_F(KClassicDialogTest, AStoredCountOfZeroIsOneItem) {
-    TResourceChain chain({{'DITL', 128, ItemList({TextItem(8, {0, 0, 10, 10}, "only")})}});
+    TDialogResourceChain chain({{'DITL', 128, ItemList({TextItem(8, {0, 0, 10, 10}, "only")})}});
     KClassicDialog dialog;
     dialog.ReadDITL(128);
     ASSERT_EQ(1, dialog.CountItems());
@@ -137,7 +139,7 @@ TEST_F(KClassicDialogTest, AStoredCountOfZeroIsOneItem) {
 
 TEST_F(KClassicDialogTest, ItemTextsReceiveTheParameterAndFailureTexts) {
     const TFailureParam failure("scene.vtl");
-    TResourceChain chain(
+    TDialogResourceChain chain(
         {{'DITL', 128,
           ItemList({TextItem(8, {}, "^0 is ^0"), TextItem(16, {}, "^1^2"), TextItem(8, {}, "cannot read ^3"),
                     TextItem(4, {}, "@Mmac@Wwindows@")})}});
@@ -148,7 +150,7 @@ TEST_F(KClassicDialogTest, ItemTextsReceiveTheParameterAndFailureTexts) {
 }
 
 TEST_F(KClassicDialogTest, ParameterTextsAreCutTo255Bytes) {
-    TResourceChain chain({{'DITL', 128, ItemList({TextItem(8, {}, "^1")})}});
+    TDialogResourceChain chain({{'DITL', 128, ItemList({TextItem(8, {}, "^1")})}});
     KClassicDialog dialog;
     TString1023 longText(std::string(400, 'x').c_str());
     dialog.SetParamTexts(TString255(), longText, TString255());
@@ -162,7 +164,7 @@ TEST_F(KClassicDialogTest, ItemColorsApplyToTextItemsOnly) {
     // with a style (ignored), a static text without an entry.
     for (uint16_t v : {0x6008, 16, 0x2000, 16, 0x6008, 16, 0, 0}) Put16(table, v);
     for (uint16_t v : {3, 0, 12, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 1}) Put16(table, v);
-    TResourceChain chain({{'DITL', 128,
+    TDialogResourceChain chain({{'DITL', 128,
                            ItemList({TextItem(8, {}, "a"), TextItem(16, {}, "b"), TextItem(4, {}, "c"),
                                      TextItem(8, {}, "d")})},
                           {'ictb', 128, table}});
@@ -186,7 +188,7 @@ TEST_F(KClassicDialogTest, ItemColorsApplyToTextItemsOnly) {
 
 TEST_F(KClassicDialogTest, AlertReadsItsItemListAndRunsModally) {
     fPlatform.SetDialogItemHit(2);
-    TResourceChain chain({{'ALRT', 300, Alert({80, 100, 200, 500}, 301)},
+    TDialogResourceChain chain({{'ALRT', 300, Alert({80, 100, 200, 500}, 301)},
                           {'DITL', 301, ItemList({TextItem(4, {}, "OK"), TextItem(8, {}, "^0")})}});
     KClassicDialog dialog;
     dialog.SetParamTexts(TString255("Disk full"), TString255(), TString255());
@@ -198,7 +200,7 @@ TEST_F(KClassicDialogTest, AlertReadsItsItemListAndRunsModally) {
 }
 
 TEST_F(KClassicDialogTest, AMissingAlertRunsToZeroWithoutShowingAnything) {
-    TResourceChain chain({{'DITL', 301, ItemList({TextItem(4, {}, "OK")})}});
+    TDialogResourceChain chain({{'DITL', 301, ItemList({TextItem(4, {}, "OK")})}});
     KClassicDialog dialog;
     dialog.ReadALRT(300);
     EXPECT_EQ(-1, dialog.GetResourceId());
@@ -210,7 +212,7 @@ TEST_F(KClassicDialogTest, AMissingAlertRunsToZeroWithoutShowingAnything) {
 
 TEST_F(KClassicDialogTest, AnAlertWithoutANativeDialogReadsNothing) {
     fPlatform.SetCanMakeDialogs(false);
-    TResourceChain chain({{'ALRT', 300, Alert({}, 301)}, {'DITL', 301, ItemList({TextItem(4, {}, "OK")})}});
+    TDialogResourceChain chain({{'ALRT', 300, Alert({}, 301)}, {'DITL', 301, ItemList({TextItem(4, {}, "OK")})}});
     KClassicDialog dialog;
     EXPECT_NO_FAILURE(dialog.ReadALRT(300));
     EXPECT_EQ(-1, dialog.GetResourceId());
@@ -219,7 +221,7 @@ TEST_F(KClassicDialogTest, AnAlertWithoutANativeDialogReadsNothing) {
 }
 
 TEST_F(KClassicDialogTest, DialogTemplateGivesRectangleTitleAndItems) {
-    TResourceChain chain({{'DLOG', 400, DialogTemplate({10, 20, 110, 320}, 401, "About")},
+    TDialogResourceChain chain({{'DLOG', 400, DialogTemplate({10, 20, 110, 320}, 401, "About")},
                           {'DITL', 401, ItemList({TextItem(4, {}, "OK")})}});
     KClassicDialog dialog;
     dialog.ReadDLOG(400);
@@ -230,7 +232,7 @@ TEST_F(KClassicDialogTest, DialogTemplateGivesRectangleTitleAndItems) {
 }
 
 TEST_F(KClassicDialogTest, ALongTitleIsCutToWhatTheDialogHolds) {
-    TResourceChain chain({{'DLOG', 400, DialogTemplate({}, 401, std::string(100, 't'))},
+    TDialogResourceChain chain({{'DLOG', 400, DialogTemplate({}, 401, std::string(100, 't'))},
                           {'DITL', 401, ItemList({TextItem(4, {}, "OK")})}});
     KClassicDialog dialog;
     dialog.ReadDLOG(400);
@@ -239,7 +241,7 @@ TEST_F(KClassicDialogTest, ALongTitleIsCutToWhatTheDialogHolds) {
 }
 
 TEST_F(KClassicDialogTest, MissingDialogResourcesRaiseMinusFive) {
-    TResourceChain chain({{'DLOG', 400, DialogTemplate({}, 401, "No items")}});
+    TDialogResourceChain chain({{'DLOG', 400, DialogTemplate({}, 401, "No items")}});
     KClassicDialog dialog;
     EXPECT_FAILURE(dialog.ReadDLOG(399), -5);
     EXPECT_FAILURE(dialog.ReadDLOG(400), -5); // its item list is missing
@@ -250,7 +252,7 @@ TEST_F(KClassicDialogTest, MissingDialogResourcesRaiseMinusFive) {
 }
 
 TEST_F(KClassicDialogTest, ModelessShowingClearsTheModalFlagUntilClosed) {
-    TResourceChain chain({{'ALRT', 300, Alert({}, 300)}, {'DITL', 300, ItemList({TextItem(8, {}, "Note")})}});
+    TDialogResourceChain chain({{'ALRT', 300, Alert({}, 300)}, {'DITL', 300, ItemList({TextItem(8, {}, "Note")})}});
     KClassicDialog dialog;
     dialog.ReadALRT(300);
     EXPECT_TRUE(dialog.IsModal());
@@ -290,7 +292,7 @@ TEST_F(KClassicDialogTest, MalformedItemListsRaiseMinusOneAndKeepTheItems) {
     int16_t id = 500;
     std::vector<Resource> resources{{'DITL', 128, ItemList({TextItem(8, {}, "kept")})}};
     for (const Bytes& bytes : kCases) resources.push_back({'DITL', id++, bytes});
-    TResourceChain chain(resources);
+    TDialogResourceChain chain(resources);
     KClassicDialog dialog;
     dialog.ReadDITL(128);
     for (int16_t i = 500; i < id; ++i) {
@@ -306,7 +308,7 @@ TEST_F(KClassicDialogTest, MalformedTemplatesRaiseMinusOne) {
     dialogCut.pop_back(); // the title runs past the end
     Bytes dialogNoTitle = DialogTemplate({}, 128, "");
     dialogNoTitle.pop_back(); // not even its length byte
-    TResourceChain chain({{'ALRT', 300, alertCut},
+    TDialogResourceChain chain({{'ALRT', 300, alertCut},
                           {'DLOG', 400, dialogCut},
                           {'DLOG', 401, dialogNoTitle},
                           {'DITL', 128, ItemList({TextItem(4, {}, "OK")})}});
@@ -331,7 +333,7 @@ TEST_F(KClassicDialogTest, MalformedColorTablesRaiseMinusOneAndChangeNoItem) {
     Bytes modePastTheEnd = entries({0x0008, 8, 0x4000, 8});
     modePastTheEnd.insert(modePastTheEnd.end(), style.begin(), style.end() - 1);
     Bytes offsetFarAway = entries({0x2000, 0xFFF0, 0, 0});
-    TResourceChain chain({{'DITL', 128, ItemList({TextItem(8, {}, "a"), TextItem(16, {}, "b")})},
+    TDialogResourceChain chain({{'DITL', 128, ItemList({TextItem(8, {}, "a"), TextItem(16, {}, "b")})},
                           {'ictb', 128, tooFewEntries},
                           {'ictb', 129, foregroundPastTheEnd},
                           {'ictb', 130, modePastTheEnd},
@@ -353,7 +355,7 @@ TEST(KClassicDialog, PictureAndIconItemsDrawAtTheirRectanglesTopLeft) {
     image.rowBytes = 8;
     image.bounds = {0, 0, 1, 8};
     image.rows = picture_test::PackedRow(8, Bytes{0xF9, 0x5A});
-    TResourceChain chain({{'DITL', 128,
+    TDialogResourceChain chain({{'DITL', 128,
                            ItemList({IdItem(kPictureItem, {}, 129), IdItem(kIconItem, {}, 300),
                                      IdItem(kIconItem, {}, 301), IdItem(kIconItem, {}, 302),
                                      TextItem(kButtonItem, {}, "OK"), IdItem(kPictureItem, {}, 130)})},
@@ -375,3 +377,5 @@ TEST(KClassicDialog, PictureAndIconItemsDrawAtTheirRectanglesTopLeft) {
     EXPECT_FAILURE(dialog.LoadItemPicture(port, 2, {}), kMalformedResource);
     EXPECT_FAILURE(dialog.LoadItemPicture(port, 6, {}), kIconResourceMissing);
 }
+
+}  // namespace KClassicDialogTestFile

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace KColorCubeTestFile {
+
 TEST(KColorCube, LevelsCornersDistancesAndBlends) {
     EXPECT_EQ((RGBColor16{0, 0, 0}), ColorCubeLevelToRGB(0, 0, 0, 0));
     EXPECT_EQ((RGBColor16{13107, 26214, 39321}), ColorCubeLevelToRGB(1, 2, 3, 0));
@@ -53,3 +55,5 @@ TEST(KColorCube, ColoursBetweenLevelsBlendTheCellsCorners) {
         EXPECT_LE(std::abs(BlendEighths(first.red, second.red, c.weight) - c.color.red), 1638);
     }
 }
+
+}  // namespace KColorCubeTestFile

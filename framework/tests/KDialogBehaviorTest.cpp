@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace KDialogBehaviorTestFile {
+
 using namespace window_test;
 
 namespace {
@@ -309,3 +311,5 @@ TEST(KDialogBehavior, StreamRecordGivesModalAndItems) {
         EXPECT_FAILURE(behavior.ReadFrom(stream), kResourceFileDamaged);
     }
 }
+
+}  // namespace KDialogBehaviorTestFile

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace KDockManagerTestFile {
+
 using namespace window_test;
 
 namespace {
@@ -309,3 +311,5 @@ TEST(KDockManager, AMalformedDockStateRaisesTheReadersFailure) {
     auto stream = TMemoryStream::FromText("'lock' 1\r\n");
     EXPECT_FAILURE(world.Manager().ReadState(*stream), -36);
 }
+
+}  // namespace KDockManagerTestFile

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace KDocumentTestFile {
+
 using namespace document_test;
 
 namespace {
@@ -351,3 +353,5 @@ TEST_F(KDocumentTest, TheApplicationListsTheDocumentWhileItLives) {
     }
     EXPECT_EQ(before, fWorld.Application().GetDocuments().Count());
 }
+
+}  // namespace KDocumentTestFile

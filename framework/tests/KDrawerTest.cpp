@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace KDrawerTestFile {
+
 namespace {
 
 // A drawer that counts its destruction and what it is told.
@@ -241,3 +243,5 @@ TEST(KDrawer, DrawLineIsHorizontalForOrientationOneOnly) {
         EXPECT_EQ(std::vector<std::string>{c.line}, port.Drawing()) << c.orientation;
     }
 }
+
+}  // namespace KDrawerTestFile

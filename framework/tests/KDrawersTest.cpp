@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace KDrawersTestFile {
+
 using view_test::TViewPort;
 
 namespace {
@@ -434,3 +436,5 @@ TEST(KTextureDrawer, ReadsItsPictureByTheIdOfItsRecord) {
         EXPECT_EQ(1, height);
     }
 }
+
+}  // namespace KDrawersTestFile

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace KEventQueueTestFile {
+
 namespace {
 
 // A posted event named for the test; counts its deletions.
@@ -176,3 +178,5 @@ TEST(KEventQueue, LongRunsOfPostingAndTakingKeepTheOrder) {
     }
     while (!model.empty() && queue.Count() > 1) take();
 }
+
+}  // namespace KEventQueueTestFile

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace KFileDocumentTestFile {
+
 using namespace document_test;
 
 namespace {
@@ -489,3 +491,5 @@ TEST_F(KFileDocumentTest, RenamingTheDocumentRenamesItsFileInItsFolder) {
     EXPECT_EQ(fWorld.File("Other.TXT"), PathOf(*document->GetFileHandler()->GetFileSpec()));
     delete document;
 }
+
+}  // namespace KFileDocumentTestFile

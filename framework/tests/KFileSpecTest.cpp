@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace KFileSpecTestFile {
+
 namespace {
 
 // A file spec whose file type is given.
@@ -382,3 +384,5 @@ TEST(KFileSpec, AbstractOperationsRaiseMinusThree) {
     EXPECT_NO_FAILURE(spec.GetFileTypeKey(key)); // no table: nothing to ask the file
     EXPECT_EQ(0u, key);
 }
+
+}  // namespace KFileSpecTestFile

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace KFileTypeTestFile {
+
 namespace {
 
 KFileType* Record(OSType key, std::vector<OSType> types, int32_t group = 0) {
@@ -270,3 +272,5 @@ TEST(FileTypeResources, AMissingResourceFails) {
     EXPECT_FAILURE(ReadFileTypes(1000, list), -5); // no resource chain at all
     EXPECT_EQ(0, list.Count());
 }
+
+}  // namespace KFileTypeTestFile

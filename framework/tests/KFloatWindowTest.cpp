@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace KFloatWindowTestFile {
+
 using namespace window_test;
 
 TEST(KFloatWindow, IsASmallFloatingWindowThatHidesWhileInactive) {
@@ -178,3 +180,5 @@ TEST(SnapToFloatingWindows, RectanglesSnapOutsidePalettesAndInsideTheScreen) {
     EXPECT_FALSE(IntersectsFloatingWindow(rect, nullptr, nullptr)); // no platform: nothing to snap to
     EXPECT_EQ((Rect16{5, 10, 55, 60}), rect);
 }
+
+}  // namespace KFloatWindowTestFile

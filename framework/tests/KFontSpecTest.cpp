@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace KFontSpecTestFile {
+
 using namespace resource_test;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(MeasureTextWidth, SetsTheFontInOneCachedOffscreenPortAndAnswersItsWidth) {
         EXPECT_EQ(5, height);
     }
 }
+
+}  // namespace KFontSpecTestFile

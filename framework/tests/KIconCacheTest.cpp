@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace KIconCacheTestFile {
+
 using namespace pixel_test;
 using namespace resource_test;
 using icon_test::IconBits;
@@ -450,3 +452,5 @@ TEST_F(KIconCacheTest, PicturesComeFirstWhenPreferred) {
 }
 
 } // namespace
+
+}  // namespace KIconCacheTestFile

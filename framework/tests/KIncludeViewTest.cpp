@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace KIncludeViewTestFile {
+
 using namespace view_test;
 using resource_test::Bytes;
 
@@ -209,3 +211,5 @@ TEST(KIncludeView, TheOffsetIsInDialogUnitsAndDamagedRecordsFail) {
     EXPECT_TRUE(raised->Number() == kResourceFileDamaged || raised->Number() == kStreamOutOfRange)
         << raised->Number();
 }
+
+}  // namespace KIncludeViewTestFile

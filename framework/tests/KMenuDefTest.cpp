@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace KMenuDefTestFile {
+
 using namespace menu_test;
 using resource_test::Resource;
 
@@ -113,3 +115,5 @@ TEST(KMenuDef, ItemsBuiltInCodeAndTheirLimits) {
 }
 
 } // namespace
+
+}  // namespace KMenuDefTestFile

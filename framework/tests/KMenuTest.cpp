@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace KMenuTestFile {
+
 using namespace menu_test;
 using resource_test::Resource;
 
@@ -336,3 +338,5 @@ TEST_F(KMenuTest, AMenuRowIsTheVerticalDialogUnitHigh) {
 }
 
 } // namespace
+
+}  // namespace KMenuTestFile

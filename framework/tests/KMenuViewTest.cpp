@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace KMenuViewTestFile {
+
 using namespace menu_test;
 
 namespace {
@@ -40,3 +42,5 @@ TEST(KMenuView, StartsEmptyAndOwnsItsMenuObject) {
 }
 
 } // namespace
+
+}  // namespace KMenuViewTestFile

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace KMultiFileChooserTestFile {
+
 namespace {
 
 std::string Text(const TString& text) {
@@ -199,3 +201,5 @@ TEST(KFindFileRequest, SkipAllMarksEveryRequestUntilCleared) {
 }
 
 } // namespace
+
+}  // namespace KMultiFileChooserTestFile

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace KOffscreenTestFile {
+
 namespace {
 
 // A port that records what it copies from other ports.
@@ -63,3 +65,5 @@ TEST(KOffscreen, FailsWithMinusFiveWhenThePlatformMakesNoPixelMapOrPort) {
     TNoPortPlatform platform;
     EXPECT_FAILURE(KOffscreen({0, 0, 10, 10}), -5); // the pixel map made first goes again
 }
+
+}  // namespace KOffscreenTestFile

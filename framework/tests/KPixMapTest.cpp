@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+namespace KPixMapTestFile {
+
 using namespace resource_test;
 using icon_test::ColorIcon;
 
@@ -256,3 +258,5 @@ TEST(KPixMap, AbstractOperationsRaiseMinusThreeAndTheOthersDoNothing) {
     });
     EXPECT_FALSE(map.SetLocked(true));
 }
+
+}  // namespace KPixMapTestFile

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace KPolygonTestFile {
+
 namespace {
 
 std::vector<int32_t> PointsOf(const KPolygon& polygon) {
@@ -81,3 +83,5 @@ TEST(KPolygon, CloneCopiesAndFreeEmpties) {
     EXPECT_EQ(0, polygon.CountPoints());
     EXPECT_EQ(0, polygon.Clone()->CountPoints());
 }
+
+}  // namespace KPolygonTestFile

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace KPortTestFile {
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -255,3 +257,5 @@ TEST(KPort, AbstractOperationsRaiseMinus30010AndTheOthersHaveTheirBaseAnswers) {
     port.GetNativeContext(context);
     EXPECT_EQ(nullptr, context);
 }
+
+}  // namespace KPortTestFile

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace KRegionTestFile {
+
 namespace {
 
 std::vector<Rect16> RectsOf(const KRegion& region) {
@@ -257,3 +259,5 @@ TEST(KRegion, FramesPaintsAndInvertsEachRectangleInOrder) {
     KRegion().PaintRects(port);
     EXPECT_TRUE(port.fCalls.empty());
 }
+
+}  // namespace KRegionTestFile

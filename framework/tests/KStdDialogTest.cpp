@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace KStdDialogTestFile {
+
 using view_test::ViewDescription;
 using view_test::ViewResource;
 
@@ -119,3 +121,5 @@ TEST(KStdDialog, MissingButtonsFail) {
     KStdDialog bare;                            // made in code: no button row
     EXPECT_FAILURE(bare.SetContentSize({10, 10}, false), -5);
 }
+
+}  // namespace KStdDialogTestFile

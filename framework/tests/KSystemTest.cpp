@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace KSystemTestFile {
+
 namespace {
 
 // A platform that implements nothing.
@@ -94,3 +96,5 @@ TEST(KScreenDeviceIterator, NextDeviceIsAbstract) {
     int16_t depth = 0;
     EXPECT_FAILURE(devices.NextDevice(depth), -3);
 }
+
+}  // namespace KSystemTestFile

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace KToolTipBehaviorTestFile {
+
 using namespace window_test;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(KToolTipBehaviorTest, TheApplicationHandsTipsOnOnlyWhileTipsAreOn) {
     application.SetActive(false, false);
     EXPECT_EQ(hidden + 1, Hidden());
 }
+
+}  // namespace KToolTipBehaviorTestFile

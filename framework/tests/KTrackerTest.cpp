@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace KTrackerTestFile {
+
 namespace {
 
 // The screen position of a point of the view (what the mouse reports there).
@@ -520,3 +522,5 @@ TEST(KAutoScrollTracker, WithoutAScrollerTheDragEndsAtOnce) {
     Point32 anchor, previous, current;
     EXPECT_EQ(nullptr, tracker.TrackMouse(kTrackBegin, anchor, previous, current, false));
 }
+
+}  // namespace KTrackerTestFile

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace KUIDefaultsTestFile {
+
 TEST(KUIDefaults, DefaultFontIsThePlatformsPlainTwelvePointFont) {
     const KFontSpec& font = KUIDefaults().defaultFont;
     EXPECT_STREQ("A", font.GetName());
@@ -11,3 +13,5 @@ TEST(KUIDefaults, DefaultFontIsThePlatformsPlainTwelvePointFont) {
     EXPECT_EQ(0, font.GetStyle());
     EXPECT_FALSE(font.IsSystemFont());
 }
+
+}  // namespace KUIDefaultsTestFile

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace KViewDrawingTestFile {
+
 using namespace view_test;
 
 namespace {
@@ -692,3 +694,5 @@ TEST_F(KViewDrawingTest, SearchesAskTheSubviewsUnderThePoint) {
     EXPECT_FALSE(fWindow->OfferKey(*key));
     EXPECT_EQ((std::vector<std::string>{"outer key"}), gLog) << "hidden subviews are not offered keys";
 }
+
+}  // namespace KViewDrawingTestFile

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace KViewServerTestFile {
+
 using namespace view_test;
 
 namespace {
@@ -197,3 +199,5 @@ TEST(KViewServer, FromFileReadsThatFileAndPutsServerAndChainBack) {
     EXPECT_TRUE(plain);
     gLog.clear();
 }
+
+}  // namespace KViewServerTestFile

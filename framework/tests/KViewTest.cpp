@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace KViewTestFile {
+
 using namespace view_test;
 
 namespace {
@@ -613,3 +615,5 @@ TEST(KView, DamagedRecordsFailWithoutLeaks) {
         EXPECT_FAILURE(ReadViewBytes(c.bytes), kStreamOutOfRange);
     }
 }
+
+}  // namespace KViewTestFile

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace KWindowPeerTestFile {
+
 namespace {
 
 // A port that counts its destruction.
@@ -112,3 +114,5 @@ TEST(KWindowPeer, ThePortGoesWithThePeer) {
     }
     EXPECT_EQ(2, destroyed);
 }
+
+}  // namespace KWindowPeerTestFile

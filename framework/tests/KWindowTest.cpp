@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace KWindowTestFile {
+
 TEST(KWindow, ListedWindowsLeaveTheListWhenTheyGo) {
     TPointerList& list = GetWindowList();
     const int32_t before = list.Count();
@@ -947,3 +949,5 @@ TEST(KAcceleratorKeyBehavior, LettersAndDigitsAreOfferedToTheViews) {
     hidden->HandleKeyEvent(*NewKeyEvent('x')); // an invisible owner offers nothing
     EXPECT_TRUE(log.empty());
 }
+
+}  // namespace KWindowTestFile

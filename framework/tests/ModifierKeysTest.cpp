@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ModifierKeysTestFile {
+
 TEST(ModifierKeys, EachQueryReadsItsBitOfThePlatformsMask) {
     THeadlessPlatform platform("/nowhere/tessera");
     struct Case {
@@ -30,3 +32,5 @@ TEST(ModifierKeys, WithoutAPlatformNoKeyIsDown) {
                  IsExtraModifierDown());
     SetPlatform(previous);
 }
+
+}  // namespace ModifierKeysTestFile

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace THeadlessMenuTestFile {
+
 using menu_test::CMNU;
 
 namespace {
@@ -104,3 +106,5 @@ TEST(THeadlessMenu, InsertedItemsSeparatorsAndDeletion) {
     EXPECT_EQ(77, menu.GetMenuValue(8));
     EXPECT_EQ(0, menu.GetMenuValue(40));
 }
+
+}  // namespace THeadlessMenuTestFile

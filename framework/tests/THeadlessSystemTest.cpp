@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace THeadlessSystemTestFile {
+
 TEST(THeadlessPlatform, InstallsItselfWhileItLives) {
     KPlatform* before = GetPlatform();
     {
@@ -241,3 +243,5 @@ TEST(THeadlessWindowPeer, InvalidatedAreasJoinAndAreGoneOncePainted) {
     peer->GlobalToLocal(point);
     EXPECT_EQ((Point16{5, 7}), point);
 }
+
+}  // namespace THeadlessSystemTestFile

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace TPictReaderTestFile {
+
 using namespace picture_test;
 
 namespace {
@@ -286,3 +288,5 @@ TEST(TPictReader, RowsAndBytesOutsideTheMapAreDropped) {
         }
     }
 }
+
+}  // namespace TPictReaderTestFile

@@ -9,6 +9,8 @@
 #include <regex>
 #include <string>
 
+namespace TextFormattingTestFile {
+
 using namespace resource_test;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(AbbreviatePath, APathThatFillsItsStringIsShortened) {
 }
 
 } // namespace
+
+}  // namespace TextFormattingTestFile

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace FormatPlugInsTestFile {
+
 namespace {
 
 using imaging_test::PlugInTest;
@@ -437,3 +439,5 @@ TEST_F(FormatPlugInsTest, InvertChangesOnlyTheFilterRectangleOfAReadImage) {
 }
 
 } // namespace
+
+}  // namespace FormatPlugInsTestFile

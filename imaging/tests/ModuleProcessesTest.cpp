@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace ModuleProcessesTestFile {
+
 namespace {
 
 // What a process body sees.
@@ -79,3 +81,5 @@ TEST(TTessikApplication, DefaultsAndTheScratchFolder) {
 }
 
 } // namespace
+
+}  // namespace ModuleProcessesTestFile

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace PlugInCallsTestFile {
+
 namespace {
 
 using imaging_test::PlugInTest;
@@ -436,3 +438,5 @@ TEST_F(PlugInCallsTest, ChannelNamesOfReadersFillChannelsFourOnwards) {
 }
 
 } // namespace
+
+}  // namespace PlugInCallsTestFile

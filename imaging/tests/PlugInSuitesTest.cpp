@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace PlugInSuitesTestFile {
+
 namespace {
 
 TEST(PlugInSuites, HandlesCarryTheirSizeAndData) {
@@ -116,3 +118,5 @@ TEST(PlugInSuites, SuiteRecordsHoldTheirVersionsAndProcedures) {
 }
 
 } // namespace
+
+}  // namespace PlugInSuitesTestFile

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace TImageOpenEventTestFile {
+
 namespace {
 
 using imaging_test::PlugInTest;
@@ -84,3 +86,5 @@ TEST_F(TImageOpenEventTest, AnImageFileIsDeliveredAndAnythingElseEndsQuietly) {
 }
 
 } // namespace
+
+}  // namespace TImageOpenEventTestFile

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace TMovieRefTestFile {
+
 namespace {
 
 TEST(TMovieRef, AnUnopenedMovieHasNoSizeAndOneFrame) {
@@ -52,3 +54,5 @@ TEST(TMovieRef, TheBaseKindMakesNoCopies) {
 }
 
 } // namespace
+
+}  // namespace TMovieRefTestFile

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace TPaletteImageTestFile {
+
 namespace {
 
 using imaging_test::ImagingTest;
@@ -152,3 +154,5 @@ TEST_F(TPaletteImageTest, ClipCoversTheImageThenFollowsTheTile) {
 }
 
 } // namespace
+
+}  // namespace TPaletteImageTestFile

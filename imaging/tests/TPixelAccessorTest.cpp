@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace TPixelAccessorTestFile {
+
 namespace {
 
 using imaging_test::ImagingTest;
@@ -360,3 +362,5 @@ TEST(ChannelOffset, PlanesAndInterleavedChannels) {
 }
 
 } // namespace
+
+}  // namespace TPixelAccessorTestFile

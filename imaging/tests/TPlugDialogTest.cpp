@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TPlugDialogTestFile {
+
 namespace {
 
 class TPlugDialogTest : public testing::Test {
@@ -55,3 +57,5 @@ TEST_F(TPlugDialogTest, DoubleClickEventDismissesWithOk) {
 }
 
 } // namespace
+
+}  // namespace TPlugDialogTestFile

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace TPlugInImageDocumentTestFile {
+
 namespace {
 
 using imaging_test::PlugInTest;
@@ -189,3 +191,5 @@ TEST_F(TPlugInImageDocumentTest, PostedCommandWithoutAnApplicationClosesTheDocum
 }
 
 } // namespace
+
+}  // namespace TPlugInImageDocumentTestFile

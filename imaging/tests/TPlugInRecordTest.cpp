@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <set>
 
+namespace TPlugInRecordTestFile {
+
 namespace {
 
 using imaging_test::PlugInTest;
@@ -227,3 +229,5 @@ TEST(TPlugInRecord, ImageDocumentKinds) {
 }
 
 } // namespace
+
+}  // namespace TPlugInRecordTestFile

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace TTileMemoryManagerTestFile {
+
 namespace {
 
 using imaging_test::ImagingTest;
@@ -133,3 +135,5 @@ TEST_F(TTileMemoryManagerTest, ScratchBaseNameKeepsOnlySafeCharacters) {
 }
 
 } // namespace
+
+}  // namespace TTileMemoryManagerTestFile

@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace TTileStoreTestFile {
+
 namespace {
 
 using imaging_test::ImagingTest;
@@ -541,3 +543,5 @@ TEST_F(TTileStoreTest, ALoadTheMainThreadCouldNotDoFailsOnTheWorker) {
     EXPECT_EQ(outcome.failure, -108);
     EXPECT_FALSE(outcome.resident);
 }
+
+}  // namespace TTileStoreTestFile

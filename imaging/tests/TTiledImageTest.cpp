@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+namespace TTiledImageTestFile {
+
 namespace {
 
 using imaging_test::ImagingTest;
@@ -375,3 +377,5 @@ TEST_F(TTiledImageTest, ExtraChannelsLiveInPlanesOfTheirOwn) {
 }
 
 } // namespace
+
+}  // namespace TTiledImageTestFile

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace InitPaintTestFile {
+
 namespace {
 
 resource_test::Resource ShaderResource(int16_t id, const std::string& text) {
@@ -55,3 +57,5 @@ TEST(InitPaint, MakesBothShadersOnceAndFailsWithoutTheDefaultOne) {
 }
 
 } // namespace
+
+}  // namespace InitPaintTestFile

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+namespace PaintMappingTestFile {
+
 namespace {
 
 constexpr float kTolerance = 1e-4f;
@@ -269,3 +271,5 @@ TEST(PaintMapping, UVToRayFindsThePointThatMapsBack) {
 }
 
 } // namespace
+
+}  // namespace PaintMappingTestFile

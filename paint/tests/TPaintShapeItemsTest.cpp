@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace TPaintShapeItemsTestFile {
+
 namespace {
 
 using shading_test::ShadingEnvironment;
@@ -82,3 +84,5 @@ TEST(TPaintShapeItems, ClonesHoldCopiesOfEveryShape) {
 }
 
 } // namespace
+
+}  // namespace TPaintShapeItemsTestFile

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace TPaintShapeTestFile {
+
 namespace {
 
 using shading_test::Call;
@@ -684,3 +686,5 @@ TEST_F(PaintShapeParameters, ShapesDeclareTheirGroupsAndReportTheirChanges) {
 }
 
 } // namespace
+
+}  // namespace TPaintShapeTestFile

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace BmpCodecTestFile {
+
 namespace {
 
 // 3 × 2 pixels, 24 bits, bottom-up, 2835 pixels per metre (72 dpi). Top row: red, green, blue;
@@ -270,3 +272,5 @@ TEST_F(BmpPlugIn, DamagedRunLengthDataAndBitFieldsFail) {
 }
 
 } // namespace
+
+}  // namespace BmpCodecTestFile

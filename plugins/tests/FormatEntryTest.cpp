@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <tuple>
 
+namespace FormatEntryTestFile {
+
 namespace {
 
 struct Format {
@@ -221,3 +223,5 @@ TEST(FormatEntry, ResourcesDescribeTheFormat) {
 }
 
 } // namespace
+
+}  // namespace FormatEntryTestFile

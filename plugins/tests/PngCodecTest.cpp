@@ -14,6 +14,8 @@
 #include <csetjmp>
 #include <functional>
 
+namespace PngCodecTestFile {
+
 namespace {
 
 /// A file another writer made: stored rows in PNG's own layout.
@@ -224,3 +226,5 @@ TEST_F(PngPlugIn, DamagedFilesFail) {
 }
 
 } // namespace
+
+}  // namespace PngCodecTestFile

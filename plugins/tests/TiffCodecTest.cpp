@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace TiffCodecTestFile {
+
 namespace {
 
 /// A file another writer made: 8 or 16-bit samples (or 1-bit packed rows) in TIFF's layout.
@@ -312,3 +314,5 @@ TEST_F(TiffPlugIn, CmykWritesAsInkSetOneAndReadsBackEqual) {
 }
 
 } // namespace
+
+}  // namespace TiffCodecTestFile

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace GBufferChannelsTestFile {
+
 namespace {
 
 using namespace session_test;
@@ -596,3 +598,5 @@ TEST_F(GBufferTest, RunPostRenderFilterChoosesTheInterfaceAndNeedsAPort) {
 }
 
 } // namespace
+
+}  // namespace GBufferChannelsTestFile

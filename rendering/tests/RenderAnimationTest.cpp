@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace RenderAnimationTestFile {
+
 namespace anim_render_test {
 
 using namespace session_test;
@@ -555,3 +557,5 @@ TEST(AnimationPlayback, ARateBelowOneFailsAndPlaysNothing) {
 }
 
 } // namespace anim_render_test
+
+}  // namespace RenderAnimationTestFile

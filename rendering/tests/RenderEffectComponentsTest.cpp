@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace RenderEffectComponentsTestFile {
+
 namespace {
 
 using namespace effect_test;
@@ -194,3 +196,5 @@ TEST(RenderEffectThreads, ARenderThreadCallsItsOwnCloneOfThePlugIn) {
 }
 
 } // namespace
+
+}  // namespace RenderEffectComponentsTestFile

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace RenderFrameTestFile {
+
 namespace {
 
 using namespace session_test;
@@ -199,3 +201,5 @@ TEST(RenderFrame, WhenNoWorkerCanStartTheFrameRendersOnTheRenderProcess) {
 }
 
 } // namespace
+
+}  // namespace RenderFrameTestFile

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace TRenderListTestFile {
+
 namespace {
 
 using namespace effect_test;
@@ -281,3 +283,5 @@ TEST_F(RenderList, TheBackgroundGivesItsColourAndFound) {
 }
 
 } // namespace
+
+}  // namespace TRenderListTestFile

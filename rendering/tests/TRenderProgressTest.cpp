@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace TRenderProgressTestFile {
+
 namespace {
 
 using Entry = TRenderProgress::Entry;
@@ -208,3 +210,5 @@ TEST(TRenderProgress, ThreadsAddingAndRemovingTilesLeaveNothingListed) {
 }
 
 } // namespace
+
+}  // namespace TRenderProgressTestFile

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace TRenderSessionTestFile {
+
 namespace {
 
 using namespace session_test;
@@ -308,3 +310,5 @@ TEST(TRenderSession, AStopWithWorkersReturnsOnceTheyAreCollected) {
 }
 
 } // namespace
+
+}  // namespace TRenderSessionTestFile

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace TRenderSettingsTestFile {
+
 namespace {
 
 using namespace render_test;
@@ -471,3 +473,5 @@ TEST_F(RenderSettings, ResettingToThePreferredSettingsClearsCameraAndOutputFile)
 }
 
 } // namespace
+
+}  // namespace TRenderSettingsTestFile

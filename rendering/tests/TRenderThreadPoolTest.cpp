@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace TRenderThreadPoolTestFile {
+
 namespace {
 
 TEST(TRenderThreadPool, EveryThreadKeepsTheNumberItTookFirst) {
@@ -70,3 +72,5 @@ TEST(TRenderThreadPool, TheProgramHasAnIconForEachOfEightThreads) {
 }
 
 } // namespace
+
+}  // namespace TRenderThreadPoolTestFile

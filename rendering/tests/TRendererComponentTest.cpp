@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace TRendererComponentTestFile {
+
 namespace {
 
 using namespace render_test;
@@ -357,3 +359,5 @@ TEST_F(RendererComponent, TheRendererFamilyMakesRendererComponents) {
 }
 
 } // namespace
+
+}  // namespace TRendererComponentTestFile

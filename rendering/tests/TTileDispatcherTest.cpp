@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace TTileDispatcherTestFile {
+
 namespace {
 
 /// Every tile the dispatcher hands out until the frame is done, with their counts.
@@ -131,3 +133,5 @@ TEST(TTileDispatcher, TheRendererChoosesTheTileSizeUnlessForcedOrUnusable) {
 }
 
 } // namespace
+
+}  // namespace TTileDispatcherTestFile

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace ProgramResourceFileTestFile {
+
 namespace {
 
 struct FileCloser {
@@ -156,3 +158,5 @@ TEST(ProgramResourceFile, NamesTheProgram) {
 }
 
 } // namespace
+
+}  // namespace ProgramResourceFileTestFile

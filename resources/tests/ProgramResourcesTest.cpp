@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace ProgramResourcesTestFile {
+
 namespace {
 
 TEST(ProgramResources, VersionRecordAnswersTheProductVersion) {
@@ -66,3 +68,5 @@ TEST(ProgramResources, OtherInstancesFindNothing) {
 }
 
 } // namespace
+
+}  // namespace ProgramResourcesTestFile

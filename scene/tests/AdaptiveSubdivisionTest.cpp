@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace AdaptiveSubdivisionTestFile {
+
 namespace {
 
 using deformer_test::BendingTestDeformer;
@@ -235,3 +237,5 @@ TEST(DeformFacetsAdaptively, ToleranceZeroRaisesAndLeavesNoMesh) {
 }
 
 } // namespace
+
+}  // namespace AdaptiveSubdivisionTestFile

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace BBoxTestFile {
+
 namespace {
 
 BBox3 Box(Vector3 minimum, Vector3 maximum) {
@@ -244,3 +246,5 @@ TEST(MakePerpendicularAxes, PicksTheAxisOfTheSmallestComponent) {
         EXPECT_EQ(DotProduct3(u, v), 0) << c.n;
     }
 }
+
+}  // namespace BBoxTestFile

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace ChainedHashSetTestFile {
+
 namespace {
 
 /// A key with a chosen hash: keys of equal value merge (counting the merges), so collisions
@@ -230,3 +232,5 @@ TEST(EntryArena, EntriesStayPutAndIntactAsBlocksAreAdded) {
     EXPECT_EQ(set.InsertedCount(), 2000);
     EXPECT_EQ(ValuesInWalkOrder(set).size(), 2000u);
 }
+
+}  // namespace ChainedHashSetTestFile

@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+namespace ChangeQueueTestFile {
+
 namespace {
 
 // Scenes are opaque to the queue; any distinct addresses serve.
@@ -322,3 +324,5 @@ TEST(TChangeNotificationQueue, ProgramWideQueueStartsOpenWithLiveUpdates) {
     TLiveUpdateSuspension reading; // the program-wide queue by default
     EXPECT_FALSE(queue.IsLiveUpdate());
 }
+
+}  // namespace ChangeQueueTestFile

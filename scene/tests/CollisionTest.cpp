@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace CollisionTestFile {
+
 namespace {
 
 using namespace collision_test;
@@ -342,3 +344,5 @@ TEST(Collision, ATriangleWithoutANormalSendsNoEdges) {
 }
 
 } // namespace
+
+}  // namespace CollisionTestFile

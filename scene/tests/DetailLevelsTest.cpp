@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace DetailLevelsTestFile {
+
 TEST(DetailLevels, LevelCountDoublesTheBaseToAQuarterOfTheLargestExtent) {
     struct Case {
         float t0, largestExtent;
@@ -38,3 +40,5 @@ TEST(DetailLevels, BaseToleranceUsesTheMedianExtentAndAFloor) {
     EXPECT_FLOAT_EQ(BaseTolerance({2.56f, 25.6f, 0.1f}, 2), 0.005f);
     EXPECT_EQ(BaseTolerance({5, 0, 0}, 1), kMinimumBaseTolerance); // median extent 0
 }
+
+}  // namespace DetailLevelsTestFile

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace ExtensionInterfaceGettersTestFile {
+
 namespace {
 
 using native_test::gStandInLog;
@@ -177,3 +179,5 @@ TEST_F(InterfaceGetters, AComponentOfAFamilyWithoutInterfaceMakesNone) {
 }
 
 } // namespace
+
+}  // namespace ExtensionInterfaceGettersTestFile

@@ -10,6 +10,8 @@
 #include <array>
 #include <vector>
 
+namespace FacetRecordTestFile {
+
 namespace {
 
 /// A mesh of one triangle over three vertices at x offset `x`.
@@ -117,3 +119,5 @@ TEST(MergeMeshRecords, StreamWithoutEndEntryFailsAndLeavesResult) {
     EXPECT_FAILURE(MergeMeshRecords(a.mesh, negative, result.mesh), kFacetStreamFailure);
     EXPECT_EQ(result.mesh.stream, nullptr);
 }
+
+}  // namespace FacetRecordTestFile

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace FacetSmoothingTestFile {
+
 namespace {
 
 TDynamicArray* NewFacetArray(const std::vector<FacetRecord>& facets) {
@@ -483,3 +485,5 @@ TEST(SmoothKeys, EdgeAndFaceHashesIgnoreTheOrderOfTheirCorners) {
     faces[1].vertex[0] = &other;
     EXPECT_FALSE(faces[0].Merge(faces[1]));
 }
+
+}  // namespace FacetSmoothingTestFile

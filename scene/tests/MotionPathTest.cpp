@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+namespace MotionPathTestFile {
+
 namespace {
 
 struct Key {
@@ -250,3 +252,5 @@ TEST(MotionPath, WithoutAnimationBothOutputsAreEmpty) {
 }
 
 } // namespace
+
+}  // namespace MotionPathTestFile

@@ -25,6 +25,8 @@
 #include <memory>
 #include <string>
 
+namespace NodePersistenceTestFile {
+
 namespace {
 
 using namespace node_test;
@@ -572,3 +574,5 @@ TEST(NodePersistence, ComponentsAreWrittenAsReferencesAndReadBackInOrder) {
 }
 
 } // namespace
+
+}  // namespace NodePersistenceTestFile

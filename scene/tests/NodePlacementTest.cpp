@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace NodePlacementTestFile {
+
 namespace {
 
 using namespace node_test;
@@ -132,3 +134,5 @@ TEST(TSceneNode, RayHitBuildsTheGridOnceAndReleaseCachesDropsIt) {
 }
 
 } // namespace
+
+}  // namespace NodePlacementTestFile

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace ParameterNameTestFile {
+
 namespace {
 
 using namespace anim_test;
@@ -71,3 +73,5 @@ TEST(ParameterName, DamagedListRaisesAndLeavesNothingBehind) {
 }
 
 } // namespace
+
+}  // namespace ParameterNameTestFile

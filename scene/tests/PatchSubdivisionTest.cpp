@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+namespace PatchSubdivisionTestFile {
+
 namespace {
 
 using Net = std::array<Vector3, 16>;
@@ -311,3 +313,5 @@ TEST(PatchGrid, IncompleteGridChangesNothing) {
     EXPECT_EQ(std::count(std::begin(grid.points), std::end(grid.points), nullptr), 16);
     EXPECT_EQ(grid.range.ub, 0);
 }
+
+}  // namespace PatchSubdivisionTestFile

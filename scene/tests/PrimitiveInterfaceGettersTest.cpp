@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace PrimitiveInterfaceGettersTestFile {
+
 namespace {
 
 using native_test::gStandInLog;
@@ -126,3 +128,5 @@ TEST_F(PrimitiveInterfaceGetters, WithoutMakersAPrimitiveHasNoObjects) {
 }
 
 } // namespace
+
+}  // namespace PrimitiveInterfaceGettersTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace RayHitTestFile {
+
 namespace {
 
 TEST(RayQuery, DetailGrowsFromTheOffsetAndIsNeverNegative) {
@@ -20,3 +22,5 @@ TEST(RayQuery, DetailGrowsFromTheOffsetAndIsNeverNegative) {
 }
 
 } // namespace
+
+}  // namespace RayHitTestFile

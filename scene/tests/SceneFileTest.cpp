@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace SceneFileTestFile {
+
 namespace {
 
 /// Reads `text` as a scene stream into `scene`.
@@ -331,3 +333,5 @@ TEST(SceneFile, UnknownTopLevelKeysAndPreviewsAreSkipped) {
 }
 
 } // namespace
+
+}  // namespace SceneFileTestFile

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SceneTimeTestFile {
+
 namespace {
 
 using node_test::BoxObject;
@@ -204,3 +206,5 @@ TEST(TScene, AFailingBehaviourPassRestoresTheModeAndReachesTheCaller) {
 }
 
 } // namespace
+
+}  // namespace SceneTimeTestFile

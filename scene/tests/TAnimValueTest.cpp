@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace TAnimValueTestFile {
+
 namespace {
 
 struct ReleaseValue {
@@ -360,3 +362,5 @@ TEST(TAnimValue, DrawingValueWithoutDrawingFailsToWrite) {
 }
 
 } // namespace
+
+}  // namespace TAnimValueTestFile

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TAnimatableComponentTestFile {
+
 namespace {
 
 using namespace anim_test;
@@ -287,3 +289,5 @@ TEST(TEvaluationGuard, ReportsWhetherTheParameterIsAnimated) {
 }
 
 } // namespace
+
+}  // namespace TAnimatableComponentTestFile

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TBehaviorComponentTestFile {
+
 namespace {
 
 using namespace plugin_test;
@@ -101,3 +103,5 @@ TEST(RegisterBehaviorFamily, RegistersTreb) {
 }
 
 } // namespace
+
+}  // namespace TBehaviorComponentTestFile

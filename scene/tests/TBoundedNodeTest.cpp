@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TBoundedNodeTestFile {
+
 namespace {
 
 using namespace node_test;
@@ -76,3 +78,5 @@ TEST(TBoundedNode, WithoutShadingElementNoSurfaceIsLocatedOrMapped) {
 }
 
 } // namespace
+
+}  // namespace TBoundedNodeTestFile

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TBoxNodeTestFile {
+
 namespace {
 
 using namespace node_test;
@@ -27,3 +29,5 @@ TEST(TBoxNode, ANewBoxNodeSpansThreeHundredSeventyFiveMillimetresEachWay) {
 }
 
 } // namespace
+
+}  // namespace TBoxNodeTestFile

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TCameraComponentTestFile {
+
 namespace {
 
 using namespace camera_test;
@@ -245,3 +247,5 @@ TEST(TProjector, RayParallelToThePlaneAnswersFalseAndTheRayOrigin) {
 }
 
 } // namespace
+
+}  // namespace TCameraComponentTestFile

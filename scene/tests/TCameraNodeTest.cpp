@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace TCameraNodeTestFile {
+
 namespace {
 
 using namespace camera_test;
@@ -464,3 +466,5 @@ TEST(TCameraNode, TheDefaultCameraWithLightAddsADistantLight) {
 }
 
 } // namespace
+
+}  // namespace TCameraNodeTestFile

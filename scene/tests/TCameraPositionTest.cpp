@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TCameraPositionTestFile {
+
 namespace {
 
 TTransform Placement() {
@@ -59,3 +61,5 @@ TEST(TCameraPosition, AHotPointAloneDoesNotMakeAStoredTransform) {
 }
 
 } // namespace
+
+}  // namespace TCameraPositionTestFile

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TComponentListTestFile {
+
 namespace {
 
 using namespace anim_test;
@@ -177,3 +179,5 @@ TEST(TComponentList, CopyToReplacesTheTargetsItemsAndTakesTheAnimation) {
 }
 
 } // namespace
+
+}  // namespace TComponentListTestFile

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace TDeformedPrimitiveTestFile {
+
 namespace {
 
 using node_test::BoxObject;
@@ -319,3 +321,5 @@ TEST(TDeformedPrimitive, AnswersTheSourcesLevelsUVSpacesAndPreparation) {
 }
 
 } // namespace
+
+}  // namespace TDeformedPrimitiveTestFile

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace TDeformerChainTestFile {
+
 namespace {
 
 using node_test::ExpectVectorNear;
@@ -422,3 +424,5 @@ TEST(TDeformerChain, FailingDeformerLeavesNoMesh) {
 }
 
 } // namespace
+
+}  // namespace TDeformerChainTestFile

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace TDeformerComponentTestFile {
+
 namespace {
 
 using namespace deformer_test;
@@ -179,3 +181,5 @@ TEST(RegisterDeformerFamily, AnimationFamiliesRegisterTheDeformerFamily) {
 }
 
 } // namespace
+
+}  // namespace TDeformerComponentTestFile

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace TFacetGridTestFile {
+
 namespace {
 
 /// A grid of axis-aligned boxes; a ray hits a box where it enters it.
@@ -223,3 +225,5 @@ TEST(TFacetGrid, EachItemIsTestedOncePerRayAndClearEmptiesTheGrid) {
 }
 
 } // namespace
+
+}  // namespace TFacetGridTestFile

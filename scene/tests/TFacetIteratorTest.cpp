@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace TFacetIteratorTestFile {
+
 namespace {
 
 using Triangle = std::array<int32_t, 3>;
@@ -158,3 +160,5 @@ TEST(MeshVertexIterator, WalksEveryVertexOnce) {
     EXPECT_EQ(none.Next(), nullptr);
     EXPECT_EQ(none.Next(), nullptr);
 }
+
+}  // namespace TFacetIteratorTestFile

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TGroupNodeTestFile {
+
 namespace {
 
 using namespace node_test;
@@ -119,3 +121,5 @@ TEST(TGroupNode, CloneCopiesOpenStateAndBox) {
 }
 
 } // namespace
+
+}  // namespace TGroupNodeTestFile

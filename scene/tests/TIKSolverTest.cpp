@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace TIKSolverTestFile {
+
 namespace {
 
 using namespace link_test;
@@ -379,3 +381,5 @@ TEST(SolveInverseKinematics, TheRegistryLetsGoOfTheRememberedIkinBehaviourAtItsS
 }
 
 } // namespace
+
+}  // namespace TIKSolverTestFile

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace TIndexedMeshTestFile {
+
 namespace {
 
 /// Builds a mesh record from the facets.
@@ -179,3 +181,5 @@ TEST(MakeFacetStream, EmptyTriangleArrayGivesWidthAndEnd) {
     EXPECT_EQ(std::vector<uint8_t>(stream, stream + 16), expected);
     FreeBlock(stream);
 }
+
+}  // namespace TIndexedMeshTestFile

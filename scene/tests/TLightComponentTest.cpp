@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TLightComponentTestFile {
+
 namespace {
 
 void LightEntryA() {}
@@ -66,3 +68,5 @@ TEST(TGelComponent, WithoutPlugInTheGelIsWhiteAndPassesTheLight) {
 }
 
 } // namespace
+
+}  // namespace TLightComponentTestFile

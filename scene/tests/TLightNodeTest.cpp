@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace TLightNodeTestFile {
+
 namespace {
 
 using param_test::Param;
@@ -438,3 +440,5 @@ TEST_F(LightFixture, DefaultSceneHasASpotLightAimedAtTheOrigin) {
 }
 
 } // namespace
+
+}  // namespace TLightNodeTestFile

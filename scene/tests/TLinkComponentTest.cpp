@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace TLinkComponentTestFile {
+
 namespace {
 
 using namespace link_test;
@@ -167,3 +169,5 @@ TEST(RegisterAnimationFamilies, RegistersLinksBeforeBehaviours) {
 }
 
 } // namespace
+
+}  // namespace TLinkComponentTestFile

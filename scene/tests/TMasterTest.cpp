@@ -35,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+namespace TMasterTestFile {
+
 namespace {
 
 using namespace anim_test;
@@ -512,3 +514,5 @@ TEST(TMaster, SelectingAParameterAddsItToTheCurrentSelection) {
 }
 
 } // namespace
+
+}  // namespace TMasterTestFile

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace TMeshPrimitiveTestFile {
+
 namespace {
 
 /// A mesh read from the body `entries` (the text between the braces).
@@ -267,3 +269,5 @@ TEST(TMeshPrimitive, CloneCopiesFacetsUVSpacesAndSettings) {
     clone->Release();
     mesh->Release();
 }
+
+}  // namespace TMeshPrimitiveTestFile

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace TNodeClientDataTestFile {
+
 namespace {
 
 using namespace selection_test;
@@ -119,3 +121,5 @@ TEST(TNodeClientData, SelectedBelowMarksTheModuleAndItsPartnerEachInItsOwnUpdate
 }
 
 } // namespace
+
+}  // namespace TNodeClientDataTestFile

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace TObjectNodeTestFile {
+
 namespace {
 
 using namespace node_test;
@@ -652,3 +654,5 @@ TEST(ObjectNodeFilters, AcceptVisibleNodesOfTheirSubtype) {
 }
 
 } // namespace
+
+}  // namespace TObjectNodeTestFile

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace TOutlinePrimitiveTestFile {
+
 namespace {
 
 using Polygon = std::vector<Vector2>;
@@ -426,3 +428,5 @@ TEST(TOutlinePrimitive, ADrawingReadFromAFileIsWrittenBackAndCopiedUnchanged) {
     const std::string replaced = Written([&](TStream& out) { read.WriteTokens(out); });
     EXPECT_EQ(std::string::npos, replaced.find("pt 1,2")) << replaced;
 }
+
+}  // namespace TOutlinePrimitiveTestFile

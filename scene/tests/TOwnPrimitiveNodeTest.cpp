@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TOwnPrimitiveNodeTestFile {
+
 namespace {
 
 class IconNode final : public TOwnPrimitiveNode {
@@ -78,3 +80,5 @@ TEST(TOwnPrimitiveNode, UndrawnIconsKeepThePlaceholderBox) {
 }
 
 } // namespace
+
+}  // namespace TOwnPrimitiveNodeTestFile

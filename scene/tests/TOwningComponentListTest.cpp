@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TOwningComponentListTestFile {
+
 namespace {
 
 using namespace plugin_test;
@@ -143,3 +145,5 @@ TEST(TDataComponentList, SetsTheItemOfTheSameDescriptor) {
 }
 
 } // namespace
+
+}  // namespace TOwningComponentListTestFile

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace TPatchListPrimitiveTestFile {
+
 namespace {
 
 /// A patch surface with a fixed facet list, box and UV space 0.
@@ -175,3 +177,5 @@ TEST(TPatchListPrimitive, ItsUVSpaceIndexGoesToEveryPatchBeforeItTessellates) {
     TFacetIterator facets(holder.mesh);
     while (facets.Next()) EXPECT_EQ(4, facets.Facet().uvSpace);
 }
+
+}  // namespace TPatchListPrimitiveTestFile

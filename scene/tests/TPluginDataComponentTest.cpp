@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace TPluginDataComponentTestFile {
+
 namespace {
 
 using namespace plugin_test;
@@ -374,3 +376,5 @@ TEST(RegisterFeatureFamilies, RegistersTheFourFamilies) {
 }
 
 } // namespace
+
+}  // namespace TPluginDataComponentTestFile

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace TPluginPrimitiveTestFile {
+
 namespace {
 
 using namespace prim_test;
@@ -380,3 +382,5 @@ TEST(PrimitiveFamilies, RegistersPrimMainAndRenderer) {
 }
 
 } // namespace
+
+}  // namespace TPluginPrimitiveTestFile

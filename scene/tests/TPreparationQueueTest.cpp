@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace TPreparationQueueTestFile {
+
 namespace {
 
 using node_test::BoxObject;
@@ -368,3 +370,5 @@ TEST(PreparationQueueWithoutThreads, RecordsWaitUntilThreadsExist) {
 }
 
 } // namespace
+
+}  // namespace TPreparationQueueTestFile

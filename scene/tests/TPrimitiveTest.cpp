@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace TPrimitiveTestFile {
+
 namespace {
 
 /// A primitive whose tessellation is a fixed list of facets; it records the tolerances it was
@@ -497,3 +499,5 @@ TEST(TPrimitive, EightThreadsMapUVPointsAsOneThreadDoes) {
         }
     }
 }
+
+}  // namespace TPrimitiveTestFile

@@ -11,6 +11,8 @@
 #include <set>
 #include <utility>
 
+namespace TRayGridTestFile {
+
 namespace {
 
 using namespace node_test;
@@ -230,3 +232,5 @@ TEST(TransformedBoxMeetsBox, KeepsACellCrossedByATurnedBoxAndDropsOneBesideIt) {
 }
 
 } // namespace
+
+}  // namespace TRayGridTestFile

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <functional>
 
+namespace TRenderingEffectsTestFile {
+
 namespace {
 
 using namespace effects_test;
@@ -563,3 +565,5 @@ TEST(TRenderingEffects, DataComponentsReadReplaceTheDefaultsOfNewEffects) {
 }
 
 } // namespace
+
+}  // namespace TRenderingEffectsTestFile

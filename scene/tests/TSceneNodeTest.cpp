@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace TSceneNodeTestFile {
+
 namespace {
 
 using namespace node_test;
@@ -646,3 +648,5 @@ TEST(TSceneNode, EightThreadsComputeTheSamePlacementsAsOne) {
 }
 
 } // namespace
+
+}  // namespace TSceneNodeTestFile

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace TSceneTestFile {
+
 namespace {
 
 using namespace node_test;
@@ -735,3 +737,5 @@ TEST(TScene, CommentAndEmptyBoundingBox) {
 }
 
 } // namespace
+
+}  // namespace TSceneTestFile

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace TSelectionPlacementTestFile {
+
 namespace {
 
 using namespace selection_test;
@@ -179,3 +181,5 @@ TEST(TSelectionPlacement, TheOffsetFollowsThePreferenceAtCreationAndIsCopied) {
 }
 
 } // namespace
+
+}  // namespace TSelectionPlacementTestFile

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace TSelectionTestFile {
+
 namespace {
 
 using namespace selection_test;
@@ -639,3 +641,5 @@ TEST(TSelection, TheSelectionGoesWithTheLastOfItsClients) {
 }
 
 } // namespace
+
+}  // namespace TSelectionTestFile

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace TSharedObjectRegistryTestFile {
+
 namespace {
 
 constexpr OSType kMapType = 'TSTM';
@@ -505,3 +507,5 @@ TEST(TSharedObjectRegistry, ProgramRegistryForgetsAnObjectItsLastUserReleases) {
 }
 
 } // namespace
+
+}  // namespace TSharedObjectRegistryTestFile

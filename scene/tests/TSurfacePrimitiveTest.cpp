@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace TSurfacePrimitiveTestFile {
+
 namespace {
 
 /// Reads the body `entries` (the text between the braces) into `object`.
@@ -609,3 +611,5 @@ TEST(TPabSurfacePrimitive, CloneCopiesPatchesUVSpacesAndBox) {
     EXPECT_EQ(a, b);
     clone->Release();
 }
+
+}  // namespace TSurfacePrimitiveTestFile

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace TTimeManagerTestFile {
+
 namespace {
 
 using namespace anim_test;
@@ -278,3 +280,5 @@ TEST(RegisterTimeManagerFamily, NamesTheFamilyAndMakesDummiesForIt) {
 }
 
 } // namespace
+
+}  // namespace TTimeManagerTestFile

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace TTimeSettingsTestFile {
+
 namespace {
 
 // A settings record read from the block "{" text "}".
@@ -380,3 +382,5 @@ TEST(TTimeSettings, AssignDropsTheCachedWriterAndSurvivesItself) {
 }
 
 } // namespace
+
+}  // namespace TTimeSettingsTestFile

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace TTransformTestFile {
+
 namespace {
 
 using namespace anim_test;
@@ -422,3 +424,5 @@ TEST(TTransform, CloneInModeOneCopiesTheAnimations) {
 }
 
 } // namespace
+
+}  // namespace TTransformTestFile

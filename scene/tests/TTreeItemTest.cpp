@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace TTreeItemTestFile {
+
 namespace {
 
 /// A named item that logs its link callbacks and checks the links each one must see.
@@ -450,3 +452,5 @@ TEST(TDisposeList, DisposesEveryItemInOrderWhenDestroyed) {
     TDisposeList quiet(nullptr); // no function: only the block goes
     quiet.Append(&items[0]);
 }
+
+}  // namespace TTreeItemTestFile

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace TTriangleGridTestFile {
+
 namespace {
 
 FacetVertex AtPoint(Vector3 position) {
@@ -247,3 +249,5 @@ TEST(TTriangleGrid, InvalidateDropsTheBuiltTrianglesAndAMalformedMeshFails) {
 }
 
 } // namespace
+
+}  // namespace TTriangleGridTestFile

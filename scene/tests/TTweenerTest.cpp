@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace TTweenerTestFile {
+
 namespace {
 
 /// What the test tweener plug-in answers and what it was asked.
@@ -282,3 +284,5 @@ TEST(RegisterAnimationFamilies, RegistersTheTweenerFamilyAndTheOthers) {
 }
 
 } // namespace
+
+}  // namespace TTweenerTestFile

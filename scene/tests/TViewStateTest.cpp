@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TViewStateTestFile {
+
 namespace {
 
 TEST(TViewState, ANewStateWritesItsDefaultsOnly) {
@@ -81,3 +83,5 @@ TEST(TViewState, WithoutARecordedWorkingBoxNothingIsCopiedOut) {
 }
 
 } // namespace
+
+}  // namespace TViewStateTestFile

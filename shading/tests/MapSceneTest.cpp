@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace MapSceneTestFile {
+
 namespace {
 
 using namespace map_test;
@@ -131,3 +133,5 @@ TEST_F(MapSceneTest, ASceneWhoseMapFilesAreAbsentOpensWithEmptyMapsAndKeepsTheir
 }
 
 } // namespace
+
+}  // namespace MapSceneTestFile

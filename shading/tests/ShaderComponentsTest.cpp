@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace ShaderComponentsTestFile {
+
 namespace {
 
 using namespace shading_test;
@@ -96,3 +98,5 @@ TEST(NewShaderNode, RaisesWithoutTheFamily) {
 }
 
 } // namespace
+
+}  // namespace ShaderComponentsTestFile

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace ShaderOperatorsTestFile {
+
 namespace {
 
 using namespace shading_test;
@@ -248,3 +250,5 @@ TEST(TGlobalMixerShader, MergeFromWrapsAChannelNodeIntoAComplexShader) {
 }
 
 } // namespace
+
+}  // namespace ShaderOperatorsTestFile

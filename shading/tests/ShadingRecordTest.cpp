@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace ShadingRecordTestFile {
+
 namespace {
 
 TEST(ShadingRecord, ChannelToIndexNamesEachBitAndSendsEverythingElseToOne) {
@@ -55,3 +57,5 @@ TEST(ShadingRecord, EachChannelLivesAtItsBytes) {
 }
 
 } // namespace
+
+}  // namespace ShadingRecordTestFile

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace TCompositeShaderNodeTestFile {
+
 namespace {
 
 using namespace shading_test;
@@ -554,3 +556,5 @@ TEST(TCompositeShaderNode, SlotsAreNodeParametersByNumber) {
 }
 
 } // namespace
+
+}  // namespace TCompositeShaderNodeTestFile

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <set>
 
+namespace TExternalShaderNodeTestFile {
+
 namespace {
 
 using namespace shading_test;
@@ -473,3 +475,5 @@ TEST(ShaderTree, EightThreadsShadingOneTreeGetTheRecordsOfOneThread) {
 }
 
 } // namespace
+
+}  // namespace TExternalShaderNodeTestFile

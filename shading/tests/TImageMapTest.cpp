@@ -29,6 +29,8 @@
 #include <memory>
 #include <string>
 
+namespace TImageMapTestFile {
+
 #if defined(__SANITIZE_ADDRESS__) && TESSERA_MALLOC_BLOCKS
 // The sanitizer run-time's allocation hooks (see its allocator interface). In builds that hand
 // every block of the program's allocator to malloc, they see every allocation the program makes.
@@ -669,3 +671,5 @@ TEST_F(TImageMapTest, TheSharedObjectRegistryMakesBothMapKinds) {
 }
 
 } // namespace
+
+}  // namespace TImageMapTestFile

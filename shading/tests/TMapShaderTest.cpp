@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace TMapShaderTestFile {
+
 namespace {
 
 using namespace map_test;
@@ -420,3 +422,5 @@ TEST_F(TMapShaderTest, AReferenceWithoutTheSharedItemFails) {
 }
 
 } // namespace
+
+}  // namespace TMapShaderTestFile

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace TMovieMapTestFile {
+
 namespace {
 
 using namespace map_test;
@@ -232,3 +234,5 @@ TEST_F(TMovieMapTest, EightThreadsAskingForOneFrameDecodeItOnce) {
 }
 
 } // namespace
+
+}  // namespace TMovieMapTestFile

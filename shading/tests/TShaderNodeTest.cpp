@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+namespace TShaderNodeTestFile {
+
 namespace {
 
 using namespace shading_test;
@@ -471,3 +473,5 @@ TEST(TShaderNode, PostCallbackRunsTheFunctionWhenTheCommandRuns) {
 }
 
 } // namespace
+
+}  // namespace TShaderNodeTestFile

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TSharedImageTestFile {
+
 namespace {
 
 /// A user that is never dereferenced.
@@ -44,3 +46,5 @@ TEST(TSharedImage, ACopyForAUserHasTheSamePixelsAndNoUsers) {
 }
 
 } // namespace
+
+}  // namespace TSharedImageTestFile

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace TTextureMapParamsTestFile {
+
 namespace {
 
 /// The record's block entries as written (key and value per line).
@@ -134,3 +136,5 @@ TEST(TTextureMapParams, FaceAnswersNoInterfaceAndItsClonesLiveByReferences) {
 }
 
 } // namespace
+
+}  // namespace TTextureMapParamsTestFile

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TValueShaderTestFile {
+
 namespace {
 
 using namespace shading_test;
@@ -159,3 +161,5 @@ TEST(TValueShader, TokensFollowTheNodeTokens) {
 }
 
 } // namespace
+
+}  // namespace TValueShaderTestFile

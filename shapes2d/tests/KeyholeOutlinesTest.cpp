@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace KeyholeOutlinesTestFile {
+
 TEST(ScaleVectorToUnitRange, HalvesOrDoublesIntoRange) {
     struct Case {
         Vector3 in, out;
@@ -20,3 +22,5 @@ TEST(ScaleVectorToUnitRange, HalvesOrDoublesIntoRange) {
         EXPECT_EQ(c.out, v) << c.in;
     }
 }
+
+}  // namespace KeyholeOutlinesTestFile

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace SegmentIntersectionTestFile {
+
 namespace {
 
 class SegmentPool {
@@ -149,3 +151,5 @@ TEST(FixedCurveBoxesMeet, LongCurvesAreDecidedQuickly) {
     high.p0.y = high.p3.y = -(5 << 16);
     EXPECT_TRUE(FixedCurveBoxesMeet(low, high));
 }
+
+}  // namespace SegmentIntersectionTestFile

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace TControlPointTestFile {
+
 namespace {
 
 TControlPoint PointAt(float x, float y, float link = 0) {
@@ -84,3 +86,5 @@ TEST(TControlPoint, HandleDrawPositionPrefersTheGivenMapper) {
     EXPECT_EQ((Vector2{3, 4}), HandleDrawPosition(point, &mapper));
     EXPECT_EQ(1, mapper.calls);
 }
+
+}  // namespace TControlPointTestFile

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace TPathShapeTestFile {
+
 namespace {
 
 std::vector<Vector2> PointsOf(const TPathShape& path) {
@@ -132,3 +134,5 @@ TEST(TPathShape, BoundsIncludeTheHandles) {
     EXPECT_EQ((TShapeBounds{0, 10, -3, 6}), path.GetBounds());
     EXPECT_EQ(1, path.CountPaths());
 }
+
+}  // namespace TPathShapeTestFile

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace TSegmentTestFile {
+
 namespace {
 
 /// Owns the points of the segments a test makes.
@@ -447,3 +449,5 @@ TEST(TSegment, NormalsTurnTheTangentsLeft) {
     EXPECT_EQ((Vector3{1, 0, 0}), SegmentEndNormal(arch));
     EXPECT_EQ((Vector3{}), SegmentStartNormal(pool.Line({1, 1}, {1, 1}))) << "a zero tangent stays zero";
 }
+
+}  // namespace TSegmentTestFile

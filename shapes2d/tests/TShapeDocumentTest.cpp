@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace TShapeDocumentTestFile {
+
 namespace {
 
 TPathShape* MakeBox(float x0, float y0, float x1, float y1) {
@@ -182,3 +184,5 @@ TEST(TShapeDocument, CallsOutOfOrderFailWith1013AndKeepWhatWasBuilt) {
     EXPECT_FAILURE(document.LineTo({2, 2}), kShapeMissingFailure);
     EXPECT_EQ(1, document.GetRoot().CountChildren());
 }
+
+}  // namespace TShapeDocumentTestFile

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace TTextShapeTestFile {
+
 TEST(TTextShape, ConvertTextToPathsAppendsCopiesOfEveryPath) {
     TTextShape text;
     auto* glyph = new TShapeGroup;
@@ -31,3 +33,5 @@ TEST(TTextShape, ConvertTextToPathsAppendsCopiesOfEveryPath) {
     }
     EXPECT_EQ(kShapeText, text.GetKind());
 }
+
+}  // namespace TTextShapeTestFile

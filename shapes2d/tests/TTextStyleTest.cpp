@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TTextStyleTestFile {
+
 namespace {
 
 TEST(TTextStyle, AddStyleBitStartsANotEnumeratedMaskFromZero) {
@@ -52,3 +54,5 @@ TEST(TFontList, KeepsInsertedFontsAtTheirPositionsAndFindsNamesWithoutCase) {
 }
 
 } // namespace
+
+}  // namespace TTextStyleTestFile

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+namespace ComLibraryTestFile {
+
 namespace {
 
 template <class F>
@@ -120,3 +122,5 @@ TEST(ComLibrary, ClassIdsAreReadFromTheirBracedText) {
 }
 
 } // namespace
+
+}  // namespace ComLibraryTestFile

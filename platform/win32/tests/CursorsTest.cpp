@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace CursorsTestFile {
+
 namespace {
 
 using resource_test::Bytes;
@@ -137,3 +139,5 @@ TEST_F(CursorScene, TheBusyLockKeepsTheWaitCursorUntilItEnds) {
 }
 
 } // namespace
+
+}  // namespace CursorsTestFile

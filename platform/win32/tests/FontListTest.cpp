@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace FontListTestFile {
+
 namespace {
 
 // A font file's bytes with every occurrence of `from` (as bytes and as UTF-16BE) replaced by
@@ -399,3 +401,5 @@ TEST_F(FontList, FailureOfACallbackReachesTheCallerAfterCleanUp) {
 }
 
 } // namespace
+
+}  // namespace FontListTestFile

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace KWinClipboardTestFile {
+
 namespace {
 
 class KWinClipboardTest : public ::testing::Test {
@@ -126,3 +128,5 @@ TEST_F(KWinClipboardTest, MissingDataAnswersNothingAndTheNativeTypeIsTheMetafile
 }
 
 } // namespace
+
+}  // namespace KWinClipboardTestFile

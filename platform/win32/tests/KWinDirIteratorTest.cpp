@@ -17,6 +17,8 @@
 #include <string>
 #include <utility>
 
+namespace KWinDirIteratorTestFile {
+
 namespace {
 
 // Keeps every entry it is given and answers `answer`.
@@ -119,3 +121,5 @@ TEST(KWinDirIterator, AKeyWithoutAFileTypeTableFailsWithMinusOne) {
     EXPECT_FAILURE(iterator.First(collector), -1);
     EXPECT_TRUE(collector.entries.empty());
 }
+
+}  // namespace KWinDirIteratorTestFile

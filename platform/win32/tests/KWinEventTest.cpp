@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace KWinEventTestFile {
+
 namespace {
 
 using namespace winapi::testing;
@@ -335,3 +337,5 @@ TEST(NoteControlCommand, EndsControlTrackingAndRecordsTheAnswer) {
 }
 
 } // namespace
+
+}  // namespace KWinEventTestFile

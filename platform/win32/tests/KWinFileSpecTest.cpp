@@ -20,6 +20,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace KWinFileSpecTestFile {
+
 namespace {
 
 std::string PathOf(KFileSpec& spec) {
@@ -459,3 +461,5 @@ TEST(RemoveDoubleSeparators, ReducesEveryRunToOneSlash) {
     RemoveDoubleSeparators(path);
     EXPECT_STREQ("/a/b/c/", path.GetText());
 }
+
+}  // namespace KWinFileSpecTestFile

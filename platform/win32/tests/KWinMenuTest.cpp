@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace KWinMenuTestFile {
+
 namespace {
 
 using namespace procedure_test;
@@ -187,3 +189,5 @@ TEST(DrawMenuItem, ACheckedItemDrawsItsCheckMarkAsTwoLines) {
 }
 
 } // namespace
+
+}  // namespace KWinMenuTestFile

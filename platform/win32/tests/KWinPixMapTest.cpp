@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace KWinPixMapTestFile {
+
 namespace {
 
 /// The screen at a test depth with the palette manager for the scope; true colour after it.
@@ -471,3 +473,5 @@ TEST(KWinPixMap, ThePlatformMakesWin32MapsAndShutDownDeletesThoseLeft) {
 }
 
 } // namespace
+
+}  // namespace KWinPixMapTestFile

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+namespace KWinPlatformTestFile {
+
 namespace {
 
 using namespace winapi::testing;
@@ -52,3 +54,5 @@ TEST_F(KWinPlatformTest, ReportMissingFileNamesTheFileBetweenStringsOneAndTwo) {
 }
 
 } // namespace
+
+}  // namespace KWinPlatformTestFile

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+namespace KWinPortTestFile {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -568,3 +570,5 @@ TEST_F(KWinPortTest, WritesASampleDrawing) {
 }
 
 } // namespace
+
+}  // namespace KWinPortTestFile

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace KWinSystemTestFile {
+
 namespace {
 
 using namespace winapi::testing;
@@ -367,3 +369,5 @@ TEST_F(MenuHook, AnArrowEndsATrackedMenuBarsPopup) {
 }
 
 } // namespace
+
+}  // namespace KWinSystemTestFile

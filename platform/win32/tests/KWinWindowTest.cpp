@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace KWinWindowTestFile {
+
 namespace {
 
 using namespace procedure_test;
@@ -599,3 +601,5 @@ TEST_F(WindowPeerTest, ScreenDumpOfADocumentAndAFloatingWindow) {
 }
 
 } // namespace
+
+}  // namespace KWinWindowTestFile

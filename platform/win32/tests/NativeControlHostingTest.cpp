@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+namespace NativeControlHostingTestFile {
+
 namespace {
 
 /// A peer that only knows its native window.
@@ -150,3 +152,5 @@ TEST_F(Hosting, ATargetControlTakesTheFocusQuietlyAndGivesItToTheFrameWhenParked
 }
 
 } // namespace
+
+}  // namespace NativeControlHostingTestFile

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PaletteManagerTestFile {
+
 namespace {
 
 /// Puts the screen to a test depth for the scope and back to true colour after it.
@@ -166,3 +168,5 @@ TEST(KPaletteManager, AChangeCausedByTheWindowItselfIsIgnoredAndAnyOtherRepaints
 }
 
 } // namespace
+
+}  // namespace PaletteManagerTestFile

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace SoundPlayerTestFile {
+
 namespace {
 
 bool HasFfmpeg() {
@@ -238,3 +240,5 @@ TEST_F(SoundPlayer, StopSoundClosesThePlayerMidway) {
 }
 
 } // namespace
+
+}  // namespace SoundPlayerTestFile

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace StartUpTestFile {
+
 namespace {
 
 using namespace winapi::testing;
@@ -227,3 +229,5 @@ TEST_F(PlatformStartUp, ShutdownReleasesWhatStartUpMade) {
 }
 
 } // namespace
+
+}  // namespace StartUpTestFile

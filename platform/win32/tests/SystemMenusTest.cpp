@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace SystemMenusTestFile {
+
 namespace {
 
 using namespace procedure_test;
@@ -270,3 +272,5 @@ TEST(PrepareSystemMenu, ADamagedMenuResourceIsPassedOnAndLeavesNoMenuObjectActiv
 }
 
 } // namespace
+
+}  // namespace SystemMenusTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TabletTestFile {
+
 namespace {
 
 TEST(Tablet, WithoutADriverThePressureKeepsItsLastValue) {
@@ -24,3 +26,5 @@ TEST(Tablet, WithoutADriverThePressureKeepsItsLastValue) {
 }
 
 } // namespace
+
+}  // namespace TabletTestFile

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+namespace ToolTipsTestFile {
+
 namespace {
 
 using namespace winapi::testing;
@@ -132,3 +134,5 @@ TEST_F(ToolTips, ATextStyleGivesItsFontOnTheNewShellAndNothingBefore) {
 }
 
 } // namespace
+
+}  // namespace ToolTipsTestFile

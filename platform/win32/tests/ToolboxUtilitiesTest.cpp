@@ -25,6 +25,8 @@
 #include <string>
 #include <utility>
 
+namespace ToolboxUtilitiesTestFile {
+
 namespace {
 
 using namespace winapi::testing;
@@ -316,3 +318,5 @@ TEST_F(Toolbox, GetFileNamePartKeepsTheLastComponent) {
 }
 
 } // namespace
+
+}  // namespace ToolboxUtilitiesTestFile

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WinPlatformStateTestFile {
+
 namespace {
 
 TEST(WinPlatformState, StartsWithoutFrameOrClient) {
@@ -13,3 +15,5 @@ TEST(WinPlatformState, StartsWithoutFrameOrClient) {
 }
 
 } // namespace
+
+}  // namespace WinPlatformStateTestFile

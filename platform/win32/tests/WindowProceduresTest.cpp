@@ -6,6 +6,7 @@
 #include "framework/KUIDefaults.h"
 #include "platform/win32/KWinEditPeer.h"
 #include "platform/win32/KWinMenu.h"
+#include "platform/win32/KWinPort.h"
 #include "platform/win32/SystemMenus.h"
 #include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/RawInput.h"
@@ -14,6 +15,8 @@
 
 #include <cstring>
 #include <string>
+
+namespace WindowProceduresTestFile {
 
 namespace {
 
@@ -60,10 +63,6 @@ public:
 private:
     uint8_t fSaved;
 };
-
-Rect16 ToRect16(const RECT& r) {
-    return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
-}
 
 std::string ClassOf(HWND window) {
     char name[64] = {};
@@ -624,3 +623,5 @@ TEST(ForEachFloatingWindow, VisitsTheNativeWindowsOfFloatingPeersOnly) {
 }
 
 } // namespace
+
+}  // namespace WindowProceduresTestFile

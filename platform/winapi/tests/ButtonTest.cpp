@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ButtonTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -186,3 +188,5 @@ TEST_F(ButtonTest, ClassicLooksMatchTheGoldens) {
 }
 
 } // namespace
+
+}  // namespace ButtonTestFile

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace ClipboardTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -204,3 +206,5 @@ TEST_F(ClipboardTest, MetafilePictureKeepsItsBits) {
 }
 
 } // namespace
+
+}  // namespace ClipboardTestFile

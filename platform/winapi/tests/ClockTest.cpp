@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ClockTestFile {
+
 namespace {
 
 class VirtualClock : public testing::Test {
@@ -70,3 +72,5 @@ TEST(SystemClock, AdvanceChangesNothing) {
 }
 
 } // namespace
+
+}  // namespace ClockTestFile

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ColorDialogTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -142,3 +144,5 @@ TEST_F(ColorDialogTest, MalformedRequestsAreRefusedWithTheirErrors) {
 }
 
 } // namespace
+
+}  // namespace ColorDialogTestFile

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ComboBoxTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -269,3 +271,5 @@ TEST_F(ComboBoxTest, DropDownWithEditFieldKeepsTheFieldHeightAndItsList) {
 }
 
 } // namespace
+
+}  // namespace ComboBoxTestFile

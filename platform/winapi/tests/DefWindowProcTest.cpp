@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace DefWindowProcTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -172,3 +174,5 @@ TEST_F(DefWindowProcTest, PressOnTheSystemBoxAsksForTheMenuAndDoubleClickCloses)
 }
 
 } // namespace
+
+}  // namespace DefWindowProcTestFile

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace DialogTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -560,3 +562,5 @@ TEST_F(DialogTest, WindowBytesHoldTheProcedureTheResultAndUserData) {
 }
 
 } // namespace
+
+}  // namespace DialogTestFile

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace EditTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -309,3 +311,5 @@ TEST_F(EditTest, AsksItsParentForColoursBeforePainting) {
 }
 
 } // namespace
+
+}  // namespace EditTestFile

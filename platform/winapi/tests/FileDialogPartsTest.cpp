@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace FileDialogPartsTestFile {
+
 namespace {
 
 using winapi::String;
@@ -360,3 +362,5 @@ TEST(FileDialogTemplate, ItemsStartOnFourByteBoundariesWithClassOrdinals) {
 }
 
 } // namespace
+
+}  // namespace FileDialogPartsTestFile

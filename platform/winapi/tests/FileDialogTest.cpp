@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace FileDialogTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -458,3 +460,5 @@ TEST_F(FileDialogTest, ExplorerControlsGoWhereTheChildTemplatePlacesThem) {
 }
 
 } // namespace
+
+}  // namespace FileDialogTestFile

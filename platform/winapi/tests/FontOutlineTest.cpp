@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace FontOutlineTestFile {
+
 namespace {
 
 using winapi::gdi::ConvertContour;
@@ -138,3 +140,5 @@ TEST(FontOutline, EmptyContourWritesNothing) {
 }
 
 } // namespace
+
+}  // namespace FontOutlineTestFile

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace FontTestFile {
+
 namespace {
 
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -382,3 +384,5 @@ TEST(FontOutlines, ShortBufferFails) {
 }
 
 } // namespace
+
+}  // namespace FontTestFile

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace FontType1ClientTestFile {
+
 namespace {
 
 /// The client module, loaded for the test's length.
@@ -101,3 +103,5 @@ TEST_F(Type1Client, OutlineOfOIsTwoClosedContoursOfCurves) {
 }
 
 } // namespace
+
+}  // namespace FontType1ClientTestFile

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace GdiScreenTestFile {
+
 namespace {
 
 class ScreenDepthTest : public testing::Test {
@@ -188,3 +190,5 @@ TEST_F(ScreenDepthTest, CompatibleBitmapsTakeTheScreensDepth) {
 }
 
 } // namespace
+
+}  // namespace GdiScreenTestFile

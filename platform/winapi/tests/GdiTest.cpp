@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace GdiTestFile {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0),
@@ -822,3 +824,5 @@ TEST(Gdi, ScreenContextMarksWhatItDraws) {
 }
 
 } // namespace
+
+}  // namespace GdiTestFile

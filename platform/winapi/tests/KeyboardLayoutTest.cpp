@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace KeyboardLayoutTestFile {
+
 namespace {
 
 TEST(KeyboardLayout, CharactersMapToTheirKeysAndShiftStates) {
@@ -37,3 +39,5 @@ TEST(KeyboardLayout, ScanCodesOfTheSetOneLayout) {
 }
 
 } // namespace
+
+}  // namespace KeyboardLayoutTestFile

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ListBoxTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -210,3 +212,5 @@ TEST_F(ListBoxTest, AsksTheParentForColoursAndKeepsItsFont) {
 }
 
 } // namespace
+
+}  // namespace ListBoxTestFile

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace MdiTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -351,3 +353,5 @@ TEST_F(MdiTest, MaximisedChildPutsItsSystemBoxFirstAndItsButtonsLastInTheFramesM
 }
 
 } // namespace
+
+}  // namespace MdiTestFile

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace MenuBarTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -309,3 +311,5 @@ TEST_F(MenuBarTest, DestroyedChildLeavesNoItemInTheBar) {
 }
 
 } // namespace
+
+}  // namespace MenuBarTestFile

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace MenuLoopTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -374,3 +376,5 @@ TEST_F(MenuLoopTest, HoveredItemIsDrawnHighlighted) {
 }
 
 } // namespace
+
+}  // namespace MenuLoopTestFile

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace MenuTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -262,3 +264,5 @@ TEST_F(SystemMenuTest, WindowMenuIsSetTakenOffAndForgottenWhenDestroyed) {
 }
 
 } // namespace
+
+}  // namespace MenuTestFile

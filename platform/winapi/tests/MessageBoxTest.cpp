@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace MessageBoxTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -117,3 +119,5 @@ TEST_F(MessageBoxTest, WithoutOwnerOrCaptionTheBoxStillRuns) {
 }
 
 } // namespace
+
+}  // namespace MessageBoxTestFile

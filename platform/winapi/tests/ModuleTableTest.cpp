@@ -9,6 +9,8 @@
 #include <dlfcn.h>
 #include <string>
 
+namespace ModuleTableTestFile {
+
 namespace {
 
 struct ProbeState {
@@ -131,3 +133,5 @@ TEST(ModuleTable, AnAbsolutePathIsOpenedWithDlopen) {
 }
 
 } // namespace
+
+}  // namespace ModuleTableTestFile

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace NonClientTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -329,3 +331,5 @@ TEST_F(NonClientTest, UncoveringAFramePaintsItAgain) {
 }
 
 } // namespace
+
+}  // namespace NonClientTestFile

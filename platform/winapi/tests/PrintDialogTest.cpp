@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace PrintDialogTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -252,3 +254,5 @@ TEST_F(PrintDialogTest, CancelLeavesTheRecordAsItWas) {
 }
 
 } // namespace
+
+}  // namespace PrintDialogTestFile

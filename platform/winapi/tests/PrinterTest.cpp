@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace PrinterTestFile {
+
 namespace {
 
 using namespace tooltest;
@@ -531,3 +533,5 @@ TEST_F(PrinterTest, PassthroughBlocksLandInOrderInThePostScriptFileAndNotInThePd
 }
 
 } // namespace
+
+}  // namespace PrinterTestFile

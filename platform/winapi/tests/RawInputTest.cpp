@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace RawInputTestFile {
+
 namespace {
 
 class RawQueue : public testing::Test {
@@ -55,3 +57,5 @@ TEST_F(RawQueue, ScreenEventsCarryTheCapsLockState) {
 }
 
 } // namespace
+
+}  // namespace RawInputTestFile

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace ResourceTableTestFile {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -246,3 +248,5 @@ TEST_F(ProgramResources, MalformedVersionRecordAnswersNothing) {
 }
 
 } // namespace
+
+}  // namespace ResourceTableTestFile

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace ScrollBarTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -157,3 +159,5 @@ TEST_F(ScrollBarTest, HorizontalBarSendsHScroll) {
 }
 
 } // namespace
+
+}  // namespace ScrollBarTestFile

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace ShellTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -321,3 +323,5 @@ TEST_F(ShellHelp, HelpOnHelpShowsABoxSayingThereIsNoViewerAndAnswersTrue) {
 }
 
 } // namespace
+
+}  // namespace ShellTestFile

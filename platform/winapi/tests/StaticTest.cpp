@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+namespace StaticTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -118,3 +120,5 @@ TEST_F(StaticTest, SystemIconsMatchTheGolden) {
 }
 
 } // namespace
+
+}  // namespace StaticTestFile

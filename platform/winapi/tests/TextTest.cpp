@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace TextTestFile {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kGrey = RGB(128, 128, 128),
@@ -282,3 +284,5 @@ TEST(TextGolden, DrawTextMatchesTheGoldenImage) {
 }
 
 } // namespace
+
+}  // namespace TextTestFile

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace VideoForWindowsTestFile {
+
 namespace {
 
 using namespace tooltest;
@@ -961,3 +963,5 @@ TEST_F(VideoTest, CompressorsAnswerTheirMessages) {
 }
 
 } // namespace
+
+}  // namespace VideoForWindowsTestFile

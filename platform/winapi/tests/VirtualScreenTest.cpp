@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace VirtualScreenTestFile {
+
 namespace {
 
 class RecordingPresenter : public winapi::ScreenPresenter {
@@ -97,3 +99,5 @@ TEST(ScreenSize, EnvironmentThenDisplayThenHeadless) {
 }
 
 } // namespace
+
+}  // namespace VirtualScreenTestFile

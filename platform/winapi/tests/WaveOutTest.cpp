@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace WaveOutTestFile {
+
 namespace {
 
 struct Seen {
@@ -153,3 +155,5 @@ TEST_F(WaveOut, RefusesFormatsItCannotPlayAndASoundThatHoldsTheDevice) {
 }
 
 } // namespace
+
+}  // namespace WaveOutTestFile

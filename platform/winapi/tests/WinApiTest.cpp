@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace WinApiTestFile {
+
 namespace {
 
 class VirtualClockScope {
@@ -401,3 +403,5 @@ TEST(WinApiBeep, MessageBeepIsCounted) {
 }
 
 } // namespace
+
+}  // namespace WinApiTestFile

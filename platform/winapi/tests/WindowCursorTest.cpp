@@ -3,6 +3,8 @@
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/tests/support/WindowRecorder.h"
 
+namespace WindowCursorTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -79,3 +81,5 @@ TEST_F(WindowTest, CaretBlinksByInvertingItsPixels) {
 }
 
 } // namespace
+
+}  // namespace WindowCursorTestFile

@@ -5,6 +5,8 @@
 #include "platform/winapi/RawInput.h"
 #include "platform/winapi/tests/support/WindowRecorder.h"
 
+namespace WindowMessageTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -464,3 +466,5 @@ TEST_F(WindowTest, PaletteScreenSendsQueryNewPaletteAndPaletteChanged) {
 }
 
 } // namespace
+
+}  // namespace WindowMessageTestFile

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace WindowPaintTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -162,3 +164,5 @@ TEST_F(WindowPaintTest, ValidateRectAndUpdateRegion) {
 }
 
 } // namespace
+
+}  // namespace WindowPaintTestFile

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace WindowTestFile {
+
 namespace {
 
 using namespace windowtest;
@@ -299,3 +301,5 @@ TEST_F(WindowTest, SystemLookComesFromOneTable) {
 }
 
 } // namespace
+
+}  // namespace WindowTestFile

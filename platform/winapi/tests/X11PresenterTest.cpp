@@ -35,6 +35,8 @@
 
 extern char** environ;
 
+namespace X11PresenterTestFile {
+
 namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
@@ -683,3 +685,5 @@ TEST_F(X11FileDrop, ADropWhereNoWindowAcceptsFilesIsRefused) {
 }
 
 } // namespace
+
+}  // namespace X11PresenterTestFile

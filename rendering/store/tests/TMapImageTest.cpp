@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TMapImageTestFile {
+
 namespace {
 
 /// A 512 x 512 8-bit mask in 64-pixel tiles.
@@ -138,3 +140,5 @@ TEST(TSharedImage, ReadingAMissingReferenceLeavesABlankLoadedImage) {
 }
 
 } // namespace
+
+}  // namespace TMapImageTestFile

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace TStoredImageTestFile {
+
 namespace {
 
 /// Colour tables (black to white) installed, the render tile stores made without a manager,
@@ -349,3 +351,5 @@ TEST_F(ImageReferenceTest, AMissingFileFails35522InTheBatchQueueProcess) {
 }
 
 } // namespace
+
+}  // namespace TStoredImageTestFile

@@ -17,6 +17,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace RescompTestFile {
+
 namespace {
 
 std::string TempPath(const char* name) {
@@ -464,3 +466,5 @@ TEST(ResourceCompiler, RejectsBadSourcesAndWritesNothing) {
 }
 
 } // namespace
+
+}  // namespace RescompTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SystemServicesTestFile {
+
 namespace {
 
 TEST(SystemServices, TicksAreSixteenMillisecondsOfTheSecondsClock) {
@@ -15,3 +17,5 @@ TEST(SystemServices, TicksAreSixteenMillisecondsOfTheSecondsClock) {
 }
 
 } // namespace
+
+}  // namespace SystemServicesTestFile

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+namespace ScreenImageTestFile {
+
 namespace {
 
 using winapi::testing::Image;
@@ -73,3 +75,5 @@ TEST_F(ScreenDump, PixelTableNamesTheFirstDifference) {
 }
 
 } // namespace
+
+}  // namespace ScreenImageTestFile

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace TestHarnessTestFile {
+
 namespace {
 
 using winapi::RawEvent;
@@ -132,3 +134,5 @@ TEST(TestHarness, ClockScopeStartsTheScriptingAfreshWhateverTheLastTestSet) {
 }
 
 } // namespace
+
+}  // namespace TestHarnessTestFile
