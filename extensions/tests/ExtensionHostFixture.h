@@ -7,6 +7,7 @@
 #pragma once
 
 #include "components/ExtensionScan.h"
+#include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
 #include "components/TResourceGuard.h"
@@ -59,7 +60,7 @@ inline TExternalComponent* NewAmbientStandIn() {
 }
 
 /// The families whose components the shipped modules provide.
-inline constexpr OSType kModuleFamilies[] = {'came', 'lite', 'gel ', 'ambi', 'prim'};
+inline constexpr OSType kModuleFamilies[] = {'came', 'lite', 'gel ', 'ambi', 'prim', '3Din', '3Dou'};
 
 /// One test's program: resources, registry, families and the scanned extension folder. The
 /// alerts the scan shows are recorded (none is expected).
@@ -85,6 +86,7 @@ protected:
         RegisterCameraFamily(registry);
         RegisterPrimitiveFamilies(registry);
         RegisterPrimRendererFamily(registry);
+        RegisterImportExportFamilies(registry);
         registry.RegisterFamily("Ambient Lights", kAmbientFamily, nullptr, &NewAmbientStandIn,
                                 kDefaultAmbientType, nullptr);
     }
