@@ -6,6 +6,9 @@
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
+#include "extension_api/TImageInterfaces.h"
+#include "imaging/TPaletteImage.h"
+#include "rendering/store/TStoredImage.h"
 #include "extensions/scenefiles/SceneFiles.h"
 #include "extensions/tests/ExtensionHostFixture.h"
 #include "foundation/Failure.h"
@@ -331,6 +334,32 @@ TEST_F(SceneFilesModule, TheExporterWantsASquarePreviewAndNoDialog) {
     exporter->GetPreviewSize(width, height);
     EXPECT_EQ(64, width);
     EXPECT_EQ(64, height);
+}
+
+TEST_F(SceneFilesModule, APreviewIsWrittenWhenItIsAStoredImage) {
+    struct Case {
+        TTiledImage* image;
+        bool written;
+    };
+    auto* stored = new TStoredImage;
+    stored->Allocate(8, 8, 32);
+    const Case kCases[] = {{stored, true}, {new TPaletteImage, false}};
+    for (const Case& c : kCases) {
+        std::unique_ptr<TScene> scene = MakeScene();
+        T3DExportComponent* exporter = fApplication.FindExporter('vtl ');
+        ASSERT_NE(nullptr, exporter);
+        auto* image = new TImageInterface(c.image); // owns the image
+        exporter->SetPreview(image);
+        image->Release(); // the exporter keeps its own reference
+        const std::string path = fFolder.File("preview.tsc");
+        exporter->Export(path.c_str(), scene->GetExtensionInterface(), nullptr);
+        exporter->SetPreview(nullptr);
+        const std::string bytes = ReadWhole(path);
+        EXPECT_EQ(c.written, bytes.find(" prvw 1\r\n") != std::string::npos);
+        EXPECT_EQ(c.written, bytes.find("\nprvw {") != std::string::npos);
+        std::unique_ptr<TScene> read = Import('vtl ', path);
+        EXPECT_EQ(2, read->GetMasterCount()) << "the reader skips the preview";
+    }
 }
 
 } // namespace
