@@ -8,6 +8,7 @@
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
 #include "extensions/scenefiles/SceneFiles.h"
+#include "extensions/tests/SceneBuilders.h"
 #include "platform/com/ComHeld.h"
 #include "scene/NewMaster.h"
 #include "scene/TGroupNode.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using extension_test::AddGridMesh;
+using extension_test::NewSceneWithRoot;
 using GetClassObjectFunction = HRESULT (*)(const CLSID&, const IID&, void**);
 using InitFunction = void (*)(IUnknown*);
 
@@ -56,31 +59,10 @@ Interface* MakeComponent(benchmark::State& state, const CLSID& classId) {
     return static_cast<Interface*>(object);
 }
 
-std::unique_ptr<TScene> NewSceneWithRoot() {
-    auto scene = std::make_unique<TScene>();
-    TGroupNode* root = NewGroupNode();
-    root->SetName(TString255("Root"));
-    root->SetScene(scene.get());
-    scene->SetTreeRoot(root);
-    return scene;
-}
-
 /// One mesh of `triangles` facets in a grid of 500 columns, and one instance of it.
 std::unique_ptr<TScene> MeshScene(int triangles) {
     std::unique_ptr<TScene> scene = NewSceneWithRoot();
-    auto* mesh = static_cast<TMeshPrimitive*>(NewMaster('im  '));
-    mesh->SetName(TString31("Mesh"));
-    for (int i = 0; i < triangles; ++i) {
-        const float x = float(i % 500) * 0.25f, y = float(i / 500) * 0.25f;
-        FacetRecord facet;
-        facet.vertex[0].position = {x, y, 0};
-        facet.vertex[1].position = {x + 0.25f, y, 0.125f};
-        facet.vertex[2].position = {x, y + 0.25f, 0.5f};
-        for (FacetVertex& v : facet.vertex) v.normal = {0, 0, 1};
-        mesh->AddFacet(facet);
-    }
-    mesh->CreateDefaultShading();
-    scene->AddMaster(mesh);
+    TMeshPrimitive* mesh = AddGridMesh(*scene, "Mesh", triangles, 500, 0.25f);
     TPrimitiveInstance* instance = NewPrimitiveInstance();
     instance->SetName(TString255("Instance"));
     instance->SetMaster(mesh);

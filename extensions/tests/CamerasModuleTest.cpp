@@ -12,6 +12,7 @@
 namespace {
 
 using extension_test::ExtensionHost;
+using extension_test::NewSceneWithRoot;
 
 constexpr OSType kCameraTypes[] = {cameras::kConicalCamera, cameras::kParallelCamera};
 

@@ -12,6 +12,7 @@
 #include "components/TPlugInModule.h"
 #include "components/TResourceGuard.h"
 #include "components/tests/ProgramResourcesFixture.h"
+#include "extensions/tests/SceneBuilders.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "scene/AmbientInterface.h"
@@ -122,16 +123,6 @@ protected:
         TMemoryStream in(text.data(), static_cast<int32_t>(text.size()), kStreamReadable);
         read->ReadFromStream(in, "Test");
         return read;
-    }
-
-    /// A scene whose tree is a group named "Root".
-    static std::unique_ptr<TScene> NewSceneWithRoot() {
-        auto scene = std::make_unique<TScene>();
-        TGroupNode* root = NewGroupNode();
-        root->SetName(TString255("Root"));
-        root->SetScene(scene.get());
-        scene->SetTreeRoot(root);
-        return scene;
     }
 
     /// `component` stored in a scene where the program keeps components of its family (a light

@@ -12,6 +12,7 @@
 namespace {
 
 using extension_test::ExtensionHost;
+using extension_test::NewSceneWithRoot;
 
 TColor Rgb(float r, float g, float b) {
     TColor colour;

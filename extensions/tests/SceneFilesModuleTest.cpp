@@ -104,31 +104,12 @@ protected:
         FreeFileTypeList();
     }
 
-    /// A mesh master of `triangles` facets named `name`, added to the scene.
-    static TMeshPrimitive* AddMesh(TScene& scene, const char* name, int triangles,
-                                   TMeshPrimitive* mesh = nullptr) {
-        if (!mesh) mesh = static_cast<TMeshPrimitive*>(NewMaster('im  '));
-        mesh->SetName(TString31(name));
-        for (int i = 0; i < triangles; ++i) {
-            const float x = float(i % 100), y = float(i / 100);
-            FacetRecord facet;
-            facet.vertex[0].position = {x, y, 0};
-            facet.vertex[1].position = {x + 1, y, 0};
-            facet.vertex[2].position = {x, y + 1, 0.5f};
-            for (FacetVertex& v : facet.vertex) v.normal = {0, 0, 1};
-            mesh->AddFacet(facet);
-        }
-        mesh->CreateDefaultShading();
-        scene.AddMaster(mesh);
-        return mesh;
-    }
-
     /// A root group holding "Left" and "Right" (instances of the mesh "Vase"), a group "Lamp"
     /// with a spot light, and the default camera.
     static std::unique_ptr<TScene> MakeScene() {
         std::unique_ptr<TScene> scene = NewSceneWithRoot();
-        TMeshPrimitive* vase = AddMesh(*scene, "Vase", 24);
-        AddMesh(*scene, "Spare", 3);
+        TMeshPrimitive* vase = AddGridMesh(*scene, "Vase", 24);
+        AddGridMesh(*scene, "Spare", 3);
         for (const char* name : {"Left", "Right"}) {
             TPrimitiveInstance* instance = NewPrimitiveInstance();
             instance->SetName(TString255(name));
@@ -275,7 +256,7 @@ TEST_F(SceneFilesModule, AnExportThatFailsHalfWayLeavesThePreviousFileAsItWas) {
     const std::string before = ReadWhole(path);
     ASSERT_GT(before.size(), 1024u);
     // Its facets take the stream past the first kilobyte before it fails.
-    AddMesh(*scene, "Failing", 40, new TFailingMesh);
+    AddGridMesh(*scene, "Failing", 40, 100, 1, new TFailingMesh);
     EXPECT_FAILURE(Export('vtl ', *scene, path), -36);
     EXPECT_EQ(before, ReadWhole(path));
     int files = 0;
