@@ -36,9 +36,10 @@ constexpr uint32_t kReadMode = 0x01;
 constexpr uint32_t kWriteMode = 0x02;
 constexpr uint32_t kDontCreate = 0x20;
 
-// Failures: a null result, an input/output error.
+// Failures: a null result, an input/output error, a file that cannot be opened.
 constexpr int16_t kNullFailure = -5;
 constexpr int16_t kFileFailure = -36;
+constexpr int16_t kNoFileFailure = -43;
 
 /// Raises `number` to the failure frame around the host's call into the module. Returns only
 /// when there is none (or no host): the caller then gives up.
@@ -129,6 +130,10 @@ public:
     uint8_t WantsOptionDialog() override { return 0; }
     /// A native file is read into a scene of its own: the node is not used.
     void Import(const char* path, IUnknown* scene, IUnknown*) override {
+        if (!path) {
+            Fail(kNoFileFailure);
+            return;
+        }
         TComHeld<ISceneFile> file(SceneFileOf(scene));
         TFileTokens stream;
         if (!file || !stream.Make()) return;
@@ -183,7 +188,7 @@ void TExporter::Export(const char* path, IUnknown* scene, IUnknown* node) {
     TComHeld<ISceneFile> file(SceneFileOf(scene));
     if (!file) return;
     if (!path || !*path) {
-        Fail(kFileFailure);
+        Fail(kNoFileFailure);
         return;
     }
     // The write root: the node given, else the tree root of the whole scene.
