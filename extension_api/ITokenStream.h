@@ -2,6 +2,9 @@
 // `ITokenStream`, through which they read and write the host's token text on a host stream, and
 // `IFileStream`, a plain file.
 //
+// `IHostStream` is the table of the host stream inside a token stream (what it answers for
+// `IID_HostStream`), for modules that open a file on it.
+//
 // Header-only, so that extension modules include it without linking the program. Both answer the
 // one identity `IID_ITokenStream` (= `IID_IFileStream`) with different tables: a file stream
 // comes only from `IHostServices::CreateInstance` with `CLSID_FileStream`, every other stream
@@ -138,3 +141,54 @@ public:
 protected:
     ~IFileStream() = default;
 };
+
+/// The host stream inside a token stream (`IID_HostStream`), reached through its own table: the
+/// byte stream's operations in their slot order, then the file stream's `Open`. A module only
+/// calls it on the stream of a token stream made by `IHostServices::CreateInstance` with
+/// `CLSID_TokenStream` (a file stream made without a file); it never deletes it (the token
+/// stream's last Release does). Failures are raised to the caller's failure frame.
+class IHostStream : public IUnknown {
+protected:
+    /// The destructor's place in the table; the host's own.
+    virtual ~IHostStream() = default;
+
+public:
+    /// The position in bytes from the start.
+    virtual int32_t GetPosition() = 0;
+    /// `mode` 0 from the start, 1 from the position, 2 from the end.
+    virtual void Seek(int32_t offset, int32_t mode) = 0;
+    /// Up to `count` bytes; answers the count delivered.
+    virtual int32_t Read(void* buffer, int32_t count) = 0;
+    /// Steps back one byte, which then reads as `byte`.
+    virtual void Unread(char byte) = 0;
+    virtual void Write(const void* bytes, int32_t count) = 0;
+    /// A slot modules never call.
+    virtual void ReservedLocator() = 0;
+    /// A quoted path into `path` (256 bytes).
+    virtual void ReadPathName(char* path) = 0;
+    virtual void WritePathName(const char* path) = 0;
+    /// Opens `path` with the mode flags (1 read, 2 write, 0x20 do not create) and a buffer of
+    /// `bufferSize` bytes (0: none); `created` (may be null) tells whether the file was made.
+    /// A file that cannot be opened raises -43; a write-only open empties the file.
+    virtual void Open(const char* path, uint32_t mode, int32_t bufferSize, bool* created) = 0;
+};
+
+/// Calls on a host stream through `IHostStream`'s table. The stream's own class is the host's,
+/// which the caller cannot name: the undefined-behaviour sanitizer's check of the dynamic type is
+/// off for these calls alone.
+__attribute__((no_sanitize("vptr"))) inline void OpenHostStream(IHostStream* stream, const char* path, uint32_t mode,
+                                                                 int32_t bufferSize, bool* created) {
+    stream->Open(path, mode, bufferSize, created);
+}
+__attribute__((no_sanitize("vptr"))) inline int32_t GetHostStreamPosition(IHostStream* stream) {
+    return stream->GetPosition();
+}
+__attribute__((no_sanitize("vptr"))) inline void SeekHostStream(IHostStream* stream, int32_t offset, int32_t mode) {
+    stream->Seek(offset, mode);
+}
+__attribute__((no_sanitize("vptr"))) inline int32_t ReadHostStream(IHostStream* stream, void* buffer, int32_t count) {
+    return stream->Read(buffer, count);
+}
+__attribute__((no_sanitize("vptr"))) inline void WriteHostStream(IHostStream* stream, const void* bytes, int32_t count) {
+    stream->Write(bytes, count);
+}

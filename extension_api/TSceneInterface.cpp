@@ -3,6 +3,7 @@
 
 #include "extension_api/ComponentListEdits.h"
 #include "extension_api/ICameraNode.h"
+#include "extension_api/IImage.h"
 #include "extension_api/IComponentTearOffs.h"
 #include "extension_api/ILightNode.h"
 #include "extension_api/IObjectNode.h"
@@ -11,6 +12,7 @@
 #include "extension_api/TComponentInterfaces.h"
 #include "extension_api/TSceneNodeInterface.h"
 #include "foundation/TStream.h"
+#include "imaging/TTiledImage.h"
 #include "rendering/TRenderList.h"
 #include "rendering/TRenderSession.h"
 #include "scene/AmbientInterface.h"
@@ -540,6 +542,23 @@ HRESULT TSceneInterface::RemoveDataComponent(int32_t position) {
 
 // The file face ---------------------------------------------------------------------------------
 
+namespace {
+
+// The token object a preview stands for: an image (what the exporters are handed) is written
+// when it is a stored image, which is a token object too; any other image is none. Another
+// object (a master or another token object) is the token object its native is.
+TTokenObject* PreviewBehind(IUnknown* second) {
+    if (!second) return nullptr;
+    void* image = nullptr;
+    if (second->QueryInterface(IID_IImage, &image) == S_OK && image) {
+        static_cast<IUnknown*>(image)->Release();
+        return dynamic_cast<TTokenObject*>(static_cast<TTiledImage*>(QueryNativeObject(second)));
+    }
+    return static_cast<TTokenObject*>(QueryNativeObject(second));
+}
+
+} // namespace
+
 TSceneInterface::TFileFace::TFileFace(TScene* scene) : TInterfaceWrapperOf(scene, scene, &IID_ISceneFile) {}
 
 HRESULT TSceneInterface::TFileFace::WriteFile(IUnknown* first, IUnknown* stream, IUnknown* second,
@@ -548,9 +567,7 @@ HRESULT TSceneInterface::TFileFace::WriteFile(IUnknown* first, IUnknown* stream,
     return RunForModule([&] {
         TStream* host = HostStreamBehind(stream);
         if (!host) return E_INVALIDARG;
-        // The second object (a preview, which is a master or another token object) is taken as
-        // the token object its native is.
-        auto* preview = static_cast<TTokenObject*>(QueryNativeObject(second));
+        TTokenObject* preview = PreviewBehind(second);
         Scene()->WriteFile(NodeBehind(first), *host, preview, writeCounters != 0, passName, version, optionA,
                            optionB);
         return S_OK;

@@ -395,4 +395,45 @@ TEST(FileStreamInterface, AnswersItsIdentityOnly) {
 
 } // namespace
 
+namespace {
+
+// A module opens, writes and reads the host stream of a token stream through the host stream's
+// table alone: the slots it declares are the file stream's.
+TEST(HostStreamTable, OpensWritesAndReadsAFileThroughTheTable) {
+    TempFolder folder;
+    const std::string path = folder.File("table.txt");
+    for (int pass = 0; pass < 2; ++pass) {
+        ITokenStream* tokens = NewUnopenedTokenStream();
+        void* answer = nullptr;
+        ASSERT_EQ(S_OK, tokens->QueryInterface(IID_HostStream, &answer));
+        auto* host = static_cast<IHostStream*>(answer);
+        EXPECT_EQ(static_cast<TStream*>(answer), static_cast<TStreamInterface*>(tokens)->GetStream());
+        bool created = false;
+        if (pass == 0) {
+            OpenHostStream(host, path.c_str(), 2, 16, &created);
+            EXPECT_TRUE(created);
+            WriteHostStream(host, "0123456789abcdef-tail", 21);
+            EXPECT_EQ(21, GetHostStreamPosition(host));
+        } else {
+            OpenHostStream(host, path.c_str(), 1 | 0x20, 16, &created);
+            EXPECT_FALSE(created);
+            SeekHostStream(host, 16, 0);
+            char text[8] = {};
+            EXPECT_EQ(5, ReadHostStream(host, text, 7));
+            EXPECT_STREQ("-tail", text);
+        }
+        host->Release();
+        tokens->Release();
+    }
+    ITokenStream* tokens = NewUnopenedTokenStream();
+    void* answer = nullptr;
+    ASSERT_EQ(S_OK, tokens->QueryInterface(IID_HostStream, &answer));
+    auto* host = static_cast<IHostStream*>(answer);
+    EXPECT_FAILURE(OpenHostStream(host, folder.File("missing").c_str(), 1 | 0x20, 16, nullptr), -43);
+    host->Release();
+    tokens->Release();
+}
+
+} // namespace
+
 }  // namespace TStreamInterfaceTestFile

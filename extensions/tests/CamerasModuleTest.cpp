@@ -14,6 +14,7 @@ namespace CamerasModuleTestFile {
 namespace {
 
 using extension_test::ExtensionHost;
+using extension_test::NewSceneWithRoot;
 
 constexpr OSType kCameraTypes[] = {cameras::kConicalCamera, cameras::kParallelCamera};
 

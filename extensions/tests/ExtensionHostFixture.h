@@ -7,10 +7,12 @@
 #pragma once
 
 #include "components/ExtensionScan.h"
+#include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
 #include "components/TResourceGuard.h"
 #include "components/tests/ProgramResourcesFixture.h"
+#include "extensions/tests/SceneBuilders.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "scene/AmbientInterface.h"
@@ -59,7 +61,7 @@ inline TExternalComponent* NewAmbientStandIn() {
 }
 
 /// The families whose components the shipped modules provide.
-inline constexpr OSType kModuleFamilies[] = {'came', 'lite', 'gel ', 'ambi', 'prim'};
+inline constexpr OSType kModuleFamilies[] = {'came', 'lite', 'gel ', 'ambi', 'prim', '3Din', '3Dou'};
 
 /// One test's program: resources, registry, families and the scanned extension folder. The
 /// alerts the scan shows are recorded (none is expected).
@@ -85,6 +87,7 @@ protected:
         RegisterCameraFamily(registry);
         RegisterPrimitiveFamilies(registry);
         RegisterPrimRendererFamily(registry);
+        RegisterImportExportFamilies(registry);
         registry.RegisterFamily("Ambient Lights", kAmbientFamily, nullptr, &NewAmbientStandIn,
                                 kDefaultAmbientType, nullptr);
     }
@@ -120,16 +123,6 @@ protected:
         TMemoryStream in(text.data(), static_cast<int32_t>(text.size()), kStreamReadable);
         read->ReadFromStream(in, "Test");
         return read;
-    }
-
-    /// A scene whose tree is a group named "Root".
-    static std::unique_ptr<TScene> NewSceneWithRoot() {
-        auto scene = std::make_unique<TScene>();
-        TGroupNode* root = NewGroupNode();
-        root->SetName(TString255("Root"));
-        root->SetScene(scene.get());
-        scene->SetTreeRoot(root);
-        return scene;
     }
 
     /// `component` stored in a scene where the program keeps components of its family (a light

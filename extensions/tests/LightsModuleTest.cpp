@@ -14,6 +14,7 @@ namespace LightsModuleTestFile {
 namespace {
 
 using extension_test::ExtensionHost;
+using extension_test::NewSceneWithRoot;
 
 TColor Rgb(float r, float g, float b) {
     TColor colour;

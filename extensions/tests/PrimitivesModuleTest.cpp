@@ -21,6 +21,7 @@ namespace PrimitivesModuleTestFile {
 namespace {
 
 using extension_test::ExtensionHost;
+using extension_test::NewSceneWithRoot;
 
 std::string IdText(OSType code) {
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};

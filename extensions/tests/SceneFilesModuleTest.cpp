@@ -1,0 +1,346 @@
+// Tests of the "SceneFiles" module: its importers and exporters found by the scan and listed by
+// the application, and scenes saved and opened through them as the scene document does.
+#include "app/TSceneApplication.h"
+#include "components/ExtensionInterfaces.h"
+#include "extension_api/ExtensionAPI.h"
+#include "extension_api/NativeWrappers.h"
+#include "extension_api/SceneInterfaces.h"
+#include "extension_api/THostServices.h"
+#include "extension_api/TImageInterfaces.h"
+#include "imaging/TPaletteImage.h"
+#include "rendering/store/TStoredImage.h"
+#include "extensions/scenefiles/SceneFiles.h"
+#include "extensions/tests/ExtensionHostFixture.h"
+#include "foundation/Failure.h"
+#include "foundation/TStream.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TempFolder.h"
+#include "scene/NewMaster.h"
+#include "scene/SceneFileVersion.h"
+#include "scene/TMeshPrimitive.h"
+#include "scene/TObjectNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace extension_test;
+using scene_files::kNativeTypes;
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+/// Whether two scene texts hold the same lines, the numbers of a line differing by at most a few
+/// 16.16 steps (four: 1/16384).
+bool SameUpToAFewSteps(const std::string& a, const std::string& b) {
+    std::istringstream left(a), right(b);
+    std::string x, y;
+    while (std::getline(left, x)) {
+        if (!std::getline(right, y)) return false;
+        if (x == y) continue;
+        const size_t keyEnd = x.find_first_not_of(' ');
+        const size_t valueAt = x.find(' ', keyEnd);
+        if (valueAt == std::string::npos || x.compare(0, valueAt + 1, y, 0, valueAt + 1) != 0) return false;
+        std::istringstream xs(x.substr(valueAt + 1)), ys(y.substr(valueAt + 1));
+        std::string xv, yv;
+        while (std::getline(xs, xv, ',')) {
+            if (!std::getline(ys, yv, ',')) return false;
+            if (std::fabs(std::strtod(xv.c_str(), nullptr) - std::strtod(yv.c_str(), nullptr)) > 1.0 / 16384) return false;
+        }
+        if (std::getline(ys, yv, ',')) return false;
+    }
+    return !std::getline(right, y);
+}
+
+/// The extension interfaces and the scene's interface makers, installed before the registry
+/// starts (the modules receive the host services when they are loaded) and removed after it.
+struct TInterfacesFirst {
+    TInterfacesFirst() {
+        InstallExtensionAPI();
+        InstallSceneInterfaces();
+    }
+    ~TInterfacesFirst() {
+        SetExtensionInterfaceHooks({});
+        gNativeWrapperHooks = {};
+        SetNodeClassFactory(nullptr);
+    }
+};
+
+/// A mesh master whose write raises -36 once the stream has passed its first kilobyte: a disk
+/// that fills up half-way through a save.
+class TFailingMesh final : public TMeshPrimitive {
+public:
+    void WriteTokens(TStream& stream) override {
+        TMeshPrimitive::WriteTokens(stream);
+        if (stream.GetPosition() > 1024) Failure(-36, 0);
+    }
+};
+
+/// The scanned program with the application's lists built, and a folder for the files.
+class SceneFilesModule : private TInterfacesFirst, public ExtensionHost {
+protected:
+    SceneFilesModule() {
+        fApplication.BuildImportExportLists();
+        fVersionAtStart = GetSceneFileVersion();
+    }
+    ~SceneFilesModule() override {
+        fApplication.ReleaseExporter();
+        SetSceneFileVersion(fVersionAtStart);
+        FreeFileTypeList();
+    }
+
+    /// A root group holding "Left" and "Right" (instances of the mesh "Vase"), a group "Lamp"
+    /// with a spot light, and the default camera.
+    static std::unique_ptr<TScene> MakeScene() {
+        std::unique_ptr<TScene> scene = NewSceneWithRoot();
+        TMeshPrimitive* vase = AddGridMesh(*scene, "Vase", 24);
+        AddGridMesh(*scene, "Spare", 3);
+        for (const char* name : {"Left", "Right"}) {
+            TPrimitiveInstance* instance = NewPrimitiveInstance();
+            instance->SetName(TString255(name));
+            instance->SetMaster(vase);
+            instance->SetPosition({name[0] == 'L' ? -2.0f : 2.0f, 0, 0});
+            TTreeItem::InsertChild(scene->GetTreeRoot(), instance);
+        }
+        TGroupNode* lamp = NewGroupNode();
+        lamp->SetName(TString255("Lamp"));
+        TTreeItem::InsertChild(scene->GetTreeRoot(), lamp);
+        TLightNode* light = NewLightNode('spot');
+        light->SetName(TString255("Spot"));
+        TTreeItem::InsertChild(lamp, light);
+        scene->CreateDefaultCamera(false, 'coni');
+        return scene;
+    }
+
+    /// The exporter of `type` writes `scene` (or `node`'s subtree) to `path`.
+    void Export(OSType type, TScene& scene, const std::string& path, TSceneNode* node = nullptr) {
+        T3DExportComponent* exporter = fApplication.FindExporter(type);
+        ASSERT_NE(nullptr, exporter);
+        exporter->SetPreview(nullptr);
+        exporter->Export(path.c_str(), scene.GetExtensionInterface(),
+                         node ? node->GetExtensionInterface() : nullptr);
+    }
+
+    /// The importer of `type` reads `path` into a new scene, as the scene document does.
+    std::unique_ptr<TScene> Import(OSType type, const std::string& path) {
+        auto scene = std::make_unique<TScene>();
+        T3DImportComponent* importer = fApplication.FindImporter(type);
+        EXPECT_NE(nullptr, importer);
+        if (!importer) return scene;
+        struct Release {
+            T3DImportComponent* importer;
+            ~Release() { importer->Release(); }
+        } release{importer};
+        EXPECT_TRUE(importer->Prepare(path.c_str(), scene->GetExtensionInterface(), nullptr));
+        EXPECT_FALSE(importer->WantsOptionDialog());
+        importer->Import(path.c_str(), scene->GetExtensionInterface(), nullptr);
+        return scene;
+    }
+
+    TSceneApplication fApplication;
+    TempFolder fFolder{"scenefiles"};
+    int16_t fVersionAtStart = 4;
+};
+
+TEST_F(SceneFilesModule, TheScanRegistersAnImporterPerNativeTypeAndAnExporterPerVersion) {
+    ASSERT_TRUE(fScanned);
+    EXPECT_EQ(0u, fAlerts.Count());
+    for (const auto& type : kNativeTypes) {
+        EXPECT_NE(nullptr, Find('3Din', type.key));
+        EXPECT_EQ(type.version != 0, Find('3Dou', type.key) != nullptr);
+        EXPECT_TRUE(fApplication.HasImporterFor(type.key));
+        EXPECT_TRUE(fApplication.IsPreferredImporter(type.key));
+        EXPECT_EQ(type.version != 0, fApplication.HasPreferredExporterFor(type.key));
+        EXPECT_FALSE(fApplication.ExporterHasOptions(type.key));
+    }
+    ASSERT_EQ(4, fApplication.GetImporterCount());
+    ASSERT_EQ(3, fApplication.GetExporterCount());
+    EXPECT_EQ(OSType('vtl '), fApplication.GetFirstExporterType()) << "the current format is the default";
+    for (int32_t i = 1; i <= 4; ++i) {
+        const TImportExportEntry* entry = fApplication.GetImporterEntry(i);
+        EXPECT_EQ(k3DFileTypeGroup, entry->fileType.GetGroup());
+        EXPECT_EQ(1, entry->fileType.CountTypes());
+        EXPECT_EQ(entry->componentID, entry->fileType.GetKey());
+    }
+    TString31 extension;
+    GetFileExtensionText(nullptr, 'vtl ', extension);
+    EXPECT_STREQ("tsc", extension.GetText());
+    GetFileExtensionText(nullptr, 'vtl3', extension);
+    EXPECT_STREQ("ts3", extension.GetText());
+}
+
+TEST_F(SceneFilesModule, ExportingThenImportingAndExportingAgainGivesTheSameBytes) {
+    for (const auto& type : kNativeTypes) {
+        if (type.version == 0) continue;
+        const std::string first = fFolder.File("first.tsc"), second = fFolder.File("second.tsc"),
+                          third = fFolder.File("third.tsc");
+        std::unique_ptr<TScene> scene = MakeScene();
+        Export(type.key, *scene, first);
+        EXPECT_EQ(type.version, GetSceneFileVersion());
+        std::unique_ptr<TScene> read = Import(type.key, first);
+        EXPECT_EQ(2, read->GetMasterCount());
+        EXPECT_EQ(1, read->GetLightCount());
+        EXPECT_EQ(1, read->GetCameraCount());
+        Export(type.key, *read, second);
+        std::unique_ptr<TScene> again = Import(type.key, second);
+        Export(type.key, *again, third);
+        const std::string bytes = ReadWhole(second);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes, ReadWhole(third)) << "version " << type.version;
+        EXPECT_NE(std::string::npos, bytes.find("vs \"5.0\"")) << bytes.substr(0, 200);
+        // NOTE: a real read back from its text can come out one 16.16 step (1/65536) lower: the
+        // writer rounds the fifth decimal, the fixed-point reader truncates. The camera's placement
+        // and film size, written from computed values, drift so once (a version 3 placement, made
+        // again from the drifted matrix, by a few steps); all else is the same.
+        EXPECT_TRUE(SameUpToAFewSteps(ReadWhole(first), bytes)) << "version " << type.version;
+    }
+}
+
+TEST_F(SceneFilesModule, ExportingASubtreeWritesOnlyItsMastersInsideTheDefaultSceneGroup) {
+    std::unique_ptr<TScene> scene = MakeScene();
+    auto* left = static_cast<TSceneNode*>(scene->GetTreeRoot()->FirstChild());
+    const std::string path = fFolder.File("part.tsc");
+    Export('vtl ', *scene, path, left);
+    std::unique_ptr<TScene> read = Import('vtl ', path);
+    ASSERT_EQ(1, read->GetMasterCount());
+    TString255 name;
+    read->GetMaster(1)->GetName(name);
+    EXPECT_STREQ("Vase", name.GetText());
+    TSceneNode* root = read->GetTreeRoot();
+    ASSERT_NE(nullptr, root);
+    TString255 defaultName;
+    TScene::GetDefaultSceneName(defaultName);
+    root->GetName(name);
+    EXPECT_STREQ(defaultName.GetText(), name.GetText());
+    auto* only = static_cast<TSceneNode*>(root->FirstChild());
+    ASSERT_NE(nullptr, only);
+    EXPECT_EQ(nullptr, only->NextSibling());
+    only->GetName(name);
+    EXPECT_STREQ("Left", name.GetText());
+    // The scene's own tree is as it was.
+    EXPECT_EQ(scene->GetTreeRoot(), left->Parent());
+}
+
+TEST_F(SceneFilesModule, DiskSpaceIsTheSizeOfAWholeExportInTheVersionLastWritten) {
+    for (const auto& type : kNativeTypes) {
+        if (type.version == 0) continue;
+        std::unique_ptr<TScene> scene = MakeScene();
+        const std::string path = fFolder.File("sized.tsc");
+        Export(type.key, *scene, path);
+        T3DExportComponent* exporter = fApplication.FindExporter(type.key);
+        int32_t space = -1;
+        exporter->NeedDiskSpace(path.c_str(), scene->GetExtensionInterface(), nullptr, space);
+        EXPECT_EQ(static_cast<int32_t>(std::filesystem::file_size(path)), space) << "version " << type.version;
+    }
+}
+
+TEST_F(SceneFilesModule, AnExportThatFailsHalfWayLeavesThePreviousFileAsItWas) {
+    std::unique_ptr<TScene> scene = MakeScene();
+    const std::string path = fFolder.File("kept.tsc");
+    Export('vtl ', *scene, path);
+    const std::string before = ReadWhole(path);
+    ASSERT_GT(before.size(), 1024u);
+    // Its facets take the stream past the first kilobyte before it fails.
+    AddGridMesh(*scene, "Failing", 40, 100, 1, new TFailingMesh);
+    EXPECT_FAILURE(Export('vtl ', *scene, path), -36);
+    EXPECT_EQ(before, ReadWhole(path));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fFolder.File(""))) {
+        ++files;
+        EXPECT_EQ("kept.tsc", entry.path().filename().string()) << "the unfinished file is removed";
+    }
+    EXPECT_EQ(1, files);
+}
+
+TEST_F(SceneFilesModule, PrepareAnswersWhetherTheFileBeginsWithTheHeader) {
+    struct Case {
+        const char* content; // null: no file
+        bool prepared;
+    };
+    const Case kCases[] = {{"3DC {\r\n vs \"5.0\"\r\n}\r\n", true},
+                           {"\r\n  3DX\t{", true},
+                           {"3DC{", false},
+                           {"3DCX {", false},
+                           {"sc  {\r\n}", false},
+                           {"", false},
+                           {nullptr, false}};
+    const std::string path = fFolder.File("probe.tsc");
+    for (const Case& c : kCases) {
+        std::filesystem::remove(path);
+        if (c.content) WriteWhole(path, c.content);
+        T3DImportComponent* importer = fApplication.FindImporter('vtl ');
+        ASSERT_NE(nullptr, importer);
+        TScene scene;
+        EXPECT_EQ(c.prepared, importer->Prepare(path.c_str(), scene.GetExtensionInterface(), nullptr))
+            << (c.content ? c.content : "(no file)");
+        EXPECT_FALSE(importer->WantsTopScene());
+        importer->Release();
+    }
+}
+
+TEST_F(SceneFilesModule, ImportingANewerVersionFailsWith1009) {
+    const std::string path = fFolder.File("newer.tsc");
+    WriteWhole(path, "3DC {\r\n vs \"5.1\"\r\n}\r\nsc {\r\n}\r\n");
+    T3DImportComponent* importer = fApplication.FindImporter('vtl ');
+    ASSERT_NE(nullptr, importer);
+    TScene scene;
+    EXPECT_TRUE(importer->Prepare(path.c_str(), scene.GetExtensionInterface(), nullptr));
+    EXPECT_FAILURE(importer->Import(path.c_str(), scene.GetExtensionInterface(), nullptr), 1009);
+    EXPECT_FAILURE(importer->Import(fFolder.File("missing.tsc").c_str(), scene.GetExtensionInterface(), nullptr),
+                   -43);
+    importer->Release();
+}
+
+TEST_F(SceneFilesModule, TheExporterWantsASquarePreviewAndNoDialog) {
+    T3DExportComponent* exporter = fApplication.FindExporter('vtl4');
+    ASSERT_NE(nullptr, exporter);
+    EXPECT_TRUE(exporter->WantsPreview());
+    EXPECT_FALSE(exporter->WantsOptionDialog(nullptr, nullptr));
+    int16_t width = 0, height = 0;
+    exporter->GetPreviewSize(width, height);
+    EXPECT_EQ(64, width);
+    EXPECT_EQ(64, height);
+}
+
+TEST_F(SceneFilesModule, APreviewIsWrittenWhenItIsAStoredImage) {
+    struct Case {
+        TTiledImage* image;
+        bool written;
+    };
+    auto* stored = new TStoredImage;
+    stored->Allocate(8, 8, 32);
+    const Case kCases[] = {{stored, true}, {new TPaletteImage, false}};
+    for (const Case& c : kCases) {
+        std::unique_ptr<TScene> scene = MakeScene();
+        T3DExportComponent* exporter = fApplication.FindExporter('vtl ');
+        ASSERT_NE(nullptr, exporter);
+        auto* image = new TImageInterface(c.image); // owns the image
+        exporter->SetPreview(image);
+        image->Release(); // the exporter keeps its own reference
+        const std::string path = fFolder.File("preview.tsc");
+        exporter->Export(path.c_str(), scene->GetExtensionInterface(), nullptr);
+        exporter->SetPreview(nullptr);
+        const std::string bytes = ReadWhole(path);
+        EXPECT_EQ(c.written, bytes.find(" prvw 1\r\n") != std::string::npos);
+        EXPECT_EQ(c.written, bytes.find("\nprvw {") != std::string::npos);
+        std::unique_ptr<TScene> read = Import('vtl ', path);
+        EXPECT_EQ(2, read->GetMasterCount()) << "the reader skips the preview";
+    }
+}
+
+} // namespace
