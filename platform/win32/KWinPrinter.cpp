@@ -422,13 +422,13 @@ KPort* KWinPrinter::BeginDocument() {
         Failure(-1, 0);
         return nullptr;
     }
-    HWND active = GetActiveWindow();
-    fDocumentWindow = active == WinState().frameWindow ? nullptr : active;
     if (StartPage(dc) <= 0) {
         AbortDoc(dc);
         Failure(-1, 0);
         return nullptr;
     }
+    HWND active = GetActiveWindow();
+    fDocumentWindow = active == WinState().frameWindow ? nullptr : active;
     fPagePort = std::make_unique<KWinPort>(dc);
     return fPagePort.get();
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -405,58 +406,63 @@ TEST_F(PrinterScene, ADocumentDrawnThroughThePagePortBecomesOnePdfPage) {
     for (const Case& c : kCases) EXPECT_EQ(c.color, at(c.x, c.y)) << c.x << "," << c.y;
 }
 
-TEST_F(PrinterScene, PassthroughGoesInFullBlocksOnlyToAPostScriptPrinter) {
-    std::string bytes(70000, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('A' + (i * 7) % 26);
-    for (bool postScript : {false, true}) {
-        winapi::PrinterSettings settings;
-        settings.dotsPerInch = 72;
-        settings.postScript = postScript;
-        Use(settings);
-        std::unique_ptr<KWinPrinter> printer = MakePrinter();
-        ASSERT_TRUE(ConfirmPrintDialog(*printer));
-        EXPECT_EQ(postScript, printer->SupportsPostScript());
-        ASSERT_NE(nullptr, printer->BeginDocument());
-        TStream* stream = printer->NewPassthroughStream();
-        ASSERT_NE(nullptr, stream);
-        stream->Write(bytes.data(), int32_t(bytes.size())); // more than the buffer in one write
-        printer->EndDocument();
-        EXPECT_EQ(nullptr, printer->GetPassthroughStream());
-        uint16_t blocks[4] = {};
-        const size_t count = winapi::LastPassthroughBlocks(blocks, 4);
-        if (!postScript) {
-            EXPECT_EQ(0u, count);
-            EXPECT_EQ(std::vector<std::string>{"Print File.pdf"}, fFolder.Names());
-            continue;
-        }
-        ASSERT_EQ(3u, count);
-        EXPECT_EQ(32512, blocks[0]);
-        EXPECT_EQ(32512, blocks[1]);
-        EXPECT_EQ(4976, blocks[2]);
-        EXPECT_EQ(bytes, tooltest::ReadFile(fFolder / "Print File (2).ps"));
-    }
-}
-
-TEST_F(PrinterScene, SmallWritesAlsoFillEveryBlockButTheLast) {
+TEST_F(PrinterScene, EndingTheDocumentActivatesTheWindowActiveAtItsStart) {
     winapi::PrinterSettings settings;
     settings.dotsPerInch = 72;
-    settings.postScript = true;
     Use(settings);
     std::unique_ptr<KWinPrinter> printer = MakePrinter();
     ASSERT_TRUE(ConfirmPrintDialog(*printer));
+    HWND printed = MakeFocusWindow();
     ASSERT_NE(nullptr, printer->BeginDocument());
-    TStream* stream = printer->NewPassthroughStream();
-    std::string sent;
-    for (int i = 0; i < 70; ++i) {
-        const std::string piece(1000, char('a' + i % 26));
-        stream->Write(piece.data(), int32_t(piece.size()));
-        sent += piece;
-    }
+    HWND other = MakeFocusWindow();
+    ASSERT_EQ(other, GetActiveWindow());
     printer->EndDocument();
-    uint16_t blocks[4] = {};
-    ASSERT_EQ(3u, winapi::LastPassthroughBlocks(blocks, 4));
-    EXPECT_EQ((std::vector<uint16_t>{32512, 32512, 4976}), std::vector<uint16_t>(blocks, blocks + 3));
-    EXPECT_EQ(sent, tooltest::ReadFile(fFolder / "Print File.ps"));
+    EXPECT_EQ(printed, GetActiveWindow());
+    EXPECT_EQ(std::vector<std::string>{"Print File.pdf"}, fFolder.Names());
+}
+
+/// The counts of the passthrough blocks of the last document.
+std::vector<uint16_t> LastBlocks() {
+    uint16_t blocks[8] = {};
+    const size_t count = winapi::LastPassthroughBlocks(blocks, 8);
+    return std::vector<uint16_t>(blocks, blocks + std::min<size_t>(count, 8));
+}
+
+TEST_F(PrinterScene, PassthroughGoesInFullBlocksOnlyToAPostScriptPrinter) {
+    struct Case {
+        bool postScript;
+        int32_t writeSize; ///< 70000 bytes are written in pieces of this size
+        std::vector<uint16_t> blocks;
+    };
+    const Case kCases[] = {{false, 70000, {}},
+                           {true, 70000, {32512, 32512, 4976}}, // more than the buffer in one write
+                           {true, 1000, {32512, 32512, 4976}}};
+    std::string bytes(70000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('A' + (i * 7) % 26);
+    for (const Case& c : kCases) {
+        tooltest::ScratchFolder folder;
+        winapi::PrinterSettings settings;
+        settings.dotsPerInch = 72;
+        settings.postScript = c.postScript;
+        settings.outputFolder = folder.Path().c_str();
+        winapi::SetPrinterSettings(settings);
+        std::unique_ptr<KWinPrinter> printer = MakePrinter();
+        ASSERT_TRUE(ConfirmPrintDialog(*printer));
+        EXPECT_EQ(c.postScript, printer->SupportsPostScript());
+        ASSERT_NE(nullptr, printer->BeginDocument());
+        TStream* stream = printer->NewPassthroughStream();
+        ASSERT_NE(nullptr, stream);
+        for (int32_t at = 0; at < int32_t(bytes.size()); at += c.writeSize)
+            stream->Write(bytes.data() + at, std::min(c.writeSize, int32_t(bytes.size()) - at));
+        printer->EndDocument();
+        EXPECT_EQ(nullptr, printer->GetPassthroughStream());
+        EXPECT_EQ(c.blocks, LastBlocks()) << c.postScript << " " << c.writeSize;
+        if (!c.postScript) {
+            EXPECT_EQ(std::vector<std::string>{"Print File.pdf"}, folder.Names());
+            continue;
+        }
+        EXPECT_EQ(bytes, tooltest::ReadFile(folder / "Print File.ps"));
+    }
 }
 
 } // namespace
