@@ -10,21 +10,10 @@
 
 namespace {
 
-NewPrinterFunction gNewPrinter = nullptr;
-
 TRegisteredClass<TPrintBehavior> gPrintBehaviorClass("TPrintBehavior");
 TRegisteredClass<TPrintBehaviorWithRaster> gPrintBehaviorWithRasterClass("TPrintBehaviorWithRaster");
 
 } // namespace
-
-// The platform's printer
-
-void SetNewPrinterFunction(NewPrinterFunction function) {
-    gNewPrinter = function;
-}
-KPrinter* NewPrinter() {
-    return gNewPrinter ? gNewPrinter() : nullptr;
-}
 
 // KBehavior Definition
 
@@ -208,10 +197,10 @@ bool TPrintBehavior::DoMenuCommand(int32_t command) {
     if (!fPrinter) return true;
     auto* content = dynamic_cast<KContentHandler*>(fOwner);
     if (command == kPageSetupCommand) {
-        if (fPrinter->PrintSetupDialog() && content) content->PageSetupChanged(this);
+        if (fPrinter->DoPrintSetupDialog() && content) content->PageSetupChanged(this);
         return true;
     }
-    if (!fPrinter->PrintDialog()) return true;
+    if (!fPrinter->DoPrintDialog()) return true;
     fPrinter->BeginDocument();
     TFailureFrame frame;
     try {
@@ -228,5 +217,5 @@ bool TPrintBehavior::DoMenuCommand(int32_t command) {
 // TPrintBehaviorWithRaster Definition
 
 TPrintBehaviorWithRaster::TPrintBehaviorWithRaster() {
-    if (fPrinter) fPrinter->SetRaster(true);
+    if (fPrinter) fPrinter->SetShowRasterize(true);
 }

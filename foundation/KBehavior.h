@@ -4,41 +4,16 @@
 // the first, each behaviour its next. Every operation passes along the chain to the next enabled
 // behaviour and, at its end, goes back to the owning handler's own operation. The print
 // behaviours print the content of the handler they are attached to through the platform's
-// printer, reached through `NewPrinter`.
+// printer, reached through `NewPrinter` (`KPrinter.h`).
 #pragma once
 
 #include "foundation/KEventHandler.h"
+#include "foundation/KPrinter.h"
 #include "foundation/Rect16.h"
 
 #include <cstdint>
 
 class KPort;
-
-/// The printer and print job, made by the platform layer. Only the operations the print
-/// behaviour uses are declared here; the platform objects complete the class.
-class KPrinter {
-public:
-    virtual ~KPrinter() = default;
-    /// The print dialog; true when the user confirmed it.
-    virtual bool PrintDialog() = 0;
-    /// The print-setup dialog; true when confirmed.
-    virtual bool PrintSetupDialog() = 0;
-    /// Starts a document and a page and makes a printing port.
-    virtual void BeginDocument() = 0;
-    /// Ends the page and the document and frees the port.
-    virtual void EndDocument() = 0;
-    /// Whether a usable printer is there.
-    virtual bool HasPrinter() = 0;
-    /// Switches raster printing on or off.
-    virtual void SetRaster(bool raster) = 0;
-};
-
-/// Makes a printer; the caller owns it; null when none can be made.
-using NewPrinterFunction = KPrinter* (*)();
-/// Installs the platform's printer maker (null removes it).
-void SetNewPrinterFunction(NewPrinterFunction function);
-/// A new printer from the platform, or null (always null until the platform installs its maker).
-KPrinter* NewPrinter();
 
 /// Menu commands of the print behaviour.
 constexpr int32_t kPageSetupCommand = 176;

@@ -1,6 +1,8 @@
 // framework/KPlatform.cpp - the installed platform and the calls that reach it.
 #include "framework/KPlatform.h"
 
+#include "foundation/KPrinter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -17,12 +19,19 @@ int32_t ScaleDialogUnits(int32_t value, int16_t unit, int16_t standard) {
     const int64_t scaled = int64_t{value} * unit / standard;
     return static_cast<int32_t>(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX));
 }
+// The foundation's printer maker while a platform is installed.
+KPrinter* NewPlatformPrinter() {
+    return gPlatform ? gPlatform->NewPrinter() : nullptr;
+}
 } // namespace
 
 KPixMap* KPlatform::NewPixMap() {
     return nullptr;
 }
 KPort* KPlatform::NewPort() {
+    return nullptr;
+}
+KPrinter* KPlatform::NewPrinter() {
     return nullptr;
 }
 int16_t KPlatform::GetFontLineHeight(const KFontSpec&) {
@@ -68,6 +77,7 @@ KPort* KPlatform::GetScreenPort() {
 KPlatform* SetPlatform(KPlatform* platform) {
     KPlatform* previous = gPlatform;
     gPlatform = platform;
+    SetNewPrinterFunction(platform ? &NewPlatformPrinter : nullptr);
     return previous;
 }
 KPlatform* GetPlatform() {

@@ -20,6 +20,7 @@ class KFontSpec;
 class KMenu;
 class KPixMap;
 class KPort;
+class KPrinter;
 class KSystem;
 class KWindow;
 class TString;
@@ -67,6 +68,10 @@ public:
     /// A new drawing port, to be attached to a pixel map (the caller owns it); null when it
     /// cannot be made. Null here.
     virtual KPort* NewPort();
+    /// A new printer (the caller owns it); null when none can be made. Null here: a platform
+    /// without printing. While a platform is installed the foundation's `NewPrinter` answers
+    /// this.
+    virtual KPrinter* NewPrinter();
     /// Ascent + descent + external leading of the font that matches the font spec, in
     /// pixels. 0 here.
     virtual int16_t GetFontLineHeight(const KFontSpec& font);

@@ -87,12 +87,12 @@ class TFuzzHandler : public KEventHandler {};
 /// The print behaviour makes its printer when it is made.
 class TFuzzPrinter : public KPrinter {
 public:
-    bool PrintDialog() override { return false; }
-    bool PrintSetupDialog() override { return false; }
-    void BeginDocument() override {}
+    bool DoPrintDialog() override { return false; }
+    bool DoPrintSetupDialog() override { return false; }
+    KPort* BeginDocument() override { return nullptr; }
     void EndDocument() override {}
     bool HasPrinter() override { return false; }
-    void SetRaster(bool) override {}
+    void SetShowRasterize(bool) override {}
 };
 
 TRegisteredClass<TFuzzNode> gNodeClass("TFuzzNode");

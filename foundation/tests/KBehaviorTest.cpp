@@ -135,12 +135,12 @@ PrinterLog* gPrinterLog = nullptr;
 class FakePrinter : public KPrinter {
 public:
     ~FakePrinter() override { gPrinterLog->deleted = true; }
-    bool PrintDialog() override { return Note("print dialog"), gPrinterLog->confirm; }
-    bool PrintSetupDialog() override { return Note("setup dialog"), gPrinterLog->confirm; }
-    void BeginDocument() override { Note("begin"); }
+    bool DoPrintDialog() override { return Note("print dialog"), gPrinterLog->confirm; }
+    bool DoPrintSetupDialog() override { return Note("setup dialog"), gPrinterLog->confirm; }
+    KPort* BeginDocument() override { return Note("begin"), nullptr; }
     void EndDocument() override { Note("end"); }
     bool HasPrinter() override { return gPrinterLog->hasPrinter; }
-    void SetRaster(bool raster) override { gPrinterLog->raster = raster; }
+    void SetShowRasterize(bool raster) override { gPrinterLog->raster = raster; }
     void Note(const char* what) { gPrinterLog->calls.push_back(what); }
 };
 

@@ -1,6 +1,7 @@
 #include "framework/THeadlessSystem.h"
 
 #include "foundation/KEvent.h"
+#include "foundation/KPrinter.h"
 #include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
@@ -23,6 +24,14 @@ TEST(THeadlessPlatform, InstallsItselfWhileItLives) {
         EXPECT_EQ(&platform, GetPlatform());
     }
     EXPECT_EQ(before, GetPlatform());
+}
+
+TEST(THeadlessPlatform, HasNoPrinterAndNoPlatformHasNone) {
+    {
+        THeadlessPlatform platform("/p/tessera");
+        EXPECT_EQ(nullptr, NewPrinter());
+    }
+    EXPECT_EQ(nullptr, NewPrinter());
 }
 
 TEST(THeadlessPlatform, ScriptedEventsComeOutInOrderThenNone) {

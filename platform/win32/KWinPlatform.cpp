@@ -11,6 +11,7 @@
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinPort.h"
+#include "platform/win32/KWinPrinter.h"
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/KWinWindow.h"
 #include "platform/win32/ToolTips.h"
@@ -147,6 +148,10 @@ bool KWinPlatform::StillDown() {
 
 KPort* KWinPlatform::NewPort() {
     return NewWinPort();
+}
+
+KPrinter* KWinPlatform::NewPrinter() {
+    return NewWinPrinter();
 }
 
 KPort* KWinPlatform::GetScreenPort() {

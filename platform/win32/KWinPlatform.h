@@ -56,6 +56,8 @@ public:
     KPixMap* NewPixMap() override;
     /// A `KWinPort` without a device context (`NewWinPort`).
     KPort* NewPort() override;
+    /// A `KWinPrinter` (`NewWinPrinter`).
+    KPrinter* NewPrinter() override;
     /// The screen port on a fresh screen context (`GetWinScreenPort`).
     KPort* GetScreenPort() override;
     /// Ascent + descent + external leading of the font spec's native font.

@@ -33,6 +33,7 @@ struct Settings {
     int dotsPerInch = 300;
     bool postScript = false;
     String outputFolder;
+    Vector<uint16_t> lastBlocks; ///< the passthrough counts of the last document started
 };
 
 Settings& TheSettings() {
@@ -401,6 +402,12 @@ PrinterSettings GetPrinterSettings() {
     return out;
 }
 
+size_t LastPassthroughBlocks(uint16_t* counts, size_t capacity) {
+    const Vector<uint16_t>& blocks = print::TheSettings().lastBlocks;
+    for (size_t i = 0; i < blocks.size() && i < capacity && counts; ++i) counts[i] = blocks[i];
+    return blocks.size();
+}
+
 size_t PrinterOutputFolder(char* buffer, size_t size) {
     String folder = print::TheSettings().outputFolder;
     if (folder.empty())
@@ -427,6 +434,7 @@ extern "C" {
 int StartDoc(HDC dc, const DOCINFO* info) {
     Device* d = winapi::print::DeviceOf(dc);
     if (!d || !info || d->job) return SP_ERROR;
+    winapi::print::TheSettings().lastBlocks.clear();
     auto* job = winapi::MallocNew<winapi::print::Job>();
     job->name = info->lpszDocName ? info->lpszDocName : "";
     if (info->lpszOutput && *info->lpszOutput) {
@@ -561,6 +569,7 @@ int Escape(HDC dc, int escape, int inCount, LPCSTR in, LPVOID) {
             job.failed = true;
             return SP_ERROR;
         }
+        winapi::print::TheSettings().lastBlocks.push_back(count);
         return count;
     }
     }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace winapi {
 
@@ -32,6 +33,10 @@ struct PrinterSettings {
 void SetPrinterSettings(const PrinterSettings& settings);
 /// The settings in force (`outputFolder` stays valid until the next SetPrinterSettings).
 PrinterSettings GetPrinterSettings();
+
+/// The byte counts of the PASSTHROUGH blocks of the last document started, in the order they
+/// came, into `counts` (at most `capacity`); answers how many there were.
+size_t LastPassthroughBlocks(uint16_t* counts, size_t capacity);
 
 /// The folder where a document without an output path goes, into `buffer` (terminated, cut to
 /// `size`); answers its length.

@@ -77,6 +77,16 @@ win32 string 2 "'.\n\nThe program and its .DTA file must have the same name and 
 // String 3 is the warning of the program entry when Win32s is older than 1.3.
 win32 string 3 "This program needs Win32s 1.3 or later."
 
+// The panel the print dialog shows below its own controls when the printed view can be
+// rasterised: the check box, the resolution typed or chosen in dots per inch, and its unit.
+win32 dialog "VTPRINT95" child {
+    rect 0 0 200 22
+    font 8 "MS Sans Serif"
+    checkbox 1040 "Rasterize Before Printing" { rect 6 6 100 10 }
+    combobox 1041 { rect 110 4 36 80 }
+    static 1050 "dpi" { rect 150 6 20 8 }
+}
+
 // String 1 names the help file, looked for in the program's folder.
 resource 'STR#' 1010 { "tessera.hlp" }
 

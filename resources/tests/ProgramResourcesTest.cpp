@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace ProgramResourcesTestFile {
@@ -56,6 +57,37 @@ TEST(ProgramResources, AppIconHasLargeAndSmallImages) {
     EXPECT_EQ(0u, large.pixels[0] >> 24);
     EXPECT_EQ(0, large.andMask[4 * 32 + 4]); // a tile pixel is opaque
     EXPECT_EQ(0xFFC03030u, large.pixels[4 * 32 + 4]);
+}
+
+INT_PTR PanelProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG;
+}
+
+TEST(ProgramResources, PrintPanelHoldsTheRasteriseBoxTheResolutionsAndTheirUnit) {
+    HWND owner = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, owner);
+    HWND panel = CreateDialogParam(winapi::ProgramInstance(), "VTPRINT95", owner, PanelProc, 0);
+    ASSERT_NE(nullptr, panel);
+    EXPECT_TRUE(GetWindowLong(panel, GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(owner, GetParent(panel));
+    struct Case {
+        int id;
+        const char* className;
+        const char* text;
+    };
+    const Case kCases[] = {{1040, "Button", "Rasterize Before Printing"}, {1041, "ComboBox", ""}, {1050, "Static", "dpi"}};
+    for (const Case& c : kCases) {
+        HWND item = GetDlgItem(panel, c.id);
+        ASSERT_NE(nullptr, item) << c.id;
+        char name[32] = {}, text[64] = {};
+        GetClassName(item, name, sizeof name);
+        GetWindowText(item, text, sizeof text);
+        EXPECT_EQ(0, strcasecmp(c.className, name)) << c.id << " " << name;
+        if (c.id != 1041) EXPECT_STREQ(c.text, text) << c.id;
+    }
+    EXPECT_EQ(BS_AUTOCHECKBOX, GetWindowLong(GetDlgItem(panel, 1040), GWL_STYLE) & 0xF);
+    EXPECT_EQ(CBS_DROPDOWN, GetWindowLong(GetDlgItem(panel, 1041), GWL_STYLE) & 0x3);
+    DestroyWindow(owner);
 }
 
 TEST(ProgramResources, OtherInstancesFindNothing) {

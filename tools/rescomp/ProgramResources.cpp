@@ -1,4 +1,5 @@
-// tools/rescomp/ProgramResources.cpp - icons, strings and the version record of the program.
+// tools/rescomp/ProgramResources.cpp - icons, strings, dialog templates and the version record
+// of the program.
 #include "tools/rescomp/ProgramResources.h"
 
 #include <cstdio>
@@ -94,8 +95,10 @@ void ProgramResources::Read(Parser& parser) {
         fStrings.push_back({id, parser.Text(SIZE_MAX)});
     } else if (parser.Accept("version")) {
         ReadVersion(parser);
+    } else if (parser.Accept("dialog")) {
+        ReadDialog(parser);
     } else {
-        parser.Fail("'icon', 'string' or 'version' was expected after 'win32'");
+        parser.Fail("'icon', 'string', 'version' or 'dialog' was expected after 'win32'");
     }
 }
 
@@ -183,6 +186,94 @@ void ProgramResources::ReadVersion(Parser& parser) {
     const auto varInfo =
         VersionNode("VarFileInfo", 1, {}, 0, {VersionNode("Translation", 0, translation.b, 4, {})});
     fEntries.push_back({16, "", 1, VersionNode("VS_VERSION_INFO", 0, fixed.b, 52, {stringInfo, varInfo})});
+}
+
+namespace {
+
+// A text as the NUL-terminated UTF-16 of a dialog template.
+void TemplateText(LittleBytes& out, const std::string& text) {
+    for (unsigned char c : text) out.U16(Windows1252ToUnicode(c));
+    out.U16(0);
+}
+
+// x, y, width and height in dialog units.
+void ReadDialogRect(Parser& parser, int16_t (&rect)[4]) {
+    parser.Expect("rect");
+    for (int16_t& v : rect) v = static_cast<int16_t>(parser.Int(-32768, 32767));
+}
+
+} // namespace
+
+// An in-memory dialog template (RT_DIALOG): a child dialog with the font of DS_SETFONT and its
+// items, each on a 4-byte boundary, with a predefined class by ordinal.
+void ProgramResources::ReadDialog(Parser& parser) {
+    constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000, kVScroll = 0x00200000;
+    constexpr uint32_t kSetFont = 0x40, kControl = 0x400, k3DLook = 0x4;
+    struct Kind {
+        const char* word;
+        uint16_t classOrdinal;
+        uint32_t style;
+        bool hasText;
+    };
+    static const Kind kKinds[] = {
+        {"checkbox", 0x80, kChild | kVisible | kTabStop | 0x3, true}, // BS_AUTOCHECKBOX
+        {"static", 0x82, kChild | kVisible, true},                     // SS_LEFT
+        {"combobox", 0x85, kChild | kVisible | kTabStop | kVScroll | 0x2, false}, // CBS_DROPDOWN
+    };
+    const std::string name = parser.RawString();
+    parser.Expect("child");
+    parser.Open();
+    int16_t rect[4] = {};
+    ReadDialogRect(parser, rect);
+    int fontSize = 0;
+    std::string fontName;
+    if (parser.Accept("font")) {
+        fontSize = static_cast<int>(parser.Int(1, 72));
+        fontName = parser.Text();
+    }
+    LittleBytes items;
+    int count = 0;
+    while (!parser.AtClose()) {
+        const std::string word = parser.Word();
+        const Kind* kind = nullptr;
+        for (const Kind& k : kKinds)
+            if (word == k.word) kind = &k;
+        if (!kind) parser.Fail("'checkbox', 'static' or 'combobox' was expected");
+        const int id = static_cast<int>(parser.Int(-1, 65535));
+        const std::string text = kind->hasText ? parser.Text() : std::string();
+        parser.Open();
+        int16_t itemRect[4] = {};
+        ReadDialogRect(parser, itemRect);
+        parser.Close();
+        items.Align();
+        items.U32(kind->style);
+        items.U32(0);
+        for (int16_t v : itemRect) items.U16(static_cast<uint16_t>(v));
+        items.U16(static_cast<uint16_t>(id));
+        items.U16(0xFFFF);
+        items.U16(kind->classOrdinal);
+        TemplateText(items, text);
+        items.U16(0); // no creation data
+        if (++count > 255) parser.Fail("a dialog holds at most 255 items");
+    }
+    parser.Close();
+    LittleBytes out;
+    out.U32(kChild | kControl | k3DLook | (fontSize ? kSetFont : 0));
+    out.U32(0);
+    out.U16(static_cast<uint32_t>(count));
+    for (int16_t v : rect) out.U16(static_cast<uint16_t>(v));
+    out.U16(0); // no menu
+    out.U16(0); // the dialog class
+    out.U16(0); // no title
+    if (fontSize) {
+        out.U16(static_cast<uint32_t>(fontSize));
+        TemplateText(out, fontName);
+    }
+    if (count) {
+        out.Align();
+        out.Append(items.b);
+    }
+    fEntries.push_back({5, name, 0, out.b});
 }
 
 std::string ProgramResources::EmitSource() const {

@@ -5,6 +5,8 @@
 //   win32 icon "AppIcon" { colors { "." none "k" 0x000000 } image 32 { rows } image 16 { rows } }
 //   win32 string 1 "text"
 //   win32 version { fileversion 1 0 0 0 productversion 1 0 0 0 value "ProductVersion" "1.0" }
+//   win32 dialog "Name" child { rect x y width height  font 8 "MS Sans Serif"
+//                               checkbox 1040 "Text" { rect x y width height } ... }
 #pragma once
 
 #include "tools/rescomp/Compiler.h"
@@ -25,13 +27,14 @@ public:
 
 private:
     struct Entry {
-        int type;         ///< RT_ICON 3, RT_GROUP_ICON 14, RT_VERSION 16
+        int type;         ///< RT_ICON 3, RT_DIALOG 5, RT_GROUP_ICON 14, RT_VERSION 16
         std::string name; ///< a name, or empty for `id`
         int id = 0;
         std::vector<uint8_t> bytes;
     };
     void ReadIcon(Parser& parser);
     void ReadVersion(Parser& parser);
+    void ReadDialog(Parser& parser);
 
     std::vector<Entry> fEntries;
     std::vector<std::pair<int, std::string>> fStrings; // id, Windows-1252 text

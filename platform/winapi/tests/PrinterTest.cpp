@@ -526,6 +526,11 @@ TEST_F(PrinterTest, PassthroughBlocksLandInOrderInThePostScriptFileAndNotInThePd
 
     EXPECT_EQ((std::vector<std::string>{"Plain.pdf", "With PostScript.pdf", "With PostScript.ps"}), fFolder.Names());
     EXPECT_EQ(stream, ReadFile(fFolder / "With PostScript.ps"));
+    uint16_t blocks[4] = {};
+    ASSERT_EQ(3u, winapi::LastPassthroughBlocks(blocks, 4));
+    EXPECT_EQ(32512, blocks[0]);
+    EXPECT_EQ(32512, blocks[1]);
+    EXPECT_EQ(4976, blocks[2]);
     Gray a = RenderCrop(fFolder / "Plain.pdf", 1, 72, 0, 0, 612, 792, fFolder / "a");
     Gray b = RenderCrop(fFolder / "With PostScript.pdf", 1, 72, 0, 0, 612, 792, fFolder / "b");
     ASSERT_EQ(612, a.width);
