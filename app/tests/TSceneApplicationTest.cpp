@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace TSceneApplicationTestFile {
+
 namespace {
 
 using component_test::Bytes;
@@ -225,3 +227,5 @@ TEST_F(SceneApplicationLists, ExportOptionsAskTheKeptExporter) {
 }
 
 } // namespace
+
+}  // namespace TSceneApplicationTestFile

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace T3DImportComponentTestFile {
+
 namespace {
 
 using resource_test::StringList;
@@ -171,3 +173,5 @@ TEST(ImportExportFamilies, RegisterWithTheirNamesTablesAndNoDefault) {
 }
 
 } // namespace
+
+}  // namespace T3DImportComponentTestFile

@@ -31,6 +31,8 @@
 #include <sstream>
 #include <string>
 
+namespace SceneFilesModuleTestFile {
+
 namespace {
 
 using namespace extension_test;
@@ -344,3 +346,5 @@ TEST_F(SceneFilesModule, APreviewIsWrittenWhenItIsAStoredImage) {
 }
 
 } // namespace
+
+}  // namespace SceneFilesModuleTestFile

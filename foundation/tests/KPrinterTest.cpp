@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace KPrinterTestFile {
+
 namespace {
 
 class BarePrinter : public KPrinter {};
@@ -43,3 +45,5 @@ TEST(KPrinter, NewPrinterAsksTheInstalledMaker) {
 }
 
 } // namespace
+
+}  // namespace KPrinterTestFile

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace KWinPrinterTestFile {
+
 namespace {
 
 using namespace winapi::testing;
@@ -466,3 +468,5 @@ TEST_F(PrinterScene, PassthroughGoesInFullBlocksOnlyToAPostScriptPrinter) {
 }
 
 } // namespace
+
+}  // namespace KWinPrinterTestFile
