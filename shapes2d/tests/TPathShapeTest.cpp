@@ -68,9 +68,10 @@ TEST(TPathShape, AnOpenPathMirrorsItsEndHandles) {
     EXPECT_EQ(3, path->CountPoints());
     ASSERT_NE(nullptr, path->GetFirstEndHandle());
     ASSERT_NE(nullptr, path->GetLastEndHandle());
-    // Straight ends mirror the neighbouring end point: (0,0) through (10,0) -> (-10,0).
-    EXPECT_EQ((Vector2{-10, 0}), path->GetFirstEndHandle()->Position());
-    EXPECT_EQ((Vector2{10, 20}), path->GetLastEndHandle()->Position());
+    // Straight ends have their handles on their end points, so that what continues them
+    // starts straight.
+    EXPECT_EQ((Vector2{0, 0}), path->GetFirstEndHandle()->Position());
+    EXPECT_EQ((Vector2{10, 10}), path->GetLastEndHandle()->Position());
 }
 
 TEST(TPathShape, ReverseRunsTheOtherWayAndTogglesTheFlag) {
