@@ -447,7 +447,10 @@ void TPathShape::UpdateEnds() {
 TSegment* TPathShape::AppendCurve(Vector2 c1, Vector2 c2, Vector2 p, bool atEnd, bool closing) {
     TControlPoint* first = GetFirstPoint();
     TControlPoint* last = GetLastPoint();
-    if (!first || !last) Failure(kShapeMissingFailure);
+    if (!first || !last) {
+        Failure(kShapeMissingFailure);
+        return nullptr; // no failure frame
+    }
     // New points carry the path's link: copies of its first point moved into place.
     std::unique_ptr<TControlPoint> start, k1, k2, end;
     if (atEnd) {
@@ -532,7 +535,10 @@ void TPathShape::ReplaceSegment(int32_t n, TSegment* replacement) {
 
 TSegment* TPathShape::SplitSegment(int32_t n, float t, bool selectNew) {
     TSegment* old = GetSegment(n);
-    if (!old) Failure(kIndexFailure);
+    if (!old) {
+        Failure(kIndexFailure);
+        return nullptr; // no failure frame
+    }
     TSegment *first = nullptr, *second = nullptr;
     ::SplitSegment(*old, t, selectNew, first, second);
     fSegments.InsertAt(n + 1, second);
@@ -548,7 +554,10 @@ TSegment* TPathShape::SplitSegment(int32_t n, float t, bool selectNew) {
 void TPathShape::RemoveSegment(int32_t n) {
     const int32_t count = fSegments.Count();
     TSegment* segment = GetSegment(n);
-    if (!segment) Failure(kIndexFailure);
+    if (!segment) {
+        Failure(kIndexFailure);
+        return; // no failure frame
+    }
     TControlPoint *h1 = nullptr, *h2 = nullptr;
     const int32_t handles = segment->GetHandles(h1, h2);
     if (handles >= 1) delete h1;

@@ -272,7 +272,10 @@ bool TShapeGroup::HitTest(TDrawingSink& sink, const TShapeHitRequest& request, b
             for (int32_t i = 1; i <= fChildren.Count(); ++i)
                 menu.AppendItem(TString31(std::to_string(i).c_str()), i, GetChild(i)->IsSelected(), true);
             const int32_t chosen = PopUpMenuFromDef(menu, view->GetWindow(), request.device);
-            if (chosen < 1 || chosen > fChildren.Count()) Failure(0, kSilentFailureMessage);
+            if (chosen < 1 || chosen > fChildren.Count()) {
+                Failure(0, kSilentFailureMessage);
+                return false; // no failure frame
+            }
             shape = GetChild(chosen);
             part = kShapePartWhole;
             return true;
@@ -522,7 +525,10 @@ void TShapeGroup::InsertAfter(int32_t index, TShape2D* child) {
 }
 
 void TShapeGroup::RemoveChild(TShape2D* child) {
-    if (!child || fChildren.IndexOf(child) == 0) Failure(kShapeMissingFailure);
+    if (!child || fChildren.IndexOf(child) == 0) {
+        Failure(kShapeMissingFailure);
+        return; // no failure frame
+    }
     fChildren.Remove(child);
     child->SetParent(nullptr);
     InvalidateBounds();
@@ -530,7 +536,10 @@ void TShapeGroup::RemoveChild(TShape2D* child) {
 
 void TShapeGroup::ReplaceChild(TShape2D* oldChild, TShape2D* newChild) {
     const int32_t index = oldChild ? fChildren.IndexOf(oldChild) : 0;
-    if (index == 0 || !newChild) Failure(kShapeMissingFailure);
+    if (index == 0 || !newChild) {
+        Failure(kShapeMissingFailure);
+        return; // no failure frame
+    }
     fChildren.SetAt(index, newChild);
     oldChild->SetParent(nullptr);
     newChild->SetParent(this);
