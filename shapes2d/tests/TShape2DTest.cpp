@@ -10,6 +10,7 @@
 #include "framework/THeadlessSystem.h"
 #include "platform/winapi/Clock.h" // the tick clock the long press reads, virtual under test
 #include "shapes2d/TPathShape.h"
+#include "shapes2d/TTextShape.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,96 @@ TEST(TShapeGroup, ACloneIsEqualAndSharesNothing) {
     EXPECT_TRUE(group.IsSameStructure(copy.get()));
     group.AssignTo(*copy);
     EXPECT_TRUE(group.IsEqual(copy.get()));
+}
+
+TEST(TShapeGroup, MovingTheSelectionMovesTheBoundsWithIt) {
+    TShapeGroup root;
+    auto* group = new TShapeGroup;
+    group->AddChild(NewSquare(0, 0, 10, 10));
+    root.AddChild(group);
+    root.AddChild(NewSquare(20, 0, 30, 10));
+    EXPECT_EQ((TShapeBounds{0, 30, 0, 10}), root.GetBounds());
+    group->SetSelected(true, false, nullptr);
+    root.MoveSelected({0, 5}, true, false);
+    EXPECT_EQ((TShapeBounds{0, 10, 5, 15}), group->GetBounds());
+    EXPECT_EQ((TShapeBounds{0, 30, 0, 15}), root.GetBounds()) << "cached bounds were invalidated";
+}
+
+TEST(TShapeGroup, SelectedGroupsCountAsOneOrByTheirContent) {
+    TShapeGroup group;
+    group.AddChild(NewSquare(0, 0, 1, 1));
+    group.AddChild(NewSquare(2, 2, 3, 3));
+    struct Case {
+        bool selected;
+        int32_t type;
+        bool inside;
+        TShapeSelectFilter filter;
+        int32_t count;
+    };
+    TShapeSelectFilter descend, compound;
+    descend.descend = 1;
+    compound.compoundOnly = 1;
+    const Case cases[] = {
+        {false, kDrawPlainGroup, false, {}, 0},        {true, kDrawPlainGroup, false, {}, 1},
+        {true, kDrawPlainGroup, false, compound, 0},   {true, kDrawCompoundPath, false, compound, 1},
+        {true, kDrawPlainGroup, true, {}, 2},          {true, kDrawPlainGroup, false, descend, 2},
+        {false, kDrawPlainGroup, false, descend, 0},
+    };
+    for (const Case& c : cases) {
+        group.SetSelected(c.selected, false, nullptr);
+        TDrawFillMode mode;
+        mode.type = c.type;
+        group.SetFillMode(mode);
+        EXPECT_EQ(c.count, group.CountSelected(c.inside, c.filter)) << &c - cases;
+        TPointerList list;
+        group.CollectSelected(c.inside, c.filter, list);
+        EXPECT_EQ(c.count, list.Count()) << &c - cases;
+    }
+}
+
+namespace {
+
+/// A text that rebuilds itself as a new text at the size, counting the rebuilds.
+class TSizedText final : public TTextShape {
+public:
+    explicit TSizedText(int* rebuilds) : fRebuilds(rebuilds) {}
+    TShape2D* RebuildAtSize(float) override {
+        ++*fRebuilds;
+        return new TSizedText(fRebuilds);
+    }
+
+private:
+    int* fRebuilds;
+};
+
+/// A path that counts the `ResizeTexts` calls it gets.
+class TCountingPath final : public TPathShape {
+public:
+    bool ResizeTexts(float) override {
+        ++visits;
+        return false;
+    }
+    int visits = 0;
+};
+
+} // namespace
+
+TEST(TShapeGroup, ResizeTextsRebuildsEveryTextAndVisitsTheRest) {
+    int rebuilds = 0;
+    TShapeGroup group;
+    auto* first = new TSizedText(&rebuilds);
+    auto* path = new TCountingPath;
+    auto* second = new TSizedText(&rebuilds);
+    group.AddChild(first);
+    group.AddChild(path);
+    group.AddChild(second);
+    EXPECT_TRUE(group.ResizeTexts(12));
+    EXPECT_EQ(2, rebuilds);
+    EXPECT_EQ(1, path->visits);
+    ASSERT_EQ(3, group.CountChildren());
+    EXPECT_EQ(path, group.GetChild(1)) << "the rebuilt texts go to the end";
+    EXPECT_EQ(kShapeText, group.GetChild(2)->GetKind());
+    EXPECT_EQ(&group, group.GetChild(3)->GetParent());
 }
 
 // Orientation ================================================================================
