@@ -1,6 +1,7 @@
 // Tests of 2D paths: building, closing, copying and reversing.
 #include "shapes2d/TPathShape.h"
 
+#include "ShapeTestPaths.h"
 #include "draw2d/TDrawTransform.h"
 #include "draw2d/tests/support/DrawLog.h"
 
@@ -141,16 +142,8 @@ TEST(TPathShape, BoundsIncludeTheHandles) {
 
 namespace {
 
-/// A closed square (x0, y0)-(x1, y1), counter-clockwise unless `clockwise`.
 std::unique_ptr<TPathShape> MakeSquare(float x0, float y0, float x1, float y1, bool clockwise = false) {
-    auto path = std::make_unique<TPathShape>();
-    path->BeginAt({x0, y0});
-    const std::vector<Vector2> corners = clockwise ? std::vector<Vector2>{{x0, y1}, {x1, y1}, {x1, y0}}
-                                                   : std::vector<Vector2>{{x1, y0}, {x1, y1}, {x0, y1}};
-    for (const Vector2& corner : corners) path->LineTo(corner);
-    path->LineTo({x0, y0});
-    path->CloseIfEndsMeet();
-    return path;
+    return std::unique_ptr<TPathShape>(NewSquare(x0, y0, x1, y1, clockwise));
 }
 
 std::vector<TControlPoint*> AllPoints(TPathShape& path) {

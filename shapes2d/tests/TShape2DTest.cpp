@@ -2,7 +2,7 @@
 // orientation.
 #include "shapes2d/TShape2D.h"
 
-#include "ShapeTestMapper.h"
+#include "ShapeTestPaths.h"
 #include "draw2d/tests/support/DrawLog.h"
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -21,24 +21,6 @@
 
 namespace {
 
-/// A closed square path from (x0, y0) to (x1, y1), counter-clockwise unless `clockwise`.
-TPathShape* NewSquare(float x0, float y0, float x1, float y1, bool clockwise = false) {
-    auto* path = new TPathShape;
-    path->BeginAt({x0, y0});
-    if (clockwise) {
-        path->LineTo({x0, y1});
-        path->LineTo({x1, y1});
-        path->LineTo({x1, y0});
-    } else {
-        path->LineTo({x1, y0});
-        path->LineTo({x1, y1});
-        path->LineTo({x0, y1});
-    }
-    path->LineTo({x0, y0});
-    path->CloseIfEndsMeet();
-    return path;
-}
-
 /// A path that answers every hit test with itself (the path's own hit test comes later).
 class THitPath final : public TPathShape {
 public:
@@ -53,14 +35,7 @@ public:
 };
 
 THitPath* NewHitSquare(float x0, float y0, float x1, float y1) {
-    auto* path = new THitPath;
-    path->BeginAt({x0, y0});
-    path->LineTo({x1, y0});
-    path->LineTo({x1, y1});
-    path->LineTo({x0, y1});
-    path->LineTo({x0, y0});
-    path->CloseIfEndsMeet();
-    return path;
+    return BuildSquare(new THitPath, x0, y0, x1, y1);
 }
 
 /// Maps every point to itself.
