@@ -161,6 +161,9 @@ TShape2D* TShapeGroup::CloneAsCubic(bool convertLines) const {
 }
 
 void TShapeGroup::CopyGroupTo(TShapeGroup& copy, bool cubic, bool convertLines) const {
+    // The link first: the children take the copy's link as they are added.
+    copy.fMapper = fMapper;
+    copy.fLinkValue = fLinkValue;
     for (int32_t i = 1; i <= fChildren.Count(); ++i) {
         // Held until the group owns it, so that a failure on the way frees it.
         std::unique_ptr<TShape2D> child(cubic ? GetChild(i)->CloneAsCubic(convertLines) : GetChild(i)->Clone());
@@ -169,8 +172,6 @@ void TShapeGroup::CopyGroupTo(TShapeGroup& copy, bool cubic, bool convertLines) 
     }
     copy.fSelected = fSelected;
     copy.fFillMode = fFillMode;
-    copy.fMapper = fMapper;
-    copy.fLinkValue = fLinkValue;
 }
 
 void TShapeGroup::CloneChildrenInto(TShapeGroup& copy) const {

@@ -24,6 +24,7 @@ class KView;
 class TDrawingSink;
 class TPathShape;
 class TPointMapper;
+class TShape2D;
 struct TControlPoint;
 
 /// Bounds of a shape: minimum x, maximum x, minimum y, maximum y.
@@ -70,7 +71,7 @@ using ShapePathFunction = void (*)(TPathShape* path, void* data);
 /// Called by `TShape2D::ForEachPoint` with every control point and the caller's data.
 using ShapePointFunction = void (*)(TControlPoint* point, void* data);
 /// Called by `TShapeGroup::ForEachChild` with every child and the caller's data.
-using ShapeFunction = void (*)(class TShape2D* shape, void* data);
+using ShapeFunction = void (*)(TShape2D* shape, void* data);
 
 /// Which shapes the selection queries count and collect (built by the editor).
 struct TShapeSelectFilter {

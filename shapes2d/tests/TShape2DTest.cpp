@@ -241,6 +241,13 @@ TEST(TShapeGroup, ACloneIsEqualAndSharesNothing) {
     EXPECT_TRUE(group.IsSameStructure(copy.get()));
     group.AssignTo(*copy);
     EXPECT_TRUE(group.IsEqual(copy.get()));
+
+    IdentityMapper mapper;
+    group.SetLink(&mapper, 3);
+    std::unique_ptr<TShape2D> linked(group.Clone());
+    EXPECT_TRUE(group.IsEqual(linked.get())) << "the children keep the link value";
+    EXPECT_EQ(&mapper, linked->GetNthPath(2)->GetLink());
+    EXPECT_EQ(3, linked->GetNthPath(2)->GetFirstPoint()->link);
 }
 
 TEST(TShapeGroup, MovingTheSelectionMovesTheBoundsWithIt) {
