@@ -285,18 +285,19 @@ TEST(TPathShape, RemoveTinySegmentsDropsOnlyTheTinyOnes) {
 }
 
 TEST(TPathShape, ALongCurveLosesItsZeroLengthClosingLineAndStaysClosed) {
+    // The curve returns to its start; a closing line of length 0 follows. Removing the line
+    // leaves the curve closed on itself (both neighbours of the line are the curve).
     TPathShape path;
     path.BeginAt({0, 0});
-    path.CurveTo({0, 100}, {100, 100}, {100, 0});
-    path.LineTo({100, 0});
+    path.CurveTo({0, 100}, {100, 100}, {0, 0});
     path.LineTo({0, 0});
     path.CloseIfEndsMeet();
-    ASSERT_EQ(3, path.CountSegments());
-    path.RemoveSegment(3); // a closed path of two is left
+    ASSERT_TRUE(path.IsClosed());
     ASSERT_EQ(2, path.CountSegments());
     path.RemoveTinySegments(1.0f / 128);
     EXPECT_TRUE(path.IsClosed());
     ASSERT_EQ(1, path.CountSegments());
+    EXPECT_NE(nullptr, dynamic_cast<TCubicSegment*>(path.GetSegment(1)));
     ExpectChained(path);
     EXPECT_EQ(1, path.CountPoints());
     EXPECT_EQ(3u, AllPoints(path).size()) << "the shared end point and the two controls";
