@@ -5,8 +5,10 @@
 #include "foundation/Failure.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/ResourceFile.h"
+#include "foundation/TMemoryStream.h"
 #include "foundation/TPointerList.h"
 #include "framework/KApplication.h"
+#include "framework/KMenuDef.h"
 #include "framework/KPlatform.h"
 #include "framework/KView.h"
 
@@ -379,4 +381,50 @@ int32_t PopUpMenuFromCMNU(int16_t menuId, KWindow* window, Point16 where, int32_
     if (KApplication* application = GetApplication()) application->SetupMenus();
     // Whatever happens, the popup goes at the end: it stops being modal and active.
     return TrackSubMenu(*popup, menuId, window, where, a, b);
+}
+
+int32_t PopUpMenuFromDef(const KMenuDef& definition, KWindow* window, Point16 where) {
+    const int16_t menuId = GetFreeMenuID();
+    ReserveMenuID(menuId);
+    struct TReleaseId {
+        int16_t id;
+        ~TReleaseId() { ReleaseMenuID(id); }
+    } release{menuId};
+
+    // The definition as the bytes of a 'CMNU' (see the top of KMenu.h), commands 1 to count.
+    std::vector<uint8_t> bytes;
+    auto put = [&bytes](uint32_t value, int size) {
+        for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
+    };
+    auto putText = [&bytes](const char* text) {
+        const size_t length = std::min<size_t>(std::strlen(text), 255);
+        bytes.push_back(uint8_t(length));
+        bytes.insert(bytes.end(), text, text + length);
+    };
+    put(uint16_t(menuId), 2);
+    put(0, 4);          // width and height
+    put(0, 2);          // procedure
+    put(0, 2);          // reserved
+    put(0xFFFFFFFF, 4); // enable flags
+    putText("");
+    const int32_t count = definition.CountItems();
+    for (int32_t n = 1; n <= count; ++n) {
+        putText(definition.GetItemText(n).GetText());
+        put(0, 4); // icon, key, mark, style
+        if (bytes.size() % 2 != 0) bytes.push_back(0);
+        put(uint32_t(n), 4);
+    }
+    putText("");
+
+    std::unique_ptr<KMenu> popup(FailIfNull(NewMenu(false)));
+    popup->Reset(reinterpret_cast<intptr_t>(window), true);
+    {
+        TMemoryStream stream(bytes.data(), int32_t(bytes.size()), 1);
+        popup->AddMenuFromStream(stream, 0, true);
+    }
+    popup->Finish();
+    for (int32_t n = 1; n <= count; ++n)
+        popup->EnableCheckCommand(n, definition.IsItemEnabled(n), definition.IsItemChecked(n));
+    const int32_t chosen = TrackSubMenu(*popup, menuId, window, where, 0, 0);
+    return chosen >= 1 && chosen <= count ? chosen : 0;
 }

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 
+class KMenuDef;
 class KWindow;
 class TStream;
 
@@ -192,3 +193,10 @@ using KPopupMenuCallback = void (*)(void* data);
 /// is missing or the platform makes no menus.
 int32_t PopUpMenuFromCMNU(int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b,
                           KPopupMenuCallback callback, void* callbackData);
+
+/// Shows the items of `definition` as a popup at the point in the window (null: the frame), each
+/// with its text, check mark and enabled state, and answers the number of the chosen item (1 to
+/// count), 0 for none. The popup is a native menu of its own under a menu id taken for the time
+/// (-1 when none is free), outside the active set, so menu setup leaves its items alone. -5 when
+/// the platform makes no menus.
+int32_t PopUpMenuFromDef(const KMenuDef& definition, KWindow* window, Point16 where);

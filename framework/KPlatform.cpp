@@ -2,6 +2,7 @@
 #include "framework/KPlatform.h"
 
 #include "foundation/KPrinter.h"
+#include "platform/win32/base/SystemServices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -176,6 +177,24 @@ uint32_t GetModifierKeys() {
 }
 bool StillDown() {
     return gPlatform && gPlatform->StillDown();
+}
+bool WaitForLongPress() {
+    constexpr uint32_t kDoubleClickTicks = 20;
+    constexpr uint32_t kExtraModifier = 2;
+    if (GetModifierKeys() & kExtraModifier) return false;
+    Point16 start;
+    GetGlobalMouse(start);
+    auto inside = [&start] {
+        Point16 now;
+        GetGlobalMouse(now);
+        return now.h >= start.h - 1 && now.h <= start.h && now.v >= start.v - 1 && now.v <= start.v;
+    };
+    const uint32_t startTick = TickCount();
+    while (TickCount() - startTick < 2 * kDoubleClickTicks) {
+        if (!StillDown() || !inside()) return false;
+        Pause(16);
+    }
+    return StillDown() && inside();
 }
 int16_t PollTablet() {
     return gPlatform ? gPlatform->PollTablet() : 0;

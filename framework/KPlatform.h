@@ -167,6 +167,11 @@ int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where
 uint32_t GetModifierKeys();
 /// False without a platform.
 bool StillDown();
+/// True when the mouse button stays down for two double-click intervals (40 ticks) while the
+/// mouse stays inside the 2 x 2 square whose bottom-right pixel is where it was at the call (one
+/// pixel up or left); false as soon as the button goes up or the mouse leaves the square, and at
+/// once with the extra modifier (2). Waits in `Pause` steps of one tick.
+bool WaitForLongPress();
 /// 0 without a platform.
 int16_t PollTablet();
 /// Without a platform the thread sleeps.

@@ -226,6 +226,21 @@ KMenu* THeadlessPlatform::NewMenu(bool menuBar) {
     return new THeadlessMenu(menuBar);
 }
 
+int32_t THeadlessPlatform::TrackSubMenu(KMenu& menu, int16_t menuId, KWindow*, Point16 where, int32_t,
+                                        int32_t) {
+    std::string call = "TrackSubMenu " + std::to_string(where.h) + " " + std::to_string(where.v) + ":";
+    const auto* headless = dynamic_cast<THeadlessMenu*>(&menu);
+    if (const THeadlessMenu::Menu* popup = headless ? headless->FindMenu(menuId) : nullptr) {
+        const char* separator = " ";
+        for (const THeadlessMenu::Item& item : popup->items) {
+            call += separator + std::string(item.checked ? "+" : "") + item.text;
+            separator = "|";
+        }
+    }
+    fPopupCalls.push_back(std::move(call));
+    return fPopupChoice;
+}
+
 KPort* THeadlessPlatform::MakePort() {
     return fPortMaker ? fPortMaker() : new THeadlessPort;
 }

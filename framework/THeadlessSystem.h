@@ -68,6 +68,9 @@ public:
         fOpenChoicePath = std::move(path);
         fOpenChoiceType = type;
     }
+    /// The command that popups tracked through `TrackSubMenu` answer (0, nothing chosen, at
+    /// first).
+    void SetPopupChoice(int32_t command) { fPopupChoice = command; }
     /// Whether `NewClassicDialogPeer` makes native dialogs (true at first).
     void SetCanMakeDialogs(bool can) { fCanMakeDialogs = can; }
     /// Called by `Pause` with the milliseconds in place of sleeping (a test moves its clock
@@ -96,6 +99,9 @@ public:
     int32_t CountPolls() const { return fPolls; }
     /// The tool-tip calls, in order.
     const std::vector<std::string>& ToolTipCalls() const { return fToolTipCalls; }
+    /// The popups tracked, in order: "TrackSubMenu <h> <v>: <item texts>" (joined by "|", a
+    /// checked item after a "+").
+    const std::vector<std::string>& PopupCalls() const { return fPopupCalls; }
     int32_t CountIdleChecks() const { return fIdleChecks; }
     int32_t CountPauses() const { return fPauses; }
     /// The id of the cursor set last (0 before any).
@@ -139,6 +145,9 @@ public:
     KPort* GetScreenPort() override;
     /// A menu kept in memory (`THeadlessMenu`).
     KMenu* NewMenu(bool menuBar) override;
+    /// Records the popup's items (see `PopupCalls`) and answers the scripted choice.
+    int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a,
+                         int32_t b) override;
     /// Recorded apart from the other calls ("ShowToolTip <h> <v> <text>", "HideToolTip"; see
     /// `ToolTipCalls`): the tips come and go with every activation.
     void ShowToolTip(Point16 where, const TString& text, int32_t style) override;
@@ -157,6 +166,8 @@ private:
     std::deque<KEvent*> fScript;
     std::vector<std::string> fCalls;
     std::vector<std::string> fToolTipCalls;
+    std::vector<std::string> fPopupCalls;
+    int32_t fPopupChoice = 0;
     int32_t fPolls = 0;
     int32_t fIdleChecks = 0;
     int16_t fRequirementsCode = 0;

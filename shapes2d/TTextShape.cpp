@@ -7,7 +7,7 @@
 
 TShape2D* TTextShape::Clone() const {
     auto copy = std::make_unique<TTextShape>();
-    CloneChildrenInto(*copy);
+    CopyGroupTo(*copy, false, false);
     return copy.release();
 }
 

@@ -9,7 +9,7 @@
 
 class TTextShape : public TShapeGroup {
 public:
-    /// A new text holding clones of the children.
+    /// A new text holding clones of the children, with the group's flag, fill mode and link.
     TShape2D* Clone() const override;
     int16_t GetKind() const override { return kShapeText; }
 };

@@ -1,6 +1,7 @@
 // Tests of the shape document and the shape group it owns.
 #include "shapes2d/TShapeDocument.h"
 
+#include "ShapeTestPaths.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShapeDrawing.h"
@@ -14,14 +15,7 @@ namespace TShapeDocumentTestFile {
 namespace {
 
 TPathShape* MakeBox(float x0, float y0, float x1, float y1) {
-    auto* path = new TPathShape;
-    path->BeginAt({x0, y0});
-    path->LineTo({x1, y0});
-    path->LineTo({x1, y1});
-    path->LineTo({x0, y1});
-    path->LineTo({x0, y0});
-    path->CloseIfEndsMeet();
-    return path;
+    return NewSquare(x0, y0, x1, y1);
 }
 
 } // namespace
