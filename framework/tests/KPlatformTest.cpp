@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace KPlatformTestFile {
+
 namespace {
 
 // The virtual clock at tick 1000 for the test's lifetime; every `Pause` moves it on.
@@ -82,3 +84,5 @@ TEST_F(KPlatformTest, APopupOfAMenuDefinitionAnswersTheChosenItem) {
     EXPECT_EQ(3u, fPlatform.PopupCalls().size());
     EXPECT_EQ("TrackSubMenu 20 30: 1|+2", fPlatform.PopupCalls().front());
 }
+
+}  // namespace KPlatformTestFile

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace TShape2DTestFile {
+
 namespace {
 
 /// A path that answers every hit test with itself (the path's own hit test comes later).
@@ -466,3 +468,5 @@ TEST_F(TLongPressTest, WithoutALongPressOrAViewTheSmallestHitWins) {
     EXPECT_EQ(fSecond, HitTestAt(fGroup, 7, 8, true, 1, nullptr, &fView).shape) << "extra modifier";
     EXPECT_TRUE(fPlatform.PopupCalls().empty());
 }
+
+}  // namespace TShape2DTestFile
