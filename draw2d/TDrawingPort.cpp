@@ -143,7 +143,8 @@ void TDrawingPort::SetPageBounds(const Vector2& lowerLeft, const Vector2& upperR
 
 void TDrawingPort::BeginPicture(const TDrawBounds& bounds) {
     TGraphicsStateSink::BeginPicture(bounds);
-    fGroups.clear();
+    // The active masks may belong to the records: they go with them.
+    ReleaseGroupBuffers();
 }
 
 // Groups -------------------------------------------------------------------------------------------
@@ -199,7 +200,11 @@ void TDrawingPort::BeginGroup(const TDrawFillMode& mode) {
 
 void TDrawingPort::EndGroup() {
     TPortGroupRecord* top = Top();
-    if (!top) return;
+    if (!top) {
+        // The records went with a new page; the state sink still follows the stream.
+        TGraphicsStateSink::EndGroup();
+        return;
+    }
     // 2. A compound path ends: merged into an enclosing compound, or masked and painted.
     if (fOwnedCompound && GetCurrentFillMode().mode != kDrawTargetMode) {
         if (top->enclosingCompound) {

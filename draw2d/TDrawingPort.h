@@ -107,7 +107,7 @@ public:
     /// on each side), the intermediate pixels are remade for it and erased; open groups lose
     /// their masks; the whole page is due to be copied at the next flush, in one interval.
     void SetPageBounds(const Vector2& lowerLeft, const Vector2& upperRight) override;
-    /// The state sink's, then no group is open.
+    /// The state sink's, then no group is open (their masks are freed).
     void BeginPicture(const TDrawBounds& bounds) override;
     void BeginGroup(const TDrawFillMode& mode) override;
     /// Restarts the shared polygon at the device point. A group with a style gives the path its
@@ -120,6 +120,9 @@ public:
     void CurveTo(const Vector2& control1, const Vector2& control2, const Vector2& end) override;
     /// Fills and strokes the polygon, into the masks or onto the drawing port.
     void EndPath() override;
+    /// Ends the innermost group: a compound path is painted (or merged into the enclosing
+    /// compound), a clip group's clip goes, and the masks active when the group began come
+    /// back. Without a group record (released by `SetPageBounds`) only the state sink's.
     void EndGroup() override;
     void DrawHandle(const Vector2& point, int16_t kind) override;
     void DrawFeedbackLine(const Vector2& a, const Vector2& b) override;

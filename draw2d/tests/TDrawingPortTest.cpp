@@ -3,6 +3,7 @@
 // shared polygon.
 #include "draw2d/TDrawingPort.h"
 
+#include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
 #include "draw2d/TDrawStyle.h"
 #include "draw2d/tests/support/PortScene.h"
@@ -194,7 +195,7 @@ TEST_F(TDrawingPortTest, HitTestsFindTheOutlineOfAStrokedSquareAndTheInsideOfAFi
     EXPECT_EQ(kWhite, At(10, 20)) << "painted while hit testing\n" << Picture();
 }
 
-TEST_F(TDrawingPortTest, AFilledSquareHandleCoversTwoPixelsAroundThePoint) {
+TEST_F(TDrawingPortTest, AFilledSquareHandlePaintsTheSquareTwoPixelsAroundThePoint) {
     port->DrawHandle(User(10, 10), kDrawFilledSquare);
     EXPECT_EQ(kBlack, At(8, 8)) << Picture();
     EXPECT_EQ(kBlack, At(11, 11)) << Picture();
@@ -202,6 +203,35 @@ TEST_F(TDrawingPortTest, AFilledSquareHandleCoversTwoPixelsAroundThePoint) {
     EXPECT_EQ(kWhite, At(7, 10)) << Picture();
     EXPECT_EQ(kWhite, At(10, 7)) << Picture();
     EXPECT_EQ(kWhite, At(13, 10)) << Picture();
+}
+
+TEST_F(TDrawingPortTest, HandlesInModeTwoAlsoGoIntoTheMask) {
+    TDrawFillMode mode = Group(kDrawPlainGroup, kDrawMaskMode);
+    mode.style.strokeColor.SetRGB(0, 0, 1);
+    port->BeginGroup(mode);
+    port->DrawHandle(User(20, 20), kDrawFilledSquare);
+    port->EndGroup();
+    EXPECT_EQ(kBlue, At(20, 20)) << Picture();
+    EXPECT_TRUE(port->GetMaskBuffer().TestPixel(20, 20));
+    EXPECT_FALSE(port->GetMaskBuffer().TestPixel(30, 20));
+}
+
+TEST_F(TDrawingPortTest, ANewPageOrPictureInsideGroupsLeavesNoMaskBehind) {
+    // A new page releases the masks of the open groups; their ends still close the state.
+    port->BeginGroup(Group(kDrawClipGroup, kDrawTargetMode));
+    port->BeginGroup(Group(kDrawCompoundPath));
+    port->SetPageBounds({0, 0}, {kHeight, kHeight});
+    port->EndGroup();
+    port->EndGroup();
+    EXPECT_EQ(kDrawPlainMode, port->GetCurrentFillMode().mode);
+    EXPECT_EQ(0, port->CountSavedStates());
+    // A new picture inside a clip group and a group nested in it.
+    port->BeginGroup(Group(kDrawClipGroup));
+    Rect(*port, TDrawStyle{}, 0, 0, 5, 5);
+    port->BeginGroup(Group(kDrawPlainGroup));
+    port->BeginPicture(TDrawBounds{});
+    Rect(*port, Filled(1, 0, 0), 10, 10, 30, 30);
+    EXPECT_EQ(kRed, At(20, 20)) << "drawn without the old clip\n" << Picture();
 }
 
 TEST_F(TDrawingPortTest, TicksRunAcrossTheDirectionFromTheirFirstEnd) {
