@@ -168,20 +168,20 @@ void TOffscreenBuffer::MaskWith(const TOffscreenBuffer& mask) {
     fChanged = keep;
 }
 
-void TOffscreenBuffer::OrMerge(const TOffscreenBuffer& other) {
+void TOffscreenBuffer::MergeOverUnion(const TOffscreenBuffer& other, Transfer mode) {
     if (!HasPixels() || !other.HasPixels() || !other.HasChanged()) return;
     const Rect16 area = Common(Common(fChanged.Enclosing(other.fChanged), fBounds), other.fBounds);
     if (IsEmptyRect(area)) return;
-    Merge(other, area, Transfer::Or);
+    Merge(other, area, mode);
     fChanged = fChanged.Enclosing(area);
 }
 
+void TOffscreenBuffer::OrMerge(const TOffscreenBuffer& other) {
+    MergeOverUnion(other, Transfer::Or);
+}
+
 void TOffscreenBuffer::XorMerge(const TOffscreenBuffer& other) {
-    if (!HasPixels() || !other.HasPixels() || !other.HasChanged()) return;
-    const Rect16 area = Common(Common(fChanged.Enclosing(other.fChanged), fBounds), other.fBounds);
-    if (IsEmptyRect(area)) return;
-    Merge(other, area, Transfer::Xor);
-    fChanged = fChanged.Enclosing(area);
+    MergeOverUnion(other, Transfer::Xor);
 }
 
 Rect16 TOffscreenBuffer::PaintOnto(KPort& port, const RGBColor16& color) const {

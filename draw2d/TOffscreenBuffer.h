@@ -99,6 +99,8 @@ private:
     void ClearOutside(const Rect16& keep);
     /// Transfers `area` of `other` onto the same area of this buffer.
     void Merge(const TOffscreenBuffer& other, const Rect16& area, Transfer mode);
+    /// Transfers `other` over the union of both changed rectangles.
+    void MergeOverUnion(const TOffscreenBuffer& other, Transfer mode);
 
     Rect16 fBounds;
     Rect16 fDirty;
