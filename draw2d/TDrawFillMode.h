@@ -24,6 +24,18 @@ enum DrawGroupType : int32_t {
     kDrawPatternTile = 3,
 };
 
+/// The drawing modes of a group (`TDrawFillMode::mode`).
+enum DrawGroupMode : int32_t {
+    kDrawPlainMode = 0,
+    /// The group's style is the style of its paths.
+    kDrawStyleMode = 1,
+    /// As 1, and feedback handles also go into the port's mask.
+    kDrawMaskMode = 2,
+    /// Feedback and outlines go straight to the target with the not-xor pen; nested groups keep
+    /// the mode.
+    kDrawTargetMode = 3,
+};
+
 class TDrawFillMode : public TTokenObject {
 public:
     void WriteTokens(TStream& stream) override;

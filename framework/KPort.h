@@ -152,6 +152,8 @@ public:
     void SetOffset(Point32 offset) { fOffset = offset; }
     Point32 GetOffset() const { return fOffset; }
     void SetFlag(uint8_t flag) { fFlag = flag; }
+    /// The flag: solid fills on a palette screen are dithered while it is set.
+    uint8_t GetFlag() const { return fFlag; }
     /// The whole pixel map with its top-left at the point. (A port that overrides the slot
     /// above brings this one back with `using KPort::DrawPixMap`.)
     void DrawPixMap(KPixMap& pixMap, Point16 topLeft, int16_t mode);
