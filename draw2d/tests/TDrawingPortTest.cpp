@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace TDrawingPortTestFile {
+
 namespace {
 
 using namespace port_test;
@@ -389,3 +391,5 @@ TEST_F(TDrawingPortTest, PointsFarOutsideThe16BitPlaneAreClamped) {
 }
 
 } // namespace
+
+}  // namespace TDrawingPortTestFile

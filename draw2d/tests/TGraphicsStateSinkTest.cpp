@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace TGraphicsStateSinkTestFile {
+
 namespace {
 
 TDrawFillMode Mode(int32_t mode, int32_t type = kDrawPlainGroup) {
@@ -219,3 +221,5 @@ TEST(TGraphicsStateSink, HitTestingAnswersWhetherARasteriserFoundTheHit) {
 }
 
 } // namespace
+
+}  // namespace TGraphicsStateSinkTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TOffscreenBufferTestFile {
+
 namespace {
 
 using namespace port_test;
@@ -130,3 +132,5 @@ TEST_F(TOffscreenBufferTest, ABufferWithoutBoundsDrawsNothing) {
 }
 
 } // namespace
+
+}  // namespace TOffscreenBufferTestFile
