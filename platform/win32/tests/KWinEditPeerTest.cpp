@@ -7,8 +7,10 @@
 #include "framework/KPlatform.h"
 #include "framework/KView.h"
 #include "framework/tests/SavedUIDefaults.h"
+#include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/KWinWindow.h"
+#include "platform/win32/NativeControlHosting.h"
 #include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/testing/ScreenImage.h"
@@ -59,6 +61,7 @@ protected:
     ~EditPeerTest() override {
         world.Application().SetTarget(nullptr);
         fPeer.reset();
+        ResetNativeControlHosting(); // the classes of the clippers go with the window manager
     }
 
     KWinEditText& MakePeer(bool multiLine = false) {
@@ -168,6 +171,31 @@ TEST_F(EditPeerTest, EditCommandsGoToTheControlAndRedoUndoesLikeUndo) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     CloseClipboard();
+}
+
+TEST_F(EditPeerTest, KeysGoToTheControlUnlessTheirNativeParameterIsZero) {
+    KWinEditText& peer = PlacedPeer("ab");
+    peer.SetSelection(2, 2);
+    for (WPARAM character : {WPARAM('c'), WPARAM(0), WPARAM('d')}) {
+        std::unique_ptr<KWinEvent> event(new KWinEvent(MSG{Native(), WM_CHAR, character, 1, 0, {}}, false));
+        peer.HandleKey(*event);
+    }
+    EXPECT_EQ("abcd", TextOf(peer));
+}
+
+TEST_F(EditPeerTest, AFieldInAClippingViewIsPlacedInsideAClipper) {
+    KWinEditText& peer = MakePeer();
+    EXPECT_EQ(peer.GetControl(), peer.GetOuterWindow());
+    fWindow->SetClips(true); // a superview that clips
+    fView->Focus(true, nullptr);
+    peer.Place(fWindow->GetWindowPeer());
+    HWND outer = peer.GetOuterWindow();
+    EXPECT_EQ("Clipper", ClassOf(outer));
+    EXPECT_EQ(Native(), GetParent(outer));
+    EXPECT_EQ(outer, GetParent(peer.GetControl()));
+    peer.Place(nullptr); // parked: out of the window
+    EXPECT_NE(Native(), GetParent(outer));
+    EXPECT_NE(Native(), GetParent(peer.GetControl()));
 }
 
 TEST_F(EditPeerTest, ADisabledFieldDrawsItsTextInGrey) {
