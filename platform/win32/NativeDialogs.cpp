@@ -410,6 +410,9 @@ INT_PTR ClassicDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         reinterpret_cast<KWinClassicDialogPeer*>(lParam)->InitDialog(dialog);
         return TRUE;
     case WM_COMMAND:
+        // A click, a menu command or the dialog's Enter and Escape end the dialog; the notices of
+        // its edit items (focus, change) do not, or the dialog would end when one is focused.
+        if (HIWORD(wParam) != 0) return FALSE;
         EndDialog(dialog, INT_PTR(LOWORD(wParam)));
         return TRUE;
     case WM_CTLCOLORDLG:

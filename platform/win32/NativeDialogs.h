@@ -98,5 +98,7 @@ private:
     int16_t fBaseUnitH = 8, fBaseUnitV = 16;
 };
 
-/// The dialog procedure of classic dialogs (the peer comes with WM_INITDIALOG).
+/// The dialog procedure of classic dialogs (the peer comes with WM_INITDIALOG). A command with
+/// notification code 0 (a click, a menu command, Enter or Escape) ends the dialog with the
+/// command's identifier; edit notifications do not.
 INT_PTR ClassicDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

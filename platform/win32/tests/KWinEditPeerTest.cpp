@@ -26,13 +26,7 @@ namespace {
 
 using namespace procedure_test;
 
-std::string ClassOf(HWND window) {
-    char name[32] = {};
-    GetClassName(window, name, int(sizeof name));
-    return name;
-}
-
-std::string TextOf(KEditPeer& peer) {
+std::string PeerText(KEditPeer& peer) {
     TString1023 text;
     peer.GetText(text);
     return text.GetText();
@@ -129,7 +123,7 @@ TEST_F(EditPeerTest, SetTextGivesLoneCarriageReturnsALineFeedAndKeepsTheSelectio
         peer.SetText(TString255("0123456789"));
         peer.SetSelection(1, 3);
         peer.SetText(TString255(c.text));
-        EXPECT_EQ(c.stored, TextOf(peer)) << c.text;
+        EXPECT_EQ(c.stored, PeerText(peer)) << c.text;
         EXPECT_EQ(int32_t(std::strlen(c.stored)), peer.GetTextLength());
         int16_t start = 0, end = 0;
         peer.GetSelection(start, end);
@@ -154,19 +148,19 @@ TEST_F(EditPeerTest, EditCommandsGoToTheControlAndRedoUndoesLikeUndo) {
     peer.SetSelection(2, 4);
     for (const Case& c : kCases) {
         EXPECT_EQ(c.performed, peer.DoEditCommand(c.command)) << c.command;
-        EXPECT_EQ(c.text, TextOf(peer)) << c.command;
+        EXPECT_EQ(c.text, PeerText(peer)) << c.command;
     }
     peer.SetSelection(0, 3);
     EXPECT_TRUE(peer.DoEditCommand(kEditCutCommand));
-    EXPECT_EQ("def", TextOf(peer));
+    EXPECT_EQ("def", PeerText(peer));
     peer.SetSelection(3, 3);
     EXPECT_TRUE(peer.DoEditCommand(kEditPasteCommand));
-    EXPECT_EQ("defabc", TextOf(peer));
+    EXPECT_EQ("defabc", PeerText(peer));
     peer.SetSelection(0, 1);
     EXPECT_TRUE(peer.DoEditCommand(kEditCopyCommand));
     peer.SetSelection(6, 6);
     EXPECT_TRUE(peer.DoEditCommand(kEditPasteCommand));
-    EXPECT_EQ("defabcd", TextOf(peer));
+    EXPECT_EQ("defabcd", PeerText(peer));
     // The clipboard's text goes with the test.
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
@@ -180,7 +174,7 @@ TEST_F(EditPeerTest, KeysGoToTheControlUnlessTheirNativeParameterIsZero) {
         std::unique_ptr<KWinEvent> event(new KWinEvent(MSG{Native(), WM_CHAR, character, 1, 0, {}}, false));
         peer.HandleKey(*event);
     }
-    EXPECT_EQ("abcd", TextOf(peer));
+    EXPECT_EQ("abcd", PeerText(peer));
 }
 
 TEST_F(EditPeerTest, AFieldInAClippingViewIsPlacedInsideAClipper) {

@@ -24,18 +24,6 @@ using namespace procedure_test;
 constexpr const char* kProgramName = "Tessera Test";
 constexpr COLORREF kItemBackground = RGB(0xCC, 0xEE, 0xCC);
 
-std::string ClassOf(HWND window) {
-    char name[32] = {};
-    GetClassName(window, name, int(sizeof name));
-    return name;
-}
-
-std::string TextOf(HWND window) {
-    char text[256] = {};
-    GetWindowText(window, text, int(sizeof text));
-    return text;
-}
-
 uint32_t PixelOf(COLORREF color) {
     return (uint32_t(GetRValue(color)) << 16) | (uint32_t(GetGValue(color)) << 8) | GetBValue(color);
 }
@@ -263,6 +251,20 @@ TEST_F(NativeDialogsTest, AnUntitledAlertShowsTheProgramNameAndButtonsAtTheDefau
     EXPECT_EQ(32, icon.right - icon.left);
     EXPECT_EQ(0u, snapshot.screen.At((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
     EXPECT_FALSE(IsWindow(snapshot.dialog)) << "a modal dialog lives inside the run";
+}
+
+TEST_F(NativeDialogsTest, TypingInAnEditItemDoesNotEndTheDialog) {
+    TResourceChain chain({{'ALRT', 220, Alert({0, 0, 100, 260}, 220)},
+                          {'DITL', 220,
+                           ItemList({TextItem(kEditTextItem, {10, 10, 30, 250}, ""),
+                                     TextItem(kButtonItem, {60, 170, 80, 250}, "Cancel")})}});
+    KClassicDialog alert;
+    alert.ReadALRT(220);
+    winapi::testing::TypeText("name");
+    winapi::testing::KeyDown(VK_ESCAPE);
+    // The edit item takes the focus first and says so, then changes with every key: only Escape
+    // (the cancel command, 2) ends the dialog.
+    EXPECT_EQ(2, alert.RunModal());
 }
 
 TEST_F(NativeDialogsTest, ButtonsTakeTheDefaultSizeCentredWhereTheirItemsWereAndStaticsTheirColours) {

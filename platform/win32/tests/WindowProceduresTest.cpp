@@ -65,12 +65,6 @@ Rect16 ToRect16(const RECT& r) {
     return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
 }
 
-std::string ClassOf(HWND window) {
-    char name[64] = {};
-    GetClassName(window, name, int(sizeof name));
-    return name;
-}
-
 // A recording parent for the native control tests: every message with its parameters.
 struct TParentRecord {
     UINT message;
