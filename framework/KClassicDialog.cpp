@@ -297,6 +297,8 @@ void KClassicDialog::LoadItemPicture(KPort& port, int16_t item, const Rect16& re
     std::unique_ptr<KPixMap> pixMap(FailIfNull(NewPixMap()));
     if (!pixMap) return;
     ReadIconResource(*pixMap, nullptr, type, id);
+    // What the picture leaves in colour 0 (its white) shows the dialog's background instead.
+    pixMap->SetLocked(true);
     port.DrawPixMap(*pixMap, Point16{rect.left, rect.top}, 0);
 }
 

@@ -130,7 +130,8 @@ public:
     void SetItemText(int16_t item, const TString& text);
     /// Draws the picture of a picture item ('PICT') or the icon of an icon item ('cicn', else
     /// 'ICON'; nothing when neither exists) with its top-left at the rectangle's top-left,
-    /// decoded into a temporary pixel map (-5 when the platform makes none). Nothing for other
+    /// decoded into a temporary pixel map (-5 when the platform makes none) whose colour entry 0
+    /// follows the port's background colour (`KPixMap::SetLocked`). Nothing for other
     /// items or an index outside 1..count. A missing picture raises -20023, a malformed
     /// resource -1.
     void LoadItemPicture(KPort& port, int16_t item, const Rect16& rect);

@@ -57,6 +57,10 @@ int32_t KPlatform::TrackSubMenu(KMenu&, int16_t, KWindow*, Point16, int32_t, int
     return 0;
 }
 
+KEditPeer* KPlatform::NewEditPeer(KView&, bool, bool) {
+    return nullptr;
+}
+
 KWindowPeer* KPlatform::NewWindowPeer(const KWindowAttributes&, KWindow&) {
     return nullptr;
 }
@@ -142,6 +146,9 @@ void ScaleToDialogFont(int32_t& h, int32_t& v) {
 }
 KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) {
     return gPlatform ? gPlatform->NewClassicDialogPeer(dialog) : nullptr;
+}
+KEditPeer* NewEditPeer(KView& view, bool multiLine, bool clipped) {
+    return gPlatform ? gPlatform->NewEditPeer(view, multiLine, clipped) : nullptr;
 }
 KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) {
     return gPlatform ? gPlatform->NewWindowPeer(attributes, window) : nullptr;

@@ -14,6 +14,7 @@
 class KApplication;
 class KClassicDialog;
 class KClassicDialogPeer;
+class KEditPeer;
 class KFileSpec;
 class KFloatingWindowIterator;
 class KFontSpec;
@@ -22,6 +23,7 @@ class KPixMap;
 class KPort;
 class KPrinter;
 class KSystem;
+class KView;
 class KWindow;
 class TString;
 class KWindowPeer;
@@ -101,6 +103,9 @@ public:
     virtual KPort* GetScreenPort();
     /// The native side of the classic dialog (the dialog owns it); null when it cannot be made.
     virtual KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) = 0;
+    /// The native side of a text field over `view` (the field owns it), single- or multi-line,
+    /// inside a clipping parent when asked. Null here: a platform without native text fields.
+    virtual KEditPeer* NewEditPeer(KView& view, bool multiLine, bool clipped);
     /// The modifier keys held now: 1 Ctrl, 4 Alt, 8 Shift, 16 Caps Lock toggled (2, the extra
     /// modifier, is never set).
     virtual uint32_t GetModifierKeys() = 0;
@@ -149,6 +154,8 @@ int16_t GetFontLineHeight(const KFontSpec& font);
 /// clamped to 32 bits). Without a platform nothing changes.
 void ScaleToDialogFont(int32_t& h, int32_t& v);
 KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog);
+/// Null without a platform.
+KEditPeer* NewEditPeer(KView& view, bool multiLine, bool clipped);
 /// Null without a platform.
 KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window);
 KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data);

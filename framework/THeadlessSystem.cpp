@@ -7,6 +7,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "framework/KClassicDialog.h"
+#include "framework/KEditPeer.h"
 #include "framework/KFloatWindow.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
@@ -59,6 +60,51 @@ private:
     THeadlessPlatform& fPlatform;
     KClassicDialog& fDialog;
     int16_t fItemHit;
+};
+
+// A text field's peer that keeps the text, the selection and the enabled state; it shows
+// nothing, so clicks, keys, drawing, placing, the caret and the font do nothing, and it performs
+// no edit command.
+class THeadlessEditPeer final : public KEditPeer {
+public:
+    void TrackClick(Point16, KEvent&) override {}
+    void HandleKey(KEvent&) override {}
+    void Redraw() override {}
+    void SetText(const TString& text) override {
+        fText.assign(text.GetText(), size_t(text.GetByteLength()));
+        ClampSelection();
+    }
+    void GetText(TString& text) override { text.SetBytes(fText.data(), int32_t(fText.size())); }
+    void Place(KWindowPeer*) override {}
+    void Invalidate(bool) override {}
+    void Blink() override {}
+    void SetSelection(int16_t start, int16_t end) override {
+        fStart = std::max<int32_t>(start, 0);
+        fEnd = std::max<int32_t>(end, fStart);
+        ClampSelection();
+    }
+    void GetSelection(int16_t& start, int16_t& end) override {
+        start = int16_t(fStart);
+        end = int16_t(fEnd);
+    }
+    int32_t GetTextLength() override { return int32_t(fText.size()); }
+    void SetFont(const KFontSpec&) override {}
+    bool DoEditCommand(int32_t) override { return false; }
+    void GetCaretRect(Rect16& rect) override { rect = {}; }
+    void HideCaret() override {}
+    void SetEnabled(bool enabled) override { fEnabled = enabled; }
+    bool IsEnabled() override { return fEnabled; }
+
+private:
+    void ClampSelection() {
+        const auto length = int32_t(fText.size());
+        fStart = std::min(fStart, length);
+        fEnd = std::min(fEnd, length);
+    }
+
+    std::string fText;
+    int32_t fStart = 0, fEnd = 0;
+    bool fEnabled = true;
 };
 
 // The rectangles of windows and of the document area on the virtual screen.
@@ -272,6 +318,10 @@ void THeadlessPlatform::MessageBeep(int32_t kind) {
 
 KClassicDialogPeer* THeadlessPlatform::NewClassicDialogPeer(KClassicDialog& dialog) {
     return fCanMakeDialogs ? new THeadlessDialogPeer(*this, dialog, fDialogItemHit) : nullptr;
+}
+
+KEditPeer* THeadlessPlatform::NewEditPeer(KView&, bool, bool) {
+    return new THeadlessEditPeer;
 }
 
 uint32_t THeadlessPlatform::GetModifierKeys() {

@@ -133,6 +133,11 @@ public:
     /// A dialog that shows nothing and records "DialogRun <id> modal|modeless: <item texts>"
     /// (the texts joined by "|"), "DialogClose <id>" and "DialogSetItemText <id> <item> <text>".
     KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) override;
+    /// A text field's peer that keeps the text (any length), the selection (kept inside the
+    /// text) and the enabled state, and shows nothing: clicks, keys, drawing, placing, the caret
+    /// and the font do nothing, no edit command is performed (false), the caret rectangle is
+    /// empty.
+    KEditPeer* NewEditPeer(KView& view, bool multiLine, bool clipped) override;
     uint32_t GetModifierKeys() override;
     void Pause(int32_t milliseconds) override;
     void GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) override;

@@ -378,4 +378,25 @@ TEST(KClassicDialog, PictureAndIconItemsDrawAtTheirRectanglesTopLeft) {
     EXPECT_FAILURE(dialog.LoadItemPicture(port, 6, {}), kIconResourceMissing);
 }
 
+TEST(KClassicDialog, ItemPicturesDrawWithColorZeroFollowingTheBackground) {
+    // Notes, for every pixel map drawn, whether its colour entry 0 follows the background.
+    class TBackgroundCheckPort final : public KPort {
+    public:
+        using KPort::DrawPixMap;
+        void DrawPixMap(KPixMap& pixMap, const Rect16&, const Rect16&, int16_t) override {
+            const bool tracks = pixMap.SetLocked(true);
+            pixMap.SetLocked(tracks);
+            fTracked.push_back(tracks);
+        }
+        std::vector<bool> fTracked;
+    };
+    TDrawingTestPlatform platform;
+    TDialogResourceChain chain({{'DITL', 128, ItemList({IdItem(kIconItem, {}, 301)})}, {'ICON', 301, Bytes(128, 0)}});
+    KClassicDialog dialog;
+    dialog.ReadDITL(128);
+    TBackgroundCheckPort port;
+    dialog.LoadItemPicture(port, 1, {5, 6, 37, 38});
+    EXPECT_EQ(std::vector<bool>{true}, port.fTracked);
+}
+
 }  // namespace KClassicDialogTestFile

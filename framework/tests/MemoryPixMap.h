@@ -48,6 +48,12 @@ public:
         fColors.assign(depth <= 8 ? size_t(1) << depth : 0, RGBColor16{});
         ++fAllocations;
     }
+    /// Keeps the flag (it changes nothing in memory) and answers the previous one.
+    bool SetLocked(bool locked) override {
+        const bool previous = fLocked;
+        fLocked = locked;
+        return previous;
+    }
     void SetColorTable(const RGBColor16* entries, int16_t count) override {
         for (int16_t i = 0; i < count; ++i) SetColorEntry(i, entries[i]);
     }
@@ -112,6 +118,7 @@ public:
     }
 
 private:
+    bool fLocked = false;
     Options fOptions;
     std::vector<uint8_t> fBytes;
     std::vector<RGBColor16> fColors;

@@ -6,6 +6,7 @@
 #include "foundation/ResourceFile.h"
 #include "platform/win32/Cursors.h"
 #include "platform/win32/FontList.h"
+#include "platform/win32/KWinEditPeer.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinFileSpec.h"
 #include "platform/win32/KWinMenu.h"
@@ -14,6 +15,7 @@
 #include "platform/win32/KWinPrinter.h"
 #include "platform/win32/KWinSystem.h"
 #include "platform/win32/KWinWindow.h"
+#include "platform/win32/NativeDialogs.h"
 #include "platform/win32/ToolTips.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
@@ -125,9 +127,12 @@ void KWinPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) {
     vertical = static_cast<int16_t>((units >> 16) & 0xFFFF);
 }
 
-KClassicDialogPeer* KWinPlatform::NewClassicDialogPeer(KClassicDialog&) {
-    // FIXME: dialogs built from classic item lists come with their own work.
-    return nullptr;
+KClassicDialogPeer* KWinPlatform::NewClassicDialogPeer(KClassicDialog& dialog) {
+    return NewWinClassicDialogPeer(dialog);
+}
+
+KEditPeer* KWinPlatform::NewEditPeer(KView& view, bool multiLine, bool clipped) {
+    return NewWinEditPeer(view, multiLine, clipped);
 }
 
 KWindowPeer* KWinPlatform::NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) {

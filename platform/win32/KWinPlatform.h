@@ -43,7 +43,10 @@ public:
     void GetScreenRect(Rect16& rect) override;
     void MessageBeep(int32_t kind) override;
     void GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) override;
+    /// A `KWinClassicDialogPeer` (NativeDialogs.h).
     KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) override;
+    /// A `KWinEditText` (`NewWinEditPeer`, KWinEditPeer.h).
+    KEditPeer* NewEditPeer(KView& view, bool multiLine, bool clipped) override;
     /// A `KWinWindow` (kind 4: a `KWinFloatWindow`) with its native window (`NewWinWindowPeer`).
     KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) override;
     /// The floating windows' frames and the document area on the screen.

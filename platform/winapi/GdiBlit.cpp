@@ -417,11 +417,15 @@ int SetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, const void* bi
     const BITMAPINFOHEADER& h = info->bmiHeader;
     int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     Vector<Box> clip{dst.Bounds()};
-    // Written at the bitmap's own top-left, whatever the context's origins.
+    // Written at the bitmap's own top-left, whatever the context's origins (a window's context
+    // also counts from the window's place on the screen).
     DCState saved = dc->s;
+    const POINT savedOrg = dc->org;
     dc->s.viewportOrg = dc->s.windowOrg = {0, 0};
+    dc->org = {0, 0};
     int n = WriteDib(*dc, dst, clip, 0, 0, 0, 0, h.biWidth, height, start, lines, bits, info, usage, nullptr);
     dc->s = saved;
+    dc->org = savedOrg;
     return n;
 }
 

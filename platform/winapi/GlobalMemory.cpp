@@ -8,6 +8,7 @@
 #include "platform/winapi/detail/MallocAllocator.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -114,6 +115,45 @@ SIZE_T GlobalSize(HGLOBAL handle) {
     std::lock_guard lock(all.lock);
     Block* block = Find(all, handle);
     return block ? block->size : 0;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
+    Blocks& all = AllBlocks();
+    std::lock_guard lock(all.lock);
+    Block* block = Find(all, handle);
+    if (!block || (flags & GMEM_MODIFY)) {
+        SetLastError(block ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    const SIZE_T oldSize = block->size;
+    if (bytes <= oldSize) { // shrinks (or stays) in place
+        block->size = bytes;
+        return handle;
+    }
+    const bool mayMove = (flags & GMEM_MOVEABLE) || (block->moveable && block->locks == 0);
+    if (!mayMove) { // malloc cannot promise to grow a block where it lies
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    void* oldData = block->data;
+    void* data = std::realloc(oldData, bytes);
+    if (!data) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (flags & GMEM_ZEROINIT) std::memset(static_cast<char*>(data) + oldSize, 0, bytes - oldSize);
+    block->data = data;
+    block->size = bytes;
+    if (block->moveable) {
+        all.byData.erase(oldData);
+        all.byData[data] = handle;
+        return handle;
+    }
+    // A fixed block's handle is its address.
+    Block moved = *block;
+    all.byHandle.erase(handle);
+    all.byHandle[data] = moved;
+    return data;
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle) {

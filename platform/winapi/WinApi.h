@@ -552,6 +552,12 @@ LPVOID GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);
 /// 0 for anything that is no live block.
 SIZE_T GlobalSize(HGLOBAL block);
+/// Resizes a block (`GMEM_ZEROINIT` clears the bytes added). A block may move only when it is
+/// moveable and unlocked, or `GMEM_MOVEABLE` is given; one that must move and may not fails
+/// (null). A moveable block keeps its handle, a fixed one that moved answers its new address.
+/// `GMEM_MODIFY` (changing the kind of a block) is not offered: null. Null for anything that is
+/// no live block.
+HGLOBAL GlobalReAlloc(HGLOBAL block, SIZE_T bytes, UINT flags);
 /// Null on success; the handle when it is no live block.
 HGLOBAL GlobalFree(HGLOBAL block);
 /// The handle of the live block whose handle or data address `value` is; null for anything

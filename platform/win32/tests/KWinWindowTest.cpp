@@ -33,18 +33,6 @@ using resource_test::Bytes;
 
 constexpr const char* kToggleText = "Float Window";
 
-std::string ClassOf(HWND window) {
-    char name[32] = {};
-    GetClassName(window, name, int(sizeof name));
-    return name;
-}
-
-std::string TextOf(HWND window) {
-    char text[128] = {};
-    GetWindowText(window, text, int(sizeof text));
-    return text;
-}
-
 POINT TopLeftOnScreen(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);

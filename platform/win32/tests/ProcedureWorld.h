@@ -20,9 +20,22 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace procedure_test {
+
+/// The class name and the text of a native window.
+inline std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassName(window, name, int(sizeof name));
+    return name;
+}
+inline std::string TextOf(HWND window) {
+    char text[256] = {};
+    GetWindowText(window, text, int(sizeof text));
+    return text;
+}
 
 /// The messages the recording pump took from the queue, in order.
 inline std::vector<MSG>& Taken() {

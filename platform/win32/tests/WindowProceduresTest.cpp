@@ -64,12 +64,6 @@ private:
     uint8_t fSaved;
 };
 
-std::string ClassOf(HWND window) {
-    char name[64] = {};
-    GetClassName(window, name, int(sizeof name));
-    return name;
-}
-
 // A recording parent for the native control tests: every message with its parameters.
 struct TParentRecord {
     UINT message;

@@ -2,6 +2,7 @@
 // bitmaps, DIBs, blits and icons.
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
+#include "platform/winapi/WindowSystem.h"
 #include "platform/winapi/testing/ScreenImage.h"
 
 #include <gtest/gtest.h>
@@ -745,6 +746,32 @@ TEST(GdiDib, DibContextStoresTheNearestTableEntry) {
     EXPECT_EQ(3, dib.bits[0]);
     DeleteDC(dc);
     DeleteObject(brush);
+}
+
+TEST(GdiWindowContext, SetDIBitsWritesAtTheBitmapsTopLeftWhereverTheWindowLies) {
+    winapi::InitScreen(320, 240);
+    winapi::ResetWindowManager();
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = DefWindowProc;
+    windowClass.hInstance = GetModuleHandle(nullptr);
+    windowClass.lpszClassName = "GdiWindowContext";
+    RegisterClass(&windowClass);
+    HWND window = CreateWindowEx(0, "GdiWindowContext", "", WS_POPUP | WS_VISIBLE, 50, 40, 100, 80, nullptr, nullptr,
+                                 GetModuleHandle(nullptr), nullptr);
+    HDC dc = GetDC(window);
+    TestDib dib(10, 6, 1, false, false);
+    HBITMAP bm = CreateDIBitmap(dc, &dib.Info()->bmiHeader, CBM_INIT, dib.Bits(), dib.Info(), DIB_RGB_COLORS);
+    ASSERT_NE(nullptr, bm);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bm);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(dib.Reference(x, y), GetPixel(mem, x, y)) << x << "," << y;
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
+    ReleaseDC(window, dc);
+    winapi::ResetWindowManager();
+    winapi::InitScreen(winapi::kHeadlessWidth, winapi::kHeadlessHeight);
 }
 
 TEST_F(Canvas64, CreateDIBitmapAndSetDIBitsToDeviceDrawTheSamePixels) {

@@ -116,6 +116,33 @@ TEST(WinApiGlobalMemory, ZeroInitialisedBlockLocksToZeroBytes) {
     EXPECT_EQ(nullptr, GlobalFree(block));
 }
 
+TEST(WinApiGlobalMemory, ReAllocGrowsWithZerosKeepingTheContentAndTheMoveableHandle) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
+    std::memcpy(GlobalLock(block), "abc", 4);
+    // Locked, it may grow only when the call lets it move.
+    EXPECT_EQ(nullptr, GlobalReAlloc(block, 4000, GMEM_ZEROINIT));
+    ASSERT_EQ(block, GlobalReAlloc(block, 4000, GMEM_MOVEABLE | GMEM_ZEROINIT));
+    GlobalUnlock(block);
+    EXPECT_EQ(4000u, GlobalSize(block));
+    auto* bytes = static_cast<const char*>(GlobalLock(block));
+    EXPECT_STREQ("abc", bytes);
+    EXPECT_EQ(3996, std::count(bytes + 4, bytes + 4000, 0)) << "the added bytes are zero";
+    EXPECT_EQ(block, GlobalHandle(bytes));
+    GlobalUnlock(block);
+    EXPECT_EQ(block, GlobalReAlloc(block, 8, 0)) << "shrinking stays in place";
+    EXPECT_EQ(8u, GlobalSize(block));
+    EXPECT_EQ(nullptr, GlobalReAlloc(block, 8, GMEM_MODIFY));
+    EXPECT_EQ(nullptr, GlobalFree(block));
+    EXPECT_EQ(nullptr, GlobalReAlloc(block, 8, GMEM_MOVEABLE)) << "a freed block is none";
+
+    HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, 4);
+    EXPECT_EQ(nullptr, GlobalReAlloc(fixed, 4000, 0)) << "a fixed block moves only when allowed";
+    HGLOBAL moved = GlobalReAlloc(fixed, 4000, GMEM_MOVEABLE);
+    ASSERT_NE(nullptr, moved);
+    EXPECT_EQ(moved, GlobalHandle(moved)) << "a fixed block's handle is its new address";
+    EXPECT_EQ(nullptr, GlobalFree(moved));
+}
+
 TEST(WinApiGlobalMemory, HandleAnswersForTheHandleAndTheLockedAddress) {
     HGLOBAL moveable = GlobalAlloc(GHND, 64);
     void* data = GlobalLock(moveable);
