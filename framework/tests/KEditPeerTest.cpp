@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace KEditPeerTestFile {
+
 namespace {
 
 TEST(KEditPeer, OperationsAreAbstractButTheNotificationHooks) {
@@ -75,3 +77,5 @@ TEST(KEditPeer, TheHeadlessPeerKeepsTextSelectionAndEnabledState) {
 }
 
 } // namespace
+
+}  // namespace KEditPeerTestFile

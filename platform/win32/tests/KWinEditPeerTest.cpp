@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+namespace KWinEditPeerTestFile {
+
 namespace {
 
 using namespace procedure_test;
@@ -306,3 +308,5 @@ TEST_F(EditPeerTest, ScreenDumpOfAFieldWithASelection) {
 }
 
 } // namespace
+
+}  // namespace KWinEditPeerTestFile

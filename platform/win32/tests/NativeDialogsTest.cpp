@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace NativeDialogsTestFile {
+
 namespace {
 
 using namespace dialog_test;
@@ -306,3 +308,5 @@ TEST_F(NativeDialogsTest, ButtonsTakeTheDefaultSizeCentredWhereTheirItemsWereAnd
 }
 
 } // namespace
+
+}  // namespace NativeDialogsTestFile
