@@ -5,6 +5,8 @@
 
 #include "scene/TSceneNode.h"
 
+class TShadingElement;
+
 /// What a node's shading needs, filled by its shading element: eleven flags (0 cacheable; 2, 3,
 /// 7 and 8 need surface positions; 10 normalise the normal) and the channels that cannot be
 /// baked into maps.
@@ -70,6 +72,8 @@ public:
 
     /// The shading element (an animated one marks the summary and cached record invalid).
     TAnimatableComponent* GetShading();
+    /// The shading element itself (no invalidation); null when there is none.
+    TShadingElement* GetShadingElement() const { return fShadingElement; }
     virtual void InvalidateShading();
     /// Computed when not valid, then kept.
     const TShadingSummary& GetShadingSummary();
@@ -90,7 +94,7 @@ protected:
     uint8_t fSummaryValid = 0;
     uint8_t fCachedRecordValid = 0;
     /// The painted shapes; owned.
-    TAnimatableComponent* fShadingElement = nullptr;
+    TShadingElement* fShadingElement = nullptr;
 };
 
 /// Index of the bounded node's 'ISDE' declaration (0 without animation), program-wide.

@@ -17,7 +17,7 @@
 class TMaster;
 class TMasterMap;
 class TObjectNode;
-class TPaintShapeList;
+class TShadingElement;
 class TPluginDataComponent;
 class TScene;
 class TStoredImage;
@@ -213,8 +213,6 @@ public:
 protected:
     /// Clears the deformed master and the prepared flag (the copy belongs to the master's cache).
     void ForgetDeformedMaster();
-    /// The shading element as painted shapes; null when there is none.
-    TPaintShapeList* GetPaintShapes() const;
     /// Replaces a feature slot declared at `index`.
     void ReplaceFeature(TPluginDataComponent*& slot, TPluginDataComponent* feature, int16_t index);
 
