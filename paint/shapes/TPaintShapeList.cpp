@@ -196,14 +196,17 @@ void TPaintShapeList::SetBaseShader(TShaderNode* shader) {
     } else if (!current) {
         fBase->SetShader(shader);
     } else {
-        // The current shader derives the one to use: it takes in what it can of the given one,
-        // or answers a node to stand in its place.
+        // The current shader derives the one to use from the given one: a composite takes in
+        // what it can (or answers a node to stand in its place), any other gives way to it.
         // FIXME: shaders have no derive operation of their own yet; merging stands for it.
-        if (TShaderNode* derived = current->MergeFrom(shader)) {
+        TShaderNode* derived = current->IsComposite() ? current->MergeFrom(shader) : nullptr;
+        if (derived) {
             fBase->SetShader(derived);
             derived->Release();
-        } else {
+        } else if (current->IsComposite()) {
             fBase->Invalidate();
+        } else {
+            fBase->SetShader(shader);
         }
     }
 }
