@@ -8,6 +8,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "imaging/TPixelAccessor.h"
+#include "paint/shapes/TPaintBrush.h"
 #include "rendering/store/TMapImage.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
@@ -814,6 +815,19 @@ void TRegionPaintShape::CreateMask() {
     mask->SetFillValue(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
     SetMask(mask);
     Invalidate();
+}
+
+void TRegionPaintShape::PaintStroke(TPaintBrush* brush, TShaderNode* strokeShader, bool paintShader) {
+    if (!fMask) {
+        CreateMask();
+    } else {
+        // A mask other shapes share is copied for this one before it changes.
+        auto* own = static_cast<TMapImage*>(static_cast<TStoredImage*>(fMask->GetExclusive()));
+        if (own != fMask) SetMask(own);
+    }
+    if (brush) brush->Stamp(*fMask, this, false, true);
+    Invalidate();
+    TPaintShapeBase::PaintStroke(brush, strokeShader, paintShader);
 }
 
 void TRegionPaintShape::SetMask(TMapImage* mask) {

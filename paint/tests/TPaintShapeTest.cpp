@@ -1,6 +1,7 @@
 #include "paint/shapes/TPaintShape.h"
 
 #include "draw2d/TDrawTransform.h"
+#include "paint/shapes/TPaintBrush.h"
 #include "foundation/TPointerList.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTileStore.h"
@@ -623,6 +624,47 @@ TEST_F(PaintShapeTest, ThreadsShadingTheSameShapesGetTheSingleThreadResults) {
     for (size_t t = 0; t < results.size(); ++t) EXPECT_TRUE(expected == results[t]) << "thread " << t;
     for (size_t i = 0; i < shapes.size(); ++i) EXPECT_EQ(records[i], shapes[i]->GetBoundsRecord()) << i;
     EXPECT_TRUE(polygon->IsDirty()) << "stale edges were computed per call, not stored";
+}
+
+/// A brush that paints pixel (1, 1) with 100 and counts its stamps.
+class TPixelBrush final : public TPaintBrush {
+public:
+    void Stamp(TTiledImage& image, TPaintShapeBase*, bool project, bool useOpacity) override {
+        ++stamps;
+        EXPECT_FALSE(project);
+        EXPECT_TRUE(useOpacity);
+        TPixelAccessor to(image);
+        to.MoveTo(1, 1);
+        const uint8_t value = 100;
+        to.SetPixel(&value);
+    }
+    int stamps = 0;
+};
+
+uint8_t MaskPixel(TMapImage& mask, int32_t h, int32_t v) {
+    TPixelAccessor at(mask);
+    at.MoveTo(h, v);
+    uint8_t value = 0;
+    at.GetPixel(&value);
+    return value;
+}
+
+TEST_F(PaintShapeTest, AStrokeStampsTheRegionsOwnMask) {
+    auto region = Region({});
+    Held<TRegionPaintShape> sharing(static_cast<TRegionPaintShape*>(region->Clone(0)));
+    ASSERT_EQ(region->GetMask(), sharing->GetMask());
+    TPixelBrush brush;
+    region->PaintStroke(&brush, nullptr, false);
+    EXPECT_EQ(1, brush.stamps);
+    ASSERT_NE(region->GetMask(), sharing->GetMask()) << "a shared mask is copied first";
+    EXPECT_EQ(100, MaskPixel(*region->GetMask(), 1, 1));
+    EXPECT_NE(100, MaskPixel(*sharing->GetMask(), 1, 1));
+
+    auto fresh = Make<TRegionPaintShape>();
+    fresh->PaintStroke(&brush, nullptr, false);
+    ASSERT_NE(nullptr, fresh->GetMask()) << "a region without a mask gets one";
+    EXPECT_EQ(GetPaintMaskSize(), fresh->GetMask()->GetWidth());
+    EXPECT_EQ(100, MaskPixel(*fresh->GetMask(), 1, 1));
 }
 
 TEST_F(PaintShapeTest, ANormalShaderNeedsTheDerivatives) {
