@@ -667,6 +667,41 @@ TEST_F(PaintShapeTest, AStrokeStampsTheRegionsOwnMask) {
     EXPECT_EQ(100, MaskPixel(*fresh->GetMask(), 1, 1));
 }
 
+TEST_F(PaintShapeTest, CompactCropsTheMaskToItsPaintedTilesAndExpandGrowsItBack) {
+    // A 16 x 16 mask of 4 x 4 tiles over (0, 0, 16, 16): one pixel per unit, row 0 at v = 16.
+    auto region = Make<TRegionPaintShape>();
+    auto* mask = new TMapImage;
+    mask->AllocateWithTiles(&fStore, 16, 16, 4, 4, {65535, 65535, 65535}, 8);
+    region->SetMask(mask);
+    region->SetCoversAll(false);
+    region->SetBounds(0, 0, 16, 16, false);
+    EXPECT_FALSE(region->Compact()) << "nothing painted";
+    {
+        TPixelAccessor to(*mask);
+        to.MoveTo(9, 2);
+        const uint8_t value = 100;
+        to.SetPixel(&value);
+    }
+    ASSERT_TRUE(region->Compact());
+    EXPECT_TRUE(region->IsCompacted());
+    EXPECT_EQ(4, region->GetMask()->GetWidth());
+    EXPECT_EQ(4, region->GetMask()->GetHeight());
+    EXPECT_EQ((UVRect{12, 8, 16, 12}), region->GetMapBox()) << "the painted tile's rectangle";
+    const UVRect& b = region->GetBounds();
+    EXPECT_TRUE(b.left <= 9.5f && 9.5f <= b.right && b.top <= 13.5f && 13.5f <= b.bottom) << b;
+    EXPECT_EQ(100, MaskPixel(*region->GetMask(), 1, 2));
+
+    UVSpaceRecord whole;
+    whole.maximum = {16, 16};
+    region->Expand(whole);
+    EXPECT_FALSE(region->IsCompacted());
+    EXPECT_EQ(16, region->GetMask()->GetWidth());
+    EXPECT_EQ(16, region->GetMask()->GetHeight());
+    EXPECT_EQ((UVRect{0, 0, 16, 16}), region->GetMapBox());
+    EXPECT_EQ((UVRect{0, 0, 16, 16}), region->GetBounds());
+    EXPECT_EQ(100, MaskPixel(*region->GetMask(), 9, 2)) << "the paint is back in its place";
+}
+
 TEST_F(PaintShapeTest, ANormalShaderNeedsTheDerivatives) {
     auto rect = Make<TRectPaintShape>();
     shading_test::Held<> bump(shading_test::NewNode('sval'));
