@@ -64,10 +64,32 @@ void TBoundedNode::ComputeShadingSummary(TShadingSummary& summary) {
     if (fShadingElement) fShadingElement->CollectNeeds(summary);
 }
 
-bool TBoundedNode::LocateSurfacePoint(const TSurfaceRequest&, Vector3&, Vector3*) {
+bool TBoundedNode::LocateSurfacePoint(const TSurfaceRequest& request, Vector3& point, Vector3 frame[3]) {
     if (!fShadingElement) return false;
     GetCachedBoundingBox(false);
-    // FIXME: the painted mapping turns the UV point into a ray once paint shapes are built.
+    Vector3 local, normal;
+    TFailureFrame failures;
+    try {
+        Vector3 outer, inner;
+        int16_t face = 0;
+        // The hit counts only on the face that the UV point lies on.
+        const bool found = fShadingElement->UVToRay(request.uv, outer, inner, face) &&
+                           IntersectSurface(outer, inner, local, normal) &&
+                           fShadingElement->ChooseFace(normal) == face;
+        failures.Remove();
+        if (!found) return false;
+    } catch (const TFailure&) {
+        return false;
+    }
+    point = GetGlobalMatrix().TransformPoint(local);
+    if (frame) {
+        frame[0] = GetInverseGlobalMatrix().TransformPoint(point);
+        frame[1] = frame[2] = Vector3{1, 0, 0};
+    }
+    return true;
+}
+
+bool TBoundedNode::IntersectSurface(Vector3, Vector3, Vector3&, Vector3&) {
     return false;
 }
 

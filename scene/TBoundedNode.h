@@ -55,6 +55,9 @@ public:
     /// Where a UV point lies on the surface: the point in global space and, when asked, the
     /// frame (point in local space and two directions). False without a shading element.
     virtual bool LocateSurfacePoint(const TSurfaceRequest& request, Vector3& point, Vector3 frame[3]);
+    /// Where the segment from `outer` toward `inner` (object space) first meets the node's
+    /// surface: the point and its normal there; false here.
+    virtual bool IntersectSurface(Vector3 outer, Vector3 inner, Vector3& point, Vector3& normal);
     /// The shading element's UV-space record; nothing without an element.
     virtual void GetUVSpace(int32_t index, void* out);
     /// The node's box (flags 0), recomputed when stale or when `force` is set.

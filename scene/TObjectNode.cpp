@@ -10,6 +10,7 @@
 #include "foundation/TokenText.h"
 #include "scene/ChangeQueue.h"
 #include "scene/ParameterName.h"
+#include "scene/RayHit.h"
 #include "scene/TDeformedPrimitive.h"
 #include "scene/TDeformerChain.h"
 #include "scene/TLegacyPlacement.h"
@@ -765,6 +766,22 @@ bool TPrimitiveInstance::LocateSurfacePoint(const TSurfaceRequest& request, Vect
         frame[1] = normal;
         frame[2] = GetInverseGlobalMatrix().TransformTransposed(normal);
     }
+    return true;
+}
+
+bool TPrimitiveInstance::IntersectSurface(Vector3 outer, Vector3 inner, Vector3& point, Vector3& normal) {
+    auto* primitive = dynamic_cast<TPrimitive*>(GetDeformedMaster());
+    if (!primitive) return false;
+    RayQuery ray;
+    ray.origin = outer;
+    ray.direction = SubtractVector3(inner, outer);
+    RayRange range;
+    range.maximum = 1;
+    RayHitRecord hit;
+    if (!primitive->RayHit(ray, range, hit)) return false;
+    point = AddVector3(outer, ray.direction.Scaled(hit.t));
+    normal = {};
+    for (int i = 0; i < 3; ++i) normal = AddVector3(normal, hit.facet.vertex[i].normal.Scaled(hit.weight[i]));
     return true;
 }
 

@@ -49,6 +49,14 @@ bool TShadingElement::MapPosition(Vector3, Vector2&) const {
     return false;
 }
 
+bool TShadingElement::UVToRay(Vector2, Vector3&, Vector3&, int16_t&) const {
+    return false;
+}
+
+int16_t TShadingElement::ChooseFace(Vector3) const {
+    return -1;
+}
+
 void TShadingElement::ShadeSurfacePoint(void*, TShadingElement*, const TShadingSummary&, UVSpaceLookup, void*) {}
 
 void InstallShadingElementMaker(ShadingElementMaker maker) {

@@ -48,6 +48,11 @@ public:
     virtual void GetUVRange(UVSpaceRecord& range) const;
     /// (u, v) of `point` (object space) under a projected mapping; false for other kinds.
     virtual bool MapPosition(Vector3 point, Vector2& uv) const;
+    /// A projected mapping's ray from `outer` toward `inner` through the surface point of `uv`,
+    /// and the face (or direction) that a hit must have; false for other kinds.
+    virtual bool UVToRay(Vector2 uv, Vector3& outer, Vector3& inner, int16_t& face) const;
+    /// The face of the mapping that a surface point of normal `normal` lies on.
+    virtual int16_t ChooseFace(Vector3 normal) const;
 
     /// The needs of the element's shaders join `summary`.
     virtual void CollectNeeds(TShadingSummary&) {}

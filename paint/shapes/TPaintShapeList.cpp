@@ -369,6 +369,12 @@ bool TPaintShapeList::MapPosition(Vector3 position, Vector2& uv) const {
     return true;
 }
 
+bool TPaintShapeList::UVToRay(Vector2 uv, Vector3& outer, Vector3& inner, int16_t& face) const {
+    if (fMapping.kind < kBoxMapping || fMapping.kind > kSphereMapping) return false;
+    face = fMapping.UVToRay(uv, outer, inner);
+    return true;
+}
+
 void TPaintShapeList::MapPoint(SurfacePoint& point, UVSpaceRecord& range, const TShadingSummary& summary,
                                const OwnSurfaceUV* own) const {
     if (fMapping.kind >= kBoxMapping && fMapping.kind <= kSphereMapping) {

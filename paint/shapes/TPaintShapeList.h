@@ -134,7 +134,7 @@ public:
     void GetObjectBounds(float out[6]) const;
     const TPaintMapping& GetMapping() const { return fMapping; }
     static bool IsSingleFace(int16_t flags) { return TPaintMapping::IsSingleFace(flags); }
-    int16_t ChooseFace(Vector3 normal) const { return fMapping.ChooseFace(normal); }
+    int16_t ChooseFace(Vector3 normal) const override { return fMapping.ChooseFace(normal); }
     bool UsesMappingMatrix() const override { return fMapping.UsesMappingMatrix(); }
     void GetUVRange(UVSpaceRecord& range) const override { fMapping.GetUVRange(range); }
     bool MapPosition(Vector3 point, Vector2& uv) const override;
@@ -144,6 +144,8 @@ public:
     void MapPoint(SurfacePoint& point, UVSpaceRecord& range, const TShadingSummary& summary,
                   const OwnSurfaceUV* own) const;
     int16_t UVToRay(Vector2 uv, Vector3& outer, Vector3& inner) const { return fMapping.UVToRay(uv, outer, inner); }
+    /// Kinds 1 to 3: `UVToRay` with its face; false for the others.
+    bool UVToRay(Vector2 uv, Vector3& outer, Vector3& inner, int16_t& face) const override;
 
     // Shading ---------------------------------------------------------------------------------------
 

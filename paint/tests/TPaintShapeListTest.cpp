@@ -477,6 +477,18 @@ TEST_F(ShadingThroughTheNode, AHalfOpaqueBlueRectangleOverARedBase) {
     }
 }
 
+TEST_F(ShadingThroughTheNode, AUVPointIsFoundOnTheSurfaceByItsRay) {
+    Vector3 point, frame[3];
+    ASSERT_TRUE(fNode->LocateSurfacePoint({{0.25f, 1.2f}, 0}, point, frame));
+    EXPECT_NEAR(1, point.x + point.y + point.z, 1e-4f) << "on the octahedron's face";
+    Vector2 uv;
+    ASSERT_TRUE(Node().MapPosition(point, uv));
+    EXPECT_NEAR(0.25f, uv.x, 1e-4f);
+    EXPECT_NEAR(1.2f, uv.y, 1e-4f);
+    Node().SetMappingKind(kOwnUVMapping);
+    EXPECT_FALSE(fNode->LocateSurfacePoint({{0.25f, 1.2f}, 0}, point, frame)) << "own UV spaces: the master's answer";
+}
+
 TEST_F(ShadingThroughTheNode, EightThreadsGetTheSingleThreadRecordsAndChangeNothing) {
     auto* polygon = new TPolygonPaintShape;
     polygon->SetBounds(0, 0, 0, 0, false);
