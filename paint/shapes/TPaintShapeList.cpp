@@ -122,14 +122,18 @@ TShadingElement* TPaintShapeList::Clone(int16_t mode) {
     return copy;
 }
 
-void TPaintShapeList::CopyTo(int16_t mode, TPaintShapeList* other) {
-    CopyAnimationTo(mode, other);
+void TPaintShapeList::CopyMappingTo(TPaintShapeList* other) const {
     other->fMapping.kind = fMapping.kind;
     other->fMapping.direction = fMapping.direction;
     other->fSettingsFlag = fSettingsFlag;
     other->fMapn = fMapn;
     other->fMapping.matrix = fMapping.matrix;
     other->fMapping.inverse = fMapping.inverse;
+}
+
+void TPaintShapeList::CopyTo(int16_t mode, TPaintShapeList* other) {
+    CopyAnimationTo(mode, other);
+    CopyMappingTo(other);
     other->ReplaceBaseShape(fBase ? static_cast<TPrimitivePaintShape*>(fBase->Clone(mode)) : nullptr);
     other->fPicked = nullptr;
     other->ReplaceShapes(static_cast<TPaintShapeItems*>(fShapes->CloneList(mode)));
@@ -142,12 +146,7 @@ void TPaintShapeList::CopySettingsTo(TShadingElement* target) {
         return;
     }
     if (other == this) return;
-    other->fMapping.kind = fMapping.kind;
-    other->fMapping.direction = fMapping.direction;
-    other->fMapn = fMapn;
-    other->fSettingsFlag = fSettingsFlag;
-    other->fMapping.matrix = fMapping.matrix;
-    other->fMapping.inverse = fMapping.inverse;
+    CopyMappingTo(other);
     if (fBase) {
         if (!other->fBase) other->MakeBaseShape();
         other->fBase->SetShader(fBase->GetShader());

@@ -186,6 +186,8 @@ public:
 
 private:
     ~TPaintShapeList() override;
+    /// Mapping kind, direction, mapn, settings flag, matrix and inverse.
+    void CopyMappingTo(TPaintShapeList* other) const;
     /// A new base shape with the default paint shader, declared as 'PRIM'.
     void MakeBaseShape();
     void ReplaceBaseShape(TPrimitivePaintShape* shape);

@@ -6,6 +6,7 @@
 #include "imaging/TTileStore.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "paint/shapes/TPaintShape.h"
+#include "paint/tests/PaintTestSupport.h"
 #include "rendering/store/TMapImage.h"
 #include "scene/TBoundedNode.h"
 #include "scene/TMeshPrimitive.h"
@@ -99,19 +100,8 @@ protected:
     void SetUp() override { SetSystemColorTableReader(imaging_test::GreyRamps); }
 
     /// A region whose 8-bit 4 x 4 mask lies over (0, 0, 4, 4) with the given pixels painted.
-    TRegionPaintShape* NewRegion(std::initializer_list<std::pair<std::pair<int, int>, uint8_t>> pixels,
-                                 TShaderNode* shader) {
-        auto* region = new TRegionPaintShape;
-        auto* mask = new TMapImage;
-        mask->AllocateWithTiles(&fStore, 4, 4, 4, 4, {65535, 65535, 65535}, 8);
-        for (const auto& [at, value] : pixels) {
-            TPixelAccessor to(*mask);
-            to.MoveTo(at.first, at.second);
-            to.SetPixel(&value);
-        }
-        region->SetMask(mask);
-        region->SetCoversAll(false);
-        region->SetBounds(0, 0, 4, 4, false);
+    TRegionPaintShape* NewRegion(std::initializer_list<paint_test::MaskPixel> pixels, TShaderNode* shader) {
+        TRegionPaintShape* region = paint_test::NewRegion(fStore, pixels);
         region->SetShader(shader);
         return region;
     }
@@ -238,28 +228,26 @@ TEST_F(PaintShapeListTest, NodeShapesLieAboveMasterShapesThenTheBaseShapes) {
         bool isBase;
         const TPaintShapeList* owner;
     };
-    {
-        SCOPED_TRACE("the node without a base shape");
-        const Case cases[] = {{1, top, false, node.get()},          {2, second, false, nullptr},
-                              {3, theirs, false, master.get()},     {4, master->GetBaseShape(), true, master.get()},
-                              {5, nullptr, false, nullptr}};
+    auto expect = [&](std::initializer_list<Case> cases) {
         for (const Case& c : cases) {
             const TPaintShapeList::Layer layer = node->GetLayer(c.depth, master.get());
             EXPECT_EQ(c.shape, layer.shape) << c.depth;
             EXPECT_EQ(c.isBase, layer.isBase) << c.depth;
             EXPECT_EQ(c.owner, layer.owner) << c.depth;
         }
+    };
+    {
+        SCOPED_TRACE("the node without a base shape");
+        expect({{1, top, false, node.get()},
+                {2, second, false, nullptr},
+                {3, theirs, false, master.get()},
+                {4, master->GetBaseShape(), true, master.get()},
+                {5, nullptr, false, nullptr}});
     }
     node->SetBaseShader(fBlue.get());
-    const Case cases[] = {{4, node->GetBaseShape(), true, node.get()},
-                          {5, master->GetBaseShape(), true, master.get()},
-                          {6, nullptr, false, nullptr}};
-    for (const Case& c : cases) {
-        const TPaintShapeList::Layer layer = node->GetLayer(c.depth, master.get());
-        EXPECT_EQ(c.shape, layer.shape) << c.depth;
-        EXPECT_EQ(c.isBase, layer.isBase) << c.depth;
-        EXPECT_EQ(c.owner, layer.owner) << c.depth;
-    }
+    expect({{4, node->GetBaseShape(), true, node.get()},
+            {5, master->GetBaseShape(), true, master.get()},
+            {6, nullptr, false, nullptr}});
 }
 
 /// One Shade call of `list` over `master` at the own (u, v) (0.25, 0.5) on a unit square, wanting

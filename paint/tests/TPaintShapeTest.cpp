@@ -2,6 +2,7 @@
 
 #include "draw2d/TDrawTransform.h"
 #include "paint/shapes/TPaintBrush.h"
+#include "paint/tests/PaintTestSupport.h"
 #include "foundation/TPointerList.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTileStore.h"
@@ -79,19 +80,8 @@ protected:
 
     /// A region whose 8-bit mask of 4 x 4 pixels lies over the map box (0, 0, 4, 4): pixel (h,
     /// v) covers u in [h, h + 1) and v in (3 - v, 4 - v].
-    Held<TRegionPaintShape> Region(std::initializer_list<std::pair<std::pair<int, int>, uint8_t>> pixels) {
-        auto region = Make<TRegionPaintShape>();
-        auto* mask = new TMapImage;
-        mask->AllocateWithTiles(&fStore, 4, 4, 4, 4, {65535, 65535, 65535}, 8);
-        for (const auto& [at, value] : pixels) {
-            TPixelAccessor to(*mask);
-            to.MoveTo(at.first, at.second);
-            to.SetPixel(&value);
-        }
-        region->SetMask(mask);
-        region->SetCoversAll(false);
-        region->SetBounds(0, 0, 4, 4, false);
-        return region;
+    Held<TRegionPaintShape> Region(std::initializer_list<paint_test::MaskPixel> pixels) {
+        return Held<TRegionPaintShape>(paint_test::NewRegion(fStore, pixels));
     }
 
     ShadingEnvironment fShading;
