@@ -7,7 +7,7 @@
 #include "foundation/TStream.h"
 #include "paint/shapes/TPaintShape.h"
 #include "scene/TMaster.h"
-#include "scene/TPaintShapeList.h"
+#include "paint/shapes/TPaintShapeList.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"

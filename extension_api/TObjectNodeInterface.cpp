@@ -11,7 +11,7 @@
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
-#include "scene/TPaintShapeList.h"
+#include "paint/shapes/TPaintShapeList.h"
 #include "scene/TPrimitive.h"
 #include "scene/TRayGrid.h"
 #include "shading/ShaderComponents.h"
@@ -90,14 +90,14 @@ struct HeldNode {
 
 int32_t VisibleMappingKind(int16_t kind, int16_t faceMask) {
     if (kind != 1) return kind;
-    return std::popcount(static_cast<uint32_t>(faceMask) & kAllFacesMask) == 6 ? 1 : 4;
+    return std::popcount(static_cast<uint32_t>(faceMask) & kAllBoxFaces) == 6 ? 1 : 4;
 }
 
 bool MappingMatrixOf(int32_t kind, int16_t faceMask, const Matrix3& stored, float matrix[9]) {
     const float* rows = nullptr;
     if (kind == 1) {
         rows = kIdentityRows;
-    } else if (kind >= 2 && kind <= 4 && faceMask == kOwnMappingMask) {
+    } else if (kind >= 2 && kind <= 4 && faceMask == kFaceCustom) {
         rows = stored.m;
     } else if (kind == 2 || kind == 3) {
         if (const FaceMatrix* face = FindFace(kPlanarMatrices, faceMask)) rows = face->rows;
@@ -113,7 +113,7 @@ TObjectNodeInterface::TObjectNodeInterface(TObjectNode* node)
     : TInterfaceWrapperOf(node, node, &IID_IObjectNode) {}
 
 TPaintShapeList* TObjectNodeInterface::Element() const {
-    return dynamic_cast<TPaintShapeList*>(Node()->GetShading());
+    return dynamic_cast<TPaintShapeList*>(Node()->GetShadingElement());
 }
 
 IMaster* TObjectNodeInterface::GetMaster() {
@@ -347,7 +347,7 @@ HRESULT TObjectNodeInterface::AddImageShape(int32_t mapping, IUnknown* const* im
 int32_t TObjectNodeInterface::GetMappingKind() {
     return RunForModule([&]() -> int32_t {
         TPaintShapeList* element = Element();
-        return element ? VisibleMappingKind(element->GetMappingKind(), element->GetFaceMask()) : -1;
+        return element ? VisibleMappingKind(element->GetMappingKind(), element->GetMappingDirection()) : -1;
     });
 }
 
@@ -355,7 +355,7 @@ HRESULT TObjectNodeInterface::SetMappingKind(int16_t kind) {
     return RunForModule([&] {
         if (TPaintShapeList* element = Element()) {
             element->SetMappingKind(kind == 4 ? 1 : kind);
-            element->SetFaceMask(kind == 1 ? kAllFacesMask : kOwnMappingMask);
+            element->SetMappingDirection(kind == 1 ? kAllBoxFaces : kFaceCustom);
         }
         return S_OK;
     });
@@ -366,8 +366,8 @@ HRESULT TObjectNodeInterface::GetMappingMatrix(float* matrix) {
         if (TPaintShapeList* element = Element()) {
             Matrix3 stored;
             element->GetMappingMatrix(stored);
-            MappingMatrixOf(VisibleMappingKind(element->GetMappingKind(), element->GetFaceMask()),
-                            element->GetFaceMask(), stored, matrix);
+            MappingMatrixOf(VisibleMappingKind(element->GetMappingKind(), element->GetMappingDirection()),
+                            element->GetMappingDirection(), stored, matrix);
         }
         return S_OK;
     });
@@ -420,12 +420,14 @@ HRESULT TObjectNodeInterface::GetMappingFrame(Vector3* axes) {
     return RunForModule([&] {
         TPaintShapeList* element = Element();
         if (!element) return S_OK;
-        element->GetMappingAxes(axes[0], axes[1]);
-        const int32_t kind = VisibleMappingKind(element->GetMappingKind(), element->GetFaceMask());
+        // The frame's two axes before the mapping matrix: z and y.
+        axes[0] = {0, 0, 1};
+        axes[1] = {0, 1, 0};
+        const int32_t kind = VisibleMappingKind(element->GetMappingKind(), element->GetMappingDirection());
         Matrix3 stored, mapping;
         element->GetMappingMatrix(stored);
-        if (kind >= 2 && kind <= 4 && element->GetFaceMask() != kOwnMappingMask &&
-            MappingMatrixOf(kind, element->GetFaceMask(), stored, mapping.m)) {
+        if (kind >= 2 && kind <= 4 && element->GetMappingDirection() != kFaceCustom &&
+            MappingMatrixOf(kind, element->GetMappingDirection(), stored, mapping.m)) {
             axes[0] = mapping.Transform(axes[0]);
             axes[1] = mapping.Transform(axes[1]);
         }

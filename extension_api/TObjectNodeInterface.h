@@ -87,6 +87,6 @@ private:
 /// face mask `faceMask`: kind 1 with fewer than all six faces (bits 0 to 5) answers 4.
 int32_t VisibleMappingKind(int16_t kind, int16_t faceMask);
 /// The mapping matrix (nine reals, row by row) of `kind` (as `VisibleMappingKind` answers) and
-/// `faceMask`; `stored` for kinds 2 to 4 with the element's own matrix (`kOwnMappingMask`).
+/// `faceMask`; `stored` for kinds 2 to 4 with the element's own matrix (`kFaceCustom`).
 /// False, leaving `matrix` as it is, for any other combination.
 bool MappingMatrixOf(int32_t kind, int16_t faceMask, const Matrix3& stored, float matrix[9]);

@@ -22,7 +22,8 @@
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TOwningComponentList.h"
-#include "scene/TPaintShapeList.h"
+#include "foundation/TColor.h"
+#include "paint/shapes/TPaintShapeList.h"
 #include "scene/TPrimitive.h"
 #include "scene/TRenderingEffects.h"
 #include "scene/TScene.h"
@@ -614,10 +615,26 @@ HRESULT TMasterInterface::GetName(char* name) {
     });
 }
 
+namespace {
+
+/// The plain values of a simple shader as extensions give them: the colour as 0x00RRGGBB, the
+/// four values as 16.16 fixed-point numbers.
+void SetSimpleShaderFromValues(TPaintShapeList& shading, int32_t colour, int32_t transparency, int32_t reflection,
+                               int32_t specular, int32_t diffuse) {
+    TColor rgb;
+    rgb.SetRGB(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f);
+    constexpr float kFixedOne = 65536.0f;
+    shading.SetSimpleShader(rgb, transparency / kFixedOne, reflection / kFixedOne, specular / kFixedOne,
+                            diffuse / kFixedOne);
+}
+
+} // namespace
+
 HRESULT TMasterInterface::SetSimpleShading(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
     return RunForModule([&] {
         Master()->CreateDefaultShading();
-        if (TPaintShapeList* shading = Master()->GetShading()) shading->SetSimpleShader(a, e, d, b, c);
+        if (auto* shading = dynamic_cast<TPaintShapeList*>(Master()->GetShading()))
+            SetSimpleShaderFromValues(*shading, a, e, d, b, c);
         return S_OK;
     });
 }
@@ -647,7 +664,7 @@ HRESULT TMasterInterface::GetUVSpace(int32_t index, UVSpaceRecord* space) {
 
 HRESULT TMasterInterface::AddPaintShape(void* shape, int32_t value) {
     return RunForModule([&] {
-        AddPaintShapeTo(Master()->GetShading(), shape, value);
+        AddPaintShapeTo(dynamic_cast<TPaintShapeList*>(Master()->GetShading()), shape, value);
         return S_OK;
     });
 }

@@ -2,9 +2,10 @@
 #include "scene/TBoundedNode.h"
 
 #include "foundation/Failure.h"
+#include "scene/FacetRecord.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
-#include "scene/TPaintShapeList.h"
+#include "scene/TShadingElement.h"
 
 int16_t gShadingElementParameter = 0;
 
@@ -15,8 +16,15 @@ TBoundedNode::~TBoundedNode() {
 void TBoundedNode::CopyFrom(int16_t mode, TSceneNode* target) {
     if (target == this) return;
     TSceneNode::CopyFrom(mode, target);
-    // FIXME: the target gets a clone of the shading element once paint shapes are built.
-    if (auto* bounded = dynamic_cast<TBoundedNode*>(target)) bounded->fBoxStale = 1;
+    auto* bounded = dynamic_cast<TBoundedNode*>(target);
+    if (!bounded) return;
+    if (fShadingElement) {
+        TShadingElement* copy = fShadingElement->Clone(mode);
+        if (bounded->fShadingElement) bounded->fShadingElement->DeletingDestructor(1);
+        bounded->fShadingElement = copy;
+        bounded->ReplaceSubComponent(copy, gShadingElementParameter);
+    }
+    bounded->fBoxStale = 1;
 }
 
 void TBoundedNode::FreeCachedData() {
@@ -53,18 +61,40 @@ void TBoundedNode::ComputeShadingSummary(TShadingSummary& summary) {
         fShadingContext->ComputeShadingSummary(summary);
         return;
     }
-    // FIXME: the shading element fills the summary once paint shapes are built.
+    if (fShadingElement) fShadingElement->CollectNeeds(summary);
 }
 
-bool TBoundedNode::LocateSurfacePoint(const TSurfaceRequest&, Vector3&, Vector3*) {
+bool TBoundedNode::LocateSurfacePoint(const TSurfaceRequest& request, Vector3& point, Vector3 frame[3]) {
     if (!fShadingElement) return false;
     GetCachedBoundingBox(false);
-    // FIXME: the painted mapping turns the UV point into a ray once paint shapes are built.
+    Vector3 local, normal;
+    TFailureFrame failures;
+    try {
+        Vector3 outer, inner;
+        int16_t face = 0;
+        // The hit counts only on the face that the UV point lies on.
+        const bool found = fShadingElement->UVToRay(request.uv, outer, inner, face) &&
+                           IntersectSurface(outer, inner, local, normal) &&
+                           fShadingElement->ChooseFace(normal) == face;
+        failures.Remove();
+        if (!found) return false;
+    } catch (const TFailure&) {
+        return false;
+    }
+    point = GetGlobalMatrix().TransformPoint(local);
+    if (frame) {
+        frame[0] = GetInverseGlobalMatrix().TransformPoint(point);
+        frame[1] = frame[2] = Vector3{1, 0, 0};
+    }
+    return true;
+}
+
+bool TBoundedNode::IntersectSurface(Vector3, Vector3, Vector3&, Vector3&) {
     return false;
 }
 
-void TBoundedNode::GetUVSpace(int32_t, void*) {
-    // FIXME: the shading element answers its UV space once paint shapes are built.
+void TBoundedNode::GetUVSpace(int32_t, void* out) {
+    if (fShadingElement) fShadingElement->GetUVRange(*static_cast<UVSpaceRecord*>(out));
 }
 
 const BBox3& TBoundedNode::GetCachedBoundingBox(bool force) {
@@ -99,10 +129,20 @@ const TShadingSummary& TBoundedNode::GetShadingSummary() {
     return fSummary;
 }
 
-bool TBoundedNode::ComputeMappingUV(int32_t, void*) {
-    // FIXME: painted mappings map points once paint shapes are built; without them a node has
-    // no mapping of kind 1, 2 or 3.
-    return false;
+bool TBoundedNode::ComputeMappingUV(int32_t count, void* records) {
+    if (!fShadingElement) return false;
+    const int32_t kind = fShadingElement->GetMappingKind();
+    if (kind < 1 || kind > 3) return false;
+    GetShadingSummary();
+    // Each record is a point followed by room for its (u, v).
+    struct PointRecord {
+        Vector3 point;
+        Vector2 uv;
+    };
+    auto* record = static_cast<PointRecord*>(records);
+    for (int32_t i = 0; i < count; ++i)
+        if (!fShadingElement->MapPosition(record[i].point, record[i].uv)) return false;
+    return true;
 }
 
 bool TBoundedNode::ComputeMappingUVAt(Vector3 point, Vector2& uv) {
@@ -117,15 +157,15 @@ bool TBoundedNode::ComputeMappingUVAt(Vector3 point, Vector2& uv) {
 
 void TBoundedNode::WriteTokens(TStream& stream) {
     TSceneNode::WriteTokens(stream);
-    auto* element = dynamic_cast<TPaintShapeList*>(fShadingElement);
-    // FIXME: files up to version 3 also get an element that holds shapes or mapping data of its
-    // own, once painted shapes can tell.
-    if (element && GetSceneFileVersion() > 3) element->WriteBlock(stream, 'sh  ');
+    // Older files carry the element only when it holds something of its own.
+    if (fShadingElement &&
+        (GetSceneFileVersion() > 3 || fShadingElement->HasShapes() || fShadingElement->GetMappingKind() != -1))
+        fShadingElement->WriteBlock(stream, 'sh  ');
 }
 
 bool TBoundedNode::ReadToken(OSType key, TStream& stream) {
     if (key != 'sh  ') return TSceneNode::ReadToken(key, stream);
-    auto* element = new TPaintShapeList;
+    TShadingElement* element = NewShadingElement();
     TFailureFrame frame;
     try {
         element->ReadBlock(stream);

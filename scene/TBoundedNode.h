@@ -5,6 +5,8 @@
 
 #include "scene/TSceneNode.h"
 
+class TShadingElement;
+
 /// What a node's shading needs, filled by its shading element: eleven flags (0 cacheable; 2, 3,
 /// 7 and 8 need surface positions; 10 normalise the normal) and the channels that cannot be
 /// baked into maps.
@@ -53,6 +55,9 @@ public:
     /// Where a UV point lies on the surface: the point in global space and, when asked, the
     /// frame (point in local space and two directions). False without a shading element.
     virtual bool LocateSurfacePoint(const TSurfaceRequest& request, Vector3& point, Vector3 frame[3]);
+    /// Where the segment from `outer` toward `inner` (object space) first meets the node's
+    /// surface: the point and its normal there; false here.
+    virtual bool IntersectSurface(Vector3 outer, Vector3 inner, Vector3& point, Vector3& normal);
     /// The shading element's UV-space record; nothing without an element.
     virtual void GetUVSpace(int32_t index, void* out);
     /// The node's box (flags 0), recomputed when stale or when `force` is set.
@@ -70,6 +75,8 @@ public:
 
     /// The shading element (an animated one marks the summary and cached record invalid).
     TAnimatableComponent* GetShading();
+    /// The shading element itself (no invalidation); null when there is none.
+    TShadingElement* GetShadingElement() const { return fShadingElement; }
     virtual void InvalidateShading();
     /// Computed when not valid, then kept.
     const TShadingSummary& GetShadingSummary();
@@ -90,7 +97,7 @@ protected:
     uint8_t fSummaryValid = 0;
     uint8_t fCachedRecordValid = 0;
     /// The painted shapes; owned.
-    TAnimatableComponent* fShadingElement = nullptr;
+    TShadingElement* fShadingElement = nullptr;
 };
 
 /// Index of the bounded node's 'ISDE' declaration (0 without animation), program-wide.

@@ -12,7 +12,7 @@
 #include "scene/ParameterName.h"
 #include "scene/SceneAlerts.h"
 #include "scene/TObjectNode.h"
-#include "scene/TPaintShapeList.h"
+#include "scene/TShadingElement.h"
 #include "scene/TPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TSelection.h"
@@ -51,7 +51,7 @@ TMaster::TMaster()
 
 TMaster::~TMaster() {
     if (fShading) {
-        TPaintShapeList* shading = fShading;
+        TShadingElement* shading = fShading;
         fShading = nullptr;
         shading->Release();
     }
@@ -93,7 +93,7 @@ bool TMaster::ReadToken(OSType key, TStream& stream) {
         return true;
     case 'sh  ': {
         InstallShading(nullptr);
-        auto* shading = new TPaintShapeList;
+        auto* shading = NewShadingElement();
         TFailureFrame frame;
         try {
             shading->ReadBlock(stream);
@@ -113,7 +113,7 @@ bool TMaster::ReadToken(OSType key, TStream& stream) {
 void TMaster::WriteTokens(TStream& stream) {
     WriteAnimation(stream, 'anim');
     WriteStringToken(stream, 'nm  ', fName);
-    if (TPaintShapeList* shading = GetShading()) shading->WriteBlock(stream, 'sh  ');
+    if (TShadingElement* shading = GetShading()) shading->WriteBlock(stream, 'sh  ');
     WriteBoolToken(stream, 'hjmp', fHjmp != 0);
 }
 
@@ -290,28 +290,29 @@ void TMaster::RemoveInstance(TObjectNode* node) {
 
 // Shading -------------------------------------------------------------------------------------
 
-void TMaster::InstallShading(TPaintShapeList* shading) {
-    TPaintShapeList* old = fShading;
+void TMaster::InstallShading(TShadingElement* shading) {
+    TShadingElement* old = fShading;
     fShading = shading;
     if (old) old->Release();
     ReplaceSubComponent(shading, gShadingParameterIndex);
 }
 
-TPaintShapeList* TMaster::GetShading() {
+TShadingElement* TMaster::GetShading() {
     if (fShading && IsAnimated(gShadingParameterIndex)) InvalidateInstanceShading();
     return fShading;
 }
 
-void TMaster::SetShading(TPaintShapeList* source) {
-    if (!fShading) InstallShading(new TPaintShapeList);
+void TMaster::SetShading(TShadingElement* source) {
+    if (!fShading) InstallShading(NewShadingElement());
     source->CopySettingsTo(fShading);
 }
 
 void TMaster::CreateDefaultShading() {
     if (fShading) return;
-    InstallShading(new TPaintShapeList);
+    InstallShading(NewShadingElement());
     auto* primitive = dynamic_cast<TPrimitive*>(this);
     const bool noUVSpace = !primitive || primitive->GetNbrUVSpace() == 0;
+    fShading->EnsureBaseShape();
     fShading->SetMappingKind(IsSceneMaster() || noUVSpace ? 3 : 0);
 }
 

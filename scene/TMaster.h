@@ -19,7 +19,7 @@
 struct BBox3;
 class TCriticalSection;
 class TObjectNode;
-class TPaintShapeList;
+class TShadingElement;
 class TPluginDataComponent;
 class TScene;
 
@@ -123,9 +123,9 @@ public:
     // Shading --------------------------------------------------------------------------------
     /// The shading element or null; when the shading parameter is animated, the instances'
     /// cached shading is invalidated first.
-    TPaintShapeList* GetShading();
+    TShadingElement* GetShading();
     /// Creates the shading element on first use, then copies `source`'s settings into it.
-    void SetShading(TPaintShapeList* source);
+    void SetShading(TShadingElement* source);
     /// Without a shading element: a default one, mapping kind 3 for a scene or a master without
     /// UV spaces, else 0.
     void CreateDefaultShading();
@@ -176,7 +176,7 @@ protected:
 
 private:
     /// Installs `shading` (owned; may be null) as the element and the shading sub-component.
-    void InstallShading(TPaintShapeList* shading);
+    void InstallShading(TShadingElement* shading);
 
     TPointerList fInstances;
     uint8_t fReadRepaired = 0;
@@ -191,7 +191,7 @@ private:
     TString31 fName;
     int32_t fUseCount = 0;
     int32_t fUniqueId;
-    TPaintShapeList* fShading = nullptr;
+    TShadingElement* fShading = nullptr;
     uint8_t fHjmp = 0;
     uint8_t fSelected = 0;
 };

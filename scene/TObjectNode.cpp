@@ -10,10 +10,11 @@
 #include "foundation/TokenText.h"
 #include "scene/ChangeQueue.h"
 #include "scene/ParameterName.h"
+#include "scene/RayHit.h"
 #include "scene/TDeformedPrimitive.h"
 #include "scene/TDeformerChain.h"
 #include "scene/TLegacyPlacement.h"
-#include "scene/TPaintShapeList.h"
+#include "scene/TShadingElement.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TPreparationQueue.h"
 #include "scene/TScene.h"
@@ -206,11 +207,23 @@ void TObjectNode::InvalidateTransform() {
 void* TObjectNode::GetShading(bool flag) {
     TAnimatableComponent* own = TBoundedNode::GetShading();
     if (fMaster && (flag || (fMaster->GetInstances().Count() == 1 && !own))) {
-        TPaintShapeList* masterShading = fMaster->GetShading();
+        TShadingElement* masterShading = fMaster->GetShading();
         return masterShading ? static_cast<TAnimatableComponent*>(masterShading) : nullptr;
     }
     return own;
 }
+
+namespace {
+
+/// The master's UV space `index` of the object node `context`.
+bool LookUpOwnUVSpace(void* context, int32_t index, UVSpaceRecord& out) {
+    auto* primitive = dynamic_cast<TPrimitive*>(static_cast<TObjectNode*>(context)->GetMaster());
+    if (!primitive || index < 0 || index >= primitive->GetNbrUVSpace()) return false;
+    primitive->GetUVSpace(index, out);
+    return true;
+}
+
+} // namespace
 
 void TObjectNode::ApplyShadingContext(void* request) {
     if (fShadingBelowStale)
@@ -220,16 +233,20 @@ void TObjectNode::ApplyShadingContext(void* request) {
         fShadingContext->ApplyShadingContext(request);
         return;
     }
-    // FIXME: the cached shading record, or the node's element shading the request at its surface
-    // point (periodic UV coordinates brought into range first), once the shading engine's records
-    // and painted shapes are built.
+    // NOTE: the shading record is not cached: its layout is the shading engine's.
+    TShadingElement* masterShading = fMaster ? fMaster->GetShading() : nullptr;
+    TShadingElement* element = fShadingElement ? fShadingElement : masterShading;
+    if (!element) return;
+    GetCachedBoundingBox(false);
+    element->ShadeSurfacePoint(request, masterShading, GetShadingSummary(), &LookUpOwnUVSpace, this);
 }
 
 void TObjectNode::ComputeShadingSummary(TShadingSummary& summary) {
     // NOTE: the summary's flags keep their defaults here (flag 0, cacheable, set): the 255 that
     // an object node's summary starts from is its channel flags byte, which the shading element
     // reads once painted shapes are built.
-    // FIXME: the master's shading element fills the summary first once painted shapes are built.
+    if (fMaster)
+        if (TShadingElement* masterShading = fMaster->GetShading()) masterShading->CollectNeeds(summary);
     TBoundedNode::ComputeShadingSummary(summary);
 }
 
@@ -430,9 +447,9 @@ void TObjectNode::SetMaster(TMaster* master) {
     if (!master) return;
     master->AddInstance(this);
     fMaster = master;
-    TPaintShapeList* shading = GetPaintShapes();
+    TShadingElement* shading = GetShadingElement();
     if (shading && shading->GetMappingKind() == -1) {
-        TPaintShapeList* masterShading = master->GetShading();
+        TShadingElement* masterShading = master->GetShading();
         shading->SetMappingKind(masterShading ? masterShading->GetMappingKind() : 3);
     }
 }
@@ -455,10 +472,6 @@ bool TObjectNode::IsGeometryPrepared() const {
 void TObjectNode::ForgetDeformedMaster() {
     fDeformedMaster = nullptr;
     StorePreparedFlag(fPrepared, 0);
-}
-
-TPaintShapeList* TObjectNode::GetPaintShapes() const {
-    return dynamic_cast<TPaintShapeList*>(fShadingElement);
 }
 
 // Component records ----------------------------------------------------------------------------
@@ -639,7 +652,7 @@ void TObjectNode::CopyFrom(int16_t mode, TSceneNode* target, TMasterMap* masters
 // TPrimitiveInstance ---------------------------------------------------------------------------
 
 TPrimitiveInstance::TPrimitiveInstance() {
-    fShadingElement = new TPaintShapeList;
+    fShadingElement = NewShadingElement();
     // FIXME: the preferred reflection and refraction features come from the rendering module's
     // preferences (its feature-component service) once it is built; until then a new instance
     // has none.
@@ -661,8 +674,29 @@ int32_t TPrimitiveInstance::Message(int32_t code) {
 }
 
 const BBox3& TPrimitiveInstance::GetCachedBoundingBox(bool force) {
+    const bool recompute = fBoxStale || force;
     const BBox3& box = TBoundedNode::GetCachedBoundingBox(force);
-    // FIXME: a recomputed box is told to the painted shapes once 3D paint is built.
+    if (!recompute || !fShadingElement) return box;
+    if (!fShadingElement->UsesMappingMatrix()) {
+        fShadingElement->SetObjectBounds(box);
+        return box;
+    }
+    // The mapping wants the object's extent in its own frame: every facet vertex taken through
+    // the mapping matrix.
+    struct Extent {
+        Matrix3 matrix;
+        BBox3 box;
+    } extent;
+    fShadingElement->GetMappingMatrix(extent.matrix);
+    if (auto* primitive = dynamic_cast<TPrimitive*>(GetDeformedMaster())) {
+        primitive->ForEachFacet(
+            [](const FacetRecord& facet, void* data) {
+                auto* e = static_cast<Extent*>(data);
+                for (const auto& vertex : facet.vertex) e->box.AddPoint(e->matrix.Transform(vertex.position));
+            },
+            &extent, 0);
+    }
+    fShadingElement->SetObjectBounds(extent.box);
     return box;
 }
 
@@ -715,7 +749,7 @@ void TPrimitiveInstance::ForEachFacet(FacetFunction function, void* userData, fl
 }
 
 bool TPrimitiveInstance::HasPaintedMapping() const {
-    TPaintShapeList* shading = GetPaintShapes();
+    TShadingElement* shading = GetShadingElement();
     return shading && shading->GetMappingKind() != 0;
 }
 
@@ -732,6 +766,22 @@ bool TPrimitiveInstance::LocateSurfacePoint(const TSurfaceRequest& request, Vect
         frame[1] = normal;
         frame[2] = GetInverseGlobalMatrix().TransformTransposed(normal);
     }
+    return true;
+}
+
+bool TPrimitiveInstance::IntersectSurface(Vector3 outer, Vector3 inner, Vector3& point, Vector3& normal) {
+    auto* primitive = dynamic_cast<TPrimitive*>(GetDeformedMaster());
+    if (!primitive) return false;
+    RayQuery ray;
+    ray.origin = outer;
+    ray.direction = SubtractVector3(inner, outer);
+    RayRange range;
+    range.maximum = 1;
+    RayHitRecord hit;
+    if (!primitive->RayHit(ray, range, hit)) return false;
+    point = AddVector3(outer, ray.direction.Scaled(hit.t));
+    normal = {};
+    for (int i = 0; i < 3; ++i) normal = AddVector3(normal, hit.facet.vertex[i].normal.Scaled(hit.weight[i]));
     return true;
 }
 

@@ -17,7 +17,7 @@
 class TMaster;
 class TMasterMap;
 class TObjectNode;
-class TPaintShapeList;
+class TShadingElement;
 class TPluginDataComponent;
 class TScene;
 class TStoredImage;
@@ -213,8 +213,6 @@ public:
 protected:
     /// Clears the deformed master and the prepared flag (the copy belongs to the master's cache).
     void ForgetDeformedMaster();
-    /// The shading element as painted shapes; null when there is none.
-    TPaintShapeList* GetPaintShapes() const;
     /// Replaces a feature slot declared at `index`.
     void ReplaceFeature(TPluginDataComponent*& slot, TPluginDataComponent* feature, int16_t index);
 
@@ -271,6 +269,9 @@ public:
     /// the UV point: `point` in global space, `frame` the local point, the normal and the normal
     /// in global space.
     bool LocateSurfacePoint(const TSurfaceRequest& request, Vector3& point, Vector3 frame[3]) override;
+    /// The deformed master's first facet hit along the segment (raises -1 when the master
+    /// cannot be prepared); the normal blended from the facet's vertex normals.
+    bool IntersectSurface(Vector3 outer, Vector3 inner, Vector3& point, Vector3& normal) override;
     /// The element's record with a painted mapping, else the master's UV space `index`
     /// (`UVSpaceRecord`).
     void GetUVSpace(int32_t index, void* out) override;

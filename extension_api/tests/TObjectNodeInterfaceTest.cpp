@@ -6,7 +6,7 @@
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
-#include "scene/TPaintShapeList.h"
+#include "paint/shapes/TPaintShapeList.h"
 #include "shading/TCompositeShaderNode.h"
 #include "shading/tests/ShadingTestSupport.h"
 
@@ -25,6 +25,12 @@ using Rows = std::array<float, 9>;
 constexpr Rows kUntouched = {9, 9, 9, 9, 9, 9, 9, 9, 9};
 constexpr Rows kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
+/// New shading elements are painted-shape lists for a scope.
+struct PaintShapeListsInstalled {
+    PaintShapeListsInstalled() { InstallPaintShapeLists(); }
+    ~PaintShapeListsInstalled() { InstallShadingElementMaker(nullptr); }
+};
+
 class ObjectNodeInterface : public ::testing::Test {
 protected:
     ObjectNodeInterface() { fElement->SetMappingKind(1); }
@@ -33,13 +39,14 @@ protected:
     IObjectNode* Object() const { return static_cast<IObjectNode*>(fInstance->GetExtensionInterface()); }
     void SetElement(int16_t kind, int16_t faceMask) {
         fElement->SetMappingKind(kind);
-        fElement->SetFaceMask(faceMask);
+        fElement->SetMappingDirection(faceMask);
     }
 
     scene_api_test::TInterfacesInstalled fInstalled;
     scene_api_test::TNodeEnvironment fEnvironment;
+    PaintShapeListsInstalled fLists;
     TPrimitiveInstance* fInstance = NewPrimitiveInstance();
-    TPaintShapeList* fElement = dynamic_cast<TPaintShapeList*>(fInstance->GetShading());
+    TPaintShapeList* fElement = dynamic_cast<TPaintShapeList*>(fInstance->GetShadingElement());
 };
 
 TEST_F(ObjectNodeInterface, MappingKindOneWithoutAllSixFacesAnswersFour) {
@@ -71,7 +78,7 @@ TEST_F(ObjectNodeInterface, SettingKindFourMeansKindOneOnItsOwnMatrix) {
         SetElement(0, 0);
         ASSERT_EQ(S_OK, Object()->SetMappingKind(c.set));
         EXPECT_EQ(c.kind, fElement->GetMappingKind()) << c.set;
-        EXPECT_EQ(c.faceMask, fElement->GetFaceMask()) << c.set;
+        EXPECT_EQ(c.faceMask, fElement->GetMappingDirection()) << c.set;
         EXPECT_EQ(c.answer, Object()->GetMappingKind()) << c.set;
     }
 }
@@ -139,14 +146,14 @@ TEST_F(ObjectNodeInterface, ImagesTheHostDidNotMakeAddNoShape) {
     images[3] = &foreign;
     images[5] = Object(); // host-made, but no image
     EXPECT_EQ(S_OK, Object()->AddImageShape(1, images, nullptr, 0, 0, 10, 10));
-    EXPECT_EQ(0, fElement->GetShapeCount());
+    EXPECT_EQ(0, fElement->CountShapes());
     EXPECT_EQ(0u, foreign.calls);
 }
 
 TEST_F(ObjectNodeInterface, APaintShapeTakesTheValueAndJoinsTheElement) {
     auto* shape = new TRectPaintShape;
     EXPECT_EQ(S_OK, Object()->AddPaintShape(shape, 7));
-    ASSERT_EQ(1, fElement->GetShapeCount());
+    ASSERT_EQ(1, fElement->CountShapes());
     EXPECT_EQ(shape, fElement->GetShape(1));
     EXPECT_EQ(7, shape->GetUVSpace());
     shape->Release(); // the element keeps its own reference
@@ -165,8 +172,9 @@ public:
 TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsInTheirChannelsOfOneNewShape) {
     scene_api_test::TInterfacesInstalled installed;
     shading_test::ShadingEnvironment environment;
+    PaintShapeListsInstalled lists;
     TPrimitiveInstance* instance = NewPrimitiveInstance();
-    auto* element = dynamic_cast<TPaintShapeList*>(instance->GetShading());
+    auto* element = dynamic_cast<TPaintShapeList*>(instance->GetShadingElement());
     ASSERT_NE(nullptr, element);
     int pixels[2] = {};
     IUnknown* first = NewInterfaceWrapper<TImageStandIn>(&pixels[0])->GetInterface();
@@ -180,7 +188,7 @@ TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsInTheirChannelsOfOneNewShape)
     } options;
     auto* object = static_cast<IObjectNode*>(instance->GetExtensionInterface());
     ASSERT_EQ(S_OK, object->AddImageShape(5, images, &options, 1, 2, 3, 4));
-    ASSERT_EQ(1, element->GetShapeCount());
+    ASSERT_EQ(1, element->CountShapes());
     auto* shape = dynamic_cast<TPaintShape*>(element->GetShape(1));
     ASSERT_NE(nullptr, shape);
     EXPECT_EQ(5, shape->GetUVSpace());

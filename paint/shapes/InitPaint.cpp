@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TokenText.h"
+#include "paint/shapes/TPaintShapeList.h"
 #include "shading/TShaderNode.h"
 
 #include <memory>
@@ -30,6 +31,7 @@ TShaderNode* ReadShaderResource(int16_t id) {
 } // namespace
 
 TShaderNode* InitPaint() {
+    InstallPaintShapeLists();
     if (!gDefaultPaintShader) gDefaultPaintShader = ReadShaderResource(kDefaultPaintShaderID);
     if (!gNewShapeShader) gNewShapeShader = ReadShaderResource(kNewShapeShaderID);
     return gNewShapeShader;
@@ -41,4 +43,11 @@ TShaderNode* GetDefaultPaintShader() {
 
 TShaderNode* GetNewShapeShader() {
     return gNewShapeShader;
+}
+
+void DisposePaint() {
+    for (TShaderNode** shader : {&gDefaultPaintShader, &gNewShapeShader}) {
+        if (*shader) (*shader)->Release();
+        *shader = nullptr;
+    }
 }

@@ -4,7 +4,7 @@
 
 class TShaderNode;
 
-/// Once per run: makes the default paint shader (resource 'SHAD' 9800) and the new-shape shader
+/// New shading elements of the scene become painted-shape lists. Once per run: makes the default paint shader (resource 'SHAD' 9800) and the new-shape shader
 /// ('SHAD' 9801), each a shader component id followed by its block; answers the new-shape
 /// shader. Raises -5 when a resource is missing, a token failure for a damaged one. Both shaders
 /// live for the whole run (the caller holds no reference).
@@ -13,3 +13,5 @@ TShaderNode* InitPaint();
 TShaderNode* GetDefaultPaintShader();
 /// The shader given to shapes made with the palette's New button; null before `InitPaint`.
 TShaderNode* GetNewShapeShader();
+/// Releases both shaders (the end of a run, or a test whose component registry goes away).
+void DisposePaint();

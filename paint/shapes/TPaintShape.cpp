@@ -8,6 +8,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "imaging/TPixelAccessor.h"
+#include "paint/shapes/TPaintBrush.h"
 #include "rendering/store/TMapImage.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
@@ -17,6 +18,7 @@
 #include "shading/ShadingRecord.h"
 #include "shading/TShaderNode.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -765,20 +767,67 @@ bool TRegionPaintShape::TestCoverage(const Vector2& uv, PaintShapeBounds& elemen
     return true;
 }
 
+namespace {
+
+/// The UV rectangle of the pixel rectangle `pixels` of an image laid over `mapBox` at `perU` and
+/// `perV` pixels per unit (the image's top row is the box's bottom).
+UVRect PixelsToUV(const Rect32& pixels, const UVRect& mapBox, float perU, float perV) {
+    return {mapBox.bottom - static_cast<float>(pixels.bottom) / perV, mapBox.left + static_cast<float>(pixels.left) / perU,
+            mapBox.bottom - static_cast<float>(pixels.top) / perV, mapBox.left + static_cast<float>(pixels.right) / perU};
+}
+
+/// Tile number of pixel `value` along an axis of tiles `size` pixels wide (rounded down).
+int16_t TileOf(int32_t value, int32_t size) {
+    const int32_t tile = value >= 0 ? value / size : -((-value + size - 1) / size);
+    return static_cast<int16_t>(std::clamp(tile, -32767, 32767));
+}
+
+} // namespace
+
 bool TRegionPaintShape::Compact() {
     if (fCompacted) return true;
     fSavedMapBox = fBounds.mapBox;
     if (!fMask) return false;
     Rect32 content;
     if (!fMask->GetUsedTileBounds(content)) return false; // nothing painted
-    // FIXME: cropping the mask (and an image map's picture with it) to the painted tiles; until
-    // then the region stays expanded and its mask is written whole.
+    // FIXME: an image map's picture joins the content (and is cropped with the mask) once image
+    // map nodes keep images.
+    float perU, perV;
+    ScaleFor(*fMask, fBounds.mapBox, perU, perV);
+    const int32_t tw = fMask->GetTileWidth(), th = fMask->GetTileHeight();
+    const UVRect box = PixelsToUV(content, fBounds.mapBox, perU, perV);
+    fMask->CropTileTable(TileOf(content.left, tw), TileOf(content.right - 1, tw), TileOf(content.top, th),
+                         TileOf(content.bottom - 1, th));
+    SetMapBox(box);
+    Rect32 painted;
+    if (!fMask->GetPaintedBounds(painted)) painted = {0, 0, fMask->GetHeight(), fMask->GetWidth()};
+    SetBoundsRect(PixelsToUV(painted, box, perU, perV));
+    Invalidate();
+    fCompacted = 1;
     return true;
 }
 
-bool TRegionPaintShape::Expand(const UVSpaceRecord&) {
-    // FIXME: see Compact.
-    return false;
+bool TRegionPaintShape::Expand(const UVSpaceRecord& record) {
+    if (!fCompacted || !fMask) return false;
+    // The surface's whole range in pixels of the cropped mask, widened to whole tiles.
+    float perU, perV;
+    ScaleFor(*fMask, fBounds.mapBox, perU, perV);
+    const UVRect& box = fBounds.mapBox;
+    const int32_t tw = fMask->GetTileWidth(), th = fMask->GetTileHeight();
+    const auto pixel = [](float value) { return static_cast<int32_t>(std::floor(value)); };
+    const int16_t firstColumn = TileOf(pixel((record.minimum.x - box.left) * perU), tw);
+    const int16_t lastColumn = TileOf(static_cast<int32_t>(std::ceil((record.maximum.x - box.left) * perU)) - 1, tw);
+    const int16_t firstRow = TileOf(pixel((box.bottom - record.maximum.y) * perV), th);
+    const int16_t lastRow = TileOf(static_cast<int32_t>(std::ceil((box.bottom - record.minimum.y) * perV)) - 1, th);
+    if (firstColumn > lastColumn || firstRow > lastRow) return false;
+    fMask->CropTileTable(firstColumn, lastColumn, firstRow, lastRow);
+    const Rect32 grown{firstRow * th, firstColumn * tw, (lastRow + 1) * th, (lastColumn + 1) * tw};
+    const UVRect expanded = PixelsToUV(grown, box, perU, perV);
+    SetMapBox(expanded);
+    const bool changed = SetBoundsRect(expanded);
+    Invalidate();
+    fCompacted = 0;
+    return changed;
 }
 
 bool TRegionPaintShape::UsesShader(TShaderNode* shader) const {
@@ -814,6 +863,19 @@ void TRegionPaintShape::CreateMask() {
     mask->SetFillValue(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
     SetMask(mask);
     Invalidate();
+}
+
+void TRegionPaintShape::PaintStroke(TPaintBrush* brush, TShaderNode* strokeShader, bool paintShader) {
+    if (!fMask) {
+        CreateMask();
+    } else {
+        // A mask other shapes share is copied for this one before it changes.
+        auto* own = static_cast<TMapImage*>(static_cast<TStoredImage*>(fMask->GetExclusive()));
+        if (own != fMask) SetMask(own);
+    }
+    if (brush) brush->Stamp(*fMask, this, false, true);
+    Invalidate();
+    TPaintShapeBase::PaintStroke(brush, strokeShader, paintShader);
 }
 
 void TRegionPaintShape::SetMask(TMapImage* mask) {

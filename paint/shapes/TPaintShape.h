@@ -298,6 +298,9 @@ public:
     bool UsesShader(TShaderNode* shader) const override;
     bool CoverageGradient(const Vector2& uv, float gradient[2]) override;
     bool HasOutline() const override;
+    /// The brush stamps into the region's own mask (made, or taken from the shapes that share
+    /// it, first), then the base behaviour.
+    void PaintStroke(TPaintBrush* brush, TShaderNode* strokeShader, bool paintShader) override;
     void DeletingDestructor(uint32_t flags) override;
 
     /// A new white 8-bit mask of `GetPaintMaskSize` pixels each way, grey ramp inverted.

@@ -1,12 +1,14 @@
 #include "paint/shapes/InitPaint.h"
 
 #include "foundation/Failure.h"
+#include "paint/shapes/TPaintShapeList.h"
 #include "shading/TShaderNode.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace InitPaintTestFile {
@@ -16,6 +18,12 @@ namespace {
 resource_test::Resource ShaderResource(int16_t id, const std::string& text) {
     return {'SHAD', id, resource_test::Bytes(text.begin(), text.end())};
 }
+
+/// Releases a shading element at the end of a scope.
+struct ElementRelease {
+    void operator()(TShadingElement* element) const { element->Release(); }
+};
+using Held = std::unique_ptr<TShadingElement, ElementRelease>;
 
 int16_t FailureOfInitPaint() {
     TFailureFrame frame;
@@ -54,6 +62,10 @@ TEST(InitPaint, MakesBothShadersOnceAndFailsWithoutTheDefaultOne) {
     EXPECT_EQ(1.0f, blue);
     EXPECT_EQ(shader, InitPaint()) << "made once";
     EXPECT_EQ(base, GetDefaultPaintShader());
+    EXPECT_NE(nullptr, dynamic_cast<TPaintShapeList*>(Held(NewShadingElement()).get()))
+        << "new shading elements are painted-shape lists";
+    DisposePaint(); // the shaders' registry goes with this test
+    InstallShadingElementMaker(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "paint/shapes/TPaintShape.h"
 
 #include "draw2d/TDrawTransform.h"
+#include "paint/shapes/TPaintBrush.h"
+#include "paint/tests/PaintTestSupport.h"
 #include "foundation/TPointerList.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTileStore.h"
@@ -80,19 +82,8 @@ protected:
 
     /// A region whose 8-bit mask of 4 x 4 pixels lies over the map box (0, 0, 4, 4): pixel (h,
     /// v) covers u in [h, h + 1) and v in (3 - v, 4 - v].
-    Held<TRegionPaintShape> Region(std::initializer_list<std::pair<std::pair<int, int>, uint8_t>> pixels) {
-        auto region = Make<TRegionPaintShape>();
-        auto* mask = new TMapImage;
-        mask->AllocateWithTiles(&fStore, 4, 4, 4, 4, {65535, 65535, 65535}, 8);
-        for (const auto& [at, value] : pixels) {
-            TPixelAccessor to(*mask);
-            to.MoveTo(at.first, at.second);
-            to.SetPixel(&value);
-        }
-        region->SetMask(mask);
-        region->SetCoversAll(false);
-        region->SetBounds(0, 0, 4, 4, false);
-        return region;
+    Held<TRegionPaintShape> Region(std::initializer_list<paint_test::MaskPixel> pixels) {
+        return Held<TRegionPaintShape>(paint_test::NewRegion(fStore, pixels));
     }
 
     ShadingEnvironment fShading;
@@ -625,6 +616,82 @@ TEST_F(PaintShapeTest, ThreadsShadingTheSameShapesGetTheSingleThreadResults) {
     for (size_t t = 0; t < results.size(); ++t) EXPECT_TRUE(expected == results[t]) << "thread " << t;
     for (size_t i = 0; i < shapes.size(); ++i) EXPECT_EQ(records[i], shapes[i]->GetBoundsRecord()) << i;
     EXPECT_TRUE(polygon->IsDirty()) << "stale edges were computed per call, not stored";
+}
+
+/// A brush that paints pixel (1, 1) with 100 and counts its stamps.
+class TPixelBrush final : public TPaintBrush {
+public:
+    void Stamp(TTiledImage& image, TPaintShapeBase*, bool project, bool useOpacity) override {
+        ++stamps;
+        EXPECT_FALSE(project);
+        EXPECT_TRUE(useOpacity);
+        TPixelAccessor to(image);
+        to.MoveTo(1, 1);
+        const uint8_t value = 100;
+        to.SetPixel(&value);
+    }
+    int stamps = 0;
+};
+
+uint8_t MaskPixel(TMapImage& mask, int32_t h, int32_t v) {
+    TPixelAccessor at(mask);
+    at.MoveTo(h, v);
+    uint8_t value = 0;
+    at.GetPixel(&value);
+    return value;
+}
+
+TEST_F(PaintShapeTest, AStrokeStampsTheRegionsOwnMask) {
+    auto region = Region({});
+    Held<TRegionPaintShape> sharing(static_cast<TRegionPaintShape*>(region->Clone(0)));
+    ASSERT_EQ(region->GetMask(), sharing->GetMask());
+    TPixelBrush brush;
+    region->PaintStroke(&brush, nullptr, false);
+    EXPECT_EQ(1, brush.stamps);
+    ASSERT_NE(region->GetMask(), sharing->GetMask()) << "a shared mask is copied first";
+    EXPECT_EQ(100, MaskPixel(*region->GetMask(), 1, 1));
+    EXPECT_NE(100, MaskPixel(*sharing->GetMask(), 1, 1));
+
+    auto fresh = Make<TRegionPaintShape>();
+    fresh->PaintStroke(&brush, nullptr, false);
+    ASSERT_NE(nullptr, fresh->GetMask()) << "a region without a mask gets one";
+    EXPECT_EQ(GetPaintMaskSize(), fresh->GetMask()->GetWidth());
+    EXPECT_EQ(100, MaskPixel(*fresh->GetMask(), 1, 1));
+}
+
+TEST_F(PaintShapeTest, CompactCropsTheMaskToItsPaintedTilesAndExpandGrowsItBack) {
+    // A 16 x 16 mask of 4 x 4 tiles over (0, 0, 16, 16): one pixel per unit, row 0 at v = 16.
+    auto region = Make<TRegionPaintShape>();
+    auto* mask = new TMapImage;
+    mask->AllocateWithTiles(&fStore, 16, 16, 4, 4, {65535, 65535, 65535}, 8);
+    region->SetMask(mask);
+    region->SetCoversAll(false);
+    region->SetBounds(0, 0, 16, 16, false);
+    EXPECT_FALSE(region->Compact()) << "nothing painted";
+    {
+        TPixelAccessor to(*mask);
+        to.MoveTo(9, 2);
+        const uint8_t value = 100;
+        to.SetPixel(&value);
+    }
+    ASSERT_TRUE(region->Compact());
+    EXPECT_TRUE(region->IsCompacted());
+    EXPECT_EQ(4, region->GetMask()->GetWidth());
+    EXPECT_EQ(4, region->GetMask()->GetHeight());
+    EXPECT_EQ((UVRect{12, 8, 16, 12}), region->GetMapBox()) << "the painted tile's rectangle";
+    const UVRect& b = region->GetBounds();
+    EXPECT_TRUE(b.left <= 9.5f && 9.5f <= b.right && b.top <= 13.5f && 13.5f <= b.bottom) << b;
+    EXPECT_EQ(100, MaskPixel(*region->GetMask(), 1, 2));
+
+    UVSpaceRecord whole;
+    whole.maximum = {16, 16};
+    region->Expand(whole);
+    EXPECT_FALSE(region->IsCompacted());
+    EXPECT_EQ(16, region->GetMask()->GetWidth());
+    EXPECT_EQ(16, region->GetMask()->GetHeight());
+    EXPECT_EQ((UVRect{0, 0, 16, 16}), region->GetMapBox());
+    EXPECT_EQ((UVRect{0, 0, 16, 16}), region->GetBounds());
+    EXPECT_EQ(100, MaskPixel(*region->GetMask(), 9, 2)) << "the paint is back in its place";
 }
 
 TEST_F(PaintShapeTest, ANormalShaderNeedsTheDerivatives) {

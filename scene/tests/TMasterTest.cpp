@@ -15,7 +15,7 @@
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
 #include "scene/TOutlinePrimitive.h"
-#include "scene/TPaintShapeList.h"
+#include "scene/TShadingElement.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TSelection.h"
@@ -160,9 +160,10 @@ TEST(TMaster, CopyBaseGivesTheTargetTheSourceIdNameSceneAndAShadingClone) {
     TCountingMaster source, target;
     source.SetScene(&scene);
     source.SetName(TString31("Vase"));
-    TPaintShapeList painted;
-    painted.SetMappingKind(2);
-    source.SetShading(&painted);
+    TShadingElement* painted = NewShadingElement();
+    painted->SetMappingKind(2);
+    source.SetShading(painted);
+    painted->Release();
     target.CreateDefaultShading();
     ASSERT_NE(source.GetUniqueId(), target.GetUniqueId());
 
@@ -184,7 +185,7 @@ TEST(TMaster, DefaultShadingIsMappedByKind3WithoutUVSpaces) {
     master.CreateDefaultShading();
     ASSERT_NE(nullptr, master.GetShading());
     EXPECT_EQ(3, master.GetShading()->GetMappingKind());
-    TPaintShapeList* first = master.GetShading();
+    TShadingElement* first = master.GetShading();
     master.CreateDefaultShading();
     EXPECT_EQ(first, master.GetShading()) << "an existing element stays";
 }

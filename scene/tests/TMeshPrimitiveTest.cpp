@@ -4,7 +4,7 @@
 #include "foundation/tests/support/TokenStreams.h"
 #include "scene/NewMaster.h"
 #include "scene/TFacetIterator.h"
-#include "scene/TPaintShapeList.h"
+#include "scene/TShadingElement.h"
 #include "scene/tests/FacetTestSupport.h"
 
 #include <gtest/gtest.h>

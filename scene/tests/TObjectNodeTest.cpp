@@ -6,7 +6,7 @@
 #include "scene/TGroupNode.h"
 #include "scene/TLegacyPlacement.h"
 #include "scene/TMeshPrimitive.h"
-#include "scene/TPaintShapeList.h"
+#include "scene/TShadingElement.h"
 #include "scene/TPreparationQueue.h"
 #include "scene/TScene.h"
 #include "scene/tests/NodeTestSupport.h"
@@ -123,7 +123,7 @@ TEST(TObjectNode, SetMasterMovesTheNodeBetweenInstanceListsAndSetsAnUnsetMapping
     second->GetShading()->SetMappingKind(2);
     {
         TPrimitiveInstance node;
-        auto* own = dynamic_cast<TPaintShapeList*>(node.GetShading());
+        auto* own = node.GetShadingElement();
         ASSERT_NE(nullptr, own);
         EXPECT_EQ(-1, own->GetMappingKind());
         node.SetMaster(first);
@@ -398,7 +398,7 @@ TEST(PrepareNodeRecord, FitsTheSizeAndTakesTheRangeFromTheUVSpace) {
     mesh->SetUVSpaceRange({0.25f, 0.5f}, {2, 3});
     TPrimitiveInstance node;
     node.SetMaster(mesh);
-    dynamic_cast<TPaintShapeList*>(node.GetShading())->SetMappingKind(0);
+    node.GetShadingElement()->SetMappingKind(0);
     struct Case {
         const char* name;
         uint8_t exactSize, explicitRange;
@@ -437,7 +437,7 @@ TEST(TPrimitiveInstance, LocatesAUVPointOnItsMasterInGlobalSpace) {
     TPrimitiveInstance node;
     node.SetMaster(mesh);
     node.SetPosition({10, 0, 0});
-    auto* shading = dynamic_cast<TPaintShapeList*>(node.GetShading());
+    auto* shading = node.GetShadingElement();
     Vector3 point, frame[3];
     EXPECT_EQ(3, shading->GetMappingKind());
     EXPECT_FALSE(node.LocateSurfacePoint({{0.25f, 0.25f}, 0}, point, frame))
