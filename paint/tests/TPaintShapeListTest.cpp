@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+namespace TPaintShapeListTestFile {
+
 namespace {
 
 using shading_test::Call;
@@ -520,3 +522,5 @@ TEST_F(ShadingThroughTheNode, EightThreadsGetTheSingleThreadRecordsAndChangeNoth
 }
 
 } // namespace
+
+}  // namespace TPaintShapeListTestFile
