@@ -489,7 +489,10 @@ int32_t TString::ToFixed() const {
         }
     }
     for (; fractionDigits < kFractionDigits; ++fractionDigits) fraction *= 10;
-    const int64_t result = whole * 65536 + static_cast<int64_t>(fraction / kFivePower16);
+    // The fraction rounds to the nearest 1/65536: the number writers round to five decimals,
+    // which truncating would read back one step low (a value drifting with every save).
+    const int64_t result = std::min<int64_t>(
+        whole * 65536 + static_cast<int64_t>((fraction + kFivePower16 / 2) / kFivePower16), INT32_MAX);
     return static_cast<int32_t>(negative ? -result : result);
 }
 

@@ -47,28 +47,6 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-/// Whether two scene texts hold the same lines, the numbers of a line differing by at most a few
-/// 16.16 steps (four: 1/16384).
-bool SameUpToAFewSteps(const std::string& a, const std::string& b) {
-    std::istringstream left(a), right(b);
-    std::string x, y;
-    while (std::getline(left, x)) {
-        if (!std::getline(right, y)) return false;
-        if (x == y) continue;
-        const size_t keyEnd = x.find_first_not_of(' ');
-        const size_t valueAt = x.find(' ', keyEnd);
-        if (valueAt == std::string::npos || x.compare(0, valueAt + 1, y, 0, valueAt + 1) != 0) return false;
-        std::istringstream xs(x.substr(valueAt + 1)), ys(y.substr(valueAt + 1));
-        std::string xv, yv;
-        while (std::getline(xs, xv, ',')) {
-            if (!std::getline(ys, yv, ',')) return false;
-            if (std::fabs(std::strtod(xv.c_str(), nullptr) - std::strtod(yv.c_str(), nullptr)) > 1.0 / 16384) return false;
-        }
-        if (std::getline(ys, yv, ',')) return false;
-    }
-    return !std::getline(right, y);
-}
-
 /// The extension interfaces and the scene's interface makers, installed before the registry
 /// starts (the modules receive the host services when they are loaded) and removed after it.
 struct TInterfacesFirst {
@@ -205,11 +183,7 @@ TEST_F(SceneFilesModule, ExportingThenImportingAndExportingAgainGivesTheSameByte
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(bytes, ReadWhole(third)) << "version " << type.version;
         EXPECT_NE(std::string::npos, bytes.find("vs \"5.0\"")) << bytes.substr(0, 200);
-        // NOTE: a real read back from its text can come out one 16.16 step (1/65536) lower: the
-        // writer rounds the fifth decimal, the fixed-point reader truncates. The camera's placement
-        // and film size, written from computed values, drift so once (a version 3 placement, made
-        // again from the drifted matrix, by a few steps); all else is the same.
-        EXPECT_TRUE(SameUpToAFewSteps(ReadWhole(first), bytes)) << "version " << type.version;
+        EXPECT_EQ(ReadWhole(first), bytes) << "version " << type.version;
     }
 }
 

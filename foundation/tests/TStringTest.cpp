@@ -517,10 +517,14 @@ TEST(TString, ToFixedReadsDecimalText) {
         {"70000", 0x7FFF0000},
         {"x-2", -0x20000},
         {".5", 0x8000},
-        {"0.99998", 0xFFFE},
-        {"0.9999999999999999999999", 0xFFFF},
-        {"0.00001525878906250", 1},
-        {"0.0000152587890624999", 0},
+        // The fraction rounds to the nearest 1/65536.
+        {"0.99998", 0xFFFF},
+        {"0.9999999999999999999999", 0x10000},
+        {"0.00003", 2},
+        {"0.0000076293945312", 0},
+        {"0.0000076293945313", 1},
+        {"32767.99999", 0x7FFFFFFF},
+        {"-32767.99999", -0x7FFFFFFF},
         {"", 0},
     };
     for (const Case& c : kCases) EXPECT_EQ(TString31(c.text).ToFixed(), c.expected) << c.text;
@@ -534,10 +538,16 @@ TEST(TString, ToFixedRejectsCharactersAfterDigits) {
 }
 
 TEST(TString, SetFixedAndToFixedRoundTrip) {
-    for (int32_t value : {0, 1, 0x8000, 0x14000, -0x8000, 0x7FFF0000, 12345678, -98765}) {
+    // Five decimals are finer than half a step, so every value comes back exactly.
+    for (int32_t value : {0, 1, 2, 7, 0x8000, 0x14000, -0x8000, -2, 0x7FFF0000, 12345678, -98765}) {
         TString15 text;
         text.SetFixed(value, 5, DecimalSeparator::Point);
-        EXPECT_LE(std::abs(text.ToFixed() - value), 1) << text.GetText();
+        EXPECT_EQ(value, text.ToFixed()) << text.GetText();
+    }
+    for (int32_t value = 0; value < 65536 * 3; value += 7) {
+        TString15 text;
+        text.SetFixed(value, 5, DecimalSeparator::Point);
+        ASSERT_EQ(value, text.ToFixed()) << text.GetText();
     }
 }
 
