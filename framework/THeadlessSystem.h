@@ -139,6 +139,11 @@ public:
     KPort* GetScreenPort() override;
     /// A menu kept in memory (`THeadlessMenu`).
     KMenu* NewMenu(bool menuBar) override;
+    /// A control peer kept in memory (`THeadlessControlPeer`) for the five control types; records
+    /// "NewControlPeer <type> <title>".
+    KControlPeer* NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title, int16_t value,
+                                 int16_t minimum, int16_t maximum, int32_t style, int32_t type,
+                                 KControlPeerOwner& control) override;
     /// Recorded apart from the other calls ("ShowToolTip <h> <v> <text>", "HideToolTip"; see
     /// `ToolTipCalls`): the tips come and go with every activation.
     void ShowToolTip(Point16 where, const TString& text, int32_t style) override;

@@ -32,11 +32,6 @@ constexpr int16_t kStandardFontSize = 9;
 /// The system command that opens the task list.
 constexpr WPARAM kTaskListCommand = SC_TASKLIST;
 
-/// Set while a popup peer runs its tracking loop.
-bool gPopupTracking = false;
-/// Set to leave a tracking loop early.
-bool gTrackingAbort = false;
-
 /// The live popup peers, to find the one behind a combo box.
 TPointerList& PopupPeers() {
     static TPointerList peers;
@@ -81,19 +76,12 @@ private:
     HDC fDC;
 };
 
-/// The tracking flags of the module for a scope.
+/// The control-tracking flag for a scope: set while a native control runs its own mouse loop;
+/// the control's command clears it (`NoteControlCommand`).
 class TrackingScope {
 public:
-    explicit TrackingScope(bool popup) {
-        WinState().controlTracking = true;
-        gTrackingAbort = false;
-        gPopupTracking = popup;
-    }
-    ~TrackingScope() {
-        WinState().controlTracking = false;
-        gPopupTracking = false;
-        gTrackingAbort = false;
-    }
+    TrackingScope() { WinState().controlTracking = true; }
+    ~TrackingScope() { WinState().controlTracking = false; }
     TrackingScope(const TrackingScope&) = delete;
     TrackingScope& operator=(const TrackingScope&) = delete;
 };
@@ -322,7 +310,7 @@ void KWinControlPeer::Attach(KWindowPeer* peer) {
 int32_t KWinControlPeer::TrackMouse(Point16 where) {
     HWND control = Control();
     const bool popup = fType == kPopupPeer;
-    TrackingScope tracking(popup);
+    TrackingScope tracking;
     const bool stillDown = IsMouseStillDown();
 
     HWND host = fHost ? fHost : control;
@@ -349,7 +337,7 @@ int32_t KWinControlPeer::TrackMouse(Point16 where) {
         SendMessage(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
         if (stillDown || popup) {
             MSG message{};
-            while (WinState().controlTracking && !gTrackingAbort) {
+            while (WinState().controlTracking) {
                 const BOOL got = GetMessage(&message, nullptr, 0, 0);
                 if (got == 0) PostQuitMessage(int(message.wParam)); // the main loop ends on it
                 if (got <= 0) break;

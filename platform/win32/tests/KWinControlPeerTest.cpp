@@ -408,6 +408,38 @@ TEST_F(ControlPeers, APopupListsItsItemsWithoutSeparatorsAndAnswersTheChosenMenu
     EXPECT_EQ(3, peer.GetValue());
 }
 
+TEST_F(ControlPeers, APressOutsideTheOpenListClosesItWithoutChoosing) {
+    TTestControl& control = NewControl({20, 20, 40, 120}, 11, {"A", "-", "B"});
+    KWinControlPeer& peer = Make(control, kPopupPeer, {20, 20, 40, 120});
+    peer.Show();
+    Attach(peer, control);
+    SetTimer(nullptr, 0, 50, [](HWND, UINT, uintptr_t id, DWORD) {
+        KillTimer(nullptr, id);
+        harness::Click(kHostX + 300, kHostY + 190);
+    });
+    EXPECT_EQ(1, peer.TrackMouse({30, 10}));
+    EXPECT_FALSE(SendMessage(peer.GetControlWindow(), CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(1, peer.GetValue());
+    EXPECT_FALSE(WinState().controlTracking);
+}
+
+TEST_F(ControlPeers, ACheckBoxThatDrawsItsLabelLeavesTheNativeControlItsBox) {
+    TTestControl& control = NewControl({20, 20, 36, 140}, 4);
+    control.fOwnLabel = true;
+    // The native control is only the box; the peer draws the label beside it in the view.
+    KWinControlPeer& peer = Make(control, kCheckBoxPeer, {20, 20, 36, 34}, "Label", 0, 0, 1);
+    peer.Show();
+    Attach(peer, control);
+    InvalidateRect(fHost, nullptr, TRUE);
+    harness::RunUntilIdle();
+    peer.Redraw();
+    const harness::Image label =
+        harness::CaptureScreen({kHostX + 20 + 14, kHostY + 20, kHostX + 140, kHostY + 36});
+    int dark = 0;
+    for (uint32_t pixel : label.pixels) dark += pixel == 0 ? 1 : 0;
+    EXPECT_GT(dark, 10) << "the label's text";
+}
+
 TEST_F(ControlPeers, APopupOfTwelveItemsShowsNineAtATimeWithAScrollBar) {
     std::vector<std::string> items;
     for (int i = 1; i <= 12; ++i) items.push_back("Item " + std::to_string(i));
