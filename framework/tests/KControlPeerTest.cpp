@@ -4,9 +4,9 @@
 
 #include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
-#include "framework/KFontSpec.h"
 #include "framework/KPlatform.h"
 #include "framework/KView.h"
+#include "framework/tests/ControlPeerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +14,6 @@ namespace {
 
 /// A peer kind that implements nothing.
 class TBarePeer final : public KControlPeer {};
-
-/// An owner that is never asked anything.
-class TSilentOwner final : public KControlPeerOwner {
-public:
-    KView& GetOwnerView() override { return fView; }
-    const KFontSpec& GetOwnerFontSpec() override { return fFont; }
-    void AddFrameDrawer() override {}
-    bool DrawsOwnLabel() override { return false; }
-    void TrackAction(int16_t) override {}
-    int16_t CountItems() override { return 0; }
-    void GetItemText(int16_t, TString&) override {}
-    int16_t GetItemHeight(int16_t) override { return 0; }
-    void DrawItem(int16_t, KPort&, const Rect16&, bool) override {}
-
-private:
-    KView fView;
-    KFontSpec fFont;
-};
 
 TEST(KControlPeer, OperationsAPeerKindDoesNotImplementRaiseMinusThree) {
     TBarePeer peer;
@@ -70,7 +52,7 @@ TEST(KControlPeer, TheEventAndActivationHooksRaiseNothing) {
 
 TEST(KControlPeer, WithoutAPlatformNoPeerIsMade) {
     KPlatform* previous = SetPlatform(nullptr);
-    TSilentOwner owner;
+    controlpeertest::TStubPeerOwner owner;
     EXPECT_EQ(nullptr, NewControlPeer(nullptr, {0, 0, 20, 80}, TString255("OK"), 0, 0, 0, 0, kPushButtonPeer, owner));
     SetPlatform(previous);
 }

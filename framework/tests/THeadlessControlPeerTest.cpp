@@ -1,10 +1,10 @@
 // The headless platform's control peers: made for the five control types, kept in memory.
 #include "framework/THeadlessControlPeer.h"
 
-#include "framework/KFontSpec.h"
 #include "framework/KView.h"
 #include "framework/KWindowPeer.h"
 #include "framework/THeadlessSystem.h"
+#include "framework/tests/ControlPeerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +12,8 @@
 
 namespace {
 
-/// A popup's owner with three items.
-class TThreeItems final : public KControlPeerOwner {
-public:
-    KView& GetOwnerView() override { return fView; }
-    const KFontSpec& GetOwnerFontSpec() override { return fFont; }
-    void AddFrameDrawer() override {}
-    bool DrawsOwnLabel() override { return false; }
-    void TrackAction(int16_t) override {}
-    int16_t CountItems() override { return 3; }
-    void GetItemText(int16_t, TString& text) override { text.SetText("x"); }
-    int16_t GetItemHeight(int16_t) override { return 15; }
-    void DrawItem(int16_t, KPort&, const Rect16&, bool) override {}
-
-private:
-    KView fView;
-    KFontSpec fFont;
-};
-
 std::unique_ptr<THeadlessControlPeer> Make(int32_t type, int16_t value, int16_t minimum, int16_t maximum) {
-    TThreeItems owner;
+    controlpeertest::TStubPeerOwner owner(3);
     return std::unique_ptr<THeadlessControlPeer>(static_cast<THeadlessControlPeer*>(
         NewControlPeer(nullptr, {0, 0, 20, 80}, TString255("Go"), value, minimum, maximum, 0, type, owner)));
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 namespace {
@@ -188,8 +189,7 @@ int16_t KWinControlPeer::GetMinimum() {
     return 0;
 }
 void KWinControlPeer::GetText(TString& text) {
-    Control();
-    text.SetText("");
+    ReadWindowText(Control(), text);
 }
 int16_t KWinControlPeer::GetValue() {
     Control();
@@ -218,8 +218,8 @@ void KWinControlPeer::SetMaximum(int16_t) {
 void KWinControlPeer::SetMinimum(int16_t) {
     Control();
 }
-void KWinControlPeer::SetText(const TString&) {
-    Control();
+void KWinControlPeer::SetText(const TString& text) {
+    SetWindowText(Control(), text.GetText());
 }
 void KWinControlPeer::SetValue(int16_t) {
     Control();
@@ -425,33 +425,6 @@ void KWinPushButtonPeer::Create(HWND parent, const Rect16& frame, const TString&
 void KWinPushButtonPeer::SetHilite(bool on) {
     SendMessage(Control(), BM_SETSTATE, on ? TRUE : FALSE, 0);
 }
-int16_t KWinPushButtonPeer::GetMaximum() {
-    Control();
-    return 0;
-}
-int16_t KWinPushButtonPeer::GetMinimum() {
-    Control();
-    return 0;
-}
-void KWinPushButtonPeer::GetText(TString& text) {
-    ReadWindowText(Control(), text);
-}
-int16_t KWinPushButtonPeer::GetValue() {
-    Control();
-    return 0;
-}
-void KWinPushButtonPeer::SetMaximum(int16_t) {
-    Control();
-}
-void KWinPushButtonPeer::SetMinimum(int16_t) {
-    Control();
-}
-void KWinPushButtonPeer::SetText(const TString& text) {
-    SetWindowText(Control(), text.GetText());
-}
-void KWinPushButtonPeer::SetValue(int16_t) {
-    Control();
-}
 
 void KWinPushButtonPeer::ApplyDefaultStyle(bool on) {
     HWND control = Control();
@@ -469,28 +442,8 @@ void KWinCheckPeer::Create(HWND parent, const Rect16& frame, const TString& titl
     if (fType == kCheckBoxPeer) SendMessage(fControl, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-int16_t KWinCheckPeer::GetMaximum() {
-    Control();
-    return 0;
-}
-int16_t KWinCheckPeer::GetMinimum() {
-    Control();
-    return 0;
-}
-void KWinCheckPeer::GetText(TString& text) {
-    ReadWindowText(Control(), text);
-}
 int16_t KWinCheckPeer::GetValue() {
     return int16_t(SendMessage(Control(), BM_GETCHECK, 0, 0));
-}
-void KWinCheckPeer::SetMaximum(int16_t) {
-    Control();
-}
-void KWinCheckPeer::SetMinimum(int16_t) {
-    Control();
-}
-void KWinCheckPeer::SetText(const TString& text) {
-    SetWindowText(Control(), text.GetText());
 }
 void KWinCheckPeer::SetValue(int16_t value) {
     HWND control = Control();
@@ -681,12 +634,6 @@ int16_t KWinPopupPeer::GetValue() {
     return selected < 0 ? 0 : MenuItemAt(int32_t(selected));
 }
 
-void KWinPopupPeer::SetMaximum(int16_t) {
-    Control();
-}
-void KWinPopupPeer::SetMinimum(int16_t) {
-    Control();
-}
 
 void KWinPopupPeer::SetText(const TString& text) {
     HWND control = Control();
@@ -724,21 +671,16 @@ HWND KWinPopupPeer::GetHostWindow() {
 KControlPeer* NewWinControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title, int16_t value,
                                 int16_t minimum, int16_t maximum, int32_t style, int32_t type,
                                 KControlPeerOwner& owner) {
-    KWinControlPeer* made = nullptr;
+    std::unique_ptr<KWinControlPeer> made;
     switch (type) {
-    case kPushButtonPeer: made = new KWinPushButtonPeer(owner); break;
+    case kPushButtonPeer: made = std::make_unique<KWinPushButtonPeer>(owner); break;
     case kCheckBoxPeer:
-    case kRadioButtonPeer: made = new KWinCheckPeer(type, owner); break;
-    case kScrollBarPeer: made = new KWinScrollBarPeer(owner); break;
-    case kPopupPeer: made = new KWinPopupPeer(owner); break;
+    case kRadioButtonPeer: made = std::make_unique<KWinCheckPeer>(type, owner); break;
+    case kScrollBarPeer: made = std::make_unique<KWinScrollBarPeer>(owner); break;
+    case kPopupPeer: made = std::make_unique<KWinPopupPeer>(owner); break;
     default: return nullptr;
     }
-    try {
-        made->Create(GetNativeParentWindow(peer), frame, title, value, minimum, maximum, style);
-    } catch (...) {
-        // A half-made peer goes with its windows; the failure goes on.
-        delete made;
-        throw;
-    }
-    return made;
+    // A failure deletes the half-made peer with its windows and goes on.
+    made->Create(GetNativeParentWindow(peer), frame, title, value, minimum, maximum, style);
+    return made.release();
 }

@@ -35,17 +35,23 @@ public:
     void SetHilite(bool on) override;
     /// Disabling the control that has the focus gives the focus to its parent first.
     void SetEnabled(bool on) override;
+    /// 0, 0 here.
     int16_t GetMaximum() override;
     int16_t GetMinimum() override;
+    /// The window text, at most 99 characters.
     void GetText(TString& text) override;
+    /// 0 here.
     int16_t GetValue() override;
     /// Moves (resizes) the control window in its parent, keeping its size (position), and
     /// repaints it.
     void MoveTo(int16_t h, int16_t v) override;
     void SetSize(int16_t width, int16_t height) override;
+    /// Nothing here.
     void SetMaximum(int16_t value) override;
     void SetMinimum(int16_t value) override;
+    /// Sets the window text.
     void SetText(const TString& text) override;
+    /// Nothing here.
     void SetValue(int16_t value) override;
     void SetVisible(bool on) override;
     /// Draws the control now: invalidates it and updates it on a context whose viewport origin
@@ -109,17 +115,6 @@ public:
     explicit KWinPushButtonPeer(KControlPeerOwner& owner) : KWinControlPeer(kPushButtonPeer, owner) {}
     /// The button's pushed state.
     void SetHilite(bool on) override;
-    /// 0 and 0.
-    int16_t GetMaximum() override;
-    int16_t GetMinimum() override;
-    /// The window text, at most 99 characters.
-    void GetText(TString& text) override;
-    /// 0.
-    int16_t GetValue() override;
-    void SetMaximum(int16_t value) override;
-    void SetMinimum(int16_t value) override;
-    void SetText(const TString& text) override;
-    void SetValue(int16_t value) override;
     /// Sets or clears the default push-button style, unless the control's window floats.
     void ApplyDefaultStyle(bool on) override;
     void Create(HWND parent, const Rect16& frame, const TString& title, int16_t value, int16_t minimum,
@@ -130,14 +125,8 @@ public:
 class KWinCheckPeer final : public KWinControlPeer {
 public:
     KWinCheckPeer(int32_t type, KControlPeerOwner& owner) : KWinControlPeer(type, owner) {}
-    int16_t GetMaximum() override;
-    int16_t GetMinimum() override;
-    void GetText(TString& text) override;
     /// The check state.
     int16_t GetValue() override;
-    void SetMaximum(int16_t value) override;
-    void SetMinimum(int16_t value) override;
-    void SetText(const TString& text) override;
     /// Sets the check state when it differs.
     void SetValue(int16_t value) override;
     void Create(HWND parent, const Rect16& frame, const TString& title, int16_t value, int16_t minimum,
@@ -153,12 +142,14 @@ public:
     /// The native range, read afresh.
     int16_t GetMaximum() override;
     int16_t GetMinimum() override;
+    /// Empty.
     void GetText(TString& text) override;
     /// The scroll position.
     int16_t GetValue() override;
     /// Sets that end of the range (redrawn); both arrows are disabled when the ends meet.
     void SetMaximum(int16_t value) override;
     void SetMinimum(int16_t value) override;
+    /// Nothing.
     void SetText(const TString& text) override;
     /// The position clamped to the range, redrawn.
     void SetValue(int16_t value) override;
@@ -190,8 +181,6 @@ public:
     void GetText(TString& text) override;
     /// The menu item number of the selected entry (0 when none).
     int16_t GetValue() override;
-    void SetMaximum(int16_t value) override;
-    void SetMinimum(int16_t value) override;
     /// Selects the first entry that begins with the text, if any.
     void SetText(const TString& text) override;
     /// A non-zero value selects the entry showing that menu item.

@@ -235,13 +235,13 @@ void DrawOwnerDrawnItem(const DRAWITEMSTRUCT& item) {
         // The popup's control draws the entry of its menu item into a port on the item's context.
         KControlPeerOwner* owner = GetControlOwner(item.hwndItem);
         KWinPopupPeer* popup = KWinPopupPeer::FindByWindow(item.hwndItem);
-        KWinPort port(item.hDC);
-        try {
-            FrameRect(item.hDC, &grown, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-            const int16_t menuItem = popup ? popup->MenuItemAt(int32_t(item.itemID)) : 0;
-            if (owner && menuItem > 0)
+        FrameRect(item.hDC, &grown, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (const int16_t menuItem = popup ? popup->MenuItemAt(int32_t(item.itemID)) : 0; owner && menuItem > 0) {
+            KWinPort port(item.hDC);
+            try {
                 owner->DrawItem(menuItem, port, ToRect16(item.rcItem), (item.itemState & ODS_SELECTED) != 0);
-        } catch (const TFailure&) { // an entry that cannot be drawn stays blank; the list goes on
+            } catch (const TFailure&) { // an entry that cannot be drawn stays blank; the list goes on
+            }
         }
         char text[4] = {};
         const bool separator =

@@ -29,15 +29,8 @@ namespace {
 
 namespace harness = winapi::testing;
 
-/// A peer that only knows its native window.
-class TNativeWindowPeer final : public KWindowPeer {
-public:
-    explicit TNativeWindowPeer(HWND window) : fWindow(window) {}
-    void* GetNativeWindowData() override { return fWindow; }
-
-private:
-    HWND fWindow;
-};
+using wintest::ClassOf;
+using wintest::TNativeWindowPeer;
 
 /// A control as the peers see it: a view with a message, menu items and a record of what reached
 /// it.
@@ -113,11 +106,6 @@ POINT BelowField(HWND combo) {
     return {field.left + 10, field.bottom + 5};
 }
 
-std::string ClassOf(HWND window) {
-    char name[32] = {};
-    GetClassName(window, name, int(sizeof name));
-    return name;
-}
 
 class ControlPeers : public wintest::WinScene {
 protected:
