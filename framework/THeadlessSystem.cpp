@@ -227,19 +227,21 @@ KMenu* THeadlessPlatform::NewMenu(bool menuBar) {
     return new THeadlessMenu(menuBar);
 }
 
-KControlPeer* THeadlessPlatform::NewControlPeer(KWindowPeer*, const Rect16&, const TString& title, int16_t value,
-                                               int16_t minimum, int16_t maximum, int32_t, int32_t type,
-                                               KControlPeerOwner& control) {
+KControlPeer* THeadlessPlatform::NewControlPeer(KWindowPeer*, const Rect16&, const TString& title,
+                                                int16_t value, int16_t minimum, int16_t maximum, int32_t,
+                                                int32_t type, KControlPeerOwner& control) {
     switch (type) {
     case kPushButtonPeer:
     case kCheckBoxPeer:
     case kRadioButtonPeer:
-    case kScrollBarPeer: break;
+    case kScrollBarPeer:
+        break;
     case kPopupPeer:
         minimum = 1;
         maximum = control.CountItems();
         break;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
     Record("NewControlPeer " + std::to_string(type) + " " + title.GetText());
     return new THeadlessControlPeer(type, title, value, minimum, maximum);

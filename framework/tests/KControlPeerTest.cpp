@@ -53,7 +53,8 @@ TEST(KControlPeer, TheEventAndActivationHooksRaiseNothing) {
 TEST(KControlPeer, WithoutAPlatformNoPeerIsMade) {
     KPlatform* previous = SetPlatform(nullptr);
     controlpeertest::TStubPeerOwner owner;
-    EXPECT_EQ(nullptr, NewControlPeer(nullptr, {0, 0, 20, 80}, TString255("OK"), 0, 0, 0, 0, kPushButtonPeer, owner));
+    EXPECT_EQ(nullptr,
+              NewControlPeer(nullptr, {0, 0, 20, 80}, TString255("OK"), 0, 0, 0, 0, kPushButtonPeer, owner));
     SetPlatform(previous);
 }
 

@@ -106,7 +106,8 @@ bool PassesPopupFilter(HWND combo, const MSG& message) {
         if (IsNewShell()) list.bottom += itemHeight;
         POINT point{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
         if (message.message == WM_LBUTTONDOWN) ClientToScreen(message.hwnd, &point);
-        const bool inside = point.x >= list.left && point.x < list.right && point.y >= list.top && point.y < list.bottom;
+        const bool inside =
+            point.x >= list.left && point.x < list.right && point.y >= list.top && point.y < list.bottom;
         if (inside) return true;
         SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
         return false;
@@ -140,8 +141,8 @@ HWND KWinControlPeer::Control() const {
 HWND KWinControlPeer::CreateControlWindow(const char* className, DWORD style, HWND parent, const RECT& rect,
                                           const TString& title) {
     HWND window = CreateWindowEx(0, className, title.GetText(), WS_CHILD | style, rect.left, rect.top,
-                                 rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, WinState().instance,
-                                 nullptr);
+                                 rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
+                                 WinState().instance, nullptr);
     FailIfNull(window);
     SendMessage(window, WM_SETREDRAW, FALSE, 0);
     return window;
@@ -154,7 +155,8 @@ void KWinControlPeer::Create(HWND, const Rect16&, const TString&, int16_t, int16
 bool KWinControlPeer::IsVisible() {
     HWND control = Control();
     HWND repository = GetNativeParentWindow(nullptr);
-    if (!(GetWindowLongPtr(control, GWL_STYLE) & WS_VISIBLE) || GetParent(control) == repository) return false;
+    if (!(GetWindowLongPtr(control, GWL_STYLE) & WS_VISIBLE) || GetParent(control) == repository)
+        return false;
     return !fHost || fHost == control || GetParent(fHost) != repository;
 }
 
@@ -293,8 +295,9 @@ void KWinControlPeer::Attach(KWindowPeer* peer) {
     KWindow* window = view.GetWindow();
     const bool focusFrame = IsCTL3DActive() && fType != kPushButtonPeer && fType != kPopupPeer;
     const bool moveFocus = window && !window->GetAttributes().floating;
-    PlaceNativeControl(host, control, view, peer, fType == kPopupPeer ? static_cast<KWinPopupPeer*>(this)->GetDropHeight() : 0, false, focusFrame,
-                       moveFocus);
+    PlaceNativeControl(host, control, view, peer,
+                       fType == kPopupPeer ? static_cast<KWinPopupPeer*>(this)->GetDropHeight() : 0, false,
+                       focusFrame, moveFocus);
     if (peer) return;
     if (clipped && fType != kPopupPeer && fHost && fHost != control) {
         ReleaseClipperWindow(fHost);
@@ -398,8 +401,9 @@ void KWinControlPeer::HandleEvent(int32_t event) {
 
 void KWinControlPeer::SetFontSpec(const KFontSpec& font) {
     HWND control = Control();
-    HFONT native = font.GetSize() == kStandardFontSize ? (font.GetStyle() == 1 ? GetUIFontEmphasised() : GetUIFont())
-                                                  : GetUIFontSmall();
+    HFONT native = font.GetSize() == kStandardFontSize
+                       ? (font.GetStyle() == 1 ? GetUIFontEmphasised() : GetUIFont())
+                       : GetUIFontSmall();
     SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(native), FALSE);
 }
 
@@ -412,13 +416,13 @@ void KWinControlPeer::ApplyDefaultStyle(bool) {}
 
 // Push button -------------------------------------------------------------------------------------------
 
-void KWinPushButtonPeer::Create(HWND parent, const Rect16& frame, const TString& title, int16_t, int16_t, int16_t,
-                                int32_t style) {
+void KWinPushButtonPeer::Create(HWND parent, const Rect16& frame, const TString& title, int16_t, int16_t,
+                                int16_t, int32_t style) {
     KView& view = fOwner.GetOwnerView();
     const bool outlined = view.FindDrawer('outl') || view.FindBehavior('outl');
     fControl = CreateControlWindow(GetControlClassName(ControlClass::Button),
-                                   WS_VISIBLE | DWORD(style) | (outlined ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), parent,
-                                   ToNativeRect(frame), title);
+                                   WS_VISIBLE | DWORD(style) | (outlined ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                                   parent, ToNativeRect(frame), title);
     SetWindowLongPtr(fControl, GWLP_WNDPROC, reinterpret_cast<intptr_t>(ButtonWndProc));
 }
 
@@ -434,10 +438,11 @@ void KWinPushButtonPeer::ApplyDefaultStyle(bool on) {
 
 // Check box and radio button ---------------------------------------------------------------------
 
-void KWinCheckPeer::Create(HWND parent, const Rect16& frame, const TString& title, int16_t value, int16_t, int16_t,
-                           int32_t style) {
+void KWinCheckPeer::Create(HWND parent, const Rect16& frame, const TString& title, int16_t value, int16_t,
+                           int16_t, int32_t style) {
     const DWORD kind = fType == kCheckBoxPeer ? BS_CHECKBOX : BS_RADIOBUTTON;
-    fControl = CreateControlWindow("BUTTON", WS_VISIBLE | DWORD(style) | kind, parent, ToNativeRect(frame), title);
+    fControl =
+        CreateControlWindow("BUTTON", WS_VISIBLE | DWORD(style) | kind, parent, ToNativeRect(frame), title);
     SetWindowLongPtr(fControl, GWLP_WNDPROC, reinterpret_cast<intptr_t>(ButtonWndProc));
     if (fType == kCheckBoxPeer) SendMessage(fControl, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
 }
@@ -452,8 +457,8 @@ void KWinCheckPeer::SetValue(int16_t value) {
 
 // Scroll bar ------------------------------------------------------------------------------------------
 
-void KWinScrollBarPeer::Create(HWND parent, const Rect16& frame, const TString& title, int16_t value, int16_t minimum,
-                               int16_t maximum, int32_t style) {
+void KWinScrollBarPeer::Create(HWND parent, const Rect16& frame, const TString& title, int16_t value,
+                               int16_t minimum, int16_t maximum, int32_t style) {
     const bool vertical = frame.right - frame.left <= 20;
     fControl = CreateControlWindow(GetControlClassName(ControlClass::ScrollBar),
                                    WS_VISIBLE | DWORD(style) | (vertical ? SBS_VERT : SBS_HORZ), parent,
@@ -564,7 +569,8 @@ void KWinPopupPeer::Create(HWND parent, const Rect16& frame, const TString& titl
     } else if (IsCTL3DActive()) {
         Grow(rect, 1, 1);
     }
-    fControl = CreateControlWindow(GetControlClassName(ControlClass::ComboBox), comboStyle, inside, rect, title);
+    fControl =
+        CreateControlWindow(GetControlClassName(ControlClass::ComboBox), comboStyle, inside, rect, title);
     PopupPeers().Append(this);
     // 3. The owner, the keyboard interface, the font and a first dropped height.
     SetControlOwner(fControl, &fOwner);
@@ -634,7 +640,6 @@ int16_t KWinPopupPeer::GetValue() {
     return selected < 0 ? 0 : MenuItemAt(int32_t(selected));
 }
 
-
 void KWinPopupPeer::SetText(const TString& text) {
     HWND control = Control();
     const size_t length = std::strlen(text.GetText());
@@ -673,12 +678,21 @@ KControlPeer* NewWinControlPeer(KWindowPeer* peer, const Rect16& frame, const TS
                                 KControlPeerOwner& owner) {
     std::unique_ptr<KWinControlPeer> made;
     switch (type) {
-    case kPushButtonPeer: made = std::make_unique<KWinPushButtonPeer>(owner); break;
+    case kPushButtonPeer:
+        made = std::make_unique<KWinPushButtonPeer>(owner);
+        break;
     case kCheckBoxPeer:
-    case kRadioButtonPeer: made = std::make_unique<KWinCheckPeer>(type, owner); break;
-    case kScrollBarPeer: made = std::make_unique<KWinScrollBarPeer>(owner); break;
-    case kPopupPeer: made = std::make_unique<KWinPopupPeer>(owner); break;
-    default: return nullptr;
+    case kRadioButtonPeer:
+        made = std::make_unique<KWinCheckPeer>(type, owner);
+        break;
+    case kScrollBarPeer:
+        made = std::make_unique<KWinScrollBarPeer>(owner);
+        break;
+    case kPopupPeer:
+        made = std::make_unique<KWinPopupPeer>(owner);
+        break;
+    default:
+        return nullptr;
     }
     // A failure deletes the half-made peer with its windows and goes on.
     made->Create(GetNativeParentWindow(peer), frame, title, value, minimum, maximum, style);

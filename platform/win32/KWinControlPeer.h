@@ -81,8 +81,8 @@ public:
 
     /// Creates the control window of the kind as a child of `parent` at `frame` (port
     /// coordinates), redraw switched off. Raises -5 when the window cannot be made.
-    virtual void Create(HWND parent, const Rect16& frame, const TString& title, int16_t value, int16_t minimum,
-                        int16_t maximum, int32_t style);
+    virtual void Create(HWND parent, const Rect16& frame, const TString& title, int16_t value,
+                        int16_t minimum, int16_t maximum, int32_t style);
 
     HWND GetControlWindow() const { return fControl; }
     HWND GetHost() const { return fHost; }
@@ -95,7 +95,8 @@ protected:
     HWND Control() const;
     /// Creates the window of the class with the style (WS_CHILD added) and switches its
     /// redrawing off.
-    HWND CreateControlWindow(const char* className, DWORD style, HWND parent, const RECT& rect, const TString& title);
+    HWND CreateControlWindow(const char* className, DWORD style, HWND parent, const RECT& rect,
+                             const TString& title);
     /// The redraw of `SetDefault`: draws now and invalidates the parent's pending update region
     /// again, without erasing.
     void RedrawKeepingParentUpdate();

@@ -48,8 +48,8 @@ KFileSpec* KWinPlatform::NewFileSpec() {
 }
 
 KControlPeer* KWinPlatform::NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title,
-                                          int16_t value, int16_t minimum, int16_t maximum, int32_t style, int32_t type,
-                                          KControlPeerOwner& control) {
+                                           int16_t value, int16_t minimum, int16_t maximum, int32_t style,
+                                           int32_t type, KControlPeerOwner& control) {
     return NewWinControlPeer(peer, frame, title, value, minimum, maximum, style, type, control);
 }
 

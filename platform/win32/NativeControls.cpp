@@ -18,11 +18,11 @@ namespace {
 struct ClassRecord {
     const char* systemName;
     const char* programName;
-    WNDPROC programProc;   ///< null: the system procedure
-    bool ownContext;       ///< CS_OWNDC
-    bool keepsOwner;       ///< pointer-sized window data for the owning control
+    WNDPROC programProc; ///< null: the system procedure
+    bool ownContext;     ///< CS_OWNDC
+    bool keepsOwner;     ///< pointer-sized window data for the owning control
     WNDPROC replaced = nullptr;
-    int ownerOffset = -1;  ///< where the owner is kept; -1 without
+    int ownerOffset = -1; ///< where the owner is kept; -1 without
     bool registered = false;
 };
 
@@ -101,7 +101,8 @@ uint16_t SwatchComponent(HWND window, int index) {
 }
 
 void SetSwatch(HWND window, const uint32_t (&values)[kSwatchValues]) {
-    for (int i = 0; i < kSwatchValues; ++i) SetWindowLong(window, SwatchOffset(window) + 4 * i, LONG(values[i]));
+    for (int i = 0; i < kSwatchValues; ++i)
+        SetWindowLong(window, SwatchOffset(window) + 4 * i, LONG(values[i]));
 }
 
 void PaintSwatch(HWND window) {
@@ -165,7 +166,8 @@ void ChooseSwatchColor(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
     if (HWND parent = GetParent(window))
-        SendMessage(parent, WM_COMMAND, MAKEWPARAM(LOWORD(uintptr_t(window)), 0), reinterpret_cast<LPARAM>(window));
+        SendMessage(parent, WM_COMMAND, MAKEWPARAM(LOWORD(uintptr_t(window)), 0),
+                    reinterpret_cast<LPARAM>(window));
 }
 
 } // namespace
@@ -173,8 +175,8 @@ void ChooseSwatchColor(HWND window) {
 // Classes ----------------------------------------------------------------------------------------------
 
 bool RegisterControlClasses() {
-    for (ControlClass kind : {ControlClass::ScrollBar, ControlClass::Button, ControlClass::ComboBox, ControlClass::Edit,
-                              ControlClass::Static})
+    for (ControlClass kind : {ControlClass::ScrollBar, ControlClass::Button, ControlClass::ComboBox,
+                              ControlClass::Edit, ControlClass::Static})
         if (!Register(Record(kind), false)) return false;
     return true;
 }
@@ -217,7 +219,8 @@ bool SetControlOwner(HWND window, KControlPeerOwner* owner) {
 
 KControlPeerOwner* GetControlOwner(HWND window) {
     const ClassRecord* record = OwnerRecordOf(window);
-    return record ? reinterpret_cast<KControlPeerOwner*>(GetWindowLongPtr(window, record->ownerOffset)) : nullptr;
+    return record ? reinterpret_cast<KControlPeerOwner*>(GetWindowLongPtr(window, record->ownerOffset))
+                  : nullptr;
 }
 
 KEventHandler* GetScrollBarControl(HWND window) {
@@ -251,7 +254,8 @@ void ReleaseClipperWindow(HWND window) {
     for (ClipperSlot& slot : gClippers)
         if (slot.window == window) {
             slot.inUse = false;
-            if (HWND repository = GetNativeParentWindow(nullptr); repository && GetParent(window) != repository)
+            if (HWND repository = GetNativeParentWindow(nullptr);
+                repository && GetParent(window) != repository)
                 SetParent(window, repository);
             return;
         }
@@ -331,5 +335,6 @@ LRESULT ColorButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     default:
         break;
     }
-    return CallWindowProc(GetReplacedClassProcedure(ControlClass::ColorButton), window, message, wParam, lParam);
+    return CallWindowProc(GetReplacedClassProcedure(ControlClass::ColorButton), window, message, wParam,
+                          lParam);
 }

@@ -8,13 +8,13 @@
 #include "framework/KControlPeer.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
+#include "platform/win32/KWinControlPeer.h"
 #include "platform/win32/KWinEditPeer.h"
 #include "platform/win32/KWinEvent.h"
-#include "platform/win32/KWinControlPeer.h"
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinPort.h"
-#include "platform/win32/NativeControls.h"
 #include "platform/win32/KWinWindow.h"
+#include "platform/win32/NativeControls.h"
 #include "platform/win32/SystemMenus.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
@@ -236,7 +236,8 @@ void DrawOwnerDrawnItem(const DRAWITEMSTRUCT& item) {
         KControlPeerOwner* owner = GetControlOwner(item.hwndItem);
         KWinPopupPeer* popup = KWinPopupPeer::FindByWindow(item.hwndItem);
         FrameRect(item.hDC, &grown, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        if (const int16_t menuItem = popup ? popup->MenuItemAt(int32_t(item.itemID)) : 0; owner && menuItem > 0) {
+        if (const int16_t menuItem = popup ? popup->MenuItemAt(int32_t(item.itemID)) : 0;
+            owner && menuItem > 0) {
             KWinPort port(item.hDC);
             try {
                 owner->DrawItem(menuItem, port, ToRect16(item.rcItem), (item.itemState & ODS_SELECTED) != 0);

@@ -36,8 +36,8 @@ using wintest::TNativeWindowPeer;
 /// it.
 class TTestControl final : public KView, public KControlPeerOwner {
 public:
-    TTestControl(Rect32 frame, int32_t message, std::vector<std::string> items = {}) :
-        fMessage(message), fItems(std::move(items)) {
+    TTestControl(Rect32 frame, int32_t message, std::vector<std::string> items = {})
+        : fMessage(message), fItems(std::move(items)) {
         SetFrame(frame, false, false);
     }
 
@@ -50,7 +50,9 @@ public:
     void GetItemText(int16_t item, TString& text) override {
         text.SetText(item >= 1 && item <= CountItems() ? fItems[size_t(item - 1)].c_str() : "");
     }
-    int16_t GetItemHeight(int16_t item) override { return item == -1 ? 20 : fItems[size_t(item - 1)] == "-" ? 0 : 15; }
+    int16_t GetItemHeight(int16_t item) override {
+        return item == -1 ? 20 : fItems[size_t(item - 1)] == "-" ? 0 : 15;
+    }
     void DrawItem(int16_t item, KPort& port, const Rect16& rect, bool selected) override {
         fDrawn.push_back(item);
         const uint16_t back = selected ? 0 : 0xFFFF;
@@ -106,7 +108,6 @@ POINT BelowField(HWND combo) {
     return {field.left + 10, field.bottom + 5};
 }
 
-
 class ControlPeers : public wintest::WinScene {
 protected:
     ControlPeers() {
@@ -138,10 +139,10 @@ protected:
         FreePlatformUtilities();
     }
 
-    KWinControlPeer& Make(TTestControl& control, int32_t type, Rect16 frame, const char* title = "", int16_t value = 0,
-                          int16_t minimum = 0, int16_t maximum = 0) {
-        KControlPeer* peer = NewControlPeer(fWindowPeer.get(), frame, TString255(title), value, minimum, maximum, 0,
-                                            type, control);
+    KWinControlPeer& Make(TTestControl& control, int32_t type, Rect16 frame, const char* title = "",
+                          int16_t value = 0, int16_t minimum = 0, int16_t maximum = 0) {
+        KControlPeer* peer = NewControlPeer(fWindowPeer.get(), frame, TString255(title), value, minimum,
+                                            maximum, 0, type, control);
         EXPECT_NE(nullptr, peer);
         fPeers.emplace_back(peer);
         return static_cast<KWinControlPeer&>(*peer);
@@ -196,12 +197,15 @@ TEST_F(ControlPeers, EachTypeGetsItsClassAndOtherTypesNone) {
         EXPECT_EQ(c.className, ClassOf(window)) << c.type;
         EXPECT_EQ(fHost, GetParent(window)) << c.type;
         const DWORD style = DWORD(GetWindowLongPtr(window, GWL_STYLE));
-        const DWORD mask = c.type == kPopupPeer ? 3u : c.type == kScrollBarPeer ? DWORD(SBS_VERT) : DWORD(BS_TYPEMASK);
+        const DWORD mask = c.type == kPopupPeer       ? 3u
+                           : c.type == kScrollBarPeer ? DWORD(SBS_VERT)
+                                                      : DWORD(BS_TYPEMASK);
         EXPECT_EQ(c.kind, style & mask) << c.type;
         EXPECT_EQ(c.type, peer.GetType());
     }
     TTestControl& other = NewControl({0, 0, 20, 80}, 1);
-    EXPECT_EQ(nullptr, NewControlPeer(fWindowPeer.get(), {0, 0, 20, 80}, TString255(""), 0, 0, 0, 0, 5, other));
+    EXPECT_EQ(nullptr,
+              NewControlPeer(fWindowPeer.get(), {0, 0, 20, 80}, TString255(""), 0, 0, 0, 0, 5, other));
 }
 
 TEST_F(ControlPeers, AScrollBarIsVerticalUpToTwentyPixelsWide) {
@@ -255,7 +259,8 @@ TEST_F(ControlPeers, AnEmptyRangeDisablesBothArrowsAndTrackingDoesNothing) {
     SetScrollRange(bar, SB_CTL, 0, 0, FALSE);
     peer.SetMaximum(10);
     EXPECT_EQ(10, peer.GetMaximum());
-    EXPECT_FALSE(harness::ImagesEqual(disabled, downArrow())) << "a range that is not empty enables them again";
+    EXPECT_FALSE(harness::ImagesEqual(disabled, downArrow()))
+        << "a range that is not empty enables them again";
 
     peer.SetMaximum(0);
     EXPECT_EQ(1, peer.TrackMouse({8, 95}));
@@ -526,11 +531,12 @@ TEST_F(ControlPeers, ScreenDumpOfTheFiveKinds) {
     TTestControl& radio = NewControl({75, 15, 91, 135}, 12);
     TTestControl& bar = NewControl({15, 290, 185, 306}, 15);
     TTestControl& popup = NewControl({105, 15, 127, 135}, 11, {"Phong", "Lambert", "-", "Flat"});
-    std::vector<KWinControlPeer*> peers{&Make(button, kPushButtonPeer, {15, 15, 38, 95}, "Render"),
-                                        &Make(check, kCheckBoxPeer, {50, 15, 66, 135}, "Shadows", 1, 0, 1),
-                                        &Make(radio, kRadioButtonPeer, {75, 15, 91, 135}, "Ray trace", 0, 0, 1),
-                                        &Make(bar, kScrollBarPeer, {15, 290, 185, 306}, "", 30, 0, 100),
-                                        &Make(popup, kPopupPeer, {105, 15, 127, 135})};
+    std::vector<KWinControlPeer*> peers{
+        &Make(button, kPushButtonPeer, {15, 15, 38, 95}, "Render"),
+        &Make(check, kCheckBoxPeer, {50, 15, 66, 135}, "Shadows", 1, 0, 1),
+        &Make(radio, kRadioButtonPeer, {75, 15, 91, 135}, "Ray trace", 0, 0, 1),
+        &Make(bar, kScrollBarPeer, {15, 290, 185, 306}, "", 30, 0, 100),
+        &Make(popup, kPopupPeer, {105, 15, 127, 135})};
     static_cast<KWinCheckPeer*>(peers[2])->SetValue(1);
     InvalidateRect(fHost, nullptr, TRUE);
     harness::RunUntilIdle();
@@ -544,8 +550,8 @@ TEST_F(ControlPeers, ScreenDumpOfTheFiveKinds) {
     // The host's grey around the controls, the button face inside the button, the popup's first
     // entry drawn by the control.
     EXPECT_EQ(0xC0C0C0u, screen.At(5, 5));
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB((screen.At(40, 30) >> 16) & 0xFF, (screen.At(40, 30) >> 8) & 0xFF,
-                                                  screen.At(40, 30) & 0xFF));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB((screen.At(40, 30) >> 16) & 0xFF,
+                                              (screen.At(40, 30) >> 8) & 0xFF, screen.At(40, 30) & 0xFF));
     EXPECT_NE(popup.fDrawn.end(), std::find(popup.fDrawn.begin(), popup.fDrawn.end(), 1));
 }
 

@@ -46,8 +46,8 @@ protected:
         parentClass.hInstance = WinState().instance;
         parentClass.lpszClassName = "SwatchParent";
         RegisterClass(&parentClass);
-        fParent = CreateWindowEx(0, "SwatchParent", "", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100, WinState().frameWindow,
-                                 nullptr, WinState().instance, nullptr);
+        fParent = CreateWindowEx(0, "SwatchParent", "", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100,
+                                 WinState().frameWindow, nullptr, WinState().instance, nullptr);
         ParentCommands().clear();
     }
     ~NativeControls() override {
@@ -84,9 +84,10 @@ TEST_F(NativeControls, TheProgramsClassesCopyTheSystemClassesWithRoomForTheContr
         bool ownContext;
     };
     const int pointer = int(sizeof(void*));
-    const Case kCases[] = {{"VTSCROLLBAR", "SCROLLBAR", pointer, false}, {"VTBUTTON", "BUTTON", 0, true},
-                           {"COMBOBOX", "COMBOBOX", pointer, false},     {"VTEDIT", "EDIT", pointer, true},
-                           {"VTSTATIC", "STATIC", pointer, false},      {"colorbutton", "Button", 20, false}};
+    const Case kCases[] = {
+        {"VTSCROLLBAR", "SCROLLBAR", pointer, false}, {"VTBUTTON", "BUTTON", 0, true},
+        {"COMBOBOX", "COMBOBOX", pointer, false},     {"VTEDIT", "EDIT", pointer, true},
+        {"VTSTATIC", "STATIC", pointer, false},       {"colorbutton", "Button", 20, false}};
     for (const Case& c : kCases) {
         WNDCLASS program{}, system{};
         ASSERT_TRUE(GetClassInfo(WinState().instance, c.name, &program)) << c.name;
@@ -113,14 +114,15 @@ TEST_F(NativeControls, TheProgramsClassesCopyTheSystemClassesWithRoomForTheContr
 
 TEST_F(NativeControls, AProgramScrollBarIsAScrollBarControlThatKeepsItsOwner) {
     ASSERT_TRUE(RegisterControlClasses());
-    HWND bar = CreateWindowEx(0, "VTSCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 16, 100, fParent, nullptr,
-                              WinState().instance, nullptr);
+    HWND bar = CreateWindowEx(0, "VTSCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 16, 100, fParent,
+                              nullptr, WinState().instance, nullptr);
     SetScrollRange(bar, SB_CTL, 0, 50, FALSE);
     SetScrollPos(bar, SB_CTL, 70, FALSE);
     EXPECT_EQ(50, GetScrollPos(bar, SB_CTL));
     EXPECT_EQ(nullptr, GetControlOwner(bar));
     EXPECT_EQ(nullptr, GetScrollBarControl(bar));
-    HWND systemBar = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD, 0, 0, 16, 100, fParent, nullptr, nullptr, nullptr);
+    HWND systemBar =
+        CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD, 0, 0, 16, 100, fParent, nullptr, nullptr, nullptr);
     EXPECT_FALSE(SetControlOwner(systemBar, nullptr)) << "only the program's classes keep an owner";
 }
 
@@ -227,8 +229,8 @@ TEST_F(NativeControls, RedrawGuardSwitchesAndPutsBackTheCapturedUpdateRegion) {
     recording.hInstance = WinState().instance;
     recording.lpszClassName = "SwitchRecorder";
     RegisterClass(&recording);
-    HWND window = CreateWindowEx(0, "SwitchRecorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 50, fParent, nullptr,
-                                 WinState().instance, nullptr);
+    HWND window = CreateWindowEx(0, "SwitchRecorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 50, fParent,
+                                 nullptr, WinState().instance, nullptr);
     harness::RunUntilIdle();
     RedrawSwitches().clear();
     const RECT pending{10, 10, 30, 20};

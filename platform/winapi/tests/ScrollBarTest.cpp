@@ -171,8 +171,8 @@ TEST_F(ScrollBarTest, AClassCopiedFromScrollBarMakesScrollBarControls) {
     copy.lpszClassName = "CopiedBar";
     copy.cbWndExtra += int(sizeof(void*));
     ASSERT_TRUE(RegisterClass(&copy));
-    HWND bar = CreateWindowEx(0, "CopiedBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 40, 10, 16, 200, fParent, nullptr,
-                              Instance(1), nullptr);
+    HWND bar = CreateWindowEx(0, "CopiedBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 40, 10, 16, 200, fParent,
+                              nullptr, Instance(1), nullptr);
     SetScrollRange(bar, SB_CTL, 0, 30, FALSE);
     SetScrollPos(bar, SB_CTL, 50, FALSE);
     EXPECT_EQ(30, GetScrollPos(bar, SB_CTL));
@@ -186,7 +186,8 @@ TEST_F(ScrollBarTest, AClassCopiedFromScrollBarMakesScrollBarControls) {
     EXPECT_EQ((std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}), Codes());
     EXPECT_EQ(LPARAM(bar), fNotes[0].from);
     // A window of another class has no scroll bar control.
-    HWND plain = CreateWindowEx(0, "STATIC", "", WS_CHILD, 0, 0, 16, 100, fParent, nullptr, Instance(1), nullptr);
+    HWND plain =
+        CreateWindowEx(0, "STATIC", "", WS_CHILD, 0, 0, 16, 100, fParent, nullptr, Instance(1), nullptr);
     SetScrollPos(plain, SB_CTL, 5, FALSE);
     EXPECT_EQ(0, GetScrollPos(plain, SB_CTL));
 }
