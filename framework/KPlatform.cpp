@@ -53,6 +53,10 @@ int16_t KPlatform::PollTablet() {
 KMenu* KPlatform::NewMenu(bool) {
     return nullptr;
 }
+KControlPeer* KPlatform::NewControlPeer(KWindowPeer*, const Rect16&, const TString&, int16_t, int16_t,
+                                        int16_t, int32_t, int32_t, KControlPeerOwner&) {
+    return nullptr;
+}
 int32_t KPlatform::TrackSubMenu(KMenu&, int16_t, KWindow*, Point16, int32_t, int32_t) {
     return 0;
 }
@@ -175,6 +179,13 @@ KPort* GetScreenPort() {
 }
 KMenu* NewMenu(bool menuBar) {
     return gPlatform ? gPlatform->NewMenu(menuBar) : nullptr;
+}
+KControlPeer* NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title, int16_t value,
+                             int16_t minimum, int16_t maximum, int32_t style, int32_t type,
+                             KControlPeerOwner& control) {
+    return gPlatform
+               ? gPlatform->NewControlPeer(peer, frame, title, value, minimum, maximum, style, type, control)
+               : nullptr;
 }
 int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b) {
     return gPlatform ? gPlatform->TrackSubMenu(menu, menuId, window, where, a, b) : 0;

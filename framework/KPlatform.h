@@ -15,6 +15,8 @@ class KApplication;
 class KClassicDialog;
 class KClassicDialogPeer;
 class KEditPeer;
+class KControlPeer;
+class KControlPeerOwner;
 class KFileSpec;
 class KFloatingWindowIterator;
 class KFontSpec;
@@ -83,6 +85,13 @@ public:
     /// A new native menu object (the caller owns it); with `menuBar` the frame's menu bar, which
     /// adds the Close and Next Window commands. Null here: a platform without menus.
     virtual KMenu* NewMenu(bool menuBar);
+    /// A new native control peer (the control owns it) of the control type (`kPushButtonPeer`
+    /// ... `kPopupPeer`, KControlPeer.h) for the control, created in the window of the peer (none:
+    /// parked) at the port rectangle with the title, its value and 16-bit range and a style; null
+    /// for any other type. Null here: a platform without native controls.
+    virtual KControlPeer* NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title,
+                                         int16_t value, int16_t minimum, int16_t maximum, int32_t style,
+                                         int32_t type, KControlPeerOwner& control);
     /// Tracks the popup menu ('CMNU' `menuId` of `menu`) at the point in the window (null: the
     /// frame) and answers the chosen command, 0 for none. 0 here.
     virtual int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a,
@@ -168,6 +177,10 @@ void GetFrameClientOrigin(Point16& origin);
 KPort* GetScreenPort();
 /// Null without a platform.
 KMenu* NewMenu(bool menuBar);
+/// Null without a platform.
+KControlPeer* NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title, int16_t value,
+                             int16_t minimum, int16_t maximum, int32_t style, int32_t type,
+                             KControlPeerOwner& control);
 /// 0 without a platform.
 int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b);
 /// 0 without a platform.

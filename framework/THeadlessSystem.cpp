@@ -11,6 +11,7 @@
 #include "framework/KFloatWindow.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
+#include "framework/THeadlessControlPeer.h"
 #include "framework/THeadlessMenu.h"
 
 #include <fcntl.h>
@@ -285,6 +286,24 @@ int32_t THeadlessPlatform::TrackSubMenu(KMenu& menu, int16_t menuId, KWindow*, P
     }
     fPopupCalls.push_back(std::move(call));
     return fPopupChoice;
+KControlPeer* THeadlessPlatform::NewControlPeer(KWindowPeer*, const Rect16&, const TString& title,
+                                                int16_t value, int16_t minimum, int16_t maximum, int32_t,
+                                                int32_t type, KControlPeerOwner& control) {
+    switch (type) {
+    case kPushButtonPeer:
+    case kCheckBoxPeer:
+    case kRadioButtonPeer:
+    case kScrollBarPeer:
+        break;
+    case kPopupPeer:
+        minimum = 1;
+        maximum = control.CountItems();
+        break;
+    default:
+        return nullptr;
+    }
+    Record("NewControlPeer " + std::to_string(type) + " " + title.GetText());
+    return new THeadlessControlPeer(type, title, value, minimum, maximum);
 }
 
 KPort* THeadlessPlatform::MakePort() {

@@ -153,6 +153,11 @@ public:
     /// Records the popup's items (see `PopupCalls`) and answers the scripted choice.
     int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a,
                          int32_t b) override;
+    /// A control peer kept in memory (`THeadlessControlPeer`) for the five control types; records
+    /// "NewControlPeer <type> <title>".
+    KControlPeer* NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title, int16_t value,
+                                 int16_t minimum, int16_t maximum, int32_t style, int32_t type,
+                                 KControlPeerOwner& control) override;
     /// Recorded apart from the other calls ("ShowToolTip <h> <v> <text>", "HideToolTip"; see
     /// `ToolTipCalls`): the tips come and go with every activation.
     void ShowToolTip(Point16 where, const TString& text, int32_t style) override;

@@ -12,6 +12,7 @@
 #include "framework/KWindowPeer.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/NativeControlHosting.h"
+#include "platform/win32/NativeControls.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/WindowProcedures.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kEditClass = "VTEDIT";
 constexpr int kCaretWidth = 2;
 
 struct TEditPeerState {
@@ -35,12 +35,6 @@ TEditPeerState& State() {
 }
 
 /// Whether the view or one of its superviews clips its drawing.
-bool NeedsClipping(const KView& view) {
-    for (const KView* v = &view; v; v = v->GetSuperView())
-        if (v->GetClips()) return true;
-    return false;
-}
-
 bool IsTarget(KView& view) {
     KApplication* application = GetApplication();
     return application && application->GetTarget() == static_cast<KEventHandler*>(&view);
@@ -81,23 +75,6 @@ void SetCandidateWindowOpen(bool open) {
     State().candidateWindowOpen = open;
 }
 
-bool RegisterEditClass() {
-    HINSTANCE instance = WinState().instance;
-    WNDCLASS editClass{};
-    if (GetClassInfo(instance, kEditClass, &editClass)) return true;
-    if (!GetClassInfo(nullptr, "EDIT", &editClass)) return false;
-    editClass.style |= CS_OWNDC;
-    editClass.cbWndExtra += int(sizeof(void*));
-    editClass.lpfnWndProc = EditWndProc;
-    editClass.hInstance = instance;
-    editClass.lpszClassName = kEditClass;
-    return RegisterClass(&editClass) != 0;
-}
-
-void UnregisterEditClass() {
-    UnregisterClass(kEditClass, WinState().instance);
-}
-
 int32_t CaretBlinkTicks() {
     return int32_t(GetCaretBlinkTime() / 16);
 }
@@ -116,10 +93,10 @@ KWinEditText::KWinEditText(KView& view, bool multiLine, bool clipped) : fMultiLi
     KWindowPeer* peer = view.GetWindowPeer();
     HWND parent = GetNativeParentWindow(peer);
     HINSTANCE instance = GetNativeParentInstance(peer);
-    RegisterEditClass();
+    RegisterControlClass(ControlClass::Edit);
     if (clipped) fOuter = NewClipperWindow(parent);
     const DWORD style = WS_CHILD | WS_VISIBLE | (multiLine ? ES_MULTILINE | ES_AUTOVSCROLL : ES_AUTOHSCROLL);
-    fControl = CreateWindowEx(0, kEditClass, "", style, 0, 0, width, height, fOuter ? fOuter : parent, nullptr,
+    fControl = CreateWindowEx(0, GetControlClassName(ControlClass::Edit), "", style, 0, 0, width, height, fOuter ? fOuter : parent, nullptr,
                               instance, nullptr);
     if (!fControl) {
         if (fOuter) DestroyWindow(fOuter);
@@ -200,7 +177,7 @@ void KWinEditText::GetText(TString& text) {
 
 void KWinEditText::Place(KWindowPeer* windowPeer) {
     KWindowPeer* peer = windowPeer ? windowPeer : fView.GetWindowPeer();
-    if (fOuter == fControl && NeedsClipping(fView)) fOuter = NewClipperWindow(GetNativeParentWindow(peer));
+    if (fOuter == fControl && ViewNeedsClipping(fView)) fOuter = NewClipperWindow(GetNativeParentWindow(peer));
     KWindow* window = fView.GetWindow();
     const bool floating = window && window->IsFloating();
     HWND capture = GetCapture();

@@ -26,13 +26,6 @@ void SetEditPeerTextColor(COLORREF color);
 bool IsCandidateWindowOpen();
 void SetCandidateWindowOpen(bool open);
 
-/// Registers "VTEDIT": a copy of the system class "EDIT" with its own device context, room for
-/// a pointer more in the window bytes and `EditWndProc`, under the program's instance. True when
-/// the class exists afterwards (also when it was registered before).
-bool RegisterEditClass();
-/// Unregisters "VTEDIT".
-void UnregisterEditClass();
-
 /// The caret blink time in program ticks (the system's milliseconds ÷ 16).
 int32_t CaretBlinkTicks();
 

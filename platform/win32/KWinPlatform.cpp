@@ -7,6 +7,7 @@
 #include "platform/win32/Cursors.h"
 #include "platform/win32/FontList.h"
 #include "platform/win32/KWinEditPeer.h"
+#include "platform/win32/KWinControlPeer.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinFileSpec.h"
 #include "platform/win32/KWinMenu.h"
@@ -47,6 +48,12 @@ KSystem* KWinPlatform::NewSystem(KApplication& application) {
 
 KFileSpec* KWinPlatform::NewFileSpec() {
     return new (std::nothrow) KWinFileSpec;
+}
+
+KControlPeer* KWinPlatform::NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title,
+                                           int16_t value, int16_t minimum, int16_t maximum, int32_t style,
+                                           int32_t type, KControlPeerOwner& control) {
+    return NewWinControlPeer(peer, frame, title, value, minimum, maximum, style, type, control);
 }
 
 KMenu* KWinPlatform::NewMenu(bool menuBar) {

@@ -23,6 +23,10 @@ public:
     KFileSpec* NewFileSpec() override;
     /// A `KWinMenu`.
     KMenu* NewMenu(bool menuBar) override;
+    /// A `KWinControlPeer` of the type (`NewWinControlPeer`); null for another type.
+    KControlPeer* NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title, int16_t value,
+                                 int16_t minimum, int16_t maximum, int32_t style, int32_t type,
+                                 KControlPeerOwner& control) override;
     /// `TrackSubMenu` of the `KWinMenu` (KWinMenu.h); 0 for another menu object.
     int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where, int32_t a,
                          int32_t b) override;

@@ -199,6 +199,12 @@ HINSTANCE GetNativeParentInstance(KWindowPeer* peer) {
     return window ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(window, GWLP_HINSTANCE)) : nullptr;
 }
 
+bool ViewNeedsClipping(KView& view) {
+    for (KView* v = &view; v; v = v->GetSuperView())
+        if (v->GetClips()) return true;
+    return false;
+}
+
 void ResetNativeControlHosting() {
     gRepositoryWindow = nullptr;
     gClipperRegistered = false;

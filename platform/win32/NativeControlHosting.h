@@ -32,5 +32,8 @@ HWND NewClipperWindow(HWND parent);
 HWND GetNativeParentWindow(KWindowPeer* peer);
 /// The instance handle of the window `GetNativeParentWindow` answers.
 HINSTANCE GetNativeParentInstance(KWindowPeer* peer);
+/// Whether the view or one of its superviews clips its drawing: its native controls then live in
+/// a "Clipper" window.
+bool ViewNeedsClipping(KView& view);
 /// Forgets the hidden window and the registered class (at shutdown, after the classes went).
 void ResetNativeControlHosting();

@@ -5,12 +5,16 @@
 
 #include "foundation/Failure.h"
 #include "framework/KApplication.h"
+#include "framework/KControlPeer.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
+#include "platform/win32/KWinControlPeer.h"
 #include "platform/win32/KWinEditPeer.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinMenu.h"
+#include "platform/win32/KWinPort.h"
 #include "platform/win32/KWinWindow.h"
+#include "platform/win32/NativeControls.h"
 #include "platform/win32/SystemMenus.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
@@ -58,16 +62,8 @@ bool IsRepositoryWindow(HWND window) {
     return window && GetClassName(window, name, int(sizeof name)) > 0 && std::strcmp(name, "VTRepository") == 0;
 }
 
-/// The class procedure of the system class that a program control class replaces.
-// FIXME: the native controls keep these when they register their classes; until then the
-// system class is asked.
-WNDPROC ReplacedClassProcedure(const char* systemClass) {
-    WNDCLASS info{};
-    return GetClassInfo(nullptr, systemClass, &info) ? info.lpfnWndProc : DefWindowProc;
-}
-
-LRESULT CallReplaced(const char* systemClass, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProc(ReplacedClassProcedure(systemClass), window, message, wParam, lParam);
+LRESULT CallReplaced(ControlClass kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProc(GetReplacedClassProcedure(kind), window, message, wParam, lParam);
 }
 
 } // namespace
@@ -236,9 +232,18 @@ void DrawOwnerDrawnItem(const DRAWITEMSTRUCT& item) {
     grown.right += 1;
     grown.bottom += 1;
     if (item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-        // FIXME: the framework control kept in the combo box draws its entry for the item into a
-        // port on the item's context once the native controls and the port are built.
+        // The popup's control draws the entry of its menu item into a port on the item's context.
+        KControlPeerOwner* owner = GetControlOwner(item.hwndItem);
+        KWinPopupPeer* popup = KWinPopupPeer::FindByWindow(item.hwndItem);
         FrameRect(item.hDC, &grown, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (const int16_t menuItem = popup ? popup->MenuItemAt(int32_t(item.itemID)) : 0;
+            owner && menuItem > 0) {
+            KWinPort port(item.hDC);
+            try {
+                owner->DrawItem(menuItem, port, ToRect16(item.rcItem), (item.itemState & ODS_SELECTED) != 0);
+            } catch (const TFailure&) { // an entry that cannot be drawn stays blank; the list goes on
+            }
+        }
         char text[4] = {};
         const bool separator =
             SendMessage(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0) == 1 &&
@@ -389,14 +394,14 @@ LRESULT ClipperWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT ScrollBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallReplaced("SCROLLBAR", window, message, wParam, lParam);
+    return CallReplaced(ControlClass::ScrollBar, window, message, wParam, lParam);
 }
 
 LRESULT ButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (((message == WM_SETFOCUS || message == WM_KILLFOCUS) && !WinState().focusPass) ||
         message == kImeSetContextMessage)
         return 0;
-    return CallReplaced("BUTTON", window, message, wParam, lParam);
+    return CallReplaced(ControlClass::Button, window, message, wParam, lParam);
 }
 
 LRESULT ComboBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -406,7 +411,7 @@ LRESULT ComboBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     HMODULE ctl3d = IsCTL3DLoaded() ? GetModuleHandle("CTL3D32.DLL") : nullptr;
     auto ctl3dProc = ctl3d ? reinterpret_cast<WNDPROC>(GetProcAddress(ctl3d, "ComboWndProc3d")) : nullptr;
     if (!ctl3dProc || GetWindowLongPtr(window, GWLP_USERDATA) == intptr_t(message))
-        return CallReplaced("COMBOBOX", window, message, wParam, lParam);
+        return CallReplaced(ControlClass::ComboBox, window, message, wParam, lParam);
     const intptr_t previous = SetWindowLongPtr(window, GWLP_USERDATA, intptr_t(message));
     const LRESULT result = CallWindowProc(ctl3dProc, window, message, wParam, lParam);
     if (IsWindow(window)) SetWindowLongPtr(window, GWLP_USERDATA, previous);
@@ -415,5 +420,5 @@ LRESULT ComboBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT EditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == WM_SETFOCUS || message == WM_KILLFOCUS) && !WinState().focusPass) return 0;
-    return CallReplaced("EDIT", window, message, wParam, lParam);
+    return CallReplaced(ControlClass::Edit, window, message, wParam, lParam);
 }

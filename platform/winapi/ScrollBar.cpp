@@ -101,6 +101,7 @@ struct ScrollBarState {
 struct ScrollBarSet {
     Window* window = nullptr;
     ScrollBarState bars[3]; // SB_HORZ, SB_VERT, SB_CTL
+    bool control = false;   // made by the scroll bar procedure: a control of a class built on it
 };
 
 // One pressed part while a bar is tracked: the drawing shows it sunk (or the thumb where it is
@@ -121,8 +122,27 @@ ScrollPress& TheScrollPress() {
     return p;
 }
 
+// A "SCROLLBAR" control, or a window of a class built on it (its procedure created the window).
 bool IsScrollBarControl(const Window* w) {
-    return w->cls && w->cls->system && strcasecmp(w->cls->name.c_str(), "SCROLLBAR") == 0;
+    if (w->cls && w->cls->system && strcasecmp(w->cls->name.c_str(), "SCROLLBAR") == 0) return true;
+    for (const ScrollBarSet* b : AllScrollBars())
+        if (b->window == w) return b->control;
+    return false;
+}
+
+// The scroll bar procedure keeps the state of every window it creates, as Windows keeps it in
+// the window's bytes: classes that copy "SCROLLBAR" are scroll bar controls too.
+void MarkScrollBarControl(Window* w) {
+    for (ScrollBarSet* b : AllScrollBars())
+        if (b->window == w) {
+            b->control = true;
+            return;
+        }
+    auto* b = MallocNew<ScrollBarSet>();
+    b->window = w;
+    for (int i = SB_HORZ; i <= SB_VERT; ++i) b->bars[i].max = 100;
+    b->control = true;
+    AllScrollBars().push_back(b);
 }
 
 // The state of a bar; null when the window has no such bar.
@@ -406,6 +426,9 @@ LRESULT ScrollBarProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = AsWindow(handle);
     if (!w) return DefWindowProc(handle, message, wParam, lParam);
     switch (message) {
+    case WM_NCCREATE:
+        MarkScrollBarControl(w);
+        break;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(handle, &ps);

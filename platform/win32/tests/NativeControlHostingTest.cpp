@@ -18,21 +18,8 @@ namespace NativeControlHostingTestFile {
 
 namespace {
 
-/// A peer that only knows its native window.
-class TNativeWindowPeer final : public KWindowPeer {
-public:
-    explicit TNativeWindowPeer(HWND window) : fWindow(window) {}
-    void* GetNativeWindowData() override { return fWindow; }
-
-private:
-    HWND fWindow;
-};
-
-std::string ClassOf(HWND window) {
-    char name[32] = {};
-    GetClassName(window, name, int(sizeof name));
-    return name;
-}
+using wintest::ClassOf;
+using wintest::TNativeWindowPeer;
 
 class Hosting : public wintest::WinScene {
 protected:

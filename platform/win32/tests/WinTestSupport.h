@@ -5,6 +5,7 @@
 
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
+#include "framework/KWindowPeer.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/KWinSystem.h"
@@ -22,6 +23,23 @@
 #include <vector>
 
 namespace wintest {
+
+/// A window peer that only knows its native window (native controls are placed in it).
+class TNativeWindowPeer final : public KWindowPeer {
+public:
+    explicit TNativeWindowPeer(HWND window) : fWindow(window) {}
+    void* GetNativeWindowData() override { return fWindow; }
+
+private:
+    HWND fWindow;
+};
+
+/// The name of a window's class.
+inline std::string ClassOf(HWND window) {
+    char name[32] = {};
+    GetClassName(window, name, int(sizeof name));
+    return name;
+}
 
 /// Puts the platform state, the event state and the window manager back to their start.
 inline void ResetPlatform() {

@@ -158,6 +158,42 @@ TEST_F(ScrollBarTest, HorizontalBarSendsHScroll) {
     EXPECT_EQ(UINT(WM_HSCROLL), fNotes[0].message);
 }
 
+WNDPROC gSystemBarProc = nullptr;
+LRESULT CopiedBarProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return CallWindowProc(gSystemBarProc, w, m, wp, lp);
+}
+
+TEST_F(ScrollBarTest, AClassCopiedFromScrollBarMakesScrollBarControls) {
+    // As a program superclasses "SCROLLBAR": its own name and procedure, the system's behind it.
+    WNDCLASS copy{};
+    ASSERT_TRUE(GetClassInfo(nullptr, "SCROLLBAR", &copy));
+    gSystemBarProc = copy.lpfnWndProc;
+    copy.lpfnWndProc = CopiedBarProc;
+    copy.hInstance = Instance(1);
+    copy.lpszClassName = "CopiedBar";
+    copy.cbWndExtra += int(sizeof(void*));
+    ASSERT_TRUE(RegisterClass(&copy));
+    HWND bar = CreateWindowEx(0, "CopiedBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 40, 10, 16, 200, fParent,
+                              nullptr, Instance(1), nullptr);
+    SetScrollRange(bar, SB_CTL, 0, 30, FALSE);
+    SetScrollPos(bar, SB_CTL, 50, FALSE);
+    EXPECT_EQ(30, GetScrollPos(bar, SB_CTL));
+    int minimum = -1, maximum = -1;
+    EXPECT_TRUE(GetScrollRange(bar, SB_CTL, &minimum, &maximum));
+    EXPECT_EQ(0, minimum);
+    EXPECT_EQ(30, maximum);
+    Drain();
+    Click(48, 200);
+    RunUntilIdle();
+    EXPECT_EQ((std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}), Codes());
+    EXPECT_EQ(LPARAM(bar), fNotes[0].from);
+    // A window of another class has no scroll bar control.
+    HWND plain =
+        CreateWindowEx(0, "STATIC", "", WS_CHILD, 0, 0, 16, 100, fParent, nullptr, Instance(1), nullptr);
+    SetScrollPos(plain, SB_CTL, 5, FALSE);
+    EXPECT_EQ(0, GetScrollPos(plain, SB_CTL));
+}
+
 } // namespace
 
 }  // namespace ScrollBarTestFile
