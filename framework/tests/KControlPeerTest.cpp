@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace KControlPeerTestFile {
+
 namespace {
 
 /// A peer kind that implements nothing.
@@ -59,3 +61,5 @@ TEST(KControlPeer, WithoutAPlatformNoPeerIsMade) {
 }
 
 } // namespace
+
+}  // namespace KControlPeerTestFile

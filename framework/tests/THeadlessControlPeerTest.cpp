@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace THeadlessControlPeerTestFile {
+
 namespace {
 
 std::unique_ptr<THeadlessControlPeer> Make(int32_t type, int16_t value, int16_t minimum, int16_t maximum) {
@@ -57,3 +59,5 @@ TEST(THeadlessControlPeer, KeepsWhatANativeControlWouldShow) {
 }
 
 } // namespace
+
+}  // namespace THeadlessControlPeerTestFile

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace KWinControlPeerTestFile {
+
 namespace {
 
 namespace harness = winapi::testing;
@@ -556,3 +558,5 @@ TEST_F(ControlPeers, ScreenDumpOfTheFiveKinds) {
 }
 
 } // namespace
+
+}  // namespace KWinControlPeerTestFile

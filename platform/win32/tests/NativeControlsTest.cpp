@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace NativeControlsTestFile {
+
 namespace {
 
 namespace harness = winapi::testing;
@@ -270,3 +272,5 @@ TEST_F(NativeControls, ViewportResetPutsTheOriginBack) {
 }
 
 } // namespace
+
+}  // namespace NativeControlsTestFile
