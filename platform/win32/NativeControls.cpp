@@ -183,7 +183,9 @@ bool RegisterControlClasses() {
 
 bool RegisterControlClass(ControlClass kind) {
     ClassRecord& record = Record(kind);
-    return record.registered || Register(record, kind == ControlClass::ColorButton);
+    WNDCLASS existing{};
+    if (record.registered && GetClassInfo(WinState().instance, record.programName, &existing)) return true;
+    return Register(record, kind == ControlClass::ColorButton);
 }
 
 bool RegisterColorButtonClass() {

@@ -139,7 +139,7 @@ TEST_F(NativeDialogsTest, ItemKindsMapToTheirWin32ClassesAndStyles) {
         DWORD style;
         bool usesText;
     };
-    TResourceChain chain({{'DITL', 128,
+    TDialogResourceChain chain({{'DITL', 128,
                            ItemList({TextItem(kButtonItem, {}, "b"), TextItem(kCheckBoxItem, {}, "c"),
                                      TextItem(kRadioButtonItem, {}, "r"), IdItem(kControlItem, {}, 5),
                                      TextItem(kStaticTextItem, {}, "s"), TextItem(kEditTextItem, {}, "e"),
@@ -162,7 +162,7 @@ TEST_F(NativeDialogsTest, ItemKindsMapToTheirWin32ClassesAndStyles) {
 }
 
 TEST_F(NativeDialogsTest, APictureLastInTheListIsTheTemplatesFirstEntry) {
-    TResourceChain chain({{'DITL', 128,
+    TDialogResourceChain chain({{'DITL', 128,
                            ItemList({TextItem(kButtonItem, {60, 10, 80, 90}, "OK"),
                                      TextItem(kStaticTextItem, {10, 10, 30, 200}, "Text"),
                                      IdItem(kPictureItem, {10, 210, 42, 242}, 300)})}});
@@ -202,7 +202,7 @@ TEST_F(NativeDialogsTest, APictureLastInTheListIsTheTemplatesFirstEntry) {
 }
 
 TEST_F(NativeDialogsTest, AModelessDialogIsMadeOnceWithItsButtonsHidden) {
-    TResourceChain chain({{'DLOG', 210, DialogTemplate({0, 0, 120, 300}, 210, "Rendering")},
+    TDialogResourceChain chain({{'DLOG', 210, DialogTemplate({0, 0, 120, 300}, 210, "Rendering")},
                           {'DITL', 210,
                            ItemList({TextItem(kButtonItem, {80, 200, 100, 280}, "Stop"),
                                      TextItem(kStaticTextItem, {10, 10, 30, 280}, "Frame 1 of 10")})}});
@@ -234,7 +234,7 @@ TEST_F(NativeDialogsTest, AModelessDialogIsMadeOnceWithItsButtonsHidden) {
 }
 
 TEST_F(NativeDialogsTest, AnUntitledAlertShowsTheProgramNameAndButtonsAtTheDefaultSize) {
-    TResourceChain chain(AlertResources());
+    TDialogResourceChain chain(AlertResources());
     KClassicDialog alert;
     alert.ReadALRT(200);
     TDialogSnapshot::Get() = {};
@@ -256,7 +256,7 @@ TEST_F(NativeDialogsTest, AnUntitledAlertShowsTheProgramNameAndButtonsAtTheDefau
 }
 
 TEST_F(NativeDialogsTest, TypingInAnEditItemDoesNotEndTheDialog) {
-    TResourceChain chain({{'ALRT', 220, Alert({0, 0, 100, 260}, 220)},
+    TDialogResourceChain chain({{'ALRT', 220, Alert({0, 0, 100, 260}, 220)},
                           {'DITL', 220,
                            ItemList({TextItem(kEditTextItem, {10, 10, 30, 250}, ""),
                                      TextItem(kButtonItem, {60, 170, 80, 250}, "Cancel")})}});
@@ -270,7 +270,7 @@ TEST_F(NativeDialogsTest, TypingInAnEditItemDoesNotEndTheDialog) {
 }
 
 TEST_F(NativeDialogsTest, ButtonsTakeTheDefaultSizeCentredWhereTheirItemsWereAndStaticsTheirColours) {
-    TResourceChain chain(AlertResources());
+    TDialogResourceChain chain(AlertResources());
     KClassicDialog alert;
     alert.ReadALRT(200);
     alert.ShowModeless(); // the same items, left open to be looked at
