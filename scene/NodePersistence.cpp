@@ -7,6 +7,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
+#include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
 #include "scene/SceneAlerts.h"
 #include "scene/SceneFileVersion.h"
@@ -46,6 +47,39 @@ constexpr Vector3 MultiplyAxes(Vector3 a, Vector3 b) {
 /// a / b per component; a component of b that is 0 divides by 1.
 constexpr Vector3 DivideAxes(Vector3 a, Vector3 b) {
     return {b.x != 0 ? a.x / b.x : a.x, b.y != 0 ? a.y / b.y : a.y, b.z != 0 ? a.z / b.z : a.z};
+}
+
+/// `matrix` as a reader gets it back from the text the token writer makes of it.
+Matrix3 ThroughText(const Matrix3& matrix) {
+    TMemoryStream text(TMemoryStream::Growing::Yes, 256);
+    for (int i = 0; i < 9; ++i) {
+        if (i > 0) text.Write(",", 1);
+        WriteFloatValue(text, matrix.m[i]);
+    }
+    text.Seek(0, SeekMode::FromStart);
+    Matrix3 read;
+    ReadMatrix3Value(text, read);
+    return read;
+}
+
+/// The matrix that an old-form 'ma  ' writes for `matrix`. The reader re-orthogonalises what it
+/// reads, and the text holds only 16.16 values: a matrix whose text does not read back as a pure
+/// rotation would come back changed and be written differently on the next save. Each step takes
+/// the matrix the reader makes; the first one that reads back into itself is written.
+Matrix3 StableOldFormMatrix(const Matrix3& matrix) {
+    constexpr int kMaxSteps = 8;
+    Matrix3 written = matrix;
+    Matrix3 read = ThroughText(written);
+    for (int step = 0; step < kMaxSteps; ++step) {
+        TTransform rebuilt;
+        rebuilt.SetMatrix(read);
+        rebuilt.Reorthogonalize();
+        const Matrix3 again = ThroughText(rebuilt.GetMatrix());
+        if (again == read) break;
+        written = rebuilt.GetMatrix();
+        read = again;
+    }
+    return written;
 }
 
 Matrix3 ScaleColumns(const Matrix3& m, Vector3 factors) {
@@ -203,7 +237,7 @@ void TSceneNode::WriteOldFormPlacement(TStream& stream) {
         own.axisScale = fLocalTransform->GetAxisScale();
         record = &own;
     }
-    const Matrix3& m = record->placement.GetMatrix();
+    const Matrix3 m = StableOldFormMatrix(record->placement.GetMatrix());
     const Vector3 p = record->placement.GetPosition();
     const Vector3 a = record->axisScale;
     const float values[16] = {
