@@ -416,7 +416,7 @@ TEST(NodePersistence, AVersion3TreeIsWrittenAgainAsItWasAfterItIsRead) {
     const Matrix3 rotations[] = {isometric, RotationZ(0.5f), RotationX(-0.25f),
                                  MultiplyMatrix3(RotationZ(1.1f), RotationX(0.7f))};
     for (const Matrix3& rotation : rotations) {
-        Tree original(NewGroupNode());
+        Tree original = SampleTree(); // nested rotations, scales and axis scales
         TGroupNode* turned = AddGroup(original.get(), "turned");
         Place(turned, rotation, {29.52756f, 29.52756f, 29.52756f}, 1, {0, 0, 0}, {1, 1, 1});
         TPrimitiveInstance* inner = NewPrimitiveInstance();
