@@ -48,6 +48,40 @@ constexpr Vector3 DivideAxes(Vector3 a, Vector3 b) {
     return {b.x != 0 ? a.x / b.x : a.x, b.y != 0 ? a.y / b.y : a.y, b.z != 0 ? a.z / b.z : a.z};
 }
 
+/// `value` moved to the nearest 16.16 value, which the token writer writes exactly and the
+/// reader reads back as it was. The writer cuts toward zero: a computed 1.9999999 would be
+/// written one step low as 1.99998 and come back lower with every save. Values beyond the
+/// writer's range stay (it writes its limits).
+float NearestFixedValue(float value) {
+    const double scaled = std::round(static_cast<double>(value) * 65536.0);
+    if (!(std::fabs(scaled) < 2147483647.0)) return value;
+    return static_cast<float>(scaled / 65536.0);
+}
+
+Matrix3 NearestFixedMatrix(const Matrix3& matrix) {
+    Matrix3 result;
+    for (int i = 0; i < 9; ++i) result.m[i] = NearestFixedValue(matrix.m[i]);
+    return result;
+}
+
+/// The matrix that an old-form 'ma  ' writes for `matrix`. The reader re-orthogonalises what it
+/// reads, and the text holds only 16.16 values: a matrix whose text does not read back as a pure
+/// rotation would come back changed and be written differently on the next save. Each step takes
+/// the matrix the reader makes; the first one that reads back into itself is written.
+Matrix3 StableOldFormMatrix(const Matrix3& matrix) {
+    constexpr int kMaxSteps = 8;
+    Matrix3 written = NearestFixedMatrix(matrix);
+    for (int step = 0; step < kMaxSteps; ++step) {
+        TTransform rebuilt;
+        rebuilt.SetMatrix(written);
+        rebuilt.Reorthogonalize();
+        const Matrix3 again = NearestFixedMatrix(rebuilt.GetMatrix());
+        if (again == written) break;
+        written = again;
+    }
+    return written;
+}
+
 Matrix3 ScaleColumns(const Matrix3& m, Vector3 factors) {
     Vector3 x, y, z;
     m.GetColumns(x, y, z);
@@ -203,14 +237,16 @@ void TSceneNode::WriteOldFormPlacement(TStream& stream) {
         own.axisScale = fLocalTransform->GetAxisScale();
         record = &own;
     }
-    const Matrix3& m = record->placement.GetMatrix();
+    const Matrix3 m = StableOldFormMatrix(record->placement.GetMatrix());
     const Vector3 p = record->placement.GetPosition();
     const Vector3 a = record->axisScale;
-    const float values[16] = {
+    float values[16] = {
         m.m[0], m.m[1], m.m[2], p.x, m.m[3], m.m[4], m.m[5], p.y,
         m.m[6], m.m[7], m.m[8], p.z, a.x,    a.y,    a.z,    record->placement.GetScale()};
+    for (float& value : values) value = NearestFixedValue(value);
     WriteFloatArrayToken(stream, 'ma  ', 16, values);
-    WriteVector3Token(stream, 'hp  ', record->placement.GetHotPoint());
+    const Vector3 h = record->placement.GetHotPoint();
+    WriteVector3Token(stream, 'hp  ', {NearestFixedValue(h.x), NearestFixedValue(h.y), NearestFixedValue(h.z)});
 }
 
 void TSceneNode::WriteChildren(TStream& stream) {

@@ -9,8 +9,8 @@
 
 namespace {
 
-/// The element of programs without the paint library: it reads the mapping kind ('mapk') and
-/// writes an empty block.
+/// The element of programs without the paint library: it reads and writes the mapping kind
+/// ('mapk', written once set) and skips the rest of a painted-shape list's block.
 class TPlainShadingElement final : public TShadingElement {
 public:
     TShadingElement* Clone(int16_t mode) override {
@@ -27,6 +27,10 @@ public:
         if (key != 'mapk') return TTokenObject::ReadToken(key, stream);
         fKind = ReadIntToken(stream);
         return true;
+    }
+    // An unset kind writes an empty block, which reads back as unset.
+    void WriteTokens(TStream& stream) override {
+        if (fKind != -1) WriteIntToken(stream, 'mapk', fKind);
     }
     void DeletingDestructor(uint32_t flags) override {
         if (flags & 1)

@@ -4,8 +4,8 @@
 //
 // The painted-shape list of the paint library derives from this class and installs itself as the
 // maker of new elements (`InstallShadingElementMaker`). A program that does not link the paint
-// library (the scene's own tests) gets a plain element that keeps the mapping kind, skips the
-// rest of its block when reading and writes an empty one.
+// library (the scene's own tests) gets a plain element that keeps, reads and writes the mapping
+// kind and skips the rest of its block when reading.
 #pragma once
 
 #include "foundation/Matrix.h"

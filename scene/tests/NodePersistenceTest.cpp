@@ -15,6 +15,8 @@
 #include "scene/TMeshPrimitive.h"
 #include "scene/TOwningComponentList.h"
 #include "scene/TScene.h"
+#include "scene/TShadingElement.h"
+#include "scene/TTransform.h"
 #include "scene/tests/DeformerTestSupport.h"
 #include "scene/tests/LinkTestSupport.h"
 #include "scene/tests/NodeTestSupport.h"
@@ -247,6 +249,27 @@ TEST(NodePersistence, AShadingElementIsReadAndWrittenFromVersion4On) {
     EXPECT_EQ(std::string::npos, WrittenNode(*root).find("sh {"));
 }
 
+TEST(NodePersistence, AnInstancesMappingKindSurvivesASaveAndOpenInEveryVersion) {
+    // A new instance of a master without shading is mapped by projection (kind 3).
+    for (int16_t v : {3, 4, 5}) {
+        Tree original(NewGroupNode());
+        TPrimitiveInstance* instance = NewPrimitiveInstance();
+        TTreeItem::InsertChild(original.get(), instance);
+        instance->GetShadingElement()->SetMappingKind(3);
+        VersionScope version(v);
+        const std::string text = WrittenNode(*original);
+        EXPECT_NE(std::string::npos, text.find("sh {\r\n   mapk 3\r\n")) << text;
+        Tree copy = ReadRoot("{\r\n" + text + "}");
+        ConvertLegacyPlacements(copy.get());
+        FreeLegacyPlacements(copy.get());
+        auto* read = dynamic_cast<TPrimitiveInstance*>(ChildAt(copy.get(), 1));
+        ASSERT_NE(nullptr, read) << text;
+        ASSERT_NE(nullptr, read->GetShadingElement());
+        EXPECT_EQ(3, read->GetShadingElement()->GetMappingKind()) << "version " << v;
+        EXPECT_EQ(text, WrittenNode(*copy)) << "version " << v;
+    }
+}
+
 // Children --------------------------------------------------------------------------------------
 
 TEST(NodePersistence, ChildCodesMakeTheirNodesAndOthersAreSkipped) {
@@ -384,6 +407,37 @@ TEST(NodePersistence, AVersion3TreeReadsBackAsWrittenAfterConversion) {
     const AffineMatrix& actual = nailCopy->GetGlobalMatrix();
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(expected.matrix.m[i], actual.matrix.m[i], 2e-3f);
     ExpectVectorNear(expected.translation, actual.translation, 2e-3f);
+}
+
+TEST(NodePersistence, AVersion3TreeIsWrittenAgainAsItWasAfterItIsRead) {
+    // The reader re-orthogonalises every old-form matrix: what was written must be what comes
+    // back, or the file changes with every save.
+    const Matrix3 isometric = EulerAnglesToMatrix(2.3561947f, 0, 0.9553167f, true);
+    const Matrix3 rotations[] = {isometric, RotationZ(0.5f), RotationX(-0.25f),
+                                 MultiplyMatrix3(RotationZ(1.1f), RotationX(0.7f))};
+    for (const Matrix3& rotation : rotations) {
+        Tree original = SampleTree(); // nested rotations, scales and axis scales
+        TGroupNode* turned = AddGroup(original.get(), "turned");
+        Place(turned, rotation, {29.52756f, 29.52756f, 29.52756f}, 1, {0, 0, 0}, {1, 1, 1});
+        TPrimitiveInstance* inner = NewPrimitiveInstance();
+        TTreeItem::InsertChild(turned, inner);
+        Place(inner, rotation, {1, -2, 0.5f}, 2, {0, 1, 0}, {1, 1, 1});
+        FillLegacyPlacements(original.get());
+        VersionScope version(3);
+        const std::string first = WrittenNode(*original);
+        FreeLegacyPlacements(original.get());
+        std::string previous = first;
+        for (int save = 2; save <= 3; ++save) {
+            Tree copy = ReadRoot("{\r\n" + previous + "}");
+            ConvertLegacyPlacements(copy.get());
+            FreeLegacyPlacements(copy.get());
+            FillLegacyPlacements(copy.get());
+            const std::string again = WrittenNode(*copy);
+            FreeLegacyPlacements(copy.get());
+            EXPECT_EQ(first, again) << "save " << save;
+            previous = again;
+        }
+    }
 }
 
 // Old-form placements -----------------------------------------------------------------------------

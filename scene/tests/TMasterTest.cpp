@@ -376,12 +376,15 @@ TEST(TMaster, AShadingElementIsWrittenAndReadAsItsBlock) {
     TCountingMaster master;
     master.CreateDefaultShading();
     const std::string text = Written([&](TStream& out) { master.WriteTokens(out); });
-    EXPECT_EQ("nm \"\"\r\nsh {\r\n }\r\nhjmp 0\r\n", text);
+    // A master without UV spaces is mapped by projection (kind 3); the kind survives the read.
+    EXPECT_EQ("nm \"\"\r\nsh {\r\n mapk 3\r\n }\r\nhjmp 0\r\n", text);
 
     TCountingMaster copy;
     Reader in("{\r\n" + text + "}");
     copy.ReadBlock(*in);
-    EXPECT_NE(nullptr, copy.GetShading());
+    ASSERT_NE(nullptr, copy.GetShading());
+    EXPECT_EQ(3, copy.GetShading()->GetMappingKind());
+    EXPECT_EQ(text, Written([&](TStream& out) { copy.WriteTokens(out); }));
 
     TCountingMaster cut; // a block cut short: the half-read element goes, the failure passes on
     Reader bad("{\r\n sh {\r\n");
