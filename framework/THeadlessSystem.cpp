@@ -286,6 +286,8 @@ int32_t THeadlessPlatform::TrackSubMenu(KMenu& menu, int16_t menuId, KWindow*, P
     }
     fPopupCalls.push_back(std::move(call));
     return fPopupChoice;
+}
+
 KControlPeer* THeadlessPlatform::NewControlPeer(KWindowPeer*, const Rect16&, const TString& title,
                                                 int16_t value, int16_t minimum, int16_t maximum, int32_t,
                                                 int32_t type, KControlPeerOwner& control) {
