@@ -45,14 +45,7 @@ void KPlatformControl::InitWith(KView* superview, Point32 location, Point32 size
                                 int32_t verticalDeterminer, const TString& title, int32_t value, int32_t minimum,
                                 int32_t maximum, int32_t kind) {
     InitView(superview, location, size, horizontalDeterminer, verticalDeterminer);
-    TFailureFrame frame;
-    try {
-        CreatePeer(title, value, minimum, maximum, kind);
-        frame.Remove();
-    } catch (const TFailure& failure) { // the half-made control is not handed back to anyone
-        delete this;
-        Failure(failure.Number(), failure.Message());
-    }
+    DeleteControlOnFailure(this, [&] { CreatePeer(title, value, minimum, maximum, kind); });
 }
 
 void KPlatformControl::CreatePeer(const TString& title, int32_t value, int32_t minimum, int32_t maximum,

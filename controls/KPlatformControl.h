@@ -7,12 +7,27 @@
 #pragma once
 
 #include "controls/KControl.h"
+#include "foundation/Failure.h"
 #include "framework/KControlPeer.h"
 
 #include <cstdint>
 
 /// The peer kind before a peer is made.
 constexpr int32_t kNoPeerKind = 99;
+
+/// Runs `step` on a control that was just made in code; a failure deletes the control and
+/// passes on (the half-made control is not handed back to anyone).
+template <class Step>
+void DeleteControlOnFailure(KView* control, Step&& step) {
+    TFailureFrame frame;
+    try {
+        step();
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        delete control;
+        Failure(failure.Number(), failure.Message());
+    }
+}
 
 /// The platform control. Registered as "KPlatformControl"; answers 'cntl'.
 class KPlatformControl : public KControl, public KControlPeerOwner {

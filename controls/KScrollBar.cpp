@@ -16,8 +16,13 @@ void RegisterControlClassKeys() {
     static const struct {
         const char* name;
         OSType key;
-    } kKeys[] = {{"KControl", kControlTypeKey},         {"KScrollBar", kScrollBarTypeKey},
-                 {"KScrollViewScrollBar", kScrollViewScrollBarTypeKey}};
+    } kKeys[] = {{"KControl", kControlTypeKey},
+                 {"KScrollBar", kScrollBarTypeKey},
+                 {"KScrollViewScrollBar", kScrollViewScrollBarTypeKey},
+                 {"KButton", 'butn'},
+                 {"KCheckBox", 'chkb'},
+                 {"KRadio", 'radb'},
+                 {"KPopupView", 'popp'}};
     for (const auto& entry : kKeys) RegisterClassKey(entry.name, entry.key);
 }
 
@@ -126,14 +131,7 @@ void KScrollViewScrollBar::InitWith(KView* superview, Point32 location, Point32 
                                     int32_t maximum, KScrollView* scroller) {
     KScrollBar::InitWith(superview, location, size, horizontalDeterminer, verticalDeterminer, orientation, 0, 0,
                          maximum);
-    TFailureFrame frame;
-    try {
-        AttachScroller(scroller);
-        frame.Remove();
-    } catch (const TFailure& failure) { // the half-made bar is not handed back to anyone
-        delete this;
-        Failure(failure.Number(), failure.Message());
-    }
+    DeleteControlOnFailure(this, [&] { AttachScroller(scroller); });
 }
 
 OSType KScrollViewScrollBar::GetTypeKey() {

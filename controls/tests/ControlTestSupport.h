@@ -20,7 +20,12 @@ public:
         int32_t event;
         KObject* source;
     };
-    void DoEvent(int32_t eventNumber, KObject* source, void*) override { fEvents.push_back({eventNumber, source}); }
+    void DoEvent(int32_t eventNumber, KObject* source, void*) override {
+        fEvents.push_back({eventNumber, source});
+        if (fOnEvent) fOnEvent(eventNumber, source);
+    }
+    /// Called with every event that arrives (may be empty).
+    std::function<void(int32_t, KObject*)> fOnEvent;
     std::vector<int32_t> Events() const {
         std::vector<int32_t> numbers;
         for (const Entry& entry : fEvents) numbers.push_back(entry.event);
