@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace control_test {
@@ -51,11 +52,30 @@ public:
     void GetClipRect(Rect16& rect) override { rect = fClip; }
     void SetFont(const KFontSpec&) override { ++fFontsSet; }
     void InvertRect(const Rect16& rect) override { fInverted.push_back(rect); }
+    void FillRectRGB(const Rect16& rect, uint16_t red, uint16_t green, uint16_t blue) override {
+        fDrawing.push_back("fill " + ToText(rect) + " " + std::to_string(red) + " " + std::to_string(green) + " " +
+                           std::to_string(blue));
+    }
+    void SetTextColor(const RGBColor16& color) override {
+        fDrawing.push_back("color " + std::to_string(color.red) + " " + std::to_string(color.green) + " " +
+                           std::to_string(color.blue));
+    }
+    void DrawText(const Rect16& rect, const TString& text, int16_t, int16_t) override {
+        fDrawing.push_back("text " + ToText(rect) + " " + text.GetText());
+    }
 
     std::vector<Rect16> fInverted;
+    /// "fill <rect> r g b", "color r g b", "text <rect> <text>"; rectangles as top left bottom
+    /// right.
+    std::vector<std::string> fDrawing;
     int32_t fFontsSet = 0;
 
 private:
+    static std::string ToText(const Rect16& r) {
+        return std::to_string(r.top) + " " + std::to_string(r.left) + " " + std::to_string(r.bottom) + " " +
+               std::to_string(r.right);
+    }
+
     Point16 fOrigin;
     Rect16 fClip{-32767, -32767, 32767, 32767};
 };
