@@ -12,6 +12,16 @@ TRegisteredClass<KButton> gButtonClass("KButton");
 TRegisteredClass<KCheckBox> gCheckBoxClass("KCheckBox");
 TRegisteredClass<KRadio> gRadioClass("KRadio");
 
+/// The control's fields, then the state byte and the title of a check box or radio button:
+/// answers the state as a value (0 or 1).
+int32_t ReadStateAndTitle(KControl& control, TStream& stream, TString& title) {
+    control.KControl::ReadFields(stream);
+    uint8_t state = 0;
+    ReadByte(stream, state);
+    control.ReadTitle(stream, title);
+    return state != 0 ? 1 : 0;
+}
+
 } // namespace
 
 // KButton ------------------------------------------------------------------------------------------
@@ -115,12 +125,9 @@ void KCheckBox::DoPostCreate(KContentHandler* document) {
 }
 
 void KCheckBox::ReadFields(TStream& stream) {
-    KControl::ReadFields(stream);
-    uint8_t checked = 0;
-    ReadByte(stream, checked);
     TString255 title;
-    ReadTitle(stream, title);
-    CreatePeer(title, checked != 0 ? 1 : 0, 0, 1, kCheckBoxPeer);
+    const int32_t checked = ReadStateAndTitle(*this, stream, title);
+    CreatePeer(title, checked, 0, 1, kCheckBoxPeer);
 }
 
 // KRadio -------------------------------------------------------------------------------------------
@@ -183,11 +190,8 @@ bool KRadio::HandleMouseDown(Point32 point, KEvent& event, void* data) {
 }
 
 void KRadio::ReadFields(TStream& stream) {
-    KControl::ReadFields(stream);
-    uint8_t on = 0;
-    ReadByte(stream, on);
     TString255 title;
-    ReadTitle(stream, title);
-    CreatePeer(title, on != 0 ? 1 : 0, 0, 1, kRadioButtonPeer);
+    const int32_t on = ReadStateAndTitle(*this, stream, title);
+    CreatePeer(title, on, 0, 1, kRadioButtonPeer);
     fAcceptsFocus = on != 0;
 }
