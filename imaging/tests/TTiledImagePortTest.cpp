@@ -227,11 +227,6 @@ TEST_F(TTiledImagePortTest, OvalsFillTheInscribedEllipse) {
             const double du = (h + 0.5 - 8) / 8, dv = (v + 0.5 - 7) / 5;
             EXPECT_EQ(PixelAt(*mask, h, v), du * du + dv * dv < 1 ? 255u : 0u) << h << ", " << v;
         }
-    // The oval is symmetric about its centre lines.
-    EXPECT_EQ(PixelAt(*mask, 0, 7), 255u);
-    EXPECT_EQ(PixelAt(*mask, 15, 7), 255u);
-    EXPECT_EQ(PixelAt(*mask, 0, 2), 0u);
-    EXPECT_EQ(PixelAt(*mask, 15, 11), 0u);
 }
 
 TEST_F(TTiledImagePortTest, FillPolygonPaintsItsColourAndWhiteErases) {
