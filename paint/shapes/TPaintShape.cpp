@@ -7,7 +7,9 @@
 #include "foundation/NumberText.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
+#include "framework/KPolygon.h"
 #include "imaging/TPixelAccessor.h"
+#include "imaging/TTiledImagePort.h"
 #include "paint/shapes/TPaintBrush.h"
 #include "rendering/store/TMapImage.h"
 #include "scene/ParameterName.h"
@@ -309,8 +311,11 @@ bool TPaintShapeBase::HasOutline() const {
     return true;
 }
 
-void TPaintShapeBase::PaintArea(TTiledImage&) {
-    // FIXME: fills through the tiled image's port, which is not built yet.
+void TPaintShapeBase::PaintArea(TPaletteImage& image) {
+    // FIXME: the palette image's own port once images carry one; a port made here paints alike.
+    TTiledImagePort port(image);
+    port.SetPenNormal();
+    port.PaintRect(GetPixelArea(image));
 }
 
 std::unique_ptr<TDynamicArray> TPaintShapeBase::GetOutline() {
@@ -409,6 +414,14 @@ void TPaintShapeBase::UVToPixel(const Vector2& uv, const TTiledImage& image, int
     }
     h = static_cast<int16_t>((uv.x - fBounds.mapBox.left) * fPixelsPerU);
     v = static_cast<int16_t>((fBounds.mapBox.bottom - uv.y) * fPixelsPerV);
+}
+
+Rect16 TPaintShapeBase::GetPixelArea(const TTiledImage& image) {
+    const UVRect& b = fBounds.bounds;
+    int16_t h1, v1, h2, v2;
+    UVToPixel({b.left, b.top}, image, h1, v1);
+    UVToPixel({b.right, b.bottom}, image, h2, v2);
+    return {std::min(v1, v2), std::min(h1, h2), std::max(v1, v2), std::max(h1, h2)};
 }
 
 void TPaintShapeBase::PixelToUV(int16_t h, int16_t v, const TTiledImage& image, Vector2& uv) {
@@ -532,6 +545,12 @@ bool TOvalPaintShape::TestCoverage(const Vector2& uv, PaintShapeBounds& element)
     return du * du + dv * dv < 1;
 }
 
+void TOvalPaintShape::PaintArea(TPaletteImage& image) {
+    TTiledImagePort port(image);
+    port.SetPenNormal();
+    port.PaintOval(GetPixelArea(image));
+}
+
 std::unique_ptr<TDynamicArray> TOvalPaintShape::GetOutline() {
     if (fDirty) ComputeScale();
     auto outline = std::make_unique<TDynamicArray>(static_cast<int16_t>(sizeof(Vector2)));
@@ -625,6 +644,25 @@ void TPolygonPaintShape::SetBounds(float top, float left, float bottom, float ri
         p->y = (p->y - old.top) * fv + top;
     }
     TPaintShapeBase::SetBounds(top, left, bottom, right, keepMapBox);
+}
+
+void TPolygonPaintShape::PaintArea(TPaletteImage& image) {
+    const int32_t count = CountVertices();
+    if (count == 0) return;
+    KPolygon polygon;
+    polygon.InitWithCapacity(count); // every vertex: the default room would cut long outlines
+    for (int32_t i = 1; i <= count; ++i) {
+        int16_t h, v;
+        UVToPixel(GetVertex(i), image, h, v);
+        if (i == 1)
+            polygon.MoveTo(h, v);
+        else
+            polygon.LineTo(h, v);
+    }
+    TTiledImagePort port(image);
+    port.SetPenNormal();
+    // The port's polygon fill in the current fill, without an outline.
+    port.FramePolygon(polygon);
 }
 
 std::unique_ptr<TDynamicArray> TPolygonPaintShape::GetOutline() {

@@ -11,6 +11,7 @@
 // primitive shape keeps its UV space per thread.
 #pragma once
 
+#include "foundation/Rect16.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TTokenObject.h"
 #include "foundation/Vector.h"
@@ -22,6 +23,7 @@
 
 class TMapImage;
 class TPaintBrush;
+class TPaletteImage;
 class TPointerList;
 class TShaderNode;
 class TTiledImage;
@@ -82,8 +84,10 @@ public:
     /// The change of coverage one pixel right and one pixel down; false for all but regions.
     virtual bool CoverageGradient(const Vector2& uv, float gradient[2]);
     virtual bool HasOutline() const;
-    /// Fills the shape's pixel area in `image`.
-    virtual void PaintArea(TTiledImage& image);
+    /// Fills the shape's area in `image`, laid over the map box as `UVToPixel` lays it, through
+    /// the image's port with the normal pen (black: fully painted in a paint mask). Here the
+    /// pixel rectangle of the bounds (`GetPixelArea`).
+    virtual void PaintArea(TPaletteImage& image);
     /// The outline as (u, v) points (`Vector2`); null for none.
     virtual std::unique_ptr<TDynamicArray> GetOutline();
     /// Pixel scale for the cached image; clears the dirty flag.
@@ -121,6 +125,8 @@ public:
     /// the image becomes the cached one.
     void UVToPixel(const Vector2& uv, const TTiledImage& image, int16_t& h, int16_t& v);
     void PixelToUV(int16_t h, int16_t v, const TTiledImage& image, Vector2& uv);
+    /// The bounds in pixels of `image`: both corners through `UVToPixel`, ordered.
+    Rect16 GetPixelArea(const TTiledImage& image);
 
     bool IsSelected() const { return fSelected != 0; }
     void SetSelected(bool selected) { fSelected = selected ? 1 : 0; }
@@ -213,6 +219,8 @@ public:
     TPaintShapeBase* Clone(int16_t mode) override;
     /// Inside the ellipse inscribed in the bounds.
     bool TestCoverage(const Vector2& uv, PaintShapeBounds& element) const override;
+    /// The oval inscribed in the bounds' pixel rectangle.
+    void PaintArea(TPaletteImage& image) override;
     /// 32 points of the ellipse and the first again.
     std::unique_ptr<TDynamicArray> GetOutline() override;
     /// The pixel scale, then the radii and the centre.
@@ -250,6 +258,8 @@ public:
     bool TestCoverage(const Vector2& uv, PaintShapeBounds& element) const override;
     /// The vertices move and scale with the bounds.
     void SetBounds(float top, float left, float bottom, float right, bool keepMapBox) override;
+    /// The polygon of the vertices in pixels, closed back to the first.
+    void PaintArea(TPaletteImage& image) override;
     std::unique_ptr<TDynamicArray> GetOutline() override;
     /// The edges, then the pixel scale.
     void ComputeScale() override;

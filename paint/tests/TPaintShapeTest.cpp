@@ -633,7 +633,7 @@ public:
     int stamps = 0;
 };
 
-uint8_t MaskPixel(TMapImage& mask, int32_t h, int32_t v) {
+uint8_t MaskPixel(TTiledImage& mask, int32_t h, int32_t v) {
     TPixelAccessor at(mask);
     at.MoveTo(h, v);
     uint8_t value = 0;
@@ -692,6 +692,89 @@ TEST_F(PaintShapeTest, CompactCropsTheMaskToItsPaintedTilesAndExpandGrowsItBack)
     EXPECT_EQ((UVRect{0, 0, 16, 16}), region->GetMapBox());
     EXPECT_EQ((UVRect{0, 0, 16, 16}), region->GetBounds());
     EXPECT_EQ(100, MaskPixel(*region->GetMask(), 9, 2)) << "the paint is back in its place";
+}
+
+// Painting a shape's area -------------------------------------------------------------------------
+
+/// A 16 x 16 paint mask of 8 x 8 tiles (0 white, unpainted; 255 black, fully painted) whose every
+/// pixel holds 100.
+std::unique_ptr<TPaletteImage> NewPaintedMask(TTileStore& store) {
+    auto mask = std::make_unique<TPaletteImage>();
+    mask->AllocateWithTiles(&store, 16, 16, 8, 8, {65535, 65535, 65535}, 8);
+    uint32_t ramp[256];
+    for (uint32_t i = 0; i < 256; ++i) ramp[i] = (255 - i) * 0x010101u;
+    mask->SetColorTable(ramp, 256);
+    const uint8_t value = 100;
+    TPixelAccessor to(*mask);
+    for (int32_t v = 0; v < 16; ++v)
+        for (int32_t h = 0; h < 16; ++h) {
+            to.MoveTo(h, v);
+            to.SetPixel(&value);
+        }
+    return mask;
+}
+
+TEST_F(PaintShapeTest, PaintAreaFillsThePixelsOfTheShapesAreaAndNothingElse) {
+    // Each shape's area is compared, pixel by pixel, with its own coverage test at the pixel's
+    // centre. The rectangle lies inside a larger map box; the oval and the polygon are laid over
+    // a map box of 8 x 8 units, two pixels a unit. The polygon is concave, its vertices fall on
+    // whole pixels and it is closed by repeating its first vertex.
+    auto rect = Make<TRectPaintShape>();
+    rect->SetBounds(2, 3, 10, 12, false);
+    auto oval = Make<TOvalPaintShape>();
+    oval->SetBounds(1, 0.5f, 7, 7.5f, false);
+    auto polygon = Make<TPolygonPaintShape>();
+    for (const Vector2& p : {Vector2{1, 6.5f}, {7, 5}, {5.5f, 1}, {3.5f, 4}, {0.5f, 1.5f}, {1, 6.5f}})
+        polygon->AddVertex(p.x, p.y);
+    struct Case {
+        const char* kind;
+        TPaintShapeBase* shape;
+        UVRect mapBox;
+        int expectedCount; // pixels inside
+    };
+    const Case kCases[] = {{"rectangle", rect.get(), {0, 0, 16, 16}, 72},
+                           {"oval", oval.get(), {0, 0, 8, 8}, 0},
+                           {"polygon", polygon.get(), {0, 0, 8, 8}, 0}};
+    for (const Case& c : kCases) {
+        c.shape->SetMapBox(c.mapBox);
+        auto mask = NewPaintedMask(fStore);
+        c.shape->PaintArea(*mask);
+        const UVRect& box = c.mapBox;
+        const float perU = 16 / (box.right - box.left), perV = 16 / (box.bottom - box.top);
+        const UVRect& b = c.shape->GetBounds();
+        int inside = 0;
+        for (int32_t v = 0; v < 16; ++v)
+            for (int32_t h = 0; h < 16; ++h) {
+                const Vector2 centre{box.left + (h + 0.5f) / perU, box.bottom - (v + 0.5f) / perV};
+                PaintShapeBounds element = c.shape->GetBoundsRecord();
+                const bool expected = b.left < centre.x && centre.x < b.right && b.top < centre.y &&
+                                      centre.y < b.bottom && c.shape->TestCoverage(centre, element);
+                inside += expected;
+                EXPECT_EQ(expected ? 255 : 100, MaskPixel(*mask, h, v)) << c.kind << " at " << h << ", " << v;
+            }
+        EXPECT_GT(inside, 20) << c.kind;
+        if (c.expectedCount) EXPECT_EQ(c.expectedCount, inside) << c.kind;
+    }
+}
+
+TEST_F(PaintShapeTest, PaintAreaKeepsEveryVertexOfALongPolygon) {
+    // 40,000 vertices along the edges of the unit square, laid over (-0.5, -0.5, 1.5, 1.5) at
+    // eight pixels a unit: the square's pixels (4, 4) to (11, 11). Cut to the port polygon's
+    // default room the outline would end on its first side.
+    auto polygon = Make<TPolygonPaintShape>();
+    const float step = 1.0f / 10000;
+    polygon->AddVertex(0, 0);
+    for (int32_t i = 1; i <= 10000; ++i) polygon->AddVertex(i * step, 0);
+    for (int32_t i = 1; i <= 10000; ++i) polygon->AddVertex(1, i * step);
+    for (int32_t i = 1; i <= 10000; ++i) polygon->AddVertex(1 - i * step, 1);
+    for (int32_t i = 1; i <= 10000; ++i) polygon->AddVertex(0, 1 - i * step);
+    polygon->SetMapBox({-0.5f, -0.5f, 1.5f, 1.5f});
+    auto mask = NewPaintedMask(fStore);
+    polygon->PaintArea(*mask);
+    for (int32_t v = 0; v < 16; ++v)
+        for (int32_t h = 0; h < 16; ++h)
+            EXPECT_EQ(h >= 4 && h < 12 && v >= 4 && v < 12 ? 255 : 100, MaskPixel(*mask, h, v))
+                << h << ", " << v;
 }
 
 TEST_F(PaintShapeTest, ANormalShaderNeedsTheDerivatives) {
