@@ -3,6 +3,7 @@
 
 #include "components/TExternalComponent.h"
 #include "draw2d/TDrawTransform.h"
+#include "draw2d/TDrawingSink.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
 #include "foundation/ResourceFile.h"
@@ -412,8 +413,9 @@ void TPaintShapeBase::UVToPixel(const Vector2& uv, const TTiledImage& image, int
         fCachedImage = &image;
         ComputeScale();
     }
-    h = static_cast<int16_t>((uv.x - fBounds.mapBox.left) * fPixelsPerU);
-    v = static_cast<int16_t>((fBounds.mapBox.bottom - uv.y) * fPixelsPerV);
+    // Clamped: a tiny map box under large bounds puts pixels far outside the 16-bit plane.
+    h = TruncateToDevice((uv.x - fBounds.mapBox.left) * fPixelsPerU);
+    v = TruncateToDevice((fBounds.mapBox.bottom - uv.y) * fPixelsPerV);
 }
 
 Rect16 TPaintShapeBase::GetPixelArea(const TTiledImage& image) {

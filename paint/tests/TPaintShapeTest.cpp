@@ -466,6 +466,10 @@ TEST_F(PaintShapeTest, PixelsRunDownFromTheMapBoxsBottomEdge) {
     Vector2 uv;
     rect->PixelToUV(2, 3, image, uv);
     EXPECT_EQ((Vector2{1, 0.5f}), uv);
+    // Far outside the 16-bit plane the pixel clamps (a plain conversion would be undefined).
+    rect->UVToPixel({1e9f, -1e9f}, image, h, v);
+    EXPECT_EQ(32767, h);
+    EXPECT_EQ(32767, v);
 }
 
 TEST_F(PaintShapeTest, OutlinesByKind) {
