@@ -14,7 +14,6 @@
 #include "platform/win32/base/SystemServices.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPort.h"
-#include "platform/win32/KWinWindow.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 

@@ -248,7 +248,8 @@ COLORREF ScreenColor(POINT p) {
 /// What the message-filter hook does while a bar popup is up: clicks a point, presses an
 /// arrow as the frame's filter passes it on, and notes the left edges of the popups seen.
 struct TBarScript {
-    POINT click{-1, -1};
+    POINT click{-1, -1};       ///< in the popup
+    POINT screenClick{-1, -1}; ///< anywhere on the screen
     UINT arrow = 0;
     std::string dumpPath;
     std::vector<int> popupLefts;
@@ -268,6 +269,7 @@ LRESULT DriveBarPopup(int code, WPARAM wParam, LPARAM lParam) {
                     EXPECT_TRUE(harness::WritePng(gBar.dumpPath, harness::CaptureScreen({0, 0, 520, 300})));
                 }
                 if (gBar.click.x >= 0) harness::Click(r.left + gBar.click.x, r.top + gBar.click.y);
+                if (gBar.screenClick.x >= 0) harness::Click(gBar.screenClick.x, gBar.screenClick.y);
                 if (gBar.arrow) {
                     // As the frame's message filter does with a left or right arrow.
                     PopupMenuState().endingArrowKey = gBar.arrow;
@@ -332,6 +334,31 @@ TEST(TrackMenuBarInWindow, OpensTheTitleUnderTheCursorAndPostsTheChosenCommand) 
     EXPECT_FALSE(PopupMenuState().barTracking);
     // The title is drawn normal again.
     EXPECT_EQ(GetSysColor(COLOR_MENU), ScreenColor({origin.x + 4, origin.y + 1}));
+}
+
+TEST(TrackMenuBarInWindow, ASecondClickOnTheOpenTitleLeavesItClosed) {
+    TBarScene scene;
+    const POINT file = scene.Title(0);
+    harness::MoveTo(file.x, file.y);
+    harness::RunUntilIdle();
+    gBar = {};
+    gBar.screenClick = file;
+    {
+        THookScope hook;
+        harness::MoveTo(file.x + 1, file.y);
+        scene.menu.TrackMenuBarInWindow(scene.port, scene.style);
+    }
+    ASSERT_EQ(1u, gBar.popupLefts.size());
+    // The click that closed the popup comes to the window: the bar is tracked again at once,
+    // and opens nothing.
+    gBar = {};
+    {
+        THookScope hook;
+        scene.menu.TrackMenuBarInWindow(scene.port, scene.style);
+    }
+    EXPECT_TRUE(gBar.popupLefts.empty());
+    MSG command{};
+    EXPECT_FALSE(PeekMessage(&command, scene.native, WM_COMMAND, WM_COMMAND, PM_REMOVE));
 }
 
 TEST(TrackMenuBarInWindow, ARightArrowMovesToTheNextTitleAndTheLastWrapsToTheFirst) {
