@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace KWinMenuTestFile {
@@ -286,6 +287,16 @@ struct THookScope {
     HHOOK hook;
 };
 
+/// Tracks the scene's bar from a click on the title at `title`, the hook following `script`.
+void TrackFrom(TBarScene& scene, POINT title, const TBarScript& script) {
+    harness::MoveTo(title.x, title.y);
+    harness::RunUntilIdle();
+    gBar = script;
+    THookScope hook;
+    harness::MoveTo(title.x + 1, title.y); // the loop's first message, which the hook answers
+    scene.menu.TrackMenuBarInWindow(scene.port, scene.style);
+}
+
 TEST(DrawMenuBarInWindow, DrawsTheTitlesOnTheMenuColourAndKeepsTheirPlaces) {
     TBarScene scene;
     const POINT file = scene.Title(0), edit = scene.Title(1);
@@ -309,19 +320,11 @@ TEST(DrawMenuBarInWindow, DrawsTheTitlesOnTheMenuColourAndKeepsTheirPlaces) {
 
 TEST(TrackMenuBarInWindow, OpensTheTitleUnderTheCursorAndPostsTheChosenCommand) {
     TBarScene scene;
-    const POINT file = scene.Title(0);
-    harness::MoveTo(file.x, file.y);
-    harness::RunUntilIdle();
-    gBar = {};
-    gBar.click = {20, 0}; // set below from the item height
+    TBarScript script;
     const int row = GetMenuItemHeight();
-    gBar.click.y = row + row / 2 + 4; // the second item, Save All
-    if (const char* dump = std::getenv("TESSERA_MENU_DUMP")) gBar.dumpPath = dump;
-    {
-        THookScope hook;
-        harness::MoveTo(file.x + 1, file.y); // the loop's first message, which the hook answers
-        scene.menu.TrackMenuBarInWindow(scene.port, scene.style);
-    }
+    script.click = {20, row + row / 2 + 4}; // the second item, Save All
+    if (const char* dump = std::getenv("TESSERA_MENU_DUMP")) script.dumpPath = dump;
+    TrackFrom(scene, scene.Title(0), script);
     ASSERT_FALSE(gBar.popupLefts.empty());
     // The popup opened under the File title's left edge.
     POINT origin{0, 0};
@@ -339,15 +342,9 @@ TEST(TrackMenuBarInWindow, OpensTheTitleUnderTheCursorAndPostsTheChosenCommand) 
 TEST(TrackMenuBarInWindow, ASecondClickOnTheOpenTitleLeavesItClosed) {
     TBarScene scene;
     const POINT file = scene.Title(0);
-    harness::MoveTo(file.x, file.y);
-    harness::RunUntilIdle();
-    gBar = {};
-    gBar.screenClick = file;
-    {
-        THookScope hook;
-        harness::MoveTo(file.x + 1, file.y);
-        scene.menu.TrackMenuBarInWindow(scene.port, scene.style);
-    }
+    TBarScript script;
+    script.screenClick = file;
+    TrackFrom(scene, file, script);
     ASSERT_EQ(1u, gBar.popupLefts.size());
     // The click that closed the popup comes to the window: the bar is tracked again at once,
     // and opens nothing.
@@ -370,16 +367,9 @@ TEST(TrackMenuBarInWindow, ARightArrowMovesToTheNextTitleAndTheLastWrapsToTheFir
         int expectedNext;
     };
     for (const Case c : {Case{0, 1}, Case{1, 0}}) {
-        const POINT title = scene.Title(c.start);
-        harness::MoveTo(title.x, title.y);
-        harness::RunUntilIdle();
-        gBar = {};
-        gBar.arrow = VK_RIGHT;
-        {
-            THookScope hook;
-            harness::MoveTo(title.x + 1, title.y);
-            scene.menu.TrackMenuBarInWindow(scene.port, scene.style);
-        }
+        TBarScript script;
+        script.arrow = VK_RIGHT;
+        TrackFrom(scene, scene.Title(c.start), script);
         ASSERT_GE(gBar.popupLefts.size(), 2u) << c.start;
         EXPECT_EQ(scene.menu.BarItemAt({gBar.popupLefts[1], origin.y + 5}), c.expectedNext) << c.start;
         harness::RunUntilIdle();
@@ -471,7 +461,6 @@ TEST(ShowPalettePopup, ShowsTheItemsInARowDrawnByThePaletteAndAnswersTheChosenOn
     TTestPalette palette;
     palette.SetFlag(false); // one row
     palette.SetItemLayout(36, 36, 3);
-    MEASUREITEMSTRUCT measure{ODT_MENU, 0, 1, 0, 0, 0};
     gPaletteClicked = false;
     gPaletteColumn = 36 + 36 / 2 + 4; // inside the second column
     HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, ClickPaletteItem, nullptr, 0);
@@ -496,7 +485,6 @@ TEST(ShowPalettePopup, ShowsTheItemsInARowDrawnByThePaletteAndAnswersTheChosenOn
     EXPECT_LT(left[2], left[3]);
     EXPECT_EQ(top[1], top[3]);
     EXPECT_EQ(nullptr, palette.GetPort()) << "the drawing port goes with the popup";
-    (void)measure;
 }
 
 TEST(MeasureMenuItem, PaletteItemsLeaveOutTheCheckMarkAndComboItemsAreFlat) {
