@@ -167,6 +167,10 @@ bool KMenu::MenuQuery() {
     return false;
 }
 
+void KMenu::DrawMenuBarInWindow(KPort&, const KFontSpec&, const Rect16&) {}
+
+void KMenu::TrackMenuBarInWindow(KPort&, const KFontSpec&) {}
+
 // The active set
 
 void InitMenus() {

@@ -30,7 +30,9 @@
 
 #include <cstdint>
 
+class KFontSpec;
 class KMenuDef;
+class KPort;
 class KWindow;
 class TStream;
 
@@ -119,6 +121,12 @@ public:
     virtual int16_t CountMenuItems(int16_t menu) = 0;
     /// False.
     virtual bool MenuQuery();
+    /// Draws the menu's titles as a menu bar inside a window, in the rectangle of the port with
+    /// the text style. Nothing here.
+    virtual void DrawMenuBarInWindow(KPort& port, const KFontSpec& textStyle, const Rect16& rect);
+    /// Tracks the menu bar drawn by `DrawMenuBarInWindow` from a click on it: opens the popup of
+    /// the title under the cursor and posts the chosen command. Nothing here.
+    virtual void TrackMenuBarInWindow(KPort& port, const KFontSpec& textStyle);
 };
 
 // The active set ----------------------------------------------------------------------------------

@@ -36,11 +36,24 @@ public:
     void SetItem(int16_t item) { fItem = item; }
     int16_t GetCommand() const { return fCommand; }
     void SetCommand(int16_t command) { fCommand = command; }
+    /// The palette layout of a menu view shown as a popup of owner-drawn items: the size of one
+    /// item and the number of items (the flag tells a single column from a single row).
+    void SetItemLayout(int16_t width, int16_t height, int16_t count) {
+        fItemWidth = width;
+        fItemHeight = height;
+        fItemCount = count;
+    }
+    int16_t GetItemWidth() const { return fItemWidth; }
+    int16_t GetItemHeight() const { return fItemHeight; }
+    int16_t GetItemCount() const { return fItemCount; }
 
 protected:
     bool fFlag = true;
     int16_t fMenuId = 0;
     int16_t fItem = 0;
     int16_t fCommand = 0;
+    int16_t fItemWidth = 0;
+    int16_t fItemHeight = 0;
+    int16_t fItemCount = 0;
     KMenu* fMenu = nullptr; ///< owned
 };

@@ -5,11 +5,15 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TStream.h"
+#include "framework/KApplication.h"
+#include "framework/KFontSpec.h"
 #include "framework/KMenuDef.h"
+#include "framework/KMenuView.h"
+#include "framework/KView.h"
 #include "framework/KWindow.h"
+#include "platform/win32/base/SystemServices.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPort.h"
-#include "platform/win32/KWinWindow.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 
@@ -83,8 +87,60 @@ void DispatchPendingCommand(HWND window) {
 
 HWND NativeWindowOf(KWindow* window) {
     if (window)
-        if (auto* peer = dynamic_cast<KWinWindow*>(window->GetWindowPeer())) return peer->GetNativeWindow();
+        if (KWindowPeer* peer = window->GetWindowPeer())
+            if (auto* native = static_cast<HWND>(peer->GetNativeWindowData())) return native;
     return WinState().frameWindow;
+}
+
+/// A palette record: 32-bit 0, then the palette view whose item it is.
+struct PaletteRecord {
+    uint32_t zero = 0;
+    KMenuView* palette = nullptr;
+};
+
+KMenuView* RecordPalette(uintptr_t data) {
+    const auto* record = reinterpret_cast<const PaletteRecord*>(data);
+    return record && record->zero == 0 ? record->palette : nullptr;
+}
+
+/// The drawing port the palette being drawn holds (made by `DrawMenuItem` on the item's
+/// context).
+std::unique_ptr<KWinPort>& PalettePort() {
+    static std::unique_ptr<KWinPort> port;
+    return port;
+}
+
+/// Whether the owner-drawn item of the menu opens a sub-menu: its itemID is that menu's handle.
+bool OpensSubMenu(HMENU menu, UINT itemID) {
+    if (!menu) return false;
+    for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position)
+        if (HMENU sub = GetSubMenu(menu, position); sub && UINT(reinterpret_cast<uintptr_t>(sub)) == itemID)
+            return true;
+    return false;
+}
+
+/// From the port's coordinates to the screen's: the viewport and the context's origin.
+POINT PortToScreen(KPort& port) {
+    void* context = nullptr;
+    port.GetNativeContext(context);
+    POINT viewport{}, origin{};
+    if (auto* dc = static_cast<HDC>(context)) {
+        GetViewportOrgEx(dc, &viewport);
+        GetDCOrgEx(dc, &origin);
+    }
+    return {viewport.x + origin.x, viewport.y + origin.y};
+}
+
+/// The text style of a menu bar drawn inside a window: plain from Windows 4.00 on.
+KFontSpec BarTextStyle(const KFontSpec& textStyle) {
+    KFontSpec style = textStyle;
+    if (IsNewShell()) style.SetStyle(0);
+    return style;
+}
+
+void FillWithSystemColor(KPort& port, const Rect16& rect, int index) {
+    const RGBColor16 color = ColorRefToRGB(GetSysColor(index));
+    port.FillRectRGB(rect, color.red, color.green, color.blue);
 }
 
 } // namespace
@@ -147,12 +203,41 @@ void TranslateAccelerators(MSG& message) {
     }
 }
 
-void HoverOpenPopupMenu(int, int) {}
+void HoverOpenPopupMenu(int x, int y) {
+    TPopupMenuState& popup = PopupMenuState();
+    if (!popup.barMenu || !popup.barOwner) return;
+    if (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000) || popup.buttonReleased) {
+        popup.buttonReleased = true;
+        return;
+    }
+    const int item = popup.barMenu->BarItemAt({x, y});
+    if (item < 0) return;
+    const POINT center{(popup.barItemRect.left + popup.barItemRect.right) / 2,
+                       (popup.barItemRect.top + popup.barItemRect.bottom) / 2};
+    if (popup.barMenu->BarItemAt(center) == item) return; // the open one
+    POINT at{x, y};
+    ScreenToClient(popup.barOwner, &at);
+    const LPARAM point = MAKELPARAM(at.x, at.y);
+    PostMessage(popup.barOwner, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessage(popup.barOwner, WM_LBUTTONUP, 0, point);
+    PostMessage(popup.barOwner, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    popup.reopen = true;
+}
 
 // Owner-drawn items --------------------------------------------------------------------------------
 
 void DrawMenuItem(const DRAWITEMSTRUCT& item) {
     if (!(item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
+    if (KMenuView* palette = RecordPalette(item.itemData)) {
+        // The palette draws into a new port on the item's context, which it keeps until the next.
+        std::unique_ptr<KWinPort>& port = PalettePort();
+        palette->SetPort(nullptr);
+        port = std::make_unique<KWinPort>(item.hDC);
+        palette->SetPort(port.get());
+        palette->DrawItem(int16_t(item.itemID), Point16{int16_t(item.rcItem.left), int16_t(item.rcItem.top)},
+                          item.itemState == ODS_SELECTED);
+        return;
+    }
     const char* text = RecordText(item.itemData);
     if (!text) return;
     HDC dc = item.hDC;
@@ -187,10 +272,27 @@ void DrawMenuItem(const DRAWITEMSTRUCT& item) {
         GetTextExtentPoint32(dc, parts.after.c_str(), int(parts.after.size()), &size);
         TextOut(dc, r.right - 6 - size.cx, textTop, parts.after.c_str(), int(parts.after.size()));
     }
-    // FIXME: the arrow of an item that opens a sub-menu (Windows NT 4.00 on) is not drawn yet.
+    // The arrow of an item that opens a sub-menu, drawn by the program on Windows NT 4.00 on.
+    if (IsWindowsNT() && IsNewShell() && OpensSubMenu(reinterpret_cast<HMENU>(item.hwndItem), item.itemID)) {
+        const int middle = (r.top + r.bottom) / 2;
+        const POINT arrow[3] = {{r.right - 6, middle}, {r.right - 10, middle - 4}, {r.right - 10, middle + 4}};
+        const OwnedObject brush(CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT)));
+        const SelectedObject selectedBrush(dc, brush.Get());
+        const SelectedObject noPen(dc, GetStockObject(NULL_PEN));
+        Polygon(dc, arrow, 3);
+    }
 }
 
 void MeasureMenuItem(MEASUREITEMSTRUCT& item) {
+    if (item.CtlType == ODT_COMBOBOX) {
+        item.itemHeight = 0;
+        return;
+    }
+    if (KMenuView* palette = RecordPalette(item.itemData)) {
+        item.itemWidth = UINT(std::max(0, palette->GetItemWidth() - GetSystemMetrics(SM_CXMENUCHECK)));
+        item.itemHeight = UINT(palette->GetItemHeight());
+        return;
+    }
     const char* text = RecordText(item.itemData);
     if (!text) return;
     HDC dc = GetDC(nullptr);
@@ -251,6 +353,21 @@ int32_t ShowPopupMenu(const KMenuDef& definition, HWND window, int x, int y) {
         AppendMenu(menu, flags, uintptr_t(n), reinterpret_cast<LPCSTR>(RecordData(texts.back())));
     }
     return TrackNativePopup(window, menu, x, y, false);
+}
+
+int32_t ShowPalettePopup(KMenuView& palette, HWND window, int x, int y) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) Failure(-1, 0);
+    const int count = palette.GetItemCount();
+    std::vector<PaletteRecord> records(size_t(std::max(0, count)), PaletteRecord{0, &palette});
+    for (int n = 1; n <= count; ++n) {
+        const UINT column = n > 1 && !palette.GetFlag() ? MF_MENUBREAK : 0;
+        AppendMenu(menu, MF_OWNERDRAW | column, uintptr_t(n), reinterpret_cast<LPCSTR>(&records[size_t(n - 1)]));
+    }
+    const int32_t chosen = TrackNativePopup(window, menu, x, y, true);
+    palette.SetPort(nullptr);
+    PalettePort().reset();
+    return chosen;
 }
 
 int32_t TrackSubMenu(KWinMenu& menu, int16_t menuId, KWindow* window, Point16 where) {
@@ -504,6 +621,132 @@ void KWinMenu::AddMenuFromCMNU(TStream& stream, int16_t position, bool withoutSh
     InsertMenu(fNative, UINT(at), MF_BYPOSITION | MF_POPUP, reinterpret_cast<uintptr_t>(sub->native),
                header.title.GetText());
     sub->barPosition = int16_t(at);
+}
+
+HWND KWinMenu::BarWindow() const {
+    return NativeWindowOf(reinterpret_cast<KWindow*>(fWindowValue));
+}
+
+int KWinMenu::BarItemAt(POINT screen) const {
+    for (size_t index = 0; index < fBarItems.size(); ++index) {
+        const RECT& r = fBarItems[index].onScreen;
+        if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) return int(index);
+    }
+    return -1;
+}
+
+void KWinMenu::DrawBarItem(KPort& port, size_t index, bool highlighted) {
+    const BarItem& item = fBarItems[index];
+    FillWithSystemColor(port, item.inPort, highlighted ? COLOR_HIGHLIGHT : COLOR_MENU);
+    port.SetTextColor(ColorRefToRGB(GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT)));
+    port.DrawText(item.inPort, TString255(item.text.c_str()), 0, 2);
+}
+
+void KWinMenu::DrawMenuBarInWindow(KPort& port, const KFontSpec& textStyle, const Rect16& rect) {
+    port.SetFont(BarTextStyle(textStyle));
+    FillWithSystemColor(port, rect, COLOR_MENU);
+    fBarItems.clear();
+    if (!fNative) return;
+    const POINT toScreen = PortToScreen(port);
+    const auto height = int16_t(GetMenuItemHeight() - 1);
+    int x = rect.left + 3;
+    for (int position = 0, count = GetMenuItemCount(fNative); position < count; ++position) {
+        char text[100] = {};
+        GetMenuString(fNative, UINT(position), text, int(sizeof text), MF_BYPOSITION);
+        BarItem item;
+        item.text = text;
+        const int width = port.TextWidth(TString255(text));
+        item.inPort = {rect.top, int16_t(x), int16_t(rect.top + height), int16_t(x + width + 1)};
+        item.onScreen = {item.inPort.left + toScreen.x, item.inPort.top + toScreen.y, item.inPort.right + toScreen.x,
+                         item.inPort.bottom + toScreen.y};
+        fBarItems.push_back(std::move(item));
+        DrawBarItem(port, fBarItems.size() - 1, false);
+        x += width + 5;
+    }
+}
+
+void KWinMenu::TrackMenuBarInWindow(KPort& port, const KFontSpec& textStyle) {
+    TPopupMenuState& popup = PopupMenuState();
+    TWinPlatformState& state = WinState();
+    if (popup.barTracking || fBarItems.empty()) return;
+    const HWND window = BarWindow();
+    struct Guard {
+        TPopupMenuState& popup;
+        TWinPlatformState& state;
+        ~Guard() {
+            popup.barTracking = false;
+            popup.barMenu = nullptr;
+            popup.barOwner = nullptr;
+            state.popupTracking = false;
+        }
+    } guard{popup, state};
+    popup.barTracking = true;
+
+    if (KApplication* application = GetApplication()) application->SetupMenus();
+    if (auto* owner = reinterpret_cast<KWindow*>(fWindowValue))
+        if (KView* focused = owner->GetFocusedView()) focused->Focus(true, &port);
+    port.SetFont(BarTextStyle(textStyle));
+
+    popup.buttonReleased = false;
+    popup.endingArrowKey = 0;
+    popup.reopen = true;
+    popup.itemSelected = false;
+    const int count = int(fBarItems.size());
+    int index = 0;
+    bool ended = false; // ended at once, without the pending command
+    while (popup.reopen || popup.endingArrowKey) {
+        if (popup.endingArrowKey == 0) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            const int under = BarItemAt(cursor);
+            if (under < 0) break;
+            if (under == fOpenBarItem && TickCount() - fClosedTick < 10) {
+                // A second click on the title whose popup just closed leaves it closed.
+                fOpenBarItem = -1;
+                ended = true;
+                break;
+            }
+            if (popup.buttonReleased) {
+                if (under == fOpenBarItem) fOpenBarItem = -1;
+                MSG pending{};
+                while (PeekMessage(&pending, window, WM_LBUTTONDOWN, WM_LBUTTONUP, PM_REMOVE)) {}
+                ended = true;
+                break;
+            }
+            index = under;
+        } else {
+            if (popup.endingArrowKey == VK_LEFT) index = index > 0 ? index - 1 : count - 1;
+            else index = index + 1 < count ? index + 1 : 0;
+            POINT at{fBarItems[size_t(index)].onScreen.left + 5, fBarItems[size_t(index)].onScreen.top + 3};
+            ScreenToClient(window, &at);
+            for (int twice = 0; twice < 2; ++twice)
+                PostMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            popup.endingArrowKey = 0;
+            popup.buttonReleased = false;
+        }
+        popup.reopen = false;
+
+        // Opens the title's popup under it, the title highlighted meanwhile.
+        const BarItem& item = fBarItems[size_t(index)];
+        DrawBarItem(port, size_t(index), true);
+        fOpenBarItem = index;
+        popup.barMenu = this;
+        popup.barOwner = window;
+        popup.barItemRect = item.onScreen;
+        state.popupTracking = true;
+        popup.chosenCommand = 0;
+        if (HMENU sub = GetSubMenu(fNative, index))
+            TrackPopupMenu(sub, TPM_LEFTBUTTON, item.onScreen.left, item.onScreen.bottom, 0, window, nullptr);
+        fClosedTick = TickCount();
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        if (BarItemAt(cursor) != index) fOpenBarItem = -1;
+        DrawBarItem(port, size_t(index), false);
+    }
+    if (!ended && popup.itemSelected) {
+        DispatchPendingCommand(window);
+        if (popup.chosenCommand != 0) PostMessage(window, WM_COMMAND, WPARAM(popup.chosenCommand), 0);
+    }
 }
 
 void KWinMenu::DrawItem(void* item) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 class KMenuDef;
+class KMenuView;
 
 /// An accelerator entry: `modifier` is 0 (none), a virtual key that must be held (`VK_CONTROL`
 /// ...) or `kCharacterMatch` (Ctrl held, `key` is the character code made by
@@ -55,6 +56,15 @@ public:
     /// menu (not `popup`) is inserted into the native menu after the previous one.
     void AddMenuFromStream(TStream& stream, int16_t menuNumber, bool popup) override;
     void DrawItem(void* item) override;
+    /// The titles of the native menu as a menu bar: the rectangle filled with the menu colour,
+    /// each title from x = left + 3 as wide as its text + 1 and a menu row - 1 high, the next 5
+    /// pixels after the text's end (the text style plain from Windows 4.00 on). The titles'
+    /// places are kept, on the screen too, for `TrackMenuBarInWindow`.
+    void DrawMenuBarInWindow(KPort& port, const KFontSpec& textStyle, const Rect16& rect) override;
+    /// Opens the popup of the title under the cursor under it, highlighted meanwhile; arrow keys
+    /// and `HoverOpenPopupMenu` move on to other titles; a second click on an open title closes
+    /// it. The chosen command is posted to the window as WM_COMMAND. Not re-entered.
+    void TrackMenuBarInWindow(KPort& port, const KFontSpec& textStyle) override;
     /// `TrackSubMenu` of the menu id.
     int32_t TrackPopup(int16_t menuId, KWindow* window, Point16 where, int32_t a, int32_t b) override;
     /// Unless `raw`, every "&" is doubled first, so that it shows as typed.
@@ -92,6 +102,8 @@ public:
     /// The native popup of a sub-menu; null when none.
     HMENU GetSubMenuHandle(int16_t menuId);
 
+    /// The title of the drawn menu bar at the screen point; -1 when none.
+    int BarItemAt(POINT screen) const;
     bool IsMenuBar() const { return fMenuBar; }
     HMENU GetNativeMenu() const { return fNative; }
     const std::vector<TMenuAccelerator>& GetAccelerators() const { return fAccelerators; }
@@ -119,6 +131,9 @@ private:
     void PutItem(SubMenu& sub, int position, UINT flags, uintptr_t id, const std::string& text);
     void AddMenuFromCMNU(TStream& stream, int16_t position, bool withoutShortcuts);
     int16_t InsertSubMenu(int16_t parentId, const TString& text, int16_t subId, int16_t position);
+    /// The window that shows the menu bar drawn inside it (the frame when none).
+    HWND BarWindow() const;
+    void DrawBarItem(KPort& port, size_t index, bool highlighted);
 
     bool fOwnerDrawn = false;
     intptr_t fWindowValue = 0;
@@ -127,6 +142,15 @@ private:
     bool fReadingOwnerDrawn = false;
     bool fMenuBar;
     std::vector<TMenuAccelerator> fAccelerators;
+    /// The titles of the menu bar drawn inside a window: in the port and on the screen.
+    struct BarItem {
+        Rect16 inPort;
+        RECT onScreen{};
+        std::string text;
+    };
+    std::vector<BarItem> fBarItems;
+    int fOpenBarItem = -1;       ///< the title whose popup was opened last (-1 none)
+    uint32_t fClosedTick = 0;    ///< when that popup closed
 };
 
 /// The state of the popup menu tracked by the platform layer (the tracking flag itself is the
@@ -138,6 +162,13 @@ struct TPopupMenuState {
     HWND barOwner = nullptr;
     /// The left or right arrow that ended a menu-bar popup (0 none).
     UINT endingArrowKey = 0;
+    /// The menu object whose bar (drawn inside `barOwner`) has a popup open, and that title's
+    /// screen rectangle.
+    KWinMenu* barMenu = nullptr;
+    RECT barItemRect{};
+    bool buttonReleased = false; ///< the left button went up while the bar popup was open
+    bool reopen = false;         ///< a bar popup is to be opened (again) under the cursor
+    bool barTracking = false;    ///< `TrackMenuBarInWindow` runs
     /// The frame's current menu bar object; null when none.
     KWinMenu* currentMenuBar = nullptr;
     /// Where the next bar menu goes in the menu bar (-1: first).
@@ -152,10 +183,12 @@ std::string ShortcutText(int key);
 /// disabled command only when the message is WM_SYSCOMMAND); one for the MDI client goes to the
 /// active MDI child.
 void TranslateAccelerators(MSG& message);
-/// While a menu bar's popup is open, opens the popup of the bar item under the point. FIXME:
-/// nothing until menu bars drawn inside windows are built.
+/// While the popup of a menu bar drawn inside a window is open: notes a released left button;
+/// with the button held over another title (screen point), closes the popup by clicks posted
+/// there so that the bar's loop opens that title's popup.
 void HoverOpenPopupMenu(int x, int y);
-/// WM_DRAWITEM and WM_MEASUREITEM of owner-drawn menu items (text records).
+/// WM_DRAWITEM and WM_MEASUREITEM of owner-drawn menu items (text and palette records); an
+/// owner-drawn combo box item is measured 0 high.
 void DrawMenuItem(const DRAWITEMSTRUCT& item);
 void MeasureMenuItem(MEASUREITEMSTRUCT& item);
 /// Tracks the native popup at the window's client point (null: the frame) and destroys it.
@@ -168,3 +201,7 @@ int32_t ShowPopupMenu(const KMenuDef& definition, HWND window, int x, int y);
 /// Tracks sub-menu `menuId` of the menu object at the point in the window (null: the frame);
 /// answers the chosen command, 0 when nothing was chosen or the sub-menu does not exist.
 int32_t TrackSubMenu(KWinMenu& menu, int16_t menuId, KWindow* window, Point16 where);
+/// A popup of the palette view's items (owner-drawn by the view, ids from 1; one column when the
+/// view's flag is set, else one row) at the window's client point (null: the frame); answers
+/// the chosen item, 0 when none.
+int32_t ShowPalettePopup(KMenuView& palette, HWND window, int x, int y);

@@ -233,7 +233,7 @@ void SendDrawMenuItem(Window* owner, Menu* m, const MenuItem& item, UINT action,
                  ((item.flags & MF_CHECKED) ? ODS_CHECKED : 0);
     DRAWITEMSTRUCT dis{ODT_MENU,
                        0,
-                       UINT(item.id),
+                       item.OwnerDrawId(),
                        action,
                        state,
                        reinterpret_cast<HWND>(m->Handle()),

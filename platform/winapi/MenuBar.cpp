@@ -37,7 +37,7 @@ SIZE BarTextSize(HDC dc, const String& text) {
 // A title's width on the bar.
 int TitleWidth(Window* w, Menu* m, const MenuItem& item, HDC dc) {
     if (item.flags & MF_OWNERDRAW) {
-        MEASUREITEMSTRUCT mis{ODT_MENU, 0, UINT(item.id), 0, 0, item.data};
+        MEASUREITEMSTRUCT mis{ODT_MENU, 0, item.OwnerDrawId(), 0, 0, item.data};
         Send(w, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
         (void)m;
         return int(mis.itemWidth);

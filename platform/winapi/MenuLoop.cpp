@@ -238,7 +238,7 @@ SIZE LayOutPopup(Loop& loop, Level& l) {
         if (item.flags & MF_SEPARATOR) {
             heights[i] = kSeparatorHeight;
         } else if (item.flags & MF_OWNERDRAW) {
-            MEASUREITEMSTRUCT mis{ODT_MENU, 0, UINT(item.id), 0, 0, item.data};
+            MEASUREITEMSTRUCT mis{ODT_MENU, 0, item.OwnerDrawId(), 0, 0, item.data};
             Send(loop.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
             widths[i] = int(mis.itemWidth) + kOwnerDrawCheck;
             heights[i] = int(mis.itemHeight);

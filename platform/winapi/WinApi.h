@@ -1507,6 +1507,8 @@ constexpr int SM_CXMAXIMIZED = 61;
 constexpr int SM_CYMAXIMIZED = 62;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
+constexpr int SM_CXMENUCHECK = 71;
+constexpr int SM_CYMENUCHECK = 72;
 
 // SystemParametersInfo
 constexpr UINT SPI_GETWORKAREA = 0x0030;

@@ -62,6 +62,9 @@ struct MenuItem {
     HBITMAP bitmap = nullptr;
     uintptr_t data = 0;       ///< MF_OWNERDRAW: the caller's item data
     Window* target = nullptr; ///< the maximised MDI child whose item this is (WM_SYSCOMMAND to it)
+    /// The itemID of WM_MEASUREITEM and WM_DRAWITEM: the command, or for a popup item its
+    /// menu's handle (cut to 32 bits), as the real system hands it.
+    UINT OwnerDrawId() const { return popup ? UINT(reinterpret_cast<uintptr_t>(popup)) : UINT(id); }
 };
 
 constexpr uint32_t kMenuMagic = 0x4D454E55; // 'MENU'

@@ -329,6 +329,39 @@ TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredBeforeTheyOpenThenDrawnAndSelecte
     DestroyMenu(menu);
 }
 
+TEST_F(MenuLoopTest, AnOwnerDrawnItemOpeningASubMenuIsNamedByThatMenusHandle) {
+    HMENU menu = CreatePopupMenu();
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 9, "Inner");
+    AppendMenu(menu, MF_OWNERDRAW | MF_POPUP, reinterpret_cast<uintptr_t>(sub), reinterpret_cast<LPCSTR>(uintptr_t(0x3333)));
+    std::vector<UINT> measured, drawn;
+    fMore = [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT& r) {
+        if (m == WM_MEASUREITEM) {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            measured.push_back(mis->itemID);
+            mis->itemWidth = 60;
+            mis->itemHeight = 20;
+        } else if (m == WM_DRAWITEM) {
+            drawn.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->itemID);
+        } else {
+            return false;
+        }
+        r = TRUE;
+        return true;
+    };
+    DuringLoop([&] {
+        harness::KeyDown(VK_ESCAPE);
+        return false;
+    });
+    EXPECT_EQ(0, TrackPopupMenu(menu, TPM_RETURNCMD, 50, 40, 0, fOwner, nullptr));
+    const UINT expected = UINT(reinterpret_cast<uintptr_t>(sub));
+    ASSERT_FALSE(measured.empty());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(expected, measured[0]);
+    EXPECT_EQ(expected, drawn[0]);
+    DestroyMenu(menu);
+}
+
 TEST_F(MenuLoopTest, MenuBreakStartsANewColumn) {
     HMENU menu = CreatePopupMenu();
     AppendMenu(menu, MF_STRING, 1, "One");
