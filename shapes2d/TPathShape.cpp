@@ -6,6 +6,7 @@
 #include "foundation/Failure.h"
 #include "foundation/Quaternion.h"
 #include "shapes2d/KeyholeOutlines.h"
+#include "shapes2d/SegmentIntersection.h"
 
 #include <algorithm>
 #include <cmath>

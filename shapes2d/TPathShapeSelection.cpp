@@ -178,17 +178,21 @@ bool TPathShape::HitTest(TDrawingSink& sink, const TShapeHitRequest& request, bo
 
 bool TPathShape::HitSegmentPiece(const FixedCurve& piece, FixedPoint device, int32_t from, int32_t to,
                                  int32_t& parameter) {
+    constexpr int64_t reach = int64_t(kHitPixels) << 16;
+    int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    FixedCurveBounds(piece, minX, maxX, minY, maxY);
+    // Every halving point lies inside the piece's bounds: a piece whose bounds are out of reach
+    // holds no hit, and skipping it answers the same.
+    if (device.x < minX - reach || device.x > maxX + reach || device.y < minY - reach || device.y > maxY + reach)
+        return false;
     FixedCurve first, second;
     SplitFixedCurve(piece, first, second);
     const int32_t middle = FixedMidpoint(from, to);
     const FixedPoint split = CurveEnd(first);
-    constexpr int64_t reach = int64_t(kHitPixels) << 16;
     if (std::llabs(int64_t(split.x) - device.x) <= reach && std::llabs(int64_t(split.y) - device.y) <= reach) {
         parameter = middle;
         return true;
     }
-    int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-    FixedCurveBounds(piece, minX, maxX, minY, maxY);
     if (int64_t(maxX) - minX < kSmallestPiece && int64_t(maxY) - minY < kSmallestPiece) return false;
     // Halving a piece that no longer changes (or whose parameter range is spent) would not end.
     if (first == piece || second == piece || middle == from || middle == to) return false;
