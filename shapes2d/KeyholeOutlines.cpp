@@ -187,7 +187,9 @@ void TShapeGroup::MergeHole(TPathShape* hole, TPathShape& outer, int32_t holeInd
     std::unique_ptr<TPathShape> h(hole);
     const int32_t holeCount = h->CountSegments();
     const int32_t outerCount = outer.CountSegments();
-    if (holeIndex < 1 || holeIndex > holeCount || outerIndex < 1 || outerIndex > outerCount) return;
+    if (!h->IsClosed() || !outer.IsClosed() || holeIndex < 1 || holeIndex > holeCount || outerIndex < 1 ||
+        outerIndex > outerCount)
+        return;
     TControlPoint* p = outer.GetSegment(outerIndex)->GetStart();
     TControlPoint* q = h->GetSegment(holeIndex)->GetStart();
 

@@ -357,7 +357,8 @@ public:
                            int32_t& holeIndex, int32_t& outerIndex);
     /// Splices `hole` (consumed: its segments move to `outer`, then it is deleted) into `outer`
     /// between the bridge from `outer`'s point `outerIndex` to `hole`'s point `holeIndex` and the
-    /// bridge back. On a failure nothing changes in `outer` and `hole` is deleted.
+    /// bridge back. Both must be closed (else, or with an index outside, `hole` is only
+    /// deleted). On a failure nothing changes in `outer` and `hole` is deleted.
     static void MergeHole(TPathShape* hole, TPathShape& outer, int32_t holeIndex, int32_t outerIndex);
 
     /// What the group imposes on its content: transform, mode, type (a compound path, a clip
