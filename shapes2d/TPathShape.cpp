@@ -6,6 +6,7 @@
 #include "foundation/Failure.h"
 #include "foundation/Quaternion.h"
 #include "shapes2d/KeyholeOutlines.h"
+#include "shapes2d/SegmentIntersection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,50 +234,7 @@ void TPathShape::DrawWithOptions(TDrawingSink& sink, const TShapeDrawOptions& op
     sink.EndPath();
 }
 
-// Selection (least forms) ====================================================================
-
-bool TPathShape::HitTest(TDrawingSink&, const TShapeHitRequest&, bool, uint32_t, TShape2D*& shape, int16_t& part,
-                         int32_t& detail1, int32_t& detail2, KView*) {
-    shape = nullptr;
-    part = 0;
-    detail1 = detail2 = 0;
-    return false;
-}
-
-void TPathShape::ClickSelect(int16_t, void*, void*, const TShapeSelectFilter&) {
-    fPathSelected = 1;
-}
-
-void TPathShape::DrawSelection(TDrawingSink&, bool, TPointMapper*) {}
-
-void TPathShape::SetSelected(bool value, bool, TShape2D* except) {
-    if (except != this) fPathSelected = value ? 1 : 0;
-}
-
-int32_t TPathShape::CountSelected(bool, const TShapeSelectFilter& filter) {
-    if (filter.excludePaths || filter.compoundOnly) return 0;
-    if (filter.byPoints) return CountSelectedPoints() > 0 ? 1 : 0;
-    return fPathSelected || filter.countAll ? 1 : 0;
-}
-
-void TPathShape::CollectSelected(bool, const TShapeSelectFilter& filter, TPointerList& list) {
-    if (filter.excludePaths || filter.compoundOnly || filter.noPathCollect) return;
-    if (fPathSelected || filter.countAll) list.Append(this);
-}
-
-void TPathShape::MoveSelected(Vector2 offset, bool, bool all) {
-    struct Move {
-        Vector2 offset;
-        bool every;
-    } move{offset, all || fPathSelected};
-    ForEachPoint(
-        [](TControlPoint* point, void* data) {
-            const auto& m = *static_cast<Move*>(data);
-            if (m.every || point->selected) point->MoveTo({point->x + m.offset.x, point->y + m.offset.y}, true);
-        },
-        &move);
-    InvalidateBounds();
-}
+// Copies for the editor ======================================================================
 
 void TPathShape::CollectCubicCopies(TPointerList& list) {
     std::unique_ptr<TShape2D> copy(CloneAsCubic(false));

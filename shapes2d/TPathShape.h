@@ -44,18 +44,37 @@ public:
     /// Nothing without segments; every point through the options' transform and mapper, the
     /// style from `SelectShapeStyle`.
     void DrawWithOptions(TDrawingSink& sink, const TShapeDrawOptions& options) override;
-    // FIXME: least forms of the selection and hit testing of paths, until path selection is
-    // built: no hit; the path-selected flag stands for the selection, moving moves every point.
+    /// Flags 4 and 8 look for points (part 4: end points; part 8 with flag 4 also set: curve
+    /// controls; with flag 8 and nothing found on an open path: its end handles); a point hits
+    /// when its mapped position (its own mapper's, else the request mapper's, else its own
+    /// position) lies within 3 device pixels on both axes. Flag 2 then looks along the segments
+    /// (`HitSegmentPiece`); flag 1, when nothing was found yet, asks the sink whether the filled
+    /// closed path covers the pixel. Details: the hit point (parts 4, 8) or segment (part 2),
+    /// then the point's segment or the 16.16 parameter along the hit segment. `choose` and
+    /// `view` are not used.
     bool HitTest(TDrawingSink& sink, const TShapeHitRequest& request, bool choose, uint32_t flags,
-                 TShape2D*& shape, int16_t& part, int32_t& detail1, int32_t& detail2, KView* view) override;
+                 TShape2D*& shape, int16_t& part, intptr_t& detail1, intptr_t& detail2, KView* view) override;
+    /// A click of `kind` (1 inside, 2 on the segment `hit`, 4 on the point `hit`) with the
+    /// event's modifier bytes in `filter` (TShape2D.h: byte 3 Shift toggles, byte 5 Alt takes
+    /// the whole path). A first click inside or on a path only makes it path-selected.
     void ClickSelect(int16_t kind, void* hit, void* detail, const TShapeSelectFilter& filter) override;
+    /// Only for a path-selected path: every segment's handles, an open path's last point and its
+    /// selected end handles (feedback line from the end point, kind-2 handle); a path without
+    /// segments its start point and selected end handles.
     void DrawSelection(TDrawingSink& sink, bool boundsBox, TPointMapper* mapper) override;
-    bool IsSelected() const override { return fPathSelected != 0; }
+    /// Whether some point is selected.
+    bool IsSelected() const override { return CountSelectedPoints() > 0; }
+    /// Unless `except` is this path: every point and handle and path-selected take `value`.
     void SetSelected(bool value, bool descend, TShape2D* except) override;
+    /// Filter bytes 2 or 3: 0; byte 1: 1; byte 4: 1 when some point is selected; else 1 when
+    /// path-selected.
     int32_t CountSelected(bool inside, const TShapeSelectFilter& filter) override;
+    /// Appends the path when `CountSelected` would count it and byte 5 is clear.
     void CollectSelected(bool inside, const TShapeSelectFilter& filter, TPointerList& list) override;
     /// Appends `CloneAsCubic` with lines kept.
     void CollectCubicCopies(TPointerList& list) override;
+    /// Each selected point (every point with `all`) moves with the controls next to it and an
+    /// open path's end handle at it; then the bounds are invalidated.
     void MoveSelected(Vector2 offset, bool descend, bool all) override;
     /// The function once with this path.
     void ForEachPath(ShapePathFunction function, void* data) override;
@@ -141,6 +160,23 @@ public:
     /// where there is none.
     void ResetEndHandles(const TControlPoint* point);
 
+    // Selection ------------------------------------------------------------------------------
+    /// Every point takes `points`, every curve control and end handle `handles`.
+    void SelectAll(bool points, bool handles);
+    /// Sets the selected flag of the outgoing and the incoming handle at `point` (see
+    /// `FindSegmentsAtPoint`), each only when asked.
+    void SelectAround(const TControlPoint* point, bool setOutgoing, bool outgoing, bool setIncoming, bool incoming);
+    /// Moves the point selection one point on (back with `backward`), cyclically; the handles
+    /// follow as a Shift-click on each newly selected point sets them.
+    void ShiftSelection(bool backward);
+    bool IsPathSelected() const { return fPathSelected != 0; }
+    /// Looks along `piece` (16.16 device coordinates, covering parameters `from`..`to` of its
+    /// segment, 16.16) for a halving point within 3 pixels of `device` (16.16); on a hit sets
+    /// `parameter` to the middle of that piece's parameters. A piece smaller than 2 pixels on
+    /// both axes, or one that no longer shrinks, ends the search. The ends are not tested.
+    static bool HitSegmentPiece(const FixedCurve& piece, FixedPoint device, int32_t from, int32_t to,
+                                int32_t& parameter);
+
     // Queries --------------------------------------------------------------------------------
     /// Segment `index` (1-based); null outside 1..count.
     TSegment* GetSegment(int32_t index) const { return static_cast<TSegment*>(fSegments.At(index)); }
@@ -199,6 +235,9 @@ public:
     bool FoldsConsistently(const TCubicSegment& cubic) const;
 
 private:
+    // The keyhole merge splices one path's segments into another's.
+    friend class TShapeGroup;
+
     /// Makes each new segment of a copy from the original's.
     using SegmentCopier = TSegment* (*)(const TSegment& segment, bool convertLines);
     void CopyWith(TPathShape& copy, SegmentCopier copier, bool convertLines) const;

@@ -261,7 +261,7 @@ void TShapeGroup::DrawBoundsBox(TDrawingSink& sink, TPointMapper* mapper) {
 }
 
 bool TShapeGroup::HitTest(TDrawingSink& sink, const TShapeHitRequest& request, bool choose, uint32_t flags,
-                          TShape2D*& shape, int16_t& part, int32_t& detail1, int32_t& detail2, KView* view) {
+                          TShape2D*& shape, int16_t& part, intptr_t& detail1, intptr_t& detail2, KView* view) {
     shape = nullptr;
     part = 0;
     detail1 = detail2 = 0;
@@ -287,7 +287,7 @@ bool TShapeGroup::HitTest(TDrawingSink& sink, const TShapeHitRequest& request, b
             TShape2D* child = GetChild(i);
             TShape2D* hit = nullptr;
             int16_t hitPart = 0;
-            int32_t hit1 = 0, hit2 = 0;
+            intptr_t hit1 = 0, hit2 = 0;
             if (!child->HitTest(sink, request, false, flags, hit, hitPart, hit1, hit2, view)) continue;
             const float side = child->GetBounds().LargerSide();
             if (side < threshold) {

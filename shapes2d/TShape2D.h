@@ -74,6 +74,10 @@ using ShapePointFunction = void (*)(TControlPoint* point, void* data);
 using ShapeFunction = void (*)(TShape2D* shape, void* data);
 
 /// Which shapes the selection queries count and collect (built by the editor).
+///
+/// A click hands `ClickSelect` the six modifier bytes of its event instead, in the order of the
+/// event record: 0 left button, 1 right button, 2 Ctrl, 3 Shift, 4 Caps Lock, 5 Alt. So for a
+/// click `compoundOnly` is Shift (toggles) and `noPathCollect` is Alt (takes the whole path).
 struct TShapeSelectFilter {
     /// Count leaves instead of top-level groups.
     uint8_t descend = 0;
@@ -148,10 +152,11 @@ public:
     /// Emits the shape through the options' transform, mapper and style selector.
     virtual void DrawWithOptions(TDrawingSink& sink, const TShapeDrawOptions& options) = 0;
     /// Whether the request hits the shape; `shape`, `part` (a `ShapePart`) and the two details
-    /// say where. `flags` are the parts looked for; with `choose` a group picks among its
-    /// children, by a popup over `view` (may be null) after a long press.
+    /// say where (pointer-sized: a path answers its hit point or segment in them). `flags` are
+    /// the parts looked for; with `choose` a group picks among its children, by a popup over
+    /// `view` (may be null) after a long press.
     virtual bool HitTest(TDrawingSink& sink, const TShapeHitRequest& request, bool choose, uint32_t flags,
-                         TShape2D*& shape, int16_t& part, int32_t& detail1, int32_t& detail2, KView* view) = 0;
+                         TShape2D*& shape, int16_t& part, intptr_t& detail1, intptr_t& detail2, KView* view) = 0;
     /// Updates the selection for a click of `kind` on the hit point or segment.
     virtual void ClickSelect(int16_t kind, void* hit, void* detail, const TShapeSelectFilter& filter) = 0;
     /// Selection feedback; with `boundsBox` the bounds box of selected groups.
@@ -258,7 +263,7 @@ public:
     /// bounds corner within 2 pixels gives the group, part 32 and the corner as details (0, 0),
     /// (1, 0), (1, 1), (0, 1) from (min x, min y) counter-clockwise.
     bool HitTest(TDrawingSink& sink, const TShapeHitRequest& request, bool choose, uint32_t flags,
-                 TShape2D*& shape, int16_t& part, int32_t& detail1, int32_t& detail2, KView* view) override;
+                 TShape2D*& shape, int16_t& part, intptr_t& detail1, intptr_t& detail2, KView* view) override;
     /// The flag is set, or toggled with the filter's byte 3.
     void ClickSelect(int16_t kind, void* hit, void* detail, const TShapeSelectFilter& filter) override;
     /// Without `boundsBox` the children's (without it); with it the bounds box of a selected group.
@@ -331,6 +336,30 @@ public:
     /// inside it with the flag inverted, and so on. Each outline is oriented once (`used`).
     static void OrientNested(TShape2D* parent, const TPointerList& children, bool flag, bool reverseNow,
                              TPointerList& used);
+
+    // Keyhole outlines (KeyholeOutlines.cpp) --------------------------------------------------
+    /// For a compound group (type 1) only, and only with `output`: every outer outline with the
+    /// holes directly inside it becomes one new closed path appended to `output` (owned by the
+    /// caller), each hole spliced in through two coincident bridge edges. Unless
+    /// `alreadyOriented` the group is first oriented (outer outlines counter-clockwise, nested
+    /// ones alternating); otherwise the group is left as it is. On a failure the paths already
+    /// appended stay in `output`.
+    void BuildKeyholes(TPointerList* output, bool alreadyOriented);
+    /// The path of largest curve-bounds area among `candidates` (paths) not in `used`, with a
+    /// `container` only those lying strictly inside its curve bounds; a later one wins ties.
+    /// Null when there is none.
+    static TPathShape* FindLargestEnclosing(const TPointerList& candidates, const TPointerList& used,
+                                            TPathShape* container);
+    /// The shortest bridge (by |dx| + |dy|, below `threshold`) from a start point of `hole`'s
+    /// segments (index `holeIndex`, 1-based) to one of `outer`'s (`outerIndex`) that each end sees
+    /// inside the other's corner. False when none qualifies.
+    static bool FindBridge(const TPathShape& hole, const TPathShape& outer, float& distance, float threshold,
+                           int32_t& holeIndex, int32_t& outerIndex);
+    /// Splices `hole` (consumed: its segments move to `outer`, then it is deleted) into `outer`
+    /// between the bridge from `outer`'s point `outerIndex` to `hole`'s point `holeIndex` and the
+    /// bridge back. Both must be closed (else, or with an index outside, `hole` is only
+    /// deleted). On a failure nothing changes in `outer` and `hole` is deleted.
+    static void MergeHole(TPathShape* hole, TPathShape& outer, int32_t holeIndex, int32_t outerIndex);
 
     /// What the group imposes on its content: transform, mode, type (a compound path, a clip
     /// group ...) and style, as the drawing that made it gave them.

@@ -27,7 +27,7 @@ namespace {
 class THitPath final : public TPathShape {
 public:
     bool HitTest(TDrawingSink&, const TShapeHitRequest&, bool, uint32_t, TShape2D*& shape, int16_t& part,
-                 int32_t& detail1, int32_t& detail2, KView*) override {
+                 intptr_t& detail1, intptr_t& detail2, KView*) override {
         shape = this;
         part = kShapePartSegment;
         detail1 = 7;
@@ -54,7 +54,7 @@ struct HitAnswer {
     bool found = false;
     TShape2D* shape = nullptr;
     int16_t part = -1;
-    int32_t detail1 = -1, detail2 = -1;
+    intptr_t detail1 = -1, detail2 = -1;
 };
 
 HitAnswer HitTestAt(TShape2D& shape, int16_t h, int16_t v, bool choose, uint32_t flags, TPointMapper* mapper,
