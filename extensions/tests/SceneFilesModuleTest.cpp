@@ -28,6 +28,7 @@
 #include "shading/TImageMap.h"
 #include "shading/TMapShader.h"
 #include "shading/TValueShader.h"
+#include "shading/tests/MapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -89,16 +90,10 @@ struct ShaderRelease {
 };
 using HeldShader = std::unique_ptr<TShaderNode, ShaderRelease>;
 
-/// A 4 x 2 image-map shader whose pixel (x, y) has red 10 + 40x and green 20 + 100y.
+/// A 4 x 2 image-map shader (`map_test::MakeRGBMap`) with some of its mapping values changed.
 HeldShader NewImageMapShader() {
     auto* map = new TImageMap;
-    map->AllocateMap(4, 2, 32);
-    for (int32_t y = 0; y < 2; ++y)
-        for (int32_t x = 0; x < 4; ++x) {
-            TPixelAccessor to(*map);
-            to.MoveTo(x, y);
-            to.SetPixel32(uint32_t(10 + 40 * x) << 16 | uint32_t(20 + 100 * y) << 8);
-        }
+    map_test::MakeRGBMap(*map);
     auto* node = static_cast<TMapShader*>(NewShaderNode('smap'));
     node->SetMap(map);
     node->GetParams().SetBrightness(0.5f);
@@ -246,7 +241,9 @@ std::string WithoutStamps(std::string file, bool shared) {
         file.erase(at, end - at);
     }
     EXPECT_EQ(shared ? 2u : 0u, stamps.size()) << file;
-    if (stamps.size() == 2) EXPECT_EQ(stamps[0], stamps[1]) << "the reference names the table's entry";
+    if (stamps.size() == 2) {
+        EXPECT_EQ(stamps[0], stamps[1]) << "the reference names the table's entry";
+    }
     return file;
 }
 
@@ -272,7 +269,9 @@ void ExpectPaintedRight(TScene& scene, int16_t version) {
     EXPECT_EQ(3, shader->GetParams().GetRepeatDown()) << "version " << version;
     TPixelAccessor at(*map);
     at.MoveTo(3, 1);
-    EXPECT_EQ(uint32_t(130) << 16 | uint32_t(120) << 8, at.GetPixel32() & 0xFFFFFF) << "version " << version;
+    EXPECT_EQ(uint32_t(map_test::RedOfColumn(3)) << 16 | uint32_t(map_test::GreenOfRow(1)) << 8,
+              at.GetPixel32() & 0xFFFFFF)
+        << "version " << version;
     auto* oval = dynamic_cast<TOvalPaintShape*>(list->GetShape(2));
     ASSERT_NE(nullptr, oval) << "version " << version;
     EXPECT_EQ(0.5f, oval->GetOpacity());
