@@ -423,11 +423,16 @@ bool TImageMap::ReadToken(OSType key, TStream& stream) {
     case 'DefM':
         fOwnParams.ReadBlock(stream);
         return true;
+    // The active record's keys, written inline in files of version 3 and below (all of them,
+    // so that none is lost on a save and open).
+    case 'AMIn':
+    case 'brit':
     case 'cnth':
     case 'cntv':
     case 'flph':
     case 'flpv':
     case 'intp':
+    case 'invC':
     case 'rotc':
     case 'seam':
     case 'tile':

@@ -143,8 +143,8 @@ public:
     /// Reads the block, then loads the referenced file (when the map stores a reference) and
     /// counts the map.
     void ReadBlock(TStream& stream) override;
-    /// "DefM" reads the own record; "cnth", "cntv", "flph", "flpv", "intp", "rotc", "seam",
-    /// "tile" go to the active record; the rest to the stored image.
+    /// "DefM" reads the own record; "AMIn", "brit", "cnth", "cntv", "flph", "flpv", "intp",
+    /// "invC", "rotc", "seam", "tile" go to the active record; the rest to the stored image.
     bool ReadToken(OSType key, TStream& stream) override;
     /// The stored image, "DefM", and for files of version 3 and below the active record's
     /// keys inline.

@@ -269,6 +269,9 @@ void TMapShader::ParameterUpdated(OSType key) {
 
 void TMapShader::ReadInlineMap(TStream& stream) {
     std::unique_ptr<TImageMap> map(NewInlineMap());
+    // The keys written inline are the node's record (made the map's active one when written):
+    // they go back to it and leave the map's own record ("DefM") as it was.
+    map->SetActiveParams(fParams);
     map->ReadBlock(stream);
     SetMap(map.get()); // a movie node refuses an image map: the failure passes, the map goes
     TImageMap* kept = map.release(); // the node is its user now

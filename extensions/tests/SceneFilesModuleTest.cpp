@@ -15,10 +15,20 @@
 #include "foundation/TStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "imaging/TPixelAccessor.h"
+#include "paint/shapes/InitPaint.h"
+#include "paint/shapes/PaintMapping.h"
+#include "paint/shapes/TPaintShape.h"
+#include "paint/shapes/TPaintShapeList.h"
 #include "scene/NewMaster.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
+#include "shading/ShaderComponents.h"
+#include "shading/TImageMap.h"
+#include "shading/TMapShader.h"
+#include "shading/TValueShader.h"
+#include "shading/tests/MapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +40,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace SceneFilesModuleTestFile {
 
@@ -71,10 +82,58 @@ public:
     }
 };
 
-/// The scanned program with the application's lists built, and a folder for the files.
+/// Releases a shader node at the end of a scope.
+struct ShaderRelease {
+    void operator()(TShaderNode* node) const {
+        if (node) node->Release();
+    }
+};
+using HeldShader = std::unique_ptr<TShaderNode, ShaderRelease>;
+
+/// A 4 x 2 image-map shader (`map_test::MakeRGBMap`) with some of its mapping values changed.
+HeldShader NewImageMapShader() {
+    auto* map = new TImageMap;
+    map_test::MakeRGBMap(*map);
+    auto* node = static_cast<TMapShader*>(NewShaderNode('smap'));
+    node->SetMap(map);
+    node->GetParams().SetBrightness(0.5f);
+    node->GetParams().SetInvert(true);
+    node->GetParams().SetRepeatDown(3);
+    return HeldShader(node);
+}
+
+/// Paints `instance`: sphere mapping, a rectangle shaded by an image map over a half-opaque blue
+/// oval, on the master's base shader.
+void Paint(TPrimitiveInstance& instance) {
+    auto* list = dynamic_cast<TPaintShapeList*>(instance.GetShadingElement());
+    EXPECT_NE(nullptr, list) << "new shading elements are painted-shape lists";
+    if (!list) return;
+    list->SetMappingKind(kSphereMapping);
+    auto* blue = static_cast<TPlainColorShader*>(NewShaderNode('sclr'));
+    TColor colour;
+    colour.SetRGB(0, 0, 1);
+    blue->SetColor(colour);
+    HeldShader held(blue);
+    auto* oval = new TOvalPaintShape;
+    oval->SetBounds(0.1f, 0.2f, 0.6f, 0.7f, false);
+    oval->SetShader(blue);
+    oval->SetOpacity(0.5f);
+    list->AddShape(oval);
+    HeldShader image = NewImageMapShader();
+    auto* rect = new TRectPaintShape;
+    rect->SetBounds(0.25f, 0.25f, 0.75f, 0.5f, false);
+    rect->SetShader(image.get());
+    list->AddShape(rect);
+}
+
+/// The scanned program with the application's lists built, the shaders and painted-shape lists
+/// started as the program's start-up does, and a folder for the files.
 class SceneFilesModule : private TInterfacesFirst, public ExtensionHost {
 protected:
     SceneFilesModule() {
+        RegisterShaderComponents(*fRegistry);
+        RegisterMapFactories();
+        InitPaint();
         fApplication.BuildImportExportLists();
         fVersionAtStart = GetSceneFileVersion();
     }
@@ -82,10 +141,12 @@ protected:
         fApplication.ReleaseExporter();
         SetSceneFileVersion(fVersionAtStart);
         FreeFileTypeList();
+        DisposePaint(); // the shaders' registry goes with the test
+        InstallShadingElementMaker(nullptr);
     }
 
-    /// A root group holding "Left" and "Right" (instances of the mesh "Vase"), a group "Lamp"
-    /// with a spot light, and the default camera.
+    /// A root group holding "Left" and "Right" (instances of the mesh "Vase"; "Right" painted
+    /// with an image map), a group "Lamp" with a spot light, and the default camera.
     static std::unique_ptr<TScene> MakeScene() {
         std::unique_ptr<TScene> scene = NewSceneWithRoot();
         TMeshPrimitive* vase = AddGridMesh(*scene, "Vase", 24);
@@ -95,6 +156,7 @@ protected:
             instance->SetName(TString255(name));
             instance->SetMaster(vase);
             instance->SetPosition({name[0] == 'L' ? -2.0f : 2.0f, 0, 0});
+            if (name[0] == 'R') Paint(*instance);
             TTreeItem::InsertChild(scene->GetTreeRoot(), instance);
         }
         TGroupNode* lamp = NewGroupNode();
@@ -164,6 +226,57 @@ TEST_F(SceneFilesModule, TheScanRegistersAnImporterPerNativeTypeAndAnExporterPer
     EXPECT_STREQ("ts3", extension.GetText());
 }
 
+/// `file` with the text of each shared-object stamp ('TIME') left out. A stamp is the time of the
+/// write that registered the object, so two writes of one scene differ there and nowhere else.
+/// With `shared`, the file holds one shared object (the image map), named by one stamp at the
+/// reference and at the table's entry; without, none.
+std::string WithoutStamps(std::string file, bool shared) {
+    const std::string key = "TIME \"";
+    std::vector<std::string> stamps;
+    for (size_t at = file.find(key); at != std::string::npos; at = file.find(key, at)) {
+        at += key.size();
+        const size_t end = file.find('"', at);
+        if (end == std::string::npos) break;
+        stamps.push_back(file.substr(at, end - at));
+        file.erase(at, end - at);
+    }
+    EXPECT_EQ(shared ? 2u : 0u, stamps.size()) << file;
+    if (stamps.size() == 2) {
+        EXPECT_EQ(stamps[0], stamps[1]) << "the reference names the table's entry";
+    }
+    return file;
+}
+
+/// "Right" of a scene read back holds the painted list `Paint` made: the mapping kind, both
+/// shapes, and the image map with its pixels.
+void ExpectPaintedRight(TScene& scene, int16_t version) {
+    auto* left = static_cast<TSceneNode*>(scene.GetTreeRoot()->FirstChild());
+    auto* right = left ? dynamic_cast<TPrimitiveInstance*>(left->NextSibling()) : nullptr;
+    ASSERT_NE(nullptr, right) << "version " << version;
+    auto* list = dynamic_cast<TPaintShapeList*>(right->GetShadingElement());
+    ASSERT_NE(nullptr, list) << "version " << version;
+    EXPECT_EQ(kSphereMapping, list->GetMappingKind()) << "version " << version;
+    ASSERT_EQ(2, list->CountShapes()) << "version " << version;
+    auto* rect = dynamic_cast<TRectPaintShape*>(list->GetShape(1));
+    ASSERT_NE(nullptr, rect) << "version " << version;
+    auto* shader = dynamic_cast<TMapShader*>(rect->GetShader());
+    ASSERT_NE(nullptr, shader) << "version " << version;
+    TImageMap* map = shader->GetMap();
+    ASSERT_NE(nullptr, map) << "version " << version;
+    EXPECT_EQ(4, map->GetWidth());
+    EXPECT_EQ(0.5f, shader->GetParams().GetBrightness()) << "version " << version;
+    EXPECT_TRUE(shader->GetParams().Inverts()) << "version " << version;
+    EXPECT_EQ(3, shader->GetParams().GetRepeatDown()) << "version " << version;
+    TPixelAccessor at(*map);
+    at.MoveTo(3, 1);
+    EXPECT_EQ(uint32_t(map_test::RedOfColumn(3)) << 16 | uint32_t(map_test::GreenOfRow(1)) << 8,
+              at.GetPixel32() & 0xFFFFFF)
+        << "version " << version;
+    auto* oval = dynamic_cast<TOvalPaintShape*>(list->GetShape(2));
+    ASSERT_NE(nullptr, oval) << "version " << version;
+    EXPECT_EQ(0.5f, oval->GetOpacity());
+}
+
 TEST_F(SceneFilesModule, ExportingThenImportingAndExportingAgainGivesTheSameBytes) {
     for (const auto& type : kNativeTypes) {
         if (type.version == 0) continue;
@@ -176,14 +289,15 @@ TEST_F(SceneFilesModule, ExportingThenImportingAndExportingAgainGivesTheSameByte
         EXPECT_EQ(2, read->GetMasterCount());
         EXPECT_EQ(1, read->GetLightCount());
         EXPECT_EQ(1, read->GetCameraCount());
+        ExpectPaintedRight(*read, type.version);
         Export(type.key, *read, second);
         std::unique_ptr<TScene> again = Import(type.key, second);
         Export(type.key, *again, third);
-        const std::string bytes = ReadWhole(second);
+        const std::string bytes = WithoutStamps(ReadWhole(second), type.version >= 4);
         ASSERT_FALSE(bytes.empty());
-        EXPECT_EQ(bytes, ReadWhole(third)) << "version " << type.version;
+        EXPECT_EQ(bytes, WithoutStamps(ReadWhole(third), type.version >= 4)) << "version " << type.version;
         EXPECT_NE(std::string::npos, bytes.find("vs \"5.0\"")) << bytes.substr(0, 200);
-        EXPECT_EQ(ReadWhole(first), bytes) << "version " << type.version;
+        EXPECT_EQ(WithoutStamps(ReadWhole(first), type.version >= 4), bytes) << "version " << type.version;
     }
 }
 

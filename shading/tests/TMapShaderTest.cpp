@@ -413,6 +413,33 @@ TEST_F(TMapShaderTest, MapNodesAreStoredInlineInVersion3AndSharedFromVersion4) {
     }
 }
 
+TEST_F(TMapShaderTest, AVersion3MapGivesEveryInlineKeyBackToTheNodeAndKeepsItsOwnRecord) {
+    FileVersionScope version(3);
+    Held<TMapShader> node(NodeWithMap('smap', RGBMap));
+    TTextureMapParams& params = node->GetParams();
+    params.SetBrightness(0.5f);
+    params.SetInvert(true);
+    params.SetRepeatDown(3);
+    params.SetFlipVertical(true);
+    Held<TMapShader> read(static_cast<TMapShader*>(ReadStoredInPass(StoredInPass(node.get()))));
+    ASSERT_NE(nullptr, read.get());
+    TTextureMapParams& again = read->GetParams();
+    EXPECT_EQ(0.5f, again.GetBrightness());
+    EXPECT_TRUE(again.Inverts());
+    EXPECT_EQ(3, again.GetRepeatDown());
+    EXPECT_TRUE(again.IsFlippedVertically());
+    TImageMap* map = read->GetMap();
+    ASSERT_NE(nullptr, map);
+    EXPECT_EQ(&again, map->GetActiveParams());
+    map->SetActiveParams(nullptr); // its own record ("DefM"), as a new map has it
+    TTextureMapParams fresh;
+    EXPECT_EQ(fresh.GetRepeatDown(), map->GetActiveParams()->GetRepeatDown());
+    EXPECT_EQ(fresh.GetBrightness(), map->GetActiveParams()->GetBrightness());
+    EXPECT_EQ(fresh.Inverts(), map->GetActiveParams()->Inverts());
+    EXPECT_EQ(fresh.IsFlippedVertically(), map->GetActiveParams()->IsFlippedVertically());
+    map->SetActiveParams(&again);
+}
+
 TEST_F(TMapShaderTest, AReferenceWithoutTheSharedItemFails) {
     const char* text = "shdr {\r\n smap {\r\n  CMAp {\r\n   IMAP 0\r\n   XXXX { }\r\n  }\r\n }\r\n}\r\n";
     TMemoryStream in(const_cast<char*>(text), static_cast<int32_t>(std::strlen(text)), kStreamReadable);
