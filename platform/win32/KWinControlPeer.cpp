@@ -14,6 +14,7 @@
 #include "platform/win32/NativeControls.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
+#include "platform/win32/WindowProcedures.h"
 
 #include <algorithm>
 #include <cstring>
