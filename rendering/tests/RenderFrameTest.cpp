@@ -9,11 +9,14 @@
 #include "rendering/TRenderProgress.h"
 #include "rendering/TRenderThreadPool.h"
 #include "rendering/tests/SessionTestSupport.h"
+#include "scene/TObjectNode.h"
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace RenderFrameTestFile {
@@ -198,6 +201,71 @@ TEST(RenderFrame, WhenNoWorkerCanStartTheFrameRendersOnTheRenderProcess) {
     EXPECT_TRUE(EveryTileOnce(run.tiles));
     EXPECT_FALSE(run.severalProcessorsAfter) << "later frames do not try workers again";
     EXPECT_FALSE(run.file.empty());
+}
+
+
+/// An object node that records the threads on which it computes its box and shading summary.
+class ThreadRecordingObject final : public TObjectNode {
+public:
+    TTreeItem* Clone(int32_t mode, TMasterMap*) override {
+        auto* copy = new ThreadRecordingObject;
+        CopyFrom(static_cast<int16_t>(mode), copy);
+        return copy;
+    }
+    using TObjectNode::Clone;
+    void Dispose(TPointerList*) override { delete this; }
+    int32_t GetIconId() override { return 0; }
+    OSType GetEditorKind() override { return 0; }
+    int32_t GetSubtype() override { return kPrimitiveInstanceSubtype; }
+    void GetBoundingBox(BBox3& box, int32_t) override {
+        Record();
+        box = {{-1, -1, -1}, {1, 1, 1}};
+    }
+    void ComputeShadingSummary(TShadingSummary& summary) override {
+        Record();
+        TObjectNode::ComputeShadingSummary(summary);
+    }
+    void DeletingDestructor(uint32_t flags) override {
+        if (flags & 1)
+            delete this;
+        else
+            this->~ThreadRecordingObject();
+    }
+
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+
+private:
+    void Record() {
+        std::lock_guard<std::mutex> hold(mutex);
+        threads.push_back(std::this_thread::get_id());
+    }
+};
+
+TEST(RenderFrame, NodeCachesAreComputedOnTheRenderProcessBeforeTheWorkersStart) {
+    OSThreadingScope threading("4");
+    TSessionEnvironment environment;
+    auto* node = new ThreadRecordingObject;
+    TTreeItem::InsertChild(environment.Scene().GetTreeRoot(), node);
+    const std::string path = environment.File("prepared.png");
+    {
+        TRenderSession session(&environment.Scene());
+        TRenderSettings settings;
+        TSessionEnvironment::StillSettings(settings, kWidth, kHeight, kPngType, path);
+        const auto failure = CatchRaisedFailure([&] { session.StartRender(settings, false, true, 0); });
+        ASSERT_FALSE(failure);
+    }
+    std::vector<std::thread::id> threads;
+    {
+        std::lock_guard<std::mutex> hold(node->mutex);
+        threads = node->threads;
+    }
+    ASSERT_EQ(threads.size(), 2u) << "the box and the summary, each computed once";
+    for (const std::thread::id& thread : threads) EXPECT_EQ(thread, std::this_thread::get_id());
+    // Both stay cached: a worker asking now would only read them.
+    node->GetCachedBoundingBox(false);
+    node->GetShadingSummary();
+    EXPECT_EQ(node->threads.size(), 2u);
 }
 
 } // namespace
