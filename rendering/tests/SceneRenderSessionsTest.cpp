@@ -7,6 +7,8 @@
 #include "rendering/TRenderSession.h"
 #include "rendering/TRendererComponent.h"
 #include "rendering/tests/RenderTestSupport.h"
+#include "rendering/tests/SessionTestSupport.h"
+#include "scene/ChangeQueue.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TScene.h"
 
@@ -21,14 +23,19 @@ namespace {
 
 using namespace render_test;
 
+/// The session hooks installed for a scope.
+struct SessionHooksInstalled {
+    SessionHooksInstalled() { InstallRenderSessionHooks(); }
+    ~SessionHooksInstalled() { RemoveRenderSessionHooks(); }
+    SessionHooksInstalled(const SessionHooksInstalled&) = delete;
+    SessionHooksInstalled& operator=(const SessionHooksInstalled&) = delete;
+};
+
 /// The rendering environment with the session hooks installed for the test.
 class SceneSessions : public ::testing::Test {
 protected:
-    SceneSessions() : fVersion(GetSceneFileVersion()) { InstallRenderSessionHooks(); }
-    ~SceneSessions() override {
-        RemoveRenderSessionHooks();
-        SetSceneFileVersion(fVersion);
-    }
+    SceneSessions() : fVersion(GetSceneFileVersion()) {}
+    ~SceneSessions() override { SetSceneFileVersion(fVersion); }
 
     static std::string WriteScene(TScene& scene, int16_t version) {
         TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
@@ -42,6 +49,7 @@ protected:
     static TRenderSettings& SettingsOf(TScene& scene) { return scene.GetRenderSession()->GetDocumentSettings(); }
 
     TRenderEnvironment fEnvironment;
+    SessionHooksInstalled fHooks;
     int16_t fVersion;
 };
 
@@ -122,6 +130,32 @@ TEST_F(SceneSessions, TheSettingsAndTheirRendererTravelInTheSceneFile) {
         EXPECT_EQ(kRayTracerType, back.GetRenderer()->GetComponentID());
         EXPECT_EQ(text, WriteScene(read, c.version));
     }
+}
+
+TEST(SceneRenderSessions, ASceneRefusesNotificationsOnlyWhileItsOwnSessionRenders) {
+    session_test::CooperativeThreads threads;
+    SessionHooksInstalled hooks;
+    {
+        session_test::TSessionEnvironment environment; // its scene is made with a session
+        TScene& scene = environment.Scene();
+        TScene other;
+        auto* nested = new TScene;
+        nested->SetScene(&scene);
+        ASSERT_NE(nullptr, scene.GetRenderSession());
+        EXPECT_TRUE(scene.AcceptsNotifications());
+        TRenderSettings settings;
+        session_test::TSessionEnvironment::StillSettings(settings, 100, 70, 0x504E4700, environment.File("still.png"));
+        scene.GetRenderSession()->StartRender(settings, false, false, 0);
+        ASSERT_TRUE(scene.GetRenderSession()->IsRendering());
+        EXPECT_FALSE(scene.AcceptsNotifications());
+        EXPECT_FALSE(nested->AcceptsNotifications()) << "a nested scene renders with its owner";
+        EXPECT_TRUE(other.AcceptsNotifications());
+        session_test::CooperativeThreads::YieldUntil([&] { return !scene.GetRenderSession()->IsRendering(); });
+        EXPECT_TRUE(scene.AcceptsNotifications());
+        nested->Release();
+    }
+    RemoveRenderSessionHooks();
+    EXPECT_EQ(nullptr, GetRenderingProbe()) << "removing the hooks removes the probe";
 }
 
 } // namespace
