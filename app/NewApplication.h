@@ -4,5 +4,5 @@
 class KApplication;
 
 /// The program's application object (the caller, the program entry, runs its start-up and its
-/// tear-down).
+/// tear-down). First lets every scene made from then on own a render session.
 KApplication* NewApplication();

@@ -17,6 +17,7 @@
 #include "scene/ChangeQueue.h"
 #include "scene/NewMaster.h"
 #include "scene/NodePersistence.h"
+#include "scene/RenderSessionHooks.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TCameraPosition.h"
@@ -194,7 +195,7 @@ void TScene::WriteHeaderPart(TStream& stream, TTokenObject* preview) {
         }
     }
     if (fComment->GetByteLength() > 0) WriteStringToken(stream, 'comm', *fComment);
-    // FIXME: 'RSet', the render settings of the render session, once render sessions exist.
+    if (fRenderSession) fSessionHooks->writeSettings(fRenderSession, stream, 'RSet');
     BeginTokenBlock(stream, 'CamL');
     TString255 name;
     for (int32_t i = 1; i <= fCameras.Count(); ++i) {
@@ -555,7 +556,10 @@ void TScene::ReadHeaderItem(OSType key, TStream& stream) {
         return;
     }
     case 'RSet':
-        // FIXME: the render session reads its settings once render sessions exist.
+        if (fRenderSession) {
+            fSessionHooks->readSettings(fRenderSession, stream);
+            return;
+        }
         [[fallthrough]];
     default:
         SkipTokenValue(stream);

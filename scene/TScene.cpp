@@ -8,6 +8,7 @@
 #include "foundation/Threads.h"
 #include "scene/BBox.h"
 #include "scene/ChangeQueue.h"
+#include "scene/RenderSessionHooks.h"
 #include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
@@ -136,13 +137,17 @@ void TScene::BindSharedServices() {
         fTimeManager = owner->fTimeManager;
         fEffects = owner->fEffects;
         fRenderSession = owner->fRenderSession;
+        fSessionHooks = owner->fSessionHooks;
         fSettingsScene = owner->fSettingsScene;
         return;
     }
     fTimeManager = NewTimeManager();
     fEffects = new TRenderingEffects;
     fEffects->SetOwnerScene(this);
-    // FIXME: a top-level scene makes its render session once render sessions exist.
+    if (const TRenderSessionHooks* hooks = GetRenderSessionHooks()) {
+        fRenderSession = hooks->make(this);
+        fSessionHooks = hooks;
+    }
     fSettingsScene = this;
 }
 
@@ -150,11 +155,12 @@ void TScene::ReleaseSharedServices() {
     if (!GetScene()) {
         if (fTimeManager) fTimeManager->Release();
         if (fEffects) fEffects->Release();
-        // FIXME: destroy the render session once render sessions exist.
+        if (fRenderSession) fSessionHooks->destroy(fRenderSession);
     }
     fTimeManager = nullptr;
     fEffects = nullptr;
     fRenderSession = nullptr;
+    fSessionHooks = nullptr;
     fSettingsScene = nullptr;
 }
 
@@ -194,7 +200,7 @@ void TScene::SetDefaults() {
     NextLightName(lightName);
     light->SetName(lightName);
     TTreeItem::InsertChild(root, light);
-    // FIXME: the render session resets its settings once render sessions exist.
+    if (fRenderSession) fSessionHooks->resetSettings(fRenderSession);
 }
 
 TMaster* TScene::Clone(int16_t mode) {
@@ -648,29 +654,31 @@ void TScene::AttachTimeManager(TAnimatableComponent* component) {
 }
 
 void TScene::GetImageSize(float& width, float& height) {
-    // FIXME: the render settings' output size once render sessions exist.
+    if (fRenderSession) {
+        fSessionHooks->getImageSize(fRenderSession, width, height);
+        return;
+    }
     width = 100;
     height = 100;
 }
 
 float TScene::GetResolution() {
-    // FIXME: the render settings' resolution once render sessions exist.
-    return 72;
+    return fRenderSession ? fSessionHooks->getResolution(fRenderSession) : 72;
 }
 
 void TScene::SetImageAspect(float width, float height, bool notify) {
+    if (!fRenderSession) return;
     float oldWidth = 0, oldHeight = 0;
     GetImageSize(oldWidth, oldHeight);
     if (oldWidth == width && oldHeight == height) return;
-    // FIXME: the render session takes the new size once render sessions exist; until then the
-    // size cannot change and nothing is reported.
-    (void)notify;
+    fSessionHooks->setImageSize(fRenderSession, width, height);
+    if (notify) Changed(ChangeMessage::kImageSizeChanged);
 }
 
 void TScene::SetResolution(float resolution) {
-    if (GetResolution() == resolution) return;
-    // FIXME: the render session takes the new resolution (then 0x80000021) once render sessions
-    // exist.
+    if (!fRenderSession || GetResolution() == resolution) return;
+    fSessionHooks->setResolution(fRenderSession, resolution);
+    Changed(ChangeMessage::kResolutionChanged);
 }
 
 void TScene::SetComment(const TString& comment) {

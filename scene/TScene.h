@@ -28,6 +28,7 @@ class TPluginDataComponent;
 class TRenderingEffects;
 class TRenderList;
 class TRenderSession;
+struct TRenderSessionHooks;
 class TSceneNode;
 class TTimeManager;
 
@@ -62,7 +63,8 @@ constexpr int16_t kSceneNamesList = 8001;
 class TScene : public TMaster {
 public:
     /// Empty lists, counters 0, document kind 1, an empty comment, animation on, and the shared
-    /// services of a top-level scene (its own time manager and rendering effects).
+    /// services of a top-level scene (its own time manager, rendering effects and, when rendering
+    /// installed its hooks, render session).
     TScene();
     /// Releases the render list and the shared services (a nested scene only forgets them),
     /// disposes the tree, releases every master, destroys the camera positions, the placeholder
@@ -70,7 +72,8 @@ public:
     ~TScene() override;
 
     // Token object and master operations ------------------------------------------------------
-    /// The default scene: a root group with the fixed box and the default scene name.
+    /// The default scene: a root group with the fixed box and the default scene name, the default
+    /// camera and light; the render session's settings become the preferred ones.
     void SetDefaults() override;
     OSType GetTokenKey() override { return 'sc  '; }
     /// A new scene with `CopyTo` (mode) of this one.
@@ -208,13 +211,16 @@ public:
     TRenderSession* GetRenderSession() const { return fRenderSession; }
     /// The scene whose render settings apply: itself when top-level, else the owner's.
     TScene* GetSettingsScene() const { return fSettingsScene; }
-    /// Width and height of the output image; 100 by 100 without a render session.
+    /// Width and height of the output image in points (the render settings'); 100 by 100
+    /// without a render session.
     void GetImageSize(float& width, float& height);
+    /// The output resolution in pixels per inch; 72 without a render session.
     float GetResolution();
     /// Changes the output image size when either value differs, then, with `notify`, sends
-    /// 0x80000022.
+    /// 0x80000022. Nothing without a render session.
     void SetImageAspect(float width, float height, bool notify);
-    /// Changes the resolution when it differs, then sends 0x80000021.
+    /// Changes the resolution when it differs, then sends 0x80000021. Nothing without a render
+    /// session.
     void SetResolution(float resolution);
     /// Copies `comment` into the scene's comment.
     void SetComment(const TString& comment);
@@ -344,6 +350,8 @@ private:
     float fWriteOptionB = 1.0f;
     TString255* fComment = nullptr;
     TRenderSession* fRenderSession = nullptr;
+    /// The operations of the render session (the table it was made with); null without one.
+    const TRenderSessionHooks* fSessionHooks = nullptr;
     TWindowLayout* fWindowLayout = nullptr;
     uint8_t fSaveWindowLayout = 1;
     TRenderList* fRenderList = nullptr;

@@ -20,6 +20,10 @@
 #include "paint/shapes/PaintMapping.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint/shapes/TPaintShapeList.h"
+#include "rendering/SceneRenderSessions.h"
+#include "rendering/TRenderSession.h"
+#include "rendering/TRendererComponent.h"
+#include "rendering/tests/QuietRenderer.h"
 #include "scene/NewMaster.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TMeshPrimitive.h"
@@ -82,6 +86,22 @@ public:
     }
 };
 
+/// The renderer the tests install: it renders nothing; its id and parameters travel in a scene's
+/// render settings.
+class TStoredRenderer final : public render_test::TQuietRenderer<TStoredRenderer> {
+public:
+    TStoredRenderer() = default;
+    TStoredRenderer(const TStoredRenderer& other) : TQuietRenderer(other) {}
+};
+
+constexpr OSType kTestRendererType = 'tstR';
+
+TExternalComponent* NewTestRenderer(TComponentInfo*) {
+    auto* renderer = new TRendererComponent;
+    renderer->SetPlugInObject(static_cast<IRendererMain*>(new TStoredRenderer));
+    return renderer;
+}
+
 /// Releases a shader node at the end of a scope.
 struct ShaderRelease {
     void operator()(TShaderNode* node) const {
@@ -127,17 +147,25 @@ void Paint(TPrimitiveInstance& instance) {
 }
 
 /// The scanned program with the application's lists built, the shaders and painted-shape lists
-/// started as the program's start-up does, and a folder for the files.
+/// started and scenes given render sessions as the program's start-up does, the renderer family
+/// holding the test's renderer, and a folder for the files.
 class SceneFilesModule : private TInterfacesFirst, public ExtensionHost {
 protected:
     SceneFilesModule() {
         RegisterShaderComponents(*fRegistry);
         RegisterMapFactories();
         InitPaint();
+        // NOTE: only the renderer family: the host registers its own ambient family above.
+        fRegistry->RegisterFamily("Renderers", kRendererFamily, nullptr, &NewRendererComponentInstance,
+                                  kZBufferRendererType, nullptr, 1);
+        fRegistry->AddBuiltInComponent(kRendererFamily, "Test renderer", kTestRendererType, &NewTestRenderer,
+                                       nullptr, nullptr, 0);
+        InstallRenderSessionHooks();
         fApplication.BuildImportExportLists();
         fVersionAtStart = GetSceneFileVersion();
     }
     ~SceneFilesModule() override {
+        RemoveRenderSessionHooks();
         fApplication.ReleaseExporter();
         SetSceneFileVersion(fVersionAtStart);
         FreeFileTypeList();
@@ -146,7 +174,8 @@ protected:
     }
 
     /// A root group holding "Left" and "Right" (instances of the mesh "Vase"; "Right" painted
-    /// with an image map), a group "Lamp" with a spot light, and the default camera.
+    /// with an image map), a group "Lamp" with a spot light, and the default camera; render
+    /// settings of 300 x 200 points at 144 dpi, rendered by the test's renderer.
     static std::unique_ptr<TScene> MakeScene() {
         std::unique_ptr<TScene> scene = NewSceneWithRoot();
         TMeshPrimitive* vase = AddGridMesh(*scene, "Vase", 24);
@@ -166,6 +195,12 @@ protected:
         light->SetName(TString255("Spot"));
         TTreeItem::InsertChild(lamp, light);
         scene->CreateDefaultCamera(false, 'coni');
+        scene->SetImageAspect(300, 200, false);
+        scene->SetResolution(144);
+        TExternalComponent* renderer = GetComponentRegistry()->NewComponent(kRendererFamily, kTestRendererType);
+        EXPECT_NE(nullptr, renderer);
+        scene->GetRenderSession()->GetDocumentSettings().SetRenderer(dynamic_cast<TRendererComponent*>(renderer));
+        if (renderer) renderer->Release();
         return scene;
     }
 
@@ -290,6 +325,10 @@ TEST_F(SceneFilesModule, ExportingThenImportingAndExportingAgainGivesTheSameByte
         EXPECT_EQ(1, read->GetLightCount());
         EXPECT_EQ(1, read->GetCameraCount());
         ExpectPaintedRight(*read, type.version);
+        TRenderSettings& settings = read->GetRenderSession()->GetDocumentSettings();
+        EXPECT_EQ(kTestRendererType, settings.GetRenderer()->GetComponentID()) << "version " << type.version;
+        EXPECT_EQ(300, settings.GetWidth()) << "version " << type.version;
+        EXPECT_EQ(144, settings.GetResolution()) << "version " << type.version;
         Export(type.key, *read, second);
         std::unique_ptr<TScene> again = Import(type.key, second);
         Export(type.key, *again, third);
@@ -297,8 +336,32 @@ TEST_F(SceneFilesModule, ExportingThenImportingAndExportingAgainGivesTheSameByte
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(bytes, WithoutStamps(ReadWhole(third), type.version >= 4)) << "version " << type.version;
         EXPECT_NE(std::string::npos, bytes.find("vs \"5.0\"")) << bytes.substr(0, 200);
+        EXPECT_NE(std::string::npos, bytes.find("rbat {")) << bytes.substr(0, 1000);
         EXPECT_EQ(WithoutStamps(ReadWhole(first), type.version >= 4), bytes) << "version " << type.version;
     }
+}
+
+TEST_F(SceneFilesModule, ARendererThatIsNotInstalledIsDroppedWhenTheSettingsAreRead) {
+    const std::string path = fFolder.File("renderer.tsc"), other = fFolder.File("other.tsc");
+    std::unique_ptr<TScene> scene = MakeScene();
+    Export('vtl ', *scene, path);
+    std::string bytes = ReadWhole(path);
+    const size_t at = bytes.find("rbat {");
+    ASSERT_NE(std::string::npos, at);
+    const size_t id = bytes.find("tstR", at);
+    ASSERT_NE(std::string::npos, id);
+    ASSERT_EQ(std::string::npos, bytes.find("tstR", id + 1)) << "the renderer is named once";
+    bytes.replace(id, 4, "gone");
+    WriteWhole(path, bytes);
+    std::unique_ptr<TScene> read = Import('vtl ', path);
+    EXPECT_EQ(2, read->GetMasterCount()) << "the rest of the file is read";
+    EXPECT_EQ(144, read->GetResolution()) << "the rest of the settings are read";
+    Export('vtl ', *read, other);
+    const std::string written = ReadWhole(other);
+    EXPECT_NE(std::string::npos, written.find("RSet {"));
+    EXPECT_EQ(std::string::npos, written.find("rbat")) << "no renderer is held";
+    EXPECT_EQ(std::string::npos, written.find("gone"));
+    EXPECT_EQ(0u, fAlerts.Count());
 }
 
 TEST_F(SceneFilesModule, ExportingASubtreeWritesOnlyItsMastersInsideTheDefaultSceneGroup) {

@@ -1,0 +1,35 @@
+// The program's application object and what making it sets up for the rest of the program.
+#include "app/NewApplication.h"
+
+#include "foundation/tests/support/TempFolder.h"
+#include "framework/KApplication.h"
+#include "framework/THeadlessSystem.h"
+#include "rendering/SceneRenderSessions.h"
+#include "scene/TScene.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace NewApplicationTestFile {
+
+namespace {
+
+TEST(NewApplication, ScenesMadeFromThenOnOwnARenderSession) {
+    TempFolder folder{"new-application"};
+    THeadlessPlatform platform(folder.File("tessera").c_str());
+    TScene before;
+    EXPECT_EQ(nullptr, before.GetRenderSession());
+    std::unique_ptr<KApplication> application(NewApplication());
+    TScene after;
+    EXPECT_NE(nullptr, after.GetRenderSession());
+    float width = 0, height = 0;
+    after.GetImageSize(width, height);
+    EXPECT_EQ(216, width) << "the size of the session's settings, not the fixed 100";
+    application.reset();
+    RemoveRenderSessionHooks();
+}
+
+} // namespace
+
+}  // namespace NewApplicationTestFile
