@@ -60,4 +60,6 @@ public:
 };
 
 /// Installs the program's one `KWinFontSource` as the text styles' font source.
+// FIXME: the font scan shows no progress until the controls' progress task exists; whoever owns
+// it then installs it behind `SetFontScanProgress` (shapes2d/TFontSource.h).
 void InstallPlatformFontServices();
