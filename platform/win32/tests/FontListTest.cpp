@@ -137,6 +137,7 @@ TEST_F(FontList, Type1FamilyOnlyItalicIsListedItalicAndKeepsItalicForBold) {
     for (const char* file : {"NimbusSans-Italic.t1", "NimbusSans-BoldItalic.t1"})
         fonts.Add(RenamedFont((std::string("/usr/share/fonts/type1/urw-base35/") + file).c_str(), "Nimbus Sans",
                               "Tess Slants"));
+    ASSERT_TRUE(AdobeTypeManagerAvailable());
     TFontList list;
     EnumerateFontFamilies(list, {true, true});
     TTextStyle* family = Listed(list, "Tess Slants");
