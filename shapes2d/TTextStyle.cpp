@@ -198,6 +198,7 @@ TTextStyle* TFontList::FindFont(const TString& wanted) const {
 
 TTextStyle* TFontList::FindFontByText(const char* name) const {
     TString63 text;
+    if (!name) name = "";
     text.SetBytes(name, int32_t(std::min<size_t>(strnlen(name, 64), size_t(text.GetCapacity()))));
     return FindFont(text);
 }

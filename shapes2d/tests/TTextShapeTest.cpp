@@ -297,16 +297,6 @@ TEST_F(TextShapes, RebuildAtSizeRebuildsOnlyForAnotherValue) {
     EXPECT_EQ(0, text->GetRun(1)->GetTextStyle().fCharSpacingV);
 }
 
-/// A path that counts the `ResizeTexts` calls it gets.
-class TCountingPath final : public TPathShape {
-public:
-    bool ResizeTexts(float) override {
-        ++visits;
-        return false;
-    }
-    int visits = 0;
-};
-
 TEST_F(TextShapes, ResizeTextsRebuildsEveryTextAndKeepsTheOtherShapesFirst) {
     TShapeGroup group;
     group.AddChild(MakeText(TDrawParagraph(), {"A"}, {TessStyle()}).release());
@@ -426,6 +416,26 @@ TEST_F(TextShapes, ClonesOwnTheirGlyphsAndOneCopyOfEachOutline) {
         }
     }
     EXPECT_EQ("OLA", Text(clone));
+}
+
+TEST_F(TextShapes, AssignToCopiesGlyphPositionsRunFieldsAndTheParagraph) {
+    TDrawParagraph near;
+    TDrawParagraph far;
+    far.left = 30;
+    far.top = 12;
+    auto source = MakeText(near, {"AB"}, {TessStyle()});
+    TTextStyle spaced = TessStyle();
+    spaced.fKerning = 0.5f;
+    auto target = MakeText(far, {"BA"}, {spaced});
+    ASSERT_TRUE(source->IsSameStructure(target.get()));
+    ASSERT_FALSE(source->IsEqual(target.get()));
+    source->AssignTo(*target);
+    EXPECT_TRUE(source->IsEqual(target.get()));
+    EXPECT_EQ(0, target->GetParagraph().left);
+    EXPECT_EQ(0, target->GetParagraph().top);
+    EXPECT_EQ(0, target->GetRun(1)->GetTextStyle().fKerning);
+    EXPECT_EQ(source->GetRun(1)->GetPen(), target->GetRun(1)->GetPen());
+    EXPECT_EQ('A', Glyph(*target, 1, 1)->GetCharacter().code);
 }
 
 TEST_F(TextShapes, TransformsCollectInTheFillModeAndRebuildsApplyThemAgain) {
