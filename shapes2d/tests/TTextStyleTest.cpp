@@ -55,6 +55,7 @@ TEST(TTextStyle, SetStyleTakesTheBestOfferedStyleElseKeepsTheCurrentOne) {
         {0b1111, 0, 3, 3}, {0b1011, 0, 2, 0}, {0b1011, 0, 3, 3}, {0b0011, 0, 3, 1},
         {0b0101, 0, 3, 2}, // {0, 2} asked 3: italic wins
         {0b0011, 0, 3, 1}, // {0, 1} asked 3: bold wins
+        {0b0110, 0, 3, 1}, // {1, 2} asked 3: dropping italic comes first
         {0b0001, 0, 3, 0}, {0b1000, 0, 1, 0}, {0b1000, 3, 3, 3},
         {0b1100, 2, 1, 2}, // italic and bold italic only: asked bold keeps italic
         {0b1000, kStyleUnset, 2, kStyleUnset},
