@@ -12,10 +12,6 @@
 
 namespace {
 
-// Which kinds of fonts the list takes; set when the list is filled.
-bool gTakeType1 = false;
-bool gTakeTrueType = false;
-
 // The Type 1 client, loaded on the first question and kept.
 struct TType1Client {
     HMODULE module = nullptr;
@@ -78,20 +74,26 @@ private:
     HGDIOBJ fOld;
 };
 
-std::unique_ptr<TTextStyle> NewRecord(const char* faceName, const TFontList& list, int16_t kind) {
+// What the family callback fills, and a failure kept until the enumeration returns.
+struct FamilyWalk {
+    TFontList& list;
+    const TFontEnumerationOptions& options;
+    std::exception_ptr failure;
+};
+
+// The list gives the font its number when it adds it.
+std::unique_ptr<TTextStyle> NewRecord(const char* faceName, int16_t kind) {
     auto record = std::make_unique<TTextStyle>();
     record->fFontName.SetBytes(faceName, int32_t(strnlen(faceName, LF_FACESIZE)));
-    record->fFamilyNumber = int16_t(list.GetCount() + 1);
     record->fFontKind = kind;
     return record;
 }
 
-int FamilyProc(const LOGFONT* font, const TEXTMETRIC*, DWORD fontType, LPARAM data) {
-    TFontList& list = *reinterpret_cast<TFontList*>(data);
+void AddFamily(const LOGFONT* font, DWORD fontType, FamilyWalk& walk) {
     if (!(fontType & TRUETYPE_FONTTYPE)) {
         // Device or raster families: Type 1 fonts when the client answers for them.
         const TType1Client& client = Type1Client();
-        if (gTakeType1 && client.exists && client.isClientFont) {
+        if (walk.options.takeType1 && client.exists && client.isClientFont) {
             struct Face {
                 int weight;
                 BOOL italic;
@@ -104,28 +106,33 @@ int FamilyProc(const LOGFONT* font, const TEXTMETRIC*, DWORD fontType, LPARAM da
                     !client.isClientFont(font->lfFaceName))
                     continue;
                 const bool made = !record;
-                if (made) record = NewRecord(font->lfFaceName, list, kFontType1);
+                if (made) record = NewRecord(font->lfFaceName, kFontType1);
                 record->AddStyleBit(face.style);
-                if (made) record->fStyle = int16_t(face.style);
+                if (made) record->SetStyleBits(int16_t(face.style));
             }
-            if (record) {
-                InsertFontRecord(list, std::move(record));
-                ++list.fType1Added;
-            }
+            if (record) walk.list.AddFont(std::move(record));
         }
-    } else if (gTakeTrueType) {
-        InsertFontRecord(list, NewRecord(font->lfFaceName, list, kFontTrueType));
-        ++list.fTrueTypeAdded;
+    } else if (walk.options.takeTrueType) {
+        walk.list.AddFont(NewRecord(font->lfFaceName, kFontTrueType));
     }
-    ++list.fFamiliesEnumerated;
-    return 1;
+}
+
+int FamilyProc(const LOGFONT* font, const TEXTMETRIC*, DWORD fontType, LPARAM data) {
+    FamilyWalk& walk = *reinterpret_cast<FamilyWalk*>(data);
+    try {
+        AddFamily(font, fontType, walk);
+        return 1;
+    } catch (...) {
+        walk.failure = std::current_exception();
+        return 0;
+    }
 }
 
 int FaceProc(const LOGFONT* font, const TEXTMETRIC*, DWORD, LPARAM data) {
     TTextStyle& style = *reinterpret_cast<TTextStyle*>(data);
     const int s = (font->lfWeight >= 600 ? 1 : 0) | (font->lfItalic ? 2 : 0);
     style.AddStyleBit(s);
-    style.fStyle = int16_t(s);
+    style.SetStyle(int16_t(s));
     return 1;
 }
 
@@ -153,7 +160,7 @@ void DeliverNativeOutline(const uint8_t* buffer, size_t size, float scale, const
         const size_t end = at + header.cb;
         const Vector2 start = toPoint(header.pfxStart);
         Vector2 current = start;
-        sink.moveTo(start, 0, data);
+        sink.beginContour(start, 0, data);
         size_t record = at + sizeof header;
         while (end - record >= 4) {
             WORD head[2];
@@ -181,7 +188,7 @@ void DeliverNativeOutline(const uint8_t* buffer, size_t size, float scale, const
             record += 4 + count * sizeof(POINTFX);
         }
         if (current != start) sink.lineTo(start, data);
-        sink.close(data);
+        sink.endContour(data);
         at = end;
     }
 }
@@ -215,7 +222,7 @@ BOOL Guarded(void* data, F&& f) {
 BOOL Type1MoveTo(const ATMFixedPoint* point, void* data) {
     return Guarded(data, [point](Type1Walk& w) {
         w.start = w.current = ToPoint(point);
-        w.sink.moveTo(w.start, 1, w.data);
+        w.sink.beginContour(w.start, 1, w.data);
     });
 }
 
@@ -229,7 +236,7 @@ BOOL Type1LineTo(const ATMFixedPoint* point, void* data) {
 BOOL Type1CurveTo(const ATMFixedPoint* c1, const ATMFixedPoint* c2, const ATMFixedPoint* end, void* data) {
     return Guarded(data, [=](Type1Walk& w) {
         w.current = ToPoint(end);
-        w.sink.curveTo(ToPoint(c1), ToPoint(c2), w.current, w.data);
+        w.sink.cubicTo(ToPoint(c1), ToPoint(c2), w.current, w.data);
     });
 }
 
@@ -237,7 +244,7 @@ BOOL Type1Close(void* data) {
     return Guarded(data, [](Type1Walk& w) {
         if (w.current != w.start) w.sink.lineTo(w.start, w.data);
         w.current = w.start;
-        w.sink.close(w.data);
+        w.sink.endContour(w.data);
     });
 }
 
@@ -253,25 +260,13 @@ bool TrueTypeAvailable() {
     return true;
 }
 
-void FillFontList(TFontList& list) {
-    gTakeType1 = AdobeTypeManagerAvailable();
-    gTakeTrueType = TrueTypeAvailable();
-    EnumerateFontFamilies(list);
-}
-
-void EnumerateFontFamilies(TFontList& list) {
-    ScreenDC dc;
-    EnumFontFamilies(dc, nullptr, FamilyProc, reinterpret_cast<LPARAM>(&list));
-}
-
-void InsertFontRecord(TFontList& list, std::unique_ptr<TTextStyle> style) {
-    const bool afterEqual = style->fFontKind == kFontType1;
-    int32_t index = 1;
-    for (; index <= list.GetCount(); ++index) {
-        const int order = list.GetFont(index)->fFontName.CompareIgnoreCase(style->fFontName);
-        if (order > 0 || (order == 0 && !afterEqual)) break;
+void EnumerateFontFamilies(TFontList& list, const TFontEnumerationOptions& options) {
+    FamilyWalk walk{list, options, nullptr};
+    {
+        ScreenDC dc;
+        EnumFontFamilies(dc, nullptr, FamilyProc, reinterpret_cast<LPARAM>(&walk));
     }
-    list.InsertFont(index, std::move(style));
+    if (walk.failure) std::rethrow_exception(walk.failure);
 }
 
 void EnumerateTrueTypeStyles(TTextStyle& style) {
@@ -279,18 +274,7 @@ void EnumerateTrueTypeStyles(TTextStyle& style) {
     EnumFontFamilies(dc, style.fFontName.GetText(), FaceProc, reinterpret_cast<LPARAM>(&style));
 }
 
-void FindFontByStyledName(const TString& name, TTextStyle*& font) {
-    TFontList& list = GetFontList();
-    font = nullptr;
-    if (const int32_t dash = name.FindChar('-', 1); dash > 0) {
-        TString63 family;
-        family.SetBytes(name.GetText(), std::min<int32_t>(dash - 1, family.GetCapacity()));
-        font = list.FindFont(family);
-    }
-    if (!font) font = list.GetDefaultFont();
-}
-
-void GetCharacterOutline(uint16_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
+void GetCharacterOutline(uint32_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
                          void* data) {
     if (style.fFontKind == kFontTrueType)
         GetTrueTypeOutline(character, style, sink, advance, data);
@@ -298,7 +282,7 @@ void GetCharacterOutline(uint16_t character, const TTextStyle& style, const TOut
         GetType1Outline(character, style, sink, advance, data);
 }
 
-void GetTrueTypeOutline(uint16_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
+void GetTrueTypeOutline(uint32_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
                         void* data) {
     // 1. The font at a height of 2048, then again at its EM square.
     ScreenDC dc;
@@ -332,7 +316,7 @@ void GetTrueTypeOutline(uint16_t character, const TTextStyle& style, const TOutl
         advance = {float(metrics.gmCellIncX) * scale, float(metrics.gmCellIncY) * scale};
 }
 
-void GetType1Outline(uint16_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
+void GetType1Outline(uint32_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
                      void* data) {
     const TType1Client& client = Type1Client();
     ScreenDC dc;
@@ -351,6 +335,32 @@ void GetType1Outline(uint16_t character, const TTextStyle& style, const TOutline
     if (walk.failure) std::rethrow_exception(walk.failure);
 }
 
+bool KWinFontSource::AdobeTypeManagerAvailable() {
+    return ::AdobeTypeManagerAvailable();
+}
+
+bool KWinFontSource::TrueTypeFontsAvailable() {
+    return TrueTypeAvailable();
+}
+
+void KWinFontSource::EnumerateFontFamilies(TFontList& list, const TFontEnumerationOptions& options) {
+    ::EnumerateFontFamilies(list, options);
+}
+
+void KWinFontSource::EnumerateFontStyles(TTextStyle& style) {
+    EnumerateTrueTypeStyles(style);
+}
+
+void KWinFontSource::OutlineCharacter(const TDrawCharacter& character, const TTextStyle& style,
+                                      const TOutlineSink& sink, Vector2& advance, void* context) {
+    GetCharacterOutline(uint32_t(character.code), style, sink, advance, context);
+}
+
+void KWinFontSource::ReleaseFont(void* font) {
+    DeleteObject(static_cast<HFONT>(font));
+}
+
 void InstallPlatformFontServices() {
-    InstallFontServices({FillFontList, EnumerateTrueTypeStyles});
+    static KWinFontSource source;
+    SetFontSource(&source);
 }

@@ -4,32 +4,14 @@
 #pragma once
 
 #include "foundation/Vector.h"
+#include "shapes2d/TFontSource.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 class TFontList;
-class TString;
 class TTextStyle;
-
-/// Outline callbacks; points are in points, the caller's data comes last.
-/// Move-to's flag is 0 for TrueType contours, 1 for Type 1 contours.
-using TOutlineMoveTo = void (*)(Vector2 point, int16_t flag, void* data);
-using TOutlineLineTo = void (*)(Vector2 point, void* data);
-using TOutlineQuadTo = void (*)(Vector2 control, Vector2 end, void* data);
-/// Type 1 outlines only.
-using TOutlineCurveTo = void (*)(Vector2 control1, Vector2 control2, Vector2 end, void* data);
-using TOutlineClose = void (*)(void* data);
-
-/// The callbacks of one outline.
-struct TOutlineSink {
-    TOutlineMoveTo moveTo;
-    TOutlineLineTo lineTo;
-    TOutlineQuadTo quadTo;
-    TOutlineCurveTo curveTo;
-    TOutlineClose close;
-};
 
 /// True when the new shell look is on and the Type 1 client answers that it is loaded (the
 /// client module stays loaded from the first call on).
@@ -37,31 +19,23 @@ bool AdobeTypeManagerAvailable();
 /// Always true.
 bool TrueTypeAvailable();
 
-/// Sets which font kinds are taken (`AdobeTypeManagerAvailable`, `TrueTypeAvailable`), then
-/// enumerates the families into `list`. The text styles' font list is filled by this.
-void FillFontList(TFontList& list);
-/// Adds every usable family of the screen context to `list`, in name order, counting the Type 1
-/// and TrueType families added and every family enumerated. Takes the kinds `FillFontList` set.
-void EnumerateFontFamilies(TFontList& list);
-/// Inserts `style` before the first record whose name sorts after it (without regard to case);
-/// on an equal name a TrueType record goes before the existing one, a Type 1 record after it.
-void InsertFontRecord(TFontList& list, std::unique_ptr<TTextStyle> style);
-/// Records the styles of the faces of `style`'s family in its available-styles mask and sets its
-/// style to the last face's.
+/// Adds every usable family of the screen context to `list` (`TFontList::AddFont`): TrueType
+/// families when `options` take them, other families when Type 1 fonts are taken and the Type 1
+/// client has a face of them.
+void EnumerateFontFamilies(TFontList& list, const TFontEnumerationOptions& options);
+/// Records the styles of the faces of `style`'s family in its offered styles and sets its style
+/// to the last face's.
 void EnumerateTrueTypeStyles(TTextStyle& style);
-/// The family of the global font list named by `name` before its first "-"; the list's default
-/// font when the name has no "-" or the family is not listed.
-void FindFontByStyledName(const TString& name, TTextStyle*& font);
 
 /// Delivers the outline of `character` in `style`'s font through `sink` and sets `advance`
 /// (points); TrueType (kind 0) and Type 1 (kind 1) fonts, nothing for other kinds. A font that
 /// cannot be made delivers nothing and leaves `advance` unchanged. A failure raised by a
 /// callback reaches the caller after the GDI objects are released.
-void GetCharacterOutline(uint16_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
+void GetCharacterOutline(uint32_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
                          void* data);
-void GetTrueTypeOutline(uint16_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
+void GetTrueTypeOutline(uint32_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
                         void* data);
-void GetType1Outline(uint16_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
+void GetType1Outline(uint32_t character, const TTextStyle& style, const TOutlineSink& sink, Vector2& advance,
                      void* data);
 
 /// Walks `size` bytes of GDI's native outline records: per polygon a move-to of its start, a
@@ -72,5 +46,20 @@ void GetType1Outline(uint16_t character, const TTextStyle& style, const TOutline
 /// bytes ends the walk.
 void DeliverNativeOutline(const uint8_t* buffer, size_t size, float scale, const TOutlineSink& sink, void* data);
 
-/// Lends the text styles `FillFontList` and `EnumerateTrueTypeStyles`.
+/// The text styles' font source over the functions above.
+class KWinFontSource final : public TFontSource {
+public:
+    bool AdobeTypeManagerAvailable() override;
+    bool TrueTypeFontsAvailable() override;
+    void EnumerateFontFamilies(TFontList& list, const TFontEnumerationOptions& options) override;
+    void EnumerateFontStyles(TTextStyle& style) override;
+    void OutlineCharacter(const TDrawCharacter& character, const TTextStyle& style, const TOutlineSink& sink,
+                          Vector2& advance, void* context) override;
+    /// Deletes the GDI font.
+    void ReleaseFont(void* font) override;
+};
+
+/// Installs the program's one `KWinFontSource` as the text styles' font source.
+// FIXME: the font scan shows no progress until the controls' progress task exists; whoever owns
+// it then installs it behind `SetFontScanProgress` (shapes2d/TFontSource.h).
 void InstallPlatformFontServices();

@@ -1,4 +1,4 @@
-// shapes2d/tests/ShapeTestPaths.h - closed squares for the shape tests.
+// shapes2d/tests/ShapeTestPaths.h - closed squares and a visit-counting path for shape tests.
 #pragma once
 
 #include "shapes2d/TPathShape.h"
@@ -26,3 +26,13 @@ Path* BuildSquare(Path* path, float x0, float y0, float x1, float y1, bool clock
 inline TPathShape* NewSquare(float x0, float y0, float x1, float y1, bool clockwise = false) {
     return BuildSquare(new TPathShape, x0, y0, x1, y1, clockwise);
 }
+
+/// A path that counts the `ResizeTexts` calls it gets.
+class TCountingPath final : public TPathShape {
+public:
+    bool ResizeTexts(float) override {
+        ++visits;
+        return false;
+    }
+    int visits = 0;
+};

@@ -312,16 +312,6 @@ private:
     int* fRebuilds;
 };
 
-/// A path that counts the `ResizeTexts` calls it gets.
-class TCountingPath final : public TPathShape {
-public:
-    bool ResizeTexts(float) override {
-        ++visits;
-        return false;
-    }
-    int visits = 0;
-};
-
 } // namespace
 
 TEST(TShapeGroup, ResizeTextsRebuildsEveryTextAndVisitsTheRest) {

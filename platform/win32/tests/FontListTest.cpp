@@ -6,6 +6,9 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/WinApi.h"
+#include "shapes2d/TPathShape.h"
+#include "shapes2d/TSegment.h"
+#include "shapes2d/TTextShape.h"
 #include "shapes2d/TTextStyle.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +74,7 @@ protected:
     }
     ~FontList() override {
         ResetFontList();
-        InstallFontServices({});
+        SetFontSource(nullptr);
         wintest::ResetPlatform();
     }
 
@@ -82,33 +85,11 @@ protected:
     }
 };
 
-std::unique_ptr<TTextStyle> Record(const char* name, int16_t kind) {
-    auto record = std::make_unique<TTextStyle>();
-    record->fFontName.SetText(name);
-    record->fFontKind = kind;
-    return record;
-}
-
-TEST_F(FontList, InsertsByNameWithoutCaseTrueTypeBeforeAnEqualNameType1After) {
-    struct Case {
-        std::vector<std::pair<const char*, int16_t>> inserted;
-        std::vector<std::string> listed;
-        std::vector<int16_t> kinds;
-    };
-    const Case kCases[] = {
-        {{{"b", kFontTrueType}, {"A", kFontTrueType}, {"a", kFontTrueType}}, {"a", "A", "b"}, {0, 0, 0}},
-        {{{"X", kFontTrueType}, {"x", kFontType1}}, {"X", "x"}, {0, 1}},
-        {{{"x", kFontType1}, {"X", kFontTrueType}}, {"X", "x"}, {0, 1}},
-        {{{"m", kFontType1}, {"M", kFontType1}, {"c", kFontTrueType}, {"z", kFontType1}},
-         {"c", "m", "M", "z"},
-         {0, 1, 1, 1}},
-    };
-    for (const Case& c : kCases) {
-        TFontList list;
-        for (auto [name, kind] : c.inserted) InsertFontRecord(list, Record(name, kind));
-        EXPECT_EQ(c.listed, Names(list));
-        for (int32_t i = 1; i <= list.GetCount(); ++i) EXPECT_EQ(c.kinds[size_t(i - 1)], list.GetFont(i)->fFontKind);
-    }
+// The entry named `name` as the enumeration left it (a find would load its styles).
+TTextStyle* Listed(const TFontList& list, const char* name) {
+    for (int32_t i = 1; i <= list.GetCount(); ++i)
+        if (std::string(list.GetFont(i)->fFontName.GetText()) == name) return list.GetFont(i);
+    return nullptr;
 }
 
 TEST_F(FontList, TrueTypeFamilyWithRegularBoldAndBoldItalicHasStyles013) {
@@ -117,14 +98,13 @@ TEST_F(FontList, TrueTypeFamilyWithRegularBoldAndBoldItalicHasStyles013) {
         fonts.Add(RenamedFont((std::string("/usr/share/fonts/truetype/dejavu/") + file).c_str(), "DejaVu Sans",
                               "Tess Triple"));
     TFontList list;
-    FillFontList(list);
-    TString63 name;
-    name.SetText("Tess Triple");
-    TTextStyle* family = list.FindFont(name);
+    EnumerateFontFamilies(list, {false, true});
+    TTextStyle* family = Listed(list, "Tess Triple");
     ASSERT_NE(nullptr, family);
     EXPECT_EQ(kFontTrueType, family->fFontKind);
-    EXPECT_EQ(kStylesNotEnumerated, family->fAvailableStyles);
-    EXPECT_EQ(0b1011, family->GetAvailableStyles());
+    EXPECT_EQ(kStylesNotLoaded, family->fOfferedStyles);
+    family->LoadStyles();
+    EXPECT_EQ(0b1011, family->fOfferedStyles);
     // Italic alone is not offered: the italic bit is dropped.
     family->SetStyle(2);
     EXPECT_EQ(0, family->fStyle);
@@ -137,34 +117,148 @@ TEST_F(FontList, Type1FamilyOnlyInBoldItalicHasStyle3AndIsInStyle3) {
     fonts.Add(RenamedFont("/usr/share/fonts/type1/urw-base35/NimbusSans-BoldItalic.t1", "Nimbus Sans", "Tess Single"));
     ASSERT_TRUE(AdobeTypeManagerAvailable());
     TFontList list;
-    FillFontList(list);
-    TString63 name;
-    name.SetText("Tess Single");
-    TTextStyle* family = list.FindFont(name);
+    EnumerateFontFamilies(list, {true, true});
+    TTextStyle* family = Listed(list, "Tess Single");
     ASSERT_NE(nullptr, family);
     EXPECT_EQ(kFontType1, family->fFontKind);
-    EXPECT_EQ(0b1000, family->fAvailableStyles);
+    EXPECT_EQ(0b1000, family->fOfferedStyles);
     EXPECT_EQ(3, family->fStyle);
-    EXPECT_GT(list.fType1Added, 0);
-    EXPECT_GT(list.fTrueTypeAdded, 0);
-    EXPECT_EQ(list.GetCount(), list.fType1Added + list.fTrueTypeAdded);
-    EXPECT_GE(list.fFamiliesEnumerated, list.GetCount());
+    EXPECT_GT(list.fType1Count, 0);
+    EXPECT_GT(list.fTrueTypeCount, 0);
+    EXPECT_EQ(list.GetCount(), list.fType1Count + list.fTrueTypeCount);
+    EXPECT_EQ(list.GetCount(), list.fAllCount);
     // The list is in name order without regard to case.
     for (int32_t i = 2; i <= list.GetCount(); ++i)
         EXPECT_LE(list.GetFont(i - 1)->fFontName.CompareIgnoreCase(list.GetFont(i)->fFontName), 0);
+}
+
+TEST_F(FontList, Type1FamilyOnlyItalicIsListedItalicAndKeepsItalicForBold) {
+    AddedFonts fonts;
+    for (const char* file : {"NimbusSans-Italic.t1", "NimbusSans-BoldItalic.t1"})
+        fonts.Add(RenamedFont((std::string("/usr/share/fonts/type1/urw-base35/") + file).c_str(), "Nimbus Sans",
+                              "Tess Slants"));
+    ASSERT_TRUE(AdobeTypeManagerAvailable());
+    TFontList list;
+    EnumerateFontFamilies(list, {true, true});
+    TTextStyle* family = Listed(list, "Tess Slants");
+    ASSERT_NE(nullptr, family);
+    EXPECT_EQ(kFontType1, family->fFontKind);
+    EXPECT_EQ(0b1100, family->fOfferedStyles);
+    EXPECT_EQ(2, family->fStyle);
+    family->SetStyle(1);
+    EXPECT_EQ(2, family->fStyle);
+}
+
+TEST_F(FontList, TheInstalledSourceListsDejaVuSansAsTrueType) {
+    const TFontList& list = GetFontList();
+    const TTextStyle* font = Listed(list, "DejaVu Sans");
+    ASSERT_NE(nullptr, font);
+    EXPECT_EQ(kFontTrueType, font->fFontKind);
+    EXPECT_EQ(font, list.FindFontByText("_dejavu sans"));
+    EXPECT_EQ(list.GetCount(), list.fAllCount);
+}
+
+// The native outline of `character` in DejaVu Sans at a height of its EM square (2048), with its
+// cell advance.
+struct NativeGlyph {
+    std::vector<uint8_t> bytes;
+    GLYPHMETRICS metrics{};
+};
+
+NativeGlyph DejaVuNative(UINT character) {
+    NativeGlyph glyph;
+    HDC dc = GetDC(nullptr);
+    HFONT font =
+        CreateFont(2048, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "DejaVu Sans");
+    HGDIOBJ old = SelectObject(dc, font);
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    const DWORD size = GetGlyphOutline(dc, character, GGO_NATIVE, &glyph.metrics, 0, nullptr, &identity);
+    if (size != GDI_ERROR) {
+        glyph.bytes.resize(size);
+        GetGlyphOutline(dc, character, GGO_NATIVE, &glyph.metrics, size, glyph.bytes.data(), &identity);
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return glyph;
+}
+
+std::unique_ptr<TTextShape> DejaVuText(const char* characters, float size) {
+    TTextStyle style;
+    style.fFontName.SetText("DejaVu Sans");
+    style.fFontKind = kFontTrueType;
+    style.fSize = size;
+    auto text = std::make_unique<TTextShape>();
+    text->BeginText(TDrawFillMode(), TDrawParagraph());
+    text->BeginRun(style, TDrawStyle());
+    for (const char* c = characters; *c; ++c) {
+        text->AddCharacter(TDrawCharacter(uint8_t(*c)));
+        text->EndCharacter();
+    }
+    text->EndRun();
+    text->EndText();
+    return text;
+}
+
+TEST_F(FontList, DejaVuOIsACompoundGlyphOfTwoClosedPathsAtSizeOverTheEmSquare) {
+    const NativeGlyph native = DejaVuNative('O');
+    ASSERT_GE(native.bytes.size(), sizeof(TTPOLYGONHEADER));
+    TTPOLYGONHEADER header;
+    std::memcpy(&header, native.bytes.data(), sizeof header);
+    auto fixed = [](FIXED f) { return double(int32_t(uint32_t(uint16_t(f.value)) << 16 | f.fract)); };
+
+    auto text = DejaVuText("O", 72);
+    auto* glyph = static_cast<TGlyphShape*>(text->GetRun(1)->GetChild(1));
+    EXPECT_EQ(kDrawCompoundPath, glyph->GetFillMode().type);
+    ASSERT_EQ(2, glyph->CountChildren());
+    int quads = 0;
+    for (int32_t i = 1; i <= 2; ++i) {
+        auto* path = static_cast<TPathShape*>(glyph->GetChild(i));
+        EXPECT_TRUE(path->IsClosed()) << i;
+        EXPECT_TRUE(path->IsReversed()) << "TrueType contours come with flag 0";
+        for (int32_t s = 1; s <= path->CountSegments(); ++s)
+            quads += dynamic_cast<TQuadSegment*>(path->GetSegment(s)) != nullptr;
+    }
+    EXPECT_GT(quads, 8);
+    const TControlPoint* start = static_cast<TPathShape*>(glyph->GetChild(1))->GetFirstPoint();
+    EXPECT_FLOAT_EQ(float(fixed(header.pfxStart.x) * 72 / 2048 / 65536), start->x);
+    EXPECT_FLOAT_EQ(float(fixed(header.pfxStart.y) * 72 / 2048 / 65536), start->y);
+    EXPECT_FLOAT_EQ(float(native.metrics.gmCellIncX) * 72 / 2048, glyph->GetAdvance().x);
+}
+
+TEST_F(FontList, HelloAdvancesByTheFontsAdvanceWidths) {
+    auto text = DejaVuText("Hello", 24);
+    float x = 0;
+    ASSERT_EQ(5, text->GetRun(1)->CountChildren());
+    for (int32_t i = 1; i <= 5; ++i) {
+        auto* glyph = static_cast<TGlyphShape*>(text->GetRun(1)->GetChild(i));
+        const NativeGlyph native = DejaVuNative(UINT("Hello"[i - 1]));
+        EXPECT_FLOAT_EQ(float(native.metrics.gmCellIncX) * 24 / 2048, glyph->GetAdvance().x) << i;
+        // The glyph's first point sits at its native start moved to the pen.
+        TTPOLYGONHEADER header;
+        ASSERT_GE(native.bytes.size(), sizeof header);
+        std::memcpy(&header, native.bytes.data(), sizeof header);
+        const double startX = double(int32_t(uint32_t(uint16_t(header.pfxStart.x.value)) << 16 |
+                                             header.pfxStart.x.fract)) * 24 / 2048 / 65536;
+        EXPECT_NEAR(x + startX, glyph->GetNthPath(1)->GetFirstPoint()->x, 1e-3) << i;
+        x += glyph->GetAdvance().x;
+    }
+    EXPECT_FLOAT_EQ(x, text->GetPen().x);
+    EXPECT_GT(x, 40);
 }
 
 TEST_F(FontList, OldShellTakesNoType1Families) {
     ASSERT_TRUE(AdobeTypeManagerAvailable()) << "the client is loaded, so its families are enumerated";
     WinState().windowsVersion = 351;
     EXPECT_FALSE(AdobeTypeManagerAvailable());
-    TFontList list;
-    FillFontList(list);
-    EXPECT_EQ(0, list.fType1Added);
-    TString63 name;
-    name.SetText("Nimbus Sans");
-    EXPECT_EQ(nullptr, list.FindFont(name));
-    EXPECT_GT(list.fFamiliesEnumerated, list.fTrueTypeAdded) << "device families are enumerated but not taken";
+    const TFontList& list = GetFontList();
+    EXPECT_EQ(0, list.fType1Count);
+    EXPECT_GT(list.fTrueTypeCount, 0);
+    EXPECT_EQ(list.fTrueTypeCount, list.fAllCount);
+    for (int32_t i = 1; i <= list.GetCount(); ++i) {
+        EXPECT_EQ(kFontTrueType, list.GetFont(i)->fFontKind);
+        EXPECT_STRNE("Nimbus Sans", list.GetFont(i)->fFontName.GetText()) << "a Type 1 family";
+    }
 }
 
 TEST_F(FontList, StyledNameFindsItsFamilyOrTheDefaultFont) {
@@ -184,8 +278,7 @@ TEST_F(FontList, StyledNameFindsItsFamilyOrTheDefaultFont) {
     for (const Case& c : kCases) {
         TString255 name;
         name.SetText(c.styledName);
-        TTextStyle* font = nullptr;
-        FindFontByStyledName(name, font);
+        TTextStyle* font = list.FindAlternateFont(name);
         ASSERT_NE(nullptr, font) << c.styledName;
         if (c.found)
             EXPECT_STREQ(c.found, font->fFontName.GetText()) << c.styledName;
@@ -305,6 +398,7 @@ TEST(NativeOutline, RecordsThatDoNotFitTheBytesEndTheWalk) {
 TEST_F(FontList, TrueTypeGlyphArrivesAtSizeOverTheEmSquare) {
     TTextStyle style;
     style.fFontName.SetText("Liberation Sans");
+    style.fFontKind = kFontTrueType;
     style.fSize = 24;
     // The native outline as GDI gives it for the font at a height of its EM square (2048).
     HDC dc = GetDC(nullptr);
