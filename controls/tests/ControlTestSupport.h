@@ -60,15 +60,30 @@ public:
         fDrawing.push_back("color " + std::to_string(color.red) + " " + std::to_string(color.green) + " " +
                            std::to_string(color.blue));
     }
-    void DrawText(const Rect16& rect, const TString& text, int16_t, int16_t) override {
+    void DrawText(const Rect16& rect, const TString& text, int16_t alignment, int16_t options) override {
         fDrawing.push_back("text " + ToText(rect) + " " + text.GetText());
+        fTextFormats.push_back({alignment, options});
     }
+    /// Every character 7 pixels wide.
+    int16_t TextWidth(const TString& text) override { return static_cast<int16_t>(7 * text.GetCharCount()); }
+    void FrameRect(const Rect16& rect) override { fFrames.push_back(rect); }
+    void DrawLine(int16_t, int16_t, int16_t, int16_t) override { ++fLines; }
+    void LineTo(int16_t, int16_t) override { ++fLines; }
 
     std::vector<Rect16> fInverted;
     /// "fill <rect> r g b", "color r g b", "text <rect> <text>"; rectangles as top left bottom
     /// right.
     std::vector<std::string> fDrawing;
     int32_t fFontsSet = 0;
+    struct TextFormat {
+        int16_t alignment, options;
+        friend bool operator==(const TextFormat&, const TextFormat&) = default;
+    };
+    /// The alignment and options of every `DrawText`, in order.
+    std::vector<TextFormat> fTextFormats;
+    /// The rectangles framed with `FrameRect`, and the lines drawn.
+    std::vector<Rect16> fFrames;
+    int32_t fLines = 0;
 
 private:
     static std::string ToText(const Rect16& r) {
