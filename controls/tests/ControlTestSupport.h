@@ -67,6 +67,8 @@ public:
     /// Every character 7 pixels wide.
     int16_t TextWidth(const TString& text) override { return static_cast<int16_t>(7 * text.GetCharCount()); }
     void FrameRect(const Rect16& rect) override { fFrames.push_back(rect); }
+    void SetPen(int32_t, int32_t, int16_t, uint16_t, uint16_t, uint16_t) override {}
+    void SetPenNormal() override {}
     void DrawLine(int16_t, int16_t, int16_t, int16_t) override { ++fLines; }
     void LineTo(int16_t, int16_t) override { ++fLines; }
 
