@@ -75,7 +75,8 @@ void KPicture::GetPictureSize(Point16& size) {
     if (!fPixMap) return;
     int16_t width = 0, height = 0, depth = 0;
     fPixMap->GetSize(width, height, depth);
-    size = {height, width};
+    size.v = height;
+    size.h = width;
 }
 
 OSType KPicture::GetTypeKey() {

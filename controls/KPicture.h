@@ -30,7 +30,7 @@ public:
     void SetPicture(int16_t id, bool redraw);
     /// The icon drawn when there is no picture (the cache is not owned).
     void SetIconSource(KIconCache* cache, int32_t iconKey);
-    /// The picture's size (v height, h width); (0, 0) without one.
+    /// The picture's size (v the height, h the width); (0, 0) without one.
     void GetPictureSize(Point16& size);
     int16_t GetPictureId() const { return fPictureId; }
 

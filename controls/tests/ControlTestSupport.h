@@ -68,13 +68,21 @@ public:
     int16_t TextWidth(const TString& text) override { return static_cast<int16_t>(7 * text.GetCharCount()); }
     void FrameRect(const Rect16& rect) override { fFrames.push_back(rect); }
     void SetPen(int32_t, int32_t, int16_t, uint16_t, uint16_t, uint16_t) override {}
+    void SetBackColor(const RGBColor16& color) override {
+        fDrawing.push_back("back " + std::to_string(color.red) + " " + std::to_string(color.green) + " " +
+                           std::to_string(color.blue));
+    }
+    using KPort::DrawPixMap;
+    void DrawPixMap(KPixMap&, const Rect16& source, const Rect16& destination, int16_t) override {
+        fDrawing.push_back("pixmap " + ToText(source) + " to " + ToText(destination));
+    }
     void SetPenNormal() override {}
     void DrawLine(int16_t, int16_t, int16_t, int16_t) override { ++fLines; }
     void LineTo(int16_t, int16_t) override { ++fLines; }
 
     std::vector<Rect16> fInverted;
-    /// "fill <rect> r g b", "color r g b", "text <rect> <text>"; rectangles as top left bottom
-    /// right.
+    /// "fill <rect> r g b", "color r g b", "text <rect> <text>", "back r g b", "pixmap <source>
+    /// to <destination>"; rectangles as top left bottom right.
     std::vector<std::string> fDrawing;
     int32_t fFontsSet = 0;
     struct TextFormat {
