@@ -10,6 +10,8 @@
 #include "framework/KPort.h"
 #include "framework/KUIDefaults.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint16_t kArrowLeft = 28;
@@ -62,7 +64,7 @@ void KGroupView::TitleChanging() {}
 
 void KGroupView::SetTitle(const TString& title, bool redraw) {
     TitleChanging();
-    fTitle.Assign(title);
+    fTitle.SetBytes(title.GetText(), std::min(title.GetByteLength(), fTitle.GetCapacity()));
     if (redraw) InvalidateAll();
 }
 

@@ -199,6 +199,11 @@ TEST(KGroupView, ItsStreamLoadsTheTitleAndTheGroupIsNeverTheTarget) {
     EXPECT_STREQ("Size", title.GetText());
     EXPECT_EQ(3, group->GetTitleIndex());
 
+    const std::string longTitle(70, 'x');
+    group->SetTitle(TString255(longTitle.c_str()), false);
+    group->GetTitle(title);
+    EXPECT_EQ(std::string(63, 'x'), title.GetText()) << "a title keeps at most 63 characters";
+
     TControlScene scene;
     KGroupView* made = NewGroup(scene.pane);
     EXPECT_FALSE(made->KEventHandler::IsEnabled()) << "a group box made in code is disabled as a handler";
