@@ -2,6 +2,7 @@
 // control fields of 'View' records, and a window on the headless platform to put controls in.
 #pragma once
 
+#include "controls/KButton.h"
 #include "controls/KControl.h"
 #include "framework/THeadlessControlPeer.h"
 #include "framework/THeadlessSystem.h"
@@ -120,6 +121,14 @@ struct TControlScene {
     }
     TControlPort& Port() const { return *static_cast<TControlPort*>(peer->GetPort()); }
 };
+
+/// A radio button "Radio" with that id in the superview (a group box, say), on or off.
+inline KRadio* NewRadio(KView* superview, OSType id, bool on) {
+    auto* radio = new KRadio;
+    radio->SetId(id);
+    radio->InitWith(superview, {10, 10}, {16, 80}, kSizeKeepCurrent, kSizeKeepCurrent, TString255("Radio"), on);
+    return radio;
+}
 
 /// The headless peer of a platform control.
 template <class Control>

@@ -26,13 +26,6 @@ KCheckBox* NewCheckBox(KView* superview, bool checked) {
     return box;
 }
 
-KRadio* NewRadio(KView* superview, OSType id, bool on) {
-    auto* radio = new KRadio;
-    radio->SetId(id);
-    radio->InitWith(superview, {10, 10}, {16, 80}, kSizeKeepCurrent, kSizeKeepCurrent, TString255("Radio"), on);
-    return radio;
-}
-
 /// A key event for `character`.
 struct TKey : KEvent {
     explicit TKey(uint16_t character) : KEvent(nullptr) { fCharacter = character; }

@@ -30,13 +30,6 @@ KGroupView* NewGroup(KView* superview) {
     return group;
 }
 
-KRadio* NewRadio(KView* group, OSType id, bool on) {
-    auto* radio = new KRadio;
-    radio->SetId(id);
-    radio->InitWith(group, {10, 10}, {16, 80}, kSizeKeepCurrent, kSizeKeepCurrent, TString255("Radio"), on);
-    return radio;
-}
-
 KStaticText* NewText(KView* group, OSType id) {
     auto* text = new KStaticText;
     text->SetId(id);
