@@ -1,6 +1,7 @@
 // app/NewApplication.cpp - the maker of the program's application object.
 #include "app/NewApplication.h"
 
+#include "controls/StandardControls.h"
 #include "framework/KApplication.h"
 #include "rendering/SceneRenderSessions.h"
 
@@ -8,6 +9,9 @@ KApplication* NewApplication() {
     // Every scene the program makes, the first included, owns a render session.
     InstallRenderSessionHooks();
     // FIXME: the program's application class comes with the application shell's work; until
-    // then the framework application runs.
+    // then the framework application runs, and the standard controls' stream keys are mapped
+    // here, before its start-up reads any 'View' resource. The registration moves into that
+    // class's initialisation, right after the framework's.
+    RegisterStandardControls();
     return new KApplication;
 }

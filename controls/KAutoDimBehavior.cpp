@@ -10,8 +10,6 @@
 
 namespace {
 
-TRegisteredClass<KAutoDimBehavior> gAutoDimBehaviorClass("KAutoDimBehavior");
-
 constexpr int32_t kDependencyBytes = 12;
 
 } // namespace

@@ -8,10 +8,6 @@
 
 namespace {
 
-TRegisteredClass<KButton> gButtonClass("KButton");
-TRegisteredClass<KCheckBox> gCheckBoxClass("KCheckBox");
-TRegisteredClass<KRadio> gRadioClass("KRadio");
-
 /// The control's fields, then the state byte and the title of a check box or radio button:
 /// answers the state as a value (0 or 1).
 int32_t ReadStateAndTitle(KControl& control, TStream& stream, TString& title) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-TRegisteredClass<KControl> gControlClass("KControl");
-
 constexpr uint8_t kHiliteDrawerPriority = 122;
 constexpr uint8_t kFrameDrawerPriority = 95;
 /// `Flash` keeps the hilite for more than this many ticks.

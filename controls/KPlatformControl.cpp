@@ -6,8 +6,6 @@
 
 namespace {
 
-TRegisteredClass<KPlatformControl> gPlatformControlClass("KPlatformControl");
-
 constexpr int32_t kPeerMaximum = 0x7FFF;
 
 /// The halvings that bring `maximum` to 32767 or less.

@@ -12,8 +12,6 @@
 
 namespace {
 
-TRegisteredClass<KPopupView> gPopupViewClass("KPopupView");
-
 constexpr int16_t kMinimumItemHeight = 15;
 constexpr int16_t kIconLeft = 3;
 constexpr int16_t kTextAfterIcon = 6;

@@ -5,27 +5,6 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TStream.h"
 
-namespace {
-
-TRegisteredClass<KScrollBar> gScrollBarClass("KScrollBar");
-TRegisteredClass<KScrollViewScrollBar> gScrollViewScrollBarClass("KScrollViewScrollBar");
-
-} // namespace
-
-void RegisterControlClassKeys() {
-    static const struct {
-        const char* name;
-        OSType key;
-    } kKeys[] = {{"KControl", kControlTypeKey},
-                 {"KScrollBar", kScrollBarTypeKey},
-                 {"KScrollViewScrollBar", kScrollViewScrollBarTypeKey},
-                 {"KButton", 'butn'},
-                 {"KCheckBox", 'chkb'},
-                 {"KRadio", 'radb'},
-                 {"KPopupView", 'popp'}};
-    for (const auto& entry : kKeys) RegisterClassKey(entry.name, entry.key);
-}
-
 // KScrollBar ---------------------------------------------------------------------------------------
 
 KScrollBar::KScrollBar() {

@@ -92,7 +92,3 @@ private:
     TPointerList fScrollers; ///< of KScrollView, not owned
 };
 
-/// Maps the stream keys of the control classes ('cntl', 'sbar', 'ssbr', 'butn', 'chkb', 'radb',
-/// 'popp') to their class names. FIXME: called by the tests only, until the standard controls'
-/// registration at start-up is built.
-void RegisterControlClassKeys();

@@ -1,8 +1,10 @@
 // The program's application object and what making it sets up for the rest of the program.
 #include "app/NewApplication.h"
 
+#include "foundation/KObject.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
+#include "framework/KView.h"
 #include "framework/THeadlessSystem.h"
 #include "rendering/SceneRenderSessions.h"
 #include "scene/TScene.h"
@@ -26,6 +28,21 @@ TEST(NewApplication, ScenesMadeFromThenOnOwnARenderSession) {
     float width = 0, height = 0;
     after.GetImageSize(width, height);
     EXPECT_EQ(216, width) << "the size of the session's settings, not the fixed 100";
+    application.reset();
+    RemoveRenderSessionHooks();
+}
+
+TEST(NewApplication, TheProgramCanMakeTheStandardControlsFromTheirStreamKeys) {
+    TempFolder folder{"new-application"};
+    THeadlessPlatform platform(folder.File("tessera").c_str());
+    std::unique_ptr<KApplication> application(NewApplication());
+    ASSERT_NE(nullptr, application);
+    for (OSType key : {OSType('stat'), OSType('clus'), OSType('butn'), OSType('dlog')}) {
+        std::unique_ptr<KObject> object = NewObjectByKey(key);
+        auto* view = dynamic_cast<KView*>(object.get());
+        ASSERT_NE(nullptr, view) << std::hex << key;
+        EXPECT_EQ(key, view->GetTypeKey());
+    }
     application.reset();
     RemoveRenderSessionHooks();
 }

@@ -2,6 +2,7 @@
 // control fields of 'View' records, and a window on the headless platform to put controls in.
 #pragma once
 
+#include "controls/KButton.h"
 #include "controls/KControl.h"
 #include "framework/THeadlessControlPeer.h"
 #include "framework/THeadlessSystem.h"
@@ -60,15 +61,40 @@ public:
         fDrawing.push_back("color " + std::to_string(color.red) + " " + std::to_string(color.green) + " " +
                            std::to_string(color.blue));
     }
-    void DrawText(const Rect16& rect, const TString& text, int16_t, int16_t) override {
+    void DrawText(const Rect16& rect, const TString& text, int16_t alignment, int16_t options) override {
         fDrawing.push_back("text " + ToText(rect) + " " + text.GetText());
+        fTextFormats.push_back({alignment, options});
     }
+    /// Every character 7 pixels wide.
+    int16_t TextWidth(const TString& text) override { return static_cast<int16_t>(7 * text.GetCharCount()); }
+    void FrameRect(const Rect16& rect) override { fFrames.push_back(rect); }
+    void SetPen(int32_t, int32_t, int16_t, uint16_t, uint16_t, uint16_t) override {}
+    void SetBackColor(const RGBColor16& color) override {
+        fDrawing.push_back("back " + std::to_string(color.red) + " " + std::to_string(color.green) + " " +
+                           std::to_string(color.blue));
+    }
+    using KPort::DrawPixMap;
+    void DrawPixMap(KPixMap&, const Rect16& source, const Rect16& destination, int16_t) override {
+        fDrawing.push_back("pixmap " + ToText(source) + " to " + ToText(destination));
+    }
+    void SetPenNormal() override {}
+    void DrawLine(int16_t, int16_t, int16_t, int16_t) override { ++fLines; }
+    void LineTo(int16_t, int16_t) override { ++fLines; }
 
     std::vector<Rect16> fInverted;
-    /// "fill <rect> r g b", "color r g b", "text <rect> <text>"; rectangles as top left bottom
-    /// right.
+    /// "fill <rect> r g b", "color r g b", "text <rect> <text>", "back r g b", "pixmap <source>
+    /// to <destination>"; rectangles as top left bottom right.
     std::vector<std::string> fDrawing;
     int32_t fFontsSet = 0;
+    struct TextFormat {
+        int16_t alignment, options;
+        friend bool operator==(const TextFormat&, const TextFormat&) = default;
+    };
+    /// The alignment and options of every `DrawText`, in order.
+    std::vector<TextFormat> fTextFormats;
+    /// The rectangles framed with `FrameRect`, and the lines drawn.
+    std::vector<Rect16> fFrames;
+    int32_t fLines = 0;
 
 private:
     static std::string ToText(const Rect16& r) {
@@ -95,6 +121,14 @@ struct TControlScene {
     }
     TControlPort& Port() const { return *static_cast<TControlPort*>(peer->GetPort()); }
 };
+
+/// A radio button "Radio" with that id in the superview (a group box, say), on or off.
+inline KRadio* NewRadio(KView* superview, OSType id, bool on) {
+    auto* radio = new KRadio;
+    radio->SetId(id);
+    radio->InitWith(superview, {10, 10}, {16, 80}, kSizeKeepCurrent, kSizeKeepCurrent, TString255("Radio"), on);
+    return radio;
+}
 
 /// The headless peer of a platform control.
 template <class Control>

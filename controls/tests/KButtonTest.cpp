@@ -4,6 +4,7 @@
 
 #include "controls/KGroupView.h"
 #include "controls/KScrollBar.h"
+#include "controls/StandardControls.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/KEvent.h"
 #include "framework/KUIDefaults.h"
@@ -23,13 +24,6 @@ KCheckBox* NewCheckBox(KView* superview, bool checked) {
     auto* box = new KCheckBox;
     box->InitWith(superview, {10, 10}, {16, 80}, kSizeKeepCurrent, kSizeKeepCurrent, TString255("Box"), checked);
     return box;
-}
-
-KRadio* NewRadio(KView* superview, OSType id, bool on) {
-    auto* radio = new KRadio;
-    radio->SetId(id);
-    radio->InitWith(superview, {10, 10}, {16, 80}, kSizeKeepCurrent, kSizeKeepCurrent, TString255("Radio"), on);
-    return radio;
 }
 
 /// A key event for `character`.
@@ -64,7 +58,7 @@ TEST(KCheckBox, AClickSendsItsMessageAfterTheValueToggled) {
 TEST(KRadio, TurningOnTheSecondOfAGroupTurnsTheFirstOffAndTakesTheFocusAlone) {
     TControlScene scene;
     auto* group = new KGroupView;
-    group->InitView(nullptr, scene.pane, {0, 0}, {100, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
+    group->InitWith(scene.pane, {0, 0}, {100, 200}, kSizeKeepCurrent, kSizeKeepCurrent, -1, -1);
     KRadio* first = NewRadio(group, 'rad1', true);
     KRadio* second = NewRadio(group, 'rad2', false);
     EXPECT_EQ(OSType('rad1'), group->GetSelectedId()) << "a button made on tells its group";
@@ -110,7 +104,7 @@ TEST(KButton, DeterminerTwoTakesTheDefaultButtonSizeCentredOnTheOldMiddle) {
     THeadlessPlatform platform("/nowhere/tessera");
     GetUIDefaults().metricA = 80;
     GetUIDefaults().metricB = 23;
-    RegisterControlClassKeys();
+    RegisterStandardControls();
     auto button = [](OSType id, uint8_t horizontal, uint8_t vertical, Rect32 margins) {
         ControlDescription d;
         d.view.className = "KButton";
@@ -145,7 +139,7 @@ TEST(KButton, DeterminerTwoTakesTheDefaultButtonSizeCentredOnTheOldMiddle) {
 
 TEST(KCheckBox, AndRadioButtonsAreReadWithTheirState) {
     THeadlessPlatform platform("/nowhere/tessera");
-    RegisterControlClassKeys();
+    RegisterStandardControls();
     auto control = [](const char* className, OSType id, bool state) {
         ControlDescription d;
         d.view.className = className;

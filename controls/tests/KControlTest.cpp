@@ -3,6 +3,7 @@
 #include "controls/KControl.h"
 
 #include "controls/KScrollBar.h"
+#include "controls/StandardControls.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/KEvent.h"
 #include "framework/KUIDefaults.h"
@@ -128,7 +129,7 @@ TEST(KControl, TheMnemonicOfAnEnabledControlSendsTheMessage) {
 
 TEST(KControl, ReadsItsFieldsAndHidesAHelpControlWhenHelpIsOff) {
     TSavedUIDefaults saved;
-    RegisterControlClassKeys();
+    RegisterStandardControls();
     ControlDescription help;
     help.view.className = "KControl";
     help.view.id = 'help';

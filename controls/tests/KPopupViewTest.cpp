@@ -3,6 +3,7 @@
 #include "controls/KPopupView.h"
 
 #include "controls/KScrollBar.h"
+#include "controls/StandardControls.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
@@ -125,7 +126,7 @@ TEST(KPopupView, DrawsAnItemInTheSelectionLooksAndNothingForASeparator) {
 
 TEST(KPopupView, IsReadFromAViewStreamAndLoadsItsMenuAfterwards) {
     TControlScene scene;
-    RegisterControlClassKeys();
+    RegisterStandardControls();
     ControlDescription description;
     description.view.className = "KPopupView";
     description.view.id = 'pop1';

@@ -2,6 +2,7 @@
 // the id a scroll view scroll bar takes from its first scroll view.
 #include "controls/KScrollBar.h"
 
+#include "controls/StandardControls.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/ResourceChain.h"
@@ -145,7 +146,7 @@ TEST(KScrollViewScrollBar, DrivesItsScrollViewsAndFollowsTheirAnswers) {
 
 TEST(KScrollBar, IsReadFromAViewStream) {
     TControlScene scene;
-    RegisterControlClassKeys();
+    RegisterStandardControls();
     ControlDescription description;
     description.view.className = "KScrollBar";
     description.view.id = 'bar1';

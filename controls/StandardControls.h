@@ -1,0 +1,10 @@
+// controls/StandardControls.h - the registration of the standard control classes: every class
+// of this library is entered in the class registry (by name) in StandardControls.cpp, so that
+// linking the registration links every class a 'View' stream may name; `RegisterStandardControls`
+// maps their stream keys.
+#pragma once
+
+/// Maps the 'View' stream keys of the standard controls to their classes: 'cntl', 'sbar',
+/// 'ssbr', 'dlog', 'butn', 'stat', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict'.
+/// Called once at start-up, after the framework's own keys; calling it again changes nothing.
+void RegisterStandardControls();
