@@ -283,6 +283,8 @@ bool TKeyFrameEngine::IsAnimated(int16_t index) {
     }
     uint8_t changed = 0;
     value->GetValue(p->address, 0, &changed);
+    // Owners that keep state derived from a value refresh it.
+    if (changed && fOwner) fOwner->ParameterUpdated(p->key);
     return true;
 }
 

@@ -58,7 +58,8 @@ public:
     HRESULT CopyKeysTo(IAnimation* target) override;
     HRESULT SetTimeManager(IUnknown* timeManager) override;
     /// A value: whether it has keys (and may be animated); when it has, the value at the current
-    /// time is written into its address. A sub-component: whether any of its parameters is
+    /// time is written into its address, and the owner is told the value's key when that changed
+    /// it (`ParameterUpdated`). A sub-component: whether any of its parameters is
     /// animated, each brought up to date.
     bool IsAnimated(int16_t index) override;
     /// Records a key (see the module's README).

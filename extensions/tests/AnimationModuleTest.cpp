@@ -4,6 +4,10 @@
 #include "extensions/common/ModulePlugInObject.h"
 #include "extensions/tests/ExtensionHostFixture.h"
 #include "foundation/TMemoryStream.h"
+#include "imaging/TMovieWriter.h"
+#include "rendering/tests/QuietRenderer.h"
+#include "rendering/tests/SessionTestSupport.h"
+#include "scene/TTimeSettings.h"
 #include "scene/TTransform.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +40,7 @@ public:
         DeclareValue(&flag, "Flag", 'FLAG', 'bool');
         DeclareValue(&real, "Real", 'REAL', 'qfix');
     }
+    void ParameterUpdated(OSType key) override { updated.push_back(key); }
     void DeletingDestructor(uint32_t flags) override {
         if (flags & 1)
             delete this;
@@ -43,6 +48,7 @@ public:
             this->~TKeyedValues();
     }
 
+    std::vector<OSType> updated;
     Vector3 direction{1, 0, 0};
     uint8_t flag = 0;
     float real = 0;
@@ -284,6 +290,19 @@ TEST_F(AnimationModule, SamplesAndKeyRangesAnswerTheTimeLine) {
     values->Release();
 }
 
+TEST_F(AnimationModule, AnEvaluationThatChangesAValueTellsTheOwnerItsKey) {
+    TTimeManager& clock = *fScene->GetTimeManager();
+    TKeyedValues* values = NewKeyedValues();
+    values->real = 8;
+    Record(*values, clock, 1800, TKeyedValues::kReal);
+    clock.SetTime(900);
+    EXPECT_TRUE(values->IsAnimated(TKeyedValues::kReal));
+    EXPECT_TRUE(values->IsAnimated(TKeyedValues::kReal)) << "the same value again";
+    EXPECT_FALSE(values->IsAnimated(TKeyedValues::kFlag)) << "no keys";
+    EXPECT_EQ(std::vector<OSType>{'REAL'}, values->updated);
+    values->Release();
+}
+
 // Recording ---------------------------------------------------------------------------------------
 
 TEST_F(AnimationModule, AChangeWithTheModeOnRecordsAKeyAndTheFirstOneKeepsThePreviousValueAtZero) {
@@ -405,6 +424,126 @@ TEST_F(AnimationModule, EightThreadsReadingTheAnimatedValueAtOneTimeGetTheSameVa
     for (const auto& mine : seen) {
         ASSERT_EQ(200u, mine.size());
         for (const Vector3& v : mine) EXPECT_TRUE(v == (Vector3{5, 0, 0}));
+    }
+}
+
+// Rendering an animation --------------------------------------------------------------------------
+
+constexpr OSType kFrameMovieType = 'TFM#';
+constexpr OSType kPlaceRenderer = 'plce';
+
+/// A movie format whose writers count the frames they are handed.
+class TFrameCounter final : public TMovieWriter {
+public:
+    static inline int32_t sFrames = 0;
+    TFrameCounter() {
+        KFileType type;
+        type.SetKey(kFrameMovieType);
+        type.AddType(kFrameMovieType);
+        SetFileType(type);
+    }
+    void WriteFrame(TTiledImage&, int32_t) override { ++sFrames; }
+};
+
+class TFrameMovies final : public TMovieServices {
+public:
+    TFrameMovies() : fPrevious(GetMovieServices()) { SetMovieServices(this); }
+    ~TFrameMovies() { SetMovieServices(fPrevious); }
+    TMovieWriter* GetDefaultMovieFormat() override { return &fFormat; }
+    TMovieWriter* FindMovieFormat(OSType type) override { return type == kFrameMovieType ? &fFormat : nullptr; }
+    OSType GetFirstFileType(TMovieWriter*) override { return kFrameMovieType; }
+    TMovieWriter* NewMovieWriter(TMovieWriter*) override {
+        auto* writer = new TFrameCounter;
+        writer->SetInteractive(false);
+        return writer;
+    }
+    void DeleteMovieWriter(TMovieWriter* writer) override { delete writer; }
+    void SetWriterOptions(TMovieWriter*, TTokenObject*) override {}
+    TTokenObject* CopyFormatOptions(TMovieWriter*) override { return nullptr; }
+    TTokenObject* NewOptionBlock() override { return nullptr; }
+    TTokenObject* CopyOptionBlock(TTokenObject&) override { return nullptr; }
+
+    TFrameCounter fFormat;
+
+private:
+    TMovieServices* fPrevious;
+};
+
+/// A renderer that notes, as it prepares each frame, the scene's time and where the watched node
+/// stands.
+class TPlaceRenderer final : public render_test::TQuietRenderer<TPlaceRenderer> {
+public:
+    static inline TScene* sScene = nullptr;
+    static inline TSceneNode* sNode = nullptr;
+    static inline std::vector<std::pair<int32_t, float>> sPlaces;
+
+    HRESULT PrepareRender(const Rect16*, const Vector2*, float, RenderProgressProc, void*) override {
+        sPlaces.push_back({sScene->GetTime(), sNode->GetGlobalMatrix().translation.x});
+        return S_OK;
+    }
+    uint8_t SupportsThreads() override { return 0; }
+};
+
+TExternalComponent* CreatePlaceRenderer(TComponentInfo*) {
+    auto* renderer = new TRendererComponent;
+    renderer->SetPlugInObject(static_cast<IRendererMain*>(new TPlaceRenderer));
+    return renderer;
+}
+
+/// A render session's environment with the scanned modules and the place renderer preferred.
+class AnimationRender : private extension_test::TInterfacesFirst, public ::testing::Test {
+protected:
+    AnimationRender() {
+        ForgetAnimationAvailability();
+        TComponentRegistry& registry = *GetComponentRegistry();
+        RegisterAnimationFamilies(registry);
+        ScanExtensionModules(TESSERA_PROGRAM_FOLDER, nullptr);
+        registry.AddBuiltInComponent(kRendererFamily, "Places", kPlaceRenderer, &CreatePlaceRenderer, nullptr,
+                                     nullptr, 0);
+        SetPreferredRendererID(kPlaceRenderer);
+        fScene = NewSceneWithRoot();
+        TPlaceRenderer::sScene = fScene.get();
+        TPlaceRenderer::sPlaces.clear();
+        TFrameCounter::sFrames = 0;
+    }
+    ~AnimationRender() override {
+        fScene.reset();
+        TPlaceRenderer::sScene = nullptr;
+        TPlaceRenderer::sNode = nullptr;
+        ForgetAnimationAvailability();
+    }
+
+    TFrameMovies fMovies;
+    session_test::TSessionEnvironment fSession;
+    std::unique_ptr<TScene> fScene;
+};
+
+TEST_F(AnimationRender, EveryFrameOfTheMovieShowsTheKeyedNodeWhereItsKeysPutIt) {
+    ASSERT_TRUE(IsAnimationAvailable());
+    TGroupNode* node = NewGroupNode();
+    TTreeItem::InsertChild(fScene->GetTreeRoot(), node);
+    fScene->SetTime(3600, &kQuiet);
+    node->SetPosition({10, 0, 0});
+    fScene->SetTime(0, &kQuiet);
+    TPlaceRenderer::sNode = node;
+
+    TRenderSession session(fScene.get());
+    TRenderSettings settings;
+    session_test::TSessionEnvironment::StillSettings(settings, 16, 4, kFrameMovieType, fSession.File("movie.tfm"));
+    settings.SetAnimation(true);
+    TTimeSettings* time = settings.GetTimeSettings();
+    ASSERT_NE(nullptr, time);
+    time->SetMovieWriter(&fMovies.fFormat);
+    time->SetStartTime(0);
+    time->SetEndTime(3600);
+    time->SetFrameRate(6);
+    session.StartRender(settings, false, true, 0);
+
+    EXPECT_EQ(12, TFrameCounter::sFrames);
+    ASSERT_EQ(12u, TPlaceRenderer::sPlaces.size());
+    for (int32_t frame = 0; frame < 12; ++frame) {
+        EXPECT_EQ(300 * frame, TPlaceRenderer::sPlaces[size_t(frame)].first);
+        EXPECT_NEAR(10 * 300 * frame / 3600.0f, TPlaceRenderer::sPlaces[size_t(frame)].second, 1e-4f) << frame;
     }
 }
 
