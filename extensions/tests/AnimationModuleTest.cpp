@@ -123,7 +123,14 @@ protected:
         values->SetAnimationTime(fScene->GetTimeManager());
         return values;
     }
-    /// Records `value` for `index` of `values` at `time`.
+    /// Keyed values whose real goes from 0 at 0 to 8 at 1800.
+    TKeyedValues* NewRealKeyedFrom0To8() {
+        TKeyedValues* values = NewKeyedValues();
+        values->real = 8;
+        Record(*values, *fScene->GetTimeManager(), 1800, TKeyedValues::kReal);
+        return values;
+    }
+    /// Records the value at `index` of `values` as changed at `time`.
     static void Record(TKeyedValues& values, TTimeManager& clock, int32_t time, int16_t index) {
         clock.SetTime(time);
         values.ValueChanged(index);
@@ -269,10 +276,7 @@ TEST_F(AnimationModule, ValueTypesAndTweenersBlendAsTheyShould) {
 }
 
 TEST_F(AnimationModule, SamplesAndKeyRangesAnswerTheTimeLine) {
-    TTimeManager& clock = *fScene->GetTimeManager();
-    TKeyedValues* values = NewKeyedValues();
-    values->real = 8;
-    Record(*values, clock, 1800, TKeyedValues::kReal);
+    TKeyedValues* values = NewRealKeyedFrom0To8();
     IAnimation* animation = values->GetAnimation();
 
     int32_t samples[5] = {};
@@ -291,15 +295,50 @@ TEST_F(AnimationModule, SamplesAndKeyRangesAnswerTheTimeLine) {
 }
 
 TEST_F(AnimationModule, AnEvaluationThatChangesAValueTellsTheOwnerItsKey) {
-    TTimeManager& clock = *fScene->GetTimeManager();
-    TKeyedValues* values = NewKeyedValues();
-    values->real = 8;
-    Record(*values, clock, 1800, TKeyedValues::kReal);
-    clock.SetTime(900);
+    TKeyedValues* values = NewRealKeyedFrom0To8();
+    fScene->GetTimeManager()->SetTime(900);
     EXPECT_TRUE(values->IsAnimated(TKeyedValues::kReal));
     EXPECT_TRUE(values->IsAnimated(TKeyedValues::kReal)) << "the same value again";
     EXPECT_FALSE(values->IsAnimated(TKeyedValues::kFlag)) << "no keys";
     EXPECT_EQ(std::vector<OSType>{'REAL'}, values->updated);
+    values->Release();
+}
+
+TEST_F(AnimationModule, CopyModeOneGivesTheTargetItsOwnCopyOfTheKeys) {
+    TKeyedValues* source = NewRealKeyedFrom0To8();
+    TKeyedValues* target = NewKeyedValues();
+    source->CopyAnimationTo(1, target);
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes(*target, TKeyedValues::kReal));
+    EXPECT_TRUE(KeyTimes(*target, TKeyedValues::kDirection).empty());
+
+    // The source's keys change afterwards; the copy keeps its own.
+    source->real = 2;
+    Record(*source, *fScene->GetTimeManager(), 1800, TKeyedValues::kReal);
+    fScene->GetTimeManager()->SetTime(900);
+    ASSERT_TRUE(target->IsAnimated(TKeyedValues::kReal));
+    EXPECT_FLOAT_EQ(4, target->real);
+    ASSERT_TRUE(source->IsAnimated(TKeyedValues::kReal));
+    EXPECT_FLOAT_EQ(1, source->real);
+    target->Release();
+    source->Release();
+}
+
+TEST_F(AnimationModule, ReadingSkipsUnknownValuesAndValuesOfAnotherTypeAndConvertsTimes) {
+    TKeyedValues* values = NewKeyedValues();
+    std::string block = "{\r\n"
+                        " UNKN {\r\n  qfix 1\r\n  key {\r\n   time 0,1800\r\n   qfix 3\r\n   void 0\r\n   }\r\n  }\r\n"
+                        " REAL {\r\n  long 1\r\n  key {\r\n   time 0,1800\r\n   long 5\r\n   void 0\r\n   }\r\n  }\r\n"
+                        " DIRE {\r\n  dire 1\r\n  key {\r\n   time 900,900\r\n   dire 0,1,0\r\n   void 0\r\n   }\r\n  }\r\n"
+                        " }\r\n"
+                        "after 1\r\n";
+    TMemoryStream in(block.data(), int32_t(block.size()), kStreamReadable);
+    values->ReadAnimation(in);
+    EXPECT_TRUE(KeyTimes(*values, TKeyedValues::kReal).empty()) << "stored as another type";
+    EXPECT_EQ(std::vector<int32_t>{1800}, KeyTimes(*values, TKeyedValues::kDirection)) << "900 at 900 a second";
+    EXPECT_EQ('afte', ReadOSTypeToken(in)) << "the stream stands after the block";
+    fScene->GetTimeManager()->SetTime(0);
+    ASSERT_TRUE(values->IsAnimated(TKeyedValues::kDirection));
+    ExpectVector({0, 1, 0}, values->direction, "the key read");
     values->Release();
 }
 
