@@ -103,7 +103,8 @@ protected:
         node->SetPosition(position);
         return node;
     }
-    /// `node` keyed linearly from (0, 0, 0) at 0 to (10, 0, 0) at 3600, recorded as a user would.
+    /// A node keyed linearly from (0, 0, 0) at 0 to (10, 0, 0) at 3600, recorded as a user would;
+    /// the scene is left at 3600.
     TGroupNode* AddKeyedNode() {
         TGroupNode* node = AddNode({0, 0, 0});
         SetTime(3600);
@@ -116,7 +117,7 @@ protected:
         SetTime(time);
         return node->GetGlobalMatrix().translation;
     }
-    /// `values` made animated with the scene's time manager.
+    /// New keyed values, animated, reading the time from the scene's time manager.
     TKeyedValues* NewKeyedValues() {
         auto* values = new TKeyedValues;
         values->EnableAnimation(true);
