@@ -130,7 +130,7 @@ public:
         return S_OK;
     }
     HRESULT DoTween(TAnimValue*, int32_t, TAnimKeyRecord*) override { return E_NOTIMPL; }
-    // FIXME: draws the curve once the view interfaces hosts offer tweeners exist.
+    // FIXME: draws the curve once hosts hand tweeners a view interface to draw on.
     HRESULT Draw(IUnknown*, TAnimValue*, TAnimValue*) override { return E_NOTIMPL; }
 };
 
