@@ -215,8 +215,10 @@ void TSceneNode::CreateExtensionInterface() {
 
 void TSceneNode::SetScene(TScene* scene) {
     fScene = scene;
-    // FIXME: least form until scenes are built: the node's animation follows the scene's and
-    // takes the scene's time manager once scenes carry animation.
+    if (!scene) return;
+    // The node's animation follows the scene's and reads the time from the scene's manager.
+    EnableAnimation(scene->GetAnimation() != nullptr);
+    scene->AttachTimeManager(this);
 }
 
 // Animatable part -------------------------------------------------------------------------------

@@ -151,7 +151,8 @@ public:
     /// Makes the node's extension interface objects that are still missing (extension_api/NativeWrappers.h):
     /// its `ISceneNode` object here, and the more specific ones over it in the subclasses.
     virtual void CreateExtensionInterface();
-    /// Stores the scene; with a scene, the scene hands its time manager to the node.
+    /// Stores the scene; with a scene, the node's animation follows the scene's and the scene hands
+    /// its time manager to the node.
     virtual void SetScene(TScene* scene);
 
     // Animatable part ------------------------------------------------------------------------
