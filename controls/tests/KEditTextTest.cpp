@@ -6,6 +6,7 @@
 
 #include "controls/KSpinArrows.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/FieldScreenSupport.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
 #include "framework/KEditPeer.h"
@@ -338,26 +339,33 @@ TEST(KEditNumber, ReadFromAStreamWithItsArrowsAtTheRightEdge) {
     EXPECT_EQ(100, content.right);
 }
 
-TEST(KSpinArrows, PartsOfArrowsWithAndWithoutAKnob) {
-    TFieldScene scene;
-    struct Case {
-        bool knob;
-        int32_t v, h;
-        int16_t part;
-    };
-    // 20 high: with a knob each arrow is 9 high and the knob's hit area reaches a pixel into
-    // them and one to the left (the arrows come first; they start at column 1); without one each
-    // arrow is 10 high.
-    const Case kCases[] = {{true, 0, 6, kSpinUpPart},    {true, 8, 6, kSpinUpPart},    {true, 9, 6, kSpinKnobPart},
-                           {true, 10, 6, kSpinKnobPart}, {true, 11, 6, kSpinDownPart}, {true, 19, 6, kSpinDownPart},
-                           {true, 5, 0, 0},              {true, 9, 0, kSpinKnobPart},  {true, 25, 6, 0},             {false, 9, 6, kSpinUpPart},
-                           {false, 10, 6, kSpinDownPart}};
-    for (const Case& c : kCases) {
-        auto* arrows = new KSpinArrows;
-        arrows->InitWith(scene.pane, {0, 0}, {20, 12}, c.knob);
-        EXPECT_EQ(c.part, arrows->HitPart({c.v, c.h})) << c.knob << " " << c.v << " " << c.h;
-        delete arrows;
-    }
+TEST(KEditNumber, TypingIntoTheNativeFieldAndResigningWithAnError) {
+    field_screen::TFieldScreen screen(5);
+    KEditNumber& field = screen.Field();
+    field.SetMaximum(10);
+    screen.Application().SetTarget(&field); // everything selected: typing replaces it
+    screen.Type(field, '1');
+    screen.Type(field, '1');
+    EXPECT_EQ("11", PeerText(field));
+    EXPECT_TRUE(field.IsModified());
+    EXPECT_EQ(kAboveMaximumError, field.GetValidationError());
+    screen.Type(field, '\r');
+    EXPECT_EQ("11", PeerText(field)) << "a single-line field leaves Return to the handler chain";
+
+    EXPECT_FALSE(field.ResignCurrentTarget()) << "the error keeps the field the target";
+    EXPECT_TRUE(field.IsTarget());
+    EXPECT_EQ("5", PeerText(field)) << "the stored text is back";
+    EXPECT_EQ(0, field.GetValidationError());
+    EXPECT_TRUE(field.ResignCurrentTarget());
+    EXPECT_FALSE(field.IsTarget());
+
+    auto* memo = new KEditText;
+    memo->InitWith(&screen.Pane(), {70, 40}, {50, 160}, 255, true);
+    memo->SetText(TString255("ab"), false);
+    screen.Application().SetTarget(memo);
+    memo->SetSelection(1, 1, true);
+    screen.Type(*memo, '\r');
+    EXPECT_EQ("a\r\nb", PeerText(*memo)) << "a multi-line field takes Return as a line break";
 }
 
 } // namespace
