@@ -1,6 +1,7 @@
 // controls/KEditText.cpp - the editable text field and the number field.
 #include "controls/KEditText.h"
 
+#include "controls/KAlertCommand.h"
 #include "controls/KPlatformControl.h"
 #include "controls/KSpinArrows.h"
 #include "controls/TEditTextReturnBehavior.h"
@@ -16,9 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-TRegisteredClass<KEditText> gEditTextClass("KEditText");
-TRegisteredClass<KEditNumber> gEditNumberClass("KEditNumber");
 
 /// The stream's maximum length below 1 means this.
 constexpr int16_t kLongestText = 32767;

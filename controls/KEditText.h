@@ -45,7 +45,7 @@ constexpr int32_t kSpinArrowsWidth = 12;
 /// The I-beam cursor of text fields.
 constexpr int16_t kIBeamCursor = 3;
 
-/// The text field. Registered as "KEditText", stream key 'edit'.
+/// The text field. Class name "KEditText", stream key 'edit'.
 class KEditText : public KStaticText {
 public:
     /// Maximum length 255, single line, framed; accepts the keyboard focus.
@@ -126,7 +126,8 @@ public:
 
     // Fields --------------------------------------------------------------------------------------
 
-    bool IsMultiLine() const { return fMultiLineEdit; }
+    /// The field's own multi-line flag (not the static text's).
+    bool IsMultiLineEdit() const { return fMultiLineEdit; }
     KEditPeer* GetPeer() const { return fPeer; }
     bool IsFramed() const { return fFramed; }
     void SetFramed(bool framed) { fFramed = framed; }
@@ -147,7 +148,7 @@ protected:
     bool fModified = false;
 };
 
-/// The number field. Registered as "KEditNumber", stream key 'nmbr'.
+/// The number field. Class name "KEditNumber", stream key 'nmbr'.
 class KEditNumber : public KEditText {
 public:
     /// Range 0 to the largest 32-bit value, arrows wanted; becomes the target before a click

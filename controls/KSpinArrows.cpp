@@ -13,8 +13,6 @@
 
 namespace {
 
-TRegisteredClass<KSpinArrows> gSpinArrowsClass("KSpinArrows");
-
 /// Fills a triangle whose apex is at (apexV, centreH) and whose base lies `depth` rows further
 /// (down when `down` is false, up when true), row by row in port coordinates.
 void FillTriangle(KPort& port, Point16 apex, int16_t depth, bool pointsDown, const RGBColor16& color) {

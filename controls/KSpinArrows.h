@@ -21,7 +21,7 @@ constexpr int16_t kSpinKnobCursor = 5;
 /// The repeat delay of a held arrow, in ticks, and the delay from the fourth step on.
 constexpr uint32_t kSpinRepeatTicks = 15;
 
-/// The arrows. Registered as "KSpinArrows"; made in code only. Never the target.
+/// The arrows. Class name "KSpinArrows"; made in code only. Never the target.
 class KSpinArrows : public KControl {
 public:
     KSpinArrows();

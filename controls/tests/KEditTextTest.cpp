@@ -4,6 +4,7 @@
 // validation error, and the fields and arrows read from 'View' streams.
 #include "controls/KEditText.h"
 
+#include "controls/KAlertCommand.h"
 #include "controls/KSpinArrows.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/FieldScreenSupport.h"
@@ -313,10 +314,10 @@ TEST(KEditNumber, ReadFromAStreamWithItsArrowsAtTheRightEdge) {
     ASSERT_TRUE(longest && single && withArrows && plain);
 
     EXPECT_EQ(32767, longest->GetMaxLength()) << "a stream maximum of 0";
-    EXPECT_TRUE(longest->IsMultiLine());
+    EXPECT_TRUE(longest->IsMultiLineEdit());
     EXPECT_EQ(nullptr, longest->FindDrawer('fram')) << "a multi-line field has no frame";
     EXPECT_EQ(12, single->GetMaxLength());
-    EXPECT_FALSE(single->IsMultiLine()) << "only bit 13 counts";
+    EXPECT_FALSE(single->IsMultiLineEdit()) << "only bit 13 counts";
     EXPECT_NE(nullptr, single->FindDrawer('fram'));
     EXPECT_NE(nullptr, single->FindBehavior('RetB'));
     EXPECT_EQ(nullptr, longest->FindBehavior('RetB'));
