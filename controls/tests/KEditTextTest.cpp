@@ -42,37 +42,9 @@ struct TKey : KEvent {
     explicit TKey(uint16_t character) : KEvent(nullptr) { fCharacter = character; }
 };
 
-/// A port that takes every drawing call a field, its frame and its arrows make and draws nothing.
-class TQuietPort final : public KPort {
-public:
-    void SetOrigin(int16_t h, int16_t v) override { fOrigin = {h, v}; }
-    void GetOrigin(int16_t& h, int16_t& v) override {
-        h = fOrigin.h;
-        v = fOrigin.v;
-    }
-    void SetClipRegion() override {}
-    void ClipRect(const Rect16&) override {}
-    void GetClipRect(Rect16& rect) override { rect = {-32767, -32767, 32767, 32767}; }
-    void SetFont(const KFontSpec&) override {}
-    void SetTextColor(const RGBColor16&) override {}
-    void SetPen(int32_t, int32_t, int16_t, uint16_t, uint16_t, uint16_t) override {}
-    void SetPenNormal() override {}
-    void DrawLine(int16_t, int16_t, int16_t, int16_t) override {}
-    void MoveTo(int16_t, int16_t) override {}
-    void LineTo(int16_t, int16_t) override {}
-    void EraseRect(const Rect16&) override {}
-    void InvertRect(const Rect16&) override {}
-    void FrameRect(const Rect16&) override {}
-    void FillRectRGB(const Rect16&, uint16_t, uint16_t, uint16_t) override {}
-    void DrawText(const Rect16&, const TString&, int16_t, int16_t) override {}
-
-private:
-    Point16 fOrigin;
-};
-
-/// The controls' scene drawing into a `TQuietPort`.
+/// The controls' scene drawing into a port that takes every drawing call and draws nothing.
 struct TFieldScene : TControlScene {
-    TFieldScene() { peer->SetPort(new TQuietPort); }
+    TFieldScene() { peer->SetPort(new THeadlessPort); }
 };
 
 /// A pane that keeps the commands posted to it (the application would queue them).
