@@ -80,7 +80,6 @@ void KEditText::MakePeer() {
     KStaticText::GetText(text);
     fPeer->SetFont(fFont);
     fPeer->SetText(text);
-    fTextLength = text.GetByteLength();
     fPeer->SetEnabled(!fDimmed);
 }
 
@@ -326,7 +325,6 @@ void KEditText::GetText(TString& text) {
 
 void KEditText::SetText(const TString& text, bool redraw) {
     KStaticText::SetText(text, false);
-    fTextLength = text.GetByteLength();
     if (!fPeer) return;
     if (redraw && Focus(true, nullptr)) {
         WithPlacedPeer([&](KEditPeer& peer) { peer.SetText(text); });

@@ -64,8 +64,8 @@ public:
     /// With a peer, visible and focusable: the peer redraws (an inactive one hides its caret) and
     /// the whole text is selected.
     virtual void ActivateText(bool active);
-    /// A start below 1 becomes 0, others are masked to 15 bits; the end is limited to the text's
-    /// length. With `redraw` the field is focused and the peer placed while it is set.
+    /// A start below 1 becomes 0, others are masked to 15 bits; the end is limited to the length
+    /// of the peer's text (typing changes it after the text was last set). With `redraw` the field is focused and the peer placed while it is set.
     virtual void SetSelection(int16_t start, int16_t end, bool redraw);
     virtual void SetMaxLength(int16_t maxLength);
     /// Takes the peer's text as the field's text and clears the modified flag.
@@ -120,8 +120,7 @@ public:
     void SetFontSpec(const KFontSpec& font) override;
     /// The peer's text; `text` is left as it is without a peer.
     void GetText(TString& text) override;
-    /// Stores the text and its length; the peer gets it, and with `redraw` the field is drawn at
-    /// once.
+    /// Stores the text; the peer gets it, and with `redraw` the field is drawn at once.
     void SetText(const TString& text, bool redraw) override;
 
     // Fields --------------------------------------------------------------------------------------
@@ -144,7 +143,6 @@ protected:
     bool fMultiLineEdit = false;
     KEditPeer* fPeer = nullptr; ///< owned
     bool fFramed = true;
-    int32_t fTextLength = 0;
     bool fModified = false;
 };
 
