@@ -182,6 +182,7 @@ KCommand* KSpinTracker::TrackMouse(int32_t phase, Point32& anchor, Point32&, Poi
     case kTrackBegin:
         if (part == 0) return nullptr;
         fArrows->DrawPart(part, true);
+        fPressedShown = true;
         fPressedPart = fCurrentPart = part;
         fLastStepTick = TickCount();
         fDragging = fArrows->HasKnob() && part == kSpinKnobPart;
@@ -206,9 +207,12 @@ KCommand* KSpinTracker::TrackMouse(int32_t phase, Point32& anchor, Point32&, Poi
         if (part != fCurrentPart) {
             fArrows->DrawPart(fCurrentPart, false);
             fCurrentPart = part;
+            fPressedShown = false;
         }
         if (!fDragging && part == fPressedPart) {
-            fArrows->DrawPart(part, true);
+            // Drawn once while the mouse stays on it.
+            if (!fPressedShown) fArrows->DrawPart(part, true);
+            fPressedShown = true;
             const uint32_t now = TickCount();
             if (now - fLastStepTick > fRepeatDelay) {
                 SendStep(part);

@@ -86,6 +86,7 @@ private:
     uint32_t fRepeatDelay = kSpinRepeatTicks;
     int16_t fPressedPart = 0;
     int16_t fCurrentPart = 0;
+    bool fPressedShown = false; ///< the pressed part is drawn pressed
     bool fDragging = false;
     int32_t fValueAtPress = 0;
 };
