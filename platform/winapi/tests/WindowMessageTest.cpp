@@ -76,6 +76,43 @@ TEST_F(WindowTest, PeekWithWindowAndRangeRemovesOnlyThoseMessages) {
     EXPECT_EQ(expected, rest);
 }
 
+TEST_F(WindowTest, APollThatFindsNothingMovesTheClockOneMillisecondUpToTheScriptedInput) {
+    HWND w = Popup(100, 100, 50, 50);
+    harness::RunUntilIdle();
+    SetCapture(w); // the scripted button goes to the window wherever the pointer is
+    Log().clear();
+    const uint64_t start = winapi::Now();
+    harness::SetInputStep(40);
+    harness::Release(110, 110); // a move, then the button-up 40 ms later
+    MSG m;
+    int polls = 0;
+    std::vector<std::pair<UINT, uint64_t>> taken;
+    // A loop that polls without waiting, as a tracking loop does, sees the scripted time pass.
+    while (taken.size() < 2 && polls < 1000) {
+        if (PeekMessage(&m, w, 0, 0, PM_REMOVE)) {
+            taken.push_back({m.message, winapi::Now()});
+            continue;
+        }
+        ++polls;
+    }
+    ASSERT_EQ(2u, taken.size());
+    EXPECT_EQ(WM_MOUSEMOVE, taken[0].first);
+    EXPECT_EQ(WM_LBUTTONUP, taken[1].first);
+    const uint64_t moveTime = taken[0].second;
+    EXPECT_LE(moveTime, start + 40);
+    EXPECT_EQ(moveTime + 40, taken[1].second) << "the clock stopped at the button-up's time";
+    EXPECT_EQ(int(moveTime + 40 - start), polls) << "one millisecond per empty poll";
+    EXPECT_FALSE(PeekMessage(&m, w, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(moveTime + 41, winapi::Now()) << "with nothing scripted the clock goes on";
+    // A message waiting to be taken leaves the clock where it is.
+    PostMessage(w, WM_USER, 0, 0);
+    const uint64_t before = winapi::Now();
+    ASSERT_TRUE(PeekMessage(&m, w, 0, 0, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessage(&m, w, 0, 0, PM_REMOVE));
+    EXPECT_EQ(before, winapi::Now());
+    ReleaseCapture();
+}
+
 TEST_F(WindowTest, LateTimersFireOnceEach) {
     HWND w = Popup(0, 0, 50, 50);
     Drain();
