@@ -4,12 +4,14 @@
 #include "controls/KAutoDimBehavior.h"
 #include "controls/KButton.h"
 #include "controls/KDlogView.h"
+#include "controls/KEditText.h"
 #include "controls/KGroupView.h"
 #include "controls/KIconView.h"
 #include "controls/KPicture.h"
 #include "controls/KPlatformControl.h"
 #include "controls/KPopupView.h"
 #include "controls/KScrollBar.h"
+#include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
 #include "foundation/KObject.h"
 
@@ -32,8 +34,9 @@ TRegisteredClass<KCheckBox> gCheckBoxClass("KCheckBox");
 TRegisteredClass<KRadio> gRadioClass("KRadio");
 TRegisteredClass<KPopupView> gPopupViewClass("KPopupView");
 TRegisteredClass<KAutoDimBehavior> gAutoDimBehaviorClass("KAutoDimBehavior");
-// FIXME: the creators of the text fields and spin arrows ("KEditText", "KEditNumber",
-// "KSpinArrows") join this list when those classes are built.
+TRegisteredClass<KEditText> gEditTextClass("KEditText");
+TRegisteredClass<KEditNumber> gEditNumberClass("KEditNumber");
+TRegisteredClass<KSpinArrows> gSpinArrowsClass("KSpinArrows");
 
 struct ClassKey {
     const char* name;
@@ -50,8 +53,8 @@ const ClassKey kStandardKeys[] = {
     {"KCheckBox", kCheckBoxTypeKey},
     {"KRadio", kRadioTypeKey},
     {"KGroupView", kGroupViewTypeKey},
-    // FIXME: the text fields' keys join here when they are built: {"KEditText", 'edit'},
-    // {"KEditNumber", 'nmbr'}.
+    {"KEditText", kEditTextTypeKey},
+    {"KEditNumber", kEditNumberTypeKey},
     {"KPopupView", 'popp'},
     {"KIcon", kIconTypeKey},
     {"KSmallIcon", kSmallIconTypeKey},

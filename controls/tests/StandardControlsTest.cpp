@@ -2,6 +2,7 @@
 #include "controls/StandardControls.h"
 
 #include "controls/KAutoDimBehavior.h"
+#include "controls/KSpinArrows.h"
 #include "foundation/KObject.h"
 #include "framework/KView.h"
 #include "framework/THeadlessSystem.h"
@@ -25,7 +26,7 @@ TEST(StandardControls, EveryStreamKeyMakesTheClassThatAnswersIt) {
     const Case kCases[] = {{'cntl', 'cntl'}, {'sbar', 'sbar'}, {'ssbr', 'ssbr'}, {'dlog', 'dlog'},
                            {'butn', 'butn'}, {'stat', 'stat'}, {'chkb', 'chkb'}, {'radb', 'radb'},
                            {'clus', 'clus'}, {'popp', 'popp'}, {'icon', 'icon'}, {'sicn', 'icon'},
-                           {'pict', 'pict'}};
+                           {'pict', 'pict'}, {'edit', 'edit'}, {'nmbr', 'nmbr'}};
     for (const Case& c : kCases) {
         std::unique_ptr<KObject> object = NewObjectByKey(c.key);
         auto* view = dynamic_cast<KView*>(object.get());
@@ -34,6 +35,8 @@ TEST(StandardControls, EveryStreamKeyMakesTheClassThatAnswersIt) {
     }
     std::unique_ptr<KObject> behavior = NewObjectByName("KAutoDimBehavior");
     EXPECT_NE(nullptr, dynamic_cast<KAutoDimBehavior*>(behavior.get()));
+    std::unique_ptr<KObject> arrows = NewObjectByName("KSpinArrows");
+    EXPECT_NE(nullptr, dynamic_cast<KSpinArrows*>(arrows.get()));
 }
 
 } // namespace
