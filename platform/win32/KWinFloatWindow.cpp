@@ -376,8 +376,9 @@ RECT KWinFloatWindow::NewOutline(POINT current) const {
     if (p == HTTOP || p == HTTOPLEFT || p == HTTOPRIGHT) r.top += dy;
     if (p == HTBOTTOM || p == HTBOTTOMLEFT || p == HTBOTTOMRIGHT) r.bottom += dy;
     // The client size, adjusted by the framework window and held by the tracking limits.
-    Point16 size{int16_t(r.bottom - r.top - fCaptionHeight - 2 * fFrameHeight),
-                 int16_t(r.right - r.left - 2 * fFrameWidth)};
+    Point16 size;
+    size.h = int16_t(r.right - r.left - 2 * fFrameWidth);
+    size.v = int16_t(r.bottom - r.top - fCaptionHeight - 2 * fFrameHeight);
     fWindow.AdjustTrackedSize(size);
     MINMAXINFO limits{};
     limits.ptMinTrackSize = {0, 0};
