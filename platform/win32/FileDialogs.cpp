@@ -255,13 +255,15 @@ bool IsNotification(UINT message, LPARAM lParam, UINT code) {
     return message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == code;
 }
 
-/// The "lnk" rule: a selection that puts a link's name into the name field is undone.
-void UndoLinkSelection(THookRecord& record, HWND hookWindow) {
-    const std::string name = TypedName(record, hookWindow);
-    if (EqualsIgnoringCase(NameExtension(name.c_str()), "lnk"))
-        SetTypedName(record, hookWindow, record.previousName.c_str());
+/// The "lnk" rule of the new shell: a selection that puts a link's name into the name field of
+/// the system dialog is undone; any other name is remembered in `previous`.
+void UndoLinkSelection(HWND dialog, std::string& previous) {
+    char name[kNameBufferSize] = {};
+    SendMessage(dialog, CDM_GETSPEC, sizeof name, reinterpret_cast<LPARAM>(name));
+    if (EqualsIgnoringCase(NameExtension(name), "lnk"))
+        SendMessage(dialog, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(previous.c_str()));
     else
-        record.previousName = name;
+        previous = name;
 }
 
 bool OpenHook(THookRecord& record, HWND hookWindow, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -290,7 +292,8 @@ bool SaveHook(THookRecord& record, HWND hookWindow, UINT message, WPARAM wParam,
         return true;
     }
     if (!record.explorer && message == WM_COMMAND && LOWORD(wParam) == IDOK) FixNameField(record, hookWindow);
-    if (record.explorer && IsNotification(message, lParam, CDN_SELCHANGE)) UndoLinkSelection(record, hookWindow);
+    if (record.explorer && IsNotification(message, lParam, CDN_SELCHANGE))
+        UndoLinkSelection(DialogOf(hookWindow, true), record.previousName);
     return false;
 }
 
@@ -358,31 +361,16 @@ TFtpLocation gLastFtpLocation;
 
 // The chooser of several files, the folder chooser and the locate-file dialog ----------------------
 
-uintptr_t MultiFileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        const auto* request = reinterpret_cast<const OPENFILENAME*>(lParam);
-        SetWindowLongPtr(dialog, DWLP_USER, request ? request->lCustData : 0);
-    }
-    auto* chooser = reinterpret_cast<KWinMultiFileChooser*>(GetWindowLongPtr(dialog, DWLP_USER));
-    return chooser ? chooser->Hook(dialog, message, wParam, lParam) : 0;
-}
-
-uintptr_t FolderHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        const auto* request = reinterpret_cast<const OPENFILENAME*>(lParam);
-        SetWindowLongPtr(dialog, DWLP_USER, request ? request->lCustData : 0);
-    }
-    auto* chooser = reinterpret_cast<KWinFolderChooser*>(GetWindowLongPtr(dialog, DWLP_USER));
-    return chooser ? chooser->Hook(dialog, message, wParam, lParam) : 0;
-}
-
-uintptr_t LocateHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+/// The hook of a dialog run for an object of ours (the request's custom data): it is kept with
+/// the hook's window at WM_INITDIALOG and gets every message.
+template <class Owner>
+uintptr_t OwnerHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         const auto* request = reinterpret_cast<const OPENFILENAME*>(lParam);
         SetWindowLongPtr(window, DWLP_USER, request ? request->lCustData : 0);
     }
-    auto* locate = reinterpret_cast<KWinLocateFileDialog*>(GetWindowLongPtr(window, DWLP_USER));
-    return locate ? locate->Hook(window, message, wParam, lParam) : 0;
+    auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtr(window, DWLP_USER));
+    return owner ? owner->Hook(window, message, wParam, lParam) : 0;
 }
 
 /// A list box entry's text.
@@ -707,7 +695,7 @@ bool KWinMultiFileChooser::Run() {
     request.lpstrInitialDir = (fFolder.GetByteLength() == 0) ? nullptr : fFolder.GetText();
     request.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
     request.lCustData = reinterpret_cast<LPARAM>(this);
-    request.lpfnHook = MultiFileHook;
+    request.lpfnHook = OwnerHook<KWinMultiFileChooser>;
     request.lpTemplateName = "VTMULTIGET";
     {
         ComponentEventGuard dialog;
@@ -851,7 +839,7 @@ bool KWinFolderChooser::Choose() {
     request.nMaxFile = DWORD(sizeof name);
     request.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
     request.lCustData = reinterpret_cast<LPARAM>(this);
-    request.lpfnHook = FolderHook;
+    request.lpfnHook = OwnerHook<KWinFolderChooser>;
     request.lpTemplateName = "VTGETFOLDER";
     {
         ComponentEventGuard dialog;
@@ -913,6 +901,7 @@ bool KWinLocateFileDialog::Run(KFileSpec& file) {
     TypeExtension(fileType, defaultExtension);
     fExplorer = IsNewShell();
     fCancelled = true;
+    fPreviousName = name;
 
     OPENFILENAME request{};
     request.lStructSize = sizeof request;
@@ -925,7 +914,7 @@ bool KWinLocateFileDialog::Run(KFileSpec& file) {
     request.lpstrDefExt = (defaultExtension.GetByteLength() == 0) ? nullptr : defaultExtension.GetText();
     request.Flags = 0x1074 | (fExplorer ? OFN_EXPLORER : 0);
     request.lCustData = reinterpret_cast<LPARAM>(this);
-    request.lpfnHook = LocateHook;
+    request.lpfnHook = OwnerHook<KWinLocateFileDialog>;
     request.lpTemplateName = fExplorer ? "VTFINDFILE95" : "VTFINDFILE";
     fRequest = &request;
     BOOL confirmed = FALSE;
@@ -974,13 +963,7 @@ uintptr_t KWinLocateFileDialog::Hook(HWND window, UINT message, WPARAM wParam, L
         return 1;
     }
     if (fExplorer && IsNotification(message, lParam, CDN_SELCHANGE)) {
-        char text[kNameBufferSize] = {};
-        SendMessage(DialogOf(window, true), CDM_GETSPEC, sizeof text, reinterpret_cast<LPARAM>(text));
-        static std::string previous;
-        if (EqualsIgnoringCase(NameExtension(text), "lnk"))
-            SendMessage(DialogOf(window, true), CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(previous.c_str()));
-        else
-            previous = text;
+        UndoLinkSelection(DialogOf(window, true), fPreviousName);
         return 0;
     }
     if (message != WM_COMMAND) return 0;

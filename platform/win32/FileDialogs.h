@@ -16,6 +16,7 @@
 #include "platform/winapi/WinApi.h"
 
 #include <cstdint>
+#include <string>
 
 class KFileSpec;
 class TDynamicArray;
@@ -196,6 +197,7 @@ private:
     void Skip(HWND window, bool all);
 
     OPENFILENAME* fRequest = nullptr;
+    std::string fPreviousName; ///< the last name selected that was no link
     bool fCancelled = true;
     bool fExplorer = false;
 };
