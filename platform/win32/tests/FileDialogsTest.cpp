@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace FileDialogsTestFile {
 
 namespace {
@@ -474,6 +476,100 @@ TEST_F(FileDialogsTest, ChoosingAFileKeepsItsPathAndSkipClearsItWithoutSkippingT
     EXPECT_FALSE(next->Run(*missing));
     EXPECT_EQ(1u, script.next) << "a plain skip leaves the next request its dialog";
     std::filesystem::remove(found);
+}
+
+// The colour dialog, the folder chooser and the chooser of several files -------------------------
+
+TEST_F(FileDialogsTest, TheColourDialogStartsAtTheHighBytesCentredAndAnswersBytesTimes256) {
+    struct Case {
+        int button;
+        bool confirmed;
+        uint16_t red, green, blue; // afterwards
+    };
+    const Case kCases[] = {{IDOK, true, 0x1200, 0x3400, 0xAB00}, {IDCANCEL, false, 0x12FF, 0x3456, 0xABCD}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.button);
+        RECT placed{};
+        TScript script;
+        script.steps = {[&](HWND dialog) {
+            GetWindowRect(dialog, &placed);
+            PressButton(dialog, c.button);
+        }};
+        TScriptScope running(script);
+        uint16_t red = 0x12FF, green = 0x3456, blue = 0xABCD;
+        EXPECT_EQ(c.confirmed, ChooseColorDialog(red, green, blue));
+        EXPECT_EQ(c.red, red);
+        EXPECT_EQ(c.green, green);
+        EXPECT_EQ(c.blue, blue);
+        EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - (placed.right - placed.left)) / 2, placed.left);
+        EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - (placed.bottom - placed.top)) / 2, placed.top);
+    }
+}
+
+TEST_F(FileDialogsTest, TheFolderChooserAnswersTheFolderShownWhenSelected) {
+    char folder[4096] = {};
+    ASSERT_NE(nullptr, getcwd(folder, sizeof folder));
+    std::unique_ptr<KWinFolderChooser> chooser(NewFolderChooser());
+    for (int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        TScript script;
+        script.steps = {[&](HWND dialog) {
+            char title[64] = {};
+            GetWindowText(dialog, title, sizeof title);
+            EXPECT_STREQ("Directory Selection", title);
+            EXPECT_FALSE(IsWindowVisible(FindControl(dialog, edt1))) << "the name field is hidden";
+            PressButton(dialog, button);
+        }};
+        TScriptScope running(script);
+        EXPECT_EQ(button == IDOK, chooser->Choose());
+        EXPECT_EQ(button == IDOK, chooser->WasChosen());
+        EXPECT_STREQ(button == IDOK ? folder : "", chooser->GetFolder().GetText());
+    }
+}
+
+KFileEntry* MakeEntry(KFileSpec* file, bool) {
+    TString255 name;
+    file->GetName(name);
+    return new KFileEntry(name, file);
+}
+
+TEST_F(FileDialogsTest, TheChooserOfSeveralFilesAddsExistingTypedFilesOnlyOnce) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "multiget";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "a.tga") << "a";
+    char saved[4096] = {};
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    std::unique_ptr<KWinMultiFileChooser> chooser(
+        NewMultiFileChooser(TString255(folder.string().c_str()), nullptr, nullptr, MakeEntry, false));
+    std::vector<std::string> listed;
+    TScript script;
+    script.steps = {[&](HWND dialog) {
+                        SetWindowText(FindControl(dialog, edt1), "a.tga");
+                        PressButton(dialog, kAddButton);
+                    },
+                    [&](HWND dialog) { PressButton(dialog, kAddButton); }, // a second time: no double
+                    [&](HWND dialog) {
+                        SetWindowText(FindControl(dialog, edt1), "missing.tga");
+                        PressButton(dialog, kAddButton);
+                    },
+                    [&](HWND dialog) {
+                        HWND list = FindControl(dialog, kSelectedFilesList);
+                        for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+                            char text[512] = {};
+                            SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+                            listed.emplace_back(text);
+                        }
+                        PressButton(dialog, IDOK);
+                    }};
+    {
+        TScriptScope running(script);
+        EXPECT_TRUE(chooser->Run());
+    }
+    EXPECT_EQ(0, chdir(saved));
+    EXPECT_EQ((std::vector<std::string>{(folder / "a.tga").string()}), listed);
+    ASSERT_EQ(1, chooser->GetEntries()->Count());
+    chooser->DeleteEntries();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
