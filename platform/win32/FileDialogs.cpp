@@ -354,6 +354,25 @@ BOOL RunRequest(OPENFILENAME& request, bool open, const TCaughtFailure& failure)
     return confirmed;
 }
 
+/// A request of the program's: the filter, the name buffer, the flags, our hook with its data
+/// and the template of the program file, owned by the active window.
+OPENFILENAME MakeRequest(const char* filter, DWORD filterIndex, char* name, size_t size, DWORD flags,
+                         LPOFNHOOKPROC hook, void* data, const char* templateName) {
+    OPENFILENAME request{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = GetActiveWindow();
+    request.hInstance = WinState().instance;
+    request.lpstrFilter = filter;
+    request.nFilterIndex = filterIndex;
+    request.lpstrFile = name;
+    request.nMaxFile = DWORD(size);
+    request.Flags = flags;
+    request.lCustData = reinterpret_cast<LPARAM>(data);
+    request.lpfnHook = hook;
+    request.lpTemplateName = templateName;
+    return request;
+}
+
 // The FTP location --------------------------------------------------------------------------------
 
 KFtpLocationAsker gFtpAsker = nullptr;
@@ -540,21 +559,12 @@ bool ChooseFile(bool open, const TString& title, int32_t command, KFileSpec& fil
     record.explorer = explorer;
     record.previousName = name;
 
-    OPENFILENAME request{};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = GetActiveWindow();
-    request.hInstance = WinState().instance;
-    request.lpstrFilter = filter.block;
-    request.nFilterIndex = FilterIndexOf(fileTypes, categories, type);
-    request.lpstrFile = name;
-    request.nMaxFile = DWORD(sizeof name);
+    const DWORD flags = (open ? 0x1C74 : 0xC76) | (explorer ? OFN_EXPLORER : 0);
+    OPENFILENAME request =
+        MakeRequest(filter.block, FilterIndexOf(fileTypes, categories, type), name, sizeof name, flags, FileDialogHook,
+                    &record, open ? (explorer ? "VTOPEN95" : "VTOPEN") : (explorer ? "VTSAVE95" : "VTSAVE"));
     request.lpstrTitle = (title.GetByteLength() == 0) ? nullptr : title.GetText();
-    request.Flags = open ? 0x1C74 : 0xC76;
-    if (explorer) request.Flags |= OFN_EXPLORER;
     request.lpstrDefExt = open || (defaultExtension.GetByteLength() == 0) ? nullptr : defaultExtension.GetText();
-    request.lCustData = reinterpret_cast<LPARAM>(&record);
-    request.lpfnHook = FileDialogHook;
-    request.lpTemplateName = open ? (explorer ? "VTOPEN95" : "VTOPEN") : (explorer ? "VTSAVE95" : "VTSAVE");
     record.request = &request;
 
     BOOL confirmed = FALSE;
@@ -684,19 +694,10 @@ bool KWinMultiFileChooser::Run() {
     std::memcpy(filter.block, text.data(), text.size());
     char name[kNameBufferSize] = {};
     fAccepted = false;
-    OPENFILENAME request{};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = GetActiveWindow();
-    request.hInstance = WinState().instance;
-    request.lpstrFilter = filter.block;
-    request.nFilterIndex = 1;
-    request.lpstrFile = name;
-    request.nMaxFile = DWORD(sizeof name);
+    OPENFILENAME request = MakeRequest(filter.block, 1, name, sizeof name,
+                                       OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE,
+                                       OwnerHook<KWinMultiFileChooser>, this, "VTMULTIGET");
     request.lpstrInitialDir = (fFolder.GetByteLength() == 0) ? nullptr : fFolder.GetText();
-    request.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
-    request.lCustData = reinterpret_cast<LPARAM>(this);
-    request.lpfnHook = OwnerHook<KWinMultiFileChooser>;
-    request.lpTemplateName = "VTMULTIGET";
     {
         ComponentEventGuard dialog;
         GetOpenFileName(&request);
@@ -829,18 +830,9 @@ bool KWinFolderChooser::Choose() {
     char name[kNameBufferSize] = "bozo";
     fChosen = false;
     fFolder.SetText("");
-    OPENFILENAME request{};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = GetActiveWindow();
-    request.hInstance = WinState().instance;
-    request.lpstrFilter = kFilter;
-    request.nFilterIndex = 1;
-    request.lpstrFile = name;
-    request.nMaxFile = DWORD(sizeof name);
-    request.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
-    request.lCustData = reinterpret_cast<LPARAM>(this);
-    request.lpfnHook = OwnerHook<KWinFolderChooser>;
-    request.lpTemplateName = "VTGETFOLDER";
+    OPENFILENAME request = MakeRequest(kFilter, 1, name, sizeof name,
+                                       OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE,
+                                       OwnerHook<KWinFolderChooser>, this, "VTGETFOLDER");
     {
         ComponentEventGuard dialog;
         GetOpenFileName(&request);
@@ -903,19 +895,10 @@ bool KWinLocateFileDialog::Run(KFileSpec& file) {
     fCancelled = true;
     fPreviousName = name;
 
-    OPENFILENAME request{};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = GetActiveWindow();
-    request.hInstance = WinState().instance;
-    request.lpstrFilter = filter.block;
-    request.nFilterIndex = FilterIndexOf(types, categories, documentType);
-    request.lpstrFile = name;
-    request.nMaxFile = DWORD(sizeof name);
+    OPENFILENAME request = MakeRequest(filter.block, FilterIndexOf(types, categories, documentType), name, sizeof name,
+                                       0x1074 | (fExplorer ? OFN_EXPLORER : 0), OwnerHook<KWinLocateFileDialog>, this,
+                                       fExplorer ? "VTFINDFILE95" : "VTFINDFILE");
     request.lpstrDefExt = (defaultExtension.GetByteLength() == 0) ? nullptr : defaultExtension.GetText();
-    request.Flags = 0x1074 | (fExplorer ? OFN_EXPLORER : 0);
-    request.lCustData = reinterpret_cast<LPARAM>(this);
-    request.lpfnHook = OwnerHook<KWinLocateFileDialog>;
-    request.lpTemplateName = fExplorer ? "VTFINDFILE95" : "VTFINDFILE";
     fRequest = &request;
     BOOL confirmed = FALSE;
     {
