@@ -5,6 +5,7 @@
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
 #include "framework/KFloatWindow.h"
+#include "framework/KView.h"
 #include "framework/KWindow.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/PaletteManager.h"
@@ -696,6 +697,8 @@ LRESULT FloatWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NCLBUTTONUP:
             WinEventState().leftButtonDown = false;
+            if (KApplication* application = GetApplication())
+                if (KView* target = peer->GetWindow().GetTarget()) application->SetTarget(target);
             break;
         case WM_NCLBUTTONDBLCLK:
             if (state.componentEvent || !IsWindow(window)) return 0;

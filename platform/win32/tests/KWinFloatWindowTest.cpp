@@ -4,6 +4,7 @@
 #include "platform/win32/KWinFloatWindow.h"
 
 #include "framework/KFloatWindow.h"
+#include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/Clock.h"
@@ -293,6 +294,17 @@ TEST_F(FloatWindowTest, ReleasingTheZoomBoxTogglesOnlyOverTheBox) {
     EXPECT_FALSE(peer.IsZoomed());
     SendMessage(peer.GetNativeWindow(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     EXPECT_TRUE(peer.IsZoomed());
+}
+
+TEST_F(FloatWindowTest, ReleasingTheButtonOnTheFrameMakesThePalettesTargetTheApplications) {
+    KWinFloatWindow& peer = NewPalette({100, 100, 300, 260});
+    KWindow& palette = peer.GetWindow();
+    palette.SetTarget(nullptr); // the palette itself
+    world.Application().SetTarget(&world.Application());
+    const POINT caption = PartCentre(peer, HTCAPTION);
+    SendMessage(peer.GetNativeWindow(), WM_NCLBUTTONUP, HTCAPTION, MAKELPARAM(caption.x, caption.y));
+    EXPECT_EQ(static_cast<KEventHandler*>(&palette), world.Application().GetTarget());
+    EXPECT_FALSE(WinEventState().leftButtonDown);
 }
 
 TEST_F(FloatWindowTest, TheOutlineDrawnTwiceLeavesTheScreenUnchanged) {
