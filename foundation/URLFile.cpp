@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -88,7 +89,81 @@ std::string Escape(const char* text, const char* keep) {
     return escaped;
 }
 
+// The credentials kept for this run: by scheme and host, never stored.
+struct Credentials {
+    std::string scheme, host, user, password;
+};
+
+std::mutex gCredentialsMutex;
+std::vector<Credentials> gCredentials;
+
+std::string Lower(const char* text) {
+    std::string lower = text ? text : "";
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// The scheme and the host (without user information and port) of a URL name.
+void SplitSchemeAndHost(const char* name, std::string& scheme, std::string& host, bool& hasUser) {
+    const char* colon = std::strchr(name, ':');
+    scheme.assign(name, static_cast<size_t>(colon - name));
+    const char* authority = colon + 1;
+    if (std::strncmp(authority, "//", 2) == 0) authority += 2;
+    const size_t length = std::strcspn(authority, "/?#");
+    std::string text(authority, length);
+    const size_t at = text.rfind('@');
+    hasUser = at != std::string::npos;
+    if (hasUser) text.erase(0, at + 1);
+    if (!text.empty() && text[0] == '[') {
+        const size_t close = text.find(']');
+        text = close == std::string::npos ? text : text.substr(0, close + 1);
+    } else if (const size_t port = text.find(':'); port != std::string::npos) {
+        text.erase(port);
+    }
+    scheme = Lower(scheme.c_str());
+    host = Lower(text.c_str());
+}
+
+// The kept credentials of the scheme and host; false when none.
+bool FindCredentials(const std::string& scheme, const std::string& host, std::string& user,
+                     std::string& password) {
+    std::lock_guard<std::mutex> lock(gCredentialsMutex);
+    for (const Credentials& c : gCredentials)
+        if (c.scheme == scheme && c.host == host) {
+            user = c.user;
+            password = c.password;
+            return true;
+        }
+    return false;
+}
+
 } // namespace
+
+void SetURLCredentials(const char* scheme, const char* host, const char* user, const char* password) {
+    const std::string keyScheme = Lower(scheme), keyHost = Lower(host);
+    std::lock_guard<std::mutex> lock(gCredentialsMutex);
+    for (size_t i = 0; i < gCredentials.size(); ++i)
+        if (gCredentials[i].scheme == keyScheme && gCredentials[i].host == keyHost) {
+            gCredentials.erase(gCredentials.begin() + static_cast<long>(i));
+            break;
+        }
+    if (user && *user) gCredentials.push_back({keyScheme, keyHost, user, password ? password : ""});
+}
+
+bool GetURLCredentials(const char* scheme, const char* host, TString& user, TString& password) {
+    std::string foundUser, foundPassword;
+    if (!FindCredentials(Lower(scheme), Lower(host), foundUser, foundPassword)) return false;
+    user.SetBytes(foundUser.data(), static_cast<int32_t>(std::min<size_t>(foundUser.size(), INT32_MAX)));
+    password.SetBytes(foundPassword.data(),
+                      static_cast<int32_t>(std::min<size_t>(foundPassword.size(), INT32_MAX)));
+    return true;
+}
+
+void ClearURLCredentials() {
+    std::lock_guard<std::mutex> lock(gCredentialsMutex);
+    gCredentials.clear();
+}
 
 bool IsURLName(const char* name) {
     return name && (StartsWith(name, "http:") || StartsWith(name, "ftp:"));
@@ -129,6 +204,14 @@ int16_t OpenURLFile(const char* name, TFileRefEntry& entry, int32_t& length) {
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L); // binary
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
+    // A location that names no user logs in with the credentials kept for its host.
+    std::string scheme, host, user, password;
+    bool hasUser = false;
+    SplitSchemeAndHost(name, scheme, host, hasUser);
+    if (!hasUser && FindCredentials(scheme, host, user, password)) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+    }
 
     const CURLcode result = curl_easy_perform(curl);
     long status = 0;

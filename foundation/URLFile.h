@@ -33,6 +33,17 @@ int16_t OpenURLFile(const char* name, TFileRefEntry& entry, int32_t& length);
 /// it has none), each escaped. Raises -7 when `url` cannot hold it.
 void MakeURLName(TString& url, const char* path, const char* host, const char* user, const char* password);
 
+/// Keeps the user name and password for the locations of `scheme` ("ftp" or "http") on `host`
+/// (the host name without port, compared without regard to case) in memory for this run only:
+/// they are never written anywhere. A later fetch of a location on that host that names no user
+/// itself logs in with them. An empty or null user forgets the host's entry. Thread-safe.
+void SetURLCredentials(const char* scheme, const char* host, const char* user, const char* password);
+/// Copies the kept user name and password of the host into `user` and `password`; false (both
+/// left unchanged) when none are kept.
+bool GetURLCredentials(const char* scheme, const char* host, TString& user, TString& password);
+/// Forgets every kept user name and password.
+void ClearURLCredentials();
+
 /// Copies `name` into `out` (`size` bytes, NUL-terminated, cut to fit) without the user name and
 /// password of a URL ("ftp://user:pw@host/f" gives "ftp://host/f"); other names are copied as
 /// they are. `out` may be `name`.

@@ -194,6 +194,31 @@ TEST(URLFile, CredentialsReachTheServerButNeverStoredText) {
     EXPECT_EQ(std::string(stored), server.URL("/file"));
 }
 
+TEST(URLFile, KeptCredentialsLogInWhereTheNameHasNone) {
+    TestHTTPServer server("secret file");
+    ASSERT_NE(server.Port(), 0);
+    SetURLCredentials("http", "127.0.0.1", "alice", "s3cret");
+    TString255 user, password;
+    ASSERT_TRUE(GetURLCredentials("HTTP", "127.0.0.1", user, password));
+    EXPECT_STREQ(user.GetText(), "alice");
+    EXPECT_STREQ(password.GetText(), "s3cret");
+    {
+        TFileStream stream(server.URL("/file").c_str(), kStreamReadable, 16);
+        // "alice:s3cret" in base 64.
+        EXPECT_NE(server.LastRequest().find("Authorization: Basic YWxpY2U6czNjcmV0"), std::string::npos);
+    }
+    // Another scheme or host gets nothing; a forgotten host logs in no more.
+    EXPECT_FALSE(GetURLCredentials("ftp", "127.0.0.1", user, password));
+    EXPECT_FALSE(GetURLCredentials("http", "127.0.0.2", user, password));
+    SetURLCredentials("http", "127.0.0.1", "", "");
+    EXPECT_FALSE(GetURLCredentials("http", "127.0.0.1", user, password));
+    {
+        TFileStream stream(server.URL("/file").c_str(), kStreamReadable, 16);
+        EXPECT_EQ(server.LastRequest().find("Authorization:"), std::string::npos);
+    }
+    ClearURLCredentials();
+}
+
 TEST(URLFile, NamesOfURLs) {
     struct Case {
         const char* name;

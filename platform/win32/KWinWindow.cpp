@@ -177,8 +177,14 @@ public:
 
 protected:
     void GetWindowRect(KWindow& window, Rect16& rect) override {
-        // A floating window's frame is on the screen already.
-        // FIXME: the floating peer adjusts the rectangle by its caption and frame with its work.
+        // A floating window's native window rectangle with its caption and frame; the frame of
+        // a window without one (it is on the screen already).
+        KWinWindow* peer = WinPeerOf(&window);
+        RECT native{};
+        if (peer && peer->GetNativeWindow() && ::GetWindowRect(peer->GetNativeWindow(), &native)) {
+            rect = {Clamp16(native.top), Clamp16(native.left), Clamp16(native.bottom), Clamp16(native.right)};
+            return;
+        }
         rect = window.GetFrame().ToRect16();
     }
     void GetDocumentAreaRect(Rect16& rect) override {

@@ -20,6 +20,8 @@ namespace winapi {
 void RegisterResource(HINSTANCE instance, LPCSTR type, LPCSTR name, const void* bytes, size_t size);
 /// Sets string `id` (Windows-1252) in the instance's string table.
 void RegisterString(HINSTANCE instance, UINT id, const char* text);
+/// Forgets one resource of `instance`; nothing when it has none of that type and name.
+void UnregisterResource(HINSTANCE instance, LPCSTR type, LPCSTR name);
 /// Forgets every resource of `instance` (its icons stay valid).
 void UnregisterResources(HINSTANCE instance);
 

@@ -300,6 +300,16 @@ void RegisterString(HINSTANCE instance, UINT id, const char* text) {
     RegisterResource(instance, RT_STRING, MAKEINTRESOURCE(blockId), bytes.data(), bytes.size());
 }
 
+void UnregisterResource(HINSTANCE instance, LPCSTR type, LPCSTR name) {
+    if (!type || !name) return;
+    ResourceTableData& table = TheTable();
+    std::lock_guard lock(table.lock);
+    Entry* entry = Find(table, instance, MakeKey(type), MakeKey(name));
+    if (!entry) return;
+    std::erase(table.entries, entry);
+    MallocDelete(entry);
+}
+
 void UnregisterResources(HINSTANCE instance) {
     ResourceTableData& table = TheTable();
     std::lock_guard lock(table.lock);

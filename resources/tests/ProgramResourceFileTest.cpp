@@ -93,6 +93,16 @@ TEST(ProgramResourceFile, HoldsTheTextOfTheToggleFloatingItem) {
     EXPECT_GT(text.GetByteLength(), 0);
 }
 
+TEST(ProgramResourceFile, HoldsTheAllFilesEntryAndTheLocateButtonsLabel) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    for (int16_t id : {400, 132}) {
+        TString255 text;
+        EXPECT_TRUE(file->GetIndexedString(text, id, 1)) << id;
+        EXPECT_GT(text.GetByteLength(), 0) << id;
+    }
+}
+
 TEST(ProgramResourceFile, NamesEveryAnimatableParameter) {
     std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
     ASSERT_NE(nullptr, file);

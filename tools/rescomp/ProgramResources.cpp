@@ -1,4 +1,4 @@
-// tools/rescomp/ProgramResources.cpp - icons, strings, dialog templates and the version record
+// tools/rescomp/ProgramResources.cpp - icons, strings, dialog and menu templates and the version record
 // of the program.
 #include "tools/rescomp/ProgramResources.h"
 
@@ -97,8 +97,10 @@ void ProgramResources::Read(Parser& parser) {
         ReadVersion(parser);
     } else if (parser.Accept("dialog")) {
         ReadDialog(parser);
+    } else if (parser.Accept("menu")) {
+        ReadMenu(parser);
     } else {
-        parser.Fail("'icon', 'string', 'version' or 'dialog' was expected after 'win32'");
+        parser.Fail("'icon', 'string', 'version', 'dialog' or 'menu' was expected after 'win32'");
     }
 }
 
@@ -204,11 +206,14 @@ void ReadDialogRect(Parser& parser, int16_t (&rect)[4]) {
 
 } // namespace
 
-// An in-memory dialog template (RT_DIALOG): a child dialog with the font of DS_SETFONT and its
-// items, each on a 4-byte boundary, with a predefined class by ordinal.
+// An in-memory dialog template (RT_DIALOG) with the font of DS_SETFONT and its items, each on a
+// 4-byte boundary, with a predefined class by ordinal: a child dialog (the panel another dialog
+// holds) or a popup dialog with a caption and a title.
 void ProgramResources::ReadDialog(Parser& parser) {
-    constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000, kVScroll = 0x00200000;
-    constexpr uint32_t kSetFont = 0x40, kControl = 0x400, k3DLook = 0x4;
+    constexpr uint32_t kChild = 0x40000000, kPopup = 0x80000000, kVisible = 0x10000000, kDisabled = 0x08000000,
+                       kTabStop = 0x00010000, kVScroll = 0x00200000, kBorder = 0x00800000,
+                       kCaption = 0x00C00000, kSysMenu = 0x00080000;
+    constexpr uint32_t kSetFont = 0x40, kControl = 0x400, k3DLook = 0x4, kModalFrame = 0x80;
     struct Kind {
         const char* word;
         uint16_t classOrdinal;
@@ -217,11 +222,20 @@ void ProgramResources::ReadDialog(Parser& parser) {
     };
     static const Kind kKinds[] = {
         {"checkbox", 0x80, kChild | kVisible | kTabStop | 0x3, true}, // BS_AUTOCHECKBOX
+        {"button", 0x80, kChild | kVisible | kTabStop, true},         // BS_PUSHBUTTON
         {"static", 0x82, kChild | kVisible, true},                     // SS_LEFT
         {"combobox", 0x85, kChild | kVisible | kTabStop | kVScroll | 0x2, false}, // CBS_DROPDOWN
+        // CBS_DROPDOWNLIST | CBS_HASSTRINGS
+        {"droplist", 0x85, kChild | kVisible | kTabStop | kVScroll | 0x3 | 0x200, false},
+        {"edit", 0x81, kChild | kVisible | kTabStop | kBorder | 0x80, false}, // ES_AUTOHSCROLL
+        // LBS_NOTIFY | LBS_HASSTRINGS, and LBS_EXTENDEDSEL for several
+        {"listbox", 0x83, kChild | kVisible | kTabStop | kBorder | kVScroll | 0x1 | 0x40, false},
+        {"multilistbox", 0x83, kChild | kVisible | kTabStop | kBorder | kVScroll | 0x1 | 0x40 | 0x800, false},
     };
     const std::string name = parser.RawString();
-    parser.Expect("child");
+    const bool popup = parser.Accept("popup");
+    if (!popup) parser.Expect("child");
+    const std::string title = popup ? parser.Text() : std::string();
     parser.Open();
     int16_t rect[4] = {};
     ReadDialogRect(parser, rect);
@@ -238,15 +252,28 @@ void ProgramResources::ReadDialog(Parser& parser) {
         const Kind* kind = nullptr;
         for (const Kind& k : kKinds)
             if (word == k.word) kind = &k;
-        if (!kind) parser.Fail("'checkbox', 'static' or 'combobox' was expected");
+        if (!kind)
+            parser.Fail("'checkbox', 'button', 'static', 'combobox', 'droplist', 'edit', 'listbox' or "
+                        "'multilistbox' was expected");
         const int id = static_cast<int>(parser.Int(-1, 65535));
         const std::string text = kind->hasText ? parser.Text() : std::string();
         parser.Open();
         int16_t itemRect[4] = {};
         ReadDialogRect(parser, itemRect);
+        uint32_t style = kind->style;
+        while (!parser.AtClose()) {
+            if (parser.Accept("default")) {
+                if (kind->classOrdinal == 0x80 && !(style & 0x3)) style |= 0x1; // BS_DEFPUSHBUTTON
+            } else if (parser.Accept("disabled"))
+                style |= kDisabled;
+            else if (parser.Accept("hidden"))
+                style &= ~kVisible;
+            else
+                parser.Fail("'default', 'disabled' or 'hidden' was expected");
+        }
         parser.Close();
         items.Align();
-        items.U32(kind->style);
+        items.U32(style);
         items.U32(0);
         for (int16_t v : itemRect) items.U16(static_cast<uint16_t>(v));
         items.U16(static_cast<uint16_t>(id));
@@ -258,13 +285,14 @@ void ProgramResources::ReadDialog(Parser& parser) {
     }
     parser.Close();
     LittleBytes out;
-    out.U32(kChild | kControl | k3DLook | (fontSize ? kSetFont : 0));
+    const uint32_t kindStyle = popup ? kPopup | kCaption | kSysMenu | kModalFrame : kChild | kControl | k3DLook;
+    out.U32(kindStyle | (fontSize ? kSetFont : 0));
     out.U32(0);
     out.U16(static_cast<uint32_t>(count));
     for (int16_t v : rect) out.U16(static_cast<uint16_t>(v));
     out.U16(0); // no menu
     out.U16(0); // the dialog class
-    out.U16(0); // no title
+    TemplateText(out, title);
     if (fontSize) {
         out.U16(static_cast<uint32_t>(fontSize));
         TemplateText(out, fontName);
@@ -274,6 +302,50 @@ void ProgramResources::ReadDialog(Parser& parser) {
         out.Append(items.b);
     }
     fEntries.push_back({5, name, 0, out.b});
+}
+
+namespace {
+
+// The items of one menu level: flags (MF_POPUP 0x10, MF_SEPARATOR 0x800, MF_END 0x80 on the
+// last), a command unless a popup, the UTF-16 text; a popup's items follow it.
+void ReadMenuLevel(Parser& parser, LittleBytes& out, int depth) {
+    if (depth > 8) parser.Fail("menus nest at most 8 deep");
+    parser.Open();
+    std::vector<size_t> flagsAt;
+    while (!parser.AtClose()) {
+        flagsAt.push_back(out.b.size());
+        if (parser.Accept("popup")) {
+            out.U16(0x10);
+            TemplateText(out, parser.Text());
+            ReadMenuLevel(parser, out, depth + 1);
+        } else if (parser.Accept("item")) {
+            const std::string text = parser.Text();
+            out.U16(0);
+            out.U16(static_cast<uint32_t>(parser.Int(1, 65535)));
+            TemplateText(out, text);
+        } else if (parser.Accept("separator")) {
+            out.U16(0x800);
+            out.U16(0);
+            TemplateText(out, "");
+        } else {
+            parser.Fail("'popup', 'item' or 'separator' was expected");
+        }
+    }
+    parser.Close();
+    if (flagsAt.empty()) parser.Fail("a menu level needs an item");
+    out.b[flagsAt.back()] |= 0x80; // MF_END
+}
+
+} // namespace
+
+// A menu template (RT_MENU): the header (version 0, no extra bytes), then the items.
+void ProgramResources::ReadMenu(Parser& parser) {
+    const std::string name = parser.RawString();
+    LittleBytes out;
+    out.U16(0);
+    out.U16(0);
+    ReadMenuLevel(parser, out, 0);
+    fEntries.push_back({4, name, 0, out.b});
 }
 
 std::string ProgramResources::EmitSource() const {

@@ -7,6 +7,9 @@
 //   win32 version { fileversion 1 0 0 0 productversion 1 0 0 0 value "ProductVersion" "1.0" }
 //   win32 dialog "Name" child { rect x y width height  font 8 "MS Sans Serif"
 //                               checkbox 1040 "Text" { rect x y width height } ... }
+//   win32 dialog "Name" popup "Title" { rect ...  font 8 "Helv"
+//                               button 1 "OK" { rect x y width height default } ... }
+//   win32 menu "Name" { popup "Text" { item "&Close" 0xF060  separator } ... }
 #pragma once
 
 #include "tools/rescomp/Compiler.h"
@@ -27,7 +30,7 @@ public:
 
 private:
     struct Entry {
-        int type;         ///< RT_ICON 3, RT_DIALOG 5, RT_GROUP_ICON 14, RT_VERSION 16
+        int type;         ///< RT_ICON 3, RT_MENU 4, RT_DIALOG 5, RT_GROUP_ICON 14, RT_VERSION 16
         std::string name; ///< a name, or empty for `id`
         int id = 0;
         std::vector<uint8_t> bytes;
@@ -35,6 +38,7 @@ private:
     void ReadIcon(Parser& parser);
     void ReadVersion(Parser& parser);
     void ReadDialog(Parser& parser);
+    void ReadMenu(Parser& parser);
 
     std::vector<Entry> fEntries;
     std::vector<std::pair<int, std::string>> fStrings; // id, Windows-1252 text

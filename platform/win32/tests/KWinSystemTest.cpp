@@ -107,7 +107,7 @@ TEST_F(WinSystem, WithoutTheVersionResourceTheVersionIsOneAndTheTextUnknown) {
     ASSERT_NE(nullptr, found);
     const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(program, found)));
     const std::vector<uint8_t> saved(bytes, bytes + SizeofResource(program, found));
-    winapi::UnregisterResources(program);
+    winapi::UnregisterResource(program, RT_VERSION, MAKEINTRESOURCE(1));
 
     int32_t major = 0, minorAndFix = 9, release = 9;
     char stage = 'x';

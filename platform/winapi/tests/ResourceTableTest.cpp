@@ -221,6 +221,21 @@ TEST_F(ProgramResources, ModuleResourcesJoinUnderTheirInstance) {
     EXPECT_EQ(nullptr, FindResource(module, MAKEINTRESOURCE(130), RT_DIALOG));
 }
 
+TEST_F(ProgramResources, UnregisteringOneResourceKeepsTheOthers) {
+    HINSTANCE module = reinterpret_cast<HINSTANCE>(0x1235);
+    const uint8_t bytes[] = {1, 2, 3};
+    winapi::RegisterResource(module, RT_DIALOG, "VTOPEN", bytes, sizeof bytes);
+    winapi::RegisterResource(module, RT_DIALOG, "VTSAVE", bytes, sizeof bytes);
+    winapi::RegisterResource(module, RT_MENU, "VTOPEN", bytes, sizeof bytes);
+    winapi::UnregisterResource(module, RT_DIALOG, "vtopen");
+    EXPECT_EQ(nullptr, FindResource(module, "VTOPEN", RT_DIALOG));
+    EXPECT_NE(nullptr, FindResource(module, "VTSAVE", RT_DIALOG));
+    EXPECT_NE(nullptr, FindResource(module, "VTOPEN", RT_MENU)) << "another type of the same name stays";
+    winapi::UnregisterResource(module, RT_DIALOG, "VTOPEN"); // gone already: nothing happens
+    EXPECT_NE(nullptr, FindResource(module, "VTSAVE", RT_DIALOG));
+    winapi::UnregisterResources(module);
+}
+
 TEST_F(ProgramResources, MalformedIconsAnswerNull) {
     HINSTANCE program = winapi::ProgramInstance();
     Bytes truncated = IconImageBytes(32, 0);

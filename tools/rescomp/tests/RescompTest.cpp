@@ -454,7 +454,9 @@ TEST(ResourceCompiler, RejectsBadSourcesAndWritesNothing) {
         {"resource 'STR#' 70000 { }", "id outside 16 bits"},
         {"resource 'STR' 1 { }", "three-character type"},
         {"resource 'abcd' 1 { pstring 4 \"abcd\" }", "text longer than its field"},
-        {"win32 dialog \"P\" child { rect 0 0 10 10 button 1 \"a\" { rect 0 0 1 1 } }", "unknown dialog item"},
+        {"win32 dialog \"P\" child { rect 0 0 10 10 slider 1 \"a\" { rect 0 0 1 1 } }", "unknown dialog item"},
+        {"win32 dialog \"P\" popup \"T\" { rect 0 0 10 10 edit 1 { rect 0 0 1 1 wide } }", "unknown item option"},
+        {"win32 menu \"M\" { popup \"a\" { } }", "empty menu level"},
         {"win32 dialog \"P\" { rect 0 0 10 10 }", "dialog without its kind"},
     };
     for (const BadSource& c : kCases) {
