@@ -15,6 +15,7 @@
 #include "extensions/tests/SceneBuilders.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/AlertRecorder.h"
+#include "rendering/RenderEffectFamilies.h"
 #include "scene/AmbientInterface.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TBehaviorComponent.h"
@@ -37,28 +38,6 @@
 #include <string>
 
 namespace extension_test {
-
-/// The ambient family's component: a plug-in data component, cloned with its parameters.
-// FIXME: the rendering effect wrappers register 'ambi' (with its per-thread clones) once the
-// rendering side exists; until then the tests register this stand-in as the program will.
-class TAmbientStandIn final : public TPluginDataComponent {
-public:
-    TPluginDataComponent* CloneWithMode(int16_t mode) override {
-        auto* copy = new TAmbientStandIn;
-        CopyParameters(this, mode, copy);
-        return copy;
-    }
-    void DeletingDestructor(uint32_t flags) override {
-        if (flags & 1)
-            delete this;
-        else
-            this->~TAmbientStandIn();
-    }
-};
-
-inline TExternalComponent* NewAmbientStandIn() {
-    return new TAmbientStandIn;
-}
 
 /// The families whose components the shipped modules provide.
 inline constexpr OSType kModuleFamilies[] = {'came', 'lite', 'gel ', 'ambi', 'prim', '3Din', '3Dou'};
@@ -88,8 +67,7 @@ protected:
         RegisterPrimitiveFamilies(registry);
         RegisterPrimRendererFamily(registry);
         RegisterImportExportFamilies(registry);
-        registry.RegisterFamily("Ambient Lights", kAmbientFamily, nullptr, &NewAmbientStandIn,
-                                kDefaultAmbientType, nullptr);
+        RegisterRenderEffectFamilies(registry); // with 'rend', 'back' and 'ambi'
     }
 
     /// The registry's descriptor of (family, id); null when no module registered it.
