@@ -12,10 +12,10 @@
 #include "components/TPlugInModule.h"
 #include "components/TResourceGuard.h"
 #include "components/tests/ProgramResourcesFixture.h"
+#include "extensions/tests/ModuleFamilies.h"
 #include "extensions/tests/SceneBuilders.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/AlertRecorder.h"
-#include "rendering/RenderEffectFamilies.h"
 #include "scene/AmbientInterface.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TBehaviorComponent.h"
@@ -59,16 +59,7 @@ protected:
     }
 
     /// The families as the program's start-up registers them.
-    static void RegisterFamilies(TComponentRegistry& registry) {
-        RegisterAnimationFamilies(registry); // with 'anim', 'defo', 'link', 'treb' and 'TMgr'
-        RegisterFeatureFamilies(registry);
-        RegisterLightFamilies(registry);
-        RegisterCameraFamily(registry);
-        RegisterPrimitiveFamilies(registry);
-        RegisterPrimRendererFamily(registry);
-        RegisterImportExportFamilies(registry);
-        RegisterRenderEffectFamilies(registry); // with 'rend', 'back' and 'ambi'
-    }
+    static void RegisterFamilies(TComponentRegistry& registry) { RegisterModuleFamilies(registry); }
 
     /// The registry's descriptor of (family, id); null when no module registered it.
     TComponentInfo* Find(OSType family, OSType id) const { return fRegistry->FindComponent(family, id); }
