@@ -158,10 +158,7 @@ void RenderScene(benchmark::State& state, const std::string& name, RayScene (*ma
     renderer->ParametersChanged();
     TFrameImage frame;
     raytracer::TRayCounts counts;
-    for (auto _ : state) {
-        raytracer_test::RenderFrame(*renderer, scene, threads, frame.Image());
-        counts = raytracer_test::RayCounts(*renderer);
-    }
+    for (auto _ : state) counts = raytracer_test::RenderFrame(*renderer, scene, threads, frame.Image());
     const double total = double(counts.camera + counts.reflected + counts.refracted + counts.shadow);
     state.counters["camera"] = double(counts.camera);
     state.counters["secondary"] = double(counts.reflected + counts.refracted);

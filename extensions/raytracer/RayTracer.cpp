@@ -178,7 +178,8 @@ void WriteTiles(IImage* image, const Rect16& rect, const uint32_t* pixels) {
 
 // The renderer ------------------------------------------------------------------------------------
 
-/// What the renderer and its clones share: the frame's scene build and the rays counted.
+/// What the renderer and its clones share: the frame's scene build and the rays counted since
+/// the renderer was made.
 struct TSharedFrame {
     std::mutex lock;
     std::weak_ptr<TSceneBuild> build;
@@ -363,7 +364,6 @@ void TRayTracer::ShareBuild() {
     if (!build || build->GetRoot() != root) {
         build = std::make_shared<TSceneBuild>(root);
         fShared->build = build;
-        fShared->counts = {};
     }
     fBuild = std::move(build);
 }

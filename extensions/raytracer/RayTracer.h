@@ -58,8 +58,8 @@ struct TRayCounts {
 constexpr IID IID_IRayTracerStatistics = {
     0x3E1C7A52, 0x8B0D, 0x4F27, {0x9C, 0x61, 0x5A, 0x2E, 0x4D, 0x8B, 0x7F, 0x10}};
 
-/// Asked of the renderer's plug-in object: the rays of its last render (since the last time a
-/// render built its scene), counted by all the renderer's clones.
+/// Asked of the renderer's plug-in object: the rays it and all its clones traced since it was
+/// made (the rays of one render are the growth over that render).
 class IRayTracerStatistics : public IUnknown {
 public:
     virtual HRESULT GetRayCounts(TRayCounts* counts) = 0;

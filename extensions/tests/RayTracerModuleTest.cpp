@@ -304,7 +304,7 @@ TEST_F(RayTracerModule, ShadowsHoldTheAmbientLevelAndTheSkyTheBackground) {
     HeldRenderer renderer(NewRayTracer(false));
     ASSERT_NE(nullptr, renderer);
     OutputImage output(kWidth, kHeight);
-    raytracer_test::RenderFrame(*renderer, s, 2, output.Get());
+    const raytracer::TRayCounts counts = raytracer_test::RenderFrame(*renderer, s, 2, output.Get());
 
     Vector2 origin;
     float scale = 0;
@@ -337,7 +337,6 @@ TEST_F(RayTracerModule, ShadowsHoldTheAmbientLevelAndTheSkyTheBackground) {
     EXPECT_GT(shadowed, 20);
     EXPECT_GT(sky, 100);
     EXPECT_GT(lit, 1000);
-    const raytracer::TRayCounts counts = raytracer_test::RayCounts(*renderer);
     EXPECT_EQ(uint64_t(kWidth * kHeight), counts.camera) << "one camera ray a pixel without anti-aliasing";
     EXPECT_EQ(0u, counts.reflected + counts.refracted);
     EXPECT_GT(counts.shadow, 0u);
@@ -345,16 +344,20 @@ TEST_F(RayTracerModule, ShadowsHoldTheAmbientLevelAndTheSkyTheBackground) {
 
 // Threads ------------------------------------------------------------------------------------------
 
-TEST_F(RayTracerModule, FourThreadsRenderTheSpheresAsOneDoesByteForByte) {
+TEST_F(RayTracerModule, FourAndEightThreadsRenderTheSpheresAsOneDoesByteForByte) {
     constexpr int kWidth = 320, kHeight = 240;
     RayScene s = raytracer_test::SpheresScene(kWidth, kHeight);
     HeldRenderer renderer(NewRayTracer(true));
     ASSERT_NE(nullptr, renderer);
-    OutputImage one(kWidth, kHeight), four(kWidth, kHeight);
-    raytracer_test::RenderFrame(*renderer, s, 1, one.Get());
-    const raytracer::TRayCounts counts = raytracer_test::RayCounts(*renderer);
-    raytracer_test::RenderFrame(*renderer, s, 4, four.Get());
-    EXPECT_TRUE(one.Pixels() == four.Pixels());
+    OutputImage one(kWidth, kHeight);
+    const raytracer::TRayCounts counts = raytracer_test::RenderFrame(*renderer, s, 1, one.Get());
+    for (int threads : {4, 8}) {
+        OutputImage several(kWidth, kHeight);
+        const raytracer::TRayCounts again = raytracer_test::RenderFrame(*renderer, s, threads, several.Get());
+        EXPECT_TRUE(one.Pixels() == several.Pixels()) << threads << " threads";
+        EXPECT_EQ(counts.camera, again.camera) << threads << " threads";
+        EXPECT_EQ(counts.shadow, again.shadow) << threads << " threads";
+    }
     EXPECT_GT(counts.camera, uint64_t(kWidth * kHeight)) << "edges are refined";
     EXPECT_GT(counts.reflected, 0u);
     EXPECT_GT(counts.refracted, 0u);
@@ -396,7 +399,7 @@ TEST_F(RayTracerModule, AStopFromTheProgressCallbackEndsEveryWorkerWithinARow) {
     }
     EXPECT_EQ(1638, failure);
     EXPECT_LE(record.afterStop.load(), kThreads - 1) << "each other worker stops at its next row";
-    const raytracer::TRayCounts counts = raytracer_test::RayCounts(*renderer);
+    const raytracer::TRayCounts counts = raytracer_test::RayCounts(*renderer); // made for this render
     EXPECT_LT(counts.camera, uint64_t(kWidth * kHeight) / 2);
 }
 

@@ -409,11 +409,13 @@ inline void FilmMapping(TCameraNode& camera, int width, int height, Vector2& ori
     origin = {-(film.minimum.x / filmWidth) * float(width), film.maximum.y / filmHeight * float(height)};
 }
 
+inline raytracer::TRayCounts RayCounts(TRendererComponent& renderer);
+
 /// One frame rendered by `renderer` on `threads` worker threads, each with a clone of its own
 /// (made and released on the thread), tiles of 64 x 64 handed out row by row; `buffers` (or
 /// null) go to each clone's G-buffer interface; `progress` is handed to each clone. The first
-/// failure of any worker is raised again once all have ended.
-inline void RenderFrame(TRendererComponent& renderer, RayScene& s, int threads, IImage* output,
+/// failure of any worker is raised again once all have ended. Answers the rays of the frame.
+inline raytracer::TRayCounts RenderFrame(TRendererComponent& renderer, RayScene& s, int threads, IImage* output,
                         const TGBufferList* buffers = nullptr, RenderProgressProc progress = nullptr,
                         void* context = nullptr) {
     int32_t width = 0, height = 0, depth = 0, channels = 0;
@@ -463,13 +465,20 @@ inline void RenderFrame(TRendererComponent& renderer, RayScene& s, int threads, 
         }
         if (clone) clone->Release();
     };
+    const raytracer::TRayCounts before = RayCounts(renderer);
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i) workers.emplace_back(work);
     for (std::thread& worker : workers) worker.join();
     if (failure) std::rethrow_exception(failure);
+    raytracer::TRayCounts counts = RayCounts(renderer);
+    counts.camera -= before.camera;
+    counts.reflected -= before.reflected;
+    counts.refracted -= before.refracted;
+    counts.shadow -= before.shadow;
+    return counts;
 }
 
-/// The ray counts of `renderer`'s last render.
+/// The rays `renderer` and its clones traced so far.
 inline raytracer::TRayCounts RayCounts(TRendererComponent& renderer) {
     raytracer::TRayCounts counts;
     void* statistics = nullptr;
