@@ -249,6 +249,16 @@ void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& 
     if (!shape.facets.empty()) shape.scene = NewTriangleScene(shape.facets);
 }
 
+RTCScene TSceneBuild::NewSceneOf(RTCGeometry geometry) {
+    rtcCommitGeometry(geometry);
+    RTCScene scene = rtcNewScene(fDevice);
+    rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST);
+    rtcAttachGeometryByID(scene, geometry, 0);
+    rtcReleaseGeometry(geometry);
+    rtcCommitScene(scene);
+    return scene;
+}
+
 RTCScene TSceneBuild::NewTriangleScene(const std::vector<FacetRecord>& facets) {
     RTCGeometry geometry = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
     const size_t count = facets.size();
@@ -268,13 +278,7 @@ RTCScene TSceneBuild::NewTriangleScene(const std::vector<FacetRecord>& facets) {
             vertices[9 * i + 3 * k + 2] = p.z;
             indices[3 * i + k] = static_cast<uint32_t>(3 * i + k);
         }
-    rtcCommitGeometry(geometry);
-    RTCScene scene = rtcNewScene(fDevice);
-    rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST);
-    rtcAttachGeometryByID(scene, geometry, 0);
-    rtcReleaseGeometry(geometry);
-    rtcCommitScene(scene);
-    return scene;
+    return NewSceneOf(geometry);
 }
 
 RTCScene TSceneBuild::NewExactScene(TShape& shape) {
@@ -283,13 +287,7 @@ RTCScene TSceneBuild::NewExactScene(TShape& shape) {
     rtcSetGeometryUserData(geometry, &shape);
     rtcSetGeometryBoundsFunction(geometry, &ExactBounds, nullptr);
     rtcSetGeometryIntersectFunction(geometry, &ExactIntersect);
-    rtcCommitGeometry(geometry);
-    RTCScene scene = rtcNewScene(fDevice);
-    rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST);
-    rtcAttachGeometryByID(scene, geometry, 0);
-    rtcReleaseGeometry(geometry);
-    rtcCommitScene(scene);
-    return scene;
+    return NewSceneOf(geometry);
 }
 
 bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, float tMin, float tMax,

@@ -87,6 +87,8 @@ public:
 private:
     void Free();
     void AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed);
+    /// A committed scene of the one geometry given (whose reference it takes).
+    RTCScene NewSceneOf(RTCGeometry geometry);
     RTCScene NewTriangleScene(const std::vector<FacetRecord>& facets);
     RTCScene NewExactScene(TShape& shape);
 

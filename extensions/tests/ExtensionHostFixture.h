@@ -6,12 +6,17 @@
 // by family and id exactly as the program makes them, from the modules found there.
 #pragma once
 
+#include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
 #include "components/TResourceGuard.h"
 #include "components/tests/ProgramResourcesFixture.h"
+#include "extension_api/ExtensionAPI.h"
+#include "extension_api/NativeWrappers.h"
+#include "extension_api/SceneInterfaces.h"
+#include "extension_api/THostServices.h"
 #include "extensions/tests/ModuleFamilies.h"
 #include "extensions/tests/SceneBuilders.h"
 #include "foundation/TMemoryStream.h"
@@ -38,6 +43,21 @@
 #include <string>
 
 namespace extension_test {
+
+/// The extension interfaces and the scene's interface makers, installed before the registry
+/// starts (the modules receive the host services when they are loaded) and removed after it.
+/// A test fixture that needs them derives from it before `ExtensionHost`.
+struct TInterfacesFirst {
+    TInterfacesFirst() {
+        InstallExtensionAPI();
+        InstallSceneInterfaces();
+    }
+    ~TInterfacesFirst() {
+        SetExtensionInterfaceHooks({});
+        gNativeWrapperHooks = {};
+        SetNodeClassFactory(nullptr);
+    }
+};
 
 /// The families whose components the shipped modules provide.
 inline constexpr OSType kModuleFamilies[] = {'came', 'lite', 'gel ', 'ambi', 'prim', '3Din', '3Dou'};

@@ -34,27 +34,13 @@ namespace RayTracerModuleTestFile {
 namespace {
 
 using extension_test::ExtensionHost;
+using extension_test::TInterfacesFirst;
 using raytracer_test::OutputImage;
 using raytracer_test::RayScene;
 
 std::string IdText(OSType code) {
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
-
-/// The extension interfaces and the scene's interface makers, installed before the registry
-/// starts (the modules receive the host services, and with them the shading service, when they
-/// are loaded) and removed after it.
-struct TInterfacesFirst {
-    TInterfacesFirst() {
-        InstallExtensionAPI();
-        InstallSceneInterfaces();
-    }
-    ~TInterfacesFirst() {
-        SetExtensionInterfaceHooks({});
-        gNativeWrapperHooks = {};
-        SetNodeClassFactory(nullptr);
-    }
-};
 
 /// The scanned program with OS threads on (real locks, as on the program's machines) and the
 /// shaders and painted-shape lists started as the program's start-up does.

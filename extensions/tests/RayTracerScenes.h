@@ -10,6 +10,7 @@
 #include "imaging/TPixelAccessor.h"
 #include "extension_api/TImageInterfaces.h"
 #include "foundation/Failure.h"
+#include "foundation/Threads.h"
 #include "extensions/raytracer/RayTracer.h"
 #include "extensions/tests/SceneBuilders.h"
 #include "paint/shapes/TPaintShapeList.h"
@@ -34,7 +35,6 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 namespace raytracer_test {
@@ -247,19 +247,22 @@ inline RayScene SimpleScene(int width, int height) {
     return s;
 }
 
-/// The checker of the two spheres scenes' ground.
-inline TComplexShader* NewCheckerGround() {
-    return NewMaterialShader({{}, 0.8f}, NewCheckerNode({0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.30f}));
+/// A scene with the common effects and a ground plane with a checker of unit squares in
+/// (0.75, 0.75, 0.75) and (0.25, 0.25, 0.30), diffuse 0.8.
+inline RayScene CheckerScene() {
+    RayScene s{extension_test::NewSceneWithRoot()};
+    SetCommonEffects(*s.scene);
+    TComplexShader* checker =
+        NewMaterialShader({{}, 0.8f}, NewCheckerNode({0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.30f}));
+    AddGround(*s.scene, checker);
+    checker->Release();
+    return s;
 }
 
 /// Ten by ten diffuse, reflective and glass spheres on a checker under two point lights.
 inline RayScene SpheresScene(int width, int height) {
-    RayScene s{extension_test::NewSceneWithRoot()};
+    RayScene s = CheckerScene();
     TScene& scene = *s.scene;
-    SetCommonEffects(scene);
-    TComplexShader* checker = NewCheckerGround();
-    AddGround(scene, checker);
-    checker->Release();
     TComponentRegistry* registry = GetComponentRegistry();
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j) {
@@ -337,12 +340,8 @@ inline TMeshPrimitive* NewTorusMesh() {
 /// The torus, tilted 25 degrees about x (its far side rising) and raised by 1.8, on the
 /// checker under one point light.
 inline RayScene MeshScene(int width, int height) {
-    RayScene s{extension_test::NewSceneWithRoot()};
+    RayScene s = CheckerScene();
     TScene& scene = *s.scene;
-    SetCommonEffects(scene);
-    TComplexShader* checker = NewCheckerGround();
-    AddGround(scene, checker);
-    checker->Release();
     TMeshPrimitive* torus = NewTorusMesh();
     scene.AddMaster(torus);
     TComplexShader* shader = NewMaterialShader({{0.85f, 0.55f, 0.2f}, 0.7f, {0.4f, 0.4f, 0.4f}, 30});
@@ -411,8 +410,8 @@ inline void FilmMapping(TCameraNode& camera, int width, int height, Vector2& ori
 
 inline raytracer::TRayCounts RayCounts(TRendererComponent& renderer);
 
-/// One frame rendered by `renderer` on `threads` worker threads, each with a clone of its own
-/// (made and released on the thread), tiles of 64 x 64 handed out row by row; `buffers` (or
+/// One frame rendered by `renderer` on `threads` of the program's worker threads (OS threading
+/// must be on), each with a clone of its own (made and released on the thread), tiles of 64 x 64 handed out row by row; `buffers` (or
 /// null) go to each clone's G-buffer interface; `progress` is handed to each clone. The first
 /// failure of any worker is raised again once all have ended. Answers the rays of the frame.
 inline raytracer::TRayCounts RenderFrame(TRendererComponent& renderer, RayScene& s, int threads, IImage* output,
@@ -466,9 +465,23 @@ inline raytracer::TRayCounts RenderFrame(TRendererComponent& renderer, RayScene&
         if (clone) clone->Release();
     };
     const raytracer::TRayCounts before = RayCounts(renderer);
-    std::vector<std::thread> workers;
-    for (int i = 0; i < threads; ++i) workers.emplace_back(work);
-    for (std::thread& worker : workers) worker.join();
+    // The program's worker threads (per-thread globals, and with them the per-thread clones of
+    // the scene's effects), served until each has ended, as the render process serves them.
+    TCallMarshaller mailbox;
+    struct Body {
+        static void Run(OSThreadId, void* data) { (*static_cast<decltype(work)*>(data))(); }
+    };
+    int running = 0;
+    for (int i = 0; i < threads; ++i) {
+        StartOSThread(0, &Body::Run, &work, &mailbox);
+        ++running;
+    }
+    while (running > 0) {
+        TMainThreadCall* call = nullptr;
+        if (!mailbox.Receive(call)) continue;
+        if (!call) --running;
+        mailbox.Reply(call ? call->Perform(TMainThreadCall::Marshal::No) : 0);
+    }
     if (failure) std::rethrow_exception(failure);
     raytracer::TRayCounts counts = RayCounts(renderer);
     counts.camera -= before.camera;

@@ -58,20 +58,6 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-/// The extension interfaces and the scene's interface makers, installed before the registry
-/// starts (the modules receive the host services when they are loaded) and removed after it.
-struct TInterfacesFirst {
-    TInterfacesFirst() {
-        InstallExtensionAPI();
-        InstallSceneInterfaces();
-    }
-    ~TInterfacesFirst() {
-        SetExtensionInterfaceHooks({});
-        gNativeWrapperHooks = {};
-        SetNodeClassFactory(nullptr);
-    }
-};
-
 /// A mesh master whose write raises -36 once the stream has passed its first kilobyte: a disk
 /// that fills up half-way through a save.
 class TFailingMesh final : public TMeshPrimitive {
