@@ -102,8 +102,12 @@ inline void ShadeMaster(TMaster& master, TShaderNode* shader) {
     if (auto* list = dynamic_cast<TPaintShapeList*>(master.GetShading())) list->SetBaseShader(shader);
 }
 
-/// A 2 x 2 checker of `a` and `b` as a tiled image map without interpolation (the caller holds
-/// its reference).
+/// The side of the ground plane (centred on the origin).
+constexpr float kGroundSize = 4000;
+
+/// A 2 x 2 checker of `a` and `b` as a tiled image map without interpolation, repeated so that
+/// each of its pixels covers one unit square of the ground plane (the caller holds its
+/// reference).
 inline TShaderNode* NewCheckerNode(Rgb a, Rgb b) {
     auto* map = new TImageMap;
     map->AllocateMap(2, 2, 32);
@@ -119,6 +123,8 @@ inline TShaderNode* NewCheckerNode(Rgb a, Rgb b) {
     node->SetMap(map);
     node->GetParams().SetTiled(true);
     node->GetParams().SetInterpolate(false);
+    node->GetParams().SetRepeatAcross(int16_t(kGroundSize / 2));
+    node->GetParams().SetRepeatDown(int16_t(kGroundSize / 2));
     return node;
 }
 
@@ -222,7 +228,7 @@ inline TColor AmbientLightOf(TScene& scene) {
 /// A ground plane y = 0 reaching the horizon, shaded by `shader` (not taken).
 inline void AddGround(TScene& scene, TShaderNode* shader) {
     TPluginPrimitive* plane = AddPrimitive(scene, 'plan', "Ground");
-    const float size[2] = {4000, 4000};
+    const float size[2] = {kGroundSize, kGroundSize};
     plane->GetComponent()->SetParameter('size', size);
     plane->DropFacets();
     ShadeMaster(*plane, shader);
