@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -326,6 +328,33 @@ TEST_F(RayTracerModule, ShadowsHoldTheAmbientLevelAndTheSkyTheBackground) {
     EXPECT_EQ(uint64_t(kWidth * kHeight), counts.camera) << "one camera ray a pixel without anti-aliasing";
     EXPECT_EQ(0u, counts.reflected + counts.refracted);
     EXPECT_GT(counts.shadow, 0u);
+}
+
+TEST_F(RayTracerModule, TheSpheresRenderTheSameAfterTheirSceneFileIsReadBack) {
+    constexpr int kWidth = 96, kHeight = 72;
+    RayScene made = raytracer_test::SpheresScene(kWidth, kHeight);
+    RayScene read{RoundTripScene(*made.scene)};
+    read.camera = dynamic_cast<TCameraNode*>(ChildNamed(*read.scene, "Camera"));
+    ASSERT_NE(nullptr, read.camera);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage before(kWidth, kHeight), after(kWidth, kHeight);
+    const raytracer::TRayCounts counts = raytracer_test::RenderFrame(*renderer, made, 2, before.Get());
+    const raytracer::TRayCounts again = raytracer_test::RenderFrame(*renderer, read, 2, after.Get());
+    // The file keeps reals to a few digits: a pixel on an edge may fall the other way.
+    const std::vector<uint32_t> a = before.Pixels(), b = after.Pixels();
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int largest = 0;
+        for (int shift : {0, 8, 16})
+            largest = std::max(largest, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+        differing += largest > 2;
+    }
+    EXPECT_LT(differing, int(a.size()) / 500) << "materials, features and effects come back";
+    EXPECT_GT(counts.refracted, 0u);
+    EXPECT_NEAR(double(counts.refracted), double(again.refracted), double(counts.refracted) / 100)
+        << "the glass keeps its transparency";
+    EXPECT_EQ(counts.reflected, again.reflected);
 }
 
 // Threads ------------------------------------------------------------------------------------------
