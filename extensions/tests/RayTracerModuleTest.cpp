@@ -26,6 +26,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -380,6 +383,13 @@ TEST_F(RayTracerModule, FourAndEightThreadsRenderTheSpheresAsOneDoesByteForByte)
 
 // Stopping -----------------------------------------------------------------------------------------
 
+/// The threads of the process.
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
 struct StopRecord {
     std::atomic<int> calls{0};
     std::atomic<int> afterStop{0};
@@ -406,6 +416,7 @@ TEST_F(RayTracerModule, AStopFromTheProgressCallbackEndsEveryWorkerWithinARow) {
     ASSERT_NE(nullptr, renderer);
     OutputImage output(kWidth, kHeight);
     StopRecord record;
+    const int threadsBefore = ThreadCount();
     int16_t failure = 0;
     try {
         raytracer_test::RenderFrame(*renderer, s, kThreads, output.Get(), nullptr, &StopAfterTenRows, &record);
@@ -414,6 +425,10 @@ TEST_F(RayTracerModule, AStopFromTheProgressCallbackEndsEveryWorkerWithinARow) {
     }
     EXPECT_EQ(1638, failure);
     EXPECT_LE(record.afterStop.load(), kThreads - 1) << "each other worker stops at its next row";
+    // The workers leave the process a moment after they have said that they ended.
+    for (int wait = 0; wait < 1000 && ThreadCount() != threadsBefore; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(threadsBefore, ThreadCount()) << "no thread is left behind";
     const raytracer::TRayCounts counts = raytracer_test::RayCounts(*renderer); // made for this render
     EXPECT_LT(counts.camera, uint64_t(kWidth * kHeight) / 2);
 }
