@@ -97,6 +97,21 @@ std::optional<CameraRay> RayOfPixel(TCameraNode& camera, Vector2 origin, float s
     return ray;
 }
 
+/// Calls `visit`(x, y, ray) with the camera ray of every pixel of a `width` x `height` frame of
+/// `camera`, as the renderer makes it.
+template <class Visit>
+void ForEachPixelRay(TCameraNode& camera, int width, int height, Visit visit) {
+    Vector2 origin;
+    float scale = 0;
+    raytracer_test::FilmMapping(camera, width, height, origin, scale);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::optional<CameraRay> ray = RayOfPixel(camera, origin, scale, x, y);
+            ASSERT_TRUE(ray) << "pixel " << x << ", " << y;
+            visit(x, y, *ray);
+        }
+}
+
 /// The object number the renderer writes for `node`: its object index + 1.
 int32_t ObjectNumberOf(TSceneNode* node) {
     void* face = nullptr;
@@ -206,23 +221,17 @@ TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsTheSph
     const int32_t sphere = ObjectNumberOf(ChildNamed(*s.scene, "Sphere"));
     const int32_t ground = ObjectNumberOf(ChildNamed(*s.scene, "Ground"));
     ASSERT_NE(sphere, ground);
-    Vector2 origin;
-    float scale = 0;
-    raytracer_test::FilmMapping(*s.camera, kWidth, kHeight, origin, scale);
     int sphereCount = 0, wrong = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const std::optional<CameraRay> ray = RayOfPixel(*s.camera, origin, scale, x, y);
-            ASSERT_TRUE(ray);
-            const bool meets = MeetsSphere(*ray, raytracer_test::At(0, 1, 0), 1.0);
-            const int32_t marked = int32_t(objects.image.At(x, y));
-            sphereCount += meets;
-            if (meets != (marked == sphere)) {
-                ++wrong;
-                ADD_FAILURE() << "pixel " << x << ", " << y << ": marked " << marked << ", meets the sphere " << meets;
-            }
-            if (!meets && marked != 0) EXPECT_EQ(ground, marked) << "pixel " << x << ", " << y;
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        const bool meets = MeetsSphere(ray, raytracer_test::At(0, 1, 0), 1.0);
+        const int32_t marked = int32_t(objects.image.At(x, y));
+        sphereCount += meets;
+        if (meets != (marked == sphere)) {
+            ++wrong;
+            ADD_FAILURE() << "pixel " << x << ", " << y << ": marked " << marked << ", meets the sphere " << meets;
         }
+        if (!meets && marked != 0) EXPECT_EQ(ground, marked) << "pixel " << x << ", " << y;
+    });
     EXPECT_GT(sphereCount, 1000) << "the sphere fills a good part of the picture";
     EXPECT_EQ(0, wrong);
 }
@@ -258,31 +267,25 @@ TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsATrian
         triangles.push_back(t);
     }
     const int32_t number = ObjectNumberOf(torus);
-    Vector2 origin;
-    float scale = 0;
-    raytracer_test::FilmMapping(*s.camera, kWidth, kHeight, origin, scale);
     int torusCount = 0, wrong = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const std::optional<CameraRay> ray = RayOfPixel(*s.camera, origin, scale, x, y);
-            ASSERT_TRUE(ray);
-            bool meets = false;
-            if (MeetsSphere(*ray, placement.translation, 2.81)) {
-                const double o[3] = {ray->origin.x, ray->origin.y, ray->origin.z};
-                const double d[3] = {ray->direction.x, ray->direction.y, ray->direction.z};
-                for (const auto& t : triangles)
-                    if (TriangleHit(o, d, t.data()) > 0) {
-                        meets = true;
-                        break;
-                    }
-            }
-            torusCount += meets;
-            const bool marked = int32_t(objects.image.At(x, y)) == number;
-            if (meets != marked) {
-                ++wrong;
-                ADD_FAILURE() << "pixel " << x << ", " << y << ": marked " << marked << ", meets the torus " << meets;
-            }
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        bool meets = false;
+        if (MeetsSphere(ray, placement.translation, 2.81)) {
+            const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+            const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+            for (const auto& t : triangles)
+                if (TriangleHit(o, d, t.data()) > 0) {
+                    meets = true;
+                    break;
+                }
         }
+        torusCount += meets;
+        const bool marked = int32_t(objects.image.At(x, y)) == number;
+        if (meets != marked) {
+            ++wrong;
+            ADD_FAILURE() << "pixel " << x << ", " << y << ": marked " << marked << ", meets the torus " << meets;
+        }
+    });
     EXPECT_GT(torusCount, 300);
     EXPECT_EQ(0, wrong);
 }
@@ -297,34 +300,28 @@ TEST_F(RayTracerModule, ShadowsHoldTheAmbientLevelAndTheSkyTheBackground) {
     OutputImage output(kWidth, kHeight);
     const raytracer::TRayCounts counts = raytracer_test::RenderFrame(*renderer, s, 2, output.Get());
 
-    Vector2 origin;
-    float scale = 0;
-    raytracer_test::FilmMapping(*s.camera, kWidth, kHeight, origin, scale);
     const Vector3 light = raytracer_test::At(-6, 10, -8), centre = raytracer_test::At(0, 1, 0);
     int shadowed = 0, sky = 0, lit = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const std::optional<CameraRay> ray = RayOfPixel(*s.camera, origin, scale, x, y);
-            ASSERT_TRUE(ray);
-            if (MeetsSphere(*ray, centre, 1.02)) continue;
-            const uint32_t pixel = output.At(x, y) & 0xFFFFFF;
-            if (ray->direction.z > 0) { // leaves the scene
-                ++sky;
-                EXPECT_EQ(0x0D0D1Au, pixel) << "pixel " << x << ", " << y;
-                continue;
-            }
-            // The ground point, and whether the sphere (with a margin) hides the light from it.
-            const float t = -ray->origin.z / ray->direction.z;
-            const Vector3 ground{ray->origin.x + t * ray->direction.x, ray->origin.y + t * ray->direction.y, 0};
-            const CameraRay towards{ground, SubtractVector3(light, ground)};
-            if (MeetsSphere(towards, centre, 0.95)) {
-                ++shadowed;
-                EXPECT_EQ(0x0F0F0Fu, pixel) << "pixel " << x << ", " << y << ": ambient 0.1 x grey 0.6";
-            } else if (!MeetsSphere(towards, centre, 1.2)) {
-                ++lit;
-                EXPECT_GT(pixel & 0xFF, 0x0Fu) << "pixel " << x << ", " << y << ": lit";
-            }
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        if (MeetsSphere(ray, centre, 1.02)) return;
+        const uint32_t pixel = output.At(x, y) & 0xFFFFFF;
+        if (ray.direction.z > 0) { // leaves the scene
+            ++sky;
+            EXPECT_EQ(0x0D0D1Au, pixel) << "pixel " << x << ", " << y;
+            return;
         }
+        // The ground point, and whether the sphere (with a margin) hides the light from it.
+        const float t = -ray.origin.z / ray.direction.z;
+        const Vector3 ground{ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y, 0};
+        const CameraRay towards{ground, SubtractVector3(light, ground)};
+        if (MeetsSphere(towards, centre, 0.95)) {
+            ++shadowed;
+            EXPECT_EQ(0x0F0F0Fu, pixel) << "pixel " << x << ", " << y << ": ambient 0.1 x grey 0.6";
+        } else if (!MeetsSphere(towards, centre, 1.2)) {
+            ++lit;
+            EXPECT_GT(pixel & 0xFF, 0x0Fu) << "pixel " << x << ", " << y << ": lit";
+        }
+    });
     EXPECT_GT(shadowed, 20);
     EXPECT_GT(sky, 100);
     EXPECT_GT(lit, 1000);
