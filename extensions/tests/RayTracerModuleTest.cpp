@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -355,6 +356,46 @@ TEST_F(RayTracerModule, TheSpheresRenderTheSameAfterTheirSceneFileIsReadBack) {
     EXPECT_NEAR(double(counts.refracted), double(again.refracted), double(counts.refracted) / 100)
         << "the glass keeps its transparency";
     EXPECT_EQ(counts.reflected, again.reflected);
+}
+
+TEST_F(RayTracerModule, ABlockerThatCastsNoShadowOrIsTransparentLetsTheLightThrough) {
+    constexpr int kWidth = 64, kHeight = 48;
+    enum class Blocker { Opaque, CastsNoShadow, HalfTransparent };
+    std::map<Blocker, std::vector<uint32_t>> pictures;
+    for (Blocker blocker : {Blocker::Opaque, Blocker::CastsNoShadow, Blocker::HalfTransparent}) {
+        RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+        auto* sphere = static_cast<TObjectNode*>(ChildNamed(*s.scene, "Sphere"));
+        if (blocker == Blocker::CastsNoShadow) sphere->SetCastsShadows(false);
+        if (blocker == Blocker::HalfTransparent) {
+            TComplexShader* glass = raytracer_test::NewMaterialShader({{0.8f, 0.2f, 0.2f}, 0.8f, {}, 0, 0, {0.5f, 0.5f, 0.5f}});
+            raytracer_test::ShadeMaster(*sphere->GetMaster(), glass);
+            glass->Release();
+        }
+        HeldRenderer renderer(NewRayTracer(false));
+        ASSERT_NE(nullptr, renderer);
+        OutputImage output(kWidth, kHeight);
+        raytracer_test::RenderFrame(*renderer, s, 2, output.Get());
+        pictures[blocker] = output.Pixels();
+    }
+    // The ground pixels in the sphere's shadow: the light passes all, none or half of the way.
+    RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+    const Vector3 light = raytracer_test::At(-6, 10, -8), centre = raytracer_test::At(0, 1, 0);
+    int shadowed = 0;
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        if (MeetsSphere(ray, centre, 1.02) || ray.direction.z >= 0) return;
+        const float t = -ray.origin.z / ray.direction.z;
+        const Vector3 ground{ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y, 0};
+        if (!MeetsSphere(CameraRay{ground, SubtractVector3(light, ground)}, centre, 0.95)) return;
+        ++shadowed;
+        const size_t i = size_t(y) * kWidth + size_t(x);
+        const uint32_t opaque = pictures[Blocker::Opaque][i] & 0xFF, none = pictures[Blocker::CastsNoShadow][i] & 0xFF,
+                       half = pictures[Blocker::HalfTransparent][i] & 0xFF;
+        EXPECT_EQ(15u, opaque) << "pixel " << x << ", " << y;
+        EXPECT_GT(none, opaque + 5) << "pixel " << x << ", " << y;
+        EXPECT_GT(half, opaque) << "pixel " << x << ", " << y;
+        EXPECT_LT(half, none) << "pixel " << x << ", " << y;
+    });
+    EXPECT_GT(shadowed, 5);
 }
 
 // Threads ------------------------------------------------------------------------------------------
