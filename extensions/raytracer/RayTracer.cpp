@@ -198,7 +198,7 @@ struct TSampleRecord {
 
 enum class RayKind { Camera, Reflected, Refracted };
 
-/// The G-buffer slots the renderer fills (Part of the session's list: 0 to 10).
+/// The G-buffer slots the renderer fills: the first eleven of the session's list.
 constexpr int kFilledBufferSlots = 11;
 
 class TRayTracer final : public module_support::TPlugInObject<IRendererMain, TRayTracerParams, TRayTracer>,
