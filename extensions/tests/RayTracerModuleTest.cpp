@@ -231,7 +231,9 @@ TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsTheSph
             ++wrong;
             ADD_FAILURE() << "pixel " << x << ", " << y << ": marked " << marked << ", meets the sphere " << meets;
         }
-        if (!meets && marked != 0) EXPECT_EQ(ground, marked) << "pixel " << x << ", " << y;
+        if (!meets && marked != 0) {
+            EXPECT_EQ(ground, marked) << "pixel " << x << ", " << y;
+        }
     });
     EXPECT_GT(sphereCount, 1000) << "the sphere fills a good part of the picture";
     EXPECT_EQ(0, wrong);
@@ -367,7 +369,9 @@ TEST_F(RayTracerModule, ABlockerThatCastsNoShadowOrIsTransparentLetsTheLightThro
         auto* sphere = static_cast<TObjectNode*>(ChildNamed(*s.scene, "Sphere"));
         if (blocker == Blocker::CastsNoShadow) sphere->SetCastsShadows(false);
         if (blocker == Blocker::HalfTransparent) {
-            TComplexShader* glass = raytracer_test::NewMaterialShader({{0.8f, 0.2f, 0.2f}, 0.8f, {}, 0, 0, {0.5f, 0.5f, 0.5f}});
+            raytracer_test::Material material = raytracer_test::Surface({0.8f, 0.2f, 0.2f}, 0.8f);
+            material.transparency = {0.5f, 0.5f, 0.5f};
+            TComplexShader* glass = raytracer_test::NewMaterialShader(material);
             raytracer_test::ShadeMaster(*sphere->GetMaster(), glass);
             glass->Release();
         }

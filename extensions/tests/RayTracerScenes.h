@@ -60,6 +60,16 @@ struct Material {
     float refractionIndex = 1;
 };
 
+/// A surface of colour `colour` and diffuse `diffuse`, with highlight `specular` of `exponent`.
+inline Material Surface(Rgb colour, float diffuse, Rgb specular = {}, float exponent = 0) {
+    Material m;
+    m.colour = colour;
+    m.diffuse = diffuse;
+    m.specular = specular;
+    m.exponent = exponent;
+    return m;
+}
+
 inline TColor ColourOf(Rgb c) {
     TColor colour;
     colour.SetRGB(c.r, c.g, c.b);
@@ -240,11 +250,11 @@ inline RayScene SimpleScene(int width, int height) {
     RayScene s{extension_test::NewSceneWithRoot()};
     TScene& scene = *s.scene;
     SetCommonEffects(scene);
-    TComplexShader* grey = NewMaterialShader({{0.6f, 0.6f, 0.6f}, 0.8f});
+    TComplexShader* grey = NewMaterialShader(Surface({0.6f, 0.6f, 0.6f}, 0.8f));
     AddGround(scene, grey);
     grey->Release();
     TPluginPrimitive* sphere = AddPrimitive(scene, 'sp  ', "Sphere");
-    TComplexShader* red = NewMaterialShader({{0.8f, 0.2f, 0.2f}, 0.8f});
+    TComplexShader* red = NewMaterialShader(Surface({0.8f, 0.2f, 0.2f}, 0.8f));
     ShadeMaster(*sphere, red);
     red->Release();
     Place(scene, sphere, "Sphere", At(0, 1, 0));
@@ -259,7 +269,7 @@ inline RayScene CheckerScene() {
     RayScene s{extension_test::NewSceneWithRoot()};
     SetCommonEffects(*s.scene);
     TComplexShader* checker =
-        NewMaterialShader({{}, 0.8f}, NewCheckerNode({0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.30f}));
+        NewMaterialShader(Surface({}, 0.8f), NewCheckerNode({0.75f, 0.75f, 0.75f}, {0.25f, 0.25f, 0.30f}));
     AddGround(*s.scene, checker);
     checker->Release();
     return s;
@@ -276,13 +286,16 @@ inline RayScene SpheresScene(int width, int height) {
             Material m;
             switch ((i + j) % 3) {
             case 0:
-                m = {colour, 0.8f};
+                m = Surface(colour, 0.8f);
                 break;
             case 1:
-                m = {colour, 0.5f, {0.6f, 0.6f, 0.6f}, 40, 0.5f};
+                m = Surface(colour, 0.5f, {0.6f, 0.6f, 0.6f}, 40);
+                m.reflection = 0.5f;
                 break;
             default:
-                m = {colour, 0.1f, {0.8f, 0.8f, 0.8f}, 80, 0, {0.95f * 0.9f, 0.97f * 0.9f, 0.9f}, 1.5f};
+                m = Surface(colour, 0.1f, {0.8f, 0.8f, 0.8f}, 80);
+                m.transparency = {0.95f * 0.9f, 0.97f * 0.9f, 0.9f};
+                m.refractionIndex = 1.5f;
                 break;
             }
             char name[32];
@@ -350,7 +363,7 @@ inline RayScene MeshScene(int width, int height) {
     TScene& scene = *s.scene;
     TMeshPrimitive* torus = NewTorusMesh();
     scene.AddMaster(torus);
-    TComplexShader* shader = NewMaterialShader({{0.85f, 0.55f, 0.2f}, 0.7f, {0.4f, 0.4f, 0.4f}, 30});
+    TComplexShader* shader = NewMaterialShader(Surface({0.85f, 0.55f, 0.2f}, 0.7f, {0.4f, 0.4f, 0.4f}, 30));
     ShadeMaster(*torus, shader);
     shader->Release();
     // Far side rising: +z (away) turns towards +y (up); in the program's frame y is away, z up.
