@@ -10,6 +10,7 @@
 #include "imaging/TPlugInImageDocument.h"
 #include "platform/com/ComHeld.h"
 #include "platform/win32/base/SystemServices.h"
+#include "rendering/TRenderList.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderThreadPool.h"
@@ -307,9 +308,8 @@ void TRenderSession::RenderThreadProc(TRenderSession* session) {
         // 4. What the renderer renders.
         renderer->SetScene(s.fRenderRoot);
         renderer->SetCamera(s.fRenderCamera);
-        // FIXME: the scene's render list once render lists are built (a region render's renderer
-        // has it from the 3D view).
-        if (!s.fRegionMode) renderer->SetRenderList(nullptr);
+        // A region render's renderer has its list from the 3D view.
+        if (!s.fRegionMode) renderer->SetRenderList(s.fScene ? s.fScene->GetRenderList() : nullptr);
         renderer->SetOptions(s.fRenderSettings.GetFields(), s.fRenderSettings.GetFieldSelector());
         renderer->SetAmbientLight(s.fAmbientLight);
         // 5.

@@ -17,6 +17,7 @@
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
+#include "extensions/tests/ModuleFamilies.h"
 #include "extensions/tests/SceneBuilders.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/AlertRecorder.h"
@@ -43,30 +44,9 @@
 
 namespace extension_test {
 
-/// The ambient family's component: a plug-in data component, cloned with its parameters.
-// FIXME: the rendering effect wrappers register 'ambi' (with its per-thread clones) once the
-// rendering side exists; until then the tests register this stand-in as the program will.
-class TAmbientStandIn final : public TPluginDataComponent {
-public:
-    TPluginDataComponent* CloneWithMode(int16_t mode) override {
-        auto* copy = new TAmbientStandIn;
-        CopyParameters(this, mode, copy);
-        return copy;
-    }
-    void DeletingDestructor(uint32_t flags) override {
-        if (flags & 1)
-            delete this;
-        else
-            this->~TAmbientStandIn();
-    }
-};
-
-inline TExternalComponent* NewAmbientStandIn() {
-    return new TAmbientStandIn;
-}
-
 /// The extension interfaces and the scene's interface makers, installed before the registry
 /// starts (the modules receive the host services when they are loaded) and removed after it.
+/// A test fixture that needs them derives from it before `ExtensionHost`.
 struct TInterfacesFirst {
     TInterfacesFirst() {
         InstallExtensionAPI();
@@ -99,17 +79,7 @@ protected:
     }
 
     /// The families as the program's start-up registers them.
-    static void RegisterFamilies(TComponentRegistry& registry) {
-        RegisterAnimationFamilies(registry); // with 'anim', 'defo', 'link', 'treb' and 'TMgr'
-        RegisterFeatureFamilies(registry);
-        RegisterLightFamilies(registry);
-        RegisterCameraFamily(registry);
-        RegisterPrimitiveFamilies(registry);
-        RegisterPrimRendererFamily(registry);
-        RegisterImportExportFamilies(registry);
-        registry.RegisterFamily("Ambient Lights", kAmbientFamily, nullptr, &NewAmbientStandIn,
-                                kDefaultAmbientType, nullptr);
-    }
+    static void RegisterFamilies(TComponentRegistry& registry) { RegisterModuleFamilies(registry); }
 
     /// The registry's descriptor of (family, id); null when no module registered it.
     TComponentInfo* Find(OSType family, OSType id) const { return fRegistry->FindComponent(family, id); }

@@ -1,0 +1,367 @@
+// extensions/raytracer/SceneBuild.cpp: the Embree scene of one frame (SceneBuild.h).
+#include "extensions/raytracer/SceneBuild.h"
+
+#include "extensions/raytracer/RayTracer.h"
+
+#include "extension_api/IMaster.h"
+#include "extension_api/IPrimitive.h"
+#include "extension_api/IScene.h"
+#include "scene/PrimitiveInterface.h"
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+
+namespace raytracer {
+namespace {
+
+/// One entry of the instance list the host hands out: an object's interface and its global
+/// matrix.
+struct TInstanceListEntry {
+    IUnknown* object;
+    AffineMatrix global;
+};
+static_assert(sizeof(TInstanceListEntry) == sizeof(void*) + 48);
+
+template <class Interface>
+Interface* Query(IUnknown* object, const IID& iid) {
+    void* answer = nullptr;
+    if (!object || object->QueryInterface(iid, &answer) != S_OK) return nullptr;
+    return static_cast<Interface*>(answer);
+}
+
+Vector3 Sub(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+/// The query state of one traversal: Embree's context first, then what the exact shapes'
+/// intersector leaves and a failure it caught.
+struct TQueryContext {
+    RTCIntersectContext embree;
+    const TSceneBuild* build;
+    RayHitRecord exact;
+    uint32_t exactObject = RTC_INVALID_GEOMETRY_ID;
+    std::exception_ptr failure;
+};
+
+void ExactBounds(const RTCBoundsFunctionArguments* args) {
+    const auto* shape = static_cast<const TShape*>(args->geometryUserPtr);
+    RTCBounds* out = args->bounds_o;
+    out->lower_x = shape->bounds.minimum.x;
+    out->lower_y = shape->bounds.minimum.y;
+    out->lower_z = shape->bounds.minimum.z;
+    out->upper_x = shape->bounds.maximum.x;
+    out->upper_y = shape->bounds.maximum.y;
+    out->upper_z = shape->bounds.maximum.z;
+}
+
+/// Calls the hit node's own ray hit, in the object's frame (Embree has taken the ray there).
+void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
+    if (args->N != 1 || !args->valid[0]) return;
+    auto* context = reinterpret_cast<TQueryContext*>(args->context);
+    auto* rayHit = reinterpret_cast<RTCRayHit*>(args->rayhit);
+    if (context->failure) return;
+    const uint32_t object = args->context->instID[0];
+    try {
+        const TPlacedObject& placed = context->build->Objects().at(object);
+        RayQuery query;
+        query.origin = {rayHit->ray.org_x, rayHit->ray.org_y, rayHit->ray.org_z};
+        query.direction = {rayHit->ray.dir_x, rayHit->ray.dir_y, rayHit->ray.dir_z};
+        RayRange range;
+        range.minimum = rayHit->ray.tnear;
+        range.maximum = rayHit->ray.tfar;
+        RayHitRecord record;
+        record.wantUV = 1;
+        record.wantDerivatives = 1;
+        if (!placed.node->RayHit(&query, &range, &record)) return;
+        if (!(record.t >= rayHit->ray.tnear && record.t < rayHit->ray.tfar)) return;
+        if (record.finisher) record.finisher(record);
+        rayHit->ray.tfar = record.t;
+        rayHit->hit.u = 0;
+        rayHit->hit.v = 0;
+        rayHit->hit.Ng_x = record.normal.x;
+        rayHit->hit.Ng_y = record.normal.y;
+        rayHit->hit.Ng_z = record.normal.z;
+        rayHit->hit.geomID = args->geomID;
+        rayHit->hit.primID = args->primID;
+        rayHit->hit.instID[0] = object;
+        context->exact = record;
+        context->exactObject = object;
+    } catch (...) {
+        // Never unwind through Embree: end the traversal and raise the failure afterwards.
+        context->failure = std::current_exception();
+        rayHit->ray.tfar = -std::numeric_limits<float>::infinity();
+    }
+}
+
+void AddFacet(const FacetRecord* facet, void* data) {
+    if (facet) static_cast<std::vector<FacetRecord>*>(data)->push_back(*facet);
+}
+
+} // namespace
+
+TSceneBuild::TSceneBuild(ISceneNode* root) : fRoot(root) {
+    if (fRoot) fRoot->AddRef();
+    // One build thread: the hierarchy, and with it the order of hits at equal distances, is
+    // then the same in every render.
+    fDevice = rtcNewDevice("threads=1");
+    if (!fDevice) throw std::bad_alloc();
+    try {
+        fScene = rtcNewScene(fDevice);
+        rtcSetSceneFlags(fScene, RTC_SCENE_FLAG_ROBUST);
+        int32_t count = 0;
+        void* list = nullptr;
+        if (root) {
+            root->GetInstanceMatrices(&count, &list);
+            fHoldsInstances = true;
+        }
+        const auto* entries = static_cast<const TInstanceListEntry*>(list);
+        for (int32_t i = 0; i < count && entries; ++i) {
+            IObjectNode* node = Query<IObjectNode>(entries[i].object, IID_IObjectNode);
+            if (!node) continue;
+            const int16_t subtype = node->GetSubtype();
+            if (subtype != kObjectSubtypePrimitiveInstance || !node->IsShown() ||
+                entries[i].global.Determinant() == 0) {
+                node->Release();
+                continue;
+            }
+            TPlacedObject placed;
+            placed.node = node;
+            fObjects.push_back(placed);
+            TPlacedObject& object = fObjects.back();
+            object.toWorld = entries[i].global;
+            object.toObject.Invert(object.toWorld);
+            int32_t index = 0;
+            node->GetObjectIndex(&index);
+            object.objectNumber = index + 1;
+            object.castsShadows = node->CastsShadows() != 0;
+            if (IRefractionIndex* refraction =
+                    Query<IRefractionIndex>(node->GetRefractionObject(), IID_IRefractionIndex)) {
+                object.refractionIndex = refraction->GetRefractionIndex();
+                refraction->Release();
+            }
+            IMaster* master = node->GetRenderMaster();
+            if (!master) {
+                fObjects.pop_back();
+                node->Release();
+                continue;
+            }
+            try {
+                AddShapeOf(node, master, object);
+            } catch (...) {
+                master->Release();
+                throw;
+            }
+            master->Release();
+            if (!fShapes[object.shape].scene) {
+                node->Release();
+                fObjects.pop_back();
+            }
+        }
+        // The scene's lights (the instance list leaves them out with the hidden objects).
+        if (IScene* scene = root ? root->GetScene() : nullptr) {
+            try {
+                const int32_t lights = scene->GetLightCount();
+                for (int32_t i = 1; i <= lights; ++i) {
+                    ILightNode* light = scene->GetLight(i);
+                    if (!light) continue;
+                    fLights.push_back({light, 1});
+                    float strength = 1;
+                    light->ShadowEffect(&strength, 0, 0);
+                    fLights.back().shadowStrength = strength;
+                }
+            } catch (...) {
+                scene->Release();
+                throw;
+            }
+            scene->Release();
+        }
+        // Each placed object is one instance; its geometry ID is its index.
+        for (uint32_t i = 0; i < fObjects.size(); ++i) {
+            const TPlacedObject& object = fObjects[i];
+            RTCGeometry instance = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_INSTANCE);
+            rtcSetGeometryInstancedScene(instance, fShapes[object.shape].scene);
+            const float* m = object.toWorld.matrix.m;
+            const Vector3& t = object.toWorld.translation;
+            const float rows[12] = {m[0], m[1], m[2], t.x, m[3], m[4], m[5], t.y, m[6], m[7], m[8], t.z};
+            rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_ROW_MAJOR, rows);
+            rtcCommitGeometry(instance);
+            rtcAttachGeometryByID(fScene, instance, i);
+            rtcReleaseGeometry(instance);
+        }
+        rtcCommitScene(fScene);
+    } catch (...) {
+        Free();
+        throw;
+    }
+}
+
+TSceneBuild::~TSceneBuild() {
+    Free();
+}
+
+void TSceneBuild::Free() {
+    if (fScene) rtcReleaseScene(fScene);
+    fScene = nullptr;
+    for (TShape& shape : fShapes)
+        if (shape.scene) rtcReleaseScene(shape.scene);
+    fShapes.clear();
+    if (fDevice) rtcReleaseDevice(fDevice);
+    fDevice = nullptr;
+    for (TPlacedObject& object : fObjects) object.node->Release();
+    fObjects.clear();
+    for (TSceneLight& light : fLights) light.node->Release();
+    fLights.clear();
+    if (fHoldsInstances) fRoot->ReleaseInstanceCache();
+    fHoldsInstances = false;
+    if (fRoot) fRoot->Release();
+    fRoot = nullptr;
+}
+
+void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed) {
+    // Each render master is built once, however many objects place it.
+    for (uint32_t i = 0; i < fShapeMasters.size(); ++i)
+        if (fShapeMasters[i] == master) {
+            placed.shape = i;
+            return;
+        }
+    fShapes.emplace_back();
+    fShapeMasters.push_back(master);
+    placed.shape = static_cast<uint32_t>(fShapes.size() - 1);
+    TShape& shape = fShapes.back();
+    if (IUnknown* exact = Query<IUnknown>(master, IID_PrimitiveHitInterface)) {
+        exact->Release();
+        shape.exact = true;
+        node->GetBoundingBox(&shape.bounds);
+        if (!(shape.bounds.minimum.x <= shape.bounds.maximum.x)) return; // no extent: nothing to hit
+        shape.scene = NewExactScene(shape);
+        return;
+    }
+    IPrimitive* primitive = Query<IPrimitive>(master, IID_IPrimitive);
+    if (!primitive) return;
+    try {
+        primitive->ForEachFacet(&AddFacet, &shape.facets);
+    } catch (...) {
+        primitive->Release();
+        throw;
+    }
+    primitive->Release();
+    if (!shape.facets.empty()) shape.scene = NewTriangleScene(shape.facets);
+}
+
+RTCScene TSceneBuild::NewSceneOf(RTCGeometry geometry) {
+    rtcCommitGeometry(geometry);
+    RTCScene scene = rtcNewScene(fDevice);
+    rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST);
+    rtcAttachGeometryByID(scene, geometry, 0);
+    rtcReleaseGeometry(geometry);
+    rtcCommitScene(scene);
+    return scene;
+}
+
+RTCScene TSceneBuild::NewTriangleScene(const std::vector<FacetRecord>& facets) {
+    RTCGeometry geometry = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
+    const size_t count = facets.size();
+    auto* vertices = static_cast<float*>(
+        rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * count));
+    auto* indices = static_cast<uint32_t*>(
+        rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(uint32_t), count));
+    if (!vertices || !indices) {
+        rtcReleaseGeometry(geometry);
+        throw std::bad_alloc();
+    }
+    for (size_t i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const Vector3& p = facets[i].vertex[k].position;
+            vertices[9 * i + 3 * k] = p.x;
+            vertices[9 * i + 3 * k + 1] = p.y;
+            vertices[9 * i + 3 * k + 2] = p.z;
+            indices[3 * i + k] = static_cast<uint32_t>(3 * i + k);
+        }
+    return NewSceneOf(geometry);
+}
+
+RTCScene TSceneBuild::NewExactScene(TShape& shape) {
+    RTCGeometry geometry = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_USER);
+    rtcSetGeometryUserPrimitiveCount(geometry, 1);
+    rtcSetGeometryUserData(geometry, &shape);
+    rtcSetGeometryBoundsFunction(geometry, &ExactBounds, nullptr);
+    rtcSetGeometryIntersectFunction(geometry, &ExactIntersect);
+    return NewSceneOf(geometry);
+}
+
+bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, float tMin, float tMax,
+                            TSurfaceHit& hit) const {
+    TQueryContext context;
+    rtcInitIntersectContext(&context.embree);
+    context.build = this;
+    RTCRayHit rayHit;
+    rayHit.ray.org_x = origin.x;
+    rayHit.ray.org_y = origin.y;
+    rayHit.ray.org_z = origin.z;
+    rayHit.ray.dir_x = direction.x;
+    rayHit.ray.dir_y = direction.y;
+    rayHit.ray.dir_z = direction.z;
+    rayHit.ray.tnear = tMin;
+    rayHit.ray.tfar = tMax;
+    rayHit.ray.time = 0;
+    rayHit.ray.mask = 0xFFFFFFFF;
+    rayHit.ray.id = 0;
+    rayHit.ray.flags = 0;
+    rayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    rayHit.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(fScene, &context.embree, &rayHit);
+    if (context.failure) std::rethrow_exception(context.failure);
+    if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
+    const uint32_t object = rayHit.hit.instID[0];
+    if (object >= fObjects.size()) return false;
+    hit.t = rayHit.ray.tfar;
+    hit.object = object;
+    const TShape& shape = fShapes[fObjects[object].shape];
+    if (shape.exact) {
+        const RayHitRecord& record = context.exact;
+        const Vector3 o = fObjects[object].toObject.TransformPoint(origin);
+        const Vector3 d = fObjects[object].toObject.TransformVector(direction);
+        hit.position = {o.x + d.x * hit.t, o.y + d.y * hit.t, o.z + d.z * hit.t};
+        hit.geometricNormal = record.normal;
+        hit.normal = record.normal;
+        hit.dPdu = record.dPdu;
+        hit.dPdv = record.dPdv;
+        hit.u = record.uv.x;
+        hit.v = record.uv.y;
+        hit.uvSpace = record.facet.uvSpace;
+        return true;
+    }
+    const FacetRecord& facet = shape.facets[rayHit.hit.primID];
+    const float b1 = rayHit.hit.u, b2 = rayHit.hit.v, b0 = 1 - b1 - b2;
+    const FacetVertex& v0 = facet.vertex[0];
+    const FacetVertex& v1 = facet.vertex[1];
+    const FacetVertex& v2 = facet.vertex[2];
+    auto blend = [&](Vector3 a, Vector3 b, Vector3 c) {
+        return Vector3{a.x * b0 + b.x * b1 + c.x * b2, a.y * b0 + b.y * b1 + c.y * b2, a.z * b0 + b.z * b1 + c.z * b2};
+    };
+    hit.position = blend(v0.position, v1.position, v2.position);
+    const Vector3 e1 = Sub(v1.position, v0.position), e2 = Sub(v2.position, v0.position);
+    hit.geometricNormal = Cross(e1, e2);
+    hit.normal = blend(v0.normal, v1.normal, v2.normal);
+    if (hit.normal.x == 0 && hit.normal.y == 0 && hit.normal.z == 0) hit.normal = hit.geometricNormal;
+    hit.u = v0.uv.x * b0 + v1.uv.x * b1 + v2.uv.x * b2;
+    hit.v = v0.uv.y * b0 + v1.uv.y * b1 + v2.uv.y * b2;
+    hit.uvSpace = facet.uvSpace;
+    // dP/du and dP/dv from the facet's edges and their texture coordinates.
+    const float du1 = v1.uv.x - v0.uv.x, dv1 = v1.uv.y - v0.uv.y;
+    const float du2 = v2.uv.x - v0.uv.x, dv2 = v2.uv.y - v0.uv.y;
+    const float determinant = du1 * dv2 - du2 * dv1;
+    if (std::fabs(determinant) > 1e-12f) {
+        const float r = 1 / determinant;
+        hit.dPdu = {(dv2 * e1.x - dv1 * e2.x) * r, (dv2 * e1.y - dv1 * e2.y) * r, (dv2 * e1.z - dv1 * e2.z) * r};
+        hit.dPdv = {(du1 * e2.x - du2 * e1.x) * r, (du1 * e2.y - du2 * e1.y) * r, (du1 * e2.z - du2 * e1.z) * r};
+    } else {
+        // No usable mapping on the facet: its own edges span the surface.
+        hit.dPdu = e1;
+        hit.dPdv = Cross(hit.geometricNormal, e1);
+    }
+    return true;
+}
+
+} // namespace raytracer

@@ -1,0 +1,105 @@
+// extensions/raytracer/SceneBuild.h: the ray tracer's picture of one frame of a scene: the
+// instances of the tree with their matrices, each render master once as an Embree scene
+// (triangles, or the primitive's own exact hit as user geometry), the lights, and ray queries
+// against it.
+//
+// A build is made once per frame by the first renderer clone that prepares, and shared by the
+// clones of that frame (std::shared_ptr); every query is safe on any number of threads. Host
+// failures raised inside Embree's callbacks are caught there, end the traversal and are raised
+// again once Embree has returned.
+#pragma once
+
+#include "extension_api/ILightNode.h"
+#include "extension_api/IObjectNode.h"
+#include "extension_api/ISceneNode.h"
+#include "foundation/Matrix.h"
+#include "scene/BBox.h"
+#include "scene/RayHit.h"
+
+#include <embree3/rtcore.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace raytracer {
+
+/// One placed object: its node, its matrices and what the renderer asks of it per hit.
+struct TPlacedObject {
+    IObjectNode* node = nullptr; ///< one reference, the build's
+    AffineMatrix toWorld;
+    AffineMatrix toObject;
+    int32_t objectNumber = 0;     ///< the node's object index + 1
+    bool castsShadows = true;
+    float refractionIndex = 1;
+    uint32_t shape = 0;           ///< index into the build's shapes
+};
+
+/// One render master as Embree sees it.
+struct TShape {
+    RTCScene scene = nullptr;
+    /// The master answers the exact hit of its primitive: user geometry calling the node's hit.
+    bool exact = false;
+    BBox3 bounds;                  ///< exact shapes: the node's box in its own frame
+    std::vector<FacetRecord> facets; ///< triangle shapes: the facets, in Embree's primitive order
+};
+
+/// One light of the scene.
+struct TSceneLight {
+    ILightNode* node = nullptr; ///< one reference, the build's
+    /// What the light makes of a full shadow (0: it casts none, 1: a full one).
+    float shadowStrength = 1;
+};
+
+/// Where a ray met the scene, in the hit object's own frame.
+struct TSurfaceHit {
+    float t = 0;              ///< ray parameter, in units of the ray's direction
+    uint32_t object = 0;      ///< index into the build's objects
+    Vector3 position;         ///< P (object frame)
+    Vector3 geometricNormal;  ///< the facet's or the exact surface's normal (object frame)
+    Vector3 normal;           ///< interpolated normal (object frame)
+    Vector3 dPdu, dPdv;
+    float u = 0, v = 0;
+    int32_t uvSpace = 0;
+};
+
+class TSceneBuild {
+public:
+    /// Builds the instances of `root`'s tree (null: an empty scene), holding a reference to the
+    /// root. Raises what the host raises.
+    explicit TSceneBuild(ISceneNode* root);
+    /// Releases the Embree objects, the node references, the instance list and the root.
+    ~TSceneBuild();
+    TSceneBuild(const TSceneBuild&) = delete;
+    TSceneBuild& operator=(const TSceneBuild&) = delete;
+
+    ISceneNode* GetRoot() const { return fRoot; }
+    const std::vector<TPlacedObject>& Objects() const { return fObjects; }
+    const std::vector<TSceneLight>& Lights() const { return fLights; }
+
+    /// The closest hit of the ray origin + t direction with tMin <= t <= tMax (world frame);
+    /// false when there is none. Hits at equal distances are decided by Embree's traversal
+    /// order, which is fixed because the build runs on one thread. Raises a host failure met
+    /// on the way.
+    bool Intersect(const Vector3& origin, const Vector3& direction, float tMin, float tMax,
+                   TSurfaceHit& hit) const;
+
+private:
+    void Free();
+    void AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed);
+    /// A committed scene of the one geometry given (whose reference it takes).
+    RTCScene NewSceneOf(RTCGeometry geometry);
+    RTCScene NewTriangleScene(const std::vector<FacetRecord>& facets);
+    RTCScene NewExactScene(TShape& shape);
+
+    ISceneNode* fRoot = nullptr;
+    bool fHoldsInstances = false;
+    RTCDevice fDevice = nullptr;
+    RTCScene fScene = nullptr;
+    std::vector<TPlacedObject> fObjects;
+    std::vector<TShape> fShapes;
+    std::vector<IMaster*> fShapeMasters; ///< parallel to fShapes; not held
+    std::vector<TSceneLight> fLights;
+};
+
+} // namespace raytracer

@@ -1,0 +1,479 @@
+// The module "RayTracer" as the program uses it: its components found by the scan, the renderer
+// made through the registry and driven as the render session drives it (a clone per worker
+// thread, tiles of 64 x 64), checked against exact geometry, the lighting model and itself.
+#include "extensions/tests/ExtensionHostFixture.h"
+#include "extensions/tests/RayTracerScenes.h"
+
+#include "components/ComponentHost.h"
+#include "components/ExtensionInterfaces.h"
+#include "extension_api/ExtensionAPI.h"
+#include "extension_api/ICameraNode.h"
+#include "extension_api/IObjectNode.h"
+#include "extension_api/NativeWrappers.h"
+#include "extension_api/NodeClassFactory.h"
+#include "extension_api/SceneInterfaces.h"
+#include "extension_api/THostServices.h"
+#include "foundation/Failure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
+#include "paint/shapes/InitPaint.h"
+#include "scene/TShadingElement.h"
+#include "shading/ShaderComponents.h"
+#include "shading/TImageMap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace RayTracerModuleTestFile {
+
+namespace {
+
+using extension_test::ExtensionHost;
+using extension_test::TInterfacesFirst;
+using raytracer_test::OutputImage;
+using raytracer_test::RayScene;
+
+std::string IdText(OSType code) {
+    return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+}
+
+/// The scanned program with OS threads on (real locks, as on the program's machines) and the
+/// shaders and painted-shape lists started as the program's start-up does.
+class RayTracerModule : private OSThreadingScope, private TInterfacesFirst, public ExtensionHost {
+protected:
+    RayTracerModule() {
+        RegisterShaderComponents(*fRegistry);
+        RegisterMapFactories();
+        InitPaint();
+    }
+    ~RayTracerModule() override {
+        DisposePaint();
+        InstallShadingElementMaker(nullptr);
+    }
+
+    /// A new ray tracer through the registry with anti-aliasing `antiAliasing` (one reference,
+    /// the caller's); null when it cannot be made.
+    TRendererComponent* NewRayTracer(bool antiAliasing) {
+        auto* renderer = dynamic_cast<TRendererComponent*>(fRegistry->NewComponent('rend', 'abRT'));
+        if (!renderer) return nullptr;
+        const uint8_t on = antiAliasing ? 1 : 0;
+        renderer->GetParams().SetParam('AAon', &on);
+        renderer->ParametersChanged();
+        return renderer;
+    }
+};
+
+/// Releases a component at the end of a scope.
+struct ReleaseComponent {
+    void operator()(TExternalObject* object) const {
+        if (object) object->Release();
+    }
+};
+using HeldRenderer = std::unique_ptr<TRendererComponent, ReleaseComponent>;
+
+/// The film point and the camera ray of pixel (x, y) as the renderer makes them.
+struct CameraRay {
+    Vector3 origin, direction;
+};
+std::optional<CameraRay> RayOfPixel(TCameraNode& camera, Vector2 origin, float scale, int x, int y) {
+    Vector2 film{(float(x) + 0.5f - origin.x) / scale, (origin.y - (float(y) + 0.5f)) / scale};
+    void* face = nullptr;
+    if (camera.GetExtensionInterface()->QueryInterface(IID_ICameraNode, &face) != S_OK) return std::nullopt;
+    auto* node = static_cast<ICameraNode*>(face);
+    CameraRay ray;
+    const bool made = node->UVToRay(&film, &ray.origin, &ray.direction) != 0;
+    node->Release();
+    if (!made) return std::nullopt;
+    return ray;
+}
+
+/// Calls `visit`(x, y, ray) with the camera ray of every pixel of a `width` x `height` frame of
+/// `camera`, as the renderer makes it.
+template <class Visit>
+void ForEachPixelRay(TCameraNode& camera, int width, int height, Visit visit) {
+    Vector2 origin;
+    float scale = 0;
+    raytracer_test::FilmMapping(camera, width, height, origin, scale);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::optional<CameraRay> ray = RayOfPixel(camera, origin, scale, x, y);
+            ASSERT_TRUE(ray) << "pixel " << x << ", " << y;
+            visit(x, y, *ray);
+        }
+}
+
+/// The object number the renderer writes for `node`: its object index + 1.
+int32_t ObjectNumberOf(TSceneNode* node) {
+    void* face = nullptr;
+    int32_t index = -1;
+    if (node->GetExtensionInterface()->QueryInterface(IID_IObjectNode, &face) == S_OK) {
+        static_cast<IObjectNode*>(face)->GetObjectIndex(&index);
+        static_cast<IObjectNode*>(face)->Release();
+    }
+    return index + 1;
+}
+
+/// The node named `name`.
+TSceneNode* ChildNamed(TScene& scene, const char* name) {
+    return scene.FindNodeByName(TString255(name));
+}
+
+/// The G-buffer list of one object-number image.
+struct ObjectChannel {
+    explicit ObjectChannel(int width, int height) : image(width, height, 0) { list.images[8] = image.Get(); }
+    OutputImage image;
+    TGBufferList list;
+};
+
+/// Whether the ray meets the sphere of `centre` and `radius`, in double precision.
+bool MeetsSphere(const CameraRay& ray, Vector3 centre, double radius) {
+    const double ox = double(ray.origin.x) - centre.x, oy = double(ray.origin.y) - centre.y,
+                 oz = double(ray.origin.z) - centre.z;
+    const double dx = ray.direction.x, dy = ray.direction.y, dz = ray.direction.z;
+    const double a = dx * dx + dy * dy + dz * dz, b = ox * dx + oy * dy + oz * dz;
+    const double c = ox * ox + oy * oy + oz * oz - radius * radius;
+    const double discriminant = b * b - a * c;
+    if (discriminant < 0) return false;
+    return (-b + std::sqrt(discriminant)) / a > 0;
+}
+
+/// The ray parameter of the ray's hit with the triangle (double precision), or -1.
+double TriangleHit(const double o[3], const double d[3], const double p[9]) {
+    const double e1[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]}, e2[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
+    const double h[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+    const double a = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
+    if (a == 0) return -1;
+    const double f = 1 / a, s[3] = {o[0] - p[0], o[1] - p[1], o[2] - p[2]};
+    const double u = f * (s[0] * h[0] + s[1] * h[1] + s[2] * h[2]);
+    if (u < 0 || u > 1) return -1;
+    const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+    const double v = f * (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]);
+    if (v < 0 || u + v > 1) return -1;
+    return f * (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]);
+}
+
+// Registration -------------------------------------------------------------------------------------
+
+TEST_F(RayTracerModule, TheScanRegistersTheRendererItsFeaturesAndTheBackground) {
+    ASSERT_TRUE(fScanned);
+    const std::pair<OSType, OSType> components[] = {
+        {'rend', 'abRT'}, {'shdF', 'RayT'}, {'fleF', 'RayT'}, {'fraF', 'RayT'}, {'back', 'colo'}};
+    for (const auto& [family, id] : components) {
+        EXPECT_NE(nullptr, Find(family, id)) << IdText(family) << " " << IdText(id);
+        TExternalComponent* made = fRegistry->NewComponent(family, id);
+        EXPECT_NE(nullptr, made) << IdText(family) << " " << IdText(id) << " is made";
+        if (made) made->Release();
+    }
+    EXPECT_EQ(0, fAlerts.Count());
+}
+
+TEST_F(RayTracerModule, SettingsNamingTheOldRayTracersRenderWithIt) {
+    AddRendererAliases(*fRegistry);
+    for (OSType alias : {OSType('rayt'), OSType('kbmR'), OSType('abRT')}) {
+        HeldRenderer renderer(dynamic_cast<TRendererComponent*>(fRegistry->NewComponent('rend', alias)));
+        ASSERT_NE(nullptr, renderer) << IdText(alias);
+        void* statistics = nullptr;
+        EXPECT_EQ(S_OK, renderer->GetRendererInterface()->QueryInterface(raytracer::IID_IRayTracerStatistics,
+                                                                          &statistics))
+            << IdText(alias) << " is the ray tracer";
+        if (statistics) static_cast<IUnknown*>(statistics)->Release();
+        EXPECT_TRUE(renderer->SupportsThreads());
+    }
+}
+
+TEST_F(RayTracerModule, TheRefractionFeatureCarriesItsIndexOfRefraction) {
+    TExternalComponent* feature = fRegistry->NewComponent('fraF', 'RayT');
+    ASSERT_NE(nullptr, feature);
+    float index = 0;
+    feature->GetParams().GetParam('IOR ', &index);
+    EXPECT_EQ(1.0f, index) << "the default: light passes unbent";
+    const float glass = 1.5f;
+    feature->GetParams().SetParam('IOR ', &glass);
+    feature->ParametersChanged();
+    void* answer = nullptr;
+    ASSERT_EQ(S_OK, feature->GetMainInterface()->QueryInterface(raytracer::IID_IRefractionIndex, &answer));
+    EXPECT_EQ(1.5f, static_cast<raytracer::IRefractionIndex*>(answer)->GetRefractionIndex());
+    static_cast<IUnknown*>(answer)->Release();
+    feature->Release();
+}
+
+// Geometry -----------------------------------------------------------------------------------------
+
+TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsTheSphere) {
+    constexpr int kWidth = 128, kHeight = 96;
+    RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage output(kWidth, kHeight);
+    ObjectChannel objects(kWidth, kHeight);
+    raytracer_test::RenderFrame(*renderer, s, 2, output.Get(), &objects.list);
+
+    const int32_t sphere = ObjectNumberOf(ChildNamed(*s.scene, "Sphere"));
+    const int32_t ground = ObjectNumberOf(ChildNamed(*s.scene, "Ground"));
+    ASSERT_NE(sphere, ground);
+    int sphereCount = 0, wrong = 0;
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        const bool meets = MeetsSphere(ray, raytracer_test::At(0, 1, 0), 1.0);
+        const int32_t marked = int32_t(objects.image.At(x, y));
+        sphereCount += meets;
+        if (meets != (marked == sphere)) {
+            ++wrong;
+            ADD_FAILURE() << "pixel " << x << ", " << y << ": marked " << marked << ", meets the sphere " << meets;
+        }
+        if (!meets && marked != 0) {
+            EXPECT_EQ(ground, marked) << "pixel " << x << ", " << y;
+        }
+    });
+    EXPECT_GT(sphereCount, 1000) << "the sphere fills a good part of the picture";
+    EXPECT_EQ(0, wrong);
+}
+
+TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsATriangleOfTheTorus) {
+    constexpr int kWidth = 64, kHeight = 48;
+    RayScene s = raytracer_test::MeshScene(kWidth, kHeight);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage output(kWidth, kHeight);
+    ObjectChannel objects(kWidth, kHeight);
+    raytracer_test::RenderFrame(*renderer, s, 3, output.Get(), &objects.list);
+
+    // The placed triangles, in double precision, and the sphere that holds them all.
+    auto* torus = static_cast<TPrimitiveInstance*>(ChildNamed(*s.scene, "Torus"));
+    ASSERT_NE(nullptr, torus);
+    std::vector<FacetRecord> facets;
+    static_cast<TPrimitive*>(torus->GetMaster())
+        ->ForEachFacet([](const FacetRecord& f, void* data) { static_cast<std::vector<FacetRecord>*>(data)->push_back(f); },
+                       &facets, 0);
+    ASSERT_EQ(100000u, facets.size());
+    const AffineMatrix placement = torus->GetGlobalMatrix();
+    std::vector<std::array<double, 9>> triangles;
+    for (const FacetRecord& f : facets) {
+        std::array<double, 9> t;
+        for (int k = 0; k < 3; ++k) {
+            const float* m = placement.matrix.m;
+            const Vector3 p = f.vertex[k].position;
+            for (int row = 0; row < 3; ++row)
+                t[3 * k + row] = double(m[3 * row]) * p.x + double(m[3 * row + 1]) * p.y + double(m[3 * row + 2]) * p.z +
+                                 double((&placement.translation.x)[row]);
+        }
+        triangles.push_back(t);
+    }
+    const int32_t number = ObjectNumberOf(torus);
+    int torusCount = 0, wrong = 0;
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        bool meets = false;
+        if (MeetsSphere(ray, placement.translation, 2.81)) {
+            const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+            const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+            for (const auto& t : triangles)
+                if (TriangleHit(o, d, t.data()) > 0) {
+                    meets = true;
+                    break;
+                }
+        }
+        torusCount += meets;
+        const bool marked = int32_t(objects.image.At(x, y)) == number;
+        if (meets != marked) {
+            ++wrong;
+            ADD_FAILURE() << "pixel " << x << ", " << y << ": marked " << marked << ", meets the torus " << meets;
+        }
+    });
+    EXPECT_GT(torusCount, 300);
+    EXPECT_EQ(0, wrong);
+}
+
+// Lighting -----------------------------------------------------------------------------------------
+
+TEST_F(RayTracerModule, ShadowsHoldTheAmbientLevelAndTheSkyTheBackground) {
+    constexpr int kWidth = 128, kHeight = 96;
+    RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage output(kWidth, kHeight);
+    const raytracer::TRayCounts counts = raytracer_test::RenderFrame(*renderer, s, 2, output.Get());
+
+    const Vector3 light = raytracer_test::At(-6, 10, -8), centre = raytracer_test::At(0, 1, 0);
+    int shadowed = 0, sky = 0, lit = 0;
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        if (MeetsSphere(ray, centre, 1.02)) return;
+        const uint32_t pixel = output.At(x, y) & 0xFFFFFF;
+        if (ray.direction.z > 0) { // leaves the scene
+            ++sky;
+            EXPECT_EQ(0x0D0D1Au, pixel) << "pixel " << x << ", " << y;
+            return;
+        }
+        // The ground point, and whether the sphere (with a margin) hides the light from it.
+        const float t = -ray.origin.z / ray.direction.z;
+        const Vector3 ground{ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y, 0};
+        const CameraRay towards{ground, SubtractVector3(light, ground)};
+        if (MeetsSphere(towards, centre, 0.95)) {
+            ++shadowed;
+            EXPECT_EQ(0x0F0F0Fu, pixel) << "pixel " << x << ", " << y << ": ambient 0.1 x grey 0.6";
+        } else if (!MeetsSphere(towards, centre, 1.2)) {
+            ++lit;
+            EXPECT_GT(pixel & 0xFF, 0x0Fu) << "pixel " << x << ", " << y << ": lit";
+        }
+    });
+    EXPECT_GT(shadowed, 20);
+    EXPECT_GT(sky, 100);
+    EXPECT_GT(lit, 1000);
+    EXPECT_EQ(uint64_t(kWidth * kHeight), counts.camera) << "one camera ray a pixel without anti-aliasing";
+    EXPECT_EQ(0u, counts.reflected + counts.refracted);
+    EXPECT_GT(counts.shadow, 0u);
+}
+
+TEST_F(RayTracerModule, TheSpheresRenderTheSameAfterTheirSceneFileIsReadBack) {
+    constexpr int kWidth = 96, kHeight = 72;
+    RayScene made = raytracer_test::SpheresScene(kWidth, kHeight);
+    RayScene read{RoundTripScene(*made.scene)};
+    read.camera = dynamic_cast<TCameraNode*>(ChildNamed(*read.scene, "Camera"));
+    ASSERT_NE(nullptr, read.camera);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage before(kWidth, kHeight), after(kWidth, kHeight);
+    const raytracer::TRayCounts counts = raytracer_test::RenderFrame(*renderer, made, 2, before.Get());
+    const raytracer::TRayCounts again = raytracer_test::RenderFrame(*renderer, read, 2, after.Get());
+    // The file keeps reals to a few digits: a pixel on an edge may fall the other way.
+    const std::vector<uint32_t> a = before.Pixels(), b = after.Pixels();
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int largest = 0;
+        for (int shift : {0, 8, 16})
+            largest = std::max(largest, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+        differing += largest > 2;
+    }
+    EXPECT_LT(differing, int(a.size()) / 500) << "materials, features and effects come back";
+    EXPECT_GT(counts.refracted, 0u);
+    EXPECT_NEAR(double(counts.refracted), double(again.refracted), double(counts.refracted) / 100)
+        << "the glass keeps its transparency";
+    EXPECT_EQ(counts.reflected, again.reflected);
+}
+
+TEST_F(RayTracerModule, ABlockerThatCastsNoShadowOrIsTransparentLetsTheLightThrough) {
+    constexpr int kWidth = 64, kHeight = 48;
+    enum class Blocker { Opaque, CastsNoShadow, HalfTransparent };
+    std::map<Blocker, std::vector<uint32_t>> pictures;
+    for (Blocker blocker : {Blocker::Opaque, Blocker::CastsNoShadow, Blocker::HalfTransparent}) {
+        RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+        auto* sphere = static_cast<TObjectNode*>(ChildNamed(*s.scene, "Sphere"));
+        if (blocker == Blocker::CastsNoShadow) sphere->SetCastsShadows(false);
+        if (blocker == Blocker::HalfTransparent) {
+            raytracer_test::Material material = raytracer_test::Surface({0.8f, 0.2f, 0.2f}, 0.8f);
+            material.transparency = {0.5f, 0.5f, 0.5f};
+            TComplexShader* glass = raytracer_test::NewMaterialShader(material);
+            raytracer_test::ShadeMaster(*sphere->GetMaster(), glass);
+            glass->Release();
+        }
+        HeldRenderer renderer(NewRayTracer(false));
+        ASSERT_NE(nullptr, renderer);
+        OutputImage output(kWidth, kHeight);
+        raytracer_test::RenderFrame(*renderer, s, 2, output.Get());
+        pictures[blocker] = output.Pixels();
+    }
+    // The ground pixels in the sphere's shadow: the light passes all, none or half of the way.
+    RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+    const Vector3 light = raytracer_test::At(-6, 10, -8), centre = raytracer_test::At(0, 1, 0);
+    int shadowed = 0;
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        if (MeetsSphere(ray, centre, 1.02) || ray.direction.z >= 0) return;
+        const float t = -ray.origin.z / ray.direction.z;
+        const Vector3 ground{ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y, 0};
+        if (!MeetsSphere(CameraRay{ground, SubtractVector3(light, ground)}, centre, 0.95)) return;
+        ++shadowed;
+        const size_t i = size_t(y) * kWidth + size_t(x);
+        const uint32_t opaque = pictures[Blocker::Opaque][i] & 0xFF, none = pictures[Blocker::CastsNoShadow][i] & 0xFF,
+                       half = pictures[Blocker::HalfTransparent][i] & 0xFF;
+        EXPECT_EQ(15u, opaque) << "pixel " << x << ", " << y;
+        EXPECT_GT(none, opaque + 5) << "pixel " << x << ", " << y;
+        EXPECT_GT(half, opaque) << "pixel " << x << ", " << y;
+        EXPECT_LT(half, none) << "pixel " << x << ", " << y;
+    });
+    EXPECT_GT(shadowed, 5);
+}
+
+// Threads ------------------------------------------------------------------------------------------
+
+TEST_F(RayTracerModule, FourAndEightThreadsRenderTheSpheresAsOneDoesByteForByte) {
+    constexpr int kWidth = 320, kHeight = 240;
+    RayScene s = raytracer_test::SpheresScene(kWidth, kHeight);
+    HeldRenderer renderer(NewRayTracer(true));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage one(kWidth, kHeight);
+    const raytracer::TRayCounts counts = raytracer_test::RenderFrame(*renderer, s, 1, one.Get());
+    for (int threads : {4, 8}) {
+        OutputImage several(kWidth, kHeight);
+        const raytracer::TRayCounts again = raytracer_test::RenderFrame(*renderer, s, threads, several.Get());
+        EXPECT_TRUE(one.Pixels() == several.Pixels()) << threads << " threads";
+        EXPECT_EQ(counts.camera, again.camera) << threads << " threads";
+        EXPECT_EQ(counts.shadow, again.shadow) << threads << " threads";
+    }
+    EXPECT_GT(counts.camera, uint64_t(kWidth * kHeight)) << "edges are refined";
+    EXPECT_GT(counts.reflected, 0u);
+    EXPECT_GT(counts.refracted, 0u);
+}
+
+// Stopping -----------------------------------------------------------------------------------------
+
+/// The threads of the process.
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+struct StopRecord {
+    std::atomic<int> calls{0};
+    std::atomic<int> afterStop{0};
+    std::atomic<bool> stop{false};
+};
+
+uint8_t StopAfterTenRows(int16_t, void* context) {
+    auto* record = static_cast<StopRecord*>(context);
+    if (record->stop) {
+        ++record->afterStop;
+        Failure(1638, 0);
+    }
+    if (++record->calls == 10) {
+        record->stop = true;
+        Failure(1638, 0);
+    }
+    return 0;
+}
+
+TEST_F(RayTracerModule, AStopFromTheProgressCallbackEndsEveryWorkerWithinARow) {
+    constexpr int kWidth = 256, kHeight = 192, kThreads = 3;
+    RayScene s = raytracer_test::SpheresScene(kWidth, kHeight);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage output(kWidth, kHeight);
+    StopRecord record;
+    const int threadsBefore = ThreadCount();
+    int16_t failure = 0;
+    try {
+        raytracer_test::RenderFrame(*renderer, s, kThreads, output.Get(), nullptr, &StopAfterTenRows, &record);
+    } catch (const TFailure& f) {
+        failure = f.Number();
+    }
+    EXPECT_EQ(1638, failure);
+    EXPECT_LE(record.afterStop.load(), kThreads - 1) << "each other worker stops at its next row";
+    // The workers leave the process a moment after they have said that they ended.
+    for (int wait = 0; wait < 1000 && ThreadCount() != threadsBefore; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(threadsBefore, ThreadCount()) << "no thread is left behind";
+    const raytracer::TRayCounts counts = raytracer_test::RayCounts(*renderer); // made for this render
+    EXPECT_LT(counts.camera, uint64_t(kWidth * kHeight) / 2);
+}
+
+} // namespace
+} // namespace RayTracerModuleTestFile
