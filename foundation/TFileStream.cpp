@@ -84,8 +84,10 @@ void FreeEntry(int32_t ref) {
 }
 
 int OpenLocal(const char* name, int flags) {
+    // A created file gets read and write for everyone the umask lets through, as other programs'
+    // files do; without a mode, open would take whatever lies on the stack.
     int fd;
-    do fd = open(name, flags | O_CLOEXEC);
+    do fd = open(name, flags | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     return fd;
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TFileStreamTestFile {
@@ -262,6 +263,17 @@ TEST(TFileStream, CreateEmptyFileLeavesAnExistingFileAlone) {
     EXPECT_EQ(CreateEmptyFile(path.c_str()), 0);
     EXPECT_EQ(FileContent(path), "data");
     EXPECT_EQ(CreateEmptyFile((folder.Path() + "/missing/x").c_str()), -43);
+}
+
+TEST(TFileStream, ACreatedFileHasTheUsualPermissions) {
+    TempFolder folder("tfilestream");
+    const std::string path = folder.File("made");
+    ASSERT_EQ(CreateEmptyFile(path.c_str()), 0);
+    const mode_t mask = umask(022);
+    umask(mask);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << std::oct << (info.st_mode & 07777);
 }
 
 TEST(TFileStream, ThreadsShareTheOpenFileTable) {
