@@ -3,11 +3,14 @@
 
 #include "controls/StandardControls.h"
 #include "framework/KApplication.h"
+#include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 
 KApplication* NewApplication() {
     // Every scene the program makes, the first included, owns a render session.
     InstallRenderSessionHooks();
+    // New primitive instances and lights take the preferred render features.
+    InstallFeatureComponents();
     // FIXME: the program's application class comes with the application shell's work; until
     // then the framework application runs, and the standard controls' stream keys are mapped
     // here, before its start-up reads any 'View' resource. The registration moves into that

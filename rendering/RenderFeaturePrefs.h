@@ -1,15 +1,34 @@
-// rendering/RenderFeaturePrefs.h - the renderer the user prefers: the one a render settings
-// record makes when it has none.
+// rendering/RenderFeaturePrefs.h - the renderer and the feature components the user prefers: the
+// renderer a render settings record makes when it has none, and the shadow, reflection and
+// refraction components made for new lights and objects.
 //
-// FIXME: least form until the render feature preferences are built (with the shadow,
-// reflection and refraction choices and their preferences page): only the preferred renderer id,
-// which starts as the preferences' default, the ray tracer.
+// FIXME: the preferences page that edits these choices comes with the application's
+// preferences; until then the choices are set through the setters below.
 #pragma once
 
 #include <cstdint>
+
+class TExternalComponent;
 
 using OSType = uint32_t;
 
 /// The preferred renderer's component id (family 'rend'). Main thread.
 OSType GetPreferredRendererID();
 void SetPreferredRendererID(OSType id);
+
+/// The chosen component id of feature family `family` ('shdF', 'fleF' or 'fraF'; 0, the start,
+/// means no choice); 0 for any other family. Main thread.
+OSType GetFeatureComponentID(OSType family);
+/// Sets the choice of `family`; other families are ignored.
+void SetFeatureComponentID(OSType family, OSType id);
+
+/// A new component of feature family `family` ('shdF', 'fleF' or 'fraF') with one reference for
+/// the caller: the chosen one, else the family's 'RayT'. Raises −5 for any other family or when
+/// neither exists. Main thread.
+TExternalComponent* GetFeatureComponent(OSType family);
+
+/// Makes new primitive instances and lights take their features from `GetFeatureComponent`.
+/// Called at start-up.
+void InstallFeatureComponents();
+/// Undoes `InstallFeatureComponents` (new instances and lights have no features again).
+void RemoveFeatureComponents();

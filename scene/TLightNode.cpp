@@ -6,6 +6,7 @@
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"
 #include "foundation/TokenText.h"
+#include "scene/FeatureComponents.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBoundedNode.h"
@@ -37,8 +38,11 @@ TPluginDataComponent* ReadFirstLightFamilyComponent(TStream& stream, OSType fami
 
 TLightNode::TLightNode() {
     // FIXME: the light icon (5002, three variants) is loaded into the icon cache once the icon
-    // cache exists, and the shadow feature chosen in the rendering preferences is set here once
-    // the preferences' feature-component service exists; until then a new light has none.
+    // cache exists.
+    if (TPluginDataComponent* shadow = NewPreferredFeature('shdF')) {
+        SetShadowFeature(shadow);
+        shadow->Release();
+    }
 }
 
 TLightNode::~TLightNode() {

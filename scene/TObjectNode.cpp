@@ -9,6 +9,7 @@
 #include "foundation/Threads.h"
 #include "foundation/TokenText.h"
 #include "scene/ChangeQueue.h"
+#include "scene/FeatureComponents.h"
 #include "scene/ParameterName.h"
 #include "scene/RayHit.h"
 #include "scene/TDeformedPrimitive.h"
@@ -653,9 +654,15 @@ void TObjectNode::CopyFrom(int16_t mode, TSceneNode* target, TMasterMap* masters
 
 TPrimitiveInstance::TPrimitiveInstance() {
     fShadingElement = NewShadingElement();
-    // FIXME: the preferred reflection and refraction features come from the rendering module's
-    // preferences (its feature-component service) once it is built; until then a new instance
-    // has none.
+    for (OSType family : {OSType('fleF'), OSType('fraF')}) {
+        TPluginDataComponent* feature = NewPreferredFeature(family);
+        if (!feature) continue;
+        if (family == 'fleF')
+            SetReflectionFeature(feature);
+        else
+            SetRefractionFeature(feature);
+        feature->Release();
+    }
 }
 
 TPrimitiveInstance::~TPrimitiveInstance() {

@@ -6,6 +6,7 @@
 #include "framework/KApplication.h"
 #include "framework/KView.h"
 #include "framework/THeadlessSystem.h"
+#include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "scene/TScene.h"
 
@@ -30,6 +31,7 @@ TEST(NewApplication, ScenesMadeFromThenOnOwnARenderSession) {
     EXPECT_EQ(216, width) << "the size of the session's settings, not the fixed 100";
     application.reset();
     RemoveRenderSessionHooks();
+    RemoveFeatureComponents();
 }
 
 TEST(NewApplication, TheProgramCanMakeTheStandardControlsFromTheirStreamKeys) {
@@ -45,6 +47,7 @@ TEST(NewApplication, TheProgramCanMakeTheStandardControlsFromTheirStreamKeys) {
     }
     application.reset();
     RemoveRenderSessionHooks();
+    RemoveFeatureComponents();
 }
 
 } // namespace

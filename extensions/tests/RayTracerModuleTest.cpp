@@ -16,6 +16,9 @@
 #include "foundation/Failure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "paint/shapes/InitPaint.h"
+#include "rendering/RenderFeaturePrefs.h"
+#include "scene/TLightNode.h"
+#include "scene/TObjectNode.h"
 #include "scene/TShadingElement.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TImageMap.h"
@@ -190,6 +193,21 @@ TEST_F(RayTracerModule, SettingsNamingTheOldRayTracersRenderWithIt) {
         if (statistics) static_cast<IUnknown*>(statistics)->Release();
         EXPECT_TRUE(renderer->SupportsThreads());
     }
+}
+
+TEST_F(RayTracerModule, NewInstancesAndLightsTakeItsFeaturesByDefault) {
+    InstallFeatureComponents();
+    {
+        TPrimitiveInstance instance;
+        ASSERT_NE(nullptr, instance.GetReflectionFeature());
+        ASSERT_NE(nullptr, instance.GetRefractionFeature());
+        EXPECT_EQ('RayT', instance.GetReflectionFeature()->GetType());
+        EXPECT_EQ('RayT', instance.GetRefractionFeature()->GetType());
+        TLightNode light;
+        ASSERT_NE(nullptr, light.GetShadowFeature());
+        EXPECT_EQ('RayT', light.GetShadowFeature()->GetType());
+    }
+    RemoveFeatureComponents();
 }
 
 TEST_F(RayTracerModule, TheRefractionFeatureCarriesItsIndexOfRefraction) {
