@@ -12,6 +12,7 @@
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTile.h"
 #include "imaging/TTiledImage.h"
+#include "rendering/TRenderSession.h"
 
 #include <cstring>
 #include <new>
@@ -278,8 +279,9 @@ template class TImageObject<IImageData>;
 
 // TImageInterface ---------------------------------------------------------------------------------
 
-TImageInterface::TImageInterface(TTiledImage* image)
-    : TImageObject(image, image, &IID_IImage), fEnumerators(std::make_unique<TTileEnumeratorList>()) {}
+TImageInterface::TImageInterface(TTiledImage* image, Ownership ownership)
+    : TImageObject(image, image, &IID_IImage), fOwnership(ownership),
+      fEnumerators(std::make_unique<TTileEnumeratorList>()) {}
 
 TImageInterface::TImageInterface(TTiledImage* image, TImageDataInterface* data)
     : TImageObject(image, image, &IID_IImage), fData(data) {}
@@ -287,7 +289,7 @@ TImageInterface::TImageInterface(TTiledImage* image, TImageDataInterface* data)
 TImageInterface::~TImageInterface() {
     if (!StandsAlone()) return; // the data object owns the image
     fEnumerators->DetachAll();
-    delete &Image();
+    if (fOwnership == Ownership::Owns) delete &Image();
 }
 
 TTileEnumeratorList& TImageInterface::Enumerators() {
@@ -360,6 +362,10 @@ IPixelAccessor* TImageInterface::NewPixelAccessor() {
 
 IImage* NewImageInterface(TTiledImage* image) {
     return NewInterfaceWrapper<TImageInterface>(image);
+}
+
+IImage* NewBorrowedImageInterface(TTiledImage* image) {
+    return NewInterfaceWrapper<TImageInterface>(image, TImageInterface::Ownership::Borrows);
 }
 
 IUnknown* NewTiledImageObject() {
@@ -662,4 +668,6 @@ void InstallImageInterfaces() {
     RegisterHostClass(CLSID_PaletteImage, &NewPaletteImageObject);
     RegisterHostClass(CLSID_PaletteImageInOneBlock, &NewOneBlockPaletteImageObject);
     RegisterHostClass(CLSID_TiledImage, &NewTiledImageObject);
+    // Renderers reach a session's output image and G-buffers through these.
+    SetOutputInterfaceMaker([](TTiledImage* image) -> IUnknown* { return NewBorrowedImageInterface(image); });
 }

@@ -125,8 +125,11 @@ class TImageDataInterface;
 
 class TImageInterface final : public TImageObject<IImage> {
 public:
-    /// Stands alone over `image`, which it owns from now on; count 1.
-    explicit TImageInterface(TTiledImage* image);
+    /// Whether a stand-alone object deletes its image with itself.
+    enum class Ownership { Owns, Borrows };
+
+    /// Stands alone over `image`, which it owns from now on unless it `Borrows` it; count 1.
+    explicit TImageInterface(TTiledImage* image, Ownership ownership = Ownership::Owns);
     /// The `IImage` of the palette image `data` owns; it counts through `data`.
     TImageInterface(TTiledImage* image, TImageDataInterface* data);
 
@@ -153,6 +156,7 @@ private:
     ~TImageInterface();
 
     TImageDataInterface* fData = nullptr;
+    Ownership fOwnership = Ownership::Owns;
     TInterlockedCount fCount;
     /// Alone: the image's list.
     std::unique_ptr<TTileEnumeratorList> fEnumerators;
@@ -274,6 +278,10 @@ IUnknown* NewTiledImageObject();
 /// Release deletes the image. An image has at most one such object: the caller hands each
 /// image over once and deletes it no more.
 IImage* NewImageInterface(TTiledImage* image);
+/// A stand-alone `IImage` (one reference) over `image`, which stays its owner's: the object must
+/// not outlive it. What a render session hands its renderer for the output image and the
+/// G-buffers (installed with the image interfaces).
+IImage* NewBorrowedImageInterface(TTiledImage* image);
 
 /// A 0x00RRGGBB colour as 16-bit components (each byte shifted left by 8), and back (the high
 /// byte of each component).

@@ -16,6 +16,7 @@
 #include "imaging/TTileStore.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "platform/com/ComHeld.h"
+#include "rendering/TRenderSession.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,24 @@ TEST_F(ImageInterfaces, AStandAloneImageHasNoDataObjectAndAPixelAccessorNoIUnkno
     EXPECT_EQ(cursor.Get(), same.Get());
     EXPECT_EQ(2u, CountOf(cursor.Get()));
     EXPECT_NE(nullptr, QueryNativeObject(cursor.Get()));
+}
+
+TEST_F(ImageInterfaces, ARenderSessionsImageIsLentToRenderersAndOutlivesTheirInterface) {
+    InstallImageInterfaces();
+    TTiledImage image;
+    image.LayOutTiles(nullptr, 8, 8, 0, 32, 1);
+    IUnknown* lent = MakeOutputInterface(&image);
+    ASSERT_NE(nullptr, lent);
+    TComHeld<IImage> face(QueryComInterface<IImage>(lent, IID_IImage));
+    lent->Release();
+    ASSERT_TRUE(face);
+    face->MoveTo(3, 4);
+    face->SetPixel32(0x00ABCDEF);
+    face.Reset(); // the last reference: the image stays, as its session owns it
+    EXPECT_EQ(8, image.GetWidth());
+    TComHeld<IImage> again(NewBorrowedImageInterface(&image));
+    again->MoveTo(3, 4);
+    EXPECT_EQ(0x00ABCDEFu, again->GetPixel32() & 0xFFFFFF);
 }
 
 TEST_F(ImageInterfaces, CursorsWriteAndReadPixelsWhereverTheyMove) {

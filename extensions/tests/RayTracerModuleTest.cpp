@@ -16,6 +16,16 @@
 #include "foundation/Failure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "paint/shapes/InitPaint.h"
+#include "foundation/AppContext.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TempFolder.h"
+#include "imaging/PlugInCalls.h"
+#include "imaging/TImageOpenEvent.h"
+#include "imaging/TPaletteImage.h"
+#include "imaging/TPlugInRecord.h"
+#include "imaging/TTessikApplication.h"
+#include "rendering/TRenderSession.h"
+#include "rendering/TRenderSettings.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
@@ -491,6 +501,108 @@ TEST_F(RayTracerModule, AStopFromTheProgressCallbackEndsEveryWorkerWithinARow) {
     EXPECT_EQ(threadsBefore, ThreadCount()) << "no thread is left behind";
     const raytracer::TRayCounts counts = raytracer_test::RayCounts(*renderer); // made for this render
     EXPECT_LT(counts.camera, uint64_t(kWidth * kHeight) / 2);
+}
+
+
+// Through the render session -----------------------------------------------------------------------
+
+/// What a still rendered through a scene's render session needs of the program: the image
+/// module's application (scratch files in a folder of the test's own) and the format plug-ins.
+class SessionOutputs {
+public:
+    SessionOutputs() : fApplication(std::make_unique<TTessikApplication>("RayTracerTest")) {
+        MakeAppContextThreadLocal();
+        TString255 folder;
+        folder.SetText((fFolder.Path() + "/").c_str());
+        fApplication->SetScratchFolder(folder);
+        ScanPlugInFolder(fPlugIns, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+        SetImageFormatPlugIns(&fPlugIns);
+    }
+    ~SessionOutputs() {
+        SetImageFormatPlugIns(nullptr);
+        FreePlugInList(fPlugIns);
+        fApplication.reset();
+    }
+    SessionOutputs(const SessionOutputs&) = delete;
+    SessionOutputs& operator=(const SessionOutputs&) = delete;
+
+    std::string File(const std::string& name) const { return fFolder.File(name.c_str()); }
+
+    /// The pixels (0x00RRGGBB) of the image file at `path`.
+    static std::vector<uint32_t> ReadBack(const std::string& path, int32_t& width, int32_t& height) {
+        TPaletteImage image;
+        ReadImageFileWithPlugIn(FindFormatPlugIn(path.c_str()), image, nullptr, path.c_str(), TPlugInCallbacks{});
+        width = image.GetWidth();
+        height = image.GetHeight();
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        TPixelBufferDesc desc;
+        desc.data = reinterpret_cast<uint8_t*>(pixels.data());
+        desc.bitsPerComponent = 32;
+        desc.components = 1;
+        desc.rowBytes = width * 4;
+        image.ReadRect({0, 0, int16_t(height), int16_t(width)}, desc, ChannelRange{0, 0, 1});
+        for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+        return pixels;
+    }
+
+private:
+    TempFolder fFolder{"raytracer-session"};
+    std::unique_ptr<TTessikApplication> fApplication;
+    TPointerList fPlugIns;
+};
+
+TEST_F(RayTracerModule, EachSceneRendersThroughTheSessionOnWorkersToAPngAsTheRendererDrawsIt) {
+    struct Case {
+        const char* name;
+        RayScene (*make)(int width, int height);
+        int width, height;
+    };
+    const Case kCases[] = {{"simple", &raytracer_test::SimpleScene, 1024, 768},
+                           {"spheres", &raytracer_test::SpheresScene, 160, 120},
+                           {"mesh", &raytracer_test::MeshScene, 160, 120}};
+    constexpr uint32_t kPngType = 0x504E4700; // 'PNG' and a zero byte
+    SessionOutputs outputs;
+    for (const Case& c : kCases) {
+        RayScene s = c.make(c.width, c.height);
+        const std::string path = outputs.File(std::string(c.name) + ".png");
+        raytracer::TRayCounts counts;
+        {
+            TRenderSession session(s.scene.get());
+            TRenderSettings settings;
+            settings.SetSize(float(c.width), float(c.height));
+            settings.SetResolution(72);
+            settings.SetCameraName(TString255("Camera"));
+            settings.SetOutputOption(kOutputToChosenFile);
+            settings.SetOutputFile(TString255(path.c_str()));
+            settings.SetOutputFormat(kPngType, nullptr);
+            TRendererComponent* renderer = settings.GetRenderer();
+            ASSERT_NE(nullptr, renderer) << c.name;
+            const uint8_t off = 0;
+            renderer->GetParams().SetParam('AAon', &off);
+            renderer->ParametersChanged();
+            const auto failure = CatchRaisedFailure([&] { session.StartRender(settings, false, true, 0); });
+            ASSERT_FALSE(failure) << c.name << ": failure " << failure->Number();
+            counts = raytracer_test::RayCounts(*session.GetRenderSettings().GetRenderer());
+        }
+        EXPECT_EQ(uint64_t(c.width) * uint64_t(c.height), uint64_t(counts.camera)) << c.name << ": one ray a pixel";
+
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> written = SessionOutputs::ReadBack(path, width, height);
+        ASSERT_EQ(c.width, width) << c.name;
+        ASSERT_EQ(c.height, height) << c.name;
+
+        // The renderer driven on its own draws the same picture.
+        HeldRenderer renderer(NewRayTracer(false));
+        OutputImage direct(c.width, c.height);
+        raytracer_test::RenderFrame(*renderer, s, 4, direct.Get());
+        std::vector<uint32_t> expected = direct.Pixels();
+        for (uint32_t& pixel : expected) pixel &= 0xFFFFFF;
+        EXPECT_TRUE(expected == written) << c.name << ": the session's picture differs";
+        if (c.make == &raytracer_test::SimpleScene) {
+            EXPECT_EQ(0x0D0D1Au, written[0]) << "the top-left ray leaves the scene";
+            EXPECT_GT(std::count(written.begin(), written.end(), 0x0F0F0Fu), 1000) << "ground in the sphere's shadow";
+        }
+    }
 }
 
 } // namespace
