@@ -122,7 +122,8 @@ public:
     /// The first selected group; null when none.
     TShapeGroup* GetSelectedGroup() const;
     /// The text when it is the only selected shape (`single` 1). Null with `single` 1 when
-    /// nothing is selected, null with `single` 0 when anything else or more is selected.
+    /// nothing or only a plain group is selected; null with `single` 0 when more than one
+    /// shape, a path or a compound group is selected.
     TTextShape* GetSingleSelectedText(uint8_t& single) const;
     /// The path the pen tool extends: the first selected path, when it is open and the only
     /// selected one, with its last point selected (`atEnd` 1) or only its first (`atEnd` 0).

@@ -92,9 +92,3 @@ void NotifyDrawingDeleted(TShapeDrawing* drawing) {
         if (entry.callback) entry.callback(drawing, entry.watcher);
     }
 }
-
-int32_t CountDrawingWatchers(const TShapeDrawing* drawing) {
-    int32_t count = 0;
-    for (int32_t i = 1; gWatchers && i <= gWatchers->Count(); ++i) count += EntryAt(i).drawing == drawing ? 1 : 0;
-    return count;
-}

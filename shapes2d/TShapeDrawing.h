@@ -55,5 +55,3 @@ void UnregisterDrawingWatcher(TShapeDrawing* drawing, void* watcher);
 /// Calls every watcher of the drawing, the last registered first, each taken out of the list
 /// before its call (so a callback may register and unregister watchers).
 void NotifyDrawingDeleted(TShapeDrawing* drawing);
-/// The number of watchers registered for the drawing.
-int32_t CountDrawingWatchers(const TShapeDrawing* drawing);

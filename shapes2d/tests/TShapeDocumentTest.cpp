@@ -185,6 +185,12 @@ TEST(TShapeDocument, CallsOutOfOrderFailWith1013AndKeepWhatWasBuilt) {
     DrawPath(document, {{0, 0}, {1, 0}});
     EXPECT_FAILURE(document.LineTo({2, 2}), kShapeMissingFailure);
     EXPECT_EQ(1, document.GetRoot().CountChildren());
+    // One EndGroup too many closes the root; the next finds no group.
+    document.EndGroup();
+    EXPECT_FAILURE(document.EndGroup(), kShapeMissingFailure);
+    EXPECT_FAILURE(document.BeginPath({0, 0}, TDrawStyle{}), kShapeMissingFailure);
+    EXPECT_EQ(1, document.GetRoot().CountChildren());
+    EXPECT_EQ(1, document.CountSegments());
 }
 
 

@@ -146,9 +146,12 @@ TEST(DrawingWatchers, DeletingADrawingCallsEachWatcherOnceLaterRegisteredFirst) 
     RegisterDrawingWatcher(drawing.get(), kSecond, Record);
     drawing.reset();
     EXPECT_EQ((std::vector<std::string>{"second", "first"}), gCalls);
-    EXPECT_EQ(1, CountDrawingWatchers(&other)) << "another drawing's watcher stays";
-    UnregisterDrawingWatcher(&other, kOther);
-    EXPECT_EQ(0, CountDrawingWatchers(&other));
+    gCalls.clear();
+    NotifyDrawingDeleted(&other); // another drawing's watcher stayed
+    EXPECT_EQ((std::vector<std::string>{"other"}), gCalls);
+    gCalls.clear();
+    NotifyDrawingDeleted(&other); // and the notification took its entry out
+    EXPECT_TRUE(gCalls.empty());
 }
 
 TEST(DrawingWatchers, RegisteringAPairAgainKeepsOneEntryWithTheNewCallback) {
@@ -156,11 +159,16 @@ TEST(DrawingWatchers, RegisteringAPairAgainKeepsOneEntryWithTheNewCallback) {
     TShapeDrawing drawing;
     RegisterDrawingWatcher(&drawing, kFirst, Record);
     RegisterDrawingWatcher(&drawing, kFirst, RecordAgain);
-    EXPECT_EQ(1, CountDrawingWatchers(&drawing));
     NotifyDrawingDeleted(&drawing);
     EXPECT_EQ((std::vector<std::string>{"again first"}), gCalls);
-    EXPECT_EQ(0, CountDrawingWatchers(&drawing));
-    UnregisterDrawingWatcher(&drawing, kFirst); // none left: nothing happens
+    // Unregistering removes the entry; unregistering what is not there does nothing.
+    gCalls.clear();
+    RegisterDrawingWatcher(&drawing, kFirst, Record);
+    RegisterDrawingWatcher(&drawing, kSecond, Record);
+    UnregisterDrawingWatcher(&drawing, kFirst);
+    UnregisterDrawingWatcher(&drawing, kFirst);
+    NotifyDrawingDeleted(&drawing);
+    EXPECT_EQ((std::vector<std::string>{"second"}), gCalls);
 }
 
 namespace {
@@ -192,11 +200,12 @@ TEST(DrawingWatchers, CallbacksMayUnregisterAndRegisterWatchersWhileTold) {
         RegisterDrawingWatcher(&drawing, kOther, Unregister);
     }
     EXPECT_EQ((std::vector<std::string>{"unregister other", "watch second", "unregister first"}), gCalls);
-    EXPECT_EQ(1, CountDrawingWatchers(&later));
     gCalls.clear();
     NotifyDrawingDeleted(&later);
-    EXPECT_EQ((std::vector<std::string>{"second"}), gCalls);
-    EXPECT_EQ(0, CountDrawingWatchers(&later));
+    EXPECT_EQ((std::vector<std::string>{"second"}), gCalls) << "the watcher registered while told";
+    gCalls.clear();
+    NotifyDrawingDeleted(&later);
+    EXPECT_TRUE(gCalls.empty());
     gLater = nullptr;
 }
 
