@@ -266,17 +266,6 @@ TEST(TShapeDocument, AGroupAppliesItsTransformToItsContentOnceAtItsEnd) {
 
 namespace {
 
-/// A 36-point style of the test font "Tess".
-TTextStyle TessStyle(float size = 36) {
-    TTextStyle style;
-    style.fFontName.SetText("Tess");
-    style.fFontKind = kFontTrueType;
-    style.fFontNumber = 1;
-    style.fSize = size;
-    style.fLeading = 1.5f;
-    return style;
-}
-
 void DrawCharacters(TDrawingSink& sink, const char* characters) {
     for (const char* c = characters; *c; ++c) {
         sink.AddCharacter(TDrawCharacter(uint8_t(*c)));
@@ -300,10 +289,10 @@ void DrawSample(TDrawingSink& sink, const TDrawBounds& bounds, float shift = 0) 
     sink.EndPath();
     TDrawFillMode frame = Translation(0, 40 + shift);
     sink.BeginText(frame, TDrawParagraph{});
-    sink.BeginTextRun(TessStyle(), TDrawStyle{});
+    sink.BeginTextRun(test_fonts::TessStyle(36), TDrawStyle{});
     DrawCharacters(sink, "AB");
     sink.EndTextRun();
-    sink.BeginTextRun(TessStyle(18), TDrawStyle{});
+    sink.BeginTextRun(test_fonts::TessStyle(18), TDrawStyle{});
     DrawCharacters(sink, "C");
     sink.EndTextRun();
     sink.EndText();
