@@ -585,8 +585,10 @@ void TOutlinePrimitive::SetOutline(TShapeDocument* document, bool deleteOld) {
         return;
     }
     document->SetStyle(TDrawStyle());
-    document->SetCurvePrecision(1.0f / 128);
-    document->SetSecondSetting(1);
+    // Segments too small to cut go; the outlines turn counter-clockwise at once, as the cutting
+    // expects.
+    document->RemoveTinySegments(1.0f / 128);
+    document->OrientPaths(true);
     const TShapeBounds& bounds = document->GetBounds();
     fBounds[0] = bounds.minX;
     fBounds[1] = bounds.minY;

@@ -59,9 +59,10 @@ public:
 
     // Outline --------------------------------------------------------------------------------
     /// Deletes the current document when `deleteOld`, then stores `document` (owned; may be
-    /// null). A document gets a default draw style on its root group, curve precision 1/128 and
-    /// second setting 1; the bounds are taken from it, the origin offset is minus their minimum
-    /// corner and the UV projection is computed.
+    /// null). A document gets a default draw style on its root group, loses its segments below
+    /// 1/128 of their path's size (`RemoveTinySegments`) and has its outlines turned
+    /// counter-clockwise at once (`OrientPaths`); the bounds are taken from it, the origin
+    /// offset is minus their minimum corner and the UV projection is computed.
     void SetOutline(TShapeDocument* document, bool deleteOld);
     TShapeDocument* GetOutline() const { return fOutline; }
     /// U and V are the transform matrix's first and second columns; with w the transform's

@@ -194,6 +194,27 @@ TEST(TOutlinePrimitive, AReversedPathIsTurnedInTheOutlineBeforeCutting) {
     for (const FacetRecord& facet : facets) EXPECT_GT(SignedArea(facet), 0);
 }
 
+TEST(TOutlinePrimitive, TheDrawingLosesTinySegmentsAndTurnsCounterClockwise) {
+    TOutlinePrimitive outline;
+    // Clockwise, with a last segment of 1 unit: below 1/128 of the side of 200.
+    TPathShape* path = MakePolygonPath({{0, 0}, {0, 200}, {200, 200}, {200, 0}, {1, 0}});
+    ASSERT_EQ(5, path->CountSegments());
+    ASSERT_EQ(-1, path->Winding());
+    outline.SetOutline(MakeDocument({path}), true);
+    EXPECT_EQ(4, path->CountSegments());
+    EXPECT_EQ(1, path->Winding());
+    EXPECT_FALSE(path->IsReversed());
+    for (int32_t i = 1; i <= path->CountSegments(); ++i) {
+        const Vector2 start =
+            i == 1 ? path->GetFirstPoint()->Position() : path->GetSegment(i - 1)->GetEnd()->Position();
+        const Vector2 end = path->GetSegment(i)->GetEnd()->Position();
+        EXPECT_GE(std::abs(end.x - start.x) + std::abs(end.y - start.y), 199) << "a side, not the tiny one: " << i;
+    }
+    const std::vector<FacetRecord> facets = Tessellate(outline, 0.1f);
+    ASSERT_EQ(2u, facets.size());
+    for (const FacetRecord& facet : facets) EXPECT_GT(SignedArea(facet), 0);
+}
+
 TEST(TOutlinePrimitive, ConcaveOutlinesAreCoveredExactlyWithoutLeavingThem) {
     const Polygon kLShape = {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
     Polygon star;

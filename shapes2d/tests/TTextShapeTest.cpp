@@ -23,18 +23,8 @@ namespace {
 
 using test_fonts::Family;
 using test_fonts::FontStringLists;
+using test_fonts::TessStyle;
 using test_fonts::TestFontSource;
-
-/// A 72-point style of the test font "Tess" without spacing.
-TTextStyle TessStyle(float size = 72) {
-    TTextStyle style;
-    style.fFontName.SetText("Tess");
-    style.fFontKind = kFontTrueType;
-    style.fFontNumber = 1;
-    style.fSize = size;
-    style.fLeading = 1.5f;
-    return style;
-}
 
 /// One run of `text` per entry, in order, with `styles[i]` (the last one for the rest).
 std::unique_ptr<TTextShape> MakeText(const TDrawParagraph& paragraph, const std::vector<std::string>& runs,

@@ -167,4 +167,15 @@ private:
     TFontScanProgress* fPreviousProgress = nullptr;
 };
 
+/// A style of the test font "Tess" at `size` points, leading 1.5, without spacing.
+inline TTextStyle TessStyle(float size = 72) {
+    TTextStyle style;
+    style.fFontName.SetText("Tess");
+    style.fFontKind = kFontTrueType;
+    style.fFontNumber = 1;
+    style.fSize = size;
+    style.fLeading = 1.5f;
+    return style;
+}
+
 } // namespace test_fonts
