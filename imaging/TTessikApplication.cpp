@@ -2,12 +2,53 @@
 #include "imaging/TTessikApplication.h"
 
 #include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TStream.h"
+#include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TMovieWriter.h"
 #include "imaging/TTileMemoryManager.h"
 #include "platform/winapi/WinApi.h"
 
+#include <cstring>
+#include <sys/stat.h>
+
 namespace {
+
+constexpr int16_t kModuleStrings = 6500;
+constexpr int16_t kPlugInFolderItem = 9;
+// The largest and smallest amounts `GetAvailableTileMemory` offers.
+constexpr uint64_t kMostTileMemory = 1024 * 1024, kLeastTileMemory = 16 * 1024;
+
+bool IsAbsoluteFolder(const char* path) {
+    struct stat status {};
+    return path[0] == '/' && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void WriteKeyLine(TStream& stream, const char* key, const char* value, bool quoted) {
+    stream.WriteCString(key);
+    if (quoted)
+        stream.WriteQuotedString(value);
+    else
+        stream.WriteCString(value);
+    WriteNewLine(stream);
+}
+
+/// Reads the key word (-1 when it is not `key`), then the value word.
+void ReadKeyValue(TStream& stream, const char* key, char value[256]) {
+    char word[256];
+    ReadTextWord(stream, word);
+    if (std::strcmp(word, key) != 0) Failure(-1, 0);
+    ReadTextWord(stream, value);
+}
+
+bool ReadFlag(TStream& stream, const char* key) {
+    char value[256];
+    ReadKeyValue(stream, key, value);
+    return std::strcmp(value, "true") == 0;
+}
 
 TTessikApplication* gApplication = nullptr;
 
@@ -87,4 +128,159 @@ void GetImageScratchFolder(TString& path) {
         path.Assign(gApplication->GetScratchPath());
     else
         SystemScratchFolder(path);
+}
+
+// Preferences -----------------------------------------------------------------------------------------
+
+bool TTessikApplication::SetPlugInFolder(const TString& folder) {
+    // The preference line quotes the path without escapes: a '"' in it could not be read back.
+    if (std::strchr(folder.GetText(), '"')) return false;
+    fPlugInFolder.Assign(folder);
+    return true;
+}
+
+void TTessikApplication::GetBuiltInPlugInFolder(TString& folder) const {
+    TString255 program;
+    if (fProgramFolder.GetByteLength() > 0)
+        program.Assign(fProgramFolder);
+    else if (KApplication* application = GetApplication())
+        application->GetProgramFolder(program, true);
+    TString255 name;
+    GetIndexedString(name, kModuleStrings, kPlugInFolderItem);
+    folder.Assign(program);
+    folder.Append(name);
+    folder.AppendChar('/');
+}
+
+void TTessikApplication::ValidateScratchPath(TString& path) const {
+    if (!IsAbsoluteFolder(path.GetText())) SystemScratchFolder(path);
+}
+
+void TTessikApplication::SetDefaultPrefs() {
+    TString255 folder;
+    GetBuiltInPlugInFolder(folder);
+    fPlugInFolder.Assign(folder);
+    TString255 scratch;
+    SystemScratchFolder(scratch);
+    SetScratchFolder(scratch);
+    fPrefix.SetText("");
+    fSuffix.SetText("");
+    fSaveBatchQueue = 1;
+    fSaveBatchInterval = kDefaultSaveBatchInterval;
+    // FIXME: the initial values of the preference pane's check boxes, once the pane is built.
+    fDithering = 0;
+    fAdaptivePalette = 0;
+    fHierarchical = 0;
+}
+
+void TTessikApplication::WritePrefs(TStream& stream) {
+    WriteKeyLine(stream, "IMPlugPath= ", fPlugInFolder.GetText(), true);
+    WriteKeyLine(stream, "IMScratchPath= ", fScratchPath.GetText(), true);
+    WriteKeyLine(stream, "IMPrefix= ", fPrefix.GetText(), true);
+    WriteKeyLine(stream, "IMSuffix= ", fSuffix.GetText(), true);
+    if (fSaveBatchQueue) {
+        WriteKeyLine(stream, "IMSaveBatchQ= ", "true", false);
+        stream.WriteCString("IMSaveBatchQTime= ");
+        stream.WriteLong(fSaveBatchInterval);
+        WriteNewLine(stream);
+    } else {
+        WriteKeyLine(stream, "IMSaveBatchQ= ", "false", false);
+    }
+    WriteKeyLine(stream, "IMDithering= ", fDithering ? "true" : "false", false);
+    WriteKeyLine(stream, "IMAdaptivePalette= ", fAdaptivePalette ? "true" : "false", false);
+    WriteKeyLine(stream, "IMHierarchical= ", fHierarchical ? "true" : "false", false);
+}
+
+void TTessikApplication::ReadPrefs(TStream& stream) {
+    char value[256];
+    ReadKeyValue(stream, "IMPlugPath=", value);
+    fPlugInFolder.SetText(value);
+    ReadKeyValue(stream, "IMScratchPath=", value);
+    TString255 scratch;
+    scratch.SetText(value);
+    ReadKeyValue(stream, "IMPrefix=", value);
+    fPrefix.SetText(fNamingDisabled ? "" : value);
+    ReadKeyValue(stream, "IMSuffix=", value);
+    fSuffix.SetText(fNamingDisabled ? "" : value);
+    fSaveBatchQueue = ReadFlag(stream, "IMSaveBatchQ=") ? 1 : 0;
+    if (fSaveBatchQueue) {
+        ReadKeyValue(stream, "IMSaveBatchQTime=", value);
+        char* end = nullptr;
+        const long interval = std::strtol(value, &end, 10);
+        if (end == value || *end != 0 || interval < INT16_MIN || interval > INT16_MAX) Failure(-1, 0);
+        fSaveBatchInterval = static_cast<int16_t>(interval);
+    }
+    fDithering = ReadFlag(stream, "IMDithering=") ? 1 : 0;
+    fAdaptivePalette = ReadFlag(stream, "IMAdaptivePalette=") ? 1 : 0;
+    fHierarchical = ReadFlag(stream, "IMHierarchical=") ? 1 : 0;
+    ValidateScratchPath(scratch);
+    SetScratchFolder(scratch);
+}
+
+// Failures and memory -----------------------------------------------------------------------------------
+
+bool TTessikApplication::IsSilentFailure(int16_t code) {
+    return (code >= 1 && code <= 999) || code == 1638 || code == 32000 || code == -128;
+}
+
+void TTessikApplication::ReportFailure(int16_t code, int32_t message) {
+    if (IsSilentFailure(code)) return;
+    if (KApplication* application = GetApplication()) application->ReportFailure(code, message);
+}
+
+bool TTessikApplication::EnsureFreeMemory(uint64_t bytes, uint64_t* freed) {
+    if (!fTileManager) return false;
+    TFailureFrame frame;
+    try {
+        const bool made = fTileManager->MakeRoomFor(nullptr, bytes, freed);
+        frame.Remove();
+        return made;
+    } catch (const TFailure&) { // a failure to make room answers "no room"
+        return false;
+    }
+}
+
+uint64_t TTessikApplication::GetAvailableTileMemory() {
+    for (uint64_t bytes = kMostTileMemory; bytes >= kLeastTileMemory; bytes /= 2)
+        if (EnsureFreeMemory(bytes, nullptr)) return bytes;
+    return 0;
+}
+
+void TTessikApplication::PurgeTiles() {
+    if (fTileManager) fTileManager->VisitStores();
+}
+
+// Documents -------------------------------------------------------------------------------------------------
+
+KDocument* TTessikApplication::NewDocumentObject(int32_t command, KFileSpec* file, OSType type) {
+    if (type == kMovieTypeName) return fMostRecentDocument = MakeMovieDocument(file, type);
+    bool imageCommand = command == kNewImageCommand || command == kAcquireImageCommand;
+    for (int32_t open : kOpenImageCommands) imageCommand = imageCommand || command == open;
+    if (!imageCommand) Failure(-1, 0);
+    // FIXME: plug-in image documents come with the application's plug-in lists and menus.
+    Failure(-1, 0);
+}
+
+TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
+    OSType fileType = 0;
+    file.GetFileType(fileType);
+    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) {
+        auto* kind = static_cast<TMovieRef*>(fMovieKinds.At(i));
+        KFileType record;
+        kind->GetFileType(record, true);
+        if (record.HasType(fileType)) return kind;
+    }
+    return nullptr;
+}
+
+KDocument* TTessikApplication::MakeMovieDocument(KFileSpec* file, OSType type) {
+    const bool anyType = type == kAnyFileType || type == kImageTypeName || type == kMovieTypeName;
+    TMovieRef* kind = anyType ? (file ? FindMovieKindForFile(*file) : nullptr) : FindMovieKind(type);
+    if (!kind) HandleMissingMovieKind(type);
+    // FIXME: movie documents come with their own class; until then no kind makes one.
+    HandleMissingMovieKind(type);
+}
+
+void TTessikApplication::HandleMissingMovieKind(OSType) {
+    Failure(kNoMovieKind, 0);
 }

@@ -1,29 +1,34 @@
 // imaging/TTessikApplication.h - the image module's application layer: its tile memory manager,
-// its preference values ("IMPrefix=", "IMSuffix=", "IMSaveBatchQ=", "IMSaveBatchQTime=", the
-// scratch folder), the module's last image save type and its count of running module processes.
+// its preference lines ("IMPlugPath=" ... "IMHierarchical="), the failures it keeps quiet, the
+// tile memory it offers plug-ins, the module's last image save type and its count of running
+// module processes.
 //
 // One exists per process at most; other parts of the program reach it through
 // `GetTessikApplication` and the free functions below, which answer the defaults while there is
 // none. Main thread only.
 //
-// FIXME: least form until the image module's application is built: it does not derive from the
-// framework application yet, nobody but its owner makes it (tests do), the preference values
-// keep their defaults until the preference lines are read and written, and the scratch folder is
-// the system's temporary folder. The image plug-in lists live in `TImageOpenEvent.h` until then.
+// FIXME: it does not derive from the framework application yet (the render tests make it without
+// a platform, which the framework application needs), so its framework overrides are plain
+// operations here and the framework's preference lines are not written by it; nobody but its
+// owner makes it (tests do). The image plug-in lists live in `TImageOpenEvent.h` until then.
 // The movie kinds and movie writers are whatever its owner adds until start-up lists the AVI and
-// sequence kinds.
+// sequence kinds. The default scratch folder is the system's temporary folder.
 #pragma once
 
 #include "foundation/TString.h"
 #include "foundation/TokenText.h"
 
 #include "foundation/TPointerList.h"
+#include "framework/KFileType.h"
 
 #include <cstdint>
 #include <memory>
 
+class KDocument;
+class KFileSpec;
 class TMovieRef;
 class TMovieWriter;
+class TStream;
 class TTileMemoryManager;
 
 /// The module's last image save type after start-up: 'BMP' followed by a zero byte.
@@ -32,6 +37,15 @@ constexpr OSType kDefaultImageSaveType = 0x424D5000;
 constexpr int16_t kDefaultSaveBatchInterval = 20;
 /// The preferred movie type: 'AVI' followed by a zero byte.
 constexpr OSType kPreferredMovieType = 0x41564900;
+/// Raised for a movie type that no movie kind handles (no document kind for the file).
+constexpr int16_t kNoMovieKind = -30009; // 35527
+/// The registered type names of image and movie documents.
+constexpr OSType kImageTypeName = 0x696D6167; // 'imag'
+constexpr OSType kMovieTypeName = 0x6D6F7669; // 'movi'
+/// The menu commands that make image documents: open, open as, import, open read-only.
+constexpr int32_t kOpenImageCommands[] = {21, 22, 23, 1600};
+/// New image document, and the command of a document for an acquired image.
+constexpr int32_t kNewImageCommand = 6000, kAcquireImageCommand = 11;
 
 class TTessikApplication {
 public:
@@ -68,6 +82,70 @@ public:
         fSaveBatchInterval = interval;
     }
 
+    /// The plug-in folder, ending in '/'.
+    const TString255& GetPlugInFolder() const { return fPlugInFolder; }
+    /// Takes the folder unless its path holds '"', which a preference line cannot carry (the
+    /// previous folder stays); answers whether it was taken.
+    bool SetPlugInFolder(const TString& folder);
+    bool GetDithering() const { return fDithering != 0; }
+    bool GetAdaptivePalette() const { return fAdaptivePalette != 0; }
+    bool GetHierarchical() const { return fHierarchical != 0; }
+    void SetDithering(bool on) { fDithering = on ? 1 : 0; }
+    void SetAdaptivePalette(bool on) { fAdaptivePalette = on ? 1 : 0; }
+    void SetHierarchical(bool on) { fHierarchical = on ? 1 : 0; }
+    /// Set by the platform layer: prefix and suffix are kept empty while it is set.
+    void SetNamingDisabled(bool on) { fNamingDisabled = on; }
+
+    // Preference lines ------------------------------------------------------------------------------
+
+    /// The module's lines, each ended by CR LF: "IMPlugPath= ", "IMScratchPath= ", "IMPrefix= ",
+    /// "IMSuffix= " (quoted), "IMSaveBatchQ= " true or false (when true followed by the line
+    /// "IMSaveBatchQTime= " and the interval), "IMDithering= ", "IMAdaptivePalette= ",
+    /// "IMHierarchical= " true or false. The framework's lines come before them.
+    void WritePrefs(TStream& stream);
+    /// Reads the same lines; a key out of place raises -1 (the caller falls back to the
+    /// defaults). The interval is read only after "true". The scratch path is validated and
+    /// handed to the tile memory manager.
+    void ReadPrefs(TStream& stream);
+    /// The defaults: the built-in plug-in folder, the default scratch folder, empty prefix and
+    /// suffix, saving the batch queue every 20, the check boxes' initial values.
+    void SetDefaultPrefs();
+    /// A path that is not an existing absolute folder becomes the default scratch folder.
+    void ValidateScratchPath(TString& path) const;
+    /// The built-in plug-in folder: the program folder and "Plug-Ins/".
+    void GetBuiltInPlugInFolder(TString& folder) const;
+    /// Where the program lives, ending in '/' (the built-in plug-in folder is found from it).
+    void SetProgramFolder(const TString& folder) { fProgramFolder.Assign(folder); }
+
+    // Failures and memory ---------------------------------------------------------------------------
+
+    /// Whether a failure goes unreported: codes 1 to 999, 1638 (stopped by the user), 32000 and
+    /// -128.
+    static bool IsSilentFailure(int16_t code);
+    /// Reports the failure through the framework application unless it is silent.
+    void ReportFailure(int16_t code, int32_t message);
+    /// Purges tiles until `bytes` can be allocated; false without a manager or on a failure.
+    /// `freed` (when given) receives the bytes given up.
+    bool EnsureFreeMemory(uint64_t bytes, uint64_t* freed);
+    /// The first of 1 MB, 512 KB ... 16 KB that can be made free; 0 when 16 KB cannot.
+    uint64_t GetAvailableTileMemory();
+    /// Visits every store of the manager.
+    void PurgeTiles();
+
+    // Documents ---------------------------------------------------------------------------------------
+
+    /// The document for a command: -1 for a command that makes no image-module document; a movie
+    /// document for the type 'movi' (`MakeMovieDocument`).
+    KDocument* NewDocumentObject(int32_t command, KFileSpec* file, OSType type);
+    /// A movie document for the file: the movie kind of the file's type for '****' and the
+    /// registered names, else of `type`; `HandleMissingMovieKind` without one.
+    KDocument* MakeMovieDocument(KFileSpec* file, OSType type);
+    /// Raises `kNoMovieKind`.
+    [[noreturn]] void HandleMissingMovieKind(OSType type);
+    /// The first movie kind whose file types hold the file's type.
+    TMovieRef* FindMovieKindForFile(KFileSpec& file) const;
+    KDocument* GetMostRecentDocument() const { return fMostRecentDocument; }
+
     // Module-wide values --------------------------------------------------------------------------
 
     /// The last save type of images.
@@ -99,12 +177,17 @@ private:
     TPointerList fMovieWriters;
     uint8_t fNoMovieWriter = 0;
     TString255 fScratchPath;
+    TString255 fPlugInFolder;
+    TString255 fProgramFolder;
     TString255 fPrefix;
     TString255 fSuffix;
     uint8_t fSaveBatchQueue = 1;
     int16_t fSaveBatchInterval = kDefaultSaveBatchInterval;
     OSType fLastSaveType = kDefaultImageSaveType;
     int16_t fRunningProcesses = 0;
+    uint8_t fDithering = 0, fAdaptivePalette = 0, fHierarchical = 0;
+    bool fNamingDisabled = false;
+    KDocument* fMostRecentDocument = nullptr;
 };
 
 /// The process's image module application; null when there is none.

@@ -1,0 +1,200 @@
+// Tests of the image module's application layer: its preference lines, the failures it keeps
+// quiet, the tile memory it offers and the movie documents it cannot make yet.
+#include "imaging/TTessikApplication.h"
+
+#include "foundation/TMemoryStream.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "imaging/TTileMemoryManager.h"
+#include "imaging/tests/PlugInTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+namespace TTessikApplicationTestFile {
+
+namespace {
+
+using imaging_test::PlugInTest;
+
+std::string Text(const TString& s) {
+    return s.GetText();
+}
+
+class TTessikApplicationTest : public PlugInTest {
+protected:
+    void SetUp() override {
+        PlugInTest::SetUp();
+        fApplication = std::make_unique<TTessikApplication>("AppTest");
+        fApplication->SetScratchFolder(fFolder);
+    }
+    void TearDown() override {
+        fApplication.reset();
+        PlugInTest::TearDown();
+    }
+    std::string Written() {
+        TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+        fApplication->WritePrefs(stream);
+        const int32_t length = stream.GetPosition();
+        std::string text(size_t(length), '\0');
+        stream.Seek(0, SeekMode::FromStart);
+        stream.Read(text.data(), length);
+        return text;
+    }
+    void Read(const std::string& text) {
+        TMemoryStream stream(const_cast<char*>(text.data()), int32_t(text.size()), 1);
+        fApplication->ReadPrefs(stream);
+    }
+    static TString255 Str(const char* text) {
+        TString255 s;
+        s.SetText(text);
+        return s;
+    }
+
+    std::unique_ptr<TTessikApplication> fApplication;
+};
+
+TEST_F(TTessikApplicationTest, PreferenceLinesAreWrittenAndReadBack) {
+    ASSERT_TRUE(fApplication->SetPlugInFolder(Str("/opt/tessera/Plug-Ins/")));
+    fApplication->SetPrefix(Str("pre"));
+    fApplication->SetSuffix(Str(""));
+    fApplication->SetSaveBatchQueue(true, 20);
+    fApplication->SetDithering(true);
+    fApplication->SetHierarchical(true);
+    const std::string expected = "IMPlugPath= \"/opt/tessera/Plug-Ins/\"\r\n"
+                                 "IMScratchPath= \"" + fFolderPath + "\"\r\n"
+                                 "IMPrefix= \"pre\"\r\n"
+                                 "IMSuffix= \"\"\r\n"
+                                 "IMSaveBatchQ= true\r\n"
+                                 "IMSaveBatchQTime= 20\r\n"
+                                 "IMDithering= true\r\n"
+                                 "IMAdaptivePalette= false\r\n"
+                                 "IMHierarchical= true\r\n";
+    const std::string written = Written();
+    EXPECT_EQ(written, expected);
+
+    // Everything changed, then read back from the lines.
+    fApplication->SetPlugInFolder(Str("/elsewhere/"));
+    fApplication->SetPrefix(Str("x"));
+    fApplication->SetSaveBatchQueue(false, 3);
+    fApplication->SetDithering(false);
+    fApplication->SetHierarchical(false);
+    fApplication->SetScratchFolder(Str("/"));
+    Read(written);
+    EXPECT_EQ(Text(fApplication->GetPlugInFolder()), "/opt/tessera/Plug-Ins/");
+    EXPECT_EQ(Text(fApplication->GetScratchPath()), fFolderPath);
+    EXPECT_EQ(Text(fApplication->GetPrefix()), "pre");
+    EXPECT_EQ(Text(fApplication->GetSuffix()), "");
+    EXPECT_TRUE(fApplication->GetSaveBatchQueue());
+    EXPECT_EQ(fApplication->GetSaveBatchInterval(), 20);
+    EXPECT_TRUE(fApplication->GetDithering());
+    EXPECT_FALSE(fApplication->GetAdaptivePalette());
+    EXPECT_TRUE(fApplication->GetHierarchical());
+    EXPECT_EQ(Written(), expected);
+}
+
+TEST_F(TTessikApplicationTest, WithoutSavingTheQueueNoIntervalIsWrittenOrRead) {
+    fApplication->SetSaveBatchQueue(false, 45);
+    const std::string written = Written();
+    EXPECT_NE(written.find("IMSaveBatchQ= false\r\nIMDithering= "), std::string::npos) << written;
+    EXPECT_EQ(written.find("IMSaveBatchQTime="), std::string::npos);
+    fApplication->SetSaveBatchQueue(true, 33);
+    Read(written);
+    EXPECT_FALSE(fApplication->GetSaveBatchQueue());
+    EXPECT_EQ(fApplication->GetSaveBatchInterval(), 33) << "the interval is kept";
+}
+
+TEST_F(TTessikApplicationTest, AKeyOutOfPlaceRaises) {
+    const std::string good = Written();
+    const char* const kKeys[] = {"IMPlugPath=", "IMScratchPath=", "IMPrefix=", "IMSuffix=", "IMSaveBatchQ=",
+                                 "IMSaveBatchQTime=", "IMDithering=", "IMAdaptivePalette=", "IMHierarchical="};
+    for (const char* key : kKeys) {
+        std::string bad = good;
+        const size_t at = bad.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        bad[at + 1] = 'X';
+        SCOPED_TRACE(key);
+        EXPECT_FAILURE(Read(bad), -1);
+    }
+    EXPECT_FAILURE(Read(""), -1);
+}
+
+TEST_F(TTessikApplicationTest, AScratchPathThatIsNoFolderReadsAsTheDefault) {
+    const std::string file = fFolderPath + "file";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    TString255 defaultPath;
+    fApplication->ValidateScratchPath(defaultPath); // empty: the default
+    for (const std::string& path : {fFolderPath + "missing/", file, std::string("relative/"), std::string("")}) {
+        std::string text = Written();
+        const size_t at = text.find("IMScratchPath= \"") + 16;
+        text.replace(at, text.find('"', at) - at, path);
+        Read(text);
+        EXPECT_EQ(Text(fApplication->GetScratchPath()), Text(defaultPath)) << path;
+    }
+    struct stat status {};
+    EXPECT_EQ(stat(Text(defaultPath).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+}
+
+TEST_F(TTessikApplicationTest, AFolderWhosePathHoldsAQuoteIsNotTaken) {
+    ASSERT_TRUE(fApplication->SetPlugInFolder(Str("/plug/ins/")));
+    EXPECT_FALSE(fApplication->SetPlugInFolder(Str("/plug/\"quoted\"/")));
+    EXPECT_EQ(Text(fApplication->GetPlugInFolder()), "/plug/ins/");
+    // What is written reads back.
+    const std::string written = Written();
+    Read(written);
+    EXPECT_EQ(Text(fApplication->GetPlugInFolder()), "/plug/ins/");
+}
+
+TEST_F(TTessikApplicationTest, DefaultsTakeTheBuiltInPlugInFolder) {
+    fApplication->SetProgramFolder(Str("/opt/tessera/"));
+    fApplication->SetPrefix(Str("p"));
+    fApplication->SetSaveBatchQueue(false, 1);
+    fApplication->SetDefaultPrefs();
+    EXPECT_EQ(Text(fApplication->GetPlugInFolder()), "/opt/tessera/Plug-Ins/");
+    EXPECT_EQ(Text(fApplication->GetPrefix()), "");
+    EXPECT_TRUE(fApplication->GetSaveBatchQueue());
+    EXPECT_EQ(fApplication->GetSaveBatchInterval(), 20);
+}
+
+TEST_F(TTessikApplicationTest, OnlyFailuresOutsideTheQuietCodesAreReported) {
+    struct Case {
+        int16_t code;
+        bool silent;
+    };
+    const Case kCases[] = {{1, true},     {999, true},    {1638, true}, {32000, true}, {-128, true},
+                           {-108, false}, {1000, false},  {0, false},   {1637, false}, {-1, false}};
+    for (const Case& c : kCases) EXPECT_EQ(TTessikApplication::IsSilentFailure(c.code), c.silent) << c.code;
+}
+
+TEST_F(TTessikApplicationTest, AvailableTileMemoryIsThePowerOfTwoThatCanBeMadeFree) {
+    struct Case {
+        uint64_t budget; // beyond the pages in use and the reserve
+        uint64_t answer;
+    };
+    const Case kCases[] = {
+        {16 * 1024, 16 * 1024},  {16 * 1024 - 1, 0},          {40 * 1024, 32 * 1024},
+        {2 * 1024 * 1024, 1024 * 1024}, {0, 0},
+    };
+    for (const Case& c : kCases) {
+        SetTileMemoryBudget(PageBytesInUse() + TTileMemoryManager::kReserve + c.budget);
+        EXPECT_EQ(fApplication->GetAvailableTileMemory(), c.answer) << c.budget;
+    }
+    ClearTileMemoryBudget();
+}
+
+TEST_F(TTessikApplicationTest, DocumentsForOtherCommandsAndUnknownMovieTypesRaise) {
+    EXPECT_FAILURE(fApplication->NewDocumentObject(5, nullptr, kAnyFileType), -1);
+    EXPECT_FAILURE(fApplication->MakeMovieDocument(nullptr, 'ZZZZ'), kNoMovieKind);
+    EXPECT_FAILURE(fApplication->NewDocumentObject(21, nullptr, kMovieTypeName), kNoMovieKind);
+    EXPECT_EQ(kNoMovieKind, int16_t(35527));
+}
+
+} // namespace
+
+} // namespace TTessikApplicationTestFile
