@@ -7,7 +7,12 @@
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
+#include "framework/Alerts.h"
+#include "framework/KDialogBehavior.h"
+#include "imaging/PlugInInterface.h"
+#include "imaging/TImageOpenEvent.h"
 #include "imaging/TMovieRef.h"
+#include "imaging/TPlugInRecord.h"
 #include "imaging/TMovieWriter.h"
 #include "imaging/TTileMemoryManager.h"
 #include "platform/winapi/WinApi.h"
@@ -18,6 +23,9 @@
 namespace {
 
 constexpr int16_t kModuleStrings = 6500;
+constexpr int16_t kNoFormatPlugInsAlert = 1006;
+constexpr OSType kNoCreator = 0x20202020; // '    '
+
 constexpr int16_t kPlugInFolderItem = 9;
 // The largest and smallest amounts `GetAvailableTileMemory` offers.
 constexpr uint64_t kMostTileMemory = 1024 * 1024, kLeastTileMemory = 16 * 1024;
@@ -68,6 +76,9 @@ TTessikApplication::TTessikApplication(const char* tileFileBaseName) {
 }
 
 TTessikApplication::~TTessikApplication() {
+    if (GetImageFormatPlugIns() == &fFormatPlugIns) SetImageFormatPlugIns(nullptr);
+    for (TPointerList* list : {&fAcquirePlugIns, &fExportPlugIns, &fFilterPlugIns, &fFormatPlugIns})
+        FreePlugInList(*list);
     for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
     for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
     if (gApplication == this) gApplication = nullptr;
@@ -257,8 +268,9 @@ KDocument* TTessikApplication::NewDocumentObject(int32_t command, KFileSpec* fil
     bool imageCommand = command == kNewImageCommand || command == kAcquireImageCommand;
     for (int32_t open : kOpenImageCommands) imageCommand = imageCommand || command == open;
     if (!imageCommand) Failure(-1, 0);
-    // FIXME: plug-in image documents come with the application's plug-in lists and menus.
+    // FIXME: plug-in image documents come with the application's menus and document classes.
     Failure(-1, 0);
+    return nullptr;
 }
 
 TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
@@ -267,7 +279,7 @@ TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
     for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) {
         auto* kind = static_cast<TMovieRef*>(fMovieKinds.At(i));
         KFileType record;
-        kind->GetFileType(record, true);
+        kind->GetFileType(record, false);
         if (record.HasType(fileType)) return kind;
     }
     return nullptr;
@@ -279,8 +291,113 @@ KDocument* TTessikApplication::MakeMovieDocument(KFileSpec* file, OSType type) {
     if (!kind) HandleMissingMovieKind(type);
     // FIXME: movie documents come with their own class; until then no kind makes one.
     HandleMissingMovieKind(type);
+    return nullptr;
 }
 
 void TTessikApplication::HandleMissingMovieKind(OSType) {
     Failure(kNoMovieKind, 0);
+}
+
+// Plug-ins ----------------------------------------------------------------------------------------------
+
+void TTessikApplication::ScanPlugIns(const TString& userFolder) {
+    TString255 builtIn;
+    GetBuiltInPlugInFolder(builtIn);
+    // Paths are case-sensitive here: the folders are compared as they stand.
+    const bool scanBuiltIn = userFolder.GetByteLength() == 0 ||
+                             std::strstr(builtIn.GetText(), userFolder.GetText()) == nullptr;
+    const std::pair<TPointerList*, PlugInCode> kinds[] = {{&fAcquirePlugIns, kAcquireKind},
+                                                          {&fExportPlugIns, kExportKind},
+                                                          {&fFilterPlugIns, kFilterKind},
+                                                          {&fFormatPlugIns, kFormatKind}};
+    for (const auto& [list, kind] : kinds) {
+        FreePlugInList(*list);
+        if (scanBuiltIn) ScanPlugInFolder(*list, builtIn.GetText(), kNoCreator, kind);
+        if (userFolder.GetByteLength() > 0) ScanPlugInFolder(*list, userFolder.GetText(), kNoCreator, kind);
+    }
+    SetImageFormatPlugIns(&fFormatPlugIns);
+    if (fFormatPlugIns.Count() == 0) {
+        AlertByIDNoParams(kNoFormatPlugInsAlert);
+        FailSilently();
+    }
+    // FIXME: the AVI and image-sequence movie kinds and writers are listed here once they exist.
+    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
+    for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
+    fMovieKinds.RemoveAll();
+    fMovieWriters.RemoveAll();
+
+    // The program's table gets the module's types anew.
+    TPointerList& table = InitPointerList();
+    for (int32_t i = table.Count(); i >= 1; --i) {
+        auto* record = static_cast<KFileType*>(table.At(i));
+        if (record->GetKey() != kImageTypeName && record->GetKey() != kMovieTypeName) continue;
+        table.DeleteAt(i);
+        delete record;
+    }
+    GetImageFileTypes(0, table);
+}
+
+TPlugInRecord* TTessikApplication::FindFormatPlugIn(KFileSpec& file) const {
+    TString1023 path;
+    file.GetPathString(path);
+    OSType type = 0;
+    file.GetFileType(type);
+    return FindFormatPlugInIn(&fFormatPlugIns, path.GetText(), type, file.GetCreator());
+}
+
+TPlugInRecord* TTessikApplication::FindFormatPlugInByType(OSType type) const {
+    for (int32_t i = 1; i <= fFormatPlugIns.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(fFormatPlugIns.At(i));
+        if (record->CanRead() && record->GetFirstFileType() == type) return record;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool IsOpenKind(int32_t kind) {
+    return kind >= 20 && kind <= 22;
+}
+
+} // namespace
+
+void TTessikApplication::AddImageFormatTypes(int32_t kind, TPointerList& list) const {
+    TString15 extension;
+    for (int32_t i = 1; i <= fFormatPlugIns.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(fFormatPlugIns.At(i));
+        const bool wanted = kind == 0 || (IsOpenKind(kind) ? record->CanRead() : record->CanWrite());
+        if (!wanted) continue;
+        auto type = std::make_unique<KFileType>();
+        type->SetKey(kImageTypeName);
+        const bool all = kind == 0 || IsOpenKind(kind);
+        for (int32_t e = 1; e <= record->CountExtensions() && (all || e == 1); ++e) {
+            record->GetExtension(e, extension);
+            OSType code = 0;
+            for (int32_t c = 0; c < 3 && c < extension.GetByteLength(); ++c)
+                code |= OSType(std::toupper(static_cast<unsigned char>(extension.GetText()[c]))) << (24 - 8 * c);
+            if (code) type->AddType(code);
+        }
+        TString255 name;
+        name.Assign(record->GetFormatName());
+        type->SetName(name);
+        if (type->CountTypes() > 0) list.Append(type.release());
+    }
+}
+
+void TTessikApplication::AddMovieTypes(int32_t kind, TPointerList& list) const {
+    const bool open = IsOpenKind(kind);
+    const TPointerList& sources = open ? fMovieKinds : fMovieWriters;
+    for (int32_t i = 1; i <= sources.Count(); ++i) {
+        auto type = std::make_unique<KFileType>();
+        if (open)
+            static_cast<TMovieRef*>(sources.At(i))->GetFileType(*type, false);
+        else
+            static_cast<TMovieWriter*>(sources.At(i))->GetFileType(*type, true);
+        if (type->CountTypes() > 0) list.Append(type.release());
+    }
+}
+
+void TTessikApplication::GetImageFileTypes(int32_t kind, TPointerList& list) const {
+    if (kind != 23) AddImageFormatTypes(kind, list);
+    if (kind != 22) AddMovieTypes(kind, list);
 }

@@ -27,6 +27,7 @@
 class KDocument;
 class KFileSpec;
 class TMovieRef;
+class TPlugInRecord;
 class TMovieWriter;
 class TStream;
 class TTileMemoryManager;
@@ -141,10 +142,38 @@ public:
     /// registered names, else of `type`; `HandleMissingMovieKind` without one.
     KDocument* MakeMovieDocument(KFileSpec* file, OSType type);
     /// Raises `kNoMovieKind`.
-    [[noreturn]] void HandleMissingMovieKind(OSType type);
+    void HandleMissingMovieKind(OSType type);
     /// The first movie kind whose file types hold the file's type.
     TMovieRef* FindMovieKindForFile(KFileSpec& file) const;
     KDocument* GetMostRecentDocument() const { return fMostRecentDocument; }
+
+    // Plug-ins -------------------------------------------------------------------------------------
+
+    /// Scans the plug-ins of the four kinds anew: the built-in folder first, unless the user
+    /// folder's path occurs in it (the user folder is that folder or one above it), then the
+    /// user folder. Without a file format plug-in alert 1006 is shown and the silent failure
+    /// raised. The movie kinds and writers are emptied (no movie kinds are built in yet), and
+    /// the image and movie types go into the program's file-type table. The format plug-ins
+    /// become the list image files are opened with.
+    void ScanPlugIns(const TString& userFolder);
+    /// The plug-in lists (`TPlugInRecord`s, owned): acquire, export, filter, file format.
+    TPointerList& GetAcquirePlugIns() { return fAcquirePlugIns; }
+    TPointerList& GetExportPlugIns() { return fExportPlugIns; }
+    TPointerList& GetFilterPlugIns() { return fFilterPlugIns; }
+    TPointerList& GetFormatPlugIns() { return fFormatPlugIns; }
+    /// The format plug-in that reads the file: see `FindFormatPlugIn` of the open event.
+    TPlugInRecord* FindFormatPlugIn(KFileSpec& file) const;
+    /// The first format plug-in that can read and whose first file type is `type`.
+    TPlugInRecord* FindFormatPlugInByType(OSType type) const;
+    /// Appends a record per format plug-in (kind 0: every one; the open kinds 20 to 22: those
+    /// that read, with all their types; other kinds: those that write, with their first type),
+    /// keyed 'imag'; records without a type are dropped.
+    void AddImageFormatTypes(int32_t kind, TPointerList& list) const;
+    /// Appends a record per movie kind (open kinds 20 to 22, all types) or per movie writer
+    /// (other kinds, first type), keyed by their own key.
+    void AddMovieTypes(int32_t kind, TPointerList& list) const;
+    /// `AddImageFormatTypes` unless the kind is 23, then `AddMovieTypes` unless it is 22.
+    void GetImageFileTypes(int32_t kind, TPointerList& list) const;
 
     // Module-wide values --------------------------------------------------------------------------
 
@@ -173,6 +202,7 @@ public:
 
 private:
     std::unique_ptr<TTileMemoryManager> fTileManager;
+    TPointerList fAcquirePlugIns, fExportPlugIns, fFilterPlugIns, fFormatPlugIns;
     TPointerList fMovieKinds;
     TPointerList fMovieWriters;
     uint8_t fNoMovieWriter = 0;

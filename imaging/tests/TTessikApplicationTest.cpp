@@ -4,6 +4,9 @@
 
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KFileType.h"
+#include "imaging/TImageOpenEvent.h"
+#include "imaging/TPlugInRecord.h"
 #include "imaging/TTileMemoryManager.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
@@ -193,6 +196,68 @@ TEST_F(TTessikApplicationTest, DocumentsForOtherCommandsAndUnknownMovieTypesRais
     EXPECT_FAILURE(fApplication->MakeMovieDocument(nullptr, 'ZZZZ'), kNoMovieKind);
     EXPECT_FAILURE(fApplication->NewDocumentObject(21, nullptr, kMovieTypeName), kNoMovieKind);
     EXPECT_EQ(kNoMovieKind, int16_t(35527));
+}
+
+/// The folder above `folder` (which ends in no '/'), ending in '/'.
+std::string Parent(const std::string& folder) {
+    return folder.substr(0, folder.rfind('/') + 1);
+}
+
+TEST_F(TTessikApplicationTest, TheBuiltInFolderIsScannedUnlessTheUserFolderCoversIt) {
+    const std::string builtIn = std::string(TESSERA_PLUGIN_FOLDER) + "/";
+    const int32_t formats = Scan(TESSERA_PLUGIN_FOLDER, kFormatKind).Count();
+    const int32_t tests = Scan(TESSERA_TEST_PLUGIN_FOLDER, kFormatKind).Count();
+    ASSERT_GT(formats, 0);
+    ASSERT_GT(tests, 0);
+    fApplication->SetProgramFolder(Str(Parent(TESSERA_PLUGIN_FOLDER).c_str()));
+    struct Case {
+        std::string userFolder;
+        int32_t count;
+    };
+    const Case kCases[] = {
+        {builtIn, formats},                                          // the built-in folder itself
+        {Parent(TESSERA_PLUGIN_FOLDER), formats},                    // the folder above it
+        {std::string(TESSERA_TEST_PLUGIN_FOLDER) + "/", formats + tests}, // another folder
+    };
+    for (const Case& c : kCases) {
+        fApplication->ScanPlugIns(Str(c.userFolder.c_str()));
+        EXPECT_EQ(fApplication->GetFormatPlugIns().Count(), c.count) << c.userFolder;
+        EXPECT_EQ(GetImageFormatPlugIns(), &fApplication->GetFormatPlugIns());
+    }
+    // The program's file-type table holds the readable formats under 'imag', once.
+    int32_t imageRecords = 0;
+    for (int32_t i = 1; i <= GetFileTypeTable()->Count(); ++i)
+        imageRecords += static_cast<KFileType*>(GetFileTypeTable()->At(i))->GetKey() == kImageTypeName;
+    EXPECT_EQ(imageRecords, formats + tests);
+    FreeFileTypeList();
+}
+
+TEST_F(TTessikApplicationTest, WithoutFormatPlugInsStartUpEndsSilently) {
+    fApplication->SetProgramFolder(fFolder);
+    EXPECT_FAILURE(fApplication->ScanPlugIns(fFolder), 0);
+    EXPECT_EQ(fApplication->GetFormatPlugIns().Count(), 0);
+    FreeFileTypeList();
+}
+
+TEST_F(TTessikApplicationTest, FormatPlugInsAreFoundByTypeAndCreatorOrByExtension) {
+    TPointerList& list = Scan(TESSERA_TEST_PLUGIN_FOLDER, kFormatKind);
+    ASSERT_GE(list.Count(), 2);
+    auto* first = static_cast<TPlugInRecord*>(list.At(1));
+    constexpr OSType kTestType = 'TFMT';
+    struct Case {
+        const char* path;
+        OSType type, creator;
+        TPlugInRecord* found;
+    };
+    const Case kCases[] = {
+        {"/a/picture.bin", kTestType, 'ABCD', first}, // its pair's creator is '    ': any creator
+        {"/a/picture", kTestType, 0, first},          // no extension at all
+        {"/a/picture.TFM", 0, 0, first},              // letter case ignored
+        {"/a/picture.tfmx", 0, 0, first},             // three characters compared
+        {"/a/picture.bin", 'XXXX', 0, nullptr},
+        {"/a/picture.tf", 0, 0, nullptr},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(FindFormatPlugInIn(&list, c.path, c.type, c.creator), c.found) << c.path;
 }
 
 } // namespace
