@@ -7,6 +7,7 @@
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
+#include "framework/KMenu.h"
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
 #include "imaging/PlugInInterface.h"
@@ -18,12 +19,18 @@
 #include "platform/winapi/WinApi.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
 
 constexpr int16_t kModuleStrings = 6500;
 constexpr int16_t kNoFormatPlugInsAlert = 1006;
+constexpr int16_t kOtherFiltersItem = 7;
+constexpr int16_t kPlugInMenuStrings = 6001;
+constexpr int16_t kAppendItem = int16_t(0x8000);
+constexpr int32_t kOpenCommand = 21;
 constexpr OSType kNoCreator = 0x20202020; // '    '
 
 constexpr int16_t kPlugInFolderItem = 9;
@@ -400,4 +407,100 @@ void TTessikApplication::AddMovieTypes(int32_t kind, TPointerList& list) const {
 void TTessikApplication::GetImageFileTypes(int32_t kind, TPointerList& list) const {
     if (kind != 23) AddImageFormatTypes(kind, list);
     if (kind != 22) AddMovieTypes(kind, list);
+}
+
+// Plug-in menus ------------------------------------------------------------------------------------------
+
+namespace {
+
+TString255 IndexedString(int16_t list, int16_t index) {
+    TString255 text;
+    GetIndexedString(text, list, index);
+    return text;
+}
+
+} // namespace
+
+void TTessikApplication::BuildPlainPlugInMenu(KMenu& menu) {
+    if (fPlugInMenuBase < 0) fPlugInMenuBase = menu.CountMenuItems(fPlugInMenuId);
+    menu.DeleteMenuItems(fPlugInMenuId, int16_t(fPlugInMenuBase + 1));
+    menu.InsertMenuSeparator(fPlugInMenuId, kAppendItem);
+    for (int16_t i = 1; i <= 2; ++i)
+        menu.InsertMenuItem(fPlugInMenuId, IndexedString(kPlugInMenuStrings, i), kAppendItem,
+                            ItemCommand(fPlugInMenuId, int16_t(fPlugInMenuBase + 1 + i)), 0);
+    fHierarchicalBuilt = false;
+}
+
+void TTessikApplication::BuildPlugInMenus(KMenu& menu) {
+    if (fPlugInMenuBase < 0) fPlugInMenuBase = menu.CountMenuItems(fPlugInMenuId);
+    menu.DeleteMenuItems(fPlugInMenuId, int16_t(fPlugInMenuBase + 1));
+    menu.InsertMenuSeparator(fPlugInMenuId, kAppendItem);
+    const std::pair<int16_t, TPointerList*> named[] = {{kAcquireSubmenu, &fAcquirePlugIns},
+                                                       {kExportSubmenu, &fExportPlugIns}};
+    int16_t title = 1;
+    for (const auto& [submenu, list] : named) {
+        menu.AddSubmenu(fPlugInMenuId, IndexedString(kPlugInMenuStrings, title++), submenu, kAppendItem);
+        for (int32_t i = 1; i <= list->Count(); ++i) {
+            auto* record = static_cast<TPlugInRecord*>(list->At(i));
+            menu.InsertMenuItem(submenu, record->GetName(), kAppendItem, ItemCommand(submenu, int16_t(i)), 0);
+            record->SetMenuCommand(ItemCommand(submenu, int16_t(i)));
+        }
+    }
+    fHierarchicalBuilt = true;
+    if (fFilterPlugIns.Count() == 0) return;
+
+    // Filters grouped by category, each group in list order after its first member's place.
+    const TString255 other = IndexedString(kModuleStrings, kOtherFiltersItem);
+    const auto categoryOf = [&](const TPlugInRecord* record) -> std::string {
+        return record->GetCategory().GetByteLength() > 0 ? record->GetCategory().GetText() : other.GetText();
+    };
+    TPointerList ordered;
+    for (int32_t i = 1; i <= fFilterPlugIns.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(fFilterPlugIns.At(i));
+        int32_t at = ordered.Count() + 1;
+        for (int32_t j = 1; j <= ordered.Count(); ++j)
+            if (categoryOf(static_cast<TPlugInRecord*>(ordered.At(j))) == categoryOf(record)) {
+                at = j;
+                break;
+            }
+        ordered.InsertAt(at, record);
+    }
+    menu.InsertMenuSeparator(fPlugInMenuId, kAppendItem);
+    int16_t submenu = kFirstFilterSubmenu - 1;
+    int16_t item = 0;
+    std::string current;
+    for (int32_t i = 1; i <= ordered.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(ordered.At(i));
+        const std::string category = categoryOf(record);
+        if (i == 1 || category != current) {
+            current = category;
+            TString255 name;
+            name.SetText(category.c_str());
+            menu.AddSubmenu(fPlugInMenuId, name, ++submenu, kAppendItem);
+            item = 0;
+        }
+        const int32_t command = ItemCommand(submenu, ++item);
+        menu.InsertMenuItem(submenu, record->GetName(), kAppendItem, command, 0);
+        record->SetMenuCommand(command);
+    }
+}
+
+void TTessikApplication::DoSetupMenus(KMenu& menu) {
+    if (fMenusNeedRebuilding && fHierarchical) {
+        BuildPlugInMenus(menu);
+        fMenusNeedRebuilding = 0;
+    }
+    if (fPlugInMenuBase >= 0)
+        menu.EnableCommand(ItemCommand(fPlugInMenuId, int16_t(fPlugInMenuBase + 2)), fAcquirePlugIns.Count() > 0);
+    if (fHierarchicalBuilt)
+        for (int32_t i = 1; i <= fAcquirePlugIns.Count(); ++i)
+            menu.EnableCommand(ItemCommand(kAcquireSubmenu, int16_t(i)), true);
+    menu.EnableCommand(kOpenCommand, true);
+}
+
+void TTessikApplication::EnableFilterCommands(KMenu& menu, bool enable) {
+    for (int32_t i = 1; i <= fFilterPlugIns.Count(); ++i) {
+        const int32_t command = static_cast<TPlugInRecord*>(fFilterPlugIns.At(i))->GetMenuCommand();
+        if (command) menu.EnableCommand(command, enable);
+    }
 }

@@ -25,6 +25,7 @@
 #include <memory>
 
 class KDocument;
+class KMenu;
 class KFileSpec;
 class TMovieRef;
 class TPlugInRecord;
@@ -175,6 +176,32 @@ public:
     /// `AddImageFormatTypes` unless the kind is 23, then `AddMovieTypes` unless it is 22.
     void GetImageFileTypes(int32_t kind, TPointerList& list) const;
 
+    // Plug-in menus --------------------------------------------------------------------------------
+
+    /// The submenus of the acquire and export plug-ins; filter categories follow from 109 on.
+    static constexpr int16_t kAcquireSubmenu = 107, kExportSubmenu = 108, kFirstFilterSubmenu = 109;
+    /// The menu the plug-in items are added to (set by the program's start-up).
+    void SetPlugInMenuId(int16_t menuId) { fPlugInMenuId = menuId; }
+    int16_t GetPlugInMenuId() const { return fPlugInMenuId; }
+    /// The items the plug-in menu had before the module added its own (-1 before the first
+    /// build).
+    int16_t GetPlugInMenuBase() const { return fPlugInMenuBase; }
+    /// The command that names item `item` of `menu` directly.
+    static int32_t ItemCommand(int16_t menu, int16_t item) { return 0x8000 | menu * 256 | item; }
+    /// Removes the module's items, then a separator and two plain items, "Acquire" and
+    /// "Export" (base + 2 and base + 3).
+    void BuildPlainPlugInMenu(KMenu& menu);
+    /// Removes the module's items, then a separator, submenu 107 of the acquire plug-ins and
+    /// 108 of the export plug-ins, and with filters a separator and one submenu per category
+    /// (a filter whose category came earlier goes in front of that category's first filter;
+    /// without a category: item 7 of 'STR#' 6500). Each filter keeps its item's command.
+    void BuildPlugInMenus(KMenu& menu);
+    /// Builds the hierarchical menus when they need it; enables "Acquire" (base + 2) when there
+    /// are acquire plug-ins, every item of submenu 107 when built, and command 21.
+    void DoSetupMenus(KMenu& menu);
+    /// Enables or disables the command of every filter plug-in.
+    void EnableFilterCommands(KMenu& menu, bool enable);
+
     // Module-wide values --------------------------------------------------------------------------
 
     /// The last save type of images.
@@ -216,6 +243,10 @@ private:
     OSType fLastSaveType = kDefaultImageSaveType;
     int16_t fRunningProcesses = 0;
     uint8_t fDithering = 0, fAdaptivePalette = 0, fHierarchical = 0;
+    uint8_t fMenusNeedRebuilding = 1;
+    bool fHierarchicalBuilt = false;
+    int16_t fPlugInMenuId = 0;
+    int16_t fPlugInMenuBase = -1;
     bool fNamingDisabled = false;
     KDocument* fMostRecentDocument = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/tests/MenuTestSupport.h"
 #include "framework/KFileType.h"
 #include "imaging/TImageOpenEvent.h"
 #include "imaging/TPlugInRecord.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace TTessikApplicationTestFile {
@@ -258,6 +260,95 @@ TEST_F(TTessikApplicationTest, FormatPlugInsAreFoundByTypeAndCreatorOrByExtensio
         {"/a/picture.tf", 0, 0, nullptr},
     };
     for (const Case& c : kCases) EXPECT_EQ(FindFormatPlugInIn(&list, c.path, c.type, c.creator), c.found) << c.path;
+}
+
+class TTessikApplicationMenuTest : public TTessikApplicationTest {
+protected:
+    static constexpr int16_t kMenu = 50;
+    void SetUp() override {
+        TTessikApplicationTest::SetUp();
+        fMenu.AddMenu(kMenu, {1, 2, 3});
+        fApplication->SetPlugInMenuId(kMenu);
+    }
+    /// Appends a record named `name` to `list`.
+    static TPlugInRecord* Add(TPointerList& list, const char* name, PlugInCode kind, const char* category = "") {
+        auto* record = new TPlugInRecord;
+        record->Init("/plug/ins/x.8bf", name, kind, 1, nullptr, 0);
+        record->SetCategory(Str(category));
+        list.Append(record);
+        return record;
+    }
+    const menu_test::TRecordingMenu::Menu* Find(int16_t number) const {
+        for (const auto& menu : fMenu.Menus())
+            if (menu.number == number) return &menu;
+        return nullptr;
+    }
+    std::vector<std::string> Texts(int16_t number) const {
+        std::vector<std::string> texts;
+        if (const auto* menu = Find(number))
+            for (const auto& item : menu->items) texts.push_back(item.text);
+        return texts;
+    }
+    /// The last enabling of `command` in the log: "1", "0", or "" when none.
+    std::string LastEnabling(int32_t command) const {
+        const std::string prefix = "menu EnableCommand " + std::to_string(command) + " ";
+        std::string last;
+        for (const std::string& line : fLog)
+            if (line.rfind(prefix, 0) == 0) last = line.substr(prefix.size());
+        return last;
+    }
+
+    std::vector<std::string> fLog;
+    menu_test::TRecordingMenu fMenu{"menu", fLog};
+};
+
+TEST_F(TTessikApplicationMenuTest, FiltersAreGroupedByCategoryInSubmenus) {
+    TPlugInRecord* a = Add(fApplication->GetFilterPlugIns(), "A", kFilterKind, "Blur");
+    TPlugInRecord* b = Add(fApplication->GetFilterPlugIns(), "B", kFilterKind, "Sharpen");
+    TPlugInRecord* c = Add(fApplication->GetFilterPlugIns(), "C", kFilterKind, "Blur");
+    TPlugInRecord* d = Add(fApplication->GetFilterPlugIns(), "D", kFilterKind);
+    Add(fApplication->GetAcquirePlugIns(), "Scanner", kAcquireKind);
+    fApplication->BuildPlugInMenus(fMenu);
+    const int16_t first = TTessikApplication::kFirstFilterSubmenu;
+    EXPECT_EQ(Texts(TTessikApplication::kAcquireSubmenu), (std::vector<std::string>{"Scanner"}));
+    EXPECT_EQ(Find(TTessikApplication::kAcquireSubmenu)->title, "Acquire");
+    EXPECT_EQ(Find(TTessikApplication::kExportSubmenu)->title, "Export");
+    EXPECT_EQ(Find(first)->title, "Blur");
+    EXPECT_EQ(Texts(first), (std::vector<std::string>{"C", "A"}));
+    EXPECT_EQ(Find(first + 1)->title, "Sharpen");
+    EXPECT_EQ(Texts(first + 1), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(Find(first + 2)->title, "Other");
+    EXPECT_EQ(Texts(first + 2), (std::vector<std::string>{"D"}));
+    EXPECT_EQ(Find(first + 3), nullptr);
+    EXPECT_EQ(c->GetMenuCommand(), TTessikApplication::ItemCommand(first, 1));
+    EXPECT_EQ(a->GetMenuCommand(), TTessikApplication::ItemCommand(first, 2));
+    EXPECT_EQ(b->GetMenuCommand(), TTessikApplication::ItemCommand(first + 1, 1));
+    EXPECT_EQ(d->GetMenuCommand(), TTessikApplication::ItemCommand(first + 2, 1));
+    // The plug-in menu keeps its own three items, then the module's separators.
+    EXPECT_EQ(Texts(kMenu), (std::vector<std::string>{"item 1", "item 2", "item 3", "-", "-"}));
+    fApplication->EnableFilterCommands(fMenu, false);
+    for (TPlugInRecord* filter : {a, b, c, d}) EXPECT_EQ(LastEnabling(filter->GetMenuCommand()), "0");
+}
+
+TEST_F(TTessikApplicationMenuTest, AFlatMenuHasAcquireAndExportAfterASeparator) {
+    for (int pass = 0; pass < 2; ++pass) { // built again, the old items go first
+        fApplication->BuildPlainPlugInMenu(fMenu);
+        EXPECT_EQ(fApplication->GetPlugInMenuBase(), 3);
+        EXPECT_EQ(Texts(kMenu), (std::vector<std::string>{"item 1", "item 2", "item 3", "-", "Acquire", "Export"}));
+        EXPECT_EQ(Find(kMenu)->items[4].command, TTessikApplication::ItemCommand(kMenu, 5));
+        EXPECT_EQ(Find(kMenu)->items[5].command, TTessikApplication::ItemCommand(kMenu, 6));
+    }
+}
+
+TEST_F(TTessikApplicationMenuTest, AcquireIsEnabledOnlyWithAcquirePlugIns) {
+    fApplication->BuildPlainPlugInMenu(fMenu);
+    const int32_t acquire = TTessikApplication::ItemCommand(kMenu, 5);
+    fApplication->DoSetupMenus(fMenu);
+    EXPECT_EQ(LastEnabling(acquire), "0");
+    EXPECT_EQ(LastEnabling(21), "1");
+    Add(fApplication->GetAcquirePlugIns(), "Scanner", kAcquireKind);
+    fApplication->DoSetupMenus(fMenu);
+    EXPECT_EQ(LastEnabling(acquire), "1");
 }
 
 } // namespace
