@@ -15,7 +15,9 @@
 #include "imaging/TMovieRef.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TMovieWriter.h"
+#include "framework/KUIDefaults.h"
 #include "imaging/TTileMemoryManager.h"
+#include "imaging/TTileStore.h"
 #include "platform/winapi/WinApi.h"
 
 #include <cstring>
@@ -31,6 +33,7 @@ constexpr int16_t kOtherFiltersItem = 7;
 constexpr int16_t kPlugInMenuStrings = 6001;
 constexpr int16_t kAppendItem = int16_t(0x8000);
 constexpr int32_t kOpenCommand = 21;
+constexpr int32_t kOpenFileCommand = 20;
 constexpr OSType kNoCreator = 0x20202020; // '    '
 
 constexpr int16_t kPlugInFolderItem = 9;
@@ -139,6 +142,10 @@ TTessikApplication* GetTessikApplication() {
 
 TTileMemoryManager* GetTileMemoryManager() {
     return gApplication ? gApplication->GetTileMemoryManager() : nullptr;
+}
+
+TTileStore* GetImageTileStore(int32_t, int32_t, uint32_t, int16_t, int16_t) {
+    return gApplication ? gApplication->GetSharedStore() : nullptr;
 }
 
 void GetImageScratchFolder(TString& path) {
@@ -293,7 +300,7 @@ TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
 }
 
 KDocument* TTessikApplication::MakeMovieDocument(KFileSpec* file, OSType type) {
-    const bool anyType = type == kAnyFileType || type == kImageTypeName || type == kMovieTypeName;
+    const bool anyType = type == kAnyFileType || type == kImageTypeName || type == kMovieTypeName || HasTypeName(type);
     TMovieRef* kind = anyType ? (file ? FindMovieKindForFile(*file) : nullptr) : FindMovieKind(type);
     if (!kind) HandleMissingMovieKind(type);
     // FIXME: movie documents come with their own class; until then no kind makes one.
@@ -503,4 +510,49 @@ void TTessikApplication::EnableFilterCommands(KMenu& menu, bool enable) {
         const int32_t command = static_cast<TPlugInRecord*>(fFilterPlugIns.At(i))->GetMenuCommand();
         if (command) menu.EnableCommand(command, enable);
     }
+}
+
+// Documents and file types ---------------------------------------------------------------------------------
+
+int32_t TTessikApplication::GetDocumentKind(KFileSpec* file) const {
+    return file && FindFormatPlugIn(*file) ? kOpenCommand : kOpenFileCommand;
+}
+
+KDocument* TTessikApplication::FindDocument(KFileSpec& file) const {
+    if (fOpenAnew) return nullptr;
+    KApplication* application = GetApplication();
+    return application ? application->FindDocument(file) : nullptr;
+}
+
+void TTessikApplication::GetFileTypes(int32_t kind, TPointerList& list) const {
+    bool imageKind = kind == 20 && (GetUIDefaults().nativeLook & 1) == 0;
+    for (int32_t open : kOpenImageCommands) imageKind = imageKind || kind == open;
+    if (imageKind) return GetImageFileTypes(kind, list);
+    if (kind == 2) ReadFileTypes(kFileTypeTableId, list);
+    ReadFileTypes(kFrameworkFileTypesId, list);
+}
+
+OSType TTessikApplication::GetLastFileType(int32_t kind) const {
+    if (kind == 21 || kind == 22) return fLastSaveType;
+    KApplication* application = GetApplication();
+    return application ? application->GetSaveFileType() : 0;
+}
+
+void TTessikApplication::SetLastFileType(int32_t kind, OSType type) {
+    if (kind == 21 || kind == 22)
+        fLastSaveType = type;
+    else if (KApplication* application = GetApplication())
+        application->SetSaveFileType(type);
+}
+
+// Start-up ---------------------------------------------------------------------------------------------------
+
+void TTessikApplication::Launch() {
+    if (!fSharedStore) fSharedStore = new TTileStore(fTileManager.get(), fScratchPath, 16, 0x7fff, 0x4000);
+    if (!IsAbsoluteFolder(fPlugInFolder.GetText())) {
+        TString255 builtIn;
+        GetBuiltInPlugInFolder(builtIn);
+        fPlugInFolder.Assign(builtIn);
+    }
+    ScanPlugIns(fPlugInFolder);
 }

@@ -32,6 +32,7 @@ class TPlugInRecord;
 class TMovieWriter;
 class TStream;
 class TTileMemoryManager;
+class TTileStore;
 
 /// The module's last image save type after start-up: 'BMP' followed by a zero byte.
 constexpr OSType kDefaultImageSaveType = 0x424D5000;
@@ -147,6 +148,29 @@ public:
     /// The first movie kind whose file types hold the file's type.
     TMovieRef* FindMovieKindForFile(KFileSpec& file) const;
     KDocument* GetMostRecentDocument() const { return fMostRecentDocument; }
+    /// 21 (open an image) when a format plug-in reads the file, else 20.
+    int32_t GetDocumentKind(KFileSpec* file) const;
+    /// None while the open-anew flag is set; else the framework application's search.
+    KDocument* FindDocument(KFileSpec& file) const;
+    void SetOpenAnew(bool on) { fOpenAnew = on ? 1 : 0; }
+    /// The file types of a document kind: the image and movie types for the image kinds (21,
+    /// 22, 23, 1600) and, unless bit 0 of the UI defaults' native look is set, kind 20; else
+    /// 'FTYP' 2000 then 'FTYP' 1000 for kind 2, and 'FTYP' 1000 for the others.
+    void GetFileTypes(int32_t kind, TPointerList& list) const;
+    /// The save type of a kind: the module's last image save type for kinds 21 and 22, else the
+    /// framework application's (0 without one).
+    OSType GetLastFileType(int32_t kind) const;
+    void SetLastFileType(int32_t kind, OSType type);
+
+    // Start-up ----------------------------------------------------------------------------------------
+
+    /// Makes the shared tile store (16 pages kept, 0x7fff at most, pages of 0x4000 bytes) in
+    /// the scratch folder; a plug-in folder that does not exist becomes the built-in one; the
+    /// plug-ins are scanned.
+    /// FIXME: the tool window and the plug-in menus come with the framework application.
+    void Launch();
+    /// The store every image of the module shares; null before `Launch`.
+    TTileStore* GetSharedStore() const { return fSharedStore; }
 
     // Plug-ins -------------------------------------------------------------------------------------
 
@@ -249,6 +273,8 @@ private:
     int16_t fPlugInMenuBase = -1;
     bool fNamingDisabled = false;
     KDocument* fMostRecentDocument = nullptr;
+    TTileStore* fSharedStore = nullptr; // owned by the manager
+    uint8_t fOpenAnew = 0;
 };
 
 /// The process's image module application; null when there is none.
@@ -257,3 +283,6 @@ TTessikApplication* GetTessikApplication();
 TTileMemoryManager* GetTileMemoryManager();
 /// The scratch folder (ending in '/'): the application's, else the system's temporary folder.
 void GetImageScratchFolder(TString& path);
+/// The store for a new image of that geometry: always the application's shared store (null
+/// without an application or before its start-up).
+TTileStore* GetImageTileStore(int32_t width, int32_t height, uint32_t fill, int16_t depth, int16_t channels);

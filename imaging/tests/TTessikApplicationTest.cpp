@@ -5,6 +5,7 @@
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/tests/MenuTestSupport.h"
+#include "framework/KApplication.h"
 #include "framework/KFileType.h"
 #include "imaging/TImageOpenEvent.h"
 #include "imaging/TPlugInRecord.h"
@@ -260,6 +261,44 @@ TEST_F(TTessikApplicationTest, FormatPlugInsAreFoundByTypeAndCreatorOrByExtensio
         {"/a/picture.tf", 0, 0, nullptr},
     };
     for (const Case& c : kCases) EXPECT_EQ(FindFormatPlugInIn(&list, c.path, c.type, c.creator), c.found) << c.path;
+}
+
+TEST_F(TTessikApplicationTest, LaunchMakesTheSharedStoreAndScansTheBuiltInFolderWhenTheChosenOneIsGone) {
+    fApplication->SetProgramFolder(Str(Parent(TESSERA_PLUGIN_FOLDER).c_str()));
+    ASSERT_TRUE(fApplication->SetPlugInFolder(Str((fFolderPath + "gone/").c_str())));
+    EXPECT_EQ(GetImageTileStore(64, 64, 0, 32, 1), nullptr);
+    fApplication->Launch();
+    EXPECT_EQ(Text(fApplication->GetPlugInFolder()), std::string(TESSERA_PLUGIN_FOLDER) + "/");
+    EXPECT_GT(fApplication->GetFormatPlugIns().Count(), 0);
+    ASSERT_NE(fApplication->GetSharedStore(), nullptr);
+    EXPECT_EQ(GetImageTileStore(64, 64, 0, 32, 1), fApplication->GetSharedStore());
+    EXPECT_EQ(GetImageTileStore(8, 8, 0, 1, 1), fApplication->GetSharedStore()) << "whatever the geometry";
+
+    // The open kinds list what the format plug-ins read, under 'imag'; kind 2 adds the
+    // plug-in kinds' table to the framework's.
+    TPointerList types;
+    fApplication->GetFileTypes(21, types);
+    EXPECT_EQ(types.Count(), fApplication->GetFormatPlugIns().Count());
+    for (int32_t i = 1; i <= types.Count(); ++i) EXPECT_EQ(static_cast<KFileType*>(types.At(i))->GetKey(), kImageTypeName);
+    types.FreeAll([](void* item) { delete static_cast<KFileType*>(item); });
+    TPointerList plugInKinds, framework, both;
+    ReadFileTypes(kFileTypeTableId, plugInKinds);
+    ReadFileTypes(kFrameworkFileTypesId, framework);
+    fApplication->GetFileTypes(2, both);
+    EXPECT_GT(plugInKinds.Count(), 0);
+    EXPECT_EQ(both.Count(), plugInKinds.Count() + framework.Count());
+    for (TPointerList* list : {&plugInKinds, &framework, &both})
+        list->FreeAll([](void* item) { delete static_cast<KFileType*>(item); });
+    FreeFileTypeList();
+}
+
+TEST_F(TTessikApplicationTest, ImageKindsKeepTheirOwnLastSaveType) {
+    EXPECT_EQ(fApplication->GetLastFileType(21), kDefaultImageSaveType);
+    fApplication->SetLastFileType(22, 0x504E4700); // 'PNG\0'
+    EXPECT_EQ(fApplication->GetLastFileType(21), OSType(0x504E4700));
+    fApplication->SetLastFileType(30, 'TEXT'); // the framework's, and there is none here
+    EXPECT_EQ(fApplication->GetLastFileType(30), OSType(0));
+    EXPECT_EQ(fApplication->GetLastFileType(22), OSType(0x504E4700));
 }
 
 class TTessikApplicationMenuTest : public TTessikApplicationTest {
