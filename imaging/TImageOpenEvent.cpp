@@ -39,17 +39,25 @@ TPointerList* GetImageFormatPlugIns() {
 }
 
 TPlugInRecord* FindFormatPlugIn(const char* path) {
-    if (!gFormatPlugIns || !path) return nullptr;
+    return FindFormatPlugInIn(gFormatPlugIns, path, 0, 0);
+}
+
+TPlugInRecord* FindFormatPlugInIn(const TPointerList* list, const char* path, OSType fileType, OSType creator) {
+    if (!list || !path) return nullptr;
     const char* name = std::strrchr(path, '/');
     name = name ? name + 1 : path;
     const char* dot = std::strrchr(name, '.');
-    if (!dot) return nullptr;
-    const char* extension = dot + 1;
+    const char* extension = dot ? dot + 1 : nullptr;
+    constexpr OSType kAnyCreator = 0x20202020; // '    '
     TString15 candidate;
-    for (int32_t i = 1; i <= gFormatPlugIns->Count(); ++i) {
-        auto* record = static_cast<TPlugInRecord*>(gFormatPlugIns->At(i));
+    for (int32_t i = 1; i <= list->Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(list->At(i));
         if (!record || !record->CanRead()) continue;
-        for (int32_t e = 1; e <= record->CountExtensions(); ++e) {
+        for (int32_t t = 0; fileType != 0 && t < record->CountTypes(); ++t) {
+            const PlugInCode type = record->GetTypeCode(2 * t), maker = record->GetTypeCode(2 * t + 1);
+            if (type == fileType && (maker == kAnyCreator || maker == creator)) return record;
+        }
+        for (int32_t e = 1; extension && e <= record->CountExtensions(); ++e) {
             record->GetExtension(e, candidate);
             if (candidate.GetByteLength() > 0 && SameExtension(candidate, extension)) return record;
         }

@@ -53,3 +53,7 @@ TPointerList* GetImageFormatPlugIns();
 /// characters equal the file's extension (the text after its last '.') ignoring case; null
 /// when none does.
 TPlugInRecord* FindFormatPlugIn(const char* path);
+/// The first format plug-in of `list` (null: none) that can read and either has a (type,
+/// creator) pair whose type is `fileType` (not 0) and whose creator is '    ' or `creator`, or
+/// an extension matching the file's as above; null when none does.
+TPlugInRecord* FindFormatPlugInIn(const TPointerList* list, const char* path, OSType fileType, OSType creator);

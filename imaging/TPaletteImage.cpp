@@ -3,6 +3,8 @@
 
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
+#include "framework/KPixMap.h"
+#include "framework/KPlatform.h"
 #include "imaging/TTileStore.h"
 
 #include <algorithm>
@@ -20,7 +22,22 @@ void SetSystemColorTableReader(SystemColorTableReader reader) {
 }
 
 TPaletteImage::~TPaletteImage() {
+    delete fPixMap;
     FreeBlock(fColorTable);
+}
+
+void TPaletteImage::SetPixMap(KPixMap* pixMap) {
+    if (pixMap == fPixMap) return;
+    delete fPixMap;
+    fPixMap = pixMap;
+}
+
+void TPaletteImage::DrawBackground(const Rect16& destination, KPort& port, int32_t) {
+    if (fBackgroundPainter) fBackgroundPainter->DrawBehind(destination, port);
+}
+
+void TPaletteImage::DrawOverlay(const Rect16& destination, int16_t a, int16_t b, KPort& port, int32_t) {
+    if (fOverlayPainter) fOverlayPainter->DrawOver(destination, a, b, port);
 }
 
 void TPaletteImage::Allocate(TTileStore* store, int32_t width, int32_t height, RGBColor fill, int16_t depth,
@@ -49,7 +66,7 @@ void TPaletteImage::AllocateInOneBlock(TTileStore* store, int32_t width, int32_t
 void TPaletteImage::FinishAllocate(int32_t width, int32_t height) {
     fClip = {0, 0, static_cast<int16_t>(std::min(height, 32767)),
              static_cast<int16_t>(std::min(width, 32767))};
-    // FIXME: the pixel map and the drawing port come with the drawing of tiled images.
+    if (!fPixMap) fPixMap = NewPixMap();
     if (GetDepth() > 8 || GetChannelCount() > 1) {
         FreeBlock(fColorTable);
         fColorTable = nullptr;

@@ -22,6 +22,21 @@ using SystemColorTableReader = int32_t (*)(int16_t id, RGBColor* colors, int32_t
 /// Installs the reader (null: none).
 void SetSystemColorTableReader(SystemColorTableReader reader);
 
+/// Draws behind an image: its first operation behind a whole drawing (destination rectangle,
+/// port). Attached by other parts; not owned by the image.
+class BackgroundPainter {
+public:
+    virtual ~BackgroundPainter() = default;
+    virtual void DrawBehind(const Rect16& destination, KPort& port) = 0;
+};
+
+/// Draws over an image after a drawing (destination rectangle, 1, 0, port). Not owned.
+class OverlayPainter {
+public:
+    virtual ~OverlayPainter() = default;
+    virtual void DrawOver(const Rect16& destination, int16_t a, int16_t b, KPort& port) = 0;
+};
+
 class TPaletteImage : public TTiledImage {
 public:
     TPaletteImage() = default;
@@ -48,6 +63,18 @@ public:
     virtual void SetOption(int32_t, int32_t) {}
 
     void GetChannelLayout(int16_t offsets[16]) const override;
+    /// The painters' first operations, when one is attached.
+    void DrawBackground(const Rect16& destination, KPort& port, int32_t painterOption) override;
+    void DrawOverlay(const Rect16& destination, int16_t a, int16_t b, KPort& port, int32_t painterOption) override;
+    /// The pixel map made at allocation (none without a platform).
+    KPixMap* GetPixMap() override { return fPixMap; }
+    bool HasBackgroundPainter() const override { return fBackgroundPainter != nullptr; }
+    bool HasOverlayPainter() const override { return fOverlayPainter != nullptr; }
+    /// Attaches a painter (null: none); the caller keeps it alive while attached.
+    void SetBackgroundPainter(BackgroundPainter* painter) { fBackgroundPainter = painter; }
+    void SetOverlayPainter(OverlayPainter* painter) { fOverlayPainter = painter; }
+    /// Replaces the pixel map (owned from here on; the old one is deleted).
+    void SetPixMap(KPixMap* pixMap);
     const uint32_t* GetColorTable() const override { return fColorTable; }
     int16_t GetColorCount() const override { return fColorCount; }
     void CopyAttributes(const TTiledImage& source) override;
@@ -78,6 +105,9 @@ public:
     void SetClipToTile(int32_t column, int32_t row);
 
 private:
+    KPixMap* fPixMap = nullptr;
+    BackgroundPainter* fBackgroundPainter = nullptr;
+    OverlayPainter* fOverlayPainter = nullptr;
     Rect16 fClip;
     float fDpiH = 0, fDpiV = 0;
     RGBColor fFillColor;

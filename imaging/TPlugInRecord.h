@@ -100,6 +100,13 @@ public:
     void SetMarkers(bool hostPlugIn, bool animationFormat, bool releaseAfterUse) {
         fHostPlugIn = hostPlugIn, fAnimationFormat = animationFormat, fReleaseAfterUse = releaseAfterUse;
     }
+    /// A filter's menu category; empty: none.
+    /// FIXME: set by its owner until the plug-in's description supplies it.
+    const TString31& GetCategory() const { return fCategory; }
+    void SetCategory(const TString& category) { fCategory.Assign(category); }
+    /// The menu command of the plug-in's item in the plug-in menus; 0 while it has none.
+    int32_t GetMenuCommand() const { return fMenuCommand; }
+    void SetMenuCommand(int32_t command) { fMenuCommand = command; }
 
 private:
     friend void LoadPlugInEntry(TPlugInRecord& record, HMODULE& library, PlugInEntryProc& entry);
@@ -128,6 +135,8 @@ private:
     PlugInEntryProc fEntry = nullptr;
     uint8_t fBusy = 0;
     uint8_t fLoaded = 0;
+    TString31 fCategory;
+    int32_t fMenuCommand = 0;
 };
 
 /// Gives back a record that `TPlugInRecord::Clone` made; nothing for a shared record.

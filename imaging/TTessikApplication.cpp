@@ -2,12 +2,71 @@
 #include "imaging/TTessikApplication.h"
 
 #include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TStream.h"
+#include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
+#include "framework/KMenu.h"
+#include "framework/Alerts.h"
+#include "framework/KDialogBehavior.h"
+#include "imaging/PlugInInterface.h"
+#include "imaging/TImageOpenEvent.h"
 #include "imaging/TMovieRef.h"
+#include "imaging/TPlugInRecord.h"
 #include "imaging/TMovieWriter.h"
+#include "framework/KUIDefaults.h"
 #include "imaging/TTileMemoryManager.h"
+#include "imaging/TTileStore.h"
 #include "platform/winapi/WinApi.h"
 
+#include <cstring>
+#include <string>
+#include <utility>
+#include <sys/stat.h>
+
 namespace {
+
+constexpr int16_t kModuleStrings = 6500;
+constexpr int16_t kNoFormatPlugInsAlert = 1006;
+constexpr int16_t kOtherFiltersItem = 7;
+constexpr int16_t kPlugInMenuStrings = 6001;
+constexpr int16_t kAppendItem = int16_t(0x8000);
+constexpr int32_t kOpenCommand = 21;
+constexpr int32_t kOpenFileCommand = 20;
+constexpr OSType kNoCreator = 0x20202020; // '    '
+
+constexpr int16_t kPlugInFolderItem = 9;
+// The largest and smallest amounts `GetAvailableTileMemory` offers.
+constexpr uint64_t kMostTileMemory = 1024 * 1024, kLeastTileMemory = 16 * 1024;
+
+bool IsAbsoluteFolder(const char* path) {
+    struct stat status {};
+    return path[0] == '/' && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void WriteKeyLine(TStream& stream, const char* key, const char* value, bool quoted) {
+    stream.WriteCString(key);
+    if (quoted)
+        stream.WriteQuotedString(value);
+    else
+        stream.WriteCString(value);
+    WriteNewLine(stream);
+}
+
+/// Reads the key word (-1 when it is not `key`), then the value word.
+void ReadKeyValue(TStream& stream, const char* key, char value[256]) {
+    char word[256];
+    ReadTextWord(stream, word);
+    if (std::strcmp(word, key) != 0) Failure(-1, 0);
+    ReadTextWord(stream, value);
+}
+
+bool ReadFlag(TStream& stream, const char* key) {
+    char value[256];
+    ReadKeyValue(stream, key, value);
+    return std::strcmp(value, "true") == 0;
+}
 
 TTessikApplication* gApplication = nullptr;
 
@@ -27,6 +86,9 @@ TTessikApplication::TTessikApplication(const char* tileFileBaseName) {
 }
 
 TTessikApplication::~TTessikApplication() {
+    if (GetImageFormatPlugIns() == &fFormatPlugIns) SetImageFormatPlugIns(nullptr);
+    for (TPointerList* list : {&fAcquirePlugIns, &fExportPlugIns, &fFilterPlugIns, &fFormatPlugIns})
+        FreePlugInList(*list);
     for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
     for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
     if (gApplication == this) gApplication = nullptr;
@@ -82,9 +144,415 @@ TTileMemoryManager* GetTileMemoryManager() {
     return gApplication ? gApplication->GetTileMemoryManager() : nullptr;
 }
 
+TTileStore* GetImageTileStore(int32_t, int32_t, uint32_t, int16_t, int16_t) {
+    return gApplication ? gApplication->GetSharedStore() : nullptr;
+}
+
 void GetImageScratchFolder(TString& path) {
     if (gApplication)
         path.Assign(gApplication->GetScratchPath());
     else
         SystemScratchFolder(path);
+}
+
+// Preferences -----------------------------------------------------------------------------------------
+
+bool TTessikApplication::SetPlugInFolder(const TString& folder) {
+    // The preference line quotes the path without escapes: a '"' in it could not be read back.
+    if (std::strchr(folder.GetText(), '"')) return false;
+    fPlugInFolder.Assign(folder);
+    return true;
+}
+
+void TTessikApplication::GetBuiltInPlugInFolder(TString& folder) const {
+    TString255 program;
+    if (fProgramFolder.GetByteLength() > 0)
+        program.Assign(fProgramFolder);
+    else if (KApplication* application = GetApplication())
+        application->GetProgramFolder(program, true);
+    TString255 name;
+    GetIndexedString(name, kModuleStrings, kPlugInFolderItem);
+    folder.Assign(program);
+    folder.Append(name);
+    folder.AppendChar('/');
+}
+
+void TTessikApplication::ValidateScratchPath(TString& path) const {
+    if (!IsAbsoluteFolder(path.GetText())) SystemScratchFolder(path);
+}
+
+void TTessikApplication::SetDefaultPrefs() {
+    TString255 folder;
+    GetBuiltInPlugInFolder(folder);
+    fPlugInFolder.Assign(folder);
+    TString255 scratch;
+    SystemScratchFolder(scratch);
+    SetScratchFolder(scratch);
+    fPrefix.SetText("");
+    fSuffix.SetText("");
+    fSaveBatchQueue = 1;
+    fSaveBatchInterval = kDefaultSaveBatchInterval;
+    // FIXME: the initial values of the preference pane's check boxes, once the pane is built.
+    fDithering = 0;
+    fAdaptivePalette = 0;
+    fHierarchical = 0;
+}
+
+void TTessikApplication::WritePrefs(TStream& stream) {
+    WriteKeyLine(stream, "IMPlugPath= ", fPlugInFolder.GetText(), true);
+    WriteKeyLine(stream, "IMScratchPath= ", fScratchPath.GetText(), true);
+    WriteKeyLine(stream, "IMPrefix= ", fPrefix.GetText(), true);
+    WriteKeyLine(stream, "IMSuffix= ", fSuffix.GetText(), true);
+    if (fSaveBatchQueue) {
+        WriteKeyLine(stream, "IMSaveBatchQ= ", "true", false);
+        stream.WriteCString("IMSaveBatchQTime= ");
+        stream.WriteLong(fSaveBatchInterval);
+        WriteNewLine(stream);
+    } else {
+        WriteKeyLine(stream, "IMSaveBatchQ= ", "false", false);
+    }
+    WriteKeyLine(stream, "IMDithering= ", fDithering ? "true" : "false", false);
+    WriteKeyLine(stream, "IMAdaptivePalette= ", fAdaptivePalette ? "true" : "false", false);
+    WriteKeyLine(stream, "IMHierarchical= ", fHierarchical ? "true" : "false", false);
+}
+
+void TTessikApplication::ReadPrefs(TStream& stream) {
+    char value[256];
+    ReadKeyValue(stream, "IMPlugPath=", value);
+    fPlugInFolder.SetText(value);
+    ReadKeyValue(stream, "IMScratchPath=", value);
+    TString255 scratch;
+    scratch.SetText(value);
+    ReadKeyValue(stream, "IMPrefix=", value);
+    fPrefix.SetText(fNamingDisabled ? "" : value);
+    ReadKeyValue(stream, "IMSuffix=", value);
+    fSuffix.SetText(fNamingDisabled ? "" : value);
+    fSaveBatchQueue = ReadFlag(stream, "IMSaveBatchQ=") ? 1 : 0;
+    if (fSaveBatchQueue) {
+        ReadKeyValue(stream, "IMSaveBatchQTime=", value);
+        char* end = nullptr;
+        const long interval = std::strtol(value, &end, 10);
+        if (end == value || *end != 0 || interval < INT16_MIN || interval > INT16_MAX) Failure(-1, 0);
+        fSaveBatchInterval = static_cast<int16_t>(interval);
+    }
+    fDithering = ReadFlag(stream, "IMDithering=") ? 1 : 0;
+    fAdaptivePalette = ReadFlag(stream, "IMAdaptivePalette=") ? 1 : 0;
+    fHierarchical = ReadFlag(stream, "IMHierarchical=") ? 1 : 0;
+    ValidateScratchPath(scratch);
+    SetScratchFolder(scratch);
+}
+
+// Failures and memory -----------------------------------------------------------------------------------
+
+bool TTessikApplication::IsSilentFailure(int16_t code) {
+    return (code >= 1 && code <= 999) || code == 1638 || code == 32000 || code == -128;
+}
+
+void TTessikApplication::ReportFailure(int16_t code, int32_t message) {
+    if (IsSilentFailure(code)) return;
+    if (KApplication* application = GetApplication()) application->ReportFailure(code, message);
+}
+
+bool TTessikApplication::EnsureFreeMemory(uint64_t bytes, uint64_t* freed) {
+    if (!fTileManager) return false;
+    TFailureFrame frame;
+    try {
+        const bool made = fTileManager->MakeRoomFor(nullptr, bytes, freed);
+        frame.Remove();
+        return made;
+    } catch (const TFailure&) { // a failure to make room answers "no room"
+        return false;
+    }
+}
+
+uint64_t TTessikApplication::GetAvailableTileMemory() {
+    for (uint64_t bytes = kMostTileMemory; bytes >= kLeastTileMemory; bytes /= 2)
+        if (EnsureFreeMemory(bytes, nullptr)) return bytes;
+    return 0;
+}
+
+void TTessikApplication::PurgeTiles() {
+    if (fTileManager) fTileManager->VisitStores();
+}
+
+// Documents -------------------------------------------------------------------------------------------------
+
+KDocument* TTessikApplication::NewDocumentObject(int32_t command, KFileSpec* file, OSType type) {
+    if (type == kMovieTypeName) return fMostRecentDocument = MakeMovieDocument(file, type);
+    bool imageCommand = command == kNewImageCommand || command == kAcquireImageCommand;
+    for (int32_t open : kOpenImageCommands) imageCommand = imageCommand || command == open;
+    if (!imageCommand) Failure(-1, 0);
+    // FIXME: plug-in image documents come with the application's menus and document classes.
+    Failure(-1, 0);
+    return nullptr;
+}
+
+TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
+    OSType fileType = 0;
+    file.GetFileType(fileType);
+    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) {
+        auto* kind = static_cast<TMovieRef*>(fMovieKinds.At(i));
+        KFileType record;
+        kind->GetFileType(record, false);
+        if (record.HasType(fileType)) return kind;
+    }
+    return nullptr;
+}
+
+KDocument* TTessikApplication::MakeMovieDocument(KFileSpec* file, OSType type) {
+    const bool anyType = type == kAnyFileType || type == kImageTypeName || type == kMovieTypeName || HasTypeName(type);
+    TMovieRef* kind = anyType ? (file ? FindMovieKindForFile(*file) : nullptr) : FindMovieKind(type);
+    if (!kind) HandleMissingMovieKind(type);
+    // FIXME: movie documents come with their own class; until then no kind makes one.
+    HandleMissingMovieKind(type);
+    return nullptr;
+}
+
+void TTessikApplication::HandleMissingMovieKind(OSType) {
+    Failure(kNoMovieKind, 0);
+}
+
+// Plug-ins ----------------------------------------------------------------------------------------------
+
+void TTessikApplication::ScanPlugIns(const TString& userFolder) {
+    TString255 builtIn;
+    GetBuiltInPlugInFolder(builtIn);
+    // Paths are case-sensitive here: the folders are compared as they stand.
+    const bool scanBuiltIn = userFolder.GetByteLength() == 0 ||
+                             std::strstr(builtIn.GetText(), userFolder.GetText()) == nullptr;
+    const std::pair<TPointerList*, PlugInCode> kinds[] = {{&fAcquirePlugIns, kAcquireKind},
+                                                          {&fExportPlugIns, kExportKind},
+                                                          {&fFilterPlugIns, kFilterKind},
+                                                          {&fFormatPlugIns, kFormatKind}};
+    for (const auto& [list, kind] : kinds) {
+        FreePlugInList(*list);
+        if (scanBuiltIn) ScanPlugInFolder(*list, builtIn.GetText(), kNoCreator, kind);
+        if (userFolder.GetByteLength() > 0) ScanPlugInFolder(*list, userFolder.GetText(), kNoCreator, kind);
+    }
+    SetImageFormatPlugIns(&fFormatPlugIns);
+    if (fFormatPlugIns.Count() == 0) {
+        AlertByIDNoParams(kNoFormatPlugInsAlert);
+        FailSilently();
+    }
+    // FIXME: the AVI and image-sequence movie kinds and writers are listed here once they exist.
+    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
+    for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
+    fMovieKinds.RemoveAll();
+    fMovieWriters.RemoveAll();
+
+    // The program's table gets the module's types anew.
+    TPointerList& table = InitPointerList();
+    for (int32_t i = table.Count(); i >= 1; --i) {
+        auto* record = static_cast<KFileType*>(table.At(i));
+        if (record->GetKey() != kImageTypeName && record->GetKey() != kMovieTypeName) continue;
+        table.DeleteAt(i);
+        delete record;
+    }
+    GetImageFileTypes(0, table);
+}
+
+TPlugInRecord* TTessikApplication::FindFormatPlugIn(KFileSpec& file) const {
+    TString1023 path;
+    file.GetPathString(path);
+    OSType type = 0;
+    file.GetFileType(type);
+    return FindFormatPlugInIn(&fFormatPlugIns, path.GetText(), type, file.GetCreator());
+}
+
+TPlugInRecord* TTessikApplication::FindFormatPlugInByType(OSType type) const {
+    for (int32_t i = 1; i <= fFormatPlugIns.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(fFormatPlugIns.At(i));
+        if (record->CanRead() && record->GetFirstFileType() == type) return record;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool IsOpenKind(int32_t kind) {
+    return kind >= 20 && kind <= 22;
+}
+
+} // namespace
+
+void TTessikApplication::AddImageFormatTypes(int32_t kind, TPointerList& list) const {
+    TString15 extension;
+    for (int32_t i = 1; i <= fFormatPlugIns.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(fFormatPlugIns.At(i));
+        const bool wanted = kind == 0 || (IsOpenKind(kind) ? record->CanRead() : record->CanWrite());
+        if (!wanted) continue;
+        auto type = std::make_unique<KFileType>();
+        type->SetKey(kImageTypeName);
+        const bool all = kind == 0 || IsOpenKind(kind);
+        for (int32_t e = 1; e <= record->CountExtensions() && (all || e == 1); ++e) {
+            record->GetExtension(e, extension);
+            OSType code = 0;
+            for (int32_t c = 0; c < 3 && c < extension.GetByteLength(); ++c)
+                code |= OSType(std::toupper(static_cast<unsigned char>(extension.GetText()[c]))) << (24 - 8 * c);
+            if (code) type->AddType(code);
+        }
+        TString255 name;
+        name.Assign(record->GetFormatName());
+        type->SetName(name);
+        if (type->CountTypes() > 0) list.Append(type.release());
+    }
+}
+
+void TTessikApplication::AddMovieTypes(int32_t kind, TPointerList& list) const {
+    const bool open = IsOpenKind(kind);
+    const TPointerList& sources = open ? fMovieKinds : fMovieWriters;
+    for (int32_t i = 1; i <= sources.Count(); ++i) {
+        auto type = std::make_unique<KFileType>();
+        if (open)
+            static_cast<TMovieRef*>(sources.At(i))->GetFileType(*type, false);
+        else
+            static_cast<TMovieWriter*>(sources.At(i))->GetFileType(*type, true);
+        if (type->CountTypes() > 0) list.Append(type.release());
+    }
+}
+
+void TTessikApplication::GetImageFileTypes(int32_t kind, TPointerList& list) const {
+    if (kind != 23) AddImageFormatTypes(kind, list);
+    if (kind != 22) AddMovieTypes(kind, list);
+}
+
+// Plug-in menus ------------------------------------------------------------------------------------------
+
+namespace {
+
+TString255 IndexedString(int16_t list, int16_t index) {
+    TString255 text;
+    GetIndexedString(text, list, index);
+    return text;
+}
+
+} // namespace
+
+void TTessikApplication::BuildPlainPlugInMenu(KMenu& menu) {
+    if (fPlugInMenuBase < 0) fPlugInMenuBase = menu.CountMenuItems(fPlugInMenuId);
+    menu.DeleteMenuItems(fPlugInMenuId, int16_t(fPlugInMenuBase + 1));
+    menu.InsertMenuSeparator(fPlugInMenuId, kAppendItem);
+    for (int16_t i = 1; i <= 2; ++i)
+        menu.InsertMenuItem(fPlugInMenuId, IndexedString(kPlugInMenuStrings, i), kAppendItem,
+                            ItemCommand(fPlugInMenuId, int16_t(fPlugInMenuBase + 1 + i)), 0);
+    fHierarchicalBuilt = false;
+}
+
+void TTessikApplication::BuildPlugInMenus(KMenu& menu) {
+    if (fPlugInMenuBase < 0) fPlugInMenuBase = menu.CountMenuItems(fPlugInMenuId);
+    menu.DeleteMenuItems(fPlugInMenuId, int16_t(fPlugInMenuBase + 1));
+    menu.InsertMenuSeparator(fPlugInMenuId, kAppendItem);
+    const std::pair<int16_t, TPointerList*> named[] = {{kAcquireSubmenu, &fAcquirePlugIns},
+                                                       {kExportSubmenu, &fExportPlugIns}};
+    int16_t title = 1;
+    for (const auto& [submenu, list] : named) {
+        menu.AddSubmenu(fPlugInMenuId, IndexedString(kPlugInMenuStrings, title++), submenu, kAppendItem);
+        for (int32_t i = 1; i <= list->Count(); ++i) {
+            auto* record = static_cast<TPlugInRecord*>(list->At(i));
+            menu.InsertMenuItem(submenu, record->GetName(), kAppendItem, ItemCommand(submenu, int16_t(i)), 0);
+            record->SetMenuCommand(ItemCommand(submenu, int16_t(i)));
+        }
+    }
+    fHierarchicalBuilt = true;
+    if (fFilterPlugIns.Count() == 0) return;
+
+    // Filters grouped by category, each group in list order after its first member's place.
+    const TString255 other = IndexedString(kModuleStrings, kOtherFiltersItem);
+    const auto categoryOf = [&](const TPlugInRecord* record) -> std::string {
+        return record->GetCategory().GetByteLength() > 0 ? record->GetCategory().GetText() : other.GetText();
+    };
+    TPointerList ordered;
+    for (int32_t i = 1; i <= fFilterPlugIns.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(fFilterPlugIns.At(i));
+        int32_t at = ordered.Count() + 1;
+        for (int32_t j = 1; j <= ordered.Count(); ++j)
+            if (categoryOf(static_cast<TPlugInRecord*>(ordered.At(j))) == categoryOf(record)) {
+                at = j;
+                break;
+            }
+        ordered.InsertAt(at, record);
+    }
+    menu.InsertMenuSeparator(fPlugInMenuId, kAppendItem);
+    int16_t submenu = kFirstFilterSubmenu - 1;
+    int16_t item = 0;
+    std::string current;
+    for (int32_t i = 1; i <= ordered.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(ordered.At(i));
+        const std::string category = categoryOf(record);
+        if (i == 1 || category != current) {
+            current = category;
+            TString255 name;
+            name.SetText(category.c_str());
+            menu.AddSubmenu(fPlugInMenuId, name, ++submenu, kAppendItem);
+            item = 0;
+        }
+        const int32_t command = ItemCommand(submenu, ++item);
+        menu.InsertMenuItem(submenu, record->GetName(), kAppendItem, command, 0);
+        record->SetMenuCommand(command);
+    }
+}
+
+void TTessikApplication::DoSetupMenus(KMenu& menu) {
+    if (fMenusNeedRebuilding && fHierarchical) {
+        BuildPlugInMenus(menu);
+        fMenusNeedRebuilding = 0;
+    }
+    if (fPlugInMenuBase >= 0)
+        menu.EnableCommand(ItemCommand(fPlugInMenuId, int16_t(fPlugInMenuBase + 2)), fAcquirePlugIns.Count() > 0);
+    if (fHierarchicalBuilt)
+        for (int32_t i = 1; i <= fAcquirePlugIns.Count(); ++i)
+            menu.EnableCommand(ItemCommand(kAcquireSubmenu, int16_t(i)), true);
+    menu.EnableCommand(kOpenCommand, true);
+}
+
+void TTessikApplication::EnableFilterCommands(KMenu& menu, bool enable) {
+    for (int32_t i = 1; i <= fFilterPlugIns.Count(); ++i) {
+        const int32_t command = static_cast<TPlugInRecord*>(fFilterPlugIns.At(i))->GetMenuCommand();
+        if (command) menu.EnableCommand(command, enable);
+    }
+}
+
+// Documents and file types ---------------------------------------------------------------------------------
+
+int32_t TTessikApplication::GetDocumentKind(KFileSpec* file) const {
+    return file && FindFormatPlugIn(*file) ? kOpenCommand : kOpenFileCommand;
+}
+
+KDocument* TTessikApplication::FindDocument(KFileSpec& file) const {
+    if (fOpenAnew) return nullptr;
+    KApplication* application = GetApplication();
+    return application ? application->FindDocument(file) : nullptr;
+}
+
+void TTessikApplication::GetFileTypes(int32_t kind, TPointerList& list) const {
+    bool imageKind = kind == 20 && (GetUIDefaults().nativeLook & 1) == 0;
+    for (int32_t open : kOpenImageCommands) imageKind = imageKind || kind == open;
+    if (imageKind) return GetImageFileTypes(kind, list);
+    if (kind == 2) ReadFileTypes(kFileTypeTableId, list);
+    ReadFileTypes(kFrameworkFileTypesId, list);
+}
+
+OSType TTessikApplication::GetLastFileType(int32_t kind) const {
+    if (kind == 21 || kind == 22) return fLastSaveType;
+    KApplication* application = GetApplication();
+    return application ? application->GetSaveFileType() : 0;
+}
+
+void TTessikApplication::SetLastFileType(int32_t kind, OSType type) {
+    if (kind == 21 || kind == 22)
+        fLastSaveType = type;
+    else if (KApplication* application = GetApplication())
+        application->SetSaveFileType(type);
+}
+
+// Start-up ---------------------------------------------------------------------------------------------------
+
+void TTessikApplication::Launch() {
+    if (!fSharedStore) fSharedStore = new TTileStore(fTileManager.get(), fScratchPath, 16, 0x7fff, 0x4000);
+    if (!IsAbsoluteFolder(fPlugInFolder.GetText())) {
+        TString255 builtIn;
+        GetBuiltInPlugInFolder(builtIn);
+        fPlugInFolder.Assign(builtIn);
+    }
+    ScanPlugIns(fPlugInFolder);
 }

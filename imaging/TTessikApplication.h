@@ -1,30 +1,38 @@
 // imaging/TTessikApplication.h - the image module's application layer: its tile memory manager,
-// its preference values ("IMPrefix=", "IMSuffix=", "IMSaveBatchQ=", "IMSaveBatchQTime=", the
-// scratch folder), the module's last image save type and its count of running module processes.
+// its preference lines ("IMPlugPath=" ... "IMHierarchical="), the failures it keeps quiet, the
+// tile memory it offers plug-ins, the module's last image save type and its count of running
+// module processes.
 //
 // One exists per process at most; other parts of the program reach it through
 // `GetTessikApplication` and the free functions below, which answer the defaults while there is
 // none. Main thread only.
 //
-// FIXME: least form until the image module's application is built: it does not derive from the
-// framework application yet, nobody but its owner makes it (tests do), the preference values
-// keep their defaults until the preference lines are read and written, and the scratch folder is
-// the system's temporary folder. The image plug-in lists live in `TImageOpenEvent.h` until then.
+// FIXME: it does not derive from the framework application yet (the render tests make it without
+// a platform, which the framework application needs), so its framework overrides are plain
+// operations here and the framework's preference lines are not written by it; nobody but its
+// owner makes it (tests do). The image plug-in lists live in `TImageOpenEvent.h` until then.
 // The movie kinds and movie writers are whatever its owner adds until start-up lists the AVI and
-// sequence kinds.
+// sequence kinds. The default scratch folder is the system's temporary folder.
 #pragma once
 
 #include "foundation/TString.h"
 #include "foundation/TokenText.h"
 
 #include "foundation/TPointerList.h"
+#include "framework/KFileType.h"
 
 #include <cstdint>
 #include <memory>
 
+class KDocument;
+class KMenu;
+class KFileSpec;
 class TMovieRef;
+class TPlugInRecord;
 class TMovieWriter;
+class TStream;
 class TTileMemoryManager;
+class TTileStore;
 
 /// The module's last image save type after start-up: 'BMP' followed by a zero byte.
 constexpr OSType kDefaultImageSaveType = 0x424D5000;
@@ -32,6 +40,15 @@ constexpr OSType kDefaultImageSaveType = 0x424D5000;
 constexpr int16_t kDefaultSaveBatchInterval = 20;
 /// The preferred movie type: 'AVI' followed by a zero byte.
 constexpr OSType kPreferredMovieType = 0x41564900;
+/// Raised for a movie type that no movie kind handles (no document kind for the file).
+constexpr int16_t kNoMovieKind = -30009; // 35527
+/// The registered type names of image and movie documents.
+constexpr OSType kImageTypeName = 0x696D6167; // 'imag'
+constexpr OSType kMovieTypeName = 0x6D6F7669; // 'movi'
+/// The menu commands that make image documents: open, open as, import, open read-only.
+constexpr int32_t kOpenImageCommands[] = {21, 22, 23, 1600};
+/// New image document, and the command of a document for an acquired image.
+constexpr int32_t kNewImageCommand = 6000, kAcquireImageCommand = 11;
 
 class TTessikApplication {
 public:
@@ -68,6 +85,147 @@ public:
         fSaveBatchInterval = interval;
     }
 
+    /// The plug-in folder, ending in '/'.
+    const TString255& GetPlugInFolder() const { return fPlugInFolder; }
+    /// Takes the folder unless its path holds '"', which a preference line cannot carry (the
+    /// previous folder stays); answers whether it was taken.
+    bool SetPlugInFolder(const TString& folder);
+    bool GetDithering() const { return fDithering != 0; }
+    bool GetAdaptivePalette() const { return fAdaptivePalette != 0; }
+    bool GetHierarchical() const { return fHierarchical != 0; }
+    void SetDithering(bool on) { fDithering = on ? 1 : 0; }
+    void SetAdaptivePalette(bool on) { fAdaptivePalette = on ? 1 : 0; }
+    void SetHierarchical(bool on) { fHierarchical = on ? 1 : 0; }
+    /// Set by the platform layer: prefix and suffix are kept empty while it is set.
+    void SetNamingDisabled(bool on) { fNamingDisabled = on; }
+
+    // Preference lines ------------------------------------------------------------------------------
+
+    /// The module's lines, each ended by CR LF: "IMPlugPath= ", "IMScratchPath= ", "IMPrefix= ",
+    /// "IMSuffix= " (quoted), "IMSaveBatchQ= " true or false (when true followed by the line
+    /// "IMSaveBatchQTime= " and the interval), "IMDithering= ", "IMAdaptivePalette= ",
+    /// "IMHierarchical= " true or false. The framework's lines come before them.
+    void WritePrefs(TStream& stream);
+    /// Reads the same lines; a key out of place raises -1 (the caller falls back to the
+    /// defaults). The interval is read only after "true". The scratch path is validated and
+    /// handed to the tile memory manager.
+    void ReadPrefs(TStream& stream);
+    /// The defaults: the built-in plug-in folder, the default scratch folder, empty prefix and
+    /// suffix, saving the batch queue every 20, the check boxes' initial values.
+    void SetDefaultPrefs();
+    /// A path that is not an existing absolute folder becomes the default scratch folder.
+    void ValidateScratchPath(TString& path) const;
+    /// The built-in plug-in folder: the program folder and "Plug-Ins/".
+    void GetBuiltInPlugInFolder(TString& folder) const;
+    /// Where the program lives, ending in '/' (the built-in plug-in folder is found from it).
+    void SetProgramFolder(const TString& folder) { fProgramFolder.Assign(folder); }
+
+    // Failures and memory ---------------------------------------------------------------------------
+
+    /// Whether a failure goes unreported: codes 1 to 999, 1638 (stopped by the user), 32000 and
+    /// -128.
+    static bool IsSilentFailure(int16_t code);
+    /// Reports the failure through the framework application unless it is silent.
+    void ReportFailure(int16_t code, int32_t message);
+    /// Purges tiles until `bytes` can be allocated; false without a manager or on a failure.
+    /// `freed` (when given) receives the bytes given up.
+    bool EnsureFreeMemory(uint64_t bytes, uint64_t* freed);
+    /// The first of 1 MB, 512 KB ... 16 KB that can be made free; 0 when 16 KB cannot.
+    uint64_t GetAvailableTileMemory();
+    /// Visits every store of the manager.
+    void PurgeTiles();
+
+    // Documents ---------------------------------------------------------------------------------------
+
+    /// The document for a command: -1 for a command that makes no image-module document; a movie
+    /// document for the type 'movi' (`MakeMovieDocument`).
+    KDocument* NewDocumentObject(int32_t command, KFileSpec* file, OSType type);
+    /// A movie document for the file: the movie kind of the file's type for '****' and the
+    /// registered names, else of `type`; `HandleMissingMovieKind` without one.
+    KDocument* MakeMovieDocument(KFileSpec* file, OSType type);
+    /// Raises `kNoMovieKind`.
+    void HandleMissingMovieKind(OSType type);
+    /// The first movie kind whose file types hold the file's type.
+    TMovieRef* FindMovieKindForFile(KFileSpec& file) const;
+    KDocument* GetMostRecentDocument() const { return fMostRecentDocument; }
+    /// 21 (open an image) when a format plug-in reads the file, else 20.
+    int32_t GetDocumentKind(KFileSpec* file) const;
+    /// None while the open-anew flag is set; else the framework application's search.
+    KDocument* FindDocument(KFileSpec& file) const;
+    void SetOpenAnew(bool on) { fOpenAnew = on ? 1 : 0; }
+    /// The file types of a document kind: the image and movie types for the image kinds (21,
+    /// 22, 23, 1600) and, unless bit 0 of the UI defaults' native look is set, kind 20; else
+    /// 'FTYP' 2000 then 'FTYP' 1000 for kind 2, and 'FTYP' 1000 for the others.
+    void GetFileTypes(int32_t kind, TPointerList& list) const;
+    /// The save type of a kind: the module's last image save type for kinds 21 and 22, else the
+    /// framework application's (0 without one).
+    OSType GetLastFileType(int32_t kind) const;
+    void SetLastFileType(int32_t kind, OSType type);
+
+    // Start-up ----------------------------------------------------------------------------------------
+
+    /// Makes the shared tile store (16 pages kept, 0x7fff at most, pages of 0x4000 bytes) in
+    /// the scratch folder; a plug-in folder that does not exist becomes the built-in one; the
+    /// plug-ins are scanned.
+    /// FIXME: the tool window and the plug-in menus come with the framework application.
+    void Launch();
+    /// The store every image of the module shares; null before `Launch`.
+    TTileStore* GetSharedStore() const { return fSharedStore; }
+
+    // Plug-ins -------------------------------------------------------------------------------------
+
+    /// Scans the plug-ins of the four kinds anew: the built-in folder first, unless the user
+    /// folder's path occurs in it (the user folder is that folder or one above it), then the
+    /// user folder. Without a file format plug-in alert 1006 is shown and the silent failure
+    /// raised. The movie kinds and writers are emptied (no movie kinds are built in yet), and
+    /// the image and movie types go into the program's file-type table. The format plug-ins
+    /// become the list image files are opened with.
+    void ScanPlugIns(const TString& userFolder);
+    /// The plug-in lists (`TPlugInRecord`s, owned): acquire, export, filter, file format.
+    TPointerList& GetAcquirePlugIns() { return fAcquirePlugIns; }
+    TPointerList& GetExportPlugIns() { return fExportPlugIns; }
+    TPointerList& GetFilterPlugIns() { return fFilterPlugIns; }
+    TPointerList& GetFormatPlugIns() { return fFormatPlugIns; }
+    /// The format plug-in that reads the file: see `FindFormatPlugIn` of the open event.
+    TPlugInRecord* FindFormatPlugIn(KFileSpec& file) const;
+    /// The first format plug-in that can read and whose first file type is `type`.
+    TPlugInRecord* FindFormatPlugInByType(OSType type) const;
+    /// Appends a record per format plug-in (kind 0: every one; the open kinds 20 to 22: those
+    /// that read, with all their types; other kinds: those that write, with their first type),
+    /// keyed 'imag'; records without a type are dropped.
+    void AddImageFormatTypes(int32_t kind, TPointerList& list) const;
+    /// Appends a record per movie kind (open kinds 20 to 22, all types) or per movie writer
+    /// (other kinds, first type), keyed by their own key.
+    void AddMovieTypes(int32_t kind, TPointerList& list) const;
+    /// `AddImageFormatTypes` unless the kind is 23, then `AddMovieTypes` unless it is 22.
+    void GetImageFileTypes(int32_t kind, TPointerList& list) const;
+
+    // Plug-in menus --------------------------------------------------------------------------------
+
+    /// The submenus of the acquire and export plug-ins; filter categories follow from 109 on.
+    static constexpr int16_t kAcquireSubmenu = 107, kExportSubmenu = 108, kFirstFilterSubmenu = 109;
+    /// The menu the plug-in items are added to (set by the program's start-up).
+    void SetPlugInMenuId(int16_t menuId) { fPlugInMenuId = menuId; }
+    int16_t GetPlugInMenuId() const { return fPlugInMenuId; }
+    /// The items the plug-in menu had before the module added its own (-1 before the first
+    /// build).
+    int16_t GetPlugInMenuBase() const { return fPlugInMenuBase; }
+    /// The command that names item `item` of `menu` directly.
+    static int32_t ItemCommand(int16_t menu, int16_t item) { return 0x8000 | menu * 256 | item; }
+    /// Removes the module's items, then a separator and two plain items, "Acquire" and
+    /// "Export" (base + 2 and base + 3).
+    void BuildPlainPlugInMenu(KMenu& menu);
+    /// Removes the module's items, then a separator, submenu 107 of the acquire plug-ins and
+    /// 108 of the export plug-ins, and with filters a separator and one submenu per category
+    /// (a filter whose category came earlier goes in front of that category's first filter;
+    /// without a category: item 7 of 'STR#' 6500). Each filter keeps its item's command.
+    void BuildPlugInMenus(KMenu& menu);
+    /// Builds the hierarchical menus when they need it; enables "Acquire" (base + 2) when there
+    /// are acquire plug-ins, every item of submenu 107 when built, and command 21.
+    void DoSetupMenus(KMenu& menu);
+    /// Enables or disables the command of every filter plug-in.
+    void EnableFilterCommands(KMenu& menu, bool enable);
+
     // Module-wide values --------------------------------------------------------------------------
 
     /// The last save type of images.
@@ -95,16 +253,28 @@ public:
 
 private:
     std::unique_ptr<TTileMemoryManager> fTileManager;
+    TPointerList fAcquirePlugIns, fExportPlugIns, fFilterPlugIns, fFormatPlugIns;
     TPointerList fMovieKinds;
     TPointerList fMovieWriters;
     uint8_t fNoMovieWriter = 0;
     TString255 fScratchPath;
+    TString255 fPlugInFolder;
+    TString255 fProgramFolder;
     TString255 fPrefix;
     TString255 fSuffix;
     uint8_t fSaveBatchQueue = 1;
     int16_t fSaveBatchInterval = kDefaultSaveBatchInterval;
     OSType fLastSaveType = kDefaultImageSaveType;
     int16_t fRunningProcesses = 0;
+    uint8_t fDithering = 0, fAdaptivePalette = 0, fHierarchical = 0;
+    uint8_t fMenusNeedRebuilding = 1;
+    bool fHierarchicalBuilt = false;
+    int16_t fPlugInMenuId = 0;
+    int16_t fPlugInMenuBase = -1;
+    bool fNamingDisabled = false;
+    KDocument* fMostRecentDocument = nullptr;
+    TTileStore* fSharedStore = nullptr; // owned by the manager
+    uint8_t fOpenAnew = 0;
 };
 
 /// The process's image module application; null when there is none.
@@ -113,3 +283,6 @@ TTessikApplication* GetTessikApplication();
 TTileMemoryManager* GetTileMemoryManager();
 /// The scratch folder (ending in '/'): the application's, else the system's temporary folder.
 void GetImageScratchFolder(TString& path);
+/// The store for a new image of that geometry: always the application's shared store (null
+/// without an application or before its start-up).
+TTileStore* GetImageTileStore(int32_t width, int32_t height, uint32_t fill, int16_t depth, int16_t channels);

@@ -16,11 +16,13 @@
 #include <cstdint>
 
 class BandRegion;
+class KPort;
 class TCriticalSection;
 class TTiledImage;
 class TTileStore;
 struct TPixelBufferDesc;
 struct ChannelRange;
+struct Rect16;
 
 class TTile {
 public:
@@ -60,6 +62,11 @@ public:
 
     /// Loads the tile.
     void PrepareForReading() { Load(); }
+    /// Loads and locks the tile and hands the part (tile coordinates) of its page to the image's
+    /// pixel map, which draws it into the destination rectangle of `port`. The image's drawing
+    /// lock must be held. The region is not consulted here.
+    void Draw(KPort& port, const Rect32& part, const Rect16& destination, int32_t mode, const BandRegion* region,
+              int16_t channel);
     /// Loads the tile, drops its region and marks it dirty and changed.
     void PrepareForWriting();
     /// Makes the tile resident (from the scratch file or the fill) and the most recently used;

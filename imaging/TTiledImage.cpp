@@ -32,12 +32,14 @@ TTiledImage::TTiledImage() {
     for (int16_t i = 0; i < 16; ++i) fChannelMap[i] = i;
     fAccessor = new TPixelAccessor(*this);
     fSection = NewCriticalSection();
+    fDrawSection = NewCriticalSection();
 }
 
 TTiledImage::~TTiledImage() {
     DropLayout();
     delete fAccessor;
     DisposeCriticalSection(fSection);
+    DisposeCriticalSection(fDrawSection);
 }
 
 void TTiledImage::FreeTable() {
@@ -69,6 +71,10 @@ void TTiledImage::GetResolution(int32_t& horizontal, int32_t& vertical) const {
 }
 
 void TTiledImage::PaintTileBackground(const Rect32&) {}
+
+void TTiledImage::DrawBackground(const Rect16&, KPort&, int32_t) {}
+
+void TTiledImage::DrawOverlay(const Rect16&, int16_t, int16_t, KPort&, int32_t) {}
 
 void TTiledImage::GetChannelInfo(int16_t& components, int16_t& bitsPerComponent, int16_t& channels) const {
     components = fComponents;

@@ -13,14 +13,21 @@
 
 #include <cstdint>
 
+class BandRegion;
+class KPixMap;
+class KPort;
 class TCriticalSection;
 class TDynamicArray;
+class TImageDrawLock;
 class TPixelAccessor;
 class TString;
 class TTile;
 class TTileStore;
 struct TPixelBufferDesc;
 struct ChannelRange;
+struct TTileDrawOptions;
+struct KSourcePixels;
+struct Rect16;
 
 class TTiledImage {
 public:
@@ -46,8 +53,17 @@ public:
     virtual int16_t GetColorCount() const { return 0; }
     /// The tile at (column, row); open-ended images grow their table to reach it.
     virtual TTile* GetTile(int32_t column, int32_t row);
+    /// Draws what lies behind the image into the destination rectangle; nothing here.
+    virtual void DrawBackground(const Rect16& destination, KPort& port, int32_t painterOption);
     /// Paints the background of a fresh tile (image coordinates); nothing here.
     virtual void PaintTileBackground(const Rect32& tileRect);
+    /// Draws over the image in the destination rectangle; nothing here.
+    virtual void DrawOverlay(const Rect16& destination, int16_t a, int16_t b, KPort& port, int32_t painterOption);
+    /// The offscreen pixel map the image is drawn through; none here (nothing is drawn).
+    virtual KPixMap* GetPixMap() { return nullptr; }
+    /// Whether a background or an overlay painter is attached; none here.
+    virtual bool HasBackgroundPainter() const { return false; }
+    virtual bool HasOverlayPainter() const { return false; }
     /// Copies every tile of an image of the same geometry; -1 otherwise.
     virtual void CopyTilesFrom(TTiledImage& source);
     /// Takes the source's tiles, then its attributes.
@@ -126,6 +142,21 @@ public:
     static void CopyScaled(TTiledImage& source, TTiledImage& destination, const Rect32& sourceRect,
                            const Rect32& destinationRect);
 
+    // Drawing ---------------------------------------------------------------------------------------
+
+    /// Draws the source rectangle (image coordinates) into the destination rectangle (port
+    /// coordinates) with transfer mode `flags` (`kDrawNoBackground`, `kDrawNoOverlay` leave the
+    /// painters out): erase on, every tile, `yield` after each tile.
+    void Draw(KPort& port, const Rect32& source, const Rect16& destination, int32_t flags, bool yield);
+    /// Draws the tiles meeting `source` at 2^k times their size, k from -6 to 6 the power of two
+    /// nearest the ratio of the rectangles (0 unless both sides grow or both shrink), anchored
+    /// at the destination's top-left. Failures end the drawing lock and are raised again.
+    void DrawTiles(KPort& port, const Rect32& source, const Rect16& destination, const TTileDrawOptions& options);
+    /// Fills the record (everything but the pixel address, and with the tile's size) for
+    /// showing `channel` (0 the whole pixel, 1..3 a colour channel of a 32-bit image, 4.. a
+    /// plane, the last two as grey); answers the colour count of the record's table.
+    int32_t DescribeTilePixels(KSourcePixels& record, int16_t channel) const;
+
     // Channels ------------------------------------------------------------------------------------
 
     void GetChannelInfo(int16_t& components, int16_t& bitsPerComponent, int16_t& channels) const;
@@ -165,6 +196,7 @@ protected:
     bool OwnsStore() const { return fOwnsStore != 0; }
 
 private:
+    friend class TImageDrawLock;
     void SetupWith(TTileStore* store, bool ownsStore, int32_t width, int32_t height, int32_t tileWidth,
                    int32_t tileHeight, uint32_t fillWord, int16_t depth, int16_t channels);
     int32_t PixelBytes() const;
@@ -194,6 +226,8 @@ private:
     TCriticalSection* fSection = nullptr;
     uint8_t fOpenEnded = 0;
     uint8_t fSingleBlock = 0;
+    TCriticalSection* fDrawSection = nullptr; // serialises drawers of the image
+    uint8_t fDrawing = 0;                     // a drawer holds the pixel map
     int16_t fFirstColumn = kEmptyBound, fLastColumn = kEmptyBound;
     int16_t fFirstRow = kEmptyBound, fLastRow = kEmptyBound;
 };

@@ -78,9 +78,56 @@ void TTiledImagePort::FillSpan(TPixelAccessor& pixels, int32_t v, int32_t left, 
     }
 }
 
+uint32_t TTiledImagePort::PaintPixel() const {
+    return fPenMode == kPenModeWhite ? fImage.ColorToPixel({0xFFFF, 0xFFFF, 0xFFFF}) : fPenPixel;
+}
+
+void TTiledImagePort::MoveTo(int16_t h, int16_t v) {
+    fCurrentH = h;
+    fCurrentV = v;
+}
+
+void TTiledImagePort::LineTo(int16_t h, int16_t v) {
+    DrawLine(fCurrentH, fCurrentV, h, v);
+    fCurrentH = h;
+    fCurrentV = v;
+}
+
+void TTiledImagePort::DrawLine(int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
+    uint8_t pixel[4];
+    ToPixelForm(PaintPixel(), pixel);
+    // Along the major axis from its lower end, stepping the minor coordinate as soon as twice the
+    // error reaches the major extent (the rule of the clipped line rasteriser); each pixel
+    // inside the image goes to its own tile at the image's depth.
+    int32_t x0 = h1, y0 = v1, x1 = h2, y1 = v2;
+    const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+    if (steep) std::swap(x0, y0), std::swap(x1, y1);
+    if (x1 < x0) std::swap(x0, x1), std::swap(y0, y1);
+    const int32_t dx = x1 - x0, dy = std::abs(y1 - y0), stepY = y1 >= y0 ? 1 : -1;
+    const int32_t width = fImage.GetWidth(), height = fImage.GetHeight();
+    TPixelAccessor pixels(fImage);
+    int32_t error = 0;
+    for (int32_t x = x0, y = y0; x <= x1; ++x) {
+        const int32_t h = steep ? y : x, v = steep ? x : y;
+        if (h >= 0 && h < width && v >= 0 && v < height) {
+            pixels.MoveTo(h, v);
+            pixels.SetPixel(pixel);
+        }
+        error += dy;
+        if (2 * error >= dx && dx > 0) {
+            y += stepY;
+            error -= dx;
+        }
+    }
+}
+
+void TTiledImagePort::PlayDrawing(TStream* stream) {
+    KPort::PlayDrawing(stream);
+}
+
 void TTiledImagePort::PaintRect(const Rect16& rect) {
     uint8_t pixel[4];
-    ToPixelForm(fPenPixel, pixel);
+    ToPixelForm(PaintPixel(), pixel);
     TPixelAccessor pixels(fImage);
     const int32_t top = std::max<int32_t>(rect.top, 0),
                   bottom = std::min<int32_t>(rect.bottom, fImage.GetHeight());

@@ -8,10 +8,9 @@
 // bottom edges excluded), so a polygon along a rectangle's corners fills what `PaintRect` fills.
 // Coordinates are image pixels; figures are clipped to the image. Main thread only.
 //
-// FIXME: least form until the drawing of tiled images is built: lines (`DrawLine`, `MoveTo`,
-// `LineTo`), the palette image's own port (made with the image) and the drawing of images into
-// other ports come with it. Every operation not declared here raises `kPortNotImplemented`, as
-// the abstract port does.
+// Lines are drawn over the whole image, each pixel at the image's depth in its own tile. Pen mode
+// `kPenModeWhite` paints white whatever the pen colour (a mask's pixels are cleared with it).
+// Every operation not declared here raises `kPortNotImplemented`, as the abstract port does.
 #pragma once
 
 #include "framework/KPort.h"
@@ -20,6 +19,9 @@
 
 class TPaletteImage;
 class TPixelAccessor;
+
+/// The pen mode that paints white whatever the pen colour.
+constexpr int32_t kPenModeWhite = 5;
 
 class TTiledImagePort : public KPort {
 public:
@@ -35,9 +37,18 @@ public:
                 uint16_t blue) override;
     /// The abstract port's (text colour black), then a black pen in copy mode.
     void SetPenNormal() override;
+    /// Stores the current point.
+    void MoveTo(int16_t h, int16_t v) override;
+    /// A line from the current point to (h, v), which becomes the current point.
+    void LineTo(int16_t h, int16_t v) override;
+    /// A one-pixel line, both end points included, clipped to the image (the pixels the
+    /// unclipped line lights inside it).
+    void DrawLine(int16_t h1, int16_t v1, int16_t h2, int16_t v2) override;
     /// Every pixel of the rectangle (rows top to bottom - 1, columns left to right - 1) gets the
     /// pen pixel.
     void PaintRect(const Rect16& rect) override;
+    /// Replays a recorded drawing through the operations above.
+    void PlayDrawing(TStream* stream) override;
     /// The oval inscribed in the rectangle, in the pen pixel.
     void PaintOval(const Rect16& rect) override;
     /// The polygon's interior (closed from its last point back to its first) in the pixel of
@@ -56,7 +67,10 @@ private:
     /// `pixel` (a pixel value) in the form the accessor writes at the image's depth.
     void ToPixelForm(uint32_t pixel, uint8_t form[4]) const;
     void FillPolygonWith(const KPolygon& polygon, uint32_t pixel);
+    /// The pixel the pen's mode paints: white in `kPenModeWhite`, else the pen pixel.
+    uint32_t PaintPixel() const;
 
     TPaletteImage& fImage;
     uint32_t fPenPixel = 0;
+    int16_t fCurrentH = 0, fCurrentV = 0;
 };

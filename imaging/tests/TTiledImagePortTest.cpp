@@ -2,6 +2,7 @@
 // image's tiles.
 #include "imaging/TTiledImagePort.h"
 
+#include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KPolygon.h"
 #include "imaging/TPaletteImage.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -257,6 +259,96 @@ TEST_F(TTiledImagePortTest, FiguresOutsideTheImageOrWithoutAreaPaintNothing) {
     KPolygon empty;
     port.FramePolygon(empty);
     for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(mask->GetTile(i % 2, i / 2)->Has(TTile::kChanged)) << i;
+}
+
+TEST_F(TTiledImagePortTest, RectanglesAcrossTileEdgesSetAndClearExactlyTheirBits) {
+    // A 1-bit image of 64 x 64 tiles; the rectangle crosses two tile columns and two tile rows
+    // and starts and ends inside bytes.
+    auto image = std::make_unique<TPaletteImage>();
+    image->AllocateWithTiles(fStore, 400, 400, 64, 64, kWhite, 1);
+    const uint32_t white = image->ColorToPixel(kWhite), black = image->ColorToPixel({});
+    ASSERT_NE(white, black);
+    TTiledImagePort port(*image);
+    port.SetPenNormal();
+    const Rect16 rect{60, 61, 131, 190};
+    const auto count = [&](uint32_t pixel, bool inside) {
+        int n = 0;
+        for (int32_t v = 0; v < 400; ++v)
+            for (int32_t h = 0; h < 400; ++h)
+                if ((h >= rect.left && h < rect.right && v >= rect.top && v < rect.bottom) == inside)
+                    n += PixelAt(*image, h, v) == pixel;
+        return n;
+    };
+    port.PaintRect(rect);
+    EXPECT_EQ(count(black, true), 129 * 71);
+    EXPECT_EQ(count(white, false), 400 * 400 - 129 * 71);
+    // The white mode clears the same bits whatever the pen colour.
+    port.SetPen(kPenModeWhite, kPenSolid, 1, 0, 0, 0);
+    port.PaintRect(rect);
+    EXPECT_EQ(count(white, true), 129 * 71);
+}
+
+TEST_F(TTiledImagePortTest, LinesCrossEveryTileAtTheImagesDepth) {
+    // 8-bit pixels in tiles of 64 x 64: the diagonal crosses seven tiles and must write one
+    // byte per pixel in each (AddressSanitizer watches the pages).
+    auto image = std::make_unique<TPaletteImage>();
+    image->AllocateWithTiles(fStore, 400, 400, 64, 64, kWhite, 8);
+    const uint32_t white = PixelAt(*image, 0, 0);
+    TTiledImagePort port(*image);
+    port.SetPenNormal();
+    port.DrawLine(0, 0, 399, 399);
+    int painted = 0;
+    for (int32_t v = 0; v < 400; ++v)
+        for (int32_t h = 0; h < 400; ++h)
+            if (PixelAt(*image, h, v) != white) {
+                ++painted;
+                EXPECT_EQ(h, v);
+            }
+    EXPECT_EQ(painted, 400);
+}
+
+TEST_F(TTiledImagePortTest, LinesLightThePixelsOfTheRasterisersRule) {
+    // Ties step the minor coordinate; lines leaving the image keep their pixels inside it; the
+    // current point follows LineTo.
+    struct Case {
+        Rect16 line; // (h1, v1) as top, left; (h2, v2) as bottom, right
+        Points lit;
+    };
+    const Case kCases[] = {
+        {{0, 0, 4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+        {{4, 2, 0, 0}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+        {{1, 0, 1, 3}, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+        {{-2, 1, 2, 1}, {{0, 1}, {1, 1}, {2, 1}}},
+        {{14, 14, 20, 20}, {{14, 14}, {15, 15}}},
+        {{3, 3, 3, 3}, {{3, 3}}},
+    };
+    for (const Case& c : kCases) {
+        auto image = NewImage(16, 16, 32);
+        TTiledImagePort port(*image);
+        port.SetPenNormal();
+        port.MoveTo(c.line.top, c.line.left);
+        port.LineTo(c.line.bottom, c.line.right);
+        Points lit;
+        for (int32_t v = 0; v < 16; ++v)
+            for (int32_t h = 0; h < 16; ++h)
+                if (PixelAt(*image, h, v) != 0x00FFFFFFu) lit.push_back({h, v});
+        std::sort(lit.begin(), lit.end());
+        Points expected = c.lit;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lit, expected) << c.line.top << "," << c.line.left << " to " << c.line.bottom << ","
+                                 << c.line.right;
+    }
+}
+
+TEST_F(TTiledImagePortTest, RecordedDrawingsReplayIntoTheImage) {
+    auto image = NewImage(16, 16, 32);
+    TTiledImagePort port(*image);
+    const int16_t kRecord[] = {0, int16_t(0xFFFF), 0, 0, 2, 1, 1, 3, 6, 1, -1};
+    TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+    stream.Write(kRecord, sizeof kRecord);
+    port.PlayDrawing(&stream);
+    for (int32_t h = 0; h < 8; ++h)
+        EXPECT_EQ(PixelAt(*image, h, 1), h >= 1 && h <= 6 ? 0x00FF0000u : 0x00FFFFFFu) << h;
 }
 
 } // namespace
