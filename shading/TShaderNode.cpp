@@ -105,6 +105,11 @@ void TShaderNode::ParametersChanged() {
     Invalidate();
 }
 
+void TShaderNode::ParameterUpdated(OSType key) {
+    Invalidate();
+    TThreadClonedComponent::ParameterUpdated(key);
+}
+
 void TShaderNode::DeletingDestructor(uint32_t flags) {
     if (flags & 1)
         delete this;

@@ -103,6 +103,9 @@ public:
     TPluginDataComponent* CloneWithMode(int16_t mode) override;
     /// `Invalidate`.
     void ParametersChanged() override;
+    /// The animation set a declared value for a new time: cached values are dropped, then the
+    /// key goes on to the plug-in.
+    void ParameterUpdated(OSType key) override;
     void DeletingDestructor(uint32_t flags) override;
     using TPluginDataComponent::CopyTo;
 

@@ -5,10 +5,18 @@
 #include "extensions/tests/ExtensionHostFixture.h"
 #include "foundation/TMemoryStream.h"
 #include "imaging/TMovieWriter.h"
+#include "paint/shapes/InitPaint.h"
+#include "paint/shapes/TPaintShape.h"
+#include "paint/shapes/TPaintShapeList.h"
 #include "rendering/tests/QuietRenderer.h"
 #include "rendering/tests/SessionTestSupport.h"
+#include "scene/TMeshPrimitive.h"
+#include "scene/TObjectNode.h"
 #include "scene/TTimeSettings.h"
 #include "scene/TTransform.h"
+#include "shading/ShaderComponents.h"
+#include "shading/TCompositeShaderNode.h"
+#include "shading/TValueShader.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +31,7 @@ namespace AnimationModuleTestFile {
 
 namespace {
 
+using extension_test::AddGridMesh;
 using extension_test::ExtensionHost;
 using extension_test::NewSceneWithRoot;
 
@@ -151,6 +160,46 @@ protected:
     }
 
     std::unique_ptr<TScene> fScene;
+};
+
+/// The module with the shaders and painted-shape lists started as the program starts them, so
+/// that masters carry shader trees.
+class AnimationModuleWithShaders : public AnimationModule {
+protected:
+    AnimationModuleWithShaders() {
+        RegisterShaderComponents(*fRegistry);
+        InitPaint();
+    }
+    ~AnimationModuleWithShaders() override {
+        fScene.reset(); // the shaders' registry goes with the test
+        DisposePaint();
+        InstallShadingElementMaker(nullptr);
+    }
+
+    /// A mesh "Ball", instanced under the root, shaded by a complex shader of a white colour and
+    /// the diffuse value `diffuse`; answers that shader as the master holds it.
+    TComplexShader* AddShadedBall(float diffuse) {
+        TMeshPrimitive* ball = AddGridMesh(*fScene, "Ball", 2);
+        TPrimitiveInstance* instance = NewPrimitiveInstance();
+        instance->SetMaster(ball);
+        TTreeItem::InsertChild(fScene->GetTreeRoot(), instance);
+        auto* list = dynamic_cast<TPaintShapeList*>(ball->GetShading());
+        if (!list) return nullptr;
+        TColor white;
+        white.SetRGB(1, 1, 1);
+        TComplexShader* shader = MakeSimpleShader(white, 0, 0, 0, diffuse, nullptr);
+        list->SetBaseShader(shader);
+        shader->Release();
+        return BallShaderOf(*fScene);
+    }
+    /// The base shader of "Ball" in `scene`, as a renderer finds it (the master's shading brought
+    /// up to the scene's time); null when the tree is not there.
+    static TComplexShader* BallShaderOf(TScene& scene) {
+        TMaster* ball = scene.FindMaster(TString31("Ball"));
+        auto* list = ball ? dynamic_cast<TPaintShapeList*>(ball->GetShading()) : nullptr;
+        TPrimitivePaintShape* base = list ? list->GetBaseShape() : nullptr;
+        return base ? dynamic_cast<TComplexShader*>(base->GetShader()) : nullptr;
+    }
 };
 
 void ExpectVector(Vector3 expected, Vector3 actual, const std::string& what) {
@@ -389,7 +438,7 @@ TEST_F(AnimationModule, AChangeMadeByABehaviourWhileTheSceneMovesInTimeRecordsNo
 
 // Scene files -------------------------------------------------------------------------------------
 
-TEST_F(AnimationModule, KeysOfATransformAndALightSurviveAVersion5FileAndAVersion3FileHasNone) {
+TEST_F(AnimationModuleWithShaders, KeysOfATransformALightAndAShaderSurviveAVersion5FileAndAVersion3FileHasNone) {
     TGroupNode* node = AddKeyedNode();
     const float c = std::cos(1.0f), s = std::sin(1.0f);
     const Matrix3 turned{{c, -s, 0, s, c, 0, 0, 0, 1}};
@@ -399,6 +448,16 @@ TEST_F(AnimationModule, KeysOfATransformAndALightSurviveAVersion5FileAndAVersion
     TColor red;
     red.SetRGB(1, 0, 0);
     light->GetLightComponent()->SetParameter('colo', &red);
+    // The ball's shader goes from a white colour and diffuse 0.25 at 0 to blue and 0.75 at 3600.
+    TComplexShader* shader = AddShadedBall(0.25f);
+    ASSERT_NE(nullptr, shader);
+    auto* diffuse = dynamic_cast<TValueShader*>(shader->GetSubNode(3));
+    auto* colour = dynamic_cast<TPlainColorShader*>(shader->GetSubNode(1));
+    ASSERT_TRUE(diffuse && colour);
+    diffuse->SetValue(0.75f);
+    TColor blue;
+    blue.SetRGB(0, 0, 1);
+    colour->SetColor(blue);
 
     auto sample = [](TScene& scene) {
         std::vector<float> values;
@@ -413,12 +472,31 @@ TEST_F(AnimationModule, KeysOfATransformAndALightSurviveAVersion5FileAndAVersion
             float r, g, b;
             colour.GetRGB(r, g, b);
             values.insert(values.end(), {r, g, b});
+            // What a renderer gets of the ball's shader at this time.
+            ShadingRecord record;
+            SurfacePoint point;
+            UVSpaceRecord space;
+            const ShadeRequest request{&point, &record, &space};
+            PaintShapeBounds element;
+            TComplexShader* ballShader = BallShaderOf(scene);
+            EXPECT_NE(nullptr, ballShader) << time;
+            if (ballShader) ballShader->ShadeChannel(request, &element);
+            record.color.GetRGB(r, g, b);
+            values.insert(values.end(), {record.diffuse, r, b});
         }
         return values;
     };
     const std::vector<float> expected = sample(*fScene);
-    ASSERT_NE(expected[0], expected[6]) << "the node moves";
-    ASSERT_NE(expected[3 + 1], expected[18 + 1]) << "the colour changes";
+    constexpr size_t kPerTime = 9;
+    ASSERT_EQ(4 * kPerTime, expected.size());
+    ASSERT_NE(expected[0], expected[kPerTime]) << "the node moves";
+    ASSERT_NE(expected[3 + 1], expected[3 * kPerTime + 3 + 1]) << "the colour changes";
+    const float atTimes[4] = {0, 900, 1800, 3600};
+    for (size_t i = 0; i < 4; ++i) {
+        const float t = atTimes[i] / 3600;
+        EXPECT_NEAR(0.25f + 0.5f * t, expected[i * kPerTime + 6], 1e-5f) << "the diffuse value at " << atTimes[i];
+        EXPECT_NEAR(1 - t, expected[i * kPerTime + 7], 1e-4f) << "the shader's red at " << atTimes[i];
+    }
 
     const std::string first = Written(5);
     std::unique_ptr<TScene> read = Read(first);
@@ -437,6 +515,12 @@ TEST_F(AnimationModule, KeysOfATransformAndALightSurviveAVersion5FileAndAVersion
     EXPECT_EQ(0, oldNode->GetLocalTransform()->GetPositionPart().GetAnimation()->Query());
     EXPECT_EQ(0, oldNode->GetLocalTransform()->GetAnimation()->Query());
     EXPECT_EQ(0, static_cast<TLightNode*>(old->GetLight(1))->GetLightComponent()->GetAnimation()->Query());
+    TComplexShader* oldShader = BallShaderOf(*old);
+    ASSERT_NE(nullptr, oldShader);
+    for (int32_t slot : {1, 3}) {
+        IAnimation* animation = oldShader->GetSubNode(slot)->GetAnimation();
+        EXPECT_EQ(0, animation ? animation->Query() : 0) << "slot " << slot;
+    }
 }
 
 // Threads -------------------------------------------------------------------------------------------
