@@ -10,7 +10,9 @@
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/URLFile.h"
+#include "foundation/TPointerList.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KFileSpec.h"
 #include "framework/KUIDefaults.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/WindowTestSupport.h"
@@ -24,6 +26,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace FtpLocationDialogTestFile {
@@ -223,19 +226,42 @@ TEST_F(FtpLocationDialog, TheDialogShowsItsLabelsFieldsAndButtons) {
     EXPECT_FALSE(AskFtpLocation(location));
 }
 
-TEST_F(FtpLocationDialog, TheOpenDialogsFtpLocationKeepsUserAndPasswordOutOfThePath) {
+/// Whether the open dialog's "&FTP..." button was pressed.
+bool gFtpPressed = false;
+
+/// Presses the open dialog's "&FTP..." button once, when the dialog's loop first filters a
+/// message.
+LRESULT PressFtpButton(int code, WPARAM, LPARAM) {
+    if (code != MSGF_DIALOGBOX || gFtpPressed) return 0;
+    gFtpPressed = true;
+    HWND dialog = GetActiveWindow();
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (HWND button = GetDlgItem(child, kFtpButton))
+            PostMessage(child, WM_COMMAND, MAKEWPARAM(kFtpButton, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return 0;
+}
+
+TEST_F(FtpLocationDialog, TheOpenDialogsFtpLocationKeepsUserAndPasswordOutOfTheFilesPath) {
     // Through the program's maker the file dialogs ask with this dialog.
-    KFtpLocationAsker previous = SetFtpLocationAsker(nullptr);
+    const KFtpLocationAsker previous = SetFtpLocationAsker(nullptr);
     InstallFtpLocationDialog();
     WhenTheDialogIsUp([&](KWindow& dialog) {
         ScriptTyping(dialog, TFtpLocation{}, Location("host1", "alice", "s3cret", "/d/f"));
         const POINT ok = Middle(dialog, kFtpConfirmItem);
         harness::Click(ok.x, ok.y);
     });
-    char name[256] = "untouched";
-    EXPECT_TRUE(RunFtpLocationDialog(name, sizeof name));
+    gFtpPressed = false;
+    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, PressFtpButton, nullptr, 0);
+    std::unique_ptr<KFileSpec> file(NewFileSpec());
+    TPointerList types;
+    OSType type = '****';
+    const bool chosen = ChooseFile(true, TString255(""), 5, *file, types, type, nullptr, nullptr);
+    UnhookWindowsHookEx(hook);
     SetFtpLocationAsker(previous);
-    const std::string text = name;
+    EXPECT_TRUE(chosen);
+    TString1023 path;
+    file->GetFullPath(path);
+    const std::string text = path.GetText();
     EXPECT_EQ("ftp://host1/d/f", text);
     EXPECT_EQ(std::string::npos, text.find("alice"));
     EXPECT_EQ(std::string::npos, text.find("s3cret"));
