@@ -9,8 +9,8 @@
 #include "controls/StandardControls.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
-#include "foundation/URLFile.h"
 #include "foundation/TPointerList.h"
+#include "foundation/URLFile.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KFileSpec.h"
 #include "framework/KUIDefaults.h"
@@ -34,11 +34,6 @@ namespace FtpLocationDialogTestFile {
 namespace {
 
 namespace harness = winapi::testing;
-
-RGBColor16 SystemColor(int index) {
-    const COLORREF color = GetSysColor(index);
-    return {uint16_t(GetRValue(color) * 257), uint16_t(GetGValue(color) * 257), uint16_t(GetBValue(color) * 257)};
-}
 
 std::string TextOf(KEditText& field) {
     TString255 text;
@@ -68,15 +63,7 @@ protected:
     FtpLocationDialog() {
         RegisterStandardControls();
         WinState().instance = procedure_test::TProcedureWorld::Instance();
-        KUIDefaults& defaults = GetUIDefaults();
-        defaults.look3D = 1;
-        defaults.buttonFace = SystemColor(COLOR_BTNFACE);
-        defaults.highlight = SystemColor(COLOR_BTNHIGHLIGHT);
-        defaults.shadow = SystemColor(COLOR_BTNSHADOW);
-        defaults.darkShadow = SystemColor(COLOR_3DDKSHADOW);
-        defaults.light = SystemColor(COLOR_3DLIGHT);
-        defaults.greyText = SystemColor(COLOR_GRAYTEXT);
-        defaults.buttonText = SystemColor(COLOR_BTNTEXT);
+        world.Application().GetSystem()->GetUIMetrics(GetUIDefaults()); // as start-up does
         RegisterControlClasses();
         InitAppContext(new KAppContext);
         GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
