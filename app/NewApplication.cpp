@@ -1,6 +1,7 @@
 // app/NewApplication.cpp - the maker of the program's application object.
 #include "app/NewApplication.h"
 
+#include "app/FtpLocationDialog.h"
 #include "controls/StandardControls.h"
 #include "framework/KApplication.h"
 #include "rendering/RenderFeaturePrefs.h"
@@ -19,5 +20,7 @@ KApplication* NewApplication() {
     // here, before its start-up reads any 'View' resource. The registration moves into that
     // class's initialisation, right after the framework's.
     RegisterStandardControls();
+    // The open dialog's FTP location is asked in the dialog built from the controls.
+    InstallFtpLocationDialog();
     return new KApplication;
 }

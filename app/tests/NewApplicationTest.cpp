@@ -1,6 +1,8 @@
 // The program's application object and what making it sets up for the rest of the program.
 #include "app/NewApplication.h"
 
+#include "app/FtpLocationDialog.h"
+
 #include "foundation/KObject.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
@@ -45,6 +47,17 @@ TEST(NewApplication, TheProgramCanMakeTheStandardControlsFromTheirStreamKeys) {
         ASSERT_NE(nullptr, view) << std::hex << key;
         EXPECT_EQ(key, view->GetTypeKey());
     }
+    application.reset();
+    RemoveRenderSessionHooks();
+    RemoveFeatureComponents();
+}
+
+TEST(NewApplication, TheOpenDialogAsksTheFtpLocationInTheProgramsDialog) {
+    TempFolder folder{"new-application"};
+    THeadlessPlatform platform(folder.File("tessera").c_str());
+    const KFtpLocationAsker before = SetFtpLocationAsker(nullptr);
+    std::unique_ptr<KApplication> application(NewApplication());
+    EXPECT_EQ(&AskFtpLocation, SetFtpLocationAsker(before));
     application.reset();
     RemoveRenderSessionHooks();
     RemoveFeatureComponents();

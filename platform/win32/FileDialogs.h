@@ -116,10 +116,10 @@ struct TFtpLocation {
 /// confirmed with the new values in `location`.
 using KFtpLocationAsker = bool (*)(TFtpLocation& location);
 
-/// FIXME: the FTP location dialog is the window of 'View' 853 with the text fields 'host',
-/// 'user', 'pwd ' and 'path'; the text fields are the controls' and not built yet, so the asking
-/// is lent by the layer that has them. Without an asker the FTP command does nothing. Answers
-/// the previous asker.
+/// Lends the asking of the FTP location. The dialog is the window of 'View' 853 with the text
+/// fields 'host', 'user', 'pwd ' and 'path', built from the controls, which this layer may not
+/// include: the program installs its asker at start-up (app/FtpLocationDialog.h). Without an
+/// asker the FTP command does nothing. Answers the previous asker.
 KFtpLocationAsker SetFtpLocationAsker(KFtpLocationAsker asker);
 
 /// Asks for the FTP location (the last values of this run shown first) and, when confirmed,
