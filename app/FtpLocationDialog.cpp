@@ -33,6 +33,9 @@ bool AskFtpLocation(TFtpLocation& location) {
                 if (!edits[i]) Failure(-5, 0);
                 edits[i]->SetText(fields[i].text, false);
             }
+            // The password shows as marks and stays out of the clipboard.
+            for (size_t i = 0; i < std::size(fields); ++i)
+                if (fields[i].id == kFtpPasswordField) edits[i]->SetHidesText(true);
             frame.Remove();
         } catch (const TFailure& failure) { // the window goes before the caller hears of it
             window->Close();

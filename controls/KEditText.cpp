@@ -81,6 +81,14 @@ void KEditText::MakePeer() {
     fPeer->SetFont(fFont);
     fPeer->SetText(text);
     fPeer->SetEnabled(!fDimmed);
+    if (fHidesText) fPeer->SetHidesText(true);
+}
+
+void KEditText::SetHidesText(bool hides) {
+    if (fHidesText == hides) return;
+    fHidesText = hides;
+    if (fPeer) fPeer->SetHidesText(hides);
+    InvalidateAll();
 }
 
 void KEditText::InitWith(KView* superview, Point32 location, Point32 size, int16_t maxLength, bool multiLine) {
@@ -278,7 +286,8 @@ void KEditText::SetDimmed(bool dimmed, bool redraw, bool recurse) {
 void KEditText::Draw(KPort& port, const Rect32& area) {
     EraseRect(port, ViewToPortRect(CalcExtent()));
     const int32_t length = fPeer ? fPeer->GetTextLength() : 0;
-    if (!fMultiLineEdit && !IsTarget() && length < kLongestStaticDraw) {
+    // A hidden text is drawn by the peer only, which shows marks in its place.
+    if (!fMultiLineEdit && !fHidesText && !IsTarget() && length < kLongestStaticDraw) {
         KStaticText::Draw(port, area);
         return;
     }

@@ -130,6 +130,10 @@ public:
     KEditPeer* GetPeer() const { return fPeer; }
     bool IsFramed() const { return fFramed; }
     void SetFramed(bool framed) { fFramed = framed; }
+    /// A field that holds a secret (a password) shows one mark for each character, also while it
+    /// is not being edited, and its text never goes to the clipboard.
+    void SetHidesText(bool hides);
+    bool HidesText() const { return fHidesText; }
 
 protected:
     /// Makes the peer and gives it the font, the stored text and the enabled state; adds the
@@ -144,6 +148,7 @@ protected:
     KEditPeer* fPeer = nullptr; ///< owned
     bool fFramed = true;
     bool fModified = false;
+    bool fHidesText = false;
 };
 
 /// The number field. Class name "KEditNumber", stream key 'nmbr'.

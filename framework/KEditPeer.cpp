@@ -63,3 +63,7 @@ bool KEditPeer::IsEnabled() {
 }
 void KEditPeer::NotifyMoved() {}
 void KEditPeer::NotifyOpened() {}
+
+void KEditPeer::SetHidesText(bool) {
+    PureVirtualFailure();
+}

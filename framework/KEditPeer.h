@@ -73,4 +73,7 @@ public:
     virtual void NotifyMoved();
     /// The field's window is being opened. Nothing here.
     virtual void NotifyOpened();
+    /// A field that holds a secret (a password): the native control shows one mark for each
+    /// character and never hands the text to the clipboard. The platform must supply it.
+    virtual void SetHidesText(bool hides);
 };

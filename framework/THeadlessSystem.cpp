@@ -95,6 +95,7 @@ public:
     void HideCaret() override {}
     void SetEnabled(bool enabled) override { fEnabled = enabled; }
     bool IsEnabled() override { return fEnabled; }
+    void SetHidesText(bool) override {}
 
 private:
     void ClampSelection() {

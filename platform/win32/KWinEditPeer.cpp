@@ -273,6 +273,12 @@ void KWinEditText::SetEnabled(bool enabled) {
     fEnabled = enabled;
 }
 
+void KWinEditText::SetHidesText(bool hides) {
+    const LONG style = GetWindowLong(fControl, GWL_STYLE);
+    SetWindowLong(fControl, GWL_STYLE, hides ? style | LONG(ES_PASSWORD) : style & ~LONG(ES_PASSWORD));
+    InvalidateRect(fControl, nullptr, TRUE);
+}
+
 bool KWinEditText::IsEnabled() {
     return fEnabled;
 }

@@ -78,6 +78,7 @@ public:
     void GetCaretRect(Rect16& rect) override;
     void HideCaret() override;
     void SetEnabled(bool enabled) override;
+    void SetHidesText(bool hides) override;
     bool IsEnabled() override;
 
     HWND GetControl() const { return fControl; }

@@ -35,6 +35,7 @@ struct EditState {
     size_t firstLine = 0;
     bool focused = false;
     bool selecting = false;
+    mutable String shown; ///< a password field's text as shown: one '*' a character
 };
 
 EditState* EditOf(HWND w) {
@@ -43,6 +44,17 @@ EditState* EditOf(HWND w) {
 
 bool EditMultiLine(HWND w) {
     return (GetWindowLong(w, GWL_STYLE) & ES_MULTILINE) != 0;
+}
+
+bool EditPassword(HWND w) {
+    return (GetWindowLong(w, GWL_STYLE) & ES_PASSWORD) != 0;
+}
+
+// The text as drawn and measured: a password field shows one '*' for each character.
+const char* EditShown(HWND w, const EditState& e) {
+    if (!EditPassword(w)) return e.text.data();
+    e.shown.assign(e.text.size(), '*');
+    return e.shown.data();
 }
 
 bool EditReadOnly(HWND w) {
@@ -118,7 +130,7 @@ POINT EditCaretPoint(HWND w, const EditState& e) {
     auto lines = EditLines(w, e);
     size_t line = EditLineOf(lines, e.caret);
     EditMeasure m(w, e);
-    int x = kEditMargin + m.Width(e.text.data() + lines[line].start, e.caret - lines[line].start) - e.scrollX;
+    int x = kEditMargin + m.Width(EditShown(w, e) + lines[line].start, e.caret - lines[line].start) - e.scrollX;
     int y = (int(line) - int(e.firstLine)) * m.Height();
     return {x, y};
 }
@@ -134,8 +146,8 @@ size_t EditHit(HWND w, const EditState& e, int x, int y) {
     int target = x + e.scrollX - kEditMargin;
     size_t best = l.start;
     for (size_t i = l.start; i < l.end; ++i) {
-        int left = m.Width(e.text.data() + l.start, i - l.start);
-        int right = m.Width(e.text.data() + l.start, i + 1 - l.start);
+        int left = m.Width(EditShown(w, e) + l.start, i - l.start);
+        int right = m.Width(EditShown(w, e) + l.start, i + 1 - l.start);
         if (target < (left + right) / 2) return i;
         best = i + 1;
     }
@@ -155,7 +167,7 @@ void EditScrollCaret(HWND w, EditState& e) {
     auto lines = EditLines(w, e);
     size_t line = EditLineOf(lines, e.caret);
     EditMeasure m(w, e);
-    int x = kEditMargin + m.Width(e.text.data() + lines[line].start, e.caret - lines[line].start);
+    int x = kEditMargin + m.Width(EditShown(w, e) + lines[line].start, e.caret - lines[line].start);
     int width = int(client.right) - 2 * kEditMargin;
     int before = e.scrollX;
     size_t firstBefore = e.firstLine;
@@ -213,7 +225,8 @@ String EditNormalise(HWND w, const char* text, size_t count) {
 
 void EditCopy(HWND w, const EditState& e) {
     size_t from = std::min(e.anchor, e.caret), to = std::max(e.anchor, e.caret);
-    if (from == to || !OpenClipboard(w)) return;
+    // A password never leaves its field through the clipboard.
+    if (from == to || EditPassword(w) || !OpenClipboard(w)) return;
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, to - from + 1);
     if (block) {
@@ -390,15 +403,15 @@ void EditPaint(HWND w, EditState& e) {
         const EditLine& l = lines[i];
         int x = kEditMargin - e.scrollX;
         SetTextColor(dc, textColour);
-        TextOut(dc, x, y, e.text.data() + l.start, int(l.end - l.start));
+        TextOut(dc, x, y, EditShown(w, e) + l.start, int(l.end - l.start));
         size_t a = std::max(from, l.start), b = std::min(to, l.end);
         if (showSelection && a < b) {
-            int left = x + m.Width(e.text.data() + l.start, a - l.start);
-            int right = x + m.Width(e.text.data() + l.start, b - l.start);
+            int left = x + m.Width(EditShown(w, e) + l.start, a - l.start);
+            int right = x + m.Width(EditShown(w, e) + l.start, b - l.start);
             RECT box{left, y, right, y + m.Height()};
             FillRect(dc, &box, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            TextOut(dc, left, y, e.text.data() + a, int(b - a));
+            TextOut(dc, left, y, EditShown(w, e) + a, int(b - a));
         }
     }
     SelectObject(dc, old);
@@ -494,7 +507,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         EditPlaceCaret(w, *e);
         return TRUE;
     case WM_CUT:
-        if (EditReadOnly(w)) return 0;
+        if (EditReadOnly(w) || EditPassword(w)) return 0;
         EditCopy(w, *e);
         if (EditReplace(w, *e, "", 0, true, false)) EditNotify(w, EN_CHANGE);
         return 0;

@@ -310,6 +310,34 @@ TEST_F(EditTest, AsksItsParentForColoursBeforePainting) {
     }
 }
 
+TEST_F(EditTest, APasswordFieldShowsMarksAndKeepsItsTextOffTheClipboard) {
+    // The screen of a password field holding "s3cret" is that of a plain field holding marks.
+    MakeEdit(ES_LEFT, "******");
+    UpdateWindow(fEdit);
+    const harness::Image marks = harness::CaptureScreen({kEditX, kEditY, kEditX + 200, kEditY + 60});
+    DestroyWindow(fEdit);
+    MakeEdit(ES_LEFT | ES_PASSWORD, "s3cret");
+    UpdateWindow(fEdit);
+    const harness::Image secret = harness::CaptureScreen({kEditX, kEditY, kEditX + 200, kEditY + 60});
+    EXPECT_TRUE(marks.pixels == secret.pixels) << "the password's characters are not drawn";
+    EXPECT_EQ("s3cret", Text()) << "the program still reads the text";
+
+    // The caret steps over marks.
+    SetFocus(fEdit);
+    SendMessage(fEdit, EM_SETSEL, 3, 3);
+    POINT p{-1, -1};
+    ASSERT_TRUE(GetCaretPos(&p));
+    EXPECT_EQ(1 + Extent("******", 3), p.x);
+
+    // Neither copying nor cutting hands the text out.
+    PutClipboardText("before");
+    SendMessage(fEdit, EM_SETSEL, 0, 6);
+    SendMessage(fEdit, WM_COPY, 0, 0);
+    SendMessage(fEdit, WM_CUT, 0, 0);
+    EXPECT_EQ("before", ClipboardText());
+    EXPECT_EQ("s3cret", Text());
+}
+
 } // namespace
 
 }  // namespace EditTestFile
