@@ -37,6 +37,12 @@ bool LinkedContains(const TPointerList& list, const void* item) {
     return false;
 }
 
+/// The hand tool drags contents while it is selected and the application is not modal.
+bool HandToolActive() {
+    KApplication* application = GetApplication();
+    return GetSelectedTool() == kHandTool && !(application && application->InModalState());
+}
+
 /// The view's style bits (the stream's user value).
 constexpr int32_t kStyleScrollFrame = 1;
 constexpr int32_t kStyleLineFrame = 2;
@@ -361,25 +367,17 @@ void KScrollView::RevealRect(const Rect32& rect, Point32 minimum, bool) {
 }
 
 bool KScrollView::HandleMouseDown(Point32 point, KEvent& event, void* data) {
-    KApplication* application = GetApplication();
-    if (GetSelectedTool() == kHandTool && application && !application->InModalState()) {
-        if (Focus(true, nullptr))
-            PostCommand(new KAutoScrollTracker(0, this, this, this, point));
-        return true;
-    }
-    return KView::HandleMouseDown(point, event, data);
+    if (!HandToolActive()) return KView::HandleMouseDown(point, event, data);
+    if (Focus(true, nullptr)) PostCommand(new KAutoScrollTracker(0, this, this, this, point));
+    return true;
 }
 
 bool KScrollView::HandleCursor(Point32 point) {
-    KApplication* application = GetApplication();
-    if (GetSelectedTool() == kHandTool && application && !application->InModalState()) return DoSetCursor(point);
-    return KView::HandleCursor(point);
+    return HandToolActive() ? DoSetCursor(point) : KView::HandleCursor(point);
 }
 
 int16_t KScrollView::GetCursorID() {
-    KApplication* application = GetApplication();
-    if (GetSelectedTool() == kHandTool && application && !application->InModalState()) return kHandCursor;
-    return KView::GetCursorID();
+    return HandToolActive() ? kHandCursor : KView::GetCursorID();
 }
 
 KView* KScrollView::GetScroller(bool) {
@@ -579,7 +577,7 @@ bool KSplitBarView::DoMouseDown(Point32 point, KEvent&, void*) {
     const int32_t start = horizontal ? fPaneBefore->GetLocation().h : fPaneBefore->GetLocation().v;
     const int32_t before = horizontal ? fPaneBefore->GetSize().h : fPaneBefore->GetSize().v;
     const int32_t after = horizontal ? fPaneAfter->GetSize().h : fPaneAfter->GetSize().v;
-    GetApplication()->PostCommand(new KSplitTracker(this, LocalToSuperPoint(point), start + kSplitPaneMinimum,
+    PostCommand(new KSplitTracker(this, LocalToSuperPoint(point), start + kSplitPaneMinimum,
                                                     start + before + after - kSplitPaneMinimum));
     return true;
 }
