@@ -11,7 +11,8 @@
 
 namespace {
 
-/// One line, centred, '&' marking the mnemonic.
+/// Centred on one line (also vertically), '&' marking the mnemonic.
+constexpr int16_t kCentred = 1;
 constexpr int16_t kOneLineCentredWithMnemonic = 2 | 4 | 8;
 
 /// The user value that selects the thin bevel.
@@ -87,7 +88,7 @@ void TNonPlatformButton::DrawTitle(KPort& port, const TString& title, const Rect
     const Rect32 background{rect.top + 2, rect.left + 2, rect.bottom - far, rect.right - far};
     const RGBColor16& face = GetUIDefaults().buttonFace;
     port.FillRectRGB(ViewToPortRect(background), face.red, face.green, face.blue);
-    port.DrawText(ViewToPortRect(rect), title, 0, kOneLineCentredWithMnemonic);
+    port.DrawText(ViewToPortRect(rect), title, kCentred, kOneLineCentredWithMnemonic);
 }
 
 void TNonPlatformButton::DrawButtonFrame(KPort& port, const Rect16& rect, bool pressed) {

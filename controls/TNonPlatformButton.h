@@ -56,6 +56,7 @@ public:
     void SetTitle(const TString& title) { fTitle = title; }
     Point32 GetTextOffset() const { return fTextOffset; }
     bool HasRingBevel() const { return fRingBevel; }
+    void SetRingBevel(bool ring) { fRingBevel = ring; }
     bool HasFullOutline() const { return fFullOutline; }
     void SetFullOutline(bool full) { fFullOutline = full; }
     bool GetDimmedLabel() const { return fDimmedLabel; }
