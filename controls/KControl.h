@@ -117,6 +117,8 @@ public:
     void SetAcceptsFocus(bool accepts) { fAcceptsFocus = accepts; }
     bool GetHilite() const { return fHilite; }
     uint16_t GetMnemonic() const { return fMnemonic; }
+    /// 0 clears the mnemonic.
+    void SetMnemonic(uint8_t mnemonic) { fMnemonic = mnemonic; }
     bool IsIndeterminate() const { return fIndeterminate; }
     uint8_t GetStreamFlag() const { return fStreamFlag; }
 

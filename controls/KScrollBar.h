@@ -87,6 +87,8 @@ public:
     virtual void AttachScroller(KScrollView* scroller);
 
     int32_t CountScrollers() const { return fScrollers.Count(); }
+    /// Scroll view `index` (1-based); null outside.
+    KScrollView* GetScrollerAt(int32_t index) const { return static_cast<KScrollView*>(fScrollers.At(index)); }
 
 private:
     TPointerList fScrollers; ///< of KScrollView, not owned

@@ -11,8 +11,10 @@
 #include "controls/KPlatformControl.h"
 #include "controls/KPopupView.h"
 #include "controls/KScrollBar.h"
+#include "controls/KScrollView.h"
 #include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
+#include "controls/TNonPlatformButton.h"
 #include "foundation/KObject.h"
 
 namespace {
@@ -37,6 +39,14 @@ TRegisteredClass<KAutoDimBehavior> gAutoDimBehaviorClass("KAutoDimBehavior");
 TRegisteredClass<KEditText> gEditTextClass("KEditText");
 TRegisteredClass<KEditNumber> gEditNumberClass("KEditNumber");
 TRegisteredClass<KSpinArrows> gSpinArrowsClass("KSpinArrows");
+TRegisteredClass<KScrollView> gScrollViewClass("KScrollView");
+TRegisteredClass<KScrollViewGray> gScrollViewGrayClass("KScrollViewGray");
+TRegisteredClass<KSplitBarView> gSplitBarViewClass("KSplitBarView");
+TRegisteredClass<KScrollFrameDrawer> gScrollFrameDrawerClass("KScrollFrameDrawer");
+TRegisteredClass<KScrollLineDrawer> gScrollLineDrawerClass("KScrollLineDrawer");
+TRegisteredClass<TNonPlatformButton> gNonPlatformButtonClass("TNonPlatformButton");
+TRegisteredClass<TGrayableView> gGrayableViewClass("TGrayableView");
+TRegisteredClass<KHiddenPopupView> gHiddenPopupViewClass("KHiddenPopupView");
 
 struct ClassKey {
     const char* name;
