@@ -13,6 +13,8 @@
 #include "controls/KScrollBar.h"
 #include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
+#include "controls/TEditTextReturnBehavior.h"
+#include "controls/TFixedNumberText.h"
 #include "foundation/KObject.h"
 
 namespace {
@@ -37,6 +39,10 @@ TRegisteredClass<KAutoDimBehavior> gAutoDimBehaviorClass("KAutoDimBehavior");
 TRegisteredClass<KEditText> gEditTextClass("KEditText");
 TRegisteredClass<KEditNumber> gEditNumberClass("KEditNumber");
 TRegisteredClass<KSpinArrows> gSpinArrowsClass("KSpinArrows");
+TRegisteredClass<TVNumberText> gVNumberTextClass("TVNumberText");
+TRegisteredClass<TFixedNumberText> gFixedNumberTextClass("TFixedNumberText");
+TRegisteredClass<TUnitNumberText> gUnitNumberTextClass("TUnitNumberText");
+TRegisteredClass<TEditTextReturnBehavior> gEditTextReturnBehaviorClass("TEditTextReturnBehavior");
 
 struct ClassKey {
     const char* name;
