@@ -15,6 +15,7 @@
 #include "controls/KStaticText.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
+#include "controls/TSlider.h"
 #include "foundation/KObject.h"
 
 namespace {
@@ -43,6 +44,9 @@ TRegisteredClass<TVNumberText> gVNumberTextClass("TVNumberText");
 TRegisteredClass<TFixedNumberText> gFixedNumberTextClass("TFixedNumberText");
 TRegisteredClass<TUnitNumberText> gUnitNumberTextClass("TUnitNumberText");
 TRegisteredClass<TEditTextReturnBehavior> gEditTextReturnBehaviorClass("TEditTextReturnBehavior");
+TRegisteredClass<TSlider> gSliderClass("TSlider");
+TRegisteredClass<TLogSlider> gLogSliderClass("TLogSlider");
+TRegisteredClass<TOldLogSlider> gOldLogSliderClass("TOldLogSlider");
 
 struct ClassKey {
     const char* name;
@@ -65,6 +69,7 @@ const ClassKey kStandardKeys[] = {
     {"KIcon", kIconTypeKey},
     {"KSmallIcon", kSmallIconTypeKey},
     {"KPicture", kPictureTypeKey},
+    {"TSlider", kSliderTypeKey},
 };
 
 } // namespace
