@@ -180,11 +180,7 @@ ControlDescription UnitFieldDescription(OSType id, int32_t value) {
     d.view.size = {20, 160};
     d.view.reference = 1; // no arrows
     d.classFields = [=](TObjectStreamWriter& w) {
-        w.WriteByte(0);
-        w.WriteByte(0);
-        w.WriteShort(0);
-        w.WriteShort(-1);
-        w.WriteShort(0);
+        WriteStaticTextFields(w);
         w.WriteShort(16);
         w.WriteLong(0);
         w.WriteLong(value);

@@ -374,11 +374,7 @@ ControlDescription SliderDescription(const char* className, OSType id, int32_t u
     d.view.size = {20, 200};
     d.view.reference = userValue;
     d.classFields = [=](TObjectStreamWriter& w) {
-        w.WriteByte(0);
-        w.WriteByte(0);
-        w.WriteShort(0);
-        w.WriteShort(-1);
-        w.WriteShort(0);
+        WriteStaticTextFields(w);
         w.WriteShort(1); // version
         w.WriteLong(-1); // ignored
         w.WriteLong(value);

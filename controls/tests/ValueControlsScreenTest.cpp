@@ -26,15 +26,6 @@ namespace harness = winapi::testing;
 
 namespace {
 
-/// The static text's fields with a title from 'STR#' `titleList` (-1: none).
-void WriteStaticFields(TObjectStreamWriter& w, int16_t titleList) {
-    w.WriteByte(0);
-    w.WriteByte(0);
-    w.WriteShort(0);
-    w.WriteShort(titleList);
-    w.WriteShort(1);
-}
-
 /// The slider 'sldr' (per cent, at 0.5) and the unit field 'unit' (12 internal units) below the
 /// number field of the screen.
 std::vector<resource_test::Resource> ValueControlResources() {
@@ -45,7 +36,7 @@ std::vector<resource_test::Resource> ValueControlResources() {
     slider.view.size = {20, 200};
     slider.view.reference = 2002;
     slider.classFields = [](TObjectStreamWriter& w) {
-        WriteStaticFields(w, -1);
+        WriteStaticTextFields(w);
         w.WriteShort(1);
         w.WriteLong(0);
         w.WriteLong(0x8000);
@@ -60,7 +51,7 @@ std::vector<resource_test::Resource> ValueControlResources() {
     unit.view.reference = 1; // no arrows
     unit.control.margins = {2, 2, 2, 2};
     unit.classFields = [](TObjectStreamWriter& w) {
-        WriteStaticFields(w, -1);
+        WriteStaticTextFields(w);
         w.WriteShort(16);
         w.WriteLong(0);
         w.WriteLong(12 * 65536);
