@@ -15,6 +15,9 @@
 #include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
 #include "controls/TNonPlatformButton.h"
+#include "controls/TEditTextReturnBehavior.h"
+#include "controls/TFixedNumberText.h"
+#include "controls/TSlider.h"
 #include "foundation/KObject.h"
 
 namespace {
@@ -47,6 +50,13 @@ TRegisteredClass<KScrollLineDrawer> gScrollLineDrawerClass("KScrollLineDrawer");
 TRegisteredClass<TNonPlatformButton> gNonPlatformButtonClass("TNonPlatformButton");
 TRegisteredClass<TGrayableView> gGrayableViewClass("TGrayableView");
 TRegisteredClass<KHiddenPopupView> gHiddenPopupViewClass("KHiddenPopupView");
+TRegisteredClass<TVNumberText> gVNumberTextClass("TVNumberText");
+TRegisteredClass<TFixedNumberText> gFixedNumberTextClass("TFixedNumberText");
+TRegisteredClass<TUnitNumberText> gUnitNumberTextClass("TUnitNumberText");
+TRegisteredClass<TEditTextReturnBehavior> gEditTextReturnBehaviorClass("TEditTextReturnBehavior");
+TRegisteredClass<TSlider> gSliderClass("TSlider");
+TRegisteredClass<TLogSlider> gLogSliderClass("TLogSlider");
+TRegisteredClass<TOldLogSlider> gOldLogSliderClass("TOldLogSlider");
 
 struct ClassKey {
     const char* name;
@@ -69,6 +79,7 @@ const ClassKey kStandardKeys[] = {
     {"KIcon", kIconTypeKey},
     {"KSmallIcon", kSmallIconTypeKey},
     {"KPicture", kPictureTypeKey},
+    {"TSlider", kSliderTypeKey},
 };
 
 } // namespace

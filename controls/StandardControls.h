@@ -5,6 +5,6 @@
 #pragma once
 
 /// Maps the 'View' stream keys of the standard controls to their classes: 'cntl', 'sbar',
-/// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict'.
+/// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict', 'sldr'.
 /// Called once at start-up, after the framework's own keys; calling it again changes nothing.
 void RegisterStandardControls();

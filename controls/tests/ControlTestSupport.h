@@ -155,6 +155,16 @@ inline void WriteControlFields(TObjectStreamWriter& writer, const ControlFields&
     writer.WriteByte(fields.flag);
 }
 
+/// The static text's fields of a 'View' record: not multi-line, no erasing, left-justified, the
+/// title from 'STR#' `titleList` (-1: none) item `titleIndex`.
+inline void WriteStaticTextFields(TObjectStreamWriter& writer, int16_t titleList = -1, int16_t titleIndex = 0) {
+    writer.WriteByte(0);
+    writer.WriteByte(0);
+    writer.WriteShort(0);
+    writer.WriteShort(titleList);
+    writer.WriteShort(titleIndex);
+}
+
 /// One control of a tree: the view fields, the control fields and what its class adds.
 struct ControlDescription {
     view_test::ViewDescription view;

@@ -46,7 +46,8 @@ inline void WriteNumberFields(TObjectStreamWriter& w, int32_t value, int32_t min
 /// number field 'numb' (0 to 100, arrows) at (30, 40), 22 x 80, read from a 'View' record.
 class TFieldScreen {
 public:
-    explicit TFieldScreen(int32_t value) {
+    /// `resources` join the 'View' record in the current chain (other views to make, say).
+    explicit TFieldScreen(int32_t value, std::vector<resource_test::Resource> resources = {}) {
         WinState().instance = procedure_test::TProcedureWorld::Instance();
         KUIDefaults& defaults = GetUIDefaults();
         defaults.look3D = 1;
@@ -76,8 +77,8 @@ public:
         d.view.size = {22, 80};
         d.control.margins = {2, 2, 2, 2};
         d.classFields = [value](TObjectStreamWriter& w) { WriteNumberFields(w, value, 0, 100); };
-        fChain = std::make_unique<TResourceChain>(
-            std::vector<resource_test::Resource>{{'View', 200, control_test::PaneResource({d})}});
+        resources.push_back({'View', 200, control_test::PaneResource({d})});
+        fChain = std::make_unique<TResourceChain>(resources);
         GetViewServer().MakeViewTree(nullptr, fPane, 200, {}, true);
         fField = dynamic_cast<KEditNumber*>(fPane->FindSubView('numb'));
         world.Application().SetActive(true, false);
