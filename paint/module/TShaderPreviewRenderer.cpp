@@ -251,6 +251,9 @@ void TShaderPreviewRenderer::RenderScene() {
         if (auto* shading = static_cast<TPaintShapeList*>(node->GetMaster()->GetShading()))
             base = shading->GetBaseShape();
     if (!base) Failure(-5);
+    // A clone of the shader, not its values copied into the shape's old one: the old one may be
+    // of the same kind and animated in the scene.
+    base->SetShader(nullptr);
     base->SetShader(fShader);
     node->InvalidateShading();
     // 4.
@@ -259,6 +262,7 @@ void TShaderPreviewRenderer::RenderScene() {
     // 5.
     const int32_t preview = 1;
     fRenderer->GetParams().SetParam(kPreviewRendererOption, &preview);
+    fRenderer->ParametersChanged();
     IUnknown* output = MakeOutputInterface(fImage);
     fRenderer->SetOutput(output);
     TFailureFrame frame;

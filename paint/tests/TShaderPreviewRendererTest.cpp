@@ -323,6 +323,47 @@ TEST_F(PreviewTest, WithoutThePreviewSceneResourceTheScenePathFailsAndTheDirectP
     EXPECT_EQ(std::set<uint32_t>({0xFF0000}), DistinctPixels(*image));
 }
 
+/// The program's resources with a preview scene of `text`.
+std::vector<resource_test::Resource> PreviewSceneResource(const std::string& text) {
+    return {{kPreviewSceneResource, kPreviewSceneID, resource_test::Bytes(text.begin(), text.end())}};
+}
+
+/// A readable preview scene, but no ray tracer in the registry.
+class PreviewWithoutRayTracer : public PreviewTest {
+protected:
+    PreviewWithoutRayTracer() : PreviewTest(PreviewSceneResource("3DC {\r\n vs \"5.0\"\r\n}\r\nsc {\r\n}\r\n")) {}
+};
+
+TEST_F(PreviewWithoutRayTracer, TheScenePathFailsWithoutTheRendererAndLeavesNoScene) {
+    EXPECT_FAILURE(fRenderer.BuildPreviewScene(), -1);
+    EXPECT_EQ(nullptr, fRenderer.GetPreviewScene());
+    EXPECT_EQ(nullptr, fRenderer.GetRenderer());
+    Held<TPlainColorShader> shader(ColorShader(Rgb(1, 0, 0)));
+    EXPECT_FAILURE(fRenderer.RenderPreview(*shader, {0, 0, 64, 64}, 1, 0), -1);
+    EXPECT_EQ(nullptr, shader->GetImage());
+}
+
+/// A preview scene with a block where a number belongs.
+class DamagedPreviewScene : public PreviewTest {
+protected:
+    DamagedPreviewScene() : PreviewTest(PreviewSceneResource("3DC {\r\n vs \"5.0\"\r\n}\r\nsc {\r\n nxtL {\r\n}\r\n")) {}
+};
+
+TEST_F(DamagedPreviewScene, AFailedReadLeavesNoSceneAndTheNextBuildReadsAgain) {
+    int16_t first = 0;
+    try {
+        fRenderer.BuildPreviewScene();
+    } catch (const TFailure& failure) {
+        first = failure.Number();
+    }
+    ASSERT_NE(0, first) << "the damaged scene fails";
+    EXPECT_NE(-1, first) << "in the read, before the renderer is asked for";
+    EXPECT_EQ(nullptr, fRenderer.GetPreviewScene());
+    // Had the first read kept its half scene, the second build would answer at once.
+    EXPECT_FAILURE(fRenderer.BuildPreviewScene(), first);
+    EXPECT_EQ(nullptr, fRenderer.GetPreviewScene());
+}
+
 TEST_F(PreviewTest, AShaderOwnImageStaysWhenTheScenePathFails) {
     Held<TPlainColorShader> shader(ColorShader(Rgb(1, 0, 0)));
     auto* own = new TSharedImage;
