@@ -274,6 +274,8 @@ void TShaderPreviewRenderer::RenderScene() {
         if (output) output->Release();
         frame.Remove();
     } catch (const TFailure& failure) {
+        // The renderer ends its frame and lets go of the output also after a failure.
+        fRenderer->EndRender();
         fRenderer->SetOutput(nullptr);
         if (output) output->Release();
         Failure(failure.Number(), failure.Message());

@@ -113,6 +113,15 @@ protected:
         return words;
     }
 
+    /// A 64 x 64, 32-bit image of the default store, ready or not, that `shader` keeps.
+    static TSharedImage* GiveOwnImage(TShaderNode& shader, bool ready) {
+        auto* image = new TSharedImage;
+        image->Allocate(64, 64, 32);
+        shader.SetImage(image);
+        image->SetReady(ready);
+        return image;
+    }
+
     /// Renders `shader` directly into a new image that the shader then keeps.
     TSharedImage* RenderDirect(TShaderNode& shader) {
         TSharedImage* image = fRenderer.Render(shader, {0, 0, 64, 64}, 0);
@@ -194,10 +203,7 @@ TEST(PreviewBlend, TowardsTheBackgroundByTheAmount) {
 
 TEST_F(PreviewTest, AShaderWithAnImageIsRenderedIntoIt) {
     Held<TPlainColorShader> shader(ColorShader(Rgb(0, 1, 0)));
-    auto* own = new TSharedImage;
-    own->Allocate(64, 64, 32);
-    shader->SetImage(own);
-    own->SetReady(false);
+    TSharedImage* own = GiveOwnImage(*shader, false);
     EXPECT_EQ(own, fRenderer.Render(*shader, {0, 0, 64, 64}, 3));
     EXPECT_TRUE(own->IsReady());
     EXPECT_EQ(std::set<uint32_t>({0x00FF00}), DistinctPixels(*own));
@@ -366,10 +372,7 @@ TEST_F(DamagedPreviewScene, AFailedReadLeavesNoSceneAndTheNextBuildReadsAgain) {
 
 TEST_F(PreviewTest, AShaderOwnImageStaysWhenTheScenePathFails) {
     Held<TPlainColorShader> shader(ColorShader(Rgb(1, 0, 0)));
-    auto* own = new TSharedImage;
-    own->Allocate(64, 64, 32);
-    shader->SetImage(own);
-    own->SetReady(true);
+    TSharedImage* own = GiveOwnImage(*shader, true);
     EXPECT_FAILURE(fRenderer.RenderPreview(*shader, {0, 0, 64, 64}, 1, 0), -5);
     EXPECT_EQ(own, shader->GetImage());
     EXPECT_FALSE(own->IsReady()) << "a failed render leaves the image not ready";
