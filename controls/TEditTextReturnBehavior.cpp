@@ -1,17 +1,11 @@
 // controls/TEditTextReturnBehavior.cpp - validating and committing a field on Return or Enter.
 #include "controls/TEditTextReturnBehavior.h"
 
+#include "controls/KButton.h"
 #include "controls/KEditText.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
 #include "framework/KView.h"
-
-namespace {
-
-constexpr uint16_t kEnterKey = 3;
-constexpr uint16_t kReturnKey = 13;
-
-} // namespace
 
 KView* TEditTextReturnBehavior::FindFocusedField(KView* view) {
     if (!view) return nullptr;
