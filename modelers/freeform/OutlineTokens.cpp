@@ -46,7 +46,7 @@ void ReadEntries(TStream& stream, Entry&& entry) {
     ExpectOpenBrace(stream);
     char token[256];
     for (;;) {
-        if (ReadNextToken(stream, token, TokenKeep::No) != 0) Failure(-1);
+        if (ReadNextToken(stream, token, TokenKeep::No) != 0) return Failure(-1);
         if (IsCloseBraceToken(token)) return;
         entry(TextToOSType(token));
     }
@@ -218,7 +218,10 @@ bool ReadPictureTokens(TStream& stream, TDrawingSink& sink) {
 bool ReadGroupTokens(TStream& stream, TDrawingSink& sink, int32_t type, OutlineGroupLevel level, int32_t depth) {
     // Each nested group is one more frame of this reader: a crafted block must not exhaust the
     // stack.
-    if (depth > kMaxOutlineGroupDepth) FailBadToken();
+    if (depth > kMaxOutlineGroupDepth) {
+        FailBadToken();
+        return false;
+    }
     TDrawFillMode mode;
     mode.type = type;
     bool begun = level == OutlineGroupLevel::TopLevel;
