@@ -1,6 +1,9 @@
 // scene/TOutlinePrimitive.cpp - flat outlines cut into patches and triangulated by ear clipping.
 #include "scene/TOutlinePrimitive.h"
 
+#include "scene/DrawingTokenHooks.h"
+#include "shapes2d/TShapeDrawing.h"
+
 #include "extension_api/NativeWrappers.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
@@ -512,11 +515,18 @@ bool TOutlinePrimitive::ReadToken(OSType key, TStream& stream) {
     case 'ma  ':
         fTransform.ReadBlock(stream);
         return true;
-    case 'pv  ':
-        // FIXME: the outline drawing is read by the modelers' drawing reader once it exists;
-        // until then the primitive keeps no outline and holds the block's bytes instead.
-        fStoredOutline.Read(stream);
+    case 'pv  ': {
+        // Without the drawing reader the block's tokens are kept and written back unchanged.
+        const TDrawingTokenHooks& hooks = GetDrawingTokenHooks();
+        if (!hooks.read) {
+            fStoredOutline.Read(stream);
+            return true;
+        }
+        bool inRange = true;
+        std::unique_ptr<TShapeDocument> drawing(hooks.read(stream, inRange));
+        SetOutline(drawing.release(), true);
         return true;
+    }
     default:
         return TPrimitive::ReadToken(key, stream);
     }
@@ -525,9 +535,12 @@ bool TOutlinePrimitive::ReadToken(OSType key, TStream& stream) {
 void TOutlinePrimitive::WriteTokens(TStream& stream) {
     TPrimitive::WriteTokens(stream);
     fTransform.WriteBlock(stream, 'ma  ');
-    // FIXME: the outline is written under 'pv  ' by the modelers' drawing writer once it exists;
-    // until then a drawing read from a file is written back as it was read.
-    fStoredOutline.WriteBlock(stream, 'pv  ');
+    const TDrawingTokenHooks& hooks = GetDrawingTokenHooks();
+    if (hooks.write && fOutline) {
+        hooks.write(stream, fOutline);
+    } else {
+        fStoredOutline.WriteBlock(stream, 'pv  ');
+    }
 }
 
 // Master and primitive -----------------------------------------------------------------------

@@ -92,8 +92,9 @@ protected:
 private:
     TTransform fTransform;
     TShapeDocument* fOutline = nullptr;
-    // FIXME: until the drawing reader exists, a stored drawing is kept as the bytes of its
-    // 'pv  ' block and written back unchanged, so that reading and saving a scene keeps it.
+    // Without the drawing token hooks (DrawingTokenHooks.h) a stored drawing is kept as the
+    // bytes of its 'pv  ' block and written back unchanged, so that reading and saving a scene
+    // keeps it.
     TKeptTokens fStoredOutline;
     uint8_t fFlipped = 0;
     float fBounds[4] = {32767, 32767, -32767, -32767};

@@ -1,0 +1,67 @@
+// Tests of the hooks the modelers install into the scene model.
+#include "modelers/freeform/ModelerRegistration.h"
+
+#include "draw2d/TDrawBounds.h"
+#include "draw2d/TDrawFillMode.h"
+#include "draw2d/TDrawStyle.h"
+#include "scene/TOutlinePrimitive.h"
+#include "shapes2d/TShapeDrawing.h"
+
+#include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TokenStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ModelerRegistrationTestFile {
+
+class Registered : public ::testing::Test {
+protected:
+    Registered() { RegisterModelers(); }
+    ~Registered() override { UnregisterModelers(); }
+};
+
+// A closed counter-clockwise square with a quadratic side, in a plain group.
+TShapeDrawing* Square() {
+    auto* drawing = new TShapeDrawing;
+    drawing->BeginPicture(TDrawBounds());
+    drawing->BeginGroup(TDrawFillMode());
+    drawing->BeginPath({0, 0}, TDrawStyle());
+    drawing->LineTo({4, 0});
+    drawing->QuadTo({5, 2}, {4, 4});
+    drawing->LineTo({0, 4});
+    drawing->LineTo({0, 0});
+    drawing->EndPath();
+    drawing->EndGroup();
+    drawing->EndPicture();
+    return drawing;
+}
+
+TEST_F(Registered, OutlineDrawingIsReadAndWrittenAsADrawing) {
+    TOutlinePrimitive outline;
+    outline.SetOutline(Square(), true);
+    const std::string text = Written([&](TStream& out) { outline.WriteTokens(out); });
+    for (const char* line : {"pv {", "bb2D ", "p2 {", "st 0,0", "s2 5,2,4,4"})
+        EXPECT_NE(std::string::npos, text.find(line)) << line << "\n" << text;
+
+    TOutlinePrimitive read;
+    Reader in("{\r\n" + text + "}\r\n");
+    EXPECT_NO_FAILURE(read.ReadBlock(*in));
+    ASSERT_NE(nullptr, read.GetOutline()) << "the block is read as a drawing";
+    EXPECT_TRUE(read.GetOutline()->IsEqual(outline.GetOutline()));
+    EXPECT_EQ(text, Written([&](TStream& out) { read.WriteTokens(out); }));
+}
+
+TEST(ModelerRegistration, WithoutTheHooksTheBlockIsKeptAsTokens) {
+    RegisterModelers();
+    UnregisterModelers();
+    TOutlinePrimitive read;
+    Reader in("{\r\npv {\r\npg {\r\nzz 1\r\n}\r\n}\r\n}\r\n");
+    EXPECT_NO_FAILURE(read.ReadBlock(*in));
+    EXPECT_EQ(nullptr, read.GetOutline());
+    const std::string text = Written([&](TStream& out) { read.WriteTokens(out); });
+    EXPECT_NE(std::string::npos, text.find("zz 1")) << text;
+}
+
+} // namespace ModelerRegistrationTestFile
