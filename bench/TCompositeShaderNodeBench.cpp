@@ -2,9 +2,7 @@
 // of two colours by a value, a value, and the sum of two values) shading whole records, as a
 // renderer calls it: records per second on one thread and on every processor at once, all
 // threads on the one tree, at f = 1 (straight into the record) and f = 0.5 (blended).
-#include "shading/ShaderOperators.h"
-#include "shading/TCompositeShaderNode.h"
-#include "shading/TValueShader.h"
+#include "bench/ShaderTrees.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,37 +10,10 @@
 
 namespace {
 
-TShaderNode* Value(float value) {
-    auto* node = new TValueShader;
-    node->SetValue(value);
-    return node;
-}
-
-TShaderNode* Color(int32_t preset) {
-    auto* node = new TPlainColorShader;
-    node->SetColor(TColor(preset));
-    return node;
-}
-
-void Adopt(TCompositeShaderNode& composite, int32_t index, TShaderNode* node) {
-    composite.SetSubNode(index, node, true);
-}
-
 /// The shared tree, made once (kept for the program's life).
 TComplexShader& Tree() {
     static TComplexShader* tree = [] {
-        auto* shader = new TComplexShader;
-        Adopt(*shader, 1, Color(1));
-        auto* mix = new TMixerShader;
-        Adopt(*mix, 1, Color(3));
-        Adopt(*mix, 2, Color(10));
-        Adopt(*mix, 3, Value(0.25f));
-        Adopt(*shader, 2, mix);
-        Adopt(*shader, 3, Value(0.5f));
-        auto* add = new TAddShader;
-        Adopt(*add, 1, Value(0.125f));
-        Adopt(*add, 2, Value(0.25f));
-        Adopt(*shader, 5, add);
+        TComplexShader* shader = bench_shaders::NewFourSlotComplexShader();
         ShElemDependencies dependencies;
         shader->DependsOnShElem(dependencies);
         return shader;

@@ -2,15 +2,13 @@
 // evaluation each) per second for a plain colour shader, an image-map shader over a 256 x 256
 // 32-bit map, and a complex shader with four filled slots; each shader renders into its own
 // preview image after the first render.
+#include "bench/ShaderTrees.h"
 #include "foundation/Failure.h"
 #include "imaging/TPixelAccessor.h"
 #include "paint/module/TShaderPreviewRenderer.h"
 #include "rendering/store/TSharedImage.h"
-#include "shading/ShaderOperators.h"
-#include "shading/TCompositeShaderNode.h"
 #include "shading/TImageMap.h"
 #include "shading/TMapShader.h"
-#include "shading/TValueShader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,22 +16,7 @@
 
 namespace {
 
-TShaderNode* Value(float value) {
-    auto* node = new TValueShader;
-    node->SetValue(value);
-    return node;
-}
-
-TShaderNode* Color(int32_t preset) {
-    auto* node = new TPlainColorShader;
-    node->SetColor(TColor(preset));
-    return node;
-}
-
-/// Puts `node` into slot `index` of `composite`, which takes it.
-void Adopt(TCompositeShaderNode& composite, int32_t index, TShaderNode* node) {
-    composite.SetSubNode(index, node, true);
-}
+using bench_shaders::Color;
 
 TShaderNode* RedShader() {
     return Color(1);
@@ -53,22 +36,9 @@ TShaderNode* ImageMapShader() {
     return node;
 }
 
-/// A complex shader: a colour, a mix of two colours by a value, a value, and the sum of two
-/// values.
+/// The complex shader of four filled slots.
 TShaderNode* ComplexShader() {
-    auto* shader = new TComplexShader;
-    Adopt(*shader, 1, Color(1));
-    auto* mix = new TMixerShader;
-    Adopt(*mix, 1, Color(3));
-    Adopt(*mix, 2, Color(10));
-    Adopt(*mix, 3, Value(0.25f));
-    Adopt(*shader, 2, mix);
-    Adopt(*shader, 3, Value(0.5f));
-    auto* add = new TAddShader;
-    Adopt(*add, 1, Value(0.125f));
-    Adopt(*add, 2, Value(0.25f));
-    Adopt(*shader, 5, add);
-    return shader;
+    return bench_shaders::NewFourSlotComplexShader();
 }
 
 void DirectPreviews(benchmark::State& state, TShaderNode* (*make)()) {

@@ -8,6 +8,7 @@
 #include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint/shapes/TPaintShapeList.h"
+#include "rendering/tests/MovieServicesStandIn.h"
 #include "rendering/tests/QuietRenderer.h"
 #include "rendering/tests/SessionTestSupport.h"
 #include "scene/TMeshPrimitive.h"
@@ -569,29 +570,7 @@ public:
     void WriteFrame(TTiledImage&, int32_t) override { ++sFrames; }
 };
 
-class TFrameMovies final : public TMovieServices {
-public:
-    TFrameMovies() : fPrevious(GetMovieServices()) { SetMovieServices(this); }
-    ~TFrameMovies() { SetMovieServices(fPrevious); }
-    TMovieWriter* GetDefaultMovieFormat() override { return &fFormat; }
-    TMovieWriter* FindMovieFormat(OSType type) override { return type == kFrameMovieType ? &fFormat : nullptr; }
-    OSType GetFirstFileType(TMovieWriter*) override { return kFrameMovieType; }
-    TMovieWriter* NewMovieWriter(TMovieWriter*) override {
-        auto* writer = new TFrameCounter;
-        writer->SetInteractive(false);
-        return writer;
-    }
-    void DeleteMovieWriter(TMovieWriter* writer) override { delete writer; }
-    void SetWriterOptions(TMovieWriter*, TTokenObject*) override {}
-    TTokenObject* CopyFormatOptions(TMovieWriter*) override { return nullptr; }
-    TTokenObject* NewOptionBlock() override { return nullptr; }
-    TTokenObject* CopyOptionBlock(TTokenObject&) override { return nullptr; }
-
-    TFrameCounter fFormat;
-
-private:
-    TMovieServices* fPrevious;
-};
+using TFrameMovies = render_test::TMovieServicesStandIn<TFrameCounter, kFrameMovieType>;
 
 /// A renderer that notes, as it prepares each frame, the scene's time and where the watched node
 /// stands.

@@ -10,6 +10,7 @@
 #include "imaging/TMovieWriter.h"
 #include "rendering/TMovieOpenCommand.h"
 #include "rendering/TRenderProgress.h"
+#include "rendering/tests/MovieServicesStandIn.h"
 #include "rendering/tests/SessionTestSupport.h"
 #include "scene/TTimeSettings.h"
 #include "scene/tests/AnimationTestSupport.h"
@@ -95,30 +96,7 @@ public:
     }
 };
 
-/// The image module's movie formats as the time settings see them: one test format.
-class TTestMovieServices final : public TMovieServices {
-public:
-    TTestMovieServices() { fPrevious = GetMovieServices(), SetMovieServices(this); }
-    ~TTestMovieServices() { SetMovieServices(fPrevious); }
-    TMovieWriter* GetDefaultMovieFormat() override { return &fFormat; }
-    TMovieWriter* FindMovieFormat(OSType type) override { return type == kTestMovieType ? &fFormat : nullptr; }
-    OSType GetFirstFileType(TMovieWriter*) override { return kTestMovieType; }
-    TMovieWriter* NewMovieWriter(TMovieWriter*) override {
-        auto* writer = new TRecordingWriter;
-        writer->SetInteractive(false);
-        return writer;
-    }
-    void DeleteMovieWriter(TMovieWriter* writer) override { delete writer; }
-    void SetWriterOptions(TMovieWriter*, TTokenObject*) override {}
-    TTokenObject* CopyFormatOptions(TMovieWriter*) override { return nullptr; }
-    TTokenObject* NewOptionBlock() override { return nullptr; }
-    TTokenObject* CopyOptionBlock(TTokenObject&) override { return nullptr; }
-
-    TRecordingWriter fFormat;
-
-private:
-    TMovieServices* fPrevious = nullptr;
-};
+using TTestMovieServices = render_test::TMovieServicesStandIn<TRecordingWriter, kTestMovieType>;
 
 /// A renderer that paints every pixel with the scene's time (0xFF000000 | ticks), on the render
 /// process only, and notes the time of every render.
