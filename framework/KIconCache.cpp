@@ -97,16 +97,31 @@ void TransformColorTable(RGBColor16* table, int16_t count, int16_t sourceDepth, 
     if (IsOnFace(variant) && count > 0) table[0] = faceColor;
 }
 
-/// Puts a pixel map's colour table back when the scope ends.
+/// Puts a pixel map's colour table back: `Restore` passes a failure on; a scope left by a
+/// failure puts it back quietly, so that the first failure is the one that passes on.
 class TColorTableRestorer {
 public:
     explicit TColorTableRestorer(const KPixMapColors& colors) : fColors(colors) {}
-    ~TColorTableRestorer() { fColors.Restore(); }
+    ~TColorTableRestorer() {
+        if (fRestored) return;
+        TFailureFrame frame;
+        try {
+            fColors.Restore();
+            frame.Remove();
+        } catch (const TFailure&) { // a failure is already on its way
+        }
+    }
     TColorTableRestorer(const TColorTableRestorer&) = delete;
     TColorTableRestorer& operator=(const TColorTableRestorer&) = delete;
 
+    void Restore() {
+        fRestored = true;
+        fColors.Restore();
+    }
+
 private:
     const KPixMapColors& fColors;
+    bool fRestored = false;
 };
 
 /// Attaches a pixel map to a port for the scope, then the previous target again.
@@ -475,9 +490,10 @@ void KIconCache::DrawVariant(KPixMap& source, bool colorTableMode, int16_t varia
     RGBColor16 table[256];
     std::copy_n(original.Colors(), original.Count(), table);
     TransformColorTable(table, original.Count(), depth, variant, fFaceColor);
-    const TColorTableRestorer restorer(original);
+    TColorTableRestorer restorer(original);
     if (original.Count() > 0) source.SetColorTable(table, original.Count());
     DrawIntoCell(source, cell);
+    restorer.Restore();
 }
 
 void KIconCache::DrawPaletteVariant(KPixMap& source, int16_t variant, const Rect16& cell) {

@@ -299,6 +299,49 @@ TEST_F(KIconCacheTest, ColourIconsUseTheirOwnTable) {
     EXPECT_EQ(fScreen.At(2, 0), Shown({0x599A, 0x599A, 0x599A}));
 }
 
+/// A two-colour map whose drawing (the read of its pixels) and whose putting back of its colour
+/// table (the second table it is given) may raise.
+class TFailingPixMap final : public TMemoryPixMap {
+public:
+    int16_t drawFailure = 0, restoreFailure = 0;
+
+    uint8_t* GetBaseAddress(int32_t& rowStride) override {
+        if (drawFailure != 0) Failure(drawFailure, 0);
+        return TMemoryPixMap::GetBaseAddress(rowStride);
+    }
+    void SetColorTable(const RGBColor16* entries, int16_t count) override {
+        if (++fTables == 2 && restoreFailure != 0) Failure(restoreFailure, 0);
+        TMemoryPixMap::SetColorTable(entries, count);
+    }
+
+private:
+    int fTables = 0;
+};
+
+TEST_F(KIconCacheTest, AFailureWhileALookIsDrawnPassesOnTheFirstFailure) {
+    struct Case {
+        int16_t drawFailure, restoreFailure, raised;
+    };
+    const Case kCases[] = {
+        {-1, 0, -1},  // the table comes back, the drawing's failure passes on
+        {0, -2, -2},  // the table cannot come back: that failure passes on
+        {-1, -2, -1}, // both: the first one
+    };
+    for (const Case& c : kCases) {
+        TFailingPixMap map;
+        map.Allocate(1, 2, 1, false);
+        map.SetColorEntry(0, kWhiteRGB);
+        map.SetColorEntry(1, kBlackRGB);
+        map.drawFailure = c.drawFailure;
+        map.restoreFailure = c.restoreFailure;
+        KIconCache cache(0, 32, 32, 8, 8, false);
+        EXPECT_FAILURE(cache.AddPixMap(map, kIconPressed), c.raised);
+        RGBColor16 color{};
+        map.GetColorEntry(color, 0);
+        if (c.restoreFailure == 0) EXPECT_EQ(color, kWhiteRGB) << c.drawFailure; // not swapped
+    }
+}
+
 TEST_F(KIconCacheIconTest, ACacheThatMayNotReuseFillsEveryCellThenFailsWithZero) {
     const std::unique_ptr<KPixMap> filler = NewFiller();
     KIconCache cache(0, 32, 32, 2, 4, true); // grows once, to 4
