@@ -214,7 +214,9 @@ KIconCache::KIconCache(int16_t depth, int16_t cellWidth, int16_t cellHeight, int
     fStrip->Allocate(depth, bounds.right, bounds.bottom, false);
     fPort.reset(FailIfNull(NewPort()));
     fPort->AttachPixMap(fStrip.get(), 0, 0);
+    // The decoded icon is drawn once per variant with another colour table each time.
     fDecoded.reset(FailIfNull(NewPixMap()));
+    fDecoded->SetFlags(kPixMapKeepPixels);
     if (!gCaches) gCaches = new TPointerList;
     gCaches->Append(this);
 }
@@ -499,7 +501,11 @@ void KIconCache::DrawVariant(KPixMap& source, bool colorTableMode, int16_t varia
 void KIconCache::DrawPaletteVariant(KPixMap& source, int16_t variant, const Rect16& cell) {
     int16_t width = 0, height = 0, depth = 0;
     source.GetSize(width, height, depth);
-    if (!fEightBit) fEightBit.reset(FailIfNull(NewPixMap()));
+    if (!fEightBit) {
+        // The icon is drawn into the copy's own 8-bit pixels, whose colour table is then changed.
+        fEightBit.reset(FailIfNull(NewPixMap()));
+        fEightBit->SetFlags(kPixMapDrawIntoPixels);
+    }
     KPixMap& copy = *fEightBit;
     copy.Allocate(8, width, height, false); // with the standard 8-bit colour table
     {
@@ -531,8 +537,11 @@ void KIconCache::DrawPaletteVariant(KPixMap& source, int16_t variant, const Rect
         copy.UnlockBits();
         table[kFaceColorIndex] = fFaceColor;
     }
+    // The copy is kept for the next look, which starts again from the standard table.
+    TColorTableRestorer restorer(standard);
     copy.SetColorTable(table, count);
     DrawIntoCell(copy, cell);
+    restorer.Restore();
 }
 
 void KIconCache::DrawIntoCell(KPixMap& source, const Rect16& cell) {

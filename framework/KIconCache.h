@@ -78,7 +78,8 @@ public:
     /// 'ICON', 'SICN' (and 'PICT' last otherwise); -1 when none decodes. Runs on the main thread.
     int32_t LoadIcon(int32_t key, int16_t variants);
     /// Builds the variants of a pixel map under a new key and answers the key. The map's colour
-    /// table is changed while the variants are drawn and put back.
+    /// table is changed while the variants are drawn and put back, so a platform map that may
+    /// hand its pixels over to the display must have been told to keep them (`kPixMapKeepPixels`).
     int32_t AddPixMap(KPixMap& pixMap, int16_t variants);
     /// The size of the icon's first variant; variant 1 is loaded when the icon is not cached.
     /// Raises -5 when it cannot be loaded.

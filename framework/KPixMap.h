@@ -32,6 +32,14 @@ constexpr int16_t kMalformedResource = -1;
 /// Raised by `ReadIconResource` when the resource is missing.
 constexpr int16_t kIconResourceMissing = -20023;
 
+/// Flag bits of `KPixMap::SetFlags`, for platforms whose maps may hand their own pixels over to
+/// the display device. The map keeps its own pixels and colour table after it has been drawn, so
+/// that its colours can be changed between draws.
+constexpr int16_t kPixMapKeepPixels = 1;
+/// Drawing into the map (through a port it is attached to) goes into its own pixels, at its own
+/// depth and through its own colour table.
+constexpr int16_t kPixMapDrawIntoPixels = 2;
+
 /// Raises `kMalformedResource` (message 0).
 [[noreturn]] void FailMalformedResource();
 
@@ -74,7 +82,8 @@ public:
     /// Whether colour entry 0 follows the destination's background; answers the previous
     /// setting. False here.
     virtual bool SetLocked(bool locked);
-    /// Nothing here.
+    /// Replaces the flags (`kPixMapKeepPixels`, `kPixMapDrawIntoPixels` and the platform's own).
+    /// Nothing here: the map always holds its own pixels.
     virtual void SetFlags(int16_t flags);
     /// Nothing here.
     virtual void Select();

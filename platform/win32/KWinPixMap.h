@@ -27,9 +27,9 @@
 /// Raised for an operation that the map cannot perform.
 constexpr int16_t kPixMapCannot = 35526;
 
-/// The flag bits of a pixel map.
-constexpr uint16_t kPixMapKeepDIB = 1;
-constexpr uint16_t kPixMapDrawAsDIB = 2;
+/// The flag bits of a pixel map (the first two as the framework names them).
+constexpr uint16_t kPixMapKeepDIB = kPixMapKeepPixels;
+constexpr uint16_t kPixMapDrawAsDIB = kPixMapDrawIntoPixels;
 constexpr uint16_t kPixMapTracksBackColor = 4;
 
 /// What a map prepared for a port draws: pixels owned by the caller, rows top to bottom.

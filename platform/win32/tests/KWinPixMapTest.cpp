@@ -6,6 +6,10 @@
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KIconCache.h"
+#include "framework/tests/IconBytes.h"
+#include "framework/tests/ResourceChain.h"
+#include "framework/tests/SavedUIDefaults.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/PaletteManager.h"
 #include "platform/win32/tests/WinTestSupport.h"
@@ -470,6 +474,119 @@ TEST(KWinPixMap, ThePlatformMakesWin32MapsAndShutDownDeletesThoseLeft) {
     KPixMap* third = NewPixMap();
     ASSERT_NE(nullptr, third);
     FreePixMaps();
+}
+
+} // namespace
+
+namespace {
+
+// The icon cache on Win32 pixel maps: the decoded icon is drawn once per look with another
+// colour table, and palette icons go through an 8-bit copy that is drawn into.
+
+constexpr COLORREF kFace = RGB(0x12, 0x34, 0x56);
+constexpr COLORREF kShadow = RGB(0x65, 0x43, 0x21);
+constexpr COLORREF kSelection = RGB(0x70, 0x00, 0x80);
+constexpr COLORREF kSelectionText = RGB(0x00, 0x90, 0x00);
+
+RGBColor16 Color16(COLORREF c) {
+    return {uint16_t(GetRValue(c) << 8), uint16_t(GetGValue(c) << 8), uint16_t(GetBValue(c) << 8)};
+}
+
+/// A 'clut' whose entries run from white (0) to black (255) in greys, like the program's 'clut' 8.
+resource_test::Bytes GreyColorTable() {
+    resource_test::Bytes b;
+    resource_test::Put32(b, 0);
+    resource_test::Put16(b, 0);
+    resource_test::Put16(b, 255);
+    for (int i = 0; i < 256; ++i) {
+        resource_test::Put16(b, uint16_t(i));
+        for (int k = 0; k < 3; ++k) resource_test::Put16(b, uint16_t((255 - i) * 257));
+    }
+    return b;
+}
+
+/// A 4-bit 'cicn' of 2 x 3 pixels: row 0 shows colours 0, 1, 2, row 1 colour 1 three times.
+resource_test::Bytes ColorIconBytes() {
+    icon_test::ColorIcon icon;
+    icon.bounds = {0, 0, 2, 3};
+    icon.depth = 4;
+    icon.rowBytes = 2;
+    icon.colors = {{0xA000, 0x5000, 0x0000}, {0x5000, 0xA000, 0x5000}, {0xF000, 0xF000, 0xF000}};
+    icon.pixels = {0x01, 0x20, 0x11, 0x10};
+    return icon.Build();
+}
+
+/// The true-colour screen, the Win32 platform, the UI colours of the looks and the icons.
+class WinIconCacheTest : public ::testing::Test {
+protected:
+    WinIconCacheTest() {
+        KUIDefaults& ui = GetUIDefaults();
+        ui.faceColor = Color16(kFace);
+        ui.shadow = Color16(kShadow);
+        ui.selection = Color16(kSelection);
+        ui.selectionText = Color16(kSelectionText);
+        ui.platformCode = 'WINr';
+    }
+
+    ScreenScope fScreen{winapi::ScreenDepth::TrueColor};
+    KWinPlatform fPlatform;
+    TSavedUIDefaults fSavedDefaults;
+    TResourceChain fChain{{{'clut', 8, GreyColorTable()},
+                           {'cicn', 300, ColorIconBytes()},
+                           {'ICON', 301, icon_test::IconBits([](int32_t x, int32_t) { return x >= 2; })}}};
+    MemorySurface fSurface{8, 8};
+};
+
+TEST_F(WinIconCacheTest, TheLooksOfAColorIconComeFromItsChangedColorTable) {
+    // 0xA000 x 0.7 = 0x7000, 0x5000 x 0.7 = 0x3800; 0x5000 + 0xAFFF x 0.6 = 0xB999,
+    // 0xA000 + 0x5FFF x 0.6 = 0xD999. Colour 2 is the brightest: pressed leaves it alone.
+    struct Case {
+        int16_t variant;
+        COLORREF color0, color1, color2;
+    };
+    const Case kCases[] = {
+        {kIconNormal, RGB(0xA0, 0x50, 0x00), RGB(0x50, 0xA0, 0x50), RGB(0xF0, 0xF0, 0xF0)},
+        {kIconPressed, RGB(0x70, 0x38, 0x00), RGB(0x38, 0x70, 0x38), RGB(0xF0, 0xF0, 0xF0)},
+        {kIconDisabled, RGB(0xA0, 0x50, 0x00), RGB(0xB9, 0xD9, 0xB9), RGB(0xF9, 0xF9, 0xF9)},
+        {kIconOnFace, kFace, RGB(0x50, 0xA0, 0x50), RGB(0xF0, 0xF0, 0xF0)},
+        {kIconPressedOnFace, kFace, RGB(0x38, 0x70, 0x38), RGB(0xF0, 0xF0, 0xF0)},
+        {kIconDisabledOnFace, kFace, RGB(0xB9, 0xD9, 0xB9), RGB(0xF9, 0xF9, 0xF9)},
+    };
+    KIconCache cache(0, 8, 8, 8, 8, false);
+    // Every look built in one go, the way a slider asks for its thumb.
+    const int32_t key = cache.LoadIcon(300, kAllIconVariants & ~kIconSelected);
+    for (const Case& c : kCases) {
+        cache.DrawIconVariant(fSurface.Port(), {0, 0, 8, 8}, key, c.variant, false);
+        EXPECT_EQ(c.color0, fSurface.Pixel(0, 0)) << c.variant;
+        EXPECT_EQ(c.color1, fSurface.Pixel(1, 0)) << c.variant;
+        EXPECT_EQ(c.color2, fSurface.Pixel(2, 0)) << c.variant;
+        EXPECT_EQ(c.color1, fSurface.Pixel(2, 1)) << c.variant;
+        EXPECT_EQ(MemorySurface::kMarker, fSurface.Pixel(3, 0)) << "the icon's own size: " << c.variant;
+    }
+}
+
+TEST_F(WinIconCacheTest, TheLooksOfAPaletteIconComeFromItsEightBitCopy) {
+    // White has every component above 49663: the disabled look shows it in the face colour and
+    // black in the shadow colour; pressed darkens white to 0xFF00 x 0.7 = 0xB280.
+    struct Case {
+        int16_t variant;
+        COLORREF white, black;
+    };
+    const Case kCases[] = {
+        {kIconNormal, RGB(0xFF, 0xFF, 0xFF), RGB(0, 0, 0)},
+        {kIconPressed, RGB(0xB2, 0xB2, 0xB2), RGB(0, 0, 0)},
+        {kIconDisabled, kFace, kShadow},
+        {kIconOnFace, kFace, RGB(0, 0, 0)},
+        {kIconPressedOnFace, kFace, RGB(0, 0, 0)},
+        {kIconDisabledOnFace, kFace, kShadow},
+        {kIconSelected, kSelection, kSelectionText},
+    };
+    KIconCache cache(0, 4, 4, 8, 8, false);
+    for (const Case& c : kCases) {
+        cache.DrawIconVariant(fSurface.Port(), {0, 0, 8, 8}, 301, c.variant, false);
+        EXPECT_EQ(c.white, fSurface.Pixel(1, 0)) << c.variant;
+        EXPECT_EQ(c.black, fSurface.Pixel(2, 3)) << c.variant;
+    }
 }
 
 } // namespace
