@@ -7,11 +7,13 @@
 #include "controls/KDragTracker.h"
 
 #include "controls/BusyCursor.h"
+#include "controls/KScrollView.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
 #include "framework/KView.h"
 #include "framework/KWindow.h"
 #include "framework/KWindowPeer.h"
+#include "framework/ModifierKeys.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/Clock.h" // the zoom waits on the tick clock, virtual here
@@ -90,11 +92,12 @@ private:
 class TScriptedDrag final : public KDragTracker {
 public:
     TScriptedDrag(THeadlessPlatform& platform, std::vector<Point16> path, TDragLog& log, KDragSource* source,
-                  KView* view, Point32 start, const Rect16& sourceRect, bool skipStartTarget)
-        : KDragTracker(source, view, start, view->GetExtent(), sourceRect, false, skipStartTarget, false),
-          fPlatform(platform), fPath(std::move(path)), fLog(log) {}
+                  KView* view, Point32 start, const Rect16& sourceRect, bool skipStartTarget, size_t altReleasedAt)
+        : KDragTracker(source, view, start, view->GetExtent(), sourceRect, false, skipStartTarget, true),
+          fPlatform(platform), fPath(std::move(path)), fLog(log), fAltReleasedAt(altReleasedAt) {}
     bool IsTrackingDone() override {
         if (fNext > 0) fLog.cursors.push_back(fPlatform.GetCursorId());
+        if (fNext == fAltReleasedAt) fPlatform.SetModifierKeys(0);
         if (fNext >= fPath.size()) return true;
         fPlatform.SetMouse(fPath[fNext++]);
         return false;
@@ -106,6 +109,7 @@ private:
     std::vector<Point16> fPath;
     size_t fNext = 0;
     TDragLog& fLog;
+    size_t fAltReleasedAt; ///< the step before which Alt goes up
 };
 
 /// Window A at (100, 100) of 200 x 300 holds the source view "S" {10, 10, 60, 110} and the
@@ -129,14 +133,20 @@ protected:
         view->InitView(nullptr, superview, frame.Corner(0), frame.Size(), kSizeKeepCurrent, kSizeKeepCurrent);
         return view;
     }
-    /// Drags from (20, 20) of S along the path and releases; answers what the loop ended with
-    /// (deleted here; null when the drag gave no command).
-    bool Drag(const std::vector<Point16>& path, const Rect16& sourceRect, bool skipStartTarget = false) {
-        TSource source(fS, fLog);
-        fWorld.Platform().SetMouse({130, 130});
+    /// Drags from (20, 20) of the source view (S, whose (20, 20) is at (130, 130) on the screen,
+    /// unless given) along the path and releases; whether the loop ended with a command (deleted
+    /// here). With Alt held at the start the drag may be local; Alt goes up before step
+    /// `altReleasedAt` (0-based).
+    bool Drag(const std::vector<Point16>& path, const Rect16& sourceRect, bool skipStartTarget = false,
+              KView* view = nullptr, Point16 start = {130, 130}, bool altHeld = false, size_t altReleasedAt = 99) {
+        if (!view) view = fS;
+        TSource source(view, fLog);
+        fWorld.Platform().SetMouse(start);
         fWorld.Platform().SetButtonsDown(true, false);
-        auto* tracker = new TScriptedDrag(fWorld.Platform(), path, fLog, &source, fS, {20, 20}, sourceRect,
-                                          skipStartTarget);
+        fWorld.Platform().SetModifierKeys(altHeld ? kAltKeyMask : 0);
+        auto* tracker = new TScriptedDrag(fWorld.Platform(), path, fLog, &source, view, {20, 20}, sourceRect,
+                                          skipStartTarget, altReleasedAt);
+        EXPECT_EQ(altHeld, tracker->IsLocalDrag());
         KTracker* result = fWorld.Application().TrackMouse({20, 20}, {1, 1}, tracker);
         fWorld.Platform().SetButtonsDown(false, false);
         delete result;
@@ -220,6 +230,49 @@ TEST_F(KDragTrackerTest, TargetFeedbackIsDrawnOnceAndRemovedOnce) {
     // T framed when the drag reached it, removed at the drop.
     const std::vector<std::string> frames = Drawn(kTargetPen);
     EXPECT_EQ(2u, frames.size());
+}
+
+TEST_F(KDragTrackerTest, WithAltHeldADragStaysInItsScrollViewUntilAltIsReleased) {
+    // The source "L" fills a scroll view at {10, 150, 60, 290} of window A: its (20, 20) lies at
+    // (270, 130) on the screen.
+    auto* scroller = static_cast<KScrollView*>(Place(new KScrollView, fA.get(), {10, 150, 60, 290}));
+    KView* list = Place(new TDropView("L", fLog), scroller, {0, 0, 50, 140});
+    struct Case {
+        const char* name;
+        size_t altReleasedAt;
+        std::vector<std::string> events;
+    };
+    const Case kCases[] = {
+        // The mouse goes over U in window B, but the drag stays in L, pinned to its right edge.
+        {"Alt held", 99, {"data TEXT 2", "drop L TEXT 2 30,140"}},
+        // Alt released on the way: the drag crosses to window B.
+        {"Alt released", 2, {"data TEXT 1", "drop U TEXT 1 30,31"}},
+    };
+    for (const Case& c : kCases) {
+        fLog = {};
+        EXPECT_TRUE(Drag({{275, 135}, {280, 140}, {540, 140}, {541, 140}, {541, 140}}, kSourceCorner, true, list,
+                         {270, 130}, true, c.altReleasedAt))
+            << c.name;
+        EXPECT_EQ(c.events, fLog.events) << c.name;
+    }
+}
+
+TEST_F(KDragTrackerTest, TheViewsUnderTheMouseAreOfferedTheHoveringDrag) {
+    class THoverView final : public KView {
+    public:
+        explicit THoverView(int& offers) : fOffers(offers) {}
+        bool OfferPointerEvent(Point32, bool) override {
+            ++fOffers;
+            return true;
+        }
+
+    private:
+        int& fOffers;
+    };
+    int offers = 0;
+    Place(new THoverView(offers), fB.get(), {100, 10, 150, 110}); // at h 510..610, v 200..250
+    Drag({{140, 140}, {540, 220}, {541, 221}, {541, 221}}, kWholeSource);
+    EXPECT_GT(offers, 0);
 }
 
 TEST(KDragTracker, TheOutlineIsDrawnOnlyFromTheFifthFeedbackStepOnceTheSourceIsLeft) {
