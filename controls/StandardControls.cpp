@@ -14,11 +14,14 @@
 #include "controls/KScrollView.h"
 #include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
+#include "controls/KTabBehavior.h"
+#include "controls/KTypeAheadBehavior.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
 #include "controls/TSlider.h"
 #include "foundation/KObject.h"
+#include "framework/KApplication.h"
 
 namespace {
 
@@ -57,6 +60,8 @@ TRegisteredClass<TEditTextReturnBehavior> gEditTextReturnBehaviorClass("TEditTex
 TRegisteredClass<TSlider> gSliderClass("TSlider");
 TRegisteredClass<TLogSlider> gLogSliderClass("TLogSlider");
 TRegisteredClass<TOldLogSlider> gOldLogSliderClass("TOldLogSlider");
+TRegisteredClass<KViewTabBehavior> gViewTabBehaviorClass("KViewTabBehavior");
+TRegisteredClass<KTypeAheadBehavior> gTypeAheadBehaviorClass("KTypeAheadBehavior");
 
 struct ClassKey {
     const char* name;
@@ -82,8 +87,13 @@ const ClassKey kStandardKeys[] = {
     {"TSlider", kSliderTypeKey},
 };
 
+KBehavior* NewApplicationTabBehavior() {
+    return new KApplicationTabBehavior;
+}
+
 } // namespace
 
 void RegisterStandardControls() {
     for (const ClassKey& entry : kStandardKeys) RegisterClassKey(entry.name, entry.key);
+    SetTabBehaviorMaker(NewApplicationTabBehavior);
 }

@@ -6,5 +6,7 @@
 
 /// Maps the 'View' stream keys of the standard controls to their classes: 'cntl', 'sbar',
 /// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict', 'sldr'.
-/// Called once at start-up, after the framework's own keys; calling it again changes nothing.
+/// Also installs the application's Tab behaviour (`KApplicationTabBehavior`), which the
+/// framework's initialisation attaches. Called once at start-up, before the application starts
+/// up; calling it again changes nothing.
 void RegisterStandardControls();

@@ -31,6 +31,7 @@
 namespace {
 
 KApplication* gApplication = nullptr;
+KTabBehaviorMaker gTabBehaviorMaker = nullptr;
 bool gDebugSwitch = false;
 bool gForceSMPSwitch = false;
 
@@ -95,6 +96,11 @@ KApplication* GetApplication() {
 }
 void SetApplication(KApplication* application) {
     gApplication = application;
+}
+KTabBehaviorMaker SetTabBehaviorMaker(KTabBehaviorMaker maker) {
+    KTabBehaviorMaker previous = gTabBehaviorMaker;
+    gTabBehaviorMaker = maker;
+    return previous;
 }
 bool IsDebugSwitchSet() {
     return gDebugSwitch;
@@ -307,8 +313,10 @@ void KApplication::InitFramework(OSType, OSType) {
         fPollCommand = new KPollCommand(kPollCommandNumber);
         PostEvent(fPollCommand);
     }
-    // FIXME: the Tab and tool-shortcut behaviours are attached before the tool tips with their
-    // work.
+    if (gTabBehaviorMaker)
+        if (KBehavior* tab = gTabBehaviorMaker()) AddBehavior(tab);
+    // FIXME: the tool-shortcut behaviour is attached here, between the Tab behaviour and the tool
+    // tips, with the tool bars' work.
     AddBehavior(new KToolTipBehavior);
     InitFrameworkHook();
     // FIXME: the dockable tool bar window ('View' 850) is made here, docked at the top without

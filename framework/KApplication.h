@@ -579,6 +579,12 @@ KTracker* GetCurrentTracker();
 KApplication* GetApplication();
 void SetApplication(KApplication* application);
 
+/// Makes the application's Tab behaviour, which `InitFramework` attaches first. The controls
+/// install theirs (`RegisterStandardControls`); without a maker no Tab behaviour is attached.
+using KTabBehaviorMaker = KBehavior* (*)();
+/// Installs the maker (null removes it); answers the previous one.
+KTabBehaviorMaker SetTabBehaviorMaker(KTabBehaviorMaker maker);
+
 /// The developer switches found at start-up ("debug.dbg", "forcesmp.dbg").
 bool IsDebugSwitchSet();
 bool IsForceSMPSwitchSet();

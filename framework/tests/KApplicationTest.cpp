@@ -12,6 +12,7 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KFloatWindow.h"
 #include "framework/KSystem.h"
+#include "framework/KToolTipBehavior.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
@@ -408,6 +409,22 @@ TEST(KApplication, QuittingEndsTheLoop) {
     EXPECT_TRUE(application->IsQuitting());
     EXPECT_EQ(1u, platform.CallsStartingWith("QuitAll").size());
     EXPECT_FALSE(application->CanInteract()); // the loop ended inactive
+    delete application;
+}
+
+TEST(KApplication, StartUpAttachesTheInstalledTabBehaviourBeforeTheToolTips) {
+    struct TTabBehavior final : KBehavior {};
+    ProgramResources resources;
+    THeadlessPlatform platform("/nowhere/tessera");
+    const KTabBehaviorMaker previous = SetTabBehaviorMaker([]() -> KBehavior* { return new TTabBehavior; });
+    auto* application = new TRecordingApplication(platform);
+    application->SetOpenUntitledAtStart(false);
+    application->InitFramework('TEXT', 'VTRE');
+    SetTabBehaviorMaker(previous);
+    KBehavior* first = application->GetFirstBehavior();
+    EXPECT_NE(nullptr, dynamic_cast<TTabBehavior*>(first));
+    ASSERT_NE(nullptr, first);
+    EXPECT_NE(nullptr, dynamic_cast<KToolTipBehavior*>(first->GetNext()));
     delete application;
 }
 

@@ -1,6 +1,6 @@
 // The resource file beside the program: the error texts and alerts of the failure report, the
 // words of durations, the parameter names, the frame's system menu items, the dock menu and the
-// docking-locked alert, and the program's name.
+// docking-locked alert, the program's name and the no-drop cursor.
 #include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 
@@ -165,6 +165,20 @@ TEST(ProgramResourceFile, NamesTheProgram) {
     ASSERT_GE(name->GetSize(), 1);
     ASSERT_EQ(name->GetSize(), 1 + b[0]);
     EXPECT_EQ("Tessera", std::string(reinterpret_cast<const char*>(b + 1), b[0]));
+}
+
+TEST(ProgramResourceFile, HoldsTheNoDropCursorWithItsHotSpotOnTheCursor) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    KResourceRef cursor = file->GetResource('CURS', 10);
+    ASSERT_TRUE(cursor);
+    ASSERT_EQ(68, cursor->GetSize()); // image, mask (32 bytes each), hot spot v, h
+    const uint8_t* b = cursor->GetData();
+    const int v = b[64] << 8 | b[65], h = b[66] << 8 | b[67];
+    ASSERT_LT(v, 16);
+    ASSERT_LT(h, 16);
+    const int maskRow = b[32 + 2 * v] << 8 | b[33 + 2 * v];
+    EXPECT_NE(0, maskRow & (0x8000 >> h)) << "the hot spot lies where the cursor is drawn";
 }
 
 } // namespace
