@@ -2,7 +2,9 @@
 #include "app/NewApplication.h"
 
 #include "app/FtpLocationDialog.h"
+#include "components/ModuleHost.h"
 #include "controls/StandardControls.h"
+#include "controls/TModuleDragItem.h"
 #include "framework/KApplication.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
@@ -22,5 +24,7 @@ KApplication* NewApplication() {
     RegisterStandardControls();
     // The open dialog's FTP location is asked in the dialog built from the controls.
     InstallFtpLocationDialog();
+    // Window modules are dragged as the controls' drag items.
+    SetModuleDragItemMaker(&MakeModuleDragItem);
     return new KApplication;
 }

@@ -3,6 +3,7 @@
 
 namespace {
 TModuleHostHooks gModuleHostHooks;
+KDragSource* (*gDragItemMaker)(ModuleBase*) = nullptr;
 } // namespace
 
 void SetModuleHostHooks(const TModuleHostHooks& hooks) {
@@ -11,4 +12,12 @@ void SetModuleHostHooks(const TModuleHostHooks& hooks) {
 
 const TModuleHostHooks& GetModuleHostHooks() {
     return gModuleHostHooks;
+}
+
+void SetModuleDragItemMaker(KDragSource* (*maker)(ModuleBase* module)) {
+    gDragItemMaker = maker;
+}
+
+KDragSource* NewModuleDragItem(ModuleBase* module) {
+    return gDragItemMaker ? gDragItemMaker(module) : nullptr;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class IUnknown;
+class KDragSource;
 class KWindow;
 class ModuleBase;
 class TScene;
@@ -45,6 +46,13 @@ struct TModuleHostHooks {
 /// Installs the hooks (an empty set removes them).
 void SetModuleHostHooks(const TModuleHostHooks& hooks);
 const TModuleHostHooks& GetModuleHostHooks();
+
+/// Installs the maker of a module's drag item: a drag source offering the flavour 'mtdr' only,
+/// whose data is the module. The drag source is the controls' (KDragTracker.h), which the host
+/// may not include; the program installs their maker at start-up. Null removes it.
+void SetModuleDragItemMaker(KDragSource* (*maker)(ModuleBase* module));
+/// A new drag item for `module` from the installed maker, owned by the caller; null without one.
+KDragSource* NewModuleDragItem(ModuleBase* module);
 
 /// The right mouse button, held down, turns the current tool into this one.
 constexpr int16_t kRightButtonTool = 9400;

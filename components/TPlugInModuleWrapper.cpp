@@ -17,18 +17,6 @@ namespace {
 constexpr OSType kModuleFamily = 'modu';
 constexpr OSType kPreferencesChanged = 'PrCh';
 
-/// The drag item of a module: one flavour, 'mtdr', whose data is the module.
-class TModuleDragItem final : public KDragSource {
-public:
-    explicit TModuleDragItem(ModuleBase* module) : fModule(module) {}
-    int32_t CountFlavors() override { return 1; }
-    OSType GetFlavor(int32_t index) override { return index == 1 ? kModuleDragFlavor : 0; }
-    void* GetData(OSType flavor) override { return flavor == kModuleDragFlavor ? fModule : nullptr; }
-
-private:
-    ModuleBase* fModule;
-};
-
 IUnknown* NodeInterface(TSceneNode* node) {
     auto hook = GetModuleHostHooks().nodeInterface;
     return node && hook ? hook(node) : nullptr;
@@ -226,7 +214,7 @@ KDragSource* TPlugInModuleWrapper::NewDragItem(intptr_t value) {
         TResourceGuard guard(this);
         wants = Plug()->WantsDrag(value) != 0;
     }
-    return wants ? new TModuleDragItem(this) : nullptr;
+    return wants ? NewModuleDragItem(this) : nullptr;
 }
 
 bool TPlugInModuleWrapper::CheckNodeDrop(TSceneNode* node, TSceneNode* target, bool& allowed) {

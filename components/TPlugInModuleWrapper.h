@@ -13,22 +13,6 @@ class IPlugInWindowModule;
 class TComponentRegistry;
 struct TModuleKeyEvent;
 
-/// Drag data: the flavours offered and the data of each.
-///
-/// FIXME: the controls' drag source, least form until the controls are built.
-class KDragSource {
-public:
-    virtual ~KDragSource() = default;
-    /// Offered flavours, 1-based; 0 past the last.
-    virtual int32_t CountFlavors() = 0;
-    virtual OSType GetFlavor(int32_t index) = 0;
-    /// The data of `flavor`; null for a flavour not offered.
-    virtual void* GetData(OSType flavor) = 0;
-};
-
-/// The drag flavour of a window module.
-constexpr OSType kModuleDragFlavor = 'mtdr';
-
 class TPlugInModuleWrapper : public ModuleBase {
 public:
     TPlugInModuleWrapper();
@@ -56,8 +40,8 @@ public:
     /// 'PrCh' sends the preferences again (with a pane) and answers 0; other messages go to the
     /// plug-in, whose E_NOTIMPL gives the base's answer.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
-    /// With wants-drag: a drag item offering 'mtdr' only, whose data is the module. Owned by the
-    /// caller.
+    /// With wants-drag: the module's drag item (`NewModuleDragItem`, ModuleHost.h), offering
+    /// 'mtdr' only, whose data is the module; null without one. Owned by the caller.
     KDragSource* NewDragItem(intptr_t value) override;
     bool CheckNodeDrop(TSceneNode* node, TSceneNode* target, bool& allowed) override;
     bool HasPropertiesView() override;

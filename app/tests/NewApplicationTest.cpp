@@ -3,6 +3,9 @@
 
 #include "app/FtpLocationDialog.h"
 
+#include "components/ModuleHost.h"
+#include "controls/TModuleDragItem.h"
+
 #include "foundation/KObject.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
@@ -48,6 +51,21 @@ TEST(NewApplication, TheProgramCanMakeTheStandardControlsFromTheirStreamKeys) {
         EXPECT_EQ(key, view->GetTypeKey());
     }
     application.reset();
+    RemoveRenderSessionHooks();
+    RemoveFeatureComponents();
+}
+
+TEST(NewApplication, WindowModulesAreDraggedAsTheControlsDragItems) {
+    TempFolder folder{"new-application"};
+    THeadlessPlatform platform(folder.File("tessera").c_str());
+    SetModuleDragItemMaker(nullptr);
+    std::unique_ptr<KApplication> application(NewApplication());
+    auto* module = reinterpret_cast<ModuleBase*>(&folder);
+    std::unique_ptr<KDragSource> item(NewModuleDragItem(module));
+    ASSERT_NE(nullptr, dynamic_cast<TModuleDragItem*>(item.get()));
+    EXPECT_EQ(static_cast<void*>(module), item->GetData(kModuleDragFlavor, kDropCopy));
+    application.reset();
+    SetModuleDragItemMaker(nullptr);
     RemoveRenderSessionHooks();
     RemoveFeatureComponents();
 }

@@ -2,6 +2,7 @@
 // object inside the module's resources, and keeps the base's answers where the plug-in gives none.
 #include "components/TPlugInModuleWrapper.h"
 
+#include "components/ModuleHost.h"
 #include "components/ModuleInfo.h"
 #include "components/TPlugInModule.h"
 #include "components/WindowModuleInterface.h"
@@ -250,21 +251,26 @@ TEST_F(PlugInModuleWrapperTest, NotImplementedMessageGivesTheBasesAnswer) {
     for (const Call& call : fPlugIn->fCalls) EXPECT_EQ("module text", call.marker);
 }
 
-TEST_F(PlugInModuleWrapperTest, DragItemOffersTheModuleForItsFlavourOnly) {
+TEST_F(PlugInModuleWrapperTest, DragItemComesFromTheInstalledMakerWhenThePlugInWantsADrag) {
+    static ModuleBase* asked;
+    static int drag;
+    asked = nullptr;
+    SetModuleDragItemMaker([](ModuleBase* module) {
+        asked = module;
+        return reinterpret_cast<KDragSource*>(&drag);
+    });
     TPlugInModuleWrapper* module = NewModule('win5');
     EXPECT_EQ(nullptr, module->NewDragItem(3)); // the plug-in wants no drag
+    EXPECT_EQ(nullptr, asked);
 
     fPlugIn->fHandles = 1;
-    std::unique_ptr<KDragSource> item(module->NewDragItem(4));
-    ASSERT_NE(nullptr, item);
-    EXPECT_EQ(1, item->CountFlavors());
-    EXPECT_EQ(kModuleDragFlavor, item->GetFlavor(1));
-    EXPECT_EQ(0u, item->GetFlavor(2));
-    EXPECT_EQ(static_cast<void*>(static_cast<ModuleBase*>(module)), item->GetData(kModuleDragFlavor));
-    for (OSType other : {OSType(0), OSType('TEXT'), OSType('mtdR'), OSType('****')})
-        EXPECT_EQ(nullptr, item->GetData(other)) << std::hex << other;
+    EXPECT_EQ(reinterpret_cast<KDragSource*>(&drag), module->NewDragItem(4));
+    EXPECT_EQ(static_cast<ModuleBase*>(module), asked);
     ASSERT_EQ(2u, fPlugIn->fCalls.size());
     EXPECT_EQ(4, fPlugIn->fCalls[1].value);
+
+    SetModuleDragItemMaker(nullptr);
+    EXPECT_EQ(nullptr, module->NewDragItem(4)) << "no maker, no drag item";
 }
 
 TEST_F(PlugInModuleWrapperTest, FailureInThePlugInRestoresTheResourcesAndPassesOn) {
