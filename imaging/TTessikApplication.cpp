@@ -119,6 +119,9 @@ TTessikApplication::TTessikApplication(const char* tileFileBaseName) {
 }
 
 TTessikApplication::~TTessikApplication() {
+    // Queued commands may still hold documents whose images live in the module's tile stores:
+    // they go before the stores do.
+    fEventQueue.FreeAll();
     RemoveQueueBehavior();
     PurgeTiles();
     fSharedStore = nullptr;

@@ -8,6 +8,7 @@
 #include "framework/KApplication.h"
 #include "foundation/FailureAlert.h"
 #include "framework/KFileType.h"
+#include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
@@ -157,6 +158,26 @@ TEST_F(TTessikApplicationTest, AKeyOutOfPlaceRaises) {
         EXPECT_FAILURE(Read(bad), -1);
     }
     EXPECT_FAILURE(Read(""), -1);
+}
+
+TEST_F(TTessikApplicationTest, AnUnreadableModuleLineMakesTheFrameworkFallBackToOurDefaults) {
+    RegisterStandardControls();
+    fApplication->SetPrefix(Str("pre"));
+    std::string text = Written();
+    text[text.find("IMDithering=") + 1] = 'X';
+    const std::string path = fFolderPath + "tessera.ini";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    const bool iniMode = GetUIDefaults().flag2;
+    GetUIDefaults().flag2 = true; // the preferences file is "tessera.ini" beside the program
+    fApplication->SetHierarchical(false);
+    fApplication->LoadPrefsFile();
+    GetUIDefaults().flag2 = iniMode;
+    EXPECT_TRUE(fApplication->GetRewritePrefsAtStart());
+    EXPECT_EQ(Text(fApplication->GetPrefix()), "") << "the defaults replaced what was read";
+    EXPECT_TRUE(fApplication->GetHierarchical()) << "the pane's initial value";
 }
 
 TEST_F(TTessikApplicationTest, AScratchPathThatIsNoFolderReadsAsTheDefault) {
