@@ -5,6 +5,7 @@
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/tests/MenuTestSupport.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "framework/KApplication.h"
 #include "foundation/FailureAlert.h"
 #include "framework/KFileType.h"
@@ -487,6 +488,44 @@ TEST_F(TTessikApplicationTest, EmptyPrefixAndSuffixAreTakenOnlyWhenTheAlertAccep
         EXPECT_EQ(Text(fApplication->GetPrefix()), c.prefix) << "answer " << c.answer;
     }
     pane->Close();
+    FreeFileTypeList();
+}
+
+TEST_F(TTessikApplicationTest, ThePaneIsPosedAgainUntilEmptyNamingIsAccepted) {
+    RegisterStandardControls();
+    fApplication->SetProgramFolder(Str(Parent(TESSERA_PLUGIN_FOLDER).c_str()));
+    ASSERT_TRUE(fApplication->SetPlugInFolder(Str(TESSERA_PLUGIN_FOLDER "/")));
+    struct Case {
+        int16_t answer; // of alert 6302
+        int poses;
+        const char* prefix;
+    };
+    // Not accepted: posed again and then left with 'cncl' (nothing taken); accepted: taken at once.
+    for (const Case& c : {Case{2, 2, "keep"}, Case{1, 1, ""}}) {
+        fApplication->SetPrefix(Str("keep"));
+        fApplication->SetSuffix(Str(""));
+        int poses = 0;
+        const auto dismissWith = [&](OSType item) {
+            return new window_test::TTestEvent([this, &poses, item] {
+                for (int32_t i = 1; i <= fApplication->GetWindows().Count(); ++i) {
+                    auto* pane = static_cast<KWindow*>(fApplication->GetWindows().At(i));
+                    if (pane->GetWindowID() != kImagePrefsView || !pane->IsModalDialog()) continue;
+                    ++poses;
+                    dynamic_cast<KEditText*>(pane->FindSubView('XFRP'))->SetText(Str(""), false);
+                    pane->DismissDialog(item, false);
+                }
+            });
+        };
+        fApplication->PostEvent(dismissWith('ok  '));
+        if (c.poses == 2) fApplication->PostEvent(dismissWith('cncl'));
+        fPlatform->SetDialogItemHit(c.answer);
+        const int before = CountDialogs("DialogRun 6302");
+        fApplication->EditPreferences();
+        SCOPED_TRACE(testing::Message() << "answer " << c.answer);
+        EXPECT_EQ(poses, c.poses);
+        EXPECT_EQ(CountDialogs("DialogRun 6302") - before, 1) << "asked once";
+        EXPECT_EQ(Text(fApplication->GetPrefix()), c.prefix);
+    }
     FreeFileTypeList();
 }
 
