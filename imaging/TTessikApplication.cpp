@@ -172,6 +172,12 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
     }
 }
 
+void TTessikApplication::SetLastFilter(TPlugInRecord* filter, char** parameters) {
+    if (fLastFilterParameters != parameters) DisposePlugInHandle(fLastFilterParameters);
+    fLastFilter = filter;
+    fLastFilterParameters = parameters;
+}
+
 void TTessikApplication::AddMovieKind(TMovieRef* prototype) {
     fMovieKinds.Append(prototype);
 }

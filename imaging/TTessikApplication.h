@@ -309,6 +309,12 @@ public:
 
     // Module-wide values --------------------------------------------------------------------------
 
+    /// The filter plug-in last run (the application's record, not owned) and its parameters (a
+    /// plug-in handle, owned); both null at first.
+    TPlugInRecord* GetLastFilter() const { return fLastFilter; }
+    char** GetLastFilterParameters() const { return fLastFilterParameters; }
+    /// Replaces both; the previous parameters are disposed of (unless they are `parameters`).
+    void SetLastFilter(TPlugInRecord* filter, char** parameters);
     /// The last save type of images.
     OSType GetLastImageSaveType() const { return fLastSaveType; }
     void SetLastImageSaveType(OSType type) { fLastSaveType = type; }

@@ -17,6 +17,7 @@
 #include "controls/KEditText.h"
 #include "controls/KPopupView.h"
 #include "controls/StandardControls.h"
+#include "imaging/PlugInSuites.h"
 #include "imaging/TAAQueueBehavior.h"
 #include "imaging/TImageDocument.h"
 #include "imaging/TImageOpenEvent.h"
@@ -527,6 +528,21 @@ TEST_F(TTessikApplicationTest, ThePaneIsPosedAgainUntilEmptyNamingIsAccepted) {
         EXPECT_EQ(Text(fApplication->GetPrefix()), c.prefix);
     }
     FreeFileTypeList();
+}
+
+TEST_F(TTessikApplicationTest, TheLastFilterKeepsOnlyItsNewestParameters) {
+    EXPECT_EQ(fApplication->GetLastFilter(), nullptr);
+    EXPECT_EQ(fApplication->GetLastFilterParameters(), nullptr);
+    TPlugInRecord filter;
+    // Each replaced handle is disposed of and the last one goes with the application: the
+    // leak check finds any left behind.
+    fApplication->SetLastFilter(&filter, NewPlugInHandle(16));
+    PlugInHandle second = NewPlugInHandle(32);
+    fApplication->SetLastFilter(&filter, second);
+    fApplication->SetLastFilter(&filter, second); // the same handle again stays
+    EXPECT_EQ(fApplication->GetLastFilter(), &filter);
+    EXPECT_EQ(fApplication->GetLastFilterParameters(), second);
+    fApplication->SetLastFilter(nullptr, NewPlugInHandle(8));
 }
 
 TEST_F(TTessikApplicationTest, OneQueueBehaviourIsAttachedAtATime) {
