@@ -52,8 +52,6 @@ constexpr OSType kMovieTypeName = 0x6D6F7669; // 'movi'
 constexpr int32_t kOpenImageCommands[] = {21, 22, 23, 1600};
 /// New image document, and the command of a document for an acquired image.
 constexpr int32_t kNewImageCommand = 6000, kAcquireImageCommand = 11;
-/// The command that posts the acquire-plug-in chooser.
-constexpr int32_t kAcquireChooserCommand = 6020;
 /// The preferences pane.
 constexpr int16_t kImagePrefsView = 6002;
 /// Asked when the preferences leave prefix and suffix empty; asked when quitting while busy.
@@ -78,11 +76,12 @@ public:
     /// `RemoveQueueBehavior`, `PurgeTiles`, deletes the tile memory manager and the cooperative
     /// thread manager, then the framework's tear-down (which deletes the application).
     void Terminate() override;
-    /// Acquire items: an item of submenu 107 makes an image document and acquires into it with
-    /// that plug-in (the document is kept as the most recent one); item base + 2 of the plug-in
-    /// menu posts the acquire chooser (6020). Quit (36) while an image document is busy asks
-    /// alert 6304: answer 2 keeps the program running; otherwise busy documents are asked to
-    /// stop, the running thread yields to them, then the framework quits. Others: the framework.
+    /// The acquire items (an item of submenu 107, item base + 2 of the plug-in menu) are taken
+    /// here. Quit (36) while an image document is busy asks alert 6304: answer 2 keeps the
+    /// program running; otherwise the image documents are asked to stop and the framework
+    /// quits. Others: the framework.
+    /// FIXME: acquiring into a new document and posting the acquire chooser come with the image
+    /// documents and commands; the yield to busy movie documents with movie documents.
     bool DoMenuCommand(int32_t command) override;
     /// The framework's set-up, then the plug-in menu's (`SetupPlugInMenus`) when there is a menu
     /// bar.
