@@ -338,6 +338,15 @@ TEST_F(TTessikApplicationTest, FormatPlugInsAreFoundByTypeAndCreatorOrByExtensio
         {"/a/picture.tf", 0, 0, nullptr},
     };
     for (const Case& c : kCases) EXPECT_EQ(FindFormatPlugInIn(&list, c.path, c.type, c.creator), c.found) << c.path;
+
+    // The same readers in the other order: the first in list order still wins.
+    TPointerList reversed;
+    for (int32_t i = list.Count(); i >= 1; --i) reversed.Append(list.At(i));
+    auto* last = static_cast<TPlugInRecord*>(list.At(list.Count()));
+    ASSERT_TRUE(last->CanRead());
+    EXPECT_EQ(FindFormatPlugInIn(&reversed, "/a/picture.tfm", 0, 0), last);
+    EXPECT_EQ(FindFormatPlugInIn(&reversed, "/a/picture.bin", kTestType, 0), last);
+    reversed.RemoveAll();
 }
 
 TEST_F(TTessikApplicationTest, LaunchMakesTheSharedStoreAndScansTheBuiltInFolderWhenTheChosenOneIsGone) {
