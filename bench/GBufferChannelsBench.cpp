@@ -5,6 +5,7 @@
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTessikApplication.h"
+#include "framework/THeadlessSystem.h"
 #include "rendering/GBufferChannels.h"
 #include "rendering/TRenderSettings.h"
 
@@ -33,6 +34,7 @@ void FillBuffer(TTiledImage& image, std::mt19937& random, int32_t low, int32_t h
 void BM_WriteExtraChannels(benchmark::State& state) {
     TFailureFrame frame; // failures end the run instead of passing silently
     // The image module's tile memory, which lets the buffers' store grow past its pool.
+    THeadlessPlatform platform("/nowhere/tessera"); // the application stands on a platform
     TTessikApplication application("GBufferBench");
     constexpr int32_t kWidth = 1024, kHeight = 768;
     TRenderSettings settings;

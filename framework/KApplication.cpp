@@ -181,11 +181,11 @@ void KApplication::StartUp() {
                         OpenStartupWindow();
                         InitMenus();
                         fCreator = 'VTRE';
-                        InitFramework('TEXT', fCreator);
+                        Initialize('TEXT', fCreator);
                         LoadPrefsFile();
                         // FIXME: the clipboard behaviour is made and installed here once the
                         // controls provide it.
-                        MakeToolWindow();
+                        Launch();
                         fSystem->MakeFrameBrush();
                         fSystem->ShowFrame();
                         if (fRewritePrefsAtStart) {
@@ -293,6 +293,14 @@ void KApplication::Terminate() {
 }
 
 // Start-up slots -----------------------------------------------------------------------------------
+
+void KApplication::Initialize(OSType fileType, OSType creator) {
+    InitFramework(fileType, creator);
+}
+
+void KApplication::Launch() {
+    MakeToolWindow();
+}
 
 void KApplication::InitFramework(OSType, OSType) {
     RegisterClassKey("KView", 'view');

@@ -115,6 +115,12 @@ public:
 
     // Start-up slots -----------------------------------------------------------------------------
 
+    /// The application's own start-up before the preferences are read: `InitFramework` with the
+    /// document file type and creator in the framework.
+    virtual void Initialize(OSType fileType, OSType creator);
+    /// The application's own start-up after the preferences are read: `MakeToolWindow` in the
+    /// framework.
+    virtual void Launch();
     /// The framework's class keys and registrations, the poll command, the application
     /// behaviours and the tool bar window. The file type and creator are for overrides.
     virtual void InitFramework(OSType fileType, OSType creator);
@@ -407,6 +413,8 @@ public:
     /// Reads the framework's lines: a keyword out of place raises -1, a frame state other than
     /// 1 to 3 -1, a number that is none 17001. Overrides read theirs after.
     virtual void ReadPrefs(TStream& stream);
+    /// The preferences when their file is missing or unreadable: `ResetFrame` in the framework.
+    virtual void SetDefaultPrefs();
     /// Reads the preferences file (read access, open, `ReadPrefs`, closed); a failure closes it
     /// and passes on. -5 without a preferences file spec.
     void ReadPrefsFile();

@@ -147,8 +147,12 @@ void KApplication::LoadPrefsFile() {
         fRewritePrefsAtStart = true;
     }
     if (!fRewritePrefsAtStart) return;
-    ResetFrame();
+    SetDefaultPrefs();
     fPrefsFileSpec->Delete();
+}
+
+void KApplication::SetDefaultPrefs() {
+    ResetFrame();
 }
 
 void KApplication::WritePrefsFile() {

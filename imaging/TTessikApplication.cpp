@@ -1,6 +1,11 @@
 // imaging/TTessikApplication.cpp
 #include "imaging/TTessikApplication.h"
 
+#include "controls/KButton.h"
+#include "controls/KEditText.h"
+#include "controls/KPopupView.h"
+#include "controls/StandardControls.h"
+#include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TStream.h"
@@ -8,9 +13,15 @@
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KMenu.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindow.h"
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
 #include "imaging/PlugInInterface.h"
+#include "imaging/PlugInSuites.h"
+#include "imaging/TAAQueueBehavior.h"
+#include "imaging/TImageDocument.h"
+#include "imaging/TPlugInImageDocument.h"
 #include "imaging/TImageOpenEvent.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TPlugInRecord.h"
@@ -20,6 +31,8 @@
 #include "imaging/TTileStore.h"
 #include "platform/winapi/WinApi.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -34,9 +47,13 @@ constexpr int16_t kPlugInMenuStrings = 6001;
 constexpr int16_t kAppendItem = int16_t(0x8000);
 constexpr int32_t kOpenCommand = 21;
 constexpr int32_t kOpenFileCommand = 20;
+constexpr int32_t kBatchOpenCommand = 1600;
 constexpr OSType kNoCreator = 0x20202020; // '    '
 
 constexpr int16_t kPlugInFolderItem = 9;
+constexpr int16_t kTileFileBaseItem = 1;
+constexpr int16_t kTypeNameStrings = 6008;
+constexpr OSType kOkItem = 0x6F6B2020; // 'ok  '
 // The largest and smallest amounts `GetAvailableTileMemory` offers.
 constexpr uint64_t kMostTileMemory = 1024 * 1024, kLeastTileMemory = 16 * 1024;
 
@@ -70,6 +87,22 @@ bool ReadFlag(TStream& stream, const char* key) {
 
 TTessikApplication* gApplication = nullptr;
 
+/// Closes a window made from a view resource on every way out (the window is freed on close).
+class TWindowCloser {
+public:
+    explicit TWindowCloser(KWindow* window) : fWindow(window) {}
+    ~TWindowCloser() {
+        if (fWindow) fWindow->Close();
+    }
+    TWindowCloser(const TWindowCloser&) = delete;
+    TWindowCloser& operator=(const TWindowCloser&) = delete;
+    /// The window was closed already.
+    void Release() { fWindow = nullptr; }
+
+private:
+    KWindow* fWindow;
+};
+
 void SystemScratchFolder(TString& path) {
     char folder[300];
     GetTempPath(sizeof folder, folder);
@@ -80,18 +113,69 @@ void SystemScratchFolder(TString& path) {
 
 TTessikApplication::TTessikApplication(const char* tileFileBaseName) {
     if (gApplication) Failure(-1);
-    fTileManager = std::make_unique<TTileMemoryManager>(tileFileBaseName);
+    if (tileFileBaseName) fTileManager = std::make_unique<TTileMemoryManager>(tileFileBaseName);
     SystemScratchFolder(fScratchPath);
     gApplication = this;
 }
 
 TTessikApplication::~TTessikApplication() {
+    // Queued commands may still hold documents whose images live in the module's tile stores:
+    // they go before the stores do.
+    fEventQueue.FreeAll();
+    RemoveQueueBehavior();
+    PurgeTiles();
+    fSharedStore = nullptr;
+    fTileManager.reset(); // every store goes with the manager
     if (GetImageFormatPlugIns() == &fFormatPlugIns) SetImageFormatPlugIns(nullptr);
     for (TPointerList* list : {&fAcquirePlugIns, &fExportPlugIns, &fFilterPlugIns, &fFormatPlugIns})
         FreePlugInList(*list);
+    DisposePlugInHandle(fLastFilterParameters);
     for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
     for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
     if (gApplication == this) gApplication = nullptr;
+}
+
+void TTessikApplication::Terminate() {
+    RemoveQueueBehavior();
+    PurgeTiles();
+    fSharedStore = nullptr;
+    fTileManager.reset();
+    DisposeCoThreads();
+    KApplication::Terminate(); // deletes the application
+}
+
+void TTessikApplication::Initialize(OSType fileType, OSType creator) {
+    TFailureFrame frame;
+    try {
+        InitFramework(fileType, creator);
+        RegisterStandardControls();
+        // FIXME: the table views, the application controls and the module's own views, dialogs and
+        // plug-in host register their classes here as they are built.
+        GetBuiltInPlugInFolder(fPlugInFolder);
+        if (!fTileManager) {
+            TString255 baseName;
+            GetIndexedString(baseName, kModuleStrings, kTileFileBaseItem);
+            fTileManager = std::make_unique<TTileMemoryManager>(baseName.GetText());
+            fTileManager->SetScratchFolder(fScratchPath);
+        }
+        fLastSaveType = kDefaultImageSaveType;
+        fMenusNeedRebuilding = fHierarchical;
+        TString255 name;
+        GetIndexedString(name, kTypeNameStrings, 1);
+        AddTypeName(kImageTypeName, name);
+        GetIndexedString(name, kTypeNameStrings, 2);
+        AddTypeName(kMovieTypeName, name);
+        frame.Remove();
+    } catch (const TFailure& failure) { // reported here; start-up then ends without a second report
+        ReportFailure(failure.Number(), failure.Message());
+        FailSilently();
+    }
+}
+
+void TTessikApplication::SetLastFilter(TPlugInRecord* filter, char** parameters) {
+    if (fLastFilterParameters != parameters) DisposePlugInHandle(fLastFilterParameters);
+    fLastFilter = filter;
+    fLastFilterParameters = parameters;
 }
 
 void TTessikApplication::AddMovieKind(TMovieRef* prototype) {
@@ -133,7 +217,7 @@ void TTessikApplication::SetScratchFolder(const TString& folder) {
     fScratchPath.Assign(folder);
     const int32_t length = fScratchPath.GetByteLength();
     if (length == 0 || fScratchPath.GetText()[length - 1] != '/') fScratchPath.AppendChar('/');
-    fTileManager->SetScratchFolder(fScratchPath);
+    if (fTileManager) fTileManager->SetScratchFolder(fScratchPath);
 }
 
 TTessikApplication* GetTessikApplication() {
@@ -182,6 +266,13 @@ void TTessikApplication::ValidateScratchPath(TString& path) const {
 }
 
 void TTessikApplication::SetDefaultPrefs() {
+    KApplication::SetDefaultPrefs();
+    KWindow* pane = FailIfNull(GetViewServer().MakeWindow(kImagePrefsView, nullptr));
+    const TWindowCloser closer(pane);
+    auto* dithering = dynamic_cast<KCheckBox*>(pane->FindSubView('DITH'));
+    auto* adaptive = dynamic_cast<KCheckBox*>(pane->FindSubView('ADPL'));
+    auto* hierarchical = dynamic_cast<KRadio*>(pane->FindSubView('HRMN'));
+    if (!dithering || !adaptive || !hierarchical) Failure(-5, 0);
     TString255 folder;
     GetBuiltInPlugInFolder(folder);
     fPlugInFolder.Assign(folder);
@@ -190,15 +281,19 @@ void TTessikApplication::SetDefaultPrefs() {
     SetScratchFolder(scratch);
     fPrefix.SetText("");
     fSuffix.SetText("");
+    if (!fNamingDisabled) {
+        if (auto* prefix = dynamic_cast<KEditText*>(pane->FindSubView('XFRP'))) prefix->GetText(fPrefix);
+        if (auto* suffix = dynamic_cast<KEditText*>(pane->FindSubView('XFFS'))) suffix->GetText(fSuffix);
+    }
     fSaveBatchQueue = 1;
     fSaveBatchInterval = kDefaultSaveBatchInterval;
-    // FIXME: the initial values of the preference pane's check boxes, once the pane is built.
-    fDithering = 0;
-    fAdaptivePalette = 0;
-    fHierarchical = 0;
+    fDithering = dithering->IsChecked() ? 1 : 0;
+    fAdaptivePalette = adaptive->IsChecked() ? 1 : 0;
+    fHierarchical = hierarchical->IsOn() ? 1 : 0;
 }
 
 void TTessikApplication::WritePrefs(TStream& stream) {
+    KApplication::WritePrefs(stream);
     WriteKeyLine(stream, "IMPlugPath= ", fPlugInFolder.GetText(), true);
     WriteKeyLine(stream, "IMScratchPath= ", fScratchPath.GetText(), true);
     WriteKeyLine(stream, "IMPrefix= ", fPrefix.GetText(), true);
@@ -217,6 +312,7 @@ void TTessikApplication::WritePrefs(TStream& stream) {
 }
 
 void TTessikApplication::ReadPrefs(TStream& stream) {
+    KApplication::ReadPrefs(stream);
     char value[256];
     ReadKeyValue(stream, "IMPlugPath=", value);
     fPlugInFolder.SetText(value);
@@ -250,7 +346,7 @@ bool TTessikApplication::IsSilentFailure(int16_t code) {
 
 void TTessikApplication::ReportFailure(int16_t code, int32_t message) {
     if (IsSilentFailure(code)) return;
-    if (KApplication* application = GetApplication()) application->ReportFailure(code, message);
+    KApplication::ReportFailure(code, message);
 }
 
 bool TTessikApplication::EnsureFreeMemory(uint64_t bytes, uint64_t* freed) {
@@ -278,13 +374,38 @@ void TTessikApplication::PurgeTiles() {
 // Documents -------------------------------------------------------------------------------------------------
 
 KDocument* TTessikApplication::NewDocumentObject(int32_t command, KFileSpec* file, OSType type) {
+    const bool anyType = type == kAnyFileType || type == kImageTypeName || type == kMovieTypeName || HasTypeName(type);
     if (type == kMovieTypeName) return fMostRecentDocument = MakeMovieDocument(file, type);
-    bool imageCommand = command == kNewImageCommand || command == kAcquireImageCommand;
-    for (int32_t open : kOpenImageCommands) imageCommand = imageCommand || command == open;
-    if (!imageCommand) Failure(-1, 0);
-    // FIXME: plug-in image documents come with the application's menus and document classes.
+    bool openCommand = false;
+    for (int32_t open : kOpenImageCommands) openCommand = openCommand || command == open;
+    TPlugInRecord* plugIn = nullptr;
+    if (openCommand) {
+        if (anyType) {
+            plugIn = file ? FindFormatPlugIn(*file) : nullptr;
+        } else if (!(plugIn = FindFormatPlugInByType(type))) {
+            if (FindMovieKind(type)) return fMostRecentDocument = MakeMovieDocument(file, type);
+            plugIn = file ? FindFormatPlugIn(*file) : nullptr;
+        }
+    } else if (command != kNewImageCommand && command != kAcquireImageCommand) {
+        Failure(-1, 0);
+    }
+    if (!plugIn && openCommand) {
+        if (type == kImageTypeName) return nullptr;
+        return fMostRecentDocument = MakeMovieDocument(file, type);
+    }
+    // FIXME: a plug-in image document is made here (`NewPlugInImageDocument`) once it is a
+    // framework document; until then the framework cannot take it.
     Failure(-1, 0);
     return nullptr;
+}
+
+TPlugInImageDocument* TTessikApplication::NewPlugInImageDocument(int32_t command, KFileSpec* file,
+                                                                 TPlugInRecord* formatPlugIn, bool) {
+    TString1023 path;
+    if (file) file->GetPathString(path);
+    // FIXME: the read-only flag and, while not interactive, the empty progress procedure go to
+    // the document once it has them.
+    return new TPlugInImageDocument(file ? &path : nullptr, formatPlugIn, command == kBatchOpenCommand);
 }
 
 TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
@@ -492,7 +613,7 @@ void TTessikApplication::BuildPlugInMenus(KMenu& menu) {
     }
 }
 
-void TTessikApplication::DoSetupMenus(KMenu& menu) {
+void TTessikApplication::SetupPlugInMenus(KMenu& menu) {
     if (fMenusNeedRebuilding && fHierarchical) {
         BuildPlugInMenus(menu);
         fMenusNeedRebuilding = 0;
@@ -514,35 +635,37 @@ void TTessikApplication::EnableFilterCommands(KMenu& menu, bool enable) {
 
 // Documents and file types ---------------------------------------------------------------------------------
 
-int32_t TTessikApplication::GetDocumentKind(KFileSpec* file) const {
-    return file && FindFormatPlugIn(*file) ? kOpenCommand : kOpenFileCommand;
+int32_t TTessikApplication::GetDocumentKind(int32_t command, KFileSpec* file) {
+    return file && FindFormatPlugIn(*file) ? kOpenCommand : KApplication::GetDocumentKind(command, file);
 }
 
-KDocument* TTessikApplication::FindDocument(KFileSpec& file) const {
-    if (fOpenAnew) return nullptr;
-    KApplication* application = GetApplication();
-    return application ? application->FindDocument(file) : nullptr;
+KDocument* TTessikApplication::FindDocument(KFileSpec& file) {
+    return fOpenAnew ? nullptr : KApplication::FindDocument(file);
 }
 
-void TTessikApplication::GetFileTypes(int32_t kind, TPointerList& list) const {
-    bool imageKind = kind == 20 && (GetUIDefaults().nativeLook & 1) == 0;
+void TTessikApplication::GetFileTypes(int32_t kind, TPointerList& list) {
+    bool imageKind = kind == kOpenFileCommand && (GetUIDefaults().nativeLook & 1) == 0;
     for (int32_t open : kOpenImageCommands) imageKind = imageKind || kind == open;
     if (imageKind) return GetImageFileTypes(kind, list);
     if (kind == 2) ReadFileTypes(kFileTypeTableId, list);
     ReadFileTypes(kFrameworkFileTypesId, list);
 }
 
+KFileType* TTessikApplication::ChooseFileType(int32_t kind, TPointerList& types, OSType& type) {
+    KFileType* chosen = KApplication::ChooseFileType(kind, types, type);
+    if (kind == 21 || kind == 22) type = fLastSaveType;
+    return chosen;
+}
+
 OSType TTessikApplication::GetLastFileType(int32_t kind) const {
-    if (kind == 21 || kind == 22) return fLastSaveType;
-    KApplication* application = GetApplication();
-    return application ? application->GetSaveFileType() : 0;
+    return kind == 21 || kind == 22 ? fLastSaveType : GetSaveFileType();
 }
 
 void TTessikApplication::SetLastFileType(int32_t kind, OSType type) {
     if (kind == 21 || kind == 22)
         fLastSaveType = type;
-    else if (KApplication* application = GetApplication())
-        application->SetSaveFileType(type);
+    else
+        SetSaveFileType(type);
 }
 
 // Start-up ---------------------------------------------------------------------------------------------------
@@ -555,4 +678,187 @@ void TTessikApplication::Launch() {
         fPlugInFolder.Assign(builtIn);
     }
     ScanPlugIns(fPlugInFolder);
+    MakeToolWindow();
+    if (KMenu* menu = PlugInMenuBar()) {
+        if (fHierarchical)
+            BuildPlugInMenus(*menu);
+        else
+            BuildPlainPlugInMenu(*menu);
+    }
+}
+
+KMenu* TTessikApplication::PlugInMenuBar() const {
+    return fPlugInMenuId != 0 ? GetMenuBar() : nullptr;
+}
+
+// Menus and commands ------------------------------------------------------------------------------------------
+
+void TTessikApplication::BuildMenus(KMenu* menu) {
+    KApplication::BuildMenus(menu);
+    if (!menu || !fHierarchical || fPlugInMenuId == 0) return;
+    BuildPlugInMenus(*menu);
+    fMenusNeedRebuilding = 0;
+}
+
+void TTessikApplication::DoSetupMenus() {
+    KApplication::DoSetupMenus();
+    if (KMenu* menu = PlugInMenuBar())
+        SetupPlugInMenus(*menu);
+    else
+        EnableCommand(kOpenCommand, true);
+}
+
+bool TTessikApplication::DoMenuCommand(int32_t command) {
+    for (int32_t i = 1; i <= fAcquirePlugIns.Count(); ++i)
+        if (fHierarchicalBuilt && command == ItemCommand(kAcquireSubmenu, int16_t(i))) {
+            // FIXME: a new image document acquires with plug-in i here once image documents are
+            // framework documents with windows.
+            return true;
+        }
+    if (fPlugInMenuBase >= 0 && command == ItemCommand(fPlugInMenuId, int16_t(fPlugInMenuBase + 2))) {
+        // FIXME: posts the acquire chooser command once the image commands exist.
+        return true;
+    }
+    if (command == kQuitCommand) {
+        bool busy = false;
+        for (int32_t i = 1; i <= fDocuments.Count(); ++i)
+            if (auto* document = dynamic_cast<TImageDocument*>(static_cast<KDocument*>(fDocuments.At(i))))
+                busy = busy || document->IsBusy();
+        if (busy && AlertByIDNoParams(kQuitWhileBusyAlert) == 2) return true; // the program keeps running
+        for (int32_t i = 1; i <= fDocuments.Count(); ++i)
+            if (auto* document = dynamic_cast<TImageDocument*>(static_cast<KDocument*>(fDocuments.At(i))))
+                document->RequestStop();
+        // FIXME: while a movie document reports busy, the running thread yields to it here once
+        // movie documents exist.
+    }
+    return KApplication::DoMenuCommand(command);
+}
+
+// Queue behaviour ------------------------------------------------------------------------------------------
+
+void TTessikApplication::InstallQueueBehavior() {
+    RemoveQueueBehavior();
+    fQueueBehavior = new TAAQueueBehavior;
+    AddBehavior(fQueueBehavior); // owned by the application while attached
+}
+
+void TTessikApplication::RemoveQueueBehavior() {
+    if (!fQueueBehavior) return;
+    RemoveBehavior(fQueueBehavior);
+    delete fQueueBehavior;
+    fQueueBehavior = nullptr;
+}
+
+// Preferences pane ---------------------------------------------------------------------------------------
+
+namespace {
+
+template <class View>
+View* FindPaneView(KWindow& pane, OSType id) {
+    return dynamic_cast<View*>(pane.FindSubView(id));
+}
+
+/// Whether both naming fields are there and empty.
+bool HasEmptyNaming(KWindow& pane) {
+    auto* prefix = FindPaneView<KEditText>(pane, 'XFRP');
+    auto* suffix = FindPaneView<KEditText>(pane, 'XFFS');
+    if (!prefix || !suffix) return false;
+    TString255 prefixText, suffixText;
+    prefix->GetText(prefixText);
+    suffix->GetText(suffixText);
+    return prefixText.GetByteLength() == 0 && suffixText.GetByteLength() == 0;
+}
+
+} // namespace
+
+void TTessikApplication::DoPreferences() {
+    EditPreferences();
+}
+
+void TTessikApplication::EditPreferences() {
+    KWindow* pane = FailIfNull(GetViewServer().MakeWindow(kImagePrefsView, nullptr));
+    TWindowCloser closer(pane);
+    SetupPrefsDialog(*pane);
+    OSType item = 0;
+    for (;;) {
+        TFailureFrame frame;
+        try {
+            item = pane->PoseModally();
+            frame.Remove();
+        } catch (const TFailure& failure) { // the modal loop closed the window already
+            closer.Release();
+            Failure(failure.Number(), failure.Message());
+        }
+        if (item != kOkItem || fNamingDisabled || !HasEmptyNaming(*pane)) break;
+        if (AlertByIDNoParams(kEmptyNamingAlert) == 1) {
+            fEmptyNamingAccepted = true;
+            break;
+        }
+    }
+    if (item == kOkItem) ApplyPrefsDialog(*pane);
+    fEmptyNamingAccepted = false;
+}
+
+void TTessikApplication::SetupPrefsDialog(KWindow& pane) {
+    if (auto* drives = FindPaneView<KPopupView>(pane, 'POPM')) {
+        // There is one root, the only fixed drive: it is listed alone and is the scratch path's.
+        drives->RemoveAllItems(false);
+        TString255 root;
+        root.SetText("/");
+        drives->AppendItem(root, false);
+        drives->SetCurrentItem(1, false);
+        if (fScratchPath.GetText()[0] != '/') {
+            TString255 scratch;
+            SystemScratchFolder(scratch);
+            SetScratchFolder(scratch);
+        }
+    }
+    if (auto* folder = FindPaneView<KButton>(pane, 'PLGD')) folder->SetText(fPlugInFolder, false);
+    if (auto* box = FindPaneView<KCheckBox>(pane, 'DITH')) box->SetChecked(fDithering != 0, false);
+    if (auto* box = FindPaneView<KCheckBox>(pane, 'ADPL')) {
+        box->SetChecked(fAdaptivePalette != 0, false);
+        box->SetShown(false, false);
+    }
+    if (auto* button = FindPaneView<KRadio>(pane, 'HRMN')) button->SetOn(fHierarchical != 0, false);
+    if (auto* button = FindPaneView<KRadio>(pane, 'DIDP')) button->SetOn(fHierarchical == 0, false);
+    if (auto* box = FindPaneView<KCheckBox>(pane, 'SVWC')) box->SetChecked(fSaveBatchQueue != 0, false);
+    if (auto* interval = FindPaneView<KEditNumber>(pane, 'SVWP')) {
+        interval->SetNumber(fSaveBatchInterval, false);
+        interval->SetDimmed(fSaveBatchQueue == 0, false, true);
+    }
+    if (fNamingDisabled) return;
+    if (auto* field = FindPaneView<KEditText>(pane, 'XFRP')) field->SetText(fPrefix, false);
+    if (auto* field = FindPaneView<KEditText>(pane, 'XFFS')) field->SetText(fSuffix, false);
+}
+
+void TTessikApplication::ApplyPrefsDialog(KWindow& pane) {
+    if (FindPaneView<KPopupView>(pane, 'POPM')) {
+        TString255 scratch; // the scratch folder of the one drive listed
+        SystemScratchFolder(scratch);
+        SetScratchFolder(scratch);
+    }
+    if (auto* folder = FindPaneView<KButton>(pane, 'PLGD')) {
+        TString255 chosen;
+        folder->GetText(chosen);
+        if (chosen.GetByteLength() > 0 && !chosen.Equals(fPlugInFolder)) SetPlugInFolder(chosen);
+    }
+    if (fNamingDisabled) {
+        fPrefix.SetText("");
+        fSuffix.SetText("");
+    } else if (!HasEmptyNaming(pane) || fEmptyNamingAccepted || AlertByIDNoParams(kEmptyNamingAlert) == 1) {
+        if (auto* field = FindPaneView<KEditText>(pane, 'XFRP')) field->GetText(fPrefix);
+        if (auto* field = FindPaneView<KEditText>(pane, 'XFFS')) field->GetText(fSuffix);
+    }
+    if (auto* box = FindPaneView<KCheckBox>(pane, 'DITH')) fDithering = box->IsChecked() ? 1 : 0;
+    if (auto* box = FindPaneView<KCheckBox>(pane, 'ADPL')) fAdaptivePalette = box->IsChecked() ? 1 : 0;
+    if (auto* button = FindPaneView<KRadio>(pane, 'HRMN')) fHierarchical = button->IsOn() ? 1 : 0;
+    if (auto* box = FindPaneView<KCheckBox>(pane, 'SVWC')) fSaveBatchQueue = box->IsChecked() ? 1 : 0;
+    if (auto* interval = FindPaneView<KEditNumber>(pane, 'SVWP'))
+        fSaveBatchInterval = int16_t(std::clamp<int32_t>(interval->GetNumber(), 0, INT16_MAX));
+    const bool wasHierarchical = fHierarchicalBuilt;
+    ScanPlugIns(fPlugInFolder);
+    if (KMenu* menu = PlugInMenuBar()) {
+        if (wasHierarchical) BuildPlainPlugInMenu(*menu);
+        if (fHierarchical) BuildPlugInMenus(*menu);
+    }
 }

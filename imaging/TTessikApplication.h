@@ -1,22 +1,22 @@
-// imaging/TTessikApplication.h - the image module's application layer: its tile memory manager,
-// its preference lines ("IMPlugPath=" ... "IMHierarchical="), the failures it keeps quiet, the
-// tile memory it offers plug-ins, the module's last image save type and its count of running
-// module processes.
+// imaging/TTessikApplication.h - the image module's layer of the application object: its tile
+// memory manager and shared tile store, its image plug-in lists and menus, its preference lines
+// ("IMPlugPath=" ... "IMHierarchical=") and preferences pane (view 6002), the documents it makes,
+// the failures it keeps quiet, the tile memory it offers plug-ins and quitting while image
+// documents are busy.
 //
+// It derives from the framework application; the program's application class derives from it.
 // One exists per process at most; other parts of the program reach it through
 // `GetTessikApplication` and the free functions below, which answer the defaults while there is
 // none. Main thread only.
 //
-// FIXME: it does not derive from the framework application yet (the render tests make it without
-// a platform, which the framework application needs), so its framework overrides are plain
-// operations here and the framework's preference lines are not written by it; nobody but its
-// owner makes it (tests do). The image plug-in lists live in `TImageOpenEvent.h` until then.
-// The movie kinds and movie writers are whatever its owner adds until start-up lists the AVI and
-// sequence kinds. The default scratch folder is the system's temporary folder.
+// FIXME: documents of the module are not framework documents yet, so a new image document is
+// answered by `NewPlugInImageDocument` and not made by the framework's `DoNew`. The movie kinds
+// and movie writers are whatever its owner adds until start-up lists the AVI and sequence kinds.
 #pragma once
 
 #include "foundation/TString.h"
 #include "foundation/TokenText.h"
+#include "framework/KApplication.h"
 
 #include "foundation/TPointerList.h"
 #include "framework/KFileType.h"
@@ -26,6 +26,9 @@
 
 class KDocument;
 class KMenu;
+class KWindow;
+class TAAQueueBehavior;
+class TPlugInImageDocument;
 class KFileSpec;
 class TMovieRef;
 class TPlugInRecord;
@@ -49,19 +52,118 @@ constexpr OSType kMovieTypeName = 0x6D6F7669; // 'movi'
 constexpr int32_t kOpenImageCommands[] = {21, 22, 23, 1600};
 /// New image document, and the command of a document for an acquired image.
 constexpr int32_t kNewImageCommand = 6000, kAcquireImageCommand = 11;
+/// The preferences pane.
+constexpr int16_t kImagePrefsView = 6002;
+/// Asked when the preferences leave prefix and suffix empty; asked when quitting while busy.
+constexpr int16_t kEmptyNamingAlert = 6302, kQuitWhileBusyAlert = 6304;
 
-class TTessikApplication {
+class TTessikApplication : public KApplication {
 public:
-    /// Becomes the process's image module application (-1 when there is one already) with a
-    /// tile memory manager whose scratch files are named after `tileFileBaseName`; save batch
-    /// queue on with interval 20, empty prefix and suffix, last save type 'BMP\0', no running
-    /// module processes.
-    explicit TTessikApplication(const char* tileFileBaseName);
-    /// Deletes the movie kinds and writers and the tile memory manager (and with it every
-    /// store) and stops being the process's application.
-    ~TTessikApplication();
+    /// The framework application (-5 without a platform), then: no store, lists, queue behaviour
+    /// or documents; hierarchical off; save batch queue on with interval 20; menus need
+    /// rebuilding; interactive on; no running processes. With `tileFileBaseName` the tile memory
+    /// manager is made at once with that base name (for users that run no start-up), else by
+    /// `Initialize`. Becomes the process's image module application (-1 when there is one).
+    explicit TTessikApplication(const char* tileFileBaseName = nullptr);
+    /// `RemoveQueueBehavior`, `PurgeTiles`, deletes the tile memory manager (and with it every
+    /// store), the plug-in lists, movie kinds and writers, then the framework application.
+    ~TTessikApplication() override;
     TTessikApplication(const TTessikApplication&) = delete;
     TTessikApplication& operator=(const TTessikApplication&) = delete;
+
+    // Framework slots, in the framework's order -------------------------------------------------
+
+    /// `RemoveQueueBehavior`, `PurgeTiles`, deletes the tile memory manager and the cooperative
+    /// thread manager, then the framework's tear-down (which deletes the application).
+    void Terminate() override;
+    /// The acquire items (an item of submenu 107, item base + 2 of the plug-in menu) are taken
+    /// here. Quit (36) while an image document is busy asks alert 6304: answer 2 keeps the
+    /// program running; otherwise the image documents are asked to stop and the framework
+    /// quits. Others: the framework.
+    /// FIXME: acquiring into a new document and posting the acquire chooser come with the image
+    /// documents and commands; the yield to busy movie documents with movie documents.
+    bool DoMenuCommand(int32_t command) override;
+    /// The framework's set-up, then the plug-in menu's (`SetupPlugInMenus`) when there is a menu
+    /// bar.
+    void DoSetupMenus() override;
+    /// Under a failure frame (a failure is reported and start-up ends silently): the framework's
+    /// classes, the standard controls' classes, the built-in plug-in folder, the tile memory
+    /// manager (base name: item 1 of 'STR#' 6500), the last save types 'BMP\0', menus need
+    /// rebuilding = hierarchical, the type names 'imag' and 'movi' ('STR#' 6008).
+    void Initialize(OSType fileType, OSType creator) override;
+    /// Makes the shared tile store (16 pages kept, 0x7fff at most, pages of 0x4000 bytes) in
+    /// the scratch folder; a plug-in folder that does not exist becomes the built-in one; the
+    /// plug-ins are scanned; the tool window; the plug-in menus, hierarchical or flat, when there
+    /// is a menu bar.
+    void Launch() override;
+    /// None while the open-anew flag is set; else the framework's search.
+    KDocument* FindDocument(KFileSpec& file) override;
+    /// 21 (open an image) when a format plug-in reads the file, else the framework's answer.
+    int32_t GetDocumentKind(int32_t command, KFileSpec* file) override;
+    /// The file types of a document kind: the image and movie types for the image kinds (21,
+    /// 22, 23, 1600) and, unless bit 0 of the UI defaults' native look is set, kind 20; else
+    /// 'FTYP' 2000 then 'FTYP' 1000 for kind 2, and 'FTYP' 1000 for the others.
+    void GetFileTypes(int32_t kind, TPointerList& list) override;
+    /// The framework's choice; for kinds 21 and 22 the type is then the module's last image save
+    /// type (the record holding it, when one does).
+    KFileType* ChooseFileType(int32_t kind, TPointerList& types, OSType& type) override;
+    /// The document for a command: a movie document for the type 'movi'; for the image commands
+    /// the format plug-in of the file (or of the type), else a movie document; -1 for a command
+    /// that makes no image-module document.
+    /// FIXME: image documents are not framework documents yet: a command that would make one
+    /// raises -1 (use `NewPlugInImageDocument`).
+    KDocument* NewDocumentObject(int32_t command, KFileSpec* file, OSType type) override;
+    /// Silent for codes 1 to 999, 1638, 32000 and -128; else the framework's report.
+    void ReportFailure(int16_t code, int32_t message) override;
+    /// The preferences command (701): `EditPreferences`.
+    void DoPreferences() override;
+    /// The framework's defaults, then the module's: the built-in plug-in folder, the default
+    /// scratch folder, prefix and suffix from 'XFRP' and 'XFFS' of view 6002 (empty while naming
+    /// is disabled), saving the batch queue every 20, dithering, adaptive palette and
+    /// hierarchical from its 'DITH', 'ADPL' and 'HRMN' (-5 when the view or one of them is
+    /// missing).
+    void SetDefaultPrefs() override;
+    /// The framework's lines, then the module's, each ended by CR LF: "IMPlugPath= ",
+    /// "IMScratchPath= ", "IMPrefix= ", "IMSuffix= " (quoted), "IMSaveBatchQ= " true or false
+    /// (when true followed by the line "IMSaveBatchQTime= " and the interval), "IMDithering= ",
+    /// "IMAdaptivePalette= ", "IMHierarchical= " true or false.
+    void WritePrefs(TStream& stream) override;
+    /// The framework's lines, then the module's; a key out of place raises -1 (the framework
+    /// falls back to the defaults). The interval is read only after "true". The scratch path is
+    /// validated and handed to the tile memory manager.
+    void ReadPrefs(TStream& stream) override;
+    /// The framework's menus, then, when hierarchical, the plug-in menus (no rebuild needed
+    /// afterwards).
+    void BuildMenus(KMenu* menu) override;
+    /// Purges tiles until `bytes` can be allocated; false without a manager or on a failure.
+    /// `freed` (when given) receives the bytes given up.
+    /// NOTE: the framework's slot of the same name takes no size; it stays as it is.
+    using KApplication::EnsureFreeMemory;
+    bool EnsureFreeMemory(uint64_t bytes, uint64_t* freed);
+
+    // Operations added, in slot order ------------------------------------------------------------
+
+    /// Visits every store of the manager.
+    virtual void PurgeTiles();
+    /// Sets the scratch path ('/' added when missing) and hands it to the tile memory manager.
+    virtual void SetScratchFolder(const TString& folder);
+    /// True: the module opens and writes movies.
+    virtual bool OffersMovies() { return true; }
+    /// A plug-in image document for the file (null: none) read or written with `formatPlugIn`
+    /// (null: none); `readOnly` for command 1600. The caller owns it.
+    virtual TPlugInImageDocument* NewPlugInImageDocument(int32_t command, KFileSpec* file,
+                                                         TPlugInRecord* formatPlugIn, bool readOnly);
+    /// Raises `kNoMovieKind`.
+    virtual void HandleMissingMovieKind(OSType type);
+    /// Deletes any batch queue behaviour, then attaches a new one to the application.
+    virtual void InstallQueueBehavior();
+    /// Detaches and deletes the batch queue behaviour; nothing without one.
+    virtual void RemoveQueueBehavior();
+
+    /// When clear, new plug-in image documents report no progress.
+    void SetInteractive(bool on) { fInteractive = on ? 1 : 0; }
+    /// The batch queue behaviour attached; null when none.
+    TAAQueueBehavior* GetQueueBehavior() const { return fQueueBehavior; }
 
     TTileMemoryManager* GetTileMemoryManager() const { return fTileManager.get(); }
 
@@ -69,8 +171,6 @@ public:
 
     /// The scratch folder's path, ending in '/'.
     const TString255& GetScratchPath() const { return fScratchPath; }
-    /// Sets the scratch path ('/' added when missing) and hands it to the tile memory manager.
-    void SetScratchFolder(const TString& folder);
     /// The name prefix and suffix of queue output files.
     const TString255& GetPrefix() const { return fPrefix; }
     const TString255& GetSuffix() const { return fSuffix; }
@@ -99,20 +199,25 @@ public:
     /// Set by the platform layer: prefix and suffix are kept empty while it is set.
     void SetNamingDisabled(bool on) { fNamingDisabled = on; }
 
+    // Preferences pane -----------------------------------------------------------------------------
+
+    /// Poses view 6002 (-5 when missing) set up from the preferences until it is dismissed other
+    /// than with 'ok  ', or with 'ok  ' and a prefix or suffix (or without the fields, or when
+    /// alert 6302 accepts both empty with answer 1); then closes it and, after 'ok  ', applies
+    /// it.
+    void EditPreferences();
+    /// 'POPM' lists the fixed drives and selects the scratch path's (none: the first, which
+    /// becomes the scratch path); 'PLGD' shows the plug-in folder; 'DITH', 'ADPL' (hidden),
+    /// 'HRMN', 'DIDP', 'SVWC', 'SVWP' (dimmed while saving is off) and, unless naming is
+    /// disabled, 'XFRP' and 'XFFS' take the preferences.
+    void SetupPrefsDialog(KWindow& dialog);
+    /// Takes the pane's values: the selected drive's scratch folder, the folder 'PLGD' shows,
+    /// prefix and suffix (kept empty while naming is disabled), the flags and the interval; scans
+    /// the plug-ins again and rebuilds the plug-in menus when there is a menu bar.
+    void ApplyPrefsDialog(KWindow& dialog);
+
     // Preference lines ------------------------------------------------------------------------------
 
-    /// The module's lines, each ended by CR LF: "IMPlugPath= ", "IMScratchPath= ", "IMPrefix= ",
-    /// "IMSuffix= " (quoted), "IMSaveBatchQ= " true or false (when true followed by the line
-    /// "IMSaveBatchQTime= " and the interval), "IMDithering= ", "IMAdaptivePalette= ",
-    /// "IMHierarchical= " true or false. The framework's lines come before them.
-    void WritePrefs(TStream& stream);
-    /// Reads the same lines; a key out of place raises -1 (the caller falls back to the
-    /// defaults). The interval is read only after "true". The scratch path is validated and
-    /// handed to the tile memory manager.
-    void ReadPrefs(TStream& stream);
-    /// The defaults: the built-in plug-in folder, the default scratch folder, empty prefix and
-    /// suffix, saving the batch queue every 20, the check boxes' initial values.
-    void SetDefaultPrefs();
     /// A path that is not an existing absolute folder becomes the default scratch folder.
     void ValidateScratchPath(TString& path) const;
     /// The built-in plug-in folder: the program folder and "Plug-Ins/".
@@ -125,38 +230,18 @@ public:
     /// Whether a failure goes unreported: codes 1 to 999, 1638 (stopped by the user), 32000 and
     /// -128.
     static bool IsSilentFailure(int16_t code);
-    /// Reports the failure through the framework application unless it is silent.
-    void ReportFailure(int16_t code, int32_t message);
-    /// Purges tiles until `bytes` can be allocated; false without a manager or on a failure.
-    /// `freed` (when given) receives the bytes given up.
-    bool EnsureFreeMemory(uint64_t bytes, uint64_t* freed);
     /// The first of 1 MB, 512 KB ... 16 KB that can be made free; 0 when 16 KB cannot.
     uint64_t GetAvailableTileMemory();
-    /// Visits every store of the manager.
-    void PurgeTiles();
 
     // Documents ---------------------------------------------------------------------------------------
 
-    /// The document for a command: -1 for a command that makes no image-module document; a movie
-    /// document for the type 'movi' (`MakeMovieDocument`).
-    KDocument* NewDocumentObject(int32_t command, KFileSpec* file, OSType type);
     /// A movie document for the file: the movie kind of the file's type for '****' and the
     /// registered names, else of `type`; `HandleMissingMovieKind` without one.
     KDocument* MakeMovieDocument(KFileSpec* file, OSType type);
-    /// Raises `kNoMovieKind`.
-    void HandleMissingMovieKind(OSType type);
     /// The first movie kind whose file types hold the file's type.
     TMovieRef* FindMovieKindForFile(KFileSpec& file) const;
     KDocument* GetMostRecentDocument() const { return fMostRecentDocument; }
-    /// 21 (open an image) when a format plug-in reads the file, else 20.
-    int32_t GetDocumentKind(KFileSpec* file) const;
-    /// None while the open-anew flag is set; else the framework application's search.
-    KDocument* FindDocument(KFileSpec& file) const;
     void SetOpenAnew(bool on) { fOpenAnew = on ? 1 : 0; }
-    /// The file types of a document kind: the image and movie types for the image kinds (21,
-    /// 22, 23, 1600) and, unless bit 0 of the UI defaults' native look is set, kind 20; else
-    /// 'FTYP' 2000 then 'FTYP' 1000 for kind 2, and 'FTYP' 1000 for the others.
-    void GetFileTypes(int32_t kind, TPointerList& list) const;
     /// The save type of a kind: the module's last image save type for kinds 21 and 22, else the
     /// framework application's (0 without one).
     OSType GetLastFileType(int32_t kind) const;
@@ -164,11 +249,6 @@ public:
 
     // Start-up ----------------------------------------------------------------------------------------
 
-    /// Makes the shared tile store (16 pages kept, 0x7fff at most, pages of 0x4000 bytes) in
-    /// the scratch folder; a plug-in folder that does not exist becomes the built-in one; the
-    /// plug-ins are scanned.
-    /// FIXME: the tool window and the plug-in menus come with the framework application.
-    void Launch();
     /// The store every image of the module shares; null before `Launch`.
     TTileStore* GetSharedStore() const { return fSharedStore; }
 
@@ -222,12 +302,18 @@ public:
     void BuildPlugInMenus(KMenu& menu);
     /// Builds the hierarchical menus when they need it; enables "Acquire" (base + 2) when there
     /// are acquire plug-ins, every item of submenu 107 when built, and command 21.
-    void DoSetupMenus(KMenu& menu);
+    void SetupPlugInMenus(KMenu& menu);
     /// Enables or disables the command of every filter plug-in.
     void EnableFilterCommands(KMenu& menu, bool enable);
 
     // Module-wide values --------------------------------------------------------------------------
 
+    /// The filter plug-in last run (the application's record, not owned) and its parameters (a
+    /// plug-in handle, owned); both null at first.
+    TPlugInRecord* GetLastFilter() const { return fLastFilter; }
+    char** GetLastFilterParameters() const { return fLastFilterParameters; }
+    /// Replaces both; the previous parameters are disposed of (unless they are `parameters`).
+    void SetLastFilter(TPlugInRecord* filter, char** parameters);
     /// The last save type of images.
     OSType GetLastImageSaveType() const { return fLastSaveType; }
     void SetLastImageSaveType(OSType type) { fLastSaveType = type; }
@@ -252,29 +338,40 @@ public:
     bool HasNoMovieWriter() const { return fNoMovieWriter != 0; }
 
 private:
+    TTileStore* fSharedStore = nullptr; // owned by the manager
     std::unique_ptr<TTileMemoryManager> fTileManager;
     TPointerList fAcquirePlugIns, fExportPlugIns, fFilterPlugIns, fFormatPlugIns;
+    TPlugInRecord* fLastFilter = nullptr;
+    char** fLastFilterParameters = nullptr; // a plug-in handle, owned
     TPointerList fMovieKinds;
     TPointerList fMovieWriters;
-    uint8_t fNoMovieWriter = 0;
     TString255 fScratchPath;
     TString255 fPlugInFolder;
-    TString255 fProgramFolder;
     TString255 fPrefix;
     TString255 fSuffix;
     uint8_t fSaveBatchQueue = 1;
     int16_t fSaveBatchInterval = kDefaultSaveBatchInterval;
-    OSType fLastSaveType = kDefaultImageSaveType;
-    int16_t fRunningProcesses = 0;
     uint8_t fDithering = 0, fAdaptivePalette = 0, fHierarchical = 0;
     uint8_t fMenusNeedRebuilding = 1;
-    bool fHierarchicalBuilt = false;
-    int16_t fPlugInMenuId = 0;
     int16_t fPlugInMenuBase = -1;
-    bool fNamingDisabled = false;
+    TAAQueueBehavior* fQueueBehavior = nullptr; // owned
     KDocument* fMostRecentDocument = nullptr;
-    TTileStore* fSharedStore = nullptr; // owned by the manager
+    int16_t fRunningProcesses = 0;
     uint8_t fOpenAnew = 0;
+    uint8_t fInteractive = 1;
+    uint8_t fNoMovieWriter = 0;
+
+    // Kept beside the fields above: the module-wide last save type, where the program lives (for
+    // tests), the plug-in menu and whether its submenus are built, the platform's naming flag.
+    OSType fLastSaveType = kDefaultImageSaveType;
+    TString255 fProgramFolder;
+    int16_t fPlugInMenuId = 0;
+    bool fHierarchicalBuilt = false;
+    bool fNamingDisabled = false;
+    bool fEmptyNamingAccepted = false; // the pane's empty prefix and suffix were accepted already
+
+    /// The menu bar when the plug-in menu is set; null otherwise.
+    KMenu* PlugInMenuBar() const;
 };
 
 /// The process's image module application; null when there is none.

@@ -24,6 +24,7 @@
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTessikApplication.h"
+#include "framework/THeadlessSystem.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
 #include "rendering/RenderFeaturePrefs.h"
@@ -547,6 +548,7 @@ public:
 
 private:
     TempFolder fFolder{"raytracer-session"};
+    THeadlessPlatform fPlatform{"/nowhere/tessera"}; // the application's system object lives on it
     std::unique_ptr<TTessikApplication> fApplication;
     TPointerList fPlugIns;
 };

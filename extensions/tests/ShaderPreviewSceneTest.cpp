@@ -6,6 +6,7 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTessikApplication.h"
+#include "framework/THeadlessSystem.h"
 #include "paint/module/TShaderPreviewRenderer.h"
 #include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShapeList.h"
@@ -55,6 +56,7 @@ protected:
     }
 
     TempFolder fFolder{"preview-scene"};
+    THeadlessPlatform fPlatform{"/nowhere/tessera"}; // the application's system object lives on it
     TTessikApplication fApplication;
 };
 

@@ -4,6 +4,7 @@
 
 #include "foundation/CoThreads.h"
 #include "imaging/TTessikApplication.h"
+#include "framework/THeadlessSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ void Body(int32_t argument, void* data) {
 }
 
 TEST(ModuleProcesses, WithoutAThreadManagerTheBodyRunsAtOnce) {
+    THeadlessPlatform platform("/nowhere/tessera");
     TTessikApplication application("ProcTest");
     Seen seen;
     EXPECT_EQ(StartModuleProcess("Work", kModuleProcessStackSize, &Body, &seen), 1);
@@ -44,6 +46,7 @@ TEST(ModuleProcesses, WithoutAThreadManagerTheBodyRunsAtOnce) {
 }
 
 TEST(ModuleProcesses, AProcessRunsNamedWithACellAndIsCountedUntilItEnds) {
+    THeadlessPlatform platform("/nowhere/tessera");
     TTessikApplication application("ProcTest");
     InitCoThreads();
     Seen seen;
@@ -61,6 +64,7 @@ TEST(ModuleProcesses, AProcessRunsNamedWithACellAndIsCountedUntilItEnds) {
 }
 
 TEST(TTessikApplication, DefaultsAndTheScratchFolder) {
+    THeadlessPlatform platform("/nowhere/tessera");
     auto application = std::make_unique<TTessikApplication>("AppTest");
     EXPECT_EQ(GetTessikApplication(), application.get());
     EXPECT_NE(GetTileMemoryManager(), nullptr);

@@ -5,6 +5,7 @@
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "imaging/TTessikApplication.h"
+#include "framework/THeadlessSystem.h"
 #include "imaging/TTileStore.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
@@ -22,6 +23,7 @@ class TPlugInImageDocumentTest : public PlugInTest {
 protected:
     void SetUp() override {
         PlugInTest::SetUp();
+        fPlatform = std::make_unique<THeadlessPlatform>("/nowhere/tessera");
         fApplication = std::make_unique<TTessikApplication>("DocTest");
         TString255 folder;
         folder.SetText(fFolderPath.c_str());
@@ -29,6 +31,7 @@ protected:
     }
     void TearDown() override {
         fApplication.reset();
+        fPlatform.reset();
         PlugInTest::TearDown();
     }
 
@@ -43,6 +46,7 @@ protected:
         return document;
     }
 
+    std::unique_ptr<THeadlessPlatform> fPlatform; // the application's system object lives on it
     std::unique_ptr<TTessikApplication> fApplication;
 };
 
@@ -181,6 +185,7 @@ TEST_F(TPlugInImageDocumentTest, BusyCloseHandlerAnswersOnlyWhileBusy) {
 }
 
 TEST_F(TPlugInImageDocumentTest, PostedCommandWithoutAnApplicationClosesTheDocumentAtOnce) {
+    fApplication.reset(); // the image module's application is a framework application
     auto* document = new TPlugInImageDocument(nullptr, nullptr, true);
     document->MakeImage(3, 3, 4, 8);
     PostTessikCommand(new TTessikCommand(document));

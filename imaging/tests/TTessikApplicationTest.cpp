@@ -5,8 +5,21 @@
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/tests/MenuTestSupport.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "framework/KApplication.h"
+#include "foundation/FailureAlert.h"
 #include "framework/KFileType.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindow.h"
+#include "framework/THeadlessSystem.h"
+#include "controls/KButton.h"
+#include "controls/KEditText.h"
+#include "controls/KPopupView.h"
+#include "controls/StandardControls.h"
+#include "imaging/PlugInSuites.h"
+#include "imaging/TAAQueueBehavior.h"
+#include "imaging/TImageDocument.h"
 #include "imaging/TImageOpenEvent.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTileMemoryManager.h"
@@ -34,12 +47,28 @@ class TTessikApplicationTest : public PlugInTest {
 protected:
     void SetUp() override {
         PlugInTest::SetUp();
+        fPlatform = std::make_unique<THeadlessPlatform>((fFolderPath + "tessera").c_str());
         fApplication = std::make_unique<TTessikApplication>("AppTest");
         fApplication->SetScratchFolder(fFolder);
     }
     void TearDown() override {
         fApplication.reset();
+        fPlatform.reset();
         PlugInTest::TearDown();
+    }
+    /// The module's lines of what is written: everything from "IMPlugPath=" on.
+    std::string ModuleLines() {
+        const std::string text = Written();
+        const size_t at = text.find("IMPlugPath=");
+        return at == std::string::npos ? text : text.substr(at);
+    }
+    int CountDialogs(const char* prefix) const {
+        return int(fPlatform->CallsStartingWith(prefix).size());
+    }
+    /// The preferences pane as the resource makes it (closed by the caller).
+    KWindow* MakePane() {
+        RegisterStandardControls();
+        return GetViewServer().MakeWindow(kImagePrefsView, nullptr);
     }
     std::string Written() {
         TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
@@ -60,6 +89,7 @@ protected:
         return s;
     }
 
+    std::unique_ptr<THeadlessPlatform> fPlatform; // the application's system object lives on it
     std::unique_ptr<TTessikApplication> fApplication;
 };
 
@@ -80,7 +110,11 @@ TEST_F(TTessikApplicationTest, PreferenceLinesAreWrittenAndReadBack) {
                                  "IMAdaptivePalette= false\r\n"
                                  "IMHierarchical= true\r\n";
     const std::string written = Written();
-    EXPECT_EQ(written, expected);
+    // The framework's lines come first, ours after its last one.
+    EXPECT_EQ(written.rfind("AppFrame= ", 0), 0u) << written;
+    const size_t last = written.find("ShowToolTips= ");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(written.substr(written.find("\r\n", last) + 2), expected);
 
     // Everything changed, then read back from the lines.
     fApplication->SetPlugInFolder(Str("/elsewhere/"));
@@ -99,7 +133,7 @@ TEST_F(TTessikApplicationTest, PreferenceLinesAreWrittenAndReadBack) {
     EXPECT_TRUE(fApplication->GetDithering());
     EXPECT_FALSE(fApplication->GetAdaptivePalette());
     EXPECT_TRUE(fApplication->GetHierarchical());
-    EXPECT_EQ(Written(), expected);
+    EXPECT_EQ(ModuleLines(), expected);
 }
 
 TEST_F(TTessikApplicationTest, WithoutSavingTheQueueNoIntervalIsWrittenOrRead) {
@@ -126,6 +160,26 @@ TEST_F(TTessikApplicationTest, AKeyOutOfPlaceRaises) {
         EXPECT_FAILURE(Read(bad), -1);
     }
     EXPECT_FAILURE(Read(""), -1);
+}
+
+TEST_F(TTessikApplicationTest, AnUnreadableModuleLineMakesTheFrameworkFallBackToOurDefaults) {
+    RegisterStandardControls();
+    fApplication->SetPrefix(Str("pre"));
+    std::string text = Written();
+    text[text.find("IMDithering=") + 1] = 'X';
+    const std::string path = fFolderPath + "tessera.ini";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    const bool iniMode = GetUIDefaults().flag2;
+    GetUIDefaults().flag2 = true; // the preferences file is "tessera.ini" beside the program
+    fApplication->SetHierarchical(false);
+    fApplication->LoadPrefsFile();
+    GetUIDefaults().flag2 = iniMode;
+    EXPECT_TRUE(fApplication->GetRewritePrefsAtStart());
+    EXPECT_EQ(Text(fApplication->GetPrefix()), "") << "the defaults replaced what was read";
+    EXPECT_TRUE(fApplication->GetHierarchical()) << "the pane's initial value";
 }
 
 TEST_F(TTessikApplicationTest, AScratchPathThatIsNoFolderReadsAsTheDefault) {
@@ -157,15 +211,22 @@ TEST_F(TTessikApplicationTest, AFolderWhosePathHoldsAQuoteIsNotTaken) {
     EXPECT_EQ(Text(fApplication->GetPlugInFolder()), "/plug/ins/");
 }
 
-TEST_F(TTessikApplicationTest, DefaultsTakeTheBuiltInPlugInFolder) {
+TEST_F(TTessikApplicationTest, DefaultsTakeTheBuiltInPlugInFolderAndThePanesInitialValues) {
+    RegisterStandardControls();
     fApplication->SetProgramFolder(Str("/opt/tessera/"));
     fApplication->SetPrefix(Str("p"));
     fApplication->SetSaveBatchQueue(false, 1);
+    fApplication->SetHierarchical(false);
+    fApplication->SetAdaptivePalette(true);
     fApplication->SetDefaultPrefs();
     EXPECT_EQ(Text(fApplication->GetPlugInFolder()), "/opt/tessera/Plug-Ins/");
     EXPECT_EQ(Text(fApplication->GetPrefix()), "");
     EXPECT_TRUE(fApplication->GetSaveBatchQueue());
     EXPECT_EQ(fApplication->GetSaveBatchInterval(), 20);
+    // The check boxes of the pane as the resource makes them.
+    EXPECT_TRUE(fApplication->GetDithering());
+    EXPECT_FALSE(fApplication->GetAdaptivePalette());
+    EXPECT_TRUE(fApplication->GetHierarchical());
 }
 
 TEST_F(TTessikApplicationTest, OnlyFailuresOutsideTheQuietCodesAreReported) {
@@ -175,7 +236,23 @@ TEST_F(TTessikApplicationTest, OnlyFailuresOutsideTheQuietCodesAreReported) {
     };
     const Case kCases[] = {{1, true},     {999, true},    {1638, true}, {32000, true}, {-128, true},
                            {-108, false}, {1000, false},  {0, false},   {1637, false}, {-1, false}};
-    for (const Case& c : kCases) EXPECT_EQ(TTessikApplication::IsSilentFailure(c.code), c.silent) << c.code;
+    // The alerts shown, by the code text asked for.
+    struct TShownAlerts final : KFailureAlertServices {
+        bool GetErrorRanges(int16_t, std::span<const uint8_t>&) override { return false; }
+        bool GetIndexedString(int16_t, int16_t, TErrorText&) override { return false; }
+        bool GetCommandText(int16_t, TErrorText&) override { return false; }
+        void ShowAlert(int16_t, const TErrorText&, const TErrorText&, const TErrorText&) override { ++shown; }
+        void Beep() override { ++shown; }
+        int shown = 0;
+    } alerts;
+    KFailureAlertServices* previous = SetFailureAlertServices(&alerts);
+    for (const Case& c : kCases) {
+        EXPECT_EQ(TTessikApplication::IsSilentFailure(c.code), c.silent) << c.code;
+        const int before = alerts.shown;
+        fApplication->ReportFailure(c.code, 0);
+        EXPECT_EQ(alerts.shown - before, c.silent ? 0 : 1) << c.code;
+    }
+    SetFailureAlertServices(previous);
 }
 
 TEST_F(TTessikApplicationTest, AvailableTileMemoryIsThePowerOfTwoThatCanBeMadeFree) {
@@ -261,6 +338,15 @@ TEST_F(TTessikApplicationTest, FormatPlugInsAreFoundByTypeAndCreatorOrByExtensio
         {"/a/picture.tf", 0, 0, nullptr},
     };
     for (const Case& c : kCases) EXPECT_EQ(FindFormatPlugInIn(&list, c.path, c.type, c.creator), c.found) << c.path;
+
+    // The same readers in the other order: the first in list order still wins.
+    TPointerList reversed;
+    for (int32_t i = list.Count(); i >= 1; --i) reversed.Append(list.At(i));
+    auto* last = static_cast<TPlugInRecord*>(list.At(list.Count()));
+    ASSERT_TRUE(last->CanRead());
+    EXPECT_EQ(FindFormatPlugInIn(&reversed, "/a/picture.tfm", 0, 0), last);
+    EXPECT_EQ(FindFormatPlugInIn(&reversed, "/a/picture.bin", kTestType, 0), last);
+    reversed.RemoveAll();
 }
 
 TEST_F(TTessikApplicationTest, LaunchMakesTheSharedStoreAndScansTheBuiltInFolderWhenTheChosenOneIsGone) {
@@ -296,9 +382,206 @@ TEST_F(TTessikApplicationTest, ImageKindsKeepTheirOwnLastSaveType) {
     EXPECT_EQ(fApplication->GetLastFileType(21), kDefaultImageSaveType);
     fApplication->SetLastFileType(22, 0x504E4700); // 'PNG\0'
     EXPECT_EQ(fApplication->GetLastFileType(21), OSType(0x504E4700));
-    fApplication->SetLastFileType(30, 'TEXT'); // the framework's, and there is none here
-    EXPECT_EQ(fApplication->GetLastFileType(30), OSType(0));
+    fApplication->SetLastFileType(30, 'TEXT'); // the framework's
+    EXPECT_EQ(fApplication->GetLastFileType(30), OSType('TEXT'));
+    EXPECT_EQ(fApplication->GetSaveFileType(), OSType('TEXT'));
     EXPECT_EQ(fApplication->GetLastFileType(22), OSType(0x504E4700));
+}
+
+TEST_F(TTessikApplicationTest, QuittingWhileAnImageDocumentIsBusyAsksFirst) {
+    struct Case {
+        bool busy;
+        int16_t answer;   // of alert 6304
+        int alerts;       // shown
+        bool quitting;    // the quit goes on
+    };
+    const Case kCases[] = {
+        {true, 2, 1, false}, // cancelled: the program keeps running
+        {true, 1, 1, true},  // quit anyway: the busy document is asked to stop
+        {false, 2, 0, true}, // nothing busy: no question
+    };
+    for (const Case& c : kCases) {
+        auto* document = new TImageDocument(nullptr);
+        document->SetActivity(c.busy ? 3 : 1);
+        fApplication->AddDocument(document);
+        fPlatform->SetDialogItemHit(c.answer);
+        const int before = CountDialogs("DialogRun 6304");
+        const int32_t posted = fApplication->GetPostedCount();
+        EXPECT_TRUE(fApplication->DoMenuCommand(kQuitCommand));
+        SCOPED_TRACE(testing::Message() << "busy " << c.busy << " answer " << c.answer);
+        EXPECT_EQ(CountDialogs("DialogRun 6304") - before, c.alerts);
+        EXPECT_EQ(fApplication->GetPostedCount() - posted, c.quitting ? 1 : 0) << "the framework's quit";
+        EXPECT_EQ(document->TakeStopRequest(), c.busy && c.quitting);
+        fApplication->RemoveDocument(document);
+        delete document;
+    }
+}
+
+TEST_F(TTessikApplicationTest, ThePaneShowsThePreferencesAndAppliesWhatItHolds) {
+    KWindow* pane = MakePane();
+    ASSERT_NE(pane, nullptr);
+    const auto find = [&](OSType id) { return pane->FindSubView(id); };
+    for (OSType id : {'POPM', 'PLGD', 'DITH', 'ADPL', 'HRMN', 'DIDP', 'SVWC', 'SVWP', 'XFRP', 'XFFS'})
+        EXPECT_NE(find(id), nullptr) << std::string(reinterpret_cast<const char*>(&id), 4);
+
+    fApplication->SetProgramFolder(Str(Parent(TESSERA_PLUGIN_FOLDER).c_str()));
+    ASSERT_TRUE(fApplication->SetPlugInFolder(Str(TESSERA_PLUGIN_FOLDER "/")));
+    fApplication->SetPrefix(Str("pre"));
+    fApplication->SetSuffix(Str("suf"));
+    fApplication->SetSaveBatchQueue(false, 45);
+    fApplication->SetDithering(false);
+    fApplication->SetAdaptivePalette(true);
+    fApplication->SetHierarchical(false);
+    fApplication->SetupPrefsDialog(*pane);
+    auto* drives = dynamic_cast<KPopupView*>(find('POPM'));
+    ASSERT_NE(drives, nullptr);
+    EXPECT_EQ(drives->CountItems(), 1) << "the one root is the only fixed drive";
+    TString255 text;
+    dynamic_cast<KButton*>(find('PLGD'))->GetText(text);
+    EXPECT_EQ(Text(text), std::string(TESSERA_PLUGIN_FOLDER "/"));
+    EXPECT_FALSE(dynamic_cast<KCheckBox*>(find('DITH'))->IsChecked());
+    EXPECT_TRUE(dynamic_cast<KCheckBox*>(find('ADPL'))->IsChecked());
+    EXPECT_FALSE(find('ADPL')->IsShown()) << "the adaptive palette is hidden";
+    EXPECT_FALSE(dynamic_cast<KRadio*>(find('HRMN'))->IsOn());
+    EXPECT_TRUE(dynamic_cast<KRadio*>(find('DIDP'))->IsOn());
+    EXPECT_FALSE(dynamic_cast<KCheckBox*>(find('SVWC'))->IsChecked());
+    auto* interval = dynamic_cast<KEditNumber*>(find('SVWP'));
+    EXPECT_EQ(interval->GetNumber(), 45);
+    EXPECT_TRUE(interval->IsDimmed()) << "no interval while the queue is not saved";
+    dynamic_cast<KEditText*>(find('XFRP'))->GetText(text);
+    EXPECT_EQ(Text(text), "pre");
+
+    // Changed in the pane, then applied; a folder whose path holds '"' is not taken.
+    dynamic_cast<KButton*>(find('PLGD'))->SetText(Str("/plug/\"quoted\"/"), false);
+    dynamic_cast<KCheckBox*>(find('DITH'))->SetChecked(true, false);
+    dynamic_cast<KRadio*>(find('HRMN'))->SetOn(true, false);
+    dynamic_cast<KCheckBox*>(find('SVWC'))->SetChecked(true, false);
+    interval->SetNumber(7, false);
+    dynamic_cast<KEditText*>(find('XFFS'))->SetText(Str("_aa"), false);
+    fApplication->ApplyPrefsDialog(*pane);
+    EXPECT_EQ(Text(fApplication->GetPlugInFolder()), std::string(TESSERA_PLUGIN_FOLDER "/"));
+    EXPECT_TRUE(fApplication->GetDithering());
+    EXPECT_TRUE(fApplication->GetHierarchical());
+    EXPECT_TRUE(fApplication->GetSaveBatchQueue());
+    EXPECT_EQ(fApplication->GetSaveBatchInterval(), 7);
+    EXPECT_EQ(Text(fApplication->GetPrefix()), "pre");
+    EXPECT_EQ(Text(fApplication->GetSuffix()), "_aa");
+    EXPECT_GT(fApplication->GetFormatPlugIns().Count(), 0) << "the plug-ins are scanned again";
+
+    // With the platform's naming flag, prefix and suffix stay empty whatever the pane holds.
+    fApplication->SetNamingDisabled(true);
+    fApplication->ApplyPrefsDialog(*pane);
+    EXPECT_EQ(Text(fApplication->GetPrefix()), "");
+    EXPECT_EQ(Text(fApplication->GetSuffix()), "");
+    pane->Close();
+    FreeFileTypeList();
+}
+
+TEST_F(TTessikApplicationTest, EmptyPrefixAndSuffixAreTakenOnlyWhenTheAlertAccepts) {
+    KWindow* pane = MakePane();
+    ASSERT_NE(pane, nullptr);
+    fApplication->SetProgramFolder(Str(Parent(TESSERA_PLUGIN_FOLDER).c_str()));
+    ASSERT_TRUE(fApplication->SetPlugInFolder(Str(TESSERA_PLUGIN_FOLDER "/")));
+    struct Case {
+        int16_t answer;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{2, "keep"}, Case{1, ""}}) {
+        fApplication->SetPrefix(Str("keep"));
+        fApplication->SetSuffix(Str(""));
+        fApplication->SetupPrefsDialog(*pane);
+        dynamic_cast<KEditText*>(pane->FindSubView('XFRP'))->SetText(Str(""), false);
+        fPlatform->SetDialogItemHit(c.answer);
+        const int before = CountDialogs("DialogRun 6302");
+        fApplication->ApplyPrefsDialog(*pane);
+        EXPECT_EQ(CountDialogs("DialogRun 6302") - before, 1);
+        EXPECT_EQ(Text(fApplication->GetPrefix()), c.prefix) << "answer " << c.answer;
+    }
+    pane->Close();
+    FreeFileTypeList();
+}
+
+TEST_F(TTessikApplicationTest, ThePaneIsPosedAgainUntilEmptyNamingIsAccepted) {
+    RegisterStandardControls();
+    fApplication->SetProgramFolder(Str(Parent(TESSERA_PLUGIN_FOLDER).c_str()));
+    ASSERT_TRUE(fApplication->SetPlugInFolder(Str(TESSERA_PLUGIN_FOLDER "/")));
+    struct Case {
+        int16_t answer; // of alert 6302
+        int poses;
+        const char* prefix;
+    };
+    // Not accepted: posed again and then left with 'cncl' (nothing taken); accepted: taken at once.
+    for (const Case& c : {Case{2, 2, "keep"}, Case{1, 1, ""}}) {
+        fApplication->SetPrefix(Str("keep"));
+        fApplication->SetSuffix(Str(""));
+        int poses = 0;
+        const auto dismissWith = [&](OSType item) {
+            return new window_test::TTestEvent([this, &poses, item] {
+                for (int32_t i = 1; i <= fApplication->GetWindows().Count(); ++i) {
+                    auto* pane = static_cast<KWindow*>(fApplication->GetWindows().At(i));
+                    if (pane->GetWindowID() != kImagePrefsView || !pane->IsModalDialog()) continue;
+                    ++poses;
+                    dynamic_cast<KEditText*>(pane->FindSubView('XFRP'))->SetText(Str(""), false);
+                    pane->DismissDialog(item, false);
+                }
+            });
+        };
+        fApplication->PostEvent(dismissWith('ok  '));
+        if (c.poses == 2) fApplication->PostEvent(dismissWith('cncl'));
+        fPlatform->SetDialogItemHit(c.answer);
+        const int before = CountDialogs("DialogRun 6302");
+        fApplication->EditPreferences();
+        SCOPED_TRACE(testing::Message() << "answer " << c.answer);
+        EXPECT_EQ(poses, c.poses);
+        EXPECT_EQ(CountDialogs("DialogRun 6302") - before, 1) << "asked once";
+        EXPECT_EQ(Text(fApplication->GetPrefix()), c.prefix);
+    }
+    FreeFileTypeList();
+}
+
+TEST_F(TTessikApplicationTest, TheLastFilterKeepsOnlyItsNewestParameters) {
+    EXPECT_EQ(fApplication->GetLastFilter(), nullptr);
+    EXPECT_EQ(fApplication->GetLastFilterParameters(), nullptr);
+    TPlugInRecord filter;
+    // Each replaced handle is disposed of and the last one goes with the application: the
+    // leak check finds any left behind.
+    fApplication->SetLastFilter(&filter, NewPlugInHandle(16));
+    PlugInHandle second = NewPlugInHandle(32);
+    fApplication->SetLastFilter(&filter, second);
+    fApplication->SetLastFilter(&filter, second); // the same handle again stays
+    EXPECT_EQ(fApplication->GetLastFilter(), &filter);
+    EXPECT_EQ(fApplication->GetLastFilterParameters(), second);
+    fApplication->SetLastFilter(nullptr, NewPlugInHandle(8));
+}
+
+TEST_F(TTessikApplicationTest, OneQueueBehaviourIsAttachedAtATime) {
+    EXPECT_EQ(fApplication->GetQueueBehavior(), nullptr);
+    fApplication->RemoveQueueBehavior(); // nothing to remove
+    fApplication->InstallQueueBehavior();
+    fApplication->InstallQueueBehavior();
+    int attached = 0;
+    for (KBehavior* behavior = fApplication->GetFirstBehavior(); behavior; behavior = behavior->GetNext())
+        attached += dynamic_cast<TAAQueueBehavior*>(behavior) != nullptr;
+    EXPECT_EQ(attached, 1);
+    ASSERT_NE(fApplication->GetQueueBehavior(), nullptr);
+    EXPECT_EQ(fApplication->GetQueueBehavior()->GetOwner(), fApplication.get());
+    fApplication->RemoveQueueBehavior();
+    EXPECT_EQ(fApplication->GetQueueBehavior(), nullptr);
+    for (KBehavior* behavior = fApplication->GetFirstBehavior(); behavior; behavior = behavior->GetNext())
+        EXPECT_EQ(dynamic_cast<TAAQueueBehavior*>(behavior), nullptr);
+    fApplication->InstallQueueBehavior(); // the destructor takes it away
+}
+
+TEST_F(TTessikApplicationTest, InitializeMakesTheTileManagerAndRegistersTheTypeNames) {
+    fApplication.reset();
+    fApplication = std::make_unique<TTessikApplication>(); // no manager until start-up
+    EXPECT_EQ(fApplication->GetTileMemoryManager(), nullptr);
+    fApplication->SetHierarchical(true);
+    fApplication->Initialize('TEXT', 'VTRE');
+    EXPECT_NE(fApplication->GetTileMemoryManager(), nullptr);
+    EXPECT_TRUE(HasTypeName(kImageTypeName));
+    EXPECT_TRUE(HasTypeName(kMovieTypeName));
+    EXPECT_EQ(fApplication->GetLastImageSaveType(), kDefaultImageSaveType);
 }
 
 class TTessikApplicationMenuTest : public TTessikApplicationTest {
@@ -382,11 +665,11 @@ TEST_F(TTessikApplicationMenuTest, AFlatMenuHasAcquireAndExportAfterASeparator) 
 TEST_F(TTessikApplicationMenuTest, AcquireIsEnabledOnlyWithAcquirePlugIns) {
     fApplication->BuildPlainPlugInMenu(fMenu);
     const int32_t acquire = TTessikApplication::ItemCommand(kMenu, 5);
-    fApplication->DoSetupMenus(fMenu);
+    fApplication->SetupPlugInMenus(fMenu);
     EXPECT_EQ(LastEnabling(acquire), "0");
     EXPECT_EQ(LastEnabling(21), "1");
     Add(fApplication->GetAcquirePlugIns(), "Scanner", kAcquireKind);
-    fApplication->DoSetupMenus(fMenu);
+    fApplication->SetupPlugInMenus(fMenu);
     EXPECT_EQ(LastEnabling(acquire), "1");
 }
 

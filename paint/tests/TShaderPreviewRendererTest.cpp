@@ -10,6 +10,7 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTessikApplication.h"
+#include "framework/THeadlessSystem.h"
 #include "imaging/TTileStore.h"
 #include "rendering/store/TSharedImage.h"
 #include "shading/TCompositeShaderNode.h"
@@ -131,6 +132,7 @@ protected:
 
     ShadingEnvironment fShading;
     TempFolder fFolder{"shader-previews"};
+    THeadlessPlatform fPlatform{"/nowhere/tessera"}; // the application's system object lives on it
     TTessikApplication fApplication;
     TShaderPreviewRenderer fRenderer{7, nullptr, nullptr};
 };

@@ -18,6 +18,7 @@
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTessikApplication.h"
+#include "framework/THeadlessSystem.h"
 #include "platform/winapi/Clock.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/RenderFeaturePrefs.h"
@@ -297,6 +298,9 @@ public:
 private:
     component_test::TProgramResources fResources;
     TempFolder fFolder{"render-session"};
+    // The application's system object lives on a platform: the test's own, else this one.
+    std::unique_ptr<THeadlessPlatform> fPlatform{
+        GetPlatform() ? nullptr : std::make_unique<THeadlessPlatform>("/nowhere/tessera")};
     std::unique_ptr<TTessikApplication> fApplication;
     TPointerList fPlugIns;
     TComponentRegistry* fRegistry = nullptr;
