@@ -1,9 +1,12 @@
 // Tests of the hooks the modelers install into the scene model.
 #include "modelers/freeform/ModelerRegistration.h"
 
+#include "modelers/freeform/TExtrusionObject.h"
+
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
 #include "draw2d/TDrawStyle.h"
+#include "scene/NewMaster.h"
 #include "scene/TOutlinePrimitive.h"
 #include "shapes2d/TShapeDrawing.h"
 
@@ -51,6 +54,22 @@ TEST_F(Registered, OutlineDrawingIsReadAndWrittenAsADrawing) {
     ASSERT_NE(nullptr, read.GetOutline()) << "the block is read as a drawing";
     EXPECT_TRUE(read.GetOutline()->IsEqual(outline.GetOutline()));
     EXPECT_EQ(text, Written([&](TStream& out) { read.WriteTokens(out); }));
+}
+
+TEST_F(Registered, NewMasterMakesExtrusionObjects) {
+    TMaster* master = NewMaster('ex  ');
+    ASSERT_NE(nullptr, master);
+    EXPECT_NE(nullptr, dynamic_cast<TExtrusionObject*>(master));
+    EXPECT_EQ('ex  ', master->GetTokenKey());
+    EXPECT_FALSE(master->IsSceneMaster());
+    EXPECT_TRUE(master->IsPrepared());
+    EXPECT_EQ(0u, master->Release()) << "made with one reference";
+
+    UnregisterModelers();
+    master = NewMaster('ex  ');
+    EXPECT_EQ(nullptr, dynamic_cast<TExtrusionObject*>(master)) << "the creator went with the registration";
+    master->Release();
+    RegisterModelers();
 }
 
 TEST(ModelerRegistration, WithoutTheHooksTheBlockIsKeptAsTokens) {
