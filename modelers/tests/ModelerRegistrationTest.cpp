@@ -7,6 +7,7 @@
 #include "draw2d/TDrawFillMode.h"
 #include "draw2d/TDrawStyle.h"
 #include "scene/NewMaster.h"
+#include "scene/TAnimValue.h"
 #include "scene/TOutlinePrimitive.h"
 #include "shapes2d/TShapeDrawing.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace ModelerRegistrationTestFile {
@@ -70,6 +72,29 @@ TEST_F(Registered, NewMasterMakesExtrusionObjects) {
     EXPECT_EQ(nullptr, dynamic_cast<TExtrusionObject*>(master)) << "the creator went with the registration";
     master->Release();
     RegisterModelers();
+}
+
+TEST_F(Registered, DrawingValueIsWrittenAndReadAsADrawing) {
+    TAnimValue* value = NewAnimValue('T2DP');
+    std::unique_ptr<TShapeDrawing> square(Square());
+    ASSERT_EQ(S_OK, value->SetValue(square.get(), 0));
+    const std::string text = Written([&](TStream& out) { value->WriteTo(&out); });
+    EXPECT_EQ(0u, text.find("{\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("pv {")) << text;
+    EXPECT_EQ('}', text.back()) << text;
+
+    TAnimValue* read = NewAnimValue('T2DP');
+    Reader in(text + " next");
+    EXPECT_EQ(S_OK, read->ReadFrom(&*in));
+    EXPECT_EQ(" next", in.Rest());
+    TShapeDrawing target;
+    uint8_t changed = 0;
+    ASSERT_EQ(S_OK, read->GetValue(&target, 0, &changed));
+    EXPECT_EQ(1, changed);
+    EXPECT_TRUE(target.IsEqual(square.get()));
+    EXPECT_EQ(text, Written([&](TStream& out) { read->WriteTo(&out); }));
+    read->Release();
+    value->Release();
 }
 
 TEST(ModelerRegistration, WithoutTheHooksTheBlockIsKeptAsTokens) {
