@@ -2,6 +2,8 @@
 #include "modelers/freeform/ModelerRegistration.h"
 
 #include "modelers/freeform/TExtrusionObject.h"
+#include "modelers/freeform/TExtrusionPath.h"
+#include "modelers/freeform/TExtrusionSection.h"
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
@@ -9,6 +11,7 @@
 #include "scene/NewMaster.h"
 #include "scene/TAnimValue.h"
 #include "scene/TOutlinePrimitive.h"
+#include "scene/TScene.h"
 #include "shapes2d/TShapeDrawing.h"
 
 #include "foundation/tests/support/ExpectFailure.h"
@@ -95,6 +98,46 @@ TEST_F(Registered, DrawingValueIsWrittenAndReadAsADrawing) {
     EXPECT_EQ(text, Written([&](TStream& out) { read->WriteTo(&out); }));
     read->Release();
     value->Release();
+}
+
+std::string WriteScene(TScene& scene) {
+    TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+    scene.WriteFile(scene.GetTreeRoot(), stream, nullptr, true, "Round trip", 5, 0, 1.0f);
+    return std::string(reinterpret_cast<const char*>(stream.GetStart()), static_cast<size_t>(stream.Offset()));
+}
+
+TEST_F(Registered, SceneWithAnExtrusionAndAnOutlineReadsAndWritesBackTheSameText) {
+    TScene scene;
+    auto* extrusion = static_cast<TExtrusionObject*>(NewMaster('ex  '));
+    extrusion->SetName(TString31("Column"));
+    for (float y : {-2.0f, 2.0f}) {
+        auto* vertex = new TPathVertex(extrusion);
+        vertex->SetPoint(kPathPointCentre, {0, y, 0});
+        vertex->SetAllEnvelopes({1, 0});
+        auto* section = new TExtrusionSection(extrusion);
+        section->ReplaceDrawing(Square());
+        vertex->SetSection(section);
+        extrusion->GetPath()->AppendVertex(vertex);
+    }
+    scene.AddMaster(extrusion);
+    auto* outline = static_cast<TOutlinePrimitive*>(NewMaster('di  '));
+    outline->SetName(TString31("Sign"));
+    outline->SetOutline(Square(), true);
+    scene.AddMaster(outline);
+
+    const std::string text = WriteScene(scene);
+    TScene copy;
+    TMemoryStream in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), kStreamReadable);
+    copy.ReadFromStream(in, "Round trip");
+    ASSERT_EQ(2, copy.GetMasterCount());
+    auto* readExtrusion = dynamic_cast<TExtrusionObject*>(copy.GetMaster(1));
+    ASSERT_NE(nullptr, readExtrusion);
+    ASSERT_EQ(2, readExtrusion->GetVertexCount());
+    EXPECT_TRUE(readExtrusion->GetSection(2)->GetDrawing()->IsEqual(extrusion->GetSection(2)->GetDrawing()));
+    auto* readOutline = dynamic_cast<TOutlinePrimitive*>(copy.GetMaster(2));
+    ASSERT_NE(nullptr, readOutline);
+    ASSERT_NE(nullptr, readOutline->GetOutline()) << "the outline was read as a drawing";
+    EXPECT_EQ(text, WriteScene(copy));
 }
 
 TEST(ModelerRegistration, WithoutTheHooksTheBlockIsKeptAsTokens) {
