@@ -1,7 +1,7 @@
 // bench/TExtrusionObjectBench.cpp: an extrusion object of 50 sections, each outline a closed path
 // of 200 cubic segments, written as its token body and read back (bytes per second of body
 // text); and the mesh record of a built object asked for by 8 threads at once (calls per
-// second), the way render workers ask for an object's geometry.
+// second; one thread alone for comparison), the way render workers ask for an object's geometry.
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionPath.h"
 #include "modelers/freeform/TExtrusionSection.h"
