@@ -1,7 +1,6 @@
 // scene/NewMaster.cpp - the master factory.
 #include "scene/NewMaster.h"
 
-#include "scene/TExtrusionObject.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TOutlinePrimitive.h"
 #include "scene/TPluginPrimitive.h"
@@ -11,12 +10,24 @@
 
 #include <new>
 
+namespace {
+
+TMasterCreator gMasterCreator = nullptr;
+
+} // namespace
+
+TMasterCreator SetMasterCreator(TMasterCreator creator) noexcept {
+    const TMasterCreator previous = gMasterCreator;
+    gMasterCreator = creator;
+    return previous;
+}
+
 TMaster* NewMaster(OSType code) {
+    if ((code == 'ex  ' || code == 'tx  ') && gMasterCreator)
+        if (TMaster* master = gMasterCreator(code)) return master;
     switch (code) {
     case 'di  ':
         return new (std::nothrow) TOutlinePrimitive;
-    case 'ex  ':
-        return new (std::nothrow) TExtrusionObject;
     case 'im  ':
         return new (std::nothrow) TMeshPrimitive;
     case 'pa  ':

@@ -1,7 +1,12 @@
 // scene/TAnimValue.cpp
 #include "scene/TAnimValue.h"
 
+#include "scene/DrawingTokenHooks.h"
+#include "shapes2d/TShape2D.h"
+#include "shapes2d/TShapeDrawing.h"
+
 #include "foundation/Failure.h"
+#include "foundation/TTokenObject.h"
 #include "foundation/Matrix.h"
 #include "foundation/Quaternion.h"
 #include "foundation/TColor.h"
@@ -12,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 // Base ------------------------------------------------------------------------------------------
@@ -361,44 +367,89 @@ private:
     Value fValue{};
 };
 
-class TShapeDrawing;
+// The value block of a drawing: its 'pv  ' entry read through the drawing token hooks into a new
+// drawing; other entries are passed over.
+class TDrawingValueBlock final : public TTokenObject {
+public:
+    bool ReadToken(OSType key, TStream& stream) override {
+        if (key != 'pv  ') return TTokenObject::ReadToken(key, stream);
+        bool inRange = true;
+        std::unique_ptr<TShapeDrawing> read(GetDrawingTokenHooks().read(stream, inRange));
+        if (read) drawing = std::move(read);
+        return true;
+    }
+    std::unique_ptr<TShapeDrawing> drawing;
+};
 
-// FIXME: a 'T2DP' value keeps an owned copy of a 2D drawing (`TShapeDrawing`): it starts with a
-// new empty drawing, copies shapes in and out, writes "{", CR LF, the drawing text and "}", and
-// blends two drawings point by point. Until 2D drawings exist it holds none: getting and
-// setting do nothing, reading passes over the stored block and writing raises -1.
+// Replaces the shapes of `target` by copies of those of `source`.
+void CopyShapes(const TShapeDrawing& source, TShapeDrawing& target) {
+    if (&source == &target) return;
+    target.GetRoot().RemoveAllChildren(TShapeGroup::Delete::Yes);
+    source.GetRoot().CloneChildrenInto(target.GetRoot());
+}
+
+// A 'T2DP' value keeps an owned copy of a 2D drawing (`TShapeDrawing`), starting with a new empty
+// one; the declared address is a drawing, whose shapes are copied in and out. Its text is "{",
+// CR LF, the drawing's 'pv  ' block and "}", read and written through the drawing token hooks
+// (DrawingTokenHooks.h); without them a stored value is passed over and writing raises -1.
 class TDrawingAnimValue final : public TAnimValue {
 public:
+    TDrawingAnimValue() : fDrawing(std::make_unique<TShapeDrawing>()) {}
     ULONG Release() override {
         const int32_t left = DropReference();
         if (left == 0) delete this;
         return static_cast<ULONG>(left);
     }
-    HRESULT GetValue(void*, int32_t, uint8_t* changed) override {
+    HRESULT GetValue(void* address, int32_t, uint8_t* changed) override {
         if (changed) *changed = 0;
+        if (!address) return E_INVALIDARG;
+        CopyShapes(*fDrawing, *static_cast<TShapeDrawing*>(address));
+        if (changed) *changed = 1;
         return S_OK;
     }
-    HRESULT SetValue(const void*, int32_t) override { return S_OK; }
+    HRESULT SetValue(const void* address, int32_t) override {
+        if (!address) return E_INVALIDARG;
+        CopyShapes(*static_cast<const TShapeDrawing*>(address), *fDrawing);
+        return S_OK;
+    }
     OSType GetType() override { return 'T2DP'; }
-    TAnimValue* Clone() override { return new TDrawingAnimValue; }
+    TAnimValue* Clone() override {
+        auto* copy = new TDrawingAnimValue;
+        CopyShapes(*fDrawing, *copy->fDrawing);
+        return copy;
+    }
     HRESULT ReadFrom(TStream* stream) override {
-        SkipTokenValue(*stream);
+        if (!GetDrawingTokenHooks().read) {
+            SkipTokenValue(*stream);
+            return S_OK;
+        }
+        TDrawingValueBlock block;
+        block.ReadBlock(*stream);
+        if (block.drawing) fDrawing = std::move(block.drawing);
         return S_OK;
     }
-    HRESULT WriteTo(TStream*) override {
-        if (!fDrawing) Failure(-1);
+    HRESULT WriteTo(TStream* stream) override {
+        const TDrawingTokenHooks& hooks = GetDrawingTokenHooks();
+        if (!hooks.write) Failure(-1);
+        stream->WriteCString("{\r\n");
+        hooks.write(*stream, fDrawing.get());
+        stream->WriteCString("}");
         return S_OK;
     }
     HRESULT CopyFrom(TAnimValue* other) override {
-        return dynamic_cast<TDrawingAnimValue*>(other) ? S_OK : E_INVALIDARG;
+        auto* source = dynamic_cast<TDrawingAnimValue*>(other);
+        if (!source) return E_INVALIDARG;
+        CopyShapes(*source->fDrawing, *fDrawing);
+        return S_OK;
     }
+    // FIXME: blends the two drawings point by point; until then the value stays as it is.
     HRESULT Interpolate(const float*, TAnimValue* a, TAnimValue* b) override {
         return dynamic_cast<TDrawingAnimValue*>(a) && dynamic_cast<TDrawingAnimValue*>(b) ? S_OK
                                                                                           : E_INVALIDARG;
     }
 
 private:
-    TShapeDrawing* fDrawing = nullptr;
+    std::unique_ptr<TShapeDrawing> fDrawing;
 };
 
 } // namespace

@@ -260,6 +260,10 @@ public:
     /// stored and handed on to nested scenes.
     void WriteFile(TSceneNode* writeRoot, TStream& stream, TTokenObject* preview, bool writeCounters,
                    const char* passName, int16_t version, int32_t optionA, float optionB);
+    /// The facet-export mode and level of the last write (`optionA`, `optionB`; 0 and 1 before
+    /// any): masters that export their facets ask them while they write themselves.
+    int32_t GetFacetExportMode() const { return fWriteOptionA; }
+    float GetFacetExportLevel() const { return fWriteOptionB; }
     /// Reads a scene stream into this scene inside a shared-object read pass named `passName`.
     /// A failed read leaves what was read so far; the caller discards the scene.
     void ReadFromStream(TStream& stream, const char* passName);

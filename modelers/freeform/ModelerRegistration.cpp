@@ -2,14 +2,23 @@
 #include "modelers/freeform/ModelerRegistration.h"
 
 #include "modelers/freeform/OutlineTokens.h"
+#include "modelers/freeform/TExtrusionObject.h"
 
 #include "scene/DrawingTokenHooks.h"
+#include "scene/NewMaster.h"
 #include "shapes2d/TShapeDrawing.h"
+
+#include <new>
 
 namespace {
 
 TShapeDrawing* ReadDrawingHook(TStream& stream, bool& inRange) {
     return ReadDrawingTokens(stream, inRange).release();
+}
+
+TMaster* CreateModelerMaster(OSType code) {
+    if (code == 'ex  ') return new (std::nothrow) TExtrusionObject;
+    return nullptr;
 }
 
 } // namespace
@@ -19,8 +28,10 @@ void RegisterModelers() {
     hooks.read = ReadDrawingHook;
     hooks.write = WriteDrawingTokens;
     SetDrawingTokenHooks(hooks);
+    SetMasterCreator(CreateModelerMaster);
 }
 
 void UnregisterModelers() {
     SetDrawingTokenHooks(TDrawingTokenHooks());
+    SetMasterCreator(nullptr);
 }

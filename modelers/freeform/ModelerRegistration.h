@@ -3,7 +3,8 @@
 #pragma once
 
 /// Installs the drawing token hooks (the outline token reader and writer), so that the scene
-/// reads and writes the drawings of its files as drawings. Main thread.
+/// reads and writes the drawings of its files as drawings, and the master creator, so that
+/// `NewMaster` makes extrusion objects for 'ex  '. Main thread.
 void RegisterModelers();
 /// Removes what `RegisterModelers` installed (tests, shut-down).
 void UnregisterModelers();

@@ -355,6 +355,13 @@ TEST(TAnimValue, BlendedOrientationWritesItsQuaternion) {
     EXPECT_EQ(0, mirrored);
 }
 
+TEST(TAnimValue, DrawingValueWithoutTheTokenHooksPassesOverAStoredDrawing) {
+    ValuePtr value = MakeValue('T2DP');
+    Reader in("{\r\n pv {\r\n pg {\r\n }\r\n }\r\n} next");
+    EXPECT_EQ(S_OK, value->ReadFrom(&*in));
+    EXPECT_EQ(" next", in.Rest());
+}
+
 TEST(TAnimValue, DrawingValueWithoutDrawingFailsToWrite) {
     ValuePtr value = MakeValue('T2DP');
     TMemoryStream out(TMemoryStream::Growing::Yes, 0);

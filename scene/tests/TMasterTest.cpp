@@ -11,7 +11,6 @@
 #include "scene/ChangeQueue.h"
 #include "scene/NewMaster.h"
 #include "scene/SceneFileVersion.h"
-#include "scene/TExtrusionObject.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
 #include "scene/TOutlinePrimitive.h"
@@ -112,7 +111,6 @@ TEST(NewMaster, MakesTheClassOfEveryCode) {
     };
     const Case kCases[] = {
         {'di  ', [](TMaster* m) { return dynamic_cast<TOutlinePrimitive*>(m) != nullptr; }, false},
-        {'ex  ', [](TMaster* m) { return dynamic_cast<TExtrusionObject*>(m) != nullptr; }, false},
         {'im  ', [](TMaster* m) { return dynamic_cast<TMeshPrimitive*>(m) != nullptr; }, false},
         {'pa  ', [](TMaster* m) { return dynamic_cast<TPatchSurfacePrimitive*>(m) != nullptr; }, false},
         {'pab ', [](TMaster* m) { return dynamic_cast<TPabSurfacePrimitive*>(m) != nullptr; }, false},
@@ -133,6 +131,40 @@ TEST(NewMaster, MakesTheClassOfEveryCode) {
         EXPECT_TRUE(master->IsPrepared()) << name;
         EXPECT_EQ(0u, master->Release()) << name << ": made with one reference";
     }
+}
+
+TEST(NewMaster, ExtrusionAndTextComeFromTheInstalledCreator) {
+    // The creator makes 'ex  ' only; the other codes go on to the scene's own classes.
+    static std::vector<OSType> asked;
+    asked.clear();
+    const TMasterCreator previous = SetMasterCreator([](OSType code) -> TMaster* {
+        asked.push_back(code);
+        return code == 'ex  ' ? new TCountingMaster : nullptr;
+    });
+    struct Case {
+        OSType code;
+        bool (*isClass)(TMaster*);
+    };
+    const Case kCases[] = {
+        {'ex  ', [](TMaster* m) { return dynamic_cast<TCountingMaster*>(m) != nullptr; }},
+        {'tx  ', [](TMaster* m) { return dynamic_cast<TTextObject*>(m) != nullptr; }},
+        {'im  ', [](TMaster* m) { return dynamic_cast<TMeshPrimitive*>(m) != nullptr; }},
+    };
+    for (const Case& c : kCases) {
+        TMaster* master = NewMaster(c.code);
+        ASSERT_NE(nullptr, master);
+        EXPECT_TRUE(c.isClass(master)) << c.code;
+        master->Release();
+    }
+    EXPECT_EQ((std::vector<OSType>{'ex  ', 'tx  '}), asked) << "only the modelers' codes are asked";
+
+    // Without a creator an extrusion is a plug-in primitive of its type.
+    SetMasterCreator(nullptr);
+    TMaster* plain = NewMaster('ex  ');
+    EXPECT_NE(nullptr, dynamic_cast<TPluginPrimitive*>(plain));
+    EXPECT_EQ('ex  ', plain->GetTokenKey());
+    plain->Release();
+    SetMasterCreator(previous);
 }
 
 TEST(NewMaster, AnUnknownCodeIsAPluginPrimitiveOfThatType) {

@@ -1,0 +1,164 @@
+// bench/TExtrusionObjectBench.cpp: an extrusion object of 50 sections, each outline a closed path
+// of 200 cubic segments, written as its token body and read back (bytes per second of body
+// text); and the mesh record of a built object asked for by 8 threads at once (calls per
+// second; one thread alone for comparison), the way render workers ask for an object's geometry.
+#include "modelers/freeform/TExtrusionObject.h"
+#include "modelers/freeform/TExtrusionPath.h"
+#include "modelers/freeform/TExtrusionSection.h"
+
+#include "draw2d/TDrawBounds.h"
+#include "draw2d/TDrawFillMode.h"
+#include "draw2d/TDrawStyle.h"
+#include "foundation/TMemoryStream.h"
+#include "foundation/TokenText.h"
+#include "scene/FacetRecord.h"
+#include "scene/SceneFileVersion.h"
+#include "scene/TIndexedMesh.h"
+#include "shapes2d/TShapeDrawing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr int kSections = 50;
+constexpr int kSegments = 200;
+
+/// A closed path of `kSegments` cubic segments around a circle of `radius`.
+TShapeDrawing* CubicOutline(float radius) {
+    auto* drawing = new TShapeDrawing;
+    drawing->BeginPicture(TDrawBounds());
+    drawing->BeginGroup(TDrawFillMode());
+    const float step = 2 * std::numbers::pi_v<float> / kSegments;
+    auto at = [&](float angle, float r) { return Vector2{r * std::cos(angle), r * std::sin(angle)}; };
+    drawing->BeginPath(at(0, radius), TDrawStyle());
+    for (int i = 0; i < kSegments; ++i) {
+        const float a = step * static_cast<float>(i);
+        drawing->CurveTo(at(a + step / 3, radius * 1.01f), at(a + 2 * step / 3, radius * 1.01f),
+                         at(i + 1 == kSegments ? 0 : a + step, radius));
+    }
+    drawing->EndPath();
+    drawing->EndGroup();
+    drawing->EndPicture();
+    return drawing;
+}
+
+/// An object of `kSections` vertices along +Y, each with its outline.
+TExtrusionObject* LargeObject() {
+    auto* object = new TExtrusionObject;
+    for (int k = 0; k < kSections; ++k) {
+        auto* vertex = new TPathVertex(object);
+        const float y = static_cast<float>(k);
+        vertex->SetPoint(kPathPointInHandle, {0, y - 0.3f, 0});
+        vertex->SetPoint(kPathPointCentre, {0, y, 0});
+        vertex->SetPoint(kPathPointOutHandle, {0, y + 0.3f, 0});
+        vertex->SetAllEnvelopes({1, 0});
+        auto* section = new TExtrusionSection(object);
+        section->ReplaceDrawing(CubicOutline(1 + 0.01f * y));
+        section->fTwist = y;
+        vertex->SetSection(section);
+        object->GetPath()->AppendVertex(vertex);
+    }
+    return object;
+}
+
+std::string WriteBody(TExtrusionObject& object) {
+    ResetTokenFormat(true);
+    TMemoryStream stream(TMemoryStream::Growing::Yes, 1 << 20);
+    object.WriteBlock(stream, 'ex  ');
+    return std::string(reinterpret_cast<const char*>(stream.GetStart()), static_cast<size_t>(stream.Offset()));
+}
+
+void BM_WriteExtrusionBody(benchmark::State& state) {
+    SetSceneFileVersion(5);
+    TExtrusionObject* object = LargeObject();
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = WriteBody(*object);
+        bytes += static_cast<int64_t>(text.size());
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(bytes);
+    object->Release();
+}
+BENCHMARK(BM_WriteExtrusionBody)->Unit(benchmark::kMillisecond);
+
+void BM_ReadExtrusionBody(benchmark::State& state) {
+    SetSceneFileVersion(5);
+    TExtrusionObject* source = LargeObject();
+    std::string text = WriteBody(*source);
+    source->Release();
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        ResetTokenFormat(true);
+        TMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), kStreamReadable);
+        auto* object = new TExtrusionObject;
+        object->ReadKeyAndBlock(stream);
+        benchmark::DoNotOptimize(object);
+        object->Release();
+        bytes += static_cast<int64_t>(text.size());
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_ReadExtrusionBody)->Unit(benchmark::kMillisecond);
+
+// A skin entry: a strip of 64 facets.
+class TStripEntry final : public TPrimitive {
+public:
+    explicit TStripEntry(float offset) : fOffset(offset) {}
+    OSType GetTokenKey() override { return 'strp'; }
+    void TessellateAtTolerance(float, MeshRecord& mesh) override {
+        TIndexedMesh builder;
+        for (int i = 0; i < 64; ++i) {
+            const float x = fOffset + static_cast<float>(i);
+            FacetRecord facet;
+            const Vector3 points[3] = {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}};
+            for (int k = 0; k < 3; ++k) facet.vertex[k] = {points[k], {0, 0, 1}, {points[k].x, points[k].y}};
+            builder.BufferFacet(facet);
+        }
+        builder.GetMesh(mesh);
+    }
+    void GetBoundingBox(BBox3& box) override { box = {{fOffset, 0, 0}, {fOffset + 64, 1, 0}}; }
+    TMaster* Clone(int16_t) override { return new TStripEntry(fOffset); }
+
+private:
+    float fOffset;
+};
+
+// An extrusion whose build makes one strip per segment between its sections.
+class TBuiltExtrusion final : public TExtrusionObject {
+public:
+    bool BuildMesh() override {
+        ClearCache();
+        for (int k = 1; k < kSections; ++k) AppendCacheEntry(new TStripEntry(static_cast<float>(k)));
+        return TMeshCachingPrimitive::BuildMesh();
+    }
+};
+
+TBuiltExtrusion* gBuilt = nullptr;
+
+void BM_MeshRecordFromThreads(benchmark::State& state) {
+    if (state.thread_index() == 0) {
+        gBuilt = new TBuiltExtrusion;
+        gBuilt->EnsureMesh();
+    }
+    for (auto _ : state) {
+        MeshRecord mesh;
+        gBuilt->TessellateLevel(1, mesh);
+        benchmark::DoNotOptimize(mesh.facetCount);
+        FreeMeshRecord(mesh);
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (state.thread_index() == 0) {
+        gBuilt->Release();
+        gBuilt = nullptr;
+    }
+}
+BENCHMARK(BM_MeshRecordFromThreads)->Threads(1)->Threads(8)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
