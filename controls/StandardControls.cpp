@@ -14,6 +14,9 @@
 #include "controls/KScrollView.h"
 #include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
+#include "controls/KTableView.h"
+#include "controls/KTextListView.h"
+#include "controls/KTextTableView.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
@@ -57,6 +60,9 @@ TRegisteredClass<TEditTextReturnBehavior> gEditTextReturnBehaviorClass("TEditTex
 TRegisteredClass<TSlider> gSliderClass("TSlider");
 TRegisteredClass<TLogSlider> gLogSliderClass("TLogSlider");
 TRegisteredClass<TOldLogSlider> gOldLogSliderClass("TOldLogSlider");
+TRegisteredClass<KTableView> gTableViewClass("KTableView");
+TRegisteredClass<KTextTableView> gTextTableViewClass("KTextTableView");
+TRegisteredClass<KTextListView> gTextListViewClass("KTextListView");
 
 struct ClassKey {
     const char* name;
@@ -82,8 +88,19 @@ const ClassKey kStandardKeys[] = {
     {"TSlider", kSliderTypeKey},
 };
 
+const ClassKey kTableViewKeys[] = {
+    {"KTableView", kTableViewTypeKey},
+    {"KTextTableView", kTextTableViewTypeKey},
+    {"KTextListView", kTextListViewTypeKey},
+};
+
 } // namespace
+
+void RegisterTableViewClasses() {
+    for (const ClassKey& entry : kTableViewKeys) RegisterClassKey(entry.name, entry.key);
+}
 
 void RegisterStandardControls() {
     for (const ClassKey& entry : kStandardKeys) RegisterClassKey(entry.name, entry.key);
+    RegisterTableViewClasses();
 }

@@ -5,6 +5,11 @@
 #pragma once
 
 /// Maps the 'View' stream keys of the standard controls to their classes: 'cntl', 'sbar',
-/// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict', 'sldr'.
+/// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict', 'sldr',
+/// and those of the tables (`RegisterTableViewClasses`).
 /// Called once at start-up, after the framework's own keys; calling it again changes nothing.
 void RegisterStandardControls();
+
+/// Maps the stream keys of the tables: 'grid' (`KTableView`), 'txtg' (`KTextTableView`) and
+/// 'lstg' (`KTextListView`). Calling it again changes nothing.
+void RegisterTableViewClasses();

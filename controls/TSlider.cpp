@@ -1,6 +1,7 @@
 // controls/TSlider.cpp - the self-drawn slider and its logarithmic and cubic kinds.
 #include "controls/TSlider.h"
 
+#include "controls/KScrollView.h"
 #include "controls/TFixedNumberText.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
@@ -42,7 +43,6 @@ constexpr int32_t kLongestValueText = 255;
 constexpr int32_t kWholeStep = 65536;
 constexpr int32_t kHundredthStep = 655;
 /// Keys.
-constexpr uint16_t kHomeKey = 1, kEndKey = 4, kPageUpKey = 11, kPageDownKey = 12;
 constexpr uint16_t kLeftKey = 28, kRightKey = 29, kUpKey = 30, kDownKey = 31;
 /// `KPort::DrawText` options: one line, centred vertically, '&' marks the mnemonic.
 constexpr int16_t kValueTextOptions = 2 | 4 | 8;
