@@ -355,12 +355,23 @@ bool KTableView::GetVisibleCells(Point16& first, Point16& last) {
 
 // Sizes, insertion and deletion -----------------------------------------------------------------------
 
+void KTableView::RecomputeFrame() {
+    // KView::AdjustFrames compares its result with GetCurrentFrame, which for a table already
+    // answers the cells' size: the frame itself is compared here.
+    Rect32 frame = GetCurrentFrame();
+    CalcFrame(frame);
+    if (frame != GetFrame())
+        SetFrame(frame, true, true);
+    else
+        AdjustFrames();
+}
+
 void KTableView::InsertColumns(int16_t at, int16_t count, int16_t width) {
     if (at < 1 || count < 1 || at > fColumns + 1) return;
     count = static_cast<int16_t>(std::min<int32_t>(count, INT16_MAX - fColumns));
     fColumnWidths.Insert(at, count, width);
     fColumns = static_cast<int16_t>(fColumns + count);
-    AdjustFrames();
+    RecomputeFrame();
     Rect32 changed;
     GetColumnsRect(at, static_cast<int16_t>(fColumns - at + 1), changed);
     InvalidateViewRect(changed);
@@ -371,7 +382,7 @@ void KTableView::InsertRows(int16_t at, int16_t count, int16_t height) {
     count = static_cast<int16_t>(std::min<int32_t>(count, INT16_MAX - fRows));
     fRowHeights.Insert(at, count, height);
     fRows = static_cast<int16_t>(fRows + count);
-    AdjustFrames();
+    RecomputeFrame();
     Rect32 changed;
     GetRowsRect(at, static_cast<int16_t>(fRows - at + 1), changed);
     InvalidateViewRect(changed);
@@ -396,7 +407,7 @@ void KTableView::DeleteColumns(int16_t first, int16_t count) {
     GetColumnsRect(first, static_cast<int16_t>(fColumns - first + 1), changed);
     fColumnWidths.Delete(first, count);
     fColumns = static_cast<int16_t>(fColumns - count);
-    AdjustFrames();
+    RecomputeFrame();
     InvalidateViewRect(changed);
 }
 
@@ -406,7 +417,7 @@ void KTableView::DeleteRows(int16_t first, int16_t count) {
     GetRowsRect(first, static_cast<int16_t>(fRows - first + 1), changed);
     fRowHeights.Delete(first, count);
     fRows = static_cast<int16_t>(fRows - count);
-    AdjustFrames();
+    RecomputeFrame();
     InvalidateViewRect(changed);
 }
 
@@ -434,7 +445,7 @@ void KTableView::SetColumnWidth(int16_t first, int16_t count, int16_t width) {
     InvalidateViewRect(changed);
     fColumnWidths.Delete(first, count);
     fColumnWidths.Insert(first, count, width);
-    AdjustFrames();
+    RecomputeFrame();
     GetColumnsRect(first, static_cast<int16_t>(fColumns - first + 1), changed);
     InvalidateViewRect(changed);
 }
@@ -448,7 +459,7 @@ void KTableView::SetRowHeight(int16_t first, int16_t count, int16_t height) {
     InvalidateViewRect(changed);
     fRowHeights.Delete(first, count);
     fRowHeights.Insert(first, count, height);
-    AdjustFrames();
+    RecomputeFrame();
     GetRowsRect(first, static_cast<int16_t>(fRows - first + 1), changed);
     InvalidateViewRect(changed);
 }

@@ -280,6 +280,8 @@ protected:
     /// Puts the columns and rows of a stream into the sizes lists (each only for a positive
     /// count), leaving the frame as the stream gave it.
     void MakeCells(int16_t rows, int16_t columns, int16_t rowHeight, int16_t columnWidth);
+    /// The frame the size rules give for the cells' size, taken when it differs from the frame.
+    void RecomputeFrame();
     /// Whether the cell lies in the table (whatever `IsValidCell` answers).
     bool IsInTable(Point16 cell) const { return cell.h >= 1 && cell.h <= fColumns && cell.v >= 1 && cell.v <= fRows; }
     /// The cell's content rectangle: its rectangle inset by the half thicknesses.
