@@ -366,28 +366,62 @@ void KTableView::RecomputeFrame() {
         AdjustFrames();
 }
 
+void KTableView::AxisRect(TableAxis axis, int16_t first, int16_t count, Rect32& rect) {
+    if (axis == TableAxis::Columns)
+        GetColumnsRect(first, count, rect);
+    else
+        GetRowsRect(first, count, rect);
+}
+
+void KTableView::InsertAlong(TableAxis axis, int16_t at, int16_t count, int16_t size) {
+    KCellSizes& sizes = axis == TableAxis::Columns ? fColumnWidths : fRowHeights;
+    int16_t& total = axis == TableAxis::Columns ? fColumns : fRows;
+    if (at < 1 || count < 1 || at > total + 1) return;
+    count = static_cast<int16_t>(std::min<int32_t>(count, INT16_MAX - total));
+    sizes.Insert(at, count, size);
+    total = static_cast<int16_t>(total + count);
+    RecomputeFrame();
+    Rect32 changed;
+    AxisRect(axis, at, static_cast<int16_t>(total - at + 1), changed);
+    InvalidateViewRect(changed);
+}
+
+void KTableView::DeleteAlong(TableAxis axis, int16_t first, int16_t count) {
+    KCellSizes& sizes = axis == TableAxis::Columns ? fColumnWidths : fRowHeights;
+    int16_t& total = axis == TableAxis::Columns ? fColumns : fRows;
+    if (first < 1 || count < 1 || first + count - 1 > total) return;
+    Rect32 changed; // measured before the removal
+    AxisRect(axis, first, static_cast<int16_t>(total - first + 1), changed);
+    sizes.Delete(first, count);
+    total = static_cast<int16_t>(total - count);
+    RecomputeFrame();
+    InvalidateViewRect(changed);
+}
+
+void KTableView::ResizeAlong(TableAxis axis, int16_t first, int16_t count, int16_t size) {
+    KCellSizes& sizes = axis == TableAxis::Columns ? fColumnWidths : fRowHeights;
+    const int16_t total = axis == TableAxis::Columns ? fColumns : fRows;
+    if (sizes.IsUniform() && sizes.GetSize(1) == size) return;
+    // Only existing columns (rows) change size: replacing more sizes than there are would leave
+    // the sizes list longer than the count.
+    if (first < 1 || first > total || count < 1) return;
+    count = static_cast<int16_t>(std::min<int32_t>(count, total - first + 1));
+    Rect32 changed;
+    AxisRect(axis, first, static_cast<int16_t>(total - first + 1), changed);
+    InvalidateViewRect(changed);
+    sizes.Delete(first, count);
+    sizes.Insert(first, count, size);
+    RecomputeFrame();
+    AxisRect(axis, first, static_cast<int16_t>(total - first + 1), changed);
+    InvalidateViewRect(changed);
+}
+
 void KTableView::InsertColumns(int16_t at, int16_t count, int16_t width) {
-    if (at < 1 || count < 1 || at > fColumns + 1) return;
-    count = static_cast<int16_t>(std::min<int32_t>(count, INT16_MAX - fColumns));
-    fColumnWidths.Insert(at, count, width);
-    fColumns = static_cast<int16_t>(fColumns + count);
-    RecomputeFrame();
-    Rect32 changed;
-    GetColumnsRect(at, static_cast<int16_t>(fColumns - at + 1), changed);
-    InvalidateViewRect(changed);
+    InsertAlong(TableAxis::Columns, at, count, width);
 }
-
 void KTableView::InsertRows(int16_t at, int16_t count, int16_t height) {
-    if (at < 1 || count < 1 || at > fRows + 1) return;
-    count = static_cast<int16_t>(std::min<int32_t>(count, INT16_MAX - fRows));
-    fRowHeights.Insert(at, count, height);
-    fRows = static_cast<int16_t>(fRows + count);
-    RecomputeFrame();
-    Rect32 changed;
-    GetRowsRect(at, static_cast<int16_t>(fRows - at + 1), changed);
-    InvalidateViewRect(changed);
+    InsertAlong(TableAxis::Rows, at, count, height);
 }
-
 void KTableView::InsertFirstColumns(int16_t count, int16_t width) {
     InsertColumns(1, count, width);
 }
@@ -402,25 +436,11 @@ void KTableView::AppendRows(int16_t count, int16_t height) {
 }
 
 void KTableView::DeleteColumns(int16_t first, int16_t count) {
-    if (first < 1 || count < 1 || first + count - 1 > fColumns) return;
-    Rect32 changed;
-    GetColumnsRect(first, static_cast<int16_t>(fColumns - first + 1), changed);
-    fColumnWidths.Delete(first, count);
-    fColumns = static_cast<int16_t>(fColumns - count);
-    RecomputeFrame();
-    InvalidateViewRect(changed);
+    DeleteAlong(TableAxis::Columns, first, count);
 }
-
 void KTableView::DeleteRows(int16_t first, int16_t count) {
-    if (first < 1 || count < 1 || first + count - 1 > fRows) return;
-    Rect32 changed;
-    GetRowsRect(first, static_cast<int16_t>(fRows - first + 1), changed);
-    fRowHeights.Delete(first, count);
-    fRows = static_cast<int16_t>(fRows - count);
-    RecomputeFrame();
-    InvalidateViewRect(changed);
+    DeleteAlong(TableAxis::Rows, first, count);
 }
-
 void KTableView::DeleteFirstColumns(int16_t count) {
     DeleteColumns(1, count);
 }
@@ -435,33 +455,10 @@ void KTableView::DeleteLastRows(int16_t count) {
 }
 
 void KTableView::SetColumnWidth(int16_t first, int16_t count, int16_t width) {
-    if (fColumnWidths.IsUniform() && fColumnWidths.GetSize(1) == width) return;
-    // Only existing columns change size: replacing more sizes than there are columns would
-    // leave the sizes list longer than the column count.
-    if (first < 1 || first > fColumns || count < 1) return;
-    count = static_cast<int16_t>(std::min<int32_t>(count, fColumns - first + 1));
-    Rect32 changed;
-    GetColumnsRect(first, static_cast<int16_t>(fColumns - first + 1), changed);
-    InvalidateViewRect(changed);
-    fColumnWidths.Delete(first, count);
-    fColumnWidths.Insert(first, count, width);
-    RecomputeFrame();
-    GetColumnsRect(first, static_cast<int16_t>(fColumns - first + 1), changed);
-    InvalidateViewRect(changed);
+    ResizeAlong(TableAxis::Columns, first, count, width);
 }
-
 void KTableView::SetRowHeight(int16_t first, int16_t count, int16_t height) {
-    if (fRowHeights.IsUniform() && fRowHeights.GetSize(1) == height) return;
-    if (first < 1 || first > fRows || count < 1) return;
-    count = static_cast<int16_t>(std::min<int32_t>(count, fRows - first + 1));
-    Rect32 changed;
-    GetRowsRect(first, static_cast<int16_t>(fRows - first + 1), changed);
-    InvalidateViewRect(changed);
-    fRowHeights.Delete(first, count);
-    fRowHeights.Insert(first, count, height);
-    RecomputeFrame();
-    GetRowsRect(first, static_cast<int16_t>(fRows - first + 1), changed);
-    InvalidateViewRect(changed);
+    ResizeAlong(TableAxis::Rows, first, count, height);
 }
 
 // Drawing --------------------------------------------------------------------------------------------

@@ -282,6 +282,12 @@ protected:
     void MakeCells(int16_t rows, int16_t columns, int16_t rowHeight, int16_t columnWidth);
     /// The frame the size rules give for the cells' size, taken when it differs from the frame.
     void RecomputeFrame();
+    /// Insertion, deletion and resizing along one axis, and the rectangle of a run of its cells.
+    enum class TableAxis { Columns, Rows };
+    void InsertAlong(TableAxis axis, int16_t at, int16_t count, int16_t size);
+    void DeleteAlong(TableAxis axis, int16_t first, int16_t count);
+    void ResizeAlong(TableAxis axis, int16_t first, int16_t count, int16_t size);
+    void AxisRect(TableAxis axis, int16_t first, int16_t count, Rect32& rect);
     /// Whether the cell lies in the table (whatever `IsValidCell` answers).
     bool IsInTable(Point16 cell) const { return cell.h >= 1 && cell.h <= fColumns && cell.v >= 1 && cell.v <= fRows; }
     /// The cell's content rectangle: its rectangle inset by the half thicknesses.

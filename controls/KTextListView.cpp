@@ -12,8 +12,11 @@ OSType KTextListView::GetTypeKey() {
 }
 
 bool KTextListView::Focus(bool setClip, KPort* port) {
+    // The font goes on the port when the view takes the focus; a view focused already put it
+    // there then (making the port's font anew on every call is slow).
+    const bool wasFocused = IsFocused();
     if (!KListBase::Focus(setClip, port)) return false;
-    SetPortFont();
+    if (!wasFocused) SetPortFont();
     return true;
 }
 

@@ -21,7 +21,8 @@ public:
     void SelectByTypedText(const TString& text) override;
     /// 'lstg'.
     OSType GetTypeKey() override;
-    /// The view's focus; when it succeeds the font goes on the port.
+    /// The view's focus; when the view takes it (was not focused already) the font goes on the
+    /// port.
     bool Focus(bool setClip, KPort* port) override;
     /// The table's fields, then the text fields (`ReadFontFields`).
     void ReadFields(TStream& stream) override;

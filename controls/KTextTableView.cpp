@@ -24,8 +24,11 @@ OSType KTextTableView::GetTypeKey() {
 }
 
 bool KTextTableView::Focus(bool setClip, KPort* port) {
+    // The font goes on the port when the view takes the focus; a view focused already put it
+    // there then (making the port's font anew on every call is slow).
+    const bool wasFocused = IsFocused();
     if (!KTableView::Focus(setClip, port)) return false;
-    SetPortFont();
+    if (!wasFocused) SetPortFont();
     return true;
 }
 

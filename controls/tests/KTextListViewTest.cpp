@@ -50,6 +50,20 @@ TEST(KTextListView, DrawsEachRowsTextInItsCell) {
     EXPECT_EQ((control_test::TControlPort::TextFormat{1, 0}), scene.Port().fTextFormats.at(0));
 }
 
+TEST(KTextListView, PutsItsFontOnThePortWhenItTakesTheFocus) {
+    TTableScene scene;
+    TFixedTextList* list = NewTextList(scene.pane, {"Apple"});
+    list->InvalidateFocus();
+    const int32_t before = scene.Port().fFontsSet;
+    ASSERT_TRUE(list->Focus(true, nullptr));
+    EXPECT_EQ(before + 1, scene.Port().fFontsSet);
+    ASSERT_TRUE(list->Focus(true, nullptr));
+    EXPECT_EQ(before + 1, scene.Port().fFontsSet) << "focused already: the font is there";
+    scene.pane->Focus(true, nullptr);
+    ASSERT_TRUE(list->Focus(true, nullptr));
+    EXPECT_EQ(before + 2, scene.Port().fFontsSet);
+}
+
 TEST(KTextListView, AStreamRowHeightOfZeroGivesRowsOfTheLineHeightPlusTheRowLine) {
     TTableScene scene;
     TDrawingTestPlatform measuring; // line height 15
