@@ -532,10 +532,10 @@ void KTableView::ExtraViewHookA(intptr_t oldState, intptr_t newState) {
 }
 
 void KTableView::HiliteCells(KPort& port, const KRegion& cells, int32_t oldState, int32_t newState) {
-    if (oldState == newState || cells.IsEmpty() || !Focus(true, &port)) return;
+    // Only a change between plain and active shows: the inactive state looks plain.
+    if (oldState + newState != kHiliteNone + kHiliteActive || cells.IsEmpty() || !Focus(true, &port)) return;
     KRegion pixels;
     CellsToPortRegion(cells, pixels);
-    if (oldState + newState != kHiliteNone + kHiliteActive) return;
     pixels.Inset(1, 1);
     port.SetPen(kPenModeInvert, kPenSolid, 2, 0, 0, 0);
     pixels.FrameRects(port);
