@@ -16,6 +16,9 @@
 #include "controls/KStaticText.h"
 #include "controls/KTabBehavior.h"
 #include "controls/KTypeAheadBehavior.h"
+#include "controls/KTableView.h"
+#include "controls/KTextListView.h"
+#include "controls/KTextTableView.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
@@ -62,6 +65,9 @@ TRegisteredClass<TLogSlider> gLogSliderClass("TLogSlider");
 TRegisteredClass<TOldLogSlider> gOldLogSliderClass("TOldLogSlider");
 TRegisteredClass<KViewTabBehavior> gViewTabBehaviorClass("KViewTabBehavior");
 TRegisteredClass<KTypeAheadBehavior> gTypeAheadBehaviorClass("KTypeAheadBehavior");
+TRegisteredClass<KTableView> gTableViewClass("KTableView");
+TRegisteredClass<KTextTableView> gTextTableViewClass("KTextTableView");
+TRegisteredClass<KTextListView> gTextListViewClass("KTextListView");
 
 struct ClassKey {
     const char* name;
@@ -91,9 +97,20 @@ KBehavior* NewApplicationTabBehavior() {
     return new KApplicationTabBehavior;
 }
 
+const ClassKey kTableViewKeys[] = {
+    {"KTableView", kTableViewTypeKey},
+    {"KTextTableView", kTextTableViewTypeKey},
+    {"KTextListView", kTextListViewTypeKey},
+};
+
 } // namespace
+
+void RegisterTableViewClasses() {
+    for (const ClassKey& entry : kTableViewKeys) RegisterClassKey(entry.name, entry.key);
+}
 
 void RegisterStandardControls() {
     for (const ClassKey& entry : kStandardKeys) RegisterClassKey(entry.name, entry.key);
     SetTabBehaviorMaker(NewApplicationTabBehavior);
+    RegisterTableViewClasses();
 }

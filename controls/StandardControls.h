@@ -5,8 +5,12 @@
 #pragma once
 
 /// Maps the 'View' stream keys of the standard controls to their classes: 'cntl', 'sbar',
-/// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict', 'sldr'.
-/// Also installs the application's Tab behaviour (`KApplicationTabBehavior`), which the
-/// framework's initialisation attaches. Called once at start-up, before the application starts
-/// up; calling it again changes nothing.
+/// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict', 'sldr',
+/// and those of the tables (`RegisterTableViewClasses`). Also installs the application's Tab
+/// behaviour (`KApplicationTabBehavior`), which the framework's initialisation attaches. Called
+/// once at start-up, before the application starts up; calling it again changes nothing.
 void RegisterStandardControls();
+
+/// Maps the stream keys of the tables: 'grid' (`KTableView`), 'txtg' (`KTextTableView`) and
+/// 'lstg' (`KTextListView`). Calling it again changes nothing.
+void RegisterTableViewClasses();
