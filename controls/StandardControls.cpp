@@ -14,6 +14,7 @@
 #include "controls/KScrollView.h"
 #include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
+#include "controls/TColorChooser.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
@@ -57,6 +58,14 @@ TRegisteredClass<TEditTextReturnBehavior> gEditTextReturnBehaviorClass("TEditTex
 TRegisteredClass<TSlider> gSliderClass("TSlider");
 TRegisteredClass<TLogSlider> gLogSliderClass("TLogSlider");
 TRegisteredClass<TOldLogSlider> gOldLogSliderClass("TOldLogSlider");
+TRegisteredClass<TColorButton> gColorButtonClass("TColorButton");
+TRegisteredClass<TFramableColorButton> gFramableColorButtonClass("TFramableColorButton");
+TRegisteredClass<TRGBEditor> gRGBEditorClass("TRGBEditor");
+TRegisteredClass<TCMYKEditor> gCMYKEditorClass("TCMYKEditor");
+TRegisteredClass<THSLEditor> gHSLEditorClass("THSLEditor");
+TRegisteredClass<TColorChooser> gColorChooserClass("TColorChooser");
+TRegisteredClass<TBlindColorChooser> gBlindColorChooserClass("TBlindColorChooser");
+TRegisteredClass<KColorWindow> gColorWindowClass("KColorWindow");
 
 struct ClassKey {
     const char* name;
@@ -80,6 +89,7 @@ const ClassKey kStandardKeys[] = {
     {"KSmallIcon", kSmallIconTypeKey},
     {"KPicture", kPictureTypeKey},
     {"TSlider", kSliderTypeKey},
+    {"TColorButton", kColorButtonTypeKey},
 };
 
 } // namespace
