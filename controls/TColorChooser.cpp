@@ -338,12 +338,18 @@ void TColorChooser::DoPostCreate(KContentHandler* document) {
 void TColorChooser::SetColor(const TColor& color, bool redraw, bool updateSample) {
     fColor = color;
     const int32_t item = color.IsCMYK() ? kCMYKModelItem : kRGBModelItem;
+    bool rebuilt = false;
     if (fModelPopup && fModelPopup->GetCurrentItem() != item) {
         fModelPopup->SetCurrentItem(item, redraw);
-        InstallEditor(item, updateSample);
+        // The new editor takes over the old editor's colour: the given one is stored again after
+        // it, and only then does the sample hear of it.
+        InstallEditor(item, false);
+        fColor = color;
+        rebuilt = true;
     }
     if (fEditor) fEditor->SetColor(color, redraw);
     if (fSample) fSample->SetColor(color, redraw, false);
+    if (rebuilt && updateSample) UpdateSample();
 }
 
 void TColorChooser::GetColor(TColor& color, bool fromSliders) {

@@ -229,8 +229,9 @@ public:
     /// then 'EDTC' (-5 when missing) and 'SAMP' (may be missing) looked up.
     void DoPostCreate(KContentHandler* document) override;
 
-    /// Stores the colour; a colour of the other model switches the popup and rebuilds the editor;
-    /// the editor and the sample show the colour (the sample's window is not updated).
+    /// Stores the colour; a colour of the other model switches the popup and rebuilds the editor
+    /// (the colour stays the given one; with `updateSample` the sample is told afterwards); the
+    /// editor and the sample show the colour (the sample's window is not updated).
     virtual void SetColor(const TColor& color, bool redraw, bool updateSample);
     /// The colour read from the editor (its sliders or its number fields).
     virtual void GetColor(TColor& color, bool fromSliders);

@@ -5,6 +5,7 @@
 #include "controls/TColorChooser.h"
 
 #include "controls/KEditText.h"
+#include "controls/KPopupView.h"
 #include "controls/StandardControls.h"
 #include "controls/TSlider.h"
 #include "controls/tests/FieldScreenSupport.h"
@@ -125,6 +126,42 @@ TEST(ColorControlsScreen, TheStandardDialogKeepsTheButtonsModelAndACancelChanges
             c.button == IDOK ? std::vector<int32_t>{kColorChangedEvent} : std::vector<int32_t>{};
         EXPECT_EQ(expected, pane.Events()) << c.name;
     }
+}
+
+TEST(ColorControlsScreen, APickedColourReachesTheChoosersSampleAndGoesOnAs1600) {
+    TFieldScreen screen(42, {}, WithProgramResources::Yes);
+    RegisterStandardControls();
+    auto& pane = static_cast<TEventLogView&>(screen.Pane());
+    std::unique_ptr<KWindow> window(GetViewServer().MakeWindow(kColorWindowView, nullptr));
+    auto& chooser = *dynamic_cast<TBlindColorChooser*>(window->FindSubView(kColorWindowChooserId));
+    auto* sample = new TColorButton;
+    sample->InitView(&pane, {10, 200}, {20, 40}, kSizeKeepCurrent, kSizeKeepCurrent);
+    chooser.SetSample(sample);
+    chooser.SetColor(CMYK(0, 0, 0, 0.5f), false, false);
+    TDialogStep step([](HWND dialog) {
+        SetDlgItemText(dialog, COLOR_RED, "255");
+        SetDlgItemText(dialog, COLOR_GREEN, "0");
+        SetDlgItemText(dialog, COLOR_BLUE, "128");
+        PostMessage(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+    });
+    pane.Clear();
+    std::vector<TColor> told; // the sample's colour at each 1600 reaching its window
+    pane.fOnEvent = [&](int32_t event, KObject*) {
+        TColor color;
+        sample->GetColor(color);
+        if (event == kColorChangedEvent) told.push_back(color);
+    };
+    KView& pick = *chooser.FindSubView(kPickColorId);
+    pick.HandleEvent(kPickColorEvent, &pick, nullptr);
+    ASSERT_TRUE(step.Ran());
+    TColor picked;
+    picked.SetRGB16(0xFF00, 0, 0x8000);
+    TColor shown;
+    sample->GetColor(shown);
+    EXPECT_EQ(picked, shown);
+    EXPECT_EQ(kRGBModelItem, chooser.GetModelPopup()->GetCurrentItem()) << "the dialog's colour is RGB";
+    // The rebuilt editor and the pick each tell the sample's window, both with the picked colour.
+    EXPECT_EQ((std::vector<TColor>{picked, picked}), told);
 }
 
 TEST(ColorControlsScreen, TheColourWindowACMYKEditorAndColourButtonsAsAUserSeesThem) {

@@ -315,6 +315,24 @@ TEST(TColorChooser, FieldsAndSlidersBothEndInTheSample) {
     EXPECT_EQ(2, std::count(events.begin(), events.end(), kColorChangedEvent)) << "the sample tells each change";
 }
 
+TEST(TColorChooser, ACancelledPickChangesNothingAndGoesNoFurther) {
+    TColorScene scene; // the headless platform has no colour dialog: it answers as if cancelled
+    std::unique_ptr<KWindow> window(GetViewServer().MakeWindow(kColorWindowView, nullptr));
+    auto& chooser = dynamic_cast<TBlindColorChooser&>(ChooserOf(*window));
+    TColorButton* sample = NewButton(scene.pane, {10, 10});
+    chooser.SetSample(sample);
+    chooser.SetColor(TColor(3), false, false);
+    sample->SetColor(TColor(2), false, false);
+    scene.pane->Clear();
+    KView& pick = Find<KView>(chooser, kPickColorId);
+    pick.HandleEvent(kPickColorEvent, &pick, nullptr);
+    TColor shown;
+    sample->GetColor(shown);
+    EXPECT_EQ(TColor(2), shown) << "the sample is not told";
+    EXPECT_EQ(TColor(3), chooser.GetStoredColor());
+    EXPECT_TRUE(scene.pane->Events().empty());
+}
+
 // Framable buttons and the colour window -----------------------------------------------------------
 
 TEST(TFramableColorButton, TheFirstMakesTheColourWindowAndAClickMakesAnotherCurrent) {
