@@ -19,6 +19,7 @@
 #include "controls/KTableView.h"
 #include "controls/KTextListView.h"
 #include "controls/KTextTableView.h"
+#include "controls/TColorChooser.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
@@ -68,6 +69,14 @@ TRegisteredClass<KTypeAheadBehavior> gTypeAheadBehaviorClass("KTypeAheadBehavior
 TRegisteredClass<KTableView> gTableViewClass("KTableView");
 TRegisteredClass<KTextTableView> gTextTableViewClass("KTextTableView");
 TRegisteredClass<KTextListView> gTextListViewClass("KTextListView");
+TRegisteredClass<TColorButton> gColorButtonClass("TColorButton");
+TRegisteredClass<TFramableColorButton> gFramableColorButtonClass("TFramableColorButton");
+TRegisteredClass<TRGBEditor> gRGBEditorClass("TRGBEditor");
+TRegisteredClass<TCMYKEditor> gCMYKEditorClass("TCMYKEditor");
+TRegisteredClass<THSLEditor> gHSLEditorClass("THSLEditor");
+TRegisteredClass<TColorChooser> gColorChooserClass("TColorChooser");
+TRegisteredClass<TBlindColorChooser> gBlindColorChooserClass("TBlindColorChooser");
+TRegisteredClass<KColorWindow> gColorWindowClass("KColorWindow");
 
 struct ClassKey {
     const char* name;
@@ -91,6 +100,7 @@ const ClassKey kStandardKeys[] = {
     {"KSmallIcon", kSmallIconTypeKey},
     {"KPicture", kPictureTypeKey},
     {"TSlider", kSliderTypeKey},
+    {"TColorButton", kColorButtonTypeKey},
 };
 
 KBehavior* NewApplicationTabBehavior() {

@@ -79,6 +79,9 @@ void KPlatform::GetFrameClientOrigin(Point16& origin) {
 }
 void KPlatform::ShowToolTip(Point16, const TString&, int32_t) {}
 void KPlatform::HideToolTip() {}
+bool KPlatform::RunColorDialog(uint16_t&, uint16_t&, uint16_t&) {
+    return false;
+}
 KPort* KPlatform::GetScreenPort() {
     return nullptr;
 }
@@ -222,6 +225,9 @@ void ShowToolTip(Point16 where, const TString& text, int32_t style) {
 }
 void HideToolTip() {
     if (gPlatform) gPlatform->HideToolTip();
+}
+bool RunColorDialog(uint16_t& red, uint16_t& green, uint16_t& blue) {
+    return gPlatform && gPlatform->RunColorDialog(red, green, blue);
 }
 void Pause(int32_t milliseconds) {
     if (gPlatform)

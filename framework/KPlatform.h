@@ -132,6 +132,10 @@ public:
     virtual void ShowToolTip(Point16 where, const TString& text, int32_t style);
     /// Destroys the tool-tip window. Nothing here.
     virtual void HideToolTip();
+    /// The system's standard colour dialog on the 16-bit colour: true when the user confirmed a
+    /// colour, which then replaces the components. False here (as if cancelled): a platform
+    /// without a colour dialog.
+    virtual bool RunColorDialog(uint16_t& red, uint16_t& green, uint16_t& blue);
 
 protected:
     ~KPlatform() = default;
@@ -199,3 +203,5 @@ void Pause(int32_t milliseconds);
 /// Nothing without a platform.
 void ShowToolTip(Point16 where, const TString& text, int32_t style);
 void HideToolTip();
+/// False (nothing changed) without a platform.
+bool RunColorDialog(uint16_t& red, uint16_t& green, uint16_t& blue);

@@ -7,12 +7,14 @@
 #include "controls/KEditText.h"
 #include "controls/KSpinArrows.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "foundation/ResourceFile.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/ResourceChain.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/NativeControlHosting.h"
+#include "platform/win32/NativeControls.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/win32/tests/ProcedureWorld.h"
 
@@ -42,12 +44,16 @@ inline void WriteNumberFields(TObjectStreamWriter& w, int32_t value, int32_t min
     w.WriteLong(maximum);
 }
 
+/// Whether the program's own resource file follows the test's resources in the chain.
+enum class WithProgramResources { No, Yes };
+
 /// The frame, a shown dialog window with a Win32 peer holding a recording pane, and in it a
 /// number field 'numb' (0 to 100, arrows) at (30, 40), 22 x 80, read from a 'View' record.
 class TFieldScreen {
 public:
     /// `resources` join the 'View' record in the current chain (other views to make, say).
-    explicit TFieldScreen(int32_t value, std::vector<resource_test::Resource> resources = {}) {
+    explicit TFieldScreen(int32_t value, std::vector<resource_test::Resource> resources = {},
+                          WithProgramResources program = WithProgramResources::No) {
         WinState().instance = procedure_test::TProcedureWorld::Instance();
         KUIDefaults& defaults = GetUIDefaults();
         defaults.look3D = 1;
@@ -79,6 +85,12 @@ public:
         d.classFields = [value](TObjectStreamWriter& w) { WriteNumberFields(w, value, 0, 100); };
         resources.push_back({'View', 200, control_test::PaneResource({d})});
         fChain = std::make_unique<TResourceChain>(resources);
+        if (program == WithProgramResources::Yes) {
+            // Its views hold native buttons and popups.
+            fChain->File()->SetNextFile(OpenResourceFile(TESSERA_DTA_PATH));
+            RegisterControlClasses();
+            fControlClasses = true;
+        }
         GetViewServer().MakeViewTree(nullptr, fPane, 200, {}, true);
         fField = dynamic_cast<KEditNumber*>(fPane->FindSubView('numb'));
         world.Application().SetActive(true, false);
@@ -87,6 +99,7 @@ public:
     ~TFieldScreen() {
         world.Application().SetTarget(nullptr);
         fWindow.reset();
+        if (fControlClasses) UnregisterControlClasses();
         ResetNativeControlHosting(); // the classes of the clippers go with the window manager
     }
     TFieldScreen(const TFieldScreen&) = delete;
@@ -146,6 +159,7 @@ private:
     std::unique_ptr<KWindow> fWindow; // after the world it belongs to
     control_test::TEventLogView* fPane = nullptr;
     KEditNumber* fField = nullptr;
+    bool fControlClasses = false;
 };
 
 } // namespace field_screen

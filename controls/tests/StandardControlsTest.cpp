@@ -26,7 +26,8 @@ TEST(StandardControls, EveryStreamKeyMakesTheClassThatAnswersIt) {
     const Case kCases[] = {{'cntl', 'cntl'}, {'sbar', 'sbar'}, {'ssbr', 'ssbr'}, {'dlog', 'dlog'},
                            {'butn', 'butn'}, {'stat', 'stat'}, {'chkb', 'chkb'}, {'radb', 'radb'},
                            {'clus', 'clus'}, {'popp', 'popp'}, {'icon', 'icon'}, {'sicn', 'icon'},
-                           {'pict', 'pict'}, {'edit', 'edit'}, {'nmbr', 'nmbr'}};
+                           {'pict', 'pict'}, {'edit', 'edit'}, {'nmbr', 'nmbr'}, {'sldr', 'sldr'},
+                           {'ColB', 'ColB'}};
     for (const Case& c : kCases) {
         std::unique_ptr<KObject> object = NewObjectByKey(c.key);
         auto* view = dynamic_cast<KView*>(object.get());

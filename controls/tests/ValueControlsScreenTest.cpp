@@ -7,13 +7,20 @@
 #include "controls/TFixedNumberText.h"
 #include "controls/TSlider.h"
 #include "controls/tests/FieldScreenSupport.h"
+#include "framework/KDialogBehavior.h"
+#include "framework/KEditPeer.h"
 #include "framework/KIconCache.h"
+#include "framework/KWindow.h"
+#include "foundation/Failure.h"
+#include "foundation/TPointerList.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "framework/tests/MenuTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -112,6 +119,62 @@ TEST(ValueControlsScreen, ASliderAndAUnitFieldAsAUserSeesThem) {
     EXPECT_EQ(std::string("1") + GetDecimalSeparator() + "00", shown.GetText());
     EXPECT_EQ(12.0f, unit->GetValue());
     EXPECT_EQ((Rect32{0, 110, 22, 170}), unit->GetUnitPopup()->GetFrame()) << "60 wide at the right end";
+}
+
+std::string TextOf(KView& view) {
+    TString255 text;
+    if (auto* field = dynamic_cast<KStaticText*>(&view)) field->GetText(text);
+    return text.GetText();
+}
+
+TEST(ValueControlsScreen, ADoubleClickOnASliderTakesAnExactValueFromTheDialog) {
+    // The per-cent slider (template "*%") at 0.5 with the program's value dialog.
+    RegisterStandardControls();
+    struct Case {
+        OSType button;
+        const char* typed;
+        int32_t value;         // afterwards
+        size_t changedEvents;  // 1600 sent
+    };
+    const Case kCases[] = {{kOKItem, "75", 0xC000, 1}, {kCancelItem, "75", 0x8000, 0}};
+    for (const Case& c : kCases) {
+        TFieldScreen screen(42, ValueControlResources(), WithProgramResources::Yes);
+        GetViewServer().MakeViewTree(nullptr, &screen.Pane(), 201, {}, true);
+        auto* slider = dynamic_cast<TSlider*>(screen.Pane().FindSubView('sldr'));
+        ASSERT_NE(nullptr, slider);
+        slider->SetDimmed(true, false, false); // no thumb: see the test above
+        std::vector<std::string> shown;
+        HWND native = nullptr;
+        screen.Application().PostEvent(new window_test::TTestEvent([&] {
+            // The dialog is the window read last; anything missing ends the modal loop.
+            const TPointerList& windows = GetWindowList();
+            auto* dialog = static_cast<KWindow*>(windows.At(windows.Count()));
+            auto* value = dialog ? dynamic_cast<TFixedNumberText*>(dialog->FindSubView('VALU')) : nullptr;
+            auto* button = dialog ? dynamic_cast<KControl*>(dialog->FindSubView(c.button)) : nullptr;
+            if (!value || !button || !dialog->FindSubView('MINV') || !dialog->FindSubView('MAXV'))
+                Failure(1, 0);
+            native = static_cast<HWND>(dialog->GetWindowPeer()->GetNativeWindowData());
+            EXPECT_TRUE(IsWindowVisible(native));
+            EXPECT_EQ(value, dialog->GetTarget()) << "the value field takes the keys";
+            TString255 text;
+            value->GetPeer()->GetText(text);
+            shown = {text.GetText(), TextOf(*dialog->FindSubView('MINV')), TextOf(*dialog->FindSubView('MAXV'))};
+            value->GetPeer()->SetText(TString255(c.typed));
+            value->SetModified(true);
+            button->HandleEvent(button->GetMessage(), button, nullptr);
+        }));
+        auto* pane = static_cast<TEventLogView*>(&screen.Pane());
+        pane->Clear();
+        KEvent doubleClick(nullptr);
+        doubleClick.fClickCount = 2;
+        EXPECT_TRUE(slider->DoMouseDown({5, 20}, doubleClick, nullptr));
+        EXPECT_EQ((std::vector<std::string>{std::string("50") + GetDecimalSeparator() + "00", "0%", "100%"}), shown)
+            << "the value in per cent, the minimum and the maximum as the slider shows them";
+        EXPECT_EQ(c.value, slider->GetValue());
+        const std::vector<int32_t> events = pane->Events();
+        EXPECT_EQ(c.changedEvents, size_t(std::count(events.begin(), events.end(), kValueChangedEvent)));
+        EXPECT_FALSE(IsWindow(native)) << "the dialog is gone";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "platform/win32/Cursors.h"
+#include "platform/win32/FileDialogs.h"
 #include "platform/win32/FontList.h"
 #include "platform/win32/KWinEditPeer.h"
 #include "platform/win32/KWinControlPeer.h"
@@ -190,6 +191,10 @@ void KWinPlatform::ShowToolTip(Point16 where, const TString& text, int32_t) {
 
 void KWinPlatform::HideToolTip() {
     HideToolTipWindow();
+}
+
+bool KWinPlatform::RunColorDialog(uint16_t& red, uint16_t& green, uint16_t& blue) {
+    return ChooseColorDialog(red, green, blue);
 }
 
 void KWinPlatform::Pause(int32_t milliseconds) {

@@ -75,6 +75,8 @@ public:
     /// The tip window of `ShowToolTipWindow` in the default tip font.
     void ShowToolTip(Point16 where, const TString& text, int32_t style) override;
     void HideToolTip() override;
+    /// `ChooseColorDialog` (FileDialogs.h).
+    bool RunColorDialog(uint16_t& red, uint16_t& green, uint16_t& blue) override;
     /// The tablet's last pen pressure (Tablet.cpp).
     int16_t PollTablet() override;
 

@@ -53,3 +53,111 @@ resource 'cicn' 1700 {
         "..k..."
     }
 }
+
+// The dialog in which a double click on a slider takes an exact value: the value field 'VALU'
+// (two decimals, no arrows), the slider's minimum 'MINV' and maximum 'MAXV', confirmed with
+// 'ok  ' or left with 'cncl'. Both buttons send event 34, which dismisses the dialog with the
+// button's id.
+resource 'STR#' 1703 {
+    "Exact Value"
+    "Value:"
+    "Minimum:"
+    "Maximum:"
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 1703 {
+    version 1
+    object "KWindow" {
+        // handler: id, enabled, idle frequency, behaviours (modal; default and cancel item)
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 126 236  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'VALU', freed on close, centred, title 'STR#' 1703/1
+        short 1  ostype 'VALU'  byte 0x10  byte 0x30  short 1703  short 1
+        short 8
+
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 15 12  point32 16 70  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 1703  short 2
+            short 0
+        }
+        // The value: the static text's fields with no text, 8 characters, single line, then value,
+        // minimum and maximum as 16.16 numbers.
+        object "TFixedNumberText" {
+            ostype 'VALU'  boolean true  long 32767  short 0
+            short 1  point32 12 86  point32 22 90  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 1  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 8  long 0
+            long 0  long 0  long 0x7FFF0000
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 44 12  point32 16 70  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 1703  short 3
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'MINV'  boolean true  long 32767  short 0
+            short 1  point32 44 86  point32 16 130  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 64 12  point32 16 70  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 1703  short 4
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'MAXV'  boolean true  long 32767  short 0
+            short 1  point32 64 86  point32 16 130  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 92 46  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1703  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 92 136  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1703  short 6
+            short 0
+        }
+    }
+}
