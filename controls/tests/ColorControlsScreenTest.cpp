@@ -187,11 +187,6 @@ TEST(ColorControlsScreen, TheColourWindowACMYKEditorAndColourButtonsAsAUserSeesT
     auto& chooser = *dynamic_cast<TColorChooser*>(colorWindow->FindSubView(kColorWindowChooserId));
     auto* rgb = dynamic_cast<TChannelEditor*>(chooser.GetEditor());
     ASSERT_NE(nullptr, rgb);
-    // NOTE: the sliders are shown dimmed (no thumb) before they are first drawn: the icon cache
-    // cannot yet build the face variants of palette icons on the Win32 pixel maps (their colour
-    // table is refused, -30010).
-    for (int32_t i = 1; i <= 4; ++i) editor->GetSlider(i).SetDimmed(true, false, false);
-    for (int32_t i = 1; i <= 3; ++i) rgb->GetSlider(i).SetDimmed(true, false, false);
     editor->SetColor(CMYK(0.2f, 0.4f, 0.6f, 0.1f), true);
 
     // A double click on the framable button opens the colour window (placed beside the dialog),

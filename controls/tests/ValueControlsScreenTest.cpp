@@ -82,8 +82,6 @@ TEST(ValueControlsScreen, ASliderAndAUnitFieldAsAUserSeesThem) {
     auto* slider = dynamic_cast<TSlider*>(screen.Pane().FindSubView('sldr'));
     auto* unit = dynamic_cast<TUnitNumberText*>(screen.Pane().FindSubView('unit'));
     ASSERT_TRUE(slider && unit);
-    // NOTE: the slider is shown dimmed (no thumb): the icon cache cannot yet build the face
-    // variants of palette icons on the Win32 pixel maps (their colour table is refused, -30010).
     slider->SetDimmed(true, false, false);
     screen.Pane().InvalidateAll();
     harness::RunUntilIdle();
@@ -142,7 +140,6 @@ TEST(ValueControlsScreen, ADoubleClickOnASliderTakesAnExactValueFromTheDialog) {
         GetViewServer().MakeViewTree(nullptr, &screen.Pane(), 201, {}, true);
         auto* slider = dynamic_cast<TSlider*>(screen.Pane().FindSubView('sldr'));
         ASSERT_NE(nullptr, slider);
-        slider->SetDimmed(true, false, false); // no thumb: see the test above
         std::vector<std::string> shown;
         HWND native = nullptr;
         screen.Application().PostEvent(new window_test::TTestEvent([&] {
