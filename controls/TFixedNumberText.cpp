@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
+#include "framework/KDrawer.h"
 #include "framework/KPlatform.h"
 
 #include <algorithm>
@@ -19,6 +20,22 @@ constexpr int32_t kPopupDeterminer = 4;
 
 int16_t gDefaultUnit2D = 0; ///< 0: not set yet
 TPointerList* gUnitFields = nullptr; ///< the live unit fields, in the order they were made
+
+/// Widens a unit field's drawing reach over its unit popup, which lies right of the field's
+/// extent: a superview draws a subview only where its extent, grown by its outside drawers,
+/// meets the area, so without it the popup (a native control, shown only while it is drawn)
+/// would never appear. Draws nothing.
+class TUnitPopupReach final : public KDrawer {
+public:
+    explicit TUnitPopupReach(int32_t width) : fWidth(width) { SetPhase(kPhaseBeforeClip); }
+    void AdjustDrawRect(Rect16& rect) override { rect.right = ClampToShort(rect.right + fWidth); }
+
+private:
+    int32_t fWidth;
+};
+
+/// Drawn before the frame drawer, which only draws.
+constexpr uint8_t kUnitPopupReachPriority = 90;
 
 } // namespace
 
@@ -230,6 +247,7 @@ void TUnitNumberText::ReadFields(TStream& stream) {
         fUnitPopup->SetMessage(kUnitPopupEvent);
         fUnitPopup->SetDimmed(IsDimmed(), false, true);
         fUnitPopup->SetCanBeTarget(true);
+        AddDrawer(new TUnitPopupReach(kUnitPopupGap + GetUnitPopupWidth()), kUnitPopupReachPriority, false);
         SetUnitFactor(float(CurrentUnitFactor()));
     });
 }

@@ -117,6 +117,10 @@ TEST(ValueControlsScreen, ASliderAndAUnitFieldAsAUserSeesThem) {
     EXPECT_EQ(std::string("1") + GetDecimalSeparator() + "00", shown.GetText());
     EXPECT_EQ(12.0f, unit->GetValue());
     EXPECT_EQ((Rect32{0, 110, 22, 170}), unit->GetUnitPopup()->GetFrame()) << "60 wide at the right end";
+    // The popup lies outside the field's extent and still shows: its white field, not the
+    // pane's grey.
+    const POINT inPopup = screen.OnScreen(*unit, {11, 115});
+    EXPECT_EQ(0xFFFFFFu, image.At(inPopup.x, inPopup.y) & 0xFFFFFF);
 }
 
 std::string TextOf(KView& view) {
