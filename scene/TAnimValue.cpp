@@ -66,36 +66,42 @@ void ReadComponents(TStream& stream, float* values, int count) {
     }
 }
 
+// Three vectors, each written by `write` and followed by a blank.
+template <class Vector, void (*write)(TStream&, const Vector&)>
+void WriteThreeVectors(TStream& stream, const Vector values[3]) {
+    for (int i = 0; i < 3; ++i) {
+        write(stream, values[i]);
+        stream.Write(" ", 1);
+    }
+}
+
+// Three vectors of floats read component by component.
+template <class Vector>
+void ReadThreeVectors(TStream& stream, Vector values[3]) {
+    constexpr int kComponents = sizeof(Vector) / sizeof(float);
+    for (int i = 0; i < 3; ++i) {
+        float v[kComponents];
+        ReadComponents(stream, v, kComponents);
+        std::memcpy(&values[i], v, sizeof v);
+    }
+}
+
 } // namespace
 
 void WriteVertexValueText(TStream& stream, const Vector3 values[3]) {
-    for (int i = 0; i < 3; ++i) {
-        WriteVector3Text(stream, values[i]);
-        stream.Write(" ", 1);
-    }
+    WriteThreeVectors<Vector3, WriteVector3Text>(stream, values);
 }
 
 void ReadVertexValueText(TStream& stream, Vector3 values[3]) {
-    for (int i = 0; i < 3; ++i) {
-        float v[3];
-        ReadComponents(stream, v, 3);
-        values[i] = {v[0], v[1], v[2]};
-    }
+    ReadThreeVectors(stream, values);
 }
 
 void WriteVector2TripleText(TStream& stream, const Vector2 values[3]) {
-    for (int i = 0; i < 3; ++i) {
-        WriteVector2Text(stream, values[i]);
-        stream.Write(" ", 1);
-    }
+    WriteThreeVectors<Vector2, WriteVector2Text>(stream, values);
 }
 
 void ReadVector2TripleText(TStream& stream, Vector2 values[3]) {
-    for (int i = 0; i < 3; ++i) {
-        float v[2];
-        ReadComponents(stream, v, 2);
-        values[i] = {v[0], v[1]};
-    }
+    ReadThreeVectors(stream, values);
 }
 
 void WriteEnvelopeValueText(TStream& stream, const Vector2 values[12]) {

@@ -309,7 +309,8 @@ bool TPathPoint::SetSection(TExtrusionSection* section) {
     if (fRole != kPathPointCentre) return false;
     TPathVertex* vertex = Vertex();
     vertex->SetSection(section);
-    if (vertex->GetAnimation() && gSectionParameter > 0) vertex->ReplaceSubComponent(section, gSectionParameter);
+    if (section && vertex->GetAnimation() && gSectionParameter > 0)
+        vertex->ReplaceSubComponent(section, gSectionParameter);
     for (int32_t role = 0; role < 3; ++role) vertex->GetPathPoint(role).ClearEnvelopeCache();
     return true;
 }
