@@ -332,6 +332,49 @@ TEST(ExtrusionGeometry, AutomaticSectionBlendsItsNeighboursByPosition) {
     EXPECT_EQ(0, middle->fFilled);
 }
 
+TEST(ExtrusionGeometry, SweptAutomaticSectionIsStretchedByTheMitreFactor) {
+    // A right-angle bend in the profile plane: up +Y, then along +Z.
+    for (bool sweep : {false, true}) {
+        MasterPtr object = ObjectWith({{{0, 0, 0}, Square(1)}, {{0, 2, 0}, nullptr}, {{0, 2, 2}, Square(1)}});
+        object->SetSweep(sweep, false);
+        object->RefreshPath();
+        const float half = sweep ? std::sqrt(0.5f) : 0.5f;
+        const TShapeBounds bounds = object->GetSection(2)->GetOutlineBounds();
+        EXPECT_NEAR(-0.5f, bounds.minX, 1e-5f) << sweep;
+        EXPECT_NEAR(0.5f, bounds.maxX, 1e-5f) << sweep;
+        EXPECT_NEAR(-half, bounds.minY, 1e-5f) << sweep;
+        EXPECT_NEAR(half, bounds.maxY, 1e-5f) << sweep;
+    }
+}
+
+TEST(ExtrusionGeometry, MakingASectionManualBakesItsEnvelopeScales) {
+    MasterPtr object = ObjectWith({{{0, -2, 0}, Square(2)}, {{0, 2, 0}, nullptr}});
+    object->fEnvelopeOn = 1;
+    object->fEnvelopeSymmetric = 0;
+    TPathPoint* centre = object->GetItem(4);
+    centre->SetEnvelopeValue(kEnvelopeTop, {3, 0});
+    centre->SetEnvelopeValue(kEnvelopeLeft, {2, 0});
+    TPathPoint* inHandle = object->GetItem(3);
+    inHandle->SetEnvelopeValue(kEnvelopeTop, {2, 0.5f});
+    const Vector3 topBefore = centre->GetEnvelopePoint(kEnvelopeTop);
+
+    TExtrusionSection* section = object->GetSection(2);
+    section->SetAutomatic(false);
+    // The outline takes the scaled extents: x from -2 to 1, y from -1 to 3.
+    EXPECT_EQ((TShapeBounds{-2, 1, -1, 3}), section->GetOutlineBounds());
+    for (int32_t side = 0; side < 4; ++side) {
+        EXPECT_EQ(1, centre->GetEnvelopeValue(side).x) << side;
+        EXPECT_EQ(1, inHandle->GetEnvelopeValue(side).x) << side;
+    }
+    EXPECT_EQ(0.5f, inHandle->GetEnvelopeValue(kEnvelopeTop).y) << "offsets are kept";
+    ExpectNear(topBefore, centre->GetEnvelopePoint(kEnvelopeTop), 1e-5f, "the envelope stays where it was");
+
+    // Back to automatic: the scales at the vertex are 1 and the outline is derived again.
+    centre->SetEnvelopeValue(kEnvelopeBottom, {2, 0});
+    section->SetAutomatic(true);
+    for (int32_t side = 0; side < 4; ++side) EXPECT_EQ(1, centre->GetEnvelopeValue(side).x) << side;
+}
+
 TEST(ExtrusionGeometry, AutomaticSectionWithOneManualNeighbourCopiesIt) {
     MasterPtr object = DefaultObject();
     TExtrusionSection* first = object->GetSection(1);
