@@ -144,7 +144,8 @@ void TPathPoint::MoveTo(Vector3 point, uint32_t selector, Vector3 envelopePoint)
 void TPathPoint::MoveBy(Vector3 delta, uint32_t selector, Vector3 envelopeDelta) {
     if (selector == 0 || (selector & 1)) SetPosition(AddVector3(GetPosition(), delta));
     for (int32_t side = 0; side < 4; ++side)
-        if (selector & (2u << side)) SetEnvelopePoint(side, AddVector3(GetEnvelopePoint(side), envelopeDelta));
+        if (selector & (2u << side))
+            SetEnvelopePoint(side, AddVector3(GetEnvelopePoint(side), envelopeDelta));
 }
 
 void TPathPoint::GetScaledExtents(float& left, float& right, float& bottom, float& top) const {
@@ -168,7 +169,8 @@ Vector3 TPathPoint::GetEnvelopeDirection() {
     const int32_t vertexIndex = object->GetPath()->IndexOfVertex(vertex);
     if (vertexIndex == 0) return normal;
     Vector3 tangent;
-    const bool degenerate = object->GetTangent(3 * vertexIndex - 2, fRole == kPathPointInHandle, true, tangent);
+    const bool degenerate =
+        object->GetTangent(3 * vertexIndex - 2, fRole == kPathPointInHandle, true, tangent);
     tangent.Normalize();
     if (degenerate || tangent == Vector3{} || std::fabs(tangent.y) <= kSteepTangent) return normal;
     TTransform frame;
@@ -295,7 +297,8 @@ void TPathPoint::SetEnvelopeExtents(Vector2 newMin, Vector2 newMax, float offset
         return;
     }
 
-    const float scales[4] = {scaleY + 2 * offsetY, scaleY - 2 * offsetY, scaleX + 2 * offsetX, scaleX - 2 * offsetX};
+    const float scales[4] = {scaleY + 2 * offsetY, scaleY - 2 * offsetY, scaleX + 2 * offsetX,
+                             scaleX - 2 * offsetX};
     for (int32_t other = 0; other < 4; ++other)
         if (other != side) SetEnvelopeValue(other, {scales[other], GetEnvelopeValue(other).y});
     SetSymmetricValue(side, {scales[side], offset});
@@ -329,8 +332,8 @@ void TExtrusionObject::CentreAutomaticEnvelopes() {
 bool TExtrusionObject::IsLoop() {
     const int32_t vertices = fPath->GetVertexCount();
     if (3 * vertices - 2 <= 6) return false;
-    return fClosed != 0 ||
-           fPath->GetVertex(1)->GetPoint(kPathPointCentre) == fPath->GetVertex(vertices)->GetPoint(kPathPointCentre);
+    return fClosed != 0 || fPath->GetVertex(1)->GetPoint(kPathPointCentre) ==
+                               fPath->GetVertex(vertices)->GetPoint(kPathPointCentre);
 }
 
 bool TExtrusionObject::GetTangent(int32_t item, bool backward, bool strict, Vector3& tangent) {
@@ -420,7 +423,8 @@ void TExtrusionObject::RefreshPath() {
         last.SetLeftValue(first.GetEnvelopeValue(kEnvelopeLeft));
     }
     for (int32_t k = 1; k <= vertices; ++k)
-        if (TExtrusionSection* section = GetSection(k); section && !section->IsAutomatic() && section->GetDrawing())
+        if (TExtrusionSection* section = GetSection(k);
+            section && !section->IsAutomatic() && section->GetDrawing())
             section->GetDrawing()->OrientPaths(false);
     for (int32_t k = 1; k <= vertices; ++k)
         if (TExtrusionSection* section = GetSection(k); section && section->IsAutomatic())
@@ -458,7 +462,7 @@ void TExtrusionObject::RecomputeAutomaticSection(int32_t item) {
     } else if (previous || next) {
         TExtrusionSection* only = previous ? previous : next;
         only->CopyDrawingTo(section);
-        only->CopyShapeNumbersTo(section);
+        only->CopyShapeNumbersTo(*section);
         section->SetTwist(only->GetTwist(), false);
         section->fSkinToNext = previous ? previous->fSkinToNext : 1;
     } else {
@@ -509,7 +513,7 @@ void TExtrusionObject::InsertSections(TExtrusionSection* a, TExtrusionSection* b
         vertex->SetSection(section.release());
         left->SetPoint(kPathPointOutHandle, q0);
         right->SetPoint(kPathPointInHandle, q2);
-        fPath->InsertVertex(at, vertex.release());
+        fPath->InsertVertex(at + 1, vertex.release());
     }
     RefreshPath();
     DropFacets();

@@ -43,7 +43,8 @@ void RotateAboutCentre(TShape2D& shape, float degrees) {
 // Every control point of `path` (anchors and handles) in the path's own order.
 std::vector<TControlPoint*> PointsOf(TPathShape& path) {
     std::vector<TControlPoint*> points;
-    path.ForEachPoint([](TControlPoint* point, void* data) { static_cast<std::vector<TControlPoint*>*>(data)->push_back(point); },
+    path.ForEachPoint([](TControlPoint* point,
+                         void* data) { static_cast<std::vector<TControlPoint*>*>(data)->push_back(point); },
                       &points);
     return points;
 }
@@ -124,7 +125,8 @@ bool SameTree(const TShape2D& a, const TShape2D& b) {
     return true;
 }
 
-bool ReplaceInStep(const TShapeGroup& drawing, TShapeGroup& copy, const TShape2D* oldPath, TShape2D* newPath) {
+bool ReplaceInStep(const TShapeGroup& drawing, TShapeGroup& copy, const TShape2D* oldPath,
+                   TShape2D* newPath) {
     for (int32_t i = 1; i <= drawing.CountChildren(); ++i) {
         TShape2D* child = drawing.GetChild(i);
         TShape2D* copied = copy.GetChild(i);
@@ -134,7 +136,8 @@ bool ReplaceInStep(const TShapeGroup& drawing, TShapeGroup& copy, const TShape2D
             return true;
         }
         if (child->GetKind() == kShapeGroup &&
-            ReplaceInStep(static_cast<TShapeGroup&>(*child), static_cast<TShapeGroup&>(*copied), oldPath, newPath))
+            ReplaceInStep(static_cast<TShapeGroup&>(*child), static_cast<TShapeGroup&>(*copied), oldPath,
+                          newPath))
             return true;
     }
     return false;
@@ -161,7 +164,7 @@ void TExtrusionSection::CentreOutline() {
     ApplyTransform(move);
 }
 
-TShapeBounds TExtrusionSection::GetOutlineBounds() {
+TShapeBounds TExtrusionSection::GetOutlineBounds() const {
     if (!fDrawing) return TShapeBounds{};
     TShapeBounds bounds = fDrawing->GetBounds();
     if (bounds.IsEmpty()) bounds = TShapeBounds{0, 0, 0, 0};
@@ -221,7 +224,8 @@ void TExtrusionSection::BakeEnvelope(float extraScale) {
     if (fDrawing) fDrawing->ApplyTransform(transform, false);
     const int32_t index = fOwner ? fOwner->GetVertexIndex(this) : 0;
     if (index > 0)
-        for (int32_t role = 0; role < 3; ++role) fOwner->GetPath()->GetVertex(index)->GetPathPoint(role).SetEnvelopeScales(1, 1, 1, 1);
+        for (int32_t role = 0; role < 3; ++role)
+            fOwner->GetPath()->GetVertex(index)->GetPathPoint(role).SetEnvelopeScales(1, 1, 1, 1);
     RefreshDrawing();
 }
 
@@ -246,10 +250,12 @@ void TExtrusionSection::SetTwist(float degrees, bool adjustNeighbours) {
     if (!adjustNeighbours || !fOwner) return;
     // A segment turning by 90 degrees or more gets automatic sections to carry the turn.
     for (bool forward : {false, true}) {
-        TExtrusionSection* neighbour = forward ? fOwner->NextSection(this, true) : fOwner->PreviousSection(this, true);
+        TExtrusionSection* neighbour =
+            forward ? fOwner->NextSection(this, true) : fOwner->PreviousSection(this, true);
         if (!neighbour) continue;
         const int32_t here = fOwner->GetVertexIndex(this), there = fOwner->GetVertexIndex(neighbour);
-        const int32_t needed = static_cast<int32_t>(std::floor(std::fabs(neighbour->fTwist - degrees) / 90)) - std::abs(there - here);
+        const int32_t needed = static_cast<int32_t>(std::floor(std::fabs(neighbour->fTwist - degrees) / 90)) -
+                               std::abs(there - here);
         if (needed <= 0) continue;
         if (forward)
             fOwner->InsertSections(this, neighbour, needed, false);
@@ -284,7 +290,8 @@ bool TExtrusionSection::HasSameOutlineAsNext() {
 
 // Blend ------------------------------------------------------------------------------------------
 
-void TExtrusionObject::BlendSections(TExtrusionSection* a, TExtrusionSection* b, TExtrusionSection* target, float t) {
+void TExtrusionObject::BlendSections(TExtrusionSection* a, TExtrusionSection* b, TExtrusionSection* target,
+                                     float t) {
     if (!a || !b || !target) Failure(1004);
     TShapeDrawing* drawingA = a->GetDrawing();
     TShapeDrawing* drawingB = b->GetDrawing();
@@ -349,21 +356,22 @@ void TExtrusionObject::BlendSections(TExtrusionSection* a, TExtrusionSection* b,
 // FIXME: stand-ins until the shape-number table's own operations (cleaning, renumbering the shape
 // that held a number) land: an entry's number, else the shape's index.
 
-int32_t TExtrusionSection::GetShapeNumber(const TShape2D* shape) const {
+int32_t TExtrusionSection::GetShapeNumber(const TShape2D* shape) {
     if (!fDrawing) return 0;
     const TShapeGroup& root = fDrawing->GetRoot();
     for (int32_t i = 1; i <= root.CountChildren(); ++i) {
         if (root.GetChild(i) != shape) continue;
         if (fShapeNumbers)
             for (int32_t e = 1; e <= fShapeNumbers->Count(); ++e)
-                if (const auto* entry = reinterpret_cast<const ShapeNumberEntry*>(fShapeNumbers->Get(e)); entry->index == i)
+                if (const auto* entry = reinterpret_cast<const ShapeNumberEntry*>(fShapeNumbers->Get(e));
+                    entry->index == i)
                     return entry->number;
         return i;
     }
     return 0;
 }
 
-TShape2D* TExtrusionSection::GetShapeByNumber(int32_t number) const {
+TShape2D* TExtrusionSection::GetShapeByNumber(int32_t number) {
     if (!fDrawing) return nullptr;
     const TShapeGroup& root = fDrawing->GetRoot();
     for (int32_t i = 1; i <= root.CountChildren(); ++i)
@@ -378,7 +386,8 @@ void TExtrusionSection::SetShapeNumber(const TShape2D* shape, int32_t number) {
         if (root.GetChild(i) != shape) continue;
         if (fShapeNumbers)
             for (int32_t e = 1; e <= fShapeNumbers->Count(); ++e)
-                if (auto* entry = reinterpret_cast<ShapeNumberEntry*>(fShapeNumbers->Get(e)); entry->index == i) {
+                if (auto* entry = reinterpret_cast<ShapeNumberEntry*>(fShapeNumbers->Get(e));
+                    entry->index == i) {
                     entry->number = number;
                     return;
                 }
@@ -387,11 +396,11 @@ void TExtrusionSection::SetShapeNumber(const TShape2D* shape, int32_t number) {
     }
 }
 
-void TExtrusionSection::CopyShapeNumbersTo(TExtrusionSection* target) const {
-    target->ClearShapeNumbers();
-    if (!fDrawing || !target->fDrawing) return;
+void TExtrusionSection::CopyShapeNumbersTo(TExtrusionSection& target) {
+    target.ClearShapeNumbers();
+    if (!fDrawing || !target.fDrawing) return;
     const TShapeGroup& mine = fDrawing->GetRoot();
-    const TShapeGroup& theirs = target->fDrawing->GetRoot();
+    const TShapeGroup& theirs = target.fDrawing->GetRoot();
     for (int32_t i = 1; i <= mine.CountChildren() && i <= theirs.CountChildren(); ++i)
-        target->SetShapeNumber(theirs.GetChild(i), GetShapeNumber(mine.GetChild(i)));
+        target.SetShapeNumber(theirs.GetChild(i), GetShapeNumber(mine.GetChild(i)));
 }

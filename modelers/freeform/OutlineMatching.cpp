@@ -8,17 +8,18 @@
 #include "shapes2d/TSegment.h"
 
 #include <cmath>
+#include <vector>
 
 std::unique_ptr<TDynamicArray> MakeKnots(const TPathShape& path, float& totalLength) {
-    auto knots = std::make_unique<TDynamicArray>(static_cast<int16_t>(sizeof(Vector2)));
     const int32_t count = path.CountSegments();
+    std::vector<float> cumulative(static_cast<size_t>(count));
     totalLength = 0;
-    for (int32_t k = 1; k <= count; ++k) totalLength += path.GetSegment(k)->Length();
+    for (int32_t k = 1; k <= count; ++k)
+        cumulative[static_cast<size_t>(k - 1)] = totalLength += path.GetSegment(k)->Length();
+    auto knots = std::make_unique<TDynamicArray>(static_cast<int16_t>(sizeof(Vector2)));
     Vector2 knot{0, 0};
     knots->InsertAt(1, &knot);
-    float length = 0;
-    for (int32_t k = 1; k <= count; ++k) {
-        length += path.GetSegment(k)->Length();
+    for (const float length : cumulative) {
         knot = totalLength > 0 ? Vector2{length, length / totalLength} : Vector2{0, 0};
         knots->InsertAt(knots->Count() + 1, &knot);
     }

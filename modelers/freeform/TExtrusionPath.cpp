@@ -303,10 +303,10 @@ void TExtrusionPath::AppendVertex(TPathVertex* vertex) {
     fVertices.emplace_back(vertex);
 }
 
-void TExtrusionPath::InsertVertex(int32_t after, TPathVertex* vertex) {
+void TExtrusionPath::InsertVertex(int32_t index, TPathVertex* vertex) {
     std::unique_ptr<TPathVertex> owned(vertex);
-    if (after < 0 || after > GetVertexCount()) Failure(-8);
-    fVertices.insert(fVertices.begin() + after, std::move(owned));
+    if (index < 1 || index > GetVertexCount() + 1) Failure(-8);
+    fVertices.insert(fVertices.begin() + (index - 1), std::move(owned));
 }
 
 int32_t TExtrusionPath::IndexOfVertex(const TPathVertex* vertex) const {

@@ -97,7 +97,7 @@ public:
     void CentreOutline();
     /// The bounds of the outline: min +32767 and max -32767 without a drawing; empty bounds of a
     /// drawing are grown to hold the origin.
-    TShapeBounds GetOutlineBounds();
+    TShapeBounds GetOutlineBounds() const;
     /// The centre of the bounds ((0, 0) when empty), placed by the section frame when asked
     /// (z 0 otherwise).
     Vector3 GetOutlineCentre(bool inFrame);
@@ -124,13 +124,13 @@ public:
     // Shape numbers ----------------------------------------------------------------------------
     /// The number of top-level shape `shape` (its index without an entry; 0 when it is not a
     /// top-level shape).
-    int32_t GetShapeNumber(const TShape2D* shape) const;
+    int32_t GetShapeNumber(const TShape2D* shape);
     /// The top-level shape with number `number`; null when none.
-    TShape2D* GetShapeByNumber(int32_t number) const;
+    TShape2D* GetShapeByNumber(int32_t number);
     /// Gives `shape` the number `number`.
     void SetShapeNumber(const TShape2D* shape, int32_t number);
     /// `target`'s table replaced so that its i-th shape has this section's number of the i-th.
-    void CopyShapeNumbersTo(TExtrusionSection* target) const;
+    void CopyShapeNumbersTo(TExtrusionSection& target);
     /// Drops the table: every shape's number is its index.
     void ClearShapeNumbers() { fShapeNumbers.reset(); }
 

@@ -182,10 +182,10 @@ TEST(ExtrusionGeometry, LoopNeedsMoreThanSixItemsAndClosureOrEqualEnds) {
         bool loop;
     };
     const Case cases[] = {
-        {{{0, 0, 0}, {0, 2, 0}, {0, 0, 0}}, false, true},           // 7 items, ends equal
-        {{{0, 0, 0}, {0, 2, 0}, {2, 2, 0}}, true, true},            // 7 items, closed
-        {{{0, 0, 0}, {0, 2, 0}, {2, 2, 0}}, false, false},          // open
-        {{{0, 0, 0}, {0, 2, 0}}, true, false},                      // 4 items
+        {{{0, 0, 0}, {0, 2, 0}, {0, 0, 0}}, false, true},  // 7 items, ends equal
+        {{{0, 0, 0}, {0, 2, 0}, {2, 2, 0}}, true, true},   // 7 items, closed
+        {{{0, 0, 0}, {0, 2, 0}, {2, 2, 0}}, false, false}, // open
+        {{{0, 0, 0}, {0, 2, 0}}, true, false},             // 4 items
     };
     for (const Case& c : cases) {
         std::vector<VertexSpec> specs;
@@ -221,10 +221,13 @@ TEST(ExtrusionGeometry, EnvelopePointsScaleTheHalfExtentsOfTheOutline) {
         int32_t side;
         Vector3 outline;
     };
-    const Case cases[] = {{kEnvelopeTop, {0, 2, 0}}, {kEnvelopeBottom, {0, -1, 0}},
-                          {kEnvelopeRight, {1, 0.5f, 0}}, {kEnvelopeLeft, {-1, 0.5f, 0}}};
+    const Case cases[] = {{kEnvelopeTop, {0, 2, 0}},
+                          {kEnvelopeBottom, {0, -1, 0}},
+                          {kEnvelopeRight, {1, 0.5f, 0}},
+                          {kEnvelopeLeft, {-1, 0.5f, 0}}};
     for (const Case& c : cases)
-        ExpectNear(frame.TransformPoint(c.outline), point->GetEnvelopePoint(c.side), 1e-6f, std::to_string(c.side));
+        ExpectNear(frame.TransformPoint(c.outline), point->GetEnvelopePoint(c.side), 1e-6f,
+                   std::to_string(c.side));
 }
 
 TEST(ExtrusionGeometry, SymmetryFlagsDecideWhichSidesFollowTheOneSet) {
@@ -260,17 +263,19 @@ TEST(ExtrusionGeometry, HandleTangentNearlyPerpendicularToYTakesTheSectionNormal
         Vector3 direction; // in the section frame
     };
     const Case cases[] = {
-        {{1, 0.04f, 0}, {0, 0, 1}},                    // world y of the unit tangent below 0.05
-        {{0, 0, 0}, {0, 0, 1}},                        // degenerate handle
-        {{0, 1, 0}, {0, 0, 1}},                        // along the path: the normal itself
+        {{1, 0.04f, 0}, {0, 0, 1}},                          // world y of the unit tangent below 0.05
+        {{0, 0, 0}, {0, 0, 1}},                              // degenerate handle
+        {{0, 1, 0}, {0, 0, 1}},                              // along the path: the normal itself
         {{-1, 1, 0}, {std::sqrt(0.5f), 0, std::sqrt(0.5f)}}, // world -X is outline +x
     };
     for (const Case& c : cases) {
         MasterPtr object = ObjectWith({{{0, 0, 0}, Square(1)}, {{0, 3, 0}, nullptr}});
         object->GetPath()->GetVertex(1)->SetPoint(kPathPointOutHandle, c.outHandle);
-        ExpectNear(c.direction, object->GetItem(2)->GetEnvelopeDirection(), 1e-6f, "handle " + std::to_string(c.outHandle.x));
+        ExpectNear(c.direction, object->GetItem(2)->GetEnvelopeDirection(), 1e-6f,
+                   "handle " + std::to_string(c.outHandle.x));
         // The in-handle of the first vertex has no path behind it.
-        ExpectNear({0, 0, -1}, object->GetPath()->GetVertex(1)->GetPathPoint(kPathPointInHandle).GetEnvelopeDirection(),
+        ExpectNear({0, 0, -1},
+                   object->GetPath()->GetVertex(1)->GetPathPoint(kPathPointInHandle).GetEnvelopeDirection(),
                    0, "in-handle");
     }
 }
@@ -322,8 +327,9 @@ TEST(ExtrusionGeometry, AutomaticSectionBlendsItsNeighboursByPosition) {
     TPathShape* path = middle->GetDrawing()->GetNthPath(1);
     ASSERT_NE(nullptr, path);
     std::vector<TControlPoint*> points;
-    path->ForEachPoint([](TControlPoint* p, void* data) { static_cast<std::vector<TControlPoint*>*>(data)->push_back(p); },
-                       &points);
+    path->ForEachPoint(
+        [](TControlPoint* p, void* data) { static_cast<std::vector<TControlPoint*>*>(data)->push_back(p); },
+        &points);
     ASSERT_FALSE(points.empty());
     for (const TControlPoint* p : points) {
         EXPECT_NEAR(1, std::fabs(p->x), 1e-5f) << p->x << "," << p->y;
@@ -441,7 +447,8 @@ TEST(ExtrusionGeometry, DisplayCopyTakesAReplacementAtTheSamePlace) {
     delete other;
     ASSERT_TRUE(section->ReplaceInDisplayCopy(section->GetDrawing()->GetNthPath(1), replacement));
     EXPECT_EQ(replacement, section->GetDisplayCopy()->GetRoot().GetChild(1));
-    EXPECT_EQ((TShapeBounds{-0.5f, 0.5f, -0.5f, 0.5f}), section->GetOutlineBounds()) << "the drawing is untouched";
+    EXPECT_EQ((TShapeBounds{-0.5f, 0.5f, -0.5f, 0.5f}), section->GetOutlineBounds())
+        << "the drawing is untouched";
     TPathShape stray;
     EXPECT_FALSE(section->ReplaceInDisplayCopy(&stray, nullptr));
 }
