@@ -81,6 +81,15 @@ MasterPtr DefaultObject() {
     return ObjectWith({{{0, -2, 0}, Square(1)}, {{0, 2, 0}, nullptr}});
 }
 
+// (0, -2, 0) to (0, 2, 0) with a manual square of side 2 and an automatic copy, the envelope on
+// and no symmetry.
+MasterPtr EnvelopeObject() {
+    MasterPtr object = ObjectWith({{{0, -2, 0}, Square(2)}, {{0, 2, 0}, nullptr}});
+    object->fEnvelopeOn = 1;
+    object->fEnvelopeSymmetric = 0;
+    return object;
+}
+
 void ExpectNear(Vector3 expected, Vector3 actual, float tolerance, const std::string& what) {
     EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
     EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
@@ -209,9 +218,7 @@ TEST(ExtrusionGeometry, RefreshKeepsTheLastVertexOfALoopOnTheFirst) {
 // Envelope points --------------------------------------------------------------------------------
 
 TEST(ExtrusionGeometry, EnvelopePointsScaleTheHalfExtentsOfTheOutline) {
-    MasterPtr object = ObjectWith({{{0, -2, 0}, Square(2)}, {{0, 2, 0}, nullptr}});
-    object->fEnvelopeOn = 1;
-    object->fEnvelopeSymmetric = 0;
+    MasterPtr object = EnvelopeObject();
     // The automatic second section: a copy of the square of bounds (-1, 1) x (-1, 1).
     TPathPoint* point = object->GetItem(4);
     point->SetEnvelopeValue(kEnvelopeTop, {2, 0});
@@ -281,9 +288,7 @@ TEST(ExtrusionGeometry, HandleTangentNearlyPerpendicularToYTakesTheSectionNormal
 }
 
 TEST(ExtrusionGeometry, SettingAnEnvelopePointFindsScaleAndOffset) {
-    MasterPtr object = ObjectWith({{{0, -2, 0}, Square(2)}, {{0, 2, 0}, nullptr}});
-    object->fEnvelopeOn = 1;
-    object->fEnvelopeSymmetric = 0;
+    MasterPtr object = EnvelopeObject();
     TPathPoint* handle = object->GetItem(2); // (0, -2 + 4/3, 0), tangent +Y
     TTransform frame;
     object->GetSectionFrame(object->GetSection(1), frame);
@@ -298,9 +303,7 @@ TEST(ExtrusionGeometry, SettingAnEnvelopePointFindsScaleAndOffset) {
 }
 
 TEST(ExtrusionGeometry, EnvelopeExtentsAtAManualSectionTransformTheOutline) {
-    MasterPtr object = ObjectWith({{{0, -2, 0}, Square(2)}, {{0, 2, 0}, nullptr}});
-    object->fEnvelopeOn = 1;
-    object->fEnvelopeSymmetric = 0;
+    MasterPtr object = EnvelopeObject();
     TPathPoint* centre = object->GetItem(1);
     centre->SetEnvelopeExtents({-1, -1}, {3, 1}, 0, kEnvelopeRight);
     for (int32_t side = 0; side < 4; ++side) EXPECT_EQ(1, centre->GetEnvelopeValue(side).x) << side;
@@ -354,9 +357,7 @@ TEST(ExtrusionGeometry, SweptAutomaticSectionIsStretchedByTheMitreFactor) {
 }
 
 TEST(ExtrusionGeometry, MakingASectionManualBakesItsEnvelopeScales) {
-    MasterPtr object = ObjectWith({{{0, -2, 0}, Square(2)}, {{0, 2, 0}, nullptr}});
-    object->fEnvelopeOn = 1;
-    object->fEnvelopeSymmetric = 0;
+    MasterPtr object = EnvelopeObject();
     TPathPoint* centre = object->GetItem(4);
     centre->SetEnvelopeValue(kEnvelopeTop, {3, 0});
     centre->SetEnvelopeValue(kEnvelopeLeft, {2, 0});
