@@ -1,7 +1,9 @@
 // bench/TExtrusionObjectBench.cpp: an extrusion object of 50 sections, each outline a closed path
 // of 200 cubic segments, written as its token body and read back (bytes per second of body
 // text); and the mesh record of a built object asked for by 8 threads at once (calls per
-// second; one thread alone for comparison), the way render workers ask for an object's geometry.
+// second; one thread alone for comparison), the way render workers ask for an object's geometry;
+// and the refresh of the path of such an object whose sections are manual only at every fifth
+// vertex (refreshes per second: the 40 automatic outlines blended from their manual neighbours).
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionPath.h"
 #include "modelers/freeform/TExtrusionSection.h"
@@ -104,6 +106,19 @@ void BM_ReadExtrusionBody(benchmark::State& state) {
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_ReadExtrusionBody)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshPath(benchmark::State& state) {
+    TExtrusionObject* object = LargeObject();
+    for (int k = 1; k <= kSections; ++k)
+        if ((k - 1) % 5 != 0) object->GetSection(k)->SetAutomatic(true);
+    for (auto _ : state) {
+        object->RefreshPath();
+        benchmark::DoNotOptimize(object->GetSection(2)->GetDrawing());
+    }
+    state.SetItemsProcessed(state.iterations());
+    object->Release();
+}
+BENCHMARK(BM_RefreshPath)->Unit(benchmark::kMillisecond);
 
 // A skin entry: a strip of 64 facets.
 class TStripEntry final : public TPrimitive {

@@ -11,6 +11,7 @@
 #include "foundation/Quaternion.h"
 #include "foundation/TColor.h"
 #include "foundation/TStream.h"
+#include "foundation/NumberText.h"
 #include "foundation/TokenText.h"
 #include "foundation/Vector.h"
 
@@ -45,6 +46,73 @@ float BlendFloats(float factor, float a, float b) {
     if (b == a) return a;
     const long double f = factor;
     return static_cast<float>(static_cast<long double>(b) * f + static_cast<long double>(a) * (1 - f));
+}
+
+namespace {
+
+// Passes over the one separator between two components, whatever character it is. A blank, ':'
+// or '/' right after a number is taken by the number reader already.
+void PassComponentSeparator(TStream& stream) {
+    const char c = stream.SkipBlanks();
+    if (c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9')) stream.Unread(c);
+}
+
+void ReadComponents(TStream& stream, float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) PassComponentSeparator(stream);
+        double value = 0;
+        stream.ReadDouble(value);
+        values[i] = static_cast<float>(value);
+    }
+}
+
+// Three vectors, each written by `write` and followed by a blank.
+template <class Vector, void (*write)(TStream&, const Vector&)>
+void WriteThreeVectors(TStream& stream, const Vector values[3]) {
+    for (int i = 0; i < 3; ++i) {
+        write(stream, values[i]);
+        stream.Write(" ", 1);
+    }
+}
+
+// Three vectors of floats read component by component.
+template <class Vector>
+void ReadThreeVectors(TStream& stream, Vector values[3]) {
+    constexpr int kComponents = sizeof(Vector) / sizeof(float);
+    for (int i = 0; i < 3; ++i) {
+        float v[kComponents];
+        ReadComponents(stream, v, kComponents);
+        std::memcpy(&values[i], v, sizeof v);
+    }
+}
+
+} // namespace
+
+void WriteVertexValueText(TStream& stream, const Vector3 values[3]) {
+    WriteThreeVectors<Vector3, WriteVector3Text>(stream, values);
+}
+
+void ReadVertexValueText(TStream& stream, Vector3 values[3]) {
+    ReadThreeVectors(stream, values);
+}
+
+void WriteVector2TripleText(TStream& stream, const Vector2 values[3]) {
+    WriteThreeVectors<Vector2, WriteVector2Text>(stream, values);
+}
+
+void ReadVector2TripleText(TStream& stream, Vector2 values[3]) {
+    ReadThreeVectors(stream, values);
+}
+
+void WriteEnvelopeValueText(TStream& stream, const Vector2 values[12]) {
+    for (int side = 0; side < 4; ++side) {
+        WriteVector2TripleText(stream, values + 3 * side);
+        stream.Write(" ", 1);
+    }
+}
+
+void ReadEnvelopeValueText(TStream& stream, Vector2 values[12]) {
+    for (int side = 0; side < 4; ++side) ReadVector2TripleText(stream, values + 3 * side);
 }
 
 namespace {
@@ -244,10 +312,26 @@ struct RealGroupsType : RealListType<Type, N> {
 };
 
 using RectangleType = RealGroupsType<'QREC', 4, 1>;
-using VerticesType = RealGroupsType<'QVER', 9, 3>;
-// FIXME: the modelers' envelope writer and reader give this text form once they exist; until
-// then each group of three 2D points is written as six reals.
-using EnvelopeType = RealGroupsType<'QENV', 24, 6>;
+/// Reals kept as whole vectors and written in the path values' text forms.
+template <OSType Type, int N, class Vector, void (*WriteText)(TStream&, const Vector*),
+          void (*ReadText)(TStream&, Vector*)>
+struct VectorTextType : RealListType<Type, N> {
+    static_assert(N * sizeof(float) % sizeof(Vector) == 0);
+    static void Write(TStream& stream, const FloatArray<N>& kept) {
+        Vector vectors[N * sizeof(float) / sizeof(Vector)];
+        std::memcpy(vectors, kept.v, sizeof vectors);
+        WriteText(stream, vectors);
+    }
+    static void Read(TStream& stream, FloatArray<N>& kept) {
+        Vector vectors[N * sizeof(float) / sizeof(Vector)];
+        std::memcpy(vectors, kept.v, sizeof vectors);
+        ReadText(stream, vectors);
+        std::memcpy(kept.v, vectors, sizeof vectors);
+    }
+};
+
+using VerticesType = VectorTextType<'QVER', 9, Vector3, WriteVertexValueText, ReadVertexValueText>;
+using EnvelopeType = VectorTextType<'QENV', 24, Vector2, WriteEnvelopeValueText, ReadEnvelopeValueText>;
 
 struct ColorType : SameBytes<TColor> {
     static constexpr OSType kType = 'colo';

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "foundation/TokenText.h"
+#include "foundation/Vector.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>
@@ -72,6 +73,24 @@ struct TAnimKeyRecord {
     int32_t time = 0;
     int32_t reserved = 0;
 };
+
+// Text forms of the extrusion path's values ('QVER', 'QENV') -----------------------------------
+//
+// Each vector is written as its components through the stream's number writer, separated by
+// commas, and followed by one blank; the envelope form adds one more blank after each group of
+// three. The readers take the components with the stream's number reader and pass over any one
+// character between two components.
+
+/// In-handle, position and out-handle of a path vertex.
+void WriteVertexValueText(TStream& stream, const Vector3 values[3]);
+void ReadVertexValueText(TStream& stream, Vector3 values[3]);
+/// Three 2D vectors (the in-handle, centre and out-handle values of one envelope side).
+void WriteVector2TripleText(TStream& stream, const Vector2 values[3]);
+void ReadVector2TripleText(TStream& stream, Vector2 values[3]);
+/// The twelve envelope values of a vertex: per side (top, bottom, right, left as stored) the
+/// in-handle, centre and out-handle values.
+void WriteEnvelopeValueText(TStream& stream, const Vector2 values[12]);
+void ReadEnvelopeValueText(TStream& stream, Vector2 values[12]);
 
 /// The blend of two floats the value types use: exactly `a` when `b` equals it, otherwise
 /// b * f + a * (1 - f) computed in extended precision.

@@ -18,7 +18,9 @@ class TExtrusionInterface;
 class TExtrusionPath;
 class TExtrusionSection;
 class TPathPoint;
+class TPathShape;
 class TPathVertex;
+struct MatchedOutlines;
 class TTransform;
 
 /// {B6D730C0-3A02-101C-885F-04021C007002}: the extrusion object's own interface.
@@ -122,17 +124,55 @@ public:
     /// Readers of the object's parts call this when they replaced a value out of range.
     void MarkReadRepaired() { SetReadRepaired(); }
 
-    // Geometry and editing (sections, path and envelopes) --------------------------------------
-    /// Brings the path's derived state up to date after a change: loops, orientation of the
-    /// manual outlines and the automatic sections.
+    // Geometry (sections, path and envelopes) --------------------------------------------------
+    /// Brings the path's derived state up to date after a change: in a loop the last vertex takes
+    /// the first one's position and centre scales, every manual section's closed paths are
+    /// oriented and every automatic section is recomputed.
     void RefreshPath();
     /// Forgets every point's cached envelope points.
     void ResetEnvelopeCaches();
     /// Re-centres the envelopes of the automatic sections (after an old-format path was read).
     void CentreAutomaticEnvelopes();
-    /// The transform that places `section`'s outline in space; raises 1004 when the section is on
-    /// no vertex.
+    /// The transform that places `section`'s outline in space: outline x along world -X, y along
+    /// +Z, normal +Y at the vertex; with the sweep flag turned with the path vertex by vertex.
+    /// Raises 1004 when the section is on no vertex.
     void GetSectionFrame(const TExtrusionSection* section, TTransform& frame);
+    /// The section frame of vertex `index` (1-based); raises 1004 outside 1..count.
+    void GetVertexFrame(int32_t index, TTransform& frame);
+    /// The path direction at vertex item `item` (forward, or `backward`): the first of the next
+    /// three items whose Manhattan distance from the vertex is at least 2^-8 of that of the third
+    /// (with `strict` off the first item whatever its distance), minus the vertex. Answers true
+    /// when that was not the first item; (0, 0, 0) and false when there is no such item. Past the
+    /// ends only in a loop. Raises 1004 when `item` is not a vertex position.
+    bool GetTangent(int32_t item, bool backward, bool strict, Vector3& tangent);
+    /// More than 6 items, and closed or with equal first and last vertex positions.
+    bool IsLoop();
+    /// The sum of the distances between consecutive items from `a` to `b` (over the end of a
+    /// loop when `b` < `a`).
+    float ControlPolygonLength(int32_t a, int32_t b);
+    /// ControlPolygonLength(a, c) / ControlPolygonLength(a, b); 0 when the latter is 0.
+    float RelativePosition(int32_t a, int32_t b, int32_t c);
+    /// Recomputes the automatic section at vertex item `item` from the nearest manual sections
+    /// before and after it: twist and outline blended by relative position, or copied from the
+    /// only one; stretched by the mitre factor with the sweep flag. Raises 1004 without a manual
+    /// neighbour. A failure removes what the blend added and passes on.
+    void RecomputeAutomaticSection(int32_t item);
+    /// Replaces `target`'s shapes by the blend of `a`'s and `b`'s at `t`: every shape of `a` with
+    /// a match in `b` by shape number, its paths matched, untwisted, interpolated and twisted by
+    /// `target`'s twist. Raises 1004 when a section or drawing is missing; a failure removes what
+    /// was added and passes on.
+    void BlendSections(TExtrusionSection* a, TExtrusionSection* b, TExtrusionSection* target, float t);
+
+    // Outline matching (OutlineMatching.cpp) ---------------------------------------------------
+    /// Two comparable copies of `pathA` (of `a`) and `pathB` (of `b`) and their knot arrays.
+    void MatchOutlines(TExtrusionSection* a, TExtrusionSection* b, const TPathShape& pathA,
+                       const TPathShape& pathB, bool reverse, MatchedOutlines& out);
+
+    // Path editing used by the geometry --------------------------------------------------------
+    /// Adds automatic sections between sections `a` and `b` until `count` lie strictly between;
+    /// with `makeManual` the ones already there become manual.
+    void InsertSections(TExtrusionSection* a, TExtrusionSection* b, int32_t count, bool makeManual);
+
     /// Sets the sweep flag; with `recompute` the envelope values are reset.
     void SetSweep(bool sweep, bool recompute);
 

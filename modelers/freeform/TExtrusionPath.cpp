@@ -303,6 +303,12 @@ void TExtrusionPath::AppendVertex(TPathVertex* vertex) {
     fVertices.emplace_back(vertex);
 }
 
+void TExtrusionPath::InsertVertex(int32_t index, TPathVertex* vertex) {
+    std::unique_ptr<TPathVertex> owned(vertex);
+    if (index < 1 || index > GetVertexCount() + 1) Failure(-8);
+    fVertices.insert(fVertices.begin() + (index - 1), std::move(owned));
+}
+
 int32_t TExtrusionPath::IndexOfVertex(const TPathVertex* vertex) const {
     for (size_t i = 0; i < fVertices.size(); ++i)
         if (fVertices[i].get() == vertex) return static_cast<int32_t>(i + 1);

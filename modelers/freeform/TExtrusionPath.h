@@ -118,6 +118,9 @@ public:
     TPathVertex* GetVertex(int32_t index) const;
     /// Appends `vertex` (owned from now on).
     void AppendVertex(TPathVertex* vertex);
+    /// Puts `vertex` (owned from now on) at `index` (1..count + 1), moving the later ones on;
+    /// raises -8 outside that range.
+    void InsertVertex(int32_t index, TPathVertex* vertex);
     /// The 1-based index of `vertex`; 0 when it is not on the path.
     int32_t IndexOfVertex(const TPathVertex* vertex) const;
     TExtrusionObject* GetObject() const { return fOwner; }

@@ -7,13 +7,17 @@
 
 #include "foundation/TDynamicArray.h"
 #include "foundation/TTokenObject.h"
+#include "foundation/Vector.h"
+#include "shapes2d/TShape2D.h"
 #include "scene/TAnimatableComponent.h"
 
 #include <cstdint>
 #include <memory>
 
+class TDrawTransform;
 class TExtrusionObject;
 class TShapeDrawing;
+class TTransform;
 
 /// One entry of a section's shape-number table: a top-level shape (1-based) and its number.
 struct ShapeNumberEntry {
@@ -53,8 +57,9 @@ public:
     // Values -----------------------------------------------------------------------------------
     TExtrusionObject* GetObject() const { return fOwner; }
     void SetObject(TExtrusionObject* owner) { fOwner = owner; }
-    /// The drawing (owned; may be null).
-    TShapeDrawing* GetDrawing() const { return fDrawing; }
+    /// The drawing (owned; may be null); a manual section first brings its animated 'SHAP'
+    /// value up to date.
+    TShapeDrawing* GetDrawing();
     /// Replaces the drawing (owned from now on; may be null) and deletes the old one.
     void ReplaceDrawing(TShapeDrawing* drawing);
     /// The shape-number table; null when there is none.
@@ -69,6 +74,65 @@ public:
     /// The envelope scales at the section's vertex: top, bottom, left, right; 1 each without
     /// the envelope or a vertex.
     void GetEnvelopeScales(float& top, float& bottom, float& left, float& right) const;
+
+    // Geometry (sections, path and envelopes) --------------------------------------------------
+    /// Replaces the drawing (the old one deleted when asked), gives every shape a stroke style,
+    /// stores its counts and, for a manual section, reports a value change.
+    void SetDrawing(TShapeDrawing* drawing, bool deleteOld);
+    /// Recounts paths and shapes (a manual section declares 'SHAP' again when a count changed
+    /// and reports the change), forgets the object's envelope points and rebuilds the display
+    /// copy.
+    void RefreshDrawing();
+    /// The copy of the drawing that the build fills with matched outlines; null when none.
+    TShapeDrawing* GetDisplayCopy() const { return fDisplayCopy; }
+    /// The display copy made again from the drawing (none without a drawing), its link cleared.
+    void RebuildDisplayCopy();
+    /// Where the drawing holds `oldPath`, the display copy's shape in the same place is deleted
+    /// and replaced by `newPath`, owned from then on; answers false (and leaves `newPath` with
+    /// the caller) when the two trees differ in shape or the drawing does not hold `oldPath`.
+    bool ReplaceInDisplayCopy(const TShape2D* oldPath, TShape2D* newPath);
+    /// Transforms the outline and refreshes.
+    void ApplyTransform(const TDrawTransform& transform);
+    /// Moves the outline so that the centre of its bounds is at (0, 0).
+    void CentreOutline();
+    /// The bounds of the outline: min +32767 and max -32767 without a drawing; empty bounds of a
+    /// drawing are grown to hold the origin.
+    TShapeBounds GetOutlineBounds() const;
+    /// The centre of the bounds ((0, 0) when empty), placed by the section frame when asked
+    /// (z 0 otherwise).
+    Vector3 GetOutlineCentre(bool inFrame);
+    /// The section frame (`TExtrusionObject::GetSectionFrame`).
+    void GetFrame(TTransform& frame);
+    /// Stores the four centre scales at the section's vertex (top, bottom, left, right).
+    void SetEnvelopeScales(float top, float bottom, float left, float right);
+    /// The 2D transform of the envelope scales at the vertex, times `extraScale`.
+    void GetEnvelopeTransform(TDrawTransform& transform, float extraScale);
+    /// Transforms the outline by the envelope scales and sets the scales of the vertex's centre
+    /// and handles to 1 (offsets kept).
+    void BakeEnvelope(float extraScale);
+    float GetTwist() const { return fTwist; }
+    /// Sets the twist; with `adjustNeighbours` automatic sections are added toward the manual
+    /// neighbours so that no segment turns by 90 degrees or more.
+    void SetTwist(float degrees, bool adjustNeighbours);
+    /// `target`'s shapes replaced by copies of this section's top-level shapes; raises 1015 when
+    /// either has no drawing.
+    void CopyDrawingTo(TExtrusionSection* target);
+    /// True without a next manual section, or when both drawings have the same non-zero number
+    /// of leaf paths, equal in structure pair by pair.
+    bool HasSameOutlineAsNext();
+
+    // Shape numbers ----------------------------------------------------------------------------
+    /// The number of top-level shape `shape` (its index without an entry; 0 when it is not a
+    /// top-level shape).
+    int32_t GetShapeNumber(const TShape2D* shape);
+    /// The top-level shape with number `number`; null when none.
+    TShape2D* GetShapeByNumber(int32_t number);
+    /// Gives `shape` the number `number`.
+    void SetShapeNumber(const TShape2D* shape, int32_t number);
+    /// `target`'s table replaced so that its i-th shape has this section's number of the i-th.
+    void CopyShapeNumbersTo(TExtrusionSection& target);
+    /// Drops the table: every shape's number is its index.
+    void ClearShapeNumbers() { fShapeNumbers.reset(); }
 
     uint8_t fFilled = 0;
     uint8_t fSkinToNext = 1;

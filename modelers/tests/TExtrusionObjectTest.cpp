@@ -126,6 +126,8 @@ MasterPtr ThreeVertexObject() {
         vertex->SetSection(section);
         path->AppendVertex(vertex);
     }
+    // As an edit leaves it: the loop's last vertex on the first, the automatic section derived.
+    object->RefreshPath();
     return object;
 }
 

@@ -298,7 +298,7 @@ const std::vector<TextCase>& TextCases() {
         {'ROTA', Columns({1, 0, 0}, {0, 1, 0}, {0, 0, -1}), "1,0,0,0,1", 1e-6f},
         {'QREC', Floats({1, 2, 3, 4}), "1 2 3 4 "},
         {'QVER', FloatRun(9, 1, 1), "1,2,3 4,5,6 7,8,9 "},
-        {'QENV', FloatRun(24, 1, 1), "1,2,3,4,5,6 7,8,9,10,11,12 13,14,15,16,17,18 19,20,21,22,23,24 "},
+        {'QENV', FloatRun(24, 1, 1), "1,2 3,4 5,6  7,8 9,10 11,12  13,14 15,16 17,18  19,20 21,22 23,24  "},
     };
     return cases;
 }
@@ -320,6 +320,45 @@ TEST(TAnimValue, ReadsItsTextFormBack) {
         const std::string rest = reader.Rest();
         EXPECT_EQ("next", rest.substr(rest.find_first_not_of(' '))) << TypeText(c.type);
     }
+}
+
+TEST(PathValueText, VertexValueReadsBackTheThreeVectors) {
+    const Vector3 written[3] = {{-1.5f, 0.25f, 3}, {0, -2, 0.125f}, {1e-3f, 4096, -7}};
+    Reader reader(Written([&](TStream& s) { WriteVertexValueText(s, written); }));
+    Vector3 read[3];
+    ReadVertexValueText(*reader, read);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(written[i], read[i]) << i;
+}
+
+TEST(PathValueText, EnvelopeValuesWriteGroupsOfThreeAndReadBack) {
+    Vector2 values[12];
+    for (int i = 0; i < 12; ++i) values[i] = {2.0f * i + 1, 2.0f * i + 2};
+    const std::string text = Written([&](TStream& s) { WriteEnvelopeValueText(s, values); });
+    EXPECT_EQ("1,2 3,4 5,6  7,8 9,10 11,12  13,14 15,16 17,18  19,20 21,22 23,24  ", text);
+    Reader reader(text);
+    Vector2 read[12];
+    ReadEnvelopeValueText(*reader, read);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(values[i], read[i]) << i;
+}
+
+TEST(PathValueText, ReadersAcceptAnySingleSeparator) {
+    struct Case {
+        const char* text;
+    };
+    const Case cases[] = {{"1,2 3,4 5,6 "}, {"1;2 3/4 5x6 "}, {"1 2 3 4 5 6 "}};
+    for (const Case& c : cases) {
+        Reader reader(c.text);
+        Vector2 read[3];
+        ReadVector2TripleText(*reader, read);
+        EXPECT_EQ((Vector2{1, 2}), read[0]) << c.text;
+        EXPECT_EQ((Vector2{3, 4}), read[1]) << c.text;
+        EXPECT_EQ((Vector2{5, 6}), read[2]) << c.text;
+    }
+    Reader vertex("1;2;3 4:5:6 7|8|9 ");
+    Vector3 read[3];
+    ReadVertexValueText(*vertex, read);
+    EXPECT_EQ((Vector3{4, 5, 6}), read[1]);
+    EXPECT_EQ((Vector3{7, 8, 9}), read[2]);
 }
 
 TEST(TAnimValue, BoolReadsTheNextCharacterThatIsNotBlank) {
