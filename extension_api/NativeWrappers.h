@@ -8,9 +8,9 @@
 // (`DeleteNativeWrapper`). A native that makes a specific wrapper first makes its own, then asks
 // its base class's getter for the less specific one and links the two (`LinkNativeWrappers`: the
 // inner one's outer becomes the new wrapper); a native whose own interface object controls a
-// chain makes it the chain's outer (`SetNativeWrapperOuter`). The extension interfaces install the hooks when
-// they are installed (`InstallExtensionAPI`) and each wrapper kind's maker with it; without them
-// no wrapper is made and getters answer null.
+// chain makes it the chain's outer (`SetNativeWrapperOuter`). The extension interfaces install
+// the hooks when they are installed (`InstallExtensionAPI`) and each wrapper kind's maker with
+// it; without them no wrapper is made and getters answer null.
 #pragma once
 
 #include "platform/com/ComTypes.h"
