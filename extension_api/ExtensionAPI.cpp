@@ -88,6 +88,8 @@ void InstallExtensionAPI() {
         {&InitExtensionAPI, &ShutdownExtensionAPI, &HostServicesForModules, &LendStreamToExtension});
     gNativeWrapperHooks.link = &LinkInterfaceWrappers;
     gNativeWrapperHooks.destroy = &DeleteInterfaceWrapper;
+    gNativeWrapperHooks.setOuter = &SetInterfaceWrapperOuter;
+    gNativeWrapperHooks.queryOwn = &QueryInterfaceWrapperOwn;
     InstallSceneInterfaces();
     InstallPrimitiveInterfaces();
     InstallImageInterfaces();

@@ -65,13 +65,24 @@ bool TInterfaceWrapper::AnswerQuery(const IID& iid, void** object, HRESULT& resu
         return true;
     }
     *object = nullptr;
+    if (fOuter && !IsEqualGUID(iid, IID_NativeObject)) {
+        result = fOuter->QueryInterface(iid, object);
+        return true;
+    }
+    return AnswerOwn(iid, object, result);
+}
+
+HRESULT TInterfaceWrapper::AnswerOwnQuery(const IID& iid, void** object) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    HRESULT result;
+    return AnswerOwn(iid, object, result) ? result : E_NOINTERFACE;
+}
+
+bool TInterfaceWrapper::AnswerOwn(const IID& iid, void** object, HRESULT& result) {
     if (IsEqualGUID(iid, IID_NativeObject)) {
         *object = fNative;
         result = S_OK;
-        return true;
-    }
-    if (fOuter) {
-        result = fOuter->QueryInterface(iid, object);
         return true;
     }
     IUnknown* found = nullptr;
@@ -141,6 +152,16 @@ void* QueryNativeObject(IUnknown* object) {
 
 void DeleteInterfaceWrapper(IUnknown* wrapper) {
     if (TInterfaceWrapper* state = AsHostWrapper(wrapper)) state->fDelete(state);
+}
+
+void SetInterfaceWrapperOuter(IUnknown* wrapper, IUnknown* outer) {
+    if (TInterfaceWrapper* state = AsHostWrapper(wrapper)) state->SetOuter(outer);
+}
+
+HRESULT QueryInterfaceWrapperOwn(IUnknown* wrapper, const IID& iid, void** object) {
+    if (TInterfaceWrapper* state = AsHostWrapper(wrapper)) return state->AnswerOwnQuery(iid, object);
+    if (object) *object = nullptr;
+    return E_NOINTERFACE;
 }
 
 void LinkInterfaceWrappers(IUnknown* wrapper, IUnknown* inner) {

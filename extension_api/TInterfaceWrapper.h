@@ -104,6 +104,9 @@ public:
     /// `NewInterfaceWrapper`, or null) and deletes the one it had; `info` gets this wrapper as its
     /// outer, so it counts through it.
     void SetComponentInfo(TInterfaceWrapper* info);
+    /// QueryInterface steps 1, 2, 4, 5 and 7: what this wrapper answers on its own, its outer left
+    /// out (for an outer that is not a wrapper and passes on what it does not know).
+    HRESULT AnswerOwnQuery(const IID& iid, void** object);
 
 protected:
     /// `face` is the derived wrapper's interface pointer, `native` the object it wraps (not null),
@@ -118,6 +121,8 @@ protected:
     /// with `result` set when they decide; false when nothing was found and the plug-in object is
     /// to be asked (step 6).
     bool AnswerQuery(const IID& iid, void** object, HRESULT& result);
+    /// Steps 2, 4 and 5 (the result already null): true with `result` set when found.
+    bool AnswerOwn(const IID& iid, void** object, HRESULT& result);
     /// AddRef and Release by the counting rule above.
     ULONG CountUp();
     ULONG CountDown();
@@ -212,3 +217,8 @@ void DeleteInterfaceWrapper(IUnknown* wrapper);
 /// Links the host-made wrapper `inner` inside the host-made `wrapper` (`TInterfaceWrapper::SetInner`);
 /// nothing when either is null or not host-made.
 void LinkInterfaceWrappers(IUnknown* wrapper, IUnknown* inner);
+/// `TInterfaceWrapper::SetOuter` of the host-made `wrapper`; nothing for null or another object.
+void SetInterfaceWrapperOuter(IUnknown* wrapper, IUnknown* outer);
+/// `TInterfaceWrapper::AnswerOwnQuery` of the host-made `wrapper`; E_NOINTERFACE (result null) for
+/// null or another object.
+HRESULT QueryInterfaceWrapperOwn(IUnknown* wrapper, const IID& iid, void** object);

@@ -225,11 +225,18 @@ void TScene::WriteBodyPart(TStream& stream, TSceneNode* writeRoot, bool writeCou
     fWriteCounters = writeCounters ? 1 : 0;
     fWriteOptionA = optionA;
     fWriteOptionB = optionB;
-    // The write root is only lent for this write: a node may go before the next one.
-    struct ForgetWriteRoot {
+    // The write root is only lent for this write: a node may go before the next one. The options
+    // are kept (file sizes and nested scenes use them), but masters see the facet-export mode
+    // only during this write.
+    fWritingBody = true;
+    struct EndBodyWrite {
         TSceneNode*& root;
-        ~ForgetWriteRoot() { root = nullptr; }
-    } forget{fWriteRoot};
+        bool& writing;
+        ~EndBodyWrite() {
+            root = nullptr;
+            writing = false;
+        }
+    } endWrite{fWriteRoot, fWritingBody};
     WriteBlock(stream, 'sc  ');
 }
 

@@ -2,6 +2,8 @@
 #include "scene/TAnimValue.h"
 
 #include "scene/DrawingTokenHooks.h"
+#include "shapes2d/TPathShape.h"
+#include "shapes2d/TSegment.h"
 #include "shapes2d/TShape2D.h"
 #include "shapes2d/TShapeDrawing.h"
 
@@ -15,6 +17,7 @@
 #include "foundation/TokenText.h"
 #include "foundation/Vector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -472,6 +475,58 @@ void CopyShapes(const TShapeDrawing& source, TShapeDrawing& target) {
     source.GetRoot().CloneChildrenInto(target.GetRoot());
 }
 
+// Both positions of `out` (own and mapped) at `factor` between those of `a` and `b`.
+void BlendControlPoint(float factor, const TControlPoint& a, const TControlPoint& b, TControlPoint& out) {
+    out.x = BlendFloats(factor, a.x, b.x);
+    out.y = BlendFloats(factor, a.y, b.y);
+    out.mappedX = BlendFloats(factor, a.mappedX, b.mappedX);
+    out.mappedY = BlendFloats(factor, a.mappedY, b.mappedY);
+}
+
+// Blends the points of the path `out` (a copy of `a`) point by point over the fewest points of
+// the three, and the controls of the segment each point starts over the fewest controls.
+void BlendPaths(float factor, const TPathShape& a, const TPathShape& b, TPathShape& out) {
+    const int32_t points = std::min({out.CountPoints(), a.CountPoints(), b.CountPoints()});
+    for (int32_t i = 1; i <= points; ++i) {
+        TControlPoint* outPoint = out.GetPoint(i);
+        const TControlPoint* aPoint = a.GetPoint(i);
+        const TControlPoint* bPoint = b.GetPoint(i);
+        if (!outPoint || !aPoint || !bPoint) continue;
+        BlendControlPoint(factor, *aPoint, *bPoint, *outPoint);
+        const TSegment* aSegment = a.GetSegment(i);
+        const TSegment* bSegment = b.GetSegment(i);
+        TSegment* outSegment = out.GetSegment(i);
+        if (!aSegment || !bSegment || !outSegment) continue;
+        TControlPoint* aControls[2];
+        TControlPoint* bControls[2];
+        TControlPoint* outControls[2];
+        const int32_t controls =
+            std::min({aSegment->GetHandles(aControls[0], aControls[1]), bSegment->GetHandles(bControls[0], bControls[1]),
+                      outSegment->GetHandles(outControls[0], outControls[1])});
+        for (int32_t k = 0; k < controls; ++k) BlendControlPoint(factor, *aControls[k], *bControls[k], *outControls[k]);
+    }
+}
+
+// Walks three groups together shape by shape over the fewest children: paths are blended, groups
+// walked in turn; shapes of other kinds, or of kinds that differ, stay as in `out`.
+void BlendShapes(float factor, const TShapeGroup& a, const TShapeGroup& b, TShapeGroup& out) {
+    const int32_t shapes = std::min({out.CountChildren(), a.CountChildren(), b.CountChildren()});
+    for (int32_t i = 1; i <= shapes; ++i) {
+        TShape2D* outShape = out.GetChild(i);
+        TShape2D* aShape = a.GetChild(i);
+        TShape2D* bShape = b.GetChild(i);
+        const int16_t kind = outShape->GetKind();
+        if (aShape->GetKind() != kind || bShape->GetKind() != kind) continue;
+        if (kind == kShapePath) {
+            BlendPaths(factor, static_cast<const TPathShape&>(*aShape), static_cast<const TPathShape&>(*bShape),
+                       static_cast<TPathShape&>(*outShape));
+        } else if (kind == kShapeGroup) {
+            BlendShapes(factor, static_cast<const TShapeGroup&>(*aShape), static_cast<const TShapeGroup&>(*bShape),
+                        static_cast<TShapeGroup&>(*outShape));
+        }
+    }
+}
+
 // A 'T2DP' value keeps an owned copy of a 2D drawing (`TShapeDrawing`), starting with a new empty
 // one; the declared address is a drawing, whose shapes are copied in and out. Its text is "{",
 // CR LF, the drawing's 'pv  ' block and "}", read and written through the drawing token hooks
@@ -526,10 +581,17 @@ public:
         CopyShapes(*source->fDrawing, *fDrawing);
         return S_OK;
     }
-    // FIXME: blends the two drawings point by point; until then the value stays as it is.
-    HRESULT Interpolate(const float*, TAnimValue* a, TAnimValue* b) override {
-        return dynamic_cast<TDrawingAnimValue*>(a) && dynamic_cast<TDrawingAnimValue*>(b) ? S_OK
-                                                                                          : E_INVALIDARG;
+    /// A copy of a's drawing whose points are blended with b's, path by path and point by point.
+    HRESULT Interpolate(const float* factor, TAnimValue* a, TAnimValue* b) override {
+        auto* first = dynamic_cast<TDrawingAnimValue*>(a);
+        auto* second = dynamic_cast<TDrawingAnimValue*>(b);
+        if (!first || !second) return E_INVALIDARG;
+        // Made apart and then taken: this value may be a or b.
+        auto blended = std::make_unique<TShapeDrawing>();
+        CopyShapes(*first->fDrawing, *blended);
+        BlendShapes(*factor, first->fDrawing->GetRoot(), second->fDrawing->GetRoot(), blended->GetRoot());
+        fDrawing = std::move(blended);
+        return S_OK;
     }
 
 private:

@@ -260,9 +260,11 @@ public:
     /// stored and handed on to nested scenes.
     void WriteFile(TSceneNode* writeRoot, TStream& stream, TTokenObject* preview, bool writeCounters,
                    const char* passName, int16_t version, int32_t optionA, float optionB);
-    /// The facet-export mode and level of the last write (`optionA`, `optionB`; 0 and 1 before
-    /// any): masters that export their facets ask them while they write themselves.
-    int32_t GetFacetExportMode() const { return fWriteOptionA; }
+    /// The facet-export mode and level of the body write in progress (`optionA`, `optionB`):
+    /// masters that export their facets ask them while they write themselves. Outside a body
+    /// write (a master written on its own, as for the clipboard) the mode is 0; the level stays
+    /// that of the last write (1 before any).
+    int32_t GetFacetExportMode() const { return fWritingBody ? fWriteOptionA : 0; }
     float GetFacetExportLevel() const { return fWriteOptionB; }
     /// Reads a scene stream into this scene inside a shared-object read pass named `passName`.
     /// A failed read leaves what was read so far; the caller discards the scene.
@@ -352,6 +354,8 @@ private:
     uint8_t fWriteCounters = 0;
     int32_t fWriteOptionA = 0;
     float fWriteOptionB = 1.0f;
+    /// Set while `WriteBodyPart` runs (cleared again also when it fails).
+    bool fWritingBody = false;
     TString255* fComment = nullptr;
     TRenderSession* fRenderSession = nullptr;
     /// The operations of the render session (the table it was made with); null without one.

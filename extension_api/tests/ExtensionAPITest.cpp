@@ -85,6 +85,8 @@ TEST_F(ExtensionAPITest, TheComponentHostLendsStreamsThroughTheInterfaces) {
 TEST_F(ExtensionAPITest, NativesLinkAndDeleteTheirWrappersThroughTheInterfaces) {
     EXPECT_EQ(&LinkInterfaceWrappers, gNativeWrapperHooks.link);
     EXPECT_EQ(&DeleteInterfaceWrapper, gNativeWrapperHooks.destroy);
+    EXPECT_EQ(&SetInterfaceWrapperOuter, gNativeWrapperHooks.setOuter);
+    EXPECT_EQ(&QueryInterfaceWrapperOwn, gNativeWrapperHooks.queryOwn);
 }
 
 TEST_F(ExtensionAPITest, ModuleInitEntryReceivesTheHostServiceObject) {

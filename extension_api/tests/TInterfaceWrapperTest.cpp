@@ -283,6 +283,71 @@ TEST_F(InterfaceWrapperTest, LinkingIgnoresObjectsTheHostDidNotMake) {
     EXPECT_EQ(1u, extensionObject.fCount);
 }
 
+// The native's own interface object made the outer of its chain: it answers one identity of its
+// own and passes every other request back to the chain's outermost wrapper.
+constexpr IID IID_ITestOwnObject = {0x5E1A0001, 0x0001, 0x0001, {1, 2, 3, 4, 5, 6, 7, 6}};
+
+class TOwnObject final : public IUnknown {
+public:
+    explicit TOwnObject(TTestNative* native) : fNative(native) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_ITestOwnObject))
+            return QueryNativeWrapperOwn(fNative->fTop, iid, object);
+        *object = this;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return fNative->AddRef(); }
+    ULONG Release() override { return fNative->Release(); }
+
+private:
+    TTestNative* fNative;
+};
+
+TEST_F(InterfaceWrapperTest, AnOuterOfTheNativesOwnAnswersForTheChainAndPassesTheRestBack) {
+    const TNativeWrapperHooks saved = gNativeWrapperHooks;
+    gNativeWrapperHooks.setOuter = &SetInterfaceWrapperOuter;
+    gNativeWrapperHooks.queryOwn = &QueryInterfaceWrapperOwn;
+    TOwnObject own(fNative);
+    SetNativeWrapperOuter(fNative->fTop, &own);
+    struct Case {
+        const char* name;
+        const IID& iid;
+        IUnknown* expected;
+    };
+    const Case cases[] = {
+        {"IUnknown", IID_IUnknown, &own},
+        {"the outer's own", IID_ITestOwnObject, &own},
+        {"the outermost wrapper", IID_ITestTop, fNative->fTop},
+        {"an inner wrapper", IID_ITestBase, fNative->fBase},
+        {"animatable face", IID_AnimatableComponent, static_cast<IUnknown*>(fNative)},
+        {"nobody", IID_ITestNobody, nullptr},
+    };
+    for (IUnknown* asked : {fNative->fBase, fNative->fMiddle, fNative->fTop, Info()}) {
+        for (const Case& c : cases) {
+            void* answer = reinterpret_cast<void*>(1);
+            EXPECT_EQ(c.expected ? S_OK : E_NOINTERFACE, asked->QueryInterface(c.iid, &answer)) << c.name;
+            EXPECT_EQ(static_cast<void*>(c.expected), answer) << c.name;
+            if (answer) static_cast<IUnknown*>(answer)->Release();
+            EXPECT_EQ(1u, fNative->Count()) << c.name;
+        }
+        void* native = nullptr;
+        EXPECT_EQ(S_OK, asked->QueryInterface(IID_NativeObject, &native));
+        EXPECT_EQ(static_cast<void*>(fNative), native);
+    }
+    EXPECT_EQ(2u, fNative->fBase->AddRef()) << "counts go through the outer to the native";
+    EXPECT_EQ(1u, fNative->fMiddle->Release());
+
+    // Objects the host did not make are left alone and answer nothing through the hook.
+    TPlugInObject extensionObject;
+    SetInterfaceWrapperOuter(&extensionObject, &own);
+    void* answer = reinterpret_cast<void*>(1);
+    EXPECT_EQ(E_NOINTERFACE, QueryNativeWrapperOwn(&extensionObject, IID_IUnknown, &answer));
+    EXPECT_EQ(nullptr, answer);
+    EXPECT_EQ(1u, extensionObject.fCount);
+    gNativeWrapperHooks = saved;
+}
+
 TEST(InterfaceWrapper, AWrapperWithoutAnimatableFaceCountsNothing) {
     TTestNative native;
     auto* info = NewInterfaceWrapper<TInfoWrapper>(&native);

@@ -8,6 +8,7 @@
 #include "modelers/freeform/TPathPoint.h"
 
 #include "extension_api/InterfaceIds.h"
+#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
 #include "foundation/TokenText.h"
@@ -246,8 +247,9 @@ IUnknown* TExtrusionObject::GetExtensionInterface() {
         // With the master's object made, the renderer interface is there without another round.
         IUnknown* renderer = master ? CreateRendererInterface() : nullptr;
         fInterface = new TExtrusionInterface(this, renderer, master);
-        // FIXME: the interface object becomes the outer object of the renderer interface once the
-        // wrappers offer a hook for it.
+        // The interface object controls the renderer interface (and the master's inside it): their
+        // queries reach its identities, and what it does not know it passes back to them.
+        SetNativeWrapperOuter(renderer, fInterface);
     }
     return fInterface;
 }
@@ -393,7 +395,8 @@ HRESULT TExtrusionInterface::QueryInterface(const IID& iid, void** object) {
         found = fRenderer;
     else if (iid == IID_IMaster)
         found = fMaster;
-    if (!found) return E_NOINTERFACE;
+    // Anything else is passed on to what the renderer interface answers on its own.
+    if (!found) return QueryNativeWrapperOwn(fRenderer, iid, object);
     found->AddRef();
     *object = found;
     return S_OK;

@@ -61,7 +61,8 @@ public:
     void GetBoundingBox(BBox3& box) override;
     /// When the path parameter is animated: the path is refreshed and the geometry dropped.
     void UpdateForTime() override;
-    /// The `TExtrusionInterface` (made once, kept with the object; not counted for the caller).
+    /// The `TExtrusionInterface` (made once, kept with the object, set as the outer of the
+    /// renderer interface; not counted for the caller).
     IUnknown* GetExtensionInterface() override;
 
     // Animatable part --------------------------------------------------------------------------
@@ -203,7 +204,9 @@ private:
 /// The interface object the extrusion object offers to extensions. Its query answers the native
 /// object id with the owner, IUnknown and `IID_ExtrusionObject` with itself, `IID_IPrimitive` with
 /// the primitive's renderer interface and `IID_IMaster` with that one's inner (master) interface;
-/// anything else gets E_NOINTERFACE. Counting goes to the owner.
+/// anything else is passed on to what the renderer interface answers on its own (E_NOINTERFACE
+/// when nothing matches). It is the controlling outer of the renderer interface, whose queries
+/// therefore reach these answers. Counting goes to the owner.
 class TExtrusionInterface final : public IUnknown {
 public:
     /// `renderer` and `master` may be null (no interface makers installed).

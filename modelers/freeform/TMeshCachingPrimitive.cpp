@@ -12,7 +12,7 @@
 
 namespace {
 
-// How long the main thread blocks on the cache before it lets the cooperative threads run; one
+// How long the main thread waits for the cache before it lets the cooperative threads run; one
 // of them may hold the cache and needs the main thread to go on.
 constexpr std::chrono::milliseconds kMainThreadWaitSlice{2};
 
@@ -20,35 +20,48 @@ bool IsBuildingThread(const std::atomic<std::thread::id>& builder) {
     return builder.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
-// Takes a lock through `tryFor` (a timed attempt) or `take` (blocking): the main thread lets the
-// cooperative threads run between attempts, any other thread blocks.
-template <class TryFor, class Take>
-void TakeWaiting(TryFor&& tryFor, Take&& take) {
-    if (IsMainOSThread()) {
-        while (!tryFor(kMainThreadWaitSlice)) CoYield(0);
-    } else {
-        take();
+} // namespace
+
+template <class Ready>
+void TMeshCachingPrimitive::WaitForHold(std::unique_lock<std::mutex>& lock, Ready&& ready) {
+    if (!IsMainOSThread()) {
+        fHoldChanged.wait(lock, ready);
+        return;
+    }
+    while (!fHoldChanged.wait_for(lock, kMainThreadWaitSlice, ready)) {
+        lock.unlock();
+        CoYield(0);
+        lock.lock();
     }
 }
 
-} // namespace
-
-// Holds the cache exclusively for a build, a drop or a clear. The gate is taken first and kept:
-// walkers that arrive later wait at it, so a steady stream of walkers cannot starve a drop. On
-// the building thread, which holds the cache already, it takes nothing.
+// Holds the cache exclusively for a build, a drop or a clear. While it waits, walkers that
+// arrive later wait behind it, so a steady stream of walkers cannot starve a drop. On the
+// building thread, which holds the cache already, it takes nothing.
 class TMeshCachingPrimitive::ExclusiveHold {
 public:
     explicit ExclusiveHold(TMeshCachingPrimitive& owner) : fOwner(owner) {
         if (IsBuildingThread(owner.fBuilder)) return;
-        TakeWaiting([&](auto wait) { return owner.fGate.try_lock_for(wait); }, [&] { owner.fGate.lock(); });
-        TakeWaiting([&](auto wait) { return owner.fCacheLock.try_lock_for(wait); },
-                    [&] { owner.fCacheLock.lock(); });
+        std::unique_lock<std::mutex> lock(owner.fHoldLock);
+        ++owner.fExclusiveWaiting;
+        struct WaitingMark {
+            TMeshCachingPrimitive& owner;
+            ~WaitingMark() {
+                // Walkers held back by this asker may go on once it holds or gives up.
+                if (--owner.fExclusiveWaiting == 0) owner.fHoldChanged.notify_all();
+            }
+        } mark{owner};
+        owner.WaitForHold(lock, [&] { return !owner.fExclusive && owner.fWalkers == 0; });
+        owner.fExclusive = true;
         fHeld = true;
     }
     ~ExclusiveHold() {
         if (!fHeld) return;
-        fOwner.fCacheLock.unlock();
-        fOwner.fGate.unlock();
+        {
+            std::lock_guard<std::mutex> lock(fOwner.fHoldLock);
+            fOwner.fExclusive = false;
+        }
+        fOwner.fHoldChanged.notify_all();
     }
     ExclusiveHold(const ExclusiveHold&) = delete;
     ExclusiveHold& operator=(const ExclusiveHold&) = delete;
@@ -61,20 +74,25 @@ private:
     bool fHeld = false;
 };
 
-// Holds the cache shared while its entries are walked; passes the gate on the way in. On the
+// Holds the cache shared while its entries are walked; waits behind exclusive askers. On the
 // building thread it takes nothing.
 class TMeshCachingPrimitive::SharedHold {
 public:
     explicit SharedHold(TMeshCachingPrimitive& owner) : fOwner(owner) {
         if (IsBuildingThread(owner.fBuilder)) return;
-        TakeWaiting([&](auto wait) { return owner.fGate.try_lock_for(wait); }, [&] { owner.fGate.lock(); });
-        owner.fGate.unlock();
-        TakeWaiting([&](auto wait) { return owner.fCacheLock.try_lock_shared_for(wait); },
-                    [&] { owner.fCacheLock.lock_shared(); });
+        std::unique_lock<std::mutex> lock(owner.fHoldLock);
+        owner.WaitForHold(lock, [&] { return !owner.fExclusive && owner.fExclusiveWaiting == 0; });
+        ++owner.fWalkers;
         fHeld = true;
     }
     ~SharedHold() {
-        if (fHeld) fOwner.fCacheLock.unlock_shared();
+        if (!fHeld) return;
+        bool last;
+        {
+            std::lock_guard<std::mutex> lock(fOwner.fHoldLock);
+            last = --fOwner.fWalkers == 0;
+        }
+        if (last) fOwner.fHoldChanged.notify_all();
     }
     SharedHold(const SharedHold&) = delete;
     SharedHold& operator=(const SharedHold&) = delete;

@@ -17,9 +17,9 @@
 #include "scene/TPrimitive.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <shared_mutex>
 #include <thread>
 #include <vector>
 
@@ -76,6 +76,10 @@ private:
 
     /// Releases every entry; the caller holds the cache exclusively.
     void ReleaseEntries();
+    /// Waits on the hold state (`lock` held) until `ready` answers true: in short slices between
+    /// which the cooperative threads run on the main thread, blocking elsewhere.
+    template <class Ready>
+    void WaitForHold(std::unique_lock<std::mutex>& lock, Ready&& ready);
     /// Calls `walk` with every entry while holding the cache shared and built.
     template <class Walk>
     void WalkEntries(Walk&& walk);
@@ -84,10 +88,14 @@ private:
     void MergeEntryMeshes(MeshRecord& mesh, Tessellate&& tessellate);
 
     std::vector<TPrimitive*> fCacheList;
-    std::shared_timed_mutex fCacheLock;
-    /// Taken by exclusive holders before the cache and passed by walkers: holds new walkers back
-    /// while a build or drop waits.
-    std::timed_mutex fGate;
+    /// The hold on the cache: the walkers holding it shared, whether it is held exclusively and
+    /// how many exclusive askers wait (new walkers wait behind them). Guarded by `fHoldLock`, which
+    /// is never kept across a wait; changes wake `fHoldChanged`.
+    std::mutex fHoldLock;
+    std::condition_variable fHoldChanged;
+    int32_t fWalkers = 0;
+    int32_t fExclusiveWaiting = 0;
+    bool fExclusive = false;
     /// The thread running `BuildMesh` (none otherwise): its drops and clears need no lock.
     std::atomic<std::thread::id> fBuilder{};
     std::atomic<uint8_t> fMeshDirty{1};

@@ -411,16 +411,29 @@ TEST(TExtrusionObject, BoxFallsBackToTheSectionOutlinesAndThenToTheDefault) {
 
 // Interface object -------------------------------------------------------------------------------
 
-// A stand-in wrapper that counts through its master like the host's.
+// Known only to the stand-in wrappers: what a wrapper answers on its own beyond its identities.
+constexpr IID IID_FakeWrapperOwn = {0x5E1A0002, 0x0001, 0x0001, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+// A stand-in wrapper that counts through its master like the host's and, once given an outer,
+// sends its queries there.
 class TFakeWrapper final : public IUnknown {
 public:
     explicit TFakeWrapper(TMaster* master) : fMaster(master) {}
-    HRESULT QueryInterface(const IID&, void** object) override {
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (fOuter) return fOuter->QueryInterface(iid, object);
+        return QueryOwn(iid, object);
+    }
+    HRESULT QueryOwn(const IID& iid, void** object) {
         *object = nullptr;
-        return E_NOINTERFACE;
+        if (iid != IID_FakeWrapperOwn) return E_NOINTERFACE;
+        *object = this;
+        AddRef();
+        return S_OK;
     }
     ULONG AddRef() override { return fMaster->AddRef(); }
     ULONG Release() override { return fMaster->Release(); }
+
+    IUnknown* fOuter = nullptr;
 
 private:
     TMaster* fMaster;
@@ -438,6 +451,12 @@ protected:
         };
         gNativeWrapperHooks.link = [](IUnknown*, IUnknown*) {};
         gNativeWrapperHooks.destroy = [](IUnknown* wrapper) { delete static_cast<TFakeWrapper*>(wrapper); };
+        gNativeWrapperHooks.setOuter = [](IUnknown* wrapper, IUnknown* outer) {
+            static_cast<TFakeWrapper*>(wrapper)->fOuter = outer;
+        };
+        gNativeWrapperHooks.queryOwn = [](IUnknown* wrapper, const IID& iid, void** object) {
+            return static_cast<TFakeWrapper*>(wrapper)->QueryOwn(iid, object);
+        };
     }
     ~WithWrapperMakers() override { gNativeWrapperHooks = fSaved; }
 
@@ -463,15 +482,19 @@ TEST_F(WithWrapperMakers, InterfaceAnswersItsIdentitiesAndCountsOnTheOwner) {
         {&IID_ExtrusionObject, face, true},
         {&IID_IPrimitive, renderer, true},
         {&IID_IMaster, object->TMaster::GetExtensionInterface(), true},
+        {&IID_FakeWrapperOwn, renderer, true},
         {&IID_IOutline, nullptr, false},
     };
-    for (const Case& c : kCases) {
-        void* answer = reinterpret_cast<void*>(1);
-        const HRESULT result = face->QueryInterface(*c.iid, &answer);
-        EXPECT_EQ(c.expected ? S_OK : E_NOINTERFACE, result);
-        EXPECT_EQ(c.expected, answer);
-        if (c.counted) {
-            EXPECT_EQ(1u, static_cast<IUnknown*>(answer)->Release()) << "the query added one reference";
+    // The renderer interface, controlled by the interface object, answers the same.
+    for (IUnknown* asked : {face, renderer}) {
+        for (const Case& c : kCases) {
+            void* answer = reinterpret_cast<void*>(1);
+            const HRESULT result = asked->QueryInterface(*c.iid, &answer);
+            EXPECT_EQ(c.expected ? S_OK : E_NOINTERFACE, result);
+            EXPECT_EQ(c.expected, answer);
+            if (c.counted) {
+                EXPECT_EQ(1u, static_cast<IUnknown*>(answer)->Release()) << "the query added one reference";
+            }
         }
     }
     EXPECT_EQ(2u, face->AddRef());

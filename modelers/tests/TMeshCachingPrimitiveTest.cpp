@@ -104,7 +104,9 @@ TEST(TMeshCachingPrimitive, UVSpacesComeFromTheEntries) {
         UVSpaceRecord space;
         object.GetUVSpace(c.index, space);
         EXPECT_EQ(c.expected.id, space.id);
-        if (c.expected.id >= 0) EXPECT_EQ(c.expected, space);
+        if (c.expected.id >= 0) {
+            EXPECT_EQ(c.expected, space);
+        }
         EXPECT_EQ(c.entries, object.GetNbrUVSpace());
         EXPECT_EQ(1, object.builds.load());
     }

@@ -297,6 +297,52 @@ TEST(SceneFile, FileSizeIsTheLengthOfAWholeWrite) {
     }
 }
 
+/// A master that notes the facet-export mode its scene shows while it writes itself, and can be
+/// told to fail its write.
+class TExportWatchingMaster final : public TMaster {
+public:
+    OSType GetTokenKey() override { return 'xpw '; }
+    void WriteTokens(TStream& stream) override {
+        TMaster::WriteTokens(stream);
+        modeSeen = GetScene() ? GetScene()->GetFacetExportMode() : -1;
+        if (failWrite) Failure(-43);
+    }
+
+    int32_t modeSeen = -1;
+    bool failWrite = false;
+};
+
+TEST(SceneFile, FacetExportModeHoldsOnlyWhileTheSceneIsWritten) {
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failed write" : "whole write");
+        TScene scene;
+        auto* master = new TExportWatchingMaster;
+        master->SetScene(&scene);
+        scene.AddMaster(master);
+        master->failWrite = fail;
+        TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+        if (fail) {
+            EXPECT_FAILURE(scene.WriteFile(scene.GetTreeRoot(), stream, nullptr, true, "Export", 5, 3, 0.5f), -43);
+        } else {
+            scene.WriteFile(scene.GetTreeRoot(), stream, nullptr, true, "Export", 5, 3, 0.5f);
+        }
+        EXPECT_EQ(3, master->modeSeen) << "the masters see the mode while the scene writes them";
+        // Written on its own afterwards (as for the clipboard), the master exports nothing.
+        EXPECT_EQ(0, scene.GetFacetExportMode());
+        master->failWrite = false;
+        master->modeSeen = -1;
+        TMemoryStream alone(TMemoryStream::Growing::Yes, 0);
+        master->WriteToStream(alone);
+        EXPECT_EQ(0, master->modeSeen);
+        // The file size counts a write with the options of the last one.
+        int32_t size = 0;
+        scene.ComputeFileSize(size);
+        EXPECT_EQ(3, master->modeSeen);
+        EXPECT_EQ(0, scene.GetFacetExportMode());
+        EXPECT_EQ(0.5f, scene.GetFacetExportLevel());
+    }
+}
+
 TEST(SceneFile, MalformedStreamsFailWithATokenError) {
     // Each fails with one of the token reader's errors: -1 the stream ends where a token is
     // required, -36 a malformed token, -39 data past the end, 17001 a number that is no number.

@@ -6,6 +6,9 @@
 #include "foundation/Vector.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
+#include "shapes2d/TPathShape.h"
+#include "shapes2d/TSegment.h"
+#include "shapes2d/TShapeDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +402,88 @@ TEST(TAnimValue, DrawingValueWithoutTheTokenHooksPassesOverAStoredDrawing) {
     Reader in("{\r\n pv {\r\n pg {\r\n }\r\n }\r\n} next");
     EXPECT_EQ(S_OK, value->ReadFrom(&*in));
     EXPECT_EQ(" next", in.Rest());
+}
+
+/// A drawing of a group holding a path from (0, y) with a cubic to (3, y) through (1, y + 1) and
+/// (2, y + 1), then `lines` straight segments on to the right; then a second plain path.
+std::unique_ptr<TShapeDrawing> BlendDrawing(float y, int lines) {
+    auto drawing = std::make_unique<TShapeDrawing>();
+    auto* group = new TShapeGroup;
+    auto* path = new TPathShape;
+    path->BeginAt({0, y});
+    path->CurveTo({1, y + 1}, {2, y + 1}, {3, y});
+    for (int i = 1; i <= lines; ++i) path->LineTo({3.0f + float(i), y});
+    group->AddChild(path);
+    drawing->GetRoot().AddChild(group);
+    auto* second = new TPathShape;
+    second->BeginAt({-1, y});
+    second->LineTo({-2, y});
+    drawing->GetRoot().AddChild(second);
+    return drawing;
+}
+
+/// The drawing a 'T2DP' value holds.
+std::unique_ptr<TShapeDrawing> HeldDrawing(TAnimValue& value) {
+    auto drawing = std::make_unique<TShapeDrawing>();
+    EXPECT_EQ(S_OK, value.GetValue(drawing.get(), 0, nullptr));
+    return drawing;
+}
+
+TPathShape& PathAt(TShapeDrawing& drawing, bool inGroup) {
+    TShape2D* shape = drawing.GetRoot().GetChild(inGroup ? 1 : 2);
+    if (inGroup) shape = static_cast<TShapeGroup*>(shape)->GetChild(1);
+    return *static_cast<TPathShape*>(shape);
+}
+
+TEST(TAnimValue, DrawingValuesBlendPointByPointOverTheFewestPoints) {
+    // a has one more point than b: it keeps a's position. The result may be b itself.
+    for (bool intoB : {false, true}) {
+        SCOPED_TRACE(intoB ? "into b" : "into a third value");
+        ValuePtr a = MakeValue('T2DP');
+        ValuePtr b = MakeValue('T2DP');
+        ValuePtr result = MakeValue('T2DP');
+        ASSERT_EQ(S_OK, a->SetValue(BlendDrawing(0, 1).get(), 0));
+        ASSERT_EQ(S_OK, b->SetValue(BlendDrawing(8, 0).get(), 0));
+        TAnimValue& out = intoB ? *b : *result;
+        const float factor = 0.25f;
+        ASSERT_EQ(S_OK, out.Interpolate(&factor, a.get(), b.get()));
+        std::unique_ptr<TShapeDrawing> drawing = HeldDrawing(out);
+        ASSERT_EQ(2, drawing->GetRoot().CountChildren());
+        TPathShape& path = PathAt(*drawing, true);
+        ASSERT_EQ(3, path.CountPoints()) << "a's structure";
+        EXPECT_EQ((Vector2{0, 2}), path.GetPoint(1)->Position());
+        EXPECT_EQ((Vector2{3, 2}), path.GetPoint(2)->Position());
+        EXPECT_EQ((Vector2{4, 0}), path.GetPoint(3)->Position()) << "beyond b's points";
+        TControlPoint* first;
+        TControlPoint* second;
+        ASSERT_EQ(2, path.GetSegment(1)->GetHandles(first, second));
+        EXPECT_EQ((Vector2{1, 3}), first->Position());
+        EXPECT_EQ((Vector2{2, 3}), second->Position());
+        EXPECT_EQ(3.0f, first->mappedY) << "the mapped position too";
+        TPathShape& plain = PathAt(*drawing, false);
+        EXPECT_EQ((Vector2{-2, 2}), plain.GetPoint(2)->Position());
+    }
+}
+
+TEST(TAnimValue, DrawingValuesLeaveShapesOfOtherKindsAsInTheFirst) {
+    ValuePtr a = MakeValue('T2DP');
+    ValuePtr b = MakeValue('T2DP');
+    ASSERT_EQ(S_OK, a->SetValue(BlendDrawing(0, 0).get(), 0));
+    // b's first shape is a path where a has a group.
+    std::unique_ptr<TShapeDrawing> other = BlendDrawing(8, 0);
+    TShape2D* group = other->GetRoot().GetChild(1);
+    other->GetRoot().RemoveChild(group);
+    delete group;
+    auto* path = new TPathShape;
+    path->BeginAt({0, 8});
+    path->LineTo({3, 8});
+    other->GetRoot().InsertFirst(path);
+    ASSERT_EQ(S_OK, b->SetValue(other.get(), 0));
+    const float factor = 0.5f;
+    ASSERT_EQ(S_OK, a->Interpolate(&factor, a.get(), b.get()));
+    std::unique_ptr<TShapeDrawing> drawing = HeldDrawing(*a);
+    EXPECT_EQ((Vector2{3, 0}), PathAt(*drawing, true).GetPoint(2)->Position());
+    EXPECT_EQ((Vector2{-2, 4}), PathAt(*drawing, false).GetPoint(2)->Position());
 }
 
 TEST(TAnimValue, DrawingValueWithoutDrawingFailsToWrite) {
