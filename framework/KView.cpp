@@ -1076,26 +1076,26 @@ KView* KView::FindViewAt(OSType kind, Point32 point, void* data) {
     return nullptr;
 }
 
-KObject* KView::FindDropTarget(Point32 point, void* data, OSType kind, OSType& out) {
+KObject* KView::FindDropTarget(Point32 point, KObject* current, const TPointerList& flavors, OSType& out) {
     if (!AllowsCommand(0)) return nullptr;
     for (int32_t i = 1; i <= CountSubViews(); ++i) {
         KView* subview = GetSubView(i);
         const Point32 local = subview->SuperToLocalPoint(point);
         if (!subview->ContainsPoint(local)) continue;
-        if (KObject* target = subview->FindDropTarget(local, data, kind, out)) return target;
+        if (KObject* target = subview->FindDropTarget(local, current, flavors, out)) return target;
     }
-    return MakeDropTarget(point, kind, out);
+    return MakeDropTarget(point, flavors, out);
 }
 
-KObject* KView::MakeDropTarget(Point32, OSType, OSType&) {
+KObject* KView::MakeDropTarget(Point32, const TPointerList&, OSType&) {
     return nullptr;
 }
 
-bool KView::OfferPointerEvent(Point32 point, bool flag) {
+bool KView::OfferPointerEvent(Point32 point, const TPointerList& flavors) {
     for (int32_t i = 1; i <= CountSubViews(); ++i) {
         KView* subview = GetSubView(i);
         const Point32 local = subview->SuperToLocalPoint(point);
-        if (subview->ContainsPoint(local) && subview->OfferPointerEvent(local, flag)) return true;
+        if (subview->ContainsPoint(local) && subview->OfferPointerEvent(local, flavors)) return true;
     }
     return false;
 }
