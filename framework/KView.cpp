@@ -580,9 +580,11 @@ void KView::CalcFrame(Rect32& frame) {
 }
 
 void KView::AdjustFrames() {
+    // The rules start from the current frame (a table's is its cells' size) and the result is
+    // taken when it differs from the frame the view has.
     Rect32 frame = GetCurrentFrame();
     CalcFrame(frame);
-    if (frame != GetCurrentFrame()) {
+    if (frame != GetFrame()) {
         SetFrame(frame, true, true);
         return;
     }
@@ -601,7 +603,7 @@ void KView::SuperViewResized(const Rect32& oldFrame, const Rect32& newFrame, boo
     if (fVerticalDeterminer == kSizeFollowSuperView) frame.bottom += newFrame.Length(0) - oldFrame.Length(0);
     if (fHorizontalDeterminer == kSizeFollowSuperView) frame.right += newFrame.Length(1) - oldFrame.Length(1);
     CalcFrame(frame);
-    if (frame != GetCurrentFrame()) SetFrame(frame, invalidate, true);
+    if (frame != GetFrame()) SetFrame(frame, invalidate, true);
 }
 
 void KView::SubViewChangedFrame(KView*, const Rect32&, const Rect32&, bool) {}

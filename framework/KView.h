@@ -235,8 +235,9 @@ public:
     /// for it. Here the view's own size (`GetSize16`), nothing arranged.
     virtual Point16 GetSize16(int16_t orientation, Point16 size, bool apply);
     /// The superview's frame changed from `oldFrame` to `newFrame`: nothing when equal; else on
-    /// each axis with determiner 1 the far edge follows the change of size, `CalcFrame` runs,
-    /// and a different frame is taken (`SetFrame`, propagating).
+    /// each axis with determiner 1 the far edge of the current frame follows the change of size,
+    /// `CalcFrame` runs, and a result that differs from the view's frame is taken (`SetFrame`,
+    /// propagating).
     virtual void SuperViewResized(const Rect32& oldFrame, const Rect32& newFrame, bool invalidate);
     /// A subview's frame changed. Nothing here.
     virtual void SubViewChangedFrame(KView* view, const Rect32& oldFrame, const Rect32& newFrame,
@@ -508,8 +509,9 @@ public:
         fHorizontalDeterminer = horizontal;
         fVerticalDeterminer = vertical;
     }
-    /// `CalcFrame` of the current frame; a different result is taken with `SetFrame` (which
-    /// reaches the subviews), otherwise the subviews adjust theirs.
+    /// `CalcFrame` of the current frame (`GetCurrentFrame`); a result that differs from the
+    /// view's frame (`GetFrame`) is taken with `SetFrame` (which reaches the subviews), otherwise
+    /// the subviews adjust theirs.
     void AdjustFrames();
     /// `AdjustFrames`, then `InvalidateAll` of the view and every view below it.
     void AdjustAndInvalidateTree();
