@@ -225,17 +225,12 @@ KDropTarget* KDragTracker::FindCandidate(Point32 current, OSType& flavor) {
     Point16 port;
     if (!window || !ScreenToPort(*window, current, port)) return nullptr;
     const Point32 point = window->PortToViewPoint(port);
-    // NOTE: the view's drag-hover hook (tab views switch pages under a resting drag) is its
-    // pointer-event offer.
-    window->OfferPointerEvent(point, true);
+    window->DragHover(point, fSource->GetFlavors());
     return FindTargetIn(window, point, flavor);
 }
 
 KDropTarget* KDragTracker::FindTargetIn(KView* view, Point32 point, OSType& flavor) {
-    // FIXME: the views' drop-target hooks take one flavour where they should see every flavour
-    // the source offers; until they do, they are offered the first.
-    const OSType first = KDragSource::FlavorAt(fSource->GetFlavors(), 1);
-    KObject* found = view->FindDropTarget(point, fCurrentTarget, first ? first : kAnyFlavor, flavor);
+    KObject* found = view->FindDropTarget(point, fCurrentTarget, fSource->GetFlavors(), flavor);
     // Anything else a view answers is not a target and not the tracker's.
     return dynamic_cast<KDropTarget*>(found);
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
+#include "framework/KPlatform.h"
 #include "framework/KView.h"
 #include "framework/KWindow.h"
 
@@ -82,12 +83,8 @@ void KApplicationTabBehavior::SearchRoots(bool backward) {
     if (!front) return;
     SearchView(front, backward);
     if (front->IsModal()) return;
-    // FIXME: the windows behind the front one are walked in the native front-to-back order
-    // (`GetNextFrontWindow` of the platform layer) once the framework's platform offers that
-    // walk; until then the other shown document windows follow in the order they were listed.
-    const TPointerList& windows = GetWindowList();
-    for (int32_t index = 1; index <= windows.Count() && !fFound; ++index) {
-        auto* window = static_cast<KWindow*>(windows.At(index));
-        if (window != front && !window->IsFloating() && window->IsVisible()) SearchView(window, backward);
-    }
+    // Then the windows behind it, front to back, until a view is found.
+    for (KWindow* window = GetNextFrontWindow(front); window && window != front && !fFound;
+         window = GetNextFrontWindow(window))
+        SearchView(window, backward);
 }

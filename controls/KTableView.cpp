@@ -355,17 +355,6 @@ bool KTableView::GetVisibleCells(Point16& first, Point16& last) {
 
 // Sizes, insertion and deletion -----------------------------------------------------------------------
 
-void KTableView::RecomputeFrame() {
-    // KView::AdjustFrames compares its result with GetCurrentFrame, which for a table already
-    // answers the cells' size: the frame itself is compared here.
-    Rect32 frame = GetCurrentFrame();
-    CalcFrame(frame);
-    if (frame != GetFrame())
-        SetFrame(frame, true, true);
-    else
-        AdjustFrames();
-}
-
 void KTableView::AxisRect(TableAxis axis, int16_t first, int16_t count, Rect32& rect) {
     if (axis == TableAxis::Columns)
         GetColumnsRect(first, count, rect);
@@ -380,7 +369,7 @@ void KTableView::InsertAlong(TableAxis axis, int16_t at, int16_t count, int16_t 
     count = static_cast<int16_t>(std::min<int32_t>(count, INT16_MAX - total));
     sizes.Insert(at, count, size);
     total = static_cast<int16_t>(total + count);
-    RecomputeFrame();
+    AdjustFrames();
     Rect32 changed;
     AxisRect(axis, at, static_cast<int16_t>(total - at + 1), changed);
     InvalidateViewRect(changed);
@@ -394,7 +383,7 @@ void KTableView::DeleteAlong(TableAxis axis, int16_t first, int16_t count) {
     AxisRect(axis, first, static_cast<int16_t>(total - first + 1), changed);
     sizes.Delete(first, count);
     total = static_cast<int16_t>(total - count);
-    RecomputeFrame();
+    AdjustFrames();
     InvalidateViewRect(changed);
 }
 
@@ -411,7 +400,7 @@ void KTableView::ResizeAlong(TableAxis axis, int16_t first, int16_t count, int16
     InvalidateViewRect(changed);
     sizes.Delete(first, count);
     sizes.Insert(first, count, size);
-    RecomputeFrame();
+    AdjustFrames();
     AxisRect(axis, first, static_cast<int16_t>(total - first + 1), changed);
     InvalidateViewRect(changed);
 }

@@ -280,8 +280,6 @@ protected:
     /// Puts the columns and rows of a stream into the sizes lists (each only for a positive
     /// count), leaving the frame as the stream gave it.
     void MakeCells(int16_t rows, int16_t columns, int16_t rowHeight, int16_t columnWidth);
-    /// The frame the size rules give for the cells' size, taken when it differs from the frame.
-    void RecomputeFrame();
     /// Insertion, deletion and resizing along one axis, and the rectangle of a run of its cells.
     enum class TableAxis { Columns, Rows };
     void InsertAlong(TableAxis axis, int16_t at, int16_t count, int16_t size);

@@ -71,6 +71,9 @@ KWindowPeer* KPlatform::NewWindowPeer(const KWindowAttributes&, KWindow&) {
 KFloatingWindowIterator* KPlatform::NewWindowIterator(KWindowFilter, void*) {
     return nullptr;
 }
+KWindow* KPlatform::GetNextFrontWindow(KWindow*) {
+    return nullptr;
+}
 void KPlatform::GetDocumentAreaRect(Rect16& rect) {
     GetScreenRect(rect);
 }
@@ -162,6 +165,9 @@ KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window)
 }
 KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data) {
     return gPlatform ? gPlatform->NewWindowIterator(filter, data) : nullptr;
+}
+KWindow* GetNextFrontWindow(KWindow* window) {
+    return gPlatform ? gPlatform->GetNextFrontWindow(window) : nullptr;
 }
 void GetMainScreenRect(Rect16& rect) {
     GetScreenRect(rect);

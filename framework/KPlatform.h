@@ -104,6 +104,10 @@ public:
     /// A floating-window iterator whose platform operations answer a window's screen rectangle
     /// and the document area's (the caller owns it). Null here.
     virtual KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data);
+    /// The framework window behind `window` (null: the frontmost) in the platform's front-to-back
+    /// order of windows, floating windows skipped; null when there is none behind it or the walk
+    /// comes back to `window`. Null here: a platform without windows.
+    virtual KWindow* GetNextFrontWindow(KWindow* window);
     /// The client rectangle of the frame's document area. The screen here.
     virtual void GetDocumentAreaRect(Rect16& rect);
     /// The frame's client origin on the screen. (0, 0) here.
@@ -172,6 +176,8 @@ KEditPeer* NewEditPeer(KView& view, bool multiLine, bool clipped);
 /// Null without a platform.
 KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window);
 KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data);
+/// Null without a platform. Walking from null to null visits the windows front to back.
+KWindow* GetNextFrontWindow(KWindow* window);
 /// The main screen and the screen bounds: both the whole screen, as `GetScreenRect`.
 void GetMainScreenRect(Rect16& rect);
 void GetScreenBounds(Rect16& rect);

@@ -3,9 +3,10 @@
 // rows whose window is shown. Clicking a row toggles its mark; the dialog applies the marks when
 // it is confirmed. Rows never show a selection.
 //
-// FIXME: the list stands on the view until the controls' single-column text list
-// (`KTextListView`) exists: the rows are drawn and hit here, one line of the UI defaults' line
-// height each, and the dialog's lock check box and the 'rest' workspace come with the controls.
+// FIXME: the list belongs on the controls' single-column text list (`KTextListView`), which the
+// framework may not include; until the layers allow it, the list stands on the view: the rows
+// are drawn and hit here, one line of the UI defaults' line height each, and the dialog's lock
+// check box and the 'rest' workspace come with the controls.
 // Main thread only.
 #pragma once
 

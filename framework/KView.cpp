@@ -580,9 +580,11 @@ void KView::CalcFrame(Rect32& frame) {
 }
 
 void KView::AdjustFrames() {
+    // The rules start from the current frame (a table's is its cells' size) and the result is
+    // taken when it differs from the frame the view has.
     Rect32 frame = GetCurrentFrame();
     CalcFrame(frame);
-    if (frame != GetCurrentFrame()) {
+    if (frame != GetFrame()) {
         SetFrame(frame, true, true);
         return;
     }
@@ -601,7 +603,7 @@ void KView::SuperViewResized(const Rect32& oldFrame, const Rect32& newFrame, boo
     if (fVerticalDeterminer == kSizeFollowSuperView) frame.bottom += newFrame.Length(0) - oldFrame.Length(0);
     if (fHorizontalDeterminer == kSizeFollowSuperView) frame.right += newFrame.Length(1) - oldFrame.Length(1);
     CalcFrame(frame);
-    if (frame != GetCurrentFrame()) SetFrame(frame, invalidate, true);
+    if (frame != GetFrame()) SetFrame(frame, invalidate, true);
 }
 
 void KView::SubViewChangedFrame(KView*, const Rect32&, const Rect32&, bool) {}
@@ -1076,26 +1078,26 @@ KView* KView::FindViewAt(OSType kind, Point32 point, void* data) {
     return nullptr;
 }
 
-KObject* KView::FindDropTarget(Point32 point, void* data, OSType kind, OSType& out) {
+KObject* KView::FindDropTarget(Point32 point, KObject* current, const TPointerList& flavors, OSType& out) {
     if (!AllowsCommand(0)) return nullptr;
     for (int32_t i = 1; i <= CountSubViews(); ++i) {
         KView* subview = GetSubView(i);
         const Point32 local = subview->SuperToLocalPoint(point);
         if (!subview->ContainsPoint(local)) continue;
-        if (KObject* target = subview->FindDropTarget(local, data, kind, out)) return target;
+        if (KObject* target = subview->FindDropTarget(local, current, flavors, out)) return target;
     }
-    return MakeDropTarget(point, kind, out);
+    return MakeDropTarget(point, flavors, out);
 }
 
-KObject* KView::MakeDropTarget(Point32, OSType, OSType&) {
+KObject* KView::MakeDropTarget(Point32, const TPointerList&, OSType&) {
     return nullptr;
 }
 
-bool KView::OfferPointerEvent(Point32 point, bool flag) {
+bool KView::OfferPointerEvent(Point32 point, const TPointerList& flavors) {
     for (int32_t i = 1; i <= CountSubViews(); ++i) {
         KView* subview = GetSubView(i);
         const Point32 local = subview->SuperToLocalPoint(point);
-        if (subview->ContainsPoint(local) && subview->OfferPointerEvent(local, flag)) return true;
+        if (subview->ContainsPoint(local) && subview->OfferPointerEvent(local, flavors)) return true;
     }
     return false;
 }

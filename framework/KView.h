@@ -235,8 +235,9 @@ public:
     /// for it. Here the view's own size (`GetSize16`), nothing arranged.
     virtual Point16 GetSize16(int16_t orientation, Point16 size, bool apply);
     /// The superview's frame changed from `oldFrame` to `newFrame`: nothing when equal; else on
-    /// each axis with determiner 1 the far edge follows the change of size, `CalcFrame` runs,
-    /// and a different frame is taken (`SetFrame`, propagating).
+    /// each axis with determiner 1 the far edge of the current frame follows the change of size,
+    /// `CalcFrame` runs, and a result that differs from the view's frame is taken (`SetFrame`,
+    /// propagating).
     virtual void SuperViewResized(const Rect32& oldFrame, const Rect32& newFrame, bool invalidate);
     /// A subview's frame changed. Nothing here.
     virtual void SubViewChangedFrame(KView* view, const Rect32& oldFrame, const Rect32& newFrame,
@@ -369,12 +370,14 @@ public:
     virtual bool OfferKey(KEvent& event);
     /// The context menu's 'CMNU' id; -1 for none.
     virtual int32_t GetContextMenuID();
-    /// The drop target the view offers at the point for a drag of `kind` (`out` receives the
-    /// flavour it takes). Null here.
-    virtual KObject* MakeDropTarget(Point32 point, OSType kind, OSType& out);
-    /// Offers a pointer event to the subviews that contain the point until one answers true;
-    /// whether one did.
-    virtual bool OfferPointerEvent(Point32 point, bool flag);
+    /// The drop target the view offers at the point (view coordinates) for a drag that offers
+    /// `flavors` (four-character codes, 1-based, in the source's order); `out` receives the
+    /// flavour the target takes. The caller owns the answer. Null here.
+    virtual KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out);
+    /// A drag offering `flavors` rests over the point: offered to the subviews that contain the
+    /// point (in their coordinates) until one answers true; whether one did. Called as
+    /// `DragHover`.
+    virtual bool OfferPointerEvent(Point32 point, const TPointerList& flavors);
     /// Narrows the port's clip for the view: the nearest superview with the clip flag (or the
     /// root) first, then, with the clip flag, the view's own visible rectangle; the view
     /// becomes the window's clip view. Nothing when it is the clip view already.
@@ -391,6 +394,9 @@ public:
     void SelectionChanged(KView* view);
     /// `ExtraViewHookA` (the selection drawer's hook).
     void HiliteSelection(intptr_t oldState, intptr_t newState) { ExtraViewHookA(oldState, newState); }
+    /// `OfferPointerEvent`: lets the views under a resting drag react to it (a tab view shows the
+    /// page of the tab under it).
+    bool DragHover(Point32 point, const TPointerList& flavors) { return OfferPointerEvent(point, flavors); }
 
     // Drawing ------------------------------------------------------------------------------------
 
@@ -434,9 +440,13 @@ public:
 
     // Input --------------------------------------------------------------------------------------
 
-    /// Null when the view's `AllowsCommand`(0) answers false; otherwise the first non-null answer
-    /// of the subviews that contain the point (in their coordinates), else `MakeDropTarget`.
-    KObject* FindDropTarget(Point32 point, void* data, OSType kind, OSType& out);
+    /// The drop target under the point for a drag offering `flavors` (`out` receives the
+    /// flavour it takes): null when the view's `AllowsCommand`(0) answers false; otherwise the
+    /// first non-null answer of the subviews that contain the point (in their coordinates, so
+    /// the innermost view is asked first), else the view's own `MakeDropTarget`. `current` is
+    /// the drag's current target (null for none), handed down the tree with the point. The
+    /// caller owns the answer.
+    KObject* FindDropTarget(Point32 point, KObject* current, const TPointerList& flavors, OSType& out);
     void SetCursorID(int16_t id) { fCursorId = id; }
     /// With the flag set a click makes the view the target only after its subviews declined it.
     void SetTargetAfterSubViews(bool after) { fTargetAfterSubViews = after; }
@@ -499,8 +509,9 @@ public:
         fHorizontalDeterminer = horizontal;
         fVerticalDeterminer = vertical;
     }
-    /// `CalcFrame` of the current frame; a different result is taken with `SetFrame` (which
-    /// reaches the subviews), otherwise the subviews adjust theirs.
+    /// `CalcFrame` of the current frame (`GetCurrentFrame`); a result that differs from the
+    /// view's frame (`GetFrame`) is taken with `SetFrame` (which reaches the subviews), otherwise
+    /// the subviews adjust theirs.
     void AdjustFrames();
     /// `AdjustFrames`, then `InvalidateAll` of the view and every view below it.
     void AdjustAndInvalidateTree();

@@ -240,9 +240,18 @@ KWindow* THeadlessPlatform::FindWindowAtPoint(Point16 where) {
     return nullptr;
 }
 
+namespace {
+
+// Whether the window counts in the front-to-back walk of document windows.
+bool IsFrontCandidate(THeadlessWindowPeer* peer) {
+    return peer->IsVisible() && !peer->GetAttributes().floating;
+}
+
+} // namespace
+
 KWindow* THeadlessPlatform::GetFrontWindow() const {
     for (THeadlessWindowPeer* peer : fPeers)
-        if (peer->IsVisible() && !peer->GetAttributes().floating) return &peer->GetWindow();
+        if (IsFrontCandidate(peer)) return &peer->GetWindow();
     return nullptr;
 }
 
@@ -255,6 +264,16 @@ KWindowPeer* THeadlessPlatform::NewWindowPeer(const KWindowAttributes& attribute
 
 KFloatingWindowIterator* THeadlessPlatform::NewWindowIterator(KWindowFilter filter, void* data) {
     return new THeadlessWindowIterator(*this, filter, data);
+}
+
+KWindow* THeadlessPlatform::GetNextFrontWindow(KWindow* window) {
+    if (!window) return GetFrontWindow();
+    auto peer = std::find_if(fPeers.begin(), fPeers.end(),
+                             [window](THeadlessWindowPeer* p) { return &p->GetWindow() == window; });
+    if (peer == fPeers.end()) return nullptr;
+    for (++peer; peer != fPeers.end(); ++peer)
+        if (IsFrontCandidate(*peer)) return &(*peer)->GetWindow();
+    return nullptr;
 }
 
 void THeadlessPlatform::GetDocumentAreaRect(Rect16& rect) {

@@ -144,6 +144,9 @@ public:
     /// A `THeadlessWindowPeer`, stored in the window; null when windows cannot be made.
     KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) override;
     KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data) override;
+    /// The next visible window that does not float behind `window` (null: the front window);
+    /// null past the back one and for a window the platform does not hold.
+    KWindow* GetNextFrontWindow(KWindow* window) override;
     void GetDocumentAreaRect(Rect16& rect) override;
     void GetFrameClientOrigin(Point16& origin) override;
     /// Made on first use; owned by the platform.

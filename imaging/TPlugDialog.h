@@ -1,9 +1,9 @@
 // imaging/TPlugDialog.h - the dialog that lists plug-in records by name.
 //
 // FIXME: TPlugDialog becomes a standard dialog (KStdDialog) and TPlugListView a text list view
-// (KTextListView) in its 'PLUG' subview once the framework's dialogs and the text lists exist;
-// until then they hold only what this dialog adds to those classes: the row texts, the
-// double-click event and the up and down keys.
+// (KTextListView) in its 'PLUG' subview, made from window 6001 by the plug-in choosers, once
+// those choosers and their window exist; until then they hold only what this dialog adds to
+// those classes: the row texts, the double-click event and the up and down keys.
 #pragma once
 
 #include <cstdint>

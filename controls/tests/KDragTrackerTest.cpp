@@ -33,6 +33,8 @@ using window_test::TWindowWorld;
 namespace {
 
 constexpr OSType kText = 'TEXT';
+/// Offered before text; no view takes it, so a view sees text only when it sees every flavour.
+constexpr OSType kPicture = 'PICT';
 
 std::string P(Point32 p) {
     return std::to_string(p.v) + "," + std::to_string(p.h);
@@ -62,8 +64,8 @@ private:
 class TDropView final : public KView {
 public:
     TDropView(std::string name, TDragLog& log) : fName(std::move(name)), fLog(log) {}
-    KObject* MakeDropTarget(Point32, OSType kind, OSType& out) override {
-        if (kind != kText) return nullptr;
+    KObject* MakeDropTarget(Point32, const TPointerList& flavors, OSType& out) override {
+        if (!KDragSource::HasFlavor(flavors, kText)) return nullptr;
         out = kText;
         return new TTarget(this, fName, fLog);
     }
@@ -75,7 +77,10 @@ private:
 
 class TSource final : public KDragSource {
 public:
-    TSource(KView* view, TDragLog& log) : fView(view), fLog(log) { AddFlavor(kText); }
+    TSource(KView* view, TDragLog& log) : fView(view), fLog(log) {
+        AddFlavor(kPicture);
+        AddFlavor(kText);
+    }
     KView* GetSourceView() override { return fView; }
     void* GetData(OSType flavor, int32_t action) override {
         fLog.events.push_back("data " + window_test::IdText(flavor) + " " + std::to_string(action));
@@ -261,8 +266,8 @@ TEST_F(KDragTrackerTest, TheViewsUnderTheMouseAreOfferedTheHoveringDrag) {
     class THoverView final : public KView {
     public:
         explicit THoverView(int& offers) : fOffers(offers) {}
-        bool OfferPointerEvent(Point32, bool) override {
-            ++fOffers;
+        bool OfferPointerEvent(Point32, const TPointerList& flavors) override {
+            if (KDragSource::HasFlavor(flavors, kPicture) && KDragSource::HasFlavor(flavors, kText)) ++fOffers;
             return true;
         }
 

@@ -114,6 +114,39 @@ TEST(KApplicationTabBehavior, WithoutATargetInAWindowTheFrontWindowsFirstCandida
     EXPECT_EQ("f3", dialog.NameOf(application.GetTarget()));
 }
 
+TEST(KApplicationTabBehavior, WithoutATargetInAWindowTheWindowsAreSearchedFromFrontToBack) {
+    TWindowWorld world;
+    KApplication& application = world.Application();
+    application.AddBehavior(new KApplicationTabBehavior);
+    // Made first, second, front; opened in that order, so the screen shows them front, second,
+    // first: the order of making is not the order on the screen. The front window has no field.
+    std::map<std::string, KView*> views;
+    auto first = NewListedWindow({10, 10, 200, 200}, "First");
+    auto second = NewListedWindow({20, 20, 210, 210}, "Second");
+    auto front = NewListedWindow({30, 30, 220, 220}, "Front");
+    views["f1"] = NewField(first.get(), 10);
+    views["f2"] = NewField(first.get(), 40);
+    views["s1"] = NewField(second.get(), 10);
+    views["s2"] = NewField(second.get(), 40);
+    for (KWindow* window : {first.get(), second.get(), front.get()}) window->Open();
+    ASSERT_EQ(front.get(), application.GetFrontWindow());
+    const auto nameOf = [&views](KEventHandler* handler) {
+        for (const auto& [name, view] : views)
+            if (view == handler) return name;
+        return std::string("other");
+    };
+    struct Case {
+        bool shift;
+        const char* to;
+    };
+    const Case kCases[] = {{false, "s1"}, {true, "s2"}};
+    for (const Case& c : kCases) {
+        application.SetTarget(nullptr);
+        PressTab(application, c.shift);
+        EXPECT_EQ(c.to, nameOf(application.GetTarget())) << (c.shift ? "Shift+Tab" : "Tab");
+    }
+}
+
 TEST(KViewTabBehavior, SearchesOnlyItsOwnerAndLeavesOtherKeysAlone) {
     TWindowWorld world;
     KApplication& application = world.Application();

@@ -648,14 +648,16 @@ TEST_F(KViewDrawingTest, SearchesAskTheSubviewsUnderThePoint) {
             if (KView* found = KView::FindViewAt(kind, point, data)) return found;
             return kind == 'mine' ? this : nullptr;
         }
-        KObject* MakeDropTarget(Point32 point, OSType, OSType& out) override {
-            out = 'flav';
+        // Takes the last flavour offered, so that the whole list must arrive.
+        KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override {
+            out = static_cast<OSType>(reinterpret_cast<uintptr_t>(flavors.At(flavors.Count())));
             gLog.push_back(fName + " drop " + std::to_string(point.v) + " " + std::to_string(point.h));
             return this;
         }
-        bool OfferPointerEvent(Point32 point, bool flag) override {
-            gLog.push_back(fName + " pointer " + std::to_string(point.v) + " " + std::to_string(point.h));
-            return fName == "inner" || KView::OfferPointerEvent(point, flag);
+        bool OfferPointerEvent(Point32 point, const TPointerList& flavors) override {
+            gLog.push_back(fName + " pointer " + std::to_string(point.v) + " " + std::to_string(point.h) + " " +
+                           std::to_string(flavors.Count()));
+            return fName == "inner" || KView::OfferPointerEvent(point, flavors);
         }
         bool OfferKey(KEvent&) override {
             gLog.push_back(fName + " key");
@@ -676,17 +678,19 @@ TEST_F(KViewDrawingTest, SearchesAskTheSubviewsUnderThePoint) {
     EXPECT_EQ(outer, fWindow->FindViewAt('mine', {50, 50}, nullptr));
     EXPECT_EQ(nullptr, fWindow->FindViewAt('othr', {50, 50}, nullptr));
 
+    TPointerList flavors;
+    for (OSType flavor : {OSType('TEXT'), OSType('PICT')}) flavors.Append(reinterpret_cast<void*>(uintptr_t{flavor}));
     OSType flavour = 0;
-    EXPECT_EQ(inner, fWindow->FindDropTarget({25, 25}, nullptr, 'TEXT', flavour));
-    EXPECT_EQ(OSType('flav'), flavour);
+    EXPECT_EQ(inner, fWindow->FindDropTarget({25, 25}, nullptr, flavors, flavour));
+    EXPECT_EQ(OSType('PICT'), flavour);
     inner->fAllows = false;
-    EXPECT_EQ(outer, fWindow->FindDropTarget({25, 25}, nullptr, 'TEXT', flavour)) << "the inner view refuses";
+    EXPECT_EQ(outer, fWindow->FindDropTarget({25, 25}, inner, flavors, flavour)) << "the inner view refuses";
     EXPECT_EQ((std::vector<std::string>{"inner drop 5 5", "outer drop 15 15"}), gLog);
 
     gLog.clear();
-    EXPECT_TRUE(fWindow->OfferPointerEvent({25, 25}, false));
-    EXPECT_FALSE(fWindow->OfferPointerEvent({50, 50}, false));
-    EXPECT_EQ((std::vector<std::string>{"outer pointer 15 15", "inner pointer 5 5", "outer pointer 40 40"}),
+    EXPECT_TRUE(fWindow->DragHover({25, 25}, flavors));
+    EXPECT_FALSE(fWindow->DragHover({50, 50}, flavors));
+    EXPECT_EQ((std::vector<std::string>{"outer pointer 15 15 2", "inner pointer 5 5 2", "outer pointer 40 40 2"}),
               gLog);
 
     gLog.clear();

@@ -237,6 +237,28 @@ TEST(KView, AdjustFramesAppliesTheRulesDownTheTree) {
     EXPECT_EQ((Rect32{90, 130, 110, 170}), centred->GetFrame());
 }
 
+TEST(KView, TheRulesStartFromTheCurrentFrameAndAResultOtherThanTheFrameIsTaken) {
+    // A view whose rules start from a size of its own (as a table starts from its cells').
+    class TContentSized final : public KView {
+    public:
+        Rect32 GetCurrentFrame() override {
+            Rect32 frame = GetFrame();
+            frame.bottom = frame.top + fContent.v;
+            frame.right = frame.left + fContent.h;
+            return frame;
+        }
+        Point32 fContent{25, 35};
+    };
+    std::unique_ptr<KWindow> window(NewShownWindow(200, 300));
+    auto* view = new TContentSized;
+    view->InitView(nullptr, window.get(), {10, 20}, {50, 60}, kSizeKeepCurrent, kSizeKeepCurrent);
+    view->AdjustFrames();
+    EXPECT_EQ((Rect32{10, 20, 35, 55}), view->GetFrame());
+    view->fContent = {40, 45};
+    window->SetFrame({0, 0, 210, 330}, false, true);
+    EXPECT_EQ((Rect32{10, 20, 50, 65}), view->GetFrame()) << "the superview's resize takes it too";
+}
+
 // Tree --------------------------------------------------------------------------------------------
 
 TEST(KView, FindSubViewSearchesEarlierSubtreesFirst) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace THeadlessSystemTestFile {
 
@@ -225,6 +226,25 @@ TEST(THeadlessWindowPeer, ShowingWithActivationAndSelectingBringWindowsToTheFron
     EXPECT_EQ((std::vector<std::string>{"SelectWindow First"}), platform.CallsStartingWith("SelectWindow"));
     EXPECT_EQ((std::vector<std::string>{"ShowWindow First", "ShowWindow Second", "ShowWindow Palette"}),
               platform.CallsStartingWith("ShowWindow"));
+}
+
+TEST(THeadlessWindowPeer, TheWalkFromTheFrontPassesEveryShownDocumentWindowOnce) {
+    window_test::TWindowWorld world;
+    auto back = window_test::NewListedWindow({0, 0, 100, 100}, "Back");
+    auto hidden = window_test::NewListedWindow({0, 0, 100, 100}, "Hidden");
+    auto palette = window_test::NewListedWindow<KFloatWindow>({60, 60, 80, 80}, "Palette");
+    auto front = window_test::NewListedWindow({50, 50, 150, 150}, "Front");
+    auto unopened = window_test::NewListedWindow({50, 50, 150, 150}, "Unopened");
+    hidden->Open();
+    back->Open();
+    palette->Open();
+    front->Open();
+    hidden->SetShown(false, true);
+    std::vector<KWindow*> walk;
+    for (KWindow* window = GetNextFrontWindow(nullptr); window; window = GetNextFrontWindow(window))
+        walk.push_back(window);
+    EXPECT_EQ((std::vector<KWindow*>{front.get(), back.get()}), walk);
+    EXPECT_EQ(nullptr, GetNextFrontWindow(unopened.get())) << "a window without a peer";
 }
 
 TEST(THeadlessWindowPeer, InvalidatedAreasJoinAndAreGoneOncePainted) {

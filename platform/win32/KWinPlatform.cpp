@@ -151,6 +151,10 @@ KFloatingWindowIterator* KWinPlatform::NewWindowIterator(KWindowFilter filter, v
     return NewWinWindowIterator(filter, data);
 }
 
+KWindow* KWinPlatform::GetNextFrontWindow(KWindow* window) {
+    return GetNextFrontWinWindow(window);
+}
+
 uint32_t KWinPlatform::GetModifierKeys() {
     return ReadModifierKeys();
 }

@@ -55,6 +55,8 @@ public:
     KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) override;
     /// The floating windows' frames and the document area on the screen.
     KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data) override;
+    /// The walk down the native z-order (`GetNextFrontWinWindow`).
+    KWindow* GetNextFrontWindow(KWindow* window) override;
     /// 1 Ctrl, 4 Alt, 8 Shift held now, 16 Caps Lock toggled.
     uint32_t GetModifierKeys() override;
     /// A button is down, no mouse-up is queued and none is waiting (`IsMouseStillDown`).

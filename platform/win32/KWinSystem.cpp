@@ -289,7 +289,7 @@ KWinSystem::~KWinSystem() {
 }
 
 KWindow* KWinSystem::GetFrontWindow() {
-    return GetNextFrontWindow(nullptr);
+    return GetNextFrontWinWindow(nullptr);
 }
 
 KWindow* KWinSystem::GetFrontModalWindow() {

@@ -455,7 +455,7 @@ void KWinWindow::SetShown(bool show, bool activate) {
             default: Failure(-1, 0); return;
             }
         }
-        if (KWinWindow* behind = WinPeerOf(GetNextFrontWindow(&fWindow)))
+        if (KWinWindow* behind = WinPeerOf(GetNextFrontWinWindow(&fWindow)))
             SendMessage(behind->fNativeWindow, WM_NCACTIVATE, FALSE, 0);
         EnableWindow(fNativeWindow, TRUE);
         ShowWindow(fNativeWindow, command);
@@ -471,7 +471,7 @@ void KWinWindow::SetShown(bool show, bool activate) {
         placement.length = sizeof placement;
         if (GetWindowPlacement(fNativeWindow, &placement)) fAttributes.windowRect = ToRect16(placement.rcNormalPosition);
     }
-    const bool wasFront = GetNextFrontWindow(nullptr) == &fWindow;
+    const bool wasFront = GetNextFrontWinWindow(nullptr) == &fWindow;
     {
         TFlagScope erasingWhite(state.eraseWhite);
         ShowWindow(fNativeWindow, SW_HIDE);
@@ -479,7 +479,7 @@ void KWinWindow::SetShown(bool show, bool activate) {
     SendMessage(fNativeWindow, WM_NCACTIVATE, FALSE, 0);
     EnableWindow(fNativeWindow, FALSE);
     if (!wasFront) return;
-    for (KWindow* next = GetNextFrontWindow(&fWindow); next; next = GetNextFrontWindow(next)) {
+    for (KWindow* next = GetNextFrontWinWindow(&fWindow); next; next = GetNextFrontWinWindow(next)) {
         KWinWindow* peer = WinPeerOf(next);
         if (peer && peer->fNativeWindow && IsWindowVisible(peer->fNativeWindow)) {
             SetWindowPosition(peer->fNativeWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -718,7 +718,7 @@ void KWinWindow::ReleaseSystemMenu(HMENU) {}
 
 // Window functions ----------------------------------------------------------------------------------
 
-KWindow* GetNextFrontWindow(KWindow* window) {
+KWindow* GetNextFrontWinWindow(KWindow* window) {
     HWND start = nullptr;
     if (window) {
         KWinWindow* peer = WinPeerOf(window);

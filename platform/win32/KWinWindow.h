@@ -175,7 +175,7 @@ KFloatingWindowIterator* NewWinWindowIterator(KWindowFilter filter, void* data);
 /// The framework window after `window` (null: from the front) in the native z-order, floating
 /// windows and native windows without a framework window skipped; null when the walk comes back
 /// to `window` or runs out.
-KWindow* GetNextFrontWindow(KWindow* window);
+KWindow* GetNextFrontWinWindow(KWindow* window);
 /// Converts a rectangle between MDI client and screen coordinates.
 void ClientToScreenRect(Rect16& rect);
 void ScreenToClientRect(Rect16& rect);

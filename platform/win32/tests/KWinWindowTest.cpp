@@ -492,6 +492,7 @@ TEST_F(WindowPeerTest, TheZOrderWalkSkipsFloatingWindowsAndEndsBehindTheLast) {
     KWindow& front = NewWindow(Attributes(kDocumentWindowKind, {80, 100, 280, 400}));
     front.SetShown(true, true);
 
+    // Asked as the framework asks: through the installed platform.
     EXPECT_EQ(&front, GetNextFrontWindow(nullptr));
     EXPECT_EQ(&back, GetNextFrontWindow(&front));
     EXPECT_EQ(nullptr, GetNextFrontWindow(&back));
