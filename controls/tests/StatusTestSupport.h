@@ -73,9 +73,11 @@ struct TStatusScene {
     }
 
     /// A status bar window 24 high and 400 wide: its line 'STTX' (200 wide), the bar 'PBAR' (104
-    /// wide) and 'PERC', both hidden until progress shows them. Kept as the tool window.
+    /// wide) and 'PERC', both hidden until progress shows them; a floating window. Kept as the tool
+    /// window.
     std::unique_ptr<KWindow> NewStatusBar(bool shown) {
         auto bar = window_test::NewListedWindow<KWindow>({600, 0, 624, 400});
+        bar->GetAttributes().floating = true; // never the front document window
         auto* line = new TStatusViewInBar;
         line->InitView(nullptr, bar.get(), {0, 0}, {24, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
         line->DoPostCreate(nullptr);
