@@ -68,7 +68,9 @@ bool IsProgressRunning() {
 void TProgressBar::Draw(KPort& port, const Rect32& area) {
     const Rect16 extent = GetPortExtent();
     DrawSunkenFrame(port, extent, InnerRing::No);
-    const RGBColor16 fill = GetUIDefaults().highlight;
+    // The system's highlight colour, which the UI defaults keep as the selection colour (their
+    // own "highlight" is the bevels' light edge, which would not show on the face).
+    const RGBColor16 fill = GetUIDefaults().selection;
     const int32_t filledRight = std::min<int32_t>(extent.left + fFilledWidth, extent.right);
     if (!gLook.segmentedBar) {
         Rect16 filled = extent;

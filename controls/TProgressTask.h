@@ -56,8 +56,9 @@ EscapeKeyProbe SetEscapeKeyProbe(EscapeKeyProbe probe);
 /// True while any task is between `Begin` and `End`.
 bool IsProgressRunning();
 
-/// The bar view 'PBAR': a sunken frame filled up to its filled width in the UI defaults'
-/// highlight colour, as one rectangle or as blocks (see `Draw`). Registered as "TProgressBar".
+/// The bar view 'PBAR': a sunken frame filled up to its filled width in the system's highlight
+/// colour (the UI defaults' selection colour), as one rectangle or as blocks (see `Draw`).
+/// Registered as "TProgressBar".
 class TProgressBar : public KView {
 public:
     /// Within the port extent, the sunken frame; the fill 2 pixels inside it up to the filled

@@ -213,7 +213,7 @@ TEST(TProgressBar, ASegmentedBar104WideShowsBlocks3WideEvery5Pixels) {
     for (const Case& c : kCases) {
         control_test::TControlScene scene;
         TSavedUIDefaults savedDefaults;
-        GetUIDefaults().highlight = {0, 0, 0x8000};
+        GetUIDefaults().selection = {0, 0, 0x8000};
         auto* bar = new TProgressBar;
         bar->InitView(nullptr, scene.pane, {10, 20}, {16, 104}, kSizeKeepCurrent, kSizeKeepCurrent);
         bar->SetFilledWidth(c.filled);
@@ -242,7 +242,7 @@ TEST(TProgressBar, AFlatBarFillsUpToTheFilledWidthInside2Pixels) {
         TSavedUIDefaults savedDefaults;
         status_test::TSavedProgressLook savedLook;
         GetProgressLook().segmentedBar = false;
-        GetUIDefaults().highlight = {0, 0, 0x8000};
+        GetUIDefaults().selection = {0, 0, 0x8000};
         auto* bar = new TProgressBar;
         bar->InitView(nullptr, scene.pane, {10, 20}, {16, 104}, kSizeKeepCurrent, kSizeKeepCurrent);
         bar->SetFilledWidth(c.filled);

@@ -27,7 +27,7 @@ resource 'View' 4001 {
     object "KWindow" {
         // handler: id, enabled, idle frequency, behaviours
         ostype '****'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 82 260  byte 4 byte 4
+        short 1  point32 0 0  point32 100 260  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, no target, freed on close, centred, title 'STR#' 4001/1
@@ -60,7 +60,7 @@ resource 'View' 4001 {
         }
         object "KStaticText" {
             ostype 'MESS'  boolean true  long 32767  short 0
-            short 1  point32 58 12  point32 16 236  byte 4 byte 4
+            short 1  point32 56 12  point32 16 236  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -79,7 +79,7 @@ resource 'View' 4002 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype '    '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 118 260  byte 4 byte 4
+        short 1  point32 0 0  point32 136 260  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, no target, freed on close, centred, title 'STR#' 4001/1
@@ -112,7 +112,7 @@ resource 'View' 4002 {
         }
         object "KStaticText" {
             ostype 'MESS'  boolean true  long 32767  short 0
-            short 1  point32 58 12  point32 16 236  byte 4 byte 4
+            short 1  point32 56 12  point32 16 236  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -121,7 +121,7 @@ resource 'View' 4002 {
         }
         object "KButton" {
             ostype 'cncl'  boolean true  long 32767  short 0
-            short 1  point32 84 90  point32 24 80  byte 4 byte 4
+            short 1  point32 80 90  point32 24 80  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
