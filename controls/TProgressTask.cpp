@@ -227,18 +227,7 @@ void TProgressTask::MakeDisplay() {
             MakeDialog();
         frame.Remove();
     } catch (const TFailure&) { // a task without a display goes on without showing progress
-        if (fDisplay && !fInStatusBar) {
-            KWindow* display = fDisplay;
-            display->MakeDialogBehavior(false);
-            display->SetFreeOnClose(true);
-            display->Close();
-        }
-        fDisplay = nullptr;
-        fBar = nullptr;
-        fPercent = nullptr;
-        fBlank = nullptr;
-        fTextView = nullptr;
-        fInStatusBar = false;
+        if (fDisplay) CloseDisplay();
     }
 }
 
