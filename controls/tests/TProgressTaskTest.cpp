@@ -197,9 +197,21 @@ TEST(TProgressTask, DismissingTheCancellableDialogStopsTheOperationAndClosesIt) 
 
 // The bar ------------------------------------------------------------------------------------------
 
-std::vector<std::string> Fills(control_test::TControlPort& port) {
+/// The fills a bar 16 high and 104 wide draws with that filled width, in the dark blue highlight
+/// colour ("fill <rect> r g b", port coordinates of the bar).
+std::vector<std::string> FillsOfBar(int16_t filledWidth, bool segmented) {
+    control_test::TControlScene scene;
+    TSavedUIDefaults savedDefaults;
+    status_test::TSavedProgressLook savedLook;
+    GetProgressLook().segmentedBar = segmented;
+    GetUIDefaults().selection = {0, 0, 0x8000};
+    auto* bar = new TProgressBar;
+    bar->InitView(nullptr, scene.pane, {10, 20}, {16, 104}, kSizeKeepCurrent, kSizeKeepCurrent);
+    bar->SetFilledWidth(filledWidth);
+    bar->Focus(true, nullptr);
+    bar->Draw(scene.Port(), bar->GetExtent());
     std::vector<std::string> fills;
-    for (const std::string& call : port.fDrawing)
+    for (const std::string& call : scene.Port().fDrawing)
         if (call.compare(0, 5, "fill ") == 0) fills.push_back(call);
     return fills;
 }
@@ -211,15 +223,7 @@ TEST(TProgressBar, ASegmentedBar104WideShowsBlocks3WideEvery5Pixels) {
     };
     const Case kCases[] = {{0, 0}, {6, 1}, {52, 10}, {104, 20}, {500, 20}};
     for (const Case& c : kCases) {
-        control_test::TControlScene scene;
-        TSavedUIDefaults savedDefaults;
-        GetUIDefaults().selection = {0, 0, 0x8000};
-        auto* bar = new TProgressBar;
-        bar->InitView(nullptr, scene.pane, {10, 20}, {16, 104}, kSizeKeepCurrent, kSizeKeepCurrent);
-        bar->SetFilledWidth(c.filled);
-        bar->Focus(true, nullptr);
-        bar->Draw(scene.Port(), bar->GetExtent());
-        const std::vector<std::string> fills = Fills(scene.Port());
+        const std::vector<std::string> fills = FillsOfBar(c.filled, true);
         ASSERT_EQ(c.blocks, fills.size()) << c.filled;
         if (!fills.empty()) {
             EXPECT_EQ("fill 2 2 14 5 0 0 32768", fills.front()) << "2 inside the top, left and bottom";
@@ -238,17 +242,7 @@ TEST(TProgressBar, AFlatBarFillsUpToTheFilledWidthInside2Pixels) {
     const Case kCases[] = {{52, "fill 2 2 14 50 0 0 32768"}, {104, "fill 2 2 14 102 0 0 32768"},
                            {300, "fill 2 2 14 102 0 0 32768"}, {3, ""}};
     for (const Case& c : kCases) {
-        control_test::TControlScene scene;
-        TSavedUIDefaults savedDefaults;
-        status_test::TSavedProgressLook savedLook;
-        GetProgressLook().segmentedBar = false;
-        GetUIDefaults().selection = {0, 0, 0x8000};
-        auto* bar = new TProgressBar;
-        bar->InitView(nullptr, scene.pane, {10, 20}, {16, 104}, kSizeKeepCurrent, kSizeKeepCurrent);
-        bar->SetFilledWidth(c.filled);
-        bar->Focus(true, nullptr);
-        bar->Draw(scene.Port(), bar->GetExtent());
-        const std::vector<std::string> fills = Fills(scene.Port());
+        const std::vector<std::string> fills = FillsOfBar(c.filled, false);
         if (*c.fill == 0) {
             EXPECT_TRUE(fills.empty()) << c.filled;
         } else {
