@@ -21,6 +21,8 @@
 #include "controls/KTextTableView.h"
 #include "controls/TColorChooser.h"
 #include "controls/TNonPlatformButton.h"
+#include "controls/TProgressTask.h"
+#include "controls/TStatusView.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
 #include "controls/TSlider.h"
@@ -77,6 +79,14 @@ TRegisteredClass<THSLEditor> gHSLEditorClass("THSLEditor");
 TRegisteredClass<TColorChooser> gColorChooserClass("TColorChooser");
 TRegisteredClass<TBlindColorChooser> gBlindColorChooserClass("TBlindColorChooser");
 TRegisteredClass<KColorWindow> gColorWindowClass("KColorWindow");
+TRegisteredClass<TStatusView> gStatusViewClass("TStatusView");
+TRegisteredClass<TStatusViewInBar> gStatusViewInBarClass("TStatusViewInBar");
+TRegisteredClass<TPopupStatusView> gPopupStatusViewClass("TPopupStatusView");
+TRegisteredClass<TBotLeftView> gBotLeftViewClass("TBotLeftView");
+TRegisteredClass<TBotRightView> gBotRightViewClass("TBotRightView");
+TRegisteredClass<TRelBotLeftView> gRelBotLeftViewClass("TRelBotLeftView");
+TRegisteredClass<TRelTopRightView> gRelTopRightViewClass("TRelTopRightView");
+TRegisteredClass<TProgressBar> gProgressBarClass("TProgressBar");
 
 struct ClassKey {
     const char* name;
