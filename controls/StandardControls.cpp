@@ -19,10 +19,12 @@
 #include "controls/KTableView.h"
 #include "controls/KTextListView.h"
 #include "controls/KTextTableView.h"
+#include "controls/SmallControls.h"
 #include "controls/TColorChooser.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
+#include "controls/TIRListView.h"
 #include "controls/TSlider.h"
 #include "foundation/KObject.h"
 #include "framework/KApplication.h"
@@ -77,6 +79,11 @@ TRegisteredClass<THSLEditor> gHSLEditorClass("THSLEditor");
 TRegisteredClass<TColorChooser> gColorChooserClass("TColorChooser");
 TRegisteredClass<TBlindColorChooser> gBlindColorChooserClass("TBlindColorChooser");
 TRegisteredClass<KColorWindow> gColorWindowClass("KColorWindow");
+TRegisteredClass<TEasyExpertSwitch> gEasyExpertSwitchClass("TEasyExpertSwitch");
+TRegisteredClass<TDifferedSlider> gDifferedSliderClass("TDifferedSlider");
+TRegisteredClass<TVEditText> gVEditTextClass("TVEditText");
+TRegisteredClass<T3DUnitNumberText> g3DUnitNumberTextClass("T3DUnitNumberText");
+TRegisteredClass<TIRListView> gIRListViewClass("TIRListView");
 
 struct ClassKey {
     const char* name;
