@@ -10,6 +10,8 @@
 #include "framework/KView.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "framework/tests/DrawingTestPlatform.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/Clock.h" // the zoom waits on the tick clock, virtual here
@@ -180,6 +182,29 @@ TEST(SpinBusyCursor, WithThePreferenceOffTheCursorStays) {
     // Nor did the pair move on.
     SpinBusyCursor(false);
     EXPECT_EQ(kBusyCursorFirst, platform.GetCursorId());
+}
+
+/// A platform whose cursor change fails with a set number; it records the ids it was asked for.
+class TFailingCursorPlatform final : public TDrawingTestPlatform {
+public:
+    void SetCursorById(int16_t id) override {
+        fAsked.push_back(id);
+        Failure(fFailure, 0x1234);
+    }
+    int16_t fFailure = 0;
+    std::vector<int16_t> fAsked;
+};
+
+TEST(SpinBusyCursor, OnlyRunningOutOfMemoryIsSwallowed) {
+    TFailingCursorPlatform platform;
+    platform.fFailure = -108;
+    SpinBusyCursor(false);
+    EXPECT_EQ(1u, platform.fAsked.size());
+    platform.fFailure = -5;
+    const auto failure = CatchRaisedFailure([] { SpinBusyCursor(false); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(-5, failure->Number());
+    EXPECT_EQ(0x1234, failure->Message());
 }
 
 } // namespace

@@ -116,6 +116,32 @@ TEST(TEasyExpertSwitch, OtherEventsLeaveTheWindowAlone) {
     FreeIconCache();
 }
 
+// The target-view guard -----------------------------------------------------------------------
+
+TEST(KTargetViewSaver, FocusesTheKeptViewAgainUnlessItWentAway) {
+    for (bool deleteKept : {false, true}) {
+        TControlScene scene;
+        auto* kept = new KView;
+        kept->InitView(nullptr, scene.pane, {10, 10}, {20, 20}, kSizeKeepCurrent, kSizeKeepCurrent);
+        auto* other = new KView;
+        other->InitView(nullptr, scene.pane, {40, 10}, {20, 20}, kSizeKeepCurrent, kSizeKeepCurrent);
+        ASSERT_TRUE(kept->Focus(true, nullptr));
+        {
+            KTargetViewSaver saver(scene.window.get());
+            ASSERT_TRUE(other->Focus(true, nullptr));
+            if (deleteKept) {
+                delete kept;
+                ASSERT_TRUE(other->Focus(true, nullptr)); // the window forgot the focus with the view
+            }
+        }
+        EXPECT_EQ(deleteKept ? static_cast<KView*>(other) : kept, scene.window->GetFocusedView()) << deleteKept;
+    }
+    TControlScene scene;
+    KTargetViewSaver nothing(scene.window.get()); // a window focused on no view: nothing to do
+    nothing.Restore();
+    EXPECT_EQ(nullptr, scene.window->GetFocusedView());
+}
+
 // The committing text field and the differed slider --------------------------------------------
 
 TEST(TVEditText, AChangedTextSendsItsEventBeforeTheCommit) {
