@@ -17,6 +17,8 @@
 #include "framework/tests/IconBytes.h"
 #include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/ResourceChain.h"
+#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,41 @@ TEST(TEasyExpertSwitch, ClickingTwiceGivesTheWindowBackItsSizeAndSizeLimits) {
         EXPECT_EQ(kSwitchIcon, button->GetIconId()) << which;
         FreeIconCache(); // its keys name this screen's resource file
     }
+}
+
+TEST(TEasyExpertSwitch, PressedItDrawsTheThirdIconInEitherLayout) {
+    field_screen::TFieldScreen screen(0, SwitchResources(kSizeFollowSuperView, kSizeFollowSuperView),
+                                      field_screen::WithProgramResources::Yes);
+    GetViewServer().MakeViewTree(nullptr, &screen.Pane(), 201, {}, true);
+    auto* button = dynamic_cast<TEasyExpertSwitch*>(screen.Pane().FindSubView('swch'));
+    ASSERT_NE(nullptr, button);
+    // Icon 300 + n is black where (x + y) is a multiple of n + 3: the pixels 3, 4 and 5 of the
+    // top row tell the three apart.
+    const auto shownIcon = [&]() -> int {
+        winapi::testing::RunUntilIdle();
+        const winapi::testing::Image image = winapi::testing::CaptureScreen();
+        int shown = 0, found = 0;
+        for (int column = 3; column <= 5; ++column) {
+            const POINT at = screen.OnScreen(*button, {0, column});
+            if ((image.At(at.x, at.y) & 0xFFFFFF) == 0) {
+                shown = kSwitchIcon + column - 3;
+                ++found;
+            }
+        }
+        return found == 1 ? shown : -found;
+    };
+    struct Case {
+        bool collapsed, pressed;
+        int icon;
+    };
+    const Case kCases[] = {{false, false, 300}, {false, true, 302}, {true, true, 302}, {true, false, 301}};
+    for (const Case& c : kCases) {
+        if (c.collapsed != !button->IsExpanded()) button->HandleEvent(button->GetMessage(), button, nullptr);
+        button->SetHilite(c.pressed, false);
+        screen.Pane().DrawNow();
+        EXPECT_EQ(c.icon, shownIcon()) << c.collapsed << c.pressed;
+    }
+    FreeIconCache();
 }
 
 TEST(TEasyExpertSwitch, OtherEventsLeaveTheWindowAlone) {
