@@ -29,8 +29,6 @@ constexpr int32_t kSizeStandardField = 2;
 constexpr uint16_t kFieldEnterKey = 3, kFieldTabKey = 9, kFieldReturnKey = 13, kFieldEscapeKey = 27;
 /// Characters above this one are printable and count against the maximum length.
 constexpr uint16_t kLastControlCharacter = 32;
-/// Menu commands beyond the peer's edit commands.
-constexpr int32_t kSelectAllCommand = 110;
 /// The undo and redo texts ('STR#' index) of a modified field.
 constexpr int32_t kTypingUndoText = 120;
 /// Text at least this long is always drawn by the peer.

@@ -26,6 +26,7 @@
 
 #include "foundation/KObject.h"
 #include "foundation/TPointerList.h"
+#include "framework/KEditPeer.h"
 #include "framework/KFontSpec.h"
 #include "framework/KRegion.h"
 #include "framework/KTracker.h"
@@ -34,8 +35,6 @@
 #include <cstdint>
 
 constexpr OSType kTableViewTypeKey = 'grid';
-/// The select-all menu command.
-constexpr int32_t kSelectAllCommand = 110;
 /// The event a double click on the first selected cell sends the table itself (data: the mouse
 /// event) when the double click does not choose the window's default item.
 constexpr int32_t kTableDoubleClickEvent = 46;

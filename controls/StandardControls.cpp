@@ -19,12 +19,14 @@
 #include "controls/KTableView.h"
 #include "controls/KTextListView.h"
 #include "controls/KTextTableView.h"
+#include "controls/SmallControls.h"
 #include "controls/TColorChooser.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/TProgressTask.h"
 #include "controls/TStatusView.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
+#include "controls/TIRListView.h"
 #include "controls/TSlider.h"
 #include "foundation/KObject.h"
 #include "framework/KApplication.h"
@@ -87,6 +89,11 @@ TRegisteredClass<TBotRightView> gBotRightViewClass("TBotRightView");
 TRegisteredClass<TRelBotLeftView> gRelBotLeftViewClass("TRelBotLeftView");
 TRegisteredClass<TRelTopRightView> gRelTopRightViewClass("TRelTopRightView");
 TRegisteredClass<TProgressBar> gProgressBarClass("TProgressBar");
+TRegisteredClass<TEasyExpertSwitch> gEasyExpertSwitchClass("TEasyExpertSwitch");
+TRegisteredClass<TDifferedSlider> gDifferedSliderClass("TDifferedSlider");
+TRegisteredClass<TVEditText> gVEditTextClass("TVEditText");
+TRegisteredClass<T3DUnitNumberText> g3DUnitNumberTextClass("T3DUnitNumberText");
+TRegisteredClass<TIRListView> gIRListViewClass("TIRListView");
 
 struct ClassKey {
     const char* name;

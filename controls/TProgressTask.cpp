@@ -2,7 +2,7 @@
 #include "controls/TProgressTask.h"
 
 #include "controls/KStaticText.h"
-#include "controls/detail/FocusKeeper.h"
+#include "controls/SmallControls.h"
 #include "controls/detail/StatusBar.h"
 #include "foundation/Failure.h"
 #include "foundation/TPointerList.h"
@@ -19,7 +19,6 @@
 #include <cmath>
 
 using controls_detail::ShownStatusBar;
-using controls_detail::TFocusKeeper;
 
 namespace {
 
@@ -136,7 +135,7 @@ void TProgressTask::Update(int32_t steps, bool force) {
     KApplication* application = GetApplication();
     if (application && application->CanInteract() && !fDisplay &&
         (gLook.inStatusBar || fCurrentTick - fStartTick > kProgressShowDelay)) {
-        TFocusKeeper keeper(FrontWindow());
+        KTargetViewSaver keeper(FrontWindow());
         MakeDisplay();
         if (fDisplay) fDisplay->InvalidateAll();
     }
@@ -144,7 +143,7 @@ void TProgressTask::Update(int32_t steps, bool force) {
         TFailureFrame frame;
         try {
             {
-                TFocusKeeper keeper(FrontWindow());
+                KTargetViewSaver keeper(FrontWindow());
                 if (steps != 0 || force) {
                     DrawBar(fDone + increment);
                     if (application) application->UpdateAllWindows(true);

@@ -4,7 +4,7 @@
 #include "controls/KScrollView.h"
 #include "controls/KStaticText.h"
 #include "controls/TProgressTask.h"
-#include "controls/detail/FocusKeeper.h"
+#include "controls/SmallControls.h"
 #include "controls/detail/StatusBar.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
@@ -17,7 +17,6 @@
 #include "framework/KWindow.h"
 
 using controls_detail::ShownStatusBar;
-using controls_detail::TFocusKeeper;
 
 // Status view --------------------------------------------------------------------------------------
 
@@ -63,7 +62,7 @@ void TStatusView::UpdateText(bool drawNow, bool force) {
     TString255 text;
     GetStatusText(text);
     if (!force && text.Equals(fShownText)) return;
-    TFocusKeeper keeper(GetWindow());
+    KTargetViewSaver keeper(GetWindow());
     InvalidateAll();
     if (drawNow && CanDrawNow()) DrawNow();
     if (KPort* port = GetPort()) port->SetPenNormal();
@@ -73,7 +72,7 @@ void TStatusView::Draw(KPort& port, const Rect32& area) {
     TString255 text;
     if (!fSuspended && GetStatusText(text)) {
         if (KStaticText* textView = GetTextView()) {
-            TFocusKeeper keeper(GetWindow());
+            KTargetViewSaver keeper(GetWindow());
             textView->SetText(text, false);
         }
         fShownText.Assign(text);

@@ -25,6 +25,8 @@ constexpr int32_t kEditCutCommand = 103;
 constexpr int32_t kEditCopyCommand = 104;
 constexpr int32_t kEditPasteCommand = 105;
 constexpr int32_t kEditClearCommand = 106;
+/// Select All: text fields and tables answer it themselves.
+constexpr int32_t kSelectAllCommand = 110;
 
 /// The native side of a text field. Owned by the field.
 class KEditPeer {

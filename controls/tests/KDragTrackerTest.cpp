@@ -6,7 +6,6 @@
 // application's tracking loop on the headless screen, the mouse following a scripted path.
 #include "controls/KDragTracker.h"
 
-#include "controls/BusyCursor.h"
 #include "controls/KScrollView.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
@@ -333,31 +332,6 @@ TEST(KDropTarget, ForgetsItsViewWhenTheViewGoesAndFramesTheVisibleRectangle) {
     world.Drawn().clear();
     target.DrawFeedback(*window->GetPort(), true);
     EXPECT_TRUE(world.Drawn().empty());
-}
-
-TEST(ZoomRects, FramesFiveStepsBetweenTheRectanglesAndErasesEach) {
-    TWindowWorld world;
-    winapi::UseVirtualClock(16 * 1000);
-    world.Platform().SetPauseHook([](int32_t milliseconds) { winapi::AdvanceClock(uint64_t(milliseconds)); });
-    KPort* port = world.Platform().GetScreenPort();
-    world.Drawn().clear();
-    ZoomRects(*port, {0, 0, 0, 0}, {0, 0, 100, 200});
-    winapi::UseSystemClock();
-    const std::vector<std::string> expected = {
-        kZoomPen,
-        "FrameRect 0 0 10 20",
-        "FrameRect 0 0 25 50",
-        "FrameRect 0 0 10 20",
-        "FrameRect 0 0 50 100",
-        "FrameRect 0 0 25 50",
-        "FrameRect 0 0 75 150",
-        "FrameRect 0 0 50 100",
-        "FrameRect 0 0 90 180",
-        "FrameRect 0 0 75 150",
-        "FrameRect 0 0 90 180",
-        "SetPenNormal",
-    };
-    EXPECT_EQ(expected, world.Drawn());
 }
 
 } // namespace KDragTrackerTestFile

@@ -32,7 +32,7 @@ resource 'STR#' 2006 { "^" }
 resource 'STR#' 2007 { "^x" }
 resource 'STR#' 2008 { "^" }        // two decimals
 resource 'STR#' 2009 { "~" }
-resource 'STR#' 2010 { "3" }        // inches
+resource 'STR#' 2010 { "3" "2" }    // inches; the default 3D unit: cm (smallcontrols.r)
 
 // The slider's thumb: a raised grey button, 6 x 12, pointed at the bottom.
 resource 'cicn' 1700 {
