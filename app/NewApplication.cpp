@@ -5,7 +5,9 @@
 #include "components/ModuleHost.h"
 #include "controls/StandardControls.h"
 #include "controls/TModuleDragItem.h"
+#include "controls/TProgressTask.h"
 #include "framework/KApplication.h"
+#include "platform/win32/ToolboxUtilities.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "shapes2d/TReportFailureCommand.h"
@@ -26,5 +28,7 @@ KApplication* NewApplication() {
     InstallFtpLocationDialog();
     // Window modules are dragged as the controls' drag items.
     SetModuleDragItemMaker(&MakeModuleDragItem);
+    // Escape stops a cancellable progress task shown in the status bar.
+    SetEscapeKeyProbe(&EscapeKeyDown);
     return new KApplication;
 }

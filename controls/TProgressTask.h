@@ -47,8 +47,8 @@ struct TProgressLook {
 /// The process-wide look (main thread).
 TProgressLook& GetProgressLook();
 
-/// Whether Escape went down since the last time it was asked; null answers false.
-/// FIXME: the framework's platform does not offer this query yet; the platform layer installs it.
+/// Whether Escape went down since the last time it was asked; null answers false. The program
+/// installs the platform's at start-up (controls may not include the platform).
 using EscapeKeyProbe = bool (*)();
 /// Installs the probe; answers the previous one.
 EscapeKeyProbe SetEscapeKeyProbe(EscapeKeyProbe probe);

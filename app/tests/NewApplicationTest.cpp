@@ -5,6 +5,8 @@
 
 #include "components/ModuleHost.h"
 #include "controls/TModuleDragItem.h"
+#include "controls/TProgressTask.h"
+#include "platform/win32/ToolboxUtilities.h"
 
 #include "foundation/KObject.h"
 #include "foundation/tests/support/TempFolder.h"
@@ -64,6 +66,18 @@ TEST(NewApplication, WindowModulesAreDraggedAsTheControlsDragItems) {
     std::unique_ptr<KDragSource> item(NewModuleDragItem(module));
     ASSERT_NE(nullptr, dynamic_cast<TModuleDragItem*>(item.get()));
     EXPECT_EQ(static_cast<void*>(module), item->GetData(kModuleDragFlavor, kDropCopy));
+    application.reset();
+    SetModuleDragItemMaker(nullptr);
+    RemoveRenderSessionHooks();
+    RemoveFeatureComponents();
+}
+
+TEST(NewApplication, EscapeIsAskedOfThePlatformForProgressTasks) {
+    TempFolder folder{"new-application"};
+    THeadlessPlatform platform(folder.File("tessera").c_str());
+    SetEscapeKeyProbe(nullptr);
+    std::unique_ptr<KApplication> application(NewApplication());
+    EXPECT_EQ(&EscapeKeyDown, SetEscapeKeyProbe(nullptr));
     application.reset();
     SetModuleDragItemMaker(nullptr);
     RemoveRenderSessionHooks();
