@@ -24,6 +24,8 @@
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
 #include "controls/TSlider.h"
+#include "controls/ToolKeys.h"
+#include "controls/Toolbars.h"
 #include "foundation/KObject.h"
 #include "framework/KApplication.h"
 
@@ -77,6 +79,10 @@ TRegisteredClass<THSLEditor> gHSLEditorClass("THSLEditor");
 TRegisteredClass<TColorChooser> gColorChooserClass("TColorChooser");
 TRegisteredClass<TBlindColorChooser> gBlindColorChooserClass("TBlindColorChooser");
 TRegisteredClass<KColorWindow> gColorWindowClass("KColorWindow");
+TRegisteredClass<TToolbarView> gToolbarViewClass("TToolbarView");
+TRegisteredClass<TLocalToolbarView> gLocalToolbarViewClass("TLocalToolbarView");
+TRegisteredClass<TModuleToolView> gModuleToolViewClass("TModuleToolView");
+TRegisteredClass<KToolKeyBehavior> gToolKeyBehaviorClass("KToolKeyBehavior");
 
 struct ClassKey {
     const char* name;
