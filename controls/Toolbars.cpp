@@ -322,12 +322,13 @@ void TToolbarView::ShowAlternatives(KToolButton& button) {
     const bool singleColumn = size.v <= size.h;
     KToolMenuView menu({fButtonWidth, fButtonHeight}, int16_t(button.alternatives.size()), singleColumn, button);
     // Below the button in a row of buttons, to its right in a column.
-    Point16 where = ViewToPortPoint(singleColumn ? Point32{button.rect.bottom, button.rect.left}
-                                                 : Point32{button.rect.top, button.rect.right});
     int32_t chosen = 0;
-    if (KWindow* window = GetWindow()) {
+    if (KWindow* window = GetWindow(); window && gToolMenuPopup) {
+        Focus(true, nullptr);
+        Point16 where = ViewToPortPoint(singleColumn ? Point32{button.rect.bottom, button.rect.left}
+                                                     : Point32{button.rect.top, button.rect.right});
         if (KWindowPeer* peer = window->GetWindowPeer()) peer->LocalToGlobal(where);
-        if (gToolMenuPopup) chosen = gToolMenuPopup(menu, window, where);
+        chosen = gToolMenuPopup(menu, window, where);
     }
     if (KApplication* application = GetApplication()) application->EnableToolTips(true);
     if (chosen >= 1 && chosen <= int32_t(button.alternatives.size())) {
@@ -686,9 +687,10 @@ KCommand* KToolbarTracker::TrackMouse(int32_t phase, Point32&, Point32&, Point32
             button->enabled = next.enabled;
         }
     }
-    // 4. Off the buttons: no button stays pressed.
+    // 4. Off the buttons: no button stays pressed, unless the pop-out was shown (the mouse is
+    // released where its menu was, and the choice made there stands).
     // FIXME: the application is asked for a tool drag command here once it can make one.
-    if (!button && fStartButton && fPressed) {
+    if (!button && fStartButton && fPressed && !fMenuShown) {
         fToolbar->DrawButtonState(*fPressed, fPressed->marked);
         fPressed = nullptr;
     }

@@ -301,8 +301,8 @@ bool IsCommandTool(int16_t command);
 /// Appends " (K)" for a key (letters in upper case); nothing for 0.
 void AppendKeyHint(TString& text, int16_t key);
 
-/// Shows a pop-out menu as an owner-drawn popup at `where` (screen coordinates) and answers the
-/// chosen item (1-based), 0 for none.
+/// Shows a pop-out menu of the window as an owner-drawn popup at `where` (screen coordinates)
+/// and answers the chosen item (1-based), 0 for none.
 using KToolMenuPopup = int32_t (*)(KToolMenuView& menu, KWindow* window, Point16 where);
 /// Installs the popup (null removes it); answers the previous one.
 /// FIXME: the framework offers no palette popup yet; until it does the program's start-up

@@ -202,8 +202,9 @@ TEST(KToolbarTracker, HoldingAButtonWithAlternativesOpensThePopOutAfter30Ticks) 
         int32_t popups;
         int16_t chosenTool;
     };
-    // Held 30 ticks is not yet longer than 30; item 2 is the zoom tool.
-    const Case kCases[] = {{30, 0, kHand}, {31, 1, kZoom}};
+    // Held 30 ticks is not yet longer than 30; item 2 is the zoom tool. The mouse is released
+    // below the toolbar, where the pop-out was: without a pop-out nothing is chosen there.
+    const Case kCases[] = {{30, 0, kSelect}, {31, 1, kZoom}};
     for (const Case& c : kCases) {
         SelectTool(kSelect, false);
         button.first.tool = kHand;
@@ -215,6 +216,8 @@ TEST(KToolbarTracker, HoldingAButtonWithAlternativesOpensThePopOutAfter30Ticks) 
         tracker->TrackMouse(kTrackBegin, anchor, previous, current, false);
         winapi::AdvanceClock(c.heldTicks * 16);
         tracker->TrackMouse(kTrackContinue, anchor, previous, current, false);
+        current.v += 30;
+        tracker->TrackMouse(kTrackContinue, anchor, previous, current, true);
         tracker->TrackMouse(kTrackEnd, anchor, previous, current, false);
         tracker->DoIt();
         delete tracker;
