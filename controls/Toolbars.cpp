@@ -481,7 +481,6 @@ void TToolbarView::SetSelectedTool(int16_t tool, bool redraw) {
             if (button.HoldsAsTool(tool)) {
                 if (redraw && button.first.tool != tool) InvalidateViewRect(Rect32::FromRect16(button.rect));
                 button.first.tool = tool;
-                button.enabled = button.Current().enabled || button.enabled;
                 held = true;
             }
             if (redraw && button.filled && (button.first.tool == old || button.first.tool == tool))

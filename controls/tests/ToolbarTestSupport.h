@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolbar_test {
@@ -20,9 +21,11 @@ using resource_test::Bytes;
 
 /// One 'TBAR' entry.
 struct Entry {
+    Entry(int16_t toolId, int16_t keyCode = 0, int16_t commandNumber = kToolCommand, std::string text = "")
+        : tool(toolId), key(keyCode), command(commandNumber), name(std::move(text)) {}
     int16_t tool;
-    int16_t key = 0;
-    int16_t command = kToolCommand;
+    int16_t key;
+    int16_t command;
     std::string name;
 };
 /// The markers.

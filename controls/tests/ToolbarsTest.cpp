@@ -58,6 +58,25 @@ public:
     bool fAllows = true;
 };
 
+/// A target in the scene's window, made the application's target.
+TToolTarget* NewTarget(TToolbarScene& scene) {
+    auto* target = new TToolTarget;
+    target->InitView(nullptr, &scene.Window(), {100, 0}, {10, 10}, kSizeKeepCurrent, kSizeKeepCurrent);
+    scene.Application().SetTarget(target);
+    return target;
+}
+
+/// A quick click on the button: tracked from its centre, released there.
+void Click(TToolbarView* toolbar, const KToolButton& button) {
+    const Point32 at = Centre(button);
+    auto* tracker = new KToolbarTracker(toolbar, at);
+    Point32 anchor = at, previous = at, current = at;
+    tracker->TrackMouse(kTrackBegin, anchor, previous, current, false);
+    tracker->TrackMouse(kTrackEnd, anchor, previous, current, false);
+    tracker->DoIt();
+    delete tracker;
+}
+
 TEST(TToolbarView, BuildsGroupsAndAlternativesFromItsTBAR) {
     TToolbarScene scene;
     auto* toolbar = new TToolbarView;
@@ -156,9 +175,7 @@ TEST(TToolbarView, SelectingAToolShowsItInEveryListedToolbarAndZeroClearsThemAll
 TEST(TToolbarView, TheTargetIsAskedBeforeTheToolChanges) {
     TToolbarScene scene;
     TToolbarView* toolbar = scene.NewToolbar(128);
-    auto* target = new TToolTarget;
-    target->InitView(nullptr, &scene.Window(), {100, 0}, {10, 10}, kSizeKeepCurrent, kSizeKeepCurrent);
-    scene.Application().SetTarget(target);
+    TToolTarget* target = NewTarget(scene);
     SelectTool(kSelect, false);
     // The program-wide question: the target's answer, a silent failure refuses.
     target->fAllows = false;
@@ -232,15 +249,6 @@ TEST(KToolbarTracker, AQuickClickOnTheCurrentButtonCyclesItsAlternativesUnlessAM
     TToolbarView* toolbar = scene.NewToolbar(128);
     KToolButton& button = toolbar->GetGroup(1)[2];
     SelectTool(kHand, false);
-    const auto click = [&] {
-        const Point32 at = Centre(button);
-        auto* tracker = new KToolbarTracker(toolbar, at);
-        Point32 anchor = at, previous = at, current = at;
-        tracker->TrackMouse(kTrackBegin, anchor, previous, current, false);
-        tracker->TrackMouse(kTrackEnd, anchor, previous, current, false);
-        tracker->DoIt();
-        delete tracker;
-    };
     struct Case {
         uint32_t modifiers;
         int16_t tool;
@@ -248,19 +256,13 @@ TEST(KToolbarTracker, AQuickClickOnTheCurrentButtonCyclesItsAlternativesUnlessAM
     const Case kCases[] = {{0, kZoom}, {0, kHand}, {kShiftKeyMask, kHand}, {kCtrlKeyMask, kHand}, {0, kZoom}};
     for (const Case& c : kCases) {
         scene.Platform().fModifierKeys = c.modifiers;
-        click();
+        Click(toolbar, button);
         EXPECT_EQ(c.tool, GetSelectedTool()) << c.modifiers;
         EXPECT_EQ(c.tool, button.first.tool);
     }
     scene.Platform().fModifierKeys = 0;
     // A click on another button chooses its tool and leaves this one's alternative alone.
-    const Point32 at = Centre(toolbar->GetGroup(1)[1]);
-    auto* tracker = new KToolbarTracker(toolbar, at);
-    Point32 anchor = at, previous = at, current = at;
-    tracker->TrackMouse(kTrackBegin, anchor, previous, current, false);
-    tracker->TrackMouse(kTrackEnd, anchor, previous, current, false);
-    tracker->DoIt();
-    delete tracker;
+    Click(toolbar, toolbar->GetGroup(1)[1]);
     EXPECT_EQ(kMove, GetSelectedTool());
     EXPECT_EQ(kZoom, button.first.tool);
 }
@@ -268,17 +270,9 @@ TEST(KToolbarTracker, AQuickClickOnTheCurrentButtonCyclesItsAlternativesUnlessAM
 TEST(KToolbarTracker, ACommandButtonSendsItsCommandToTheTarget) {
     TToolbarScene scene;
     TToolbarView* toolbar = scene.NewToolbar(128);
-    auto* target = new TToolTarget;
-    target->InitView(nullptr, &scene.Window(), {100, 0}, {10, 10}, kSizeKeepCurrent, kSizeKeepCurrent);
-    scene.Application().SetTarget(target);
+    TToolTarget* target = NewTarget(scene);
     SelectTool(kMove, false);
-    const Point32 at = Centre(toolbar->GetGroup(2)[0]);
-    auto* tracker = new KToolbarTracker(toolbar, at);
-    Point32 anchor = at, previous = at, current = at;
-    tracker->TrackMouse(kTrackBegin, anchor, previous, current, false);
-    tracker->TrackMouse(kTrackEnd, anchor, previous, current, false);
-    tracker->DoIt();
-    delete tracker;
+    Click(toolbar, toolbar->GetGroup(2)[0]);
     EXPECT_EQ(std::vector<int32_t>{kNewCommand}, target->fCommands);
     EXPECT_EQ(kMove, GetSelectedTool());
 }
