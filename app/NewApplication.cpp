@@ -6,11 +6,34 @@
 #include "controls/StandardControls.h"
 #include "controls/TModuleDragItem.h"
 #include "controls/TProgressTask.h"
+#include "controls/ToolKeys.h"
 #include "framework/KApplication.h"
+#include "framework/KWindow.h"
+#include "platform/win32/KWinMenu.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "shapes2d/TReportFailureCommand.h"
+
+namespace {
+
+/// The tool bars serve the module host's tool hooks, and their pop-outs are the platform's
+/// palette popups.
+void InstallToolbarHooks() {
+    TModuleHostHooks hooks = GetModuleHostHooks();
+    hooks.activateToolbar = [](int16_t id) { ActivateToolbar(id); };
+    hooks.enableTool = [](int16_t tool, bool enable) { EnableTool(tool, enable); };
+    SetModuleHostHooks(hooks);
+    SetToolMenuPopup([](KToolMenuView& menu, KWindow* window, Point16 where) {
+        KWindowPeer* peer = window->GetWindowPeer();
+        const auto native = static_cast<HWND>(peer ? peer->GetNativeWindowData() : nullptr);
+        POINT at{where.h, where.v};
+        if (!native || !ScreenToClient(native, &at)) return 0;
+        return ShowPalettePopup(menu, native, at.x, at.y);
+    });
+}
+
+} // namespace
 
 KApplication* NewApplication() {
     // Every scene the program makes, the first included, owns a render session.
@@ -30,5 +53,7 @@ KApplication* NewApplication() {
     SetModuleDragItemMaker(&MakeModuleDragItem);
     // Escape stops a cancellable progress task shown in the status bar.
     SetEscapeKeyProbe(&EscapeKeyDown);
+    // The tool bars serve the module host and pop their alternatives out through the platform.
+    InstallToolbarHooks();
     return new KApplication;
 }

@@ -28,6 +28,8 @@
 #include "controls/TFixedNumberText.h"
 #include "controls/TIRListView.h"
 #include "controls/TSlider.h"
+#include "controls/ToolKeys.h"
+#include "controls/Toolbars.h"
 #include "foundation/KObject.h"
 #include "framework/KApplication.h"
 
@@ -94,6 +96,10 @@ TRegisteredClass<TDifferedSlider> gDifferedSliderClass("TDifferedSlider");
 TRegisteredClass<TVEditText> gVEditTextClass("TVEditText");
 TRegisteredClass<T3DUnitNumberText> g3DUnitNumberTextClass("T3DUnitNumberText");
 TRegisteredClass<TIRListView> gIRListViewClass("TIRListView");
+TRegisteredClass<TToolbarView> gToolbarViewClass("TToolbarView");
+TRegisteredClass<TLocalToolbarView> gLocalToolbarViewClass("TLocalToolbarView");
+TRegisteredClass<TModuleToolView> gModuleToolViewClass("TModuleToolView");
+TRegisteredClass<KToolKeyBehavior> gToolKeyBehaviorClass("KToolKeyBehavior");
 
 struct ClassKey {
     const char* name;
@@ -124,6 +130,15 @@ KBehavior* NewApplicationTabBehavior() {
     return new KApplicationTabBehavior;
 }
 
+/// The tool bars' part in the application's menu setup and start-up.
+KToolbarServices ToolbarServices() {
+    KToolbarServices services;
+    services.setupButtonStates = [](bool begin) { begin ? ResetAllButtonStates() : UpdateAllButtonStates(); };
+    services.enableTool = [](int16_t tool, bool enable) { EnableTool(tool, enable); };
+    services.newToolKeyBehavior = []() -> KBehavior* { return new KToolKeyBehavior; };
+    return services;
+}
+
 const ClassKey kTableViewKeys[] = {
     {"KTableView", kTableViewTypeKey},
     {"KTextTableView", kTextTableViewTypeKey},
@@ -139,5 +154,6 @@ void RegisterTableViewClasses() {
 void RegisterStandardControls() {
     for (const ClassKey& entry : kStandardKeys) RegisterClassKey(entry.name, entry.key);
     SetTabBehaviorMaker(NewApplicationTabBehavior);
+    SetToolbarServices(ToolbarServices());
     RegisterTableViewClasses();
 }

@@ -7,7 +7,8 @@
 /// Maps the 'View' stream keys of the standard controls to their classes: 'cntl', 'sbar',
 /// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict', 'sldr',
 /// and those of the tables (`RegisterTableViewClasses`). Also installs the application's Tab
-/// behaviour (`KApplicationTabBehavior`), which the framework's initialisation attaches. Called
+/// behaviour (`KApplicationTabBehavior`), which the framework's initialisation attaches, and
+/// the tool bars' services to the application (`SetToolbarServices`). Called
 /// once at start-up, before the application starts up; calling it again changes nothing.
 void RegisterStandardControls();
 

@@ -32,6 +32,7 @@ namespace {
 
 KApplication* gApplication = nullptr;
 KTabBehaviorMaker gTabBehaviorMaker = nullptr;
+KToolbarServices gToolbarServices;
 bool gDebugSwitch = false;
 bool gForceSMPSwitch = false;
 
@@ -101,6 +102,14 @@ KTabBehaviorMaker SetTabBehaviorMaker(KTabBehaviorMaker maker) {
     KTabBehaviorMaker previous = gTabBehaviorMaker;
     gTabBehaviorMaker = maker;
     return previous;
+}
+KToolbarServices SetToolbarServices(const KToolbarServices& services) {
+    const KToolbarServices previous = gToolbarServices;
+    gToolbarServices = services;
+    return previous;
+}
+const KToolbarServices& GetToolbarServices() {
+    return gToolbarServices;
 }
 bool IsDebugSwitchSet() {
     return gDebugSwitch;
@@ -323,8 +332,8 @@ void KApplication::InitFramework(OSType, OSType) {
     }
     if (gTabBehaviorMaker)
         if (KBehavior* tab = gTabBehaviorMaker()) AddBehavior(tab);
-    // FIXME: the tool-shortcut behaviour is attached here, between the Tab behaviour and the tool
-    // tips, with the tool bars' work.
+    if (gToolbarServices.newToolKeyBehavior)
+        if (KBehavior* keys = gToolbarServices.newToolKeyBehavior()) AddBehavior(keys);
     AddBehavior(new KToolTipBehavior);
     InitFrameworkHook();
     // FIXME: the dockable tool bar window ('View' 850) is made here, docked at the top without

@@ -593,6 +593,21 @@ using KTabBehaviorMaker = KBehavior* (*)();
 /// Installs the maker (null removes it); answers the previous one.
 KTabBehaviorMaker SetTabBehaviorMaker(KTabBehaviorMaker maker);
 
+/// What the application asks of the tool bars, which live in the controls (the framework may not
+/// include them); the controls install it with their registration. Null entries do nothing.
+struct KToolbarServices {
+    /// Around the target's menu setup (not while a modal popup is set up): every listed tool
+    /// bar resets its button states before (`begin` true) and shows the new ones after.
+    void (*setupButtonStates)(bool begin) = nullptr;
+    /// Enables or disables `tool` in every tool bar that holds it.
+    void (*enableTool)(int16_t tool, bool enable) = nullptr;
+    /// The tool-shortcut behaviour `InitFramework` attaches after the Tab behaviour.
+    KBehavior* (*newToolKeyBehavior)() = nullptr;
+};
+/// Installs the services (an empty set removes them); answers the previous ones.
+KToolbarServices SetToolbarServices(const KToolbarServices& services);
+const KToolbarServices& GetToolbarServices();
+
 /// The developer switches found at start-up ("debug.dbg", "forcesmp.dbg").
 bool IsDebugSwitchSet();
 bool IsForceSMPSwitchSet();

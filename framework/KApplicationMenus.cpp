@@ -200,10 +200,12 @@ void KApplication::SetupMenusNow() {
 void KApplication::SetupMenus() {
     if (!CanInteract()) return;
     BeginMenuSetup();
-    // FIXME: every tool bar begins (and at the end ends) a command-state update here, unless a
-    // modal popup is up, once the controls' tool bars exist.
+    // The tool bars' buttons are set up with the menus, but not for a modal popup alone.
+    const auto buttons = HasModalPopup() ? nullptr : GetToolbarServices().setupButtonStates;
+    if (buttons) buttons(true);
     SetUndoRedoText(-1, -1, nullptr, nullptr);
     GetTarget()->HandleSetupMenus();
+    if (buttons) buttons(false);
     EndMenuSetup();
 }
 
@@ -220,7 +222,9 @@ void KApplication::DoSetupMenus() {
     EnableCheckCommand(68, toolWindowShown, toolWindowShown);
     SetupRecentFilesMenu();
     if (KDockManager* manager = GetDockManager()) manager->SetupMenus();
-    // FIXME: tools 9402 and 9400 are enabled in every tool bar once the controls' tool bars exist.
+    // The hand and the right-button tool are always available.
+    if (auto enable = GetToolbarServices().enableTool)
+        for (int16_t tool : {int16_t(9402), int16_t(9400)}) enable(tool, true);
 }
 
 void KApplication::RebuildWindowMenu() {

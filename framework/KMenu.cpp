@@ -240,6 +240,10 @@ void SetMenuActive(KMenu* menu, bool active) {
     else state.active.Append(menu);
 }
 
+bool HasModalPopup() {
+    return State().modalPopup != nullptr;
+}
+
 void BeginMenuSetup() {
     ForEachEnablingTarget([](KMenu& menu) { menu.BeginSetup(); });
 }

@@ -148,6 +148,8 @@ void BuildMenuBar(KMenu& menu, int16_t mbarId, int16_t firstMenuNumber);
 /// Takes the menu out of the active set; with `active` puts it back, the menu bar at the front,
 /// any other at the end.
 void SetMenuActive(KMenu* menu, bool active);
+/// Whether a modal popup menu is up (menu setup then reaches only it).
+bool HasModalPopup();
 /// `BeginSetup` / `EndSetup` of the modal popup, or else of every active menu.
 void BeginMenuSetup();
 void EndMenuSetup();

@@ -275,6 +275,13 @@ TEST(KScrollView, TheHandToolDragsTheContents) {
     scroller->InitView(nullptr, pane, {0, 0}, {100, 100}, kSizeKeepCurrent, kSizeKeepCurrent);
     view_test::NewView(scroller, {0, 0, 250, 80});
     EXPECT_EQ(-1, scroller->GetCursorID());
+    // The hand tool becomes current through a listed toolbar that holds it.
+    auto* tools = new TToolbarView;
+    tools->InitView(nullptr, pane, {120, 0}, {21, 23}, kSizeKeepCurrent, kSizeKeepCurrent);
+    tools->DoPostCreate(nullptr);
+    TString255 name;
+    name.SetText("Hand");
+    tools->AddTool(kHandTool, 'h', name, kToolCommand, kHandTool, nullptr, -1);
     SelectTool(kHandTool, false);
     EXPECT_EQ(kHandCursor, scroller->GetCursorID());
     KEvent click(nullptr);

@@ -250,6 +250,22 @@ TEST_F(KApplicationMenusTest, WithoutAnUndoableCommandUndoAndRedoSayCannotAndAre
     EXPECT_FALSE(IsCommandEnabled(102));
 }
 
+TEST_F(KApplicationMenusTest, ToolBarButtonsAreSetUpAroundTheTargetsMenuSetup) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    KToolbarServices services;
+    services.setupButtonStates = [](bool begin) { calls.push_back(begin ? "reset" : "update"); };
+    services.enableTool = [](int16_t tool, bool enable) {
+        calls.push_back("tool " + std::to_string(tool) + (enable ? " on" : " off"));
+    };
+    const KToolbarServices previous = SetToolbarServices(services);
+    fApplication->InitMenus();
+    fApplication->SetupMenus();
+    SetToolbarServices(previous);
+    const std::vector<std::string> expected = {"reset", "tool 9402 on", "tool 9400 on", "update"};
+    EXPECT_EQ(expected, calls);
+}
+
 TEST_F(KApplicationMenusTest, UndoAndRedoTextsNameTheCommand) {
     fApplication->InitMenus();
     struct Case {

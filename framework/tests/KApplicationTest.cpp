@@ -428,6 +428,27 @@ TEST(KApplication, StartUpAttachesTheInstalledTabBehaviourBeforeTheToolTips) {
     delete application;
 }
 
+TEST(KApplication, StartUpAttachesTheToolKeyBehaviourBetweenTabAndToolTips) {
+    struct TTabBehavior final : KBehavior {};
+    struct TToolKeys final : KBehavior {};
+    ProgramResources resources;
+    THeadlessPlatform platform("/nowhere/tessera");
+    const KTabBehaviorMaker previousTab = SetTabBehaviorMaker([]() -> KBehavior* { return new TTabBehavior; });
+    KToolbarServices services;
+    services.newToolKeyBehavior = []() -> KBehavior* { return new TToolKeys; };
+    const KToolbarServices previous = SetToolbarServices(services);
+    auto* application = new TRecordingApplication(platform);
+    application->SetOpenUntitledAtStart(false);
+    application->InitFramework('TEXT', 'VTRE');
+    SetTabBehaviorMaker(previousTab);
+    SetToolbarServices(previous);
+    KBehavior* first = application->GetFirstBehavior();
+    ASSERT_NE(nullptr, dynamic_cast<TTabBehavior*>(first));
+    ASSERT_NE(nullptr, dynamic_cast<TToolKeys*>(first->GetNext()));
+    EXPECT_NE(nullptr, dynamic_cast<KToolTipBehavior*>(first->GetNext()->GetNext()));
+    delete application;
+}
+
 TEST(KApplication, QuitInsideAModalLoopIsRefused) {
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
