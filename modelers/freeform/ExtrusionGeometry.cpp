@@ -105,3 +105,73 @@ void TExtrusionObject::GetSectionFrame(const TExtrusionSection* section, TTransf
     frame.SetMatrix(axes);
     frame.SetPosition(GetSection(index) ? GetItemPosition(3 * index - 2) : Vector3{});
 }
+
+// Stand-ins until the section geometry lands ------------------------------------------------------
+
+#include "draw2d/TDrawTransform.h"
+#include "shapes2d/TShapeDrawing.h"
+
+void TPathPoint::SetPosition(Vector3 position) {
+    // FIXME: reports the change of the point parameter and clears the envelope caches.
+    Vertex()->SetPoint(fRole, position);
+}
+
+namespace {
+
+// FIXME: the symmetry rule of the side setters, until they are built with the envelope points.
+void SetLinkedValue(TPathPoint& point, int32_t side, Vector2 value) {
+    point.SetEnvelopeValue(side, value);
+    TExtrusionObject* object = point.GetVertex() ? point.GetVertex()->GetObject() : nullptr;
+    if (!object) return;
+    const bool vertical = side == kEnvelopeTop || side == kEnvelopeBottom;
+    if (object->IsEnvelopeSymmetric()) {
+        for (int32_t other = 0; other < 4; ++other) point.SetEnvelopeValue(other, value);
+    } else if (vertical ? object->IsVerticalSymmetric() : object->IsHorizontalSymmetric()) {
+        point.SetEnvelopeValue(side ^ 1, value);
+    }
+}
+
+} // namespace
+
+void TPathPoint::SetTopValue(Vector2 value) {
+    SetLinkedValue(*this, kEnvelopeTop, value);
+}
+
+void TPathPoint::SetBottomValue(Vector2 value) {
+    SetLinkedValue(*this, kEnvelopeBottom, value);
+}
+
+void TPathPoint::SetRightValue(Vector2 value) {
+    SetLinkedValue(*this, kEnvelopeRight, value);
+}
+
+void TPathPoint::SetLeftValue(Vector2 value) {
+    SetLinkedValue(*this, kEnvelopeLeft, value);
+}
+
+bool TExtrusionObject::IsLoop() {
+    // FIXME: the loop test of the section geometry.
+    const int32_t items = GetItemCount();
+    if (items <= 6) return false;
+    return IsClosed() || GetItemPosition(1) == GetItemPosition(items);
+}
+
+void TExtrusionObject::RecomputeAutomaticSection(int32_t) {
+    // FIXME: blends the outline of the nearest manual sections; until then the section keeps the
+    // outline it has.
+}
+
+void TExtrusionSection::ApplyTransform(const TDrawTransform& transform) {
+    // FIXME: refreshes the section after the transform.
+    if (fDrawing) fDrawing->ApplyTransform(transform, false);
+}
+
+void TExtrusionSection::CentreOutline() {
+    // FIXME: the outline bounds of the section geometry.
+    if (!fDrawing) return;
+    const TShapeBounds& bounds = fDrawing->GetBounds();
+    if (bounds.IsEmpty()) return;
+    TDrawTransform move;
+    move.SetOffset({-(bounds.minX + bounds.maxX) / 2, -(bounds.minY + bounds.maxY) / 2});
+    ApplyTransform(move);
+}

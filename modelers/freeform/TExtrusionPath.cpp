@@ -147,6 +147,12 @@ void TPathVertex::SetSection(TExtrusionSection* section) {
     if (section) section->SetObject(fOwner);
 }
 
+TExtrusionSection* TPathVertex::DetachSection() {
+    TExtrusionSection* section = fSection;
+    fSection = nullptr;
+    return section;
+}
+
 // Path -------------------------------------------------------------------------------------------
 
 TExtrusionPath::TExtrusionPath(TExtrusionObject* owner) : fOwner(owner) {}
@@ -317,4 +323,25 @@ void TExtrusionPath::SetObject(TExtrusionObject* owner) {
 void TExtrusionPath::ClearOldItemRecords() {
     fOldItems.clear();
     fOldItems.shrink_to_fit();
+}
+
+void TExtrusionPath::InsertVertex(int32_t index, TPathVertex* vertex) {
+    std::unique_ptr<TPathVertex> owned(vertex);
+    if (index < 1 || index > GetVertexCount() + 1) {
+        Failure(-8);
+        return;
+    }
+    fVertices.insert(fVertices.begin() + (index - 1), std::move(owned));
+}
+
+TPathVertex* TExtrusionPath::RemoveVertex(int32_t index) {
+    if (index < 1 || index > GetVertexCount()) return nullptr;
+    const auto at = fVertices.begin() + (index - 1);
+    TPathVertex* vertex = at->release();
+    fVertices.erase(at);
+    return vertex;
+}
+
+void TExtrusionPath::DeleteAllVertices() {
+    fVertices.clear();
 }

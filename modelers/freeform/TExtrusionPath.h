@@ -65,6 +65,10 @@ public:
     /// this vertex's object as owner.
     void SetSection(TExtrusionSection* section);
 
+    // Editing ----------------------------------------------------------------------------------
+    /// Hands the section over to the caller (null when none); the vertex has none afterwards.
+    TExtrusionSection* DetachSection();
+
 private:
     TExtrusionObject* fOwner;
     /// In-handle, position, out-handle: contiguous, declared as one 'QVER' value.
@@ -128,6 +132,14 @@ public:
     const std::vector<OldPathItemRecord>& GetOldItemRecords() const { return fOldItems; }
     /// Frees the records.
     void ClearOldItemRecords();
+
+    // Editing ----------------------------------------------------------------------------------
+    /// Puts `vertex` (owned from now on) at `index` (1..count + 1), moving the later ones on.
+    void InsertVertex(int32_t index, TPathVertex* vertex);
+    /// Takes vertex `index` off the path and hands it to the caller; null outside 1..count.
+    TPathVertex* RemoveVertex(int32_t index);
+    /// Deletes every vertex with its section.
+    void DeleteAllVertices();
 
 private:
     void ReadOldItem(TStream& stream);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class TExtrusionObject;
+class TDrawTransform;
 class TShapeDrawing;
 
 /// One entry of a section's shape-number table: a top-level shape (1-based) and its number.
@@ -69,6 +70,12 @@ public:
     /// The envelope scales at the section's vertex: top, bottom, left, right; 1 each without
     /// the envelope or a vertex.
     void GetEnvelopeScales(float& top, float& bottom, float& left, float& right) const;
+
+    // Outline -------------------------------------------------------------------------------------
+    /// Maps the outline by `transform`.
+    void ApplyTransform(const TDrawTransform& transform);
+    /// Moves the outline so that the centre of its bounds is at (0, 0).
+    void CentreOutline();
 
     uint8_t fFilled = 0;
     uint8_t fSkinToNext = 1;

@@ -50,6 +50,15 @@ public:
     /// ignore it and answer false, leaving `section` with the caller.
     bool SetSection(TExtrusionSection* section);
 
+    // Position and linked sides -----------------------------------------------------------------
+    /// Stores the item's position.
+    void SetPosition(Vector3 position);
+    /// The value of one side; the sides linked to it by the object's symmetry flags follow.
+    void SetTopValue(Vector2 value);
+    void SetBottomValue(Vector2 value);
+    void SetRightValue(Vector2 value);
+    void SetLeftValue(Vector2 value);
+
 private:
     TPathVertex* Vertex() const;
 
