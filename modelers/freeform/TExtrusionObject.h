@@ -205,7 +205,8 @@ public:
     /// With the envelope turned on, every vertex's values become (1, 0) and every handle's
     /// (1, its distance from its vertex).
     void SetEnvelopeOn(bool on);
-    /// Sets the sweep flag; with `recompute` and the envelope on, the values are reset as above.
+    /// Sets the sweep flag. With `recompute` the edit is finished as every other, the values reset
+    /// as above when the envelope is on; without, only the flag changes (copies, generators).
     void SetSweep(bool sweep, bool recompute);
     /// On clears the vertical and horizontal symmetry; turning a symmetry on sets side `side`'s
     /// value again on every point so that the linked sides follow.
