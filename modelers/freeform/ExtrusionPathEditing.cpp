@@ -69,22 +69,14 @@ std::unique_ptr<TPathVertex> NewVertex(TExtrusionObject* owner, Vector3 in, Vect
 
 /// Sets `side`'s value through the setter that keeps the linked sides in step.
 void SetSideValue(TPathPoint& point, int32_t side, Vector2 value) {
-    switch (side) {
-    case kEnvelopeTop:
-        point.SetTopValue(value);
-        break;
-    case kEnvelopeBottom:
-        point.SetBottomValue(value);
-        break;
-    case kEnvelopeRight:
-        point.SetRightValue(value);
-        break;
-    case kEnvelopeLeft:
-        point.SetLeftValue(value);
-        break;
-    default:
+    // Indexed by side: top, bottom, right, left.
+    static constexpr void (TPathPoint::*kSetters[4])(Vector2) = {&TPathPoint::SetTopValue, &TPathPoint::SetBottomValue,
+                                                                 &TPathPoint::SetRightValue, &TPathPoint::SetLeftValue};
+    if (side < 0 || side > 3) {
         Failure(-1);
+        return;
     }
+    (point.*kSetters[side])(value);
 }
 
 /// Puts a run of vertices back as it was unless the edit that changed it is committed: the
@@ -637,34 +629,30 @@ void ReapplySide(TExtrusionPath& path, int32_t side) {
 
 } // namespace
 
-void TExtrusionObject::SetEnvelopeSymmetric(bool on, int32_t side) {
-    if (on == IsEnvelopeSymmetric()) return;
-    fEnvelopeSymmetric = on ? 1 : 0;
+void TExtrusionObject::SetSymmetryFlag(uint8_t& flag, bool on, int32_t side) {
+    if ((flag != 0) == on) return;
+    flag = on ? 1 : 0;
     if (on) {
-        fEnvelopeVerticalSymmetric = fEnvelopeHorizontalSymmetric = 0;
+        // All sides together and the two pairs exclude each other.
+        if (&flag == &fEnvelopeSymmetric)
+            fEnvelopeVerticalSymmetric = fEnvelopeHorizontalSymmetric = 0;
+        else
+            fEnvelopeSymmetric = 0;
         ReapplySide(*fPath, side);
     }
     FinishPathEdit(false, true);
+}
+
+void TExtrusionObject::SetEnvelopeSymmetric(bool on, int32_t side) {
+    SetSymmetryFlag(fEnvelopeSymmetric, on, side);
 }
 
 void TExtrusionObject::SetVerticalSymmetric(bool on, int32_t side) {
-    if (on == IsVerticalSymmetric()) return;
-    fEnvelopeVerticalSymmetric = on ? 1 : 0;
-    if (on) {
-        fEnvelopeSymmetric = 0;
-        ReapplySide(*fPath, side);
-    }
-    FinishPathEdit(false, true);
+    SetSymmetryFlag(fEnvelopeVerticalSymmetric, on, side);
 }
 
 void TExtrusionObject::SetHorizontalSymmetric(bool on, int32_t side) {
-    if (on == IsHorizontalSymmetric()) return;
-    fEnvelopeHorizontalSymmetric = on ? 1 : 0;
-    if (on) {
-        fEnvelopeSymmetric = 0;
-        ReapplySide(*fPath, side);
-    }
-    FinishPathEdit(false, true);
+    SetSymmetryFlag(fEnvelopeHorizontalSymmetric, on, side);
 }
 
 // Sections and envelope snapshots ----------------------------------------------------------------

@@ -240,7 +240,9 @@ private:
     /// changed, the envelope caches cleared, the path refreshed (with `refresh`) and the cached
     /// geometry dropped.
     void FinishPathEdit(bool structure, bool refresh);
-    /// The values of `ResetToDefault` and of `SetEnvelopeOn`.
+    /// The symmetry setters: `flag` is one of the three symmetry flags.
+    void SetSymmetryFlag(uint8_t& flag, bool on, int32_t side);
+    /// The values of `SetEnvelopeOn` and `SetSweep`.
     void ResetEnvelopeValues();
     /// Splits the segment ending at vertex `vertex` at `t`; the new vertex is `vertex`.
     void SplitSegment(int32_t vertex, float t, bool keepManual);
