@@ -166,7 +166,7 @@ void TExtrusionObject::ConvertOldFormatPath() {
         ~FreeRecords() { path->ClearOldItemRecords(); }
     } freeRecords{fPath};
     fEnvelopeSymmetric = fEnvelopeVerticalSymmetric = fEnvelopeHorizontalSymmetric = 0;
-    CentreAutomaticEnvelopes();
+    RecentreAutomaticEnvelopes();
     RefreshPath();
     if (!fEnvelopeOn) return;
     const std::vector<OldPathItemRecord>& records = fPath->GetOldItemRecords();
