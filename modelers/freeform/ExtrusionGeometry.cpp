@@ -105,3 +105,23 @@ void TExtrusionObject::GetSectionFrame(const TExtrusionSection* section, TTransf
     frame.SetMatrix(axes);
     frame.SetPosition(GetSection(index) ? GetItemPosition(3 * index - 2) : Vector3{});
 }
+
+// Stand-ins until the section geometry lands (view operations) ---------------------------------
+
+#include "shapes2d/TShapeDrawing.h"
+
+bool TExtrusionObject::IsLoop() {
+    // FIXME: stand-in for the view operations; the section geometry owns the loop rule.
+    const int32_t items = GetItemCount();
+    if (items <= 6) return false;
+    if (IsClosed()) return true;
+    const Vector3 first = GetItemPosition(1);
+    const Vector3 last = GetItemPosition(items);
+    return first.x == last.x && first.y == last.y && first.z == last.z;
+}
+
+TShapeBounds TExtrusionSection::GetOutlineBounds() const {
+    // FIXME: stand-in for the view operations; the section geometry extends empty drawing bounds
+    // to hold the origin.
+    return fDrawing ? fDrawing->GetBounds() : TShapeBounds{};
+}
