@@ -263,11 +263,15 @@ TEST(ProjectionDrawings, SyncClosesThePathsOfALoopAndReopensThem) {
     Drawings drawings = MakeDrawings(*object);
     object->SetClosed(true);
     object->SyncProjectionDrawings(drawings.profile.get(), drawings.plan.get(), 0, 0, nullptr);
-    for (TShapeDrawing* drawing : {drawings.profile.get(), drawings.plan.get()}) {
-        TPathShape* path = drawing->GetNthPath(1);
+    for (bool toProfile : {true, false}) {
+        TPathShape* path = (toProfile ? drawings.profile : drawings.plan)->GetNthPath(1);
         EXPECT_TRUE(path->IsClosed());
-        EXPECT_EQ(2, path->CountSegments());
+        ASSERT_EQ(2, path->CountSegments());
         EXPECT_EQ(path->GetFirstPoint(), path->GetSegment(2)->GetEnd());
+        // The closing end is the first point, where item 1 shows; the other points follow.
+        std::vector<Vector2> expected = ProjectedItems(*object, toProfile);
+        expected.back() = expected.front();
+        EXPECT_EQ(expected, CurvePoints(*path)) << toProfile;
     }
     object->SetClosed(false);
     object->SyncProjectionDrawings(drawings.profile.get(), drawings.plan.get(), 0, 0, nullptr);
