@@ -547,6 +547,28 @@ TEST(TPathPointRecord, TakenFromACentreAndAppliedElsewhereCarriesPositionSection
     EXPECT_EQ(moved, target->GetSection());
 }
 
+TEST(TEnvelopePointRecord, AppliedAfterTheValuesChangedPutsTheEnvelopePointsBack) {
+    GTEST_SKIP() << "needs the section geometry";
+    MasterPtr object = DefaultObject();
+    object->fEnvelopeOn = 1;
+    object->fEnvelopeSymmetric = 0;
+    for (int32_t k = 1; k <= 2; ++k) {
+        object->GetSection(k)->SetAutomatic(false);
+        object->GetSection(k)->ReplaceDrawing(Square(-1, -1, 1, 1));
+    }
+    TPathPoint& handle = object->GetPath()->GetVertex(1)->GetPathPoint(kPathPointOutHandle);
+    for (int32_t side = 0; side < 4; ++side) handle.SetEnvelopeValue(side, {1.5f + 0.25f * side, 0});
+    TEnvelopePointRecord record;
+    record.FromPoint(handle);
+    EXPECT_EQ(&handle, record.point);
+    EXPECT_EQ(handle.GetPosition(), record.position);
+    const Vector3 recorded[4] = {record.top, record.bottom, record.right, record.left};
+    for (int32_t side = 0; side < 4; ++side) handle.SetEnvelopeValue(side, {1, 0});
+    record.ApplyTo(handle);
+    for (int32_t side = 0; side < 4; ++side)
+        EXPECT_TRUE(PointsNearlyEqual(recorded[side], handle.GetEnvelopePoint(side), 1e-4f)) << side;
+}
+
 TEST(PointsNearlyEqual, NoCoordinateMayDifferByMoreThanTheTolerance) {
     struct Case {
         Vector3 b;
