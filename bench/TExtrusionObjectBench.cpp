@@ -5,10 +5,10 @@
 // of the path of such an object whose sections are manual only at every fifth vertex (refreshes
 // per second: the 40 automatic outlines blended from their manual neighbours); and a vertex
 // inserted into the path of such an object (inserts per second).
-#include "modelers/freeform/PathPointRecords.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionPath.h"
 #include "modelers/freeform/TExtrusionSection.h"
+#include "modelers/freeform/TPathPointRecord.h"
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"

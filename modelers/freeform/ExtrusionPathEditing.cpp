@@ -3,10 +3,10 @@
 // path, straightened), scaling, the envelope and sweep flags and the envelope snapshots.
 #include "modelers/freeform/TExtrusionObject.h"
 
-#include "modelers/freeform/PathPointRecords.h"
 #include "modelers/freeform/TExtrusionPath.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TPathPoint.h"
+#include "modelers/freeform/TPathPointRecord.h"
 
 #include "draw2d/TDrawTransform.h"
 #include "foundation/Failure.h"
@@ -67,16 +67,10 @@ std::unique_ptr<TPathVertex> NewVertex(TExtrusionObject* owner, Vector3 in, Vect
     return vertex;
 }
 
-/// Sets `side`'s value through the setter that keeps the linked sides in step.
-void SetSideValue(TPathPoint& point, int32_t side, Vector2 value) {
-    // Indexed by side: top, bottom, right, left.
-    static constexpr void (TPathPoint::*kSetters[4])(Vector2) = {&TPathPoint::SetTopValue, &TPathPoint::SetBottomValue,
-                                                                 &TPathPoint::SetRightValue, &TPathPoint::SetLeftValue};
-    if (side < 0 || side > 3) {
-        Failure(-1);
-        return;
-    }
-    (point.*kSetters[side])(value);
+/// True when the section's drawing holds at least one shape.
+bool HasShapes(TExtrusionSection* section) {
+    const TShapeDrawing* drawing = section->GetDrawing();
+    return drawing && drawing->GetRoot().CountChildren() > 0;
 }
 
 /// Puts a run of vertices back as it was unless the edit that changed it is committed: the
@@ -236,19 +230,23 @@ void TExtrusionObject::SplitSegment(int32_t index, float t, bool keepManual) {
                                    GetItemEnvelopePoint(item - 1, side), GetItemEnvelopePoint(item, side));
     }
 
-    // The new section: a copy of the previous one with the twist interpolated.
+    // The new section: a copy of the previous one, blended with the next one at t where both have
+    // shapes (a neighbour without any would leave it empty), the twist interpolated.
     TExtrusionSection* before = previous->GetSection();
+    TExtrusionSection* after = next->GetSection();
     std::unique_ptr<TExtrusionSection> section(before ? before->CloneFor(0, this) : new TExtrusionSection(this));
-    if (before && next->GetSection())
-        section->fTwist = (1 - t) * before->fTwist + t * next->GetSection()->fTwist;
+    if (before && after) section->fTwist = (1 - t) * before->fTwist + t * after->fTwist;
     TExtrusionSection* made = section.get();
 
     previous->SetPoint(kPathPointOutHandle, path.q0);
     next->SetPoint(kPathPointInHandle, path.q2);
     fPath->InsertVertex(index, NewVertex(this, path.r0, path.s, path.r1, std::move(section)).release());
+    if (before && after && HasShapes(before) && HasShapes(after)) BlendSections(before, after, made, t);
     made->SetAutomatic(true);
     ResetEnvelopeCaches();
-    RecomputeAutomaticSection(item);
+    // An automatic section is what the refresh makes of it: set it now so that the envelope
+    // points below are placed against its final outline.
+    if (!keepManual) RecomputeAutomaticSection(item);
 
     if (IsEnvelopeOn()) {
         // The five points around the new vertex take the split envelope curves.
@@ -514,6 +512,8 @@ void TExtrusionObject::BuildFromPath2D(const TPathShape& path, bool asPath, bool
                 placed[role] = vertical ? Vector3{0, x, y} : Vector3{y, x, 0};
         }
         std::unique_ptr<TExtrusionSection> section(k == 0 ? first.release() : new TExtrusionSection(this));
+        // Made automatic before it is placed: on a vertex that would set the scales below to 1.
+        if (k > 0) section->SetAutomatic(true);
         auto vertex = NewVertex(this, placed[0], placed[1], placed[2], std::move(section));
         if (!asPath) {
             // The profile's height over the path is the scale of all four sides; a handle's offset
@@ -525,7 +525,6 @@ void TExtrusionObject::BuildFromPath2D(const TPathShape& path, bool asPath, bool
             }
         }
         fPath->AppendVertex(vertex.release());
-        if (k > 0) GetSection(k + 1)->SetAutomatic(true);
     }
     GetSection(1)->CentreOutline();
     FinishPathEdit(true, true);
@@ -576,7 +575,7 @@ void TExtrusionObject::ScaleBy(Vector3 scale) {
             for (int32_t side = 0; side < 4; ++side) {
                 Vector2 value = point.GetEnvelopeValue(side);
                 value.y *= scale.y;
-                SetSideValue(point, side, value);
+                point.SetSymmetricValue(side, value);
             }
         }
     }
@@ -622,7 +621,7 @@ void ReapplySide(TExtrusionPath& path, int32_t side) {
     for (int32_t k = 1; k <= path.GetVertexCount(); ++k) {
         for (int32_t role = 0; role < 3; ++role) {
             TPathPoint& point = path.GetVertex(k)->GetPathPoint(role);
-            SetSideValue(point, side, point.GetEnvelopeValue(side));
+            point.SetSymmetricValue(side, point.GetEnvelopeValue(side));
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+class TDrawingSink;
 class TExtrusionInterface;
 class TExtrusionPath;
 class TExtrusionSection;
@@ -22,9 +23,13 @@ class TPathPoint;
 class TPathShape;
 class TPathVertex;
 struct MatchedOutlines;
+class TPointerList;
+class TProjector;
+class TShapeDrawing;
 class TTransform;
 struct TEnvelopePointRecord;
 struct TPathPointRecord;
+struct TShapeDrawOptions;
 
 /// {B6D730C0-3A02-101C-885F-04021C007002}: the extrusion object's own interface.
 inline constexpr IID IID_ExtrusionObject = {
@@ -172,7 +177,7 @@ public:
     // Path editing -----------------------------------------------------------------------------
     // Every edit ends by refreshing the path and dropping the cached geometry (`PrependVertex`
     // only drops). Items are numbered as in TPathPoint.h; records are those of
-    // PathPointRecords.h.
+    // TPathPointRecord.h.
 
     /// Appends a vertex whose in-handle takes `inHandle` and whose centre and out-handle take
     /// `centre` (its section included); when the path had items, the old last vertex's
@@ -254,6 +259,31 @@ public:
     /// Puts back the positions and (envelope on) the envelope points of the items in `records`
     /// (record i for item i), passing over the items within 1 of `skip` when it is not 0.
     void RestoreEnvelopePoints(const std::vector<TEnvelopePointRecord>& records, int32_t skip);
+
+    // View operations (ExtrusionViewOperations.cpp) --------------------------------------------
+    /// Two new drawings (owned by the caller): the profile and the plan projection, filled when
+    /// the path has items.
+    void MakeProjectionDrawings(TShapeDrawing*& profile, TShapeDrawing*& plan);
+    /// Empties both drawings and draws into them the projected path (colour preset 6) and, with
+    /// the envelope on, the envelope curves (colour preset 3): profile top then bottom, plan
+    /// right then left. The drawings keep their links. Nothing when either is missing.
+    void FillProjectionDrawings(TShapeDrawing* profile, TShapeDrawing* plan);
+    /// Brings the first path of each drawing (and, with the envelope on, the envelope curves,
+    /// paths 2 and 3) in step with the 3D path after an edit: a point inserted at `insertAt`
+    /// where a 2D path is short of a segment, deleted at `deleteAt` where it has one too many
+    /// (0: no such step); closed as the path is a loop; every point set from the 3D items; the
+    /// open ends of every path but `pathBeingEdited` re-linked. Failure 1004 when a 2D path then
+    /// has not as many segments as the 3D path. Nothing when either drawing is missing.
+    void SyncProjectionDrawings(TShapeDrawing* profile, TShapeDrawing* plan, int32_t insertAt, int32_t deleteAt,
+                                TPathShape* pathBeingEdited);
+    /// Draws the outline of every manual section into `sink` through `projector` placed at each
+    /// section's frame; the paths in `skipList` (may be null) are left out of `editedSection`
+    /// only. Answers the number of vertices; nothing is drawn without a projector.
+    int32_t DrawSections(TDrawingSink& sink, const TShapeDrawOptions& options, TProjector* projector,
+                         const TExtrusionSection* editedSection, const TPointerList* skipList);
+    /// Draws every path segment into `sink` as a path of its own through `projector`: a stroke of
+    /// width 2 in colour preset 9. Nothing without a sink or a projector.
+    void DrawPath(TDrawingSink* sink, TProjector* projector);
 
     /// Flags set directly by the readers and copies.
     uint8_t fEnvelopeOn = 0;

@@ -1,10 +1,10 @@
 // Tests of the path editing of extrusion objects: vertices, inserted sections, the generated
 // paths, scaling, the flag setters and the envelope snapshots.
-#include "modelers/freeform/PathPointRecords.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionPath.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TPathPoint.h"
+#include "modelers/freeform/TPathPointRecord.h"
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
@@ -130,8 +130,8 @@ TEST(ExtrusionPathEditing, AppendVertexPlacesItsRecordsAndTheOldLastOutHandle) {
 
     lastOut.SetPosition({0, 2, 0});
     in.SetPosition({0, 3, 0});
-    in.top = {2, 0.5f};
-    in.right = {3, 0.25f};
+    in.values[0] = {2, 0.5f}; // top
+    in.values[3] = {3, 0.25f}; // right
     centre.SetPosition({0, 4, 0});
     centre.section = new TExtrusionSection(object.get());
     object->AppendVertex(lastOut, in, centre);
@@ -238,11 +238,38 @@ TEST(ExtrusionPathEditing, InsertVertexKeepsTheNewSectionManualWhenAsked) {
         ASSERT_EQ(4, object->GetVertexCount());
         TExtrusionSection* section = object->GetSection(2);
         EXPECT_EQ(c.automatic, section->IsAutomatic()) << c.keepManual;
-        EXPECT_EQ(60, section->fTwist) << c.keepManual;
-        // A copy of the previous section's outline, not the previous section itself.
         ASSERT_NE(object->GetSection(1)->GetDrawing(), section->GetDrawing());
-        EXPECT_TRUE(section->GetDrawing()->IsEqual(object->GetSection(1)->GetDrawing())) << c.keepManual;
+        if (c.automatic) {
+            // The refresh makes an automatic section the blend of the manual sections around it
+            // (items 1 and 10, twists 30 and 0) by its place along the control polygon.
+            const float r = object->RelativePosition(1, 10, 4);
+            ASSERT_GT(r, 0);
+            ASSERT_LT(r, 1);
+            EXPECT_NEAR((1 - r) * 30, section->fTwist, 1e-4f);
+        } else {
+            // A manual section keeps the twist interpolated between its neighbours at t, and a copy
+            // of the previous section's outline (the next one has none to blend with).
+            EXPECT_EQ(60, section->fTwist);
+            EXPECT_TRUE(section->GetDrawing()->IsEqual(object->GetSection(1)->GetDrawing()));
+        }
     }
+}
+
+TEST(ExtrusionPathEditing, InsertVertexBlendsTheNewManualSectionBetweenItsNeighbours) {
+    // Once refreshed, the automatic middle section has an outline between the squares of half 1
+    // and 2; a manual section inserted halfway before it is the blend of the two at that point.
+    MasterPtr object = CurvedObject();
+    object->RefreshPath();
+    const float widthBefore = object->GetSection(1)->GetOutlineBounds().maxX;
+    const float widthAfter = object->GetSection(2)->GetOutlineBounds().maxX;
+    ASSERT_GT(widthAfter, widthBefore + 0.01f);
+    object->InsertVertex(4, 0.5f, true);
+    ASSERT_EQ(4, object->GetVertexCount());
+    TExtrusionSection* section = object->GetSection(2);
+    EXPECT_FALSE(section->IsAutomatic());
+    // Twists 0: the corners are interpolated at t = 0.5.
+    EXPECT_NEAR((widthBefore + widthAfter) / 2, section->GetOutlineBounds().maxX, 1e-4f)
+        << widthBefore << " " << widthAfter;
 }
 
 TEST(ExtrusionPathEditing, InsertVertexRaisesWhenNoSegmentEndsAtTheItem) {
