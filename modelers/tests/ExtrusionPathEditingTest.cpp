@@ -704,10 +704,9 @@ TEST(ExtrusionPathEditing, EveryEditDropsTheCachedGeometry) {
     }
 }
 
-// With the section geometry ----------------------------------------------------------------------
+// Envelope curves, failed insertions and recentring ---------------------------------------------
 
 TEST(ExtrusionPathEditing, InsertVertexSplitsTheEnvelopeCurvesAlike) {
-    GTEST_SKIP() << "needs the section geometry";
     MasterPtr object = NewObject();
     AddVertex(*object, {0, -2, 0}, {0, -2, 0}, {0, -1, 0}, 1);
     AddVertex(*object, {0, 1, 0}, {0, 2, 0}, {0, 2, 0}, 1);
@@ -723,7 +722,6 @@ TEST(ExtrusionPathEditing, InsertVertexSplitsTheEnvelopeCurvesAlike) {
 }
 
 TEST(ExtrusionPathEditing, InsertVertexThatFailsLeavesThePathAsItWas) {
-    GTEST_SKIP() << "needs the section geometry";
     // Automatic sections with no manual one to take an outline from.
     MasterPtr object = NewObject();
     AddVertex(*object, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, 0);
@@ -735,7 +733,6 @@ TEST(ExtrusionPathEditing, InsertVertexThatFailsLeavesThePathAsItWas) {
 }
 
 TEST(ExtrusionPathEditing, RecentringMovesAnAutomaticVertexBetweenItsEnvelopePoints) {
-    GTEST_SKIP() << "needs the section geometry";
     // Square sections of side 2; at the automatic middle vertex top 2 and bottom 1: the top point
     // lies 2 above the vertex, the bottom 1 below; both become 1.5 about the point 0.5 above.
     MasterPtr object = NewObject();

@@ -172,7 +172,6 @@ TEST(ProjectionDrawings, EnvelopeAddsTwoCurvesToEachDrawing) {
 }
 
 TEST(ProjectionDrawings, EnvelopeCurvesRunThroughTheEnvelopePointsOfTheirSides) {
-    GTEST_SKIP() << "needs the section geometry";
     // Outlines of bounds (-1, 1) x (-1, 1) at scale 1: top and bottom lie 1 above and below the
     // path (profile), right and left 1 toward -X and +X (plan).
     MasterPtr object = DefaultObject();
@@ -584,7 +583,6 @@ TEST(TPathPointRecord, AppliedValuesFollowTheSymmetryFlags) {
 }
 
 TEST(TEnvelopePointRecord, AppliedAfterTheValuesChangedPutsTheEnvelopePointsBack) {
-    GTEST_SKIP() << "needs the section geometry";
     MasterPtr object = DefaultObject();
     object->fEnvelopeOn = 1;
     object->fEnvelopeSymmetric = 0;
