@@ -25,7 +25,8 @@ struct TPathPointRecord {
     /// The position; the four values go back to (1, 0).
     void SetPosition(Vector3 newPosition);
     /// Gives `point` the position, the section (when the record holds one; the point's vertex
-    /// owns it from then on) and the four values (top, bottom, left, right).
+    /// owns it from then on) and the four values through the symmetry setters, in the order top,
+    /// bottom, left, right: a side linked to one set later ends with the later one's value.
     void ApplyTo(TPathPoint& point) const;
 };
 
