@@ -1,12 +1,14 @@
 // bench/TExtrusionObjectBench.cpp: an extrusion object of 50 sections, each outline a closed path
 // of 200 cubic segments, written as its token body and read back (bytes per second of body
-// text); and the mesh record of a built object asked for by 8 threads at once (calls per
-// second; one thread alone for comparison), the way render workers ask for an object's geometry;
-// and the refresh of the path of such an object whose sections are manual only at every fifth
-// vertex (refreshes per second: the 40 automatic outlines blended from their manual neighbours).
+// text); the mesh record of a built object asked for by 8 threads at once (calls per second; one
+// thread alone for comparison), the way render workers ask for an object's geometry; the refresh
+// of the path of such an object whose sections are manual only at every fifth vertex (refreshes
+// per second: the 40 automatic outlines blended from their manual neighbours); and a vertex
+// inserted into the path of such an object (inserts per second).
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionPath.h"
 #include "modelers/freeform/TExtrusionSection.h"
+#include "modelers/freeform/TPathPointRecord.h"
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
@@ -48,8 +50,9 @@ TShapeDrawing* CubicOutline(float radius) {
     return drawing;
 }
 
-/// An object of `kSections` vertices along +Y, each with its outline.
-TExtrusionObject* LargeObject() {
+/// An object of `kSections` vertices along +Y, each with its outline; with `manualEvery` n, only
+/// every n-th section (the first included) is manual, the others automatic.
+TExtrusionObject* LargeObject(int manualEvery = 1) {
     auto* object = new TExtrusionObject;
     for (int k = 0; k < kSections; ++k) {
         auto* vertex = new TPathVertex(object);
@@ -63,6 +66,7 @@ TExtrusionObject* LargeObject() {
         section->fTwist = y;
         vertex->SetSection(section);
         object->GetPath()->AppendVertex(vertex);
+        if (k % manualEvery != 0) section->SetAutomatic(true);
     }
     return object;
 }
@@ -173,6 +177,22 @@ void BM_MeshRecordFromThreads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MeshRecordFromThreads)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_InsertVertex(benchmark::State& state) {
+    TExtrusionObject* object = LargeObject(kSections / 10);
+    // Into the middle segment; taken out again between the timed inserts.
+    constexpr int kItem = 3 * (kSections / 2) - 2;
+    for (auto _ : state) {
+        object->InsertVertex(kItem, 0.5f, false);
+        state.PauseTiming();
+        TPathPointRecord in, out;
+        object->DeleteVertex(kItem, true, in, out);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+    object->Release();
+}
+BENCHMARK(BM_InsertVertex)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -325,10 +325,6 @@ void TExtrusionObject::ResetEnvelopeCaches() {
         for (int32_t role = 0; role < 3; ++role) fPath->GetVertex(k)->GetPathPoint(role).ClearEnvelopeCache();
 }
 
-void TExtrusionObject::CentreAutomaticEnvelopes() {
-    // FIXME: re-centres the envelopes of the automatic sections; until then nothing changes.
-}
-
 bool TExtrusionObject::IsLoop() {
     const int32_t vertices = fPath->GetVertexCount();
     if (3 * vertices - 2 <= 6) return false;
@@ -483,38 +479,4 @@ void TExtrusionObject::RecomputeAutomaticSection(int32_t item) {
     stretch.SetMatrix(1, 0, 0, 1 / x, {0, 0});
     if (TShapeDrawing* drawing = section->GetDrawing()) drawing->ApplyTransform(stretch, false);
     section->RebuildDisplayCopy();
-}
-
-// Stand-ins ----------------------------------------------------------------------------------------
-
-void TExtrusionObject::InsertSections(TExtrusionSection* a, TExtrusionSection* b, int32_t count, bool) {
-    // FIXME: the path editing's own operation (sections already between, manual ones, envelope
-    // curves split alike, blended copies) replaces this. Until then: `count` vertices with
-    // automatic sections inserted into the single segment between two neighbouring sections.
-    const int32_t first = GetVertexIndex(a), second = GetVertexIndex(b);
-    if (first == 0 || second != first + 1 || count <= 0) return;
-    for (int32_t remaining = count; remaining > 0; --remaining) {
-        const int32_t at = second + (count - remaining) - 1;
-        TPathVertex* left = fPath->GetVertex(at);
-        TPathVertex* right = fPath->GetVertex(at + 1);
-        const float t = 1.0f / static_cast<float>(remaining + 1);
-        auto lerp = [t](Vector3 p, Vector3 q) { return AddVector3(p, SubtractVector3(q, p).Scaled(t)); };
-        const Vector3 p0 = left->GetPoint(kPathPointCentre), p1 = left->GetPoint(kPathPointOutHandle);
-        const Vector3 p2 = right->GetPoint(kPathPointInHandle), p3 = right->GetPoint(kPathPointCentre);
-        const Vector3 q0 = lerp(p0, p1), q1 = lerp(p1, p2), q2 = lerp(p2, p3);
-        const Vector3 r0 = lerp(q0, q1), r1 = lerp(q1, q2);
-        auto vertex = std::make_unique<TPathVertex>(this);
-        vertex->SetPoint(kPathPointInHandle, r0);
-        vertex->SetPoint(kPathPointCentre, lerp(r0, r1));
-        vertex->SetPoint(kPathPointOutHandle, r1);
-        vertex->SetAllEnvelopes({1, 0});
-        auto section = std::make_unique<TExtrusionSection>(this);
-        section->SetAutomatic(true);
-        vertex->SetSection(section.release());
-        left->SetPoint(kPathPointOutHandle, q0);
-        right->SetPoint(kPathPointInHandle, q2);
-        fPath->InsertVertex(at + 1, vertex.release());
-    }
-    RefreshPath();
-    DropFacets();
 }

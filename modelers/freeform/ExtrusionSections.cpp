@@ -40,15 +40,6 @@ void RotateAboutCentre(TShape2D& shape, float degrees) {
     shape.ApplyTransform(rotation, false);
 }
 
-// Every control point of `path` (anchors and handles) in the path's own order.
-std::vector<TControlPoint*> PointsOf(TPathShape& path) {
-    std::vector<TControlPoint*> points;
-    path.ForEachPoint([](TControlPoint* point,
-                         void* data) { static_cast<std::vector<TControlPoint*>*>(data)->push_back(point); },
-                      &points);
-    return points;
-}
-
 // Every leaf path of `shape` in order.
 std::vector<TPathShape*> LeafPaths(TShape2D& shape) {
     std::vector<TPathShape*> paths;
@@ -327,8 +318,8 @@ void TExtrusionObject::BlendSections(TExtrusionSection* a, TExtrusionSection* b,
             MatchOutlines(a, b, *pathsA[k], *pathsB[k], true, matched);
             RotateAboutCentre(*matched.a, -a->GetTwist());
             RotateAboutCentre(*matched.b, -b->GetTwist());
-            const std::vector<TControlPoint*> from = PointsOf(*matched.a);
-            const std::vector<TControlPoint*> to = PointsOf(*matched.b);
+            const std::vector<TControlPoint*> from = ControlPointsOf(*matched.a);
+            const std::vector<TControlPoint*> to = ControlPointsOf(*matched.b);
             if (from.size() != to.size()) Failure(1004);
             for (size_t j = 0; j < from.size(); ++j) {
                 const Vector2 p{(1 - t) * from[j]->x + t * to[j]->x, (1 - t) * from[j]->y + t * to[j]->y};
@@ -349,58 +340,4 @@ void TExtrusionObject::BlendSections(TExtrusionSection* a, TExtrusionSection* b,
     drawing->OrientPaths(false);
     added.done = true;
     target->RebuildDisplayCopy();
-}
-
-// Shape numbers ------------------------------------------------------------------------------------
-//
-// FIXME: stand-ins until the shape-number table's own operations (cleaning, renumbering the shape
-// that held a number) land: an entry's number, else the shape's index.
-
-int32_t TExtrusionSection::GetShapeNumber(const TShape2D* shape) {
-    if (!fDrawing) return 0;
-    const TShapeGroup& root = fDrawing->GetRoot();
-    for (int32_t i = 1; i <= root.CountChildren(); ++i) {
-        if (root.GetChild(i) != shape) continue;
-        if (fShapeNumbers)
-            for (int32_t e = 1; e <= fShapeNumbers->Count(); ++e)
-                if (const auto* entry = reinterpret_cast<const ShapeNumberEntry*>(fShapeNumbers->Get(e));
-                    entry->index == i)
-                    return entry->number;
-        return i;
-    }
-    return 0;
-}
-
-TShape2D* TExtrusionSection::GetShapeByNumber(int32_t number) {
-    if (!fDrawing) return nullptr;
-    const TShapeGroup& root = fDrawing->GetRoot();
-    for (int32_t i = 1; i <= root.CountChildren(); ++i)
-        if (GetShapeNumber(root.GetChild(i)) == number) return root.GetChild(i);
-    return nullptr;
-}
-
-void TExtrusionSection::SetShapeNumber(const TShape2D* shape, int32_t number) {
-    if (!fDrawing) return;
-    const TShapeGroup& root = fDrawing->GetRoot();
-    for (int32_t i = 1; i <= root.CountChildren(); ++i) {
-        if (root.GetChild(i) != shape) continue;
-        if (fShapeNumbers)
-            for (int32_t e = 1; e <= fShapeNumbers->Count(); ++e)
-                if (auto* entry = reinterpret_cast<ShapeNumberEntry*>(fShapeNumbers->Get(e));
-                    entry->index == i) {
-                    entry->number = number;
-                    return;
-                }
-        AddShapeNumber(i, number);
-        return;
-    }
-}
-
-void TExtrusionSection::CopyShapeNumbersTo(TExtrusionSection& target) {
-    target.ClearShapeNumbers();
-    if (!fDrawing || !target.fDrawing) return;
-    const TShapeGroup& mine = fDrawing->GetRoot();
-    const TShapeGroup& theirs = target.fDrawing->GetRoot();
-    for (int32_t i = 1; i <= mine.CountChildren() && i <= theirs.CountChildren(); ++i)
-        target.SetShapeNumber(theirs.GetChild(i), GetShapeNumber(mine.GetChild(i)));
 }

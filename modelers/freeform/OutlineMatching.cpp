@@ -10,6 +10,14 @@
 #include <cmath>
 #include <vector>
 
+std::vector<TControlPoint*> ControlPointsOf(TPathShape& path) {
+    std::vector<TControlPoint*> points;
+    path.ForEachPoint([](TControlPoint* point,
+                         void* data) { static_cast<std::vector<TControlPoint*>*>(data)->push_back(point); },
+                      &points);
+    return points;
+}
+
 std::unique_ptr<TDynamicArray> MakeKnots(const TPathShape& path, float& totalLength) {
     const int32_t count = path.CountSegments();
     std::vector<float> cumulative(static_cast<size_t>(count));

@@ -8,6 +8,7 @@
 #include "shapes2d/TPathShape.h"
 
 #include <memory>
+#include <vector>
 
 /// Two outline copies paired segment by segment and their knot arrays: element 1 (0, 0), element
 /// k + 1 (length of segments 1..k, that length over the total; all (0, 0) for a total of 0).
@@ -17,6 +18,9 @@ struct MatchedOutlines {
     std::unique_ptr<TDynamicArray> knotsA;
     std::unique_ptr<TDynamicArray> knotsB;
 };
+
+/// Every control point of `path` (anchors and handles) in the path's own order.
+std::vector<TControlPoint*> ControlPointsOf(TPathShape& path);
 
 /// The knot array of `path` (pairs of floats) and its total length.
 std::unique_ptr<TDynamicArray> MakeKnots(const TPathShape& path, float& totalLength);

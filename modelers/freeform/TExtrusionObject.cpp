@@ -16,7 +16,6 @@
 #include "scene/ParameterName.h"
 #include "scene/TFacetIterator.h"
 #include "scene/TScene.h"
-#include "scene/TTransform.h"
 #include "scene/UVSpaceList.h"
 #include "shapes2d/TShapeDrawing.h"
 
@@ -167,7 +166,7 @@ void TExtrusionObject::ConvertOldFormatPath() {
         ~FreeRecords() { path->ClearOldItemRecords(); }
     } freeRecords{fPath};
     fEnvelopeSymmetric = fEnvelopeVerticalSymmetric = fEnvelopeHorizontalSymmetric = 0;
-    CentreAutomaticEnvelopes();
+    RecentreAutomaticEnvelopes();
     RefreshPath();
     if (!fEnvelopeOn) return;
     const std::vector<OldPathItemRecord>& records = fPath->GetOldItemRecords();
@@ -221,16 +220,8 @@ void TExtrusionObject::GetBoundingBox(BBox3& box) {
     if (!box.IsEmpty()) return;
     // Without geometry: the section outlines where the sections stand.
     box.SetEmpty();
-    for (int32_t k = 1; k <= fPath->GetVertexCount(); ++k) {
-        TExtrusionSection* section = GetSection(k);
-        if (!section || !section->GetDrawing()) continue;
-        const TShapeBounds& bounds = section->GetDrawing()->GetBounds();
-        if (bounds.IsEmpty()) continue;
-        TTransform frame;
-        GetSectionFrame(section, frame);
-        for (float x : {bounds.minX, bounds.maxX})
-            for (float y : {bounds.minY, bounds.maxY}) box.AddPoint(frame.TransformPoint({x, y, 0}));
-    }
+    for (int32_t k = 1; k <= fPath->GetVertexCount(); ++k)
+        if (TExtrusionSection* section = GetSection(k)) section->AddBoundsToBox(box);
     if (box.IsEmpty()) box = {{-2, -2, -2}, {2, 2, 2}};
 }
 

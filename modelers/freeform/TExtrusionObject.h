@@ -13,7 +13,9 @@
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>
+#include <vector>
 
+class TDrawingSink;
 class TExtrusionInterface;
 class TExtrusionPath;
 class TExtrusionSection;
@@ -21,7 +23,13 @@ class TPathPoint;
 class TPathShape;
 class TPathVertex;
 struct MatchedOutlines;
+class TPointerList;
+class TProjector;
+class TShapeDrawing;
 class TTransform;
+struct TEnvelopePointRecord;
+struct TPathPointRecord;
+struct TShapeDrawOptions;
 
 /// {B6D730C0-3A02-101C-885F-04021C007002}: the extrusion object's own interface.
 inline constexpr IID IID_ExtrusionObject = {
@@ -132,8 +140,6 @@ public:
     void RefreshPath();
     /// Forgets every point's cached envelope points.
     void ResetEnvelopeCaches();
-    /// Re-centres the envelopes of the automatic sections (after an old-format path was read).
-    void CentreAutomaticEnvelopes();
     /// The transform that places `section`'s outline in space: outline x along world -X, y along
     /// +Z, normal +Y at the vertex; with the sweep flag turned with the path vertex by vertex.
     /// Raises 1004 when the section is on no vertex.
@@ -169,13 +175,116 @@ public:
     void MatchOutlines(TExtrusionSection* a, TExtrusionSection* b, const TPathShape& pathA,
                        const TPathShape& pathB, bool reverse, MatchedOutlines& out);
 
-    // Path editing used by the geometry --------------------------------------------------------
-    /// Adds automatic sections between sections `a` and `b` until `count` lie strictly between;
-    /// with `makeManual` the ones already there become manual.
-    void InsertSections(TExtrusionSection* a, TExtrusionSection* b, int32_t count, bool makeManual);
+    // Path editing -----------------------------------------------------------------------------
+    // Every edit ends by refreshing the path and dropping the cached geometry (`PrependVertex`
+    // only drops). Items are numbered as in TPathPoint.h; records are those of
+    // TPathPointRecord.h.
 
-    /// Sets the sweep flag; with `recompute` the envelope values are reset.
+    /// Appends a vertex whose in-handle takes `inHandle` and whose centre and out-handle take
+    /// `centre` (its section included); when the path had items, the old last vertex's
+    /// out-handle takes `lastOutHandle`.
+    void AppendVertex(const TPathPointRecord& lastOutHandle, const TPathPointRecord& inHandle,
+                      const TPathPointRecord& centre);
+    /// Puts a vertex in front whose in-handle and centre take `centre` and whose out-handle takes
+    /// `outHandle`; when the path had items, the old first vertex's in-handle takes
+    /// `firstInHandle`. The path is not refreshed.
+    void PrependVertex(const TPathPointRecord& centre, const TPathPointRecord& outHandle,
+                       const TPathPointRecord& firstInHandle);
+    /// Splits the segment ending at vertex item `item` (not the first vertex; else 1004) at
+    /// `t` in 0..1 and puts a new vertex at the split point, with the envelope curves split
+    /// alike. Its section is automatic unless `keepManual`.
+    void InsertVertex(int32_t item, float t, bool keepManual);
+    /// Inserts a vertex after vertex `item` / 3 (0: in front) with the three records.
+    void InsertVertexRecord(int32_t item, const TPathPointRecord& centre, const TPathPointRecord& inHandle,
+                            const TPathPointRecord& outHandle);
+    /// Takes the vertex of item `item` off the path and deletes it; `inHandle` and `outHandle`
+    /// receive its handles' records. Its section is deleted with `deleteSection`, otherwise it
+    /// is handed to whoever holds it (the records taken before, for undo). Raises -1 when the
+    /// item is no vertex position.
+    void DeleteVertex(int32_t item, bool deleteSection, TPathPointRecord& inHandle, TPathPointRecord& outHandle);
+    /// Makes the run from section `a` to section `b` hold `count` sections between them: the
+    /// sections between are made manual with `makeManual`; the missing ones are inserted as new
+    /// vertices spread evenly over the run (manual with `makeManual`).
+    void InsertSections(TExtrusionSection* a, TExtrusionSection* b, int32_t count, bool makeManual);
+    /// Deletes every vertex with its section.
+    void ClearPath();
+
+    // Generators -------------------------------------------------------------------------------
+    /// A straight path from (0, -2, 0) to (0, 2, 0), handles on the vertices: a filled manual
+    /// copy of the first manual section (or a new one), twist 0, and an automatic one; sweep,
+    /// envelope and closed off.
+    void ResetToDefault();
+    /// A closed circle of radius `radius` in the plane x = 0 from (0, 0, radius) turning towards
+    /// +Y: 5 vertices (the last on the first), sweep on. Raises 1004 without a manual section.
+    void MakeCircle(float radius);
+    /// A helix of `turns` (0 taken as 1; the sign gives the direction) along +Y, `height` long,
+    /// one vertex per quarter turn; the radius goes from `radius` to `endRadiusFactor` times it
+    /// and the last section is scaled by `endScale`. Raises 1004 without a manual section.
+    void MakeHelix(float turns, float height, float radius, float endScale, float endRadiusFactor);
+    /// The path from a 2D path of cubic segments (else 1004): as the path itself with `asPath`
+    /// (in the plane x = 0 when `vertical`, else z = 0), otherwise as the profile of the
+    /// envelope on a straight path along Y. Nothing for fewer than 2 points.
+    void BuildFromPath2D(const TPathShape& path, bool asPath, bool vertical);
+    /// A loop becomes the default path; otherwise every item takes `point`'s x and z.
+    void StraightenPath(Vector3 point);
+    /// Scales every item per axis, the envelope offsets by `scale.y` and each section's outline by
+    /// the part of `scale` in its plane.
+    void ScaleBy(Vector3 scale);
+
+    // Flags --------------------------------------------------------------------------------------
+    // A setter given the value the flag has does nothing.
+
+    /// With the envelope turned on, every vertex's values become (1, 0) and every handle's
+    /// (1, its distance from its vertex).
+    void SetEnvelopeOn(bool on);
+    /// Sets the sweep flag. With `recompute` the edit is finished as every other, the values reset
+    /// as above when the envelope is on; without, only the flag changes (copies, generators).
     void SetSweep(bool sweep, bool recompute);
+    /// On clears the vertical and horizontal symmetry; turning a symmetry on sets side `side`'s
+    /// value again on every point so that the linked sides follow.
+    void SetEnvelopeSymmetric(bool on, int32_t side);
+    /// On clears the all-sides symmetry.
+    void SetVerticalSymmetric(bool on, int32_t side);
+    void SetHorizontalSymmetric(bool on, int32_t side);
+
+    // Sections and envelope snapshots ------------------------------------------------------------
+    /// Every section but the first manual one becomes automatic and not filled; the envelope
+    /// points stay where they were.
+    void MakeSectionsAutomatic();
+    /// With the envelope on and not symmetric on all sides: at every automatic section whose
+    /// opposite scales differ (on an axis without its own symmetry), both take their mean and
+    /// the vertex with its handles moves to the middle of the two envelope points.
+    void RecentreAutomaticEnvelopes();
+    /// `records` becomes one record per item, in item order.
+    void SaveEnvelopePoints(std::vector<TEnvelopePointRecord>& records);
+    /// Puts back the positions and (envelope on) the envelope points of the items in `records`
+    /// (record i for item i), passing over the items within 1 of `skip` when it is not 0.
+    void RestoreEnvelopePoints(const std::vector<TEnvelopePointRecord>& records, int32_t skip);
+
+    // View operations (ExtrusionViewOperations.cpp) --------------------------------------------
+    /// Two new drawings (owned by the caller): the profile and the plan projection, filled when
+    /// the path has items.
+    void MakeProjectionDrawings(TShapeDrawing*& profile, TShapeDrawing*& plan);
+    /// Empties both drawings and draws into them the projected path (colour preset 6) and, with
+    /// the envelope on, the envelope curves (colour preset 3): profile top then bottom, plan
+    /// right then left. The drawings keep their links. Nothing when either is missing.
+    void FillProjectionDrawings(TShapeDrawing* profile, TShapeDrawing* plan);
+    /// Brings the first path of each drawing (and, with the envelope on, the envelope curves,
+    /// paths 2 and 3) in step with the 3D path after an edit: a point inserted at `insertAt`
+    /// where a 2D path is short of a segment, deleted at `deleteAt` where it has one too many
+    /// (0: no such step); closed as the path is a loop; every point set from the 3D items; the
+    /// open ends of every path but `pathBeingEdited` re-linked. Failure 1004 when a 2D path then
+    /// has not as many segments as the 3D path. Nothing when either drawing is missing.
+    void SyncProjectionDrawings(TShapeDrawing* profile, TShapeDrawing* plan, int32_t insertAt, int32_t deleteAt,
+                                TPathShape* pathBeingEdited);
+    /// Draws the outline of every manual section into `sink` through `projector` placed at each
+    /// section's frame; the paths in `skipList` (may be null) are left out of `editedSection`
+    /// only. Answers the number of vertices; nothing is drawn without a projector.
+    int32_t DrawSections(TDrawingSink& sink, const TShapeDrawOptions& options, TProjector* projector,
+                         const TExtrusionSection* editedSection, const TPointerList* skipList);
+    /// Draws every path segment into `sink` as a path of its own through `projector`: a stroke of
+    /// width 2 in colour preset 9. Nothing without a sink or a projector.
+    void DrawPath(TDrawingSink* sink, TProjector* projector);
 
     /// Flags set directly by the readers and copies.
     uint8_t fEnvelopeOn = 0;
@@ -184,6 +293,19 @@ public:
     uint8_t fEnvelopeHorizontalSymmetric = 0;
 
 private:
+    /// The end of every path edit: the path's parameters declared again when `structure`
+    /// changed, the envelope caches cleared, the path refreshed (with `refresh`) and the cached
+    /// geometry dropped.
+    void FinishPathEdit(bool structure, bool refresh);
+    /// The symmetry setters: `flag` is one of the three symmetry flags.
+    void SetSymmetryFlag(uint8_t& flag, bool on, int32_t side);
+    /// The values of `SetEnvelopeOn` and `SetSweep`.
+    void ResetEnvelopeValues();
+    /// Splits the segment ending at vertex `vertex` at `t`; the new vertex is `vertex`.
+    void SplitSegment(int32_t vertex, float t, bool keepManual);
+    /// `count` vertices into the segment ending at vertex `vertex`, spread evenly.
+    void InsertIntoSegment(int32_t vertex, int32_t count, bool makeManual);
+
     /// The conversion after a path of old items: symmetry cleared, automatic envelopes
     /// re-centred, the path refreshed and, with the envelope on, the envelope values set from the
     /// recorded points (-1 when the records do not match the items).

@@ -147,6 +147,12 @@ void TPathVertex::SetSection(TExtrusionSection* section) {
     if (section) section->SetObject(fOwner);
 }
 
+TExtrusionSection* TPathVertex::DetachSection() {
+    TExtrusionSection* section = fSection;
+    fSection = nullptr;
+    return section;
+}
+
 // Path -------------------------------------------------------------------------------------------
 
 TExtrusionPath::TExtrusionPath(TExtrusionObject* owner) : fOwner(owner) {}
@@ -323,4 +329,16 @@ void TExtrusionPath::SetObject(TExtrusionObject* owner) {
 void TExtrusionPath::ClearOldItemRecords() {
     fOldItems.clear();
     fOldItems.shrink_to_fit();
+}
+
+TPathVertex* TExtrusionPath::RemoveVertex(int32_t index) {
+    if (index < 1 || index > GetVertexCount()) return nullptr;
+    const auto at = fVertices.begin() + (index - 1);
+    TPathVertex* vertex = at->release();
+    fVertices.erase(at);
+    return vertex;
+}
+
+void TExtrusionPath::DeleteAllVertices() {
+    fVertices.clear();
 }

@@ -65,6 +65,10 @@ public:
     /// this vertex's object as owner.
     void SetSection(TExtrusionSection* section);
 
+    // Editing ----------------------------------------------------------------------------------
+    /// Hands the section over to the caller (null when none); the vertex has none afterwards.
+    TExtrusionSection* DetachSection();
+
 private:
     TExtrusionObject* fOwner;
     /// In-handle, position, out-handle: contiguous, declared as one 'QVER' value.
@@ -131,6 +135,12 @@ public:
     const std::vector<OldPathItemRecord>& GetOldItemRecords() const { return fOldItems; }
     /// Frees the records.
     void ClearOldItemRecords();
+
+    // Editing ----------------------------------------------------------------------------------
+    /// Takes vertex `index` off the path and hands it to the caller; null outside 1..count.
+    TPathVertex* RemoveVertex(int32_t index);
+    /// Deletes every vertex with its section.
+    void DeleteAllVertices();
 
 private:
     void ReadOldItem(TStream& stream);

@@ -15,14 +15,30 @@
 #include <memory>
 
 class TDrawTransform;
+class TDrawingSink;
 class TExtrusionObject;
+class TPointerList;
+class TProjector;
+class TShape2D;
 class TShapeDrawing;
 class TTransform;
+struct BBox3;
+struct TShapeBounds;
+struct TShapeDrawOptions;
 
 /// One entry of a section's shape-number table: a top-level shape (1-based) and its number.
 struct ShapeNumberEntry {
     int32_t index = 0;
     int32_t number = 0;
+};
+
+/// What a section's hit test found: the shape, the part (a `ShapePart`) and the two details of
+/// the shape's hit test.
+struct SectionHit {
+    TShape2D* shape = nullptr;
+    int16_t part = 0;
+    intptr_t detail1 = 0;
+    intptr_t detail2 = 0;
 };
 
 class TExtrusionSection final : public TTokenObject, public TAnimatableComponent {
@@ -121,15 +137,34 @@ public:
     /// of leaf paths, equal in structure pair by pair.
     bool HasSameOutlineAsNext();
 
-    // Shape numbers ----------------------------------------------------------------------------
-    /// The number of top-level shape `shape` (its index without an entry; 0 when it is not a
-    /// top-level shape).
+    // View operations (ExtrusionViewOperations.cpp) --------------------------------------------
+    /// Draws every leaf path of the drawing but those in `skipList` (may be null) into `sink`
+    /// with `options`, through `projector` placed at the section frame. Nothing without a
+    /// projector, a drawing or an object.
+    void DrawOutline(TDrawingSink& sink, const TShapeDrawOptions& options, TProjector* projector,
+                     const TPointerList* skipList);
+    /// Hit test of the drawing at the device pixel (h, v) of `sink`, through `projector` placed at
+    /// the section frame, for every part kind. False (and `hit` cleared) without a projector, a
+    /// drawing or an object.
+    bool HitTest(TDrawingSink& sink, int16_t h, int16_t v, TProjector* projector, SectionHit& hit);
+    /// Adds the four corners of the outline bounds, placed by the section frame, to `box`.
+    /// Nothing without a drawing or an object.
+    void AddBoundsToBox(BBox3& box);
+
+    // Shape numbers: pair the top-level shapes of different sections. A shape without an entry
+    // has the number of its (1-based) index.
+    /// Drops entries beyond the shape count, gives every shape whose implicit number another
+    /// entry uses a free number above the shape count, and keeps only the first entry of an index.
+    void CleanShapeNumbers();
+    /// The number of a top-level shape; 0 for a shape that is none.
     int32_t GetShapeNumber(const TShape2D* shape);
-    /// The top-level shape with number `number`; null when none.
+    /// The top-level shape of number `number`; null when none.
     TShape2D* GetShapeByNumber(int32_t number);
-    /// Gives `shape` the number `number`.
+    /// The shape of this section with the number `shape` has in `other`; null when none.
+    TShape2D* FindMatchingShape(const TShape2D* shape, TExtrusionSection& other);
+    /// Gives `shape` the number `number`; the shape that held it takes the shape's old number.
     void SetShapeNumber(const TShape2D* shape, int32_t number);
-    /// `target`'s table replaced so that its i-th shape has this section's number of the i-th.
+    /// Replaces `target`'s table so that its i-th shape has the number of this one's i-th shape.
     void CopyShapeNumbersTo(TExtrusionSection& target);
     /// Drops the table: every shape's number is its index.
     void ClearShapeNumbers() { fShapeNumbers.reset(); }
