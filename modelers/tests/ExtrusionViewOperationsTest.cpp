@@ -147,6 +147,32 @@ TEST(ProjectionDrawings, DefaultObjectShowsOneStraightPathInEachProjection) {
     }
 }
 
+TEST(ProjectionDrawings, ANewObjectShowsNothingAndAfterResetToDefaultOneStraightPathOrThree) {
+    MasterPtr object(new TExtrusionObject);
+    {
+        Drawings empty = MakeDrawings(*object);
+        EXPECT_EQ(0, empty.profile->CountPaths());
+        EXPECT_EQ(0, empty.plan->CountPaths());
+    }
+    object->ResetToDefault();
+    Drawings drawings = MakeDrawings(*object);
+    const struct {
+        TShapeDrawing* drawing;
+        Vector2 from, to;
+    } cases[] = {{drawings.profile.get(), {-2, 0}, {2, 0}}, {drawings.plan.get(), {0, -2}, {0, 2}}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(1, c.drawing->CountPaths());
+        TPathShape* path = c.drawing->GetNthPath(1);
+        EXPECT_EQ(c.from, path->GetFirstPoint()->Position());
+        EXPECT_EQ(c.to, path->GetLastPoint()->Position());
+        EXPECT_TRUE(path->GetSegment(1)->IsStraight());
+    }
+    object->SetEnvelopeOn(true);
+    Drawings withEnvelope = MakeDrawings(*object);
+    EXPECT_EQ(3, withEnvelope.profile->CountPaths());
+    EXPECT_EQ(3, withEnvelope.plan->CountPaths());
+}
+
 TEST(ProjectionDrawings, PathFollowsEveryItemInBothProjections) {
     MasterPtr object = CurvedObject();
     Drawings drawings = MakeDrawings(*object);
