@@ -36,11 +36,7 @@ float Read3DUnitFactor(int32_t item) {
 } // namespace
 
 int16_t GetDefaultUnit3D() {
-    if (gDefaultUnit3D > 0) return gDefaultUnit3D;
-    TString31 text;
-    GetIndexedString(text, kDefaultUnitListId, kDefaultUnit3DIndex);
-    const int32_t item = text.ToInteger();
-    return item > 0 && item <= INT16_MAX ? int16_t(item) : int16_t(1);
+    return gDefaultUnit3D > 0 ? gDefaultUnit3D : ReadDefaultUnitItem(kDefaultUnit3DIndex);
 }
 
 void SetDefaultUnit3D(int16_t item) {

@@ -40,9 +40,12 @@ constexpr uint8_t kUnitPopupReachPriority = 90;
 } // namespace
 
 int16_t GetDefaultUnit2D() {
-    if (gDefaultUnit2D > 0) return gDefaultUnit2D;
+    return gDefaultUnit2D > 0 ? gDefaultUnit2D : ReadDefaultUnitItem(1);
+}
+
+int16_t ReadDefaultUnitItem(int16_t index) {
     TString31 text;
-    GetIndexedString(text, kDefaultUnitListId, 1);
+    GetIndexedString(text, kDefaultUnitListId, index);
     const int32_t item = text.ToInteger();
     return item > 0 && item <= INT16_MAX ? int16_t(item) : int16_t(1);
 }

@@ -33,6 +33,8 @@ constexpr int32_t kUnitPopupGap = 5;
 /// The program's default 2D unit (a popup item of 'CMNU' 1800). Until the application's
 /// preferences set it, the number in string 1 of 'STR#' 2010 (1 when that is not a unit).
 int16_t GetDefaultUnit2D();
+/// The unit item that string `index` of 'STR#' 2010 names; 1 when it names no item.
+int16_t ReadDefaultUnitItem(int16_t index);
 /// Set by the application preferences (key 'un2D'); follow it with `ResetAllUnitFields`.
 void SetDefaultUnit2D(int16_t item);
 

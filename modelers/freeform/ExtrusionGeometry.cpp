@@ -41,10 +41,6 @@ Vector3 Unit(Vector3 v) {
     return v;
 }
 
-bool IsVerticalSide(int32_t side) {
-    return side == kEnvelopeTop || side == kEnvelopeBottom;
-}
-
 int32_t OppositeSide(int32_t side) {
     return side ^ 1;
 }

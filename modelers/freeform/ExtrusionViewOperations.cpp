@@ -141,7 +141,7 @@ Vector2 ProjectEnvelopePoint(Vector3 point, int32_t side) {
 }
 
 bool SideUsesProfile(int32_t side) {
-    return side == kEnvelopeTop || side == kEnvelopeBottom;
+    return IsVerticalSide(side);
 }
 
 void SetPath2DClosed(TPathShape& path, bool closed) {

@@ -22,6 +22,8 @@ constexpr int32_t kEnvelopeTop = 0;
 constexpr int32_t kEnvelopeBottom = 1;
 constexpr int32_t kEnvelopeRight = 2;
 constexpr int32_t kEnvelopeLeft = 3;
+/// Whether `side` is the top or the bottom (the sides the profile projection shows).
+constexpr bool IsVerticalSide(int32_t side) { return side == kEnvelopeTop || side == kEnvelopeBottom; }
 
 class TPathPoint {
 public:
