@@ -15,6 +15,7 @@
 #include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
 #include "controls/KTabBehavior.h"
+#include "controls/KTabsView.h"
 #include "controls/KTypeAheadBehavior.h"
 #include "controls/KTableView.h"
 #include "controls/KTextListView.h"
@@ -100,6 +101,10 @@ TRegisteredClass<TToolbarView> gToolbarViewClass("TToolbarView");
 TRegisteredClass<TLocalToolbarView> gLocalToolbarViewClass("TLocalToolbarView");
 TRegisteredClass<TModuleToolView> gModuleToolViewClass("TModuleToolView");
 TRegisteredClass<KToolKeyBehavior> gToolKeyBehaviorClass("KToolKeyBehavior");
+TRegisteredClass<KTabsView> gTabsViewClass("KTabsView");
+TRegisteredClass<KShowHideTabView> gShowHideTabViewClass("KShowHideTabView");
+TRegisteredClass<KTabArea> gTabAreaClass("KTabArea");
+TRegisteredClass<KBorderGrayDrawer> gBorderGrayDrawerClass("KBorderGrayDrawer");
 
 struct ClassKey {
     const char* name;
@@ -124,6 +129,7 @@ const ClassKey kStandardKeys[] = {
     {"KPicture", kPictureTypeKey},
     {"TSlider", kSliderTypeKey},
     {"TColorButton", kColorButtonTypeKey},
+    {"KTabsView", kTabsViewTypeKey},
 };
 
 KBehavior* NewApplicationTabBehavior() {
