@@ -581,7 +581,7 @@ void KTabsView::DrawTabLabel(KTab& tab, KPort& port, const TString& title, const
         tab.backgroundView->EraseRect(port, r);
         fTabArea->Focus(true, &port);
     } else {
-        FillRect(port, r, fSlanted ? defaults.faceColor : BackgroundColor());
+        FillRect(port, r, BackgroundColor());
     }
     KFontSpec font = defaults.defaultFont;
     if (selected && fBoldSelected) font.SetStyle(kBoldStyle);

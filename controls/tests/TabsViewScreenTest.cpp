@@ -1,0 +1,103 @@
+// Tab views drawn by the Win32 platform onto the virtual screen from the program's strips: one
+// with slanted bevelled tabs and one in the flat look, each over a page in its host, the second
+// tab current. The screen is dumped (TabsViewScreen.png beside the test's temporary files); the
+// flat tabs are white inside, the slanted ones in the face colour, and the base line is broken
+// under the current tab so that it joins its page.
+#include "controls/KTabsView.h"
+
+#include "controls/tests/FieldScreenSupport.h"
+#include "framework/KDrawers.h"
+#include "framework/KIconCache.h"
+#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace TabsViewScreenTestFile {
+
+using namespace field_screen;
+namespace harness = winapi::testing;
+
+namespace {
+
+constexpr int16_t kThreeTabs = 5560;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+/// A tab view that shows pages, in the look the test chooses.
+class TLookTabs final : public KTabsView {
+public:
+    TLookTabs() { fPagesOn = true; }
+    /// After the strip is built (which takes the platform's looks).
+    void SetLook(bool slanted, bool flat) {
+        fSlanted = slanted;
+        fFlatLook = flat;
+        LayoutTabs();
+    }
+};
+
+/// A face-coloured group at `top` of the pane holding a tab view of 24 x 280 and below it its
+/// host 'HOST' (white, 24 high).
+TLookTabs* NewGroup(KView& pane, int32_t top, bool slanted, bool flat) {
+    auto* group = new KView;
+    group->InitView(nullptr, &pane, {top, 0}, {50, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
+    group->AddDrawer(new KEraseDrawer, 10, false);
+    auto* host = new KView;
+    host->SetId('HOST');
+    host->InitView(nullptr, group, {24, 10}, {24, 280}, kSizeKeepCurrent, kSizeKeepCurrent);
+    host->AddDrawer(new KWhiteDrawer, 1, false);
+    auto* tabs = new TLookTabs;
+    tabs->SetReferenceValue(kThreeTabs);
+    tabs->InitView(nullptr, group, {0, 10}, {24, 280}, kSizeKeepCurrent, kSizeKeepCurrent);
+    tabs->DoPostCreate(nullptr);
+    tabs->Open();
+    tabs->SetLook(slanted, flat);
+    tabs->SelectTab(2);
+    return tabs;
+}
+
+} // namespace
+
+TEST(TabsViewScreen, SlantedAndFlatTabsOverTheirPages) {
+    TSavedUIDefaults saved;
+    TFieldScreen screen(0, {}, WithProgramResources::Yes);
+    GetUIDefaults().faceColor = SystemColor(COLOR_BTNFACE);
+    FreeIconCache(); // made again with this screen's resources
+    TLookTabs* slanted = NewGroup(screen.Pane(), 56, true, false);
+    TLookTabs* flat = NewGroup(screen.Pane(), 106, false, true);
+    screen.Pane().InvalidateAll();
+    harness::RunUntilIdle();
+    screen.Pane().DrawNow();
+    harness::RunUntilIdle();
+    const harness::Image image = harness::CaptureScreen();
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "TabsViewScreen.png").string();
+    std::string error;
+    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+
+    const auto pixel = [&](KView& view, Point32 p) {
+        const POINT at = screen.OnScreen(view, p);
+        return image.At(at.x, at.y) & 0xFFFFFF;
+    };
+    const RGBColor16 face = GetUIDefaults().faceColor;
+    const uint32_t faceRGB = uint32_t(face.red >> 8) << 16 | uint32_t(face.green >> 8) << 8 | (face.blue >> 8);
+    // Inside a tab, left of its label: white in the flat look, the face colour when slanted.
+    for (int32_t i = 1; i <= 3; ++i) {
+        const KTab& f = *flat->GetTab(i);
+        EXPECT_EQ(kWhite, pixel(*flat->GetTabArea(), {f.rect.top + 6, f.rect.left + 2})) << "flat tab " << i;
+        const KTab& s = *slanted->GetTab(i);
+        EXPECT_EQ(faceRGB, pixel(*slanted->GetTabArea(), {s.rect.top + 6, s.rect.left + 2})) << "slanted tab " << i;
+    }
+    // The flat base line is black beside the current tab and broken under it (white like its page).
+    const KTab& current = *flat->GetTab(2);
+    const int32_t bottom = flat->GetSize().v - 1;
+    const Point32 under = flat->WindowToViewPoint(
+        flat->GetTabArea()->ViewToWindowPoint({0, (current.rect.left + current.rect.right) / 2}));
+    const Point32 beside = flat->WindowToViewPoint(flat->GetTabArea()->ViewToWindowPoint({0, flat->GetTab(1)->rect.left + 5}));
+    EXPECT_EQ(0u, pixel(*flat, {bottom, beside.h}));
+    EXPECT_EQ(kWhite, pixel(*flat, {bottom, under.h}));
+    FreeIconCache(); // its keys name this screen's resource file
+}
+
+} // namespace TabsViewScreenTestFile
