@@ -67,8 +67,15 @@ Rect32 ConvertRect(KView& from, KView& to, const Rect32& rect) {
 KTabsView::KTabsView() = default;
 
 KTabsView::~KTabsView() {
-    // A page that made it into the host is deleted with the host's tree; one outside it is ours.
-    if (fCurrentPage && !fCurrentPage->GetSuperView()) delete fCurrentPage;
+    // The page lives in the host, which deletes it; the host may have gone first.
+    SetCurrentPage(nullptr);
+}
+
+void KTabsView::SetCurrentPage(KView* page) {
+    if (page == fCurrentPage) return;
+    if (fCurrentPage) fCurrentPage->RemoveWeakReference(&fCurrentPage);
+    fCurrentPage = page;
+    if (page) page->AddWeakReference(&fCurrentPage);
 }
 
 void KTabsView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
@@ -313,13 +320,14 @@ void KTabsView::ShowPage(int32_t newNumber, int32_t oldNumber) {
     }
     if (fCurrentPage) {
         PageHiding(oldNumber, fCurrentPage);
-        delete fCurrentPage;
-        fCurrentPage = nullptr;
+        KView* old = fCurrentPage;
+        SetCurrentPage(nullptr);
+        delete old;
     }
     page->SetFrame(host->GetExtent(), false, true);
     host->AddSubView(page);
     PageShown(newNumber, page);
-    fCurrentPage = page;
+    SetCurrentPage(page);
     host->InvalidateAll();
 }
 
@@ -367,8 +375,9 @@ void KTabsView::DeleteTab(int32_t number, bool relayout, bool renumber) {
     if (number == fCurrentTab && fPagesOn) {
         if (fCurrentPage) {
             PageHiding(number, fCurrentPage);
-            delete fCurrentPage;
-            fCurrentPage = nullptr;
+            KView* old = fCurrentPage;
+            SetCurrentPage(nullptr);
+            delete old;
         }
         const size_t index = size_t(at - fTabs.begin());
         KTab* next = index > 0 ? &fTabs[index - 1] : (fTabs.size() > 1 ? &fTabs[1] : nullptr);
@@ -378,7 +387,7 @@ void KTabsView::DeleteTab(int32_t number, bool relayout, bool renumber) {
         if (KView* page = next && host ? MakePageView(next->number) : nullptr) {
             page->SetFrame(host->GetExtent(), false, true);
             host->AddSubView(page);
-            fCurrentPage = page;
+            SetCurrentPage(page);
             PageShown(fCurrentTab, page);
             host->InvalidateAll();
         }
@@ -661,11 +670,11 @@ void KShowHideTabView::ShowPage(int32_t newNumber, int32_t oldNumber) {
         page->SetShown(false, true);
         page->SetEnabled(false, false);
     }
-    fCurrentPage = nullptr;
+    SetCurrentPage(nullptr);
     fCurrentPageIndex = 0;
     if (auto* page = static_cast<KView*>(fPages.At(newNumber))) {
         fCurrentPageIndex = newNumber;
-        fCurrentPage = page;
+        SetCurrentPage(page);
         page->SetShown(true, true);
         page->SetEnabled(true, false);
         PageShown(newNumber, page);
@@ -708,7 +717,7 @@ void KShowHideTabView::DeletePage(int32_t number, bool relayout, bool, bool dele
     const bool current = number == fCurrentTab;
     if (current && page) PageHiding(number, page);
     if (current) {
-        fCurrentPage = nullptr;
+        SetCurrentPage(nullptr);
         fCurrentPageIndex = 0;
         fCurrentTab = kNoTabSelected;
     } else if (fCurrentPageIndex > number) {

@@ -53,7 +53,7 @@ struct KTab {
 class KTabsView : public KView {
 public:
     KTabsView();
-    /// Deletes the current page (the strip goes with the subviews).
+    /// The strip goes with the subviews and the page with the host.
     ~KTabsView() override;
 
     // Overridden slots ---------------------------------------------------------------------------
@@ -146,9 +146,11 @@ protected:
     RGBColor16 BackgroundColor();
     /// Sends event 45 (source: this view).
     void SendTabChanged();
+    /// Keeps a weak reference to the page, so that a page deleted with its host is forgotten.
+    void SetCurrentPage(KView* page);
 
     int32_t fCurrentTab = kNoTabSelected;
-    KView* fCurrentPage = nullptr; ///< owned while no host holds it
+    KView* fCurrentPage = nullptr; ///< a subview of the host; not owned
     OSType fHostId = 'HOST';
     KView* fStrip = nullptr;       ///< the strip 'TABS' (a subview of this view's tree)
     std::vector<KTab> fTabs;

@@ -12,6 +12,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KIconCache.h"
 #include "framework/tests/PixelTestPlatform.h"
+#include "framework/tests/SavedUIDefaults.h"
 #include "platform/winapi/Clock.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ struct TTabsScene {
         host->InitView(nullptr, pane, {kHeight, 0}, {150, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
     }
     ~TTabsScene() { FreeIconCache(); }
+    TControlPort& Port() const { return *static_cast<TControlPort*>(peer->GetPort()); }
 
     template <class View = TPagedTabs>
     View* NewTabs(int16_t tabsId, int32_t width = 300) {
@@ -270,6 +272,17 @@ TEST(KTabsView, DeletingTheCurrentMiddleTabShowsTheOneBefore) {
     EXPECT_STREQ("Lights", tabs->GetTab(2)->title.GetText());
 }
 
+TEST(KTabsView, APageDeletedWithItsHostIsForgotten) {
+    TTabsScene scene;
+    TPagedTabs* tabs = scene.NewTabs(kThreeTabs);
+    tabs->SelectTab(1);
+    ASSERT_NE(nullptr, tabs->GetCurrentPage());
+    delete scene.host;
+    scene.host = nullptr;
+    EXPECT_EQ(nullptr, tabs->GetCurrentPage());
+    delete tabs; // touches no page
+}
+
 // Clicks -----------------------------------------------------------------------------------------
 
 TEST(KTabTracker, AClickEndingOnAnotherTabSelectsNothingAndOneEndingOnItsTabSelectsIt) {
@@ -351,6 +364,87 @@ TEST(KTabsView, ADragRestingOnATabFor30TicksSwitchesToItAndAMove3RightOrDownCanc
         }
         scene.platform.SetButtonsDown(false, false);
         winapi::UseSystemClock();
+    }
+}
+
+// Context menu and pages that cannot be made ----------------------------------------------------
+
+TEST(KTabsView, AContextMenuChoiceSelectsThatTabAndReportsIt) {
+    struct Case {
+        const char* name;
+        int32_t choice;
+        int32_t current;
+        std::vector<int32_t> events;
+    };
+    const Case kCases[] = {{"the third", 3, 3, {kTabChangedEvent}}, {"none", 0, 1, {}}};
+    for (const Case& c : kCases) {
+        TTabsScene scene;
+        TPagedTabs* tabs = scene.NewTabs(kThreeTabs);
+        tabs->SelectTab(1);
+        scene.pane->Clear();
+        scene.platform.SetPopupChoice(c.choice);
+        KEvent event(nullptr);
+        tabs->DoContextMenu({5, 5}, event, nullptr);
+        EXPECT_EQ(c.current, tabs->GetCurrentTab()) << c.name;
+        EXPECT_EQ(c.events, scene.pane->Events()) << c.name;
+    }
+}
+
+TEST(KTabsView, ATabWithoutAPageLeavesTheCurrentTabAndItsLook) {
+    TTabsScene scene;
+    TPagedTabs* tabs = scene.NewTabs(kThreeTabs);
+    tabs->SelectTab(1);
+    int32_t number = -1;
+    tabs->AddTab(number, -1, TString255("Empty"), true, true, -1);
+    ASSERT_EQ(4, number);
+    tabs->SelectTab(4);
+    EXPECT_EQ(1, tabs->GetCurrentTab());
+    EXPECT_TRUE(tabs->GetTab(1)->drawnSelected);
+    EXPECT_FALSE(tabs->GetTab(4)->drawnSelected);
+    EXPECT_EQ(std::vector<std::string>{"PG01"}, scene.ShownPages());
+}
+
+// The grey border ----------------------------------------------------------------------------------
+
+TEST(KBorderGrayDrawer, FillsTheExtentAroundTheContentInTheFaceColour) {
+    struct Case {
+        const char* name;
+        bool tabView;
+        std::vector<std::string> fills;
+    };
+    // The view is 100 x 200 at the pane's origin; the content lies at {10, 20, 60, 150}: the tab
+    // view's host, or without a tab view the union of two subviews.
+    const Case kCases[] = {
+        {"host of the tab view", true,
+         {"fill 0 0 10 200 1 2 3", "fill 60 0 100 200 1 2 3", "fill 10 0 60 20 1 2 3", "fill 10 150 60 200 1 2 3"}},
+        {"union of the subviews", false,
+         {"fill 0 0 10 200 1 2 3", "fill 60 0 100 200 1 2 3", "fill 10 0 60 20 1 2 3", "fill 10 150 60 200 1 2 3"}},
+    };
+    for (const Case& c : kCases) {
+        TSavedUIDefaults saved;
+        TTabsScene scene;
+        GetUIDefaults().faceColor = {1, 2, 3};
+        auto* view = new KView;
+        view->InitView(nullptr, scene.pane, {0, 0}, {100, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
+        const auto place = [&](KView* subview, OSType id, const Rect32& frame) {
+            subview->SetId(id);
+            subview->InitView(nullptr, view, frame.Corner(0), frame.Size(), kSizeKeepCurrent, kSizeKeepCurrent);
+            return subview;
+        };
+        if (c.tabView) {
+            place(new KView, 'HOST', {10, 20, 60, 150});
+            KView* tabs = place(new TPagedTabs, 'TABV', {0, 0, 10, 80});
+            tabs->SetReferenceValue(kTwoShortTabs);
+            tabs->DoPostCreate(nullptr);
+        } else {
+            place(new KView, 'one ', {10, 20, 30, 150});
+            place(new KView, 'two ', {25, 40, 60, 100});
+        }
+        scene.Port().fDrawing.clear();
+        view->Focus(true, nullptr);
+        KBorderGrayDrawer drawer;
+        drawer.Draw(scene.Port(), *view, view->GetExtent());
+        EXPECT_EQ(c.fills, scene.Port().fDrawing) << c.name;
     }
 }
 
