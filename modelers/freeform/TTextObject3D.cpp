@@ -111,6 +111,7 @@ bool TTextObject3D::ReadToken(OSType key, TStream& stream) {
     case 'pv  ': {
         bool inRange = true;
         std::unique_ptr<TShapeDrawing> drawing = ReadDrawingTokens(stream, inRange);
+        if (!drawing) return true;
         TShapeGroup& root = drawing->GetRoot();
         TShape2D* first = root.CountChildren() > 0 ? root.GetChild(1) : nullptr;
         if (first && first->GetKind() == kShapeText) {
