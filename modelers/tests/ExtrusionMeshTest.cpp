@@ -264,4 +264,113 @@ TEST(ExtrusionMesh, Skins) {
     }
 }
 
+// The cache --------------------------------------------------------------------------------------
+
+int32_t CountCaps(TExtrusionObject& object) {
+    int32_t caps = 0;
+    for (int32_t k = 0; k < object.GetCacheCount(); ++k)
+        if (dynamic_cast<TOutlinePrimitive*>(object.GetCacheEntry(k))) ++caps;
+    return caps;
+}
+
+TEST(ExtrusionMesh, OneSkinPerShapeAndPathThenTheCaps) {
+    auto twoSquares = [] { return CubicDrawing({SquarePoints(1, -2, 0), SquarePoints(1, 2, 0)}); };
+    MasterPtr object = ObjectWith({{{0, 0, 0}, twoSquares()},
+                                   {{0, 1, 0}, twoSquares()},
+                                   {{0, 2, 0}, twoSquares()},
+                                   {{0, 3, 0}, twoSquares()}},
+                                  true);
+    ASSERT_EQ(2, object->GetSection(1)->CountTopLevelShapes());
+    object->GetSection(1)->fFilled = 1;
+    object->GetSection(4)->fFilled = 1;
+    object->EnsureMesh();
+    ASSERT_EQ(4, object->GetCacheCount());
+    ASSERT_EQ(4, object->GetNbrUVSpace());
+    for (int32_t k = 0; k < 2; ++k) {
+        TPatchListPrimitive* skin = SkinAt(*object, k);
+        ASSERT_NE(nullptr, skin) << k;
+        EXPECT_EQ(k + 1, skin->GetFirstValue());
+        EXPECT_EQ(1, skin->GetSecondValue());
+        EXPECT_EQ(k, skin->GetUVSpaceIndex());
+        EXPECT_EQ(3, skin->GetPatches().Count());
+        EXPECT_FALSE(skin->GetWrapU());
+        EXPECT_TRUE(skin->GetWrapV());
+    }
+    for (int32_t k = 2; k < 4; ++k) {
+        auto* cap = dynamic_cast<TOutlinePrimitive*>(object->GetCacheEntry(k));
+        ASSERT_NE(nullptr, cap) << k;
+        EXPECT_EQ(k, cap->GetUVSpaceIndex());
+        // The first cap faces backward, the last forward.
+        EXPECT_EQ(k == 2, cap->IsFlipped());
+        UVSpaceRecord space;
+        object->GetUVSpace(k, space);
+        EXPECT_EQ(k, space.id);
+    }
+}
+
+TEST(ExtrusionMesh, LoopsWrapInUAndCapNoAutomaticSection) {
+    // The same four vertices, the last back on the first (a loop) or not.
+    for (const bool loop : {false, true}) {
+        MasterPtr object = ObjectWith({{{0, 0, 0}, CubicSquare(1)},
+                                       {{0, 2, 0}, nullptr},
+                                       {{0, 2, 2}, nullptr},
+                                       {{0, loop ? 0.0f : 1.0f, loop ? 0.0f : 3.0f}, nullptr}},
+                                      true);
+        ASSERT_EQ(loop, object->IsLoop());
+        object->EnsureMesh();
+        TPatchListPrimitive* skin = SkinAt(*object, 0);
+        ASSERT_NE(nullptr, skin);
+        EXPECT_EQ(3, skin->GetPatches().Count());
+        EXPECT_EQ(loop, skin->GetWrapU()) << loop;
+        UVSpaceRecord space;
+        object->GetUVSpace(0, space);
+        EXPECT_EQ(loop ? 1 : 0, space.wrapU) << loop;
+        // Open: the automatic last section is capped (the unfilled manual first one is not).
+        EXPECT_EQ(loop ? 0 : 1, CountCaps(*object)) << loop;
+    }
+}
+
+TEST(ExtrusionMesh, PinchedFirstSegmentGetsNoSkinAndTheNextSectionACap) {
+    MasterPtr object = ObjectWith(
+        {{{0, 0, 0}, CubicSquare(1)}, {{0, 0, 0}, CubicSquare(1)}, {{0, 2, 0}, CubicSquare(1)}}, false);
+    object->fEnvelopeOn = 1;
+    object->fEnvelopeSymmetric = 0;
+    // All four envelope points of the first vertex at the vertex.
+    for (int32_t side = 0; side < 4; ++side) object->GetItem(1)->SetEnvelopeValue(side, {0, 0});
+    object->ResetEnvelopeCaches();
+    ASSERT_TRUE(object->IsPinchedEnd(1, 1));
+    ASSERT_FALSE(object->IsPinchedEnd(7, -1));
+    object->EnsureMesh();
+    // One skin of one surface (segment 2 only); a cap on section 2 (forced filled, facing back)
+    // and none on the last section, which is manual and unfilled.
+    TPatchListPrimitive* skin = SkinAt(*object, 0);
+    ASSERT_NE(nullptr, skin);
+    EXPECT_EQ(1, skin->GetPatches().Count());
+    for (int32_t column = 0; column < 4; ++column)
+        EXPECT_EQ(0, PointOf(*SurfaceOf(*skin, 1), 0, 0, column).y);
+    ASSERT_EQ(2, object->GetCacheCount());
+    auto* cap = dynamic_cast<TOutlinePrimitive*>(object->GetCacheEntry(1));
+    ASSERT_NE(nullptr, cap);
+    EXPECT_TRUE(cap->IsFlipped());
+    EXPECT_EQ(0, object->GetSection(2)->fFilled); // put back after the build
+}
+
+TEST(ExtrusionMesh, LineSegmentFailsAndLeavesTheCacheEmptyAndDirty) {
+    auto* lines = new TShapeDrawing;
+    lines->BeginPicture(TDrawBounds());
+    lines->BeginPath({0, 0}, TDrawStyle());
+    lines->LineTo({1, 0});
+    lines->LineTo({1, 1});
+    lines->LineTo({0, 0});
+    lines->EndPath();
+    lines->EndPicture();
+    MasterPtr object = ObjectWith({{{0, 0, 0}, CubicSquare(1)}, {{0, 2, 0}, CubicSquare(1)},
+                                   {{0, 4, 0}, lines}},
+                                  true);
+    object->GetSection(1)->fFilled = 1;
+    EXPECT_FAILURE(object->EnsureMesh(), 1004);
+    EXPECT_EQ(0, object->GetCacheCount());
+    EXPECT_TRUE(object->IsMeshDirty());
+}
+
 } // namespace ExtrusionMeshTestFile
