@@ -1,4 +1,5 @@
-// Tests of the 3D text object: parameters, body, copies, instances and the generated path.
+// Tests of the 3D text object: parameters, body, copies, instances, the generated path and the
+// geometry built from it.
 #include "modelers/freeform/TTextObject3D.h"
 
 #include "modelers/freeform/ModelerRegistration.h"
@@ -13,8 +14,11 @@
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
+#include "scene/BBox.h"
+#include "scene/FacetRecord.h"
 #include "scene/NewMaster.h"
 #include "scene/TObjectNode.h"
+#include "scene/tests/FacetTestSupport.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TSegment.h"
 #include "shapes2d/TShapeDrawing.h"
@@ -430,6 +434,58 @@ TEST_F(TextWithFonts, AKindOutOfRangeFromAFileFailsTheMeshRequest) {
     EXPECT_FAILURE(read->EnsureMesh(), 1017);
     EXPECT_EQ(0, read->GetCacheCount());
     EXPECT_TRUE(read->IsMeshDirty());
+}
+
+// Geometry -------------------------------------------------------------------------------------
+
+TEST_F(TextWithFonts, BevelledTextBuildsWithinTheGrownOutline) {
+    TextPtr object(new TTextObject3D);
+    object->SetText(MakeText("HI"));
+    object->SetBevelKind(kBevelStraight, true);
+    object->SetBevelKind(kBevelStraight, false);
+    ASSERT_NO_THROW(object->EnsureMesh());
+    EXPECT_FALSE(object->IsMeshDirty());
+    // Two glyphs of one contour each: a skin per contour, then the caps of the two faces only.
+    EXPECT_EQ(4, object->GetCacheCount());
+
+    BBox3 box;
+    object->GetBoundingBox(box);
+    EXPECT_NEAR(0.0f, box.minimum.y, 1e-4f);
+    EXPECT_NEAR(1.0f, box.maximum.y, 1e-4f);
+
+    // The section outline x runs along world -X, its y along +Z.
+    std::unique_ptr<TShape2D> plain(object->MakeSectionText());
+    const TShapeBounds b = plain->GetBounds();
+    const float h = 0.125f, tolerance = 1e-3f;
+    MeshHolder holder;
+    object->TessellateLevel(1, holder.mesh);
+    const std::vector<FacetRecord> facets = FacetsOf(holder.mesh);
+    ASSERT_FALSE(facets.empty());
+    for (const FacetRecord& facet : facets)
+        for (const FacetVertex& v : facet.vertex) {
+            EXPECT_GE(v.position.y, -tolerance);
+            EXPECT_LE(v.position.y, 1 + tolerance);
+            EXPECT_GE(-v.position.x, b.minX - h - tolerance);
+            EXPECT_LE(-v.position.x, b.maxX + h + tolerance);
+            EXPECT_GE(v.position.z, b.minY - h - tolerance);
+            EXPECT_LE(v.position.z, b.maxY + h + tolerance);
+        }
+}
+
+TEST_F(TextWithFonts, EveryBevelKindBuilds) {
+    for (int16_t kind = kBevelStraight; kind <= kBevelScaledHandles; ++kind) {
+        SCOPED_TRACE(kind);
+        TextPtr object(new TTextObject3D);
+        object->SetText(MakeText("H"));
+        object->SetBevelKind(kind, true);
+        object->SetBevelKind(kind, false);
+        ASSERT_NO_THROW(object->EnsureMesh());
+        EXPECT_GT(object->GetCacheCount(), 0);
+        BBox3 box;
+        object->GetBoundingBox(box);
+        EXPECT_NEAR(0.0f, box.minimum.y, 1e-4f);
+        EXPECT_NEAR(1.0f, box.maximum.y, 1e-4f);
+    }
 }
 
 // Copies, instances, registration ----------------------------------------------------------------
