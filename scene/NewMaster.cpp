@@ -6,7 +6,6 @@
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TSurfacePrimitive.h"
-#include "scene/TTextObject.h"
 
 #include <new>
 
@@ -38,8 +37,6 @@ TMaster* NewMaster(OSType code) {
         return new (std::nothrow) TPolySurfacePrimitive;
     case 'sc  ':
         return new (std::nothrow) TScene;
-    case 'tx  ':
-        return new (std::nothrow) TTextObject;
     default:
         return new (std::nothrow) TPluginPrimitive(code);
     }

@@ -554,6 +554,7 @@ void TOutlinePrimitive::CopyTo(int16_t mode, TMaster* target) {
     CopyPrimitiveTo(mode, outline);
     outline->fTransform.Assign(fTransform);
     outline->fFlipped = fFlipped;
+    outline->fUVSpaceIndex = fUVSpaceIndex;
     outline->SetOutline(fOutline ? fOutline->Clone() : nullptr, true);
     outline->fStoredOutline.CopyFrom(fStoredOutline);
 }
@@ -595,6 +596,7 @@ void TOutlinePrimitive::SetOutline(TShapeDocument* document, bool deleteOld) {
         fOriginOffset = {};
         fProjection = {};
         fUVSpace = {};
+        fUVSpace.id = fUVSpaceIndex;
         return;
     }
     document->SetStyle(TDrawStyle());
@@ -618,7 +620,7 @@ void TOutlinePrimitive::ComputeUVProjection() {
     const Vector3 w = fTransform.InverseTransformVector(fTransform.GetPosition());
     fProjection.uo = fOriginOffset.x - w.x;
     fProjection.vo = fOriginOffset.y - w.y;
-    fUVSpace.id = 0;
+    fUVSpace.id = fUVSpaceIndex;
     fUVSpace.minimum = {fBounds[0] + fOriginOffset.x, fBounds[1] + fOriginOffset.y};
     fUVSpace.maximum = {fBounds[2] + fOriginOffset.x, fBounds[3] + fOriginOffset.y};
     fUVSpace.wrapU = 0;

@@ -74,6 +74,12 @@ public:
     /// Every patch is emitted with its columns in reverse order (the facets turn over).
     void SetFlipped(bool flipped) { fFlipped = flipped ? 1 : 0; }
     bool IsFlipped() const { return fFlipped != 0; }
+    /// The id of the UV space (0 for a new primitive); copies keep it.
+    void SetUVSpaceIndex(int32_t index) {
+        fUVSpaceIndex = index;
+        fUVSpace.id = index;
+    }
+    int32_t GetUVSpaceIndex() const { return fUVSpaceIndex; }
     /// Minimum x, minimum y, maximum x, maximum y of the drawing.
     const float* GetDrawingBounds() const { return fBounds; }
     Vector2 GetOriginOffset() const { return fOriginOffset; }
@@ -97,6 +103,7 @@ private:
     // keeps it.
     TKeptTokens fStoredOutline;
     uint8_t fFlipped = 0;
+    int32_t fUVSpaceIndex = 0;
     float fBounds[4] = {32767, 32767, -32767, -32767};
     Vector2 fOriginOffset;
     OutlineUVProjection fProjection;

@@ -3,6 +3,7 @@
 
 #include "modelers/freeform/OutlineTokens.h"
 #include "modelers/freeform/TExtrusionObject.h"
+#include "modelers/freeform/TTextObject3D.h"
 
 #include "scene/DrawingTokenHooks.h"
 #include "scene/NewMaster.h"
@@ -18,6 +19,7 @@ TShapeDrawing* ReadDrawingHook(TStream& stream, bool& inRange) {
 
 TMaster* CreateModelerMaster(OSType code) {
     if (code == 'ex  ') return new (std::nothrow) TExtrusionObject;
+    if (code == 'tx  ') return new (std::nothrow) TTextObject3D;
     return nullptr;
 }
 

@@ -22,6 +22,10 @@ class TExtrusionSection;
 class TPathPoint;
 class TPathShape;
 class TPathVertex;
+class TPatchListPrimitive;
+class TPatchSurfacePrimitive;
+struct EnvelopeScaling;
+struct EnvelopeSides;
 struct MatchedOutlines;
 class TPointerList;
 class TProjector;
@@ -170,8 +174,55 @@ public:
     /// was added and passes on.
     void BlendSections(TExtrusionSection* a, TExtrusionSection* b, TExtrusionSection* target, float t);
 
+    // Mesh (ExtrusionMesh.cpp) ------------------------------------------------------------------
+    /// The build of the cache: every entry dropped, every closed outline oriented, one skin
+    /// (`TPatchListPrimitive`) per shape number and path index over all section pairs, then one
+    /// cap (`TOutlinePrimitive`) per end or filled section, each entry one UV space in list
+    /// order. An end segment pinched to a point by the envelope gets no skin and the section at
+    /// its other end a filled cap. Yields to background threads after each pair and each cap. A
+    /// failure passes on (the base then releases what was built).
+    bool BuildMesh() override;
+    /// With the envelope on and more than 2 vertices: the end segment from vertex item `item`
+    /// toward `direction` (+1 or -1) has handles with envelope offsets 0, length 0 and all four
+    /// envelope points of the vertex at one point (each within 2^-14).
+    bool IsPinchedEnd(int32_t item, int32_t direction);
+    /// The skins between consecutive sections `a` and `b` (nothing when either is missing or
+    /// `a` does not skin to the next): every path pair of the shapes of equal number matched and
+    /// added as one surface to the skin of its key (made and appended when missing); the display
+    /// copies of both then hold the matched outlines. Raises 1004 for a missing drawing or display
+    /// copy, outlines that do not pair, non-cubic segments or sections not one segment apart.
+    void BuildSkin(TExtrusionSection* a, TExtrusionSection* b);
+    /// One surface of 1 x m patches appended to `skin` between `a` and `b` from the matched
+    /// outlines (nothing when both have length 0), u knots the control-polygon lengths to the two
+    /// vertices, v knots `n` times the normalised knots. `mirroredA` and `mirroredB` tell whether
+    /// each section's outline runs against its direction flag. Raises 1004 unless the vertices
+    /// are one segment apart.
+    void AddSkinSurface(TPatchListPrimitive& skin, TExtrusionSection* a, TExtrusionSection* b,
+                        const MatchedOutlines& matched, float n, bool mirroredA, bool mirroredB);
+    /// The control points of every patch of `surface`: rows 0 and 3 the outlines placed by the
+    /// section frames, rows 1 and 2 from the envelope, the sweep, a straight segment or the
+    /// path handles, twisted by thirds of the twist difference. Raises 1004 for a segment that is
+    /// not cubic.
+    void FillSkinPatches(TPatchSurfacePrimitive& surface, TExtrusionSection* a, TExtrusionSection* b,
+                         const TPathShape& outlineA, const TPathShape& outlineB, int32_t itemA, int32_t itemB,
+                         bool mirroredA, bool mirroredB);
+    /// The ratios and offsets that carry the envelope across from vertex item `item` to its handle
+    /// `item` + `direction`: in `frame`'s coordinates (x and y) when given, else on world x and z.
+    /// Each ratio r becomes 2 - r when `mirrored`.
+    EnvelopeScaling EnvelopeRatios(int32_t item, int32_t direction, bool mirrored, const TTransform* frame);
+    /// An inner control point of a skin from the outline point `point` (world) by the envelope at
+    /// the handle `item` + `direction`: across by `scaling` (about `centre` with centre scaling
+    /// and no frame), along the path between the envelope points of the two `sides`.
+    Vector3 EnvelopeRowPoint(int32_t item, int32_t direction, const EnvelopeSides& sides, Vector3 point,
+                             Vector3 centre, const EnvelopeScaling& scaling, const TTransform* frame);
+
     // Outline matching (OutlineMatching.cpp) ---------------------------------------------------
-    /// Two comparable copies of `pathA` (of `a`) and `pathB` (of `b`) and their knot arrays.
+    /// Two comparable copies of `pathA` (of `a`) and `pathB` (of `b`) and their knot arrays:
+    /// with `reverse` each copy without its direction flag reversed; unless `a` has fixed
+    /// correspondence their seams aligned; unless they are equal (in positions too when `a`
+    /// skins smooth toward a later manual section) a copy of length 0 made of as many segments
+    /// as the other, or each split at the other's knots and the shorter halved at its end until
+    /// the counts agree (else 1004); automatic sections' copies then scaled by the envelope.
     void MatchOutlines(TExtrusionSection* a, TExtrusionSection* b, const TPathShape& pathA,
                        const TPathShape& pathB, bool reverse, MatchedOutlines& out);
 

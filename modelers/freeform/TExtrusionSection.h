@@ -17,6 +17,7 @@
 class TDrawTransform;
 class TDrawingSink;
 class TExtrusionObject;
+class TOutlinePrimitive;
 class TPointerList;
 class TProjector;
 class TShape2D;
@@ -136,6 +137,14 @@ public:
     /// True without a next manual section, or when both drawings have the same non-zero number
     /// of leaf paths, equal in structure pair by pair.
     bool HasSameOutlineAsNext();
+
+    // Mesh (ExtrusionMesh.cpp) ------------------------------------------------------------------
+    /// The flat cap of this section (owned by the caller; its UV-space index left to the caller)
+    /// or null: none without a drawing, nor for an unfilled section unless it is automatic, the
+    /// first or last built, on a path that is no loop. It faces backward when `isFirst`, or when
+    /// it is filled, skins to the next and is not `isLast`; it sits at the section frame and holds
+    /// a copy of the display copy (else of the drawing, scaled by the envelope when automatic).
+    TOutlinePrimitive* BuildCap(bool isFirst, bool isLast);
 
     // View operations (ExtrusionViewOperations.cpp) --------------------------------------------
     /// Draws every leaf path of the drawing but those in `skipList` (may be null) into `sink`

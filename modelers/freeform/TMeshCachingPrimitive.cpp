@@ -177,6 +177,12 @@ int32_t TMeshCachingPrimitive::GetCacheCount() {
     return static_cast<int32_t>(fCacheList.size());
 }
 
+TPrimitive* TMeshCachingPrimitive::GetCacheEntry(int32_t index) {
+    SharedHold hold(*this);
+    if (index < 0 || index >= static_cast<int32_t>(fCacheList.size())) return nullptr;
+    return fCacheList[static_cast<size_t>(index)];
+}
+
 void TMeshCachingPrimitive::GetBoundingBox(BBox3& box) {
     Prepare();
     std::lock_guard<std::recursive_mutex> lock(fBoundsLock);

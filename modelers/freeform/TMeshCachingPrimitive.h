@@ -65,6 +65,9 @@ public:
     bool IsMeshDirty() const { return fMeshDirty.load(std::memory_order_acquire); }
     /// The number of entries (for inspection; the list may change unless the caller holds it).
     int32_t GetCacheCount();
+    /// Entry `index` (0-based; null outside), for the build and for inspection: the entry is only
+    /// valid while the cache is not dropped.
+    TPrimitive* GetCacheEntry(int32_t index);
 
 protected:
     /// Appends `entry`, taking over the caller's reference. For builds.

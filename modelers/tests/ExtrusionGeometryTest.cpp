@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -334,10 +335,15 @@ TEST(ExtrusionGeometry, AutomaticSectionBlendsItsNeighboursByPosition) {
         [](TControlPoint* p, void* data) { static_cast<std::vector<TControlPoint*>*>(data)->push_back(p); },
         &points);
     ASSERT_FALSE(points.empty());
+    // Halfway between the squares of sides 1 and 3: every point on the square of side 2 (the
+    // matching splits the outlines at their seams, so not every point is a corner), and all four
+    // corners among them.
+    int corners = 0;
     for (const TControlPoint* p : points) {
-        EXPECT_NEAR(1, std::fabs(p->x), 1e-5f) << p->x << "," << p->y;
-        EXPECT_NEAR(1, std::fabs(p->y), 1e-5f) << p->x << "," << p->y;
+        EXPECT_NEAR(1, std::max(std::fabs(p->x), std::fabs(p->y)), 1e-5f) << p->x << "," << p->y;
+        if (std::fabs(std::fabs(p->x) - 1) < 1e-5f && std::fabs(std::fabs(p->y) - 1) < 1e-5f) ++corners;
     }
+    EXPECT_EQ(4, corners);
     EXPECT_EQ(0, middle->fFilled);
 }
 

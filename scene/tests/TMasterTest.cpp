@@ -19,7 +19,6 @@
 #include "scene/TScene.h"
 #include "scene/TSelection.h"
 #include "scene/TSurfacePrimitive.h"
-#include "scene/TTextObject.h"
 #include "scene/UniqueIds.h"
 #include "scene/tests/AnimationTestSupport.h"
 #include "scene/tests/NativeInterfaceStandIns.h"
@@ -116,7 +115,8 @@ TEST(NewMaster, MakesTheClassOfEveryCode) {
         {'pab ', [](TMaster* m) { return dynamic_cast<TPabSurfacePrimitive*>(m) != nullptr; }, false},
         {'po  ', [](TMaster* m) { return dynamic_cast<TPolySurfacePrimitive*>(m) != nullptr; }, false},
         {'sc  ', [](TMaster* m) { return dynamic_cast<TScene*>(m) != nullptr; }, true},
-        {'tx  ', [](TMaster* m) { return dynamic_cast<TTextObject*>(m) != nullptr; }, false},
+        // Without the modelers' creator 3D text is a plug-in primitive of its type.
+        {'tx  ', [](TMaster* m) { return dynamic_cast<TPluginPrimitive*>(m) != nullptr; }, false},
         {'zzzz', [](TMaster* m) { return dynamic_cast<TPluginPrimitive*>(m) != nullptr; }, false},
     };
     for (const Case& c : kCases) {
@@ -134,7 +134,7 @@ TEST(NewMaster, MakesTheClassOfEveryCode) {
 }
 
 TEST(NewMaster, ExtrusionAndTextComeFromTheInstalledCreator) {
-    // The creator makes 'ex  ' only; the other codes go on to the scene's own classes.
+    // The creator makes 'ex  ' only; a code it declines goes on to the scene's own classes.
     static std::vector<OSType> asked;
     asked.clear();
     const TMasterCreator previous = SetMasterCreator([](OSType code) -> TMaster* {
@@ -147,7 +147,7 @@ TEST(NewMaster, ExtrusionAndTextComeFromTheInstalledCreator) {
     };
     const Case kCases[] = {
         {'ex  ', [](TMaster* m) { return dynamic_cast<TCountingMaster*>(m) != nullptr; }},
-        {'tx  ', [](TMaster* m) { return dynamic_cast<TTextObject*>(m) != nullptr; }},
+        {'tx  ', [](TMaster* m) { return dynamic_cast<TPluginPrimitive*>(m) != nullptr; }},
         {'im  ', [](TMaster* m) { return dynamic_cast<TMeshPrimitive*>(m) != nullptr; }},
     };
     for (const Case& c : kCases) {
