@@ -89,6 +89,13 @@ Vector2 FirstPointOfDisplay(TExtrusionSection& section) {
     return section.GetDisplayCopy()->GetNthPath(1)->GetFirstPoint()->Position();
 }
 
+// The first paths of sections 1 and 2 matched as a skin matches them.
+void MatchFirstPaths(TExtrusionObject& object, MatchedOutlines& matched) {
+    TExtrusionSection* a = object.GetSection(1);
+    TExtrusionSection* b = object.GetSection(2);
+    object.MatchOutlines(a, b, *a->GetDrawing()->GetNthPath(1), *b->GetDrawing()->GetNthPath(1), true, matched);
+}
+
 // Skins --------------------------------------------------------------------------------------------
 
 void StraightSkinHasRowsAtThirds() {
@@ -154,10 +161,8 @@ void PointAgainstCircleMakesACone() {
     circle->EndPicture();
     TShapeDrawing* point = CubicDrawing({{{0.5f, 0.25f}, {0.5f, 0.25f}}});
     MasterPtr object = ObjectWith({{{0, 0, 0}, point}, {{0, 3, 0}, circle}}, false);
-    TExtrusionSection* a = object->GetSection(1);
-    TExtrusionSection* b = object->GetSection(2);
     MatchedOutlines matched;
-    object->MatchOutlines(a, b, *a->GetDrawing()->GetNthPath(1), *b->GetDrawing()->GetNthPath(1), true, matched);
+    MatchFirstPaths(*object, matched);
     ASSERT_EQ(4, matched.a->CountSegments());
     ASSERT_EQ(4, matched.b->CountSegments());
     for (TControlPoint* p : ControlPointsOf(*matched.a)) EXPECT_EQ((Vector2{0.5f, 0.25f}), p->Position());
@@ -177,10 +182,8 @@ void UnequalSpacingSplitsAtTheUnion() {
         ObjectWith({{{0, 0, 0}, CubicDrawing({{{0, 0}, {3, 0}, {6, 0}, {9, 0}, {12, 0}}})},
                     {{0, 3, 0}, CubicDrawing({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}, {12, 0}}})}},
                    false);
-    TExtrusionSection* a = object->GetSection(1);
-    TExtrusionSection* b = object->GetSection(2);
     MatchedOutlines matched;
-    object->MatchOutlines(a, b, *a->GetDrawing()->GetNthPath(1), *b->GetDrawing()->GetNthPath(1), true, matched);
+    MatchFirstPaths(*object, matched);
     ASSERT_EQ(8, matched.a->CountSegments());
     ASSERT_EQ(8, matched.b->CountSegments());
     for (int32_t i = 1; i <= 9; ++i) {
@@ -197,12 +200,9 @@ void SmoothFlagDecidesWhetherEqualCountsSplit() {
                         {{0, 3, 0}, CubicDrawing({{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {8, 0}}})},
                         {{0, 6, 0}, CubicDrawing({{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {8, 0}}})}},
                        false);
-        TExtrusionSection* a = object->GetSection(1);
-        TExtrusionSection* b = object->GetSection(2);
-        a->fSkinSmooth = smooth ? 1 : 0;
+        object->GetSection(1)->fSkinSmooth = smooth ? 1 : 0;
         MatchedOutlines matched;
-        object->MatchOutlines(a, b, *a->GetDrawing()->GetNthPath(1), *b->GetDrawing()->GetNthPath(1), true,
-                              matched);
+        MatchFirstPaths(*object, matched);
         // Breakpoints 2, 4, 6 against 1, 2, 3: their union has 6 segments.
         EXPECT_EQ(smooth ? 6 : 4, matched.a->CountSegments()) << smooth;
         EXPECT_EQ(smooth ? 6 : 4, matched.b->CountSegments()) << smooth;
