@@ -168,6 +168,15 @@ bool TExtrusionObject::IsPinchedEnd(int32_t item, int32_t direction) {
 }
 
 bool TExtrusionObject::BuildMesh() {
+    // The longest paths are kept for the time of this build only.
+    struct BuildState {
+        TExtrusionObject& object;
+        explicit BuildState(TExtrusionObject& o) : object(o) { object.fBuildingMesh = true; }
+        ~BuildState() {
+            object.fBuildingMesh = false;
+            object.fLongestPaths.clear();
+        }
+    } state(*this);
     ClearCache();
     const int32_t n = GetVertexCount();
     if (n > 0) {
@@ -251,13 +260,7 @@ void TExtrusionObject::BuildSkin(TExtrusionSection* a, TExtrusionSection* b) {
             TPathShape* pathB = shapeB->GetNthPath(i);
             if (!pathA || !pathB || pathA->CountSegments() == 0 || pathB->CountSegments() == 0) continue;
             // The v knots of every skin of this path index run over the longest such path.
-            float longest = 0;
-            for (int32_t v = 1; v <= GetVertexCount(); ++v) {
-                TExtrusionSection* section = GetSection(v);
-                TShapeDrawing* drawing = section ? section->GetDrawing() : nullptr;
-                if (const TPathShape* path = drawing ? drawing->GetNthPath(i) : nullptr)
-                    longest = std::max(longest, path->GetLength());
-            }
+            const float longest = LongestLeafPath(i);
             TPatchListPrimitive* skin = nullptr;
             for (int32_t k = 0; k < GetCacheCount() && !skin; ++k) {
                 auto* entry = dynamic_cast<TPatchListPrimitive*>(GetCacheEntry(k));
@@ -280,6 +283,23 @@ void TExtrusionObject::BuildSkin(TExtrusionSection* a, TExtrusionSection* b) {
             if (b->ReplaceInDisplayCopy(pathB, matched.b.get())) static_cast<void>(matched.b.release());
         }
     }
+}
+
+float TExtrusionObject::LongestLeafPath(int32_t index) {
+    const auto slot = static_cast<size_t>(index - 1);
+    if (slot < fLongestPaths.size() && fLongestPaths[slot] >= 0) return fLongestPaths[slot];
+    float longest = 0;
+    for (int32_t v = 1; v <= GetVertexCount(); ++v) {
+        TExtrusionSection* section = GetSection(v);
+        TShapeDrawing* drawing = section ? section->GetDrawing() : nullptr;
+        if (const TPathShape* path = drawing ? drawing->GetNthPath(index) : nullptr)
+            longest = std::max(longest, path->GetLength());
+    }
+    if (fBuildingMesh) {
+        if (slot >= fLongestPaths.size()) fLongestPaths.resize(slot + 1, -1);
+        fLongestPaths[slot] = longest;
+    }
+    return longest;
 }
 
 void TExtrusionObject::AddSkinSurface(TPatchListPrimitive& skin, TExtrusionSection* a, TExtrusionSection* b,

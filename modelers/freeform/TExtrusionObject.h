@@ -372,6 +372,12 @@ private:
     TModelerGrid* fGrid = nullptr;
     TExtrusionPath* fPath = nullptr;
     TExtrusionInterface* fInterface = nullptr;
+    /// While a build runs: the longest leaf path of each index over all sections (index 1 at
+    /// element 0), filled as asked for; empty otherwise.
+    std::vector<float> fLongestPaths;
+    bool fBuildingMesh = false;
+    /// The longest leaf path `index` of the section drawings (from `fLongestPaths` while building).
+    float LongestLeafPath(int32_t index);
 };
 
 /// The interface object the extrusion object offers to extensions. Its query answers the native

@@ -5,6 +5,7 @@
 #include "modelers/freeform/TExtrusionPath.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TPathPoint.h"
+#include "modelers/tests/ExtrusionTestObjects.h"
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawStyle.h"
@@ -25,10 +26,9 @@
 
 namespace ExtrusionGeometryTestFile {
 
-struct Released {
-    void operator()(TMaster* master) const { master->Release(); }
-};
-using MasterPtr = std::unique_ptr<TExtrusionObject, Released>;
+using ExtrusionTestObjects::MasterPtr;
+using ExtrusionTestObjects::ObjectWith;
+using ExtrusionTestObjects::VertexSpec;
 
 // A drawing of one closed square path of side `side` centred on (cx, cy).
 TShapeDrawing* Square(float side, float cx = 0, float cy = 0) {
@@ -43,38 +43,6 @@ TShapeDrawing* Square(float side, float cx = 0, float cy = 0) {
     drawing->EndPath();
     drawing->EndPicture();
     return drawing;
-}
-
-struct VertexSpec {
-    Vector3 position;
-    TShapeDrawing* outline = nullptr; ///< null: an automatic section
-};
-
-// An object whose vertices stand at the given positions, each handle a third of the way toward
-// its neighbour (so the segments are straight and evenly parametrised), with the given sections.
-MasterPtr ObjectWith(const std::vector<VertexSpec>& specs) {
-    MasterPtr object(new TExtrusionObject);
-    TExtrusionPath* path = object->GetPath();
-    const size_t n = specs.size();
-    for (size_t k = 0; k < n; ++k) {
-        auto* vertex = new TPathVertex(object.get());
-        const Vector3 p = specs[k].position;
-        const Vector3 previous = k > 0 ? specs[k - 1].position : p;
-        const Vector3 next = k + 1 < n ? specs[k + 1].position : p;
-        vertex->SetPoint(kPathPointInHandle, AddVector3(p, SubtractVector3(previous, p).Scaled(1.0f / 3)));
-        vertex->SetPoint(kPathPointCentre, p);
-        vertex->SetPoint(kPathPointOutHandle, AddVector3(p, SubtractVector3(next, p).Scaled(1.0f / 3)));
-        vertex->SetAllEnvelopes({1, 0});
-        auto* section = new TExtrusionSection(object.get());
-        if (specs[k].outline)
-            section->SetDrawing(specs[k].outline, true);
-        else
-            section->SetAutomatic(true);
-        vertex->SetSection(section);
-        path->AppendVertex(vertex);
-    }
-    object->RefreshPath();
-    return object;
 }
 
 // The two-vertex object of a new extrusion: (0, -2, 0) to (0, 2, 0), the second section automatic.

@@ -6,6 +6,7 @@
 #include "modelers/freeform/TExtrusionPath.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TPathPoint.h"
+#include "modelers/tests/ExtrusionTestObjects.h"
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawStyle.h"
@@ -28,10 +29,8 @@
 
 namespace ExtrusionMeshTestFile {
 
-struct Released {
-    void operator()(TMaster* master) const { master->Release(); }
-};
-using MasterPtr = std::unique_ptr<TExtrusionObject, Released>;
+using ExtrusionTestObjects::MasterPtr;
+using ExtrusionTestObjects::VertexSpec;
 
 using Polyline = std::vector<Vector2>;
 
@@ -62,37 +61,10 @@ TShapeDrawing* CubicSquare(float side) {
     return CubicDrawing({SquarePoints(side)});
 }
 
-struct VertexSpec {
-    Vector3 position;
-    TShapeDrawing* outline = nullptr; ///< null: an automatic section
-};
-
 // An object through the given vertices; with `handles` each handle a third of the way toward its
 // neighbour, otherwise on its vertex (straight segments without handles).
 MasterPtr ObjectWith(const std::vector<VertexSpec>& specs, bool handles) {
-    MasterPtr object(new TExtrusionObject);
-    TExtrusionPath* path = object->GetPath();
-    const size_t n = specs.size();
-    for (size_t k = 0; k < n; ++k) {
-        auto* vertex = new TPathVertex(object.get());
-        const Vector3 p = specs[k].position;
-        const Vector3 previous = k > 0 ? specs[k - 1].position : p;
-        const Vector3 next = k + 1 < n ? specs[k + 1].position : p;
-        const float f = handles ? 1.0f / 3 : 0;
-        vertex->SetPoint(kPathPointInHandle, AddVector3(p, SubtractVector3(previous, p).Scaled(f)));
-        vertex->SetPoint(kPathPointCentre, p);
-        vertex->SetPoint(kPathPointOutHandle, AddVector3(p, SubtractVector3(next, p).Scaled(f)));
-        vertex->SetAllEnvelopes({1, 0});
-        auto* section = new TExtrusionSection(object.get());
-        if (specs[k].outline)
-            section->SetDrawing(specs[k].outline, true);
-        else
-            section->SetAutomatic(true);
-        vertex->SetSection(section);
-        path->AppendVertex(vertex);
-    }
-    object->RefreshPath();
-    return object;
+    return ExtrusionTestObjects::ObjectWith(specs, handles ? 1.0f / 3 : 0);
 }
 
 void ExpectNear(Vector3 expected, Vector3 actual, float tolerance, const std::string& what) {
@@ -115,6 +87,13 @@ TPatchSurfacePrimitive* SurfaceOf(TPatchListPrimitive& skin, int32_t index) {
 
 Vector2 FirstPointOfDisplay(TExtrusionSection& section) {
     return section.GetDisplayCopy()->GetNthPath(1)->GetFirstPoint()->Position();
+}
+
+// The first paths of sections 1 and 2 matched as a skin matches them.
+void MatchFirstPaths(TExtrusionObject& object, MatchedOutlines& matched) {
+    TExtrusionSection* a = object.GetSection(1);
+    TExtrusionSection* b = object.GetSection(2);
+    object.MatchOutlines(a, b, *a->GetDrawing()->GetNthPath(1), *b->GetDrawing()->GetNthPath(1), true, matched);
 }
 
 // Skins --------------------------------------------------------------------------------------------
@@ -182,10 +161,8 @@ void PointAgainstCircleMakesACone() {
     circle->EndPicture();
     TShapeDrawing* point = CubicDrawing({{{0.5f, 0.25f}, {0.5f, 0.25f}}});
     MasterPtr object = ObjectWith({{{0, 0, 0}, point}, {{0, 3, 0}, circle}}, false);
-    TExtrusionSection* a = object->GetSection(1);
-    TExtrusionSection* b = object->GetSection(2);
     MatchedOutlines matched;
-    object->MatchOutlines(a, b, *a->GetDrawing()->GetNthPath(1), *b->GetDrawing()->GetNthPath(1), true, matched);
+    MatchFirstPaths(*object, matched);
     ASSERT_EQ(4, matched.a->CountSegments());
     ASSERT_EQ(4, matched.b->CountSegments());
     for (TControlPoint* p : ControlPointsOf(*matched.a)) EXPECT_EQ((Vector2{0.5f, 0.25f}), p->Position());
@@ -205,10 +182,8 @@ void UnequalSpacingSplitsAtTheUnion() {
         ObjectWith({{{0, 0, 0}, CubicDrawing({{{0, 0}, {3, 0}, {6, 0}, {9, 0}, {12, 0}}})},
                     {{0, 3, 0}, CubicDrawing({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}, {12, 0}}})}},
                    false);
-    TExtrusionSection* a = object->GetSection(1);
-    TExtrusionSection* b = object->GetSection(2);
     MatchedOutlines matched;
-    object->MatchOutlines(a, b, *a->GetDrawing()->GetNthPath(1), *b->GetDrawing()->GetNthPath(1), true, matched);
+    MatchFirstPaths(*object, matched);
     ASSERT_EQ(8, matched.a->CountSegments());
     ASSERT_EQ(8, matched.b->CountSegments());
     for (int32_t i = 1; i <= 9; ++i) {
@@ -225,12 +200,9 @@ void SmoothFlagDecidesWhetherEqualCountsSplit() {
                         {{0, 3, 0}, CubicDrawing({{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {8, 0}}})},
                         {{0, 6, 0}, CubicDrawing({{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {8, 0}}})}},
                        false);
-        TExtrusionSection* a = object->GetSection(1);
-        TExtrusionSection* b = object->GetSection(2);
-        a->fSkinSmooth = smooth ? 1 : 0;
+        object->GetSection(1)->fSkinSmooth = smooth ? 1 : 0;
         MatchedOutlines matched;
-        object->MatchOutlines(a, b, *a->GetDrawing()->GetNthPath(1), *b->GetDrawing()->GetNthPath(1), true,
-                              matched);
+        MatchFirstPaths(*object, matched);
         // Breakpoints 2, 4, 6 against 1, 2, 3: their union has 6 segments.
         EXPECT_EQ(smooth ? 6 : 4, matched.a->CountSegments()) << smooth;
         EXPECT_EQ(smooth ? 6 : 4, matched.b->CountSegments()) << smooth;
@@ -261,6 +233,71 @@ TEST(ExtrusionMesh, Skins) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.check();
+    }
+}
+
+// Rows under the envelope and the sweep ------------------------------------------------------------
+
+TEST(ExtrusionMesh, EnvelopeRowsScaleByTheHandlesEnvelope) {
+    MasterPtr object = ObjectWith({{{0, 0, 0}, CubicSquare(2)}, {{0, 3, 0}, CubicSquare(2)}}, true);
+    object->SetEnvelopeOn(true);
+    // The out-handle of the first vertex twice as wide and high as the outline on every side.
+    for (int32_t side = 0; side < 4; ++side) {
+        const Vector2 value = object->GetItem(2)->GetEnvelopeValue(side);
+        object->GetItem(2)->SetEnvelopeValue(side, {2, value.y});
+    }
+    object->ResetEnvelopeCaches();
+    object->EnsureMesh();
+    TPatchSurfacePrimitive& surface = *SurfaceOf(*SkinAt(*object, 0), 1);
+    for (int32_t patch = 0; patch < surface.GetPatchCountV(); ++patch)
+        for (int32_t column = 0; column < 4; ++column) {
+            const Vector3 first = PointOf(surface, patch, 0, column);
+            const Vector3 last = PointOf(surface, patch, 3, column);
+            const std::string at = std::to_string(patch) + "," + std::to_string(column);
+            ExpectNear({2 * first.x, 1, 2 * first.z}, PointOf(surface, patch, 1, column), 1e-5f, "row 1 " + at);
+            ExpectNear({last.x, 2, last.z}, PointOf(surface, patch, 2, column), 1e-5f, "row 2 " + at);
+        }
+}
+
+TEST(ExtrusionMesh, EnvelopeSideByAngle) {
+    const struct {
+        Vector2 point;
+        int32_t vertical, horizontal;
+        float weight;
+    } cases[] = {
+        {{1, 0}, kEnvelopeTop, kEnvelopeRight, 1},       {{1, 1}, kEnvelopeTop, kEnvelopeRight, 0.5f},
+        {{0, 1}, kEnvelopeTop, kEnvelopeLeft, 0},        {{-1, 1}, kEnvelopeTop, kEnvelopeLeft, 0.5f},
+        {{-1, -1}, kEnvelopeBottom, kEnvelopeLeft, 0.5f}, {{0, -1}, kEnvelopeBottom, kEnvelopeLeft, 0},
+        {{1, -1}, kEnvelopeBottom, kEnvelopeRight, 0.5f},
+    };
+    const Vector2 centre{3, 4};
+    for (const auto& c : cases) {
+        const EnvelopeSides sides = EnvelopeSide(centre, AddVector2(centre, c.point), {0, 0}, {9, 9});
+        EXPECT_EQ(c.vertical, sides.vertical) << c.point;
+        EXPECT_EQ(c.horizontal, sides.horizontal) << c.point;
+        EXPECT_NEAR(c.weight, sides.weight, 1e-5f) << c.point;
+    }
+    // A point at its centre takes the other point's direction.
+    const EnvelopeSides taken = EnvelopeSide(centre, centre, {0, 0}, {0, -2});
+    EXPECT_EQ(kEnvelopeBottom, taken.vertical);
+    EXPECT_NEAR(0, taken.weight, 1e-5f);
+}
+
+TEST(ExtrusionMesh, SweepPointMeetsThePlaneAheadOnly) {
+    const Vector3 up{0, 1, 0};
+    const struct {
+        Vector3 point, normal, direction, expected;
+    } cases[] = {
+        {{1, 0, 2}, up, up, {1, 1, 2}},                   // straight onto the plane y = 1
+        {{1, 0, 2}, {0, 1, -1}, up, {1, 3, 2}},           // a tilted plane through (0, 1, 0)
+        {{1, 0, 2}, {1, 0, 0}, up, {1, 0, 2}},            // direction parallel to the plane
+        {{1, 0, 2}, up, {0, 0, 0}, {1, 0, 2}},            // no direction
+        {{1, 3, 2}, up, up, {1, 3, 2}},                   // the plane point would lie behind the vertex
+    };
+    for (const auto& c : cases) {
+        const Vector3 vertex = c.point.y == 3 ? Vector3{0, 2, 0} : Vector3{0, 0, 0};
+        ExpectNear(c.expected, SweepPoint(c.point, {0, 1, 0}, c.normal, c.direction, vertex), 1e-6f,
+                   "normal " + std::to_string(c.normal.x) + "," + std::to_string(c.normal.z));
     }
 }
 
