@@ -48,7 +48,8 @@ void FormatTimeCode(int32_t ticks, int16_t framesPerSecond, TString& text) {
         text.Append(hour);
         text.AppendChar(':');
     }
-    const int32_t ticksPerFrame = framesPerSecond > 0 ? std::max(1, kTimeTicksPerSecond / framesPerSecond) : 0;
+    const int32_t ticksPerFrame =
+        framesPerSecond > 0 ? std::max(1, kTimeTicksPerSecond / framesPerSecond) : 0;
     AppendTwoDigits(text, ticks / kTimeTicksPerMinute % 60);
     text.AppendChar(':');
     AppendTwoDigits(text, ticks / kTimeTicksPerSecond % 60);
@@ -76,14 +77,16 @@ int16_t KEditTime::TicksPerFrame() const {
 }
 
 int32_t KEditTime::GetTime() {
-    return fComponents[kMinutesComponent] * kTimeTicksPerMinute + fComponents[kSecondsComponent] * kTimeTicksPerSecond +
+    return fComponents[kMinutesComponent] * kTimeTicksPerMinute +
+           fComponents[kSecondsComponent] * kTimeTicksPerSecond +
            fComponents[kFramesComponent] * TicksPerFrame();
 }
 
 void KEditTime::SetTime(int32_t ticks, bool redraw) {
     const int16_t ticksPerFrame = TicksPerFrame();
     if (ticksPerFrame == 0) Failure(kNoFrameRateError, 0);
-    const int32_t values[kComponentCount] = {ticks / kTimeTicksPerMinute % 60, ticks / kTimeTicksPerSecond % 60,
+    const int32_t values[kComponentCount] = {ticks / kTimeTicksPerMinute % 60,
+                                             ticks / kTimeTicksPerSecond % 60,
                                              ticks % kTimeTicksPerSecond / ticksPerFrame};
     bool changed = false;
     for (int16_t i = 0; i < kComponentCount; ++i) {
@@ -93,16 +96,17 @@ void KEditTime::SetTime(int32_t ticks, bool redraw) {
         if (redraw && fFrameMode == kComponentMode) RedrawComponent(i, i == fCurrent);
     }
     // The frame number stands for all three components.
-    if (changed && redraw && fFrameMode == kFrameCountMode) RedrawComponent(kFramesComponent, fCurrent != kNoComponent);
+    if (changed && redraw && fFrameMode == kFrameCountMode)
+        RedrawComponent(kFramesComponent, fCurrent != kNoComponent);
 }
 
 void KEditTime::SetFramesPerSecond(int16_t framesPerSecond, bool redraw) {
-    if (fFramesPerSecond != 0 && fFramesPerSecond != framesPerSecond) {
-        fComponents[kFramesComponent] = int32_t(int64_t{fComponents[kFramesComponent]} * framesPerSecond / fFramesPerSecond);
-        fFramesPerSecond = framesPerSecond;
-        if (redraw) RedrawComponent(kFramesComponent, fCurrent == kFramesComponent);
-    }
+    const int16_t old = fFramesPerSecond;
+    // Stored first: the frame number of frame-count mode is drawn at the new rate.
     fFramesPerSecond = framesPerSecond;
+    if (old == 0 || old == framesPerSecond) return;
+    fComponents[kFramesComponent] = int32_t(int64_t{fComponents[kFramesComponent]} * framesPerSecond / old);
+    if (redraw) RedrawComponent(kFramesComponent, fCurrent == kFramesComponent);
 }
 
 int16_t KEditTime::GetFramesPerSecond() {
@@ -183,7 +187,8 @@ void KEditTime::Select(int16_t component) {
 
 void KEditTime::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     if (fArrows && source == fArrows) {
-        if (eventNumber == kSpinUpEvent || eventNumber == kSpinDownEvent) StepComponent(eventNumber == kSpinUpEvent);
+        if (eventNumber == kSpinUpEvent || eventNumber == kSpinDownEvent)
+            StepComponent(eventNumber == kSpinUpEvent);
         return;
     }
     KControl::DoEvent(eventNumber, source, data);
@@ -253,9 +258,13 @@ bool KEditTime::DoKeyEvent(KEvent& event) {
         Select(int16_t((fCurrent + (key == kTimeLeftKey ? kComponentCount - 1 : 1)) % kComponentCount));
         return true;
     case kTimeUpKey:
-    case '+': StepComponent(true); return true;
+    case '+':
+        StepComponent(true);
+        return true;
     case kTimeDownKey:
-    case '-': StepComponent(false); return true;
+    case '-':
+        StepComponent(false);
+        return true;
     case kTimeBackspaceKey:
         if (!frameCount) return true;
         if (fFrameTyping) {
@@ -282,7 +291,8 @@ bool KEditTime::DoKeyEvent(KEvent& event) {
         DoEvent(fMessage, this, &event);
         return true;
     }
-    default: break;
+    default:
+        break;
     }
     if (key >= '0' && key <= '9') {
         TypeDigit(key - '0');
@@ -357,8 +367,11 @@ void KEditTime::LayOut(KPort& port) {
 
 void KEditTime::PrepareCell(KPort& port, const Rect16& rect, bool highlighted) {
     const KUIDefaults& defaults = GetUIDefaults();
-    if (highlighted) port.FillRectRGB(rect, defaults.selection.red, defaults.selection.green, defaults.selection.blue);
-    port.SetTextColor(fDimmed ? defaults.greyText : highlighted ? defaults.selectionText : defaults.buttonText);
+    if (highlighted)
+        port.FillRectRGB(rect, defaults.selection.red, defaults.selection.green, defaults.selection.blue);
+    port.SetTextColor(fDimmed       ? defaults.greyText
+                      : highlighted ? defaults.selectionText
+                                    : defaults.buttonText);
 }
 
 void KEditTime::DrawComponent(KPort& port, int16_t component, bool highlighted) {
@@ -382,8 +395,9 @@ void KEditTime::DrawFrameNumber(KPort& port, bool highlighted) {
     EraseRect(port, rect);
     PrepareCell(port, rect, highlighted);
     port.SetFont(fFont);
-    const int32_t frame = fComponents[kFramesComponent] +
-                          (fComponents[kSecondsComponent] + fComponents[kMinutesComponent] * 60) * fFramesPerSecond;
+    const int32_t frame =
+        fComponents[kFramesComponent] +
+        (fComponents[kSecondsComponent] + fComponents[kMinutesComponent] * 60) * fFramesPerSecond;
     TString15 text;
     text.SetInteger(frame);
     port.DrawText(rect, text, kJustifyRight, kCellTextOptions);

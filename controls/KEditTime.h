@@ -131,7 +131,7 @@ private:
     int16_t fCurrent = kNoComponent;
     int16_t fLast = kNoComponent;
     int32_t fComponents[3] = {};
-    Rect32 fComponentRects[4]; ///< the fourth stays empty
+    Rect32 fComponentRects[4];      ///< the fourth stays empty
     KSpinArrows* fArrows = nullptr; ///< a subview, made on first draw
     int16_t fFramesPerSecond = 0;
     int32_t fMinimumTime = 0;

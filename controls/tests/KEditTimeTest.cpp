@@ -94,8 +94,8 @@ TEST(KEditTime, SetTimeSplitsTheTicksIntoComponentsThatGetTimeJoinsAgain) {
     const Case kCases[] = {
         {30, 3 * 108000 + 7 * 1800 + 12 * 60, {3, 7, 12}, 337320},
         {25, 59 * 108000 + 59 * 1800 + 24 * 72, {59, 59, 24}, 59 * 108000 + 59 * 1800 + 24 * 72},
-        {24, 1800 + 74, {0, 1, 0}, 1800},                       // within the first frame
-        {30, 6480000 + 337320, {3, 7, 12}, 337320},             // minutes wrap at 60
+        {24, 1800 + 74, {0, 1, 0}, 1800},           // within the first frame
+        {30, 6480000 + 337320, {3, 7, 12}, 337320}, // minutes wrap at 60
     };
     for (const Case& c : kCases) {
         TTimeScene scene(c.fps);
@@ -140,9 +140,9 @@ TEST(KEditTime, TimeCodesAndFrameNumbers) {
     const Case kCases[] = {
         {337320, 30, "03:07:12", "5622"},
         {6480000 + 337320, 30, "1:03:07:12", "113622"},
-        {11 * 6480000 + 60, 30, "1:00:00:01", "1188001"},  // one hour digit: hours mod 10
-        {337320, 0, "03:07:00", "0"},                       // no rate: no frames
-        {2000000000, 2000, "8:38:31:200", "2222222222"}, // a rate above the time base; past 32 bits
+        {11 * 6480000 + 60, 30, "1:00:00:01", "1188001"}, // one hour digit: hours mod 10
+        {337320, 0, "03:07:00", "0"},                     // no rate: no frames
+        {2000000000, 2000, "8:38:31:200", "2222222222"},  // a rate above the time base; past 32 bits
     };
     for (const Case& c : kCases) {
         TString31 text;
@@ -182,7 +182,8 @@ TEST(KEditTime, TypedDigitsFallBackToTheLastDigitWhenOutOfRange) {
         EXPECT_EQ(c.after, scene.field->GetComponent(c.component)) << c.name;
         EXPECT_EQ(c.beeps, scene.platform.CallsStartingWith("Beep").size() - beepsBefore) << c.name;
         EXPECT_EQ(c.component, scene.field->GetCurrentComponent()) << c.name;
-        EXPECT_EQ(std::string(c.typed).size(), scene.CountEvents(kStepFinishedEvent)) << c.name << ": one per key";
+        EXPECT_EQ(std::string(c.typed).size(), scene.CountEvents(kStepFinishedEvent))
+            << c.name << ": one per key";
     }
 }
 
@@ -212,7 +213,9 @@ TEST(KEditTime, HomeAndEndGoToTheEndsOfTheComponentsRange) {
         uint16_t key;
         int32_t value;
     };
-    const Case kCases[] = {{kMinutesComponent, kHome, 59}, {kFramesComponent, 11, 24}, {kSecondsComponent, kEnd, 0},
+    const Case kCases[] = {{kMinutesComponent, kHome, 59},
+                           {kFramesComponent, 11, 24},
+                           {kSecondsComponent, kEnd, 0},
                            {kFramesComponent, 12, 0}};
     for (const Case& c : kCases) {
         TTimeScene scene(25);
@@ -250,7 +253,8 @@ TEST(KEditTime, StepsWrapWithinTheComponentWithoutCarrying) {
         else
             scene.Type(c.keys);
         EXPECT_EQ(c.after, scene.Components()) << c.name;
-        EXPECT_EQ(c.component == kNoComponent ? kFramesComponent : c.component, scene.field->GetCurrentComponent())
+        EXPECT_EQ(c.component == kNoComponent ? kFramesComponent : c.component,
+                  scene.field->GetCurrentComponent())
             << c.name;
         EXPECT_EQ(1u, scene.CountEvents(kStepFinishedEvent)) << c.name;
     }
@@ -316,7 +320,9 @@ TEST(KEditTime, ArrowKeysMoveTheSelectionRoundTheComponents) {
         uint16_t key;
         int16_t current;
     };
-    const Step kSteps[] = {{kRight, kFramesComponent}, {kRight, kMinutesComponent}, {kLeft, kFramesComponent},
+    const Step kSteps[] = {{kRight, kFramesComponent},
+                           {kRight, kMinutesComponent},
+                           {kLeft, kFramesComponent},
                            {kLeft, kSecondsComponent}};
     for (const Step& s : kSteps) {
         scene.Type(std::string(1, char(s.key)));
@@ -354,8 +360,10 @@ TEST(KEditTime, TheCurrentComponentIsFilledWithTheSelectionColour) {
     scene.Click(kFramesComponent);
     const Rect16 frames = scene.field->ViewToPortRect(scene.field->GetComponentRect(kFramesComponent));
     const std::string fill = "fill " + std::to_string(frames.top) + " " + std::to_string(frames.left) + " " +
-                             std::to_string(frames.bottom) + " " + std::to_string(frames.right) + " 4369 8738 13107";
-    EXPECT_NE(std::find(scene.Port().fDrawing.begin(), scene.Port().fDrawing.end(), fill), scene.Port().fDrawing.end());
+                             std::to_string(frames.bottom) + " " + std::to_string(frames.right) +
+                             " 4369 8738 13107";
+    EXPECT_NE(std::find(scene.Port().fDrawing.begin(), scene.Port().fDrawing.end(), fill),
+              scene.Port().fDrawing.end());
     EXPECT_EQ((std::vector<std::string>{"12"}), scene.DrawnTexts());
 }
 
@@ -445,4 +453,4 @@ TEST(KEditTime, AFieldReadFromAViewRecordFramesItselfInsideAndMayBeTheTarget) {
 
 } // namespace
 
-}  // namespace KEditTimeTestFile
+} // namespace KEditTimeTestFile
