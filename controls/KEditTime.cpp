@@ -115,7 +115,8 @@ int16_t KEditTime::GetFramesPerSecond() {
 
 int32_t KEditTime::ComponentMaximum(int16_t component) const {
     if (fFrameMode == kFrameCountMode) return kFrameCountMaximum;
-    return component == kFramesComponent ? fFramesPerSecond - 1 : 59;
+    // Without a rate the frames stay 0.
+    return component == kFramesComponent ? std::max(0, fFramesPerSecond - 1) : 59;
 }
 
 int32_t KEditTime::CurrentValue() {

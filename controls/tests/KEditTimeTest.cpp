@@ -187,6 +187,18 @@ TEST(KEditTime, TypedDigitsFallBackToTheLastDigitWhenOutOfRange) {
     }
 }
 
+TEST(KEditTime, WithoutAFrameRateTheFramesStayZero) {
+    TTimeScene scene(0);
+    scene.Click(kFramesComponent);
+    scene.Type("5");
+    EXPECT_EQ(0, scene.field->GetComponent(kFramesComponent));
+    EXPECT_EQ(1u, scene.platform.CallsStartingWith("Beep").size());
+    for (const char* step : {"+", "-"}) {
+        scene.Type(step);
+        EXPECT_EQ(0, scene.field->GetComponent(kFramesComponent)) << step;
+    }
+}
+
 TEST(KEditTime, AKeyThatTakesTheTimeOutOfRangeIsUndone) {
     TTimeScene scene(30);
     scene.field->SetMaximum(5 * 1800);
