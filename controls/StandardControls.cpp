@@ -5,6 +5,7 @@
 #include "controls/KButton.h"
 #include "controls/KDlogView.h"
 #include "controls/KEditText.h"
+#include "controls/KEditTime.h"
 #include "controls/KGroupView.h"
 #include "controls/KIconView.h"
 #include "controls/KPicture.h"
@@ -56,6 +57,7 @@ TRegisteredClass<KAutoDimBehavior> gAutoDimBehaviorClass("KAutoDimBehavior");
 TRegisteredClass<KEditText> gEditTextClass("KEditText");
 TRegisteredClass<KEditNumber> gEditNumberClass("KEditNumber");
 TRegisteredClass<KSpinArrows> gSpinArrowsClass("KSpinArrows");
+TRegisteredClass<KEditTime> gEditTimeClass("KEditTime");
 TRegisteredClass<KScrollView> gScrollViewClass("KScrollView");
 TRegisteredClass<KScrollViewGray> gScrollViewGrayClass("KScrollViewGray");
 TRegisteredClass<KSplitBarView> gSplitBarViewClass("KSplitBarView");
