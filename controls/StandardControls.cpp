@@ -23,6 +23,8 @@
 #include "controls/TColorChooser.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/TProgressTask.h"
+#include "controls/TRightView.h"
+#include "controls/TTabsView.h"
 #include "controls/TStatusView.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
@@ -100,6 +102,9 @@ TRegisteredClass<TToolbarView> gToolbarViewClass("TToolbarView");
 TRegisteredClass<TLocalToolbarView> gLocalToolbarViewClass("TLocalToolbarView");
 TRegisteredClass<TModuleToolView> gModuleToolViewClass("TModuleToolView");
 TRegisteredClass<KToolKeyBehavior> gToolKeyBehaviorClass("KToolKeyBehavior");
+TRegisteredClass<TTabsView> gTabsViewClass("TTabsView");
+TRegisteredClass<TRightView> gRightViewClass("TRightView");
+TRegisteredClass<TRelRightView> gRelRightViewClass("TRelRightView");
 
 struct ClassKey {
     const char* name;
@@ -124,6 +129,7 @@ const ClassKey kStandardKeys[] = {
     {"KPicture", kPictureTypeKey},
     {"TSlider", kSliderTypeKey},
     {"TColorButton", kColorButtonTypeKey},
+    {"TTabsView", kTabsViewTypeKey},
 };
 
 KBehavior* NewApplicationTabBehavior() {
