@@ -3,7 +3,6 @@
 
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
-#include "framework/KDrawers.h"
 #include "framework/KPort.h"
 
 namespace state_button {
@@ -11,7 +10,6 @@ namespace state_button {
 /// The event a state button hands its control base with itself as source.
 constexpr int32_t kSelfSourcedEvent = 9805;
 constexpr uint8_t kBoldStyle = 1;
-constexpr uint8_t kHiliteDrawerPriority = 122;
 /// Centred on one line with '&' mnemonics, also vertically (tab look) or not.
 constexpr int16_t kCentred = 1;
 constexpr int16_t kTabTitleOptions = 2 | 4 | 8;
@@ -109,13 +107,11 @@ KView* TStateButton::FindViewAt(OSType kind, Point32 point, void* data) {
 
 void TStateButton::SetHilite(bool hilite, bool redraw) {
     if (hilite == fHilite) return;
-    fHilite = hilite;
-    if (fTabLook) return; // the tab view redraws itself
-    KDrawer* drawer = GetStandardDrawer(StandardDrawer::Hilite);
-    if (hilite)
-        AddDrawer(drawer, kHiliteDrawerPriority, false);
-    else if (fDrawers)
-        RemoveDrawer(drawer, false);
+    if (fTabLook) {
+        fHilite = hilite; // the tab view redraws itself
+        return;
+    }
+    KControl::SetHilite(hilite, false); // the state and the hilite drawer
     if (redraw && CanDrawNow() && Focus(true, nullptr)) {
         if (KPort* port = GetPort()) {
             Rect32 content;

@@ -5,7 +5,6 @@
 
 #include "controls/KScrollView.h"
 #include "controls/tests/ControlTestSupport.h"
-#include "controls/tests/StateButtonTestSupport.h"
 #include "foundation/KEvent.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
@@ -21,7 +20,6 @@
 namespace TStateButtonTestFile {
 
 using namespace control_test;
-using state_button_test::TStateButtonPort;
 
 namespace {
 
@@ -47,7 +45,6 @@ struct TButtonScene {
     TStateButton* button = nullptr;
 
     explicit TButtonScene(Point32 location = {0, 0}) {
-        scene.peer->SetPort(new TStateButtonPort);
         scroller = new KScrollView;
         scroller->InitView(nullptr, scene.pane, {10, 10}, {30, 100}, kSizeKeepCurrent, kSizeKeepCurrent);
         button = new TStateButton(TabLook::No, FlatLook::No);
@@ -63,7 +60,6 @@ struct TButtonScene {
         tracker.TrackMouse(kTrackContinue, anchor, previous, current, true);
         tracker.TrackMouse(kTrackEnd, anchor, previous, current, false);
     }
-    TStateButtonPort& Port() const { return *static_cast<TStateButtonPort*>(scene.peer->GetPort()); }
     bool fHiliteBefore = false;
 };
 
@@ -118,7 +114,7 @@ TEST(TStateButton, DrawsItselfAndItsSubviewsOnlyWhileWhollyInsideItsScroller) {
         TButtonScene s(c.location);
         auto* inner = new TDrawCounter;
         inner->InitView(nullptr, s.button, {2, 2}, {8, 8}, kSizeKeepCurrent, kSizeKeepCurrent);
-        TStateButtonPort& port = s.Port();
+        TControlPort& port = s.scene.Port();
         port.fDrawing.clear();
         s.scene.pane->HandleDraw(&port, s.scene.pane->GetExtent());
         const bool titled = std::any_of(port.fDrawing.begin(), port.fDrawing.end(),
@@ -163,7 +159,7 @@ TEST(TStateButton, ANewButtonDrawsItsLabelInTheShadowColourUntilItsOwnerClearsTh
     ui.shadow = {0x8080, 0x8080, 0x8080};
     ui.darkShadow = {0x1010, 0x1010, 0x1010};
     TButtonScene s;
-    TStateButtonPort& port = s.Port();
+    TControlPort& port = s.scene.Port();
     const auto colours = [&] {
         std::vector<std::string> found;
         for (const std::string& d : port.fDrawing)

@@ -5,7 +5,6 @@
 
 #include "controls/KScrollView.h"
 #include "controls/tests/ControlTestSupport.h"
-#include "controls/tests/StateButtonTestSupport.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KDrawers.h"
 #include "framework/KUIDefaults.h"
@@ -39,7 +38,6 @@ struct TTabsScene {
     TTabsView* tabs = nullptr;
 
     explicit TTabsScene(int16_t tabList, KDrawer* hostBackground = nullptr) {
-        scene.peer->SetPort(new state_button_test::TStateButtonPort);
         chain.File()->SetNextFile(OpenResourceFile(TESSERA_DTA_PATH));
         GetUIDefaults().buttonFace = {0xC0C0, 0xC0C0, 0xC0C0};
         host = view_test::NewView(scene.pane, {40, 0, 190, 300});
