@@ -5,6 +5,7 @@
 
 #include "controls/KScrollView.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KDrawers.h"
 #include "framework/KUIDefaults.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TTabsViewTestFile {
@@ -33,11 +35,14 @@ constexpr int16_t kThreeTabs = 5520, kEightTabs = 5521;
 struct TTabsScene {
     TSavedUIDefaults saved;
     TControlScene scene;
-    TResourceChain chain{{}};
+    TResourceChain chain;
     KView* host = nullptr;
     TTabsView* tabs = nullptr;
 
-    explicit TTabsScene(int16_t tabList, KDrawer* hostBackground = nullptr) {
+    /// `resources` come before the program's; `pagesOn` is set before the view is built.
+    explicit TTabsScene(int16_t tabList, KDrawer* hostBackground = nullptr,
+                        std::vector<resource_test::Resource> resources = {}, bool pagesOn = false)
+        : chain(resources) {
         chain.File()->SetNextFile(OpenResourceFile(TESSERA_DTA_PATH));
         GetUIDefaults().buttonFace = {0xC0C0, 0xC0C0, 0xC0C0};
         host = view_test::NewView(scene.pane, {40, 0, 190, 300});
@@ -46,6 +51,7 @@ struct TTabsScene {
         tabs = new TTabsView;
         tabs->InitView(nullptr, scene.pane, {16, 0}, {24, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
         tabs->SetReferenceValue(tabList);
+        tabs->SetPagesOn(pagesOn);
         tabs->DoPostCreate(nullptr);
         tabs->Open();
     }
@@ -176,6 +182,56 @@ TEST(TTabsView, AClickOnATabSelectsItAndSends45AndEvent3FromElsewhereOnlySends45
     EXPECT_EQ(2, s.tabs->GetCurrentTab());
     EXPECT_FALSE(s.Button(1).GetHilite());
     EXPECT_TRUE(s.scene.pane->Events().empty());
+}
+
+/// A 'TABS' list: per tab the page's 'View' id and the title; the third field 0.
+resource_test::Bytes TabList(const std::vector<std::pair<int16_t, std::string>>& tabs) {
+    resource_test::Bytes bytes;
+    resource_test::Put16(bytes, uint32_t(tabs.size()));
+    for (const auto& [page, title] : tabs) {
+        resource_test::Put16(bytes, uint16_t(page));
+        bytes.push_back(uint8_t(title.size()));
+        bytes.insert(bytes.end(), title.begin(), title.end());
+        resource_test::Put16(bytes, 0);
+    }
+    return bytes;
+}
+
+TEST(TTabsView, WithPagesOnTheSelectedTabsPageFillsTheHostAndATabWithoutAPageKeepsTheOldOne) {
+    constexpr int16_t kList = 700, kFirstPage = 701, kThirdPage = 703;
+    view_test::ViewDescription first{.id = 'PAG1', .size = {10, 10}};
+    view_test::ViewDescription third{.id = 'PAG3', .size = {10, 10}};
+    TTabsScene s(kList, nullptr,
+                 {{'TABS', kList, TabList({{kFirstPage, "One"}, {-1, "Two"}, {kThirdPage, "Three"}})},
+                  {'View', kFirstPage, view_test::ViewResource(first)},
+                  {'View', kThirdPage, view_test::ViewResource(third)}},
+                 true);
+    s.tabs->SelectTab(1);
+    KView* page = s.tabs->GetCurrentPage();
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(page, s.host->FindSubView('PAG1'));
+    EXPECT_EQ(s.host->GetSize(), page->GetSize());
+
+    s.tabs->SelectTab(2);
+    EXPECT_EQ(1, s.tabs->GetCurrentTab()) << "no page: the old tab stays current";
+    EXPECT_EQ(page, s.tabs->GetCurrentPage());
+
+    s.tabs->SelectTab(3);
+    EXPECT_EQ(3, s.tabs->GetCurrentTab());
+    EXPECT_EQ(nullptr, s.host->FindSubView('PAG1')) << "the old page is deleted";
+    EXPECT_EQ(s.host->FindSubView('PAG3'), s.tabs->GetCurrentPage());
+    EXPECT_EQ(1, s.host->CountSubViews());
+}
+
+TEST(TTabsView, ADamagedTabListRaisesAndAMissingOneGivesNoTabs) {
+    const resource_test::Bytes cut = [] {
+        resource_test::Bytes b = TabList({{-1, "One"}, {-1, "Two"}});
+        b.resize(b.size() - 3);
+        return b;
+    }();
+    EXPECT_THROW(TTabsScene(700, nullptr, {{'TABS', 700, cut}}), TFailure);
+    TTabsScene none(699);
+    EXPECT_EQ(0, none.tabs->GetStrip()->CountSubViews());
 }
 
 TEST(TTabsView, ADragRestingOnATabFor30TicksWithin3PixelsSwitchesToIt) {
