@@ -3,7 +3,6 @@
 
 #include "controls/KScrollView.h"
 #include "controls/SmallControls.h"
-#include "controls/TabsResource.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
@@ -233,21 +232,7 @@ KView* KTabsView::FindViewAt(OSType, Point32, void*) {
 bool KTabsView::OfferPointerEvent(Point32 point, const TPointerList&) {
     // The drag must rest: the button held for the whole wait, the mouse inside the square of
     // +-3 pixels around where it started (right and bottom edges excluded).
-    const uint32_t start = TickCount();
-    Point16 origin;
-    GetGlobalMouse(origin);
-    bool rested = true;
-    while (TickCount() - start < kTabHoverTicks) {
-        Point16 mouse;
-        GetGlobalMouse(mouse);
-        const bool inside = mouse.h >= origin.h - kTabHoverSlop && mouse.h < origin.h + kTabHoverSlop &&
-                            mouse.v >= origin.v - kTabHoverSlop && mouse.v < origin.v + kTabHoverSlop;
-        if (!StillDown() || !inside) {
-            rested = false;
-            break;
-        }
-        Pause(16); // lets the clock (and, under test, the virtual one) move on
-    }
+    const bool rested = WatchRestingDrag() == TDragRest::Rested;
     if (rested && fTabArea) {
         if (KTab* tab = fTabArea->FindTabAt(ConvertPoint(*this, *fTabArea, point))) {
             SelectTab(tab->number);

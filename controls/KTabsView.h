@@ -2,7 +2,7 @@
 // page of the selected tab.
 //
 // A `KTabsView` reads its tabs from the 'TABS' resource its stream reference value names
-// (controls/TabsResource.h) and its strip from a standard 'View' tree: 557 without scroll arrows,
+// (controls/TabViews.h) and its strip from a standard 'View' tree: 557 without scroll arrows,
 // else 556 when the UI defaults' look flags have bit value 2 or 4, else 555. The tree holds the
 // strip 'TABS' (a scroll view), inside it the tab area 'TABA', and the arrows 'LEFT' and 'RGHT'
 // (icon controls, event 7). Pages live in the superview's subview 'HOST': a `KTabsView` makes the
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "foundation/TPointerList.h"
+#include "controls/TabViews.h"
 #include "foundation/TString.h"
 #include "framework/KDrawers.h"
 #include "framework/KTracker.h"
@@ -23,18 +24,12 @@
 class KTabArea;
 class KTabsView;
 
-/// The stream key of the tab view, its event after a user's choice and its standard strips.
-constexpr OSType kTabsViewTypeKey = 'tabv';
-constexpr int32_t kTabChangedEvent = 45;
-constexpr int32_t kTabArrowEvent = 7;
+/// The standard strips.
 constexpr int16_t kTabStripView = 555;
 constexpr int16_t kTabStripViewLook = 556;
 constexpr int16_t kTabStripViewNoArrows = 557;
 /// The current tab number of a tab view that never selected one.
 constexpr int32_t kNoTabSelected = '****';
-/// How long (ticks) and how still (pixels) a drag must rest on a tab to switch to it.
-constexpr uint32_t kTabHoverTicks = 30;
-constexpr int32_t kTabHoverSlop = 3;
 
 /// One tab, kept by value in its tab view's list.
 struct KTab {

@@ -25,6 +25,8 @@
 #include "controls/TColorChooser.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/TProgressTask.h"
+#include "controls/TRightView.h"
+#include "controls/TTabsView.h"
 #include "controls/TStatusView.h"
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
@@ -107,6 +109,9 @@ TRegisteredClass<KTabsView> gTabsViewClass("KTabsView");
 TRegisteredClass<KShowHideTabView> gShowHideTabViewClass("KShowHideTabView");
 TRegisteredClass<KTabArea> gTabAreaClass("KTabArea");
 TRegisteredClass<KBorderGrayDrawer> gBorderGrayDrawerClass("KBorderGrayDrawer");
+TRegisteredClass<TTabsView> gButtonTabsViewClass("TTabsView");
+TRegisteredClass<TRightView> gRightViewClass("TRightView");
+TRegisteredClass<TRelRightView> gRelRightViewClass("TRelRightView");
 
 struct ClassKey {
     const char* name;

@@ -3,6 +3,7 @@
 #include "controls/TNonPlatformButton.h"
 
 #include "controls/KButton.h"
+#include "controls/KStaticText.h"
 #include "foundation/KEvent.h"
 #include "framework/BevelFrames.h"
 #include "framework/KMenu.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-/// Centred on one line (also vertically), '&' marking the mnemonic.
-constexpr int16_t kCentred = 1;
+/// One line centred vertically, '&' marking the mnemonic.
 constexpr int16_t kOneLineCentredWithMnemonic = 2 | 4 | 8;
 
 /// The user value that selects the thin bevel.
@@ -88,7 +88,7 @@ void TNonPlatformButton::DrawTitle(KPort& port, const TString& title, const Rect
     const Rect32 background{rect.top + 2, rect.left + 2, rect.bottom - far, rect.right - far};
     const RGBColor16& face = GetUIDefaults().buttonFace;
     port.FillRectRGB(ViewToPortRect(background), face.red, face.green, face.blue);
-    port.DrawText(ViewToPortRect(rect), title, kCentred, kOneLineCentredWithMnemonic);
+    port.DrawText(ViewToPortRect(rect), title, kJustifyCentre, kOneLineCentredWithMnemonic);
 }
 
 void TNonPlatformButton::DrawButtonFrame(KPort& port, const Rect16& rect, bool pressed) {

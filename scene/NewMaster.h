@@ -19,7 +19,6 @@ TMasterCreator SetMasterCreator(TMasterCreator creator) noexcept;
 /// A new empty master of the class of `code` ('di  ' outline, 'im  ' mesh, 'pa  ' patch surface,
 /// 'pab ' independent patches, 'po  ' poly surface, 'sc  ' scene; 'ex  ' extrusion and 'tx  ' 3D
 /// text from the installed creator; any other code a plug-in primitive of that type), with one
-/// reference; null only when memory runs out. Without a creator, 'tx  ' is the scene's plain 3D
-/// text master and 'ex  ' a plug-in primitive of its type. Nothing is read and the master belongs
-/// to no scene.
+/// reference; null only when memory runs out. Without a creator, 'ex  ' and 'tx  ' are plug-in
+/// primitives of their types. Nothing is read and the master belongs to no scene.
 TMaster* NewMaster(OSType code);

@@ -80,10 +80,18 @@ public:
     void SetPenNormal() override {}
     void DrawLine(int16_t, int16_t, int16_t, int16_t) override { ++fLines; }
     void LineTo(int16_t, int16_t) override { ++fLines; }
+    void FrameRoundRect(const Rect16& rect, int16_t radius) override {
+        fDrawing.push_back("round " + ToText(rect) + " " + std::to_string(radius));
+    }
+    void FillRoundRect(const Rect16& rect, uint16_t red, uint16_t green, uint16_t blue, int16_t radius) override {
+        fDrawing.push_back("fill round " + ToText(rect) + " " + std::to_string(radius) + " " + std::to_string(red) +
+                           " " + std::to_string(green) + " " + std::to_string(blue));
+    }
 
     std::vector<Rect16> fInverted;
     /// "fill <rect> r g b", "color r g b", "text <rect> <text>", "back r g b", "pixmap <source>
-    /// to <destination>"; rectangles as top left bottom right.
+    /// to <destination>", "round <rect> radius", "fill round <rect> radius r g b"; rectangles as
+    /// top left bottom right.
     std::vector<std::string> fDrawing;
     int32_t fFontsSet = 0;
     struct TextFormat {

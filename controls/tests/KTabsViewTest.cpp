@@ -5,7 +5,7 @@
 #include "controls/KTabsView.h"
 
 #include "controls/StandardControls.h"
-#include "controls/TabsResource.h"
+#include "controls/TabViews.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/ProgramResources.h"
 #include "foundation/KEvent.h"
@@ -13,6 +13,7 @@
 #include "framework/KIconCache.h"
 #include "framework/tests/PixelTestPlatform.h"
 #include "framework/tests/SavedUIDefaults.h"
+#include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/Clock.h"
 
 #include <gtest/gtest.h>

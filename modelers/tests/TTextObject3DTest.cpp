@@ -25,6 +25,7 @@
 #include "shapes2d/TTextShape.h"
 #include "shapes2d/TTextStyle.h"
 #include "shapes2d/tests/TestFontSource.h"
+#include "platform/win32/FontList.h"
 
 #include <gtest/gtest.h>
 
@@ -438,27 +439,25 @@ TEST_F(TextWithFonts, AKindOutOfRangeFromAFileFailsTheMeshRequest) {
 
 // Geometry -------------------------------------------------------------------------------------
 
-TEST_F(TextWithFonts, BevelledTextBuildsWithinTheGrownOutline) {
-    TextPtr object(new TTextObject3D);
-    object->SetText(MakeText("HI"));
-    object->SetBevelKind(kBevelStraight, true);
-    object->SetBevelKind(kBevelStraight, false);
-    ASSERT_NO_THROW(object->EnsureMesh());
-    EXPECT_FALSE(object->IsMeshDirty());
-    // Two glyphs of one contour each: a skin per contour, then the caps of the two faces only.
-    EXPECT_EQ(4, object->GetCacheCount());
+// Builds `object` with a straight bevel at both ends and checks its geometry: 0 to 1 along y,
+// every facet within the plain scaled text's bounds grown by the bevel height.
+void ExpectBevelledBuildWithinTheGrownOutline(TTextObject3D& object) {
+    object.SetBevelKind(kBevelStraight, true);
+    object.SetBevelKind(kBevelStraight, false);
+    ASSERT_NO_THROW(object.EnsureMesh());
+    EXPECT_FALSE(object.IsMeshDirty());
 
     BBox3 box;
-    object->GetBoundingBox(box);
+    object.GetBoundingBox(box);
     EXPECT_NEAR(0.0f, box.minimum.y, 1e-4f);
     EXPECT_NEAR(1.0f, box.maximum.y, 1e-4f);
 
     // The section outline x runs along world -X, its y along +Z.
-    std::unique_ptr<TShape2D> plain(object->MakeSectionText());
+    std::unique_ptr<TShape2D> plain(object.MakeSectionText());
     const TShapeBounds b = plain->GetBounds();
     const float h = 0.125f, tolerance = 1e-3f;
     MeshHolder holder;
-    object->TessellateLevel(1, holder.mesh);
+    object.TessellateLevel(1, holder.mesh);
     const std::vector<FacetRecord> facets = FacetsOf(holder.mesh);
     ASSERT_FALSE(facets.empty());
     for (const FacetRecord& facet : facets)
@@ -470,6 +469,38 @@ TEST_F(TextWithFonts, BevelledTextBuildsWithinTheGrownOutline) {
             EXPECT_GE(v.position.z, b.minY - h - tolerance);
             EXPECT_LE(v.position.z, b.maxY + h + tolerance);
         }
+}
+
+TEST_F(TextWithFonts, BevelledTextBuildsWithinTheGrownOutline) {
+    TextPtr object(new TTextObject3D);
+    object->SetText(MakeText("HI"));
+    ExpectBevelledBuildWithinTheGrownOutline(*object);
+    // Two glyphs of one contour each: a skin per contour, then the caps of the two faces only.
+    EXPECT_EQ(4, object->GetCacheCount());
+}
+
+// The glyph outlines of an installed font (TrueType lines and quadratics) build as well.
+TEST(TTextObject3D, HiInAnInstalledFontBuildsWithinTheGrownOutline) {
+    InstallPlatformFontServices();
+    TTextStyle style;
+    style.fFontName.SetText("Liberation Sans");
+    style.fFontKind = kFontTrueType;
+    style.fSize = 72;
+    auto text = std::make_unique<TTextShape>();
+    text->BeginText(TDrawFillMode(), TDrawParagraph());
+    text->BeginRun(style, TDrawStyle());
+    for (const char* c = "Hi"; *c; ++c) {
+        text->AddCharacter(TDrawCharacter(uint8_t(*c)));
+        text->EndCharacter();
+    }
+    text->EndRun();
+    text->EndText();
+    TextPtr object(new TTextObject3D);
+    object->SetText(text.release());
+    ExpectBevelledBuildWithinTheGrownOutline(*object);
+    // 'H' is one contour, 'i' two (stem and dot): a skin each, and the two faces.
+    EXPECT_EQ(5, object->GetCacheCount());
+    SetFontSource(nullptr);
 }
 
 TEST_F(TextWithFonts, EveryBevelKindBuilds) {

@@ -1,7 +1,9 @@
-// controls/TabsResource.cpp - the reader of 'TABS' tab lists.
-#include "controls/TabsResource.h"
+// controls/TabViews.cpp - the 'TABS' reader and the resting-drag watch of the tab views.
+#include "controls/TabViews.h"
 
 #include "foundation/Failure.h"
+#include "framework/KPlatform.h"
+#include "platform/win32/base/SystemServices.h"
 #include "foundation/ResourceFile.h"
 
 #include <memory>
@@ -24,4 +26,20 @@ bool ReadTabsResource(int16_t id, std::vector<TTabsResourceEntry>& entries) {
         entries.push_back(entry);
     }
     return true;
+}
+
+TDragRest WatchRestingDrag() {
+    const uint32_t start = TickCount();
+    Point16 origin;
+    GetGlobalMouse(origin);
+    while (TickCount() - start < kTabHoverTicks) {
+        if (!StillDown()) return TDragRest::Released;
+        Point16 mouse;
+        GetGlobalMouse(mouse);
+        if (mouse.h < origin.h - kTabHoverSlop || mouse.h >= origin.h + kTabHoverSlop ||
+            mouse.v < origin.v - kTabHoverSlop || mouse.v >= origin.v + kTabHoverSlop)
+            return TDragRest::Moved;
+        Pause(16); // one tick
+    }
+    return TDragRest::Rested;
 }
