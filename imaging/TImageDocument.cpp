@@ -9,6 +9,7 @@
 #include "framework/KFileSpec.h"
 #include "foundation/KEventHandler.h"
 #include "imaging/ModuleProcesses.h"
+#include "imaging/TCloseDocumentCommand.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TPlugInRecord.h"
@@ -17,22 +18,6 @@
 #include <algorithm>
 #include <memory>
 
-// ---- stand-in until merged ----
-// FIXME: the module-process functions and the closing command of the plug-in image document,
-// until they are built: the least behaviour the processes here need.
-class TCloseDocumentCommand : public KCommand {
-public:
-    /// Closes and frees the document (when there is one) when it runs.
-    explicit TCloseDocumentCommand(KDocument* document);
-    void DoIt() override;
-
-private:
-    KDocument* fDocument;
-};
-/// On the main thread inside a module process: the process's cell takes the document's progress
-/// view (none without a document).
-void BindProgressView(TImageDocument* document);
-// ---- end of stand-in ----
 
 namespace {
 
@@ -508,13 +493,3 @@ TPaletteImage* EnhanceReducePalette(TPaletteImage*, int16_t, bool, bool) {
     return nullptr;
 }
 
-TCloseDocumentCommand::TCloseDocumentCommand(KDocument* document) 
-    : KCommand(kSaveWhileClosingCommand, nullptr, false, false, nullptr), fDocument(document) {}
-
-void TCloseDocumentCommand::DoIt() {
-    if (fDocument) fDocument->CloseAndFree();
-}
-
-void BindProgressView(TImageDocument* document) {
-    if (TModuleProcessCell* cell = GetModuleProcessCell()) cell->progressView = document ? document->GetProgressView() : nullptr;
-}
