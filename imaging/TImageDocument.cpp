@@ -10,6 +10,7 @@
 #include "foundation/KEventHandler.h"
 #include "imaging/ModuleProcesses.h"
 #include "imaging/TCloseDocumentCommand.h"
+#include "imaging/TCommonWindow.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TPlugInRecord.h"
@@ -343,6 +344,10 @@ bool TImageDocument::TakeStopRequest() {
 void TImageDocument::SetBusyCloseHandler(BusyCloseHandler handler, void* data) {
     fBusyCloseHandler = handler;
     fBusyCloseData = data;
+    // Windows made before take it too.
+    for (int32_t i = 1; i <= fWindows.Count(); ++i)
+        if (auto* window = dynamic_cast<TCommonWindow*>(static_cast<KWindow*>(fWindows.At(i))))
+            window->SetBusyCloseHandler(handler, data);
 }
 
 // Processes ---------------------------------------------------------------------------------------------

@@ -233,7 +233,8 @@ public:
     /// The name of that file in the image scratch folder.
     void SetRenderOutputName(const TString& name) { fRenderOutputName.Assign(name); }
     const TString255& GetRenderOutputName() const { return fRenderOutputName; }
-    /// Kept and given to every window the document makes (`TCommonWindow::SetBusyCloseHandler`).
+    /// Kept and given to every window the document makes (`TCommonWindow::SetBusyCloseHandler`);
+    /// its common windows made already take it at once.
     void SetBusyCloseHandler(BusyCloseHandler handler, void* data);
     BusyCloseHandler GetBusyCloseHandler() const { return fBusyCloseHandler; }
     void* GetBusyCloseData() const { return fBusyCloseData; }

@@ -9,6 +9,7 @@
 #include "foundation/Threads.h"
 #include "framework/Alerts.h"
 #include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KMenu.h"
 #include "framework/KViewServer.h"
@@ -16,6 +17,9 @@
 #include "imaging/ModuleProcesses.h"
 #include "imaging/PlugInCalls.h"
 #include "imaging/TCloseDocumentCommand.h"
+#include "imaging/TCommonWindow.h"
+#include "imaging/TImageChangeCommand.h"
+#include "imaging/TImageSelection.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TProgressView.h"
@@ -219,7 +223,7 @@ void TPlugInImageDocument::MakeWindows() {
     if (fImageView) return;
     KWindow* window = GetViewServer().MakeWindow(kImageWindowViewId, this);
     if (!window) return Failure(-5);
-    // FIXME: the window takes the document's close-while-busy handler once the common window is merged.
+    if (auto* common = dynamic_cast<TCommonWindow*>(window)) common->SetBusyCloseHandler(fBusyCloseHandler, fBusyCloseData);
     // FIXME: a batch document's window is not placed automatically once the window offers that.
     fImageView = dynamic_cast<TTessikView*>(window->FindSubView(kImageViewId));
     if (!fImageView) Failure(-5);
@@ -817,53 +821,3 @@ void PostTessikCommand(TTessikCommand* command) {
     PostApplicationCommand(command);
 }
 
-// ---- stand-in until merged ----
-
-TImageSelection::~TImageSelection() {
-    delete fMask;
-}
-
-void TImageSelection::SetImage(TPaletteImage* image) {
-    const bool same = image && fImage && image->GetWidth() == fImage->GetWidth() &&
-                      image->GetHeight() == fImage->GetHeight();
-    fImage = image;
-    if (!same) Clear();
-}
-
-void TImageSelection::Clear() {
-    delete fMask;
-    fMask = nullptr;
-    fBounds = fImage ? Rect16{0, 0, int16_t(fImage->GetHeight()), int16_t(fImage->GetWidth())} : Rect16{};
-}
-
-TImageChangeCommand::TImageChangeCommand(int32_t number, TImageDocument* document, TPaletteImage* image,
-                                         const TString& name, int16_t zoom, bool dispose)
-    : KCommand(number, document, name.GetByteLength() > 0, true, nullptr), fDocument(document), fImage(image),
-      fZoom(zoom), fDispose(dispose ? 1 : 0) {
-    fName.Assign(name);
-}
-
-TImageChangeCommand::~TImageChangeCommand() {
-    if (fDispose && fImage) fDocument->DisposeImage(fImage);
-}
-
-void TImageChangeCommand::Swap() {
-    fDocument->SwapContents(fImage, fZoom, fName, fPeerA, fPeerB);
-}
-
-void TImageChangeCommand::DoIt() {
-    Swap();
-    if (fName.GetByteLength() == 0) {
-        fDocument->DisposeImage(fImage);
-        fImage = nullptr;
-    }
-    fDocument->SetActivity(TImageDocument::kActivityIdle);
-}
-
-void TImageChangeCommand::UndoIt() {
-    Swap();
-}
-
-void TImageChangeCommand::RedoIt() {
-    Swap();
-}
