@@ -95,7 +95,7 @@ TPlugInCallbacks ModuleCallbacks() {
 // A process killed by the batch queue or the thread manager meets 1638 with the kill code as its
 // message; code 1 is the plain kill. Neither is shown.
 bool IsKill(const TFailure& failure) {
-    return failure.Number() == 1 || failure.Number() == 1638;
+    return failure.Number() == 1 || failure.Number() == kAbortFailure;
 }
 
 TString255 FileNameOf(KFileSpec* file) {
@@ -122,6 +122,9 @@ TPlugInImageDocument::TPlugInImageDocument(KFileSpec* file, TPlugInRecord* forma
 }
 
 TPlugInImageDocument::~TPlugInImageDocument() {
+    // The kept image changes hand their images back to this document as they die: while it is
+    // still whole.
+    FreeUndoList();
     delete fSelection;
     delete fImage;
     ReleasePlugInCopy(fFormatPlugIn);
@@ -415,9 +418,11 @@ int16_t TPlugInImageDocument::GetZoom() const {
 }
 
 void TPlugInImageDocument::TakeImage(TPaletteImage* image) {
-    if (fImage != image) delete fImage;
+    // The selection compares the new image with the old one: the old one goes last.
+    TPaletteImage* old = fImage;
     fImage = image;
     fSelection->SetImage(image);
+    if (old != image) delete old;
 }
 
 void TPlugInImageDocument::ResetProgress() {
@@ -445,10 +450,8 @@ void TPlugInImageDocument::SwapContents(TPaletteImage*& imageCell, int16_t& zoom
 void TPlugInImageDocument::MakeTileStore(int32_t tileWidth, int32_t tileHeight, int16_t depth) {
     // The store deletes the images laid out on it: the document's image goes first.
     if (fImage && fTileStore && fImage->GetStore() == fTileStore) {
-        delete fImage;
-        fImage = nullptr;
+        TakeImage(nullptr);
         fImageReady = 0;
-        fSelection->SetImage(nullptr);
     }
     delete fTileStore;
     fTileStore = nullptr;
@@ -461,14 +464,12 @@ void TPlugInImageDocument::MakeImage(int32_t width, int32_t height, int16_t chan
     TTileStore* store = fTileStore;
     if (!store)
         if (TTessikApplication* application = GetTessikApplication()) store = application->GetSharedStore();
-    delete fImage;
-    fImage = nullptr;
+    TakeImage(nullptr);
     fImageReady = 0;
     std::unique_ptr<TPaletteImage> image(new TPaletteImage);
     image->Allocate(store, width, height, kWhite, int16_t(channels * bitsPerChannel), channels);
-    fImage = image.release();
+    TakeImage(image.release());
     fImageReady = 1;
-    fSelection->SetImage(fImage);
 }
 
 void TPlugInImageDocument::SetChannelName(int32_t channel, const TString& name) {
@@ -542,11 +543,8 @@ void TPlugInImageDocument::ReadImageFile(KFileSpec& file) {
         ResetProgress();
         if (image) {
             // Once made, the image was the document's: the half-read image goes.
-            if (fImage == image) fImage = nullptr;
-            delete image;
-            delete fImage;
-            fImage = nullptr;
-            fSelection->SetImage(nullptr);
+            if (fImage != image) delete image;
+            TakeImage(nullptr);
         }
         fImageReady = 0;
         SetActivity(kActivityIdle);
@@ -642,9 +640,7 @@ void TPlugInImageDocument::AcquireProcess(int32_t argument, void* data) {
             body.Remove();
         } catch (const TFailure& failure) {
             if (image && document->fImage != image) delete image;
-            delete document->fImage;
-            document->fImage = nullptr;
-            document->fSelection->SetImage(nullptr);
+            document->TakeImage(nullptr);
             document->fImageReady = 0;
             document->SetActivity(kActivityIdle);
             document->fClosePending = 1;

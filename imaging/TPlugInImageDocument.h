@@ -160,6 +160,11 @@ public:
     /// The document's copy of its format plug-in; null without one.
     TPlugInRecord* GetFormatPlugIn() const { return fFormatPlugIn; }
 
+protected:
+    /// An image view made by the document's owner instead of `MakeWindows` (a window built in
+    /// code); the document does not own it.
+    void SetImageView(TTessikView* view) { fImageView = view; }
+
 private:
     static void AcquireProcess(int32_t argument, void* request);
     static void ExportProcess(int32_t argument, void* request);
