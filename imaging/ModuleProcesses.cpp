@@ -96,15 +96,24 @@ bool ModuleAbortTest() {
     return view && view->StopRequested();
 }
 
-bool ModuleAbortAndYield() {
-    const bool stop = ModuleAbortTest();
+namespace {
+
+// The running process lets background processes run; a kill met there goes on to its body.
+void YieldToBackground() {
     TFailureFrame frame;
     try {
         CoYieldBackground(15);
         frame.Remove();
     } catch (const TFailure& failure) {
-        Failure(failure.Number(), failure.Message()); // a kill goes on to the process body
+        Failure(failure.Number(), failure.Message());
     }
+}
+
+} // namespace
+
+bool ModuleAbortAndYield() {
+    const bool stop = ModuleAbortTest();
+    YieldToBackground();
     return stop;
 }
 
@@ -117,5 +126,5 @@ void ModuleProgress(int32_t done, int32_t total) {
 void ModuleProgressAndYield(int32_t done, int32_t total) {
     if (!IsMainOSThread()) return;
     ModuleProgress(done, total);
-    ModuleAbortAndYield();
+    YieldToBackground(); // the stop request stays for the abort test
 }

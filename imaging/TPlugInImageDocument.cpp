@@ -98,6 +98,29 @@ bool IsKill(const TFailure& failure) {
     return failure.Number() == 1 || failure.Number() == kAbortFailure;
 }
 
+// A request for the document with a given file closed and kept.
+TPlugInRequest* NewPlugInRequest(TPlugInRecord* plugIn, TPlugInImageDocument* document, KFileSpec* file) {
+    auto* request = new TPlugInRequest;
+    request->plugIn = plugIn;
+    request->callbacks = ModuleCallbacks();
+    request->document = document;
+    if (file) file->Close();
+    request->file = file;
+    request->hasFile = file ? 1 : 0;
+    return request;
+}
+
+// The end of an acquire or export that failed: as a process the failure's alert (not for a kill)
+// and the process's end; run at once the failure goes on to the caller (not a kill).
+void EndFailedPlugInProcess(int32_t argument, const TFailure& failure) {
+    if (argument != 0) {
+        if (!IsKill(failure)) AlertByIDNoParams(int16_t(failure.Message()));
+        EndModuleProcess();
+    } else if (!IsKill(failure)) {
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
 TString255 FileNameOf(KFileSpec* file) {
     TString255 name;
     if (file) file->GetName(name);
@@ -505,7 +528,7 @@ void TPlugInImageDocument::GetShownChannelName(TString& name) {
 void TPlugInImageDocument::ImageMadeCallback(TPaletteImage* image, void* data) {
     auto* document = static_cast<TPlugInImageDocument*>(data);
     document->TakeImage(image);
-    document->fActivity = kActivityReading;
+    document->SetActivity(kActivityReading);
     TCoThreadManager* manager = GetCoThreadManager();
     TCoThread* current = manager ? manager->CurrentWorkThread() : nullptr;
     if (document->fImageView && current) {
@@ -520,7 +543,9 @@ void TPlugInImageDocument::ImageMadeCallback(TPaletteImage* image, void* data) {
 
 void TPlugInImageDocument::ReadImageFile(KFileSpec& file) {
     if (!fFormatPlugIn) return Failure(-5);
-    TPlugInRecord* copy = fFormatPlugIn->Clone();
+    // The document's own copy of the plug-in reads: a further copy of a plug-in the host keeps
+    // loaded would not reach its library.
+    TPlugInRecord& reader = *fFormatPlugIn;
     TString1023 path;
     file.GetPathString(path);
     TPaletteImage* image = nullptr;
@@ -535,24 +560,23 @@ void TPlugInImageDocument::ReadImageFile(KFileSpec& file) {
         TTileStore* store = fTileStore;
         if (!store)
             if (TTessikApplication* application = GetTessikApplication()) store = application->GetSharedStore();
-        ReadImageWithFormatPlugIn(*copy, *image, store, stream, path.GetText(), callbacks, &ImageMadeCallback, this);
+        ReadImageWithFormatPlugIn(reader, *image, store, stream, path.GetText(), callbacks, &ImageMadeCallback, this);
         stream.Close();
         frame.Remove();
     } catch (const TFailure& failure) {
-        ReleasePlugInCopy(copy);
         ResetProgress();
-        if (image) {
-            // Once made, the image was the document's: the half-read image goes.
-            if (fImage != image) delete image;
+        // Once made, the new image was the document's: the half-read image goes. A read that
+        // failed before that leaves the document's image as it was.
+        if (image && fImage == image)
             TakeImage(nullptr);
-        }
-        fImageReady = 0;
+        else
+            delete image;
+        fImageReady = fImage ? 1 : 0;
         SetActivity(kActivityIdle);
         Failure(failure.Number(), failure.Message());
         return;
     }
     ResetProgress();
-    ReleasePlugInCopy(copy);
     TakeImage(image);
     TString255 name;
     file.GetName(name);
@@ -568,25 +592,27 @@ void TPlugInImageDocument::WriteImageFile(KFileSpec& file) {
 
 void TPlugInImageDocument::WriteToFile(KFileSpec& file) {
     if (!fFormatPlugIn) return Failure(-5);
-    TPlugInRecord* copy = fFormatPlugIn->Clone();
     fImageReady = 0;
     TFailureFrame frame;
     try {
         BindProgressView(this);
         if (!fImage) Failure(-5);
-        if (!IsBatch()) {
+        if (!IsBatch() && !fFormatPlugIn->HasOptions() && !fFormatPlugIn->IsHostPlugIn()) {
             // FIXME: an interactive document waits here, yielding, while the application is not
-            // active and the copy holds no options, once the application tells its activity.
-            if (!copy->HasOptions() && !copy->IsHostPlugIn() && AskFormatOptions(*copy, *fImage))
-                ReplaceFormatPlugIn(*copy);
+            // active and the plug-in holds no options, once the application tells its activity.
+            // The options are asked on a per-use copy, which the document takes when they came.
+            std::unique_ptr<TPlugInRecord, void (*)(TPlugInRecord*)> copy(fFormatPlugIn->Clone(), &ReleasePlugInCopy);
+            if (AskFormatOptions(*copy, *fImage)) ReplaceFormatPlugIn(*copy);
         }
         TString1023 path;
         file.GetPathString(path);
-        TPlugInCallbacks callbacks = ModuleCallbacks();
+        // The write reports into the progress view; it neither yields nor takes the stop request.
+        TPlugInCallbacks callbacks;
+        callbacks.progressProc = &ModuleProgress;
+        callbacks.maxData = ModuleCallbacks().maxData;
         WriteImageWithFormatPlugIn(fFormatPlugIn, *fImage, path.GetText(), callbacks);
         frame.Remove();
     } catch (const TFailure& failure) {
-        ReleasePlugInCopy(copy);
         fImageReady = 1;
         SetActivity(kActivityIdle);
         if (fImageView && IsMainOSThread()) fImageView->InvalidateAll();
@@ -596,20 +622,13 @@ void TPlugInImageDocument::WriteToFile(KFileSpec& file) {
     fImageReady = 1;
     SetActivity(kActivityIdle);
     if (fImageView && IsMainOSThread()) fImageView->InvalidateAll();
-    ReleasePlugInCopy(copy);
 }
 
 // Acquire and export -------------------------------------------------------------------------------
 
 void TPlugInImageDocument::Acquire(TPlugInRecord* plugIn, KFileSpec* file) {
-    auto* request = new TPlugInRequest;
-    request->plugIn = plugIn;
+    TPlugInRequest* request = NewPlugInRequest(plugIn, this, file);
     if (TTessikApplication* application = GetTessikApplication()) request->store = application->GetSharedStore();
-    request->callbacks = ModuleCallbacks();
-    request->document = this;
-    if (file) file->Close();
-    request->file = file;
-    request->hasFile = file ? 1 : 0;
     SetActivity(kActivityReading);
     if (IsSynchronousReading()) return AcquireProcess(0, request);
     StartNamedProcess(kReadingProcessItem, FileNameOf(file), &AcquireProcess, request);
@@ -652,25 +671,14 @@ void TPlugInImageDocument::AcquireProcess(int32_t argument, void* data) {
         document->TakeStopRequest();
         request.reset();
         PostApplicationCommand(new TCloseDocumentCommand(document));
-        if (argument != 0) {
-            if (!IsKill(failure)) AlertByIDNoParams(int16_t(failure.Message()));
-            EndModuleProcess();
-        } else if (!IsKill(failure)) {
-            Failure(failure.Number(), failure.Message());
-        }
+        EndFailedPlugInProcess(argument, failure);
     }
 }
 
 void TPlugInImageDocument::Export(TPlugInRecord* plugIn, KFileSpec* file) {
     SetActivity(kActivityWriting);
-    auto* request = new TPlugInRequest;
-    request->plugIn = plugIn;
+    TPlugInRequest* request = NewPlugInRequest(plugIn, this, file);
     request->image = fImage;
-    request->callbacks = ModuleCallbacks();
-    request->document = this;
-    if (file) file->Close();
-    request->file = file;
-    request->hasFile = file ? 1 : 0;
     if (IsSynchronousWriting()) return ExportProcess(0, request);
     StartNamedProcess(kWritingProcessItem, FileNameOf(file), &ExportProcess, request);
 }
@@ -702,12 +710,7 @@ void TPlugInImageDocument::ExportProcess(int32_t argument, void* data) {
     } catch (const TFailure& failure) {
         document->TakeStopRequest();
         request.reset();
-        if (argument != 0) {
-            if (!IsKill(failure)) AlertByIDNoParams(int16_t(failure.Message()));
-            EndModuleProcess();
-        } else if (!IsKill(failure)) {
-            Failure(failure.Number(), failure.Message());
-        }
+        EndFailedPlugInProcess(argument, failure);
     }
 }
 

@@ -577,6 +577,7 @@ struct WorkerSeen {
     TProgressView* seenByWorker = reinterpret_cast<TProgressView*>(1);
     bool workerTookStop = true;
     bool processTookStop = false;
+    bool stopTakenTwice = true;
     int32_t doneAfterWorker = -1;
 };
 
@@ -594,7 +595,9 @@ void ProgressBody(int32_t argument, void* data) {
     });
     worker.join();
     seen.doneAfterWorker = seen.boundInProcess ? seen.boundInProcess->GetDone() : -1;
+    ModuleProgressAndYield(1, 2); // reports progress, takes no stop
     seen.processTookStop = ModuleAbortTest();
+    seen.stopTakenTwice = ModuleAbortTest();
     if (argument != 0) EndModuleProcess();
 }
 
@@ -620,6 +623,7 @@ TEST_F(TPlugInImageDocumentTest, AWorkerThreadTouchesNoProgressViewAndTakesNoSto
     EXPECT_EQ(seen.doneAfterWorker, 0);
     EXPECT_FALSE(seen.workerTookStop);
     EXPECT_TRUE(seen.processTookStop) << "the stop request was left for the process";
+    EXPECT_FALSE(seen.stopTakenTwice) << "a stop request is taken once";
     EXPECT_EQ(fApplication->GetRunningProcessCount(), 0);
 }
 
