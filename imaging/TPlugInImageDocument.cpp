@@ -543,9 +543,9 @@ void TPlugInImageDocument::ImageMadeCallback(TPaletteImage* image, void* data) {
 
 void TPlugInImageDocument::ReadImageFile(KFileSpec& file) {
     if (!fFormatPlugIn) return Failure(-5);
-    // The document's own copy of the plug-in reads: a further copy of a plug-in the host keeps
-    // loaded would not reach its library.
-    TPlugInRecord& reader = *fFormatPlugIn;
+    // A per-use copy reads, so that the document's copy keeps its options whatever the read does.
+    std::unique_ptr<TPlugInRecord, void (*)(TPlugInRecord*)> copy(fFormatPlugIn->Clone(), &ReleasePlugInCopy);
+    TPlugInRecord& reader = *copy;
     TString1023 path;
     file.GetPathString(path);
     TPaletteImage* image = nullptr;
