@@ -376,11 +376,10 @@ void TImageDocument::StartNamedProcess(int16_t item, const TString& name, CoThre
     StartModuleProcess(processName.GetText(), kModuleProcessStackSize, body, data);
 }
 
-void TImageDocument::ReadProcess(int32_t, void* data) {
+void TImageDocument::ReadProcess(int32_t threadId, void* data) {
     std::unique_ptr<TImageFileRequest> request(static_cast<TImageFileRequest*>(data));
     std::unique_ptr<KFileSpec> file(request->file);
     TImageDocument& document = *request->document;
-    const bool synchronous = document.IsSynchronousReading();
     document.fBusy = 1;
     TFailureFrame frame;
     try {
@@ -394,7 +393,7 @@ void TImageDocument::ReadProcess(int32_t, void* data) {
         PostOrRun(new TCloseDocumentCommand(&document));
         ReportThroughApplication(failure);
     }
-    if (!synchronous) EndModuleProcess();
+    if (threadId != 0) EndModuleProcess();
 }
 
 void TImageDocument::WriteProcess(int32_t, void* data) {
@@ -423,10 +422,9 @@ void TImageDocument::WriteProcess(int32_t, void* data) {
     document.fBusy = 0;
 }
 
-void TImageDocument::FilterProcess(int32_t, void* data) {
+void TImageDocument::FilterProcess(int32_t threadId, void* data) {
     std::unique_ptr<TFilterRequest> request(static_cast<TFilterRequest*>(data));
     TImageDocument& document = *request->document;
-    const bool synchronous = document.IsSynchronousFiltering();
     document.fBusy = 1;
     TFailureFrame frame;
     try {
@@ -440,7 +438,7 @@ void TImageDocument::FilterProcess(int32_t, void* data) {
     } catch (const TFailure& failure) {
         ReportThroughApplication(failure);
     }
-    if (!synchronous) EndModuleProcess();
+    if (threadId != 0) EndModuleProcess();
     document.fBusy = 0;
     if (request->parameters) DisposePlugInHandle(request->parameters);
 }
