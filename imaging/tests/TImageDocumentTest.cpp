@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -426,6 +427,86 @@ TEST_F(TImageDocumentTest, AFilterRunBecomesTheLastFilterWithItsParameters) {
     EXPECT_FALSE(document->IsBusy());
     EXPECT_EQ(fApplication->GetLastFilter(), filter);
     fApplication->SetLastFilter(nullptr, nullptr);
+}
+
+TEST_F(TImageDocumentTest, AFilterItemOfTheHierarchicalMenusRunsThatFilter) {
+    TPlugInRecord* filter = FormatEntry(1); // stands for a filter plug-in
+    ASSERT_NE(filter, nullptr);
+    const int32_t item = TTessikApplication::ItemCommand(TTessikApplication::kFirstFilterSubmenu, 1);
+    filter->SetMenuCommand(item);
+    fApplication->GetFilterPlugIns().Append(filter);
+    std::unique_ptr<TTestImageDocument> document(NewDocument(fFolderPath + "a.bmp"));
+    document->SetSynchronousFiltering(true);
+    struct Case {
+        bool hierarchical;
+        int filters;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+        fApplication->SetHierarchical(c.hierarchical);
+        const int before = document->filters;
+        document->DoMenuCommand(item);
+        EXPECT_EQ(document->filters - before, c.filters) << "hierarchical " << c.hierarchical;
+    }
+    EXPECT_EQ(document->filteredWith, filter);
+    EXPECT_EQ(fApplication->GetLastFilter(), filter);
+    fApplication->GetFilterPlugIns().RemoveAll();
+    fApplication->SetLastFilter(nullptr, nullptr);
+}
+
+TEST_F(TImageDocumentTest, MenusFollowTheBusyFlagTheFiltersAndTheLastFilter) {
+    // The last state each command was given.
+    struct TEnabler final : KMenuCommandEnabler {
+        void EnableCommand(int32_t command, bool enable) override { state[command] = enable; }
+        std::map<int32_t, bool> state;
+    } enabler;
+    struct Case {
+        bool busy, filters, lastFilter;
+        bool filter, filterAgain, convert, save, stop;
+    };
+    const Case kCases[] = {
+        {false, false, false, false, false, true, true, false},
+        {false, true, false, true, false, true, true, false},
+        {false, true, true, true, true, true, true, false},
+        {true, true, true, false, false, false, false, true},
+    };
+    TPlugInRecord* filter = FormatEntry(1); // stands for a filter plug-in
+    ASSERT_NE(filter, nullptr);
+    SetMenuCommandEnabler(&enabler);
+    for (const Case& c : kCases) {
+        std::unique_ptr<TTestImageDocument> document(NewDocument(fFolderPath + "a.bmp"));
+        document->SetChangeCount(1); // the framework enables saving
+        if (c.filters) fApplication->GetFilterPlugIns().Append(filter);
+        fApplication->SetLastFilter(c.lastFilter ? filter : nullptr, nullptr);
+        document->SetActivity(c.busy ? TImageDocument::kActivityWriting : TImageDocument::kActivityIdle);
+        enabler.state.clear();
+        document->DoSetupMenus();
+        SCOPED_TRACE(testing::Message() << "busy " << c.busy << " filters " << c.filters << " last " << c.lastFilter);
+        EXPECT_EQ(enabler.state[kFilterImageCommand], c.filter);
+        EXPECT_EQ(enabler.state[kFilterAgainCommand], c.filterAgain);
+        EXPECT_EQ(enabler.state[kConvertImageCommand], c.convert);
+        EXPECT_EQ(enabler.state[kConvertAgainCommand], c.convert);
+        EXPECT_EQ(enabler.state[kSaveCommand], c.save);
+        EXPECT_EQ(enabler.state[kSaveAsCommand], c.save);
+        EXPECT_EQ(enabler.state[kStopOperationCommand], c.stop);
+        EXPECT_TRUE(enabler.state[kEnhanceBatchCommand]);
+        EXPECT_TRUE(enabler.state[kSaveAsOtherCommand]);
+        fApplication->GetFilterPlugIns().RemoveAll();
+    }
+    fApplication->SetLastFilter(nullptr, nullptr);
+    SetMenuCommandEnabler(nullptr);
+}
+
+TEST_F(TImageDocumentTest, ClosingWaitsForTheRunningWrite) {
+    TTestImageDocument* document = NewDocument(fFolderPath + "out.bmp");
+    InitCoThreads();
+    document->WriteFile(*document->GetFileHandler()->GetFileSpec(), 'BMP ');
+    ASSERT_TRUE(document->IsBusy());
+    ASSERT_EQ(document->writes, 0);
+    document->Close();
+    EXPECT_EQ(document->writes, 1) << "the write finished before the document closed";
+    EXPECT_FALSE(document->IsBusy());
+    DisposeCoThreads();
+    delete document;
 }
 
 TEST_F(TImageDocumentTest, CancellingTheSaveQuestionOfCloseRaisesTheSilentFailure) {
