@@ -21,12 +21,6 @@ namespace {
 
 using imaging_test::ImagingTest;
 
-TString255 Str(const char* text) {
-    TString255 s;
-    s.SetText(text);
-    return s;
-}
-
 /// A document that holds one image and exchanges it as the plug-in image document does.
 class TImageHolder : public TImageDocument {
 public:
@@ -58,7 +52,7 @@ protected:
         fApplication = std::make_unique<TTessikApplication>("ChangeTest");
         fDocument = std::make_unique<TImageHolder>(nullptr);
         fDocument->image = NewImage(4);
-        fDocument->SetName(Str("old"));
+        fDocument->SetName(TString255("old"));
     }
     void TearDown() override {
         fDocument.reset();
@@ -87,7 +81,7 @@ TEST_F(TImageChangeCommandTest, ANamedChangeSwapsImageAndNameAndUndoesAndRedoes)
     TPaletteImage* replacement = NewImage(8);
     fDocument->SetActivity(TImageDocument::kActivityFiltering);
     {
-        TImageChangeCommand command(kFilterChangeCommand, fDocument.get(), replacement, Str("filtered"), 3, false);
+        TImageChangeCommand command(kFilterChangeCommand, fDocument.get(), replacement, TString255("filtered"), 3, false);
         EXPECT_TRUE(command.CanUndo());
         EXPECT_TRUE(command.CausesChange());
         command.DoIt();
@@ -131,7 +125,7 @@ TEST_F(TImageChangeCommandTest, TheDisposeFlagFreesTheHeldImageWhenTheCommandDie
         TPaletteImage* replacement = NewImage(8);
         const int before = fDocument->disposals;
         {
-            TImageChangeCommand command(kFilterChangeCommand, fDocument.get(), replacement, Str("x"), 0, c.dispose);
+            TImageChangeCommand command(kFilterChangeCommand, fDocument.get(), replacement, TString255("x"), 0, c.dispose);
         } // never done: the replacement is what the command holds
         EXPECT_EQ(fDocument->disposals - before, c.disposals) << "dispose " << c.dispose;
         if (!c.dispose) delete replacement;

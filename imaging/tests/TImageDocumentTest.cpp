@@ -30,12 +30,6 @@ namespace {
 
 using imaging_test::PlugInTest;
 
-TString255 Str(const char* text) {
-    TString255 s;
-    s.SetText(text);
-    return s;
-}
-
 std::string Text(const TString& s) {
     return s.GetText();
 }
@@ -82,16 +76,6 @@ public:
     bool busyWhileReading = false, busyWhileWriting = false;
     std::string readName, processName;
     TPlugInRecord* filteredWith = nullptr;
-};
-
-/// Failure reports, counted.
-struct TCountedAlerts final : KFailureAlertServices {
-    bool GetErrorRanges(int16_t, std::span<const uint8_t>&) override { return false; }
-    bool GetIndexedString(int16_t, int16_t, TErrorText&) override { return false; }
-    bool GetCommandText(int16_t, TErrorText&) override { return false; }
-    void ShowAlert(int16_t, const TErrorText&, const TErrorText&, const TErrorText&) override { ++shown; }
-    void Beep() override { ++shown; }
-    int shown = 0;
 };
 
 class TImageDocumentTest : public PlugInTest {
@@ -146,7 +130,7 @@ protected:
 
     std::unique_ptr<THeadlessPlatform> fPlatform;
     std::unique_ptr<TTessikApplication> fApplication;
-    TCountedAlerts fAlerts;
+    imaging_test::TCountedFailureAlerts fAlerts; // failure reports, counted
     KFailureAlertServices* fPreviousAlerts = nullptr;
 };
 
@@ -210,8 +194,8 @@ TEST_F(TImageDocumentTest, OpeningAndSavingUnderANameGoToTheRecentFiles) {
 
 TEST_F(TImageDocumentTest, TheSaveNameTakesPrefixAndSuffixCutTo31Characters) {
     fApplication->SetNamingDisabled(false);
-    fApplication->SetPrefix(Str("pre_"));
-    fApplication->SetSuffix(Str("_x"));
+    fApplication->SetPrefix(TString255("pre_"));
+    fApplication->SetSuffix(TString255("_x"));
     struct Case {
         const char* name;
         bool plain;
@@ -226,7 +210,7 @@ TEST_F(TImageDocumentTest, TheSaveNameTakesPrefixAndSuffixCutTo31Characters) {
     };
     std::unique_ptr<TTestImageDocument> document(NewDocument(fFolderPath + "a.bmp"));
     for (const Case& c : kCases) {
-        document->SetName(Str(c.name));
+        document->SetName(TString255(c.name));
         document->SetPlainName(c.plain);
         TString255 proposed;
         document->GetSaveName(proposed);
@@ -286,11 +270,11 @@ TEST_F(TImageDocumentTest, AStopIsRequestedOnlyWhileBusy) {
 
 TEST_F(TImageDocumentTest, SwappingANameTogglesThePlainNameWhenTheNamesDiffer) {
     std::unique_ptr<TTestImageDocument> document(NewDocument(fFolderPath + "a.bmp"));
-    document->SetName(Str("before"));
+    document->SetName(TString255("before"));
     TPaletteImage* image = nullptr;
     int16_t zoom = 0;
     intptr_t a = 0, b = 0;
-    TString255 name = Str("after");
+    TString255 name = TString255("after");
     document->SwapContents(image, zoom, name, a, b);
     TString255 now;
     document->GetName(now);
@@ -524,7 +508,7 @@ TEST_F(TImageDocumentTest, ClosingARenderOutputDeletesItsScratchFile) {
     const std::string scratch = WriteFile("render.part", "partial");
     std::unique_ptr<TTestImageDocument> document(NewDocument(fFolderPath + "a.bmp"));
     document->SetRenderOutput(true);
-    document->SetRenderOutputName(Str("render.part"));
+    document->SetRenderOutputName(TString255("render.part"));
     fPlatform->SetDialogItemHit(kDiscardChangesAnswer);
     document->SetChangeCount(1);
     EXPECT_NO_FAILURE(document->Close());
