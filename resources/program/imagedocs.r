@@ -10,25 +10,25 @@ resource 'STR#' 6004 { "Easy Enhance Image" "Filter Image..." "Filter Image Agai
 resource 'STR#' 6005 { "Easy Enhance Selection" "Filter Selection..." "Filter Selection Again" }
 
 // The chosen file format has no options to set.
-resource 'ALRT' 6009 { rect 80 100 190 500 items 6009 }
+resource 'ALRT' 6009 { rect 80 100 170 500 items 6009 }
 resource 'DITL' 6009 {
-    button { rect 75 310 95 380 text "OK" }
-    static { rect 10 70 65 390 text "This file format has no options to set." }
+    button { rect 55 310 75 380 text "OK" }
+    static { rect 10 70 45 390 text "This file format has no options to set." }
     icon { rect 10 20 42 52 id 1 disabled }
 }
 
 // A window of a busy image was asked to close.
-resource 'ALRT' 6303 { rect 80 100 200 500 items 6303 }
+resource 'ALRT' 6303 { rect 80 100 180 500 items 6303 }
 resource 'DITL' 6303 {
-    button { rect 85 310 105 380 text "OK" }
-    static { rect 10 70 75 390 text "This image is still being processed. Stop the operation (Esc) or wait until it has finished, then close the window." }
+    button { rect 65 310 85 380 text "OK" }
+    static { rect 10 70 55 390 text "This image is still being processed. Stop the operation (Esc) or wait until it has finished, then close the window." }
     icon { rect 10 20 42 52 id 1 disabled }
 }
 
 // A window of a busy batch image was asked to close.
-resource 'ALRT' 6305 { rect 80 100 200 500 items 6305 }
+resource 'ALRT' 6305 { rect 80 100 180 500 items 6305 }
 resource 'DITL' 6305 {
-    button { rect 85 310 105 380 text "OK" }
-    static { rect 10 70 75 390 text "This image belongs to the batch queue and is still being processed. Stop the queue or wait until the job has finished." }
+    button { rect 65 310 85 380 text "OK" }
+    static { rect 10 70 55 390 text "This image belongs to the batch queue and is still being processed. Stop the queue or wait until the job has finished." }
     icon { rect 10 20 42 52 id 1 disabled }
 }
