@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int32_t kEscapeCharacter = 27;
-constexpr int32_t kPeriodCharacter = '.';
+constexpr uint16_t kEscapeCharacter = 27;
+constexpr uint16_t kPeriodCharacter = '.';
 constexpr size_t kSaveNameLength = 31;
 constexpr int32_t kOpenCommand20 = 20;
 
@@ -78,19 +78,17 @@ TImageDocument::~TImageDocument() = default;
 // Overridden handler and document slots --------------------------------------------------------------
 
 bool TImageDocument::DoKeyEvent(KEvent& event) {
-    if (event.fCharacter == kEscapeCharacter && IsBusy()) {
-        RequestStop();
-        return true;
-    }
-    return KFileDocument::DoKeyEvent(event);
+    return TakeStopKey(event, kEscapeCharacter) || KFileDocument::DoKeyEvent(event);
 }
 
 bool TImageDocument::DoCommandKey(KEvent& event) {
-    if (event.fCharacter == kPeriodCharacter && IsBusy()) {
-        RequestStop();
-        return true;
-    }
-    return KFileDocument::DoCommandKey(event);
+    return TakeStopKey(event, kPeriodCharacter) || KFileDocument::DoCommandKey(event);
+}
+
+bool TImageDocument::TakeStopKey(const KEvent& event, uint16_t stopCharacter) {
+    if (event.fCharacter != stopCharacter || !IsBusy()) return false;
+    RequestStop();
+    return true;
 }
 
 bool TImageDocument::DoMenuCommand(int32_t command) {
@@ -215,37 +213,32 @@ bool TImageDocument::ReadsFileItself(bool, OSType) {
 }
 
 void TImageDocument::WriteFile(KFileSpec& file, OSType) {
-    auto request = std::make_unique<TImageFileRequest>();
-    request->document = this;
-    request->file = FailIfNull(NewFileSpec(kSaveCommand));
-    request->file->CopyFrom(file);
-    request->file->SetAccessMode(file.GetAccessMode());
-    SetActivity(kActivityWriting);
-    if (IsSynchronousWriting()) {
-        WriteProcess(0, request.release());
-        return;
-    }
-    TString255 name;
-    file.GetName(name);
-    StartNamedProcess(kWritingProcessItem, name, &TImageDocument::WriteProcess, request.get());
-    request.release();
+    StartFileProcess(file, true, kActivityWriting, IsSynchronousWriting(), kWritingProcessItem,
+                     &TImageDocument::WriteProcess);
 }
 
 void TImageDocument::ReadFile(KFileSpec& file, OSType) {
     MakeWindows();
+    StartFileProcess(file, false, kActivityReading, IsSynchronousReading(), kReadingProcessItem,
+                     &TImageDocument::ReadProcess);
+}
+
+void TImageDocument::StartFileProcess(KFileSpec& file, bool keepAccessMode, int16_t activity, bool synchronous,
+                                      int16_t item, CoThreadCallback body) {
     auto request = std::make_unique<TImageFileRequest>();
     request->document = this;
     request->file = FailIfNull(NewFileSpec(kOpenCommand20));
     request->file->CopyFrom(file);
-    SetActivity(kActivityReading);
-    if (IsSynchronousReading()) {
-        ReadProcess(0, request.release());
+    if (keepAccessMode) request->file->SetAccessMode(file.GetAccessMode());
+    SetActivity(activity);
+    if (synchronous) {
+        body(0, request.release());
         return;
     }
     TString255 name;
     file.GetName(name);
-    StartNamedProcess(kReadingProcessItem, name, &TImageDocument::ReadProcess, request.get());
-    request.release();
+    StartNamedProcess(item, name, body, request.get());
+    request.release(); // the process owns it now
 }
 
 // Operations added ------------------------------------------------------------------------------------
@@ -361,11 +354,10 @@ void TImageDocument::StartNamedProcess(int16_t item, const TString& name, CoThre
     StartModuleProcess(processName.GetText(), kModuleProcessStackSize, body, data);
 }
 
-void TImageDocument::ReadProcess(int32_t, void* data) {
+void TImageDocument::ReadProcess(int32_t threadId, void* data) {
     std::unique_ptr<TImageFileRequest> request(static_cast<TImageFileRequest*>(data));
     std::unique_ptr<KFileSpec> file(request->file);
     TImageDocument& document = *request->document;
-    const bool synchronous = document.IsSynchronousReading();
     document.fBusy = 1;
     TFailureFrame frame;
     try {
@@ -379,7 +371,7 @@ void TImageDocument::ReadProcess(int32_t, void* data) {
         PostOrRun(new TCloseDocumentCommand(&document));
         ReportThroughApplication(failure);
     }
-    if (!synchronous) EndModuleProcess();
+    if (threadId != 0) EndModuleProcess();
 }
 
 void TImageDocument::WriteProcess(int32_t, void* data) {
@@ -408,10 +400,9 @@ void TImageDocument::WriteProcess(int32_t, void* data) {
     document.fBusy = 0;
 }
 
-void TImageDocument::FilterProcess(int32_t, void* data) {
+void TImageDocument::FilterProcess(int32_t threadId, void* data) {
     std::unique_ptr<TFilterRequest> request(static_cast<TFilterRequest*>(data));
     TImageDocument& document = *request->document;
-    const bool synchronous = document.IsSynchronousFiltering();
     document.fBusy = 1;
     TFailureFrame frame;
     try {
@@ -425,7 +416,7 @@ void TImageDocument::FilterProcess(int32_t, void* data) {
     } catch (const TFailure& failure) {
         ReportThroughApplication(failure);
     }
-    if (!synchronous) EndModuleProcess();
+    if (threadId != 0) EndModuleProcess();
     document.fBusy = 0;
     if (request->parameters) DisposePlugInHandle(request->parameters);
 }

@@ -248,6 +248,13 @@ protected:
     /// NOTE: the framework document has no window-making slot of its own yet; it is added here.
     virtual void MakeWindows();
 
+    /// A request with a copy of `file` (keeping its access mode when asked), the activity, then
+    /// `body` at once when synchronous, else as a module process named item `item` of 'STR#'
+    /// 6170 followed by the file's name.
+    void StartFileProcess(KFileSpec& file, bool keepAccessMode, int16_t activity, bool synchronous, int16_t item,
+                          CoThreadCallback body);
+    /// A busy document takes the stop key `stopCharacter`: the stop request is set; true.
+    bool TakeStopKey(const KEvent& event, uint16_t stopCharacter);
     /// Starts `body` as a module process named item `item` of 'STR#' 6170 followed by `name` in
     /// lower case.
     static void StartNamedProcess(int16_t item, const TString& name, CoThreadCallback body, void* data);
