@@ -2,8 +2,11 @@
 #include "imaging/ModuleProcesses.h"
 
 #include "foundation/Failure.h"
+#include "foundation/Threads.h"
 #include "foundation/TPointerList.h"
 #include "framework/KApplication.h"
+#include "imaging/TImageDocument.h"
+#include "imaging/TProgressView.h"
 #include "imaging/TTessikApplication.h"
 
 namespace {
@@ -17,6 +20,12 @@ struct TProcessEntry {
 TPointerList& Entries() {
     static TPointerList* entries = new TPointerList;
     return *entries;
+}
+
+// The cell of the running module process, only on the main OS thread and off the program thread.
+TModuleProcessCell* BoundCell() {
+    if (!IsMainOSThread() || IsProgramThread()) return nullptr;
+    return GetModuleProcessCell();
 }
 
 int32_t RunningThreadId() {
@@ -71,4 +80,51 @@ void EndModuleProcess() {
         if (TTessikApplication* application = GetTessikApplication()) application->RemoveRunningProcess();
     }
     if (KApplication* application = GetApplication()) application->PostMenuSetupEvent();
+}
+
+void BindProgressView(TImageDocument* document) {
+    if (TModuleProcessCell* cell = BoundCell()) cell->progressView = document ? document->GetProgressView() : nullptr;
+}
+
+TProgressView* GetModuleProgressView() {
+    TModuleProcessCell* cell = BoundCell();
+    return cell ? cell->progressView : nullptr;
+}
+
+bool ModuleAbortTest() {
+    TProgressView* view = GetModuleProgressView();
+    return view && view->StopRequested();
+}
+
+namespace {
+
+// The running process lets background processes run; a kill met there goes on to its body.
+void YieldToBackground() {
+    TFailureFrame frame;
+    try {
+        CoYieldBackground(15);
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
+} // namespace
+
+bool ModuleAbortAndYield() {
+    const bool stop = ModuleAbortTest();
+    YieldToBackground();
+    return stop;
+}
+
+void ModuleProgress(int32_t done, int32_t total) {
+    if (!IsMainOSThread()) return;
+    TProgressView* view = GetModuleProgressView();
+    if (view && view->Focus(true, nullptr)) view->SetProgress(done, total);
+}
+
+void ModuleProgressAndYield(int32_t done, int32_t total) {
+    if (!IsMainOSThread()) return;
+    ModuleProgress(done, total);
+    YieldToBackground(); // the stop request stays for the abort test
 }

@@ -3,7 +3,8 @@
 // the progress view of the document it works for.
 //
 // A body started as a module process calls `EndModuleProcess` once at its end, also after a
-// failure. Main thread only.
+// failure. Main OS thread: the progress functions do nothing when called from another OS thread
+// (the render's workers), so that no worker ever touches a view.
 #pragma once
 
 #include "foundation/CoThreads.h"
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class TImageDocument;
 class TProgressView;
 
 /// The stack size the module's own processes pass.
@@ -32,3 +34,19 @@ TModuleProcessCell* GetModuleProcessCell();
 /// Frees the running process's cell, counts one running process less and posts a fresh menu
 /// set-up (when there is an application).
 void EndModuleProcess();
+/// On the main OS thread inside a module process: the process's cell receives the document's
+/// progress view (none without a document). Does nothing elsewhere.
+void BindProgressView(TImageDocument* document);
+/// On the main OS thread inside a module process: the progress view in its cell; none elsewhere.
+TProgressView* GetModuleProgressView();
+/// The stop request taken through the current progress view; false without one.
+bool ModuleAbortTest();
+/// `ModuleAbortTest`, then the running process yields (15 ticks) when a background process runs;
+/// a kill met there is raised again.
+bool ModuleAbortAndYield();
+/// On the main OS thread, when there is a current progress view that can be focused: its
+/// progress becomes done of total.
+void ModuleProgress(int32_t done, int32_t total);
+/// Off the main OS thread nothing; otherwise `ModuleProgress` and the yield of
+/// `ModuleAbortAndYield`.
+void ModuleProgressAndYield(int32_t done, int32_t total);

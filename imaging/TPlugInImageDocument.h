@@ -1,160 +1,222 @@
-// imaging/TPlugInImageDocument.h - the image module's working document: one tiled image, the
-// file format plug-in that reads and writes its file, the activity that runs on it, and the
-// command that closes and frees it later.
+// imaging/TPlugInImageDocument.h - the image module's working document: one tiled image shown in
+// an image window, filled, changed and saved through image plug-ins. A file format plug-in reads
+// and writes its file, an acquire plug-in makes a new image, an export plug-in hands the image
+// out, a filter plug-in or the enhance engine replaces it by an undoable change.
+//
+// Reading, acquiring and exporting run as module processes (ModuleProcesses.h) unless the
+// document was told to run them at once. While a read or an acquire runs, the process suspends
+// once the image exists and lets the program thread open the window at its size
+// (`TShowImageWindowCommand`), then fills the image; image ready stays clear until the end.
 //
 // The render session writes its pixels into such a document and saves it through the format
-// plug-in. Main thread (the render process included); `GetImage` may be read from render
-// workers, which write into the image's tiles.
-//
-// FIXME: least form until the image documents and their windows are built: the document is no
-// framework document yet (its change count, name, saved file and scratch-copy flag are kept
-// here), it has no windows (its image view and progress view are none, so it is never shown),
-// its stop request is never pending, and plug-ins are called without abort test or progress.
+// plug-in. Main thread; `GetImage` may be read from render workers, which write into the
+// image's tiles, and `SetActivity` may be called from them (it touches no view there).
 #pragma once
 
 #include "foundation/KCommand.h"
-#include "foundation/TString.h"
-#include "foundation/TokenText.h"
+#include "imaging/TImageDocument.h"
 
 #include <cstdint>
 
+class KWindow;
 class TPaletteImage;
 class TPlugInRecord;
 class TProgressView;
 class TTessikView;
 class TTileStore;
+class TImageSelection;
 
-/// Activity codes: idle, reading or acquiring, writing or exporting, rendering.
-constexpr int16_t kActivityIdle = 1;
-constexpr int16_t kActivityReading = 2;
-constexpr int16_t kActivityWriting = 3;
-constexpr int16_t kActivityRendering = 7;
+/// The image window's 'View' resource and the document's type key.
+constexpr int16_t kImageWindowViewId = 6000;
+constexpr OSType kPlugInImageDocumentKey = 0x494D4443; // 'IMDC'
+/// Alert: the chosen format offers no options.
+constexpr int16_t kNoFormatOptionsAlert = 6009;
+/// Menu commands: next and previous channel; zoom in, zoom out, actual size.
+constexpr int32_t kNextChannelCommand = 6017, kPreviousChannelCommand = 6018, kZoomInCommand = 6711,
+                  kZoomOutCommand = 9712, kActualSizeCommand = 9472;
+/// The submenu that lists the export plug-ins with hierarchical plug-in menus.
+constexpr int16_t kExportSubmenuId = 108;
 
-/// Answers a close request that comes while the document is busy; `data` is the handler's.
-using BusyCloseHandler = bool (*)(void* data);
-
-class TPlugInImageDocument {
+class TPlugInImageDocument : public TImageDocument {
 public:
-    /// A document for the file at `file` (null: none) with a copy of `formatPlugIn` (null:
-    /// none) as its format plug-in; `batch` marks a document that runs unattended (render
-    /// queue). Activity 1, change count 0, no image.
-    TPlugInImageDocument(const TString* file, TPlugInRecord* formatPlugIn, bool batch);
-    /// Deletes the image, releases the format plug-in copy and deletes the own tile store.
-    ~TPlugInImageDocument();
-    TPlugInImageDocument(const TPlugInImageDocument&) = delete;
-    TPlugInImageDocument& operator=(const TPlugInImageDocument&) = delete;
+    /// A document for `file` (taken over; null: none) with a copy of `formatPlugIn` (null: none)
+    /// as its format plug-in; `batch` marks a document opened by the batch queue. Activity 1, a
+    /// new selection, no image; with a format plug-in the creator is the file's, or the
+    /// application's without a file.
+    TPlugInImageDocument(KFileSpec* file, TPlugInRecord* formatPlugIn, bool batch);
+    /// Deletes the selection and the image, releases the format plug-in copy and deletes the own
+    /// tile store.
+    ~TPlugInImageDocument() override;
 
-    // Image -------------------------------------------------------------------------------------
+    // Overrides, in slot order ---------------------------------------------------------------------
+
+    /// Export items, channels (6017, 6018), zoom (6711, 9712, 9472); others: the base's.
+    bool DoMenuCommand(int32_t command) override;
+    void DoSetupMenus() override;
+    /// 'IMDC'.
+    OSType GetTypeKey() override;
+    /// The base's answer, and only when the application has a format plug-in that reads `type`.
+    bool AddsToRecentFiles(int32_t command, OSType type) override;
+    /// Without an image view: window 6000 made with the document (none: -5), given the close
+    /// handler; a batch document's window is not placed automatically; the image view is its
+    /// subview 'TSSK' (none: -5).
+    void MakeWindows() override;
+    /// The first file type of every format plug-in of the application that can write (and write
+    /// RGB when the document is 9 or more bits deep).
+    void GetFileTypes(int32_t command, TPointerList& types) override;
+    /// A known save type becomes the module's last one; the list; `type` = the last save type.
+    void GetFileTypesAndDefault(int32_t command, TPointerList& types, OSType& type) override;
+    /// The save dialog's callback: `item` is the code, `a` the chosen type (see
+    /// `SaveDialogCallback`).
+    int16_t SaveDialogHook(int16_t item, intptr_t a, intptr_t b, intptr_t c) override;
+    /// Takes the format plug-in of `type` when the document's cannot write it, asks for missing
+    /// options, then the base's write.
+    void WriteFile(KFileSpec& file, OSType type) override;
+    /// The module's last save type becomes `type`.
+    virtual void SetLastSaveType(int32_t command, OSType type);
+
+    int16_t GetShownChannel() override { return fShownChannel; }
+    bool HasSelectionMask() override;
+    int16_t GetWidth() override;
+    int16_t GetHeight() override;
+    int16_t GetDepth() override;
+    /// The larger of the image's resolutions; 72 without an image.
+    float GetResolution() override;
+    /// The subview 'PROG' of the image view's window; none without an image view.
+    TProgressView* GetProgressView() override;
+    void RedrawImage() override;
+    /// The base's, the activity kept; with an image view, on the main OS thread only, the status
+    /// view is redrawn.
+    void SetActivity(int16_t code) override;
+    void Enhance(TEnhanceParameters& parameters) override;
+    void RunFilter(TFilterRequest& request) override;
+    /// Reads the image through a copy of the format plug-in (-5 without one); the file's name
+    /// becomes the document's. A failure leaves no image.
+    void ReadImageFile(KFileSpec& file) override;
+    /// `WriteToFile`.
+    void WriteImageFile(KFileSpec& file) override;
+    void SwapContents(TPaletteImage*& imageCell, int16_t& zoomCell, TString& name, intptr_t& peerCellA,
+                      intptr_t& peerCellB) override;
+    void DisposeImage(TPaletteImage* image) override;
+    /// The 1-based position of the format plug-in among the application's writing format plug-ins;
+    /// 1 when there is none or it is not found.
+    int16_t GetSaveFormatIndex() override;
+    /// Keeps type and options kind; takes a copy of another format plug-in; asks for options
+    /// unless quiet when asked or when the plug-in holds none (a failure there is swallowed).
+    void SetSaveFormat(OSType type, int32_t optionsKind, TPlugInRecord* formatPlugIn, bool ask, bool quiet) override;
+
+    /// A new, empty image: the result holder of reading, acquiring and filtering.
+    virtual TPaletteImage* NewImage();
+
+    // Image ------------------------------------------------------------------------------------------
 
     /// Replaces the own tile store by a new one of `tileWidth` x `tileHeight` pixels of `depth`
-    /// bits in the image scratch folder (pool 16, at most 0x7FFF buffers). The image, which
-    /// lives on the old store, is deleted first.
+    /// bits in the image scratch folder (pool 16, at most 0x7FFF buffers). An image laid out on
+    /// the old store goes with it.
     void MakeTileStore(int32_t tileWidth, int32_t tileHeight, int16_t depth);
-    /// Replaces the image by a new one of `channels` channels of `bitsPerChannel` bits, filled
-    /// white, on the own tile store (a private store without one); the image is ready.
+    /// Replaces the image by a new one, filled white, on the own tile store (the module's shared
+    /// store without one); the image is ready and the selection takes it.
     void MakeImage(int32_t width, int32_t height, int16_t channels, int16_t bitsPerChannel);
     /// Names channel `channel` (from 1) of the image; nothing without an image.
     void SetChannelName(int32_t channel, const TString& name);
-    /// The image; null until one is made or read.
+    /// A non-empty name becomes the document's; the windows are made, zoom 0, the window titled
+    /// and opened.
+    void ShowWithName(const TString& name);
+    /// Draws the image rectangle into the image view at once (a render's progress).
+    void DrawImageRect(const Rect16& imageRect);
+    /// 0 without an image; the channel count when above 1, else the components per pixel.
+    int16_t CountChannels();
+    /// The image's name of the shown channel; else item (shown channel) of 'STR#' 6103 below 4;
+    /// else empty.
+    void GetShownChannelName(TString& name);
+    /// The image-made callback of acquiring and reading (argument: the document).
+    static void ImageMadeCallback(TPaletteImage* image, void* document);
+
     TPaletteImage* GetImage() const { return fImage; }
-    /// Whether the image may be drawn.
     bool IsImageReady() const { return fImageReady != 0; }
-    /// None while documents have no windows.
-    TTessikView* GetImageView() const { return nullptr; }
-    TProgressView* GetProgressView() const { return nullptr; }
-
-    // Activity and stopping ---------------------------------------------------------------------
-
-    /// Keeps the code (1 idle, 2 reading, 3 writing, 7 rendering); busy while it is not 1.
-    void SetActivity(int16_t code) { fActivity = code; }
+    TTessikView* GetImageView() const { return fImageView; }
+    TImageSelection* GetSelection() const { return fSelection; }
     int16_t GetActivity() const { return fActivity; }
-    bool IsBusy() const { return fActivity != kActivityIdle; }
-    /// Whether a stop was asked for; never yet.
-    bool HasStopRequest() const { return false; }
-    /// Answers the stop request and clears it; never pending yet.
-    bool TakeStopRequest() { return false; }
-    /// Keeps the handler that answers a close request while the document is busy.
-    void SetBusyCloseHandler(BusyCloseHandler handler, void* data) {
-        fBusyCloseHandler = handler;
-        fBusyCloseData = data;
-    }
-    /// The handler's answer while busy; true when idle or without a handler.
-    bool CloseRequest();
+    OSType GetCreator() const { return fCreator; }
+    bool IsClosePending() const { return fClosePending != 0; }
 
-    // Reading and writing -----------------------------------------------------------------------
+    // Plug-ins -----------------------------------------------------------------------------------------
 
-    /// Keeps the save type and options kind; with a format plug-in that is not the document's
-    /// (same library and entry), the document's copy is replaced by a copy of it. Options are not
-    /// asked for here: `ask` and `quiet` are kept for the save.
-    void SetSaveFormat(OSType type, int32_t optionsKind, TPlugInRecord* formatPlugIn, bool ask, bool quiet);
-    OSType GetSaveType() const { return fSaveType; }
+    /// Acquires a new image through the acquire plug-in (the application's record), as a module
+    /// process unless reading is synchronous. A failure closes the document.
+    void Acquire(TPlugInRecord* plugIn, KFileSpec* file);
+    /// Hands the image to the export plug-in, as a module process unless writing is synchronous.
+    void Export(TPlugInRecord* plugIn, KFileSpec* file);
+    /// Writes the image through the document's format plug-in (-5 without one): the new file
+    /// replaces the old one only when the whole write succeeded. Unless batch, a format plug-in
+    /// without options is asked for them first. Image ready and activity 1 afterwards, also after
+    /// a failure, which is raised again.
+    void WriteToFile(KFileSpec& file);
+    /// The save dialog's callback. Code 1 (options button): asks for options, alert 6009 when the
+    /// format has none; 0. Code 2 (a type chosen): '****' 1; the first format plug-in of that type
+    /// becomes the document's unless it is the same one (options kept); 0; no such plug-in 1.
+    /// Other codes 1.
+    int16_t SaveDialogCallback(int16_t code, OSType type);
     /// The document's copy of its format plug-in; null without one.
     TPlugInRecord* GetFormatPlugIn() const { return fFormatPlugIn; }
-    /// Writes the image to the file at `path` through the document's format plug-in (-5
-    /// without one): the new file replaces the old one only when the whole write succeeded.
-    /// Unless the document is a batch document, a format plug-in without options is asked for
-    /// them first. Activity 1 afterwards, also after a failure, which is raised again.
-    void WriteToFile(const char* path);
-    /// Reads the file at `path` through the document's format plug-in (-5 without one) into a
-    /// new image laid out on the own tile store. The new image replaces the old one (deleted)
-    /// once it is made; a failure after that leaves the document without an image, one before it
-    /// (a file that cannot be opened) leaves the old image. The file's name becomes the
-    /// document's. Activity 1 afterwards; a failure is raised again.
-    void ReadImageFile(const char* path);
 
-    // Document face -----------------------------------------------------------------------------
-
-    int32_t GetChangeCount() const { return fChangeCount; }
-    void SetChangeCount(int32_t count) { fChangeCount = count; }
-    const TString255& GetName() const { return fName; }
-    void SetName(const TString& name) { fName.Assign(name); }
-    /// The file the document was made for or was last saved to; empty for none.
-    const TString255& GetFile() const { return fFile; }
-    void SetFile(const TString& path) { fFile.Assign(path); }
-    /// A scratch copy asks for a place when it is saved and then deletes the scratch file.
-    void SetScratchCopy(bool scratch) { fScratchCopy = scratch ? 1 : 0; }
-    bool IsScratchCopy() const { return fScratchCopy != 0; }
-    bool IsBatch() const { return fBatch != 0; }
+protected:
+    /// An image view made by the document's owner instead of `MakeWindows` (a window built in
+    /// code); the document does not own it.
+    void SetImageView(TTessikView* view) { fImageView = view; }
 
 private:
-    /// The image made while reading replaces the document's.
-    static void ImageMade(TPaletteImage* image, void* document);
+    static void AcquireProcess(int32_t argument, void* request);
+    static void ExportProcess(int32_t argument, void* request);
+    void ReplaceFormatPlugIn(TPlugInRecord& plugIn);
+    /// The image becomes the document's (the old one deleted) and the selection takes it.
+    void TakeImage(TPaletteImage* image);
+    void ResetProgress();
+    int16_t GetZoom() const;
 
+    TTessikView* fImageView = nullptr;
     TPaletteImage* fImage = nullptr;
+    TImageSelection* fSelection = nullptr;
     TPlugInRecord* fFormatPlugIn = nullptr;
-    TTileStore* fTileStore = nullptr;
     int16_t fActivity = kActivityIdle;
+    OSType fCreator = 0;
     uint8_t fImageReady = 0;
-    uint8_t fBatch;
-    uint8_t fScratchCopy = 0;
-    uint8_t fAskOptions = 0;
-    uint8_t fQuiet = 0;
-    OSType fSaveType = 0x3F3F3F3F; // '????'
-    int32_t fOptionsKind = 0;
-    int32_t fChangeCount = 0;
-    TString255 fName;
-    TString255 fFile;
-    BusyCloseHandler fBusyCloseHandler = nullptr;
-    void* fBusyCloseData = nullptr;
+    int16_t fShownChannel = 0;
+    uint8_t fClosePending = 0;
+    TTileStore* fTileStore = nullptr;
 };
 
-/// A command that closes and frees a document when it runs; counted while it exists.
+/// Opens the image window of a read or acquire at the image's zoomed size, then resumes the
+/// process that waits for it.
+class TShowImageWindowCommand : public KCommand {
+public:
+    TShowImageWindowCommand(TTessikView* view, int32_t threadId);
+    void DoIt() override;
+
+private:
+    TTessikView* fView;
+    int32_t fThreadId;
+};
+
+/// A command that closes and frees a document when it runs; counted while it exists (a render
+/// waits until no such command is left before it opens its scene).
 class TTessikCommand : public KCommand {
 public:
     /// Takes the document (null: nothing to close).
-    explicit TTessikCommand(TPlugInImageDocument* document);
+    explicit TTessikCommand(KDocument* document);
     ~TTessikCommand() override;
 
-    /// Frees the document.
+    /// Closes and frees the document; a failure there (a cancelled save question too) is
+    /// swallowed.
     void DoIt() override;
 
     /// Commands that exist now.
     static int32_t CountLive();
 
 private:
-    TPlugInImageDocument* fDocument;
+    KDocument* fDocument;
 };
 
-/// Posts a command through the application; without an application it runs at once (there is
-/// no event queue to run it later) and is freed.
+/// Posts the command through the application (at once without one).
 void PostTessikCommand(TTessikCommand* command);
+

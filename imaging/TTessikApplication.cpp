@@ -393,19 +393,14 @@ KDocument* TTessikApplication::NewDocumentObject(int32_t command, KFileSpec* fil
         if (type == kImageTypeName) return nullptr;
         return fMostRecentDocument = MakeMovieDocument(file, type);
     }
-    // FIXME: a plug-in image document is made here (`NewPlugInImageDocument`) once it is a
-    // framework document; until then the framework cannot take it.
-    Failure(-1, 0);
-    return nullptr;
+    return fMostRecentDocument = NewPlugInImageDocument(command, file, plugIn, command == kBatchOpenCommand);
 }
 
 TPlugInImageDocument* TTessikApplication::NewPlugInImageDocument(int32_t command, KFileSpec* file,
                                                                  TPlugInRecord* formatPlugIn, bool) {
-    TString1023 path;
-    if (file) file->GetPathString(path);
     // FIXME: the read-only flag and, while not interactive, the empty progress procedure go to
     // the document once it has them.
-    return new TPlugInImageDocument(file ? &path : nullptr, formatPlugIn, command == kBatchOpenCommand);
+    return new TPlugInImageDocument(file, formatPlugIn, command == kBatchOpenCommand);
 }
 
 TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {

@@ -149,8 +149,8 @@ public:
     virtual void SetScratchFolder(const TString& folder);
     /// True: the module opens and writes movies.
     virtual bool OffersMovies() { return true; }
-    /// A plug-in image document for the file (null: none) read or written with `formatPlugIn`
-    /// (null: none); `readOnly` for command 1600. The caller owns it.
+    /// A plug-in image document for the file (taken over; null: none) read or written with
+    /// `formatPlugIn` (null: none); `readOnly` for command 1600. The caller owns it.
     virtual TPlugInImageDocument* NewPlugInImageDocument(int32_t command, KFileSpec* file,
                                                          TPlugInRecord* formatPlugIn, bool readOnly);
     /// Raises `kNoMovieKind`.

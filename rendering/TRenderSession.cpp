@@ -10,6 +10,8 @@
 #include "foundation/ResourceFile.h"
 #include "framework/Alerts.h"
 #include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KPlatform.h"
 #include "imaging/ModuleProcesses.h"
 #include "imaging/TMovieWriter.h"
 #include "imaging/TImageOpenEvent.h"
@@ -221,7 +223,7 @@ void TRenderSession::StartRender(TRenderSettings& settings, bool show, bool sync
         }
     };
     fRenderProcess = StartModuleProcess(name.GetText(), kRenderProcessStackSize, &Body::Run, this);
-    if (fRenderProcess && fResultDocument) fResultDocument->SetActivity(kActivityRendering);
+    if (fRenderProcess && fResultDocument) fResultDocument->SetActivity(TImageDocument::kActivityRendering);
 }
 
 void TRenderSession::RenderWithDocumentSettings() {
@@ -598,7 +600,7 @@ void TRenderSession::ReleaseResultDocument() {
     fResultDocument = nullptr;
     fOutputImage = nullptr;
     if (!document) return;
-    document->SetActivity(kActivityIdle);
+    document->SetActivity(TImageDocument::kActivityIdle);
     document->SetChangeCount(0);
     PostTessikCommand(new TTessikCommand(document));
 }
@@ -613,14 +615,14 @@ void TRenderSession::RenderProcessMain(int32_t processId, void* data) {
         // 1. The document is busy rendering.
         // FIXME: the document becomes the current document of the module's process bookkeeping
         // once the image module's application keeps one.
-        if (session.fResultDocument) session.fResultDocument->SetActivity(kActivityRendering);
+        if (session.fResultDocument) session.fResultDocument->SetActivity(TImageDocument::kActivityRendering);
         // 2. A resumed job reads back what it rendered before; 3. otherwise the image starts clear.
         TRenderProgress* progress = session.fProgress;
         if (session.fResultDocument && progress && progress->HasWork()) {
             TFailureFrame inner;
             try {
                 if (!session.fRenderSettings.GetAnimation()) session.ReadPartialStill();
-                session.fResultDocument->SetActivity(kActivityRendering);
+                session.fResultDocument->SetActivity(TImageDocument::kActivityRendering);
                 inner.Remove();
             } catch (const TFailure& failure) {
                 if (IsAbortFailure(failure) || !session.fResultDocument->GetImage())
@@ -661,7 +663,9 @@ void TRenderSession::ReadPartialStill() {
     fRenderSettings.GetOutputPath(path, fQueueMode != 0);
     TPlugInRecord* reader = FindFormatPlugIn(path.GetText());
     fResultDocument->SetSaveFormat(fRenderSettings.GetOutputFileTypeCode(), 0, reader, false, true);
-    fResultDocument->ReadImageFile(path.GetText());
+    FileSpecHolder file(FailIfNull(NewFileSpec()));
+    file->SetPath(path.GetText(), false);
+    fResultDocument->ReadImageFile(*file);
     // The partial still must fit the frame it is to be finished in.
     TPaletteImage* image = fResultDocument->GetImage();
     if (image->GetDepth() <= 8 || image->GetWidth() != fPixelWidth || image->GetHeight() != fPixelHeight)
@@ -681,7 +685,11 @@ void TRenderSession::RemakeOutputImage() {
 }
 
 void TRenderSession::Render() {
-    if (!fQueueMode && fResultDocument) fRenderSettings.SetDocumentPath(fResultDocument->GetName());
+    if (!fQueueMode && fResultDocument) {
+        TString255 name;
+        fResultDocument->GetName(name);
+        fRenderSettings.SetDocumentPath(name);
+    }
     fRenderRoot = fScene->GetTreeRoot();
     TFailureFrame frame;
     try {
@@ -718,9 +726,14 @@ void TRenderSession::RenderStill() {
             fRenderSettings.GetOutputPath(path, false);
             NameOfPath(path, name);
             fResultDocument->SetName(name);
-            fResultDocument->SetFile(path);
+            if (KFileHandler* handler = fResultDocument->GetFileHandler()) {
+                FileSpecHolder file(FailIfNull(NewFileSpec()));
+                file->SetPath(path.GetText(), false);
+                handler->SetFileSpec(file.release());
+            }
             if (fRenderSettings.GetOutputOption() == kOutputNamedAfterDocument) {
-                fResultDocument->SetScratchCopy(true);
+                fResultDocument->SetRenderOutput(true);
+                fResultDocument->SetRenderOutputName(name);
                 fResultDocument->SetChangeCount(1);
             }
         }
@@ -730,7 +743,7 @@ void TRenderSession::RenderStill() {
         // it or the save itself failed.
         // (A save that failed has let the document go already; its record goes all the same.)
         const bool queueAborted = IsAbortFailure(failure) && failure.Message() == kQueueAbortedJob;
-        if (fResultDocument) fResultDocument->SetActivity(kActivityIdle);
+        if (fResultDocument) fResultDocument->SetActivity(TImageDocument::kActivityIdle);
         if (queueAborted || fSaving) {
             if (fProgress) fProgress->Reset();
         } else if (fQueueMode && fResultDocument) {
@@ -774,8 +787,10 @@ void TRenderSession::SaveResult(bool release) {
             // The old output stays until the new file is complete: the document writes a new
             // file that replaces it only when the whole write succeeded.
             fSaving = 1;
-            document->SetActivity(kActivityWriting);
-            document->WriteToFile(path.GetText());
+            document->SetActivity(TImageDocument::kActivityWriting);
+            FileSpecHolder file(FailIfNull(NewFileSpec()));
+            file->SetPath(path.GetText(), false);
+            document->WriteToFile(*file);
         }
         frame.Remove();
     } catch (const TFailure& failure) {
@@ -825,7 +840,7 @@ void TRenderSession::PeriodicSave() {
     SaveResult(false);
     // The preferences file holds the render queue, with this job's progress record.
     if (KApplication* program = GetApplication()) program->WritePrefsFile();
-    fResultDocument->SetActivity(kActivityRendering);
+    fResultDocument->SetActivity(TImageDocument::kActivityRendering);
 }
 
 TColor TRenderSession::GetAmbientLight() {

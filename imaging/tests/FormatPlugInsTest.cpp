@@ -16,6 +16,7 @@ namespace FormatPlugInsTestFile {
 
 namespace {
 
+using imaging_test::kBmpFixture;
 using imaging_test::PlugInTest;
 
 /// Fails the test and leaves it when `statement` raises a failure.
@@ -24,17 +25,6 @@ using imaging_test::PlugInTest;
         auto raised_ = CatchRaisedFailure([&] { statement; });                                               \
         ASSERT_FALSE(raised_) << #statement << " raised " << raised_->Number() << "/" << raised_->Message(); \
     } while (0)
-
-// 3 × 2 pixels, 24 bits, bottom-up, 2835 pixels per metre (72 dpi). Top row: red, green, blue;
-// bottom row: white, black, (0x12, 0x34, 0x56).
-const std::vector<uint8_t> kBmpFixture = {
-    'B',  'M',  78,   0, 0,    0,  0,    0,    0,    0,    54,   0, 0, 0,        // file header
-    40,   0,    0,    0, 3,    0,  0,    0,    2,    0,    0,    0, 1, 0,    24, // information header
-    0,    0,    0,    0, 0,    24, 0,    0,    0,    0x13, 0x0B, 0, 0, 0x13, 0x0B,
-    0,    0,    0,    0, 0,    0,  0,    0,    0,    0,             // sizes, resolution, colours
-    0xFF, 0xFF, 0xFF, 0, 0,    0,  0x56, 0x34, 0x12, 0,    0,    0, // bottom row (stored first)
-    0,    0,    0xFF, 0, 0xFF, 0,  0xFF, 0,    0,    0,    0,    0, // top row
-};
 
 /// The kinds of host image that go through every format plug-in.
 enum class HostImage { Bitmap1, Grey8, Indexed8, RGB24, RGBAlpha32 };

@@ -2,6 +2,7 @@
 // test's own and a budget that is put back.
 #pragma once
 
+#include "foundation/FailureAlert.h"
 #include "foundation/TString.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TTileMemoryManager.h"
@@ -26,6 +27,16 @@ inline int32_t GreyRamps(int16_t id, RGBColor* colors, int32_t capacity) {
     }
     return count;
 }
+
+/// Failure alert services that only count the alerts and beeps shown.
+struct TCountedFailureAlerts final : KFailureAlertServices {
+    bool GetErrorRanges(int16_t, std::span<const uint8_t>&) override { return false; }
+    bool GetIndexedString(int16_t, int16_t, TErrorText&) override { return false; }
+    bool GetCommandText(int16_t, TErrorText&) override { return false; }
+    void ShowAlert(int16_t, const TErrorText&, const TErrorText&, const TErrorText&) override { ++shown; }
+    void Beep() override { ++shown; }
+    int shown = 0;
+};
 
 /// A fresh scratch folder per test, removed with its files afterwards; the colour tables
 /// installed and no memory budget left behind.

@@ -19,6 +19,17 @@
 
 namespace imaging_test {
 
+// 3 × 2 pixels, 24 bits, bottom-up, 2835 pixels per metre (72 dpi). Top row: red, green, blue;
+// bottom row: white, black, (0x12, 0x34, 0x56).
+inline const std::vector<uint8_t> kBmpFixture = {
+    'B',  'M',  78,   0, 0,    0,  0,    0,    0,    0,    54,   0, 0, 0,        // file header
+    40,   0,    0,    0, 3,    0,  0,    0,    2,    0,    0,    0, 1, 0,    24, // information header
+    0,    0,    0,    0, 0,    24, 0,    0,    0,    0x13, 0x0B, 0, 0, 0x13, 0x0B,
+    0,    0,    0,    0, 0,    0,  0,    0,    0,    0,             // sizes, resolution, colours
+    0xFF, 0xFF, 0xFF, 0, 0,    0,  0x56, 0x34, 0x12, 0,    0,    0, // bottom row (stored first)
+    0,    0,    0xFF, 0, 0xFF, 0,  0xFF, 0,    0,    0,    0,    0, // top row
+};
+
 /// The head of a test format file (see tests/plugins/TestFormat.cpp).
 struct TestFormatHead {
     char magic[4] = {'T', 'F', 'M', 'T'};

@@ -236,15 +236,7 @@ TEST_F(TTessikApplicationTest, OnlyFailuresOutsideTheQuietCodesAreReported) {
     };
     const Case kCases[] = {{1, true},     {999, true},    {1638, true}, {32000, true}, {-128, true},
                            {-108, false}, {1000, false},  {0, false},   {1637, false}, {-1, false}};
-    // The alerts shown, by the code text asked for.
-    struct TShownAlerts final : KFailureAlertServices {
-        bool GetErrorRanges(int16_t, std::span<const uint8_t>&) override { return false; }
-        bool GetIndexedString(int16_t, int16_t, TErrorText&) override { return false; }
-        bool GetCommandText(int16_t, TErrorText&) override { return false; }
-        void ShowAlert(int16_t, const TErrorText&, const TErrorText&, const TErrorText&) override { ++shown; }
-        void Beep() override { ++shown; }
-        int shown = 0;
-    } alerts;
+    imaging_test::TCountedFailureAlerts alerts;
     KFailureAlertServices* previous = SetFailureAlertServices(&alerts);
     for (const Case& c : kCases) {
         EXPECT_EQ(TTessikApplication::IsSilentFailure(c.code), c.silent) << c.code;
