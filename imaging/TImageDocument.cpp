@@ -68,9 +68,18 @@ uint32_t ImageSizeInKB(int16_t depth, int32_t width, int32_t height) {
 
 TImageDocument::TImageDocument(KFileSpec* file, bool batch)
     : KFileDocument(file, kUnknownFileType), fBatch(batch ? 1 : 0) {
-    // The base made its handler with its own `NewFileHandler`: the image documents save over
-    // their file through their own writer (mode 2).
-    fFileHandler->SetSaveMode(2);
+    // The base made its handler with its own `NewFileHandler`, which a constructor cannot
+    // override: the image documents' handler (mode 2, the old file kept until the writer
+    // replaces it) takes its place with a copy of the file spec.
+    std::unique_ptr<KFileSpec> spec;
+    if (KFileSpec* made = fFileHandler->GetFileSpec()) {
+        spec.reset(FailIfNull(NewFileSpec(kSaveCommand)));
+        spec->CopyFrom(*made);
+    }
+    KFileHandler* handler = NewFileHandler(spec.get());
+    spec.release(); // the handler holds it now
+    delete fFileHandler;
+    fFileHandler = handler;
 }
 
 TImageDocument::~TImageDocument() = default;

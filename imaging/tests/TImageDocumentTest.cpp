@@ -379,6 +379,23 @@ TEST_F(TImageDocumentTest, AFailedWriteKeepsTheOldFileAndDeletesOnlyANewOne) {
     }
 }
 
+TEST_F(TImageDocumentTest, SavingOverTheFileKeepsItWhenTheWriteFails) {
+    // The document's writer replaces its file only once the new one is whole: the save does not
+    // delete the old file before it.
+    const std::string path = WriteFile("kept.bmp", "OLD");
+    std::unique_ptr<TTestImageDocument> document(NewDocument(path));
+    document->SetSynchronousReading(true);
+    document->SetSynchronousWriting(true);
+    document->ReadDocument('BMP ', 0);
+    ASSERT_TRUE(document->GetFileHandler()->IsOpen());
+    document->failWrite = -36;
+    document->SetChangeCount(1);
+    EXPECT_NO_FAILURE(document->DoSaveCommand(kSaveCommand));
+    EXPECT_EQ(document->writes, 1);
+    EXPECT_EQ(ReadFile(path), "OLD");
+    EXPECT_EQ(fAlerts.shown, 1) << "the failed write is reported";
+}
+
 TEST_F(TImageDocumentTest, AWriteRunsAsAModuleProcessNamedAfterTheFile) {
     std::unique_ptr<TTestImageDocument> document(NewDocument(fFolderPath + "Out.BMP"));
     InitCoThreads();
