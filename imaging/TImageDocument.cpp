@@ -19,23 +19,12 @@
 #include <algorithm>
 #include <memory>
 
-
 namespace {
 
 constexpr uint16_t kEscapeCharacter = 27;
 constexpr uint16_t kPeriodCharacter = '.';
 constexpr size_t kSaveNameLength = 31;
 constexpr int32_t kOpenCommand20 = 20;
-
-/// Posts `command` through the application; without one it runs at once and is freed.
-void PostOrRun(KCommand* command) {
-    if (KApplication* application = GetApplication()) {
-        application->PostCommand(command);
-        return;
-    }
-    std::unique_ptr<KCommand> owned(command);
-    owned->DoIt();
-}
 
 void ReportThroughApplication(const TFailure& failure) {
     if (KApplication* application = GetApplication()) application->ReportFailure(failure.Number(), failure.Message());
@@ -82,7 +71,11 @@ TImageDocument::TImageDocument(KFileSpec* file, bool batch)
     fFileHandler = handler;
 }
 
-TImageDocument::~TImageDocument() = default;
+TImageDocument::~TImageDocument() {
+    // Kept image changes hand their images back to the document as they die: while it is an
+    // image document still.
+    FreeUndoList();
+}
 
 // Overridden handler and document slots --------------------------------------------------------------
 
@@ -377,7 +370,7 @@ void TImageDocument::ReadProcess(int32_t threadId, void* data) {
     } catch (const TFailure& failure) {
         CloseAfterFailure(*file);
         document.SetActivity(kActivityIdle);
-        PostOrRun(new TCloseDocumentCommand(&document));
+        PostApplicationCommand(new TCloseDocumentCommand(&document));
         ReportThroughApplication(failure);
     }
     if (threadId != 0) EndModuleProcess();

@@ -135,8 +135,9 @@ TPlugInImageDocument::TPlugInImageDocument(KFileSpec* file, TPlugInRecord* forma
     : TImageDocument(file, batch), fSelection(new TImageSelection) {
     if (!formatPlugIn) return;
     fFormatPlugIn = formatPlugIn->Clone();
-    if (file) {
-        fCreator = file->GetCreator();
+    // `file` went to the base, which keeps a copy of it: the creator is read from the copy.
+    if (KFileSpec* kept = fFileHandler->GetFileSpec()) {
+        fCreator = kept->GetCreator();
     } else if (KApplication* application = GetApplication()) {
         // The application stamps its creator on the file specifications it makes.
         std::unique_ptr<KFileSpec> spec(application->NewFileSpec(0));
