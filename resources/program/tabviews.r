@@ -2,10 +2,9 @@
 //
 // A strip tree is made inside its tab view and takes the tab view's height: a container that
 // fills the tab view's width holds the strip 'TABS' (a scroll view without bars), the tab area
-// 'TABA' inside it, and, with scroll arrows, the icon controls 'LEFT' and 'RGHT' (event 7).
-// The arrows sit at the left end of the strip: a view that follows its superview's right edge
-// would be needed to keep them at the right. 555 is the standard strip, 556 the strip of the
-// other look (look flags 2 or 4), 557 the strip without arrows.
+// 'TABA' inside it, and, with scroll arrows, the icon controls 'LEFT' and 'RGHT' (event 7) in a
+// container that keeps to the right edge. 555 is the standard strip, 556 the strip of the other
+// look (look flags 2 or 4), 557 the strip without arrows.
 //
 // 'TABS': count, then per tab the page's 'View' id, the title and the icon id (-1 none).
 
@@ -17,10 +16,10 @@ resource 'View' 555 {
         short 1  point32 0 0  point32 24 400  byte 4 byte 0
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 2
         object "KScrollView" {
             ostype 'TABS'  boolean true  long 32767  short 0
-            short 1  point32 0 36  point32 24 364  byte 4 byte 1
+            short 1  point32 0 0  point32 24 364  byte 4 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             ostype '    '  ostype '    '  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
@@ -33,21 +32,28 @@ resource 'View' 555 {
                 short 0
             }
         }
-        object "KIcon" {
-            ostype 'LEFT'  boolean true  long 32767  short 0
-            short 1  point32 4 1  point32 16 16  byte 4 byte 4
+        object "TRightView" {
+            ostype 'ARRS'  boolean true  long 32767  short 0
+            short 1  point32 0 364  point32 24 36  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            long 7  byte 0  byte 0  byte 0  rect32 0 0 0 0  short -1  byte 0  byte 1  short 5550
-            short 0
-        }
-        object "KIcon" {
-            ostype 'RGHT'  boolean true  long 32767  short 0
-            short 1  point32 4 18  point32 16 16  byte 4 byte 4
-            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 7  byte 0  byte 0  byte 0  rect32 0 0 0 0  short -1  byte 0  byte 1  short 5551
-            short 0
+            short 2
+            object "KIcon" {
+                ostype 'LEFT'  boolean true  long 32767  short 0
+                short 1  point32 4 1  point32 16 16  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 7  byte 0  byte 0  byte 0  rect32 0 0 0 0  short -1  byte 0  byte 1  short 5550
+                short 0
+            }
+            object "KIcon" {
+                ostype 'RGHT'  boolean true  long 32767  short 0
+                short 1  point32 4 18  point32 16 16  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 7  byte 0  byte 0  byte 0  rect32 0 0 0 0  short -1  byte 0  byte 1  short 5551
+                short 0
+            }
         }
     }
 }
@@ -60,10 +66,10 @@ resource 'View' 556 {
         short 1  point32 0 0  point32 24 400  byte 4 byte 0
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 2
         object "KScrollView" {
             ostype 'TABS'  boolean true  long 32767  short 0
-            short 1  point32 0 36  point32 24 364  byte 4 byte 1
+            short 1  point32 0 0  point32 24 364  byte 4 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             ostype '    '  ostype '    '  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
@@ -76,21 +82,28 @@ resource 'View' 556 {
                 short 0
             }
         }
-        object "KIcon" {
-            ostype 'LEFT'  boolean true  long 32767  short 0
-            short 1  point32 4 1  point32 16 16  byte 4 byte 4
+        object "TRightView" {
+            ostype 'ARRS'  boolean true  long 32767  short 0
+            short 1  point32 0 364  point32 24 36  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            long 7  byte 0  byte 0  byte 0  rect32 0 0 0 0  short -1  byte 0  byte 1  short 5552
-            short 0
-        }
-        object "KIcon" {
-            ostype 'RGHT'  boolean true  long 32767  short 0
-            short 1  point32 4 18  point32 16 16  byte 4 byte 4
-            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 7  byte 0  byte 0  byte 0  rect32 0 0 0 0  short -1  byte 0  byte 1  short 5553
-            short 0
+            short 2
+            object "KIcon" {
+                ostype 'LEFT'  boolean true  long 32767  short 0
+                short 1  point32 4 1  point32 16 16  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 7  byte 0  byte 0  byte 0  rect32 0 0 0 0  short -1  byte 0  byte 1  short 5552
+                short 0
+            }
+            object "KIcon" {
+                ostype 'RGHT'  boolean true  long 32767  short 0
+                short 1  point32 4 18  point32 16 16  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 7  byte 0  byte 0  byte 0  rect32 0 0 0 0  short -1  byte 0  byte 1  short 5553
+                short 0
+            }
         }
     }
 }
