@@ -8,6 +8,7 @@
 #include "controls/KSpinArrows.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/ResourceFile.h"
+#include "framework/KIconCache.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/ResourceChain.h"
 #include "framework/tests/SavedUIDefaults.h"
@@ -99,6 +100,8 @@ public:
     ~TFieldScreen() {
         world.Application().SetTarget(nullptr);
         fWindow.reset();
+        // Icons loaded on this screen were read from its resources into its platform's maps.
+        FreeIconCache();
         if (fControlClasses) UnregisterControlClasses();
         ResetNativeControlHosting(); // the classes of the clippers go with the window manager
     }

@@ -36,6 +36,7 @@ public:
 class KIconViewTest : public ::testing::Test {
 protected:
     KIconViewTest() {
+        FreeIconCache(); // one an earlier test left holds maps of another platform
         fScreenMap.reset(fPlatform.NewPixMap());
         fScreenMap->Allocate(32, 64, 64, false);
         fPort.AttachPixMap(fScreenMap.get(), 0, 0);
