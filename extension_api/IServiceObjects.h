@@ -1,5 +1,6 @@
 // extension_api/IServiceObjects.h: the five process-wide service objects an extension reaches by
-// asking `IHostServices` for their identities: factory, menu, command, thread and view services.
+// asking `IHostServices` for their identities: factory, menu, command, thread and view services;
+// and the drawing port interface that extension views draw through.
 //
 // Header-only, so that extension modules include it without linking the program. Each service
 // object is only its table: its QueryInterface, AddRef and Release are those of `IHostServices`,
@@ -188,4 +189,55 @@ public:
 
 protected:
     ~IViewServices() = default;
+};
+
+/// A drawing port offered to an extension. Coordinates are 32-bit values in the coordinate space
+/// of the view being drawn; the port's offset is taken off and the low 16 bits reach the port.
+/// Points are horizontal then vertical unless said otherwise; rectangles are four 32-bit values
+/// (top, left, bottom, right). QueryInterface answers `IID_IUnknown` and `IID_IDrawPort` with the
+/// interface and `IID_NativeObject` with the host's port (not counted); Release frees the object
+/// at 0. Every operation except TextWidth answers 0.
+class IDrawPort : public IUnknown {
+public:
+    /// 3
+    virtual HRESULT MoveTo(int32_t h, int32_t v) = 0;
+    /// 4
+    virtual HRESULT LineTo(int32_t h, int32_t v) = 0;
+    /// 5: pen mode, style, width, then red, green and blue (0 to 65535).
+    virtual HRESULT SetPen(int32_t mode, int32_t style, int32_t width, int32_t red, int32_t green,
+                           int32_t blue) = 0;
+    /// 6
+    virtual HRESULT SetPenNormal() = 0;
+    /// 7
+    virtual HRESULT DrawLine(int32_t startH, int32_t startV, int32_t endH, int32_t endV) = 0;
+    /// 8
+    virtual HRESULT EraseRect(const int32_t* rect) = 0;
+    /// 9
+    virtual HRESULT InvertRect(const int32_t* rect) = 0;
+    /// 10
+    virtual HRESULT FrameRect(const int32_t* rect) = 0;
+    /// 11: colour components 0 to 65535.
+    virtual HRESULT FillRectRGB(const int32_t* rect, uint16_t red, uint16_t green, uint16_t blue) = 0;
+    /// 12: at most 255 characters of `text`.
+    virtual HRESULT DrawText(const int32_t* rect, const char* text, int16_t justification, int32_t flags) = 0;
+    /// 13: an image interface's pixels from `source` (four 16-bit values, image coordinates) into
+    /// `destination`.
+    virtual HRESULT DrawImage(IUnknown* image, const int16_t* source, const int32_t* destination) = 0;
+    /// 14: icon `id` of the program's icons, drawn only when the point lies 1 to 4095 inside the
+    /// port's coordinates.
+    virtual HRESULT DrawIcon(int32_t h, int32_t v, int32_t width, int32_t height, int32_t id) = 0;
+    /// 15
+    virtual int16_t TextWidth(const char* text) = 0;
+    /// 16
+    virtual HRESULT FrameOval(const int32_t* rect) = 0;
+    /// 17: colour components 0 to 65535.
+    virtual HRESULT FillOval(const int32_t* rect, int32_t red, int32_t green, int32_t blue) = 0;
+    /// 18: rows of pixels with their top-left at (`v`, `h`) (vertical first).
+    virtual HRESULT DrawPixels(int32_t v, int32_t h, const void* pixels, int32_t width, int32_t height,
+                               int32_t rowBytes) = 0;
+    /// 19: the native device context of a window's port, else 0.
+    virtual HRESULT GetDeviceContext(void** context) = 0;
+
+protected:
+    ~IDrawPort() = default;
 };
