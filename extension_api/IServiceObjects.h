@@ -116,19 +116,21 @@ protected:
     ~IThreadServices() = default;
 };
 
-/// Framework views and controls given by pointer. A null view gives E_INVALIDARG unless said
-/// otherwise; a control of a kind an operation does not serve gives E_NOINTERFACE. Rectangles are
-/// four 32-bit values: top, left, bottom, right.
+/// Framework views and controls given by pointer. A null view, or a pointer that is no live view,
+/// gives E_INVALIDARG unless said otherwise (null or 0 for operations answering a view or a byte);
+/// a control of a kind an operation does not serve gives E_NOINTERFACE; a null out or in pointer
+/// gives E_POINTER. Kinds are told by the view's type key. Rectangles are four 32-bit values:
+/// top, left, bottom, right.
 class IViewServices : public IUnknown {
 public:
     /// 3: the subview with id `id`, or null.
     virtual void* FindSubView(void* view, uint32_t id) = 0;
     /// 4
     virtual void* GetSuperView(void* view) = 0;
-    /// 5
-    virtual HRESULT SetFrame(void* view, int32_t location, int32_t size) = 0;
-    /// 6
-    virtual HRESULT GetFrame(void* view, void* frame) = 0;
+    /// 5: location and size, each two 32-bit values (vertical first); the view redraws.
+    virtual HRESULT SetFrame(void* view, const int32_t* location, const int32_t* size) = 0;
+    /// 6: the frame rectangle in superview coordinates.
+    virtual HRESULT GetFrame(void* view, int32_t* frame) = 0;
     /// 7
     virtual HRESULT SetEnabled(void* view, uint8_t enabled, uint8_t redraw) = 0;
     /// 8
@@ -137,7 +139,7 @@ public:
     virtual HRESULT SetShown(void* view, uint8_t shown, uint8_t redraw) = 0;
     /// 10
     virtual uint8_t IsVisible(void* view) = 0;
-    /// 11
+    /// 11: 0 for a null view.
     virtual HRESULT SetDimmed(void* view, uint8_t dimmed, uint8_t redraw) = 0;
     /// 12
     virtual uint8_t IsDimmed(void* view) = 0;
@@ -145,26 +147,28 @@ public:
     virtual HRESULT InvalidateAll(void* view) = 0;
     /// 14
     virtual HRESULT DrawNow(void* view) = 0;
-    /// 15
+    /// 15: 0 for a null view.
     virtual HRESULT InvalidateRect(void* view, const int32_t* rect) = 0;
     /// 16
     virtual HRESULT ValidateRect(void* view, const int32_t* rect) = 0;
-    /// 17
-    virtual HRESULT RevealRect(void* view, int32_t first, int32_t second, int32_t third) = 0;
-    /// 18: location and size, four 32-bit values.
+    /// 17: `rect` brought into sight, at least `minimum` (two 32-bit values, vertical first) of it.
+    virtual HRESULT RevealRect(void* view, const int32_t* rect, const int32_t* minimum, uint8_t redraw) = 0;
+    /// 18: location and size, four 32-bit values (vertical first).
     virtual HRESULT GetFrameRect(void* view, int32_t* frame) = 0;
     /// 19: a new drawing port interface (count 1) on the view's port.
     virtual IDrawPort* NewDrawPort(void* view) = 0;
     /// 20
     virtual HRESULT Flash(void* control) = 0;
     /// 21
-    virtual HRESULT SetHilite(void* control, int32_t first, int32_t second) = 0;
+    virtual HRESULT SetHilite(void* control, uint8_t hilite, uint8_t redraw) = 0;
     /// 22
     virtual uint8_t GetHilite(void* control) = 0;
-    /// 23
+    /// 23: number fields take their minimum from `second` and maximum from `third`, platform
+    /// controls their range, sliders their range; static texts show the value, include views load
+    /// the view resource of that id, tab views select that tab, planes views take it as their flags.
     virtual HRESULT SetControlValue(void* control, int32_t value, int32_t second, int32_t third,
                                     uint8_t redraw) = 0;
-    /// 24
+    /// 24: the outs are set to 0 first; minimum and maximum stay 0 for kinds without a range.
     virtual HRESULT GetControlValue(void* control, int32_t* value, int32_t* minimum, int32_t* maximum) = 0;
     /// 25: at most 1023 characters.
     virtual HRESULT SetControlText(void* control, const char* text, uint8_t redraw) = 0;
