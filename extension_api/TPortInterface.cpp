@@ -1,6 +1,7 @@
 // extension_api/TPortInterface.cpp
 #include "extension_api/TPortInterface.h"
 
+#include "extension_api/InterfaceSupport.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "foundation/TString.h"
 #include "framework/KIconCache.h"
@@ -119,7 +120,7 @@ HRESULT TPortInterface::FillRectRGB(const int32_t* rect, uint16_t red, uint16_t 
 
 HRESULT TPortInterface::DrawText(const int32_t* rect, const char* text, int16_t justification, int32_t flags) {
     if (!rect || !text) return E_POINTER;
-    fPort.DrawText(ToPort(rect), TString255(text), justification, int16_t(flags));
+    fPort.DrawText(ToPort(rect), TextCutTo<TString255>(text), justification, int16_t(flags));
     return S_OK;
 }
 
@@ -145,7 +146,7 @@ HRESULT TPortInterface::DrawIcon(int32_t h, int32_t v, int32_t width, int32_t he
 }
 
 int16_t TPortInterface::TextWidth(const char* text) {
-    return text ? fPort.TextWidth(TString255(text)) : 0;
+    return fPort.TextWidth(TextCutTo<TString255>(text));
 }
 
 HRESULT TPortInterface::FrameOval(const int32_t* rect) {

@@ -11,6 +11,7 @@
 #include "controls/TTabsView.h"
 #include "controls/TabViews.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extension_api/InterfaceSupport.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "extension_api/TPortInterface.h"
@@ -22,7 +23,6 @@
 #include "scene_window/TPlanesView.h"
 #include "shading/ShadingRecord.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -441,7 +441,7 @@ HRESULT TViewServices::SetControlText(void* control, const char* text, uint8_t r
     if (!v) return E_INVALIDARG;
     if (!text) return E_POINTER;
     const OSType key = v->GetTypeKey();
-    const TString1023 shown(text);
+    const auto shown = TextCutTo<TString1023>(text);
     if (auto* platform = AsKind<KPlatformControl>(*v, IsPlatformKind(key))) platform->SetText(shown, redraw != 0);
     else if (auto* field = AsKind<KStaticText>(*v, IsTextKind(key))) field->SetText(shown, redraw != 0);
     else return E_NOINTERFACE;
@@ -457,7 +457,7 @@ HRESULT TViewServices::GetControlText(void* control, char* text) {
     if (auto* platform = AsKind<KPlatformControl>(*v, IsPlatformKind(key))) platform->GetText(shown);
     else if (auto* field = AsKind<KStaticText>(*v, IsTextKind(key))) field->GetText(shown);
     else return E_NOINTERFACE;
-    std::snprintf(text, 1024, "%s", shown.GetText());
+    CopyToBuffer(shown, text, 1024);
     return S_OK;
 }
 
@@ -502,7 +502,7 @@ HRESULT TViewServices::AppendPopupItem(void* popup, const char* text) {
     KPopupView* p = PopupOf(popup, answer);
     if (!p) return answer;
     if (!text) return E_POINTER;
-    p->AppendItem(TString255(text), false);
+    p->AppendItem(TextCutTo<TString255>(text), false);
     return S_OK;
 }
 
