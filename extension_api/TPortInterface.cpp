@@ -41,6 +41,12 @@ Rect16 TPortInterface::ToPort(const int32_t* rect) const {
     return {ToPortV(rect[0]), ToPortH(rect[1]), ToPortV(rect[2]), ToPortH(rect[3])};
 }
 
+HRESULT TPortInterface::OnRect(const int32_t* rect, void (KPort::*operation)(const Rect16&)) {
+    if (!rect) return E_POINTER;
+    (fPort.*operation)(ToPort(rect));
+    return S_OK;
+}
+
 // IUnknown ------------------------------------------------------------------------------------
 
 HRESULT TPortInterface::QueryInterface(const IID& iid, void** object) {
@@ -95,21 +101,15 @@ HRESULT TPortInterface::DrawLine(int32_t startH, int32_t startV, int32_t endH, i
 }
 
 HRESULT TPortInterface::EraseRect(const int32_t* rect) {
-    if (!rect) return E_POINTER;
-    fPort.EraseRect(ToPort(rect));
-    return S_OK;
+    return OnRect(rect, &KPort::EraseRect);
 }
 
 HRESULT TPortInterface::InvertRect(const int32_t* rect) {
-    if (!rect) return E_POINTER;
-    fPort.InvertRect(ToPort(rect));
-    return S_OK;
+    return OnRect(rect, &KPort::InvertRect);
 }
 
 HRESULT TPortInterface::FrameRect(const int32_t* rect) {
-    if (!rect) return E_POINTER;
-    fPort.FrameRect(ToPort(rect));
-    return S_OK;
+    return OnRect(rect, &KPort::FrameRect);
 }
 
 HRESULT TPortInterface::FillRectRGB(const int32_t* rect, uint16_t red, uint16_t green, uint16_t blue) {
@@ -150,9 +150,7 @@ int16_t TPortInterface::TextWidth(const char* text) {
 }
 
 HRESULT TPortInterface::FrameOval(const int32_t* rect) {
-    if (!rect) return E_POINTER;
-    fPort.FrameOval(ToPort(rect));
-    return S_OK;
+    return OnRect(rect, &KPort::FrameOval);
 }
 
 HRESULT TPortInterface::FillOval(const int32_t* rect, int32_t red, int32_t green, int32_t blue) {

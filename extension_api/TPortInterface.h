@@ -68,6 +68,8 @@ public:
 private:
     int16_t ToPortH(int32_t h) const;
     int16_t ToPortV(int32_t v) const;
+    /// A rectangle operation of the port on the converted rectangle.
+    HRESULT OnRect(const int32_t* rect, void (KPort::*operation)(const Rect16&));
 
     ULONG fCount = 1;
     KPort& fPort;

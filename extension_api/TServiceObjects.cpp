@@ -350,20 +350,29 @@ IDrawPort* TViewServices::NewDrawPort(void* view) {
     return port ? new TPortInterface(*port) : nullptr;
 }
 
+namespace {
+
+// The control behind a pointer, or the answer for one that is none.
+KControl* ControlOf(void* pointer, HRESULT& answer) {
+    KView* v = ViewOf(pointer);
+    answer = v ? E_NOINTERFACE : E_INVALIDARG;
+    return dynamic_cast<KControl*>(v);
+}
+
+} // namespace
+
 HRESULT TViewServices::Flash(void* control) {
-    KView* v = ViewOf(control);
-    if (!v) return E_INVALIDARG;
-    auto* c = dynamic_cast<KControl*>(v);
-    if (!c) return E_NOINTERFACE;
+    HRESULT answer;
+    KControl* c = ControlOf(control, answer);
+    if (!c) return answer;
     c->Flash();
     return S_OK;
 }
 
 HRESULT TViewServices::SetHilite(void* control, uint8_t hilite, uint8_t redraw) {
-    KView* v = ViewOf(control);
-    if (!v) return E_INVALIDARG;
-    auto* c = dynamic_cast<KControl*>(v);
-    if (!c) return E_NOINTERFACE;
+    HRESULT answer;
+    KControl* c = ControlOf(control, answer);
+    if (!c) return answer;
     c->SetHilite(hilite != 0, redraw != 0);
     return S_OK;
 }

@@ -111,6 +111,24 @@ TEST_F(DrawPortTest, APortMakesItsOwnInterfaceOnce) {
     EXPECT_NE(static_cast<void*>(own), static_cast<void*>(fPort)) << "the view services make new ones";
 }
 
+TEST_F(DrawPortTest, NativeHandlesAreTheWindowAndItsDeviceContext) {
+    void* window = nullptr;
+    EXPECT_EQ(S_OK, fServices->table->GetNativeWindow(fServices, &fScreen.Pane(), &window));
+    EXPECT_EQ(static_cast<void*>(fScreen.Native()), window);
+    void* context = nullptr;
+    EXPECT_EQ(S_OK, Table().GetDeviceContext(fPort, &context));
+    ASSERT_NE(nullptr, context);
+    void* portContext = nullptr;
+    fScreen.Pane().GetPort()->GetNativeContext(portContext);
+    EXPECT_EQ(portContext, context) << "the window port's device context";
+
+    auto* outside = new KView;
+    window = &context;
+    EXPECT_EQ(S_OK, fServices->table->GetNativeWindow(fServices, outside, &window));
+    EXPECT_EQ(nullptr, window) << "a view outside a window";
+    delete outside;
+}
+
 TEST_F(DrawPortTest, ViewCoordinatesLoseThePortOffsetAndKeepTheirLow16Bits) {
     KPort& port = *fScreen.Pane().GetPort();
     const Point32 saved = port.GetOffset();
