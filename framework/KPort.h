@@ -49,9 +49,8 @@ struct KLineDDARecord {
 /// Makes the interface object that offers a port to extension components (reference counted,
 /// made with a count of 1; the port releases it when it goes).
 using KPortInterfaceMaker = IUnknown* (*)(KPort& port);
-/// Installs the maker (null removes it); answers the previous one.
-/// FIXME: the extension interfaces install the maker of their view interface here once they
-/// exist; until then `KPort::GetHelper` answers null.
+/// Installs the maker (null removes it); answers the previous one. The extension interfaces
+/// install theirs when they start; without a maker `KPort::GetHelper` answers null.
 KPortInterfaceMaker SetPortInterfaceMaker(KPortInterfaceMaker maker);
 
 /// An abstract drawing port. The platform's port derives from it and reads and writes the
