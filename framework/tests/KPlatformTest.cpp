@@ -1,4 +1,4 @@
-// Tests of the long press and of popups of menu definitions on the headless platform.
+// Tests of the long press, the click released in place and of popups of menu definitions on the headless platform.
 #include "framework/KPlatform.h"
 
 #include "framework/KMenu.h"
@@ -70,6 +70,55 @@ TEST_F(KPlatformTest, TheExtraModifierEndsALongPressAtOnce) {
     fPlatform.SetModifierKeys(2);
     const int32_t pauses = fPlatform.CountPauses();
     EXPECT_FALSE(WaitForLongPress());
+    EXPECT_EQ(pauses, fPlatform.CountPauses());
+}
+
+TEST_F(KPlatformTest, AClickReleasedInPlaceWithinFortyTicksIsAPlainClick) {
+    struct Case {
+        const char* name;
+        std::function<void(THeadlessPlatform&, uint32_t)> script;
+        bool released;
+        uint32_t maxTicks; // the wait ends by then
+    };
+    const auto releaseAt = [](uint32_t tick) {
+        return [tick](THeadlessPlatform& p, uint32_t t) {
+            if (t == tick) p.SetButtonsDown(false, false);
+        };
+    };
+    const Case cases[] = {
+        {"released at once", releaseAt(1), true, 2},
+        {"released at tick 39", releaseAt(39), true, 40},
+        {"released one pixel up and left",
+         [](THeadlessPlatform& p, uint32_t t) {
+             if (t == 3) p.SetMouse({99, 49});
+             if (t == 20) p.SetButtonsDown(false, false);
+         },
+         true, 21},
+        {"held", nullptr, false, 41},
+        {"moved left before the release",
+         [](THeadlessPlatform& p, uint32_t t) {
+             if (t == 3) p.SetMouse({98, 50});
+             if (t == 5) p.SetButtonsDown(false, false);
+         },
+         false, 4},
+    };
+    for (const Case& c : cases) {
+        fPlatform.SetMouse({100, 50});
+        fPlatform.SetButtonsDown(true, false);
+        fDuringWait = [&](uint32_t ticks) {
+            if (c.script) c.script(fPlatform, ticks);
+        };
+        const uint32_t start = TickCount();
+        EXPECT_EQ(c.released, WaitForClickRelease()) << c.name;
+        EXPECT_LE(TickCount() - start, c.maxTicks) << c.name;
+        winapi::UseVirtualClock(1000 * 16);
+    }
+}
+
+TEST_F(KPlatformTest, TheExtraModifierMakesAPlainClickAtOnce) {
+    fPlatform.SetModifierKeys(2);
+    const int32_t pauses = fPlatform.CountPauses();
+    EXPECT_TRUE(WaitForClickRelease());
     EXPECT_EQ(pauses, fPlatform.CountPauses());
 }
 
