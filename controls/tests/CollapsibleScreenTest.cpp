@@ -72,6 +72,25 @@ TEST(CollapsibleScreen, AListWithTwoExpandedItemsAndACollapsedOne) {
     EXPECT_EQ(kBlack, pixel(collapsed, {3, 4})) << "the right-pointing triangle's tip row";
     EXPECT_EQ(faceRGB, pixel(collapsed, {6, 1})) << "left of the right-pointing triangle";
     EXPECT_EQ((Point32{20, collapsed.GetSize().h}), collapsed.GetSize());
+
+    // The drop feedback between the second and the third item: the red line and the mark, then
+    // removed again in the background colours.
+    const int32_t v = list->GetItemPosition(3) - 1;
+    KCollapsibleListDropTarget target(list, 2, v);
+    list->Focus(true, nullptr);
+    target.DrawFeedback(*list->GetPort(), true);
+    harness::RunUntilIdle();
+    const harness::Image shown = harness::CaptureScreen();
+    const POINT line = screen.OnScreen(*list, {v, 60});
+    const POINT mark = screen.OnScreen(*list, {v, 3});
+    EXPECT_EQ(0xFF0000u, shown.At(line.x, line.y) & 0xFFFFFF) << "the red line";
+    EXPECT_EQ(0xFF0000u, shown.At(mark.x, mark.y) & 0xFFFFFF) << "the mark's left column";
+    list->Focus(true, nullptr);
+    target.DrawFeedback(*list->GetPort(), false);
+    harness::RunUntilIdle();
+    const harness::Image hidden = harness::CaptureScreen();
+    EXPECT_EQ(faceRGB, hidden.At(mark.x, mark.y) & 0xFFFFFF) << "the mark's place";
+    EXPECT_NE(0xFF0000u, hidden.At(line.x, line.y) & 0xFFFFFF) << "the line";
     FreeIconCache(); // its keys name this screen's resource file
 }
 

@@ -428,4 +428,5 @@ TEST(KCollapsibleListDropTarget, EqualOnlyForTheSameListIndexAndPosition) {
     EXPECT_EQ(s.list, target.GetList());
 }
 
+
 }  // namespace KCollapsibleViewTestFile
