@@ -3,6 +3,7 @@
 
 #include "controls/KAutoDimBehavior.h"
 #include "controls/KButton.h"
+#include "controls/KCollapsibleView.h"
 #include "controls/KDlogView.h"
 #include "controls/KEditText.h"
 #include "controls/KEditTime.h"
@@ -112,6 +113,10 @@ TRegisteredClass<KBorderGrayDrawer> gBorderGrayDrawerClass("KBorderGrayDrawer");
 TRegisteredClass<TTabsView> gButtonTabsViewClass("TTabsView");
 TRegisteredClass<TRightView> gRightViewClass("TRightView");
 TRegisteredClass<TRelRightView> gRelRightViewClass("TRelRightView");
+TRegisteredClass<KCollapsibleView> gCollapsibleViewClass("KCollapsibleView");
+TRegisteredClass<KCollapsibleListView> gCollapsibleListViewClass("KCollapsibleListView");
+TRegisteredClass<KSelectableCollapsibleView> gSelectableCollapsibleViewClass("KSelectableCollapsibleView");
+TRegisteredClass<KSelectableCollViewScroller> gSelectableCollViewScrollerClass("KSelectableCollViewScroller");
 
 struct ClassKey {
     const char* name;

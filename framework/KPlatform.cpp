@@ -205,10 +205,15 @@ uint32_t GetModifierKeys() {
 bool StillDown() {
     return gPlatform && gPlatform->StillDown();
 }
-bool WaitForLongPress() {
+namespace {
+
+/// How a press watched for two double-click intervals ended.
+enum class PressEnd { Held, Released, Moved };
+
+/// Watches the button and the mouse for 40 ticks in `Pause` steps of one tick: the mouse must
+/// stay inside the 2 x 2 square whose bottom-right pixel is where it is now.
+PressEnd WatchPress() {
     constexpr uint32_t kDoubleClickTicks = 20;
-    constexpr uint32_t kExtraModifier = 2;
-    if (GetModifierKeys() & kExtraModifier) return false;
     Point16 start;
     GetGlobalMouse(start);
     auto inside = [&start] {
@@ -218,10 +223,25 @@ bool WaitForLongPress() {
     };
     const uint32_t startTick = TickCount();
     while (TickCount() - startTick < 2 * kDoubleClickTicks) {
-        if (!StillDown() || !inside()) return false;
+        if (!inside()) return PressEnd::Moved;
+        if (!StillDown()) return PressEnd::Released;
         Pause(16);
     }
-    return StillDown() && inside();
+    if (!inside()) return PressEnd::Moved;
+    return StillDown() ? PressEnd::Held : PressEnd::Released;
+}
+
+constexpr uint32_t kExtraModifier = 2;
+
+} // namespace
+
+bool WaitForLongPress() {
+    if (GetModifierKeys() & kExtraModifier) return false;
+    return WatchPress() == PressEnd::Held;
+}
+bool WaitForClickRelease() {
+    if (GetModifierKeys() & kExtraModifier) return true;
+    return WatchPress() == PressEnd::Released;
 }
 int16_t PollTablet() {
     return gPlatform ? gPlatform->PollTablet() : 0;

@@ -202,6 +202,12 @@ bool StillDown();
 /// pixel up or left); false as soon as the button goes up or the mouse leaves the square, and at
 /// once with the extra modifier (2). Waits in `Pause` steps of one tick.
 bool WaitForLongPress();
+/// True when the mouse button goes up within two double-click intervals (40 ticks) while the mouse
+/// stays inside the same 2 x 2 square as `WaitForLongPress`'s; false when it leaves the square or
+/// the time runs out with the button held; true at once with the extra modifier (2).
+/// FIXME: belongs with the hierarchy window's mouse helpers (organizer/), which controls/ may not
+/// include; it lives here beside `WaitForLongPress` until that folder exists.
+bool WaitForClickRelease();
 /// 0 without a platform.
 int16_t PollTablet();
 /// Without a platform the thread sleeps.

@@ -1,4 +1,4 @@
-// Tests of the long press and of popups of menu definitions on the headless platform.
+// Tests of the long press, the click released in place and of popups of menu definitions on the headless platform.
 #include "framework/KPlatform.h"
 
 #include "framework/KMenu.h"
@@ -34,42 +34,83 @@ protected:
     THeadlessPlatform fPlatform{"/nowhere/tessera"};
     /// Called at every pause with the ticks since the start.
     std::function<void(uint32_t)> fDuringWait;
+
+    /// A press at (100, 50) and what happens to it while a wait runs.
+    struct WaitCase {
+        const char* name;
+        std::function<void(THeadlessPlatform&, uint32_t)> script; ///< with the ticks since the start
+        bool answer;
+        uint32_t maxTicks; ///< the wait ends by then
+    };
+    /// Runs `wait` once per case from a fresh press and clock.
+    void ExpectWaits(const std::vector<WaitCase>& cases, bool (*wait)()) {
+        for (const WaitCase& c : cases) {
+            fPlatform.SetMouse({100, 50});
+            fPlatform.SetButtonsDown(true, false);
+            fDuringWait = [&](uint32_t ticks) {
+                if (c.script) c.script(fPlatform, ticks);
+            };
+            const uint32_t start = TickCount();
+            EXPECT_EQ(c.answer, wait()) << c.name;
+            EXPECT_LE(TickCount() - start, c.maxTicks) << c.name;
+            winapi::UseVirtualClock(1000 * 16);
+        }
+    }
 };
 
 } // namespace
 
 TEST_F(KPlatformTest, ALongPressHoldsTheButtonStillForFortyTicks) {
-    struct Case {
-        const char* name;
-        std::function<void(THeadlessPlatform&, uint32_t)> script;
-        bool longPress;
-        uint32_t maxTicks; // the wait ends by then
-    };
-    const Case cases[] = {
-        {"held still", nullptr, true, 41},
-        {"moved one pixel up and left", [](THeadlessPlatform& p, uint32_t) { p.SetMouse({99, 49}); }, true, 41},
-        {"moved right", [](THeadlessPlatform& p, uint32_t t) { if (t == 10) p.SetMouse({101, 50}); }, false, 11},
-        {"moved two up", [](THeadlessPlatform& p, uint32_t t) { if (t == 5) p.SetMouse({100, 48}); }, false, 6},
-        {"released", [](THeadlessPlatform& p, uint32_t t) { if (t == 39) p.SetButtonsDown(false, false); }, false,
-         40},
-    };
-    for (const Case& c : cases) {
-        fPlatform.SetMouse({100, 50});
-        fPlatform.SetButtonsDown(true, false);
-        fDuringWait = [&](uint32_t ticks) {
-            if (c.script) c.script(fPlatform, ticks);
-        };
-        const uint32_t start = TickCount();
-        EXPECT_EQ(c.longPress, WaitForLongPress()) << c.name;
-        EXPECT_LE(TickCount() - start, c.maxTicks) << c.name;
-        winapi::UseVirtualClock(1000 * 16);
-    }
+    ExpectWaits(
+        {
+            {"held still", nullptr, true, 41},
+            {"moved one pixel up and left", [](THeadlessPlatform& p, uint32_t) { p.SetMouse({99, 49}); }, true, 41},
+            {"moved right", [](THeadlessPlatform& p, uint32_t t) { if (t == 10) p.SetMouse({101, 50}); }, false, 11},
+            {"moved two up", [](THeadlessPlatform& p, uint32_t t) { if (t == 5) p.SetMouse({100, 48}); }, false, 6},
+            {"released", [](THeadlessPlatform& p, uint32_t t) { if (t == 39) p.SetButtonsDown(false, false); },
+             false, 40},
+        },
+        WaitForLongPress);
 }
 
 TEST_F(KPlatformTest, TheExtraModifierEndsALongPressAtOnce) {
     fPlatform.SetModifierKeys(2);
     const int32_t pauses = fPlatform.CountPauses();
     EXPECT_FALSE(WaitForLongPress());
+    EXPECT_EQ(pauses, fPlatform.CountPauses());
+}
+
+TEST_F(KPlatformTest, AClickReleasedInPlaceWithinFortyTicksIsAPlainClick) {
+    const auto releaseAt = [](uint32_t tick) {
+        return [tick](THeadlessPlatform& p, uint32_t t) {
+            if (t == tick) p.SetButtonsDown(false, false);
+        };
+    };
+    ExpectWaits(
+        {
+            {"released at once", releaseAt(1), true, 2},
+            {"released at tick 39", releaseAt(39), true, 40},
+            {"released one pixel up and left",
+             [](THeadlessPlatform& p, uint32_t t) {
+                 if (t == 3) p.SetMouse({99, 49});
+                 if (t == 20) p.SetButtonsDown(false, false);
+             },
+             true, 21},
+            {"held", nullptr, false, 41},
+            {"moved left before the release",
+             [](THeadlessPlatform& p, uint32_t t) {
+                 if (t == 3) p.SetMouse({98, 50});
+                 if (t == 5) p.SetButtonsDown(false, false);
+             },
+             false, 4},
+        },
+        WaitForClickRelease);
+}
+
+TEST_F(KPlatformTest, TheExtraModifierMakesAPlainClickAtOnce) {
+    fPlatform.SetModifierKeys(2);
+    const int32_t pauses = fPlatform.CountPauses();
+    EXPECT_TRUE(WaitForClickRelease());
     EXPECT_EQ(pauses, fPlatform.CountPauses());
 }
 
