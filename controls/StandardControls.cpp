@@ -15,6 +15,7 @@
 #include "controls/KScrollView.h"
 #include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
+#include "controls/KClipboardBehavior.h"
 #include "controls/KTabBehavior.h"
 #include "controls/KTabsView.h"
 #include "controls/KTypeAheadBehavior.h"
@@ -168,5 +169,6 @@ void RegisterStandardControls() {
     for (const ClassKey& entry : kStandardKeys) RegisterClassKey(entry.name, entry.key);
     SetTabBehaviorMaker(NewApplicationTabBehavior);
     SetToolbarServices(ToolbarServices());
+    InstallClipboardServices();
     RegisterTableViewClasses();
 }
