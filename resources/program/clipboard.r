@@ -1,6 +1,6 @@
 // The clipboard window: the scroller 'SCLR' shows the view of the clipboard's contents; 'CLIP'
 // is what it shows while the clipboard is empty. 'STR#' 200 holds the window's title and the
-// empty clipboard's text. View coordinates are {v, h}; the window's size is in dialog units.
+// empty clipboard's text. The scroller is white. View coordinates are {v, h}; the window's size is in dialog units.
 resource 'STR#' 200 {
     "Clipboard"
     "The clipboard is empty."
@@ -22,7 +22,13 @@ resource 'View' 200 {
             ostype 'SCLR'  boolean true  long 32767  short 0
             short 1  point32 0 0  point32 200 320  byte 1 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
+            // the contents show on white
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }
+            long 0  ostype '    '
             ostype '    '  ostype '    '  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
             short 0
         }
