@@ -57,13 +57,7 @@ class ClipboardScreen : public ::testing::Test {
 protected:
     ClipboardScreen() {
         WinState().instance = procedure_test::TProcedureWorld::Instance();
-        KUIDefaults& defaults = GetUIDefaults();
-        defaults.look3D = 1;
-        defaults.buttonFace = SystemColor(COLOR_BTNFACE);
-        defaults.highlight = SystemColor(COLOR_BTNHIGHLIGHT);
-        defaults.shadow = SystemColor(COLOR_BTNSHADOW);
-        defaults.darkShadow = SystemColor(COLOR_3DDKSHADOW);
-        defaults.buttonText = SystemColor(COLOR_BTNTEXT);
+        UseSystemColors();
         fChain.File()->SetNextFile(OpenResourceFile(TESSERA_DTA_PATH));
         RegisterStandardControls();
         InstallClipboard();

@@ -2,12 +2,12 @@
 // menus among the active ones, rebuilding.
 #include "controls/TWindowMenu.h"
 
+#include "controls/tests/ControlTestSupport.h"
 #include "foundation/KEvent.h"
 #include "foundation/KBehavior.h"
 #include "foundation/tests/ResourceFileBuilder.h"
 #include "framework/KFloatWindow.h"
 #include "framework/KMenu.h"
-#include "framework/KPort.h"
 #include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/ResourceChain.h"
 #include "framework/tests/WindowTestSupport.h"
@@ -110,26 +110,6 @@ std::vector<resource_test::Resource> WindowMenuResources() {
     };
 }
 
-/// A port that keeps its origin and clip and takes fonts, pens and erasing without drawing.
-class TQuietPort final : public KPort {
-public:
-    void SetOrigin(int16_t h, int16_t v) override { fOrigin = {h, v}; }
-    void GetOrigin(int16_t& h, int16_t& v) override {
-        h = fOrigin.h;
-        v = fOrigin.v;
-    }
-    void SetClipRegion() override { fClip = {-32767, -32767, 32767, 32767}; }
-    void ClipRect(const Rect16& rect) override { fClip = fClip.Intersect(rect); }
-    void GetClipRect(Rect16& rect) override { rect = fClip; }
-    void SetFont(const KFontSpec&) override {}
-    void SetPenNormal() override {}
-    void EraseRect(const Rect16&) override {}
-
-private:
-    Point16 fOrigin;
-    Rect16 fClip{-32767, -32767, 32767, 32767};
-};
-
 bool IsActiveMenu(KMenu* menu) {
     // The active menus answer for the commands only they hold.
     bool found = false;
@@ -139,7 +119,7 @@ bool IsActiveMenu(KMenu* menu) {
 
 TEST(TWindowMenu, AHiddenBarTakesNoHeightYetItsMenusAreActiveWhileItsWindowIsAndARebuildKeepsThat) {
     window_test::TWindowWorld world;
-    world.Platform().SetPortMaker([] { return new TQuietPort; });
+    world.Platform().SetPortMaker([] { return new control_test::TControlPort; });
     TResourceChain chain(WindowMenuResources());
     std::unique_ptr<KWindow> window = NewListedWindow(Rect32{40, 40, 240, 340}, "Shell");
     window->Open();
