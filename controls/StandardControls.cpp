@@ -16,6 +16,7 @@
 #include "controls/KScrollView.h"
 #include "controls/KSpinArrows.h"
 #include "controls/KStaticText.h"
+#include "controls/KClipboardBehavior.h"
 #include "controls/KTabBehavior.h"
 #include "controls/KTabsView.h"
 #include "controls/KTypeAheadBehavior.h"
@@ -173,5 +174,6 @@ void RegisterStandardControls() {
     for (const ClassKey& entry : kStandardKeys) RegisterClassKey(entry.name, entry.key);
     SetTabBehaviorMaker(NewApplicationTabBehavior);
     SetToolbarServices(ToolbarServices());
+    InstallClipboardServices();
     RegisterTableViewClasses();
 }

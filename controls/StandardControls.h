@@ -8,7 +8,8 @@
 /// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict', 'sldr',
 /// and those of the tables (`RegisterTableViewClasses`). Also installs the application's Tab
 /// behaviour (`KApplicationTabBehavior`), which the framework's initialisation attaches, and
-/// the tool bars' services to the application (`SetToolbarServices`). Called
+/// the tool bars' and the clipboard's services to the application (`SetToolbarServices`,
+/// `InstallClipboardServices`). Called
 /// once at start-up, before the application starts up; calling it again changes nothing.
 void RegisterStandardControls();
 

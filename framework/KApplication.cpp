@@ -33,6 +33,7 @@ namespace {
 KApplication* gApplication = nullptr;
 KTabBehaviorMaker gTabBehaviorMaker = nullptr;
 KToolbarServices gToolbarServices;
+KClipboardServices gClipboardServices;
 bool gDebugSwitch = false;
 bool gForceSMPSwitch = false;
 
@@ -110,6 +111,14 @@ KToolbarServices SetToolbarServices(const KToolbarServices& services) {
 }
 const KToolbarServices& GetToolbarServices() {
     return gToolbarServices;
+}
+KClipboardServices SetClipboardServices(const KClipboardServices& services) {
+    const KClipboardServices previous = gClipboardServices;
+    gClipboardServices = services;
+    return previous;
+}
+const KClipboardServices& GetClipboardServices() {
+    return gClipboardServices;
 }
 bool IsDebugSwitchSet() {
     return gDebugSwitch;
@@ -192,8 +201,7 @@ void KApplication::StartUp() {
                         fCreator = 'VTRE';
                         Initialize('TEXT', fCreator);
                         LoadPrefsFile();
-                        // FIXME: the clipboard behaviour is made and installed here once the
-                        // controls provide it.
+                        if (gClipboardServices.install) gClipboardServices.install();
                         Launch();
                         fSystem->MakeFrameBrush();
                         fSystem->ShowFrame();

@@ -28,6 +28,7 @@
 
 class KAppContext;
 class KClassicDialog;
+class KClipboardData;
 class KDocument;
 class KEvent;
 class KFileSpec;
@@ -198,8 +199,7 @@ public:
     /// Writes the preferences (when their file is known), closes and frees every document, the
     /// last first (a document that refuses raises a failure, which ends the quit), then dismisses
     /// and deletes every window without a document, the last first.
-    /// FIXME: the clipboard is handed to the system clipboard first, once the controls' clipboard
-    /// behaviour exists.
+    /// The clipboard's contents go to the system clipboard first.
     void QuitAll() override;
     /// Appends once; `RemoveWindow` also drops the window's queued window-system events and
     /// tells the system object.
@@ -262,8 +262,11 @@ public:
     void PollSystemEvent() override;
     /// `ProcessNextEvent` as often as there were queued events at the start.
     virtual void ProcessQueuedEvents();
-    /// Stores the active flag and tells `ActivationChanged` and the tool tips.
+    /// Stores the active flag and tells `ActivationChanged`, the tool tips and the clipboard.
     virtual void SetActive(bool active, bool flag);
+    /// The contents that stand for the system clipboard when the application becomes active
+    /// (the caller owns them); null here, which keeps the clipboard's own contents.
+    virtual KClipboardData* GetActivationClipboard();
     /// The system sound of that kind.
     virtual void Beep(int32_t kind);
     /// Shows the failure alert unless the failure is the silent one.
@@ -607,6 +610,21 @@ struct KToolbarServices {
 /// Installs the services (an empty set removes them); answers the previous ones.
 KToolbarServices SetToolbarServices(const KToolbarServices& services);
 const KToolbarServices& GetToolbarServices();
+
+/// What the application asks of the program's clipboard, which lives in the controls; the
+/// controls install it with their registration. Null entries do nothing.
+struct KClipboardServices {
+    /// Makes the clipboard behaviour and attaches it to the application (start-up).
+    void (*install)() = nullptr;
+    /// The application became active or inactive (`KApplication::SetActive`).
+    void (*applicationActivated)(bool active, bool flag) = nullptr;
+    /// Hands the contents to the system clipboard: `flag` true when the system asks for
+    /// announced data, false when the program quits.
+    void (*exportContents)(bool flag) = nullptr;
+};
+/// Installs the services (an empty set removes them); answers the previous ones.
+KClipboardServices SetClipboardServices(const KClipboardServices& services);
+const KClipboardServices& GetClipboardServices();
 
 /// The developer switches found at start-up ("debug.dbg", "forcesmp.dbg").
 bool IsDebugSwitchSet();

@@ -267,11 +267,16 @@ bool KApplication::InModalState() {
            fProcessingDepth > 1;
 }
 
-void KApplication::SetActive(bool active, bool) {
+void KApplication::SetActive(bool active, bool flag) {
     fActive = active;
     ActivationChanged(active);
     EnableToolTips(active);
-    // FIXME: the clipboard behaviour learns of the change with its work.
+    if (const KClipboardServices& clipboard = GetClipboardServices(); clipboard.applicationActivated)
+        clipboard.applicationActivated(active, flag);
+}
+
+KClipboardData* KApplication::GetActivationClipboard() {
+    return nullptr;
 }
 
 void KApplication::ActivationChanged(bool) {}

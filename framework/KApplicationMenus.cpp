@@ -446,8 +446,9 @@ void KApplication::DoOpen(int32_t command, const TPointerList& files, int32_t do
 }
 
 void KApplication::QuitAll() {
-    // FIXME: the clipboard is handed to the system clipboard here once the controls' clipboard
-    // behaviour exists.
+    // The contents stay available to other programs after this one has ended.
+    if (const KClipboardServices& clipboard = GetClipboardServices(); clipboard.exportContents)
+        clipboard.exportContents(false);
     if (fPrefsFileSpec) WritePrefsFile();
     // A document that refuses to close raises a failure, which ends the quit here.
     for (int32_t i = fDocuments.Count(); i >= 1; --i)

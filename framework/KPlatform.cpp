@@ -50,6 +50,13 @@ int16_t KPlatform::PollTablet() {
     return 0;
 }
 
+KSystemClipboard* KPlatform::NewClipboard() {
+    return nullptr;
+}
+KSystemClipboard* NewSystemClipboard() {
+    return gPlatform ? gPlatform->NewClipboard() : nullptr;
+}
+
 KMenu* KPlatform::NewMenu(bool) {
     return nullptr;
 }

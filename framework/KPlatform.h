@@ -25,6 +25,7 @@ class KPixMap;
 class KPort;
 class KPrinter;
 class KSystem;
+class KSystemClipboard;
 class KView;
 class KWindow;
 class TString;
@@ -140,6 +141,9 @@ public:
     /// colour, which then replaces the components. False here (as if cancelled): a platform
     /// without a colour dialog.
     virtual bool RunColorDialog(uint16_t& red, uint16_t& green, uint16_t& blue);
+    /// A new system clipboard object (the caller owns it); null when none can be made. Null
+    /// here: a platform without a clipboard.
+    virtual KSystemClipboard* NewClipboard();
 
 protected:
     ~KPlatform() = default;
@@ -153,6 +157,8 @@ KPlatform* GetPlatform();
 
 KSystem* NewSystem(KApplication& application);
 KFileSpec* NewFileSpec();
+/// The platform's system clipboard object (the caller owns it); null without a platform.
+KSystemClipboard* NewSystemClipboard();
 void ReportMissingFile(const char* path);
 void LoadCharTranslationResource();
 void FreeCharTranslationResource();

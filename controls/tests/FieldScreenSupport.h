@@ -31,6 +31,19 @@ inline RGBColor16 SystemColor(int index) {
     return {uint16_t(GetRValue(color) * 257), uint16_t(GetGValue(color) * 257), uint16_t(GetBValue(color) * 257)};
 }
 
+/// The 3D look with the system's colours in the UI defaults.
+inline void UseSystemColors() {
+    KUIDefaults& defaults = GetUIDefaults();
+    defaults.look3D = 1;
+    defaults.buttonFace = SystemColor(COLOR_BTNFACE);
+    defaults.highlight = SystemColor(COLOR_BTNHIGHLIGHT);
+    defaults.shadow = SystemColor(COLOR_BTNSHADOW);
+    defaults.darkShadow = SystemColor(COLOR_3DDKSHADOW);
+    defaults.light = SystemColor(COLOR_3DLIGHT);
+    defaults.greyText = SystemColor(COLOR_GRAYTEXT);
+    defaults.buttonText = SystemColor(COLOR_BTNTEXT);
+}
+
 /// The 'View' fields of a number field (no title; value, range) after the control's.
 inline void WriteNumberFields(TObjectStreamWriter& w, int32_t value, int32_t minimum, int32_t maximum) {
     w.WriteByte(0);   // static text: multi-line
@@ -56,15 +69,7 @@ public:
     explicit TFieldScreen(int32_t value, std::vector<resource_test::Resource> resources = {},
                           WithProgramResources program = WithProgramResources::No) {
         WinState().instance = procedure_test::TProcedureWorld::Instance();
-        KUIDefaults& defaults = GetUIDefaults();
-        defaults.look3D = 1;
-        defaults.buttonFace = SystemColor(COLOR_BTNFACE);
-        defaults.highlight = SystemColor(COLOR_BTNHIGHLIGHT);
-        defaults.shadow = SystemColor(COLOR_BTNSHADOW);
-        defaults.darkShadow = SystemColor(COLOR_3DDKSHADOW);
-        defaults.light = SystemColor(COLOR_3DLIGHT);
-        defaults.greyText = SystemColor(COLOR_GRAYTEXT);
-        defaults.buttonText = SystemColor(COLOR_BTNTEXT);
+        UseSystemColors();
         KWindowAttributes attributes;
         attributes.kind = kDialogBoxKind;
         attributes.windowRect = {40, 60, 200, 360};

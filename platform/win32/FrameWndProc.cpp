@@ -5,6 +5,7 @@
 #include "framework/KApplication.h"
 #include "framework/KPlatform.h"
 #include "framework/KUIDefaults.h"
+#include "platform/win32/KWinClipboard.h"
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinSystem.h"
@@ -15,6 +16,8 @@
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/WindowProcedures.h"
+
+#include <optional>
 
 namespace {
 
@@ -225,8 +228,13 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_RENDERFORMAT:
     case WM_RENDERALLFORMATS:
-        // FIXME: the clipboard behaviour hands its contents to the system clipboard once the
-        // program clipboard is built.
+        // The program's clipboard hands its announced contents over. While one format is asked
+        // for, the asker holds the clipboard open and takes the data as it is put.
+        if (const KClipboardServices& clipboard = GetClipboardServices(); clipboard.exportContents) {
+            std::optional<KWinClipboard::RenderingScope> rendering;
+            if (message == WM_RENDERFORMAT) rendering.emplace();
+            clipboard.exportContents(true);
+        }
         break;
     case kTabletPacketMessage:
         HandleTabletPacket(wParam, lParam);

@@ -6,10 +6,14 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
 constexpr OSType kMetafileType = 'WMF ';
+
+// Set while the frame window answers the system's request for announced data.
+bool gRendering = false;
 
 /// One entry of the type table.
 struct TypeEntry {
@@ -70,6 +74,18 @@ KWinClipboard* NewClipboard() {
 
 KWinClipboard::KWinClipboard() : fTypes(sizeof(TypeEntry)) {}
 
+KWinClipboard::RenderingScope::RenderingScope() : fWasRendering(gRendering) {
+    gRendering = true;
+}
+
+KWinClipboard::RenderingScope::~RenderingScope() {
+    gRendering = fWasRendering;
+}
+
+bool KWinClipboard::IsRendering() {
+    return gRendering;
+}
+
 KWinClipboard::~KWinClipboard() {
     if (fOpen) ReleaseData();
 }
@@ -85,6 +101,7 @@ UINT KWinClipboard::FormatOf(OSType type) const {
 }
 
 void KWinClipboard::Clear() {
+    if (gRendering) return; // the asker holds the clipboard; its contents stay
     OpenClipboardScope open;
     if (!open.IsOpen()) return;
     EmptyClipboard();
@@ -108,8 +125,10 @@ void KWinClipboard::PutData(OSType type, const void* data, int32_t byteCount) {
         Failure(-1, 0);
         return;
     }
-    OpenClipboardScope open;
-    if (!open.IsOpen()) return;
+    // While rendering the asker holds the clipboard open and takes the data directly.
+    std::optional<OpenClipboardScope> open;
+    if (!gRendering) open.emplace();
+    if (open && !open->IsOpen()) return;
     if (!data) {
         SetClipboardData(format, nullptr);
         return;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "foundation/TDynamicArray.h"
+#include "framework/KSystemClipboard.h"
 #include "platform/winapi/WinApi.h"
 
 #include <cstdint>
@@ -21,35 +22,49 @@ using OSType = uint32_t;
 constexpr int32_t kMetafilePictureHeaderSize = 16;
 
 /// The system clipboard.
-class KWinClipboard {
+class KWinClipboard : public KSystemClipboard {
 public:
     KWinClipboard();
     /// Releases data still held open (`ReleaseData`).
-    virtual ~KWinClipboard();
+    ~KWinClipboard() override;
     KWinClipboard(const KWinClipboard&) = delete;
     KWinClipboard& operator=(const KWinClipboard&) = delete;
 
     // Virtual operations, in slot order ----------------------------------------------------------
 
     /// Opens the clipboard, empties it and closes it.
-    virtual void Clear();
+    void Clear() override;
     /// Always true.
-    virtual bool CanExport();
+    bool CanExport() override;
     /// Whether the type's format is on the clipboard.
-    virtual bool HasType(OSType type);
+    bool HasType(OSType type) override;
     /// 'WMF '.
-    virtual void GetNativeType(OSType& type);
+    void GetNativeType(OSType& type) override;
     /// Stores `byteCount` bytes of `data` under the type (null data announces the format for
     /// delayed rendering). 'WMF ' data shorter than its header raises -1.
-    virtual void PutData(OSType type, const void* data, int32_t byteCount);
+    void PutData(OSType type, const void* data, int32_t byteCount) override;
     /// Opens the clipboard and answers the type's data, locked, and its size (null and 0 when
     /// there is none, or a metafile picture smaller than its record); the clipboard stays open
     /// until `ReleaseData`.
-    virtual void GetData(OSType type, void*& data, int32_t& size);
+    void GetData(OSType type, void*& data, int32_t& size) override;
     /// Unlocks the data `GetData` answered and closes the clipboard.
-    virtual void ReleaseData();
+    void ReleaseData() override;
     /// Registers a clipboard format named `name` for the type.
-    virtual void RegisterType(OSType type, const char* name);
+    void RegisterType(OSType type, const char* name) override;
+
+    /// While the system asks the frame window for announced data, the asker holds the clipboard
+    /// open: `Clear` then does nothing and `PutData` hands the data straight to the asker.
+    class RenderingScope {
+    public:
+        RenderingScope();
+        ~RenderingScope();
+        RenderingScope(const RenderingScope&) = delete;
+        RenderingScope& operator=(const RenderingScope&) = delete;
+
+    private:
+        bool fWasRendering;
+    };
+    static bool IsRendering();
 
     /// The clipboard format of a type.
     UINT FormatOf(OSType type) const;

@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "platform/win32/Cursors.h"
+#include "platform/win32/KWinClipboard.h"
 #include "platform/win32/FileDialogs.h"
 #include "platform/win32/FontList.h"
 #include "platform/win32/KWinEditPeer.h"
@@ -169,6 +170,10 @@ KPort* KWinPlatform::NewPort() {
 
 KPrinter* KWinPlatform::NewPrinter() {
     return NewWinPrinter();
+}
+
+KSystemClipboard* KWinPlatform::NewClipboard() {
+    return ::NewClipboard();
 }
 
 KPort* KWinPlatform::GetScreenPort() {

@@ -67,6 +67,8 @@ public:
     KPort* NewPort() override;
     /// A `KWinPrinter` (`NewWinPrinter`).
     KPrinter* NewPrinter() override;
+    /// The system clipboard (`KWinClipboard`).
+    KSystemClipboard* NewClipboard() override;
     /// The screen port on a fresh screen context (`GetWinScreenPort`).
     KPort* GetScreenPort() override;
     /// Ascent + descent + external leading of the font spec's native font.

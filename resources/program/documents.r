@@ -5,8 +5,11 @@
 // save question while closing and while quitting ("^2" the program name); 11 and 14: Undo and
 // Redo when there is nothing to undo or redo; 12 and 13: what the busy-file alert cannot do;
 // 15: the system menu item of a window that can toggle between floating and document mode.
+// 3 and 4: the menu item that shows and hides the clipboard window.
 resource 'STR#' 250 {
-    "" "" "" ""
+    "" ""
+    "Show Clipboard"
+    "Hide Clipboard"
     "&Undo <<<>>>"
     "&Redo <<<>>>"
     ""
