@@ -33,6 +33,7 @@
 #include "controls/TIRListView.h"
 #include "controls/TSlider.h"
 #include "controls/ToolKeys.h"
+#include "controls/Wizard.h"
 #include "controls/Toolbars.h"
 #include "foundation/KObject.h"
 #include "framework/KApplication.h"
@@ -112,6 +113,10 @@ TRegisteredClass<KBorderGrayDrawer> gBorderGrayDrawerClass("KBorderGrayDrawer");
 TRegisteredClass<TTabsView> gButtonTabsViewClass("TTabsView");
 TRegisteredClass<TRightView> gRightViewClass("TRightView");
 TRegisteredClass<TRelRightView> gRelRightViewClass("TRelRightView");
+TRegisteredClass<TWizardCell> gWizardCellClass("TWizardCell");
+TRegisteredClass<TWizardGridView> gWizardGridViewClass("TWizardGridView");
+TRegisteredClass<KWizardMoreInfo> gWizardMoreInfoClass("KWizardMoreInfo");
+TRegisteredClass<KTextPanel> gTextPanelClass("KTextPanel");
 
 struct ClassKey {
     const char* name;
