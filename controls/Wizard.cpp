@@ -16,6 +16,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KIconCache.h"
 #include "framework/KPort.h"
+#include "framework/KUIDefaults.h"
 #include "framework/KRegion.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
@@ -258,6 +259,8 @@ TWizardGridView::~TWizardGridView() = default;
 
 void TWizardGridView::Draw(KPort& port, const Rect32& area) {
     KTableView::Draw(port, area);
+    // The frame is drawn with a copy pen, so drawing it again over a repainted cell is harmless.
+    if (GetHiliteState() == kActiveHilite) HiliteCells(port, GetShownSelection(), kPlainHilite, kActiveHilite);
 }
 
 int16_t TWizardGridView::ChoiceOf(Point16 cell) const {
@@ -301,7 +304,11 @@ void TWizardGridView::HiliteCells(KPort& port, const KRegion& cells, int32_t, in
     KRegion pixels;
     CellsToPortRegion(cells, pixels);
     RGBColor16 colour{0, 0, 0};
-    if (newState == kPlainHilite) GetBackgroundColor(colour);
+    // Without a background drawer of its own the grid shows the dialog's background.
+    if (newState == kPlainHilite) {
+        if (FindBackgroundDrawer()) GetBackgroundColor(colour);
+        else colour = GetUIDefaults().faceColor;
+    }
     port.SetPen(kPenModeCopy, kPenSolid, 2, colour.red, colour.green, colour.blue);
     pixels.FrameRects(port);
     port.SetPenNormal();
@@ -381,7 +388,10 @@ void TWizardGridView::SetChoices(KView* cellTemplate, bool lastPage, TWizardRunS
     if (!fTemplate || !page) return;
     const Point32 cellSize = fTemplate->GetSize();
     if (!page->choices.empty() && cellSize.h > 0 && cellSize.v > 0) {
-        const auto columns = int16_t(std::max<int32_t>(1, GetSize().h / cellSize.h));
+        // A table shrinks to its cells, so an emptied grid has no width of its own: it has the
+        // width its superview (the scroll view) shows it in.
+        const int32_t width = GetSuperView() ? GetSuperView()->GetSize().h - GetLocation().h : GetSize().h;
+        const auto columns = int16_t(std::max<int32_t>(1, width / cellSize.h));
         const auto count = int32_t(page->choices.size());
         const auto rows = int16_t((count + columns - 1) / columns);
         fColumns = columns;

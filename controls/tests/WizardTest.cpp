@@ -46,9 +46,21 @@ TEST(TWizardGridView, LaysTheChoicesOutInColumnsOfTheTemplatesWidthAndOnlyChoice
     };
     const Case kCases[] = {{300, 100, 7, 3, 3}, {250, 100, 7, 2, 4}, {300, 100, 3, 3, 1}, {300, 100, 0, 0, 0}};
     for (const Case& c : kCases) {
-        TWizardGridView grid;
-        grid.InitTable(nullptr, nullptr, {0, 0}, {300, c.gridWidth}, kSizeKeepCurrent, kSizeKeepCurrent, 0, 0, 0, 0,
-                       false, false, 0, 0, false);
+        // The grid in its scroll view's place, shrunk to the cells of an earlier page first.
+        KView frame;
+        frame.InitView(nullptr, nullptr, {0, 0}, {300, c.gridWidth}, kSizeKeepCurrent, kSizeKeepCurrent);
+        auto* table = new TWizardGridView;
+        table->InitTable(nullptr, &frame, {0, 0}, {300, c.gridWidth}, kSizeKeepCurrent, kSizeKeepCurrent, 0, 0, 0, 0,
+                         false, false, 0, 0, false);
+        TWizardGridView& grid = *table;
+        TWizardChoicePage earlier;
+        earlier.choices.resize(1);
+        TWizardPageRecord earlierRecord;
+        auto* earlierCell = new KView;
+        earlierCell->InitView(nullptr, nullptr, {0, 0}, {40, 40}, kSizeKeepCurrent, kSizeKeepCurrent);
+        grid.SetChoices(earlierCell, false, nullptr, &earlier, &earlierRecord, 1);
+        ASSERT_LT(grid.GetSize().h, c.gridWidth) << "the table shrank to its cells";
+
         auto* cell = new KView;
         cell->InitView(nullptr, nullptr, {0, 0}, {100, c.cellWidth}, kSizeKeepCurrent, kSizeKeepCurrent);
         TWizardChoicePage page;

@@ -39,7 +39,7 @@ resource 'View' 9501 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 320 460  byte 4 byte 4
+        short 1  point32 0 0  point32 360 460  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9501/1
@@ -97,7 +97,7 @@ resource 'View' 9501 {
         }
         object "KButton" {
             ostype 'Prev'  boolean true  long 32767  short 0
-            short 1  point32 284 196  point32 24 80  byte 4 byte 4
+            short 1  point32 308 196  point32 24 80  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -106,7 +106,7 @@ resource 'View' 9501 {
         }
         object "KButton" {
             ostype 'ok  '  boolean true  long 32767  short 0
-            short 1  point32 284 284  point32 24 80  byte 4 byte 4
+            short 1  point32 308 284  point32 24 80  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -115,7 +115,7 @@ resource 'View' 9501 {
         }
         object "KButton" {
             ostype 'cncl'  boolean true  long 32767  short 0
-            short 1  point32 284 372  point32 24 80  byte 4 byte 4
+            short 1  point32 308 372  point32 24 80  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -130,7 +130,7 @@ resource 'View' 9503 {
     version 1
     object "KWizardMoreInfo" {
         ostype 'MORI'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 32 120  byte 4 byte 4
+        short 1  point32 0 0  point32 56 120  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
