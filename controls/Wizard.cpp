@@ -14,6 +14,7 @@
 #include "framework/Alerts.h"
 #include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KDrawers.h"
 #include "framework/KIconCache.h"
 #include "framework/KPort.h"
 #include "framework/KUIDefaults.h"
@@ -45,6 +46,7 @@ constexpr OSType kGoAwayId = 'GOAW';
 constexpr int32_t kPushButtonEvent = 3;
 constexpr int16_t kActiveHilite = 4;
 constexpr int16_t kPlainHilite = 1;
+constexpr uint8_t kBackgroundPriority = 10;
 /// The size of a choice picture when its 'PICT' cannot tell (the large icon's).
 constexpr int16_t kDefaultPictureSize = 32;
 /// Texts this long or longer are laid out by `KTextPanel` itself.
@@ -638,6 +640,9 @@ void TWizardRunner::MakeDialog() {
     if (fRun.dialog) return;
     KWindow* dialog = GetViewServer().MakeWindow(kWizardDialogView, nullptr);
     fRun.dialog = dialog;
+    // Each page leaves other views where the next one shows its own: without a background of its
+    // own the dialog gets the face colour, so that what a page leaves is painted over.
+    if (!dialog->FindBackgroundDrawer()) dialog->AddDrawer(new KEraseDrawer, kBackgroundPriority, false);
     dialog->Center(true, true);
     fRun.explanation = FailIfNull(dynamic_cast<KStaticText*>(RequireSubView(*dialog, kExplanationId)));
     fRun.question = FailIfNull(dynamic_cast<KStaticText*>(RequireSubView(*dialog, kQuestionId)));
@@ -737,7 +742,7 @@ void TWizardRunner::BuildFormItems(const TWizardFormPage& page, KView& frame) {
         switch (item.kind) {
         case 'edit': {
             KView* field = view->FindSubView('Stri');
-            SetViewText(field, item.defaultText, false);
+            SetViewText(field, item.defaultText, true);
             if (field && firstEdit) MakeTarget(*fRun.dialog, field);
             firstEdit = false;
             break;
