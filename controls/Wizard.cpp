@@ -203,14 +203,20 @@ TWizardPageSet ReadWizardPageSet(KResource& resource) {
     return set;
 }
 
+/// The three texts every page opens with.
+template <class Page>
+void ReadPageTexts(TStream& stream, Page& page) {
+    ReadText(stream, page.title);
+    ReadText(stream, page.explanation);
+    ReadText(stream, page.question);
+}
+
 TWizardChoicePage::TWizardChoicePage() = default;
 TWizardChoicePage::~TWizardChoicePage() = default;
 
 void ReadWizardChoicePage(KResource& resource, TWizardChoicePage& page) {
     KResourceStream stream(KResourceRef::Share(&resource));
-    ReadText(stream, page.title);
-    ReadText(stream, page.explanation);
-    ReadText(stream, page.question);
+    ReadPageTexts(stream, page);
     ReadShort(stream, page.cellViewId);
     page.choices.resize(size_t(ReadCount(stream, 4)));
     for (TWizardChoice& choice : page.choices) {
@@ -222,9 +228,7 @@ void ReadWizardChoicePage(KResource& resource, TWizardChoicePage& page) {
 
 void ReadWizardFormPage(KResource& resource, TWizardFormPage& page) {
     KResourceStream stream(KResourceRef::Share(&resource));
-    ReadText(stream, page.title);
-    ReadText(stream, page.explanation);
-    ReadText(stream, page.question);
+    ReadPageTexts(stream, page);
     page.items.resize(size_t(ReadCount(stream, 19)));
     for (TWizardFormItem& item : page.items) {
         ReadOSType(stream, item.kind);
