@@ -443,14 +443,7 @@ void KWizardMoreInfo::DoEvent(int32_t eventNumber, KObject* source, void* data) 
     if (!window) return;
     if (auto* panel = dynamic_cast<KTextPanel*>(window->FindSubView(kMoreTextId)))
         panel->SetText(reinterpret_cast<const uint8_t*>(GetText()), int32_t(std::strlen(GetText())));
-    TFailureFrame frame;
-    try {
-        window->PoseModally();
-        frame.Remove();
-    } catch (const TFailure& failure) {
-        window->Close();
-        Failure(failure.Number(), failure.Message());
-    }
+    window->PoseModally(); // a failure closes the window on its way out
     window->Close();
 }
 
@@ -485,7 +478,7 @@ void KTextPanel::Draw(KPort& port, const Rect32& area) {
     if (fLength < kPortWrapLimit) {
         THeapString text;
         text.SetBytes(fText.data(), fLength);
-        port.DrawText({0, 0, int16_t(size.v), int16_t(size.h)}, text, 0, 8);
+        port.DrawText(ViewToPortRect({0, 0, size.v, size.h}), text, 0, 8);
         KControl::Draw(port, area);
         return;
     }
@@ -499,8 +492,7 @@ void KTextPanel::Draw(KPort& port, const Rect32& area) {
     const auto drawLine = [&] {
         THeapString text;
         text.SetBytes(line.data(), int32_t(line.size()));
-        port.DrawText({int16_t(top), int16_t(margins.left), int16_t(top + lineAdvance), int16_t(margins.left + available)},
-                      text, 0, 2);
+        port.DrawText(ViewToPortRect({top, margins.left, top + lineAdvance, margins.left + available}), text, 0, 2);
         top += lineAdvance;
         line.clear();
         lineWidth = 0;
