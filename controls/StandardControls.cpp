@@ -35,6 +35,7 @@
 #include "controls/TIRListView.h"
 #include "controls/TSlider.h"
 #include "controls/ToolKeys.h"
+#include "controls/Wizard.h"
 #include "controls/Toolbars.h"
 #include "foundation/KObject.h"
 #include "framework/KApplication.h"
@@ -118,6 +119,10 @@ TRegisteredClass<KCollapsibleView> gCollapsibleViewClass("KCollapsibleView");
 TRegisteredClass<KCollapsibleListView> gCollapsibleListViewClass("KCollapsibleListView");
 TRegisteredClass<KSelectableCollapsibleView> gSelectableCollapsibleViewClass("KSelectableCollapsibleView");
 TRegisteredClass<KSelectableCollViewScroller> gSelectableCollViewScrollerClass("KSelectableCollViewScroller");
+TRegisteredClass<TWizardCell> gWizardCellClass("TWizardCell");
+TRegisteredClass<TWizardGridView> gWizardGridViewClass("TWizardGridView");
+TRegisteredClass<KWizardMoreInfo> gWizardMoreInfoClass("KWizardMoreInfo");
+TRegisteredClass<KTextPanel> gTextPanelClass("KTextPanel");
 
 struct ClassKey {
     const char* name;
