@@ -7,6 +7,7 @@
 // button tab view. Titles go through `ResolveResourceText`. Main thread only.
 #pragma once
 
+#include "foundation/KEventHandler.h"
 #include "foundation/TString.h"
 
 #include <cstdint>
