@@ -30,7 +30,7 @@ resource 'prwk' 1 {
     text "  name \"@WLarge Screen\"\r\n"
     text "  wind {\r\n"
     text "   winf {\r\n"
-    text "    type 1414483532\r\n"      // 'TOOL'
+    text "    type 1414483788\r\n"      // 'TOOL'
     text "    locH 0\r\n    locV 0\r\n    sizH 64\r\n    sizV 400\r\n"
     text "    flot 1\r\n    shwn 1\r\n    stat 1\r\n    movd 7\r\n    movr 1\r\n"
     text "   }\r\n"
@@ -46,7 +46,7 @@ resource 'prwk' 1 {
     text "  name \"@WStandard\"\r\n"
     text "  wind {\r\n"
     text "   winf {\r\n"
-    text "    type 1414483532\r\n"
+    text "    type 1414483788\r\n"
     text "    locH 0\r\n    locV 0\r\n    sizH 64\r\n    sizV 400\r\n"
     text "    flot 1\r\n    shwn 1\r\n    stat 1\r\n    movd 7\r\n    movr 1\r\n"
     text "   }\r\n"
