@@ -38,7 +38,6 @@ void KWorkspaceManager::RunSaveDialog() {
     TString31 name;
     GetNextWorkspaceName(name);
     field->SetText(name, false);
-    window->AddBehavior(new TWSSaveDlgBehavior);
     if (window->PoseModally() != 'ok  ') return;
     TString255 typed;
     field->GetText(typed);

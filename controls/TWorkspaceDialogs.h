@@ -8,7 +8,8 @@
 #include "controls/KWorkspace.h"
 #include "foundation/KBehavior.h"
 
-/// The save dialog's behaviour: event 34 from 'ok  ' goes no further while 'NAME' is empty.
+/// The save dialog's behaviour, before its dialog behaviour: event 34 from 'ok  ' goes no further
+/// while 'NAME' is empty. Registered as "TWSSaveDlgBehavior" ('View' fields: the behaviour's).
 class TWSSaveDlgBehavior : public KBehavior {
 public:
     TWSSaveDlgBehavior() : KBehavior('wssv') {}

@@ -62,13 +62,17 @@ resource 'prwk' 1 {
 resource 'View' 10005 {
     version 1
     object "KWindow" {
-        // handler: id, enabled, idle frequency, behaviours (modal; default and cancel item)
-        ostype '****'  boolean true  long 32767  short 1
+        // handler: id, enabled, idle frequency, behaviours (the one that keeps an empty name
+        // from being confirmed, before the dialog's: modal; default and cancel item)
+        ostype '****'  boolean true  long 32767  short 2
+        object "TWSSaveDlgBehavior" {
+            ostype 'wssv'  boolean true  long 32767
+        }
         object "KDialogBehavior" {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 86 276  byte 4 byte 4
+        short 1  point32 0 0  point32 108 276  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'NAME', freed on close, centred, title 'STR#' 1703/2
@@ -126,7 +130,7 @@ resource 'View' 10006 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 204 276  byte 4 byte 4
+        short 1  point32 0 0  point32 230 276  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'LIST', freed on close, centred, title 'STR#' 1703/6
