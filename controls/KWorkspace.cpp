@@ -30,9 +30,10 @@ void FreeWorkspaces(TPointerList& list) {
     list.RemoveAll();
 }
 
-/// Windows listed in the window menu: palettes that show there and document windows.
+/// Windows a workspace keeps: the palettes listed in the window menu (docked windows belong to the
+/// dock layout) and document windows.
 bool IsListed(KWindow& window) {
-    return window.IsShownInWindowMenu() || window.GetDocument() != nullptr;
+    return window.IsKeptInWorkspace() || window.GetDocument() != nullptr;
 }
 
 bool MatchesKind(KWindow& window, int16_t kind) {

@@ -210,4 +210,30 @@ TEST(KWorkspaceManager, ADocumentWorkspaceReadsBackDetachedAndOwnedByThePrograms
     EXPECT_EQ(0, program.CountWorkspaces()) << "the program's list is not touched";
 }
 
+TEST(KWorkspaceManager, TheFirstPreferencesWriteKeepsThePresetPalettesAndLaterOnesCaptureThem) {
+    const std::string preset = "wlst { work { name \"@WStandard\" sszh 640 sszv 480 afrt 7 } }";
+    TResourceChain chain({{'prwk', 1, resource_test::Bytes(preset.begin(), preset.end())}});
+    KWorkspaceManager manager(-1);
+    manager.LoadPresetWorkspaces();
+    // Frame tops of "System Palettes" as each write stores them: the preset's 7, then the frame
+    // as captured (none without an application).
+    for (int16_t expected : {7, 0, 0}) {
+        TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+        ResetTokenFormat(true);
+        manager.WritePrefs(stream);
+        const std::string text(reinterpret_cast<const char*>(stream.GetStart()), size_t(stream.Offset()));
+        auto in = TMemoryStream::FromText(text.c_str());
+        KWorkspaceManager read(-1);
+        char key[256];
+        while (ReadNextToken(*in, key, TokenKeep::No) == 0) EXPECT_TRUE(read.ReadPrefsToken(TextToOSType(key), *in)) << key;
+        EXPECT_EQ((std::vector<std::string>{"Standard"}), Names(read.GetSavedWorkspaces()));
+        TPointerList& application = read.GetApplicationWorkspaces();
+        read.SetCurrentList(application);
+        const int32_t palettes = read.FindWorkspace(TString31("System Palettes"));
+        ASSERT_NE(0, palettes);
+        EXPECT_EQ(expected, read.GetWorkspace(palettes)->GetFrameBounds().top);
+        EXPECT_EQ(2, application.Count()) << "System Palettes and Default Document, once each";
+    }
+}
+
 } // namespace KWorkspaceTestFile

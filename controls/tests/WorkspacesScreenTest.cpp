@@ -7,9 +7,13 @@
 #include "controls/StandardControls.h"
 #include "controls/TWorkspaceDialogs.h"
 #include "controls/tests/FieldScreenSupport.h"
+#include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KDocument.h"
+#include "framework/KPlatform.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 
@@ -58,6 +62,37 @@ std::string FieldText(KEditText& field) {
     TString255 text;
     field.GetText(text);
     return text.GetText();
+}
+
+/// A palette that workspaces keep.
+class TPalette : public KWindow {
+public:
+    TPalette() { fKeptInWorkspace = true; }
+};
+
+/// A window of the list with a peer, shown at `rect`.
+template <class Window>
+std::unique_ptr<Window> ShownWindow(OSType id, Rect16 rect) {
+    auto window = window_test::NewListedWindow<Window>(Rect32{rect.top, rect.left, rect.bottom, rect.right});
+    window->SetWindowID(id);
+    window->GetAttributes().windowRect = rect;
+    NewWindowPeer(window->GetAttributes(), *window);
+    window->SetShown(true, true);
+    return window;
+}
+
+Rect16 SavedRect(KWindow& window) {
+    KWindowAttributes state;
+    window.SaveState(state);
+    return state.windowRect;
+}
+
+KWindowState* NewState(OSType id, Rect16 rect, bool shown) {
+    auto* state = new KWindowState;
+    state->SetWindowID(id);
+    state->GetAttributes().windowRect = rect;
+    state->SetShown(shown);
+    return state;
 }
 
 } // namespace
@@ -117,6 +152,41 @@ TEST(WorkspacesScreen, TheManageDialogListsTheSavedWorkspacesByName) {
     window->ShowDialog();
     DumpScreen(*window, "WorkspaceManageDialog.png");
     window->Close();
+}
+
+TEST(WorkspacesScreen, ApplyingGivesTheWindowsOfTheKindTheirStatesAndHidesTheOthersOfTheKind) {
+    TFieldScreen screen(42, {}, WithProgramResources::Yes);
+    const Rect16 kPaletteAt{100, 100, 200, 200}, kSavedPaletteAt{120, 140, 220, 240};
+    struct Case {
+        int16_t kind;
+        bool paletteRestored; // 'PALA' takes its saved place
+        bool otherPaletteShown; // 'PALB' has no saved state
+        bool documentShown; // 'DOCW' was saved hidden
+    };
+    const Case kCases[] = {{kPaletteWindows, true, false, true},
+                           {kDocumentWindows, false, true, false},
+                           {kAllWindows, true, false, false}};
+    for (const Case& c : kCases) {
+        KDocument document;
+        auto palette = ShownWindow<TPalette>('PALA', kPaletteAt);
+        auto other = ShownWindow<TPalette>('PALB', {100, 300, 200, 400});
+        auto window = ShownWindow<KWindow>('DOCW', {50, 50, 250, 350});
+        window->SetDocument(&document);
+        KWorkspace workspace(nullptr);
+        Rect16 frame;
+        screen.Application().GetFrameBounds(frame);
+        workspace.SetFrameBounds(frame);
+        workspace.SetFrameState(screen.Application().GetFrameState());
+        workspace.AddWindowState(NewState('DOCW', {60, 60, 260, 360}, false));
+        workspace.AddWindowState(NewState('PALA', kSavedPaletteAt, true));
+
+        workspace.Apply(c.kind, nullptr);
+        EXPECT_EQ(c.paletteRestored ? kSavedPaletteAt : kPaletteAt, SavedRect(*palette)) << c.kind;
+        EXPECT_TRUE(palette->IsVisible()) << c.kind;
+        EXPECT_EQ(c.otherPaletteShown, other->IsVisible()) << c.kind;
+        EXPECT_EQ(c.documentShown, window->IsVisible()) << c.kind;
+        window->SetDocument(nullptr);
+    }
 }
 
 } // namespace WorkspacesScreenTestFile
