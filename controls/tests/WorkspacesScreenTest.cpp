@@ -72,10 +72,14 @@ public:
 
 /// A window of the list with a peer, shown at `rect`.
 template <class Window>
-std::unique_ptr<Window> ShownWindow(OSType id, Rect16 rect) {
+std::unique_ptr<Window> ShownWindow(OSType id, Rect16 rect, bool floating = false) {
     auto window = window_test::NewListedWindow<Window>(Rect32{rect.top, rect.left, rect.bottom, rect.right});
     window->SetWindowID(id);
     window->GetAttributes().windowRect = rect;
+    if (floating) {
+        window->GetAttributes().kind = kFloatingWindowKind;
+        window->GetAttributes().floating = true;
+    }
     NewWindowPeer(window->GetAttributes(), *window);
     window->SetShown(true, true);
     return window;
@@ -186,6 +190,47 @@ TEST(WorkspacesScreen, ApplyingGivesTheWindowsOfTheKindTheirStatesAndHidesTheOth
         EXPECT_EQ(c.otherPaletteShown, other->IsVisible()) << c.kind;
         EXPECT_EQ(c.documentShown, window->IsVisible()) << c.kind;
         window->SetDocument(nullptr);
+    }
+}
+
+TEST(WorkspacesScreen, APlacedPaletteGoesToItsCornerAndAroundTheFloatingWindowsThere) {
+    TFieldScreen screen(42, {}, WithProgramResources::Yes);
+    Rect16 screenRect;
+    GetScreenRect(screenRect);
+    const Point32 kSize{100, 200}; // v, h
+    struct Case {
+        const char* name;
+        int16_t direction;
+        int32_t reference;
+        bool occupied; // a floating window 'OCCU' at the screen's top-left, 150 x 80
+        Point32 expected; // v, h
+    };
+    const Case kCases[] = {
+        {"top-left corner", 7, kPlaceOnScreen, false, {screenRect.top, screenRect.left}},
+        {"below the window in the corner", 7, kPlaceOnScreen, true, {int32_t(screenRect.top + 80), screenRect.left}},
+        {"bottom-right corner", 3, kPlaceOnScreen, true,
+         {int32_t(screenRect.bottom - kSize.v), int32_t(screenRect.right - kSize.h)}},
+        {"right of the window, top-aligned", 2, 'OCCU', true, {screenRect.top, int32_t(screenRect.left + 150)}},
+    };
+    for (const Case& c : kCases) {
+        std::unique_ptr<KWindow> occupant; // not kept in workspaces, so the palettes' apply leaves it shown
+        if (c.occupied)
+            occupant = ShownWindow<KWindow>('OCCU', {screenRect.top, screenRect.left, int16_t(screenRect.top + 80),
+                                                      int16_t(screenRect.left + 150)}, true);
+        auto palette = ShownWindow<TPalette>('PALA', {500, 500, 600, 700}, true);
+        KWorkspace workspace(nullptr);
+        Rect16 frame;
+        screen.Application().GetFrameBounds(frame);
+        workspace.SetFrameBounds(frame);
+        workspace.SetFrameState(screen.Application().GetFrameState());
+        KWindowState* state = NewState('PALA', {500, 500, 600, 700}, true);
+        state->GetAttributes().floating = true;
+        state->SetPlacementDirection(c.direction);
+        state->SetPlacementReference(c.reference);
+        workspace.AddWindowState(state);
+        workspace.Apply(kPaletteWindows, nullptr);
+        EXPECT_EQ(c.expected, palette->GetLocation()) << c.name;
+        EXPECT_EQ(kSize, palette->GetSize()) << c.name;
     }
 }
 
