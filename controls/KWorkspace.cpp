@@ -384,7 +384,7 @@ void KWorkspaceManager::WriteListItem(OSType, TStream& stream, TPointerList* lis
 }
 
 void KWorkspaceManager::LoadPresetWorkspaces() {
-    fCurrent = &fSaved;
+    TCurrentListScope scope(*this, fSaved);
     KAppContext* context = GetAppContext();
     for (KResourceFile* file = context ? context->GetCurrentChain() : nullptr; file; file = file->GetNextFile()) {
         const int32_t count = file->CountResources(kPresetWorkspaceType);
@@ -440,21 +440,17 @@ void KWorkspaceManager::ApplyWorkspace(int32_t index, int16_t kind, KContentHand
 }
 
 bool KWorkspaceManager::ApplySystemPalettes() {
-    TPointerList* saved = fCurrent;
-    fCurrent = &fApplication;
+    TCurrentListScope scope(*this, fApplication);
     const int32_t index = FindWorkspace(TString31(kSystemPalettesName));
     if (index) ApplyWorkspace(index, kPaletteWindows, nullptr);
-    fCurrent = saved;
     return index != 0;
 }
 
 void KWorkspaceManager::ApplyDocumentWorkspace(KContentHandler* document, KWorkspace* workspace) {
     if (workspace) return workspace->Apply(kDocumentWindows, document);
-    TPointerList* saved = fCurrent;
-    fCurrent = &fApplication;
+    TCurrentListScope scope(*this, fApplication);
     if (KWorkspace* standard = GetWorkspace(FindWorkspace(TString31(kDefaultDocumentName))))
         standard->Apply(kDocumentWindows, document);
-    fCurrent = saved;
 }
 
 KWorkspace* KWorkspaceManager::CaptureWorkspace(const TString& name, int16_t kind) {
@@ -496,25 +492,20 @@ void KWorkspaceManager::MakeNameUnique(TString& name) {
 
 bool KWorkspaceManager::ReadPrefsToken(OSType key, TStream& stream) {
     if (key != kWorkspaceManagerKey && key != kApplicationWorkspacesKey) return false;
-    TPointerList* saved = fCurrent;
-    fCurrent = key == kApplicationWorkspacesKey ? &fApplication : &fSaved;
-    try {
+    {
+        TCurrentListScope scope(*this, key == kApplicationWorkspacesKey ? fApplication : fSaved);
         ReadBlock(stream);
-    } catch (...) {
-        // The list goes back to the saved one on every way out; the failure passes on.
-        fCurrent = saved;
-        throw;
     }
-    fCurrent = saved;
     BuildWorkspaceMenu();
     return true;
 }
 
 void KWorkspaceManager::WritePrefs(TStream& stream) {
-    TPointerList* saved = fCurrent;
-    fCurrent = &fSaved;
-    WriteBlock(stream, kWorkspaceManagerKey);
-    fCurrent = &fApplication;
+    {
+        TCurrentListScope scope(*this, fSaved);
+        WriteBlock(stream, kWorkspaceManagerKey);
+    }
+    TCurrentListScope scope(*this, fApplication);
     if (fRecapture) {
         DeleteWorkspace(FindWorkspace(TString31(kSystemPalettesName)));
         CaptureWorkspace(TString31(kSystemPalettesName), kPaletteWindows);
@@ -522,7 +513,6 @@ void KWorkspaceManager::WritePrefs(TStream& stream) {
         fRecapture = true;
     }
     WriteBlock(stream, kApplicationWorkspacesKey);
-    fCurrent = saved;
 }
 
 KWorkspace* KWorkspaceManager::WriteDocumentWorkspace(TStream& stream) {
@@ -545,7 +535,7 @@ KWorkspace* KWorkspaceManager::ReadDocumentWorkspace(TStream& stream) {
 }
 
 int32_t KWorkspaceManager::GetWorkspaceCommand(int32_t index) const {
-    return 0x8000 | (int32_t(fMenuId) << 8) | int32_t(index + kFixedWorkspaceItems);
+    return MenuItemToCommand(fMenuId, int16_t(index + kFixedWorkspaceItems));
 }
 
 void KWorkspaceManager::BuildWorkspaceMenu() {
@@ -565,18 +555,18 @@ void KWorkspaceManager::SetupWorkspaceMenu() {
 }
 
 bool KWorkspaceManager::DoWorkspaceCommand(int32_t command) {
-    if (IsMenuItemCommand(command) && ((command >> 8) & 0x7F) == fMenuId && (command & 0xFF) > kFixedWorkspaceItems) {
+    int16_t menu = 0, item = 0;
+    if (IsMenuItemCommand(command) && fMenuId >= 0) CommandToMenuItem(command, menu, item);
+    if (menu == fMenuId && item > kFixedWorkspaceItems) {
         KApplication* application = GetApplication();
         KWindow* front = application ? application->GetFrontWindow() : nullptr;
         KContentHandler* document = front ? front->GetDocument() : nullptr;
-        TPointerList* saved = fCurrent;
-        fCurrent = &fSaved;
-        const int32_t index = (command & 0xFF) - kFixedWorkspaceItems;
+        TCurrentListScope scope(*this, fSaved);
+        const int32_t index = item - kFixedWorkspaceItems;
         if (document && IsCommandEnabled(kDocumentWorkspaceCommand))
             ApplyWorkspace(index, kAllWindows, document);
         else
             ApplyWorkspace(index, kPaletteWindows, nullptr);
-        fCurrent = saved;
         return true;
     }
     if (command == kSaveWorkspaceCommand) {
@@ -615,14 +605,12 @@ void KWorkspaceManager::GetNextWorkspaceName(TString& name) {
 }
 
 void KWorkspaceManager::StoreApplicationCopy(const KWorkspace& workspace, const char* name) {
-    TPointerList* saved = fCurrent;
-    fCurrent = &fApplication;
+    TCurrentListScope scope(*this, fApplication);
     const TString31 wanted(name);
     DeleteWorkspace(FindWorkspace(wanted));
     auto copy = std::make_unique<KWorkspace>(workspace);
     copy->SetName(wanted);
     fApplication.Append(copy.release());
-    fCurrent = saved;
 }
 
 void InitWorkspaceManager() {

@@ -209,6 +209,21 @@ public:
     int16_t GetMenuID() const { return fMenuId; }
     bool GetRecaptureFlag() const { return fRecapture; }
 
+    /// Makes a list current while it lives and puts the previous one back on every way out.
+    class TCurrentListScope {
+    public:
+        TCurrentListScope(KWorkspaceManager& manager, TPointerList& list) : fManager(manager), fSaved(manager.fCurrent) {
+            manager.fCurrent = &list;
+        }
+        ~TCurrentListScope() { fManager.fCurrent = fSaved; }
+        TCurrentListScope(const TCurrentListScope&) = delete;
+        TCurrentListScope& operator=(const TCurrentListScope&) = delete;
+
+    private:
+        KWorkspaceManager& fManager;
+        TPointerList* fSaved;
+    };
+
 private:
     /// Replaces the application list's workspace of that name with a copy of `workspace`.
     void StoreApplicationCopy(const KWorkspace& workspace, const char* name);

@@ -11,11 +11,13 @@
 
 namespace {
 
-/// Closes a dialog window on every way out, deleting it when closing does not.
+/// Closes a dialog window on every way out, deleting it when closing does not; while the dialog
+/// runs modally its own failure handling closes it instead.
 class TDialogCloser {
 public:
     explicit TDialogCloser(KWindow* window) : fWindow(window) {}
     ~TDialogCloser() {
+        if (!fArmed) return;
         const bool freed = fWindow->IsFreedOnClose();
         fWindow->Close();
         if (!freed) delete fWindow;
@@ -23,8 +25,17 @@ public:
     TDialogCloser(const TDialogCloser&) = delete;
     TDialogCloser& operator=(const TDialogCloser&) = delete;
 
+    /// `PoseModally`; a failure there has closed the window already.
+    OSType Pose() {
+        fArmed = false;
+        const OSType item = fWindow->PoseModally();
+        fArmed = true;
+        return item;
+    }
+
 private:
     KWindow* fWindow;
+    bool fArmed = true;
 };
 
 } // namespace
@@ -38,16 +49,14 @@ void KWorkspaceManager::RunSaveDialog() {
     TString31 name;
     GetNextWorkspaceName(name);
     field->SetText(name, false);
-    if (window->PoseModally() != 'ok  ') return;
+    if (closer.Pose() != 'ok  ') return;
     TString255 typed;
     field->GetText(typed);
     TString31 chosen;
     chosen.Assign(typed);
-    TPointerList* saved = fCurrent;
-    fCurrent = &fSaved;
+    TCurrentListScope scope(*this, fSaved);
     MakeNameUnique(chosen);
     CaptureWorkspace(chosen, kAllWindows);
-    fCurrent = saved;
 }
 
 void KWorkspaceManager::RunManageDialog() {
@@ -59,12 +68,10 @@ void KWorkspaceManager::RunManageDialog() {
     const int16_t height = list->GetRowHeight(1);
     list->DeleteRows(1, list->GetRowCount());
     list->AppendRows(int16_t(std::min<int32_t>(fSaved.Count(), INT16_MAX)), height);
-    if (window->PoseModally() != 'ok  ') return;
+    if (closer.Pose() != 'ok  ') return;
     const int16_t row = list->GetFirstSelectedRow();
-    TPointerList* saved = fCurrent;
-    fCurrent = &fSaved;
+    TCurrentListScope scope(*this, fSaved);
     DeleteWorkspace(row);
-    fCurrent = saved;
 }
 
 // Dialog parts -----------------------------------------------------------------------------------

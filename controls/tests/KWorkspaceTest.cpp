@@ -5,7 +5,9 @@
 #include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
 #include "foundation/tests/ResourceFileBuilder.h"
+#include "framework/KMenu.h"
 #include "framework/KWindow.h"
+#include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/ResourceChain.h"
 #include "framework/tests/WindowTestSupport.h"
 
@@ -234,6 +236,46 @@ TEST(KWorkspaceManager, TheFirstPreferencesWriteKeepsThePresetPalettesAndLaterOn
         EXPECT_EQ(expected, read.GetWorkspace(palettes)->GetFrameBounds().top);
         EXPECT_EQ(2, application.Count()) << "System Palettes and Default Document, once each";
     }
+}
+
+TEST(KWorkspaceManager, TheMenuListsTheSavedWorkspacesAfterItsFixedItemsAndTheirItemsApplyThem) {
+    menu_test::TMenuTestPlatform platform;
+    TResourceChain chain({});
+    InitMenus();
+    auto& bar = static_cast<menu_test::TRecordingMenu&>(*GetMenuBar());
+    bar.AddMenu(kWorkspaceMenuId, {kSaveWorkspaceCommand, kManageWorkspacesCommand, 0});
+    const auto items = [&bar] {
+        std::vector<std::string> texts;
+        for (const auto& menu : bar.Menus())
+            if (menu.number == kWorkspaceMenuId)
+                for (size_t i = 3; i < menu.items.size(); ++i) texts.push_back(menu.items[i].text);
+        return texts;
+    };
+    {
+        KWorkspaceManager manager;
+        manager.CaptureWorkspace(TString31("Modelling"), kPaletteWindows);
+        manager.CaptureWorkspace(TString31("Rendering"), kPaletteWindows);
+        EXPECT_EQ((std::vector<std::string>{"Modelling", "Rendering"}), items());
+        manager.DeleteWorkspace(1);
+        EXPECT_EQ((std::vector<std::string>{"Rendering"}), items());
+
+        // A scene's workspace is written through a manager of its own, which has no menu.
+        TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+        std::unique_ptr<KWorkspace> written(manager.WriteDocumentWorkspace(stream));
+        EXPECT_EQ((std::vector<std::string>{"Rendering"}), items());
+
+        struct Case {
+            int32_t command;
+            bool handled;
+        };
+        const Case kCases[] = {{MenuItemToCommand(kWorkspaceMenuId, 4), true},
+                               {MenuItemToCommand(kWorkspaceMenuId, 3), false},
+                               {MenuItemToCommand(kWorkspaceMenuId + 1, 4), false},
+                               {kDocumentWorkspaceCommand, false}};
+        for (const Case& c : kCases) EXPECT_EQ(c.handled, manager.DoWorkspaceCommand(c.command)) << std::hex << c.command;
+    }
+    delete GetMenuBar();
+    delete GetPopupMenus();
 }
 
 } // namespace KWorkspaceTestFile
