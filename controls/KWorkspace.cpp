@@ -246,9 +246,11 @@ void KWorkspace::Apply(int16_t kind, KContentHandler* document) {
             dock->ReadState(block);
         }
         if (application) {
-            if (!(fFrameState == kWindowStateMaximised && application->GetFrameState() == kWindowStateMaximised))
+            // A state read from a file other than maximised restores a normal frame.
+            const int16_t state = fFrameState == kWindowStateMaximised ? kWindowStateMaximised : kWindowStateNormal;
+            if (!(state == kWindowStateMaximised && application->GetFrameState() == kWindowStateMaximised))
                 application->SetFrameBounds(fFrameBounds, true);
-            application->SetFrameState(fFrameState);
+            application->SetFrameState(state);
         }
     }
     for (int32_t i = 1; i <= CountWindowStates(); ++i) GetWindowState(i)->SetMatched(false);
@@ -605,11 +607,12 @@ void KWorkspaceManager::GetNextWorkspaceName(TString& name) {
 }
 
 void KWorkspaceManager::StoreApplicationCopy(const KWorkspace& workspace, const char* name) {
-    TCurrentListScope scope(*this, fApplication);
-    const TString31 wanted(name);
-    DeleteWorkspace(FindWorkspace(wanted));
+    // Copied before the old one goes: `workspace` may be that one.
     auto copy = std::make_unique<KWorkspace>(workspace);
+    const TString31 wanted(name);
     copy->SetName(wanted);
+    TCurrentListScope scope(*this, fApplication);
+    DeleteWorkspace(FindWorkspace(wanted));
     fApplication.Append(copy.release());
 }
 

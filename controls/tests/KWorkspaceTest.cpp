@@ -160,6 +160,19 @@ TEST(KWorkspaceManager, SavingUnderATakenNameAddsColonOneThenColonTwo) {
     EXPECT_EQ((std::vector<std::string>{"Default Document"}), Names(manager.GetApplicationWorkspaces()));
 }
 
+TEST(KWorkspaceManager, ApplyingTheDefaultDocumentWithBothKindsKeepsOneCopyOfIt) {
+    KWorkspaceManager manager(-1);
+    auto* standard = new KWorkspace(&manager);
+    standard->SetName(TString31("Default Document"));
+    standard->SetMinimumScreen({640, 480});
+    manager.GetApplicationWorkspaces().Append(standard);
+    manager.SetCurrentList(manager.GetApplicationWorkspaces());
+    manager.ApplyWorkspace(1, kAllWindows, nullptr);
+    ASSERT_EQ(1, manager.CountWorkspaces());
+    EXPECT_STREQ("Default Document", manager.GetWorkspace(1)->GetName().GetText());
+    EXPECT_EQ(640, manager.GetWorkspace(1)->GetMinimumScreen().h);
+}
+
 TEST(KWorkspaceManager, TheFirstFittingWorkspaceIsChosenOrElseTheLast) {
     struct Case {
         std::vector<Point16> minimums; // {width, height}
