@@ -33,6 +33,7 @@
 #include "controls/TEditTextReturnBehavior.h"
 #include "controls/TFixedNumberText.h"
 #include "controls/TIRListView.h"
+#include "controls/TWorkspaceDialogs.h"
 #include "controls/TSlider.h"
 #include "controls/ToolKeys.h"
 #include "controls/Wizard.h"
@@ -104,6 +105,8 @@ TRegisteredClass<TDifferedSlider> gDifferedSliderClass("TDifferedSlider");
 TRegisteredClass<TVEditText> gVEditTextClass("TVEditText");
 TRegisteredClass<T3DUnitNumberText> g3DUnitNumberTextClass("T3DUnitNumberText");
 TRegisteredClass<TIRListView> gIRListViewClass("TIRListView");
+TRegisteredClass<TWSListView> gWSListViewClass("TWSListView");
+TRegisteredClass<TWSSaveDlgBehavior> gWSSaveDlgBehaviorClass("TWSSaveDlgBehavior");
 TRegisteredClass<TToolbarView> gToolbarViewClass("TToolbarView");
 TRegisteredClass<TLocalToolbarView> gLocalToolbarViewClass("TLocalToolbarView");
 TRegisteredClass<TModuleToolView> gModuleToolViewClass("TModuleToolView");

@@ -41,6 +41,7 @@ class KToolTipBehavior;
 class KTracker;
 class KView;
 class KWindow;
+struct KWindowAttributes;
 class TStream;
 class TString;
 
@@ -402,6 +403,11 @@ public:
     /// Appends (not owned); `RemoveDocument` removes it and invalidates the Window menu.
     virtual void AddDocument(KDocument* document);
     virtual void RemoveDocument(KDocument* document);
+    /// Makes the window of a saved window state (id `windowId`, `state` its attributes) that has
+    /// no open window, for a workspace of window kind `kind` (0 palettes, 1 the document's
+    /// windows, 2 both) and `document` (may be null). The framework knows no window kinds: null.
+    virtual KWindow* OpenFloatingWindow(int16_t kind, KContentHandler* document, OSType windowId,
+                                        const KWindowAttributes& state);
     /// The open documents (`KDocument`s, not owned), oldest first.
     const TPointerList& GetDocuments() const { return fDocuments; }
     /// The file type a new file document starts the default with ('TEXT').

@@ -491,3 +491,7 @@ void KApplication::CloseStartupWindow() {
 void KApplication::SetStartupText(int16_t item, const TString& text) {
     if (fStartupWindow) fStartupWindow->SetItemText(item, text);
 }
+
+KWindow* KApplication::OpenFloatingWindow(int16_t, KContentHandler*, OSType, const KWindowAttributes&) {
+    return nullptr;
+}

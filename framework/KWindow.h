@@ -343,6 +343,11 @@ public:
     bool IsStaggerDone() const { return fStaggerDone; }
     bool GetCenterHorizontally() const { return fCenterHorizontally; }
     bool GetCenterVertically() const { return fCenterVertically; }
+    /// The centre-on-open requests (a restored window clears both to keep its place).
+    void SetCenterOnOpen(bool horizontally, bool vertically) {
+        fCenterHorizontally = horizontally;
+        fCenterVertically = vertically;
+    }
     int16_t GetWindowMenuItem() const { return fWindowMenuItem; }
     void SetWindowMenuItem(int16_t item) { fWindowMenuItem = item; }
     bool IsShownInWindowMenu() const { return fShownInWindowMenu; }

@@ -57,8 +57,8 @@ resource 'cicn' 1700 {
 // The dialog in which a double click on a slider takes an exact value: the value field 'VALU'
 // (two decimals, no arrows), the slider's minimum 'MINV' and maximum 'MAXV', confirmed with
 // 'ok  ' or left with 'cncl'. Both buttons send event 34, which dismisses the dialog with the
-// button's id.
-resource 'STR#' 1703 {
+// button's id. Its texts are 'STR#' 1704.
+resource 'STR#' 1704 {
     "Exact Value"
     "Value:"
     "Minimum:"
@@ -79,8 +79,8 @@ resource 'View' 1703 {
         short 1  point32 0 0  point32 126 236  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        // window: a dialog box, target 'VALU', freed on close, centred, title 'STR#' 1703/1
-        short 1  ostype 'VALU'  byte 0x10  byte 0x30  short 1703  short 1
+        // window: a dialog box, target 'VALU', freed on close, centred, title 'STR#' 1704/1
+        short 1  ostype 'VALU'  byte 0x10  byte 0x30  short 1704  short 1
         short 8
 
         object "KStaticText" {
@@ -89,7 +89,7 @@ resource 'View' 1703 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 0  short 0  short 1703  short 2
+            byte 0  byte 0  short 0  short 1704  short 2
             short 0
         }
         // The value: the static text's fields with no text, 8 characters, single line, then value,
@@ -111,7 +111,7 @@ resource 'View' 1703 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 0  short 0  short 1703  short 3
+            byte 0  byte 0  short 0  short 1704  short 3
             short 0
         }
         object "KStaticText" {
@@ -129,7 +129,7 @@ resource 'View' 1703 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 0  short 0  short 1703  short 4
+            byte 0  byte 0  short 0  short 1704  short 4
             short 0
         }
         object "KStaticText" {
@@ -147,7 +147,7 @@ resource 'View' 1703 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            short 1703  short 5
+            short 1704  short 5
             short 0
         }
         object "KButton" {
@@ -156,7 +156,7 @@ resource 'View' 1703 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            short 1703  short 6
+            short 1704  short 6
             short 0
         }
     }
