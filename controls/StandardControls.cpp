@@ -1,6 +1,7 @@
 // controls/StandardControls.cpp - the class registrations and stream keys of the controls.
 #include "controls/StandardControls.h"
 
+#include "controls/KAboutDialog.h"
 #include "controls/KAutoDimBehavior.h"
 #include "controls/KButton.h"
 #include "controls/KDlogView.h"
@@ -112,6 +113,8 @@ TRegisteredClass<KBorderGrayDrawer> gBorderGrayDrawerClass("KBorderGrayDrawer");
 TRegisteredClass<TTabsView> gButtonTabsViewClass("TTabsView");
 TRegisteredClass<TRightView> gRightViewClass("TRightView");
 TRegisteredClass<TRelRightView> gRelRightViewClass("TRelRightView");
+TRegisteredClass<KAboutDialog> gAboutDialogClass("KAboutDialog");
+TRegisteredClass<KScrollingCredits> gScrollingCreditsClass("KScrollingCredits");
 
 struct ClassKey {
     const char* name;
