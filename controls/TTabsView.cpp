@@ -110,8 +110,8 @@ bool TTabsView::DoKeyEvent(KEvent& event) {
             SelectAdjacentTab(event.IsShiftKeyDown());
             return true;
         }
-        if (event.fCharacter == kLeftArrowKey || event.fCharacter == kRightArrowKey) {
-            SelectAdjacentTab(event.fCharacter == kLeftArrowKey);
+        if (event.fCharacter == tabs_view::kLeftArrowKey || event.fCharacter == tabs_view::kRightArrowKey) {
+            SelectAdjacentTab(event.fCharacter == tabs_view::kLeftArrowKey);
             return true;
         }
     }
