@@ -6,7 +6,8 @@
 // `KScrollingCredits` in a framed scroll view without bars) that scroll by themselves; OK closes
 // it. The credits begin and end with a blank stretch taller than the scroll view, so that the jump
 // back to the top after the end is not seen. Texts in 'STR#' 5050 (the window) and 5051 (the
-// credits, in order). View coordinates are {v, h} in dialog units.
+// credits, in order). View coordinates are {v, h} in dialog units; the
+// credits' scroll view has a white background drawer.
 //
 // 'TxSt' 2700 is the plain small text of the credits and of the window menu bar; 5050 the
 // program's name, 5051 the credits' headings.
@@ -187,7 +188,7 @@ resource 'View' 5050 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'ok  '
         }
-        short 1  point32 0 0  point32 224 256  byte 4 byte 4
+        short 1  point32 0 0  point32 320 334  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 5050/1
@@ -204,7 +205,7 @@ resource 'View' 5050 {
         }
         object "KStaticText" {
             ostype 'TITL'  boolean true  long 32767  short 0
-            short 1  point32 10 56  point32 16 184  byte 4 byte 4
+            short 1  point32 10 56  point32 24 250  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5050  byte 0
@@ -213,7 +214,7 @@ resource 'View' 5050 {
         }
         object "KStaticText" {
             ostype 'VERS'  boolean true  long 32767  short 0
-            short 1  point32 26 56  point32 11 184  byte 4 byte 4
+            short 1  point32 36 56  point32 16 250  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -222,7 +223,7 @@ resource 'View' 5050 {
         }
         object "KStaticText" {
             ostype 'DESC'  boolean true  long 32767  short 0
-            short 1  point32 38 56  point32 11 184  byte 4 byte 4
+            short 1  point32 52 56  point32 16 250  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -231,20 +232,23 @@ resource 'View' 5050 {
         }
         object "KScrollView" {
             ostype 'SCRL'  boolean true  long 32767  short 0
-            short 1  point32 62 12  point32 124 232  byte 4 byte 4
+            short 1  point32 76 12  point32 174 304  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 1  ostype '    '
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 1  ostype '    '
             ostype '    '  ostype '    '  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
             short 1
             object "KScrollingCredits" {
                 ostype 'CRED'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 576 228  byte 4 byte 4
+                short 1  point32 0 0  point32 786 300  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 22
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 124 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 174 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -253,7 +257,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 137 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 192 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -262,7 +266,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 158 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 218 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -271,7 +275,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 171 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 236 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -280,7 +284,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 192 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 262 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -289,7 +293,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 205 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 280 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -298,7 +302,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 216 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 296 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -307,7 +311,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 237 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 322 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -316,7 +320,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 250 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 340 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -325,7 +329,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 261 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 356 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -334,7 +338,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 282 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 382 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -343,7 +347,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 295 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 400 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -352,7 +356,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 306 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 416 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -361,7 +365,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 327 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 442 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -370,7 +374,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 340 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 460 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -379,7 +383,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 351 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 476 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -388,7 +392,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 362 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 492 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -397,7 +401,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 373 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 508 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -406,7 +410,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 394 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 534 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -415,7 +419,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 407 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 552 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -424,7 +428,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 428 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 578 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -433,7 +437,7 @@ resource 'View' 5050 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 441 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 596 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -444,7 +448,7 @@ resource 'View' 5050 {
         }
         object "KButton" {
             ostype 'ok  '  boolean true  long 32767  short 0
-            short 1  point32 196 168  point32 20 76  byte 4 byte 4
+            short 1  point32 262 234  point32 24 80  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -462,7 +466,7 @@ resource 'View' 5051 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'ok  '
         }
-        short 1  point32 0 0  point32 224 256  byte 4 byte 4
+        short 1  point32 0 0  point32 320 334  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 5050/1
@@ -479,7 +483,7 @@ resource 'View' 5051 {
         }
         object "KStaticText" {
             ostype 'TITL'  boolean true  long 32767  short 0
-            short 1  point32 10 56  point32 16 184  byte 4 byte 4
+            short 1  point32 10 56  point32 24 250  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5050  byte 0
@@ -488,7 +492,7 @@ resource 'View' 5051 {
         }
         object "KStaticText" {
             ostype 'VERS'  boolean true  long 32767  short 0
-            short 1  point32 26 56  point32 11 184  byte 4 byte 4
+            short 1  point32 36 56  point32 16 250  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -497,7 +501,7 @@ resource 'View' 5051 {
         }
         object "KStaticText" {
             ostype 'DESC'  boolean true  long 32767  short 0
-            short 1  point32 38 56  point32 11 184  byte 4 byte 4
+            short 1  point32 52 56  point32 16 250  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -506,20 +510,23 @@ resource 'View' 5051 {
         }
         object "KScrollView" {
             ostype 'SCRL'  boolean true  long 32767  short 0
-            short 1  point32 62 12  point32 124 232  byte 4 byte 4
+            short 1  point32 76 12  point32 174 304  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 1  ostype '    '
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 1  ostype '    '
             ostype '    '  ostype '    '  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
             short 1
             object "KScrollingCredits" {
                 ostype 'CRED'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 576 228  byte 4 byte 4
+                short 1  point32 0 0  point32 786 300  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 22
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 124 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 174 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -528,7 +535,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 137 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 192 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -537,7 +544,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 158 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 218 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -546,7 +553,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 171 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 236 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -555,7 +562,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 192 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 262 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -564,7 +571,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 205 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 280 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -573,7 +580,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 216 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 296 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -582,7 +589,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 237 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 322 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -591,7 +598,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 250 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 340 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -600,7 +607,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 261 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 356 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -609,7 +616,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 282 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 382 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -618,7 +625,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 295 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 400 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -627,7 +634,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 306 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 416 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -636,7 +643,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 327 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 442 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -645,7 +652,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 340 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 460 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -654,7 +661,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 351 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 476 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -663,7 +670,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 362 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 492 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -672,7 +679,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 373 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 508 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -681,7 +688,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 394 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 534 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -690,7 +697,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 407 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 552 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -699,7 +706,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 428 0  point32 12 228  byte 4 byte 4
+                    short 1  point32 578 0  point32 18 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 5051  byte 0
@@ -708,7 +715,7 @@ resource 'View' 5051 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 441 0  point32 11 228  byte 4 byte 4
+                    short 1  point32 596 0  point32 16 300  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short 2700  byte 0
@@ -719,7 +726,7 @@ resource 'View' 5051 {
         }
         object "KButton" {
             ostype 'ok  '  boolean true  long 32767  short 0
-            short 1  point32 196 168  point32 20 76  byte 4 byte 4
+            short 1  point32 262 234  point32 24 80  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -787,7 +794,7 @@ resource 'View' 5055 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 108 268  byte 4 byte 4
+        short 1  point32 0 0  point32 156 360  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 5055/1
@@ -804,7 +811,7 @@ resource 'View' 5055 {
         }
         object "KStaticText" {
             ostype 'MESS'  boolean true  long 32767  short 0
-            short 1  point32 10 56  point32 40 200  byte 4 byte 4
+            short 1  point32 12 56  point32 48 290  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -813,7 +820,7 @@ resource 'View' 5055 {
         }
         object "KCheckBox" {
             ostype 'SKIP'  boolean true  long 32767  short 0
-            short 1  point32 56 56  point32 14 200  byte 4 byte 4
+            short 1  point32 66 56  point32 18 290  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -822,7 +829,7 @@ resource 'View' 5055 {
         }
         object "KButton" {
             ostype 'cncl'  boolean true  long 32767  short 0
-            short 1  point32 80 112  point32 20 70  byte 4 byte 4
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -831,7 +838,7 @@ resource 'View' 5055 {
         }
         object "KButton" {
             ostype 'ok  '  boolean true  long 32767  short 0
-            short 1  point32 80 188  point32 20 70  byte 4 byte 4
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
