@@ -25,7 +25,10 @@ bool AlertWithSkip(int16_t viewId, int16_t* skipFlag, const TString* text0, cons
     KWindow* window = GetViewServer().MakeWindow(viewId, nullptr);
     if (!window) Failure(-5, 0);
     bool confirmed = false;
-    bool shown = false; // a failure of the modal run has closed the window already
+    // The modal run closes the window when it fails while the window is shown; the window is
+    // closed here after any other failure.
+    KView* left = window;
+    window->AddWeakReference(&left);
     TFailureFrame frame;
     try {
         if (auto* message = dynamic_cast<KStaticText*>(window->FindSubView(kAlertMessageId))) {
@@ -36,15 +39,13 @@ bool AlertWithSkip(int16_t viewId, int16_t* skipFlag, const TString* text0, cons
                                 text3 ? *text3 : none);
             message->SetText(text, true);
         }
-        shown = true;
         confirmed = window->PoseModally() == kOKItem;
-        shown = false;
         if (skipFlag)
             if (auto* box = dynamic_cast<KCheckBox*>(window->FindSubView(kSkipBoxId)))
                 *skipFlag = box->IsChecked() ? 1 : 0;
         frame.Remove();
     } catch (const TFailure& failure) {
-        if (!shown) CloseAlert(window);
+        if (left) CloseAlert(window);
         Failure(failure.Number(), failure.Message());
     }
     CloseAlert(window);

@@ -9,14 +9,33 @@
 
 #include <cmath>
 
-void RunModalWindowById(int16_t viewId) {
-    KWindow* window = GetViewServer().MakeWindow(viewId, nullptr);
-    if (!window) Failure(-5, 0);
-    // A failure while it runs closes the window.
-    window->PoseModally();
+namespace {
+
+/// Closes the window and deletes it also when it is not freed on close.
+void CloseAndFree(KWindow* window) {
     const bool freed = window->IsFreedOnClose();
     window->Close();
     if (!freed) delete window;
+}
+
+} // namespace
+
+void RunModalWindowById(int16_t viewId) {
+    KWindow* window = GetViewServer().MakeWindow(viewId, nullptr);
+    if (!window) Failure(-5, 0);
+    // The modal run closes the window when it fails while the window is shown; one that fails
+    // before (a window without a dialog behaviour) is still there, and goes here.
+    KView* left = window;
+    window->AddWeakReference(&left);
+    TFailureFrame frame;
+    try {
+        window->PoseModally();
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        if (left) CloseAndFree(window);
+        Failure(failure.Number(), failure.Message());
+    }
+    CloseAndFree(window);
 }
 
 // KAboutDialog Definition

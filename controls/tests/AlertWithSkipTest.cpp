@@ -1,7 +1,8 @@
 // The alert with a skip box: a set skip flag confirms at once and makes no window; otherwise
 // only 'ok  ' confirms, and the flag takes the box's state however the alert was dismissed;
 // without a flag the box is ignored; the message's markers take the texts (missing ones empty)
-// and a message without markers stays as it is; the window is closed afterwards.
+// and a message without markers stays as it is; the window is closed afterwards, also when it
+// cannot run modally.
 #include "controls/AlertWithSkip.h"
 
 #include "controls/KButton.h"
@@ -134,6 +135,16 @@ TEST(AlertWithSkip, ASetFlagConfirmsAtOnceWithoutMakingAWindow) {
     int16_t clear = 0;
     EXPECT_FAILURE(AlertWithSkip(5049, &clear), -5);
     EXPECT_FAILURE(AlertWithSkip(5049, nullptr), -5);
+}
+
+TEST(AlertWithSkip, AWindowThatCannotRunModallyFailsAndIsNotLeftOpen) {
+    // The progress dialog: a message 'MESS' but no dialog behaviour to run it.
+    TAlertScene scene;
+    int16_t flag = 0;
+    EXPECT_FAILURE(AlertWithSkip(4001, &flag), -5);
+    EXPECT_EQ(0, flag);
+    EXPECT_EQ(nullptr, scene.world.Platform().GetFrontWindow());
+    EXPECT_EQ(0, GetWindowList().Count());
 }
 
 TEST(AlertWithSkip, TheMarkersTakeTheTextsAndMissingTextsCountAsEmpty) {

@@ -2,12 +2,14 @@
 // end of the scroll range and start again from the top on the next step; the first step only
 // starts the clock and credits outside a scroll view stay still; a click posts a tracker that
 // drags the credits; both about windows of the program's resources scroll their credits through
-// the window's idle calls, show the hand cursor 9403 over them and close with OK.
+// the window's idle calls, show the hand cursor 9403 over them and close with OK; a window that
+// is missing or cannot run modally fails with -5 and is not left open.
 #include "controls/KAboutDialog.h"
 
 #include "controls/KScrollView.h"
 #include "controls/StandardControls.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/TableTestSupport.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KTracker.h"
@@ -31,13 +33,6 @@ namespace {
 /// 32 ticks of 16 ms.
 constexpr uint64_t kIdleInterval = 32 * 16;
 
-/// A view that keeps the commands posted from below it.
-class TPostLogView final : public KView {
-public:
-    void PostCommand(KCommand* command) override { fPosted.emplace_back(command); }
-    std::vector<std::unique_ptr<KCommand>> fPosted;
-};
-
 /// A recording peer that also keeps the vertical distances it scrolls pixels by.
 class TScrollingPeer final : public view_test::TRecordingPeer {
 public:
@@ -52,7 +47,7 @@ struct TCreditsScene {
     THeadlessPlatform platform{"/nowhere/tessera"};
     TScrollingPeer* peer = new TScrollingPeer;
     std::unique_ptr<KWindow> window{new KWindow};
-    TPostLogView* pane = new TPostLogView;
+    table_test::TPostLogPane* pane = new table_test::TPostLogPane;
     KScrollView* scroller = new KScrollView;
     KScrollingCredits* credits = new KScrollingCredits;
 
@@ -222,10 +217,15 @@ TEST(KAboutDialog, EachAboutWindowScrollsItsCreditsOnIdleAndClosesWithOK) {
     }
 }
 
-TEST(KAboutDialog, AMissingWindowFailsWithMinus5) {
-    TAboutScene scene;
-    EXPECT_FAILURE(RunModalWindowById(5049), -5);
-    EXPECT_EQ(nullptr, scene.world.Platform().GetFrontWindow());
+TEST(KAboutDialog, AWindowThatIsMissingOrCannotRunModallyFailsWithMinus5AndIsNotLeftOpen) {
+    // 5049 is missing; the progress dialog 4001 has no dialog behaviour to run it.
+    for (int16_t viewId : {int16_t(5049), int16_t(4001)}) {
+        SCOPED_TRACE(viewId);
+        TAboutScene scene;
+        EXPECT_FAILURE(RunModalWindowById(viewId), -5);
+        EXPECT_EQ(nullptr, scene.world.Platform().GetFrontWindow());
+        EXPECT_EQ(0, GetWindowList().Count());
+    }
 }
 
 } // namespace
