@@ -7,6 +7,7 @@
 #include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
 #include "controls/tests/FieldScreenSupport.h"
+#include "framework/KIconCache.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
@@ -25,6 +26,11 @@ namespace {
 TEST(SkipAlertScreen, TheGeneralSkipAlertWithItsMessageAndTheBoxTicked) {
     TFieldScreen screen(5, {}, WithProgramResources::Yes);
     RegisterStandardControls();
+    // The caution icon's icon cache is made again with this screen's resources and goes before the screen.
+    FreeIconCache();
+    struct TIconCacheScope {
+        ~TIconCacheScope() { FreeIconCache(); }
+    } iconCache;
     KWindow* field = GetWindowList().Count() > 0 ? static_cast<KWindow*>(GetWindowList().At(1)) : nullptr;
     bool shown = false;
     screen.Application().PostEvent(new window_test::TTestEvent([&] {

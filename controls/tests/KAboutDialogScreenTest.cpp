@@ -6,6 +6,7 @@
 #include "controls/KScrollView.h"
 #include "controls/StandardControls.h"
 #include "controls/tests/FieldScreenSupport.h"
+#include "framework/KIconCache.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/testing/ScreenImage.h"
@@ -42,6 +43,11 @@ Window* FindListedWindow() {
 TEST(AboutScreen, TheDeepAboutBoxWithItsCreditsPartWayThrough) {
     TFieldScreen screen(5, {}, WithProgramResources::Yes);
     RegisterStandardControls();
+    // The logo's icon cache is made again with this screen's resources and goes before the screen.
+    FreeIconCache();
+    struct TIconCacheScope {
+        ~TIconCacheScope() { FreeIconCache(); }
+    } iconCache;
     GetUIDefaults().newShell = true; // the framed scroll view
     bool shown = false;
     screen.Application().PostEvent(new window_test::TTestEvent([&] {
