@@ -1,6 +1,7 @@
 // controls/StandardControls.cpp - the class registrations and stream keys of the controls.
 #include "controls/StandardControls.h"
 
+#include "controls/KAboutDialog.h"
 #include "controls/KAutoDimBehavior.h"
 #include "controls/KButton.h"
 #include "controls/KCollapsibleView.h"
@@ -126,6 +127,8 @@ TRegisteredClass<TWizardCell> gWizardCellClass("TWizardCell");
 TRegisteredClass<TWizardGridView> gWizardGridViewClass("TWizardGridView");
 TRegisteredClass<KWizardMoreInfo> gWizardMoreInfoClass("KWizardMoreInfo");
 TRegisteredClass<KTextPanel> gTextPanelClass("KTextPanel");
+TRegisteredClass<KAboutDialog> gAboutDialogClass("KAboutDialog");
+TRegisteredClass<KScrollingCredits> gScrollingCreditsClass("KScrollingCredits");
 
 struct ClassKey {
     const char* name;

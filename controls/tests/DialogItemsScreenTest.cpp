@@ -2,6 +2,7 @@
 // shows them as a user sees them (DialogItemsScreen.png beside the test's temporary files).
 #include "controls/KGroupView.h"
 #include "controls/KStaticText.h"
+#include "framework/KIconCache.h"
 #include "framework/KUIDefaults.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "platform/win32/KWinPort.h"
@@ -50,6 +51,7 @@ protected:
     }
     ~DialogItemsScreen() override {
         DestroyWindow(fWindow);
+        FreeIconCache(); // its port goes with the graphics resources
         FreeGraphicsResources();
         FreePaletteManager();
         wintest::ResetPlatform();

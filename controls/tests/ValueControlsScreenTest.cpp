@@ -121,6 +121,7 @@ TEST(ValueControlsScreen, ASliderAndAUnitFieldAsAUserSeesThem) {
     // pane's grey.
     const POINT inPopup = screen.OnScreen(*unit, {11, 115});
     EXPECT_EQ(0xFFFFFFu, image.At(inPopup.x, inPopup.y) & 0xFFFFFF);
+    FreeIconCache(); // its pixel maps belong to this screen
 }
 
 std::string TextOf(KView& view) {
@@ -175,6 +176,7 @@ TEST(ValueControlsScreen, ADoubleClickOnASliderTakesAnExactValueFromTheDialog) {
         const std::vector<int32_t> events = pane->Events();
         EXPECT_EQ(c.changedEvents, size_t(std::count(events.begin(), events.end(), kValueChangedEvent)));
         EXPECT_FALSE(IsWindow(native)) << "the dialog is gone";
+        FreeIconCache(); // its pixel maps belong to this screen
     }
 }
 
