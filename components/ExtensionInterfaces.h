@@ -2,13 +2,23 @@
 //
 // The extension interfaces (extension_api/) are built on the component host, so the host does
 // not call them by name: they hand it their start, their end, the host service object and the
-// lending of token streams once, before the registry is made. Without them the registry starts
-// and ends nothing, modules' "DllInitVTCom" receives null and streams are lent to no extension.
+// lending of token streams once, before the registry is made, and with them the readers of the
+// component records a module keeps in its own resource image. Without them the registry starts
+// and ends nothing, modules' "DllInitVTCom" receives null, streams are lent to no extension and
+// a module without a ".DTA" file registers nothing and has no parameter map of its own.
 #pragma once
 
 #include "platform/com/ComTypes.h"
 
+#include <cstdint>
+#include <memory>
+
+class TDynamicArray;
+class TMemoryStream;
+class TPlugInModule;
 class TStream;
+class TString;
+struct TScanContext;
 
 struct TExtensionInterfaceHooks {
     /// Runs right after the registry is made.
@@ -20,6 +30,16 @@ struct TExtensionInterfaceHooks {
     /// A token stream interface lent to `stream` (the stream's outer while it lives), with one
     /// reference; the stream goes back to its owner when that reference is released.
     IUnknown* (*lendTokenStream)(TStream& stream) = nullptr;
+    /// Registers the components a module without a ".DTA" file describes in its resource image
+    /// (the module is loaded for the reading and released afterwards).
+    void (*enumComponentResources)(TPlugInModule* module, const TScanContext& context,
+                                   const TString& moduleName) = nullptr;
+    /// The parameter map of resource id `resourceID` in the current instance's resource image;
+    /// raises -5 when it is missing or damaged.
+    std::unique_ptr<TDynamicArray> (*loadParamMap)(int16_t resourceID) = nullptr;
+    /// A stream over the view description of resource id `resourceID` in the current
+    /// instance's resource image; raises -5 when it is missing.
+    std::unique_ptr<TMemoryStream> (*loadViewDescription)(int16_t resourceID) = nullptr;
 };
 
 /// Installs the hooks (an empty set removes them).

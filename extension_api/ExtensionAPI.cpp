@@ -2,6 +2,7 @@
 #include "extension_api/ExtensionAPI.h"
 
 #include "components/ExtensionInterfaces.h"
+#include "extension_api/ComponentResources.h"
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
@@ -85,7 +86,8 @@ void ForgetHostServices(const THostServices* host) {
 
 void InstallExtensionAPI() {
     SetExtensionInterfaceHooks(
-        {&InitExtensionAPI, &ShutdownExtensionAPI, &HostServicesForModules, &LendStreamToExtension});
+        {&InitExtensionAPI, &ShutdownExtensionAPI, &HostServicesForModules, &LendStreamToExtension,
+         &EnumComponentResources, &LoadPMAPResource, &LoadXPVWResource});
     gNativeWrapperHooks.link = &LinkInterfaceWrappers;
     gNativeWrapperHooks.destroy = &DeleteInterfaceWrapper;
     gNativeWrapperHooks.setOuter = &SetInterfaceWrapperOuter;
