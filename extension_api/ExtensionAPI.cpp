@@ -8,10 +8,12 @@
 #include "extension_api/THostServices.h"
 #include "extension_api/TImageInterfaces.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "extension_api/TPortInterface.h"
 #include "extension_api/TPrimitiveInterfaces.h"
 #include "extension_api/TServiceObjects.h"
 #include "extension_api/TStreamInterface.h"
 #include "foundation/Failure.h"
+#include "framework/KPort.h"
 #include "platform/com/ComLibrary.h"
 
 #include <new>
@@ -95,4 +97,5 @@ void InstallExtensionAPI() {
     InstallSceneInterfaces();
     InstallPrimitiveInterfaces();
     InstallImageInterfaces();
+    SetPortInterfaceMaker(&TPortInterface::MakeForPort);
 }

@@ -27,5 +27,6 @@ void ForgetHostServices(const THostServices* host);
 
 /// Hands the component host `InitExtensionAPI`, `ShutdownExtensionAPI`, the host services object
 /// and the lending of token streams, and the scene's natives the linking and deleting of their
-/// wrappers; the program calls it before it makes the registry.
+/// wrappers, and the framework's ports the maker of their drawing port interface; the program
+/// calls it before it makes the registry.
 void InstallExtensionAPI();

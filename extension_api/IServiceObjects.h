@@ -1,5 +1,6 @@
 // extension_api/IServiceObjects.h: the five process-wide service objects an extension reaches by
-// asking `IHostServices` for their identities: factory, menu, command, thread and view services.
+// asking `IHostServices` for their identities: factory, menu, command, thread and view services;
+// and the drawing port interface that extension views draw through.
 //
 // Header-only, so that extension modules include it without linking the program. Each service
 // object is only its table: its QueryInterface, AddRef and Release are those of `IHostServices`,
@@ -115,19 +116,21 @@ protected:
     ~IThreadServices() = default;
 };
 
-/// Framework views and controls given by pointer. A null view gives E_INVALIDARG unless said
-/// otherwise; a control of a kind an operation does not serve gives E_NOINTERFACE. Rectangles are
-/// four 32-bit values: top, left, bottom, right.
+/// Framework views and controls given by pointer. A null view, or a pointer that is no live view,
+/// gives E_INVALIDARG unless said otherwise (null or 0 for operations answering a view or a byte);
+/// a control of a kind an operation does not serve gives E_NOINTERFACE; a null out or in pointer
+/// gives E_POINTER. Kinds are told by the view's type key. Rectangles are four 32-bit values:
+/// top, left, bottom, right.
 class IViewServices : public IUnknown {
 public:
     /// 3: the subview with id `id`, or null.
     virtual void* FindSubView(void* view, uint32_t id) = 0;
     /// 4
     virtual void* GetSuperView(void* view) = 0;
-    /// 5
-    virtual HRESULT SetFrame(void* view, int32_t location, int32_t size) = 0;
-    /// 6
-    virtual HRESULT GetFrame(void* view, void* frame) = 0;
+    /// 5: location and size, each two 32-bit values (vertical first); the view redraws.
+    virtual HRESULT SetFrame(void* view, const int32_t* location, const int32_t* size) = 0;
+    /// 6: the frame rectangle in superview coordinates.
+    virtual HRESULT GetFrame(void* view, int32_t* frame) = 0;
     /// 7
     virtual HRESULT SetEnabled(void* view, uint8_t enabled, uint8_t redraw) = 0;
     /// 8
@@ -136,7 +139,7 @@ public:
     virtual HRESULT SetShown(void* view, uint8_t shown, uint8_t redraw) = 0;
     /// 10
     virtual uint8_t IsVisible(void* view) = 0;
-    /// 11
+    /// 11: 0 for a null view.
     virtual HRESULT SetDimmed(void* view, uint8_t dimmed, uint8_t redraw) = 0;
     /// 12
     virtual uint8_t IsDimmed(void* view) = 0;
@@ -144,26 +147,28 @@ public:
     virtual HRESULT InvalidateAll(void* view) = 0;
     /// 14
     virtual HRESULT DrawNow(void* view) = 0;
-    /// 15
+    /// 15: 0 for a null view.
     virtual HRESULT InvalidateRect(void* view, const int32_t* rect) = 0;
     /// 16
     virtual HRESULT ValidateRect(void* view, const int32_t* rect) = 0;
-    /// 17
-    virtual HRESULT RevealRect(void* view, int32_t first, int32_t second, int32_t third) = 0;
-    /// 18: location and size, four 32-bit values.
+    /// 17: `rect` brought into sight, at least `minimum` (two 32-bit values, vertical first) of it.
+    virtual HRESULT RevealRect(void* view, const int32_t* rect, const int32_t* minimum, uint8_t redraw) = 0;
+    /// 18: location and size, four 32-bit values (vertical first).
     virtual HRESULT GetFrameRect(void* view, int32_t* frame) = 0;
     /// 19: a new drawing port interface (count 1) on the view's port.
     virtual IDrawPort* NewDrawPort(void* view) = 0;
     /// 20
     virtual HRESULT Flash(void* control) = 0;
     /// 21
-    virtual HRESULT SetHilite(void* control, int32_t first, int32_t second) = 0;
+    virtual HRESULT SetHilite(void* control, uint8_t hilite, uint8_t redraw) = 0;
     /// 22
     virtual uint8_t GetHilite(void* control) = 0;
-    /// 23
+    /// 23: number fields take their minimum from `second` and maximum from `third`, platform
+    /// controls their range, sliders their range; static texts show the value, include views load
+    /// the view resource of that id, tab views select that tab, planes views take it as their flags.
     virtual HRESULT SetControlValue(void* control, int32_t value, int32_t second, int32_t third,
                                     uint8_t redraw) = 0;
-    /// 24
+    /// 24: the outs are set to 0 first; minimum and maximum stay 0 for kinds without a range.
     virtual HRESULT GetControlValue(void* control, int32_t* value, int32_t* minimum, int32_t* maximum) = 0;
     /// 25: at most 1023 characters.
     virtual HRESULT SetControlText(void* control, const char* text, uint8_t redraw) = 0;
@@ -188,4 +193,55 @@ public:
 
 protected:
     ~IViewServices() = default;
+};
+
+/// A drawing port offered to an extension. Coordinates are 32-bit values in the coordinate space
+/// of the view being drawn; the port's offset is taken off and the low 16 bits reach the port.
+/// Points are horizontal then vertical unless said otherwise; rectangles are four 32-bit values
+/// (top, left, bottom, right). QueryInterface answers `IID_IUnknown` and `IID_IDrawPort` with the
+/// interface and `IID_NativeObject` with the host's port (not counted); Release frees the object
+/// at 0. Every operation except TextWidth answers 0.
+class IDrawPort : public IUnknown {
+public:
+    /// 3
+    virtual HRESULT MoveTo(int32_t h, int32_t v) = 0;
+    /// 4
+    virtual HRESULT LineTo(int32_t h, int32_t v) = 0;
+    /// 5: pen mode, style, width, then red, green and blue (0 to 65535).
+    virtual HRESULT SetPen(int32_t mode, int32_t style, int32_t width, int32_t red, int32_t green,
+                           int32_t blue) = 0;
+    /// 6
+    virtual HRESULT SetPenNormal() = 0;
+    /// 7
+    virtual HRESULT DrawLine(int32_t startH, int32_t startV, int32_t endH, int32_t endV) = 0;
+    /// 8
+    virtual HRESULT EraseRect(const int32_t* rect) = 0;
+    /// 9
+    virtual HRESULT InvertRect(const int32_t* rect) = 0;
+    /// 10
+    virtual HRESULT FrameRect(const int32_t* rect) = 0;
+    /// 11: colour components 0 to 65535.
+    virtual HRESULT FillRectRGB(const int32_t* rect, uint16_t red, uint16_t green, uint16_t blue) = 0;
+    /// 12: at most 255 characters of `text`.
+    virtual HRESULT DrawText(const int32_t* rect, const char* text, int16_t justification, int32_t flags) = 0;
+    /// 13: an image interface's pixels from `source` (four 16-bit values, image coordinates) into
+    /// `destination`.
+    virtual HRESULT DrawImage(IUnknown* image, const int16_t* source, const int32_t* destination) = 0;
+    /// 14: icon `id` of the program's icons, drawn only when the point lies 1 to 4095 inside the
+    /// port's coordinates.
+    virtual HRESULT DrawIcon(int32_t h, int32_t v, int32_t width, int32_t height, int32_t id) = 0;
+    /// 15
+    virtual int16_t TextWidth(const char* text) = 0;
+    /// 16
+    virtual HRESULT FrameOval(const int32_t* rect) = 0;
+    /// 17: colour components 0 to 65535.
+    virtual HRESULT FillOval(const int32_t* rect, int32_t red, int32_t green, int32_t blue) = 0;
+    /// 18: rows of pixels with their top-left at (`v`, `h`) (vertical first).
+    virtual HRESULT DrawPixels(int32_t v, int32_t h, const void* pixels, int32_t width, int32_t height,
+                               int32_t rowBytes) = 0;
+    /// 19: the native device context of a window's port, else 0.
+    virtual HRESULT GetDeviceContext(void** context) = 0;
+
+protected:
+    ~IDrawPort() = default;
 };

@@ -9,6 +9,7 @@
 #include "scene/TPluginDataComponent.h"
 
 #include <cstdint>
+#include <cstring>
 
 class IMaster;
 class IScene;
@@ -103,5 +104,12 @@ void AddPaintShapeTo(TPaintShapeList* element, void* shape, int32_t value);
 
 /// `text` cut to 31 bytes (null: empty).
 TString31 NameFromText(const char* text);
+/// `text` cut to the capacity of `Fixed` (null: empty).
+template <class Fixed>
+Fixed TextCutTo(const char* text) {
+    Fixed cut;
+    if (text) cut.SetBytes(text, static_cast<int32_t>(strnlen(text, cut.GetCapacity())));
+    return cut;
+}
 /// Copies `text` and a NUL into `buffer` of `size` bytes, cut to `size` - 1 bytes.
 void CopyToBuffer(const TString& text, char* buffer, int32_t size);

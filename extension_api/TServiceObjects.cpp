@@ -1,12 +1,30 @@
 // extension_api/TServiceObjects.cpp
 #include "extension_api/TServiceObjects.h"
 
+#include "controls/KButton.h"
+#include "controls/KEditText.h"
+#include "controls/KPopupView.h"
+#include "controls/KScrollBar.h"
+#include "controls/KStaticText.h"
+#include "controls/KTabsView.h"
+#include "controls/TSlider.h"
+#include "controls/TTabsView.h"
+#include "controls/TabViews.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extension_api/InterfaceSupport.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "extension_api/TPortInterface.h"
 #include "foundation/Failure.h"
+#include "framework/KIncludeView.h"
+#include "framework/KView.h"
+#include "framework/KWindowPeer.h"
 #include "scene/TObjectNode.h"
+#include "scene_window/TPlanesView.h"
 #include "shading/ShadingRecord.h"
+
+#include <cstdlib>
+#include <string>
 
 // The host services' three operations -------------------------------------------------------------
 
@@ -149,132 +167,373 @@ IThreadLocal* TThreadServices::NewReleasingThreadLocal() {
 
 // View services ---------------------------------------------------------------------------------
 
-void* TViewServices::FindSubView(void*, uint32_t) {
-    return nullptr;
+namespace {
+
+// The view behind a pointer from extension code; null unless it is a live framework view.
+KView* ViewOf(void* pointer) {
+    return IsLiveView(pointer) ? static_cast<KView*>(pointer) : nullptr;
 }
 
-void* TViewServices::GetSuperView(void*) {
-    return nullptr;
+Rect32 RectFrom(const int32_t* rect) {
+    return {rect[0], rect[1], rect[2], rect[3]};
 }
 
-HRESULT TViewServices::SetFrame(void*, int32_t, int32_t) {
-    return E_NOTIMPL;
+Point32 PointFrom(const int32_t* point) {
+    return {point[0], point[1]};
 }
 
-HRESULT TViewServices::GetFrame(void*, void*) {
-    return E_NOTIMPL;
+// The kinds the value and text operations tell apart by type key.
+bool IsPlatformKind(OSType key) {
+    return key == kButtonTypeKey || key == kCheckBoxTypeKey || key == kPopupTypeKey || key == kRadioTypeKey ||
+           key == kScrollBarTypeKey;
 }
 
-HRESULT TViewServices::SetEnabled(void*, uint8_t, uint8_t) {
-    return E_NOTIMPL;
+bool IsTextKind(OSType key) {
+    return key == kEditTextTypeKey || key == kEditNumberTypeKey || key == kStaticTextTypeKey;
 }
 
-uint8_t TViewServices::IsEnabled(void*) {
-    return 0;
+// The control as `Kind` when its type key is one of its kind's and it is one.
+template <class Kind>
+Kind* AsKind(KView& view, bool keyMatches) {
+    return keyMatches ? dynamic_cast<Kind*>(&view) : nullptr;
 }
 
-HRESULT TViewServices::SetShown(void*, uint8_t, uint8_t) {
-    return E_NOTIMPL;
+// A tab view of either family: its current tab, and selecting one.
+bool SelectTabOf(KView& view, int32_t tab) {
+    if (auto* tabs = dynamic_cast<KTabsView*>(&view)) {
+        tabs->SelectTab(tab);
+        return true;
+    }
+    if (auto* tabs = dynamic_cast<TTabsView*>(&view)) {
+        tabs->SelectTab(tab);
+        return true;
+    }
+    return false;
 }
 
-uint8_t TViewServices::IsVisible(void*) {
-    return 0;
+bool GetTabOf(KView& view, int32_t& tab) {
+    if (auto* tabs = dynamic_cast<KTabsView*>(&view)) {
+        tab = tabs->GetCurrentTab();
+        return true;
+    }
+    if (auto* tabs = dynamic_cast<TTabsView*>(&view)) {
+        tab = tabs->GetCurrentTab();
+        return true;
+    }
+    return false;
 }
 
-HRESULT TViewServices::SetDimmed(void*, uint8_t, uint8_t) {
-    return E_NOTIMPL;
+} // namespace
+
+void* TViewServices::FindSubView(void* view, uint32_t id) {
+    KView* v = ViewOf(view);
+    return v ? v->FindSubView(id) : nullptr;
 }
 
-uint8_t TViewServices::IsDimmed(void*) {
-    return 0;
+void* TViewServices::GetSuperView(void* view) {
+    KView* v = ViewOf(view);
+    return v ? v->GetSuperView() : nullptr;
 }
 
-HRESULT TViewServices::InvalidateAll(void*) {
-    return E_NOTIMPL;
+HRESULT TViewServices::SetFrame(void* view, const int32_t* location, const int32_t* size) {
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    if (!location || !size) return E_POINTER;
+    const Point32 at = PointFrom(location), extent = PointFrom(size);
+    v->SetFrame({at.v, at.h, at.v + extent.v, at.h + extent.h}, true, true);
+    return S_OK;
 }
 
-HRESULT TViewServices::DrawNow(void*) {
-    return E_NOTIMPL;
+HRESULT TViewServices::GetFrame(void* view, int32_t* frame) {
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    if (!frame) return E_POINTER;
+    const Rect32 r = v->GetFrame();
+    frame[0] = r.top;
+    frame[1] = r.left;
+    frame[2] = r.bottom;
+    frame[3] = r.right;
+    return S_OK;
 }
 
-HRESULT TViewServices::InvalidateRect(void*, const int32_t*) {
-    return E_NOTIMPL;
+HRESULT TViewServices::SetEnabled(void* view, uint8_t enabled, uint8_t redraw) {
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    v->SetEnabled(enabled != 0, redraw != 0);
+    return S_OK;
 }
 
-HRESULT TViewServices::ValidateRect(void*, const int32_t*) {
-    return E_NOTIMPL;
+uint8_t TViewServices::IsEnabled(void* view) {
+    KView* v = ViewOf(view);
+    return v && v->IsEnabled() ? 1 : 0;
 }
 
-HRESULT TViewServices::RevealRect(void*, int32_t, int32_t, int32_t) {
-    return E_NOTIMPL;
+HRESULT TViewServices::SetShown(void* view, uint8_t shown, uint8_t redraw) {
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    v->SetShown(shown != 0, redraw != 0);
+    return S_OK;
 }
 
-HRESULT TViewServices::GetFrameRect(void*, int32_t*) {
-    return E_NOTIMPL;
+uint8_t TViewServices::IsVisible(void* view) {
+    KView* v = ViewOf(view);
+    return v && v->IsVisible() ? 1 : 0;
 }
 
-IDrawPort* TViewServices::NewDrawPort(void*) {
-    return nullptr;
+HRESULT TViewServices::SetDimmed(void* view, uint8_t dimmed, uint8_t redraw) {
+    if (!view) return S_OK;
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    v->SetDimmed(dimmed != 0, redraw != 0, true);
+    return S_OK;
 }
 
-HRESULT TViewServices::Flash(void*) {
-    return E_NOTIMPL;
+uint8_t TViewServices::IsDimmed(void* view) {
+    KView* v = ViewOf(view);
+    return v && v->IsDimmed() ? 1 : 0;
 }
 
-HRESULT TViewServices::SetHilite(void*, int32_t, int32_t) {
-    return E_NOTIMPL;
+HRESULT TViewServices::InvalidateAll(void* view) {
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    v->InvalidateAll();
+    return S_OK;
 }
 
-uint8_t TViewServices::GetHilite(void*) {
-    return 0;
+HRESULT TViewServices::DrawNow(void* view) {
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    v->DrawNow();
+    return S_OK;
 }
 
-HRESULT TViewServices::SetControlValue(void*, int32_t, int32_t, int32_t, uint8_t) {
-    return E_NOTIMPL;
+HRESULT TViewServices::InvalidateRect(void* view, const int32_t* rect) {
+    if (!view) return S_OK;
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    if (!rect) return E_POINTER;
+    v->InvalidateViewRect(RectFrom(rect));
+    return S_OK;
 }
 
-HRESULT TViewServices::GetControlValue(void*, int32_t*, int32_t*, int32_t*) {
-    return E_NOTIMPL;
+HRESULT TViewServices::ValidateRect(void* view, const int32_t* rect) {
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    if (!rect) return E_POINTER;
+    v->ValidateViewRect(RectFrom(rect));
+    return S_OK;
 }
 
-HRESULT TViewServices::SetControlText(void*, const char*, uint8_t) {
-    return E_NOTIMPL;
+HRESULT TViewServices::RevealRect(void* view, const int32_t* rect, const int32_t* minimum, uint8_t redraw) {
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    if (!rect || !minimum) return E_POINTER;
+    v->RevealRect(RectFrom(rect), PointFrom(minimum), redraw != 0);
+    return S_OK;
 }
 
-HRESULT TViewServices::GetControlText(void*, char*) {
-    return E_NOTIMPL;
+HRESULT TViewServices::GetFrameRect(void* view, int32_t* frame) {
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    if (!frame) return E_POINTER;
+    const Point32 location = v->GetLocation(), size = v->GetSize();
+    frame[0] = location.v;
+    frame[1] = location.h;
+    frame[2] = size.v;
+    frame[3] = size.h;
+    return S_OK;
 }
 
-HRESULT TViewServices::GetPopupValue(void*, int16_t*) {
-    return E_NOTIMPL;
+IDrawPort* TViewServices::NewDrawPort(void* view) {
+    KView* v = ViewOf(view);
+    KPort* port = v ? v->GetPort() : nullptr;
+    return port ? new TPortInterface(*port) : nullptr;
 }
 
-HRESULT TViewServices::SetPopupItem(void*, int32_t, uint8_t) {
-    return E_NOTIMPL;
+HRESULT TViewServices::Flash(void* control) {
+    KView* v = ViewOf(control);
+    if (!v) return E_INVALIDARG;
+    auto* c = dynamic_cast<KControl*>(v);
+    if (!c) return E_NOINTERFACE;
+    c->Flash();
+    return S_OK;
 }
 
-HRESULT TViewServices::RemoveAllPopupItems(void*) {
-    return E_NOTIMPL;
+HRESULT TViewServices::SetHilite(void* control, uint8_t hilite, uint8_t redraw) {
+    KView* v = ViewOf(control);
+    if (!v) return E_INVALIDARG;
+    auto* c = dynamic_cast<KControl*>(v);
+    if (!c) return E_NOINTERFACE;
+    c->SetHilite(hilite != 0, redraw != 0);
+    return S_OK;
 }
 
-HRESULT TViewServices::AppendPopupItem(void*, const char*) {
-    return E_NOTIMPL;
+uint8_t TViewServices::GetHilite(void* control) {
+    auto* c = dynamic_cast<KControl*>(ViewOf(control));
+    return c && c->GetHilite() ? 1 : 0;
 }
 
-HRESULT TViewServices::UpdatePopup(void*) {
-    return E_NOTIMPL;
+HRESULT TViewServices::SetControlValue(void* control, int32_t value, int32_t second, int32_t third,
+                                       uint8_t redraw) {
+    KView* v = ViewOf(control);
+    if (!v) return E_INVALIDARG;
+    const OSType key = v->GetTypeKey();
+    const bool draw = redraw != 0;
+    if (auto* field = AsKind<KEditNumber>(*v, key == kEditNumberTypeKey)) {
+        field->SetMinimum(second);
+        field->SetMaximum(third);
+        field->SetNumber(value, draw);
+    } else if (auto* platform = AsKind<KPlatformControl>(*v, IsPlatformKind(key))) {
+        platform->SetValues(value, second, third, draw);
+    } else if (auto* slider = AsKind<TSlider>(*v, key == kSliderTypeKey)) {
+        slider->SetRange(second, third);
+        slider->SetValue(value, draw);
+    } else if (auto* text = AsKind<KStaticText>(*v, key == kStaticTextTypeKey)) {
+        text->SetText(TString255(std::to_string(value).c_str()), draw);
+    } else if (auto* include = AsKind<KIncludeView>(*v, key == kIncludeViewTypeKey)) {
+        include->SetIncludedView(int16_t(value));
+        if (draw) include->InvalidateAll();
+    } else if (key == kTabsViewTypeKey && SelectTabOf(*v, value)) {
+        // selected
+    } else if (auto* planes = AsKind<TPlanesView>(*v, key == kPlanesViewTypeKey)) {
+        planes->SetFlags(value, draw);
+    } else {
+        return E_NOINTERFACE;
+    }
+    return S_OK;
 }
 
-HRESULT TViewServices::GetExternalViewObject(void*, IUnknown**) {
-    return E_NOTIMPL;
+HRESULT TViewServices::GetControlValue(void* control, int32_t* value, int32_t* minimum, int32_t* maximum) {
+    if (value) *value = 0;
+    if (minimum) *minimum = 0;
+    if (maximum) *maximum = 0;
+    KView* v = ViewOf(control);
+    if (!v) return E_INVALIDARG;
+    if (!value || !minimum || !maximum) return E_POINTER;
+    const OSType key = v->GetTypeKey();
+    if (auto* field = AsKind<KEditNumber>(*v, key == kEditNumberTypeKey)) {
+        *value = field->GetNumber();
+        *minimum = field->GetMinimum();
+        *maximum = field->GetMaximum();
+    } else if (auto* platform = AsKind<KPlatformControl>(*v, IsPlatformKind(key))) {
+        *value = platform->GetPeerValue();
+        *minimum = platform->GetMinimum();
+        *maximum = platform->GetMaximum();
+    } else if (auto* slider = AsKind<TSlider>(*v, key == kSliderTypeKey)) {
+        *value = slider->GetValue();
+        slider->GetRange(*minimum, *maximum);
+    } else if (auto* text = AsKind<KStaticText>(*v, key == kStaticTextTypeKey)) {
+        TString255 shown;
+        text->GetText(shown);
+        *value = int32_t(std::strtol(shown.GetText(), nullptr, 10));
+    } else if (key == kTabsViewTypeKey && GetTabOf(*v, *value)) {
+        // the current tab
+    } else if (auto* planes = AsKind<TPlanesView>(*v, key == kPlanesViewTypeKey)) {
+        *value = planes->GetFlags();
+    } else {
+        return E_NOINTERFACE;
+    }
+    return S_OK;
 }
 
-HRESULT TViewServices::GetNativeWindow(void*, void**) {
-    return E_NOTIMPL;
+HRESULT TViewServices::SetControlText(void* control, const char* text, uint8_t redraw) {
+    KView* v = ViewOf(control);
+    if (!v) return E_INVALIDARG;
+    if (!text) return E_POINTER;
+    const OSType key = v->GetTypeKey();
+    const auto shown = TextCutTo<TString1023>(text);
+    if (auto* platform = AsKind<KPlatformControl>(*v, IsPlatformKind(key))) platform->SetText(shown, redraw != 0);
+    else if (auto* field = AsKind<KStaticText>(*v, IsTextKind(key))) field->SetText(shown, redraw != 0);
+    else return E_NOINTERFACE;
+    return S_OK;
 }
 
-void* TViewServices::GetRootView(void*) {
-    return nullptr;
+HRESULT TViewServices::GetControlText(void* control, char* text) {
+    KView* v = ViewOf(control);
+    if (!v) return E_INVALIDARG;
+    if (!text) return E_POINTER;
+    const OSType key = v->GetTypeKey();
+    TString1023 shown;
+    if (auto* platform = AsKind<KPlatformControl>(*v, IsPlatformKind(key))) platform->GetText(shown);
+    else if (auto* field = AsKind<KStaticText>(*v, IsTextKind(key))) field->GetText(shown);
+    else return E_NOINTERFACE;
+    CopyToBuffer(shown, text, 1024);
+    return S_OK;
+}
+
+namespace {
+
+// The pop-up behind a pointer, or the answer for one that is none.
+KPopupView* PopupOf(void* pointer, HRESULT& answer) {
+    KView* v = ViewOf(pointer);
+    answer = v ? E_NOINTERFACE : E_INVALIDARG;
+    return v ? AsKind<KPopupView>(*v, v->GetTypeKey() == kPopupTypeKey) : nullptr;
+}
+
+} // namespace
+
+HRESULT TViewServices::GetPopupValue(void* popup, int16_t* item) {
+    HRESULT answer;
+    KPopupView* p = PopupOf(popup, answer);
+    if (!p) return answer;
+    if (!item) return E_POINTER;
+    *item = p->GetPeerValue();
+    return S_OK;
+}
+
+HRESULT TViewServices::SetPopupItem(void* popup, int32_t item, uint8_t redraw) {
+    HRESULT answer;
+    KPopupView* p = PopupOf(popup, answer);
+    if (!p) return answer;
+    p->SetCurrentItem(item, redraw != 0);
+    return S_OK;
+}
+
+HRESULT TViewServices::RemoveAllPopupItems(void* popup) {
+    HRESULT answer;
+    KPopupView* p = PopupOf(popup, answer);
+    if (!p) return answer;
+    p->RemoveAllItems(false);
+    return S_OK;
+}
+
+HRESULT TViewServices::AppendPopupItem(void* popup, const char* text) {
+    HRESULT answer;
+    KPopupView* p = PopupOf(popup, answer);
+    if (!p) return answer;
+    if (!text) return E_POINTER;
+    p->AppendItem(TextCutTo<TString255>(text), false);
+    return S_OK;
+}
+
+HRESULT TViewServices::UpdatePopup(void* popup) {
+    HRESULT answer;
+    KPopupView* p = PopupOf(popup, answer);
+    if (!p) return answer;
+    p->RebuildPeer();
+    return S_OK;
+}
+
+HRESULT TViewServices::GetExternalViewObject(void* view, IUnknown** object) {
+    if (object) *object = nullptr;
+    KView* v = ViewOf(view);
+    if (!v) return E_INVALIDARG;
+    if (!object) return E_POINTER;
+    // FIXME: the plug-in object of an external view ('xviw') comes with the external view.
+    return v->GetTypeKey() == 'xviw' ? E_NOTIMPL : E_NOINTERFACE;
+}
+
+HRESULT TViewServices::GetNativeWindow(void* view, void** window) {
+    if (!window) return S_OK;
+    *window = nullptr;
+    if (KView* v = ViewOf(view))
+        if (KWindowPeer* peer = v->GetWindowPeer()) *window = peer->GetNativeWindowData();
+    return S_OK;
+}
+
+void* TViewServices::GetRootView(void* view) {
+    KView* v = ViewOf(view);
+    return v ? v->GetRootView() : nullptr;
 }
 
 // Shading service -------------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 // object (while it exists; E_NOINTERFACE and 0 after), so they answer the same identities and
 // share its count. They are made by `InitExtensionAPI` and deleted by `ShutdownExtensionAPI`.
 //
-// Built: the factory services' CreateInstance and the shading service.
-// FIXME: the other operations come with the menus, commands, synchronisation objects and views;
+// Built: the factory services' CreateInstance, the view services and the shading service.
+// FIXME: the other operations come with the menus, commands and synchronisation objects;
 // until then they answer E_NOTIMPL (null or 0 where they answer something else).
 #pragma once
 
@@ -74,8 +74,8 @@ class TViewServices final : public THostServiceObject<IViewServices> {
 public:
     void* FindSubView(void* view, uint32_t id) override;
     void* GetSuperView(void* view) override;
-    HRESULT SetFrame(void* view, int32_t location, int32_t size) override;
-    HRESULT GetFrame(void* view, void* frame) override;
+    HRESULT SetFrame(void* view, const int32_t* location, const int32_t* size) override;
+    HRESULT GetFrame(void* view, int32_t* frame) override;
     HRESULT SetEnabled(void* view, uint8_t enabled, uint8_t redraw) override;
     uint8_t IsEnabled(void* view) override;
     HRESULT SetShown(void* view, uint8_t shown, uint8_t redraw) override;
@@ -86,11 +86,11 @@ public:
     HRESULT DrawNow(void* view) override;
     HRESULT InvalidateRect(void* view, const int32_t* rect) override;
     HRESULT ValidateRect(void* view, const int32_t* rect) override;
-    HRESULT RevealRect(void* view, int32_t first, int32_t second, int32_t third) override;
+    HRESULT RevealRect(void* view, const int32_t* rect, const int32_t* minimum, uint8_t redraw) override;
     HRESULT GetFrameRect(void* view, int32_t* frame) override;
     IDrawPort* NewDrawPort(void* view) override;
     HRESULT Flash(void* control) override;
-    HRESULT SetHilite(void* control, int32_t first, int32_t second) override;
+    HRESULT SetHilite(void* control, uint8_t hilite, uint8_t redraw) override;
     uint8_t GetHilite(void* control) override;
     HRESULT SetControlValue(void* control, int32_t value, int32_t second, int32_t third,
                             uint8_t redraw) override;

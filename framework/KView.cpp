@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -30,6 +32,18 @@ TRegisteredClass<KGDState> gDrawingEnvironmentClass("TDrawingEnvironment");
 constexpr int32_t kGDStateBytes = 26;
 // Port coordinates reach +-32767 around the remainder.
 constexpr int32_t kPortReach = 32767;
+
+// The views that exist now, by address. Made once and never freed, so that views destroyed
+// while the program's statics go away still find it.
+struct TLiveViews {
+    std::mutex mutex;
+    std::unordered_set<const void*> views;
+};
+
+TLiveViews& LiveViews() {
+    static TLiveViews* live = new TLiveViews;
+    return *live;
+}
 
 // The application's target, when it is a view.
 KView* TargetView() {
@@ -102,9 +116,25 @@ void KGDState::ReadFrom(TStream& stream) {
 
 // KView Definition
 
-KView::KView() = default;
+bool IsLiveView(const void* pointer) {
+    if (!pointer) return false;
+    TLiveViews& live = LiveViews();
+    std::lock_guard<std::mutex> hold(live.mutex);
+    return live.views.count(pointer) != 0;
+}
+
+KView::KView() {
+    TLiveViews& live = LiveViews();
+    std::lock_guard<std::mutex> hold(live.mutex);
+    live.views.insert(this);
+}
 
 KView::~KView() {
+    {
+        TLiveViews& live = LiveViews();
+        std::lock_guard<std::mutex> hold(live.mutex);
+        live.views.erase(this);
+    }
     // FIXME: the running mouse tracker forgets the view once trackers exist.
     fBeingDestroyed = true;
     // Each subview leaves this list as it goes.

@@ -131,6 +131,11 @@ public:
     void ReadFrom(TStream& stream) override;
 };
 
+/// Whether `pointer` is a framework view that exists now: every view joins the process-wide set
+/// of live views when made and leaves it when destroyed. For view pointers that come from
+/// extension code. Any thread may ask; views are made and destroyed on the main thread.
+bool IsLiveView(const void* pointer);
+
 /// The view. Registered as "KView".
 class KView : public KContentHandler {
 public:
