@@ -50,3 +50,19 @@ const TExtensionInterfaceHooks& GetExtensionInterfaceHooks();
 /// `stream`, with one reference for the caller: the one the stream answers itself, else one the
 /// extension interfaces lend it until the caller releases it. Null when there is none.
 IUnknown* GetStreamExtension(TStream& stream);
+
+class KEvent;
+
+/// The event record handed to extensions: 44 bytes.
+struct TExtensionEvent {
+    uint8_t bytes[44];
+};
+static_assert(sizeof(TExtensionEvent) == 44, "extensions read the record as 44 bytes");
+
+/// Fills `record` from `event`, little-endian: type (32), time (32), where v, h (16 each),
+/// second point v, h (16 each), modifier bits (32: 1 left button, 2 right button, 4 Ctrl,
+/// 8 Shift, 16 Caps Lock, 32 Alt, 64 extra modifier, 128 auto-repeat), character, key code,
+/// click count, pressure (16 each), menu command (32); the rest is 0.
+// FIXME: the least record the component views need; the host's own event record takes its place
+// when the component host defines it.
+void MakeExtensionEvent(const KEvent& event, TExtensionEvent& record);

@@ -86,7 +86,7 @@ protected:
 
     component_test::TProgramResources fProgram{
         component_test::ProgramResourcesWith({{'APIV', 1000, component_test::Longs({5})}})};
-    const TApiLevel fLevels[1] = {{'tfam', 2}};
+    const TApiLevel fLevels[2] = {{'tfam', 2}, {'view', 1}};
     TComponentRegistry* fRegistry = nullptr;
     TPlugInModule* fModule = nullptr;
     TScanContext fContext;

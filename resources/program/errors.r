@@ -27,7 +27,7 @@ resource 'STR#' 128 {
     "There is no more data to read."
     "The operation is not allowed on this file."
     "An extension module lacks a function it was asked for."
-    "The view component ^3 is not installed."
+    "The component or class \"^3\" is not installed."
 }
 
 resource 'RERR' 129 {
@@ -49,5 +49,5 @@ resource 'STR#' 129 {
     "Shorten the text and try again."
     "The file may be damaged or written by an incompatible version."
     "Install a version of the extension module that matches this program."
-    "Install the extension module that supplies the view, then open the window again."
+    "Install the extension module that supplies it, then try again."
 }

@@ -1,5 +1,6 @@
 // The component records of the resource test module, little-endian fields and NUL-terminated
-// texts. Family 'tfam' is listed in the tests' version table (minimum 2), 'nofm' is not.
+// texts. Families 'tfam' (minimum 2) and 'view' are listed in the tests' version table, 'nofm'
+// is not.
 
 // Registers: a COM component with its texts, identity pair and private block.
 resource 'COMP' 400 {
@@ -29,6 +30,17 @@ resource 'COMP' 404 {
     code 'tfam' 'next'
     cstring "Next component"  cstring "Hidden"  cstring "1.1"  cstring "After the damaged one"
     hex "03 00 00 00"
+}
+
+// The recording view: a "view" component (COM).
+resource 'COMP' 410 {
+    code 'view' 'xtst'
+    cstring "Recording view"  cstring ""  cstring "1.0"  cstring ""
+    hex "05 00 00 00"
+}
+resource 'GUID' 410 {
+    hex "01 02 03 04  05 06  07 08  10 11 12 13 14 15 16 17"
+    hex "21 22 23 24  25 26  27 28  30 31 32 33 34 35 36 37"
 }
 
 // One entry: 'radi' 'qfix', flags 1, "Radius", -5 .. 10.
