@@ -55,26 +55,6 @@ void RegisterViewFamily(TComponentRegistry& registry) {
 
 // TExternalView -------------------------------------------------------------------------------
 
-template <class Call>
-auto TExternalView::CallPlugIn(Call call) -> decltype(call()) {
-    TResourceGuard guard(fComponent);
-    TFailureFrame frame;
-    try {
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            frame.Remove();
-        } else {
-            auto answer = call();
-            frame.Remove();
-            return answer;
-        }
-    } catch (const TFailure& failure) {
-        guard.Restore();
-        Failure(failure.Number(), failure.Message());
-        throw; // not reached: the failure is raised again above
-    }
-}
-
 TExternalView::TExternalView() {
     SetClips(true);
 }
@@ -149,32 +129,24 @@ bool TExternalView::DoMouseDown(Point32 point, KEvent& event, void* data) {
            }) != 0;
 }
 
+bool TExternalView::OfferKeyToPlugIn(KEvent& event, KeyCall call) {
+    IExternalView* plugIn = GetPlugIn();
+    if (!plugIn) return false;
+    Focus(true, nullptr);
+    TExtensionEvent record;
+    MakeExtensionEvent(event, record);
+    return CallPlugIn([&] {
+               TCallPort port(GetPort());
+               return (plugIn->*call)(GetCommandHandler(), this, port.Get(), record.bytes);
+           }) != 0;
+}
+
 bool TExternalView::DoKeyEvent(KEvent& event) {
-    if (IExternalView* plugIn = GetPlugIn()) {
-        Focus(true, nullptr);
-        TExtensionEvent record;
-        MakeExtensionEvent(event, record);
-        const int32_t taken = CallPlugIn([&] {
-            TCallPort port(GetPort());
-            return plugIn->OnKeyEvent(GetCommandHandler(), this, port.Get(), record.bytes);
-        });
-        if (taken) return true;
-    }
-    return KView::DoKeyEvent(event);
+    return OfferKeyToPlugIn(event, &IExternalView::OnKeyEvent) || KView::DoKeyEvent(event);
 }
 
 bool TExternalView::DoCommandKey(KEvent& event) {
-    if (IExternalView* plugIn = GetPlugIn()) {
-        Focus(true, nullptr);
-        TExtensionEvent record;
-        MakeExtensionEvent(event, record);
-        const int32_t taken = CallPlugIn([&] {
-            TCallPort port(GetPort());
-            return plugIn->OnCommandKey(GetCommandHandler(), this, port.Get(), record.bytes);
-        });
-        if (taken) return true;
-    }
-    return KView::DoCommandKey(event);
+    return OfferKeyToPlugIn(event, &IExternalView::OnCommandKey) || KView::DoCommandKey(event);
 }
 
 void TExternalView::SetFrame(const Rect32& frame, bool invalidate, bool propagate) {

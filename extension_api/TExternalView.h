@@ -8,9 +8,11 @@
 #pragma once
 
 #include "components/TPlugInFunctionTable.h"
+#include "components/TResourceGuard.h"
 #include "controls/KDragTracker.h"
 #include "framework/KView.h"
 
+class IDrawPort;
 class IExternalView;
 class TComponentRegistry;
 class TExternalComponent;
@@ -81,12 +83,17 @@ public:
     /// accepts none or there is no plug-in.
     KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override;
 
-    /// Runs `call` with the component's resources current and a failure frame that restores them
-    /// and passes the failure on.
+    /// Runs `call` with the component's resources current (`CallInComponent`).
     template <class Call>
-    auto CallPlugIn(Call call) -> decltype(call());
+    auto CallPlugIn(Call call) -> decltype(call()) {
+        return CallInComponent(fComponent, call);
+    }
 
 private:
+    using KeyCall = int32_t (IExternalView::*)(void*, void*, IDrawPort*, const void*);
+    /// Focuses the view and offers the key to the plug-in; whether it took it (false without one).
+    bool OfferKeyToPlugIn(KEvent& event, KeyCall call);
+
     TExternalComponent* fComponent = nullptr; ///< owned (one reference)
 };
 

@@ -9,6 +9,7 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ExtensionAPI.h"
 #include "foundation/Failure.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/Memory.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TMemoryStream.h"
@@ -41,29 +42,6 @@ Bytes Code(const char (&code)[5]) {
 Bytes Little32(int32_t value) {
     const auto v = uint32_t(value);
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
-
-int16_t FailureOf(void (*call)(std::span<const uint8_t>), const Bytes& bytes) {
-    TFailureFrame frame;
-    try {
-        call(bytes);
-        frame.Remove();
-    } catch (const TFailure& failure) {
-        return failure.Number();
-    }
-    return 0;
-}
-
-template <typename Call>
-int16_t FailureOf(Call call) {
-    TFailureFrame frame;
-    try {
-        call();
-        frame.Remove();
-    } catch (const TFailure& failure) {
-        return failure.Number();
-    }
-    return 0;
 }
 
 class ComponentResourcesTest : public testing::Test {
@@ -175,13 +153,11 @@ TEST_F(ComponentResourcesTest, PerComponentRecordsReadFromTheCurrentModule) {
         EXPECT_EQ(6, view->Read(text, sizeof text));
         EXPECT_STREQ("view 1", text);
 
-        EXPECT_EQ(-5, FailureOf([] { LoadPMAPResource(401); }));
-        EXPECT_EQ(-5, FailureOf([] { LoadXPVWResource(401); }));
-        EXPECT_EQ(-5, FailureOf([] {
-            CLSID c;
-            IID i;
-            LoadGUIDResource(404, c, i);
-        }));
+        CLSID otherClass;
+        IID otherInterface;
+        EXPECT_FAILURE(LoadPMAPResource(401), -5);
+        EXPECT_FAILURE(LoadXPVWResource(401), -5);
+        EXPECT_FAILURE(LoadGUIDResource(404, otherClass, otherInterface), -5);
     }
     fModule->Release();
 }
@@ -224,7 +200,6 @@ TEST(ComponentRecordTest, LongerTextsAreCutAtTheirFields) {
 }
 
 TEST(ComponentRecordTest, DamagedParameterMapsRaiseAndLongNamesAreCut) {
-    auto read = [](std::span<const uint8_t> bytes) { ReadPMAPRecord(bytes); };
     const Bytes entry = Code("radi") + Code("qfix") + Little32(1) + Text("Radius") + Little32(-5) + Little32(10);
     struct Case {
         const char* what;
@@ -235,7 +210,10 @@ TEST(ComponentRecordTest, DamagedParameterMapsRaiseAndLongNamesAreCut) {
         {"maximum cut short", Bytes{1, 0} + Code("radi") + Code("qfix") + Little32(1) + Text("R") + Little32(-5)},
         {"count cut short", Bytes{1}},
     };
-    for (const Case& c : cases) EXPECT_EQ(-5, FailureOf(+read, c.bytes)) << c.what;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FAILURE(ReadPMAPRecord(c.bytes), -5);
+    }
 
     std::unique_ptr<TDynamicArray> map = ReadPMAPRecord(Bytes{1, 0} + Code("radi") + Code("qfix") + Little32(3) +
                                                         Text(std::string(40, 'n')) + Little32(-5) + Little32(10));

@@ -8,6 +8,7 @@
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "foundation/Failure.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/KCommand.h"
 
@@ -33,18 +34,6 @@ public:
     std::vector<int32_t> commands;
     std::vector<int32_t> events;
 };
-
-template <typename Call>
-int16_t FailureOf(Call call) {
-    TFailureFrame frame;
-    try {
-        call();
-        frame.Remove();
-    } catch (const TFailure& failure) {
-        return failure.Number();
-    }
-    return 0;
-}
 
 /// A registry holding the resource test module's recording view (family "view", id 'xtst').
 class TExternalViewTest : public testing::Test {
@@ -118,7 +107,7 @@ TEST_F(TExternalViewTest, AnIdWithoutComponentFailsWithItsFourCharacters) {
     std::unique_ptr<KObject> object = NewObjectByName("TExternalView");
     auto* view = static_cast<TExternalView*>(object.get());
     view->SetReferenceValue(int32_t('nope'));
-    EXPECT_EQ(kViewComponentMissing, FailureOf([&] { view->PostCreate(nullptr); }));
+    EXPECT_FAILURE(view->PostCreate(nullptr), kViewComponentMissing);
     EXPECT_EQ(int16_t(35525), kViewComponentMissing);
     EXPECT_STREQ("nope", FailureParamText().GetText());
     EXPECT_EQ(nullptr, view->GetPlugIn());
@@ -205,8 +194,7 @@ TEST(TXViewFunctionTable, NamesTheModuleDoesNotExportResolveToTheStubRaising1637
     for (auto entry : {TXViewFunctionTable::kDraw, TXViewFunctionTable::kOnMouseAction, TXViewFunctionTable::kOnKeyEvent,
                        TXViewFunctionTable::kSetCursor, TXViewFunctionTable::kWantsToBeFirstResponder})
         EXPECT_EQ(&MissingCallbackStub, table.GetEntry(entry));
-    EXPECT_EQ(kMissingPlugInFunctionFailure,
-              FailureOf([&] { table.GetEntry(TXViewFunctionTable::kDraw)(); }));
+    EXPECT_FAILURE(table.GetEntry(TXViewFunctionTable::kDraw)(), kMissingPlugInFunctionFailure);
     table.Dispose();
     EXPECT_EQ(&MissingCallbackStub, table.GetEntry(TXViewFunctionTable::kSetBounds));
 }

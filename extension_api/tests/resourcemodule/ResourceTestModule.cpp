@@ -4,12 +4,11 @@
 // and answers as the test sets it up.
 #include "extension_api/IExternalView.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
+#include "extensions/common/ModuleClassFactory.h"
 
 #include <atomic>
 #include <cstdio>
 #include <string>
-
-#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -128,49 +127,13 @@ private:
     std::atomic<ULONG> fCount{1};
 };
 
-class TViewFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        const ULONG left = --fCount;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* view = new TRecordingView;
-        const HRESULT result = view->QueryInterface(iid, object);
-        view->Release();
-        return result;
-    }
-    HRESULT LockServer(int) override { return S_OK; }
-
-private:
-    std::atomic<ULONG> fCount{1};
-};
-
 } // namespace
 
 MODULE_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (!(clsid == CLSID_RecordingView)) return CLASS_E_CLASSNOTAVAILABLE;
-    auto* factory = new TViewFactory;
-    const HRESULT result = factory->QueryInterface(iid, object);
-    factory->Release();
-    return result;
+    return module_support::HandOutClassFactory<TRecordingView>(iid, object);
 }
 
 MODULE_EXPORT const char* RecordingViewCalls() {
