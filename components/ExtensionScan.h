@@ -76,8 +76,9 @@ int32_t LoadModuleComponents(KComponentResources& resources, TPlugInModule* modu
                              const TScanContext& context);
 
 /// Registers the components `module` describes: from the ".DTA" file beside it ('Comp', then
-/// 'COMP' records) when there is one, else from the resource image the module exports ('COMP'
-/// records; the module is loaded for the reading and released afterwards).
+/// 'COMP' records) when there is one, else through the extension interfaces' reader of the
+/// resource image the module exports (`TExtensionInterfaceHooks::enumComponentResources`, handed
+/// the module's file name; nothing is registered without it).
 void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& context);
 
 /// Walks the extension folder (absolute path) and registers the components of every module
