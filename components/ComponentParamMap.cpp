@@ -1,5 +1,7 @@
 // components/ComponentParamMap.cpp: the parameter map of a component descriptor, loaded on
 // first use (kept beside the parameter block code that reads the maps).
+#include "components/ExtensionInterfaces.h"
+#include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
 #include "components/TParamBlock.h"
 #include "components/TResourceGuard.h"
@@ -28,12 +30,17 @@ TDynamicArray* TComponentInfo::GetParamMap() {
     }
     if (fParamMap) return fParamMap;
     // The map lies in the module's resource file: its resources are current while it loads.
-    // FIXME: a module without a resource file of its own takes its map from the module's own
-    // 'PMAP' resource once the extension interfaces read those.
+    // A module without one keeps its map in its resource image, read while the module is loaded.
     std::unique_ptr<TDynamicArray> map;
     if (HasResourceFile()) {
         TResourceGuard guard = TResourceGuard::ForComponentInfo(this);
         map = LoadParamMap(fResourceID);
+    } else if (auto load = GetExtensionInterfaceHooks().loadParamMap; load && fModule) {
+        TModuleUse use(fModule);
+        if (use.IsLoaded()) {
+            TResourceGuard guard = TResourceGuard::ForComponentInfo(this);
+            map = load(fResourceID);
+        }
     }
     if (map && UsesReservedKey(*map)) {
         // FIXME: alert 2661 item 1 (component name, key) once message alerts exist.

@@ -2,13 +2,23 @@
 //
 // The extension interfaces (extension_api/) are built on the component host, so the host does
 // not call them by name: they hand it their start, their end, the host service object and the
-// lending of token streams once, before the registry is made. Without them the registry starts
-// and ends nothing, modules' "DllInitVTCom" receives null and streams are lent to no extension.
+// lending of token streams once, before the registry is made, and with them the readers of the
+// component records a module keeps in its own resource image. Without them the registry starts
+// and ends nothing, modules' "DllInitVTCom" receives null, streams are lent to no extension and
+// a module without a ".DTA" file registers nothing and has no parameter map of its own.
 #pragma once
 
 #include "platform/com/ComTypes.h"
 
+#include <cstdint>
+#include <memory>
+
+class TDynamicArray;
+class TMemoryStream;
+class TPlugInModule;
 class TStream;
+class TString;
+struct TScanContext;
 
 struct TExtensionInterfaceHooks {
     /// Runs right after the registry is made.
@@ -20,6 +30,16 @@ struct TExtensionInterfaceHooks {
     /// A token stream interface lent to `stream` (the stream's outer while it lives), with one
     /// reference; the stream goes back to its owner when that reference is released.
     IUnknown* (*lendTokenStream)(TStream& stream) = nullptr;
+    /// Registers the components a module without a ".DTA" file describes in its resource image
+    /// (the module is loaded for the reading and released afterwards).
+    void (*enumComponentResources)(TPlugInModule* module, const TScanContext& context,
+                                   const TString& moduleName) = nullptr;
+    /// The parameter map of resource id `resourceID` in the current instance's resource image;
+    /// raises -5 when it is missing or damaged.
+    std::unique_ptr<TDynamicArray> (*loadParamMap)(int16_t resourceID) = nullptr;
+    /// A stream over the view description of resource id `resourceID` in the current
+    /// instance's resource image; raises -5 when it is missing.
+    std::unique_ptr<TMemoryStream> (*loadViewDescription)(int16_t resourceID) = nullptr;
 };
 
 /// Installs the hooks (an empty set removes them).
@@ -30,3 +50,19 @@ const TExtensionInterfaceHooks& GetExtensionInterfaceHooks();
 /// `stream`, with one reference for the caller: the one the stream answers itself, else one the
 /// extension interfaces lend it until the caller releases it. Null when there is none.
 IUnknown* GetStreamExtension(TStream& stream);
+
+class KEvent;
+
+/// The event record handed to extensions: 44 bytes.
+struct TExtensionEvent {
+    uint8_t bytes[44];
+};
+static_assert(sizeof(TExtensionEvent) == 44, "extensions read the record as 44 bytes");
+
+/// Fills `record` from `event`, little-endian: type (32), time (32), where v, h (16 each),
+/// second point v, h (16 each), modifier bits (32: 1 left button, 2 right button, 4 Ctrl,
+/// 8 Shift, 16 Caps Lock, 32 Alt, 64 extra modifier, 128 auto-repeat), character, key code,
+/// click count, pressure (16 each), menu command (32); the rest is 0.
+// FIXME: the least record the component views need; the host's own event record takes its place
+// when the component host defines it.
+void MakeExtensionEvent(const KEvent& event, TExtensionEvent& record);

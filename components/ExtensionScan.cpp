@@ -4,6 +4,7 @@
 #include "components/ModuleHost.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
 #include "foundation/Failure.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/Memory.h"
@@ -12,13 +13,6 @@ namespace {
 
 constexpr int16_t kAlertLevelTooLow = 1003;
 constexpr int16_t kAlertLevelNotSupported = 1004;
-
-bool PassesFilter(const TScanContext& context, uint32_t family, uint32_t id) {
-    if (!context.hasFilter) return true;
-    for (const TRequiredComponent& entry : context.filter)
-        if (entry.family == family && entry.id == id) return true;
-    return false;
-}
 
 /// A block copy of a resource's bytes, freed on every exit path.
 class TBlockCopy {
@@ -42,6 +36,19 @@ private:
 
 } // namespace
 
+TModuleUse::TModuleUse(TPlugInModule* module) : fModule(module && module->Load() ? module : nullptr) {}
+
+TModuleUse::~TModuleUse() {
+    if (fModule) fModule->Release();
+}
+
+bool ContainsComponentKey(const TScanContext& context, uint32_t family, uint32_t id) {
+    if (!context.hasFilter) return true;
+    for (const TRequiredComponent& entry : context.filter)
+        if (entry.family == family && entry.id == id) return true;
+    return false;
+}
+
 void AlertComponent(int16_t alertId, const TString& name) {
     KFailureAlertServices* services = GetFailureAlertServices();
     if (!services) return;
@@ -59,7 +66,7 @@ int32_t LoadModuleComponents(KComponentResources& resources, TPlugInModule* modu
         if (!resources.GetIndexedResource(type, index, bytes, resourceID)) continue;
         TComponentDescription record;
         ReadComponentDescription(bytes, record);
-        if (!PassesFilter(context, record.family, record.id)) continue;
+        if (!ContainsComponentKey(context, record.family, record.id)) continue;
         ++passed;
         // FIXME: the start-up window shows the module's name at the first record that passes
         // once the application's start-up text exists.

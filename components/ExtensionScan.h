@@ -35,6 +35,19 @@ protected:
     ~KComponentResources() = default;
 };
 
+/// Holds one use of a module for a scope (nothing when it does not load).
+class TModuleUse {
+public:
+    explicit TModuleUse(TPlugInModule* module);
+    ~TModuleUse();
+    TModuleUse(const TModuleUse&) = delete;
+    TModuleUse& operator=(const TModuleUse&) = delete;
+    bool IsLoaded() const { return fModule != nullptr; }
+
+private:
+    TPlugInModule* fModule;
+};
+
 /// What the scan needs besides the modules.
 struct TScanContext {
     TComponentRegistry* registry = nullptr;
@@ -63,8 +76,9 @@ int32_t LoadModuleComponents(KComponentResources& resources, TPlugInModule* modu
                              const TScanContext& context);
 
 /// Registers the components `module` describes: from the ".DTA" file beside it ('Comp', then
-/// 'COMP' records) when there is one, else from the resource image the module exports ('COMP'
-/// records; the module is loaded for the reading and released afterwards).
+/// 'COMP' records) when there is one, else through the extension interfaces' reader of the
+/// resource image the module exports (`TExtensionInterfaceHooks::enumComponentResources`, handed
+/// the module's file name; nothing is registered without it).
 void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& context);
 
 /// Walks the extension folder (absolute path) and registers the components of every module
@@ -80,6 +94,10 @@ bool ScanExtensionModules(const char* programFolder, const TDynamicArray* filter
 
 /// The host API version the last scan read (0 before).
 int32_t GetHostAPIVersion();
+
+/// Whether the context lets (family, id) be registered: always without a filter, else when the
+/// filter lists the pair.
+bool ContainsComponentKey(const TScanContext& context, uint32_t family, uint32_t id);
 
 /// Shows alert `alertId` with the component's name as ^0 (through the failure-alert services;
 /// nothing when none are installed).

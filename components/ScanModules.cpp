@@ -1,6 +1,7 @@
 // components/ScanModules.cpp: the scan over module files, their ".DTA" files and exported
 // resource images.
 #include "components/ExtensionFolder.h"
+#include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
@@ -95,24 +96,6 @@ void ScanModuleFile(const char* path, void* data) {
 
 } // namespace
 
-namespace {
-
-/// Holds one use of a module for a scope.
-class TModuleUse {
-public:
-    explicit TModuleUse(TPlugInModule* module) : fModule(module->Load() ? module : nullptr) {}
-    ~TModuleUse() {
-        if (fModule) fModule->Release();
-    }
-    TModuleUse(const TModuleUse&) = delete;
-    TModuleUse& operator=(const TModuleUse&) = delete;
-    bool IsLoaded() const { return fModule != nullptr; }
-
-private:
-    TPlugInModule* fModule;
-};
-
-} // namespace
 
 void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& context) {
     if (module->HasResourceFile()) {
@@ -121,14 +104,12 @@ void LoadModuleComponentsFromFile(TPlugInModule* module, const TScanContext& con
         LoadFromResourceFile(OpenResourceFile(path.GetText()), module, context);
         return;
     }
-    // The module's own resources: loaded for the reading, released afterwards (also when a
-    // failure passes).
-    TModuleUse use(module);
-    if (!use.IsLoaded()) return;
-    TOpenResourceFile file(OpenModuleResourceImage(module->GetInstance()));
-    if (!file.Get()) return;
-    TResourceFileComponents resources(*file.Get());
-    LoadModuleComponents(resources, module, 'COMP', context);
+    // The module's own resources are read by the extension interfaces.
+    if (auto enumerate = GetExtensionInterfaceHooks().enumComponentResources) {
+        TString255 name;
+        module->GetFileName(name);
+        enumerate(module, context, name);
+    }
 }
 
 bool ScanExtensionFolders(const char* folder, const TScanContext& context) {

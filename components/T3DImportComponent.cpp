@@ -7,33 +7,6 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 
-#include <type_traits>
-
-namespace {
-
-// Runs `call` inside the instance's resource guard and a failure frame; a failure restores the
-// guard before it is passed on.
-template <class Call>
-auto CallInComponent(TExternalComponent* instance, Call&& call) -> decltype(call()) {
-    TResourceGuard guard(instance);
-    TFailureFrame frame;
-    try {
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            frame.Remove();
-        } else {
-            auto answer = call();
-            frame.Remove();
-            return answer;
-        }
-    } catch (const TFailure& failure) { // the guard goes back before the caller sees it
-        guard.Restore();
-        Failure(failure.Number(), failure.Message());
-    }
-    if constexpr (!std::is_void_v<decltype(call())>) return {}; // no frame to raise to
-}
-
-} // namespace
 
 // T3DImportComponent ------------------------------------------------------------------------------
 

@@ -2,8 +2,11 @@
 #include "extension_api/ExtensionAPI.h"
 
 #include "components/ExtensionInterfaces.h"
+#include "components/TComponentRegistry.h"
+#include "extension_api/ComponentResources.h"
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
+#include "extension_api/TExternalView.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TImageInterfaces.h"
 #include "extension_api/TInterfaceWrapper.h"
@@ -47,6 +50,8 @@ void InitExtensionAPI() {
     CoBuildVersion();
     if (FAILED(CoInitialize(nullptr))) Failure(-1, 0);
     if (gHostServices) return; // started already
+    // External views make their components through the registry just made.
+    if (TComponentRegistry* registry = GetComponentRegistry()) RegisterViewFamily(*registry);
     gHostServices = new (std::nothrow) THostServices;
     gFactoryServices = new (std::nothrow) TFactoryServices;
     gMenuServices = new (std::nothrow) TMenuServices;
@@ -87,7 +92,8 @@ void ForgetHostServices(const THostServices* host) {
 
 void InstallExtensionAPI() {
     SetExtensionInterfaceHooks(
-        {&InitExtensionAPI, &ShutdownExtensionAPI, &HostServicesForModules, &LendStreamToExtension});
+        {&InitExtensionAPI, &ShutdownExtensionAPI, &HostServicesForModules, &LendStreamToExtension,
+         &EnumComponentResources, &LoadPMAPResource, &LoadXPVWResource});
     gNativeWrapperHooks.link = &LinkInterfaceWrappers;
     gNativeWrapperHooks.destroy = &DeleteInterfaceWrapper;
     gNativeWrapperHooks.setOuter = &SetInterfaceWrapperOuter;

@@ -10,7 +10,8 @@ class THostServices;
 /// Asks COM for its version and initialises it for the calling thread (raises -1 when it
 /// refuses), then makes the host services object (count 1) and, in this order, the factory, menu,
 /// command, thread and view service objects and the shading service; an object that cannot be
-/// allocated stays null. The registry runs it right after it is made.
+/// allocated stays null; then registers the family "view" of external views with the registry
+/// (`RegisterViewFamily`). The registry runs it right after it is made.
 void InitExtensionAPI();
 /// Deletes the host services object, then the service objects, whatever their counts, then lets
 /// COM free unused libraries. The registry runs it first in its shutdown; a second call finds

@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(fProgramFolder.File("Ext/lights"));
         fModulePath = fProgramFolder.File("Ext/lights/TestModule.so");
-        std::filesystem::copy_file(TESSERA_TEST_MODULE, fModulePath);
+        CopyTestModuleWithResourceFile(fModulePath);
         fStartup.programFolder = fProgramFolder.Path().c_str();
         fStartup.registerFamilies = &RegisterFamilies;
     }

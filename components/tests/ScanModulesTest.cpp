@@ -1,3 +1,4 @@
+#include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 
 #include "components/TComponentRegistry.h"
@@ -28,17 +29,6 @@ namespace {
 class TTestInstance final : public TExternalComponent {};
 TExternalComponent* NewTestInstance() {
     return new TTestInstance;
-}
-
-/// The test module's exported resource image.
-std::vector<uint8_t> ModuleImage() {
-    HINSTANCE module = CoLoadLibrary(TESSERA_TEST_MODULE, FALSE);
-    EXPECT_NE(nullptr, module);
-    auto image = reinterpret_cast<const uint8_t*>(GetProcAddress(module, kModuleResourceImageSymbol));
-    auto size = reinterpret_cast<const uint32_t*>(GetProcAddress(module, kModuleResourceImageSizeSymbol));
-    std::vector<uint8_t> bytes(image, image + *size);
-    CoFreeLibrary(module);
-    return bytes;
 }
 
 /// An extension folder holding a copy of the test module in a subfolder.
@@ -94,7 +84,7 @@ protected:
 };
 
 TEST_F(ScanModulesTest, RegistersFromTheDtaFileBesideTheModule) {
-    std::vector<uint8_t> image = ModuleImage();
+    std::vector<uint8_t> image = TestModuleImage();
     // A text of the ".DTA" file's own, in the record's information field (image offset 260 + 172).
     const char text[] = "From the DTA file";
     image.at(432) = uint8_t(sizeof text - 1);
@@ -104,7 +94,25 @@ TEST_F(ScanModulesTest, RegistersFromTheDtaFileBesideTheModule) {
     EXPECT_EQ("From the DTA file", ScanCreateAndShutDown());
 }
 
-TEST_F(ScanModulesTest, RegistersFromTheModulesOwnResourceImage) {
+TEST_F(ScanModulesTest, HandsAModuleWithoutResourceFileToTheExtensionInterfaces) {
+    // Alone, the component host reads no module's own image.
+    EXPECT_TRUE(ScanExtensionFolders(fFolder.c_str(), fContext));
+    EXPECT_EQ(nullptr, fRegistry->FindComponent('lite', 'test'));
+
+    static std::vector<std::string> gHanded;
+    gHanded.clear();
+    TExtensionInterfaceHooks hooks;
+    hooks.enumComponentResources = [](TPlugInModule* module, const TScanContext& context, const TString& name) {
+        gHanded.push_back(std::string(module->GetPath().GetText()) + " " + name.GetText());
+        EXPECT_NE(nullptr, context.registry);
+    };
+    SetExtensionInterfaceHooks(hooks);
+    EXPECT_TRUE(ScanExtensionFolders(fFolder.c_str(), fContext));
+    SetExtensionInterfaceHooks({});
+    EXPECT_EQ(std::vector<std::string>{fModulePath.string() + " TestModule.so"}, gHanded);
+
+    // A module with its ".DTA" file is read by the host itself.
+    WriteTestModuleResourceFile(fModulePath);
     EXPECT_EQ("A light of the test module", ScanCreateAndShutDown());
 }
 
@@ -118,7 +126,7 @@ using component_test::ProgramResourcesWith;
 TEST(ScanExtensionModules, ReadsItsInputsFromTheProgramResources) {
     TempFolder programFolder("program");
     fs::create_directories(programFolder.File("Ext"));
-    fs::copy_file(TESSERA_TEST_MODULE, programFolder.File("Ext/TestModule.so"));
+    CopyTestModuleWithResourceFile(programFolder.File("Ext/TestModule.so"));
     struct Case {
         std::vector<resource_test::Resource> replaced;
         std::vector<OSType> removed;
@@ -165,6 +173,7 @@ TEST_F(ScanModulesTest, ModuleWithDamagedDescriptionsIsReportedAndTheScanGoesOn)
     resource_test::Bytes bytes = resource_test::BuildResourceFile({{'COMP', 1, shortRecord}});
     std::ofstream(fFolder / "a-bad" / "Bad.DTA", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteTestModuleResourceFile(fModulePath);
     TAlertRecorder alerts;
     EXPECT_NO_FAILURE(EXPECT_TRUE(ScanExtensionFolders(fFolder.c_str(), fContext)));
     EXPECT_EQ(1u, alerts.shown.size());
@@ -180,13 +189,14 @@ TEST_F(ScanModulesTest, ModuleWithAShortModuleRecordIsSkippedWithOneAlert) {
     // "a-bad" comes first: its light is a window module whose 'Modu' record is 451 bytes.
     fs::create_directories(fFolder / "a-bad");
     fs::copy_file(TESSERA_TEST_MODULE, fFolder / "a-bad" / "Bad.so");
-    std::vector<uint8_t> image = ModuleImage();
+    std::vector<uint8_t> image = TestModuleImage();
     resource_test::Bytes description(image.begin() + 260, image.begin() + 260 + 432);
     resource_test::Bytes shortModule(451, 0);
     resource_test::Bytes bytes =
         resource_test::BuildResourceFile({{'COMP', 300, description}, {'Modu', 300, shortModule}});
     std::ofstream(fFolder / "a-bad" / "Bad.DTA", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteTestModuleResourceFile(fModulePath);
     TAlertRecorder alerts;
     EXPECT_NO_FAILURE(EXPECT_TRUE(ScanExtensionFolders(fFolder.c_str(), fContext)));
     EXPECT_EQ(1u, alerts.Count()); // a beep when the same failure was shown a moment ago

@@ -1,7 +1,13 @@
 // Helpers over the test extension module shared by the component host's tests.
 #pragma once
 
+#include "components/ExtensionScan.h"
+#include "platform/com/ComLibrary.h"
+
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 /// Whether the shared object at `path` is loaded in the process now.
 inline bool IsModuleLoaded(const char* path) {
@@ -9,4 +15,31 @@ inline bool IsModuleLoaded(const char* path) {
     if (!handle) return false;
     dlclose(handle);
     return true;
+}
+
+/// The test module's exported resource image: a resource file in the ".DTA" layout.
+inline std::vector<uint8_t> TestModuleImage() {
+    HINSTANCE module = CoLoadLibrary(TESSERA_TEST_MODULE, FALSE);
+    if (!module) return {};
+    auto image = reinterpret_cast<const uint8_t*>(GetProcAddress(module, kModuleResourceImageSymbol));
+    auto size = reinterpret_cast<const uint32_t*>(GetProcAddress(module, kModuleResourceImageSizeSymbol));
+    std::vector<uint8_t> bytes;
+    if (image && size) bytes.assign(image, image + *size);
+    CoFreeLibrary(module);
+    return bytes;
+}
+
+/// Writes the test module's descriptions to the ".DTA" file beside the module at `modulePath`:
+/// the component host alone reads no module's own image (the extension interfaces do).
+inline void WriteTestModuleResourceFile(const std::filesystem::path& modulePath) {
+    std::vector<uint8_t> image = TestModuleImage();
+    std::filesystem::path dta = modulePath;
+    dta.replace_extension("DTA");
+    std::ofstream(dta, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+}
+
+/// Copies the test module to `modulePath` with `WriteTestModuleResourceFile`.
+inline void CopyTestModuleWithResourceFile(const std::filesystem::path& modulePath) {
+    std::filesystem::copy_file(TESSERA_TEST_MODULE, modulePath);
+    WriteTestModuleResourceFile(modulePath);
 }

@@ -12,6 +12,8 @@ resource 'RERR' 128 {
     range 17002 17002 7
     range 17003 17003 8
     range 17004 17004 9
+    range 1637 1637 10
+    range -30011 -30011 11
 }
 
 resource 'STR#' 128 {
@@ -24,6 +26,8 @@ resource 'STR#' 128 {
     "A position lies outside the data."
     "There is no more data to read."
     "The operation is not allowed on this file."
+    "An extension module lacks a function it was asked for."
+    "The component or class \"^3\" is not installed."
 }
 
 resource 'RERR' 129 {
@@ -33,6 +37,8 @@ resource 'RERR' 129 {
     range -36 -36 4
     range -7 -7 5
     range 17001 17004 6
+    range 1637 1637 7
+    range -30011 -30011 8
 }
 
 resource 'STR#' 129 {
@@ -42,4 +48,6 @@ resource 'STR#' 129 {
     "The disk may be full or not accessible."
     "Shorten the text and try again."
     "The file may be damaged or written by an incompatible version."
+    "Install a version of the extension module that matches this program."
+    "Install the extension module that supplies it, then try again."
 }

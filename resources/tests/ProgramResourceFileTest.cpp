@@ -48,7 +48,8 @@ TEST(ProgramResourceFile, HoldsTheFailureAlertsErrorTexts) {
         int16_t failure;
     };
     const Case kCases[] = {{128, -108},  {128, -43},   {128, -39},  {128, -36},  {128, -7},
-                           {128, 17001}, {128, 17004}, {129, -108}, {129, 17003}};
+                           {128, 17001}, {128, 17004}, {129, -108}, {129, 17003}, {128, 1637},
+                           {128, int16_t(35525)}, {129, 1637}, {129, int16_t(35525)}};
     for (const Case& c : kCases) {
         KResourceRef ranges = file->GetResource('RERR', c.rerr);
         ASSERT_TRUE(ranges);
