@@ -1,6 +1,7 @@
 // controls/TTabsView.cpp - the tab view over state buttons.
 #include "controls/TTabsView.h"
 
+#include "controls/KTabBehavior.h"
 #include "controls/SmallControls.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
@@ -37,7 +38,7 @@ constexpr int32_t kStandardTabHeight = 21;
 /// The UI defaults' look flags that select the new-look strip.
 constexpr uint8_t kNewLookFlags = 2 | 4;
 constexpr uint8_t kTabContentDrawerPriority = 95;
-constexpr uint16_t kTabKey = 9, kLeftArrowKey = 28, kRightArrowKey = 29;
+constexpr uint16_t kLeftArrowKey = 28, kRightArrowKey = 29;
 
 /// The view's extent in the coordinates of `ancestor`, a view above it.
 Rect32 ExtentIn(KView* view, KView* ancestor) {

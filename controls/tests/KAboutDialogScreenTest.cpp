@@ -6,6 +6,7 @@
 #include "controls/KScrollView.h"
 #include "controls/StandardControls.h"
 #include "controls/tests/FieldScreenSupport.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KIconCache.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/Clock.h"

@@ -12,6 +12,7 @@
 #include "controls/tests/TableTestSupport.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KTracker.h"
 #include "framework/KViewServer.h"
 #include "framework/KIconCache.h"

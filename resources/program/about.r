@@ -847,11 +847,3 @@ resource 'View' 5055 {
         }
     }
 }
-
-// The wizard cannot begin: its wizard file holds no first page set.
-resource 'ALRT' 9502 { rect 80 100 180 500 items 9502 }
-resource 'DITL' 9502 {
-    button { rect 65 310 85 380 text "OK" }
-    static { rect 10 70 55 390 text "This wizard cannot start: its first page is missing from the wizard file." }
-    icon { rect 10 20 42 52 id 0 disabled }
-}
