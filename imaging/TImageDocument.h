@@ -4,7 +4,7 @@
 // that the operation's abort test takes between its steps.
 //
 // The document reads and writes its file itself: the framework's file handler hands it the file
-// specification, and the document runs the read or the write as a module process (a cooperative
+// spec (`KFileSpec`), and the document runs the read or the write as a module process (a cooperative
 // thread of the main thread, see ModuleProcesses.h) unless it was told to run it at once. The
 // plug-in image document fills in the image operations that are empty here.
 //
@@ -53,7 +53,7 @@ struct TFilterRequest {
 };
 
 /// What a read or write process works on: the document and its own copy of the file
-/// specification (owned by the request; the process deletes it at its end).
+/// spec (owned by the request; the process deletes it at its end).
 struct TImageFileRequest {
     TImageDocument* document = nullptr;
     KFileSpec* file = nullptr;

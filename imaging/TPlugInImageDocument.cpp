@@ -139,7 +139,7 @@ TPlugInImageDocument::TPlugInImageDocument(KFileSpec* file, TPlugInRecord* forma
     if (KFileSpec* kept = fFileHandler->GetFileSpec()) {
         fCreator = kept->GetCreator();
     } else if (KApplication* application = GetApplication()) {
-        // The application stamps its creator on the file specifications it makes.
+        // The application stamps its creator on the file specs it makes.
         std::unique_ptr<KFileSpec> spec(application->NewFileSpec(0));
         fCreator = spec ? spec->GetCreator() : 0;
     }

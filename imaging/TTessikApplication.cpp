@@ -149,8 +149,7 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
     try {
         InitFramework(fileType, creator);
         RegisterStandardControls();
-        // FIXME: the table views, the application controls and the module's own views, dialogs and
-        // plug-in host register their classes here as they are built.
+        // FIXME: the module's own views and dialogs register their classes here as they are built.
         GetBuiltInPlugInFolder(fPlugInFolder);
         if (!fTileManager) {
             TString255 baseName;
