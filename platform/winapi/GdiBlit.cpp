@@ -603,9 +603,9 @@ BOOL ScrollDC(HDC handle, int dx, int dy, const RECT* scroll, const RECT* clipRe
     }
     Region uncovered;
     Combine(source, dest, RGN_DIFF, uncovered);
-    int ox = dc->s.windowOrg.x - dc->s.viewportOrg.x - dc->org.x,
-        oy = dc->s.windowOrg.y - dc->s.viewportOrg.y - dc->org.y;
-    uncovered.Offset(ox, oy);
+    // The uncovered area is answered in client coordinates, whatever the context's origins, so
+    // that it can go to InvalidateRgn as it is.
+    uncovered.Offset(-dc->org.x, -dc->org.y);
     if (Region* r = As<Region>(update, Kind::Region)) r->rects = uncovered.rects;
     if (updateRect) {
         Box b = uncovered.Bounds();

@@ -553,6 +553,26 @@ TEST_F(Canvas64, ScrollDCMovesPixelsAndAnswersTheUncoveredStrip) {
     DeleteObject(strip);
 }
 
+// The uncovered area comes back in client coordinates, not in the context's logical ones.
+TEST_F(Canvas64, ScrollDCAnswersTheUncoveredStripInClientCoordinates) {
+    POINT oldWindow, oldViewport;
+    SetWindowOrgEx(fDC, 100, 50, &oldWindow);
+    SetViewportOrgEx(fDC, 3, 0, &oldViewport);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    RECT updateRect;
+    ASSERT_TRUE(ScrollDC(fDC, 0, 10, nullptr, nullptr, update, &updateRect));
+    EXPECT_EQ(0, updateRect.left);
+    EXPECT_EQ(0, updateRect.top);
+    EXPECT_EQ(64, updateRect.right);
+    EXPECT_EQ(10, updateRect.bottom);
+    HRGN strip = CreateRectRgn(0, 0, 64, 10);
+    EXPECT_TRUE(EqualRgn(update, strip));
+    DeleteObject(update);
+    DeleteObject(strip);
+    SetViewportOrgEx(fDC, oldViewport.x, oldViewport.y, nullptr);
+    SetWindowOrgEx(fDC, oldWindow.x, oldWindow.y, nullptr);
+}
+
 // Objects ------------------------------------------------------------------------------------
 
 TEST_F(Canvas64, DeleteObjectIsRefusedWhileSelected) {
