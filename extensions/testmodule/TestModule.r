@@ -13,3 +13,6 @@ resource 'GUID' 300 {
     hex "C0 61 3A 6E  2B 1F  7D 4C  9A 10 5C 0F 00 D1 E5 01"
     hex "C0 61 3A 6E  2B 1F  7D 4C  9A 10 5C 0F 00 D1 E5 02"
 }
+
+// No parameters: an empty map (the component's instances read it when they are made).
+resource 'PMAP' 300 { hex "00 00" }
