@@ -11,9 +11,11 @@
 #include "controls/TTabsView.h"
 #include "controls/TabViews.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extension_api/IExternalView.h"
 #include "extension_api/InterfaceSupport.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "extension_api/TExternalView.h"
 #include "extension_api/TPortInterface.h"
 #include "foundation/Failure.h"
 #include "framework/KIncludeView.h"
@@ -528,8 +530,14 @@ HRESULT TViewServices::GetExternalViewObject(void* view, IUnknown** object) {
     KView* v = ViewOf(view);
     if (!v) return E_INVALIDARG;
     if (!object) return E_POINTER;
-    // FIXME: the plug-in object of an external view ('xviw') comes with the external view.
-    return v->GetTypeKey() == 'xviw' ? E_NOTIMPL : E_NOINTERFACE;
+    auto* external = v->GetTypeKey() == kExternalViewTypeKey ? dynamic_cast<TExternalView*>(v) : nullptr;
+    if (!external) return E_NOINTERFACE;
+    IExternalView* plugIn = external->GetPlugIn();
+    if (!plugIn) return E_FAIL;
+    // The caller owns the answer: one reference for it.
+    external->CallPlugIn([&] { return plugIn->AddRef(); });
+    *object = plugIn;
+    return S_OK;
 }
 
 HRESULT TViewServices::GetNativeWindow(void* view, void** window) {

@@ -172,15 +172,12 @@ void AddImageResources(const uint8_t* image, uint32_t size, TFakeResources& reso
     }
 }
 
-TEST_F(ExtensionScanTest, ModuleExportsItsDescriptionsAsAResourceImage) {
+TEST_F(ExtensionScanTest, ModuleDescriptionsInTheDtaLayoutRegisterItsComponent) {
     ASSERT_TRUE(fModule->Load());
-    auto image =
-        reinterpret_cast<const uint8_t*>(GetProcAddress(fModule->GetInstance(), kModuleResourceImageSymbol));
-    auto size = reinterpret_cast<const uint32_t*>(
-        GetProcAddress(fModule->GetInstance(), kModuleResourceImageSizeSymbol));
-    ASSERT_NE(nullptr, image);
-    ASSERT_NE(nullptr, size);
-    AddImageResources(image, *size, fResources);
+    // The module's exported image holds other records: the host's reader gets its ".DTA" form.
+    const std::vector<uint8_t> descriptions = TestModuleDescriptions();
+    ASSERT_FALSE(descriptions.empty());
+    AddImageResources(descriptions.data(), uint32_t(descriptions.size()), fResources);
     EXPECT_EQ(1, LoadModuleComponents(fResources, fModule, 'COMP', fContext));
     fModule->Release();
     EXPECT_FALSE(IsModuleLoaded(TESSERA_TEST_MODULE));

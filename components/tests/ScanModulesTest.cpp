@@ -84,7 +84,7 @@ protected:
 };
 
 TEST_F(ScanModulesTest, RegistersFromTheDtaFileBesideTheModule) {
-    std::vector<uint8_t> image = TestModuleImage();
+    std::vector<uint8_t> image = TestModuleDescriptions();
     // A text of the ".DTA" file's own, in the record's information field (image offset 260 + 172).
     const char text[] = "From the DTA file";
     image.at(432) = uint8_t(sizeof text - 1);
@@ -189,7 +189,7 @@ TEST_F(ScanModulesTest, ModuleWithAShortModuleRecordIsSkippedWithOneAlert) {
     // "a-bad" comes first: its light is a window module whose 'Modu' record is 451 bytes.
     fs::create_directories(fFolder / "a-bad");
     fs::copy_file(TESSERA_TEST_MODULE, fFolder / "a-bad" / "Bad.so");
-    std::vector<uint8_t> image = TestModuleImage();
+    std::vector<uint8_t> image = TestModuleDescriptions();
     resource_test::Bytes description(image.begin() + 260, image.begin() + 260 + 432);
     resource_test::Bytes shortModule(451, 0);
     resource_test::Bytes bytes =

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 /// Whether the shared object at `path` is loaded in the process now.
@@ -17,22 +18,19 @@ inline bool IsModuleLoaded(const char* path) {
     return true;
 }
 
-/// The test module's exported resource image: a resource file in the ".DTA" layout.
-inline std::vector<uint8_t> TestModuleImage() {
-    HINSTANCE module = CoLoadLibrary(TESSERA_TEST_MODULE, FALSE);
-    if (!module) return {};
-    auto image = reinterpret_cast<const uint8_t*>(GetProcAddress(module, kModuleResourceImageSymbol));
-    auto size = reinterpret_cast<const uint32_t*>(GetProcAddress(module, kModuleResourceImageSizeSymbol));
-    std::vector<uint8_t> bytes;
-    if (image && size) bytes.assign(image, image + *size);
-    CoFreeLibrary(module);
-    return bytes;
+/// The test module's descriptions as a resource file in the ".DTA" layout (built beside the module
+/// as "TestModuleDescriptions.DTA").
+inline std::vector<uint8_t> TestModuleDescriptions() {
+    std::filesystem::path path(TESSERA_TEST_MODULE);
+    path.replace_filename("TestModuleDescriptions.DTA");
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 /// Writes the test module's descriptions to the ".DTA" file beside the module at `modulePath`:
 /// the component host alone reads no module's own image (the extension interfaces do).
 inline void WriteTestModuleResourceFile(const std::filesystem::path& modulePath) {
-    std::vector<uint8_t> image = TestModuleImage();
+    std::vector<uint8_t> image = TestModuleDescriptions();
     std::filesystem::path dta = modulePath;
     dta.replace_extension("DTA");
     std::ofstream(dta, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));

@@ -3,11 +3,13 @@
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
+#include "components/TExternalComponent.h"
 #include "components/TParamBlock.h"
 #include "components/TPlugInModule.h"
 #include "components/TResourceGuard.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extensions/testmodule/TestObject.h"
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/Memory.h"
@@ -184,6 +186,40 @@ TEST(ComponentRecordTest, DamagedComponentRecordsAreRefused) {
     EXPECT_EQ(OSType('tfam'), record.family);
     EXPECT_EQ(OSType('abcd'), record.id);
     EXPECT_EQ(5, record.apiVersion);
+}
+
+TEST(ShippedImageTest, TheTestModuleWithoutItsDtaRegistersFromItsImage) {
+    InstallExtensionAPI();
+    component_test::TProgramResources program(
+        component_test::ProgramResourcesWith({{'APIV', 1000, component_test::Longs({5})}}));
+    TAlertRecorder alerts;
+    TComponentRegistry* registry = CreateComponentRegistry();
+    registry->RegisterFamily("Light", 'lite', nullptr, +[]() -> TExternalComponent* { return new TExternalComponent; },
+                             'test', nullptr);
+    const TApiLevel levels[1] = {{'lite', 2}};
+    TScanContext context;
+    context.registry = registry;
+    context.levels = levels;
+    context.hostVersion = 5;
+    auto* module = new TPlugInModule(TESSERA_TEST_MODULE);
+    registry->AdoptModule(module);
+    ASSERT_FALSE(module->HasResourceFile());
+    LoadModuleComponentsFromFile(module, context);
+    EXPECT_TRUE(alerts.shown.empty());
+
+    TComponentInfo* info = registry->FindComponent('lite', 'test');
+    ASSERT_NE(nullptr, info);
+    EXPECT_STREQ("Test light", info->GetName().GetText());
+    EXPECT_STREQ("1.0", info->GetVersion().GetText());
+    EXPECT_STREQ("A light of the test module", info->GetInformation().GetText());
+    EXPECT_EQ(300, info->GetResourceID());
+    EXPECT_TRUE(IsEqualGUID(CLSID_TestComponent, info->GetClassID())) << "the class id comes first";
+    TExternalComponent* instance = registry->NewComponent('lite', 'test');
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(4242, static_cast<ITestComponent*>(instance->GetPlugInObject())->GetAnswer());
+    delete instance;
+    DeleteComponentRegistry();
+    SetExtensionInterfaceHooks({});
 }
 
 TEST(ComponentRecordTest, LongerTextsAreCutAtTheirFields) {

@@ -6,6 +6,8 @@
 #include "components/TPlugInModule.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extension_api/IExternalView.h"
+#include "extension_api/tests/ViewClient.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -182,6 +184,26 @@ TEST_F(TExternalViewTest, EventsEndAtThePlugIn) {
     view->HandleEvent(1600, nullptr, nullptr);
     EXPECT_EQ("DoEvent(1600);", Calls());
     EXPECT_TRUE(fNext.events.empty()) << "the event never travels up the handler chain";
+}
+
+TEST_F(TExternalViewTest, TheViewServicesAnswerThePlugInObjectWithAReferenceForTheCaller) {
+    InitExtensionAPI();
+    ViewServices* services = ViewClientServices(static_cast<IHostServices*>(GetHostServices()));
+    ASSERT_NE(nullptr, services);
+    std::unique_ptr<TExternalView> view = MakeView('xtst');
+    ASSERT_NE(nullptr, view->GetPlugIn());
+    KView plain;
+    void* object = &plain;
+    EXPECT_EQ(E_NOINTERFACE, services->table->GetExternalViewObject(services, &plain, &object));
+    EXPECT_EQ(nullptr, object) << "the out is cleared for a view of another kind";
+
+    EXPECT_EQ(S_OK, services->table->GetExternalViewObject(services, view.get(), &object));
+    EXPECT_EQ(static_cast<IUnknown*>(view->GetPlugIn()), object);
+    view.reset();
+    EXPECT_EQ(1, fLive()) << "the caller's reference keeps the plug-in object after the view";
+    static_cast<IUnknown*>(object)->Release();
+    EXPECT_EQ(0, fLive());
+    ShutdownExtensionAPI();
 }
 
 TEST(TXViewFunctionTable, NamesTheModuleDoesNotExportResolveToTheStubRaising1637) {

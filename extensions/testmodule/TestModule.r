@@ -1,18 +1,18 @@
-// The test module's resources, exported as its resource image (no ".DTA" file lies beside it):
-// one COM component, a light of family 'test', described by 'COMP' 300 and its GUIDs 'GUID' 300.
+// The test module's resource image, read when no ".DTA" lies beside it: the same light of family
+// 'test' as its ".DTA" descriptions, in the image's own records (NUL-terminated texts,
+// little-endian numbers).
 
 resource 'COMP' 300 {
-    code 'lite' 'test'     // 0: family and type
-    pstring 64 "Test light"  // 8: name, in a 64-byte field
-    pstring 64 ""            // 72: second name, in a 64-byte field
-    long 0x42              // 136: flags
-    pstring 32 "1.0"         // 140: version, in a 32-byte field
-    pstring 256 "A light of the test module"  // 172: description, in a 256-byte field
-    long 2                 // 428: API level
+    code 'lite' 'test'
+    cstring "Test light"  cstring ""  cstring "1.0"  cstring "A light of the test module"
+    hex "02 00 00 00"      // API level
 }
 
-// The interface, then the class: each as Data1, Data2, Data3 big-endian and the eight bytes.
+// The class id, then the interface id: Data1, Data2, Data3 little-endian and the eight bytes.
 resource 'GUID' 300 {
-    long 0x6E3A61C0  short 0x1F2B 0x4C7D  hex "9A105C0F00D1E502"
-    long 0x6E3A61C0  short 0x1F2B 0x4C7D  hex "9A105C0F00D1E501"
+    hex "C0 61 3A 6E  2B 1F  7D 4C  9A 10 5C 0F 00 D1 E5 01"
+    hex "C0 61 3A 6E  2B 1F  7D 4C  9A 10 5C 0F 00 D1 E5 02"
 }
+
+// No parameters: an empty map (the component's instances read it when they are made).
+resource 'PMAP' 300 { hex "00 00" }
