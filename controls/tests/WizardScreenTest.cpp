@@ -1,11 +1,13 @@
 // The test wizard's pages drawn by the Win32 platform onto the virtual screen: the first page as
 // WizardScreen.png (the grid of shapes with their pictures, names and help, the third choice
 // framed, the texts above and the buttons below; the frame's pixels checked) and the form page
-// as WizardFormScreen.png (its items spaced down the frame).
+// as WizardFormScreen.png (its items spaced down the frame, the name field drawn with its text).
+#include "controls/KEditText.h"
 #include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
 #include "controls/Wizard.h"
 #include "controls/tests/FieldScreenSupport.h"
+#include "framework/KEditPeer.h"
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
@@ -83,6 +85,8 @@ TEST(WizardScreen, TheFormPageWithItsFields) {
     RegisterStandardControls();
     GetUIDefaults().faceColor = SystemColor(COLOR_BTNFACE);
     std::vector<std::string> items;
+    std::string nameShown = "(no field)";
+    int nameInked = 0, nameWhite = 0, nameArea = 0;
     auto& application = screen.Application();
     application.PostEvent(new window_test::TTestEvent([&] {
         KWindow& dialog = WizardDialog();
@@ -97,8 +101,31 @@ TEST(WizardScreen, TheFormPageWithItsFields) {
                 form.Activate(true);
                 form.InvalidateAll();
                 harness::RunUntilIdle();
-                EXPECT_TRUE(harness::WritePng("WizardFormScreen.png", harness::CaptureScreen()));
+                const harness::Image image = harness::CaptureScreen();
+                EXPECT_TRUE(harness::WritePng("WizardFormScreen.png", image));
                 KView& frame = *form.FindSubView('SFrm');
+                if (auto* name = dynamic_cast<KEditText*>(frame.GetSubView(1)->FindSubView('Stri'))) {
+                    TString255 shown;
+                    if (name->GetPeer()) name->GetPeer()->GetText(shown);
+                    nameShown = shown.GetText();
+                    // The pixels inside the field's border.
+                    Point32 at{0, 0};
+                    for (KView* v = name; v && v != &form; v = v->GetSuperView()) {
+                        at.v += v->GetLocation().v;
+                        at.h += v->GetLocation().h;
+                    }
+                    const Rect16 extent{int16_t(at.v), int16_t(at.h), int16_t(at.v + name->GetSize().v),
+                                        int16_t(at.h + name->GetSize().h)};
+                    Point16 corner{int16_t(extent.left + 4), int16_t(extent.top + 4)};
+                    form.GetWindowPeer()->LocalToGlobal(corner);
+                    for (int v = 0; v < extent.bottom - extent.top - 8; ++v)
+                        for (int h = 0; h < extent.right - extent.left - 8; ++h) {
+                            const bool white = (image.At(corner.h + h, corner.v + v) & 0xFFFFFF) == 0xFFFFFF;
+                            nameWhite += white;
+                            nameInked += !white;
+                            ++nameArea;
+                        }
+                }
                 for (int32_t i = 1; i <= frame.CountSubViews(); ++i) {
                     KView& item = *frame.GetSubView(i);
                     TString255 label;
@@ -120,6 +147,11 @@ TEST(WizardScreen, TheFormPageWithItsFields) {
         EXPECT_NEAR((i + 1) * spacing, centre, 1) << items[size_t(i)];
     }
     EXPECT_EQ("Name: at", items[0].substr(0, 8));
+    // The native field shows the wizard file's default text.
+    EXPECT_EQ("Cube", nameShown);
+    // The control drew there: its own white background and, over it, the text.
+    EXPECT_GT(nameWhite, nameArea / 2);
+    EXPECT_GT(nameInked, 20);
     EXPECT_EQ("Copies: at", items[1].substr(0, 10));
     EXPECT_EQ("Size: at", items[2].substr(0, 8));
 }

@@ -151,7 +151,11 @@ void KWinEditText::HandleKey(KEvent& event) {
 void KWinEditText::Redraw() {
     HideCaret();
     InvalidateRect(fControl, nullptr, TRUE);
-    if (fEnabled) return;
+    // The control paints now: it is parked again, out of sight, before any later paint.
+    if (fEnabled) {
+        UpdateWindow(fControl);
+        return;
+    }
     // A disabled control would draw in the system's disabled look: it draws enabled, in grey.
     SetEditPeerTextColor(GetSysColor(COLOR_GRAYTEXT));
     EnableWindow(fControl, TRUE);

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace KWinEditPeerTestFile {
 
@@ -218,6 +219,26 @@ TEST_F(EditPeerTest, ADisabledFieldDrawsItsTextInGrey) {
     EXPECT_GT(whitePixels, 240 * 20 / 2) << "the field's own background";
     EXPECT_GT(greyPixels, 20) << "the text is grey";
     EXPECT_EQ(0, blackPixels) << "nothing in the window text colour";
+}
+
+TEST_F(EditPeerTest, AnEnabledFieldDrawsItsTextBeforeItIsParkedAgain) {
+    KWinEditText& peer = PlacedPeer("Shown text");
+    // The field's place on the screen, taken while the control lies there.
+    std::vector<POINT> area;
+    for (int v = 0; v < 20; ++v)
+        for (int h = 0; h < 240; ++h) area.push_back(OnScreen(peer, h, v));
+    peer.Redraw();
+    peer.Place(nullptr);
+    winapi::testing::RunUntilIdle();
+    const winapi::testing::Image screen = winapi::testing::CaptureScreen();
+    int whitePixels = 0, darkPixels = 0;
+    for (const POINT& at : area) {
+        const uint32_t pixel = screen.At(at.x, at.y) & 0xFFFFFF;
+        whitePixels += pixel == 0xFFFFFF;
+        darkPixels += (pixel >> 16) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+    }
+    EXPECT_GT(whitePixels, 240 * 20 / 2) << "the field's own background";
+    EXPECT_GT(darkPixels, 20) << "the text";
 }
 
 TEST_F(EditPeerTest, AClickWhoseButtonIsAlreadyUpStillSelectsAtThePoint) {
