@@ -7,7 +7,7 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/IExternalView.h"
-#include "extension_api/IHostServices.h"
+#include "extension_api/THostServices.h"
 #include "extension_api/tests/ViewClient.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "foundation/Failure.h"
