@@ -134,9 +134,10 @@ TEST(TWindowMenu, AHiddenBarTakesNoHeightYetItsMenusAreActiveWhileItsWindowIsAnd
         EXPECT_TRUE(bar->IsBarActive()) << visible;
         EXPECT_TRUE(IsActiveMenu(bar->GetMenu())) << visible;
 
-        KMenu* before = bar->GetMenu();
+        // The old menu is freed by the rebuild: its address may come back, so only the new one
+        // is looked at.
         bar->Rebuild();
-        EXPECT_NE(before, bar->GetMenu()) << "a new native menu";
+        ASSERT_NE(nullptr, bar->GetMenu());
         EXPECT_TRUE(bar->IsBarActive()) << visible;
         EXPECT_TRUE(IsActiveMenu(bar->GetMenu())) << visible;
 
