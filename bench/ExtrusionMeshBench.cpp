@@ -10,6 +10,8 @@
 #include "draw2d/TDrawStyle.h"
 #include "shapes2d/TShapeDrawing.h"
 
+#include "bench/ExtrusionOutlines.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,22 +22,6 @@ namespace {
 constexpr int kSections = 8;
 constexpr int kSegments = 64;
 
-/// A closed path of `kSegments` cubic segments around a circle of `radius`.
-TShapeDrawing* CubicOutline(float radius) {
-    auto* drawing = new TShapeDrawing;
-    drawing->BeginPicture(TDrawBounds());
-    const float step = 2 * std::numbers::pi_v<float> / kSegments;
-    auto at = [&](float angle, float r) { return Vector2{r * std::cos(angle), r * std::sin(angle)}; };
-    drawing->BeginPath(at(0, radius), TDrawStyle());
-    for (int i = 0; i < kSegments; ++i) {
-        const float a = step * static_cast<float>(i);
-        drawing->CurveTo(at(a + step / 3, radius * 1.01f), at(a + 2 * step / 3, radius * 1.01f),
-                         at(i + 1 == kSegments ? 0 : a + step, radius));
-    }
-    drawing->EndPath();
-    drawing->EndPicture();
-    return drawing;
-}
 
 /// `kSections` manual sections on a path that climbs along +Y and bends along +Z.
 TExtrusionObject* BentObject() {
@@ -49,7 +35,8 @@ TExtrusionObject* BentObject() {
         vertex->SetPoint(kPathPointOutHandle, {0, y + 0.3f, z + 0.06f * y});
         vertex->SetAllEnvelopes({1, 0});
         auto* section = new TExtrusionSection(object);
-        section->ReplaceDrawing(CubicOutline(1 + 0.05f * y));
+        section->ReplaceDrawing(
+            bench_extrusion::CubicOutline(1 + 0.05f * y, kSegments, bench_extrusion::Grouped::No));
         section->fTwist = 5 * y;
         vertex->SetSection(section);
         object->GetPath()->AppendVertex(vertex);

@@ -20,6 +20,8 @@
 #include "scene/TIndexedMesh.h"
 #include "shapes2d/TShapeDrawing.h"
 
+#include "bench/ExtrusionOutlines.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -31,24 +33,6 @@ namespace {
 constexpr int kSections = 50;
 constexpr int kSegments = 200;
 
-/// A closed path of `kSegments` cubic segments around a circle of `radius`.
-TShapeDrawing* CubicOutline(float radius) {
-    auto* drawing = new TShapeDrawing;
-    drawing->BeginPicture(TDrawBounds());
-    drawing->BeginGroup(TDrawFillMode());
-    const float step = 2 * std::numbers::pi_v<float> / kSegments;
-    auto at = [&](float angle, float r) { return Vector2{r * std::cos(angle), r * std::sin(angle)}; };
-    drawing->BeginPath(at(0, radius), TDrawStyle());
-    for (int i = 0; i < kSegments; ++i) {
-        const float a = step * static_cast<float>(i);
-        drawing->CurveTo(at(a + step / 3, radius * 1.01f), at(a + 2 * step / 3, radius * 1.01f),
-                         at(i + 1 == kSegments ? 0 : a + step, radius));
-    }
-    drawing->EndPath();
-    drawing->EndGroup();
-    drawing->EndPicture();
-    return drawing;
-}
 
 /// An object of `kSections` vertices along +Y, each with its outline; with `manualEvery` n, only
 /// every n-th section (the first included) is manual, the others automatic.
@@ -62,7 +46,8 @@ TExtrusionObject* LargeObject(int manualEvery = 1) {
         vertex->SetPoint(kPathPointOutHandle, {0, y + 0.3f, 0});
         vertex->SetAllEnvelopes({1, 0});
         auto* section = new TExtrusionSection(object);
-        section->ReplaceDrawing(CubicOutline(1 + 0.01f * y));
+        section->ReplaceDrawing(
+            bench_extrusion::CubicOutline(1 + 0.01f * y, kSegments, bench_extrusion::Grouped::Yes));
         section->fTwist = y;
         vertex->SetSection(section);
         object->GetPath()->AppendVertex(vertex);

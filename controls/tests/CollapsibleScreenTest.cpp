@@ -46,21 +46,10 @@ TEST(CollapsibleScreen, AListWithTwoExpandedItemsAndACollapsedOne) {
     list->Open();
     list->SetStateAt(2, kCollapsibleExpanded);
     list->SetStateAt(3, kCollapsibleCollapsed);
-    screen.Pane().InvalidateAll();
-    harness::RunUntilIdle();
-    screen.Pane().DrawNow();
-    harness::RunUntilIdle();
-    const harness::Image image = harness::CaptureScreen();
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "CollapsibleScreen.png").string();
-    std::string error;
-    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+    const harness::Image image = DumpScreen(screen.Pane(), "CollapsibleScreen.png");
 
-    const auto pixel = [&](KView& view, Point32 p) {
-        const POINT at = screen.OnScreen(view, p);
-        return image.At(at.x, at.y) & 0xFFFFFF;
-    };
-    const RGBColor16 face = GetUIDefaults().faceColor;
-    const uint32_t faceRGB = uint32_t(face.red >> 8) << 16 | uint32_t(face.green >> 8) << 8 | (face.blue >> 8);
+    const auto pixel = [&](KView& view, Point32 p) { return screen.PixelAt(image, view, p); };
+    const uint32_t faceRGB = RGBOf(GetUIDefaults().faceColor);
     for (int32_t i = 1; i <= 2; ++i) {
         KCollapsibleView& item = *list->GetViewAt(i);
         EXPECT_EQ(kBlack, pixel(item, {6, 1})) << "the downward triangle's top row, item " << i;

@@ -18,8 +18,14 @@
 #include "platform/win32/NativeControls.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/win32/tests/ProcedureWorld.h"
+#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -127,6 +133,12 @@ public:
         return {global.h, global.v};
     }
 
+    /// The colour (0xRRGGBB) `image`, a capture of the whole screen, shows at `point` of `view`.
+    uint32_t PixelAt(const winapi::testing::Image& image, KView& view, Point32 point) const {
+        const POINT at = OnScreen(view, point);
+        return image.At(at.x, at.y) & 0xFFFFFF;
+    }
+
     /// A character typed into a field: the key event as the platform makes it from WM_CHAR.
     void Type(KEditText& field, char character) const {
         std::unique_ptr<KWinEvent> event(
@@ -169,5 +181,30 @@ private:
     KEditNumber* fField = nullptr;
     bool fControlClasses = false;
 };
+
+/// A 16-bit colour as 0xRRGGBB, as screen captures hold it.
+inline uint32_t RGBOf(const RGBColor16& color) {
+    return uint32_t(color.red >> 8) << 16 | uint32_t(color.green >> 8) << 8 | uint32_t(color.blue >> 8);
+}
+
+/// Captures the whole virtual screen and writes it as `pngName` into the test's temporary folder
+/// (a failed write fails the test); answers the capture.
+inline winapi::testing::Image WriteScreenPng(const char* pngName) {
+    winapi::testing::Image image = winapi::testing::CaptureScreen();
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / pngName).string();
+    std::string error;
+    EXPECT_TRUE(winapi::testing::WritePng(path, image, &error)) << error;
+    return image;
+}
+
+/// Redraws `view` at once, after the events waiting and the ones its drawing posts, then
+/// `WriteScreenPng`.
+inline winapi::testing::Image DumpScreen(KView& view, const char* pngName) {
+    view.InvalidateAll();
+    winapi::testing::RunUntilIdle();
+    view.DrawNow();
+    winapi::testing::RunUntilIdle();
+    return WriteScreenPng(pngName);
+}
 
 } // namespace field_screen

@@ -66,10 +66,7 @@ TEST(KEditTimeScreen, ATimeFieldWithItsSecondsSelectedAsAUserSeesIt) {
     field.DoMouseDown({(seconds.top + seconds.bottom) / 2, (seconds.left + seconds.right) / 2}, click,
                       nullptr);
     harness::RunUntilIdle();
-    const harness::Image image = harness::CaptureScreen();
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "TimeFieldScreen.png").string();
-    std::string error;
-    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+    const harness::Image image = WriteScreenPng("TimeFieldScreen.png");
 
     // Count, in each component's rectangle, the pixels of the selection colour and of text.
     const uint32_t highlight = PixelOf(GetSysColor(COLOR_HIGHLIGHT));

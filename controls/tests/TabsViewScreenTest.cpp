@@ -67,21 +67,10 @@ TEST(TabsViewScreen, SlantedAndFlatTabsOverTheirPages) {
     FreeIconCache(); // made again with this screen's resources
     TLookTabs* slanted = NewGroup(screen.Pane(), 56, true, false);
     TLookTabs* flat = NewGroup(screen.Pane(), 106, false, true);
-    screen.Pane().InvalidateAll();
-    harness::RunUntilIdle();
-    screen.Pane().DrawNow();
-    harness::RunUntilIdle();
-    const harness::Image image = harness::CaptureScreen();
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "TabsViewScreen.png").string();
-    std::string error;
-    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+    const harness::Image image = DumpScreen(screen.Pane(), "TabsViewScreen.png");
 
-    const auto pixel = [&](KView& view, Point32 p) {
-        const POINT at = screen.OnScreen(view, p);
-        return image.At(at.x, at.y) & 0xFFFFFF;
-    };
-    const RGBColor16 face = GetUIDefaults().faceColor;
-    const uint32_t faceRGB = uint32_t(face.red >> 8) << 16 | uint32_t(face.green >> 8) << 8 | (face.blue >> 8);
+    const auto pixel = [&](KView& view, Point32 p) { return screen.PixelAt(image, view, p); };
+    const uint32_t faceRGB = RGBOf(GetUIDefaults().faceColor);
     // Inside a tab, left of its label: white in the flat look, the face colour when slanted.
     for (int32_t i = 1; i <= 3; ++i) {
         const KTab& f = *flat->GetTab(i);

@@ -48,16 +48,6 @@ public:
     TSavedWorkspaces& operator=(const TSavedWorkspaces&) = delete;
 };
 
-void DumpScreen(KWindow& window, const char* file) {
-    window.InvalidateAll();
-    harness::RunUntilIdle();
-    window.DrawNow();
-    harness::RunUntilIdle();
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / file).string();
-    std::string error;
-    EXPECT_TRUE(harness::WritePng(path, harness::CaptureScreen(), &error)) << error;
-}
-
 std::string FieldText(KEditText& field) {
     TString255 text;
     field.GetText(text);
