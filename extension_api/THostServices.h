@@ -1,11 +1,8 @@
 // extension_api/THostServices.h - the host service object behind `IHostServices`: one per
 // process (made by `InitExtensionAPI`), plain count, and the progress state of positions 8 to 11.
 //
-// Built: 3 Yield, 4 GetTickCount, 8-11 progress, 12 RaiseFailure, 13 GetTopHandler,
-// 14 GetCatchFailure, 15-18 blocks, 19 CreateInstance, 22 GetAPIVersion, 27-29 animatable values,
-// 31 NewTweener, 39 WriteTweener, 40 ReadTweener. Every other position keeps its place and answers
-// E_NOTIMPL (null or 0 where it answers something else).
-// FIXME: the other positions come with the view services, dialogs and application settings.
+// The document manager is reached through the hooks of HostDocumentHooks.h, the parameter dialog
+// through StdPMAPDialog.h and the application's colour settings through ApplicationColors.h.
 //
 // CreateInstance asks the primitive class factory, then the node class factory (installed by the
 // interfaces that make those objects), then makes the host's own classes (the two stream classes
@@ -17,8 +14,10 @@
 #pragma once
 
 #include "extension_api/IHostServices.h"
+#include "foundation/ResourceFile.h"
 
 #include <cstdint>
+#include <vector>
 
 class TString;
 
@@ -94,7 +93,15 @@ public:
     void* GetProgressTask() const { return fProgressTask; }
 
 private:
+    /// A resource whose data position 45 handed out; kept loaded while the object lives, since the
+    /// extension keeps the address.
+    struct THandedResource {
+        uint32_t family, id, type;
+        KResourceRef resource;
+    };
+
     uint32_t fCount = 1;
+    std::vector<THandedResource> fHandedResources;
     void* fProgressTask = nullptr;
     int32_t fProgressNesting = 0;
 };
