@@ -7,7 +7,18 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/TStreamInterface.h"
+#include "extension_api/ApplicationColors.h"
+#include "extension_api/HostDocumentHooks.h"
+#include "extension_api/IImage.h"
+#include "extension_api/StdPMAPDialog.h"
 #include "extension_api/tests/CClient.h"
+#include "extension_api/tests/HostClient.h"
+#include "components/TExternalComponent.h"
+#include "components/TResourceGuard.h"
+#include "foundation/KEvent.h"
+#include "foundation/Threads.h"
+#include "framework/KUIDefaults.h"
+#include "framework/tests/SavedUIDefaults.h"
 #include "extensions/testmodule/TestObject.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
@@ -421,6 +432,225 @@ TEST_F(HostServicesTest, TweenersAreWrittenAndReadAsComponentReferences) {
     EXPECT_EQ(nullptr, Host()->ReadTweener(reinterpret_cast<ITokenStream*>(&foreign)));
     EXPECT_EQ(S_OK, Host()->WriteTweener(nullptr, reinterpret_cast<ITokenStream*>(&foreign)));
     EXPECT_FAILURE(Host()->NewTweener('none'), -1);
+}
+
+
+// The rest of the table, called as a C extension calls it -------------------------------------------
+
+TEST_F(HostServicesTest, HostInfoAnswersVersionAndFN83AndLeavesOtherSelectorsAlone) {
+    struct Case {
+        uint32_t selector;
+        int32_t result;
+        std::vector<uint8_t> written; // the four bytes after the call, poisoned with 0xAB before
+    };
+    const Case cases[] = {{'Vers', 0, {1, 0, 0, 0}},
+                          {'FN83', 0, {0, 0xAB, 0xAB, 0xAB}},
+                          {'abcd', 1, {0xAB, 0xAB, 0xAB, 0xAB}}};
+    for (const Case& c : cases) {
+        uint8_t value[4] = {0xAB, 0xAB, 0xAB, 0xAB};
+        EXPECT_EQ(c.result, HostClientGetHostInfo(Host(), value, c.selector)) << c.selector;
+        EXPECT_EQ(c.written, std::vector<uint8_t>(value, value + 4)) << c.selector;
+    }
+    EXPECT_EQ(49, HostClientOperations());
+}
+
+TEST_F(HostServicesTest, ReservedPositionsKeepTheirPlaces) {
+    int32_t results[6] = {1, 1, 1, 1, 1, 1};
+    HostClientReserved(Host(), results);
+    EXPECT_EQ((std::vector<int32_t>{E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, 0, 0}),
+              std::vector<int32_t>(results, results + 6));
+}
+
+TEST_F(HostServicesTest, RandomNumbersFollowTheSeedOfTheCallingThread) {
+    EXPECT_EQ(static_cast<int32_t>(7u * 1103515245u + 12345u), HostClientRandomAfterSeed(Host(), 7));
+    EXPECT_EQ(static_cast<int32_t>(NextRandom()), static_cast<int32_t>(((7u * 1103515245u + 12345u) * 1103515245u) + 12345u));
+}
+
+TEST_F(HostServicesTest, VersionWithoutAProgramVersionIsOneZero) {
+    int32_t major = -1, minor = -1, build = -1;
+    char stage[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(S_OK, HostClientGetVersion(Host(), &major, &minor, stage, &build));
+    EXPECT_EQ(1, major);
+    EXPECT_EQ(0, minor);
+    EXPECT_EQ(0, stage[0]);
+    EXPECT_EQ(0, build);
+}
+
+TEST_F(HostServicesTest, RefreshObjectOfAPointerThatIsNoSceneNodeTouchesNothing) {
+    uint8_t notANode[64];
+    std::memset(notANode, 0x5A, sizeof notANode);
+    EXPECT_EQ(0, HostClientRefreshObject(Host(), notANode));
+    EXPECT_EQ(0, HostClientRefreshObject(Host(), nullptr));
+    for (uint8_t byte : notANode) EXPECT_EQ(0x5A, byte);
+}
+
+TEST_F(HostServicesTest, InterfaceColorsComeFromTheDefaultsTheNodesAndTheSettings) {
+    TSavedUIDefaults saved;
+    KUIDefaults& defaults = GetUIDefaults();
+    defaults.buttonFace = {1, 2, 3};
+    defaults.highlight = {4, 5, 6};
+    defaults.shadow = {7, 8, 9};
+    defaults.darkShadow = {10, 11, 12};
+    ResetApplicationColorSettings();
+    GetApplicationColorSetting(12)->color.SetRGB16(0x1000, 0x2000, 0x3000);
+    GetApplicationColorSetting(20)->value = 0x12345;
+    GetApplicationColorSetting(21)->value = 21;
+    GetApplicationColorSetting(22)->value = 22;
+    GetApplicationColorSetting(25)->value = 0x70025;
+    struct Case {
+        int32_t kind;
+        std::vector<uint16_t> rgb;
+    };
+    const Case cases[] = {{1, {1, 2, 3}},
+                          {2, {4, 5, 6}},
+                          {3, {7, 8, 9}},
+                          {4, {10, 11, 12}},
+                          {10, {0xFFFF, 0xFFFF, 0xFFFF}}, // lights show white
+                          {11, {0, 0, 0}},
+                          {12, {0x1000, 0x2000, 0x3000}},
+                          {23, {0x2345, 21, 22}},
+                          {24, {0x0025, 0, 0}},
+                          {5, {0, 0, 0}},
+                          {26, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        uint16_t rgb[3] = {0xAAAA, 0xAAAA, 0xAAAA};
+        EXPECT_EQ(S_OK, HostClientGetInterfaceColor(Host(), c.kind, rgb)) << c.kind;
+        EXPECT_EQ(c.rgb, std::vector<uint16_t>(rgb, rgb + 3)) << c.kind;
+    }
+    EXPECT_EQ(S_OK, HostClientGetInterfaceColor(Host(), 1, nullptr));
+    ResetApplicationColorSettings();
+}
+
+// Position 41 with the dialog replaced: what the poser saw and did.
+struct PoserLog {
+    int16_t resourceId = 0;
+    void* params = nullptr;
+    bool inComponentEvent = true;
+    bool raise = false;
+    KEvent* event = nullptr;
+};
+PoserLog gPoser;
+
+void ScriptedPoser(OSType& item, int16_t resourceId, void* params, StdPMAPCallback callback, void* client) {
+    gPoser.resourceId = resourceId;
+    gPoser.params = params;
+    gPoser.inComponentEvent = IsInComponentEvent();
+    callback(1600, 'edt1', gPoser.event, params, client);
+    if (gPoser.raise) Failure(-108, 0);
+    item = 'okay';
+}
+
+TEST_F(HostServicesTest, PoseDialogHandsTheExtensionTheEventRecordAndRestoresTheComponentEventFlag) {
+    SetStdPMAPDialogPoser(&ScriptedPoser);
+    KEvent key(nullptr);
+    key.fType = kKeyDownEvent;
+    key.fCharacter = 'q';
+    key.fKeyCode = 81;
+    key.fShift = true;
+    TExtensionEvent expected{};
+    MakeExtensionEvent(key, expected);
+    gPoser = {};
+    gPoser.event = &key;
+    int32_t params = 0;
+
+    for (const bool flag : {true, false}) {
+        SetInComponentEvent(flag);
+        HostClientDialogEvent recorded{};
+        EXPECT_EQ(uint32_t('okay'), HostClientPoseDialog(Host(), 1234, &params, 1, &recorded));
+        EXPECT_EQ(1234, gPoser.resourceId);
+        EXPECT_EQ(&params, gPoser.params);
+        EXPECT_FALSE(gPoser.inComponentEvent) << "cleared while the dialog runs";
+        EXPECT_EQ(flag, IsInComponentEvent()) << "put back afterwards";
+        EXPECT_EQ(1, recorded.calls);
+        EXPECT_EQ(1600, recorded.event);
+        EXPECT_EQ(uint32_t('edt1'), recorded.source);
+        EXPECT_EQ(0, std::memcmp(expected.bytes, recorded.record, 44));
+        EXPECT_EQ(&params, recorded.userData);
+        EXPECT_EQ(&recorded, recorded.client);
+    }
+
+    gPoser.event = nullptr; // no framework event: an all-zero record
+    HostClientDialogEvent recorded{};
+    std::memset(recorded.record, 0xAB, sizeof recorded.record);
+    HostClientPoseDialog(Host(), 1, &params, 1, &recorded);
+    for (uint8_t byte : recorded.record) EXPECT_EQ(0, byte);
+
+    HostClientDialogEvent none{};
+    EXPECT_EQ(uint32_t('okay'), HostClientPoseDialog(Host(), 1, &params, 0, &none)) << "no callback";
+    EXPECT_EQ(0, none.calls);
+
+    gPoser.raise = true;
+    SetInComponentEvent(true);
+    void* const top = *Host()->GetTopHandler();
+    EXPECT_FAILURE(HostClientPoseDialog(Host(), 1, &params, 1, &recorded), -108);
+    EXPECT_TRUE(IsInComponentEvent()) << "restored before the failure went on";
+    EXPECT_EQ(top, *Host()->GetTopHandler());
+    SetInComponentEvent(false);
+
+    SetStdPMAPDialogPoser(nullptr);
+    EXPECT_FAILURE(HostClientPoseDialog(Host(), 1, &params, 1, &recorded), -5);
+}
+
+TEST_F(HostServicesTest, ModuleWindowsNeedTheDocumentManager) {
+    void* window = reinterpret_cast<void*>(1);
+    EXPECT_FAILURE(HostClientOpenModuleWindow(Host(), 'modl', nullptr, nullptr, &window), -1);
+    EXPECT_EQ(nullptr, window);
+
+    static uint32_t askedFamily = 0;
+    static void* askedObject = nullptr;
+    THostDocumentHooks hooks;
+    hooks.openModuleWindow = [](uint32_t family, void* object, KView* parent) -> KWindow* {
+        askedFamily = family;
+        askedObject = object;
+        EXPECT_EQ(nullptr, parent);
+        return nullptr;
+    };
+    SetHostDocumentHooks(hooks);
+    int32_t object = 0;
+    EXPECT_FAILURE(HostClientOpenModuleWindow(Host(), 'modl', &object, nullptr, nullptr), -1);
+    EXPECT_EQ(uint32_t('modl'), askedFamily);
+    EXPECT_EQ(&object, askedObject);
+    SetHostDocumentHooks({});
+}
+
+TEST_F(HostServicesTest, ComponentResourcesOfAnUnregisteredComponentLeaveNull) {
+    void* data = reinterpret_cast<void*>(1);
+    EXPECT_EQ(0, HostClientGetComponentResource(Host(), 'test', 'none', 'PMAP', &data));
+    EXPECT_EQ(nullptr, data);
+    void* guard = reinterpret_cast<void*>(1);
+    EXPECT_EQ(0, HostClientEnterComponentResources(Host(), 'test', 'none', &guard));
+    EXPECT_EQ(reinterpret_cast<void*>(1), guard);
+    EXPECT_EQ(0, HostClientLeaveComponentResources(Host(), nullptr));
+}
+
+TEST_F(HostServicesTest, EnteringComponentResourcesMakesTheModulesInstanceCurrentAndLeavingRestoresIt) {
+    auto* module = new TPlugInModule(TESSERA_TEST_MODULE);
+    fRegistry->AdoptModule(module);
+    fRegistry->RegisterFamily("Tests", 'test', nullptr, nullptr, kNoComponent, nullptr);
+    fRegistry->AddPlugInComponent('test', "Test", 'tst1', module, &IID_ITestComponent, &CLSID_TestComponent,
+                                  nullptr, nullptr, 0);
+    ASSERT_TRUE(module->Load());
+    const HINSTANCE before = GetCurrentInstance();
+    void* guard = nullptr;
+    EXPECT_EQ(0, HostClientEnterComponentResources(Host(), 'test', 'tst1', &guard));
+    ASSERT_NE(nullptr, guard);
+    EXPECT_EQ(module->GetInstance(), GetCurrentInstance());
+    EXPECT_EQ(0, HostClientLeaveComponentResources(Host(), guard));
+    EXPECT_EQ(before, GetCurrentInstance());
+    module->Release();
+}
+
+TEST_F(HostServicesTest, CreateInstanceMakesAnImageMapBehindItsImageInterface) {
+    IImageData* image = nullptr;
+    ASSERT_EQ(S_OK, Host()->CreateInstance(CLSID_ImageMap, nullptr, 1, IID_IImageData,
+                                           reinterpret_cast<void**>(&image)));
+    ASSERT_NE(nullptr, image);
+    ASSERT_EQ(S_OK, image->AllocateSimple(8, 4, 32));
+    int32_t width = 0, height = 0;
+    EXPECT_EQ(S_OK, image->GetInfo(&width, &height, nullptr, nullptr, nullptr));
+    EXPECT_EQ(8, width);
+    EXPECT_EQ(4, height);
+    EXPECT_EQ(0u, image->Release()) << "the caller held the only reference (the sanitizer sees the map go)";
 }
 
 } // namespace
