@@ -36,6 +36,7 @@
 #include "scene/TAnimValue.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
+#include "scene/TObjectNode.h"
 #include "scene/TSelection.h"
 #include "scene/TTweener.h"
 #include "shading/TImageMap.h"
@@ -150,6 +151,13 @@ void PutRGB16(const RGBColor16& color, uint16_t* rgb) {
     rgb[0] = color.red;
     rgb[1] = color.green;
     rgb[2] = color.blue;
+}
+
+/// The colour that nodes of `node`'s kind show themselves in.
+TColor DisplayColorOf(TObjectNode& node) {
+    TColor colour;
+    node.ApplyShadingOperation(&colour, nullptr);
+    return colour;
 }
 
 /// The client pair of position 41: the extension's callback and its client value.
@@ -557,16 +565,12 @@ HRESULT THostServices::GetInterfaceColor(int32_t kind, uint16_t* rgb) {
             break;
         case 10: {
             TLightNode light;
-            TColor colour;
-            light.ApplyShadingOperation(&colour, nullptr);
-            PutRGB16(colour, rgb);
+            PutRGB16(DisplayColorOf(light), rgb);
             break;
         }
         case 11: {
             TCameraNode camera;
-            TColor colour;
-            camera.ApplyShadingOperation(&colour, nullptr);
-            PutRGB16(colour, rgb);
+            PutRGB16(DisplayColorOf(camera), rgb);
             break;
         }
         case 23:

@@ -23,7 +23,9 @@ typedef struct {
     int32_t (*Reserved24)(WholeHost* self);
     int32_t (*Reserved25)(WholeHost* self);
     int32_t (*Reserved26)(WholeHost* self);
-    HostSlot newAnimValue, readAnimValue, writeAnimValue;
+    HostSlot newAnimValue;
+    void* (*ReadAnimValue)(WholeHost* self, void* stream);
+    int32_t (*WriteAnimValue)(WholeHost* self, void* value, void* stream);
     int32_t (*GetHostInfo)(WholeHost* self, void* value, uint32_t selector);
     HostSlot newTweener;
     int32_t (*Alert)(WholeHost* self, int32_t id, const char* text0, const char* text1, const char* text2);
@@ -154,4 +156,14 @@ int32_t HostClientLeaveComponentResources(void* host, void* guard) {
 int32_t HostClientGetSelectedNode(void* host, void** node) {
     WholeHost* self = (WholeHost*)host;
     return self->table->GetSelectedNode(self, node);
+}
+
+int32_t HostClientWriteAnimValue(void* host, void* value, void* tokenStream) {
+    WholeHost* self = (WholeHost*)host;
+    return self->table->WriteAnimValue(self, value, tokenStream);
+}
+
+void* HostClientReadAnimValue(void* host, void* tokenStream) {
+    WholeHost* self = (WholeHost*)host;
+    return self->table->ReadAnimValue(self, tokenStream);
 }

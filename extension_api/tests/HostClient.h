@@ -48,6 +48,9 @@ int32_t HostClientChooseFileToSave(void* host, char* path);
 int32_t HostClientGetComponentResource(void* host, uint32_t family, uint32_t id, uint32_t type, void** data);
 int32_t HostClientEnterComponentResources(void* host, uint32_t family, uint32_t id, void** guard);
 int32_t HostClientLeaveComponentResources(void* host, void* guard);
+/// Positions 29 and 28.
+int32_t HostClientWriteAnimValue(void* host, void* value, void* tokenStream);
+void* HostClientReadAnimValue(void* host, void* tokenStream);
 /// Position 48.
 int32_t HostClientGetSelectedNode(void* host, void** node);
 }

@@ -17,7 +17,14 @@
 #include "components/TResourceGuard.h"
 #include "foundation/KEvent.h"
 #include "foundation/Threads.h"
+#include "extension_api/tests/SceneInterfaceTestSupport.h"
+#include "foundation/AppContext.h"
 #include "framework/KUIDefaults.h"
+#include "framework/THeadlessSystem.h"
+#include "framework/tests/DialogResources.h"
+#include "scene/TSelection.h"
+#include "scene/tests/AnimationTestSupport.h"
+#include "scene/tests/SelectionTestSupport.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "extensions/testmodule/TestObject.h"
 #include "foundation/CoThreads.h"
@@ -32,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -98,6 +106,15 @@ protected:
         SetPrimitiveClassFactory(nullptr);
     }
     static IHostServices* Host() { return GetHostServices(); }
+    /// The COM component 'test' 'tst1' of the test module; answers the module (the registry owns it).
+    TPlugInModule* AddTestModuleComponent() {
+        auto* module = new TPlugInModule(TESSERA_TEST_MODULE);
+        fRegistry->AdoptModule(module);
+        fRegistry->RegisterFamily("Tests", 'test', nullptr, nullptr, kNoComponent, nullptr);
+        fRegistry->AddPlugInComponent('test', "Test", 'tst1', module, &IID_ITestComponent, &CLSID_TestComponent,
+                                      nullptr, nullptr, 0);
+        return module;
+    }
     static ULONG HostCount() {
         Host()->AddRef();
         return Host()->Release();
@@ -332,11 +349,7 @@ TEST_F(HostServicesTest, CreateInstanceMakesATokenStreamThatOwnsAnUnopenedFile) 
 }
 
 TEST_F(HostServicesTest, CreateInstanceMakesTheRegistrysComComponents) {
-    auto* module = new TPlugInModule(TESSERA_TEST_MODULE);
-    fRegistry->AdoptModule(module);
-    fRegistry->RegisterFamily("Tests", 'test', nullptr, nullptr, kNoComponent, nullptr);
-    fRegistry->AddPlugInComponent('test', "Test", 'tst1', module, &IID_ITestComponent, &CLSID_TestComponent,
-                                  nullptr, nullptr, 0);
+    AddTestModuleComponent();
     ITestComponent* component = nullptr;
     ASSERT_EQ(S_OK, Host()->CreateInstance(CLSID_TestComponent, nullptr, 1, IID_ITestComponent,
                                            reinterpret_cast<void**>(&component)));
@@ -624,11 +637,7 @@ TEST_F(HostServicesTest, ComponentResourcesOfAnUnregisteredComponentLeaveNull) {
 }
 
 TEST_F(HostServicesTest, EnteringComponentResourcesMakesTheModulesInstanceCurrentAndLeavingRestoresIt) {
-    auto* module = new TPlugInModule(TESSERA_TEST_MODULE);
-    fRegistry->AdoptModule(module);
-    fRegistry->RegisterFamily("Tests", 'test', nullptr, nullptr, kNoComponent, nullptr);
-    fRegistry->AddPlugInComponent('test', "Test", 'tst1', module, &IID_ITestComponent, &CLSID_TestComponent,
-                                  nullptr, nullptr, 0);
+    TPlugInModule* module = AddTestModuleComponent();
     ASSERT_TRUE(module->Load());
     const HINSTANCE before = GetCurrentInstance();
     void* guard = nullptr;
@@ -651,6 +660,142 @@ TEST_F(HostServicesTest, CreateInstanceMakesAnImageMapBehindItsImageInterface) {
     EXPECT_EQ(8, width);
     EXPECT_EQ(4, height);
     EXPECT_EQ(0u, image->Release()) << "the caller held the only reference (the sanitizer sees the map go)";
+}
+
+std::vector<std::string> StartingWith(const std::vector<std::string>& calls, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& call : calls)
+        if (call.compare(0, prefix.size(), prefix) == 0) found.push_back(call);
+    return found;
+}
+
+/// A resource file of `resources` made the first of the current chain for the scope.
+class TResourcesInFront {
+public:
+    explicit TResourcesInFront(const std::vector<dialog_test::Resource>& resources) {
+        std::vector<resource_test::Resource> built;
+        for (const dialog_test::Resource& r : resources) built.push_back({r.type, r.id, r.bytes});
+        static int serial = 0;
+        fPath = resource_test::WriteTempFile(resource_test::BuildResourceFile(built),
+                                             "hostfront" + std::to_string(++serial) + ".DTA");
+        fFile = OpenResourceFile(fPath.c_str());
+        fScope.Switch(fFile);
+    }
+    ~TResourcesInFront() {
+        fScope.Restore();
+        CloseResourceFile(fFile);
+        std::remove(fPath.c_str());
+    }
+    TResourcesInFront(const TResourcesInFront&) = delete;
+    TResourcesInFront& operator=(const TResourcesInFront&) = delete;
+
+private:
+    std::string fPath;
+    KResourceFile* fFile = nullptr;
+    KResourceFileScope fScope;
+};
+
+TEST_F(HostServicesTest, AlertShowsTheTextsAndAnswersTheItemHit) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    platform.SetDialogItemHit(2);
+    TResourcesInFront alerts({{'ALRT', 300, dialog_test::Alert({0, 0, 100, 200}, 300)},
+                              {'DITL', 300, dialog_test::ItemList({dialog_test::TextItem(8, {0, 0, 20, 100}, "^0-^1-^2")})}});
+    EXPECT_EQ(2, HostClientAlert(Host(), 300, "a", nullptr, "c"));
+    EXPECT_EQ((std::vector<std::string>{"DialogRun 300 modal: a--c"}),
+              StartingWith(platform.Calls(), "DialogRun"));
+}
+
+TEST_F(HostServicesTest, AlertRaisingInsideRestoresTheFailureChain) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    TResourcesInFront alerts({{'ALRT', 300, dialog_test::Alert({0, 0, 100, 200}, 300)},
+                              {'DITL', 300, {0xFF, 0xFF}}}); // more items than any list holds
+    void* const top = *Host()->GetTopHandler();
+    EXPECT_FAILURE(HostClientAlert(Host(), 300, "a", "b", "c"), -1);
+    EXPECT_EQ(top, *Host()->GetTopHandler());
+}
+
+TEST_F(HostServicesTest, ComponentResourcesAreTheComponentsResourcesAndStayLoaded) {
+    TComponentInfo* info = fRegistry->FindComponent(kTweenerFamily, 'line');
+    ASSERT_NE(nullptr, info);
+    info->SetResourceID(77);
+    TResourcesInFront resources({{'PMAP', 77, {1, 2, 3, 4}}, {'PMAP', 78, {9}}});
+    void* data = nullptr;
+    EXPECT_EQ(0, HostClientGetComponentResource(Host(), kTweenerFamily, 'line', 'PMAP', &data));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(0, std::memcmp("\x01\x02\x03\x04", data, 4));
+    void* again = nullptr;
+    EXPECT_EQ(0, HostClientGetComponentResource(Host(), kTweenerFamily, 'line', 'PMAP', &again));
+    EXPECT_EQ(data, again) << "the address handed out stays valid";
+    void* missing = reinterpret_cast<void*>(1);
+    EXPECT_EQ(0, HostClientGetComponentResource(Host(), kTweenerFamily, 'line', 'XPVW', &missing));
+    EXPECT_EQ(nullptr, missing);
+}
+
+TEST_F(HostServicesTest, AnimatableValuesFromCWriteAndReadTheirTexts) {
+    TAnimValue* value = Host()->NewAnimValue('long');
+    const int32_t seven = 7;
+    value->SetValue(&seven, 0);
+    const std::string text = Written([&](TStream& stream) {
+        ITokenStream* lent = LendTokenStream(stream);
+        EXPECT_EQ(S_OK, HostClientWriteAnimValue(Host(), value, lent));
+        lent->Release();
+    });
+    EXPECT_EQ("long  7\r\n", text);
+    value->Release();
+
+    LentReader reader("BOOL 1");
+    auto* read = static_cast<TAnimValue*>(HostClientReadAnimValue(Host(), reader.stream));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(uint32_t('bool'), read->GetType());
+    EXPECT_EQ(0u, read->Release());
+}
+
+/// A document selection over a small tree, reached through the document hooks.
+class HostSelectionTest : public testing::Test {
+protected:
+    HostSelectionTest() {
+        gSelection = &fSelection;
+        THostDocumentHooks hooks;
+        hooks.currentSelection = [] { return gSelection; };
+        SetHostDocumentHooks(hooks);
+    }
+    ~HostSelectionTest() override {
+        SetHostDocumentHooks({});
+        gSelection = nullptr;
+    }
+    static ISceneNode* Of(TSceneNode* node) { return reinterpret_cast<ISceneNode*>(node->GetExtensionInterface()); }
+
+    static TSelection* gSelection;
+    scene_api_test::TInterfacesInstalled fInstalled;
+    anim_test::AnimationEnvironment fEnvironment{anim_test::AnimationEnvironment::Engine::None};
+    selection_test::SelectionTree fTree;
+    TSelection fSelection;
+    THostServices fHost;
+};
+TSelection* HostSelectionTest::gSelection = nullptr;
+
+TEST_F(HostSelectionTest, TheSelectedNodeIsTheOnlyOneSelected) {
+    void* node = reinterpret_cast<void*>(1);
+    EXPECT_EQ(S_OK, HostClientGetSelectedNode(&fHost, &node));
+    EXPECT_EQ(nullptr, node) << "nothing selected";
+    fSelection.Select(fTree.a, false, false, false);
+    EXPECT_EQ(S_OK, HostClientGetSelectedNode(&fHost, &node));
+    EXPECT_EQ(static_cast<void*>(Of(fTree.a)), node);
+    fSelection.Select(fTree.b, false, false, false);
+    EXPECT_EQ(S_OK, HostClientGetSelectedNode(&fHost, &node));
+    EXPECT_EQ(nullptr, node) << "two nodes selected";
+    SetHostDocumentHooks({});
+    node = reinterpret_cast<void*>(1);
+    EXPECT_EQ(S_OK, HostClientGetSelectedNode(&fHost, &node));
+    EXPECT_EQ(nullptr, node) << "no document manager";
+}
+
+TEST_F(HostSelectionTest, RefreshObjectTakesTheNativeNodesItsWrappersAnswer) {
+    for (TSceneNode* node : {static_cast<TSceneNode*>(fTree.a), static_cast<TSceneNode*>(fTree.group)}) {
+        void* native = QueryNativeObject(Of(node));
+        ASSERT_EQ(static_cast<void*>(node), native);
+        EXPECT_EQ(0, HostClientRefreshObject(&fHost, native));
+    }
 }
 
 } // namespace
