@@ -127,7 +127,7 @@ void CopyOut(const TString& text, char* out) {
 /// choice (an empty text), since a cut path would name another file.
 void CopyChosenPath(KFileSpec& file, char* out) {
     TFixedString<1023> path; // longer paths are cut, which is still too long
-    file.GetFullPath(path);
+    file.GetPathString(path);
     if (path.GetByteLength() > 255) {
         out[0] = 0;
         return;
@@ -135,11 +135,15 @@ void CopyChosenPath(KFileSpec& file, char* out) {
     CopyOut(path, out);
 }
 
-/// The file-type records a list was filled with; they go with the list.
-struct TFileTypeList {
-    ~TFileTypeList() {
-        for (int32_t i = 1; i <= list.Count(); ++i) delete static_cast<KFileType*>(list.At(i));
+/// A list of objects of type `T` that go with the list, also when a failure passes.
+template <class T>
+struct TOwnedList {
+    TOwnedList() = default;
+    ~TOwnedList() {
+        for (int32_t i = 1; i <= list.Count(); ++i) delete static_cast<T*>(list.At(i));
     }
+    TOwnedList(const TOwnedList&) = delete;
+    TOwnedList& operator=(const TOwnedList&) = delete;
     TPointerList list;
 };
 
@@ -632,15 +636,16 @@ HRESULT THostServices::OpenModuleWindow(uint32_t family, void* object, IUnknown*
 HRESULT THostServices::ChooseFileToOpen(char* path, uint32_t* fileType) {
     return RunForModule([&] {
         if (path) path[0] = 0;
-        OSType type = kAnyFileType;
-        KApplication* application = GetApplication();
-        if (application) {
-            TPointerList files;
-            const bool chosen = application->DoOpenDialog(22, files, type, nullptr, nullptr, 0);
-            if (chosen && files.Count() > 0 && path) CopyChosenPath(*static_cast<KFileSpec*>(files.At(1)), path);
-            for (int32_t i = 1; i <= files.Count(); ++i) delete static_cast<KFileSpec*>(files.At(i));
+        OSType answer = kAnyFileType; // without a choice
+        if (KApplication* application = GetApplication()) {
+            TOwnedList<KFileSpec> files;
+            OSType type = kAnyFileType;
+            if (application->DoOpenDialog(22, files.list, type, nullptr, nullptr, 0) && files.list.Count() > 0) {
+                answer = type;
+                if (path) CopyChosenPath(*static_cast<KFileSpec*>(files.list.At(1)), path);
+            }
         }
-        if (fileType) *fileType = type;
+        if (fileType) *fileType = answer;
         return S_OK;
     });
 }
@@ -651,7 +656,7 @@ HRESULT THostServices::ChooseFileToSave(char* path, void*) {
         KApplication* application = GetApplication();
         if (!application || !path) return S_OK;
         FileSpecHolder file(application->NewFileSpec(32));
-        TFileTypeList types;
+        TOwnedList<KFileType> types;
         application->GetFileTypes(22, types.list);
         OSType type = 0x47494600; // 'GIF' and a zero byte
         if (file && application->DoSaveDialog(32, *file, types.list, type, nullptr, nullptr, 0, 0))

@@ -15,6 +15,7 @@
 #include "extension_api/tests/HostClient.h"
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
+#include "controls/TIRListView.h"
 #include "foundation/KEvent.h"
 #include "foundation/Threads.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
@@ -22,6 +23,11 @@
 #include "framework/KUIDefaults.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/DialogResources.h"
+#include "framework/tests/ViewTestSupport.h"
+#include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KWindow.h"
+#include "foundation/TPointerList.h"
 #include "scene/TSelection.h"
 #include "scene/tests/AnimationTestSupport.h"
 #include "scene/tests/SelectionTestSupport.h"
@@ -748,6 +754,148 @@ TEST_F(HostServicesTest, AnimatableValuesFromCWriteAndReadTheirTexts) {
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(uint32_t('bool'), read->GetType());
     EXPECT_EQ(0u, read->Release());
+}
+
+TEST_F(HostServicesTest, IndexedStringsComeFromTheCurrentResources) {
+    TResourcesInFront strings({{'STR#', 500, {0, 2, 3, 'o', 'n', 'e', 3, 't', 'w', 'o'}}});
+    struct Case {
+        int32_t index;
+        const char* text;
+    };
+    const Case cases[] = {{1, "one"}, {2, "two"}, {3, ""}, {0, ""}};
+    for (const Case& c : cases) {
+        char text[256];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(S_OK, HostClientGetIndexedString(Host(), text, 500, c.index)) << c.index;
+        EXPECT_STREQ(c.text, text) << c.index;
+    }
+}
+
+TEST_F(HostServicesTest, ImportReportLinesAreMarkedOnceWhenTheFlagIsZero) {
+    EXPECT_EQ(S_OK, Host()->AddImportReportLine(7, "before", 1));
+    EXPECT_FALSE(HasReportEntry(7)) << "no report yet";
+    EXPECT_EQ(S_OK, Host()->BeginImportReport());
+    EXPECT_EQ(S_OK, Host()->AddImportReportLine(7, "first", 0));
+    EXPECT_TRUE(HasReportEntry(7));
+    EXPECT_EQ(S_OK, Host()->BeginImportReport());
+    EXPECT_FALSE(HasReportEntry(7)) << "a new report starts empty";
+    EXPECT_EQ(S_OK, Host()->ShowImportReport(1503, 1504)) << "nothing to show";
+}
+
+/// An application whose file dialogs are scripted and recorded.
+class TChooserApplication final : public KApplication {
+public:
+    bool DoOpenDialog(int32_t kind, TPointerList& files, OSType& type, KFileDialogHook, void*, intptr_t) override {
+        asked.push_back("open " + std::to_string(kind));
+        type = 'TEXT'; // the dialog's type list, chosen or not
+        if (chosenPath.empty()) return false;
+        KFileSpec* file = NewFileSpec(kind);
+        file->SetPath(chosenPath.c_str(), false);
+        files.Append(file);
+        type = chosenType;
+        return true;
+    }
+    bool DoSaveDialog(int32_t command, KFileSpec& file, const TPointerList&, OSType& type, KFileDialogHook, void*,
+                      intptr_t, intptr_t) override {
+        asked.push_back("save " + std::to_string(command) + " " + std::to_string(type));
+        if (chosenPath.empty()) return false;
+        file.SetPath(chosenPath.c_str(), false);
+        return true;
+    }
+    void GetFileTypes(int32_t kind, TPointerList&) override { asked.push_back("types " + std::to_string(kind)); }
+    KFileSpec* NewFileSpec(int32_t) override { return new THeadlessFileSpec; }
+
+    std::string chosenPath;
+    OSType chosenType = 0;
+    std::vector<std::string> asked;
+};
+
+TEST_F(HostServicesTest, FileChoosersHandOutPathsThatFitAndNothingElse) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    auto* application = new TChooserApplication;
+    const std::string tooLong = "/" + std::string(300, 'p');
+    struct Case {
+        std::string chosen;
+        std::string path;
+        uint32_t type;
+    };
+    const Case cases[] = {{"/pictures/sky.gif", "/pictures/sky.gif", 'GIFf'},
+                          {"", "", '****'},
+                          {tooLong, "", 'GIFf'}};
+    for (const Case& c : cases) {
+        application->chosenPath = c.chosen;
+        application->chosenType = 'GIFf';
+        char path[256];
+        std::memset(path, 'x', sizeof path);
+        uint32_t type = 0;
+        EXPECT_EQ(S_OK, HostClientChooseFileToOpen(Host(), path, &type)) << c.chosen;
+        EXPECT_STREQ(c.path.c_str(), path) << c.chosen;
+        EXPECT_EQ(c.type, type) << c.chosen;
+
+        std::memset(path, 'x', sizeof path);
+        EXPECT_EQ(S_OK, HostClientChooseFileToSave(Host(), path)) << c.chosen;
+        EXPECT_STREQ(c.path.c_str(), path) << c.chosen;
+    }
+    const std::string save = "save 32 " + std::to_string(0x47494600);
+    EXPECT_EQ((std::vector<std::string>{"open 22", "types 22", save, "open 22", "types 22", save, "open 22",
+                                        "types 22", save}),
+              application->asked);
+    delete application;
+}
+
+/// An extension's object standing for a host view: answers `IID_NativeObject` with the view.
+struct TViewWrapper final : public IUnknown {
+    explicit TViewWrapper(KView* view) : view(view) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        *object = IsEqualGUID(iid, IID_NativeObject) ? view : nullptr;
+        return *object ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    KView* view;
+};
+
+KWindow* gModuleWindow = nullptr;
+std::vector<std::string> gModuleRequests;
+
+TEST_F(HostServicesTest, OpenModuleWindowShowsTheWindowMadeInTheParentsSuperview) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    auto* parentWindow = new KWindow;
+    KView* outer = view_test::NewView(parentWindow, {0, 0, 50, 50});
+    KView* inner = view_test::NewView(outer, {1, 1, 20, 20});
+    gModuleWindow = new KWindow;
+    gModuleWindow->SetShown(false, false);
+    gModuleRequests.clear();
+    THostDocumentHooks hooks;
+    hooks.openModuleWindow = [](uint32_t family, void*, KView* parent) -> KWindow* {
+        gModuleRequests.push_back(std::to_string(family) + (parent ? " parent" : " none"));
+        EXPECT_TRUE(parent == nullptr || IsLiveView(parent));
+        return gModuleWindow;
+    };
+    SetHostDocumentHooks(hooks);
+    TViewWrapper wrapper(inner);
+    void* window = nullptr;
+    EXPECT_EQ(S_OK, HostClientOpenModuleWindow(Host(), 'modl', nullptr, &wrapper, &window));
+    EXPECT_EQ(static_cast<void*>(gModuleWindow), window);
+    EXPECT_TRUE(gModuleWindow->IsShown());
+    static KView* expectedParent = outer;
+    hooks.openModuleWindow = [](uint32_t, void*, KView* parent) -> KWindow* {
+        EXPECT_EQ(expectedParent, parent) << "the wrapped view's superview";
+        return gModuleWindow;
+    };
+    SetHostDocumentHooks(hooks);
+    EXPECT_EQ(S_OK, HostClientOpenModuleWindow(Host(), 'modl', nullptr, &wrapper, nullptr));
+    TViewWrapper notAView(reinterpret_cast<KView*>(&window));
+    hooks.openModuleWindow = [](uint32_t, void*, KView* parent) -> KWindow* {
+        EXPECT_EQ(nullptr, parent) << "a pointer that is no view is no parent";
+        return gModuleWindow;
+    };
+    SetHostDocumentHooks(hooks);
+    EXPECT_EQ(S_OK, HostClientOpenModuleWindow(Host(), 'modl', nullptr, &notAView, nullptr));
+    SetHostDocumentHooks({});
+    EXPECT_EQ((std::vector<std::string>{std::to_string(uint32_t('modl')) + " parent"}), gModuleRequests);
+    delete gModuleWindow;
+    delete parentWindow;
 }
 
 /// A document selection over a small tree, reached through the document hooks.
