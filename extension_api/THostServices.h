@@ -2,11 +2,14 @@
 // process (made by `InitExtensionAPI`), plain count, and the progress state of positions 8 to 11.
 //
 // The document manager is reached through the hooks of HostDocumentHooks.h, the parameter dialog
-// through StdPMAPDialog.h and the application's colour settings through ApplicationColors.h.
+// through StdPMAPDialog.h and the application's colour settings through ApplicationColors.h;
+// `RefreshObject` touches only the nodes LiveSceneNodes.h knows to live. The data addresses that
+// `GetComponentResource` hands out stay valid while the object lives.
 //
 // CreateInstance asks the primitive class factory, then the node class factory (installed by the
 // interfaces that make those objects), then makes the host's own classes (the two stream classes
-// here; the image and mesh classes registered by their interfaces), then the component registry's
+// and the image map texture here; the other image and the mesh classes registered by their
+// interfaces), then the component registry's
 // COM components; what none of them makes goes to the platform's CoCreateInstance unchanged.
 //
 // The progress state is not locked: positions 8 to 11 belong to the main thread and its

@@ -563,11 +563,18 @@ TEST_F(HostServicesTest, PoseDialogHandsTheExtensionTheEventRecordAndRestoresThe
     SetStdPMAPDialogPoser(&ScriptedPoser);
     KEvent key(nullptr);
     key.fType = kKeyDownEvent;
+    key.fTime = 0x01020304;
+    key.fWhere = {5, 6};
     key.fCharacter = 'q';
     key.fKeyCode = 81;
     key.fShift = true;
-    TExtensionEvent expected{};
-    MakeExtensionEvent(key, expected);
+    key.fAutoRepeat = true;
+    // The key event's fields from its event number on, little-endian.
+    uint8_t expected[44] = {};
+    const std::pair<int, uint8_t> bytes[] = {{0, 200},   {4, 64},  {8, 16},   {12, 4},  {13, 3}, {14, 2},
+                                             {15, 1},    {16, 5},  {18, 6},   {24, 0xFF}, {25, 0xFF},
+                                             {29, 1},    {33, 1},  {34, 'q'}, {36, 81}};
+    for (const auto& [offset, value] : bytes) expected[offset] = value;
     gPoser = {};
     gPoser.event = &key;
     int32_t params = 0;
@@ -583,7 +590,7 @@ TEST_F(HostServicesTest, PoseDialogHandsTheExtensionTheEventRecordAndRestoresThe
         EXPECT_EQ(1, recorded.calls);
         EXPECT_EQ(1600, recorded.event);
         EXPECT_EQ(uint32_t('edt1'), recorded.source);
-        EXPECT_EQ(0, std::memcmp(expected.bytes, recorded.record, 44));
+        EXPECT_EQ(std::vector<uint8_t>(expected, expected + 44), std::vector<uint8_t>(recorded.record, recorded.record + 44));
         EXPECT_EQ(&params, recorded.userData);
         EXPECT_EQ(&recorded, recorded.client);
     }
