@@ -28,25 +28,24 @@ IUnknown* GetStreamExtension(TStream& stream) {
 }
 
 void MakeExtensionEvent(const KEvent& event, TExtensionEvent& record) {
-    std::memset(record.bytes, 0, sizeof record.bytes);
     uint8_t* at = record.bytes;
     auto put = [&at](uint32_t value, int size) {
         for (int i = 0; i < size; ++i) *at++ = uint8_t(value >> (8 * i));
     };
-    const uint32_t modifiers = (event.fLeftButton ? 1u : 0u) | (event.fRightButton ? 2u : 0u) |
-                               (event.fCommandModifier ? 4u : 0u) | (event.fShift ? 8u : 0u) |
-                               (event.fCapsLock ? 16u : 0u) | (event.fOptionModifier ? 32u : 0u) |
-                               (event.fExtraModifier ? 64u : 0u) | (event.fAutoRepeat ? 128u : 0u);
+    put(uint32_t(event.GetEventNumber()), 4);
+    put(uint32_t(event.GetPriority()), 4);
     put(uint32_t(event.fType), 4);
     put(event.fTime, 4);
-    put(uint16_t(event.fWhere.v), 2);
     put(uint16_t(event.fWhere.h), 2);
-    put(uint16_t(event.fSecondPoint.v), 2);
+    put(uint16_t(event.fWhere.v), 2);
     put(uint16_t(event.fSecondPoint.h), 2);
-    put(modifiers, 4);
+    put(uint16_t(event.fSecondPoint.v), 2);
+    put(uint16_t(event.fPressure), 2);
+    for (const bool flag : {event.fLeftButton, event.fRightButton, event.fCommandModifier, event.fShift,
+                            event.fCapsLock, event.fOptionModifier, event.fExtraModifier, event.fAutoRepeat})
+        put(flag ? 1 : 0, 1);
     put(event.fCharacter, 2);
     put(event.fKeyCode, 2);
     put(event.fClickCount, 2);
-    put(uint16_t(event.fPressure), 2);
     put(uint32_t(event.fMenuCommand), 4);
 }

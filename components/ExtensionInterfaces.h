@@ -59,10 +59,9 @@ struct TExtensionEvent {
 };
 static_assert(sizeof(TExtensionEvent) == 44, "extensions read the record as 44 bytes");
 
-/// Fills `record` from `event`, little-endian: type (32), time (32), where v, h (16 each),
-/// second point v, h (16 each), modifier bits (32: 1 left button, 2 right button, 4 Ctrl,
-/// 8 Shift, 16 Caps Lock, 32 Alt, 64 extra modifier, 128 auto-repeat), character, key code,
-/// click count, pressure (16 each), menu command (32); the rest is 0.
-// FIXME: the least record the component views need; the host's own event record takes its place
-// when the component host defines it.
+/// Fills `record` from `event`, little-endian, in the event's field order: event number and
+/// priority (32 bits each), type and time (32 bits each), where and second point (horizontal,
+/// then vertical, 16 bits each), pressure (16 bits), the eight bytes left button, right button,
+/// Ctrl, Shift, Caps Lock, Alt, extra modifier and auto-repeat (1 or 0), character, key code and
+/// click count (16 bits each), menu command (32 bits): 44 bytes, all written.
 void MakeExtensionEvent(const KEvent& event, TExtensionEvent& record);

@@ -63,6 +63,10 @@ bool IsInComponentEvent() {
     return gInComponentEvent;
 }
 
+void SetInComponentEvent(bool in) {
+    gInComponentEvent = in;
+}
+
 // TExternalObject -----------------------------------------------------------------------------
 
 HRESULT TExternalObject::QueryInterface(const IID& iid, void** object) {

@@ -169,6 +169,9 @@ private:
 /// Whether a component is handling an event (`TExternalComponent::HandleEvent`); the platform
 /// layer's event handling reads it.
 bool IsInComponentEvent();
+/// Sets the flag `IsInComponentEvent` answers (for hosts that run modal loops inside a
+/// component's event and put it back afterwards).
+void SetInComponentEvent(bool in);
 
 // Persistence ---------------------------------------------------------------------------------
 

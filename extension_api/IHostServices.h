@@ -8,8 +8,7 @@
 // position says otherwise. Four-character codes are 32-bit values, first character in the high
 // byte. A failure raised by the host inside an operation is not turned into a result: it unwinds
 // to the failure frame around the call into the module (or a frame the module built through
-// positions 13 and 14). Operations the host does not offer (yet) answer E_NOTIMPL, or null and 0
-// where they answer something else.
+// positions 13 and 14). The reserved positions 7, 24, 25 and 26 answer E_NOTIMPL.
 #pragma once
 
 #include "extension_api/InterfaceIds.h"
@@ -26,8 +25,8 @@ class TAnimValue;
 using CatchFailureFunction = int (*)(void* frame);
 
 /// An extension's callback of `PoseDialog` (C calling convention): the event number, the id of the
-/// control that sent it, the 42-byte event record (all zero for none), the parameter data's user
-/// data and the client value given to `PoseDialog`.
+/// control that sent it, the 44-byte event record (all zero for none), the view or window the
+/// dialog's controls are bound for and the client value given to `PoseDialog`.
 using PoseDialogCallback = void (*)(int32_t event, uint32_t source, const void* record, void* userData,
                                     void* client);
 
@@ -72,7 +71,7 @@ public:
     virtual int32_t GetRandom() = 0;
     /// 6
     virtual HRESULT SetRandomSeed(int32_t seed) = 0;
-    /// 7: reserved.
+    /// 7: reserved; E_NOTIMPL.
     virtual HRESULT Reserved7() = 0;
     /// 8: starts a progress display of `steps` steps titled `message` (may be null); a progress
     /// already running is nested in instead (its display stays, inner updates are dropped).
@@ -104,15 +103,17 @@ public:
     virtual HRESULT CreateInstance(const CLSID& classId, IUnknown* outer, uint32_t context, const IID& iid,
                                    void** object) = 0;
     /// 20: marks a scene node (as `IID_NativeObject` answers it) and its descendants so that their
-    /// inherited shading is looked up again; the answer carries no meaning.
+    /// inherited shading is looked up again. Answers 0; a pointer that is not a living scene node
+    /// is not touched.
     virtual int32_t RefreshObject(void* node) = 0;
-    /// 21: the program's version: major, minor, stage (one character) and build.
+    /// 21: the program's version: major, minor × 10 + fix, stage (one character and a NUL; empty
+    /// for none) and build; 1, 0, empty and 0 when the program has none. Null outs are skipped.
     virtual HRESULT GetVersion(int32_t* major, int32_t* minor, char* stage, int32_t* build) = 0;
     /// 22: the host API version ('APIV' 1000) the start-up scan of the extension folder read.
     virtual int32_t GetAPIVersion() = 0;
     /// 23: string `index` (from 1) of the "STR#" list `id` (empty when missing).
     virtual HRESULT GetIndexedString(char* text, int32_t id, int32_t index) = 0;
-    /// 24 to 26: reserved.
+    /// 24 to 26: reserved; E_NOTIMPL.
     virtual HRESULT Reserved24() = 0;
     virtual HRESULT Reserved25() = 0;
     virtual HRESULT Reserved26() = 0;
@@ -125,42 +126,56 @@ public:
     virtual TAnimValue* ReadAnimValue(ITokenStream* stream) = 0;
     /// 29: writes `value` to `stream` as its type key and its text on one line.
     virtual HRESULT WriteAnimValue(TAnimValue* value, ITokenStream* stream) = 0;
-    /// 30: "FN83": one byte, false; "Vers": 32-bit 1; other selectors answer 1 and write nothing.
+    /// 30: "FN83": one byte, 0; "Vers": 32-bit 1; both answer 0. Other selectors answer 1 and
+    /// write nothing.
     virtual HRESULT GetHostInfo(void* value, uint32_t selector) = 0;
     /// 31: a new tweener (a component of family "twee" of `type`) with one reference; raises -1 when
     /// the type cannot be made, null when memory runs out.
     virtual IUnknown* NewTweener(uint32_t type) = 0;
-    /// 32: the alert `id` with the texts for ^0, ^1 and ^2; answers the item hit.
+    /// 32: the alert `id` (from the current resources) with the texts for ^0, ^1 and ^2 (null:
+    /// empty); answers the item hit. A failure inside is raised on to the caller's frame.
     virtual int32_t Alert(int32_t id, const char* text0, const char* text1, const char* text2) = 0;
-    /// 33, 34: reserved; do nothing.
+    /// 33, 34: reserved; do nothing and answer 0.
     virtual HRESULT Reserved33(int32_t value) = 0;
     virtual HRESULT Reserved34(int32_t value) = 0;
     /// 35: starts an import report.
     virtual HRESULT BeginImportReport() = 0;
     /// 36: adds a line of `kind` to the import report; a zero `flag` marks the line.
     virtual HRESULT AddImportReportLine(int32_t kind, const char* text, int32_t flag) = 0;
-    /// 37: shows the import report.
+    /// 37: shows the import report: the window of view resource `first` listing its lines through
+    /// the "STR#" list `second`; nothing when no line was added.
     virtual HRESULT ShowImportReport(int32_t first, int32_t second) = 0;
-    /// 38: interface colour `kind` as red, green and blue from 0 to 65535 into `rgb`.
+    /// 38: interface colour `kind` as red, green and blue from 0 to 65535 into `rgb` (null: nothing):
+    /// 1 button face, 2 button highlight, 3 button shadow, 4 dark shadow, 10 light nodes, 11 camera
+    /// nodes, 12 to 25 the application's colour settings (ApplicationColors.h); black otherwise.
     virtual HRESULT GetInterfaceColor(int32_t kind, uint16_t* rgb) = 0;
     /// 39: writes a tweener of position 31 (null: none) to `stream` as a component reference.
     virtual HRESULT WriteTweener(IUnknown* tweener, ITokenStream* stream) = 0;
     /// 40: a tweener read from `stream` with one reference; null when none was stored.
     virtual IUnknown* ReadTweener(ITokenStream* stream) = 0;
-    /// 41: poses the parameter dialog of view resource `viewId` on `params`; answers the code of
-    /// the item that dismissed it ("    " for none).
+    /// 41: poses the parameter dialog of view resource `viewId` on `params`, calling `callback`
+    /// (may be null) with `client` for each of its events; answers the code of the item that
+    /// dismissed it ("    " for none). A failure inside is raised on to the caller's frame.
     virtual uint32_t PoseDialog(int16_t viewId, void* params, PoseDialogCallback callback, void* client) = 0;
-    /// 42: opens the window of a module of `family` showing `object`.
+    /// 42: opens and shows a window of a module of `family` showing `object`, in the superview of
+    /// `parent`'s view (a host view wrapper, or null); the window into `window` (may be null).
+    /// No window raises -1 (E_OUTOFMEMORY without a failure frame).
     virtual HRESULT OpenModuleWindow(uint32_t family, void* object, IUnknown* parent, void** window) = 0;
-    /// 43: the open dialog: the chosen path (empty when none) and its file type.
+    /// 43: the open dialog: the chosen path (empty when none, or when it does not fit 255 bytes)
+    /// and its file type ("****" by default).
     virtual HRESULT ChooseFileToOpen(char* path, uint32_t* fileType) = 0;
-    /// 44: the save dialog: the chosen path (empty when cancelled); `unused` is not read.
+    /// 44: the save dialog: the chosen path (empty when cancelled, or when it does not fit 255
+    /// bytes); `unused` is not read.
     virtual HRESULT ChooseFileToSave(char* path, void* unused) = 0;
-    /// 45: the data of resource `type` of component (`family`, `id`) into `data` (null when none).
+    /// 45: the data of resource `type` of component (`family`, `id`) (the resource of the
+    /// component's resource id in its module's resources) into `data`; null when none. The data
+    /// stays valid while the host services live.
     virtual HRESULT GetComponentResource(uint32_t family, uint32_t id, uint32_t type, void** data) = 0;
-    /// 46: makes the component's module resources current until position 47 with the guard.
+    /// 46: makes the component's module resources current until position 47 with the guard put
+    /// into `guard` (left as it is for a component that is not registered).
     virtual HRESULT EnterComponentResources(uint32_t family, uint32_t id, void** guard) = 0;
-    /// 47
+    /// 47: restores the resources and instance that were current before position 46 (null:
+    /// nothing).
     virtual HRESULT LeaveComponentResources(void* guard) = 0;
     /// 48: the single selected node of the current document, without a reference; null when not
     /// exactly one node is selected.

@@ -1,15 +1,15 @@
 // extension_api/THostServices.h - the host service object behind `IHostServices`: one per
 // process (made by `InitExtensionAPI`), plain count, and the progress state of positions 8 to 11.
 //
-// Built: 3 Yield, 4 GetTickCount, 8-11 progress, 12 RaiseFailure, 13 GetTopHandler,
-// 14 GetCatchFailure, 15-18 blocks, 19 CreateInstance, 22 GetAPIVersion, 27-29 animatable values,
-// 31 NewTweener, 39 WriteTweener, 40 ReadTweener. Every other position keeps its place and answers
-// E_NOTIMPL (null or 0 where it answers something else).
-// FIXME: the other positions come with the view services, dialogs and application settings.
+// The document manager is reached through the hooks of HostDocumentHooks.h, the parameter dialog
+// through StdPMAPDialog.h and the application's colour settings through ApplicationColors.h;
+// `RefreshObject` touches only the nodes LiveSceneNodes.h knows to live. The data addresses that
+// `GetComponentResource` hands out stay valid while the object lives.
 //
 // CreateInstance asks the primitive class factory, then the node class factory (installed by the
 // interfaces that make those objects), then makes the host's own classes (the two stream classes
-// here; the image and mesh classes registered by their interfaces), then the component registry's
+// and the image map texture here; the other image and the mesh classes registered by their
+// interfaces), then the component registry's
 // COM components; what none of them makes goes to the platform's CoCreateInstance unchanged.
 //
 // The progress state is not locked: positions 8 to 11 belong to the main thread and its
@@ -17,8 +17,10 @@
 #pragma once
 
 #include "extension_api/IHostServices.h"
+#include "foundation/ResourceFile.h"
 
 #include <cstdint>
+#include <vector>
 
 class TString;
 
@@ -94,7 +96,15 @@ public:
     void* GetProgressTask() const { return fProgressTask; }
 
 private:
+    /// A resource whose data position 45 handed out; kept loaded while the object lives, since the
+    /// extension keeps the address.
+    struct THandedResource {
+        uint32_t family, id, type;
+        KResourceRef resource;
+    };
+
     uint32_t fCount = 1;
+    std::vector<THandedResource> fHandedResources;
     void* fProgressTask = nullptr;
     int32_t fProgressNesting = 0;
 };

@@ -2,6 +2,7 @@
 #include "extension_api/TSceneNodeInterface.h"
 
 #include "extension_api/ComponentListEdits.h"
+#include "extension_api/LiveSceneNodes.h"
 #include "extension_api/IBehavior.h"
 #include "extension_api/IComponentTearOffs.h"
 #include "extension_api/IScene.h"
@@ -157,8 +158,13 @@ TSceneNode* FindNodeByPathName(TSceneNode* root, const char* path) {
 
 // TSceneNodeInterface ---------------------------------------------------------------------------
 
-TSceneNodeInterface::TSceneNodeInterface(TSceneNode* node)
-    : TInterfaceWrapperOf(node, node, &IID_ISceneNode) {}
+TSceneNodeInterface::TSceneNodeInterface(TSceneNode* node) : TInterfaceWrapperOf(node, node, &IID_ISceneNode) {
+    RememberLiveSceneNode(node);
+}
+
+TSceneNodeInterface::~TSceneNodeInterface() {
+    ForgetLiveSceneNode(Node());
+}
 
 HRESULT TSceneNodeInterface::SetScene(IScene* scene) {
     return RunForModule([&] {

@@ -17,7 +17,9 @@ class TString;
 
 class TSceneNodeInterface final : public TInterfaceWrapperOf<ISceneNode> {
 public:
+    /// The node counts as living (LiveSceneNodes.h) while its wrapper does.
     explicit TSceneNodeInterface(TSceneNode* node);
+    ~TSceneNodeInterface() override;
 
     HRESULT SetScene(IScene* scene) override;
     IScene* GetScene() override;

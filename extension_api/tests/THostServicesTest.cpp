@@ -7,7 +7,31 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/TStreamInterface.h"
+#include "extension_api/ApplicationColors.h"
+#include "extension_api/HostDocumentHooks.h"
+#include "extension_api/IImage.h"
+#include "extension_api/StdPMAPDialog.h"
 #include "extension_api/tests/CClient.h"
+#include "extension_api/tests/HostClient.h"
+#include "components/TExternalComponent.h"
+#include "components/TResourceGuard.h"
+#include "controls/TIRListView.h"
+#include "foundation/KEvent.h"
+#include "foundation/Threads.h"
+#include "extension_api/tests/SceneInterfaceTestSupport.h"
+#include "foundation/AppContext.h"
+#include "framework/KUIDefaults.h"
+#include "framework/THeadlessSystem.h"
+#include "framework/tests/DialogResources.h"
+#include "framework/tests/ViewTestSupport.h"
+#include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KWindow.h"
+#include "foundation/TPointerList.h"
+#include "scene/TSelection.h"
+#include "scene/tests/AnimationTestSupport.h"
+#include "scene/tests/SelectionTestSupport.h"
+#include "framework/tests/SavedUIDefaults.h"
 #include "extensions/testmodule/TestObject.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
@@ -21,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,6 +112,15 @@ protected:
         SetPrimitiveClassFactory(nullptr);
     }
     static IHostServices* Host() { return GetHostServices(); }
+    /// The COM component 'test' 'tst1' of the test module; answers the module (the registry owns it).
+    TPlugInModule* AddTestModuleComponent() {
+        auto* module = new TPlugInModule(TESSERA_TEST_MODULE);
+        fRegistry->AdoptModule(module);
+        fRegistry->RegisterFamily("Tests", 'test', nullptr, nullptr, kNoComponent, nullptr);
+        fRegistry->AddPlugInComponent('test', "Test", 'tst1', module, &IID_ITestComponent, &CLSID_TestComponent,
+                                      nullptr, nullptr, 0);
+        return module;
+    }
     static ULONG HostCount() {
         Host()->AddRef();
         return Host()->Release();
@@ -321,11 +355,7 @@ TEST_F(HostServicesTest, CreateInstanceMakesATokenStreamThatOwnsAnUnopenedFile) 
 }
 
 TEST_F(HostServicesTest, CreateInstanceMakesTheRegistrysComComponents) {
-    auto* module = new TPlugInModule(TESSERA_TEST_MODULE);
-    fRegistry->AdoptModule(module);
-    fRegistry->RegisterFamily("Tests", 'test', nullptr, nullptr, kNoComponent, nullptr);
-    fRegistry->AddPlugInComponent('test', "Test", 'tst1', module, &IID_ITestComponent, &CLSID_TestComponent,
-                                  nullptr, nullptr, 0);
+    AddTestModuleComponent();
     ITestComponent* component = nullptr;
     ASSERT_EQ(S_OK, Host()->CreateInstance(CLSID_TestComponent, nullptr, 1, IID_ITestComponent,
                                            reinterpret_cast<void**>(&component)));
@@ -421,6 +451,506 @@ TEST_F(HostServicesTest, TweenersAreWrittenAndReadAsComponentReferences) {
     EXPECT_EQ(nullptr, Host()->ReadTweener(reinterpret_cast<ITokenStream*>(&foreign)));
     EXPECT_EQ(S_OK, Host()->WriteTweener(nullptr, reinterpret_cast<ITokenStream*>(&foreign)));
     EXPECT_FAILURE(Host()->NewTweener('none'), -1);
+}
+
+
+// The rest of the table, called as a C extension calls it -------------------------------------------
+
+TEST_F(HostServicesTest, HostInfoAnswersVersionAndFN83AndLeavesOtherSelectorsAlone) {
+    struct Case {
+        uint32_t selector;
+        int32_t result;
+        std::vector<uint8_t> written; // the four bytes after the call, poisoned with 0xAB before
+    };
+    const Case cases[] = {{'Vers', 0, {1, 0, 0, 0}},
+                          {'FN83', 0, {0, 0xAB, 0xAB, 0xAB}},
+                          {'abcd', 1, {0xAB, 0xAB, 0xAB, 0xAB}}};
+    for (const Case& c : cases) {
+        uint8_t value[4] = {0xAB, 0xAB, 0xAB, 0xAB};
+        EXPECT_EQ(c.result, HostClientGetHostInfo(Host(), value, c.selector)) << c.selector;
+        EXPECT_EQ(c.written, std::vector<uint8_t>(value, value + 4)) << c.selector;
+    }
+    EXPECT_EQ(49, HostClientOperations());
+}
+
+TEST_F(HostServicesTest, ReservedPositionsKeepTheirPlaces) {
+    int32_t results[6] = {1, 1, 1, 1, 1, 1};
+    HostClientReserved(Host(), results);
+    EXPECT_EQ((std::vector<int32_t>{E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, 0, 0}),
+              std::vector<int32_t>(results, results + 6));
+}
+
+TEST_F(HostServicesTest, RandomNumbersFollowTheSeedOfTheCallingThread) {
+    EXPECT_EQ(static_cast<int32_t>(7u * 1103515245u + 12345u), HostClientRandomAfterSeed(Host(), 7));
+    EXPECT_EQ(static_cast<int32_t>(NextRandom()), static_cast<int32_t>(((7u * 1103515245u + 12345u) * 1103515245u) + 12345u));
+}
+
+TEST_F(HostServicesTest, VersionWithoutAProgramVersionIsOneZero) {
+    int32_t major = -1, minor = -1, build = -1;
+    char stage[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(S_OK, HostClientGetVersion(Host(), &major, &minor, stage, &build));
+    EXPECT_EQ(1, major);
+    EXPECT_EQ(0, minor);
+    EXPECT_EQ(0, stage[0]);
+    EXPECT_EQ(0, build);
+}
+
+TEST_F(HostServicesTest, RefreshObjectOfAPointerThatIsNoSceneNodeTouchesNothing) {
+    uint8_t notANode[64];
+    std::memset(notANode, 0x5A, sizeof notANode);
+    EXPECT_EQ(0, HostClientRefreshObject(Host(), notANode));
+    EXPECT_EQ(0, HostClientRefreshObject(Host(), nullptr));
+    for (uint8_t byte : notANode) EXPECT_EQ(0x5A, byte);
+}
+
+TEST_F(HostServicesTest, InterfaceColorsComeFromTheDefaultsTheNodesAndTheSettings) {
+    TSavedUIDefaults saved;
+    KUIDefaults& defaults = GetUIDefaults();
+    defaults.buttonFace = {1, 2, 3};
+    defaults.highlight = {4, 5, 6};
+    defaults.shadow = {7, 8, 9};
+    defaults.darkShadow = {10, 11, 12};
+    ResetApplicationColorSettings();
+    GetApplicationColorSetting(12)->color.SetRGB16(0x1000, 0x2000, 0x3000);
+    GetApplicationColorSetting(20)->value = 0x12345;
+    GetApplicationColorSetting(21)->value = 21;
+    GetApplicationColorSetting(22)->value = 22;
+    GetApplicationColorSetting(25)->value = 0x70025;
+    struct Case {
+        int32_t kind;
+        std::vector<uint16_t> rgb;
+    };
+    const Case cases[] = {{1, {1, 2, 3}},
+                          {2, {4, 5, 6}},
+                          {3, {7, 8, 9}},
+                          {4, {10, 11, 12}},
+                          {10, {0xFFFF, 0xFFFF, 0xFFFF}}, // lights show white
+                          {11, {0, 0, 0}},
+                          {12, {0x1000, 0x2000, 0x3000}},
+                          {23, {0x2345, 21, 22}},
+                          {24, {0x0025, 0, 0}},
+                          {5, {0, 0, 0}},
+                          {26, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        uint16_t rgb[3] = {0xAAAA, 0xAAAA, 0xAAAA};
+        EXPECT_EQ(S_OK, HostClientGetInterfaceColor(Host(), c.kind, rgb)) << c.kind;
+        EXPECT_EQ(c.rgb, std::vector<uint16_t>(rgb, rgb + 3)) << c.kind;
+    }
+    EXPECT_EQ(S_OK, HostClientGetInterfaceColor(Host(), 1, nullptr));
+    ResetApplicationColorSettings();
+}
+
+// Position 41 with the dialog replaced: what the poser saw and did.
+struct PoserLog {
+    int16_t resourceId = 0;
+    void* params = nullptr;
+    bool inComponentEvent = true;
+    bool raise = false;
+    KEvent* event = nullptr;
+};
+PoserLog gPoser;
+
+void ScriptedPoser(OSType& item, int16_t resourceId, void* params, StdPMAPCallback callback, void* client) {
+    gPoser.resourceId = resourceId;
+    gPoser.params = params;
+    gPoser.inComponentEvent = IsInComponentEvent();
+    callback(1600, 'edt1', gPoser.event, params, client);
+    if (gPoser.raise) Failure(-108, 0);
+    item = 'okay';
+}
+
+TEST_F(HostServicesTest, PoseDialogHandsTheExtensionTheEventRecordAndRestoresTheComponentEventFlag) {
+    SetStdPMAPDialogPoser(&ScriptedPoser);
+    KEvent key(nullptr);
+    key.fType = kKeyDownEvent;
+    key.fTime = 0x01020304;
+    key.fWhere = {5, 6};
+    key.fCharacter = 'q';
+    key.fKeyCode = 81;
+    key.fShift = true;
+    key.fAutoRepeat = true;
+    // The key event's fields from its event number on, little-endian.
+    uint8_t expected[44] = {};
+    const std::pair<int, uint8_t> bytes[] = {{0, 200},   {4, 64},  {8, 16},   {12, 4},  {13, 3}, {14, 2},
+                                             {15, 1},    {16, 5},  {18, 6},   {24, 0xFF}, {25, 0xFF},
+                                             {29, 1},    {33, 1},  {34, 'q'}, {36, 81}};
+    for (const auto& [offset, value] : bytes) expected[offset] = value;
+    gPoser = {};
+    gPoser.event = &key;
+    int32_t params = 0;
+
+    for (const bool flag : {true, false}) {
+        SetInComponentEvent(flag);
+        HostClientDialogEvent recorded{};
+        EXPECT_EQ(uint32_t('okay'), HostClientPoseDialog(Host(), 1234, &params, 1, &recorded));
+        EXPECT_EQ(1234, gPoser.resourceId);
+        EXPECT_EQ(&params, gPoser.params);
+        EXPECT_FALSE(gPoser.inComponentEvent) << "cleared while the dialog runs";
+        EXPECT_EQ(flag, IsInComponentEvent()) << "put back afterwards";
+        EXPECT_EQ(1, recorded.calls);
+        EXPECT_EQ(1600, recorded.event);
+        EXPECT_EQ(uint32_t('edt1'), recorded.source);
+        EXPECT_EQ(std::vector<uint8_t>(expected, expected + 44), std::vector<uint8_t>(recorded.record, recorded.record + 44));
+        EXPECT_EQ(&params, recorded.userData);
+        EXPECT_EQ(&recorded, recorded.client);
+    }
+
+    gPoser.event = nullptr; // no framework event: an all-zero record
+    HostClientDialogEvent recorded{};
+    std::memset(recorded.record, 0xAB, sizeof recorded.record);
+    HostClientPoseDialog(Host(), 1, &params, 1, &recorded);
+    for (uint8_t byte : recorded.record) EXPECT_EQ(0, byte);
+
+    HostClientDialogEvent none{};
+    EXPECT_EQ(uint32_t('okay'), HostClientPoseDialog(Host(), 1, &params, 0, &none)) << "no callback";
+    EXPECT_EQ(0, none.calls);
+
+    gPoser.raise = true;
+    SetInComponentEvent(true);
+    void* const top = *Host()->GetTopHandler();
+    EXPECT_FAILURE(HostClientPoseDialog(Host(), 1, &params, 1, &recorded), -108);
+    EXPECT_TRUE(IsInComponentEvent()) << "restored before the failure went on";
+    EXPECT_EQ(top, *Host()->GetTopHandler());
+    SetInComponentEvent(false);
+
+    SetStdPMAPDialogPoser(nullptr);
+    EXPECT_FAILURE(HostClientPoseDialog(Host(), 1, &params, 1, &recorded), -5);
+}
+
+TEST_F(HostServicesTest, ModuleWindowsNeedTheDocumentManager) {
+    void* window = reinterpret_cast<void*>(1);
+    EXPECT_FAILURE(HostClientOpenModuleWindow(Host(), 'modl', nullptr, nullptr, &window), -1);
+    EXPECT_EQ(nullptr, window);
+
+    static uint32_t askedFamily = 0;
+    static void* askedObject = nullptr;
+    THostDocumentHooks hooks;
+    hooks.openModuleWindow = [](uint32_t family, void* object, KView* parent) -> KWindow* {
+        askedFamily = family;
+        askedObject = object;
+        EXPECT_EQ(nullptr, parent);
+        return nullptr;
+    };
+    SetHostDocumentHooks(hooks);
+    int32_t object = 0;
+    EXPECT_FAILURE(HostClientOpenModuleWindow(Host(), 'modl', &object, nullptr, nullptr), -1);
+    EXPECT_EQ(uint32_t('modl'), askedFamily);
+    EXPECT_EQ(&object, askedObject);
+    SetHostDocumentHooks({});
+}
+
+TEST_F(HostServicesTest, ComponentResourcesOfAnUnregisteredComponentLeaveNull) {
+    void* data = reinterpret_cast<void*>(1);
+    EXPECT_EQ(0, HostClientGetComponentResource(Host(), 'test', 'none', 'PMAP', &data));
+    EXPECT_EQ(nullptr, data);
+    void* guard = reinterpret_cast<void*>(1);
+    EXPECT_EQ(0, HostClientEnterComponentResources(Host(), 'test', 'none', &guard));
+    EXPECT_EQ(reinterpret_cast<void*>(1), guard);
+    EXPECT_EQ(0, HostClientLeaveComponentResources(Host(), nullptr));
+}
+
+TEST_F(HostServicesTest, EnteringComponentResourcesMakesTheModulesInstanceCurrentAndLeavingRestoresIt) {
+    TPlugInModule* module = AddTestModuleComponent();
+    ASSERT_TRUE(module->Load());
+    const HINSTANCE before = GetCurrentInstance();
+    void* guard = nullptr;
+    EXPECT_EQ(0, HostClientEnterComponentResources(Host(), 'test', 'tst1', &guard));
+    ASSERT_NE(nullptr, guard);
+    EXPECT_EQ(module->GetInstance(), GetCurrentInstance());
+    EXPECT_EQ(0, HostClientLeaveComponentResources(Host(), guard));
+    EXPECT_EQ(before, GetCurrentInstance());
+    module->Release();
+}
+
+TEST_F(HostServicesTest, CreateInstanceMakesAnImageMapBehindItsImageInterface) {
+    IImageData* image = nullptr;
+    ASSERT_EQ(S_OK, Host()->CreateInstance(CLSID_ImageMap, nullptr, 1, IID_IImageData,
+                                           reinterpret_cast<void**>(&image)));
+    ASSERT_NE(nullptr, image);
+    ASSERT_EQ(S_OK, image->AllocateSimple(8, 4, 32));
+    int32_t width = 0, height = 0;
+    EXPECT_EQ(S_OK, image->GetInfo(&width, &height, nullptr, nullptr, nullptr));
+    EXPECT_EQ(8, width);
+    EXPECT_EQ(4, height);
+    EXPECT_EQ(0u, image->Release()) << "the caller held the only reference (the sanitizer sees the map go)";
+}
+
+std::vector<std::string> StartingWith(const std::vector<std::string>& calls, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& call : calls)
+        if (call.compare(0, prefix.size(), prefix) == 0) found.push_back(call);
+    return found;
+}
+
+/// A resource file of `resources` made the first of the current chain for the scope.
+class TResourcesInFront {
+public:
+    explicit TResourcesInFront(const std::vector<dialog_test::Resource>& resources) {
+        std::vector<resource_test::Resource> built;
+        for (const dialog_test::Resource& r : resources) built.push_back({r.type, r.id, r.bytes});
+        static int serial = 0;
+        fPath = resource_test::WriteTempFile(resource_test::BuildResourceFile(built),
+                                             "hostfront" + std::to_string(++serial) + ".DTA");
+        fFile = OpenResourceFile(fPath.c_str());
+        fScope.Switch(fFile);
+    }
+    ~TResourcesInFront() {
+        fScope.Restore();
+        CloseResourceFile(fFile);
+        std::remove(fPath.c_str());
+    }
+    TResourcesInFront(const TResourcesInFront&) = delete;
+    TResourcesInFront& operator=(const TResourcesInFront&) = delete;
+
+private:
+    std::string fPath;
+    KResourceFile* fFile = nullptr;
+    KResourceFileScope fScope;
+};
+
+TEST_F(HostServicesTest, AlertShowsTheTextsAndAnswersTheItemHit) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    platform.SetDialogItemHit(2);
+    TResourcesInFront alerts({{'ALRT', 300, dialog_test::Alert({0, 0, 100, 200}, 300)},
+                              {'DITL', 300, dialog_test::ItemList({dialog_test::TextItem(8, {0, 0, 20, 100}, "^0-^1-^2")})}});
+    EXPECT_EQ(2, HostClientAlert(Host(), 300, "a", nullptr, "c"));
+    EXPECT_EQ((std::vector<std::string>{"DialogRun 300 modal: a--c"}),
+              StartingWith(platform.Calls(), "DialogRun"));
+}
+
+TEST_F(HostServicesTest, AlertRaisingInsideRestoresTheFailureChain) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    TResourcesInFront alerts({{'ALRT', 300, dialog_test::Alert({0, 0, 100, 200}, 300)},
+                              {'DITL', 300, {0xFF, 0xFF}}}); // more items than any list holds
+    void* const top = *Host()->GetTopHandler();
+    EXPECT_FAILURE(HostClientAlert(Host(), 300, "a", "b", "c"), -1);
+    EXPECT_EQ(top, *Host()->GetTopHandler());
+}
+
+TEST_F(HostServicesTest, ComponentResourcesAreTheComponentsResourcesAndStayLoaded) {
+    TComponentInfo* info = fRegistry->FindComponent(kTweenerFamily, 'line');
+    ASSERT_NE(nullptr, info);
+    info->SetResourceID(77);
+    TResourcesInFront resources({{'PMAP', 77, {1, 2, 3, 4}}, {'PMAP', 78, {9}}});
+    void* data = nullptr;
+    EXPECT_EQ(0, HostClientGetComponentResource(Host(), kTweenerFamily, 'line', 'PMAP', &data));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(0, std::memcmp("\x01\x02\x03\x04", data, 4));
+    void* again = nullptr;
+    EXPECT_EQ(0, HostClientGetComponentResource(Host(), kTweenerFamily, 'line', 'PMAP', &again));
+    EXPECT_EQ(data, again) << "the address handed out stays valid";
+    void* missing = reinterpret_cast<void*>(1);
+    EXPECT_EQ(0, HostClientGetComponentResource(Host(), kTweenerFamily, 'line', 'XPVW', &missing));
+    EXPECT_EQ(nullptr, missing);
+}
+
+TEST_F(HostServicesTest, AnimatableValuesFromCWriteAndReadTheirTexts) {
+    TAnimValue* value = Host()->NewAnimValue('long');
+    const int32_t seven = 7;
+    value->SetValue(&seven, 0);
+    const std::string text = Written([&](TStream& stream) {
+        ITokenStream* lent = LendTokenStream(stream);
+        EXPECT_EQ(S_OK, HostClientWriteAnimValue(Host(), value, lent));
+        lent->Release();
+    });
+    EXPECT_EQ("long  7\r\n", text);
+    value->Release();
+
+    LentReader reader("BOOL 1");
+    auto* read = static_cast<TAnimValue*>(HostClientReadAnimValue(Host(), reader.stream));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(uint32_t('bool'), read->GetType());
+    EXPECT_EQ(0u, read->Release());
+}
+
+TEST_F(HostServicesTest, IndexedStringsComeFromTheCurrentResources) {
+    TResourcesInFront strings({{'STR#', 500, {0, 2, 3, 'o', 'n', 'e', 3, 't', 'w', 'o'}}});
+    struct Case {
+        int32_t index;
+        const char* text;
+    };
+    const Case cases[] = {{1, "one"}, {2, "two"}, {3, ""}, {0, ""}};
+    for (const Case& c : cases) {
+        char text[256];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(S_OK, HostClientGetIndexedString(Host(), text, 500, c.index)) << c.index;
+        EXPECT_STREQ(c.text, text) << c.index;
+    }
+}
+
+TEST_F(HostServicesTest, ImportReportLinesAreMarkedOnceWhenTheFlagIsZero) {
+    EXPECT_EQ(S_OK, Host()->AddImportReportLine(7, "before", 1));
+    EXPECT_FALSE(HasReportEntry(7)) << "no report yet";
+    EXPECT_EQ(S_OK, Host()->BeginImportReport());
+    EXPECT_EQ(S_OK, Host()->AddImportReportLine(7, "first", 0));
+    EXPECT_TRUE(HasReportEntry(7));
+    EXPECT_EQ(S_OK, Host()->BeginImportReport());
+    EXPECT_FALSE(HasReportEntry(7)) << "a new report starts empty";
+    EXPECT_EQ(S_OK, Host()->ShowImportReport(1503, 1504)) << "nothing to show";
+}
+
+/// An application whose file dialogs are scripted and recorded.
+class TChooserApplication final : public KApplication {
+public:
+    bool DoOpenDialog(int32_t kind, TPointerList& files, OSType& type, KFileDialogHook, void*, intptr_t) override {
+        asked.push_back("open " + std::to_string(kind));
+        type = 'TEXT'; // the dialog's type list, chosen or not
+        if (chosenPath.empty()) return false;
+        KFileSpec* file = NewFileSpec(kind);
+        file->SetPath(chosenPath.c_str(), false);
+        files.Append(file);
+        type = chosenType;
+        return true;
+    }
+    bool DoSaveDialog(int32_t command, KFileSpec& file, const TPointerList&, OSType& type, KFileDialogHook, void*,
+                      intptr_t, intptr_t) override {
+        asked.push_back("save " + std::to_string(command) + " " + std::to_string(type));
+        if (chosenPath.empty()) return false;
+        file.SetPath(chosenPath.c_str(), false);
+        return true;
+    }
+    void GetFileTypes(int32_t kind, TPointerList&) override { asked.push_back("types " + std::to_string(kind)); }
+    KFileSpec* NewFileSpec(int32_t) override { return new THeadlessFileSpec; }
+
+    std::string chosenPath;
+    OSType chosenType = 0;
+    std::vector<std::string> asked;
+};
+
+TEST_F(HostServicesTest, FileChoosersHandOutPathsThatFitAndNothingElse) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    auto* application = new TChooserApplication;
+    const std::string tooLong = "/" + std::string(300, 'p');
+    struct Case {
+        std::string chosen;
+        std::string path;
+        uint32_t type;
+    };
+    const Case cases[] = {{"/pictures/sky.gif", "/pictures/sky.gif", 'GIFf'},
+                          {"", "", '****'},
+                          {tooLong, "", 'GIFf'}};
+    for (const Case& c : cases) {
+        application->chosenPath = c.chosen;
+        application->chosenType = 'GIFf';
+        char path[256];
+        std::memset(path, 'x', sizeof path);
+        uint32_t type = 0;
+        EXPECT_EQ(S_OK, HostClientChooseFileToOpen(Host(), path, &type)) << c.chosen;
+        EXPECT_STREQ(c.path.c_str(), path) << c.chosen;
+        EXPECT_EQ(c.type, type) << c.chosen;
+
+        std::memset(path, 'x', sizeof path);
+        EXPECT_EQ(S_OK, HostClientChooseFileToSave(Host(), path)) << c.chosen;
+        EXPECT_STREQ(c.path.c_str(), path) << c.chosen;
+    }
+    const std::string save = "save 32 " + std::to_string(0x47494600);
+    EXPECT_EQ((std::vector<std::string>{"open 22", "types 22", save, "open 22", "types 22", save, "open 22",
+                                        "types 22", save}),
+              application->asked);
+    delete application;
+}
+
+/// An extension's object standing for a host view: answers `IID_NativeObject` with the view.
+struct TViewWrapper final : public IUnknown {
+    explicit TViewWrapper(KView* view) : view(view) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        *object = IsEqualGUID(iid, IID_NativeObject) ? view : nullptr;
+        return *object ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    KView* view;
+};
+
+KWindow* gModuleWindow = nullptr;
+std::vector<std::string> gModuleRequests;
+
+TEST_F(HostServicesTest, OpenModuleWindowShowsTheWindowMadeInTheParentsSuperview) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    auto* parentWindow = new KWindow;
+    KView* outer = view_test::NewView(parentWindow, {0, 0, 50, 50});
+    KView* inner = view_test::NewView(outer, {1, 1, 20, 20});
+    gModuleWindow = new KWindow;
+    gModuleWindow->SetShown(false, false);
+    gModuleRequests.clear();
+    THostDocumentHooks hooks;
+    hooks.openModuleWindow = [](uint32_t family, void*, KView* parent) -> KWindow* {
+        gModuleRequests.push_back(std::to_string(family) + (parent ? " parent" : " none"));
+        EXPECT_TRUE(parent == nullptr || IsLiveView(parent));
+        return gModuleWindow;
+    };
+    SetHostDocumentHooks(hooks);
+    TViewWrapper wrapper(inner);
+    void* window = nullptr;
+    EXPECT_EQ(S_OK, HostClientOpenModuleWindow(Host(), 'modl', nullptr, &wrapper, &window));
+    EXPECT_EQ(static_cast<void*>(gModuleWindow), window);
+    EXPECT_TRUE(gModuleWindow->IsShown());
+    static KView* expectedParent = outer;
+    hooks.openModuleWindow = [](uint32_t, void*, KView* parent) -> KWindow* {
+        EXPECT_EQ(expectedParent, parent) << "the wrapped view's superview";
+        return gModuleWindow;
+    };
+    SetHostDocumentHooks(hooks);
+    EXPECT_EQ(S_OK, HostClientOpenModuleWindow(Host(), 'modl', nullptr, &wrapper, nullptr));
+    TViewWrapper notAView(reinterpret_cast<KView*>(&window));
+    hooks.openModuleWindow = [](uint32_t, void*, KView* parent) -> KWindow* {
+        EXPECT_EQ(nullptr, parent) << "a pointer that is no view is no parent";
+        return gModuleWindow;
+    };
+    SetHostDocumentHooks(hooks);
+    EXPECT_EQ(S_OK, HostClientOpenModuleWindow(Host(), 'modl', nullptr, &notAView, nullptr));
+    SetHostDocumentHooks({});
+    EXPECT_EQ((std::vector<std::string>{std::to_string(uint32_t('modl')) + " parent"}), gModuleRequests);
+    delete gModuleWindow;
+    delete parentWindow;
+}
+
+/// A document selection over a small tree, reached through the document hooks.
+class HostSelectionTest : public testing::Test {
+protected:
+    HostSelectionTest() {
+        gSelection = &fSelection;
+        THostDocumentHooks hooks;
+        hooks.currentSelection = [] { return gSelection; };
+        SetHostDocumentHooks(hooks);
+    }
+    ~HostSelectionTest() override {
+        SetHostDocumentHooks({});
+        gSelection = nullptr;
+    }
+    static ISceneNode* Of(TSceneNode* node) { return reinterpret_cast<ISceneNode*>(node->GetExtensionInterface()); }
+
+    static TSelection* gSelection;
+    scene_api_test::TInterfacesInstalled fInstalled;
+    anim_test::AnimationEnvironment fEnvironment{anim_test::AnimationEnvironment::Engine::None};
+    selection_test::SelectionTree fTree;
+    TSelection fSelection;
+    THostServices fHost;
+};
+TSelection* HostSelectionTest::gSelection = nullptr;
+
+TEST_F(HostSelectionTest, TheSelectedNodeIsTheOnlyOneSelected) {
+    void* node = reinterpret_cast<void*>(1);
+    EXPECT_EQ(S_OK, HostClientGetSelectedNode(&fHost, &node));
+    EXPECT_EQ(nullptr, node) << "nothing selected";
+    fSelection.Select(fTree.a, false, false, false);
+    EXPECT_EQ(S_OK, HostClientGetSelectedNode(&fHost, &node));
+    EXPECT_EQ(static_cast<void*>(Of(fTree.a)), node);
+    fSelection.Select(fTree.b, false, false, false);
+    EXPECT_EQ(S_OK, HostClientGetSelectedNode(&fHost, &node));
+    EXPECT_EQ(nullptr, node) << "two nodes selected";
+    SetHostDocumentHooks({});
+    node = reinterpret_cast<void*>(1);
+    EXPECT_EQ(S_OK, HostClientGetSelectedNode(&fHost, &node));
+    EXPECT_EQ(nullptr, node) << "no document manager";
+}
+
+TEST_F(HostSelectionTest, RefreshObjectTakesTheNativeNodesItsWrappersAnswer) {
+    for (TSceneNode* node : {static_cast<TSceneNode*>(fTree.a), static_cast<TSceneNode*>(fTree.group)}) {
+        void* native = QueryNativeObject(Of(node));
+        ASSERT_EQ(static_cast<void*>(node), native);
+        EXPECT_EQ(0, HostClientRefreshObject(&fHost, native));
+    }
 }
 
 } // namespace
