@@ -136,6 +136,15 @@ struct ExtendedItem {
 #pragma pack(pop)
 static_assert(sizeof(ExtendedHeader) == 26 && sizeof(ExtendedItem) == 24);
 
+/// Copies the place and size of a header or item of either form.
+template <class From, class To>
+void CopyPlace(const From& from, To& to) {
+    to.x = from.x;
+    to.y = from.y;
+    to.cx = from.cx;
+    to.cy = from.cy;
+}
+
 /// Reads the header of either form; the number of items in `count`.
 bool ReadHeader(TemplateReader& r, TemplateLayout& layout, WORD& count, bool& extended) {
     WORD start[2] = {};
@@ -148,20 +157,14 @@ bool ReadHeader(TemplateReader& r, TemplateLayout& layout, WORD& count, bool& ex
         layout.exStyle = h.exStyle;
         layout.style = h.style;
         count = h.count;
-        layout.x = h.x;
-        layout.y = h.y;
-        layout.cx = h.cx;
-        layout.cy = h.cy;
+        CopyPlace(h, layout);
     } else {
         DLGTEMPLATE h{};
         if (!r.Take(&h, sizeof h)) return false;
         layout.style = h.style;
         layout.exStyle = h.dwExtendedStyle;
         count = h.cdit;
-        layout.x = h.x;
-        layout.y = h.y;
-        layout.cx = h.cx;
-        layout.cy = h.cy;
+        CopyPlace(h, layout);
     }
     r.Name(layout.menu);
     r.Name(layout.cls);
@@ -196,20 +199,14 @@ bool ReadTemplate(const uint8_t* bytes, size_t size, TemplateLayout& layout) {
             s.helpId = item.helpId;
             s.style = item.style;
             s.exStyle = item.exStyle;
-            s.x = item.x;
-            s.y = item.y;
-            s.cx = item.cx;
-            s.cy = item.cy;
+            CopyPlace(item, s);
             s.id = item.id;
         } else {
             DLGITEMTEMPLATE item{};
             if (!r.Take(&item, sizeof item)) return false;
             s.style = item.style;
             s.exStyle = item.dwExtendedStyle;
-            s.x = item.x;
-            s.y = item.y;
-            s.cx = item.cx;
-            s.cy = item.cy;
+            CopyPlace(item, s);
             s.id = item.id;
         }
         r.Name(s.cls);

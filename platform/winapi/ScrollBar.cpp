@@ -69,6 +69,13 @@ HFONT ControlFont(HFONT chosen) {
     return chosen ? chosen : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+void PaintControl(HWND handle, void (*paint)(HWND, HDC)) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(handle, &ps);
+    if (dc) paint(handle, dc);
+    EndPaint(handle, &ps);
+}
+
 HBRUSH AskControlColour(HWND control, HDC dc, UINT message) {
     HWND parent = GetParent(control);
     LRESULT r =

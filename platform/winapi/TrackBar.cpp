@@ -37,7 +37,7 @@ struct TrackBarData {
 };
 
 TrackBarData* TrackBarDataOf(HWND handle) {
-    return reinterpret_cast<TrackBarData*>(GetWindowLongPtr(handle, 0));
+    return ControlRecord<TrackBarData>::Of(handle);
 }
 
 bool IsVertical(HWND handle) {
@@ -225,24 +225,14 @@ void SetLimits(HWND handle, TrackBarData* d, int32_t min, int32_t max, bool redr
 }
 
 LRESULT TrackBarProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtr(handle, 0, reinterpret_cast<intptr_t>(MallocNew<TrackBarData>()));
-        return DefWindowProc(handle, message, wParam, lParam);
-    }
+    LRESULT kept = 0;
+    if (ControlRecord<TrackBarData>::Keep(handle, message, wParam, lParam, kept)) return kept;
     TrackBarData* d = TrackBarDataOf(handle);
     if (!d) return DefWindowProc(handle, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY:
-        SetWindowLongPtr(handle, 0, 0);
-        MallocDelete(d);
-        return DefWindowProc(handle, message, wParam, lParam);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle, &ps);
-        if (dc) Paint(handle, dc);
-        EndPaint(handle, &ps);
+    case WM_PAINT:
+        PaintControl(handle, Paint);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:

@@ -31,7 +31,7 @@ struct UpDownData {
 };
 
 UpDownData* UpDownDataOf(HWND handle) {
-    return reinterpret_cast<UpDownData*>(GetWindowLongPtr(handle, 0));
+    return ControlRecord<UpDownData>::Of(handle);
 }
 
 bool IsHorizontal(HWND handle) {
@@ -120,24 +120,14 @@ void EndHold(HWND handle, UpDownData* d, bool release) {
 }
 
 LRESULT UpDownProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtr(handle, 0, reinterpret_cast<intptr_t>(MallocNew<UpDownData>()));
-        return DefWindowProc(handle, message, wParam, lParam);
-    }
+    LRESULT kept = 0;
+    if (ControlRecord<UpDownData>::Keep(handle, message, wParam, lParam, kept)) return kept;
     UpDownData* d = UpDownDataOf(handle);
     if (!d) return DefWindowProc(handle, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY:
-        SetWindowLongPtr(handle, 0, 0);
-        MallocDelete(d);
-        return DefWindowProc(handle, message, wParam, lParam);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle, &ps);
-        if (dc) Paint(handle, dc);
-        EndPaint(handle, &ps);
+    case WM_PAINT:
+        PaintControl(handle, Paint);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_ENABLE:

@@ -406,6 +406,30 @@ TEST_F(CompiledFixture, ViewTreeReadsBackThroughTheObjectReader) {
     EXPECT_TRUE(AtEnd(*s));
 }
 
+// The bytes of the exported array `symbol` in a generated source; false when it is missing or
+// lists a value that is no byte.
+bool ExportedBytes(const std::string& text, const std::string& symbol, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const size_t open = text.find(symbol + "[] = {");
+    if (open == std::string::npos) return false;
+    const size_t close = text.find("};", open);
+    if (close == std::string::npos) return false;
+    const char* p = text.c_str() + text.find('{', open) + 1;
+    const char* end = text.c_str() + close;
+    while (p < end) {
+        char* next = nullptr;
+        const long value = std::strtol(p, &next, 10);
+        if (next == p) {
+            ++p;
+            continue;
+        }
+        if (value < 0 || value > 255) return false;
+        bytes.push_back(uint8_t(value));
+        p = next;
+    }
+    return true;
+}
+
 // A module's resource image holds exactly the bytes of the resource file, and its size.
 TEST(ResourceCompiler, ModuleImageHoldsTheResourceFileBytes) {
     const std::string dta = TempPath("image.DTA"), image = TempPath("image.cpp");
@@ -415,50 +439,13 @@ TEST(ResourceCompiler, ModuleImageHoldsTheResourceFileBytes) {
     const std::string text((std::istreambuf_iterator<char>(imageIn)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
 
-    const size_t open = text.find("TesseraModuleResources[] = {"), close = text.find("};", open);
-    ASSERT_NE(std::string::npos, open);
-    ASSERT_NE(std::string::npos, close);
-    std::string listed;
-    const char* p = text.c_str() + text.find('{', open) + 1;
-    const char* end = text.c_str() + close;
-    while (p < end) {
-        char* next = nullptr;
-        const long value = std::strtol(p, &next, 10);
-        if (next == p) {
-            ++p;
-            continue;
-        }
-        ASSERT_GE(value, 0);
-        ASSERT_LE(value, 255);
-        listed.push_back(char(value));
-        p = next;
-    }
-    EXPECT_EQ(bytes, listed);
+    std::vector<uint8_t> listed;
+    ASSERT_TRUE(ExportedBytes(text, "TesseraModuleResources", listed));
+    EXPECT_EQ(bytes, std::string(listed.begin(), listed.end()));
     EXPECT_NE(std::string::npos,
               text.find("TesseraModuleResourcesSize = " + std::to_string(bytes.size()) + ";"));
     std::remove(dta.c_str());
     std::remove(image.c_str());
-}
-
-// The bytes of an exported array `symbol` in a generated source; empty when it is not there.
-std::vector<uint8_t> ExportedBytes(const std::string& text, const std::string& symbol) {
-    std::vector<uint8_t> bytes;
-    const size_t open = text.find(symbol + "[] = {");
-    if (open == std::string::npos) return bytes;
-    const size_t close = text.find("};", open);
-    const char* p = text.c_str() + text.find('{', open) + 1;
-    const char* end = text.c_str() + close;
-    while (p < end) {
-        char* next = nullptr;
-        const long value = std::strtol(p, &next, 10);
-        if (next == p) {
-            ++p;
-            continue;
-        }
-        bytes.push_back(uint8_t(value));
-        p = next;
-    }
-    return bytes;
 }
 
 uint32_t Little32(const std::vector<uint8_t>& b, size_t at) {
@@ -482,9 +469,12 @@ TEST(ResourceCompiler, ModuleWin32DialogIsAnExtendedTemplateInTheExportedBlock) 
                              "win32 string 12 \"twelve\"\n";
     ASSERT_EQ(0, RunCompiler("--image " + image + " --win32 " + alone + " " + source));
     const std::string text = ReadText(image);
-    const std::vector<uint8_t> block = ExportedBytes(text, "TesseraModuleWin32Resources");
-    EXPECT_EQ(block, ExportedBytes(ReadText(alone), "TesseraModuleWin32Resources"));
-    EXPECT_FALSE(ExportedBytes(text, "TesseraModuleResources").empty());
+    std::vector<uint8_t> block, blockAlone, imageBytes;
+    ASSERT_TRUE(ExportedBytes(text, "TesseraModuleWin32Resources", block));
+    ASSERT_TRUE(ExportedBytes(ReadText(alone), "TesseraModuleWin32Resources", blockAlone));
+    EXPECT_EQ(block, blockAlone);
+    ASSERT_TRUE(ExportedBytes(text, "TesseraModuleResources", imageBytes));
+    EXPECT_FALSE(imageBytes.empty());
     ASSERT_GE(block.size(), 28u);
     EXPECT_NE(std::string::npos,
               text.find("TesseraModuleWin32ResourcesSize = " + std::to_string(block.size()) + ";"));
