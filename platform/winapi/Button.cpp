@@ -24,7 +24,7 @@ struct ButtonData {
 constexpr int kCheckBoxSize = 13, kRadioSize = 12, kTextGap = 4;
 
 ButtonData* ButtonDataOf(HWND handle) {
-    return reinterpret_cast<ButtonData*>(GetWindowLongPtr(handle, 0));
+    return ControlRecord<ButtonData>::Of(handle);
 }
 
 DWORD ButtonKindOf(HWND handle) {
@@ -215,25 +215,15 @@ void SetButtonPushed(HWND handle, ButtonData* d, bool pushed) {
 }
 
 LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtr(handle, 0, reinterpret_cast<intptr_t>(MallocNew<ButtonData>()));
-        return DefWindowProc(handle, message, wParam, lParam);
-    }
+    LRESULT kept = 0;
+    if (ControlRecord<ButtonData>::Keep(handle, message, wParam, lParam, kept)) return kept;
     ButtonData* d = ButtonDataOf(handle);
     if (!d) return DefWindowProc(handle, message, wParam, lParam);
     DWORD kind = ButtonKindOf(handle);
     switch (message) {
-    case WM_NCDESTROY:
-        SetWindowLongPtr(handle, 0, 0);
-        MallocDelete(d);
-        return DefWindowProc(handle, message, wParam, lParam);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle, &ps);
-        if (dc) PaintButton(handle, dc);
-        EndPaint(handle, &ps);
+    case WM_PAINT:
+        PaintControl(handle, PaintButton);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1; // painting covers what it needs
     case WM_GETDLGCODE:
@@ -350,7 +340,7 @@ void RegisterButtonClass() {
     wc.lpfnWndProc = ButtonProc;
     wc.cbWndExtra = int(sizeof(intptr_t));
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "BUTTON";
+    wc.lpszClassName = "Button";
     RegisterSystemClass(wc);
 }
 

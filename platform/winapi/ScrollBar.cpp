@@ -69,6 +69,13 @@ HFONT ControlFont(HFONT chosen) {
     return chosen ? chosen : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+void PaintControl(HWND handle, void (*paint)(HWND, HDC)) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(handle, &ps);
+    if (dc) paint(handle, dc);
+    EndPaint(handle, &ps);
+}
+
 HBRUSH AskControlColour(HWND control, HDC dc, UINT message) {
     HWND parent = GetParent(control);
     LRESULT r =
@@ -84,6 +91,8 @@ void RegisterControlClasses() {
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterScrollBarClass();
+    RegisterTrackBarClass();
+    RegisterUpDownClass();
 }
 
 namespace {
@@ -470,7 +479,7 @@ void RegisterScrollBarClass() {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = ScrollBarProc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "SCROLLBAR";
+    wc.lpszClassName = "ScrollBar";
     RegisterSystemClass(wc);
 }
 

@@ -18,7 +18,7 @@ struct StaticData {
 };
 
 StaticData* StaticDataOf(HWND handle) {
-    return reinterpret_cast<StaticData*>(GetWindowLongPtr(handle, 0));
+    return ControlRecord<StaticData>::Of(handle);
 }
 
 void PaintStatic(HWND handle, HDC dc) {
@@ -44,10 +44,8 @@ void PaintStatic(HWND handle, HDC dc) {
 }
 
 LRESULT StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtr(handle, 0, reinterpret_cast<intptr_t>(MallocNew<StaticData>()));
-        return DefWindowProc(handle, message, wParam, lParam);
-    }
+    LRESULT kept = 0;
+    if (ControlRecord<StaticData>::Keep(handle, message, wParam, lParam, kept)) return kept;
     StaticData* d = StaticDataOf(handle);
     if (!d) return DefWindowProc(handle, message, wParam, lParam);
     Window* w = AsWindow(handle);
@@ -57,17 +55,9 @@ LRESULT StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         if (w && (w->style & SS_TYPEMASK) == SS_ICON && !w->text.empty())
             d->icon = LoadIcon(w->instance, w->text.c_str());
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtr(handle, 0, 0);
-        MallocDelete(d);
-        return DefWindowProc(handle, message, wParam, lParam);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle, &ps);
-        if (dc) PaintStatic(handle, dc);
-        EndPaint(handle, &ps);
+    case WM_PAINT:
+        PaintControl(handle, PaintStatic);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:
@@ -221,7 +211,7 @@ void RegisterStaticClass() {
     wc.lpfnWndProc = StaticProc;
     wc.cbWndExtra = int(sizeof(intptr_t));
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "STATIC";
+    wc.lpszClassName = "Static";
     RegisterSystemClass(wc);
 }
 

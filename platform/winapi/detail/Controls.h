@@ -21,11 +21,36 @@ HFONT ControlFont(HFONT chosen);
 /// The brush that the parent answers to a WM_CTLCOLOR* message (a system brush when none).
 HBRUSH AskControlColour(HWND control, HDC dc, UINT message);
 
-/// Registers "BUTTON", "STATIC" and "SCROLLBAR" once.
+/// A control's record, kept in its first window bytes (the class reserves a pointer there).
+template <class T>
+struct ControlRecord {
+    static T* Of(HWND handle) { return reinterpret_cast<T*>(GetWindowLongPtr(handle, 0)); }
+    /// Makes the record at WM_NCCREATE and deletes it at WM_NCDESTROY, answering
+    /// DefWindowProc's answer in `result`; false for every other message.
+    static bool Keep(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_NCCREATE) {
+            SetWindowLongPtr(handle, 0, reinterpret_cast<intptr_t>(MallocNew<T>()));
+        } else if (message == WM_NCDESTROY) {
+            T* record = Of(handle);
+            SetWindowLongPtr(handle, 0, 0);
+            MallocDelete(record);
+        } else {
+            return false;
+        }
+        result = DefWindowProc(handle, message, wParam, lParam);
+        return true;
+    }
+};
+/// WM_PAINT of a control: `paint` on the context between BeginPaint and EndPaint.
+void PaintControl(HWND handle, void (*paint)(HWND, HDC));
+
+/// Registers "Button", "Static", "ScrollBar", "msctls_trackbar32" and "msctls_updown32" once.
 void RegisterControlClasses();
 void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterScrollBarClass();
+void RegisterTrackBarClass();
+void RegisterUpDownClass();
 
 // Window scroll bars (WS_VSCROLL / WS_HSCROLL), drawn in the non-client area.
 /// Draws the window's bar (SB_VERT or SB_HORZ) in `box`, window coordinates of `dc`.
