@@ -350,7 +350,7 @@ void RegisterButtonClass() {
     wc.lpfnWndProc = ButtonProc;
     wc.cbWndExtra = int(sizeof(intptr_t));
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "BUTTON";
+    wc.lpszClassName = "Button";
     RegisterSystemClass(wc);
 }
 

@@ -15,7 +15,7 @@
 namespace winapi::cb {
 namespace {
 
-constexpr const char* kComboClass = "COMBOBOX";
+constexpr const char* kComboClass = "ComboBox";
 constexpr int kComboEditId = 1001;
 constexpr DWORD kComboEditStyle = 0x0080; ///< the edit control's ES_AUTOHSCROLL
 constexpr UINT kEditLimitText = 0x00C5;   ///< EM_LIMITTEXT

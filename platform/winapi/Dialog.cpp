@@ -25,7 +25,10 @@ Window* ControlWindow(HWND dialog, int id) {
     Window* d = AsWindow(dialog);
     if (!d) return nullptr;
     for (Window* c : d->children)
-        if (int(c->id) == id || int(WORD(c->id)) == id) return c;
+        if (int(c->id) == id) return c;
+    // A 16-bit id written as a negative number (-1 for 0xFFFF) is found by either spelling.
+    for (Window* c : d->children)
+        if (int(c->id) == int(short(c->id)) && int(WORD(c->id)) == id) return c;
     return nullptr;
 }
 

@@ -1,5 +1,5 @@
-// platform/winapi/DialogManager.cpp: dialogs from in-memory templates and RT_DIALOG resources,
-// the dialog class "#32770" with its default procedure, EndDialog and the modal loop.
+// platform/winapi/DialogManager.cpp: dialogs from in-memory templates (classic or extended) and
+// RT_DIALOG resources, the dialog class "#32770" with its default procedure, EndDialog and the modal loop.
 //
 // A template is read whole before anything is made (every read is checked against the bytes
 // there are), then the dialog window, its font and its items are created, WM_INITDIALOG is
@@ -28,9 +28,9 @@ struct NameField {
 };
 
 struct ItemLayout {
-    DWORD style = 0, exStyle = 0;
+    DWORD helpId = 0, style = 0, exStyle = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
-    WORD id = 0;
+    DWORD id = 0; ///< 16 bits in the classic form, 32 in the extended one
     NameField cls, title;
     const void* creationData = nullptr;
 };
@@ -40,7 +40,10 @@ struct TemplateLayout {
     short x = 0, y = 0, cx = 0, cy = 0;
     NameField menu, cls;
     String title;
+    DWORD helpId = 0;
     WORD pointSize = 0;
+    WORD weight = FW_NORMAL;
+    BYTE italic = FALSE, charSet = DEFAULT_CHARSET;
     String face;
     Vector<ItemLayout> items;
 };
@@ -49,6 +52,11 @@ class TemplateReader {
 public:
     TemplateReader(const uint8_t* bytes, size_t size) : fBytes(bytes), fSize(size) {}
     bool Fail() const { return fFailed; }
+    bool Peek(void* out, size_t n) const {
+        if (fFailed || fSize - fPos < n) return false;
+        std::memcpy(out, fBytes + fPos, n);
+        return true;
+    }
     bool Take(void* out, size_t n) {
         if (fFailed || fSize - fPos < n) {
             fFailed = true;
@@ -109,38 +117,101 @@ private:
     bool fFailed = false;
 };
 
-/// Reads the whole template; false when it is cut short.
-bool ReadTemplate(const uint8_t* bytes, size_t size, TemplateLayout& layout) {
-    TemplateReader r(bytes, size);
-    DLGTEMPLATE header{};
-    if (!r.Take(&header, sizeof header)) return false;
-    layout.style = header.style;
-    layout.exStyle = header.dwExtendedStyle;
-    layout.x = header.x;
-    layout.y = header.y;
-    layout.cx = header.cx;
-    layout.cy = header.cy;
+/// The extended form starts with its version word 1 and the signature 0xFFFF.
+constexpr WORD kExtendedVersion = 1, kExtendedSignature = 0xFFFF;
+
+/// The fixed part of an extended template's header and items, as they lie in memory.
+#pragma pack(push, 1)
+struct ExtendedHeader {
+    WORD version, signature;
+    DWORD helpId, exStyle, style;
+    WORD count;
+    short x, y, cx, cy;
+};
+struct ExtendedItem {
+    DWORD helpId, exStyle, style;
+    short x, y, cx, cy;
+    DWORD id;
+};
+#pragma pack(pop)
+static_assert(sizeof(ExtendedHeader) == 26 && sizeof(ExtendedItem) == 24);
+
+/// Reads the header of either form; the number of items in `count`.
+bool ReadHeader(TemplateReader& r, TemplateLayout& layout, WORD& count, bool& extended) {
+    WORD start[2] = {};
+    if (!r.Peek(start, sizeof start)) return false;
+    extended = start[0] == kExtendedVersion && start[1] == kExtendedSignature;
+    if (extended) {
+        ExtendedHeader h{};
+        if (!r.Take(&h, sizeof h)) return false;
+        layout.helpId = h.helpId;
+        layout.exStyle = h.exStyle;
+        layout.style = h.style;
+        count = h.count;
+        layout.x = h.x;
+        layout.y = h.y;
+        layout.cx = h.cx;
+        layout.cy = h.cy;
+    } else {
+        DLGTEMPLATE h{};
+        if (!r.Take(&h, sizeof h)) return false;
+        layout.style = h.style;
+        layout.exStyle = h.dwExtendedStyle;
+        count = h.cdit;
+        layout.x = h.x;
+        layout.y = h.y;
+        layout.cx = h.cx;
+        layout.cy = h.cy;
+    }
     r.Name(layout.menu);
     r.Name(layout.cls);
     r.Text(layout.title);
     if (layout.style & DS_SETFONT) {
         layout.pointSize = r.Word();
+        if (extended) {
+            layout.weight = r.Word();
+            BYTE italicAndSet[2] = {};
+            r.Take(italicAndSet, sizeof italicAndSet);
+            layout.italic = italicAndSet[0];
+            layout.charSet = italicAndSet[1];
+        }
         r.Text(layout.face);
     }
-    if (r.Fail()) return false;
-    layout.items.reserve(header.cdit);
-    for (WORD i = 0; i < header.cdit; ++i) {
+    return !r.Fail();
+}
+
+/// Reads the whole template, classic or extended; false when it is cut short.
+bool ReadTemplate(const uint8_t* bytes, size_t size, TemplateLayout& layout) {
+    TemplateReader r(bytes, size);
+    WORD count = 0;
+    bool extended = false;
+    if (!ReadHeader(r, layout, count, extended)) return false;
+    layout.items.reserve(count);
+    for (WORD i = 0; i < count; ++i) {
         r.Align();
-        DLGITEMTEMPLATE item{};
-        if (!r.Take(&item, sizeof item)) return false;
         ItemLayout s;
-        s.style = item.style;
-        s.exStyle = item.dwExtendedStyle;
-        s.x = item.x;
-        s.y = item.y;
-        s.cx = item.cx;
-        s.cy = item.cy;
-        s.id = item.id;
+        if (extended) {
+            ExtendedItem item{};
+            if (!r.Take(&item, sizeof item)) return false;
+            s.helpId = item.helpId;
+            s.style = item.style;
+            s.exStyle = item.exStyle;
+            s.x = item.x;
+            s.y = item.y;
+            s.cx = item.cx;
+            s.cy = item.cy;
+            s.id = item.id;
+        } else {
+            DLGITEMTEMPLATE item{};
+            if (!r.Take(&item, sizeof item)) return false;
+            s.style = item.style;
+            s.exStyle = item.dwExtendedStyle;
+            s.x = item.x;
+            s.y = item.y;
+            s.cx = item.cx;
+            s.cy = item.cy;
+            s.id = item.id;
+        }
         r.Name(s.cls);
         r.Name(s.title);
         const uint8_t* data = r.Here();
@@ -158,17 +229,17 @@ bool ReadTemplate(const uint8_t* bytes, size_t size, TemplateLayout& layout) {
 LPCSTR PredefinedClass(WORD ordinal) {
     switch (ordinal) {
     case kButtonOrdinal:
-        return "BUTTON";
+        return "Button";
     case kEditOrdinal:
-        return "EDIT";
+        return "Edit";
     case kStaticOrdinal:
-        return "STATIC";
+        return "Static";
     case kListBoxOrdinal:
-        return "LISTBOX";
+        return "ListBox";
     case kScrollBarOrdinal:
-        return "SCROLLBAR";
+        return "ScrollBar";
     case kComboBoxOrdinal:
-        return "COMBOBOX";
+        return "ComboBox";
     }
     return nullptr;
 }
@@ -223,8 +294,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, H
         HDC screen = GetDC(nullptr);
         int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
         if (screen) ReleaseDC(nullptr, screen);
-        font = CreateFont(-MulDiv(layout.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, 0, 0, 0, 0, layout.face.c_str());
+        font = CreateFont(-MulDiv(layout.pointSize, dpi, 72), 0, 0, 0, layout.weight, layout.italic, FALSE, FALSE,
+                          layout.charSet, 0, 0, 0, 0, layout.face.c_str());
         if (font) MeasureFont(font, unitX, unitY);
     }
 

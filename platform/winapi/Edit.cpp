@@ -621,7 +621,7 @@ void RegisterEditClass() {
     wc.lpfnWndProc = EditProc;
     wc.cbWndExtra = int(sizeof(void*));
     wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-    wc.lpszClassName = "EDIT";
+    wc.lpszClassName = "Edit";
     RegisterSystemClass(wc);
 }
 

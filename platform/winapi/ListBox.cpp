@@ -13,7 +13,7 @@
 namespace winapi::lb {
 namespace {
 
-constexpr const char* kListClass = "LISTBOX";
+constexpr const char* kListClass = "ListBox";
 constexpr const char* kDroppedListClass = "ComboLBox";
 constexpr LONG kTypeAheadPause = 1000; ///< ms without a key that start a new type-ahead text
 

@@ -470,7 +470,7 @@ void RegisterScrollBarClass() {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = ScrollBarProc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "SCROLLBAR";
+    wc.lpszClassName = "ScrollBar";
     RegisterSystemClass(wc);
 }
 

@@ -221,7 +221,7 @@ void RegisterStaticClass() {
     wc.lpfnWndProc = StaticProc;
     wc.cbWndExtra = int(sizeof(intptr_t));
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "STATIC";
+    wc.lpszClassName = "Static";
     RegisterSystemClass(wc);
 }
 

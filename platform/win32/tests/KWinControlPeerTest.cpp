@@ -188,8 +188,8 @@ TEST_F(ControlPeers, EachTypeGetsItsClassAndOtherTypesNone) {
         DWORD kind; // the style bits that tell the kind
     };
     const Case kCases[] = {{kPushButtonPeer, "VTBUTTON", BS_PUSHBUTTON},
-                           {kCheckBoxPeer, "BUTTON", BS_CHECKBOX},
-                           {kRadioButtonPeer, "BUTTON", BS_RADIOBUTTON},
+                           {kCheckBoxPeer, "Button", BS_CHECKBOX},
+                           {kRadioButtonPeer, "Button", BS_RADIOBUTTON},
                            {kScrollBarPeer, "VTSCROLLBAR", SBS_HORZ},
                            {kPopupPeer, "COMBOBOX", CBS_DROPDOWNLIST}};
     for (const Case& c : kCases) {

@@ -1,5 +1,5 @@
 // platform/winapi/detail/Clipboard.h: the window manager's hooks into the clipboard, its bridge
-// to the clipboard other programs share, and the "EDIT" class's registration.
+// to the clipboard other programs share, and the "Edit" class's registration.
 #pragma once
 
 #include "platform/winapi/WinApi.h"
@@ -35,7 +35,7 @@ ClipboardBridge* GetClipboardBridge();
 /// first (WM_RENDERFORMAT). False when there is none or a window holds the clipboard open.
 bool ClipboardTextForBridge(String& text);
 
-/// Registers the system class "EDIT" once.
+/// Registers the system class "Edit" once.
 void RegisterEditClass();
 
 } // namespace winapi::wm

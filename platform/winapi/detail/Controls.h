@@ -21,7 +21,7 @@ HFONT ControlFont(HFONT chosen);
 /// The brush that the parent answers to a WM_CTLCOLOR* message (a system brush when none).
 HBRUSH AskControlColour(HWND control, HDC dc, UINT message);
 
-/// Registers "BUTTON", "STATIC" and "SCROLLBAR" once.
+/// Registers "Button", "Static" and "ScrollBar" once.
 void RegisterControlClasses();
 void RegisterButtonClass();
 void RegisterStaticClass();

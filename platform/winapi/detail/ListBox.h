@@ -37,7 +37,7 @@ struct ListBox {
     bool dropped = false; ///< a combo box's list: selection follows the mouse, no notifications
 };
 
-/// Registers the system classes "LISTBOX", "COMBOBOX" and the dropped list's class; the
+/// Registers the system classes "ListBox", "ComboBox" and the dropped list's class; the
 /// window manager calls it before it looks a class up. Once.
 void RegisterListControlClasses();
 /// The list box's own classes (part of the above).

@@ -14,30 +14,67 @@ namespace {
 using namespace windowtest;
 using namespace winapi::testing;
 
-// An in-memory template written word by word, as a resource compiler would lay it out.
+// An in-memory template written word by word, as a resource compiler would lay it out, in the
+// classic form or the extended one (help ids, 32-bit item ids, the font's weight, italic, set).
+enum class Form { Classic, Extended };
+
+struct FontFace {
+    const char16_t* face = nullptr; // DS_SETFONT when set
+    uint16_t points = 0;
+    uint16_t weight = 400;
+    uint8_t italic = 0, charSet = 1; // the extended form only
+};
+
 class Template {
 public:
     Template(uint32_t style, short x, short y, short cx, short cy, const char16_t* title,
-             const char16_t* face = nullptr, uint16_t points = 0) {
-        Dword(style);
-        Dword(0);
+             const char16_t* face = nullptr, uint16_t points = 0)
+        : Template(Form::Classic, style, x, y, cx, cy, title, FontFace{face, points}) {}
+    Template(Form form, uint32_t style, short x, short y, short cx, short cy, const char16_t* title,
+             FontFace font = {})
+        : fExtended(form == Form::Extended) {
+        if (fExtended) {
+            fWords.push_back(1);
+            fWords.push_back(0xFFFF);
+            Dword(0x4321); // help id
+            Dword(0);
+            Dword(style);
+        } else {
+            Dword(style);
+            Dword(0);
+        }
+        fCountAt = fWords.size();
         fWords.push_back(0); // item count, set by Get
         for (short v : {x, y, cx, cy}) fWords.push_back(uint16_t(v));
         fWords.push_back(0); // no menu
         fWords.push_back(0); // the dialog class
         Text(title);
-        if (face) { // DS_SETFONT
-            fWords.push_back(points);
-            Text(face);
+        if (font.face) { // DS_SETFONT
+            fWords.push_back(font.points);
+            if (fExtended) {
+                fWords.push_back(font.weight);
+                fWords.push_back(uint16_t(font.italic | font.charSet << 8));
+            }
+            Text(font.face);
         }
     }
-    Template& Item(uint32_t style, short x, short y, short cx, short cy, uint16_t id, uint16_t classOrdinal,
+    Template& Item(uint32_t style, short x, short y, short cx, short cy, uint32_t id, uint16_t classOrdinal,
                    const char16_t* text) {
         if (fWords.size() % 2) fWords.push_back(0);
-        Dword(style);
-        Dword(0);
+        if (fExtended) {
+            Dword(0x77); // help id
+            Dword(0);
+            Dword(style);
+        } else {
+            Dword(style);
+            Dword(0);
+        }
         for (short v : {x, y, cx, cy}) fWords.push_back(uint16_t(v));
-        fWords.push_back(id);
+        if (fExtended) {
+            Dword(id);
+        } else {
+            fWords.push_back(uint16_t(id));
+        }
         fWords.push_back(0xFFFF);
         fWords.push_back(classOrdinal);
         Text(text);
@@ -46,7 +83,7 @@ public:
         return *this;
     }
     const DLGTEMPLATE* Get() {
-        fWords[4] = fCount;
+        fWords[fCountAt] = fCount;
         return reinterpret_cast<const DLGTEMPLATE*>(fWords.data());
     }
     size_t Bytes() const { return fWords.size() * 2; }
@@ -60,6 +97,8 @@ private:
         while (*s) fWords.push_back(*s++);
         fWords.push_back(0);
     }
+    bool fExtended = false;
+    size_t fCountAt = 0;
     std::vector<uint16_t> fWords;
     uint16_t fCount = 0;
 };
@@ -211,11 +250,11 @@ TEST_F(DialogTest, ModalTemplateMakesItsItemsDisablesTheOwnerAndAnswersEndDialog
     EXPECT_FALSE(s.ownerEnabledInLoop);
     EXPECT_TRUE(IsWindowEnabled(fOwner));
     ASSERT_EQ(3u, Facts().size());
-    EXPECT_EQ("BUTTON", Facts()[0].cls);
+    EXPECT_EQ("Button", Facts()[0].cls);
     EXPECT_EQ("OK", Facts()[0].text);
-    EXPECT_EQ("BUTTON", Facts()[1].cls);
+    EXPECT_EQ("Button", Facts()[1].cls);
     EXPECT_EQ(DWORD(BS_AUTOCHECKBOX), Facts()[1].style & BS_TYPEMASK);
-    EXPECT_EQ("EDIT", Facts()[2].cls);
+    EXPECT_EQ("Edit", Facts()[2].cls);
     EXPECT_EQ("text", Facts()[2].text);
     // Absolute alignment and the system font's base units (8 × 16): a dialog unit is 2 pixels.
     EXPECT_EQ(40, DialogClient().left);
@@ -559,6 +598,111 @@ TEST_F(DialogTest, WindowBytesHoldTheProcedureTheResultAndUserData) {
     EXPECT_EQ(std::vector<int>{IDCANCEL}, TheSeen().commands);
     EXPECT_TRUE(IsWindow(dialog));
     DestroyWindow(dialog);
+}
+
+// The item rectangles of a dialog in its client coordinates, by id.
+std::vector<RECT> ItemRects(HWND dialog, const std::vector<int>& ids) {
+    std::vector<RECT> rects;
+    for (int id : ids) {
+        RECT r{};
+        HWND item = GetDlgItem(dialog, id);
+        if (item) {
+            GetWindowRect(item, &r);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        }
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+LOGFONT FontOf(HWND window) {
+    LOGFONT f{};
+    GetObject(reinterpret_cast<HFONT>(SendMessage(window, WM_GETFONT, 0, 0)), int(sizeof f), &f);
+    return f;
+}
+
+TEST_F(DialogTest, ClassicAndExtendedTemplatesWithTheSameItemsLayOutAlike) {
+    const DWORD style = 0x90800001 | DS_SETFONT;
+    const std::vector<int> ids = {IDOK, kEditId, kCheckId};
+    RECT dialogRects[2] = {};
+    std::vector<RECT> itemRects[2];
+    LOGFONT fonts[2] = {};
+    int index = 0;
+    for (Form form : {Form::Classic, Form::Extended}) {
+        Template t(form, style, 6, 8, 120, 60, u"Same", FontFace{u"DejaVu Sans", 10});
+        t.Item(kChild | WS_TABSTOP, 4, 40, 40, 14, IDOK, kButton, u"OK")
+            .Item(kChild | WS_TABSTOP | WS_BORDER, 4, 20, 60, 12, kEditId, kEdit, u"text")
+            .Item(kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 4, 4, 60, 10, kCheckId, kButton, u"Check");
+        HWND dialog = CreateDialogIndirectParam(Instance(1), t.Get(), fOwner, RecordingDialogProc, 0);
+        ASSERT_NE(nullptr, dialog) << index;
+        GetWindowRect(dialog, &dialogRects[index]);
+        itemRects[index] = ItemRects(dialog, ids);
+        fonts[index] = FontOf(GetDlgItem(dialog, kEditId));
+        char name[16] = {};
+        GetClassName(GetDlgItem(dialog, IDOK), name, int(sizeof name));
+        EXPECT_STREQ("Button", name) << index; // the system's own spelling
+        DestroyWindow(dialog);
+        ++index;
+    }
+    EXPECT_TRUE(SameRect(dialogRects[0], dialogRects[1]));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_TRUE(SameRect(itemRects[0][i], itemRects[1][i])) << ids[i];
+        EXPECT_GT(itemRects[0][i].right, itemRects[0][i].left) << ids[i];
+    }
+    EXPECT_STREQ("DejaVu Sans", fonts[1].lfFaceName);
+    EXPECT_STREQ(fonts[0].lfFaceName, fonts[1].lfFaceName);
+    EXPECT_EQ(fonts[0].lfHeight, fonts[1].lfHeight);
+    EXPECT_EQ(fonts[0].lfWeight, fonts[1].lfWeight);
+    EXPECT_EQ(fonts[0].lfItalic, fonts[1].lfItalic);
+}
+
+TEST_F(DialogTest, ExtendedTemplateKeepsThirtyTwoBitIdsAndTheFontsWeightItalicAndSet) {
+    Template t(Form::Extended, 0x90800001 | DS_SETFONT, 0, 0, 100, 40, u"Ids",
+               FontFace{u"DejaVu Sans", 9, 700, 1, 0});
+    t.Item(kChild, 4, 4, 40, 10, 0x6C6F6E67, kStatic, u"long") // 'long'
+        .Item(kChild, 4, 20, 40, 10, 0x6E67, kStatic, u"low word")
+        .Item(kChild | WS_TABSTOP, 50, 4, 40, 14, IDOK, kButton, u"OK");
+    HWND dialog = CreateDialogIndirectParam(Instance(1), t.Get(), fOwner, RecordingDialogProc, 0);
+    ASSERT_NE(nullptr, dialog);
+    HWND wide = GetDlgItem(dialog, 0x6C6F6E67);
+    HWND low = GetDlgItem(dialog, 0x6E67);
+    ASSERT_NE(nullptr, wide);
+    ASSERT_NE(nullptr, low);
+    EXPECT_NE(wide, low); // the full id decides, not its low word
+    EXPECT_EQ(0x6C6F6E67, GetDlgCtrlID(wide));
+    char text[16] = {};
+    GetWindowText(wide, text, int(sizeof text));
+    EXPECT_STREQ("long", text);
+    EXPECT_EQ(nullptr, GetDlgItem(dialog, 0x6F6E67));
+    LOGFONT f = FontOf(dialog);
+    EXPECT_EQ(700, f.lfWeight);
+    EXPECT_EQ(1, f.lfItalic);
+    EXPECT_EQ(0, f.lfCharSet);
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, CutExtendedTemplateMakesNoDialog) {
+    Template t(Form::Extended, 0x90800001, 0, 0, 100, 40, u"Cut");
+    t.Item(kChild, 4, 4, 40, 10, 0x10001, kStatic, u"item");
+    const DLGTEMPLATE* whole = t.Get();
+    std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(whole),
+                               reinterpret_cast<const uint8_t*>(whole) + t.Bytes());
+    for (size_t keep : {size_t(20), size_t(40), bytes.size() - 8}) {
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + ptrdiff_t(keep));
+        winapi::RegisterResource(Instance(1), RT_DIALOG, MAKEINTRESOURCE(901), cut.data(), cut.size());
+        EXPECT_EQ(nullptr, CreateDialogParam(Instance(1), MAKEINTRESOURCE(901), fOwner, RecordingDialogProc, 0))
+            << keep;
+        winapi::UnregisterResources(Instance(1));
+    }
+    winapi::RegisterResource(Instance(1), RT_DIALOG, MAKEINTRESOURCE(901), bytes.data(), bytes.size());
+    HWND dialog = CreateDialogParam(Instance(1), MAKEINTRESOURCE(901), fOwner, RecordingDialogProc, 0);
+    EXPECT_NE(nullptr, GetDlgItem(dialog, 0x10001));
+    DestroyWindow(dialog);
+    winapi::UnregisterResources(Instance(1));
 }
 
 } // namespace
