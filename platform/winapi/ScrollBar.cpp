@@ -84,6 +84,8 @@ void RegisterControlClasses() {
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterScrollBarClass();
+    RegisterTrackBarClass();
+    RegisterUpDownClass();
 }
 
 namespace {

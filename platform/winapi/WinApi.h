@@ -2239,6 +2239,52 @@ inline const LPCSTR IDI_QUESTION = MAKEINTRESOURCE(32514);
 inline const LPCSTR IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
 inline const LPCSTR IDI_ASTERISK = MAKEINTRESOURCE(32516);
 
+// Common controls: track bars ("msctls_trackbar32") and up-down controls ("msctls_updown32") -----
+
+constexpr const char* TRACKBAR_CLASS = "msctls_trackbar32";
+constexpr const char* UPDOWN_CLASS = "msctls_updown32";
+
+// Track bar styles
+constexpr DWORD TBS_AUTOTICKS = 0x0001;
+constexpr DWORD TBS_VERT = 0x0002;
+constexpr DWORD TBS_HORZ = 0x0000;
+constexpr DWORD TBS_NOTICKS = 0x0010;
+
+// Track bar messages (wParam of the SET messages: redraw)
+constexpr UINT TBM_GETPOS = WM_USER;
+constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
+constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
+constexpr UINT TBM_SETPOS = WM_USER + 5;
+constexpr UINT TBM_SETRANGE = WM_USER + 6; ///< lParam: minimum in the low word, maximum in the high
+constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
+constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
+constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
+constexpr UINT TBM_GETPAGESIZE = WM_USER + 22;
+constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
+constexpr UINT TBM_GETLINESIZE = WM_USER + 24;
+
+// Track bar codes of WM_HSCROLL / WM_VSCROLL (low word of wParam)
+constexpr WORD TB_LINEUP = 0;
+constexpr WORD TB_LINEDOWN = 1;
+constexpr WORD TB_PAGEUP = 2;
+constexpr WORD TB_PAGEDOWN = 3;
+constexpr WORD TB_THUMBPOSITION = 4;
+constexpr WORD TB_THUMBTRACK = 5;
+constexpr WORD TB_TOP = 6;
+constexpr WORD TB_BOTTOM = 7;
+constexpr WORD TB_ENDTRACK = 8;
+
+// Up-down styles
+constexpr DWORD UDS_WRAP = 0x0001;
+constexpr DWORD UDS_ARROWKEYS = 0x0020;
+constexpr DWORD UDS_HORZ = 0x0040;
+
+// Up-down messages
+constexpr UINT UDM_SETRANGE = WM_USER + 101; ///< lParam: maximum in the low word, minimum in the high
+constexpr UINT UDM_GETRANGE = WM_USER + 102; ///< answers the maximum in the low word, minimum in the high
+constexpr UINT UDM_SETPOS = WM_USER + 103;   ///< lParam's low word; answers the previous position
+constexpr UINT UDM_GETPOS = WM_USER + 104;   ///< the position in the low word, an error flag in the high
+
 // Dialogs: the dialog manager and message boxes (Dialog.cpp) -----------------------------------
 
 using INT_PTR = intptr_t;

@@ -21,11 +21,13 @@ HFONT ControlFont(HFONT chosen);
 /// The brush that the parent answers to a WM_CTLCOLOR* message (a system brush when none).
 HBRUSH AskControlColour(HWND control, HDC dc, UINT message);
 
-/// Registers "Button", "Static" and "ScrollBar" once.
+/// Registers "Button", "Static", "ScrollBar", "msctls_trackbar32" and "msctls_updown32" once.
 void RegisterControlClasses();
 void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterScrollBarClass();
+void RegisterTrackBarClass();
+void RegisterUpDownClass();
 
 // Window scroll bars (WS_VSCROLL / WS_HSCROLL), drawn in the non-client area.
 /// Draws the window's bar (SB_VERT or SB_HORZ) in `box`, window coordinates of `dc`.
