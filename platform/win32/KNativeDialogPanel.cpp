@@ -21,15 +21,6 @@
 
 namespace {
 
-// FIXME: the common controls' messages, until the stand-in declares them.
-constexpr UINT TBM_GETPOS = WM_USER;
-constexpr UINT TBM_SETPOS = WM_USER + 5;
-constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
-constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
-constexpr UINT UDM_SETRANGE = WM_USER + 101;
-constexpr UINT UDM_SETPOS = WM_USER + 103;
-constexpr UINT UDM_GETPOS = WM_USER + 104;
-
 // The live panels; made with the first panel, freed with the last.
 TPointerList* gPanels = nullptr;
 
@@ -97,84 +88,42 @@ int32_t UpDownPosition(HWND control) {
     return int16_t(LOWORD(uintptr_t(SendMessage(control, UDM_GETPOS, 0, 0))));
 }
 
-void SetUpDownPosition(HWND control, int32_t position) {
-    SendMessage(control, UDM_SETPOS, 0, MAKELPARAM(ClampUpDown(position), 0));
+/// The right shift from a 16.16 value to the control's position: 'qf16' 8; 'qfix' 0 on a track
+/// bar, 16 (the integer part) on an up-down control.
+int FixedShift(ControlKind kind, OSType type) {
+    if (type == 'qf16') return 8;
+    return type == 'qfix' && kind == ControlKind::UpDown ? 16 : 0;
 }
 
-void GetTrackBar(HWND control, OSType type, void* field) {
-    const auto position = int32_t(SendMessage(control, TBM_GETPOS, 0, 0));
-    switch (type) {
-    case 'long':
-        Store(field, position);
-        break;
-    case 'qfix':
-        Store(field, FromFixed(position));
-        break;
-    case 'qf16':
-        Store(field, FromFixed(int64_t(position) * 256));
-        break;
-    case 'shrt':
-        Store(field, int16_t(position));
-        break;
-    default:
-        break;
-    }
-}
-
-void SetTrackBar(HWND control, OSType type, const void* field) {
-    int32_t position = 0;
+/// The control position for the field; false for a type that has none.
+bool ToPosition(OSType type, int shift, const void* field, int32_t& position) {
     switch (type) {
     case 'long':
         position = Load<int32_t>(field);
-        break;
-    case 'qfix':
-        position = ToFixed(Load<float>(field));
-        break;
-    case 'qf16':
-        position = ToFixed(Load<float>(field)) >> 8;
-        break;
+        return true;
     case 'shrt':
         position = Load<int16_t>(field);
-        break;
+        return true;
+    case 'qfix':
+    case 'qf16':
+        position = ToFixed(Load<float>(field)) >> shift;
+        return true;
     default:
-        return;
+        return false;
     }
-    SendMessage(control, TBM_SETPOS, TRUE, LPARAM(position));
 }
 
-void GetUpDown(HWND control, OSType type, void* field) {
-    const int32_t position = UpDownPosition(control);
+void FromPosition(OSType type, int shift, int32_t position, void* field) {
     switch (type) {
     case 'long':
         Store(field, position);
         break;
-    case 'qf16':
-        Store(field, FromFixed(int64_t(position) * 256));
-        break;
-    case 'qfix':
-        Store(field, FromFixed(int64_t(position) * 65536));
-        break;
     case 'shrt':
         Store(field, int16_t(position));
         break;
-    default:
-        break;
-    }
-}
-
-void SetUpDown(HWND control, OSType type, const void* field) {
-    switch (type) {
-    case 'long':
-        SetUpDownPosition(control, Load<int32_t>(field));
-        break;
-    case 'qf16':
-        SetUpDownPosition(control, ToFixed(Load<float>(field)) >> 8);
-        break;
     case 'qfix':
-        SetUpDownPosition(control, ToFixed(Load<float>(field)) >> 16);
-        break;
-    case 'shrt':
-        SetUpDownPosition(control, Load<int16_t>(field));
+    case 'qf16':
+        Store(field, FromFixed(int64_t(position) * (int64_t(1) << shift)));
         break;
     default:
         break;
@@ -251,7 +200,7 @@ INT_PTR DialogPanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_COMMAND)
         changed = HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == 0;
     else if (message == WM_HSCROLL || message == WM_VSCROLL)
-        changed = LOWORD(wParam) == SB_ENDSCROLL; // TB_ENDTRACK has the same value
+        changed = LOWORD(wParam) == TB_ENDTRACK; // SB_ENDSCROLL has the same value
     if (!changed) return 0;
     if (KNativeDialogPanel* panel = FindDialogPanel(dialog)) {
         KView* view = panel->GetOwnerView();
@@ -444,12 +393,13 @@ bool KNativeDialogPanel::GetValue(OSType key, OSType type, void* value) {
     if (!control) return false;
     // The controls tell of changes while they are being set: nothing is read back then.
     if (fSettingValues) return true;
-    switch (KindOf(control)) {
+    const ControlKind kind = KindOf(control);
+    switch (kind) {
     case ControlKind::TrackBar:
-        GetTrackBar(control, type, value);
+        FromPosition(type, FixedShift(kind, type), int32_t(SendMessage(control, TBM_GETPOS, 0, 0)), value);
         break;
     case ControlKind::UpDown:
-        GetUpDown(control, type, value);
+        FromPosition(type, FixedShift(kind, type), UpDownPosition(control), value);
         break;
     case ControlKind::Edit:
         if (type == 'c255') SendMessage(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(value));
@@ -471,13 +421,18 @@ bool KNativeDialogPanel::SetValue(OSType key, OSType type, void* value) {
     SettingValues setting(fSettingValues);
     HWND control = GetDlgItem(fDialog, int(key));
     if (!control) return true;
-    switch (KindOf(control)) {
+    const ControlKind kind = KindOf(control);
+    switch (kind) {
     case ControlKind::TrackBar:
-        SetTrackBar(control, type, value);
+    case ControlKind::UpDown: {
+        int32_t position = 0;
+        if (!ToPosition(type, FixedShift(kind, type), value, position)) break;
+        if (kind == ControlKind::TrackBar)
+            SendMessage(control, TBM_SETPOS, TRUE, LPARAM(position));
+        else
+            SendMessage(control, UDM_SETPOS, 0, MAKELPARAM(ClampUpDown(position), 0));
         break;
-    case ControlKind::UpDown:
-        SetUpDown(control, type, value);
-        break;
+    }
     case ControlKind::Edit:
         if (type == 'c255') {
             // The field holds at most 255 bytes before its end.
