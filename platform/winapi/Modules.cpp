@@ -1,13 +1,21 @@
 // platform/winapi/Modules.cpp: LoadLibrary over the built-in table and dlopen.
+//
+// A shared object that exports a Win32 resource block (ModuleResourceBlock.h) has its resources
+// registered under its handle on its first load and forgotten when its last load is freed.
 #include "platform/winapi/ModuleTable.h"
+
+#include "platform/winapi/ModuleResourceBlock.h"
+#include "platform/winapi/ResourceTable.h"
 
 #include "platform/winapi/DirectDraw.h"
 #include "platform/winapi/Kernel.h"
 #include "platform/winapi/detail/FontType1Client.h"
 #include "platform/winapi/detail/Internal.h"
+#include "platform/winapi/detail/MallocAllocator.h"
 #include "platform/winapi/detail/Printer.h"
 #include "platform/winapi/detail/Video.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <dlfcn.h>
@@ -80,6 +88,24 @@ const char* BuiltinNameInSystemFolder(const char* path) {
     return slash + 1;
 }
 
+// The loads of each shared object LoadLibrary opened, counted as Windows counts them.
+struct SharedObject {
+    void* handle = nullptr;
+    unsigned uses = 0;
+};
+
+winapi::Vector<SharedObject>& SharedObjects() {
+    static auto* objects = winapi::MallocNew<winapi::Vector<SharedObject>>();
+    return *objects;
+}
+
+// Registers the resource block a shared object exports, if it exports one.
+void RegisterSharedObjectResources(void* handle) {
+    const void* block = dlsym(handle, winapi::kModuleBlockSymbol);
+    const auto* size = static_cast<const uint32_t*>(dlsym(handle, winapi::kModuleBlockSizeSymbol));
+    if (block && size) winapi::RegisterModuleResources(static_cast<HINSTANCE>(handle), block, *size);
+}
+
 BuiltinModule* FindByHandle(HMODULE handle) {
     for (auto& module : gModules)
         if (reinterpret_cast<HMODULE>(&module) == handle && module.exports) return &module;
@@ -137,7 +163,20 @@ HMODULE LoadLibrary(LPCSTR name) {
     }
     if (name[0] == '/') {
         void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
+        if (!handle) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return nullptr;
+        }
+        std::lock_guard lock(gLock);
+        auto& objects = SharedObjects();
+        auto found = std::find_if(objects.begin(), objects.end(),
+                                  [&](const SharedObject& o) { return o.handle == handle; });
+        if (found != objects.end()) {
+            ++found->uses;
+        } else {
+            objects.push_back({handle, 1});
+            RegisterSharedObjectResources(handle);
+        }
         return static_cast<HMODULE>(handle);
     }
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -175,6 +214,16 @@ BOOL FreeLibrary(HMODULE handle) {
         }
     }
     if (handle == winapi::ProgramInstance()) return FALSE;
+    {
+        std::lock_guard lock(gLock);
+        auto& objects = SharedObjects();
+        auto found = std::find_if(objects.begin(), objects.end(),
+                                  [&](const SharedObject& o) { return o.handle == handle; });
+        if (found != objects.end() && --found->uses == 0) {
+            objects.erase(found);
+            winapi::UnregisterResources(handle);
+        }
+    }
     return dlclose(handle) == 0;
 }
 

@@ -24,6 +24,11 @@ void RegisterString(HINSTANCE instance, UINT id, const char* text);
 void UnregisterResource(HINSTANCE instance, LPCSTR type, LPCSTR name);
 /// Forgets every resource of `instance` (its icons stay valid).
 void UnregisterResources(HINSTANCE instance);
+/// Registers under `instance` the entries of a module's resource block (the layout of
+/// ModuleResourceBlock.h), as LoadLibrary does for a module that exports one. A block whose size
+/// disagrees with its contents is refused whole: false, nothing registered, nothing read past
+/// `size` bytes.
+bool RegisterModuleResources(HINSTANCE instance, const void* block, size_t size);
 
 enum class IconSize { Large, Small };
 

@@ -2,6 +2,7 @@
 #include "platform/winapi/ResourceTable.h"
 
 #include "platform/winapi/Kernel.h"
+#include "platform/winapi/ModuleResourceBlock.h"
 #include "platform/winapi/detail/Controls.h"
 #include "platform/winapi/detail/Internal.h"
 #include "platform/winapi/detail/MallocAllocator.h"
@@ -318,6 +319,73 @@ void UnregisterResources(HINSTANCE instance) {
         MallocDelete(e);
         return true;
     });
+}
+
+namespace {
+
+/// One entry of a module's block, read and checked; the name and data point into the block.
+struct BlockEntry {
+    uint32_t type = 0, id = 0;
+    const char* name = nullptr;
+    uint32_t nameLength = 0;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
+uint32_t ReadLittle32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+/// Takes `n` bytes and the padding to 4 after them; false when they pass the end.
+bool TakePadded(size_t& at, size_t size, uint64_t n) {
+    uint64_t padded = (n + 3) & ~uint64_t(3);
+    if (padded > size - at) return false;
+    at += size_t(padded);
+    return true;
+}
+
+/// Reads the whole block; false when it is no block of ours or its size disagrees with it.
+bool ReadModuleBlock(const uint8_t* b, size_t size, Vector<BlockEntry>& entries) {
+    if (!b || size < kModuleBlockHeaderSize) return false;
+    if (ReadLittle32(b) != kModuleBlockMagic || ReadLittle32(b + 4) != kModuleBlockVersion) return false;
+    uint32_t count = ReadLittle32(b + 8);
+    if (count > (size - kModuleBlockHeaderSize) / kModuleBlockEntrySize) return false;
+    size_t at = kModuleBlockHeaderSize;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (size - at < kModuleBlockEntrySize) return false;
+        BlockEntry e;
+        e.type = ReadLittle32(b + at);
+        e.id = ReadLittle32(b + at + 4);
+        e.nameLength = ReadLittle32(b + at + 8);
+        e.size = ReadLittle32(b + at + 12);
+        at += kModuleBlockEntrySize;
+        if (e.type == 0 || e.type > 0xFFFF || e.id > 0xFFFF || e.nameLength > 255) return false;
+        e.name = reinterpret_cast<const char*>(b + at);
+        if (!TakePadded(at, size, e.nameLength)) return false;
+        if (std::memchr(e.name, 0, e.nameLength)) return false;
+        e.data = b + at;
+        if (!TakePadded(at, size, e.size)) return false;
+        entries.push_back(e);
+    }
+    return at == size;
+}
+
+} // namespace
+
+bool RegisterModuleResources(HINSTANCE instance, const void* block, size_t size) {
+    Vector<BlockEntry> entries;
+    if (!ReadModuleBlock(static_cast<const uint8_t*>(block), size, entries)) return false;
+    for (const BlockEntry& e : entries) {
+        if (e.type == kModuleStringType) {
+            String text(reinterpret_cast<const char*>(e.data), e.size);
+            RegisterString(instance, e.id, text.c_str());
+            continue;
+        }
+        String name(e.name, e.nameLength);
+        RegisterResource(instance, MAKEINTRESOURCE(e.type), e.nameLength ? name.c_str() : MAKEINTRESOURCE(e.id),
+                         e.data, e.size);
+    }
+    return true;
 }
 
 bool GetIconImage(HICON handle, IconSize size, IconImage& image) {

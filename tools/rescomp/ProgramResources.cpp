@@ -2,6 +2,8 @@
 // of the program.
 #include "tools/rescomp/ProgramResources.h"
 
+#include "platform/winapi/ModuleResourceBlock.h"
+
 #include <cstdio>
 
 namespace rescomp {
@@ -96,7 +98,10 @@ void ProgramResources::Read(Parser& parser) {
     } else if (parser.Accept("version")) {
         ReadVersion(parser);
     } else if (parser.Accept("dialog")) {
-        ReadDialog(parser);
+        if (parser.NextIs(Token::Number))
+            ReadExtendedDialog(parser);
+        else
+            ReadDialog(parser);
     } else if (parser.Accept("menu")) {
         ReadMenu(parser);
     } else {
@@ -304,6 +309,103 @@ void ProgramResources::ReadDialog(Parser& parser) {
     fEntries.push_back({5, name, 0, out.b});
 }
 
+// An extended dialog template (version 1, signature 0xFFFF) under a numeric id: help ids,
+// extended styles, 32-bit item ids, the font's weight, italic and character set, and items of
+// any class by name.
+void ProgramResources::ReadExtendedDialog(Parser& parser) {
+    constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kDisabled = 0x08000000;
+    constexpr uint32_t kSetFont = 0x40, kControl = 0x400, k3DLook = 0x4;
+    const int id = static_cast<int>(parser.Int(1, 65535));
+    parser.Open();
+    int16_t rect[4] = {};
+    ReadDialogRect(parser, rect);
+    uint32_t style = kChild | kControl | k3DLook;
+    std::string title, fontName;
+    int fontSize = 0, weight = 400, italic = 0, charSet = 1; // FW_NORMAL, DEFAULT_CHARSET
+    LittleBytes items;
+    int count = 0;
+    while (!parser.AtClose()) {
+        if (parser.Accept("font")) {
+            fontSize = static_cast<int>(parser.Int(1, 72));
+            fontName = parser.Text();
+        } else if (parser.Accept("weight")) {
+            weight = static_cast<int>(parser.Int(0, 1000));
+        } else if (parser.Accept("italic")) {
+            italic = 1;
+        } else if (parser.Accept("charset")) {
+            charSet = static_cast<int>(parser.Int(0, 255));
+        } else if (parser.Accept("style")) {
+            style = static_cast<uint32_t>(parser.Int(0, 0xFFFFFFFF));
+        } else if (parser.Accept("title")) {
+            title = parser.Text();
+        } else if (parser.Accept("control")) {
+            const std::string className = parser.Text();
+            if (className.empty()) parser.Fail("a control needs a class name");
+            const uint32_t itemId = parser.NextIs(Token::Code) ? parser.Code()
+                                                               : static_cast<uint32_t>(parser.Int(-1, 0xFFFFFFFF));
+            const std::string text = parser.Text();
+            parser.Open();
+            int16_t itemRect[4] = {};
+            ReadDialogRect(parser, itemRect);
+            uint32_t itemStyle = kChild | kVisible, exStyle = 0, help = 0;
+            while (!parser.AtClose()) {
+                if (parser.Accept("style"))
+                    itemStyle |= static_cast<uint32_t>(parser.Int(0, 0xFFFFFFFF));
+                else if (parser.Accept("exstyle"))
+                    exStyle = static_cast<uint32_t>(parser.Int(0, 0xFFFFFFFF));
+                else if (parser.Accept("help"))
+                    help = static_cast<uint32_t>(parser.Int(0, 0xFFFFFFFF));
+                else if (parser.Accept("disabled"))
+                    itemStyle |= kDisabled;
+                else if (parser.Accept("hidden"))
+                    itemStyle &= ~kVisible;
+                else
+                    parser.Fail("'style', 'exstyle', 'help', 'disabled' or 'hidden' was expected");
+            }
+            parser.Close();
+            items.Align();
+            items.U32(help);
+            items.U32(exStyle);
+            items.U32(itemStyle);
+            for (int16_t v : itemRect) items.U16(static_cast<uint16_t>(v));
+            items.U32(itemId);
+            TemplateText(items, className);
+            TemplateText(items, text);
+            items.U16(0); // no creation data
+            if (++count > 255) parser.Fail("a dialog holds at most 255 items");
+        } else {
+            parser.Fail("'font', 'weight', 'italic', 'charset', 'style', 'title' or 'control' was expected");
+        }
+    }
+    parser.Close();
+    if (fontSize) style |= kSetFont;
+    LittleBytes out;
+    out.U16(1);      // version
+    out.U16(0xFFFF); // signature
+    out.U32(0);      // help id
+    out.U32(0);      // extended style
+    out.U32(style);
+    out.U16(static_cast<uint32_t>(count));
+    for (int16_t v : rect) out.U16(static_cast<uint16_t>(v));
+    out.U16(0); // no menu
+    out.U16(0); // the dialog class
+    TemplateText(out, title);
+    if (style & kSetFont) {
+        out.U16(static_cast<uint32_t>(fontSize));
+        out.U16(static_cast<uint32_t>(weight));
+        out.U8(static_cast<uint32_t>(italic));
+        out.U8(static_cast<uint32_t>(charSet));
+        TemplateText(out, fontName);
+    }
+    if (count) {
+        out.Align();
+        out.Append(items.b);
+    }
+    for (const Entry& e : fEntries)
+        if (e.type == 5 && e.name.empty() && e.id == id) parser.Fail("dialog " + std::to_string(id) + " is defined twice");
+    fEntries.push_back({5, "", id, out.b});
+}
+
 namespace {
 
 // The items of one menu level: flags (MF_POPUP 0x10, MF_SEPARATOR 0x800, MF_END 0x80 on the
@@ -346,6 +448,27 @@ void ProgramResources::ReadMenu(Parser& parser) {
     out.U16(0);
     ReadMenuLevel(parser, out, 0);
     fEntries.push_back({4, name, 0, out.b});
+}
+
+std::vector<uint8_t> ProgramResources::EmitModuleBlock() const {
+    LittleBytes out;
+    out.U32(winapi::kModuleBlockMagic);
+    out.U32(winapi::kModuleBlockVersion);
+    out.U32(static_cast<uint32_t>(fEntries.size() + fStrings.size()));
+    auto entry = [&](uint32_t type, uint32_t id, const std::string& name, const std::vector<uint8_t>& data) {
+        out.U32(type);
+        out.U32(id);
+        out.U32(static_cast<uint32_t>(name.size()));
+        out.U32(static_cast<uint32_t>(data.size()));
+        out.Append(std::vector<uint8_t>(name.begin(), name.end()));
+        out.Align();
+        out.Append(data);
+        out.Align();
+    };
+    for (const Entry& e : fEntries) entry(static_cast<uint32_t>(e.type), static_cast<uint32_t>(e.id), e.name, e.bytes);
+    for (const auto& [id, text] : fStrings)
+        entry(winapi::kModuleStringType, static_cast<uint32_t>(id), "", std::vector<uint8_t>(text.begin(), text.end()));
+    return out.b;
 }
 
 std::string ProgramResources::EmitSource() const {

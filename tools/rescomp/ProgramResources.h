@@ -10,6 +10,17 @@
 //   win32 dialog "Name" popup "Title" { rect ...  font 8 "Helv"
 //                               button 1 "OK" { rect x y width height default } ... }
 //   win32 menu "Name" { popup "Text" { item "&Close" 0xF060  separator } ... }
+//   win32 dialog 300 { rect x y width height  font 8 "MS Sans Serif" [weight 700] [italic]
+//                      [charset 0]  [style 0x...]  [title "Text"]
+//                      control "msctls_trackbar32" 'long' "" { rect x y width height [style 0x..]
+//                                                              [exstyle 0x..] [help n] [disabled]
+//                                                              [hidden] } ... }
+//       An extended template (32-bit item ids, given as numbers or four-character codes; items
+//       by class name, child and visible always) under a numeric id; the dialog is a child
+//       panel (DS_CONTROL, DS_3DLOOK) unless `style` gives its whole style.
+//
+// A program's entries become a C++ source (EmitSource); a module's become one data block in the
+// layout of platform/winapi/ModuleResourceBlock.h (EmitModuleBlock).
 #pragma once
 
 #include "tools/rescomp/Compiler.h"
@@ -26,6 +37,8 @@ public:
     void Read(Parser& parser);
     /// The C++ source that registers everything read for the program's instance.
     std::string EmitSource() const;
+    /// Everything read as a module's resource block.
+    std::vector<uint8_t> EmitModuleBlock() const;
     bool IsEmpty() const { return fEntries.empty() && fStrings.empty(); }
 
 private:
@@ -38,6 +51,7 @@ private:
     void ReadIcon(Parser& parser);
     void ReadVersion(Parser& parser);
     void ReadDialog(Parser& parser);
+    void ReadExtendedDialog(Parser& parser);
     void ReadMenu(Parser& parser);
 
     std::vector<Entry> fEntries;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace RescompTestFile {
 
@@ -439,6 +440,103 @@ TEST(ResourceCompiler, ModuleImageHoldsTheResourceFileBytes) {
     std::remove(image.c_str());
 }
 
+// The bytes of an exported array `symbol` in a generated source; empty when it is not there.
+std::vector<uint8_t> ExportedBytes(const std::string& text, const std::string& symbol) {
+    std::vector<uint8_t> bytes;
+    const size_t open = text.find(symbol + "[] = {");
+    if (open == std::string::npos) return bytes;
+    const size_t close = text.find("};", open);
+    const char* p = text.c_str() + text.find('{', open) + 1;
+    const char* end = text.c_str() + close;
+    while (p < end) {
+        char* next = nullptr;
+        const long value = std::strtol(p, &next, 10);
+        if (next == p) {
+            ++p;
+            continue;
+        }
+        bytes.push_back(uint8_t(value));
+        p = next;
+    }
+    return bytes;
+}
+
+uint32_t Little32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A module's `win32` dialog: an extended template in the module's Win32 block, exported beside
+// its resource image (and alone with --win32), in the block's layout.
+TEST(ResourceCompiler, ModuleWin32DialogIsAnExtendedTemplateInTheExportedBlock) {
+    const std::string source = TempPath("win32.r"), image = TempPath("win32_image.cpp"),
+                      alone = TempPath("win32_alone.cpp");
+    std::ofstream(source) << "resource 'STR ' 1 { \"x\" }\n"
+                             "win32 dialog 300 { rect 1 2 160 84  font 8 \"Face\" weight 700 italic charset 2\n"
+                             "  control \"msctls_trackbar32\" 'trak' \"\" { rect 4 4 100 16 style 0x10000 help 9 }\n"
+                             "  control \"Static\" -1 \"Hi\" { rect 4 24 80 8 hidden } }\n"
+                             "win32 string 12 \"twelve\"\n";
+    ASSERT_EQ(0, RunCompiler("--image " + image + " --win32 " + alone + " " + source));
+    const std::string text = ReadText(image);
+    const std::vector<uint8_t> block = ExportedBytes(text, "TesseraModuleWin32Resources");
+    EXPECT_EQ(block, ExportedBytes(ReadText(alone), "TesseraModuleWin32Resources"));
+    EXPECT_FALSE(ExportedBytes(text, "TesseraModuleResources").empty());
+    ASSERT_GE(block.size(), 28u);
+    EXPECT_NE(std::string::npos,
+              text.find("TesseraModuleWin32ResourcesSize = " + std::to_string(block.size()) + ";"));
+    EXPECT_EQ(0x52323357u, Little32(block, 0)); // "W32R"
+    EXPECT_EQ(1u, Little32(block, 4));
+    EXPECT_EQ(2u, Little32(block, 8)); // the dialog and the string
+    EXPECT_EQ(5u, Little32(block, 12));
+    EXPECT_EQ(300u, Little32(block, 16));
+    EXPECT_EQ(0u, Little32(block, 20)); // known by its id
+    const uint32_t size = Little32(block, 24);
+    ASSERT_LE(28 + size_t(size), block.size());
+    const std::vector<uint8_t> t(block.begin() + 28, block.begin() + 28 + size);
+    // The header: version 1, signature, help id, extended style, style (child, control, 3D, font).
+    EXPECT_EQ(0xFFFF0001u, Little32(t, 0));
+    EXPECT_EQ(0x40000444u, Little32(t, 12));
+    EXPECT_EQ(2, t[16] | t[17] << 8); // items
+    EXPECT_EQ(1, t[18] | t[19] << 8); // x
+    // No menu, the dialog class, an empty title, then 8 points, weight 700, italic, set 2, "Face".
+    const size_t font = 26 + 6;
+    EXPECT_EQ(8, t[font] | t[font + 1] << 8);
+    EXPECT_EQ(700, t[font + 2] | t[font + 3] << 8);
+    EXPECT_EQ(1, t[font + 4]);
+    EXPECT_EQ(2, t[font + 5]);
+    EXPECT_EQ('F', t[font + 6]);
+    // The first item on its 4-byte boundary: help 9, no extended style, child visible tab stop,
+    // the rectangle, the 32-bit id 'trak', the class by name.
+    size_t item = (font + 6 + 5 * 2 + 3) & ~size_t(3);
+    EXPECT_EQ(9u, Little32(t, item));
+    EXPECT_EQ(0u, Little32(t, item + 4));
+    EXPECT_EQ(0x50010000u, Little32(t, item + 8));
+    EXPECT_EQ(0x7472616Bu, Little32(t, item + 20)); // 'trak'
+    EXPECT_EQ('m', t[item + 24]);
+    // The second: hidden (child only), id -1 as 32 bits.
+    item = t.size() - 2 /* no creation data */ - 3 * 2 /* "Hi" */ - 7 * 2 /* "Static" */ - 4 - 8 - 12;
+    EXPECT_EQ(0x40000000u, Little32(t, item + 8));
+    EXPECT_EQ(0xFFFFFFFFu, Little32(t, item + 20));
+    // The string follows the dialog.
+    const size_t string = 28 + ((size_t(size) + 3) & ~size_t(3));
+    EXPECT_EQ(6u, Little32(block, string));
+    EXPECT_EQ(12u, Little32(block, string + 4));
+    EXPECT_EQ(6u, Little32(block, string + 12));
+    EXPECT_EQ('t', block[string + 16]);
+    EXPECT_EQ(block.size(), string + 16 + 8);
+
+    // Sources without `win32` entries: no block at all.
+    std::ofstream(source) << "resource 'STR ' 1 { \"x\" }\n";
+    ASSERT_EQ(0, RunCompiler("--image " + image + " --win32 " + alone + " " + source));
+    EXPECT_EQ(std::string::npos, ReadText(image).find("Win32"));
+    EXPECT_EQ(std::string::npos, ReadText(alone).find("TesseraModuleWin32Resources"));
+    for (const std::string& path : {source, image, alone}) std::remove(path.c_str());
+}
+
 struct BadSource {
     const char* text;
     const char* why;
@@ -458,6 +556,11 @@ TEST(ResourceCompiler, RejectsBadSourcesAndWritesNothing) {
         {"win32 dialog \"P\" popup \"T\" { rect 0 0 10 10 edit 1 { rect 0 0 1 1 wide } }", "unknown item option"},
         {"win32 menu \"M\" { popup \"a\" { } }", "empty menu level"},
         {"win32 dialog \"P\" { rect 0 0 10 10 }", "dialog without its kind"},
+        {"win32 dialog 3 { rect 0 0 10 10 control \"\" 1 \"\" { rect 0 0 1 1 } }", "control without a class"},
+        {"win32 dialog 3 { rect 0 0 10 10 control \"Edit\" 1 \"\" { rect 0 0 1 1 wide } }",
+         "unknown control option"},
+        {"win32 dialog 3 { rect 0 0 10 10 }\nwin32 dialog 3 { rect 0 0 10 10 }", "dialog id defined twice"},
+        {"win32 dialog 0 { rect 0 0 10 10 }", "dialog id 0"},
     };
     for (const BadSource& c : kCases) {
         const std::string source = TempPath("bad.r"), output = TempPath("bad.DTA");
