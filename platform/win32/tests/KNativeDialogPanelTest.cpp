@@ -453,6 +453,25 @@ TEST_F(DialogPanelTest, AMissingTemplateRaisesAndLeavesNoPanel) {
     }
 }
 
+TEST_F(DialogPanelTest, AModulesTemplateOpensOnlyWhileItsInstanceIsCurrent) {
+    HMODULE module = LoadLibrary(TESSERA_TEST_MODULE);
+    ASSERT_NE(nullptr, module);
+    constexpr int16_t kModuleTemplate = 300;
+    // The program's own instance is current: no such template.
+    EXPECT_FAILURE(NewDialogPanel(*fView, kModuleTemplate, true), -5);
+    SetCurrentInstance(module);
+    std::unique_ptr<KDialogPanel> panel;
+    EXPECT_NO_FAILURE(panel.reset(NewDialogPanel(*fView, kModuleTemplate, true)));
+    SetCurrentInstance(nullptr);
+    ASSERT_NE(nullptr, panel);
+    auto& native = dynamic_cast<KNativeDialogPanel&>(*panel);
+    EXPECT_EQ("msctls_trackbar32", ClassOf(GetDlgItem(native.GetDialogWindow(), int('trak'))));
+    EXPECT_EQ("Button", ClassOf(GetDlgItem(native.GetDialogWindow(), int('chek'))));
+    panel.reset();
+    FreeLibrary(module);
+    EXPECT_FAILURE(NewDialogPanel(*fView, kModuleTemplate, false), -5);
+}
+
 TEST_F(DialogPanelTest, AClippingPanelLivesInAClipperAndTakesBothWindowsAlong) {
     KNativeDialogPanel& panel = PlacedPanel(true);
     HWND dialog = panel.GetDialogWindow(), outer = panel.GetOuterWindow();
