@@ -269,7 +269,7 @@ namespace {
 enum class PanelStep { Set, Ranges, Get };
 
 void ForEachPanelParam(TParamBlock& block, TParamDialog& dialog, PanelStep step) {
-    KNativeDialogPanel* panel = dialog.GetNativeDialogPanel();
+    TDialogPanelValues* panel = dialog.GetNativeDialogPanel();
     uint8_t* values = block.GetBlock();
     if (!panel || !block.GetMap() || !values) return;
     TParamIterator it(block);

@@ -3,12 +3,13 @@
 // A parameter dialog's controls carry the parameter keys as their ids. The transfer is decided
 // here, by the control's kind and the parameter's type; the dialog and its controls live in the
 // framework and the controls library, above the component host, and reach it through the two
-// small interfaces below, which they implement.
+// small interfaces below and the native panel's value face, which they implement.
 #pragma once
 
 #include "foundation/TColor.h"
 #include "foundation/TokenText.h"
 #include "foundation/Vector.h"
+#include "framework/KDialogPanel.h"
 
 #include <cstdint>
 
@@ -60,24 +61,14 @@ protected:
     ~TParamControl() = default;
 };
 
-/// The native dialog panel of an extension component inside a dialog.
-class KNativeDialogPanel {
-public:
-    virtual bool SetValue(OSType key, OSType type, void* value) = 0;
-    virtual bool SetRange(OSType key, OSType type, int32_t minimum, int32_t maximum) = 0;
-    virtual bool GetValue(OSType key, OSType type, void* value) = 0;
-
-protected:
-    ~KNativeDialogPanel() = default;
-};
-
 /// A dialog view as the exchange sees it.
 class TParamDialog {
 public:
     /// The subview whose id is `id`, as a parameter control; null when there is none.
     virtual TParamControl* FindSubView(OSType id) = 0;
-    /// The component's native dialog panel; null when the view has none.
-    virtual KNativeDialogPanel* GetNativeDialogPanel() { return nullptr; }
+    /// The values of the component's native dialog panel (framework/KDialogPanel.h); null when
+    /// the view has none.
+    virtual TDialogPanelValues* GetNativeDialogPanel() { return nullptr; }
 
 protected:
     ~TParamDialog() = default;

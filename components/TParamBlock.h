@@ -22,7 +22,6 @@
 #include <cstring>
 #include <memory>
 
-class KNativeDialogPanel;
 class TDynamicArray;
 class TParamBlock;
 class TParamDialog;

@@ -1,6 +1,7 @@
 // framework/KPlatform.cpp - the installed platform and the calls that reach it.
 #include "framework/KPlatform.h"
 
+#include "foundation/Failure.h"
 #include "foundation/KPrinter.h"
 #include "platform/win32/base/SystemServices.h"
 
@@ -111,6 +112,10 @@ KSystem* NewSystem(KApplication& application) {
 }
 KFileSpec* NewFileSpec() {
     return gPlatform ? gPlatform->NewFileSpec() : nullptr;
+}
+KDialogPanel* NewDialogPanel(KView& view, int16_t templateId, bool clip) {
+    if (!gPlatform) Failure(-5, 0);
+    return gPlatform->NewDialogPanel(view, templateId, clip);
 }
 void ReportMissingFile(const char* path) {
     if (gPlatform) gPlatform->ReportMissingFile(path);

@@ -17,6 +17,7 @@ class KClassicDialogPeer;
 class KEditPeer;
 class KControlPeer;
 class KControlPeerOwner;
+class KDialogPanel;
 class KFileSpec;
 class KFloatingWindowIterator;
 class KFontSpec;
@@ -43,6 +44,10 @@ public:
     virtual KSystem* NewSystem(KApplication& application) = 0;
     /// A new, empty file spec (the caller owns it).
     virtual KFileSpec* NewFileSpec() = 0;
+    /// A new native dialog panel for the view (the caller owns it) from the dialog template
+    /// `templateId` of the current module, inside a clipping parent window when `clip`. Never
+    /// null: raises -5 when the dialog cannot be made.
+    virtual KDialogPanel* NewDialogPanel(KView& view, int16_t templateId, bool clip) = 0;
     /// The platform alert that names a missing file.
     virtual void ReportMissingFile(const char* path) = 0;
     /// Loads 'TRSL' 128 of the current resource chain and builds the character translation
@@ -157,6 +162,8 @@ KPlatform* GetPlatform();
 
 KSystem* NewSystem(KApplication& application);
 KFileSpec* NewFileSpec();
+/// Raises -5 without a platform.
+KDialogPanel* NewDialogPanel(KView& view, int16_t templateId, bool clip);
 /// The platform's system clipboard object (the caller owns it); null without a platform.
 KSystemClipboard* NewSystemClipboard();
 void ReportMissingFile(const char* path);

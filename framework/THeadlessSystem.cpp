@@ -194,6 +194,11 @@ KFileSpec* THeadlessPlatform::NewFileSpec() {
     return new THeadlessFileSpec(this);
 }
 
+KDialogPanel* THeadlessPlatform::NewDialogPanel(KView&, int16_t, bool) {
+    Failure(-5, 0);
+    return nullptr;
+}
+
 void THeadlessPlatform::ReportMissingFile(const char* path) {
     Record(std::string("ReportMissingFile ") + path);
 }

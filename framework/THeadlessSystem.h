@@ -118,6 +118,8 @@ public:
 
     KSystem* NewSystem(KApplication& application) override;
     KFileSpec* NewFileSpec() override;
+    /// Raises -5: there are no native dialogs here.
+    KDialogPanel* NewDialogPanel(KView& view, int16_t templateId, bool clip) override;
     void ReportMissingFile(const char* path) override;
     void LoadCharTranslationResource() override;
     void FreeCharTranslationResource() override;

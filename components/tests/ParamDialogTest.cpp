@@ -61,7 +61,7 @@ public:
     Redraw fRedraw = Redraw::No;
 };
 
-class TFakePanel final : public KNativeDialogPanel {
+class TFakePanel final : public TDialogPanelValues {
 public:
     bool SetValue(OSType key, OSType, void*) override { return Log('s', key); }
     bool SetRange(OSType key, OSType, int32_t minimum, int32_t) override {
@@ -84,12 +84,12 @@ public:
         auto found = fControls.find(id);
         return found == fControls.end() ? nullptr : &found->second;
     }
-    KNativeDialogPanel* GetNativeDialogPanel() override { return fPanel; }
+    TDialogPanelValues* GetNativeDialogPanel() override { return fPanel; }
     TFakeControl& Add(OSType id, OSType kind) {
         return fControls.emplace(id, TFakeControl(kind)).first->second;
     }
     std::map<OSType, TFakeControl> fControls;
-    KNativeDialogPanel* fPanel = nullptr;
+    TDialogPanelValues* fPanel = nullptr;
 };
 
 TEST(ParamDialog, ValuesGoToTheirControlsAndComeBack) {

@@ -2,6 +2,7 @@
 // fixed font line height, counting the measurements. Installed while it lives.
 #pragma once
 
+#include "foundation/Failure.h"
 #include "framework/KPlatform.h"
 #include "framework/tests/MemoryPixMap.h"
 #include "framework/tests/RecordingPort.h"
@@ -38,6 +39,10 @@ public:
     // The rest of the platform: nothing.
     KSystem* NewSystem(KApplication&) override { return nullptr; }
     KFileSpec* NewFileSpec() override { return nullptr; }
+    KDialogPanel* NewDialogPanel(KView&, int16_t, bool) override {
+        Failure(-5, 0);
+        return nullptr;
+    }
     void ReportMissingFile(const char*) override {}
     void LoadCharTranslationResource() override {}
     void FreeCharTranslationResource() override {}

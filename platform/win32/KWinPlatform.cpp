@@ -13,6 +13,7 @@
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinFileSpec.h"
 #include "platform/win32/KWinMenu.h"
+#include "platform/win32/KNativeDialogPanel.h"
 #include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/KWinPrinter.h"
@@ -50,6 +51,10 @@ KSystem* KWinPlatform::NewSystem(KApplication& application) {
 
 KFileSpec* KWinPlatform::NewFileSpec() {
     return new (std::nothrow) KWinFileSpec;
+}
+
+KDialogPanel* KWinPlatform::NewDialogPanel(KView& view, int16_t templateId, bool clip) {
+    return KNativeDialogPanel::Make(view, templateId, clip);
 }
 
 KControlPeer* KWinPlatform::NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title,

@@ -21,6 +21,9 @@ public:
     KSystem* NewSystem(KApplication& application) override;
     /// An empty `KWinFileSpec`; null when memory is short.
     KFileSpec* NewFileSpec() override;
+    /// A `KNativeDialogPanel` (`KNativeDialogPanel::Make`): raises -5 when the template cannot
+    /// be made into a dialog.
+    KDialogPanel* NewDialogPanel(KView& view, int16_t templateId, bool clip) override;
     /// A `KWinMenu`.
     KMenu* NewMenu(bool menuBar) override;
     /// A `KWinControlPeer` of the type (`NewWinControlPeer`); null for another type.
