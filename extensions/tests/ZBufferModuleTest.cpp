@@ -4,6 +4,7 @@
 // render session drives it for a still.
 #include "extensions/tests/ExtensionHostFixture.h"
 #include "extensions/tests/RayTracerScenes.h"
+#include "extensions/tests/SessionOutputs.h"
 #include "extensions/tests/ZBufferScenes.h"
 
 #include "components/ComponentHost.h"
@@ -12,6 +13,8 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
+#include "rendering/TRenderSession.h"
+#include "rendering/TRenderSettings.h"
 #include "paint/shapes/InitPaint.h"
 #include "scene/TShadingElement.h"
 #include "shading/ShaderComponents.h"
@@ -547,6 +550,50 @@ TEST_F(ZBufferModule, OnePixelDrawnAgainHoldsWhatTheSmoothDrawGaveIt) {
         ASSERT_EQ(1u, port.calls.size());
         EXPECT_EQ(1, port.calls.front().width);
         EXPECT_EQ(smooth[size_t(v * kWidth + h)], port.calls.front().pixels.front()) << h << ", " << v;
+    }
+}
+
+TEST_F(ZBufferModule, SettingsNamingTheZBufferRenderAStillThroughTheSessionAsItsSmoothPreviewDraws) {
+    constexpr int kStillWidth = 128, kStillHeight = 96;
+    constexpr uint32_t kPngType = 0x504E4700; // 'PNG' and a zero byte
+    AddRendererAliases(*fRegistry);
+    extension_test::SessionOutputs outputs("ZBufferTest", "zbuffer-session");
+    struct Case {
+        OSType renderer;
+        const char* file;
+    };
+    for (const Case& c : {Case{'zbuf', "zbuf.png"}, Case{'kbmZ', "kbmZ.png"}}) {
+        RayScene s = CubeScene();
+        const std::string path = outputs.File(c.file);
+        {
+            TRenderSession session(s.scene.get());
+            TRenderSettings settings;
+            HeldRenderer named(dynamic_cast<TRendererComponent*>(fRegistry->NewComponent('rend', c.renderer)));
+            ASSERT_NE(nullptr, named);
+            settings.SetRenderer(named.get()); // the settings keep a clone
+            settings.SetSize(float(kStillWidth), float(kStillHeight));
+            settings.SetResolution(72);
+            settings.SetCameraName(TString255("Camera"));
+            settings.SetOutputOption(kOutputToChosenFile);
+            settings.SetOutputFile(TString255(path.c_str()));
+            settings.SetOutputFormat(kPngType, nullptr);
+            ASSERT_NE(nullptr, settings.GetRenderer());
+            const auto failure = CatchRaisedFailure([&] { session.StartRender(settings, false, true, 0); });
+            ASSERT_FALSE(failure) << "failure " << failure->Number();
+        }
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> written = extension_test::SessionOutputs::ReadBack(path, width, height);
+        ASSERT_EQ(kStillWidth, width);
+        ASSERT_EQ(kStillHeight, height);
+
+        // The interactive smooth draw of the same frame, with the background a still gets.
+        HeldRenderer renderer(dynamic_cast<TRendererComponent*>(fRegistry->NewComponent('rend', 'zbuf')));
+        ASSERT_NE(nullptr, renderer);
+        Preview preview(*renderer, s, kStillWidth, kStillHeight);
+        const std::vector<uint32_t> drawn = preview.Picture(zbuffer::kModeSmooth);
+        EXPECT_TRUE(drawn == written) << "the still differs from the preview";
+        EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [&](uint32_t p) { return p != drawn.front(); }), 1000)
+            << "the cube is in the picture";
     }
 }
 
