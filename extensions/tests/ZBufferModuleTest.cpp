@@ -172,6 +172,10 @@ double SegmentDistance(Vector2 a, Vector2 b, Vector2 q) {
     return std::hypot(a.x + t * dx - q.x, a.y + t * dy - q.y);
 }
 
+Vector3 Sub3(Vector3 a, Vector3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
 Vector2 Centre(int x, int y) {
     return {float(x) + 0.5f, float(y) + 0.5f};
 }
@@ -394,6 +398,49 @@ TEST_F(ZBufferModule, FlatFacesHoldOneValueAndSmoothShadingVariesGentlyTowardsTh
         EXPECT_GT(compared, 2000);
         EXPECT_LE(largestStep, 8) << "neighbouring pixels differ by a few levels only";
         EXPECT_LT(float(brightestX) + 0.5f, centre->x - 0.3f * radius) << "the brightest pixel lies towards the light";
+    }
+}
+
+TEST_F(ZBufferModule, AGroundReachingBehindTheCameraLeavesNoGapBetweenItsTriangles) {
+    // The ground's triangles cross the near plane and reach far beyond the frame: both cuts
+    // must fall on the same points for the triangles sharing an edge.
+    RayScene s{extension_test::NewSceneWithRoot()};
+    TScene& scene = *s.scene;
+    TPluginPrimitive* plane = AddColoured(scene, 'plan', "Ground", {0.7f, 0.7f, 0.7f});
+    const float size[2] = {4000, 4000};
+    plane->GetComponent()->SetParameter('size', size);
+    plane->DropFacets();
+    raytracer_test::Place(scene, plane, "Ground", At(0, 0, 0));
+    struct Case {
+        Vector3 eye, target;
+        int width, height;
+    };
+    const Case kCases[] = {{At(0, 4.5f, -7.5f), At(0, 0.8f, 0), 1024, 768},
+                           {At(2, 1.5f, -3), At(-3, 0.5f, 6), 256, 192},
+                           {At(-3, 3, 1), At(6, 0.2f, 9), 256, 192},
+                           {At(1, 0.8f, 2), At(-8, 0.4f, -3), 256, 192}};
+    for (const Case& c : kCases) {
+        const Vector3 eye = c.eye, target = c.target;
+        const int kGroundWidth = c.width, kGroundHeight = c.height;
+        const int k = int(&c - kCases);
+        s.camera = raytracer_test::AddCamera(scene, eye, target, 55, kGroundWidth, kGroundHeight);
+        HeldRenderer renderer(NewZBuffer());
+        Preview preview(*renderer, s, kGroundWidth, kGroundHeight);
+        const std::vector<uint32_t> pixels = preview.Picture(zbuffer::kModeFlat);
+        ASSERT_EQ(size_t(kGroundWidth * kGroundHeight), pixels.size());
+        // The ground reaches 2000 units from the origin every way: every pixel 2 rows below the
+        // projection of the ground's point 500 units ahead shows the ground.
+        const Vector3 ahead = Sub3(target, eye);
+        const float length = std::hypot(ahead.x, ahead.y);
+        const std::optional<Vector2> far = preview.Project({eye.x + 500 * ahead.x / length, eye.y + 500 * ahead.y / length, 0});
+        ASSERT_TRUE(far) << "camera " << k;
+        int ground = 0;
+        for (int y = std::max(0, int(std::floor(far->y)) + 2); y < kGroundHeight; ++y)
+            for (int x = 0; x < kGroundWidth; ++x) {
+                ++ground;
+                EXPECT_NE(kBackground, pixels[size_t(y * kGroundWidth + x)]) << "gap at " << x << ", " << y << ", camera " << k;
+            }
+        EXPECT_GT(ground, kGroundWidth * kGroundHeight / 4) << "camera " << k;
     }
 }
 

@@ -9,11 +9,43 @@ namespace {
 
 /// Sub-sample steps per sample of the fixed-point edge functions.
 constexpr int32_t kSubSteps = 16;
-/// Positions beyond this many samples are pulled in (far off the buffers anyway).
-constexpr float kGuard = 1 << 20;
+/// Triangles reaching beyond this many samples from the origin are cut at it first, so that the
+/// fixed-point edge functions never overflow and the planes keep their slopes.
+constexpr float kGuard = 1 << 15;
 
 int64_t Fixed(float value) {
-    return static_cast<int64_t>(std::lround(std::clamp(value, -kGuard, kGuard) * kSubSteps));
+    return static_cast<int64_t>(std::lround(value * kSubSteps));
+}
+
+bool InsideGuard(const TScreenVertex& v) {
+    return std::fabs(v.x) <= kGuard && std::fabs(v.y) <= kGuard;
+}
+
+TScreenVertex Between(const TScreenVertex& a, const TScreenVertex& b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.w + (b.w - a.w) * t,
+            a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+/// Cuts the polygon at one side of the guard square: keeps the part where `sign` · coordinate
+/// <= kGuard (axis 0: x, 1: y). Every attribute is linear on the screen, so cutting there keeps
+/// it exact.
+int CutAtGuard(const TScreenVertex* in, int count, TScreenVertex* out, int axis, float sign) {
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+        const TScreenVertex& a = in[i];
+        const TScreenVertex& b = in[(i + 1) % count];
+        const float da = sign * (axis == 0 ? a.x : a.y) - kGuard, db = sign * (axis == 0 ? b.x : b.y) - kGuard;
+        if (da <= 0) out[made++] = a;
+        if ((da <= 0) != (db <= 0)) {
+            // Cut from the lower end of the edge, so that the two triangles sharing it cut it at
+            // the very same point and no sample falls between them.
+            const bool swap = b.x < a.x || (b.x == a.x && b.y < a.y);
+            TScreenVertex cut = swap ? Between(b, a, db / (db - da)) : Between(a, b, da / (da - db));
+            (axis == 0 ? cut.x : cut.y) = sign * kGuard; // exactly on the side
+            out[made++] = cut;
+        }
+    }
+    return made;
 }
 
 /// A linear function of the sample position, v = dx · x + dy · y + c, fitted through the three
@@ -41,6 +73,19 @@ TPlane Fit(double ax, double ay, double av, double bx, double by, double bv, dou
 
 void FillTriangle(const TTarget& target, const TScreenVertex& a, const TScreenVertex& b0, const TScreenVertex& c0,
                   bool smooth, uint32_t flat, const TRowCheck& rows) {
+    if (!InsideGuard(a) || !InsideGuard(b0) || !InsideGuard(c0)) {
+        // Cut at the guard square and fill the pieces.
+        TScreenVertex first[9] = {a, b0, c0}, second[9];
+        int count = 3;
+        count = CutAtGuard(first, count, second, 0, 1);
+        count = CutAtGuard(second, count, first, 0, -1);
+        count = CutAtGuard(first, count, second, 1, 1);
+        count = CutAtGuard(second, count, first, 1, -1);
+        for (int k = 1; k + 1 < count; ++k)
+            if (InsideGuard(first[0]) && InsideGuard(first[k]) && InsideGuard(first[k + 1]))
+                FillTriangle(target, first[0], first[k], first[k + 1], smooth, flat, rows);
+        return;
+    }
     // Fixed-point corners, turned so that the inside is where every edge function is positive
     // (y grows downwards).
     const TScreenVertex* b = &b0;

@@ -842,9 +842,14 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
                     else polygon[corners++] = fScreen[ids[k]];
                 }
                 if (aIn != bIn && !failed) {
-                    const float s = (kNearPlane * 1.0001f - a.depth) / (b.depth - a.depth);
-                    TClipVertex cut{Lerp(a.world, b.world, s), Lerp(a.camera, b.camera, s), 0,
-                                    Lerp(a.colour, b.colour, s)};
+                    // Cut from the edge's lower-numbered vertex, so that the neighbouring
+                    // triangle cuts the shared edge at the very same point.
+                    const bool forward = ids[k] < ids[(k + 1) % 3];
+                    const TClipVertex& p = forward ? a : b;
+                    const TClipVertex& q = forward ? b : a;
+                    const float s = (kNearPlane * 1.0001f - p.depth) / (q.depth - p.depth);
+                    TClipVertex cut{Lerp(p.world, q.world, s), Lerp(p.camera, q.camera, s), 0,
+                                    Lerp(p.colour, q.colour, s)};
                     if (!project(cut, polygon[corners++])) failed = true;
                 }
             }
