@@ -516,6 +516,78 @@ TEST_F(ZBufferModule, LinesDrawnWhileLockedShowInTheCopyAndAreGoneAfterUnlock) {
     EXPECT_EQ(clean, after) << "the clean pixels are back";
 }
 
+TEST_F(ZBufferModule, TheLineDrawersMarkersArePicturesAroundTheCurrentPixel) {
+    struct Case {
+        uint32_t mask;
+        const char* picture; // 5 rows of 5, top row first
+    };
+    const Case kCases[] = {{0x1FFFFFF, "##### ##### ##### ##### #####"},
+                           {0x33DE6, "..... ..##. .#### .#### ..##."},
+                           {0xEDC76E, ".###. ##.## #...# ##.## .###."},
+                           {0x23880, "..... ..#.. .###. ..#.. ....."},
+                           {0, "..... ..... ..... ..... ....."}};
+    RayScene s = CubeScene();
+    HeldRenderer renderer(NewZBuffer());
+    Preview preview(*renderer, s, kWidth, kHeight);
+    for (const Case& c : kCases) {
+        preview.Picture(zbuffer::kModeBackground);
+        const TLineDrawerPlacement placement{{2, 2}, {1, 3}}; // pixel = 2 p + (1, 3)
+        auto* drawer = static_cast<ILineDrawer*>(renderer->GetLineDrawer(&placement));
+        ASSERT_NE(nullptr, drawer);
+        drawer->SetColor(0, 1, 1, 1, 0);
+        const Vector3 at{5.25f, 10.25f, 7}; // pixel (11, 23)
+        drawer->MoveTo(&at);
+        drawer->DrawMarker(c.mask);
+        renderer->ReleaseLineDrawer(drawer);
+        const std::vector<uint32_t> pixels = preview.Copy();
+        ASSERT_EQ(size_t(kWidth * kHeight), pixels.size());
+        std::string picture;
+        int outside = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool set = pixels[size_t(y * kWidth + x)] == 0xFFFFFF;
+                if (std::abs(x - 11) <= 2 && std::abs(y - 23) <= 2) {
+                    if (x == 9 && y > 21) picture += ' ';
+                    picture += set ? '#' : '.';
+                } else {
+                    outside += set;
+                }
+            }
+        EXPECT_EQ(c.picture, picture) << std::hex << c.mask;
+        EXPECT_EQ(0, outside) << std::hex << c.mask;
+    }
+}
+
+TEST_F(ZBufferModule, ACloneDrawsTheSameSceneOnItsOwnCache) {
+    RayScene s = CubeScene();
+    HeldRenderer renderer(NewZBuffer());
+    Preview preview(*renderer, s, kWidth, kHeight);
+    const std::vector<uint32_t> picture = preview.Picture(zbuffer::kModeFlat);
+    HeldRenderer clone(static_cast<TRendererComponent*>(renderer->Clone()));
+    ASSERT_NE(nullptr, clone);
+    // The clone keeps the scene, the camera, the lights and the background it was told of.
+    clone->PrepareRender(preview.Frame(), preview.Origin(), preview.Scale(), nullptr, nullptr);
+    zbuffer_test::RecordingDrawPort port;
+    auto draw = [&](int16_t mode) {
+        clone->BeginDraw(&port, preview.Frame(), Point16{}, mode);
+        int32_t count = 0;
+        TInstanceEntry* entries = nullptr;
+        s.scene->GetTreeRoot()->GetInstanceMatrices(count, entries);
+        clone->DrawInstances(count, entries);
+        s.scene->GetTreeRoot()->ReleaseInstanceMatrices();
+        clone->EndDraw();
+        port.calls.clear();
+        clone->CopyImage(&port, preview.Frame());
+        return port.calls.size() == 1 ? port.calls.front().pixels : std::vector<uint32_t>{};
+    };
+    EXPECT_EQ(picture, draw(zbuffer::kModeFlat));
+    // What the clone draws stays in its own cache.
+    clone->SetDisplayRecord(zbuffer_test::DisplayRecordOf(1, 1, 1));
+    const std::vector<uint32_t> white = draw(zbuffer::kModeBackground);
+    EXPECT_EQ(size_t(kWidth * kHeight), size_t(std::count(white.begin(), white.end(), 0xFFFFFFu)));
+    EXPECT_EQ(picture, preview.Copy());
+}
+
 TEST_F(ZBufferModule, TheOverlayTargetsLinesLieBehindTheObjects) {
     RayScene s = CubeScene();
     HeldRenderer renderer(NewZBuffer());

@@ -597,6 +597,7 @@ HRESULT TCacheDrawer::LineTo(const Vector3* point) {
 }
 
 HRESULT TCacheDrawer::DrawMarker(uint32_t mask) {
+    if (!(std::fabs(fCurrent.x) < 1e6f && std::fabs(fCurrent.y) < 1e6f)) return S_OK; // far off the picture
     const TTarget target = fOwner.CacheTarget();
     const int32_t h = int32_t(std::floor(fCurrent.x)), v = int32_t(std::floor(fCurrent.y));
     for (int bit = 24; bit >= 0; --bit) {
