@@ -69,6 +69,23 @@ TPlane Fit(double ax, double ay, double av, double bx, double by, double bv, dou
     return p;
 }
 
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+/// Narrows [first, last] to the samples x where e + step · (x - origin) > 0, e being the edge
+/// value at the sample `origin`; false when none is left. Exact integer arithmetic.
+bool Span(int64_t e, int64_t step, int32_t origin, int32_t& first, int32_t& last) {
+    if (step > 0)
+        first = int32_t(std::max<int64_t>(first, origin + FloorDiv(-e, step) + 1));
+    else if (step < 0)
+        last = int32_t(std::min<int64_t>(last, origin - FloorDiv(-e, -step) - 1));
+    else if (e <= 0)
+        return false;
+    return first <= last;
+}
+
 } // namespace
 
 void FillTriangle(const TTarget& target, const TScreenVertex& a, const TScreenVertex& b0, const TScreenVertex& c0,
@@ -143,16 +160,21 @@ void FillTriangle(const TTarget& target, const TScreenVertex& a, const TScreenVe
     for (int32_t y = y0; y <= y1; ++y) {
         if (rows.check && ((y - y0) & 63) == 63) rows.check(rows.context);
         const int64_t sy = int64_t(y) * kSubSteps + kSubSteps / 2;
-        int64_t e0 = eab.At(ax, ay, sx, sy, bx, by) + eab.bias;
-        int64_t e1 = ebc.At(bx, by, sx, sy, cx, cy) + ebc.bias;
-        int64_t e2 = eca.At(cx, cy, sx, sy, ax, ay) + eca.bias;
+        const int64_t e0 = eab.At(ax, ay, sx, sy, bx, by) + eab.bias;
+        const int64_t e1 = ebc.At(bx, by, sx, sy, cx, cy) + ebc.bias;
+        const int64_t e2 = eca.At(cx, cy, sx, sy, ax, ay) + eca.bias;
+        // The samples of the row inside all three edges, found exactly from the edge values at
+        // x0 (each edge value is linear in x): no test per sample.
+        int32_t first = x0, last = x1;
+        if (!Span(e0, eab.stepX, x0, first, last) || !Span(e1, ebc.stepX, x0, first, last) ||
+            !Span(e2, eca.stepX, x0, first, last))
+            continue;
         const float fy = float(y) + 0.5f;
         const float wRow = w.dy * fy + w.c;
         const float rRow = r.dy * fy + r.c, gRow = g.dy * fy + g.c, bRow = bl.dy * fy + bl.c;
         uint32_t* colourRow = target.colour + (y - target.top) * target.stride - target.left;
         float* depthRow = target.depth + (y - target.top) * target.stride - target.left;
-        for (int32_t x = x0; x <= x1; ++x, e0 += eab.stepX, e1 += ebc.stepX, e2 += eca.stepX) {
-            if (e0 <= 0 || e1 <= 0 || e2 <= 0) continue;
+        for (int32_t x = first; x <= last; ++x) {
             const float fx = float(x) + 0.5f;
             const float nearness = std::clamp(w.dx * fx + wRow, wMin, wMax);
             if (!(nearness > depthRow[x])) continue;
@@ -190,6 +212,10 @@ void DrawLine(const TTarget& target, float x0, float y0, float x1, float y1, uin
     const float sx = x0 + t0 * dx, sy = y0 + t0 * dy, ex = x0 + t1 * dx, ey = y0 + t1 * dy;
     const int32_t pen = std::max(1, width), back = (pen - 1) / 2;
     auto stamp = [&](int32_t x, int32_t y) {
+        if (pen == 1) {
+            PutSample(target, x, y, colour);
+            return;
+        }
         for (int32_t j = 0; j < pen; ++j)
             for (int32_t i = 0; i < pen; ++i) PutSample(target, x - back + i, y - back + j, colour);
     };
