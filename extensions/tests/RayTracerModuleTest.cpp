@@ -3,6 +3,7 @@
 // thread, tiles of 64 x 64), checked against exact geometry, the lighting model and itself.
 #include "extensions/tests/ExtensionHostFixture.h"
 #include "extensions/tests/RayTracerScenes.h"
+#include "extensions/tests/SessionOutputs.h"
 
 #include "components/ComponentHost.h"
 #include "components/ExtensionInterfaces.h"
@@ -57,6 +58,7 @@ using extension_test::ExtensionHost;
 using extension_test::TInterfacesFirst;
 using raytracer_test::OutputImage;
 using raytracer_test::RayScene;
+using extension_test::SessionOutputs;
 
 std::string IdText(OSType code) {
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
@@ -507,52 +509,6 @@ TEST_F(RayTracerModule, AStopFromTheProgressCallbackEndsEveryWorkerWithinARow) {
 
 // Through the render session -----------------------------------------------------------------------
 
-/// What a still rendered through a scene's render session needs of the program: the image
-/// module's application (scratch files in a folder of the test's own) and the format plug-ins.
-class SessionOutputs {
-public:
-    SessionOutputs() : fApplication(std::make_unique<TTessikApplication>("RayTracerTest")) {
-        MakeAppContextThreadLocal();
-        TString255 folder;
-        folder.SetText((fFolder.Path() + "/").c_str());
-        fApplication->SetScratchFolder(folder);
-        ScanPlugInFolder(fPlugIns, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
-        SetImageFormatPlugIns(&fPlugIns);
-    }
-    ~SessionOutputs() {
-        SetImageFormatPlugIns(nullptr);
-        FreePlugInList(fPlugIns);
-        fApplication.reset();
-    }
-    SessionOutputs(const SessionOutputs&) = delete;
-    SessionOutputs& operator=(const SessionOutputs&) = delete;
-
-    std::string File(const std::string& name) const { return fFolder.File(name.c_str()); }
-
-    /// The pixels (0x00RRGGBB) of the image file at `path`.
-    static std::vector<uint32_t> ReadBack(const std::string& path, int32_t& width, int32_t& height) {
-        TPaletteImage image;
-        ReadImageFileWithPlugIn(FindFormatPlugIn(path.c_str()), image, nullptr, path.c_str(), TPlugInCallbacks{});
-        width = image.GetWidth();
-        height = image.GetHeight();
-        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-        TPixelBufferDesc desc;
-        desc.data = reinterpret_cast<uint8_t*>(pixels.data());
-        desc.bitsPerComponent = 32;
-        desc.components = 1;
-        desc.rowBytes = width * 4;
-        image.ReadRect({0, 0, int16_t(height), int16_t(width)}, desc, ChannelRange{0, 0, 1});
-        for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
-        return pixels;
-    }
-
-private:
-    TempFolder fFolder{"raytracer-session"};
-    THeadlessPlatform fPlatform{"/nowhere/tessera"}; // the application's system object lives on it
-    std::unique_ptr<TTessikApplication> fApplication;
-    TPointerList fPlugIns;
-};
-
 TEST_F(RayTracerModule, EachSceneRendersThroughTheSessionOnWorkersToAPngAsTheRendererDrawsIt) {
     struct Case {
         const char* name;
@@ -563,7 +519,7 @@ TEST_F(RayTracerModule, EachSceneRendersThroughTheSessionOnWorkersToAPngAsTheRen
                            {"spheres", &raytracer_test::SpheresScene, 160, 120},
                            {"mesh", &raytracer_test::MeshScene, 160, 120}};
     constexpr uint32_t kPngType = 0x504E4700; // 'PNG' and a zero byte
-    SessionOutputs outputs;
+    SessionOutputs outputs("RayTracerTest", "raytracer-session");
     for (const Case& c : kCases) {
         RayScene s = c.make(c.width, c.height);
         const std::string path = outputs.File(std::string(c.name) + ".png");

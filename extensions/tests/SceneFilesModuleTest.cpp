@@ -327,7 +327,7 @@ TEST_F(SceneFilesModule, ExportingThenImportingAndExportingAgainGivesTheSameByte
     }
 }
 
-TEST_F(SceneFilesModule, ARendererThatIsNotInstalledIsDroppedWhenTheSettingsAreRead) {
+TEST_F(SceneFilesModule, ARendererThatIsNotInstalledIsReplacedByTheFamilyDefaultWhenTheSettingsAreRead) {
     const std::string path = fFolder.File("renderer.tsc"), other = fFolder.File("other.tsc");
     std::unique_ptr<TScene> scene = MakeScene();
     Export('vtl ', *scene, path);
@@ -345,7 +345,10 @@ TEST_F(SceneFilesModule, ARendererThatIsNotInstalledIsDroppedWhenTheSettingsAreR
     Export('vtl ', *read, other);
     const std::string written = ReadWhole(other);
     EXPECT_NE(std::string::npos, written.find("RSet {"));
-    EXPECT_EQ(std::string::npos, written.find("rbat")) << "no renderer is held";
+    const size_t renderer = written.find("rbat {");
+    ASSERT_NE(std::string::npos, renderer) << "a renderer is held";
+    EXPECT_LT(written.find("zbuf", renderer), renderer + 16) << "the default renderer stands in: "
+                                                             << written.substr(renderer, 40);
     EXPECT_EQ(std::string::npos, written.find("gone"));
     EXPECT_EQ(0u, fAlerts.Count());
 }
