@@ -28,6 +28,7 @@
 #include "imaging/TMovieWriter.h"
 #include "framework/KUIDefaults.h"
 #include "imaging/TTileMemoryManager.h"
+#include "imaging/TTessikWindow.h"
 #include "imaging/TTileStore.h"
 #include "platform/winapi/WinApi.h"
 
@@ -149,7 +150,7 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
     try {
         InitFramework(fileType, creator);
         RegisterStandardControls();
-        // FIXME: the module's own views and dialogs register their classes here as they are built.
+        RegisterImageViewClasses();
         GetBuiltInPlugInFolder(fPlugInFolder);
         if (!fTileManager) {
             TString255 baseName;
