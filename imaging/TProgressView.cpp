@@ -29,7 +29,7 @@ void TProgressView::SetProgress(int32_t done, int32_t total) {
     KPort* port = GetPort();
     if (!port) return;
     if (fDone == 0)
-        port->EraseRect(GetPortExtent());
+        EraseRect(*port, GetPortExtent());
     else
         DrawBar(*port);
     if (KWindow* window = GetWindow()) window->UpdateNow();

@@ -68,7 +68,8 @@ void TTessikView::SetZoom(int16_t level) {
         if (auto* text = dynamic_cast<KStaticText*>(window->FindSubView(kMagnificationTextId))) {
             TString255 magnification;
             GetMagnificationText(level, magnification);
-            text->SetText(magnification, true);
+            text->SetText(magnification, false);
+            text->InvalidateAll();
         }
     if (KView* superview = GetSuperView()) superview->InvalidateAll();
     if (fZoomCallback) fZoomCallback(level, fZoomData);
@@ -144,6 +145,38 @@ void TTessikView::StopDrawing() {
     const int32_t thread = fDrawThread;
     fDrawThread = 0;
     if (thread != 0 && CoThreadExists(thread)) KillCoThread(thread, kDrawKilledFailure);
+    // A killed thread is gone once the kill returns on the program thread; a job a thread still
+    // holds (a kill from elsewhere) is left to it.
+    if (thread == 0 || !CoThreadExists(thread)) {
+        delete fDrawJob;
+        fDrawJob = nullptr;
+    }
+}
+
+void TTessikView::GetDrawRects(const Rect32& area, Rect16& source, Rect32& target) {
+    TPaletteImage* image = ReadyImage(GetImageDocument());
+    const int32_t width = image ? image->GetWidth() : 0, height = image ? image->GetHeight() : 0;
+    const Point32 zoomed = GetZoomedSize();
+    const Rect32 visible{std::max(area.top, 0), std::max(area.left, 0), std::min(area.bottom, zoomed.v),
+                         std::min(area.right, zoomed.h)};
+    Rect32 pixels;
+    if (fZoom >= 0) {
+        const int32_t unit = (1 << fZoom) - 1;
+        pixels = {visible.top >> fZoom, visible.left >> fZoom, (visible.bottom + unit) >> fZoom,
+                  (visible.right + unit) >> fZoom};
+    } else {
+        pixels = {visible.top << -fZoom, visible.left << -fZoom, visible.bottom << -fZoom, visible.right << -fZoom};
+    }
+    pixels.bottom = std::min(pixels.bottom, height);
+    pixels.right = std::min(pixels.right, width);
+    if (pixels.bottom < pixels.top) pixels.bottom = pixels.top;
+    if (pixels.right < pixels.left) pixels.right = pixels.left;
+    source = {ClampToShort(pixels.top), ClampToShort(pixels.left), ClampToShort(pixels.bottom),
+              ClampToShort(pixels.right)};
+    // The destination starts on the first pixel's boundary, so each pixel lands where every
+    // other drawing of the view puts it.
+    target = {Shifted(pixels.top, fZoom), Shifted(pixels.left, fZoom), Shifted(pixels.bottom, fZoom),
+              Shifted(pixels.right, fZoom)};
 }
 
 void TTessikView::Draw(KPort& port, const Rect32& area) {
@@ -155,26 +188,9 @@ void TTessikView::Draw(KPort& port, const Rect32& area) {
         job->image = image;
         job->view = this;
         job->port = &port;
-        // The area's image pixels: near edges rounded down, far edges up, clipped to the image.
-        const Point32 zoomed = GetZoomedSize();
-        Rect32 visible{std::max(area.top, 0), std::max(area.left, 0), std::min(area.bottom, zoomed.v),
-                       std::min(area.right, zoomed.h)};
-        Rect32 source;
-        if (fZoom >= 0) {
-            const int32_t unit = (1 << fZoom) - 1;
-            source = {visible.top >> fZoom, visible.left >> fZoom, (visible.bottom + unit) >> fZoom,
-                      (visible.right + unit) >> fZoom};
-        } else {
-            source = {visible.top << -fZoom, visible.left << -fZoom, visible.bottom << -fZoom, visible.right << -fZoom};
-        }
-        source.bottom = std::min<int32_t>(source.bottom, image->GetHeight());
-        source.right = std::min<int32_t>(source.right, image->GetWidth());
-        // The destination starts on the first source pixel's boundary, so each pixel lands where
-        // every other drawing of the view puts it.
-        const Rect32 target{Shifted(source.top, fZoom), Shifted(source.left, fZoom), Shifted(source.bottom, fZoom),
-                            Shifted(source.right, fZoom)};
+        Rect32 target;
+        GetDrawRects(area, job->source, target);
         job->destination = ViewToPortRect(target);
-        job->source = {int16_t(source.top), int16_t(source.left), int16_t(source.bottom), int16_t(source.right)};
         TTessikApplication* application = GetTessikApplication();
         job->options.mode = application && application->GetDithering() ? 5 : 0;
         job->region.SetRect(ViewToPortRect(area));
@@ -194,13 +210,8 @@ void TTessikView::Draw(KPort& port, const Rect32& area) {
         name.Append(documentName);
         char text[256] = {};
         name.CopyToText(text);
-        TTessikDrawJob* handed = job.release();
-        try {
-            fDrawThread = StartCoThread(text, nullptr, kDrawThreadStack, &TTessikView::DrawThreadBody, handed, this);
-        } catch (...) {
-            delete handed; // the thread never started
-            throw;
-        }
+        fDrawJob = job.release(); // the view's until the next stop; the thread only uses it
+        fDrawThread = StartCoThread(text, nullptr, kDrawThreadStack, &TTessikView::DrawThreadBody, fDrawJob, this);
     } catch (const TFailure& failure) {
         if (IsAbortFailure(failure)) throw;
         if (fDrawFailed) return; // reported once
@@ -210,11 +221,11 @@ void TTessikView::Draw(KPort& port, const Rect32& area) {
 }
 
 void TTessikView::DrawThreadBody(int32_t threadId, void* data) {
-    std::unique_ptr<TTessikDrawJob> job(static_cast<TTessikDrawJob*>(data));
+    TTessikDrawJob& job = *static_cast<TTessikDrawJob*>(data);
     if (TCoThreadManager* manager = GetCoThreadManager()) manager->RunNext(nullptr);
     CoYieldBackground(0);
-    RunDrawJob(*job, true);
-    if (job->view->fDrawThread == threadId) job->view->fDrawThread = 0;
+    RunDrawJob(job, true);
+    if (job.view->fDrawThread == threadId) job.view->fDrawThread = 0;
 }
 
 void TTessikView::RunDrawJob(TTessikDrawJob& job, bool inThread) {
@@ -361,11 +372,11 @@ Rect16 TTessikView::GetPrintRect(KPrinter& printer) {
     const int32_t top = dots(area.top) + inset, left = dots(area.left) + inset;
     const int32_t pageHeight = dots(area.bottom) - inset - top, pageWidth = dots(area.right) - inset - left;
     if (pageHeight <= 0 || pageWidth <= 0) return {};
-    int32_t horizontal = 0, vertical = 0;
-    image->GetResolution(horizontal, vertical);
-    const int32_t imageDpi = horizontal >> 16 > 0 ? horizontal >> 16 : 72;
-    int64_t width = int64_t(image->GetWidth()) * resolution / imageDpi;
-    int64_t height = int64_t(image->GetHeight()) * resolution / imageDpi;
+    float horizontal = 0, vertical = 0;
+    image->GetDPI(horizontal, vertical);
+    const double imageDpi = horizontal > 0 ? horizontal : 72;
+    int64_t width = int64_t(image->GetWidth() * double(resolution) / imageDpi);
+    int64_t height = int64_t(image->GetHeight() * double(resolution) / imageDpi);
     if (width > pageWidth || height > pageHeight) {
         const double ratio = std::min(double(pageWidth) / image->GetWidth(), double(pageHeight) / image->GetHeight());
         width = int64_t(image->GetWidth() * ratio);

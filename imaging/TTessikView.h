@@ -97,8 +97,12 @@ public:
 
     // Drawing ---------------------------------------------------------------------------------------
 
-    /// Kills the running draw thread; nothing without one.
+    /// Kills the running draw thread (nothing without one) and frees its job.
     void StopDrawing();
+    /// What a redraw of `area` (view coordinates) draws: the image pixels it covers (near edges
+    /// rounded down, far edges up, within the image) and where they go in the view, starting on
+    /// the first pixel's boundary.
+    void GetDrawRects(const Rect32& area, Rect16& source, Rect32& target);
     /// The id of the draw thread; 0 when none.
     int32_t GetDrawThread() const { return fDrawThread; }
     /// A synchronous view draws in the calling thread.
@@ -175,7 +179,7 @@ private:
     uint8_t fDrawFailed = 0;
     int16_t fMarchingPhase = 0;
     int32_t fDrawThread = 0;
-    TTessikDrawJob* fDrawJob = nullptr; // owned by the running thread
+    TTessikDrawJob* fDrawJob = nullptr; // owned; used by the running thread
     KTracker* fTracker = nullptr;
     ZoomCallback fZoomCallback = nullptr;
     void* fZoomData = nullptr;
