@@ -17,6 +17,8 @@
 #include "framework/KWindow.h"
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
+#include "imaging/TImageCommands.h"
+#include "imaging/TPlugDialog.h"
 #include "imaging/PlugInInterface.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TAAQueueBehavior.h"
@@ -149,6 +151,7 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
     try {
         InitFramework(fileType, creator);
         RegisterStandardControls();
+        RegisterPlugDialogClasses();
         // FIXME: the module's own views and dialogs register their classes here as they are built.
         GetBuiltInPlugInFolder(fPlugInFolder);
         if (!fTileManager) {
@@ -710,7 +713,7 @@ bool TTessikApplication::DoMenuCommand(int32_t command) {
             return true;
         }
     if (fPlugInMenuBase >= 0 && command == ItemCommand(fPlugInMenuId, int16_t(fPlugInMenuBase + 2))) {
-        // FIXME: posts the acquire chooser command once the image commands exist.
+        PostCommand(new TAcquireChooserCommand);
         return true;
     }
     if (command == kQuitCommand) {
