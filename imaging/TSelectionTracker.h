@@ -109,8 +109,9 @@ public:
     void TrackFeedback(int32_t phase, Point32 anchor, Point32 previous, Point32 current, bool changed,
                        bool show) override;
 
-    /// The outline rebuilt from the recorded points clipped to `rectangle` (image coordinates):
-    /// empty when no part of it lies inside.
+    /// The outline rebuilt from the recorded points (image coordinates); empty when they all lie
+    /// beyond one edge of `rectangle` (above, left of, at or below, at or right of it). The
+    /// bounds are kept within the rectangle.
     void ClipShape(const Rect16& rectangle) override;
     /// `ClipShape` with the image's rectangle.
     void MakeShape() override;
@@ -131,6 +132,7 @@ private:
     KPolygon fOutline;
     TDynamicArray fPoints{int16_t(sizeof(Point32))}; ///< view points {v, h}
     Point16 fLastPoint;
+    Rect16 fClipRect;
 };
 
 /// Scrolls the image view by dragging its content, yielding every 15 ticks.
