@@ -30,6 +30,7 @@
 #include "imaging/TMovieWriter.h"
 #include "framework/KUIDefaults.h"
 #include "imaging/TTileMemoryManager.h"
+#include "imaging/TTessikWindow.h"
 #include "imaging/TTileStore.h"
 #include "platform/winapi/WinApi.h"
 
@@ -151,8 +152,8 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
     try {
         InitFramework(fileType, creator);
         RegisterStandardControls();
+        RegisterImageViewClasses();
         RegisterPlugDialogClasses();
-        // FIXME: the module's own views and dialogs register their classes here as they are built.
         GetBuiltInPlugInFolder(fPlugInFolder);
         if (!fTileManager) {
             TString255 baseName;

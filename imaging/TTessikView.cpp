@@ -24,7 +24,6 @@
 #include <climits>
 #include <memory>
 
-TRegisteredClass<TTessikView> gTessikViewClass("TTessikView");
 
 namespace {
 
@@ -64,6 +63,7 @@ void TTessikView::SetZoom(int16_t level) {
     StopDrawing();
     fZoom = level;
     SetSize(GetZoomedSize(), true);
+    AdjustFrames();
     if (KWindow* window = GetWindow())
         if (auto* text = dynamic_cast<KStaticText*>(window->FindSubView(kMagnificationTextId))) {
             TString255 magnification;
@@ -82,6 +82,7 @@ Point32 TTessikView::GetZoomedSize() {
 
 void TTessikView::FitToZoom() {
     SetSize(GetZoomedSize(), true);
+    AdjustFrames();
 }
 
 int32_t TTessikView::ViewToImage(int32_t value) const {

@@ -7,11 +7,37 @@
 #include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 #include "framework/KWindowPeer.h"
+#include "imaging/TBatchProcessingCluster.h"
+#include "imaging/TInfoText.h"
 #include "imaging/TPlugInImageDocument.h"
+#include "imaging/TPlugInsButton.h"
+#include "imaging/TPrintView.h"
+#include "imaging/TProgressView.h"
+#include "imaging/TTessikStatusView.h"
+#include "imaging/TessikToolView.h"
 #include "imaging/TTessikApplication.h"
 #include "imaging/TTessikView.h"
 
+
+namespace {
+
+// The image module's creatable view classes, kept together so that a program that calls
+// `RegisterImageViewClasses` links them all.
 TRegisteredClass<TTessikWindow> gTessikWindowClass("TTessikWindow");
+TRegisteredClass<TTessikView> gTessikViewClass("TTessikView");
+TRegisteredClass<TProgressView> gProgressViewClass("TProgressView");
+TRegisteredClass<TInfoText> gInfoTextClass("TInfoText");
+TRegisteredClass<TPrintView> gPrintViewClass("TPrintView");
+TRegisteredClass<TessikToolView> gTessikToolViewClass("TessikToolView");
+TRegisteredClass<TTessikStatusView> gTessikStatusViewClass("TTessikStatusView");
+TRegisteredClass<TPlugInsButton> gPlugInsButtonClass("TPlugInsButton");
+TRegisteredClass<TBatchProcessingCluster> gBatchProcessingClusterClass("TBatchProcessingCluster");
+
+} // namespace
+
+void RegisterImageViewClasses() {
+    // The registrations above run when this file is linked; this call is what links it.
+}
 
 int16_t GetDocumentStatusNumber(KContentHandler* document) {
     auto* image = dynamic_cast<TPlugInImageDocument*>(document);

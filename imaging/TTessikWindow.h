@@ -57,5 +57,10 @@ private:
     int32_t fTool = 9401;
 };
 
+/// Links the module's view classes (the window, the image view, the progress bar, the info line,
+/// the print view, the tool palette, the status line, the plug-ins button and the batch cluster)
+/// into the program, so that 'View' resources can make them.
+void RegisterImageViewClasses();
+
 /// The status message number of an image window's document (its activity); 1 without one.
 int16_t GetDocumentStatusNumber(KContentHandler* document);
