@@ -17,6 +17,8 @@
 #include "framework/KWindow.h"
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
+#include "imaging/TImageCommands.h"
+#include "imaging/TPlugDialog.h"
 #include "imaging/PlugInInterface.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TAAQueueBehavior.h"
@@ -151,6 +153,7 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
         InitFramework(fileType, creator);
         RegisterStandardControls();
         RegisterImageViewClasses();
+        RegisterPlugDialogClasses();
         GetBuiltInPlugInFolder(fPlugInFolder);
         if (!fTileManager) {
             TString255 baseName;
@@ -711,7 +714,7 @@ bool TTessikApplication::DoMenuCommand(int32_t command) {
             return true;
         }
     if (fPlugInMenuBase >= 0 && command == ItemCommand(fPlugInMenuId, int16_t(fPlugInMenuBase + 2))) {
-        // FIXME: posts the acquire chooser command once the image commands exist.
+        PostCommand(new TAcquireChooserCommand);
         return true;
     }
     if (command == kQuitCommand) {
