@@ -2,6 +2,7 @@
 #include "imaging/TTessikView.h"
 
 #include "controls/KStaticText.h"
+#include "controls/Toolbars.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/KBehavior.h"
@@ -17,6 +18,7 @@
 #include "imaging/TImageDocument.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInImageDocument.h"
+#include "imaging/TSelectionTracker.h"
 #include "imaging/TTessikApplication.h"
 #include "imaging/TTessikWindow.h"
 
@@ -252,6 +254,8 @@ void TTessikView::RunDrawJob(TTessikDrawJob& job, bool inThread) {
 // Tools ------------------------------------------------------------------------------------------
 
 int32_t TTessikView::GetCurrentTool() {
+    // The tool palette's choice (its selection tools bypass the window), else the window's own.
+    if (const int16_t selected = GetSelectedTool()) return selected;
     auto* window = dynamic_cast<TTessikWindow*>(GetWindow());
     return window ? window->GetTool() : 0;
 }
@@ -276,9 +280,19 @@ int16_t TTessikView::GetToolAction(int32_t tool, bool alt) const {
     }
 }
 
-KTracker* TTessikView::NewImageTracker(int16_t, Point32) {
-    // FIXME: the scroll and selection trackers are posted once the image trackers exist.
-    return nullptr;
+KTracker* TTessikView::NewImageTracker(int16_t action, Point32 point) {
+    auto* document = dynamic_cast<TPlugInImageDocument*>(GetImageDocument());
+    if (!document) return nullptr;
+    switch (action) {
+    case kScrollCursor:
+        return new TImageScrollTracker(0, document, this, GetScroller(false), point);
+    case kRectSelectCursor:
+        return new TRectSelectionTracker(0, document, point);
+    case kFreeHandCursor:
+        return new TFreeHandSelectionTracker(0, document, point);
+    default:
+        return nullptr;
+    }
 }
 
 int16_t TTessikView::GetCursorID() {

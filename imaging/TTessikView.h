@@ -8,7 +8,7 @@
 // caller instead. The first drawing failure is raised, later ones of the same view are swallowed
 // until a drawing succeeds again.
 //
-// Tools. The window's current tool (a command number) gives the view's action, whose code is the
+// Tools. The current tool (the palettes' selected tool, else the window's) gives the view's action, whose code is the
 // cursor shown: 6001 scroll, 6002 zoom in, 6003 zoom out, 6004 no zoom possible, 6005 rectangle
 // selection, 6006 free-hand selection. Zoom levels run from -4 to 4 through the zoom tools.
 //
@@ -169,7 +169,8 @@ private:
     /// The draw thread's body and the drawing it does.
     static void DrawThreadBody(int32_t threadId, void* job);
     static void RunDrawJob(TTessikDrawJob& job, bool inThread);
-    /// The current tool of the view's window (0 without an image window).
+    /// The selected tool of the tool palettes; without one, the tool of the view's image window
+    /// (0 without either).
     int32_t GetCurrentTool();
     /// The tracker of a scroll or selection action starting at `point`; null when none.
     KTracker* NewImageTracker(int16_t action, Point32 point);

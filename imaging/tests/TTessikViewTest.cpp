@@ -29,6 +29,8 @@
 #include "imaging/TPlugInImageDocument.h"
 #include "imaging/TPlugInsButton.h"
 #include "imaging/TProgressView.h"
+#include "imaging/TSelectionTracker.h"
+#include "imaging/TessikToolView.h"
 #include "imaging/TTessikApplication.h"
 #include "imaging/TTessikStatusView.h"
 #include "imaging/TTessikWindow.h"
@@ -64,6 +66,7 @@ public:
     int16_t GetDepth() override { return fDepth ? fDepth : TPlugInImageDocument::GetDepth(); }
     float GetResolution() override { return fResolution; }
     bool IsBusy() override { return fBusy || TPlugInImageDocument::IsBusy(); }
+    using TPlugInImageDocument::SetImageView;
 
     int16_t fWidth = 0, fHeight = 0, fDepth = 0;
     float fResolution = 72;
@@ -89,13 +92,19 @@ protected:
         RegisterStandardControls();
     }
     void TearDown() override {
+        DropPostedEvents(); // posted trackers first, while their view lives
         fWindow.reset();
+        if (fDocument) fDocument->SetImageView(nullptr);
         fDocument.reset();
-        while (KPostedEvent* event = fApplication ? fApplication->NextQueuedEvent() : nullptr)
-            if (event->IsFreedWhenDone()) delete event;
+        DropPostedEvents();
         fApplication.reset();
         fPlatform.reset();
         PlugInTest::TearDown();
+    }
+
+    void DropPostedEvents() {
+        while (KPostedEvent* event = fApplication ? fApplication->NextQueuedEvent() : nullptr)
+            if (event->IsFreedWhenDone()) delete event;
     }
 
     /// The window over a document of a white image of that size.
@@ -114,6 +123,7 @@ protected:
         fView = new TTessikView;
         fView->InitView(fDocument.get(), fScroller, {0, 0}, {0, 0}, kSizeKeepCurrent, kSizeKeepCurrent);
         fView->SetId(kImageViewSubviewId);
+        fDocument->SetImageView(fView);
         if (magnification) {
             fText = new KStaticText;
             fText->InitView(fWindow.get(), {120, 0}, {14, 40}, kSizeKeepCurrent, kSizeKeepCurrent);
@@ -279,6 +289,39 @@ TEST_F(TTessikViewTest, TheRightButtonTakesNoAction) {
     EXPECT_FALSE(fView->DoMouseDown({5, 5}, event, nullptr));
     fPlatform->SetButtonsDown(false, false);
     EXPECT_EQ(fView->GetZoom(), 0);
+}
+
+TEST_F(TTessikViewTest, ThePalettesToolsBypassTheWindowAndTheirClicksPostTrackers) {
+    MakeWindow(40, 30);
+    auto* palette = new TessikToolView;
+    palette->SetReferenceValue(6000); // 'TBAR' 6000
+    palette->InitView(fDocument.get(), fWindow.get(), {0, 100}, {140, 23}, kSizeKeepCurrent, kSizeKeepCurrent);
+    palette->DoPostCreate(fDocument.get());
+    EXPECT_GT(palette->GetSize().v, palette->GetSize().h) << "one column";
+    struct Case {
+        int16_t tool;
+        int16_t cursor;
+        bool selection;
+    };
+    const Case kCases[] = {{kRectSelectTool, kRectSelectCursor, true},
+                           {kFreeHandTool, kFreeHandCursor, true},
+                           {kScrollTool, kScrollCursor, false}};
+    for (const Case& c : kCases) {
+        // The window refuses the selection tools; the palette makes them current all the same.
+        EXPECT_TRUE(palette->ChooseTool(c.tool)) << c.tool;
+        EXPECT_EQ(GetSelectedTool(), c.tool);
+        EXPECT_EQ(fView->GetCursorID(), c.cursor) << c.tool;
+        EXPECT_TRUE(Click({4, 4}));
+        KPostedEvent* posted = fApplication->NextQueuedEvent();
+        ASSERT_NE(posted, nullptr) << c.tool;
+        if (c.cursor == kRectSelectCursor) EXPECT_NE(dynamic_cast<TRectSelectionTracker*>(posted), nullptr);
+        if (c.cursor == kFreeHandCursor) EXPECT_NE(dynamic_cast<TFreeHandSelectionTracker*>(posted), nullptr);
+        if (c.cursor == kScrollCursor) EXPECT_NE(dynamic_cast<TImageScrollTracker*>(posted), nullptr);
+        EXPECT_EQ(fView->GetTracker() == posted, c.selection) << "selection trackers attach themselves";
+        delete posted;
+        EXPECT_EQ(fView->GetTracker(), nullptr) << "and detach when freed";
+    }
+    SelectTool(0, false);
 }
 
 // Drawing ---------------------------------------------------------------------------------------
