@@ -601,7 +601,7 @@ resource 'View' 6000 {
         short 5
         object "TInfoText" {
             ostype 'INFO'  boolean true  long 32767  short 0
-            short 1  point32 0 4  point32 16 352  byte 1 byte 4
+            short 1  point32 0 4  point32 16 352  byte 4 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -612,7 +612,12 @@ resource 'View' 6000 {
             ostype 'SCRL'  boolean true  long 32767  short 0
             short 1  point32 16 0  point32 240 344  byte 1 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KGrayDrawer" { ostype 'eras'  byte 1 }
+            }
+            long 0  ostype '    '
             ostype 'VBAR'  ostype 'HBAR'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 260 0 0  byte 0
             short 1
             object "TTessikView" {
@@ -625,7 +630,7 @@ resource 'View' 6000 {
         }
         object "KScrollViewScrollBar" {
             ostype 'VBAR'  boolean true  long 32767  short 0
-            short 1  point32 16 344  point32 240 16  byte 4 byte 1
+            short 1  point32 16 344  point32 240 16  byte 1 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -634,7 +639,7 @@ resource 'View' 6000 {
         }
         object "KScrollViewScrollBar" {
             ostype 'HBAR'  boolean true  long 32767  short 0
-            short 1  point32 256 260  point32 16 84  byte 1 byte 4
+            short 1  point32 256 260  point32 16 84  byte 4 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
