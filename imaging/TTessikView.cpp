@@ -19,6 +19,7 @@
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInImageDocument.h"
 #include "imaging/TSelectionTracker.h"
+#include "imaging/TTile.h"
 #include "imaging/TTessikApplication.h"
 #include "imaging/TTessikWindow.h"
 
@@ -40,6 +41,40 @@ int32_t Shifted(int32_t value, int16_t level) {
 TPaletteImage* ReadyImage(TImageDocument* document) {
     auto* plugIn = dynamic_cast<TPlugInImageDocument*>(document);
     return plugIn && plugIn->IsImageReady() ? plugIn->GetImage() : nullptr;
+}
+
+/// The drawing mode of printed images.
+constexpr int32_t kPrintDrawingMode = 5;
+
+/// Draws the whole image into `destination` (port coordinates) at any scale: each tile's part
+/// goes to its own share of the destination, since the tile drawing itself scales only by
+/// powers of two.
+void DrawImageScaled(TPaletteImage& image, KPort& port, const Rect16& destination, int32_t mode) {
+    KPixMap* pixMap = image.GetPixMap();
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    if (!pixMap || width <= 0 || height <= 0) return;
+    const int32_t spanH = destination.right - destination.left, spanV = destination.bottom - destination.top;
+    const auto h = [&](int32_t x) { return ClampToShort(int32_t(destination.left + int64_t(x) * spanH / width)); };
+    const auto v = [&](int32_t y) { return ClampToShort(int32_t(destination.top + int64_t(y) * spanV / height)); };
+    KSourcePixels record;
+    const int32_t colorCount = image.DescribeTilePixels(record, 0);
+    struct ClipRestorer {
+        TPaletteImage& image;
+        Rect16 clip;
+        ~ClipRestorer() { image.SetClipRect(clip); }
+    } restorer{image, image.GetClipRect()};
+    TImageDrawLock lock(image, *pixMap, record, colorCount, port, mode);
+    const Rect32 whole{0, 0, height, width};
+    TTileIterator tiles(image);
+    tiles.InitForRect(image, whole);
+    for (TTile* tile = tiles.GetTile(); tile; tile = tiles.Next()) {
+        image.SetClipToTile(tiles.Column(), tiles.Row());
+        const Rect32 clip = Rect32::FromRect16(image.GetClipRect());
+        const Rect32 part = whole.Intersect(clip);
+        if (part.IsEmpty() || (tile->GetFlags() & (TTile::kResident | TTile::kInScratch)) == 0) continue;
+        const Rect16 to{v(part.top), h(part.left), v(part.bottom), h(part.right)};
+        tile->Draw(port, part.MovedBack({clip.top, clip.left}), to, mode, nullptr, 0);
+    }
 }
 
 } // namespace
@@ -404,8 +439,8 @@ void TTessikView::PrintImage(KPrinter& printer) {
     TPaletteImage* image = ReadyImage(GetImageDocument());
     const Rect16 destination = GetPrintRect(printer);
     KPort* port = printer.GetPort();
-    if (!image || !port || destination.right <= destination.left) return;
-    image->Draw(*port, Rect32{0, 0, image->GetHeight(), image->GetWidth()}, destination, 5, false);
+    if (!image || !port || destination.right <= destination.left || destination.bottom <= destination.top) return;
+    DrawImageScaled(*image, *port, destination, kPrintDrawingMode);
 }
 
 void TTessikView::PrintContent(KBehavior* behavior) {

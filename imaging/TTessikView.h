@@ -154,7 +154,8 @@ public:
 
     /// The print command's call (`TPrintBehavior`): `PrintImage` on the behaviour's printer.
     void PrintContent(KBehavior* printBehavior) override;
-    /// Draws the whole image into the printer's page port at `GetPrintRect` with mode 5.
+    /// Draws the whole image into the printer's page port at `GetPrintRect` with mode 5, scaled
+    /// exactly (not only by powers of two).
     void PrintImage(KPrinter& printer);
     /// Where the image prints, in printer dots: at the printable area's top-left inset by one
     /// point, at its physical size (width x printer dpi / image dpi, the same ratio for the

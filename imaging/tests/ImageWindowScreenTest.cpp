@@ -1,6 +1,7 @@
 // The image window drawn by the Win32 platform onto the virtual screen: the BMP fixture opened
 // through the image module shows at 1:1 (ImageWindow1to1.png), then after two zoom-in clicks at
-// 4:1 in blocks of 4 x 4 pixels (ImageWindow4to1.png), both beside the test's temporary files.
+// 4:1 in blocks of 4 x 4 pixels (ImageWindow4to1.png), both beside the test's temporary files;
+// and an image printed to the stand-in's PDF printer, read back from the page.
 #include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
 #include "foundation/ResourceFile.h"
@@ -11,23 +12,31 @@
 #include "framework/tests/SavedUIDefaults.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInImageDocument.h"
+#include "imaging/TTile.h"
 #include "imaging/TTessikApplication.h"
 #include "imaging/TTessikView.h"
 #include "imaging/TTessikWindow.h"
 #include "imaging/tests/PlugInTestSupport.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPlatform.h"
+#include "platform/win32/KWinPrinter.h"
 #include "platform/win32/NativeControlHosting.h"
 #include "platform/win32/NativeControls.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/Clock.h"
+#include "platform/winapi/Printer.h"
+#include "platform/winapi/tests/support/Tools.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -180,6 +189,90 @@ TEST_F(ImageWindowScreen, TheBmpFixtureShowsAtOneToOneAndAfterTwoZoomClicksInBlo
                 EXPECT_EQ(fourToOne.At(at.x, at.y) & 0xFFFFFF, kFixture[y][x])
                     << "pixel " << x << "," << y << " corner " << corner.h << "," << corner.v;
             }
+}
+
+/// Page pixels of a PDF page rendered at 300 dots per inch, rows top down (0xRRGGBB).
+struct Page {
+    int width = 0, height = 0;
+    std::string rgb;
+    uint32_t At(int x, int y) const {
+        const size_t at = (size_t(y) * width + x) * 3;
+        return uint32_t(uint8_t(rgb[at])) << 16 | uint32_t(uint8_t(rgb[at + 1])) << 8 | uint8_t(rgb[at + 2]);
+    }
+};
+
+Page RenderPage(const std::string& pdf, const std::string& out) {
+    const std::string command = "pdftoppm -singlefile -r 300 " + tooltest::Quoted(pdf) + " " + tooltest::Quoted(out);
+    Page page;
+    if (std::system(command.c_str()) != 0) return page;
+    const std::string bytes = tooltest::ReadFile(out + ".ppm");
+    std::istringstream header(bytes);
+    std::string magic;
+    int max = 0;
+    header >> magic >> page.width >> page.height >> max;
+    const size_t start = size_t(header.tellg()) + 1;
+    if (magic != "P6" || bytes.size() < start + size_t(page.width) * page.height * 3) return Page{};
+    page.rgb = bytes.substr(start);
+    return page;
+}
+
+TEST_F(ImageWindowScreen, PrintingDrawsTheImageAtItsPhysicalSizeAtThePagesTopLeft) {
+    if (!tooltest::HasTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is missing";
+    tooltest::ScratchFolder output;
+    winapi::PrinterSettings settings; // the "PDF File" printer at 300 dots per inch
+    settings.outputFolder = output.Path().c_str();
+    winapi::SetPrinterSettings(settings);
+    ForgetPrinterProbe();
+    // A black 144 x 72 image at 72 dpi: 2 x 1 inches.
+    fDocument = std::make_unique<TPlugInImageDocument>(nullptr, nullptr, false);
+    fDocument->MakeImage(144, 72, 4, 8);
+    TPaletteImage& image = *fDocument->GetImage();
+    image.SetDPI(72, 72);
+    TTileIterator tiles(image);
+    for (TTile* tile = tiles.GetTile(); tile; tile = tiles.Next()) {
+        tile->PrepareForWriting();
+        std::memset(tile->GetData(), 0, size_t(image.GetRowBytes()) * size_t(image.GetTileHeight()));
+    }
+    TTessikView view;
+    view.InitView(fDocument.get(), nullptr, {0, 0}, {0, 0}, kSizeKeepCurrent, kSizeKeepCurrent);
+
+    std::unique_ptr<KPrinter> printer(NewPrinter());
+    ASSERT_NE(dynamic_cast<KWinPrinter*>(printer.get()), nullptr);
+    harness::KeyDown(VK_RETURN); // confirms the print dialog
+    harness::KeyUp(VK_RETURN);
+    ASSERT_TRUE(printer->DoPrintDialog());
+    ASSERT_EQ(printer->GetResolution(), 300);
+    Rect32 area;
+    printer->GetPrintableArea(area);
+    const Rect16 expected{int16_t((area.top * 300LL / 72 >> 16) + 4), int16_t((area.left * 300LL / 72 >> 16) + 4),
+                          0, 0};
+    const Rect16 at = view.GetPrintRect(*printer);
+    EXPECT_EQ(at.top, expected.top) << "the printable area's top inset by one point";
+    EXPECT_EQ(at.left, expected.left);
+    EXPECT_EQ(at.right - at.left, 600);
+    EXPECT_EQ(at.bottom - at.top, 300);
+    ASSERT_NE(printer->BeginDocument(), nullptr);
+    view.PrintImage(*printer);
+    printer->EndDocument();
+    winapi::SetPrinterSettings(winapi::PrinterSettings{});
+    ForgetPrinterProbe();
+
+    ASSERT_EQ(output.Names(), std::vector<std::string>{"Print File.pdf"});
+    const Page page = RenderPage(output / "Print File.pdf", output / "page");
+    ASSERT_GT(page.width, 0);
+    // Device dot (x, y) is page pixel (x + 75, y + 75): the printable area starts a quarter inch in.
+    const auto dot = [&page](int x, int y) { return page.At(x + 75, y + 75); };
+    struct Case {
+        int x, y;
+        uint32_t color;
+    };
+    const Case kCases[] = {
+        {at.left + 2, at.top + 2, 0x000000},         {at.right - 3, at.bottom - 3, 0x000000},
+        {at.left + 580, at.top + 150, 0x000000},     // beyond 576: scaled exactly, not by 4
+        {at.right + 3, at.top + 150, 0xFFFFFF},      {at.left + 300, at.bottom + 3, 0xFFFFFF},
+        {at.left - 3, at.top + 150, 0xFFFFFF},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(dot(c.x, c.y), c.color) << c.x << "," << c.y;
 }
 
 } // namespace
