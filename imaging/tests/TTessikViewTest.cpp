@@ -20,6 +20,7 @@
 #include "framework/KViewServer.h"
 #include "framework/THeadlessMenu.h"
 #include "framework/THeadlessSystem.h"
+#include "framework/tests/DocumentTestSupport.h"
 #include "framework/tests/RecordingPort.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/ViewTestSupport.h"
@@ -28,6 +29,7 @@
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInImageDocument.h"
 #include "imaging/TPlugInsButton.h"
+#include "imaging/TPrintView.h"
 #include "imaging/TProgressView.h"
 #include "imaging/TSelectionTracker.h"
 #include "imaging/TessikToolView.h"
@@ -321,6 +323,9 @@ TEST_F(TTessikViewTest, ThePalettesToolsBypassTheWindowAndTheirClicksPostTracker
         delete posted;
         EXPECT_EQ(fView->GetTracker(), nullptr) << "and detach when freed";
     }
+    // Activating the window selects its own tool again.
+    fWindow->DoActivate(true);
+    EXPECT_EQ(GetSelectedTool(), kZoomInTool);
     SelectTool(0, false);
 }
 
@@ -363,6 +368,13 @@ TEST_F(TTessikViewTest, ZoomingAndClosingTheWindowStopTheDrawThread) {
     fView->HandleDraw(fPeer->GetPort(), fView->GetExtent());
     thread = fView->GetDrawThread();
     ASSERT_GT(thread, 1);
+    int32_t first = 7, second = 9;
+    fView->AdjustWindowPeer(first, second); // the plug-in document's window-peer adjustment
+    EXPECT_FALSE(CoThreadExists(thread));
+    EXPECT_EQ(second, 0) << "the Win32 peer clears the second value";
+    fView->HandleDraw(fPeer->GetPort(), fView->GetExtent());
+    thread = fView->GetDrawThread();
+    ASSERT_GT(thread, 1);
     fWindow.reset();
     EXPECT_FALSE(CoThreadExists(thread));
     DisposeCoThreads();
@@ -401,21 +413,10 @@ TEST_F(TTessikViewTest, IdleAdvancesTheMarchingPhaseRoundEight) {
     }
 }
 
-/// The menu commands the handlers enable and disable while it lives.
-class TRecordingEnabler final : public KMenuCommandEnabler {
-public:
-    TRecordingEnabler() { SetMenuCommandEnabler(this); }
-    ~TRecordingEnabler() { SetMenuCommandEnabler(nullptr); }
-    TRecordingEnabler(const TRecordingEnabler&) = delete;
-    TRecordingEnabler& operator=(const TRecordingEnabler&) = delete;
-    void EnableCommand(int32_t command, bool enable) override { enabled[command] = enable; }
-    std::map<int32_t, bool> enabled;
-};
-
 TEST_F(TTessikViewTest, PrintingIsOfferedOnlyWhileTheDocumentIsIdle) {
     MakeWindow(8, 8);
     for (const bool busy : {false, true}) {
-        TRecordingEnabler enabler;
+        document_test::TRecordingEnabler enabler;
         enabler.enabled[kPrintCommand] = enabler.enabled[kPageSetupCommand] = true; // as a printer would
         fDocument->fBusy = busy;
         fView->DoSetupMenus();
@@ -579,6 +580,26 @@ TEST_F(TTessikViewTest, AnImagePrintsAtItsPhysicalSizeOrScaledToFitAtTheTopLeft)
         fDocument->GetImage()->SetDPI(c.resolution, c.resolution);
         TFixedPrinter printer(300, {18, 18, 774, 594});
         EXPECT_EQ(fView->GetPrintRect(printer), c.expected) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(TTessikViewTest, ThePrintViewScalesTheImageByItsValueOverTheResolution) {
+    MakeWindow(144, 72);
+    struct Case {
+        int16_t scale;
+        float resolution;
+        int32_t width, height;
+    };
+    const Case kCases[] = {{72, 72, 144, 72}, {144, 72, 288, 144}, {72, 300, 34, 17}, {0, 72, 0, 0}};
+    for (const Case& c : kCases) {
+        fDocument->fResolution = c.resolution;
+        TPrintView view;
+        view.InitView(fDocument.get(), fWindow.get(), {10, 20}, {200, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
+        view.SetScale(c.scale);
+        const Rect16 rect = view.GetImageRect();
+        EXPECT_EQ(rect.right - rect.left, c.width) << c.scale << " at " << c.resolution;
+        EXPECT_EQ(rect.bottom - rect.top, c.height) << c.scale << " at " << c.resolution;
+        if (c.width > 0) EXPECT_EQ((Point16{rect.left, rect.top}), (Point16{view.GetPortExtent().left, view.GetPortExtent().top}));
     }
 }
 
