@@ -11,6 +11,7 @@
 #include "imaging/ModuleProcesses.h"
 #include "imaging/TCloseDocumentCommand.h"
 #include "imaging/TCommonWindow.h"
+#include "imaging/TImageCommands.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TPlugInRecord.h"
@@ -100,14 +101,7 @@ bool TImageDocument::DoMenuCommand(int32_t command) {
         for (int32_t i = 1; i <= filters.Count(); ++i) {
             auto* filter = static_cast<TPlugInRecord*>(filters.At(i));
             if (filter->GetMenuCommand() != command) continue;
-            auto* request = new TFilterRequest{this, 0, filter, nullptr};
-            if (IsSynchronousFiltering()) {
-                FilterProcess(0, request);
-            } else {
-                TString255 name;
-                GetName(name);
-                StartNamedProcess(kFilteringProcessItem, name, &TImageDocument::FilterProcess, request);
-            }
+            StartFilter(new TFilterRequest{this, 0, filter, nullptr});
             return true;
         }
     }
@@ -115,10 +109,12 @@ bool TImageDocument::DoMenuCommand(int32_t command) {
     case kConvertImageCommand:
     case kConvertAgainCommand:
     case kConvertPreviousCommand:
+        PostCommand(new TConversionCommand(command, this));
+        return true;
     case kFilterImageCommand:
     case kFilterAgainCommand:
-        // FIXME: posts the conversion and filter commands once the image commands exist.
-        return KFileDocument::DoMenuCommand(command);
+        PostCommand(new TFilterCommand(command, this));
+        return true;
     case kStopOperationCommand:
         RequestStop();
         return true;
@@ -143,8 +139,7 @@ void TImageDocument::DoSetupMenus() {
     EnableCommand(kFilterAgainCommand, filter && application->GetLastFilter());
     EnableCommand(kConvertImageCommand, !busy);
     EnableCommand(kConvertAgainCommand, !busy);
-    // FIXME: 6011 needs the previous conversion, which the image commands keep.
-    EnableCommand(kConvertPreviousCommand, false);
+    EnableCommand(kConvertPreviousCommand, !busy && application && application->HasLastConversion());
     EnableCommand(kEnhanceBatchCommand, true);
     if (busy) {
         EnableCommand(kSaveCommand, false);
@@ -421,6 +416,35 @@ void TImageDocument::FilterProcess(int32_t threadId, void* data) {
     if (threadId != 0) EndModuleProcess();
     document.fBusy = 0;
     if (request->parameters) DisposePlugInHandle(request->parameters);
+}
+
+void TImageDocument::EnhanceProcess(int32_t threadId, void* data) {
+    std::unique_ptr<TEnhanceParameters> record(static_cast<TEnhanceParameters*>(data));
+    if (!record->document) return;
+    TImageDocument& document = *record->document;
+    document.fBusy = 1;
+    TFailureFrame frame;
+    try {
+        document.Enhance(*record);
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        ReportThroughApplication(failure);
+    }
+    if (threadId != 0) EndModuleProcess();
+    document.fBusy = 0;
+}
+
+void TImageDocument::StartFilter(TFilterRequest* request) {
+    if (IsSynchronousFiltering()) return FilterProcess(0, request);
+    TString255 name;
+    GetName(name);
+    StartNamedProcess(kFilteringProcessItem, name, &TImageDocument::FilterProcess, request);
+}
+
+void TImageDocument::StartEnhance(TEnhanceParameters* record) {
+    TString255 name;
+    GetName(name);
+    StartNamedProcess(kEnhancingProcessItem, name, &TImageDocument::EnhanceProcess, record);
 }
 
 void TImageDocument::BeginRender() {

@@ -18,6 +18,7 @@
 #include "foundation/Rect16.h"
 #include "foundation/TString.h"
 #include "framework/KFileDocument.h"
+#include "imaging/EnhanceTarget.h"
 
 #include <cstdint>
 
@@ -26,7 +27,6 @@ class TImageDocument;
 class TPaletteImage;
 class TPlugInRecord;
 class TProgressView;
-struct TEnhanceParameters;
 
 /// Answers a close request that comes while the document is busy; `data` is the handler's. The
 /// answer is not used by the windows.
@@ -197,6 +197,19 @@ public:
     /// parameters are disposed of and the request (a `TFilterRequest`, owned) is deleted.
     static void FilterProcess(int32_t threadId, void* request);
 
+    /// The enhance body (`record`: a `TEnhanceParameters`, owned): when it has a document, busy;
+    /// `Enhance` under a failure frame (a failure is reported through the application); the
+    /// module process ends (when it is one); busy off. The record is deleted in every case.
+    static void EnhanceProcess(int32_t threadId, void* record);
+
+    /// Runs the request (owned) through `FilterProcess`: at once when filtering is synchronous,
+    /// else as a module process named item 3 of 'STR#' 6170 with the document's name in lower
+    /// case.
+    void StartFilter(TFilterRequest* request);
+    /// Starts `EnhanceProcess` with the record (owned) as a module process named item 5 of
+    /// 'STR#' 6170 with the document's name in lower case.
+    void StartEnhance(TEnhanceParameters* record);
+
     /// Binds the document's progress view to the running module process; activity 7.
     void BeginRender();
     /// Ends the running module process; activity 1.
@@ -275,21 +288,6 @@ protected:
 };
 
 // ---- stand-in until merged ----
-
-/// FIXME: the enhance parameters of the enhance batch, until it is built (field order as there).
-struct TEnhanceParameters {
-    TImageDocument* document = nullptr;
-    int16_t width = 0, height = 0;
-    int16_t depth = 32;
-    int16_t threshold = 32;
-    float resolution = 300.0f;
-    uint8_t changeResolution = 0; ///< IDPI
-    uint8_t deepenColors = 1;     ///< ADDC
-    uint8_t rmlp = 0;             ///< RMLP
-    uint8_t ntsc = 0;             ///< NTSC
-    uint8_t systemPalette = 0;    ///< SYPL
-    uint8_t dither = 1;           ///< DITH
-};
 
 /// FIXME: the enhance engine's two entry points, until the enhance batch is built: each answers
 /// no image.

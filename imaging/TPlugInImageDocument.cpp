@@ -14,6 +14,7 @@
 #include "framework/KMenu.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "imaging/TImageCommands.h"
 #include "imaging/ModuleProcesses.h"
 #include "imaging/PlugInCalls.h"
 #include "imaging/TCloseDocumentCommand.h"
@@ -171,7 +172,7 @@ bool TPlugInImageDocument::DoMenuCommand(int32_t command) {
             }
         }
         if (command == base + 3) {
-            // FIXME: the export chooser command is posted here once the image commands are built.
+            PostCommand(new TExportChooserCommand(this));
             return true;
         }
     }

@@ -17,6 +17,8 @@
 #include "framework/KWindow.h"
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
+#include "imaging/TImageCommands.h"
+#include "imaging/TPlugDialog.h"
 #include "imaging/PlugInInterface.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TAAQueueBehavior.h"
@@ -28,6 +30,7 @@
 #include "imaging/TMovieWriter.h"
 #include "framework/KUIDefaults.h"
 #include "imaging/TTileMemoryManager.h"
+#include "imaging/TTessikWindow.h"
 #include "imaging/TTileStore.h"
 #include "platform/winapi/WinApi.h"
 
@@ -149,7 +152,8 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
     try {
         InitFramework(fileType, creator);
         RegisterStandardControls();
-        // FIXME: the module's own views and dialogs register their classes here as they are built.
+        RegisterImageViewClasses();
+        RegisterPlugDialogClasses();
         GetBuiltInPlugInFolder(fPlugInFolder);
         if (!fTileManager) {
             TString255 baseName;
@@ -710,7 +714,7 @@ bool TTessikApplication::DoMenuCommand(int32_t command) {
             return true;
         }
     if (fPlugInMenuBase >= 0 && command == ItemCommand(fPlugInMenuId, int16_t(fPlugInMenuBase + 2))) {
-        // FIXME: posts the acquire chooser command once the image commands exist.
+        PostCommand(new TAcquireChooserCommand);
         return true;
     }
     if (command == kQuitCommand) {

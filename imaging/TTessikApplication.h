@@ -20,6 +20,7 @@
 
 #include "foundation/TPointerList.h"
 #include "framework/KFileType.h"
+#include "imaging/EnhanceTarget.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,8 +81,9 @@ public:
     /// here. Quit (36) while an image document is busy asks alert 6304: answer 2 keeps the
     /// program running; otherwise the image documents are asked to stop and the framework
     /// quits. Others: the framework.
-    /// FIXME: acquiring into a new document and posting the acquire chooser come with the image
-    /// documents and commands; the yield to busy movie documents with movie documents.
+    /// The acquire chooser item posts a `TAcquireChooserCommand`.
+    /// FIXME: acquiring into a new document from submenu 107 comes with the image documents; the
+    /// yield to busy movie documents with movie documents.
     bool DoMenuCommand(int32_t command) override;
     /// The framework's set-up, then the plug-in menu's (`SetupPlugInMenus`) when there is a menu
     /// bar.
@@ -314,6 +316,15 @@ public:
     char** GetLastFilterParameters() const { return fLastFilterParameters; }
     /// Replaces both; the previous parameters are disposed of (unless they are `parameters`).
     void SetLastFilter(TPlugInRecord* filter, char** parameters);
+    /// The enhance parameters last used (a copy) and whether a conversion ran (it enables
+    /// converting again with them, command 6011).
+    const TEnhanceParameters& GetLastEnhanceParameters() const { return fLastEnhance; }
+    bool HasLastConversion() const { return fHasLastConversion != 0; }
+    /// Keeps a copy of `parameters` and sets the has-last-conversion byte.
+    void SetLastEnhanceParameters(const TEnhanceParameters& parameters) {
+        fLastEnhance = parameters;
+        fHasLastConversion = 1;
+    }
     /// The last save type of images.
     OSType GetLastImageSaveType() const { return fLastSaveType; }
     void SetLastImageSaveType(OSType type) { fLastSaveType = type; }
@@ -343,6 +354,8 @@ private:
     TPointerList fAcquirePlugIns, fExportPlugIns, fFilterPlugIns, fFormatPlugIns;
     TPlugInRecord* fLastFilter = nullptr;
     char** fLastFilterParameters = nullptr; // a plug-in handle, owned
+    TEnhanceParameters fLastEnhance;
+    uint8_t fHasLastConversion = 0;
     TPointerList fMovieKinds;
     TPointerList fMovieWriters;
     TString255 fScratchPath;

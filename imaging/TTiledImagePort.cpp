@@ -190,5 +190,5 @@ void TTiledImagePort::FillPolygon(const KPolygon& polygon, uint16_t red, uint16_
 }
 
 void TTiledImagePort::FramePolygon(const KPolygon& polygon) {
-    FillPolygonWith(polygon, fPenPixel);
+    FillPolygonWith(polygon, PaintPixel());
 }

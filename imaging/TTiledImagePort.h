@@ -54,7 +54,8 @@ public:
     /// The polygon's interior (closed from its last point back to its first) in the pixel of
     /// the colour; the pen is left as it is. White erases a mask whose table runs from white.
     void FillPolygon(const KPolygon& polygon, uint16_t red, uint16_t green, uint16_t blue) override;
-    /// The polygon's interior in the current fill (the pen pixel), without an outline.
+    /// The polygon's interior in the current fill (the pen's paint pixel: white in
+    /// `kPenModeWhite`), without an outline.
     void FramePolygon(const KPolygon& polygon) override;
 
     TPaletteImage& GetImage() const { return fImage; }

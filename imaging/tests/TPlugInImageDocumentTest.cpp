@@ -22,6 +22,7 @@
 #include "imaging/TProgressView.h"
 #include "imaging/TTessikApplication.h"
 #include "imaging/TTessikView.h"
+#include "imaging/TTessikWindow.h"
 #include "imaging/TTileStore.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
@@ -171,13 +172,16 @@ TEST_F(TPlugInImageDocumentTest, WithoutAFormatPlugInNothingIsReadOrWritten) {
     EXPECT_EQ(CountFolderEntries(), 0);
 }
 
-TEST_F(TPlugInImageDocumentTest, WithoutTheImageWindowResourceReadingAFileFails) {
-    // The image window comes from 'View' 6000, which the program's resources do not hold yet.
+TEST_F(TPlugInImageDocumentTest, ReadingAFileMakesTheImageWindowWithItsViews) {
+    // The image window comes from 'View' 6000 of the program's resources.
     ScanProgramPlugIns();
     TPlugInImageDocument document(nullptr, AppFormat(kBmpType), false);
     FileSpecHolder file = Spec(fFolderPath + "in.bmp");
-    EXPECT_FAILURE(document.ReadFile(*file, kBmpType), -5);
-    EXPECT_EQ(document.GetImageView(), nullptr);
+    EXPECT_NO_FAILURE(document.ReadFile(*file, kBmpType));
+    ASSERT_NE(document.GetImageView(), nullptr);
+    EXPECT_NE(dynamic_cast<TTessikWindow*>(document.GetImageView()->GetWindow()), nullptr);
+    EXPECT_NE(document.GetProgressView(), nullptr);
+    EXPECT_EQ(DropPostedCloseCommands(), 1) << "the missing file closes the document";
 }
 
 TEST_F(TPlugInImageDocumentTest, WrittenImageReadsBackThroughTheSaveFormat) {

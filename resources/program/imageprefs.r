@@ -1,6 +1,7 @@
 // The image module's preferences pane: the scratch disk, the plug-in folder (its button shows the
 // folder), dithering, the hidden adaptive palette, hierarchical or flat plug-in menus, and the batch
-// queue's saving with its interval and the prefix and suffix of its output names. Confirmed with
+// queue's saving with its interval, the prefix and suffix of its output names and whether each
+// queue image comes to the front (left out on Win32). Confirmed with
 // 'ok  ' or left with 'cncl'. View coordinates are {v, h} in dialog units.
 
 resource 'STR#' 6002 {
@@ -19,6 +20,7 @@ resource 'STR#' 6002 {
     "OK"
     "Cancel"
     "Image Preferences"
+    "Bring each queue image to the front"
 }
 
 // The scratch disk popup starts empty; the application lists the drives when it shows the pane.
@@ -37,7 +39,7 @@ resource 'View' 6002 {
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
         // view, then window: kind (a dialog box), target view, freed on close, centred, title
-        short 1  point32 0 0  point32 304 328  byte 4 byte 4
+        short 1  point32 0 0  point32 322 328  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1  ostype 'XFRP'  byte 0x10  byte 0x30  short 6002  short 15
@@ -69,7 +71,7 @@ resource 'View' 6002 {
             byte 0  byte 0  short 0  short 6002  short 2
             short 0
         }
-        object "KButton" {
+        object "TPlugInsButton" {
             ostype 'PLGD'  boolean true  long 32767  short 0
             short 1  point32 38 108  point32 22 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
@@ -123,14 +125,15 @@ resource 'View' 6002 {
                 short 0
             }
         }
-        object "KGroupView" {
+        // 'VFUS' is left out on Win32, where the cluster shrinks by its height.
+        object "TBatchProcessingCluster" {
             ostype 'btch'  boolean true  long 32767  short 0
-            short 1  point32 172 12  point32 84 296  byte 4 byte 4
+            short 1  point32 172 12  point32 102 296  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             short 6002  short 9
-            short 6
+            short 7
             object "KCheckBox" {
                 ostype 'SVWC'  boolean true  long 32767  short 0
                 short 1  point32 16 12  point32 14 180  byte 4 byte 4
@@ -189,10 +192,19 @@ resource 'View' 6002 {
                 short 255  long 0
                 short 0
             }
+            object "KCheckBox" {
+                ostype 'VFUS'  boolean true  long 32767  short 0
+                short 1  point32 70 12  point32 14 260  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 6002  short 16
+                short 0
+            }
         }
         object "KButton" {
             ostype 'ok  '  boolean true  long 32767  short 0
-            short 1  point32 268 148  point32 20 75  byte 4 byte 4
+            short 1  point32 286 148  point32 20 75  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -201,7 +213,7 @@ resource 'View' 6002 {
         }
         object "KButton" {
             ostype 'cncl'  boolean true  long 32767  short 0
-            short 1  point32 268 233  point32 20 75  byte 4 byte 4
+            short 1  point32 286 233  point32 20 75  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0

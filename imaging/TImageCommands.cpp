@@ -1,0 +1,128 @@
+// imaging/TImageCommands.cpp
+#include "imaging/TImageCommands.h"
+
+#include "foundation/Failure.h"
+#include "framework/KApplication.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindow.h"
+#include "imaging/EnhanceTarget.h"
+#include "imaging/PlugInSuites.h"
+#include "imaging/TImageDocument.h"
+#include "imaging/TPlugDialog.h"
+#include "imaging/TPlugInImageDocument.h"
+#include "imaging/TTessikApplication.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+/// `size` at `resolution` when the image is `own` dots per inch, truncated; the size itself for
+/// a resolution that cannot be scaled from.
+int16_t ScaledSize(int16_t size, float resolution, float own) {
+    if (own <= 0.0f) return size;
+    return int16_t(std::trunc(double(size) * double(resolution) / double(own)));
+}
+
+} // namespace
+
+// TAcquireChooserCommand Definition
+
+TAcquireChooserCommand::TAcquireChooserCommand()
+    : KCommand(kAcquireChooserCommand, GetApplication(), false, false, nullptr) {}
+
+void TAcquireChooserCommand::DoIt() {
+    TTessikApplication* application = GetTessikApplication();
+    if (!application) return;
+    TPlugInRecord* plugIn = ChoosePlugIn(kAcquireChooserTitle, application->GetAcquirePlugIns());
+    if (!plugIn) return;
+    if (!fDocument) {
+        // FIXME: made through the framework's document making (`NewDocumentObject`) once image
+        // documents are framework documents there.
+        fDocument = application->NewPlugInImageDocument(kNewImageCommand, nullptr, nullptr, false);
+        fDocument->MakeWindows();
+    }
+    fDocument->Acquire(plugIn, nullptr);
+}
+
+// TExportChooserCommand Definition
+
+TExportChooserCommand::TExportChooserCommand(TPlugInImageDocument* document)
+    : KCommand(kExportChooserCommand, document, false, false, nullptr), fDocument(document) {}
+
+void TExportChooserCommand::DoIt() {
+    TTessikApplication* application = GetTessikApplication();
+    if (!application || !fDocument) return;
+    if (TPlugInRecord* plugIn = ChoosePlugIn(kExportChooserTitle, application->GetExportPlugIns()))
+        fDocument->Export(plugIn, nullptr);
+}
+
+// TFilterCommand Definition
+
+TFilterCommand::TFilterCommand(int32_t number, TImageDocument* document)
+    : KCommand(number, document, false, false, nullptr), fDocument(document) {}
+
+void TFilterCommand::DoIt() {
+    TTessikApplication* application = GetTessikApplication();
+    if (!application || !fDocument) return;
+    TPlugInRecord* plugIn = nullptr;
+    PlugInHandle parameters = nullptr;
+    if (GetCommandNumber() == kFilterAgainCommand) {
+        // The plug-in gets a copy: the application's parameters stay its own until the run
+        // hands the copy back as the new last parameters.
+        plugIn = application->GetLastFilter();
+        parameters = application->GetLastFilterParameters();
+        DuplicatePlugInHandle(parameters);
+    } else {
+        plugIn = ChoosePlugIn(kFilterChooserTitle, application->GetFilterPlugIns());
+    }
+    if (!plugIn) {
+        DisposePlugInHandle(parameters);
+        return;
+    }
+    fDocument->SetActivity(TImageDocument::kActivityFiltering);
+    application->UpdateAllWindows(true);
+    fDocument->StartFilter(new TFilterRequest{fDocument, fDisposeFlag, plugIn, parameters});
+}
+
+// TConversionCommand Definition
+
+TConversionCommand::TConversionCommand(int32_t number, TImageDocument* document)
+    : KCommand(number, document, false, false, nullptr), fDocument(document) {}
+
+void TConversionCommand::DoIt() {
+    TTessikApplication* application = GetTessikApplication();
+    if (!fDocument) return;
+    TImageDocument& document = *fDocument;
+    auto record = std::make_unique<TEnhanceParameters>();
+    switch (GetCommandNumber()) {
+    case kConvertImageCommand: {
+        KWindow* dialog = GetViewServer().MakeWindow(kEnhanceDialogView, &document);
+        if (!dialog) Failure(-5, 0);
+        // FIXME: the enhance dialog's choice is read into the record once the dialog's class
+        // exists; until then the dialog is only posed and closed, and nothing is enhanced.
+        dialog->PoseModally();
+        dialog->Close();
+        return;
+    }
+    case kConvertAgainCommand: {
+        const int16_t depth = document.HasSelectionMask() ? 32 : document.GetDepth();
+        ComputeEasyEnhance(document.GetWidth(), document.GetHeight(), depth, document.GetResolution(), *record);
+        break;
+    }
+    case kConvertPreviousCommand: {
+        if (!application || !application->HasLastConversion()) return;
+        *record = application->GetLastEnhanceParameters();
+        const float own = document.GetResolution();
+        record->width = ScaledSize(document.GetWidth(), record->resolution, own);
+        record->height = ScaledSize(document.GetHeight(), record->resolution, own);
+        break;
+    }
+    default:
+        return;
+    }
+    record->document = &document;
+    document.SetActivity(TImageDocument::kActivityEnhancing);
+    if (application) application->SetLastEnhanceParameters(*record);
+    document.StartEnhance(record.release());
+}

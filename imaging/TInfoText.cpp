@@ -1,0 +1,69 @@
+// imaging/TInfoText.cpp
+#include "imaging/TInfoText.h"
+
+#include "foundation/ResourceFile.h"
+#include "foundation/TString.h"
+#include "imaging/TImageDocument.h"
+#include "imaging/TPlugInImageDocument.h"
+
+#include <algorithm>
+
+
+namespace {
+
+void AppendItem(TString& text, int16_t item) {
+    TString255 part;
+    GetIndexedString(part, kInfoLineStrings, item);
+    text.Append(part);
+}
+
+void AppendNumber(TString& text, int32_t value) {
+    TString255 part;
+    part.SetInteger(value);
+    text.Append(part);
+}
+
+} // namespace
+
+void BuildInfoText(TPlugInImageDocument& document, TString& text) {
+    const int16_t width = document.GetWidth(), height = document.GetHeight(), depth = document.GetDepth();
+    int16_t k = 0;
+    while (k < 15 && (1 << k) < depth) ++k;
+    text.SetText("");
+    AppendItem(text, 1);
+    AppendNumber(text, width);
+    AppendItem(text, 2);
+    AppendNumber(text, height);
+    AppendItem(text, 3);
+    TString255 depthName;
+    GetIndexedString(depthName, kDepthNameStrings, int16_t(std::min(k + 1, 6)));
+    text.Append(depthName);
+    AppendItem(text, 4);
+    AppendNumber(text, int32_t(document.GetResolution()));
+    AppendItem(text, 5);
+    AppendNumber(text, int32_t(ImageSizeInKB(depth, width, height)));
+    AppendItem(text, 6);
+    const int16_t channel = document.GetShownChannel();
+    if (channel <= 0) return;
+    TString255 name;
+    document.GetShownChannelName(name);
+    TString255 suffix;
+    if (name.GetByteLength() > 0) {
+        suffix.SetText(" (");
+        suffix.Append(name);
+    } else {
+        suffix.SetText(" (#");
+        AppendNumber(suffix, channel);
+    }
+    suffix.AppendChar(')');
+    text.Append(suffix);
+}
+
+void TInfoText::Draw(KPort& port, const Rect32& area) {
+    if (auto* document = dynamic_cast<TPlugInImageDocument*>(GetDocument())) {
+        TString255 text;
+        BuildInfoText(*document, text);
+        SetText(text, false);
+    }
+    KStaticText::Draw(port, area);
+}
