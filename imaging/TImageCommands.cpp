@@ -39,8 +39,16 @@ void TAcquireChooserCommand::DoIt() {
     if (!fDocument) {
         // FIXME: made through the framework's document making (`NewDocumentObject`) once image
         // documents are framework documents there.
-        fDocument = application->NewPlugInImageDocument(kNewImageCommand, nullptr, nullptr, false);
-        fDocument->MakeWindows();
+        TPlugInImageDocument* document = application->NewPlugInImageDocument(kNewImageCommand, nullptr, nullptr, false);
+        TFailureFrame frame;
+        try {
+            document->MakeWindows();
+            frame.Remove();
+        } catch (const TFailure& failure) { // a document without its window goes again
+            document->CloseAndFree();
+            Failure(failure.Number(), failure.Message());
+        }
+        fDocument = document;
     }
     fDocument->Acquire(plugIn, nullptr);
 }

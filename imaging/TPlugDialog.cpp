@@ -7,6 +7,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KDrawers.h"
 #include "framework/KViewServer.h"
 #include "imaging/TPlugInRecord.h"
 
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr uint16_t kUpKey = 30, kDownKey = 31;
+/// Where the selection goes among the list's drawers: above the cells.
+constexpr uint8_t kSelectionDrawerPriority = 100;
 
 } // namespace
 
@@ -22,6 +25,11 @@ constexpr uint16_t kUpKey = 30, kDownKey = 31;
 
 TPlugListView::TPlugListView() {
     SetDoubleClickChoosesDefault(false);
+}
+
+void TPlugListView::DoPostCreate(KContentHandler* document) {
+    KTextListView::DoPostCreate(document);
+    AddDrawer(new KSelectionDrawer, kSelectionDrawerPriority, false);
 }
 
 void TPlugListView::SetRecords(const TPointerList* records) {

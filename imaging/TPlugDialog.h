@@ -39,6 +39,8 @@ public:
     void GetRowText(int16_t row, TString& text) override;
     /// A list whose double click does not choose the window's default item.
     TPlugListView();
+    /// The list's own, then the selected row is shown in the selection colours.
+    void DoPostCreate(KContentHandler* document) override;
     /// The table's double-click event (46) goes on along the handler chain as event 1.
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
 

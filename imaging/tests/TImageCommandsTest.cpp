@@ -17,6 +17,7 @@
 #include "imaging/TImageDocument.h"
 #include "imaging/TPlugDialog.h"
 #include "imaging/TPlugInImageDocument.h"
+#include "imaging/TPaletteImage.h"
 #include "imaging/TTessikApplication.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
@@ -339,6 +340,27 @@ TEST_F(TImageCommandsTest, FilteringAgainHandsACopyOfTheLastParametersThatBecome
     EXPECT_NE(document.handed, parameters) << "a different handle";
     EXPECT_EQ(document.handedBytes, "params") << "with the same bytes";
     EXPECT_EQ(fApplication->GetLastFilterParameters(), document.handed) << "the copy is the last one now";
+}
+
+TEST_F(TImageCommandsTest, TheAcquireChooserAcquiresThroughTheChosenPlugInIntoItsDocument) {
+    TPointerList& acquires = Scan(TESSERA_TEST_PLUGIN_FOLDER, kAcquireKind);
+    ASSERT_EQ(acquires.Count(), 1);
+    fApplication->GetAcquirePlugIns().Append(acquires.At(1));
+    TPlugInImageDocument document(nullptr, nullptr, false);
+    document.SetSynchronousReading(true);
+    for (const OSType item : {kCancelItem, kOKItem}) {
+        auto* command = new TAcquireChooserCommand;
+        command->SetDocument(&document);
+        AnswerChooser(item);
+        Perform(command);
+        if (item == kCancelItem) EXPECT_EQ(document.GetImage(), nullptr) << "cancelled: nothing acquired";
+    }
+    ASSERT_NE(document.GetImage(), nullptr);
+    EXPECT_EQ(document.GetImage()->GetWidth(), 3);
+    TString255 name;
+    document.GetName(name);
+    EXPECT_STREQ(name.GetText(), "scan");
+    fApplication->GetAcquirePlugIns().RemoveAll(); // the fixture's record
 }
 
 TEST_F(TImageCommandsTest, PendingCloseCommandsAreCountedUntilPerformed) {

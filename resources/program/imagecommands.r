@@ -45,18 +45,19 @@ resource 'View' 6001 {
     }
 }
 
-// The standard button row below a dialog's content: OK and Cancel, ending at the right.
+// The standard button row below a dialog's content: OK and Cancel, ending at the right. Its
+// height leaves room for the window's title bar, which the dialog's size includes.
 resource 'View' 510 {
     version 1
     object "KView" {
         ostype 'StBt'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 36 180  byte 4 byte 4
+        short 1  point32 0 0  point32 64 180  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 2
         object "KButton" {
             ostype 'ok  '  boolean true  long 32767  short 0
-            short 1  point32 4 12  point32 20 75  byte 4 byte 4
+            short 1  point32 8 12  point32 20 75  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -65,7 +66,7 @@ resource 'View' 510 {
         }
         object "KButton" {
             ostype 'cncl'  boolean true  long 32767  short 0
-            short 1  point32 4 93  point32 20 75  byte 4 byte 4
+            short 1  point32 8 93  point32 20 75  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
