@@ -20,6 +20,7 @@
 #include "imaging/PlugInInterface.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TAAQueueBehavior.h"
+#include "imaging/TQueueView.h"
 #include "imaging/TImageDocument.h"
 #include "imaging/TPlugInImageDocument.h"
 #include "imaging/TImageOpenEvent.h"
@@ -149,6 +150,7 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
     try {
         InitFramework(fileType, creator);
         RegisterStandardControls();
+        RegisterBatchQueueClasses();
         // FIXME: the module's own views and dialogs register their classes here as they are built.
         GetBuiltInPlugInFolder(fPlugInFolder);
         if (!fTileManager) {
@@ -641,6 +643,7 @@ void TTessikApplication::GetFileTypes(int32_t kind, TPointerList& list) {
     bool imageKind = kind == kOpenFileCommand && (GetUIDefaults().nativeLook & 1) == 0;
     for (int32_t open : kOpenImageCommands) imageKind = imageKind || kind == open;
     if (imageKind) return GetImageFileTypes(kind, list);
+    if (kind == kQueueFileTypesKind && fQueueBehavior) return fQueueBehavior->CollectFileTypes(list);
     if (kind == 2) ReadFileTypes(kFileTypeTableId, list);
     ReadFileTypes(kFrameworkFileTypesId, list);
 }
