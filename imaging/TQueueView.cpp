@@ -9,6 +9,7 @@
 #include "foundation/TPointerList.h"
 #include "framework/Alerts.h"
 #include "framework/KApplication.h"
+#include "framework/KDrawers.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
@@ -67,6 +68,12 @@ void TQueueListView::ReadFields(TStream& stream) {
     KListBase::ReadFields(stream);
     ReadFontFields(stream);
     SetDoubleClickChoosesDefault(false);
+}
+
+void TQueueListView::DoPostCreate(KContentHandler* document) {
+    KListBase::DoPostCreate(document);
+    AddDrawer(new KWhiteDrawer, 1, false);
+    AddDrawer(new KSelectionDrawer, 100, false);
 }
 
 void TQueueListView::SetColumns(int32_t name, int32_t output, int32_t status) {

@@ -62,6 +62,8 @@ public:
 
     /// The table's fields and the font's; a failure deletes the list and passes on.
     void ReadFields(TStream& stream) override;
+    /// The view's; then a white background and the drawn selection.
+    void DoPostCreate(KContentHandler* document) override;
     /// Name, output name and status of the row's job, bold and coloured by its place.
     void DrawCell(KPort& port, Point16 cell, const Rect32& content) override;
     /// The table's selection, then the queue view hears of a change (event 8).
