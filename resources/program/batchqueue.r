@@ -42,7 +42,7 @@ resource 'View' 1020 {
     object "TBatchQueueWindow" {
         // handler: id, enabled, idle frequency, behaviours
         ostype '****'  boolean true  long 32767  short 0
-        short 1  point32 40 40  point32 372 536  byte 4 byte 4
+        short 1  point32 40 40  point32 400 536  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a document window with a zoom box, target the list, close box and resizable,
@@ -51,13 +51,13 @@ resource 'View' 1020 {
         short 1
         object "TQueueView" {
             ostype 'ROOT'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 372 536  byte 0 byte 0
+            short 1  point32 0 0  point32 400 536  byte 0 byte 0
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 10
             object "KStaticText" {
                 ostype 'SCNF'  boolean true  long 32767  short 0
-                short 1  point32 8 12  point32 16 180  byte 4 byte 4
+                short 1  point32 8 12  point32 16 150  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -66,7 +66,7 @@ resource 'View' 1020 {
             }
             object "KStaticText" {
                 ostype 'IMGF'  boolean true  long 32767  short 0
-                short 1  point32 8 196  point32 16 140  byte 4 byte 4
+                short 1  point32 8 172  point32 16 120  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -75,7 +75,7 @@ resource 'View' 1020 {
             }
             object "KStaticText" {
                 ostype 'STTS'  boolean true  long 32767  short 0
-                short 1  point32 8 340  point32 16 180  byte 4 byte 4
+                short 1  point32 8 300  point32 16 220  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
