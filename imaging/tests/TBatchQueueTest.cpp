@@ -336,6 +336,29 @@ TEST_F(TBatchQueueTest, AJobKilledFromWithinEndsTheProcess) {
     EXPECT_EQ(jobs[1]->GetStartTime(), 0u);
 }
 
+TEST_F(TBatchQueueTest, QuittingWhileAJobRunsSuspendsItAndStepsBackOnceMore) {
+    std::vector<TTestJob*> jobs = Queue({"A", "B", "C"});
+    jobs[1]->fHold = true;
+    Press('LAUN');
+    RunUntil([&] { return jobs[1]->IsRunning(); });
+    EXPECT_TRUE(fBehavior->DoMenuCommand(kQuitCommand));
+    RunToIdle();
+    for (int i = 0; i < 1000 && Runner().IsStopRequested(); ++i) CoYield(0);
+    EXPECT_TRUE(Runner().IsPaused());
+    EXPECT_FALSE(Runner().IsStopRequested());
+    // Job 2 stepped back twice and passed once: the queue resumes at job 1.
+    EXPECT_EQ(Runner().GetPosition(), 1);
+    EXPECT_EQ(std::string(jobs[1]->GetStatus().GetText()).rfind(Resource(kJobSuspendedString) + "(", 0), 0u);
+    EXPECT_EQ(fLog, (TLog{"added A", "added B", "added C", "run A", "run B"}));
+}
+
+TEST_F(TBatchQueueTest, QuittingAnIdleQueueLeavesItAlone) {
+    Queue({"A"});
+    EXPECT_TRUE(fBehavior->DoMenuCommand(kQuitCommand));
+    EXPECT_EQ(Runner().GetPosition(), 1);
+    EXPECT_FALSE(Runner().IsPaused());
+}
+
 TEST_F(TBatchQueueTest, TheButtonsFollowTheQueuesState) {
     enum class State { Idle, Busy, Stopping, Paused, Starting };
     struct Case {
