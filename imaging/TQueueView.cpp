@@ -104,11 +104,9 @@ void TQueueListView::DrawCell(KPort& port, Point16 cell, const Rect32& content) 
             output.ToLower();
         }
     }
-    const Rect16 row = ViewToPortRect(content);
     const Rect16 at = ViewToPortRect({content.top, fColumns[0], content.bottom, fColumns[1] - kColumnGap});
     const Rect16 out = ViewToPortRect({content.top, fColumns[1], content.bottom, fColumns[2] - kColumnGap});
     const Rect16 status = ViewToPortRect({content.top, fColumns[2], content.bottom, content.right});
-    (void)row;
     port.DrawText(at, name, 4, 2 | 4);
     port.DrawText(out, output, 4, 2 | 4);
     port.DrawText(status, job->GetStatus(), 4, 2 | 4);
