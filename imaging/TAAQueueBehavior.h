@@ -1,14 +1,14 @@
 // imaging/TAAQueueBehavior.h - the batch queue behaviour of the image module, which the image
 // module's application attaches to itself while it runs.
 //
-// FIXME: least form until the batch queue and its anti-aliasing jobs are built: a plain behaviour
-// that handles nothing; it will rest on the queue behaviour, with its writable formats.
+// FIXME: least form until the anti-aliasing jobs are built: the plain queue behaviour; it will
+// add its writable formats and its jobs.
 #pragma once
 
-#include "foundation/KBehavior.h"
+#include "imaging/TQueueBehavior.h"
 
 /// The image module's batch queue behaviour. Main thread only.
-class TAAQueueBehavior : public KBehavior {
+class TAAQueueBehavior : public TQueueBehavior {
 public:
     TAAQueueBehavior() = default;
 };

@@ -22,6 +22,7 @@
 #include "imaging/PlugInInterface.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TAAQueueBehavior.h"
+#include "imaging/TQueueView.h"
 #include "imaging/TImageDocument.h"
 #include "imaging/TPlugInImageDocument.h"
 #include "imaging/TImageOpenEvent.h"
@@ -154,6 +155,8 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
         RegisterStandardControls();
         RegisterImageViewClasses();
         RegisterPlugDialogClasses();
+        RegisterBatchQueueClasses();
+        // FIXME: the module's own views and dialogs register their classes here as they are built.
         GetBuiltInPlugInFolder(fPlugInFolder);
         if (!fTileManager) {
             TString255 baseName;
@@ -645,6 +648,7 @@ void TTessikApplication::GetFileTypes(int32_t kind, TPointerList& list) {
     bool imageKind = kind == kOpenFileCommand && (GetUIDefaults().nativeLook & 1) == 0;
     for (int32_t open : kOpenImageCommands) imageKind = imageKind || kind == open;
     if (imageKind) return GetImageFileTypes(kind, list);
+    if (kind == kQueueFileTypesKind && fQueueBehavior) return fQueueBehavior->CollectFileTypes(list);
     if (kind == 2) ReadFileTypes(kFileTypeTableId, list);
     ReadFileTypes(kFrameworkFileTypesId, list);
 }

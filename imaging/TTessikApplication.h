@@ -104,7 +104,8 @@ public:
     int32_t GetDocumentKind(int32_t command, KFileSpec* file) override;
     /// The file types of a document kind: the image and movie types for the image kinds (21,
     /// 22, 23, 1600) and, unless bit 0 of the UI defaults' native look is set, kind 20; else
-    /// 'FTYP' 2000 then 'FTYP' 1000 for kind 2, and 'FTYP' 1000 for the others.
+    /// 'FTYP' 2000 then 'FTYP' 1000 for kind 2, the queue behaviour's for kind 5113 (when one is
+    /// installed), and 'FTYP' 1000 for the others.
     void GetFileTypes(int32_t kind, TPointerList& list) override;
     /// The framework's choice; for kinds 21 and 22 the type is then the module's last image save
     /// type (the record holding it, when one does).
