@@ -309,6 +309,25 @@ TEST_F(KApplicationMenusTest, AnUndoableCommandEnablesUndoWithItsNameThenRedo) {
     EXPECT_TRUE(IsCommandEnabled(102));
 }
 
+TEST_F(KApplicationMenusTest, ACommandWithANameOfItsOwnGivesItToUndoAndRedo) {
+    // A command named by its maker rather than by the menu text of its number.
+    class TNamedCommand final : public KCommand {
+    public:
+        TNamedCommand() : KCommand(10, nullptr, true, false, nullptr) { fName.SetText("Bend Spline"); }
+        const TString* GetCommandName() override { return &fName; }
+
+    private:
+        TString31 fName;
+    };
+    fApplication->InitMenus();
+    fApplication->PerformCommand(new TNamedCommand);
+    fApplication->SetupMenus();
+    EXPECT_EQ("Undo Bend Spline", TextOf(101));
+    fApplication->UndoRedo(kUndoCommand);
+    fApplication->SetupMenus();
+    EXPECT_EQ("Redo Bend Spline", TextOf(102));
+}
+
 TEST_F(KApplicationMenusTest, QuitNewAndOpenFollowTheModalStateAndTheMemoryWarning) {
     fApplication->InitMenus();
     struct Case {
