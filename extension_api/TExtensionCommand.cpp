@@ -39,48 +39,64 @@ Point32 ToPoint(const int32_t* values) {
 
 } // namespace
 
-// Commands ----------------------------------------------------------------------------------------
+// Commands and trackers ------------------------------------------------------------------------------
 
-EXTENSION_CALL TExtensionCommand::TExtensionCommand(IExtensionCommand* object, int32_t command, KView* view)
-    : KCommand(command, view, object->CanUndo() != 0, object->CausesChange() != 0, view), fObject(object),
-      fName(NameOf(object)) {}
+template <class Base, class Object>
+template <class... BaseArguments>
+TExtensionCommandOf<Base, Object>::TExtensionCommandOf(Object* object, BaseArguments... base)
+    : Base(base...), fObject(object), fName(NameOf(object)) {}
 
-EXTENSION_CALL TExtensionCommand::~TExtensionCommand() {
+template <class Base, class Object>
+TExtensionCommandOf<Base, Object>::~TExtensionCommandOf() {
     fObject->Release();
 }
 
-EXTENSION_CALL void TExtensionCommand::RedrawView() {
+template <class Base, class Object>
+void TExtensionCommandOf<Base, Object>::RedrawView() {
     Redraw(fObject->GetViewToRedraw());
 }
 
-EXTENSION_CALL void TExtensionCommand::DoIt() {
+template <class Base, class Object>
+void TExtensionCommandOf<Base, Object>::DoIt() {
     fObject->DoIt();
     RedrawView();
 }
 
-EXTENSION_CALL void TExtensionCommand::UndoIt() {
+template <class Base, class Object>
+void TExtensionCommandOf<Base, Object>::UndoIt() {
     fObject->UndoIt();
     RedrawView();
 }
 
-EXTENSION_CALL void TExtensionCommand::RedoIt() {
+template <class Base, class Object>
+void TExtensionCommandOf<Base, Object>::RedoIt() {
     fObject->RedoIt();
     RedrawView();
 }
 
-EXTENSION_CALL bool TExtensionCommand::CanUndo() {
-    fCanUndo = fObject->CanUndo() != 0;
-    return fCanUndo;
+template <class Base, class Object>
+bool TExtensionCommandOf<Base, Object>::CanUndo() {
+    this->fCanUndo = fObject->CanUndo() != 0;
+    return this->fCanUndo;
 }
 
-EXTENSION_CALL bool TExtensionCommand::CausesChange() {
-    fCausesChange = fObject->CausesChange() != 0;
-    return fCausesChange;
+template <class Base, class Object>
+bool TExtensionCommandOf<Base, Object>::CausesChange() {
+    this->fCausesChange = fObject->CausesChange() != 0;
+    return this->fCausesChange;
 }
 
-const TString* TExtensionCommand::GetCommandName() {
+template <class Base, class Object>
+const TString* TExtensionCommandOf<Base, Object>::GetCommandName() {
     return &fName;
 }
+
+template class TExtensionCommandOf<KCommand, IExtensionCommand>;
+template class TExtensionCommandOf<KTracker, IExtensionTracker>;
+
+EXTENSION_CALL TExtensionCommand::TExtensionCommand(IExtensionCommand* object, int32_t command, KView* view)
+    : TExtensionCommandOf(object, command, static_cast<KCommandHandler*>(view), object->CanUndo() != 0,
+                          object->CausesChange() != 0, static_cast<KObject*>(view)) {}
 
 EXTENSION_CALL void PostExtensionCommand(TExtensionCommand* command, IExtensionCommand* object) {
     if (!command) {
@@ -93,51 +109,11 @@ EXTENSION_CALL void PostExtensionCommand(TExtensionCommand* command, IExtensionC
         delete command;
 }
 
-// Trackers ----------------------------------------------------------------------------------------
-
-EXTENSION_CALL TExtensionTracker::TExtensionTracker(IExtensionTracker* object, int32_t command, KCommandHandler* target,
-                                     KView* view, Point32 start)
-    : KTracker(command, target, object->CanUndo() != 0, object->CausesChange() != 0, target, view,
-               view ? view->GetScroller(false) : nullptr, start),
-      fObject(object), fName(NameOf(object)) {
+EXTENSION_CALL TExtensionTracker::TExtensionTracker(IExtensionTracker* object, int32_t command,
+                                                    KCommandHandler* target, KView* view, Point32 start)
+    : TExtensionCommandOf(object, command, target, object->CanUndo() != 0, object->CausesChange() != 0,
+                          static_cast<KObject*>(target), view, view ? view->GetScroller(false) : nullptr, start) {
     SetConstrain(true);
-}
-
-EXTENSION_CALL TExtensionTracker::~TExtensionTracker() {
-    fObject->Release();
-}
-
-EXTENSION_CALL void TExtensionTracker::RedrawView() {
-    Redraw(fObject->GetViewToRedraw());
-}
-
-EXTENSION_CALL void TExtensionTracker::DoIt() {
-    fObject->DoIt();
-    RedrawView();
-}
-
-EXTENSION_CALL void TExtensionTracker::UndoIt() {
-    fObject->UndoIt();
-    RedrawView();
-}
-
-EXTENSION_CALL void TExtensionTracker::RedoIt() {
-    fObject->RedoIt();
-    RedrawView();
-}
-
-EXTENSION_CALL bool TExtensionTracker::CanUndo() {
-    fCanUndo = fObject->CanUndo() != 0;
-    return fCanUndo;
-}
-
-EXTENSION_CALL bool TExtensionTracker::CausesChange() {
-    fCausesChange = fObject->CausesChange() != 0;
-    return fCausesChange;
-}
-
-const TString* TExtensionTracker::GetCommandName() {
-    return &fName;
 }
 
 IDrawPort* TExtensionTracker::TrackingPort() {

@@ -13,29 +13,44 @@
 
 class KView;
 
-/// An extension's undoable command: number, the view as target and changed object; can-undo and
-/// causes-change asked of the object (again whenever the framework asks); its name from GetName.
-class TExtensionCommand final : public KCommand {
+/// What an extension's command and tracker share: the extension's object, held with the
+/// reference the extension gave and released on destruction; the name its GetName gave; DoIt,
+/// UndoIt and RedoIt forwarded, each followed by the redraw of the view the object names; can-undo
+/// and causes-change asked of the object again whenever the framework asks.
+///
+/// The extension's objects may be written in C, without the type information the undefined-
+/// behaviour sanitizer checks calls against: the calls into them are made with that check off.
+template <class Base, class Object>
+class TExtensionCommandOf : public Base {
 public:
-    /// Takes over the caller's reference of `object`. `view` may be null (the application).
-    TExtensionCommand(IExtensionCommand* object, int32_t command, KView* view);
-    /// Releases the object.
-    ~TExtensionCommand() override;
+    __attribute__((no_sanitize("vptr"))) ~TExtensionCommandOf() override;
 
-    /// The object's DoIt, UndoIt or RedoIt, then the view it names is invalidated.
-    void DoIt() override;
-    void UndoIt() override;
-    void RedoIt() override;
-    bool CanUndo() override;
-    bool CausesChange() override;
+    __attribute__((no_sanitize("vptr"))) void DoIt() override;
+    __attribute__((no_sanitize("vptr"))) void UndoIt() override;
+    __attribute__((no_sanitize("vptr"))) void RedoIt() override;
+    __attribute__((no_sanitize("vptr"))) bool CanUndo() override;
+    __attribute__((no_sanitize("vptr"))) bool CausesChange() override;
     /// The name GetName gave.
     const TString* GetCommandName() override;
 
-private:
-    void RedrawView();
+protected:
+    /// Takes over the caller's reference of `object`; `base` are the arguments of `Base`.
+    template <class... BaseArguments>
+    __attribute__((no_sanitize("vptr"))) explicit TExtensionCommandOf(Object* object, BaseArguments... base);
 
-    IExtensionCommand* fObject;
+    Object* fObject;
+
+private:
+    __attribute__((no_sanitize("vptr"))) void RedrawView();
+
     TString31 fName;
+};
+
+/// An extension's undoable command: the number, the view as target and changed object.
+class TExtensionCommand final : public TExtensionCommandOf<KCommand, IExtensionCommand> {
+public:
+    /// Takes over the caller's reference of `object`. `view` may be null (the application).
+    TExtensionCommand(IExtensionCommand* object, int32_t command, KView* view);
 };
 
 /// Posts a command made for `object` to the application; null (memory ran out) posts nothing and
@@ -46,35 +61,22 @@ void PostExtensionCommand(TExtensionCommand* command, IExtensionCommand* object)
 /// An extension's mouse tracker: the constrain flag is set, so that every tracked point passes
 /// through the object's TrackConstrain. Each tracking step hands the object the drawing port of
 /// the tracker's port (the port's own `IDrawPort`).
-class TExtensionTracker final : public KTracker {
+class TExtensionTracker final : public TExtensionCommandOf<KTracker, IExtensionTracker> {
 public:
     /// Takes over the caller's reference of `object`. `target` (null: the application) is also
     /// the changed object; `view` is tracked and its scroller scrolls.
     TExtensionTracker(IExtensionTracker* object, int32_t command, KCommandHandler* target, KView* view,
                       Point32 start);
-    ~TExtensionTracker() override;
-
-    void DoIt() override;
-    void UndoIt() override;
-    void RedoIt() override;
-    bool CanUndo() override;
-    bool CausesChange() override;
 
     void TrackConstrain(int32_t phase, Point32 anchor, Point32 previous, Point32& next, bool moved) override;
     void TrackFeedback(int32_t phase, Point32 anchor, Point32 previous, Point32 current, bool changed,
                        bool show) override;
     /// E_ABORT from the object ends the drag (null); anything else goes on with this tracker.
     KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
-    /// The name GetName gave.
-    const TString* GetCommandName() override;
 
 private:
-    void RedrawView();
     /// The tracker's port's own drawing interface; null without port or interface maker.
     IDrawPort* TrackingPort();
-
-    IExtensionTracker* fObject;
-    TString31 fName;
 };
 
 /// Clipboard contents of an extension: its kind, its data word and the callback that receives

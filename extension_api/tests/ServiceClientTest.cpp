@@ -252,28 +252,13 @@ TEST_F(ServiceClient, AReleasingThreadLocalReleasesAWorkersValueOnceAsTheWorkerE
 
 // Factory -------------------------------------------------------------------------------------------
 
-/// The extension's own object behind a component.
-class TPlugIn final : public IUnknown {
-public:
-    HRESULT QueryInterface(const IID&, void** object) override {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        const ULONG count = --fCount;
-        if (count == 0) delete this;
-        return count;
-    }
-
-private:
-    ~TPlugIn() = default;
-    ULONG fCount = 1;
-};
+/// The extension's own object behind the plug-in gels.
+TCountedValue gGelPlugIn;
 
 TExternalComponent* CreatePlugInGel(TComponentInfo*) {
     auto* gel = new TGelComponent;
-    gel->SetPlugInObject(new TPlugIn);
+    gGelPlugIn.AddRef();
+    gel->SetPlugInObject(&gGelPlugIn);
     return gel;
 }
 
@@ -295,8 +280,10 @@ TEST_F(ServiceClient, NewComponentHandsOutOnlyPlugInComponentsWithTheirOnlyRefer
     ASSERT_NE(nullptr, gel);
     EXPECT_EQ(1u, CountOf(gel));
     EXPECT_NE(nullptr, gel->GetPlugInObject());
+    const ULONG plugInCount = gGelPlugIn.count;
     EXPECT_EQ(0u, static_cast<SvcObject*>(out)->table->Release(static_cast<SvcObject*>(out)))
         << "the component goes with it (the sanitizer checks)";
+    EXPECT_EQ(plugInCount - 1, gGelPlugIn.count) << "and gives back its plug-in object";
 }
 
 TEST_F(ServiceClient, NewLightGivesALightNodeThatGoesWithItsRelease) {
