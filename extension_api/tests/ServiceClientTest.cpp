@@ -17,6 +17,7 @@
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
+#include "scene/TPluginPrimitive.h"
 #include "scene/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,9 @@ TEST_F(ServiceClient, SynchronisationObjectsAnswerTheirOwnIdentityAndGoAtTheirLa
         EXPECT_EQ(static_cast<void*>(m.object), SvcQuery(m.object, kSvcUnknown));
         EXPECT_EQ(nullptr, SvcQuery(m.object, kSvcHostServices));
         for (SvcIdentity other : {kSvcCriticalSection, kSvcThreadLocal, kSvcSemaphore, kSvcSharedCounter})
-            if (other != m.identity) EXPECT_EQ(nullptr, SvcQuery(m.object, other));
+            if (other != m.identity) {
+                EXPECT_EQ(nullptr, SvcQuery(m.object, other));
+            }
         EXPECT_EQ(2u, m.object->table->Release(m.object));
         EXPECT_EQ(1u, m.object->table->Release(m.object));
         EXPECT_EQ(0u, m.object->table->Release(m.object)) << "freed here (the sanitizer checks)";
@@ -515,9 +518,10 @@ TEST_F(CommandClient, ATrackerFollowsTheDragThroughItsViewsDrawingPort) {
             ASSERT_NE(nullptr, tracker.step[i].port);
             EXPECT_EQ(static_cast<void*>(port), QueryNativeObject(static_cast<IUnknown*>(tracker.step[i].port)))
                 << "the view's own port";
-            if (tracker.step[i].phase != kTrackEnd) // the end takes the last point as it is
+            if (tracker.step[i].phase != kTrackEnd) { // the end takes the last point as it is
                 EXPECT_GT(tracker.step[i].constrainedBefore, i == 0 ? 0 : tracker.step[i - 1].constrainedBefore)
                     << "every tracked point passes through TrackConstrain";
+            }
         }
         EXPECT_EQ(abortAt ? 0 : 1, tracker.doIt);
         EXPECT_EQ(1, tracker.released) << "the tracker gives the reference back when it goes";
@@ -553,6 +557,18 @@ TEST_F(CommandClient, ModifierKeysAreThePlatformsNow) {
         EXPECT_EQ(c.ctrl, commands->table->IsCtrlKeyDown(commands)) << c.mask;
     }
     fWorld.Platform().SetModifierKeys(0);
+}
+
+TEST_F(ServiceClient, NewPluginPrimitiveGivesAPrimitiveOfThatComponentThatGoesWithItsRelease) {
+    SvcFactory* factory = ServiceOf<SvcFactory>(kSvcFactoryServices);
+    void* out = nullptr;
+    ASSERT_EQ(S_OK, factory->table->NewPluginPrimitive(factory, 'lens', &out));
+    ASSERT_NE(nullptr, out);
+    auto* primitive = dynamic_cast<TPluginPrimitive*>(MasterBehind(static_cast<IUnknown*>(out)));
+    ASSERT_NE(nullptr, primitive);
+    EXPECT_EQ(OSType('lens'), primitive->GetType());
+    EXPECT_EQ(1u, CountOf(primitive)) << "the creation reference was given back";
+    EXPECT_EQ(0u, static_cast<SvcObject*>(out)->table->Release(static_cast<SvcObject*>(out)));
 }
 
 TEST_F(ServiceClient, NewCameraGivesACameraNodeThatGoesWithItsRelease) {
