@@ -87,10 +87,6 @@ int32_t KCommand::GetCommandNumber() {
 }
 void KCommand::CommandValueHook(intptr_t) {}
 
-const TString* KCommand::GetCommandName() {
-    return nullptr;
-}
-
 // KCommandHandler Definition
 
 KCommandHandler::KCommandHandler() = default;

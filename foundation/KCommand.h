@@ -21,7 +21,6 @@
 #include <cstdint>
 
 class KCommandHandler;
-class TString;
 
 /// Menu commands of undo and redo.
 constexpr int32_t kUndoCommand = 101;
@@ -77,9 +76,6 @@ public:
     virtual int32_t GetCommandNumber();
     /// A hook of one value; nothing here.
     virtual void CommandValueHook(intptr_t value);
-    /// The command's own name for the Undo and Redo texts; null here, where the menu text of the
-    /// command number names it.
-    virtual const TString* GetCommandName();
 
     // Fields -------------------------------------------------------------------------------------
 

@@ -91,6 +91,8 @@ void ReplaceProgramName(TString& text, const TString& name) {
     text.Assign(result);
 }
 
+KCommandNamer gCommandNamer = nullptr;
+
 // The text of Undo or Redo for a command number (see `SetUndoRedoText`).
 void SetUndoRedoItem(int32_t item, int32_t number, KCommand* command, int16_t noCommandText, int16_t commandText) {
     TString255 text;
@@ -99,7 +101,7 @@ void SetUndoRedoItem(int32_t item, int32_t number, KCommand* command, int16_t no
     if (FindMarkedText(text, start, keep) && number != 0 && number != -1) {
         // A command without a name of its own is named by the menu text of its number.
         TString255 name;
-        if (const TString* own = command ? command->GetCommandName() : nullptr)
+        if (const TString* own = command && gCommandNamer ? gCommandNamer(command) : nullptr)
             name.Assign(*own);
         else
             GetCommandText(number, name);
@@ -111,6 +113,12 @@ void SetUndoRedoItem(int32_t item, int32_t number, KCommand* command, int16_t no
 }
 
 } // namespace
+
+KCommandNamer SetCommandNamer(KCommandNamer namer) {
+    KCommandNamer previous = gCommandNamer;
+    gCommandNamer = namer;
+    return previous;
+}
 
 void StripAmpersands(TString& text) {
     const TString15 ampersand("&");

@@ -310,22 +310,22 @@ TEST_F(KApplicationMenusTest, AnUndoableCommandEnablesUndoWithItsNameThenRedo) {
 }
 
 TEST_F(KApplicationMenusTest, ACommandWithANameOfItsOwnGivesItToUndoAndRedo) {
-    // A command named by its maker rather than by the menu text of its number.
-    class TNamedCommand final : public KCommand {
-    public:
-        TNamedCommand() : KCommand(10, nullptr, true, false, nullptr) { fName.SetText("Bend Spline"); }
-        const TString* GetCommandName() override { return &fName; }
-
-    private:
-        TString31 fName;
-    };
+    // Commands of number 10 are named by their maker; others by the menu text of their number.
+    static TString31 name;
+    name.SetText("Bend Spline");
+    const KCommandNamer previous = SetCommandNamer(
+        [](KCommand* command) -> const TString* { return command->GetCommandNumber() == 10 ? &name : nullptr; });
     fApplication->InitMenus();
-    fApplication->PerformCommand(new TNamedCommand);
+    fApplication->PerformCommand(new KCommand(10, nullptr, true, false, nullptr));
     fApplication->SetupMenus();
     EXPECT_EQ("Undo Bend Spline", TextOf(101));
     fApplication->UndoRedo(kUndoCommand);
     fApplication->SetupMenus();
     EXPECT_EQ("Redo Bend Spline", TextOf(102));
+    fApplication->PerformCommand(new KCommand(20, nullptr, true, false, nullptr));
+    fApplication->SetupMenus();
+    EXPECT_EQ("Undo Open...", TextOf(101)) << "a command the namer does not name";
+    SetCommandNamer(previous);
 }
 
 TEST_F(KApplicationMenusTest, QuitNewAndOpenFollowTheModalStateAndTheMemoryWarning) {
