@@ -41,10 +41,29 @@ Point32 ToPoint(const int32_t* values) {
 
 // Commands and trackers ------------------------------------------------------------------------------
 
+namespace {
+
+// The Undo and Redo texts show the names extensions gave their commands and trackers.
+const TString* NameOfExtensionCommand(KCommand* command) {
+    if (auto* own = dynamic_cast<TExtensionCommand*>(command)) return own->GetCommandName();
+    if (auto* own = dynamic_cast<TExtensionTracker*>(command)) return own->GetCommandName();
+    return nullptr;
+}
+
+// Installs that namer unless the application has one of its own.
+void InstallCommandNamer() {
+    const KCommandNamer previous = SetCommandNamer(&NameOfExtensionCommand);
+    if (previous && previous != &NameOfExtensionCommand) SetCommandNamer(previous);
+}
+
+} // namespace
+
 template <class Base, class Object>
 template <class... BaseArguments>
 TExtensionCommandOf<Base, Object>::TExtensionCommandOf(Object* object, BaseArguments... base)
-    : Base(base...), fObject(object), fName(NameOf(object)) {}
+    : Base(base...), fObject(object), fName(NameOf(object)) {
+    InstallCommandNamer();
+}
 
 template <class Base, class Object>
 TExtensionCommandOf<Base, Object>::~TExtensionCommandOf() {
@@ -84,11 +103,6 @@ template <class Base, class Object>
 bool TExtensionCommandOf<Base, Object>::CausesChange() {
     this->fCausesChange = fObject->CausesChange() != 0;
     return this->fCausesChange;
-}
-
-template <class Base, class Object>
-const TString* TExtensionCommandOf<Base, Object>::GetCommandName() {
-    return &fName;
 }
 
 template class TExtensionCommandOf<KCommand, IExtensionCommand>;

@@ -31,7 +31,7 @@ public:
     __attribute__((no_sanitize("vptr"))) bool CanUndo() override;
     __attribute__((no_sanitize("vptr"))) bool CausesChange() override;
     /// The name GetName gave.
-    const TString* GetCommandName() override;
+    const TString* GetCommandName() const { return &fName; }
 
 protected:
     /// Takes over the caller's reference of `object`; `base` are the arguments of `Base`.
