@@ -1,7 +1,9 @@
 // extension_api/TServiceObjects.cpp
 #include "extension_api/TServiceObjects.h"
 
+#include "components/TComponentRegistry.h"
 #include "controls/KButton.h"
+#include "controls/KClipboardBehavior.h"
 #include "controls/KEditText.h"
 #include "controls/KPopupView.h"
 #include "controls/KScrollBar.h"
@@ -10,22 +12,36 @@
 #include "controls/TSlider.h"
 #include "controls/TTabsView.h"
 #include "controls/TabViews.h"
+#include "controls/Toolbars.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/IExternalView.h"
 #include "extension_api/InterfaceSupport.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "extension_api/TExtensionCommand.h"
 #include "extension_api/TExternalView.h"
 #include "extension_api/TPortInterface.h"
+#include "extension_api/TSyncObjects.h"
+#include "extension_api/TTreeClipboardData.h"
 #include "foundation/Failure.h"
+#include "framework/KApplication.h"
 #include "framework/KIncludeView.h"
+#include "framework/KMenu.h"
 #include "framework/KView.h"
 #include "framework/KWindowPeer.h"
+#include "framework/ModifierKeys.h"
+#include "scene/TCameraNode.h"
+#include "scene/TLightNode.h"
+#include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
+#include "scene/TPluginPrimitive.h"
+#include "scene/TSceneNode.h"
 #include "scene_window/TPlanesView.h"
 #include "shading/ShadingRecord.h"
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 
 // The host services' three operations -------------------------------------------------------------
@@ -65,106 +81,185 @@ HRESULT TFactoryServices::CreateInstance(const CLSID& classId, IUnknown* outer, 
     return host ? host->CreateInstance(classId, outer, context, iid, object) : E_FAIL;
 }
 
-HRESULT TFactoryServices::NewComponent(uint32_t, uint32_t, IUnknown**) {
-    return E_NOTIMPL;
+HRESULT TFactoryServices::NewComponent(uint32_t family, uint32_t id, IUnknown** component) {
+    if (!component) return E_INVALIDARG;
+    *component = nullptr;
+    TComponentRegistry* registry = GetComponentRegistry();
+    TExternalComponent* made = registry ? registry->NewComponent(family, id) : nullptr;
+    if (!made) return E_FAIL;
+    if (!made->GetPlugInObject()) {
+        made->Release(); // a built-in component: not for extensions
+        return E_FAIL;
+    }
+    // The host interface carries the component's only reference; a component without an
+    // interface maker is its own host interface.
+    auto* dataComponent = dynamic_cast<TPluginDataComponent*>(made);
+    IUnknown* face = dataComponent ? dataComponent->GetExtensionInterface() : nullptr;
+    *component = face ? face : made;
+    return S_OK;
 }
 
-HRESULT TFactoryServices::NewPluginPrimitive(uint32_t, IPrimitive**) {
-    return E_NOTIMPL;
+namespace {
+
+// `made`'s interface asked for `iid` into `object`; the creation reference is released once, so
+// that the answer's reference keeps `made`. E_FAIL without an interface.
+template <class Native>
+HRESULT HandOutMade(Native* made, IUnknown* face, const IID& iid, void** object) {
+    if (!made) return E_FAIL;
+    const HRESULT result = face ? face->QueryInterface(iid, object) : E_FAIL;
+    made->Release();
+    return result;
 }
 
-HRESULT TFactoryServices::NewLight(uint32_t, ILightNode**) {
-    return E_NOTIMPL;
+} // namespace
+
+HRESULT TFactoryServices::NewPluginPrimitive(uint32_t id, IPrimitive** primitive) {
+    auto* made = new TPluginPrimitive(id);
+    return HandOutMade(made, made->GetInterface(), IID_IPrimitive, reinterpret_cast<void**>(primitive));
 }
 
-HRESULT TFactoryServices::NewCamera(uint32_t, ICameraNode**) {
-    return E_NOTIMPL;
+HRESULT TFactoryServices::NewLight(uint32_t type, ILightNode** light) {
+    TLightNode* made = NewLightNode(type);
+    return HandOutMade(made, made ? made->GetExtensionInterface() : nullptr, IID_ILightNode,
+                       reinterpret_cast<void**>(light));
+}
+
+HRESULT TFactoryServices::NewCamera(uint32_t type, ICameraNode** camera) {
+    TCameraNode* made = NewCameraNode(type);
+    return HandOutMade(made, made ? made->GetExtensionInterface() : nullptr, IID_ICameraNode,
+                       reinterpret_cast<void**>(camera));
 }
 
 // Menu services -------------------------------------------------------------------------------
 
-HRESULT TMenuServices::EnableCheckCommand(int32_t, uint8_t, uint8_t) {
-    return E_NOTIMPL;
+HRESULT TMenuServices::EnableCheckCommand(int32_t command, uint8_t enable, uint8_t check) {
+    ::EnableCheckCommand(command, enable != 0, check != 0);
+    return S_OK;
 }
 
-HRESULT TMenuServices::EnableCommand(int32_t, uint8_t) {
-    return E_NOTIMPL;
+HRESULT TMenuServices::EnableCommand(int32_t command, uint8_t enable) {
+    ::EnableCommand(command, enable != 0);
+    return S_OK;
 }
 
-HRESULT TMenuServices::DeleteMenuItems(int32_t, int32_t) {
-    return E_NOTIMPL;
+HRESULT TMenuServices::DeleteMenuItems(int32_t menu, int32_t first) {
+    ::DeleteMenuItems(static_cast<int16_t>(menu), static_cast<int16_t>(first));
+    return S_OK;
 }
 
-HRESULT TMenuServices::InsertMenuItem(int32_t, const char*, int32_t, int32_t) {
-    return E_NOTIMPL;
+HRESULT TMenuServices::InsertMenuItem(int32_t menu, const char* text, int32_t position, int32_t command) {
+    ::InsertMenuItem(static_cast<int16_t>(menu), TextCutTo<TString255>(text), static_cast<int16_t>(position), command,
+                     0);
+    return S_OK;
 }
 
-HRESULT TMenuServices::AddSubmenu(int32_t, const char*, int32_t, int32_t) {
-    return E_NOTIMPL;
+HRESULT TMenuServices::AddSubmenu(int32_t parent, const char* title, int32_t menuId, int32_t position) {
+    ::AddSubmenu(static_cast<int16_t>(parent), TextCutTo<TString255>(title), static_cast<int16_t>(menuId),
+                 static_cast<int16_t>(position));
+    return S_OK;
 }
 
-HRESULT TMenuServices::GetClipboard(uint32_t, void**) {
-    return E_NOTIMPL;
+HRESULT TMenuServices::GetClipboard(uint32_t kind, void** data) {
+    if (!data) return E_POINTER;
+    *data = nullptr;
+    KClipboardBehavior* clipboard = GetClipboardBehavior();
+    KClipboardData* contents = clipboard ? clipboard->GetContents() : nullptr;
+    if (!contents || !contents->HasKind(kind)) return S_OK;
+    if (auto* copied = dynamic_cast<TTreeClipboardData*>(contents)) {
+        if (!copied->GetTree()) return S_OK;
+        TMasterMap masters; // masters are copied once, apart from those of earlier pastes
+        *data = HandOutNode(TSceneNode::CloneTree(copied->GetTree(), 1, &masters, nullptr));
+    } else if (auto* master = dynamic_cast<MasterClipboardData*>(contents)) {
+        if (TMaster* copy = master->CopyMaster()) {
+            IUnknown* face = copy->GetExtensionInterfaceLocked();
+            if (face) face->AddRef();
+            *data = face;
+        }
+    } else if (auto* own = dynamic_cast<TExtensionClipboardData*>(contents)) {
+        *data = own->GetData();
+    }
+    return S_OK;
 }
 
-HRESULT TMenuServices::SetClipboard(uint32_t, void*, ClipboardReleaseFunction) {
-    return E_NOTIMPL;
+HRESULT TMenuServices::SetClipboard(uint32_t kind, void* data, ClipboardReleaseFunction release) {
+    // Contents that never reach the clipboard are destroyed, which hands the data back.
+    std::unique_ptr<KClipboardData> contents(new TExtensionClipboardData(kind, data, release));
+    if (KClipboardBehavior* clipboard = GetClipboardBehavior()) {
+        clipboard->SetContents(contents.get(), 0, false);
+        contents.release();
+    }
+    return S_OK;
 }
 
-HRESULT TMenuServices::SetToolState(int32_t, int32_t, int32_t) {
-    return E_NOTIMPL;
+HRESULT TMenuServices::SetToolState(int32_t tool, int32_t enabled, int32_t marked) {
+    ::SetToolState(static_cast<int16_t>(tool), enabled != 0, marked != 0);
+    return S_OK;
 }
 
 // Command services ------------------------------------------------------------------------------
 
-HRESULT TCommandServices::PostCommand(IExtensionCommand*, int32_t, void*) {
-    return E_NOTIMPL;
+HRESULT TCommandServices::PostCommand(IExtensionCommand* command, int32_t number, void* view) {
+    if (!command) return S_OK;
+    auto* target = IsLiveView(view) ? static_cast<KView*>(view) : nullptr;
+    PostExtensionCommand(new (std::nothrow) TExtensionCommand(command, number, target), command);
+    return S_OK;
 }
 
-HRESULT TCommandServices::PostTracker(IExtensionTracker*, int32_t, void*, void*, const int32_t*) {
-    return E_NOTIMPL;
+HRESULT TCommandServices::PostTracker(IExtensionTracker* tracker, int32_t number, void* target, void* view,
+                                      const int32_t* start) {
+    if (!view) return 1;
+    if (!tracker) return S_OK;
+    // A target is a command handler: a view, or another handler the extension was given.
+    KCommandHandler* handler = IsLiveView(target) ? static_cast<KView*>(target) : static_cast<KCommandHandler*>(target);
+    auto* tracked = IsLiveView(view) ? static_cast<KView*>(view) : nullptr;
+    auto* made = new TExtensionTracker(tracker, number, handler, tracked, start ? Point32{start[0], start[1]} : Point32{});
+    if (KApplication* application = GetApplication())
+        application->PostCommand(made);
+    else
+        delete made;
+    return S_OK;
 }
 
 uint8_t TCommandServices::IsAltKeyDown() {
-    return 0;
+    return ::IsAltKeyDown() ? 1 : 0;
 }
 
 uint8_t TCommandServices::IsShiftKeyDown() {
-    return 0;
+    return ::IsShiftKeyDown() ? 1 : 0;
 }
 
 uint8_t TCommandServices::IsCtrlKeyDown() {
-    return 0;
+    return ::IsCtrlKeyDown() ? 1 : 0;
 }
 
 // Thread services -------------------------------------------------------------------------------
 
 ICriticalSection* TThreadServices::NewCriticalSection() {
-    return nullptr;
+    return new (std::nothrow) TCriticalSectionObject;
 }
 
 IThreadLocal* TThreadServices::NewThreadLocal() {
-    return nullptr;
+    return new (std::nothrow) TThreadLocalObject(false);
 }
 
-ISemaphore* TThreadServices::NewSemaphore(int32_t, int32_t) {
-    return nullptr;
+ISemaphore* TThreadServices::NewSemaphore(int32_t maximum, int32_t initial) {
+    return new (std::nothrow) TSemaphoreObject(maximum, initial);
 }
 
 int32_t TThreadServices::GetProcessorCount() {
-    return 0;
+    return ::GetProcessorCount();
 }
 
 uint8_t TThreadServices::SupportsThreads() {
-    return 0;
+    return 1;
 }
 
 ISharedCounter* TThreadServices::NewSharedCounter() {
-    return nullptr;
+    return new (std::nothrow) TSharedCounterObject;
 }
 
 IThreadLocal* TThreadServices::NewReleasingThreadLocal() {
-    return nullptr;
+    return new (std::nothrow) TThreadLocalObject(true);
 }
 
 // View services ---------------------------------------------------------------------------------

@@ -5,9 +5,9 @@
 // object (while it exists; E_NOINTERFACE and 0 after), so they answer the same identities and
 // share its count. They are made by `InitExtensionAPI` and deleted by `ShutdownExtensionAPI`.
 //
-// Built: the factory services' CreateInstance, the view services and the shading service.
-// FIXME: the other operations come with the menus, commands and synchronisation objects;
-// until then they answer E_NOTIMPL (null or 0 where they answer something else).
+// The menu services reach the framework's menus and tools and the program's clipboard; the
+// command services post an extension's commands and trackers (TExtensionCommand.h); the thread
+// services make the synchronisation objects of TSyncObjects.h.
 #pragma once
 
 #include "extension_api/IServiceObjects.h"

@@ -594,6 +594,11 @@ KTracker* GetCurrentTracker();
 
 /// The process's application; null before it is made and after it is gone.
 KApplication* GetApplication();
+/// Gives a command the name the Undo and Redo texts show (null: the menu text of its number
+/// names it). Commands made for other parts of the program (extensions) carry names of their own.
+using KCommandNamer = const TString* (*)(KCommand* command);
+/// Installs the namer (null removes it); answers the previous one.
+KCommandNamer SetCommandNamer(KCommandNamer namer);
 void SetApplication(KApplication* application);
 
 /// Makes the application's Tab behaviour, which `InitFramework` attaches first. The controls

@@ -91,16 +91,20 @@ void ReplaceProgramName(TString& text, const TString& name) {
     text.Assign(result);
 }
 
+KCommandNamer gCommandNamer = nullptr;
+
 // The text of Undo or Redo for a command number (see `SetUndoRedoText`).
-void SetUndoRedoItem(int32_t item, int32_t number, int16_t noCommandText, int16_t commandText) {
+void SetUndoRedoItem(int32_t item, int32_t number, KCommand* command, int16_t noCommandText, int16_t commandText) {
     TString255 text;
     GetIndexedString(text, kUndoRedoTexts, number == -1 ? noCommandText : commandText);
     int32_t start = 0, keep = 0;
     if (FindMarkedText(text, start, keep) && number != 0 && number != -1) {
-        // NOTE: the framework's commands carry no name of their own: the menu text of the
-        // command's number names it.
+        // A command without a name of its own is named by the menu text of its number.
         TString255 name;
-        GetCommandText(number, name);
+        if (const TString* own = command && gCommandNamer ? gCommandNamer(command) : nullptr)
+            name.Assign(*own);
+        else
+            GetCommandText(number, name);
         ReplaceMarkedText(text, name, start, keep);
     }
     StripAmpersands(text);
@@ -109,6 +113,12 @@ void SetUndoRedoItem(int32_t item, int32_t number, int16_t noCommandText, int16_
 }
 
 } // namespace
+
+KCommandNamer SetCommandNamer(KCommandNamer namer) {
+    KCommandNamer previous = gCommandNamer;
+    gCommandNamer = namer;
+    return previous;
+}
 
 void StripAmpersands(TString& text) {
     const TString15 ampersand("&");
@@ -273,8 +283,8 @@ void KApplication::CheckWindowMenu() {
 void KApplication::SetUndoRedoText(int32_t undoNumber, int32_t redoNumber, KCommand* undo, KCommand* redo) {
     if (undo) undoNumber = undo->GetCommandNumber();
     if (redo) redoNumber = redo->GetCommandNumber();
-    SetUndoRedoItem(kUndoCommand, undoNumber, kCannotUndoText, kUndoText);
-    SetUndoRedoItem(kRedoCommand, redoNumber, kCannotRedoText, kRedoText);
+    SetUndoRedoItem(kUndoCommand, undoNumber, undo, kCannotUndoText, kUndoText);
+    SetUndoRedoItem(kRedoCommand, redoNumber, redo, kCannotRedoText, kRedoText);
 }
 
 // Menu commands ------------------------------------------------------------------------------------

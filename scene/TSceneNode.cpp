@@ -223,6 +223,21 @@ void TSceneNode::SetScene(TScene* scene) {
 
 // Animatable part -------------------------------------------------------------------------------
 
+TSceneNode* TSceneNode::CloneTree(TSceneNode* node, int32_t mode, TMasterMap* context, TMasterMap* argument) {
+    auto* clone = static_cast<TSceneNode*>(node->Clone(mode, context));
+    if (auto* first = static_cast<TSceneNode*>(node->FirstChild()))
+        InsertFirstChild(clone, CloneChildren(first, mode, clone, context, argument), argument);
+    return clone;
+}
+
+TSceneNode* TSceneNode::CloneChildren(TSceneNode* first, int32_t mode, TSceneNode* newParent, TMasterMap* context,
+                                      TMasterMap* argument) {
+    TSceneNode* clone = CloneTree(first, mode, context, argument);
+    if (auto* next = static_cast<TSceneNode*>(first->NextSibling()))
+        InsertFirstChild(newParent, CloneChildren(next, mode, newParent, context, argument), argument);
+    return clone;
+}
+
 TAnimatableComponent* TSceneNode::Clone() {
     return static_cast<TSceneNode*>(Clone(1, nullptr));
 }

@@ -159,6 +159,14 @@ public:
     /// The animatable part of a copy in mode 1.
     TAnimatableComponent* Clone() override;
     using TTreeItem::Clone;
+    /// `node`'s Clone (`mode`, `context`) with the clones of its children inserted under it in
+    /// their order (`argument` is handed to the insertions); the clone is not attached.
+    static TSceneNode* CloneTree(TSceneNode* node, int32_t mode, TMasterMap* context, TMasterMap* argument);
+    /// Clones `first` with its subtree and, after it, each following sibling with its subtree,
+    /// which are inserted as first children of `newParent`, last sibling first, so that they end
+    /// in the source's order; answers the clone of `first` for the caller to insert first.
+    static TSceneNode* CloneChildren(TSceneNode* first, int32_t mode, TSceneNode* newParent, TMasterMap* context,
+                                     TMasterMap* argument);
     /// Group 'TREE': 'EXIS', 'CAST', 'TRAN', 'LINK', 'DEFO', 'BehL', 'dtaL'.
     void DeclareParameters() override;
     void DeletingDestructor(uint32_t flags) override;

@@ -309,6 +309,25 @@ TEST_F(KApplicationMenusTest, AnUndoableCommandEnablesUndoWithItsNameThenRedo) {
     EXPECT_TRUE(IsCommandEnabled(102));
 }
 
+TEST_F(KApplicationMenusTest, ACommandWithANameOfItsOwnGivesItToUndoAndRedo) {
+    // Commands of number 10 are named by their maker; others by the menu text of their number.
+    static TString31 name;
+    name.SetText("Bend Spline");
+    const KCommandNamer previous = SetCommandNamer(
+        [](KCommand* command) -> const TString* { return command->GetCommandNumber() == 10 ? &name : nullptr; });
+    fApplication->InitMenus();
+    fApplication->PerformCommand(new KCommand(10, nullptr, true, false, nullptr));
+    fApplication->SetupMenus();
+    EXPECT_EQ("Undo Bend Spline", TextOf(101));
+    fApplication->UndoRedo(kUndoCommand);
+    fApplication->SetupMenus();
+    EXPECT_EQ("Redo Bend Spline", TextOf(102));
+    fApplication->PerformCommand(new KCommand(20, nullptr, true, false, nullptr));
+    fApplication->SetupMenus();
+    EXPECT_EQ("Undo Open...", TextOf(101)) << "a command the namer does not name";
+    SetCommandNamer(previous);
+}
+
 TEST_F(KApplicationMenusTest, QuitNewAndOpenFollowTheModalStateAndTheMemoryWarning) {
     fApplication->InitMenus();
     struct Case {

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -99,6 +101,61 @@ TEST(TSceneNode, ConsecutiveNodesGetConsecutiveIdsSharedWithMasters) {
     first->Dispose(nullptr);
     second->Dispose(nullptr);
     third->Dispose(nullptr);
+}
+
+TEST(TSceneNode, CloneTreeCopiesTheSubtreeInItsOrderAndLeavesTheSourceAlone) {
+    // root { a { a1 a2 } b c }
+    auto* root = NewGroupNode();
+    auto* a = NewGroupNode();
+    auto* a1 = new BoxObject;
+    auto* a2 = new BoxObject;
+    auto* b = new BoxObject;
+    auto* c = new BoxObject;
+    TTreeItem::InsertChild(root, a);
+    TTreeItem::InsertChild(a, a1);
+    TTreeItem::InsertChild(a, a2);
+    TTreeItem::InsertChild(root, b);
+    TTreeItem::InsertChild(root, c);
+    const std::vector<TSceneNode*> source{root, a, a1, a2, b, c};
+    const char* const names[] = {"root", "a", "a1", "a2", "b", "c"};
+    for (size_t i = 0; i < source.size(); ++i) {
+        TString31 name;
+        name.SetText(names[i]);
+        source[i]->SetName(name);
+    }
+    auto walk = [](TSceneNode* top) {
+        std::vector<TSceneNode*> order;
+        std::vector<TSceneNode*> parents;
+        std::function<void(TSceneNode*)> visit = [&](TSceneNode* node) {
+            order.push_back(node);
+            parents.push_back(static_cast<TSceneNode*>(node->Parent()));
+            for (TTreeItem* child = node->FirstChild(); child; child = child->NextSibling())
+                visit(static_cast<TSceneNode*>(child));
+        };
+        visit(top);
+        return std::make_pair(order, parents);
+    };
+
+    TMasterMap masters;
+    TSceneNode* clone = TSceneNode::CloneTree(root, 1, &masters, nullptr);
+    EXPECT_EQ(nullptr, clone->Parent()) << "the clone is not attached";
+    const auto [copied, copiedParents] = walk(clone);
+    const auto [original, originalParents] = walk(root);
+    EXPECT_EQ(source, original) << "the source tree is unchanged";
+    ASSERT_EQ(source.size(), copied.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(source[i], copied[i]);
+        TString255 name;
+        copied[i]->GetName(name);
+        EXPECT_EQ(std::string(names[i]), std::string(name.GetText())) << "in the source's order";
+        EXPECT_LT(source[i]->GetNodeId(), copied[i]->GetNodeId()) << "each copy is a new node";
+        // The copy's parent is the copy of the source's parent, at the same place.
+        const auto at = std::find(source.begin(), source.end(), originalParents[i]);
+        EXPECT_EQ(at == source.end() ? nullptr : copied[at - source.begin()], copiedParents[i]);
+    }
+    TTreeItem::DisposeSubtree(clone, nullptr);
+    TTreeItem::DisposeSubtree(root, nullptr);
 }
 
 TEST(TSceneNode, NameChangesAlwaysPostButAnUnchangedViewMaskPostsNothing) {
