@@ -11,6 +11,8 @@
 #include "extension_api/HostDocumentHooks.h"
 #include "extension_api/IImage.h"
 #include "extension_api/StdPMAPDialog.h"
+#include "extension_api/TInterfaceWrapper.h"
+#include "extension_api/ISceneNode.h"
 #include "extension_api/tests/CClient.h"
 #include "extension_api/tests/HostClient.h"
 #include "components/TExternalComponent.h"
