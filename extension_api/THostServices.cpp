@@ -37,6 +37,7 @@
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
+#include "controls/TProgressTask.h"
 #include "scene/TSelection.h"
 #include "scene/TTweener.h"
 #include "shading/TImageMap.h"
@@ -48,7 +49,7 @@
 
 namespace {
 
-TProgressTaskHooks gProgressHooks;
+TProgressTaskHooks gProgressHooks = DefaultProgressTaskHooks();
 HostClassFactory gPrimitiveClassFactory = nullptr;
 HostClassFactory gNodeClassFactory = nullptr;
 
@@ -183,6 +184,22 @@ void ForwardDialogEvent(int32_t event, OSType source, const KEvent* data, void* 
 
 void SetProgressTaskHooks(const TProgressTaskHooks& hooks) {
     gProgressHooks = hooks;
+}
+
+TProgressTaskHooks DefaultProgressTaskHooks() {
+    TProgressTaskHooks hooks;
+    hooks.begin = [](const TString& message, int32_t steps) -> void* {
+        auto task = std::make_unique<TProgressTask>(steps, message, true);
+        task->Begin();
+        return task.release();
+    };
+    hooks.update = [](void* task, int32_t part) { static_cast<TProgressTask*>(task)->Update(part, false); };
+    hooks.setStep = [](void* task, int32_t step) { static_cast<TProgressTask*>(task)->SetStep(step); };
+    hooks.end = [](void* task) {
+        std::unique_ptr<TProgressTask> owned(static_cast<TProgressTask*>(task));
+        owned->End();
+    };
+    return hooks;
 }
 
 void SetPrimitiveClassFactory(HostClassFactory factory) {

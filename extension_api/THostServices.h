@@ -109,10 +109,9 @@ private:
     int32_t fProgressNesting = 0;
 };
 
-/// The progress task of positions 8 to 11, as the progress display offers it.
-/// FIXME: the progress display of the controls (`TProgressTask`: made with the step count, the
-/// title and the cancellable flag set, then `Begin`, `Update`, `SetStep`, `End`) is not built;
-/// the layer that shows it installs these. Without them no task is made.
+/// The progress task of positions 8 to 11, as the progress display offers it. The controls'
+/// `TProgressTask` is installed from the start (made with the step count, the title and the
+/// cancellable flag set, then `Begin`, `Update`, `SetStep`, `End`); tests install their own.
 struct TProgressTaskHooks {
     /// A new task of `steps` steps titled `message`, begun.
     void* (*begin)(const TString& message, int32_t steps) = nullptr;
@@ -124,6 +123,8 @@ struct TProgressTaskHooks {
     void (*end)(void* task) = nullptr;
 };
 void SetProgressTaskHooks(const TProgressTaskHooks& hooks);
+/// The hooks over the controls' `TProgressTask`, installed from the start.
+TProgressTaskHooks DefaultProgressTaskHooks();
 
 /// A class factory of `CreateInstance`: S_OK with the object in `object` when it makes `classId`
 /// (with the five arguments of `CreateInstance`), anything else when it does not.

@@ -18,6 +18,7 @@
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
 #include "controls/TIRListView.h"
+#include "controls/TProgressTask.h"
 #include "foundation/KEvent.h"
 #include "foundation/Threads.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
@@ -109,7 +110,7 @@ protected:
     void TearDown() override {
         DeleteComponentRegistry();
         SetExtensionInterfaceHooks({});
-        SetProgressTaskHooks({});
+        SetProgressTaskHooks(DefaultProgressTaskHooks());
         SetNodeClassFactory(nullptr);
         SetPrimitiveClassFactory(nullptr);
     }
@@ -185,6 +186,24 @@ TEST_F(HostServicesTest, ProgressWithoutATaskDoesNothing) {
     EXPECT_EQ(S_OK, Host()->EndProgress());
     EXPECT_EQ((std::vector<std::string>{"begin " + std::string(255, 't') + " 1", "end", "begin  2", "end"}),
               gProgress.calls);
+}
+
+TEST_F(HostServicesTest, ProgressRunsTheProgramsProgressTaskFromTheStart) {
+    // The default hooks: one running task from the outer begin to the outer end, its steps
+    // counted in sixteenths, and none left afterwards.
+    EXPECT_FALSE(IsProgressRunning());
+    EXPECT_EQ(S_OK, Host()->BeginProgress("Reading", 10));
+    EXPECT_TRUE(IsProgressRunning());
+    auto* task = static_cast<TProgressTask*>(static_cast<THostServices*>(Host())->GetProgressTask());
+    ASSERT_NE(nullptr, task);
+    EXPECT_EQ(160, task->GetTotal());
+    EXPECT_EQ(S_OK, Host()->SetProgressStep(4));
+    EXPECT_EQ(64, task->GetDone());
+    EXPECT_EQ(S_OK, Host()->BeginProgress("Inner", 2));
+    EXPECT_EQ(S_OK, Host()->EndProgress());
+    EXPECT_TRUE(IsProgressRunning()) << "an inner end keeps the task";
+    EXPECT_EQ(S_OK, Host()->EndProgress());
+    EXPECT_FALSE(IsProgressRunning());
 }
 
 // Failures, memory and the clock -----------------------------------------------------------------
