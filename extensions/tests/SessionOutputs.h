@@ -13,6 +13,7 @@
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTessikApplication.h"
+#include "rendering/tests/SessionTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -47,17 +48,7 @@ public:
 
     /// The pixels (0x00RRGGBB) of the image file at `path`.
     static std::vector<uint32_t> ReadBack(const std::string& path, int32_t& width, int32_t& height) {
-        TPaletteImage image;
-        ReadImageFileWithPlugIn(FindFormatPlugIn(path.c_str()), image, nullptr, path.c_str(), TPlugInCallbacks{});
-        width = image.GetWidth();
-        height = image.GetHeight();
-        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-        TPixelBufferDesc desc;
-        desc.data = reinterpret_cast<uint8_t*>(pixels.data());
-        desc.bitsPerComponent = 32;
-        desc.components = 1;
-        desc.rowBytes = width * 4;
-        image.ReadRect({0, 0, int16_t(height), int16_t(width)}, desc, ChannelRange{0, 0, 1});
+        std::vector<uint32_t> pixels = session_test::TSessionEnvironment::ReadBack(path, width, height);
         for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
         return pixels;
     }
