@@ -154,10 +154,32 @@ bool IsClaimed(TObjectNode* camera, ModuleBase* own) {
     return false;
 }
 
-bool IsInSubtree(TTreeItem* item, TTreeItem* root) {
-    for (; item; item = item->Parent())
-        if (item == root) return true;
+/// Whether `scene` lists `master` (a scene keeps one reference to each master it lists).
+bool ListsMaster(TScene* scene, const TMaster* master) {
+    for (int32_t i = 1; i <= scene->GetMasterCount(); ++i)
+        if (scene->GetMaster(i) == master) return true;
     return false;
+}
+
+/// Unlinks `node` and disposes it with its subtree. The masters its object nodes instance leave
+/// the scene's list when no node uses them any more; those are released then. (Cameras and
+/// lights own their icon primitives and free them themselves.) The scene's default camera is
+/// cleared when it goes with the node.
+void DisposeNode(TScene* scene, TSceneNode* node) {
+    std::vector<TMaster*> masters;
+    TTreeIterator it(node);
+    for (TTreeItem* item = it.First(); item; item = it.Next()) {
+        TObjectNode* object = ObjectOf(item);
+        if (item == scene->GetDefaultCamera()) scene->SetDefaultCamera(nullptr);
+        if (!object || object->GetSubtype() == kCameraSubtype || object->GetSubtype() == kLightSubtype) continue;
+        TMaster* master = object->GetMaster();
+        if (master && ListsMaster(scene, master) && std::find(masters.begin(), masters.end(), master) == masters.end())
+            masters.push_back(master);
+    }
+    TTreeItem::Remove(node);
+    TTreeItem::DisposeSubtree(node, nullptr);
+    for (TMaster* master : masters)
+        if (!ListsMaster(scene, master)) master->Release();
 }
 
 /// Unlinks and disposes the remembered nodes that may go. A node below another remembered one
@@ -173,9 +195,7 @@ void RemoveNodes(TScene* scene, const std::vector<TSceneNode*>& nodes, ModuleBas
     for (TSceneNode* node : topmost) {
         TObjectNode* object = ObjectOf(node);
         if (object && object->GetSubtype() == kCameraSubtype && IsClaimed(object, own)) continue;
-        if (IsInSubtree(scene->GetDefaultCamera(), node)) scene->SetDefaultCamera(nullptr);
-        TTreeItem::Remove(node);
-        TTreeItem::DisposeSubtree(node, nullptr);
+        DisposeNode(scene, node);
     }
     if (!scene->GetDefaultCamera() && scene->GetCameraCount() > 0) scene->SetDefaultCamera(scene->GetCamera(1));
 }
@@ -188,9 +208,7 @@ void ApplySteps(TSceneWizardTarget& target, const TWizardResult* result, KResour
     for (int32_t i = scene->GetLightCount(); i >= 1; --i) {
         TObjectNode* light = scene->GetLight(i);
         if (!light) continue;
-        if (IsInSubtree(scene->GetDefaultCamera(), light)) scene->SetDefaultCamera(nullptr);
-        TTreeItem::Remove(light);
-        TTreeItem::DisposeSubtree(light, nullptr);
+        DisposeNode(scene, light);
     }
 
     // The default content and the 3D text nodes there are before the steps.
