@@ -10,6 +10,7 @@
 #include "foundation/TString.h"
 #include "foundation/tests/ResourceFileBuilder.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "scene/BBox.h"
 #include "scene/CameraInterface.h"
 #include "scene/LightInterface.h"
 #include "scene/TCameraComponent.h"
@@ -27,6 +28,8 @@
 #include "scene/tests/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -595,6 +598,55 @@ TEST_F(SceneWizardTest, WizardIsRunOnlyWithAScene) {
     TScene scene;
     TSceneWizardTarget target{&scene, nullptr};
     EXPECT_FALSE(RunSceneWizard(&target)) << "no wizard installed";
+}
+
+/// The program's resource file beside the test program (tests/ and bin/ share the build folder).
+std::string ProgramResourcePath() {
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return {};
+    std::string path(self, static_cast<size_t>(length));
+    path.erase(path.rfind('/'));
+    path.erase(path.rfind('/') + 1);
+    return path + "bin/tessera.DTA";
+}
+
+TEST_F(SceneWizardTest, ProgramsLightSetAndFloorFurnishAScene) {
+    const std::string path = ProgramResourcePath();
+    if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "the program's resource file is not built: " << path;
+    std::unique_ptr<KResourceFile, resource_test::FileCloser> program(OpenResourceFile(path.c_str()));
+    ASSERT_NE(nullptr, program);
+    TString255 title;
+    EXPECT_TRUE(program->GetIndexedString(title, kSceneMergeStrings, 1));
+    EXPECT_TRUE(program->GetIndexedString(title, kSceneMergeStrings, 2));
+
+    TScene scene;
+    Furnish(scene);
+    auto* own = new TestModule;
+    own->AddRef();
+    TSceneWizardTarget target{&scene, own};
+    TWizardResult result;
+    result.steps = {{1, 1001}, {2, 1001}, {3, 1001}};
+    ApplySceneWizardResult(&target, &result, program.get());
+
+    TSceneNode* floor = FindNamed(scene, "Floor");
+    ASSERT_NE(nullptr, floor);
+    auto* mesh = dynamic_cast<TMeshPrimitive*>(static_cast<TObjectNode*>(floor)->GetMaster());
+    ASSERT_NE(nullptr, mesh);
+    BBox3 box;
+    mesh->GetBoundingBox(box);
+    EXPECT_FLOAT_EQ(-200, box.minimum.x);
+    EXPECT_FLOAT_EQ(200, box.maximum.y);
+    ASSERT_NE(nullptr, scene.GetDefaultCamera());
+    EXPECT_EQ("Camera", NameOf(scene.GetDefaultCamera()));
+    EXPECT_EQ(std::vector<TObjectNode*>{scene.GetDefaultCamera()}, own->switched);
+    ASSERT_NE(nullptr, scene.GetBackground());
+    EXPECT_EQ(OSType('colo'), scene.GetBackground()->GetType());
+    EXPECT_EQ((std::vector<std::string>{"Key light", "Fill light", "Back light", "Camera light"}), LightNames(scene));
+    EXPECT_TRUE(HasGel(scene.GetLight(1))) << "the settings' tinted key light";
+    EXPECT_EQ(kDefaultLightType, LightTypeOf(scene.GetLight(3))) << "the settings' back light is a spot";
+    EXPECT_EQ(scene.GetDefaultCamera(), FindNamed(scene, "Camera light")->Parent());
+    own->Release();
 }
 
 } // namespace
