@@ -591,13 +591,50 @@ TEST_F(SceneWizardTest, TextStepNamesTheTextNodesMadeAfterTheCount) {
     }
 }
 
-TEST_F(SceneWizardTest, WizardIsRunOnlyWithAScene) {
+/// The installed wizard the lookup finds, the lookups counted.
+struct InstalledWizard {
+    TWizardInfo* wizard = nullptr;
+    std::vector<std::pair<OSType, OSType>> lookups;
+    TWizardResult result;
+};
+InstalledWizard* gWizard = nullptr;
+
+TEST_F(SceneWizardTest, WizardIsLookedUpOnceAndRunsWithTheResultCallback) {
+    InstalledWizard installed;
+    installed.wizard = reinterpret_cast<TWizardInfo*>(&installed);
+    installed.result.steps = {{5, 0}};
+    gWizard = &installed;
+    TSceneWizardHooks hooks = kHooks;
+    hooks.findWizard = [](OSType category, OSType kind) {
+        gWizard->lookups.emplace_back(category, kind);
+        return gWizard->wizard;
+    };
+    hooks.runWizard = [](TWizardInfo* wizard, SceneWizardCallback callback, void* data) {
+        EXPECT_EQ(gWizard->wizard, wizard);
+        callback(data, &gWizard->result, nullptr);
+        return true;
+    };
+    SetSceneWizardHooks(hooks);
+
     TSceneWizardTarget none{nullptr, nullptr};
     EXPECT_FALSE(RunSceneWizard(&none));
     EXPECT_FALSE(RunSceneWizard(nullptr));
+    EXPECT_TRUE(installed.lookups.empty()) << "nothing is looked up without a scene";
+
+    EXPECT_TRUE(HasSceneWizard());
+    installed.wizard = nullptr;
+    EXPECT_TRUE(HasSceneWizard()) << "the first answer is kept";
+    EXPECT_EQ((std::vector<std::pair<OSType, OSType>>{{'docn', 'scen'}}), installed.lookups);
+
     TScene scene;
+    Furnish(scene);
     TSceneWizardTarget target{&scene, nullptr};
-    EXPECT_FALSE(RunSceneWizard(&target)) << "no wizard installed";
+    EXPECT_FALSE(RunSceneWizard(&target)) << "no wizard installed any more";
+    installed.wizard = reinterpret_cast<TWizardInfo*>(&installed);
+    EXPECT_TRUE(RunSceneWizard(&target));
+    EXPECT_EQ(0, scene.GetCameraCount()) << "the result's step removed the camera";
+    EXPECT_EQ(0, scene.GetLightCount());
+    gWizard = nullptr;
 }
 
 /// The program's resource file beside the test program (tests/ and bin/ share the build folder).
