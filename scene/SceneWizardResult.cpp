@@ -205,11 +205,8 @@ void ApplySteps(TSceneWizardTarget& target, const TWizardResult* result, KResour
     const TSceneWizardHooks& hooks = GetSceneWizardHooks();
 
     // The lights, last to first.
-    for (int32_t i = scene->GetLightCount(); i >= 1; --i) {
-        TObjectNode* light = scene->GetLight(i);
-        if (!light) continue;
-        DisposeNode(scene, light);
-    }
+    // (A light's subtree may hold further lights: they go with it.)
+    while (scene->GetLightCount() > 0) DisposeNode(scene, scene->GetLight(scene->GetLightCount()));
 
     // The default content and the 3D text nodes there are before the steps.
     std::vector<TSceneNode*> removals;
