@@ -58,8 +58,8 @@ bool IsLightNode(TObjectNode* node) {
     return node->GetSubtype() == kLightSubtype;
 }
 
-/// Clones `source` and its whole subtree in `mode`, copying masters once through `masters`.
-/// The clones belong to no scene. A failure disposes what was cloned so far.
+} // namespace
+
 TSceneNode* CloneSceneSubtree(TSceneNode* source, int32_t mode, TMasterMap* masters) {
     auto* copy = NodeOf(source->Clone(mode, masters));
     TFailureFrame frame;
@@ -73,6 +73,8 @@ TSceneNode* CloneSceneSubtree(TSceneNode* source, int32_t mode, TMasterMap* mast
     }
     return copy;
 }
+
+namespace {
 
 /// Gives `child` the placement of `root` combined with its own (the child leaves the root).
 void CombineWithRootPlacement(TSceneNode* root, TSceneNode* child) {

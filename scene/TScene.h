@@ -378,6 +378,10 @@ private:
     IUnknown* fMasterInterface = nullptr;
 };
 
+/// Clones `source` and its whole subtree in `mode`, copying masters once through `masters`.
+/// The clones belong to no scene. A failure disposes what was cloned so far.
+TSceneNode* CloneSceneSubtree(TSceneNode* source, int32_t mode, TMasterMap* masters);
+
 /// Takes the root's children out of the scene as `TScene::TakeTree` does and answers them in
 /// order, each placed by the root's placement combined with its own and unlinked from the root.
 /// An empty list without a tree root.

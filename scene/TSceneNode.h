@@ -244,6 +244,10 @@ public:
     void CallSetScene(TScene* scene) { SetScene(scene); }
     uint8_t GetCopyFlag() const { return fCopyFlag; }
     void SetCopyFlag(uint8_t flag) { fCopyFlag = flag; }
+    /// The keep flag: 1 in new nodes; 0 marks default content that a scene wizard's result may
+    /// remove.
+    uint8_t GetKeepFlag() const { return fReserved; }
+    void SetKeepFlag(uint8_t flag) { fReserved = flag; }
     uint32_t GetChangeFlags() const { return fChangeFlags; }
     void SetChangeFlags(uint32_t flags) { fChangeFlags = flags; }
     /// Copies this node into `target`: animation, transform, link, deformer, flags, behaviour and
