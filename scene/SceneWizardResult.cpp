@@ -154,13 +154,6 @@ bool IsClaimed(TObjectNode* camera, ModuleBase* own) {
     return false;
 }
 
-/// Whether `scene` lists `master` (a scene keeps one reference to each master it lists).
-bool ListsMaster(TScene* scene, const TMaster* master) {
-    for (int32_t i = 1; i <= scene->GetMasterCount(); ++i)
-        if (scene->GetMaster(i) == master) return true;
-    return false;
-}
-
 /// Unlinks `node` and disposes it with its subtree. The masters its object nodes instance leave
 /// the scene's list when no node uses them any more; those are released then. (Cameras and
 /// lights own their icon primitives and free them themselves.) The scene's default camera is
@@ -173,13 +166,13 @@ void DisposeNode(TScene* scene, TSceneNode* node) {
         if (item == scene->GetDefaultCamera()) scene->SetDefaultCamera(nullptr);
         if (!object || object->GetSubtype() == kCameraSubtype || object->GetSubtype() == kLightSubtype) continue;
         TMaster* master = object->GetMaster();
-        if (master && ListsMaster(scene, master) && std::find(masters.begin(), masters.end(), master) == masters.end())
+        if (master && scene->ListsMaster(master) && std::find(masters.begin(), masters.end(), master) == masters.end())
             masters.push_back(master);
     }
     TTreeItem::Remove(node);
     TTreeItem::DisposeSubtree(node, nullptr);
     for (TMaster* master : masters)
-        if (!ListsMaster(scene, master)) master->Release();
+        if (!scene->ListsMaster(master)) master->Release();
 }
 
 /// Unlinks and disposes the remembered nodes that may go. A node below another remembered one

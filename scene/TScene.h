@@ -104,6 +104,8 @@ public:
     // Lists (indices 1-based; out of range answers null) ----------------------------------------
     TMaster* GetMaster(int32_t index) const { return static_cast<TMaster*>(fMasters.At(index)); }
     int32_t GetMasterCount() const { return fMasters.Count(); }
+    /// Whether `master` is on the scene's list.
+    bool ListsMaster(const TMaster* master) const { return fMasters.IndexOf(master) != 0; }
     /// The master named `name` (case-sensitive); null when none.
     TMaster* FindMaster(const TString& name);
     // FIXME: cameras and lights are listed as object nodes of subtypes 3 and 4 until camera and

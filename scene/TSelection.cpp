@@ -63,10 +63,8 @@ void CopySelectionList(const TPointerList& from, TPointerList& to) {
 
 /// Whether a scene lists `master` (the scene keeps its masters' references).
 bool SceneKeepsMaster(const TMaster* master) {
-    if (TScene* scene = master->GetScene())
-        for (int32_t i = 1; i <= scene->GetMasterCount(); ++i)
-            if (scene->GetMaster(i) == master) return true;
-    return false;
+    TScene* scene = master->GetScene();
+    return scene && scene->ListsMaster(master);
 }
 
 /// Releases a master gathered while selected subtrees were disposed, unless a scene keeps it.
