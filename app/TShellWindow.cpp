@@ -67,10 +67,11 @@ void TShellWindow::DoEvent(int32_t eventNumber, KObject* source, void* data) {
 }
 
 bool TShellWindow::AllowsAction(intptr_t oldTool, intptr_t newTool) {
+    TFailureFrame frame;
     try {
-        TFailureFrame frame;
         fWindowTool = int16_t(newTool);
         if (fOwner) fOwner->ToolChanged(int16_t(oldTool), int16_t(newTool));
+        frame.Remove();
     } catch (const TFailure& failure) {
         if (failure.Message() != kSilentFailureMessage) Failure(failure.Number(), failure.Message());
         fWindowTool = int16_t(oldTool);
