@@ -141,7 +141,7 @@ DWORD GetFileAttributes(LPCSTR path) {
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
-    if (!path || mode != OF_READ) {
+    if (!path || mode != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }

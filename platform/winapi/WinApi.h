@@ -42,7 +42,6 @@ using HMODULE = HINSTANCE;
 using HGLOBAL = HANDLE;
 using HFILE = int;
 constexpr HFILE HFILE_ERROR = -1;
-constexpr int OF_READ = 0;
 struct HRSRC__;
 using HRSRC = HRSRC__*;
 struct HICON__;
@@ -602,7 +601,7 @@ BOOL GetDiskFreeSpace(LPCSTR root, DWORD* sectorsPerCluster, DWORD* bytesPerSect
 UINT GetSystemDirectory(LPSTR buffer, UINT size);
 
 // The 16-bit-compatible file calls: a handle is the POSIX descriptor.
-/// Opens the file `path` for reading (mode OF_READ, 0, only; any other mode fails); HFILE_ERROR
+/// Opens the file `path` for reading (mode 0 only, as OF_READ; any other mode fails); HFILE_ERROR
 /// when it does not open or is a folder.
 HFILE _lopen(LPCSTR path, int mode);
 /// Closes a handle of `_lopen`; answers 0, or HFILE_ERROR for a handle that is not open.

@@ -357,7 +357,7 @@ TEST(WinApiFiles, TheSixteenBitOpenReadsAndAFailedOpenOrCloseAnswersTheError) {
     std::fputs("abc", f);
     std::fclose(f);
 
-    HFILE file = _lopen(path.c_str(), OF_READ);
+    HFILE file = _lopen(path.c_str(), 0);
     ASSERT_NE(HFILE_ERROR, file);
     char bytes[4] = {};
     EXPECT_EQ(3, read(file, bytes, sizeof bytes));
@@ -370,7 +370,7 @@ TEST(WinApiFiles, TheSixteenBitOpenReadsAndAFailedOpenOrCloseAnswersTheError) {
         std::string path;
         int mode;
     };
-    const Case kCases[] = {{folder.Path("missing.bin"), OF_READ}, {folder.path(), OF_READ}, {path, 2}};
+    const Case kCases[] = {{folder.Path("missing.bin"), 0}, {folder.path(), 0}, {path, 2}};
     for (const Case& c : kCases)
         EXPECT_EQ(HFILE_ERROR, _lopen(c.path.c_str(), c.mode)) << c.path << " " << c.mode;
 }
