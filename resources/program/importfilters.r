@@ -4,7 +4,7 @@
 // other importers' messages.
 resource 'STR#' 1504 {
     "" "" "" "" "" "" "" "" "" "" "" ""
-    "The file is not in the format its import filter reads, so nothing was imported."
+    "The file is not in its import filter's format."
 }
 resource 'STR#' 1505 {
     "Import Report"
@@ -22,7 +22,7 @@ resource 'View' 1503 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'ok  '
         }
-        short 1  point32 0 0  point32 220 360  byte 4 byte 4
+        short 1  point32 0 0  point32 244 372  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 1505/1

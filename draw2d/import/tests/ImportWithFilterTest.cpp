@@ -8,6 +8,8 @@
 #include "controls/tests/StatusTestSupport.h"
 #include "draw2d/import/tests/support/FilterTestSupport.h"
 #include "draw2d/tests/support/DrawLog.h"
+#include "foundation/FailureAlert.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/tests/WindowTestSupport.h"
 
@@ -28,13 +30,7 @@ void ReadReportOnceShown(KApplication& application, THeadlessPlatform& platform,
     application.PostEvent(new window_test::TTestEvent([&] {
         KWindow* window = platform.GetFrontWindow();
         ASSERT_NE(nullptr, window);
-        auto* list = dynamic_cast<TIRListView*>(window->FindSubView(kImportReportListId));
-        ASSERT_NE(nullptr, list);
-        for (int16_t row = 1; row <= list->GetRowCount(); ++row) {
-            TString255 text;
-            list->GetRowText(row, text);
-            rows.push_back(text.GetText());
-        }
+        rows = filter_test::ReportRows(*window);
         window->DismissDialog('ok  ', false);
     }));
 }
@@ -85,7 +81,7 @@ TEST(ImportWithFilter, EndsAsTheFilterAnswersAndUnloadsTheFilterOnEveryWayOut) {
         EXPECT_EQ(c.reported, HasReportEntry(kForeignFormatMessage)) << c.what;
         if (c.reported) {
             ASSERT_EQ(1u, rows.size()) << c.what;
-            EXPECT_NE(std::string::npos, rows[0].find("not in the format")) << rows[0];
+            EXPECT_NE(std::string::npos, rows[0].find("not in its import filter")) << rows[0];
         }
         EXPECT_FALSE(filter_test::IsLoaded(library)) << c.what;
     }
@@ -100,6 +96,21 @@ TEST(ImportWithFilter, APathTooLongForTheFileRecordFailsBeforeTheFilterLoads) {
     filter_test::TImportFileSpec spec(file, Key("AAA"));
     EXPECT_FAILURE(ImportWithFilter(*registry, sink, spec), -7);
     EXPECT_TRUE(sink.log.empty());
+}
+
+TEST(ImportWithFilter, AFailingFilterHasAnAlertTextOfItsOwn) {
+    TFilterScene scene;
+    for (int16_t list : {1128, 1129}) {
+        KResourceRef ranges = GetResource('RERR', list);
+        ASSERT_TRUE(ranges) << list;
+        const std::optional<int16_t> index =
+            FindErrorTextIndex({ranges->GetData(), size_t(ranges->GetSize())}, kFilterFailure);
+        ASSERT_TRUE(index.has_value()) << list;
+        TString255 text;
+        GetIndexedString(text, list, *index);
+        EXPECT_NE(0, text.GetByteLength()) << list;
+        if (list == 1128) EXPECT_STREQ("The import filter could not read the file.", text.GetText());
+    }
 }
 
 // The host callback ----------------------------------------------------------------------------

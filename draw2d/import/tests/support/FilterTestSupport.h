@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/StandardControls.h"
+#include "controls/TIRListView.h"
 #include "controls/tests/ProgramResources.h"
 #include "draw2d/import/TFilterRegistry.h"
 #include "foundation/TPointerList.h"
@@ -16,6 +17,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace filter_test {
 
@@ -29,6 +31,18 @@ inline bool IsLoaded(const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle) dlclose(handle);
     return handle != nullptr;
+}
+
+/// The rows the report window's list shows; none when it has no list.
+inline std::vector<std::string> ReportRows(KWindow& window) {
+    std::vector<std::string> rows;
+    auto* list = dynamic_cast<TIRListView*>(window.FindSubView(kImportReportListId));
+    for (int16_t row = 1; list && row <= list->GetRowCount(); ++row) {
+        TString255 text;
+        list->GetRowText(row, text);
+        rows.push_back(text.GetText());
+    }
+    return rows;
 }
 
 /// A fresh folder, removed with everything in it.
