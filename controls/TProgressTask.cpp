@@ -62,6 +62,20 @@ bool IsProgressRunning() {
     return gRunning && gRunning->Count() > 0;
 }
 
+namespace {
+TProgressTask* gCurrentTask = nullptr;
+} // namespace
+
+TProgressTask* GetCurrentProgressTask() {
+    return gCurrentTask;
+}
+
+TProgressTask* SetCurrentProgressTask(TProgressTask* task) {
+    TProgressTask* const previous = gCurrentTask;
+    gCurrentTask = task;
+    return previous;
+}
+
 // Bar ----------------------------------------------------------------------------------------------
 
 void TProgressBar::Draw(KPort& port, const Rect32& area) {

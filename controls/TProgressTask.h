@@ -56,6 +56,13 @@ EscapeKeyProbe SetEscapeKeyProbe(EscapeKeyProbe probe);
 /// True while any task is between `Begin` and `End`.
 bool IsProgressRunning();
 
+class TProgressTask;
+/// The task of the running import, which import filters report to: set by the import command
+/// for the time of an import (null otherwise); not owned.
+TProgressTask* GetCurrentProgressTask();
+/// Answers the previous task.
+TProgressTask* SetCurrentProgressTask(TProgressTask* task);
+
 /// The bar view 'PBAR': a sunken frame filled up to its filled width in the system's highlight
 /// colour (the UI defaults' selection colour), as one rectangle or as blocks (see `Draw`).
 /// Registered as "TProgressBar".

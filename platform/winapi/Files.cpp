@@ -140,6 +140,33 @@ DWORD GetFileAttributes(LPCSTR path) {
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+HFILE _lopen(LPCSTR path, int mode) {
+    if (!path || mode != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return HFILE_ERROR;
+    }
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        SetErrorFromErrno();
+        return HFILE_ERROR;
+    }
+    struct stat status {};
+    if (fstat(file, &status) != 0 || S_ISDIR(status.st_mode)) { // a folder is no file to read
+        close(file);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return HFILE_ERROR;
+    }
+    return file;
+}
+
+HFILE _lclose(HFILE file) {
+    if (file < 0 || close(file) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return HFILE_ERROR;
+    }
+    return 0;
+}
+
 DWORD GetFullPathName(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart) {
     winapi::String full;
     if (!path || !*path || !AbsolutePath(path, full)) {

@@ -40,6 +40,8 @@ struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
 using HGLOBAL = HANDLE;
+using HFILE = int;
+constexpr HFILE HFILE_ERROR = -1;
 struct HRSRC__;
 using HRSRC = HRSRC__*;
 struct HICON__;
@@ -597,6 +599,13 @@ BOOL GetDiskFreeSpace(LPCSTR root, DWORD* sectorsPerCluster, DWORD* bytesPerSect
                       DWORD* totalClusters);
 /// The program's own folder (where system modules would be looked for).
 UINT GetSystemDirectory(LPSTR buffer, UINT size);
+
+// The 16-bit-compatible file calls: a handle is the POSIX descriptor.
+/// Opens the file `path` for reading (mode 0 only, as OF_READ; any other mode fails); HFILE_ERROR
+/// when it does not open or is a folder.
+HFILE _lopen(LPCSTR path, int mode);
+/// Closes a handle of `_lopen`; answers 0, or HFILE_ERROR for a handle that is not open.
+HFILE _lclose(HFILE file);
 
 // The C run time's folder listing and absolute path, under the stand-in's names.
 /// A search of `pattern` ("<folder>/*.*" matches every entry, '*' and '?' as usual); -1 when

@@ -350,6 +350,31 @@ TEST(WinApiFiles, MoveNeverReplacesAnExistingFile) {
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributes(a.c_str()));
 }
 
+TEST(WinApiFiles, TheSixteenBitOpenReadsAndAFailedOpenOrCloseAnswersTheError) {
+    TempFolder folder;
+    std::string path = folder.Path("data.bin");
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("abc", f);
+    std::fclose(f);
+
+    HFILE file = _lopen(path.c_str(), 0);
+    ASSERT_NE(HFILE_ERROR, file);
+    char bytes[4] = {};
+    EXPECT_EQ(3, read(file, bytes, sizeof bytes));
+    EXPECT_STREQ("abc", bytes);
+    EXPECT_EQ(-1, write(file, "x", 1)) << "read-only";
+    EXPECT_EQ(0, _lclose(file));
+    EXPECT_EQ(HFILE_ERROR, _lclose(file)) << "closed already";
+
+    struct Case {
+        std::string path;
+        int mode;
+    };
+    const Case kCases[] = {{folder.Path("missing.bin"), 0}, {folder.path(), 0}, {path, 2}};
+    for (const Case& c : kCases)
+        EXPECT_EQ(HFILE_ERROR, _lopen(c.path.c_str(), c.mode)) << c.path << " " << c.mode;
+}
+
 TEST(WinApiFiles, TempFileNameReservesAFreshFile) {
     TempFolder folder;
     char first[MAX_PATH], second[MAX_PATH];
