@@ -58,9 +58,8 @@ TSpeedoMeterListView::TSpeedoMeterListView() {
     SetIdleFrequency(kSpeedoMeterIdleFrequency);
 }
 
-TSpeedoMeterListView::~TSpeedoMeterListView() {
-    if (fModel != nullptr && fModel->fListView == this) fModel->fListView = nullptr;
-}
+// The model belongs to the window's module, which may free it first: it is not touched here.
+TSpeedoMeterListView::~TSpeedoMeterListView() = default;
 
 void TSpeedoMeterListView::DoPostCreate(KContentHandler* document) {
     KTextTableView::DoPostCreate(document);

@@ -8,7 +8,7 @@ resource 'STR#' 22000 {
     "Finished"
     "Blocked"
     "Running"
-    "Program"
+    "Main"
     "Unknown"
 }
 resource 'STR#' 22001 {
