@@ -116,6 +116,9 @@ public:
     /// as the sampled values (the thread monitor reads them).
     void SampleTimes();
     uint32_t SampledRunTicks() const { return fSampledRun; }
+    /// The run and wait ticks counted since the previous sample.
+    uint32_t RunTicks() const { return fRunTicks; }
+    uint32_t WaitTicks() const { return fWaitTicks; }
     uint32_t SampledWaitTicks() const { return fSampledWait; }
 
 protected:
@@ -292,6 +295,11 @@ public:
     TWorkCoThread* CurrentWorkThread() const;
     TWorkCoThread* ProgramThread() const { return fProgram; }
     TCriticalSection* Section() const { return fSection; }
+    /// The lists of `TWorkCoThread`s, in scheduling order (read on the main thread while no
+    /// cooperative thread runs).
+    const TPointerList& ReadyThreads() const { return fReady; }
+    const TPointerList& FinishedThreads() const { return fFinished; }
+    const TPointerList& BlockedThreads() const { return fBlocked; }
 
 private:
     friend class TWorkCoThread;
