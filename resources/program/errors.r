@@ -14,6 +14,7 @@ resource 'RERR' 128 {
     range 17004 17004 9
     range 1637 1637 10
     range -30011 -30011 11
+    range -30002 -30002 12
 }
 
 resource 'STR#' 128 {
@@ -28,6 +29,7 @@ resource 'STR#' 128 {
     "The operation is not allowed on this file."
     "An extension module lacks a function it was asked for."
     "The component or class \"^3\" is not installed."
+    "The import filter could not read the file."
 }
 
 resource 'RERR' 129 {
@@ -39,6 +41,7 @@ resource 'RERR' 129 {
     range 17001 17004 6
     range 1637 1637 7
     range -30011 -30011 8
+    range -30002 -30002 9
 }
 
 resource 'STR#' 129 {
@@ -50,4 +53,5 @@ resource 'STR#' 129 {
     "The file may be damaged or written by an incompatible version."
     "Install a version of the extension module that matches this program."
     "Install the extension module that supplies it, then try again."
+    "The file may be damaged, or written in a version of its format that the filter does not know."
 }

@@ -1,4 +1,4 @@
-// The report after an import through an import filter, and the texts of its failures.
+// The report after an import through an import filter.
 
 // The report's texts by message number ("^0" the entry's text). Numbers 1 to 12 are kept for the
 // other importers' messages.
@@ -60,18 +60,4 @@ resource 'View' 1503 {
             short 0
         }
     }
-}
-
-// A filter that failed (-30002): the short text and the explanation of the failure alert.
-resource 'RERR' 1128 {
-    range -30002 -30002 1
-}
-resource 'STR#' 1128 {
-    "The import filter could not read the file."
-}
-resource 'RERR' 1129 {
-    range -30002 -30002 1
-}
-resource 'STR#' 1129 {
-    "The file may be damaged, or written in a version of its format that the filter does not know."
 }

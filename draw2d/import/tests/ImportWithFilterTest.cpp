@@ -98,9 +98,9 @@ TEST(ImportWithFilter, APathTooLongForTheFileRecordFailsBeforeTheFilterLoads) {
     EXPECT_TRUE(sink.log.empty());
 }
 
-TEST(ImportWithFilter, AFailingFilterHasAnAlertTextOfItsOwn) {
+TEST(ImportWithFilter, AFailingFilterHasAnAlertText) {
     TFilterScene scene;
-    for (int16_t list : {1128, 1129}) {
+    for (int16_t list : {128, 129}) {
         KResourceRef ranges = GetResource('RERR', list);
         ASSERT_TRUE(ranges) << list;
         const std::optional<int16_t> index =
@@ -109,7 +109,7 @@ TEST(ImportWithFilter, AFailingFilterHasAnAlertTextOfItsOwn) {
         TString255 text;
         GetIndexedString(text, list, *index);
         EXPECT_NE(0, text.GetByteLength()) << list;
-        if (list == 1128) EXPECT_STREQ("The import filter could not read the file.", text.GetText());
+        if (list == 128) EXPECT_STREQ("The import filter could not read the file.", text.GetText());
     }
 }
 
