@@ -179,7 +179,7 @@ void TSpeedoMeterListView::AdjustRows() {
 TSpeedoMeterWindow::~TSpeedoMeterWindow() = default;
 
 void TSpeedoMeterWindow::DoPostCreate(KContentHandler* document) {
-    KWindow::DoPostCreate(document);
+    TShellWindow::DoPostCreate(document);
     KView* timeline = FailIfNull(FindSubView(kTimelineViewId));
     auto* list = dynamic_cast<KTableView*>(FindSubView(kThreadListId));
     FailIfNull(list);

@@ -8,6 +8,7 @@
 // 4 state text (string list 22000), 5 thread id. Main thread only.
 #pragma once
 
+#include "app/TShellWindow.h"
 #include "controls/KTextTableView.h"
 #include "foundation/TString.h"
 #include "framework/KWindow.h"
@@ -92,8 +93,7 @@ private:
 };
 
 /// The monitor's window: column 1 of 'PLST' ends where 'TIMT' starts.
-/// FIXME: derives from `KWindow` until the shell window lands; its base is then `TShellWindow`.
-class TSpeedoMeterWindow : public KWindow {
+class TSpeedoMeterWindow : public TShellWindow {
 public:
     ~TSpeedoMeterWindow() override;
     /// Finds 'TIMT' and 'PLST' (failure -5 for either) and makes column 1 of the list as wide
