@@ -14,6 +14,7 @@
 // per second. Run with --benchmark_repetitions=3 --benchmark_report_aggregates_only=true for the
 // median of three.
 #include "app/TSceneApplication.h"
+#include "bench/ModuleBenchProgram.h"
 #include "components/ExtensionScan.h"
 #include "components/TPlugInModule.h"
 #include "components/tests/ProgramResourcesFixture.h"
@@ -50,28 +51,10 @@ constexpr uint32_t kPngType = 0x504E4700; // 'PNG' and a zero byte
 /// shaders, the painted-shape lists and the format plug-ins. Made once, kept to the end.
 class TBenchProgram {
 public:
-    TBenchProgram()
-        : fFolder(std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path()),
-          fThreading((fProcessors = std::to_string(std::max(1u, std::thread::hardware_concurrency()))).c_str()),
-          fResources((fFolder / "bin/tessera.DTA").c_str()) {
-        InstallExtensionAPI();
-        InstallSceneInterfaces();
-        InstallPlugInCallbacks();
-        fRegistry = CreateComponentRegistry();
-        extension_test::RegisterModuleFamilies(*fRegistry);
-        fScanned = ScanExtensionModules((fFolder / "bin").c_str(), nullptr);
-        RegisterShaderComponents(*fRegistry);
-        RegisterMapFactories();
-        InitPaint();
-        ScanPlugInFolder(fPlugIns, (fFolder / "bin/Plug-Ins").c_str(), kPlugInCreator, kFormatKind);
-        SetImageFormatPlugIns(&fPlugIns);
-        fApplication.BuildImportExportLists();
-        fOutput = fFolder / "bench/RayTracerScenes";
-        std::filesystem::create_directories(fOutput);
-    }
+    TBenchProgram() { fApplication.BuildImportExportLists(); }
 
-    bool Ready() const { return fScanned && fRegistry->FindComponent('rend', 'abRT'); }
-    std::filesystem::path File(const std::string& name) const { return fOutput / name; }
+    bool Ready() const { return fProgram.Has('rend', 'abRT'); }
+    std::filesystem::path File(const std::string& name) const { return fProgram.File(name); }
 
     /// The scene `name` made by `make`, written as a scene file and read back (once).
     RayScene& Scene(const std::string& name, RayScene (*make)(int, int)) {
@@ -92,15 +75,8 @@ public:
     }
 
 private:
-    std::filesystem::path fFolder;
-    std::string fProcessors;
-    OSThreadingScope fThreading;
-    component_test::TProgramResources fResources;
-    TComponentRegistry* fRegistry = nullptr;
-    bool fScanned = false;
-    TPointerList fPlugIns;
+    TModuleBenchProgram fProgram{std::to_string(std::max(1u, std::thread::hardware_concurrency())), "RayTracerScenes"};
     TSceneApplication fApplication;
-    std::filesystem::path fOutput;
     std::map<std::string, RayScene> fScenes;
 };
 

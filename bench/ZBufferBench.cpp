@@ -7,6 +7,7 @@
 // measuring. The counters give the triangles of one draw and the triangles per second. Each
 // mode's picture is saved once as a PNG through the PNG format plug-in in
 // build/bench/ZBufferScenes/.
+#include "bench/ModuleBenchProgram.h"
 #include "components/ExtensionScan.h"
 #include "components/TPlugInModule.h"
 #include "components/tests/ProgramResourcesFixture.h"
@@ -45,37 +46,16 @@ constexpr uint32_t kPngType = 0x504E4700; // 'PNG' and a zero byte
 /// scene. Made once, kept to the end.
 class TDrawBench {
 public:
-    TDrawBench()
-        : fFolder(std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path()),
-          fResources((fFolder / "bin/tessera.DTA").c_str()) {
-        InstallExtensionAPI();
-        InstallSceneInterfaces();
-        InstallPlugInCallbacks();
-        fRegistry = CreateComponentRegistry();
-        extension_test::RegisterModuleFamilies(*fRegistry);
-        fScanned = ScanExtensionModules((fFolder / "bin").c_str(), nullptr);
-        RegisterShaderComponents(*fRegistry);
-        RegisterMapFactories();
-        InitPaint();
-        ScanPlugInFolder(fPlugIns, (fFolder / "bin/Plug-Ins").c_str(), kPlugInCreator, kFormatKind);
-        SetImageFormatPlugIns(&fPlugIns);
-        fOutput = fFolder / "bench/ZBufferScenes";
-        std::filesystem::create_directories(fOutput);
+    TDrawBench() {
         if (Ready()) fScene = raytracer_test::MeshScene(kWidth, kHeight);
     }
 
-    bool Ready() const { return fScanned && fRegistry->FindComponent('rend', 'zbuf'); }
+    bool Ready() const { return fProgram.Has('rend', 'zbuf'); }
     RayScene& Scene() { return fScene; }
-    std::filesystem::path File(const std::string& name) const { return fOutput / name; }
+    std::filesystem::path File(const std::string& name) const { return fProgram.File(name); }
 
 private:
-    std::filesystem::path fFolder;
-    OSThreadingScope fThreading{"1"};
-    component_test::TProgramResources fResources;
-    TComponentRegistry* fRegistry = nullptr;
-    bool fScanned = false;
-    TPointerList fPlugIns;
-    std::filesystem::path fOutput;
+    TModuleBenchProgram fProgram{"1", "ZBufferScenes"};
     RayScene fScene;
 };
 
