@@ -143,7 +143,7 @@ function(tessera_finish_programs)
     if(target MATCHES "_tests$")
       target_link_options(${target} PRIVATE -no-pie)
       tessera_check_test_namespaces(${target})
-      set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
       # A fixture in the file's anonymous namespace under a TEST in the file's namespace is
       # fine; GCC only warns about it when the file is included by a unity batch.
       target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
