@@ -26,7 +26,7 @@
 #   TESSERA_TEST_OPTIMIZE (e.g. -Og) compiles them with less optimisation than the libraries
 #   they exercise (empty: as the libraries). Test programs are linked with -no-pie.
 #
-# Test sources are unity-built too, eight to a batch: parsing GoogleTest and the standard headers
+# Test sources are unity-built too, sixteen to a batch: parsing GoogleTest and the standard headers
 # was about half of the time spent on each test file. So that the helpers of one file never meet
 # another's, each test file wraps everything after its includes in a namespace named after the
 # file (FooTest.cpp: `namespace FooTestFile { ... }`); configuring checks it.
