@@ -62,9 +62,11 @@ bool HoldsParameters(size_t size, size_t count) {
     return size >= kMetaRecordHeadSize + 2 * count;
 }
 
-/// Reads exactly `n` bytes; -5 when the stream has fewer.
-void ReadOrFail(TStream& stream, void* buffer, size_t n) {
-    if (stream.Read(buffer, static_cast<int32_t>(n)) != static_cast<int32_t>(n)) Failure(kNoMetafile, 0);
+/// Reads exactly `n` bytes; -5 when the stream has fewer (false when no frame catches it).
+bool ReadOrFail(TStream& stream, void* buffer, size_t n) {
+    if (stream.Read(buffer, static_cast<int32_t>(n)) == static_cast<int32_t>(n)) return true;
+    Failure(kNoMetafile, 0);
+    return false;
 }
 
 /// A colour reference 0x00BBGGRR, each byte taken as the high byte of a 16-bit component.
@@ -102,7 +104,7 @@ void TMetafileImporter::LoadMetafile() {
     size_t start = 0;
     if (fPlaceable) {
         uint8_t placeable[kPlaceableHeaderSize];
-        ReadOrFail(fStream, placeable, kPlaceableHeaderSize);
+        if (!ReadOrFail(fStream, placeable, kPlaceableHeaderSize)) return;
         const int16_t unitsPerInch = Signed16(placeable + kPlaceableUnitsOffset);
         fScale = unitsPerInch == 0 ? 1.0f : 72.0f / unitsPerInch;
         start = kPlaceableHeaderSize;
@@ -110,7 +112,7 @@ void TMetafileImporter::LoadMetafile() {
 
     // 3. The metafile header and the size of the bits, checked against the stream.
     uint8_t header[kMetafileHeaderSize];
-    ReadOrFail(fStream, header, kMetafileHeaderSize);
+    if (!ReadOrFail(fStream, header, kMetafileHeaderSize)) return;
     const uint16_t type = ReadLittle16(header + kHeaderTypeOffset);
     const uint64_t size = uint64_t{ReadLittle32(header + kHeaderWordsOffset)} * 2;
     if ((type != 1 && type != 2) || ReadLittle16(header + kHeaderSizeOffset) != kHeaderWords ||
@@ -123,7 +125,7 @@ void TMetafileImporter::LoadMetafile() {
     fBits.reset(static_cast<uint8_t*>(NewZeroedBlock(size_t(size), 1)));
     if (!fBits) return Failure(kNoMetafile, 0);
     fStream.Seek(static_cast<int32_t>(start), SeekMode::FromStart);
-    ReadOrFail(fStream, fBits.get(), size_t(size));
+    if (!ReadOrFail(fStream, fBits.get(), size_t(size))) return;
     fMetafileSize = static_cast<uint32_t>(size);
 }
 

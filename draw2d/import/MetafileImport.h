@@ -1,6 +1,6 @@
 // draw2d/import/MetafileImport.h - Windows metafiles read into drawing-sink calls.
 //
-// A metafile (with or without the 22-byte placeable header in front) is a 18-byte header and a
+// A metafile (with or without the 22-byte placeable header in front) is an 18-byte header and a
 // list of records, all little-endian: a 32-bit size in 16-bit words (the 6-byte head included),
 // a 16-bit function, then 16-bit signed parameters. The importer reads the bits itself and plays
 // the records of lines, polylines, polygons, poly-polygons, rectangles and ellipses, with the pen
@@ -90,8 +90,6 @@ public:
     int32_t GetErrorMessage() const { return fErrorMessage; }
     /// The current pen and brush.
     const TDrawStyle& GetStyle() const { return fStyle; }
-    /// Creation records bound to object indices.
-    size_t CountBoundObjects() const { return fObjectTable.size(); }
 
 private:
     using Block = std::unique_ptr<uint8_t[], BlockFreer>;

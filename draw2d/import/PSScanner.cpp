@@ -225,24 +225,24 @@ void TPSScanner::ReadPSWord(char (&word)[kPSMaxWordLength + 2]) {
     if (std::strlen(word) > size_t(kPSMaxWordLength)) Failure(-7, 0);
 }
 
-char TPSScanner::ReadStringByte() {
-    char c;
-    if (fStream.Read(&c, 1) != 1) Failure(kPSEarlyEnd, 0);
-    return c;
+bool TPSScanner::ReadStringByte(char& c) {
+    if (fStream.Read(&c, 1) == 1) return true;
+    Failure(kPSEarlyEnd, 0);
+    return false;
 }
 
 std::unique_ptr<TPSString> TPSScanner::ReadPSString() {
     auto string = std::make_unique<TPSString>();
     string->SetText("");
     int32_t depth = 1;
-    for (;;) {
-        char c = ReadStringByte();
+    char c;
+    while (ReadStringByte(c)) {
         if (c == '(') {
             ++depth;
         } else if (c == ')') {
             if (--depth == 0) break;
         } else if (c == '\\') {
-            c = ReadStringByte();
+            if (!ReadStringByte(c)) return string;
             switch (c) {
             case 'b':
             case 'f': c = ' '; break;
@@ -252,10 +252,9 @@ std::unique_ptr<TPSString> TPSScanner::ReadPSString() {
             default:
                 if (c >= '0' && c <= '7') {
                     // Exactly three digits, the next two taken as they come; kept to a byte.
-                    const int32_t d1 = c - '0';
-                    const int32_t d2 = ReadStringByte() - '0';
-                    const int32_t d3 = ReadStringByte() - '0';
-                    c = static_cast<char>(static_cast<uint8_t>(64 * d1 + 8 * d2 + d3));
+                    char c2, c3;
+                    if (!ReadStringByte(c2) || !ReadStringByte(c3)) return string;
+                    c = static_cast<char>(static_cast<uint8_t>(64 * (c - '0') + 8 * (c2 - '0') + (c3 - '0')));
                 }
                 break; // '(', ')', '\' and any other byte stand for themselves
             }

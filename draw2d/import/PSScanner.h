@@ -205,8 +205,8 @@ public:
     std::unique_ptr<TPSString> ReadPSString();
 
 private:
-    /// One byte; -39 at the end of the stream.
-    char ReadStringByte();
+    /// One byte; -39 at the end of the stream (false when no frame catches it).
+    bool ReadStringByte(char& c);
     /// A word after blanks; -7 beyond 255 bytes.
     void ReadPSWord(char (&word)[kPSMaxWordLength + 2]);
 
