@@ -15,6 +15,7 @@ resource 'RERR' 128 {
     range 1637 1637 10
     range -30011 -30011 11
     range -30002 -30002 12
+    range -30009 -30009 13
 }
 
 resource 'STR#' 128 {
@@ -30,6 +31,7 @@ resource 'STR#' 128 {
     "An extension module lacks a function it was asked for."
     "The component or class \"^3\" is not installed."
     "The import filter could not read the file."
+    "The file could not be read."
 }
 
 resource 'RERR' 129 {
@@ -42,6 +44,7 @@ resource 'RERR' 129 {
     range 1637 1637 7
     range -30011 -30011 8
     range -30002 -30002 9
+    range -30009 -30009 10
 }
 
 resource 'STR#' 129 {
@@ -54,4 +57,5 @@ resource 'STR#' 129 {
     "Install a version of the extension module that matches this program."
     "Install the extension module that supplies it, then try again."
     "The file may be damaged, or written in a version of its format that the filter does not know."
+    "The file may be damaged, or of a kind this program does not read."
 }
