@@ -61,7 +61,8 @@ TEST(GTFReceiver, BuildsTheTreeFromAStreamAsItsObjectsOpenAndClose) {
         {"a header object inside an open group",
          "begin 0x01000000 1\nbegin 0x08040100 2\nbegin 0x08040000 3\ntext 263 group\nbegin 0x10000 0\nend\n"
          "begin 0x08000000 4\nend\nend\nend\nend\nfinish\n",
-         1, "", nullptr, 0, kPicture},
+         1, "", nullptr, 0,
+         {"BeginPicture 0,0 0,0", "BeginGroup type 0 stroke RGB(0,0,0) 0", "EndGroup", "EndPicture"}},
         {"the header's end inside an open pen leaves the pen current",
          "begin 0x01000000 1\nbegin 0x04000000 2\ntext 263 pen\nbegin 0x10001 0\nend\n", 1, "", "pen", 2, {}},
         {"a document closed inside a group stays the document",
