@@ -156,8 +156,8 @@ TDrawTransform MakeGTFTransform(const uint8_t* record) {
     auto fixed = [record](size_t offset) { return ReadLittleFixed(record + offset); };
     switch (ReadLittle16(record)) {
     case 1:
-        transform.SetMatrix(float(FixedToDouble(fixed(2))), float(-FixedToDouble(fixed(10))),
-                            float(-FixedToDouble(fixed(6))), float(FixedToDouble(fixed(14))),
+        transform.SetMatrix(float(FixedToDouble(fixed(2))), float(0.0 - FixedToDouble(fixed(10))),
+                            float(0.0 - FixedToDouble(fixed(6))), float(FixedToDouble(fixed(14))),
                             ConvertGTFPoint(fixed(18), fixed(22)));
         break;
     case 2: transform.SetOffset(ConvertGTFPoint(fixed(2), fixed(6))); break;

@@ -59,7 +59,8 @@ void SetPaintName(const TGTFNode& node, TString& target) {
 } // namespace
 
 Vector2 ConvertGTFPoint(int32_t x, int32_t y) {
-    return {float(FixedToDouble(x)), float(-FixedToDouble(y))};
+    // 0 - y rather than -y: a point on the axis stays at +0.
+    return {float(FixedToDouble(x)), float(0.0 - FixedToDouble(y))};
 }
 
 void TGTFColorRecord::ToColor(TColor& color) const {
@@ -312,12 +313,12 @@ void TGTFGradientFill::ApplyToStyle(TDrawStyle& style, const TGTFBox& bounds, co
     Vector2 origin{0, 0};
     gradient.type = GTFGradientType(GetKind());
     if (gradient.type == kDrawLinearGradient) {
-        gradient.angle = float(std::atan2(-v, u));
+        gradient.angle = float(std::atan2(0.0 - v, u));
         gradient.length = float(std::fabs(u * w - v * h) / 65536);
-        origin = {float(cx - u * w / 131072), float(-(cy - v * h / 131072))};
+        origin = {float(cx - u * w / 131072), float(0.0 - (cy - v * h / 131072))};
     } else if (gradient.type == kDrawRadialGradient) {
         gradient.length = float(std::hypot(w / 65536, h / 65536) / 2);
-        origin = {float(double(x1) / 65536 + u * w / 65536), float(-(double(y1) / 65536 + v * h / 65536))};
+        origin = {float(double(x1) / 65536 + u * w / 65536), float(0.0 - (double(y1) / 65536 + v * h / 65536))};
     }
     transform.Apply(origin);
     gradient.origin = origin;
