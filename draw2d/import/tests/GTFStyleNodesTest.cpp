@@ -53,11 +53,6 @@ const std::string kLinear7 = "begin 0x05020000 7\nword 282 100\nbytes 287 " + Wo
 const std::vector<std::string> kEmptyLinear7 = {"BeginGradient 7 type 1", "AddGradientStop RGB(0,0,0) ramp 0 mid 0",
                                                 "EndGradient"};
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TEST(GTFStyleNodes, PensFillsAndGradientsGiveTheStylesAndDefinitionsOfTheirValues) {
     struct Case {
         const char* what;
@@ -92,19 +87,19 @@ TEST(GTFStyleNodes, PensFillsAndGradientsGiveTheStylesAndDefinitionsOfTheirValue
         {"a linear gradient over the rectangle: angle 0, length 10, origin (0, -10); the object's cloned "
          "fill defines itself again just before it",
          kLinear7, "dword 274 0xFFFF0000\ndword 281 7\n" + Rect(0, 0, 10, 20),
-         Join(Join(kEmptyLinear7, kEmptyLinear7), {"BeginPath 0,-20 gradient 7 at 0,-10 angle 0 length 10 type 1"})},
+         Concat({kEmptyLinear7, kEmptyLinear7, {"BeginPath 0,-20 gradient 7 at 0,-10 angle 0 length 10 type 1"}})},
         {"the rectangle's own box wins over the bounds token", kLinear7,
          "dword 274 0xFFFF0000\nbytes 335 " + Fixeds({0, 0, 1, 1}) + "\ndword 281 7\n" + Rect(0, 0, 10, 20),
-         Join(Join(kEmptyLinear7, kEmptyLinear7), {"BeginPath 0,-20 gradient 7 at 0,-10 angle 0 length 10 type 1"})},
+         Concat({kEmptyLinear7, kEmptyLinear7, {"BeginPath 0,-20 gradient 7 at 0,-10 angle 0 length 10 type 1"}})},
         {"the origin then goes through the object's transform", kLinear7,
          "dword 274 0xFFFF0000\ndword 281 7\nbytes 334 " + Word(2) + Fixeds({5, 5, 0, 0, 0, 0}) + "\n" +
              Rect(0, 0, 10, 20),
-         Join(Join(kEmptyLinear7, kEmptyLinear7), {"BeginPath 5,-25 gradient 7 at 5,-15 angle 0 length 10 type 1"})},
+         Concat({kEmptyLinear7, kEmptyLinear7, {"BeginPath 5,-25 gradient 7 at 5,-15 angle 0 length 10 type 1"}})},
         {"a diagonal linear gradient: angle -45 degrees, length |u W - v H|, origin at the centre less "
          "half of (u W, v H)",
          "begin 0x05020000 7\nword 282 100\nbytes 287 " + Word(0) + Fixeds({1, 1}) + "\nend\n",
          "dword 274 0xFFFF0000\ndword 281 7\n" + Rect(0, 0, 10, 20),
-         Join(Join(kEmptyLinear7, kEmptyLinear7), {"BeginPath 0,-20 gradient 7 at 0,0 angle -0.7853982 length 10 type 1"})},
+         Concat({kEmptyLinear7, kEmptyLinear7, {"BeginPath 0,-20 gradient 7 at 0,0 angle -0.7853982 length 10 type 1"}})},
         {"a radial gradient sends its segments backward with their colours swapped",
          "begin 0x05020000 8\nword 282 101\n" + kThreeSegments + "end\n", "",
          {"BeginGradient 8 type 2", "AddGradientStop RGB(1,1,1) ramp 0 mid 25",

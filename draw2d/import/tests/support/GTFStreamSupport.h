@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace gtf_test {
 
@@ -108,6 +109,13 @@ inline std::string Rgb(uint16_t r, uint16_t g, uint16_t b) {
 /// A point record: flags, fixed x, fixed y.
 inline std::string PointRecord(uint16_t flags, double x, double y) {
     return Word(flags) + Fixed(x) + Fixed(y);
+}
+
+/// The lines of `parts` one after the other.
+inline std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> lines;
+    for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
 }
 
 /// A document holding `resources` and a container holding `drawables`, then the finish token.
