@@ -260,6 +260,72 @@ TEST_F(GTFText, RunTextIsCutAt255Characters) {
     EXPECT_EQ("AddCharacter 98", characters[254]);
 }
 
+// A whole drawing ---------------------------------------------------------------------------------
+
+TEST_F(GTFText, AWholeStreamGivesItsDefinitionsInResourceOrderThenItsDrawing) {
+    const std::string red = Rgb(0xFFFF, 0, 0), green = Rgb(0, 0xFFFF, 0), blue = Rgb(0, 0, 0xFFFF);
+    const std::string script =
+        "begin 0x10001 0x47544631\n"
+        "begin 0x01000000 1\ntext 265 Drawing\n"
+        // A pen, a linear gradient of two segments, a pattern of a black square; a font and a style.
+        "begin 0x04000000 10\ntext 263 Outline\nbytes 271 " + blue + "\ndword 274 0x20000\nword 275 1\nword 277 1\nend\n"
+        "begin 0x05020000 11\nword 282 100\nbytes 287 " + Word(0) + Fixeds({1, 0}) + "\nbytes 290 " + Word(2) +
+        red + green + Word(32768) + green + blue + Word(32768) + "\nend\n"
+        "begin 0x05010000 12\nbytes 289 " + Fixeds({0, 0, 2, 2, 0}) + "\n" +
+        Shape(kNoStroke + "word 282 1\nbytes 284 " + Rgb(0, 0, 0) + "\n" + Rect(0, 0, 2, 2)) + "end\n"
+        "begin 0x06000000 13\ntext 263 Mono\nend\n"
+        "begin 0x07000000 14\ndword 293 13\ndword 294 0xA0000\nend\n"
+        // A container holding a group of a rectangle, an ellipse and a shape of two contours, and
+        // a text of two runs.
+        "begin 0x08040100 20\nbegin 0x08040000 21\n" +
+        Shape("dword 270 10\ndword 281 11\n" + Rect(0, 0, 10, 20)) +
+        Shape(kNoStroke + "dword 281 12\nbytes 340 " + Fixeds({0, 0, 4, 2}) + "\n") +
+        Shape(kNoStroke + "word 282 1\nbytes 284 " + green + "\n" +
+              Points(343, {{kOn, 0, 0}, {kOn, 1, 0}, {kOn, 1, 1}, {kOnLast, 0, 1}, {kOn, 2, 2}, {kOn, 3, 2},
+                           {kOnLast, 3, 3}})) +
+        "end\n"
+        "begin 0x08010000 22\n" + kNoStroke + "dword 293 13\ndword 294 0xC0000\ntext 347 Hi\ndword 292 14\n"
+        "text 347 !\ndword 294 0x180000\nend\n"
+        "end\nend\nend\nfinish\n";
+    TReceiver receiver;
+    ASSERT_EQ(1, receiver.Replay(script));
+    const std::vector<std::string> gradient = {
+        "BeginGradient 11 type 1", "AddGradientStop RGB(1,0,0) ramp 0 mid 25",
+        "AddGradientStop RGB(0,1,0) ramp 50 mid 75", "AddGradientStop RGB(0,0,1) ramp 100 mid 75", "EndGradient"};
+    const std::vector<std::string> pattern = {"BeginPattern 12 0,0 2,-2", "BeginPath 0,-2 fill RGB(0,0,0)",
+                                              "LineTo 0,0", "LineTo 2,0", "LineTo 2,-2", "LineTo 0,-2", "EndPath",
+                                              "EndPattern"};
+    // The ellipse's quarter arcs, inside the corners (0, -2) and (4, 0).
+    TLogSink ellipse;
+    DrawEllipse(ellipse, {0, -2}, {4, 0}, TDrawStyle(), TDrawTransform());
+    ASSERT_EQ(4u, ellipse.Lines("CurveTo").size());
+    const std::vector<std::string> expected = Concat({
+        {"BeginPicture 0,0 0,0"},
+        gradient,
+        pattern,
+        {"BeginGroup type 0 stroke RGB(0,0,0) 0"},
+        gradient,
+        {"BeginPath 0,-20 stroke RGB(0,0,1) 2 gradient 11 cap 1 join 1 at 0,-10 angle 0 length 10 type 1",
+         "LineTo 0,0", "LineTo 10,0", "LineTo 10,-20", "LineTo 0,-20", "EndPath"},
+        pattern,
+        {"BeginPath 0,-1 fill RGB(1,1,1) pattern 12"},
+        ellipse.Lines("CurveTo"),
+        {"EndPath"},
+        {"BeginGroup type 1", "BeginPath 0,0 fill RGB(0,1,0)", "LineTo 0,0", "LineTo 1,0", "LineTo 1,-1",
+         "LineTo 0,-1", "EndPath", "BeginPath 2,-2 fill RGB(0,1,0)", "LineTo 2,-2", "LineTo 3,-2", "LineTo 3,-3",
+         "EndPath", "EndGroup"},
+        {"EndGroup"},
+        {"BeginText type 0", "BeginTextRun font Mono size 10 style 0"},
+        Characters("Hi"),
+        {"EndTextRun", "BeginTextRun font Mono size 24 style 0"},
+        Characters("!"),
+        {"EndTextRun", "EndText", "EndPicture"},
+    });
+    EXPECT_EQ(expected, receiver.sink.log);
+    const auto& document = *static_cast<const TGTFDocument*>(receiver.filter.GetDocument());
+    EXPECT_STREQ("Drawing", document.GetString(1).GetText());
+}
+
 // Failures ----------------------------------------------------------------------------------------
 
 TEST(GTFDrawableNodes, NamesTooLongForADefinitionOrALayerAndTextsTooLongForATokenFail) {
