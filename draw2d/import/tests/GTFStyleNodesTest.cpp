@@ -136,5 +136,44 @@ TEST(GTFStyleNodes, PensFillsAndGradientsGiveTheStylesAndDefinitionsOfTheirValue
     }
 }
 
+TEST(GTFStyleNodes, KeptRecordsAndArraysTakeOnlyWhatTheirDataHolds) {
+    struct Case {
+        const char* what;
+        std::string tokens; // inside the open node
+        uint32_t classId;
+        size_t (*kept)(const TGTFNode&);
+        size_t expected;
+    };
+    const auto records = [](const TGTFNode& n) { return static_cast<const TGTFRecordList&>(n).CountRecords(); };
+    const auto dualShort = [](const TGTFNode& n) {
+        return static_cast<const TGTFDualRecordList&>(n).CountShortRecords();
+    };
+    const auto dualLong = [](const TGTFNode& n) { return static_cast<const TGTFDualRecordList&>(n).CountRecords(); };
+    const auto block = [](const TGTFNode& n) { return static_cast<const TGTFShapeWithData&>(n).GetDataBlock().size(); };
+    const auto segments = [](const TGTFNode& n) {
+        return static_cast<const TGTFGradientFill&>(n).GetSegments().size();
+    };
+    const std::string k28(28, 'r');
+    const Case kCases[] = {
+        {"two 14-byte records in 28 bytes", "pieces 269 28 2 " + k28, 0x02000000, records, 2},
+        {"three 14-byte records claimed in 28 bytes", "pieces 269 28 3 " + k28, 0x02000000, records, 0},
+        {"6-byte records of a dual list", "pieces 268 12 2 abcdefghijkl", 0x03000000, dualShort, 2},
+        {"14-byte records of a dual list", "pieces 269 28 2 " + k28 + "\npieces 269 14 2 " + k28, 0x03000000, dualLong,
+         2},
+        {"a data block of its count of bytes", "pieces 361 8 5 abcdefgh", 0x08030000, block, 5},
+        {"a data block longer than its buffer", "pieces 361 8 9 abcdefgh", 0x08030000, block, 0},
+        {"gradient segments of 30 bytes", "pieces 290 60 2 " + std::string(60, 's'), 0x05020000, segments, 2},
+        {"gradient segments claimed past the buffer", "pieces 290 59 2 " + std::string(59, 's'), 0x05020000,
+         segments, 0},
+    };
+    for (const Case& c : kCases) {
+        TReceiver receiver;
+        ASSERT_EQ(1, receiver.Replay("begin 0x01000000 1\nbegin " + std::to_string(c.classId) + " 2\n" + c.tokens + "\n"))
+            << c.what;
+        ASSERT_NE(nullptr, receiver.filter.GetCurrent()) << c.what;
+        EXPECT_EQ(c.expected, c.kept(*receiver.filter.GetCurrent())) << c.what;
+    }
+}
+
 } // namespace
 } // namespace GTFStyleNodesTestFile
