@@ -17,10 +17,6 @@ constexpr size_t kMaxTextBytes = 255;
 /// The gradient fills' names: the value the next one takes.
 int32_t gGradientCounter = 1000;
 
-bool IsDrawable(const TGTFNode& node) {
-    return node.GetFamily() == 0x08;
-}
-
 } // namespace
 
 bool GTFDataHolds(const void* data, size_t size, uint32_t count, size_t elementSize) {
@@ -39,6 +35,18 @@ bool ReceiveGTFText(TString& text, uint16_t count, const void* data, size_t size
     const void* end = count ? std::memchr(bytes, 0, count) : nullptr;
     text.SetBytes(bytes, end ? int32_t(static_cast<const char*>(end) - bytes) : int32_t(count));
     return true;
+}
+
+bool ReceiveGTFRecord(void* target, size_t recordSize, const void* data, size_t size) {
+    if (!GTFDataHolds(data, size, 1, recordSize)) return false;
+    std::memcpy(target, data, recordSize);
+    return true;
+}
+
+TGTFNode* ResolveGTFReference(const TGTFDocument* document, const void* data, size_t size) {
+    uint8_t tag[4];
+    if (!document || !ReceiveGTFRecord(tag, sizeof tag, data, size)) return nullptr;
+    return document->FindResource(int32_t(ReadLittle32(tag)));
 }
 
 // TGTFNode Definition -----------------------------------------------------------------------------
@@ -82,7 +90,32 @@ void TGTFNode::GetSecondString(TString& text) const {
     text.SetText(fSecondString ? fSecondString->GetText() : "");
 }
 
+void TGTFNode::CopyNameFrom(const TGTFNode& other) {
+    if (!other.fName) {
+        fName.reset();
+        return;
+    }
+    if (!fName) fName = std::make_unique<TString255>();
+    fName->Assign(*other.fName);
+}
+
+void TGTFNode::CopyIdentityFrom(const TGTFNode& other) {
+    SetIdentity(other.fClassId, other.fTag, other.fFlags);
+    CopyNameFrom(other);
+    if (other.fSecondString) {
+        if (!fSecondString) fSecondString = std::make_unique<TString255>();
+        fSecondString->Assign(*other.fSecondString);
+    } else {
+        fSecondString.reset();
+    }
+}
+
 // TGTFDocument Definition -------------------------------------------------------------------------
+
+bool TGTFDocument::Receive(TGTFDocument* document, uint16_t token, uint16_t count, const void* data, size_t size) {
+    if (token >= 265 && token <= 267) return ReceiveGTFText(fStrings[token - 265], count, data, size);
+    return TGTFNode::Receive(document, token, count, data, size);
+}
 
 bool TGTFDocument::AddChild(TGTFNode* child) {
     if ((child->GetClassId() & 0xFFFFFF00u) == 0x08040100u) {
@@ -109,25 +142,6 @@ TGTFNode* TGTFDocument::FindResource(int32_t tag) const {
     for (const auto& resource : fResources)
         if (resource->GetTag() == tag) return resource.get();
     return nullptr;
-}
-
-// Containers --------------------------------------------------------------------------------------
-
-bool TGTFPatternFill::AddChild(TGTFNode* child) {
-    if (!IsDrawable(*child)) return false;
-    fChild.reset(child);
-    fPattern = child;
-    return true;
-}
-
-bool TGTFGroup::AddChild(TGTFNode* child) {
-    if (!IsDrawable(*child)) return false;
-    fChildren.emplace_back(child);
-    return true;
-}
-
-void TGTFContainer::Draw(TDrawingSink& sink) {
-    for (const auto& child : fChildren) child->Draw(sink);
 }
 
 // The class table ---------------------------------------------------------------------------------

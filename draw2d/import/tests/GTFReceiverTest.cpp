@@ -3,9 +3,7 @@
 // data; every node is freed with the receiver (ASan).
 #include "draw2d/import/TFilterRegistry.h"
 
-#include "draw2d/import/tests/filter/GTFScript.h"
-#include "draw2d/tests/support/DrawLog.h"
-#include "foundation/tests/support/ExpectFailure.h"
+#include "draw2d/import/tests/support/GTFStreamSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +14,7 @@ namespace GTFReceiverTestFile {
 
 namespace {
 
-/// A receiver with a logging sink, and the token-function record that names it.
-struct TReceiver {
-    TLogSink sink;
-    TImportFilter filter{'AAA\0', TString255(""), sink};
-    GTFCallbackRecord record{};
-
-    TReceiver() {
-        InitGTFCallbackRecord();
-        record = GetGTFCallbackRecord();
-        record.handle = &filter;
-    }
-    /// Replays the script; answers the failure number raised (1 for none).
-    int16_t Replay(const std::string& script) {
-        const auto raised = CatchRaisedFailure([&] { gtf_script::Replay(script, record, nullptr); });
-        return raised ? raised->Number() : 1;
-    }
-    std::string Name(const TGTFNode* node) const {
-        if (!node) return "(none)";
-        TString255 name;
-        node->GetName(name);
-        return name.GetText();
-    }
-};
+using TReceiver = gtf_test::TStreamReceiver<>;
 
 const std::vector<std::string> kPicture = {"BeginPicture 0,0 0,0", "EndPicture"};
 
@@ -61,7 +37,8 @@ TEST(GTFReceiver, BuildsTheTreeFromAStreamAsItsObjectsOpenAndClose) {
         {"a header object inside an open group",
          "begin 0x01000000 1\nbegin 0x08040100 2\nbegin 0x08040000 3\ntext 263 group\nbegin 0x10000 0\nend\n"
          "begin 0x08000000 4\nend\nend\nend\nend\nfinish\n",
-         1, "", nullptr, 0, kPicture},
+         1, "", nullptr, 0,
+         {"BeginPicture 0,0 0,0", "BeginGroup type 0 stroke RGB(0,0,0) 0", "EndGroup", "EndPicture"}},
         {"the header's end inside an open pen leaves the pen current",
          "begin 0x01000000 1\nbegin 0x04000000 2\ntext 263 pen\nbegin 0x10001 0\nend\n", 1, "", "pen", 2, {}},
         {"a document closed inside a group stays the document",
