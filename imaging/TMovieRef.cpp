@@ -4,6 +4,8 @@
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
 #include "foundation/Threads.h"
+#include "framework/KFileSpec.h"
+#include "framework/KPlatform.h"
 
 #include <cstring>
 
@@ -13,6 +15,13 @@ namespace {
 int32_t gNextMovieId = -1;
 
 constexpr char kNoPath[] = "no full path";
+
+/// A new file specification on `path`.
+FileSpecHolder FileSpecOn(const TString& path) {
+    FileSpecHolder file(FailIfNull(NewFileSpec()));
+    file->SetPath(path.GetText(), false);
+    return file;
+}
 
 } // namespace
 
@@ -31,8 +40,10 @@ void CopyMovieFileType(const KFileType& source, KFileType& target, bool firstOnl
 TMovieRef::TMovieRef() : fId(AtomicIncrement(&gNextMovieId)), fPath(kNoPath) {}
 
 TMovieRef::~TMovieRef() {
-    FreeBlock(fColorTable);
+    if (fColorCount != 0 && fColorTable) FreeBlock(fColorTable);
 }
+
+// Shared-object face ------------------------------------------------------------------------------------
 
 void* TMovieRef::CloneForUser() {
     TMovieRef* copy = NewInstance();
@@ -47,6 +58,8 @@ void* TMovieRef::CloneForUser() {
     return copy;
 }
 
+// Virtual operations --------------------------------------------------------------------------------------
+
 void TMovieRef::SetPath(const TString& path) {
     fPath.Assign(path);
 }
@@ -56,7 +69,32 @@ TMovieRef* TMovieRef::NewInstance() {
     return nullptr;
 }
 
-void TMovieRef::GetFrame(TTiledImage&, int32_t, bool) {}
+void TMovieRef::SaveAs(KFileSpec& destination, TProgressTask*, bool) {
+    FileSpecHolder source = FileSpecOn(fPath);
+    CopyFileContents(*source, destination);
+}
+
+int32_t TMovieRef::GetSaveSteps() {
+    Failure(-3);
+    return 0;
+}
+
+bool TMovieRef::CanSaveAs() {
+    return false;
+}
+
+bool TMovieRef::HasOptions() {
+    return false;
+}
+
+bool TMovieRef::DoOptions() {
+    fCopyOnSave = 0;
+    return false;
+}
+
+void TMovieRef::GetFrame(TTiledImage&, int32_t, bool) {
+    Failure(-3);
+}
 
 int32_t TMovieRef::TimeToFrame(int32_t) {
     return 1;
@@ -66,7 +104,7 @@ int32_t TMovieRef::FrameToTime(int32_t) {
     return fStartTime;
 }
 
-int16_t TMovieRef::GetColorTable(uint32_t*& table, int16_t& count) const {
+int16_t TMovieRef::GetColorTable(uint32_t*& table, int16_t& count) {
     table = nullptr;
     count = 0;
     if (fColorCount < 0) Failure(-1);
@@ -78,6 +116,26 @@ int16_t TMovieRef::GetColorTable(uint32_t*& table, int16_t& count) const {
     return count;
 }
 
+int16_t TMovieRef::GetControllerViewID() {
+    return kMovieControllerView;
+}
+
+void TMovieRef::DrawFrame(KView&, int32_t) {
+    Failure(-3);
+}
+
+void TMovieRef::DeleteFiles(const TString& path) {
+    FileSpecOn(path)->Delete();
+}
+
+void TMovieRef::Close() {}
+
+bool TMovieRef::FileQuery(int16_t, const TString&) {
+    return false;
+}
+
+// Frames and times ----------------------------------------------------------------------------------------
+
 int32_t TMovieRef::FrameAt(int32_t time) {
     return time <= fStartTime ? 1 : TimeToFrame(time);
 }
@@ -85,6 +143,19 @@ int32_t TMovieRef::FrameAt(int32_t time) {
 int32_t TMovieRef::TimeOfFrame(int32_t frame) {
     return frame == 1 ? fStartTime : FrameToTime(frame);
 }
+
+int32_t TMovieRef::StepTime(int32_t time, bool forward) {
+    const int32_t frame = FrameAt(time);
+    // The extra millisecond puts the time inside the target frame, not on its boundary.
+    if (forward) {
+        const int32_t next = TimeOfFrame(frame + 1) + 1;
+        return next > fEndTime ? fEndTime : next;
+    }
+    const int32_t previous = TimeOfFrame(frame - 1) + 1;
+    return previous < fStartTime ? fStartTime : previous;
+}
+
+// Fields of the kinds -------------------------------------------------------------------------------------
 
 void TMovieRef::SetFormat(uint16_t width, uint16_t height, int16_t depth, int16_t rate, int32_t startTime,
                           int32_t endTime) {
@@ -99,11 +170,24 @@ void TMovieRef::SetFormat(uint16_t width, uint16_t height, int16_t depth, int16_
 void TMovieRef::SetColorTable(const uint32_t* entries, int16_t count) {
     FreeBlock(fColorTable);
     fColorTable = nullptr;
-    fColorCount = count < 0 ? 0 : count;
-    if (fColorCount == 0) return;
+    fColorCount = count < 0 ? -1 : count;
+    if (fColorCount <= 0) return;
     fColorTable = static_cast<uint32_t*>(AllocBlock(static_cast<size_t>(fColorCount) * 4));
-    std::memcpy(fColorTable, entries, static_cast<size_t>(fColorCount) * 4);
+    if (entries)
+        std::memcpy(fColorTable, entries, static_cast<size_t>(fColorCount) * 4);
+    else
+        std::memset(fColorTable, 0, static_cast<size_t>(fColorCount) * 4);
 }
+
+void TMovieRef::CopyFormatFrom(const TMovieRef& other) {
+    SetFormat(other.fWidth, other.fHeight, other.fDepth, other.fRate, other.fStartTime, other.fEndTime);
+    fTimeScale = other.fTimeScale;
+    fCopyOnSave = other.fCopyOnSave;
+    fFileType.CopyFrom(other.fFileType);
+    SetColorTable(other.fColorTable, other.fColorCount);
+}
+
+// Tokens ---------------------------------------------------------------------------------------------------
 
 void TMovieRef::WriteTokens(TStream& stream) {
     WriteStringToken(stream, 'PATH', fPath);
