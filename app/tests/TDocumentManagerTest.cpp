@@ -220,6 +220,23 @@ TEST_F(DocumentManager, FamiliesAndEntriesAreFoundByKeyAndAddedOnce) {
     EXPECT_EQ(nullptr, fManager->FindPreferenceEntry('Drag'));
 }
 
+TEST_F(DocumentManager, AFamilyNamingAToolBarGetsItsToolsFromTheToolBarMade) {
+    std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', 'tbar', '****', 0, 0, 0);
+    record[140] = 0;
+    record[141] = 128;
+    TModuleInfo* info = AddModuleFromRecord(record, &NewUnnumberedModule, nullptr, 300, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(nullptr, info);
+    fManager->AddModuleFamily(info);
+    TToolbarView* toolbar = FindToolbar(128);
+    ASSERT_NE(nullptr, toolbar);
+    if (KWindow* window = toolbar->GetWindow()) fWindows.push_back(window);
+    // 'TBAR' 128: select, move, hand and zoom (one button), new and open.
+    EXPECT_TRUE(info->HasToolList());
+    EXPECT_EQ((std::vector<int16_t>{9400, 9401, 9402, 9403, 9410, 9411}), info->GetTools());
+    EXPECT_EQ(9400, info->GetDefaultTool()) << "the tool bar's first tool";
+    EXPECT_FALSE(fManager->FindModuleFamily(kNumbered)->HasToolList()) << "a family without tool bar";
+}
+
 TEST_F(DocumentManager, ClientDataReachesOnlyAModuleInItsSlot) {
     KWindow* window = Open(kNumbered);
     TTestModule* module = ModuleOf(window);
