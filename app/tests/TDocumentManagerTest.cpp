@@ -7,27 +7,21 @@
 #include "app/TDocumentManager.h"
 
 #include "app/TShellWindow.h"
+#include "app/tests/ProgramScreen.h"
 #include "components/ModuleBase.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
 #include "components/tests/ModuleTestSupport.h"
-#include "controls/StandardControls.h"
 #include "controls/ToolKeys.h"
 #include "controls/Toolbars.h"
-#include "foundation/AppContext.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TMemoryStream.h"
 #include "framework/KMenu.h"
-#include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/MenuTestSupport.h"
-#include "framework/tests/SavedUIDefaults.h"
-#include "platform/win32/KWinPlatform.h"
-#include "platform/win32/NativeControlHosting.h"
-#include "platform/win32/NativeControls.h"
-#include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "scene/TSelection.h"
 
 #include <gtest/gtest.h>
@@ -119,14 +113,6 @@ int CountWindows(OSType id) {
 class DocumentManager : public ::testing::Test {
 protected:
     DocumentManager() {
-        RegisterStandardControls();
-        WinState().instance = procedure_test::TProcedureWorld::Instance();
-        world.Application().GetSystem()->GetUIMetrics(GetUIDefaults());
-        RegisterControlClasses();
-        InitAppContext(new KAppContext);
-        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
-        world.Application().SetActive(true, false);
-        harness::RunUntilIdle();
         RegisterModuleFamily(*CreateComponentRegistry());
         fManager = std::make_unique<TDocumentManager>();
         fManager->AddModuleFamily(AddTestFamily(kNumbered, &NewNumberedModule));
@@ -143,10 +129,6 @@ protected:
         DeleteComponentRegistry();
         SetPalettesVisibleFlag(false);
         TDocumentManager::SetFreeMemoryCheck(nullptr);
-        world.Application().SetTarget(nullptr);
-        FreeAppContext();
-        UnregisterControlClasses();
-        ResetNativeControlHosting();
         EXPECT_EQ(0, gLiveModules) << "every module is released with its window";
     }
 
@@ -175,12 +157,7 @@ protected:
         delete window;
     }
 
-    TSavedUIDefaults fSavedDefaults;
-    procedure_test::TProcedureWorld world{[] {
-        KWinPlatform system;
-        return new KApplication;
-    }};
-    KWinPlatform platform;
+    app_test::TProgramScreen fScreen;
     std::unique_ptr<TDocumentManager> fManager;
     std::vector<KWindow*> fWindows;
 };
