@@ -65,12 +65,14 @@ public:
     TSelection* GetSelection() override { return fSelection; }
     void SelectionChanged() override { ++fSelectionChanges; }
     void DeleteClientData(void* record) override { fDeleted.push_back(record); }
+    bool IsDocumentView() override { return fDocumentView; }
 
     std::vector<int32_t> fNotices;
     std::vector<OSType> fMessages;
     std::vector<void*> fDeleted;
     TSelection* fSelection = nullptr;
     int fSelectionChanges = 0;
+    bool fDocumentView = false;
 
 private:
     bool fFailInstall;
@@ -236,6 +238,36 @@ TEST_F(DocumentManager, OpenModulesAreIteratedInOrderOfOpening) {
     EXPECT_EQ(nullptr, it.Next());
     EXPECT_EQ(7, it.GetValue());
     EXPECT_EQ(ModuleOf(b), fManager->FindModuleOfWindow(b));
+}
+
+TEST_F(DocumentManager, ARemovedWindowsModuleHearsKillAndAKeptModuleForgetsTheWindow) {
+    auto* kept = new TTestModule(true);
+    kept->AddRef(); // the test's own reference
+    KWindow* window = OpenWith(kept);
+    ASSERT_NE(nullptr, window);
+    KWindow* watcher = Open(kUnnumbered);
+    fManager->SendWindowMenuPosition(12);
+    EXPECT_EQ(std::vector<OSType>{kWindowMenuPositionMessage}, kept->fMessages);
+    Close(window);
+    EXPECT_EQ((std::vector<OSType>{kWindowMenuPositionMessage, kKillMessage}), kept->fMessages);
+    EXPECT_EQ(std::vector<int32_t>{kModuleRemovedNotice}, ModuleOf(watcher)->fNotices);
+    EXPECT_EQ(nullptr, kept->GetWindow());
+    EXPECT_EQ(nullptr, fManager->FindModuleOfWindow(window));
+    EXPECT_EQ(1, fManager->CountOpenModules());
+    EXPECT_EQ(1, fManager->NewModuleNumber(true)) << "its number is free";
+    EXPECT_EQ(0u, kept->Release());
+}
+
+TEST_F(DocumentManager, DocumentViewsAreCountedPerCommandHandler) {
+    auto* view = new TTestModule(false);
+    view->fDocumentView = true;
+    KWindow* viewWindow = OpenWith(view);
+    KWindow* plainWindow = Open(kUnnumbered);
+    ASSERT_TRUE(viewWindow && plainWindow);
+    // Windows without a document take their modules' commands themselves.
+    EXPECT_EQ(1, fManager->CountDocumentViews(viewWindow));
+    EXPECT_EQ(0, fManager->CountDocumentViews(plainWindow)) << "not a document view";
+    EXPECT_EQ(0, fManager->CountDocumentViews(&fScreen.Application()));
 }
 
 TEST_F(DocumentManager, ARequestLocationMovesTheWindowAndZeroKeepsTheTemplatesPlace) {
