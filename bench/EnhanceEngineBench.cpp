@@ -36,7 +36,8 @@ std::unique_ptr<TPaletteImage> MakeSource() {
     for (int32_t y = 0; y < kSize; ++y)
         for (int32_t x = 0; x < kSize; ++x) {
             const uint32_t red = uint32_t(x / 4), green = uint32_t(y / 4), blue = ((x ^ y) & 1) ? 200u : 40u;
-            pixels[size_t(y) * kSize + size_t(x)] = (x / 128 + y / 128) % 3 == 0 ? 0 : red << 16 | green << 8 | blue;
+            pixels[size_t(y) * kSize + size_t(x)] =
+                (x / 128 + y / 128) % 3 == 0 ? 0 : red << 16 | green << 8 | blue;
         }
     TPixelBufferDesc desc;
     desc.data = reinterpret_cast<uint8_t*>(pixels.data());
@@ -47,8 +48,8 @@ std::unique_ptr<TPaletteImage> MakeSource() {
 }
 
 TPaletteImage* Enlarge(TPaletteImage& source) {
-    return ResampleImage(&source, {0, 0, kSize, kSize}, nullptr, kEnlarged, kEnlarged, 32, 300, 300, true, true, 32,
-                         true);
+    return ResampleImage(&source, {0, 0, kSize, kSize}, nullptr, kEnlarged, kEnlarged, 32, 300, 300, true,
+                         true, 32, true);
 }
 
 void BM_ResampleEnlargeFourTimes(benchmark::State& state) {
@@ -59,8 +60,8 @@ void BM_ResampleEnlargeFourTimes(benchmark::State& state) {
         std::unique_ptr<TPaletteImage> result(Enlarge(*source));
         benchmark::DoNotOptimize(result.get());
     }
-    state.counters["result Mpixel/s"] = benchmark::Counter(double(state.iterations()) * kEnlarged * kEnlarged / 1e6,
-                                                           benchmark::Counter::kIsRate);
+    state.counters["result Mpixel/s"] = benchmark::Counter(
+        double(state.iterations()) * kEnlarged * kEnlarged / 1e6, benchmark::Counter::kIsRate);
     frame.Remove();
 }
 

@@ -139,7 +139,9 @@ class TBandWriter {
 public:
     explicit TBandWriter(TPaletteImage& image)
         : fImage(image), fWidth(image.GetWidth()), fHeight(image.GetHeight()),
-          fPixelBytes(image.GetDepth() <= 8 ? 1 : image.GetDepth() == 16 ? 2 : 4),
+          fPixelBytes(image.GetDepth() <= 8    ? 1
+                      : image.GetDepth() == 16 ? 2
+                                               : 4),
           fBand(static_cast<size_t>(fWidth) * static_cast<size_t>(fPixelBytes) * kBandRows) {}
 
     int32_t GetPixelBytes() const { return fPixelBytes; }
@@ -323,7 +325,8 @@ private:
     void MakeCell(size_t cell) {
         constexpr size_t kMask = (1u << kCellBits) - 1;
         const int32_t low[3] = {int32_t(cell >> (2 * kCellBits) & kMask) << kCellShift,
-                                int32_t(cell >> kCellBits & kMask) << kCellShift, int32_t(cell & kMask) << kCellShift};
+                                int32_t(cell >> kCellBits & kMask) << kCellShift,
+                                int32_t(cell & kMask) << kCellShift};
         // The nearest an entry can be to the cell's box, and the farthest.
         std::array<int32_t, 256> nearest{};
         int32_t bound = INT32_MAX;
@@ -333,7 +336,9 @@ private:
             int32_t nearDistance = 0, farDistance = 0;
             for (int c = 0; c < 3; ++c) {
                 const int32_t high = low[c] + (1 << kCellShift) - 1;
-                const int32_t inside = sample[c] < low[c] ? low[c] - sample[c] : sample[c] > high ? sample[c] - high : 0;
+                const int32_t inside = sample[c] < low[c] ? low[c] - sample[c]
+                                       : sample[c] > high ? sample[c] - high
+                                                          : 0;
                 const int32_t outside = std::max(std::abs(sample[c] - low[c]), std::abs(sample[c] - high));
                 nearDistance += inside * inside;
                 farDistance += outside * outside;
@@ -371,10 +376,12 @@ public:
         const int32_t green = fChannels == 1 ? red : samples[1];
         const int32_t blue = fChannels == 1 ? red : samples[2];
         if (fDepth <= 8) {
-            const uint8_t index = fChannels == 1 ? fMatcher->MatchGrey(red) : fMatcher->Match(red, green, blue);
+            const uint8_t index =
+                fChannels == 1 ? fMatcher->MatchGrey(red) : fMatcher->Match(red, green, blue);
             const uint32_t entry = fMatcher->Entry(index);
             if (fChannels == 1) {
-                shown[0] = Luminance(int32_t(entry >> 16 & 0xFF), int32_t(entry >> 8 & 0xFF), int32_t(entry & 0xFF));
+                shown[0] =
+                    Luminance(int32_t(entry >> 16 & 0xFF), int32_t(entry >> 8 & 0xFF), int32_t(entry & 0xFF));
             } else {
                 shown[0] = int32_t(entry >> 16 & 0xFF), shown[1] = int32_t(entry >> 8 & 0xFF),
                 shown[2] = int32_t(entry & 0xFF);
@@ -408,7 +415,7 @@ private:
     std::unique_ptr<TColorMatcher> fMatcher;
 };
 
-/// Writes `rows` rows of samples through the quantizer, nearest colour for every pixel.
+/// Turns one row of samples into result pixels, the nearest colour for every pixel.
 void StoreRow(const uint8_t* samples, int32_t width, int32_t channels, TPixelQuantizer& quantizer,
               uint8_t* out, int32_t pixelBytes) {
     int32_t values[3], shown[3];
@@ -458,7 +465,8 @@ private:
     /// The 3 x 3 binomial low-pass (1 2 1 by 1 2 1, over 16) of row `y`, edges mirrored: any
     /// pattern of period 2 becomes flat.
     void Smooth(int32_t y, uint8_t* out) {
-        const uint8_t* rows[3] = {fRaw.Row(Reflect(y - 1, fHeight)), fRaw.Row(y), fRaw.Row(Reflect(y + 1, fHeight))};
+        const uint8_t* rows[3] = {fRaw.Row(Reflect(y - 1, fHeight)), fRaw.Row(y),
+                                  fRaw.Row(Reflect(y + 1, fHeight))};
         const int32_t n = fChannels;
         for (int32_t x = 0; x < fWidth; ++x) {
             const int32_t left = Reflect(x - 1, fWidth) * n, here = x * n, right = Reflect(x + 1, fWidth) * n;
@@ -543,7 +551,8 @@ int32_t MakeMedianCutTable(TPaletteImage& image, int32_t channels, int32_t size,
                     if (const uint32_t n = counts[bin(r, g, b)]) {
                         box.count += n;
                         const int32_t at[3] = {r, g, b};
-                        for (int c = 0; c < 3; ++c) low[c] = std::min(low[c], at[c]), high[c] = std::max(high[c], at[c]);
+                        for (int c = 0; c < 3; ++c)
+                            low[c] = std::min(low[c], at[c]), high[c] = std::max(high[c], at[c]);
                     }
         if (box.count == 0) return;
         std::copy(low, low + 3, box.low);
@@ -560,7 +569,8 @@ int32_t MakeMedianCutTable(TPaletteImage& image, int32_t channels, int32_t size,
         for (size_t k = 0; k < boxes.size(); ++k) {
             int longest = 0;
             for (int c = 1; c < 3; ++c)
-                if (boxes[k].high[c] - boxes[k].low[c] > boxes[k].high[longest] - boxes[k].low[longest]) longest = c;
+                if (boxes[k].high[c] - boxes[k].low[c] > boxes[k].high[longest] - boxes[k].low[longest])
+                    longest = c;
             const auto side = uint64_t(boxes[k].high[longest] - boxes[k].low[longest]);
             if (side > 0 && boxes[k].count * side > bestPriority)
                 bestPriority = boxes[k].count * side, chosen = k, axis = longest;
@@ -604,8 +614,9 @@ int32_t MakeMedianCutTable(TPaletteImage& image, int32_t channels, int32_t size,
 // Resampling --------------------------------------------------------------------------------------
 
 TPaletteImage* ResampleImage(TPaletteImage* image, const Rect16& bounds, TPaletteImage* mask, int16_t width,
-                             int16_t height, int16_t depth, float horizontalResolution, float verticalResolution,
-                             bool removePatterns, bool limitChroma, int16_t threshold, bool) {
+                             int16_t height, int16_t depth, float horizontalResolution,
+                             float verticalResolution, bool removePatterns, bool limitChroma,
+                             int16_t threshold, bool) {
     if (!image || width <= 0 || height <= 0 || !IsSupportedDepth(depth)) return nullptr;
     const int32_t sourceWidth = image->GetWidth(), sourceHeight = image->GetHeight();
     if (sourceWidth <= 0 || sourceHeight <= 0) return nullptr;
@@ -646,7 +657,8 @@ TPaletteImage* ResampleImage(TPaletteImage* image, const Rect16& bounds, TPalett
                 for (int32_t c = 0; c < channels; ++c) sum[c] += w * sample[c];
             }
             // Clamped between the passes: the lobes of the two passes do not add up to ringing.
-            for (int32_t c = 0; c < channels; ++c) out[size_t(x * channels + c)] = std::clamp(sum[c], 0.0f, 255.0f);
+            for (int32_t c = 0; c < channels; ++c)
+                out[size_t(x * channels + c)] = std::clamp(sum[c], 0.0f, 255.0f);
         }
     });
 
@@ -744,9 +756,11 @@ TPaletteImage* ReduceImageColors(TPaletteImage* image, int16_t depth, bool syste
             const int32_t x = forward ? k : width - 1 - k;
             const size_t at = size_t(x + 1) * size_t(channels); // with the margin
             for (int32_t c = 0; c < channels; ++c)
-                values[c] = ClampSample(samples[size_t(x * channels + c)] + ((errors[at + size_t(c)] + 8) >> 4));
+                values[c] =
+                    ClampSample(samples[size_t(x * channels + c)] + ((errors[at + size_t(c)] + 8) >> 4));
             TPixelQuantizer::Store(out, x, writer.GetPixelBytes(), quantizer.Quantize(values, shown));
-            const size_t ahead = size_t(x + 1 + step) * size_t(channels), behind = size_t(x + 1 - step) * size_t(channels);
+            const size_t ahead = size_t(x + 1 + step) * size_t(channels),
+                         behind = size_t(x + 1 - step) * size_t(channels);
             for (int32_t c = 0; c < channels; ++c) {
                 const int32_t error = values[c] - shown[c];
                 errors[ahead + size_t(c)] += 7 * error;

@@ -34,8 +34,9 @@ class TPaletteImage;
 /// Answers null (no image) for a size that is not positive or a depth other than 1, 2, 4, 8,
 /// 16, 24 or 32.
 TPaletteImage* ResampleImage(TPaletteImage* image, const Rect16& bounds, TPaletteImage* mask, int16_t width,
-                             int16_t height, int16_t depth, float horizontalResolution, float verticalResolution,
-                             bool removePatterns, bool limitChroma, int16_t threshold, bool deepenColors);
+                             int16_t height, int16_t depth, float horizontalResolution,
+                             float verticalResolution, bool removePatterns, bool limitChroma,
+                             int16_t threshold, bool deepenColors);
 
 /// A new image of the same size and resolution as `image` (the caller owns it) at `depth` bits:
 /// 1, 2, 4 or 8 bits through the system table of that depth ('clut' 1, 2, 4, 8) with

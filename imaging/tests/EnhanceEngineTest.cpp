@@ -36,7 +36,8 @@ std::unique_ptr<TPaletteImage> MakeImage(int16_t depth, int32_t width, int32_t h
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const uint32_t value = pixel(x, y);
-            std::memcpy(&buffer[(size_t(y) * size_t(width) + size_t(x)) * size_t(bytes)], &value, size_t(bytes));
+            std::memcpy(&buffer[(size_t(y) * size_t(width) + size_t(x)) * size_t(bytes)], &value,
+                        size_t(bytes));
         }
     TPixelBufferDesc desc;
     desc.data = buffer.data();
@@ -46,26 +47,22 @@ std::unique_ptr<TPaletteImage> MakeImage(int16_t depth, int32_t width, int32_t h
     return image;
 }
 
-/// Every pixel's colour, 0x00RRGGBB (through the table for indexed images).
-std::vector<uint32_t> Colors(TPaletteImage& image) {
-    std::vector<uint32_t> words(size_t(image.GetWidth()) * size_t(image.GetHeight()));
+/// Every pixel as read into a buffer of `T`: 32-bit reads of indexed images give their colours.
+template <class T>
+std::vector<T> ReadPixels(TPaletteImage& image) {
+    std::vector<T> pixels(size_t(image.GetWidth()) * size_t(image.GetHeight()));
     TPixelBufferDesc desc;
-    desc.data = reinterpret_cast<uint8_t*>(words.data());
-    desc.bitsPerComponent = 32;
-    desc.rowBytes = image.GetWidth() * 4;
+    desc.data = reinterpret_cast<uint8_t*>(pixels.data());
+    desc.bitsPerComponent = int16_t(8 * sizeof(T));
+    desc.rowBytes = image.GetWidth() * int32_t(sizeof(T));
     image.ReadRect({0, 0, image.GetHeight(), image.GetWidth()}, desc, {0, 0, 1});
-    for (uint32_t& word : words) word &= 0xFFFFFF;
-    return words;
+    return pixels;
 }
 
-/// Every pixel's 16-bit word.
-std::vector<uint16_t> Words16(TPaletteImage& image) {
-    std::vector<uint16_t> words(size_t(image.GetWidth()) * size_t(image.GetHeight()));
-    TPixelBufferDesc desc;
-    desc.data = reinterpret_cast<uint8_t*>(words.data());
-    desc.bitsPerComponent = 16;
-    desc.rowBytes = image.GetWidth() * 2;
-    image.ReadRect({0, 0, image.GetHeight(), image.GetWidth()}, desc, {0, 0, 1});
+/// Every pixel's colour, 0x00RRGGBB.
+std::vector<uint32_t> Colors(TPaletteImage& image) {
+    std::vector<uint32_t> words = ReadPixels<uint32_t>(image);
+    for (uint32_t& word : words) word &= 0xFFFFFF;
     return words;
 }
 
@@ -87,12 +84,13 @@ uint32_t IndexOf(const TPaletteImage& image, uint32_t color) {
 
 TPaletteImage* Resample(TPaletteImage& image, int16_t width, int16_t height, int16_t depth, bool rmlp = false,
                         bool ntsc = false, int16_t threshold = 32) {
-    return ResampleImage(&image, {0, 0, int16_t(image.GetHeight()), int16_t(image.GetWidth())}, nullptr, width,
-                         height, depth, 300, 300, rmlp, ntsc, threshold, true);
+    return ResampleImage(&image, {0, 0, int16_t(image.GetHeight()), int16_t(image.GetWidth())}, nullptr,
+                         width, height, depth, 300, 300, rmlp, ntsc, threshold, true);
 }
 
 /// A 1-bit image of `width` x `height` that is black where `black(x, y)`.
-std::unique_ptr<TPaletteImage> MakeBitmap(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& black) {
+std::unique_ptr<TPaletteImage> MakeBitmap(int32_t width, int32_t height,
+                                          const std::function<bool(int32_t, int32_t)>& black) {
     TPaletteImage probe;
     probe.Allocate(nullptr, 1, 1, {}, 1);
     const uint32_t ink = IndexOf(probe, kBlack), paper = IndexOf(probe, kWhite);
@@ -197,7 +195,8 @@ TEST_F(EnhanceEngineTest, RemovingPatternsFlattensACheckerboardAndKeepsEdges) {
                 ++greys;
                 if (!c.flat) {
                     auto scaled = [&](int32_t sx, int32_t sy) { return c.black(sx / c.scale, sy / c.scale); };
-                    EXPECT_TRUE(c.reach >= 0 && NearAnEdge(scaled, x, y, c.reach)) << v << " at " << x << "," << y;
+                    EXPECT_TRUE(c.reach >= 0 && NearAnEdge(scaled, x, y, c.reach))
+                        << v << " at " << x << "," << y;
                 }
             }
         if (c.flat) {
@@ -239,7 +238,7 @@ TEST_F(EnhanceEngineTest, TheChromaLimitKeepsLuminancePlusAndMinusChromaBroadcas
         uint32_t color;
         bool changes;
     };
-    const Case kCases[] = {{0xFF0000, true}, {0x0000FF, true}, {0xFFFF00, true},
+    const Case kCases[] = {{0xFF0000, true},  {0x0000FF, true},  {0xFFFF00, true},
                            {0xC8B4AA, false}, {0x808080, false}, {0x000000, false}};
     auto yiq = [](uint32_t c, double& y, double& chroma) {
         const double r = Red(c) / 255.0, g = Green(c) / 255.0, b = Blue(c) / 255.0;
@@ -271,7 +270,7 @@ TEST_F(EnhanceEngineTest, TheResultDepthDecidesItsPixelsAndTable) {
     for (TPaletteImage* result : {resampled.get(), reduced.get()}) {
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->GetDepth(), 16);
-        const std::vector<uint16_t> read = Words16(*result);
+        const std::vector<uint16_t> read = ReadPixels<uint16_t>(*result);
         for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(read[size_t(x)], words[x]) << x;
     }
     // At its own depth an indexed source keeps its table; nearest colours are taken.
@@ -281,7 +280,8 @@ TEST_F(EnhanceEngineTest, TheResultDepthDecidesItsPixelsAndTable) {
     ASSERT_EQ(same->GetColorCount(), indexed->GetColorCount());
     EXPECT_TRUE(std::equal(indexed->GetColorTable(), indexed->GetColorTable() + 16, same->GetColorTable()));
     for (uint32_t c : Colors(*same))
-        EXPECT_TRUE(std::find(indexed->GetColorTable(), indexed->GetColorTable() + 16, c) != indexed->GetColorTable() + 16);
+        EXPECT_TRUE(std::find(indexed->GetColorTable(), indexed->GetColorTable() + 16, c) !=
+                    indexed->GetColorTable() + 16);
     // No image for a size or depth the engine cannot make.
     EXPECT_EQ(Resample(*source, 0, 4, 32), nullptr);
     EXPECT_EQ(Resample(*source, 4, -1, 32), nullptr);
@@ -291,7 +291,9 @@ TEST_F(EnhanceEngineTest, TheResultDepthDecidesItsPixelsAndTable) {
 
 TEST_F(EnhanceEngineTest, AtTheSameSizeOnlyTheSelectionChanges) {
     // Saturated colours, which the chroma limit changes, on a 16 x 16 image.
-    auto color = [](int32_t x, int32_t y) { return (x + y) % 3 == 0 ? 0xFF0000u : (x % 2 ? 0x0000FFu : 0xFFFF00u); };
+    auto color = [](int32_t x, int32_t y) {
+        return (x + y) % 3 == 0 ? 0xFF0000u : (x % 2 ? 0x0000FFu : 0xFFFF00u);
+    };
     auto source = MakeImage(32, 16, 16, color);
     auto inDisc = [](int32_t x, int32_t y) { return std::hypot(x - 7.5, y - 7.5) < 5; };
     auto mask = MakeBitmap(16, 16, inDisc);
@@ -303,8 +305,14 @@ TEST_F(EnhanceEngineTest, AtTheSameSizeOnlyTheSelectionChanges) {
     };
     const Case kCases[] = {
         {"mask", mask.get(), {2, 2, 14, 14}, inDisc},
-        {"bounds", nullptr, {4, 2, 9, 12}, [](int32_t x, int32_t y) { return x >= 2 && x < 12 && y >= 4 && y < 9; }},
-        {"mask inside its bounds", mask.get(), {0, 0, 8, 16}, [&](int32_t x, int32_t y) { return y < 8 && inDisc(x, y); }},
+        {"bounds",
+         nullptr,
+         {4, 2, 9, 12},
+         [](int32_t x, int32_t y) { return x >= 2 && x < 12 && y >= 4 && y < 9; }},
+        {"mask inside its bounds",
+         mask.get(),
+         {0, 0, 8, 16},
+         [&](int32_t x, int32_t y) { return y < 8 && inDisc(x, y); }},
         {"everything", nullptr, {0, 0, 0, 0}, [](int32_t, int32_t) { return true; }},
     };
     for (const Case& c : kCases) {
@@ -326,8 +334,11 @@ TEST_F(EnhanceEngineTest, WithTheSystemPaletteEveryPixelTakesAnEntryOfTheSystemT
     RGBColor system[256];
     ASSERT_EQ(ColorTables(8, system, 256), 256);
     std::vector<uint32_t> table;
-    for (const RGBColor& c : system) table.push_back(uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | c.blue >> 8);
-    auto gradient = [](int32_t x, int32_t y) { return uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | uint32_t((x + y) * 2); };
+    for (const RGBColor& c : system)
+        table.push_back(uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | c.blue >> 8);
+    auto gradient = [](int32_t x, int32_t y) {
+        return uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | uint32_t((x + y) * 2);
+    };
     auto source = MakeImage(32, 64, 64, gradient);
     for (const bool dither : {false, true}) {
         SCOPED_TRACE(dither ? "dithered" : "nearest");
@@ -342,11 +353,13 @@ TEST_F(EnhanceEngineTest, WithTheSystemPaletteEveryPixelTakesAnEntryOfTheSystemT
             for (int32_t x = 0; x < 64; ++x) {
                 const uint32_t want = gradient(x, y), got = colors[size_t(y * 64 + x)];
                 ASSERT_TRUE(std::find(table.begin(), table.end(), got) != table.end());
-                error[0] += Red(got) - Red(want), error[1] += Green(got) - Green(want), error[2] += Blue(got) - Blue(want);
+                error[0] += Red(got) - Red(want), error[1] += Green(got) - Green(want),
+                    error[2] += Blue(got) - Blue(want);
                 if (dither) continue;
                 // The nearest entry, as a search of the whole table finds it.
                 auto distance = [&](uint32_t e) {
-                    return (Red(e) - Red(want)) * (Red(e) - Red(want)) + (Green(e) - Green(want)) * (Green(e) - Green(want)) +
+                    return (Red(e) - Red(want)) * (Red(e) - Red(want)) +
+                           (Green(e) - Green(want)) * (Green(e) - Green(want)) +
                            (Blue(e) - Blue(want)) * (Blue(e) - Blue(want));
                 };
                 int32_t best = INT32_MAX;
@@ -379,13 +392,15 @@ TEST_F(EnhanceEngineTest, AnAdaptiveTableKeepsAFewColoursExactly) {
         EXPECT_EQ(int32_t(used.size()), c.colors);
         if (c.colors < 12) continue;
         for (int32_t y = 0; y < 30; ++y)
-            for (int32_t x = 0; x < 40; ++x) EXPECT_EQ(colors[size_t(y * 40 + x)], pixel(x, y)) << x << "," << y;
+            for (int32_t x = 0; x < 40; ++x)
+                EXPECT_EQ(colors[size_t(y * 40 + x)], pixel(x, y)) << x << "," << y;
     }
     // One bit is black and white, whatever the palette choice.
     std::unique_ptr<TPaletteImage> bits(ReduceImageColors(source.get(), 1, false, false));
     ASSERT_NE(bits, nullptr);
     ASSERT_EQ(bits->GetColorCount(), 2);
-    EXPECT_EQ(std::set<uint32_t>(bits->GetColorTable(), bits->GetColorTable() + 2), (std::set<uint32_t>{kBlack, kWhite}));
+    EXPECT_EQ(std::set<uint32_t>(bits->GetColorTable(), bits->GetColorTable() + 2),
+              (std::set<uint32_t>{kBlack, kWhite}));
 }
 
 TEST_F(EnhanceEngineTest, DitheringAGreyRampToOneBitKeepsItsBrightness) {
