@@ -471,8 +471,9 @@ TPaletteImage* TImageDocument::ConvertImage(TPaletteImage* image, TEnhanceParame
         }
         depth = std::max(depth, parameters.depth);
         resampled.reset(ResampleImage(image, bounds, mask, parameters.width, parameters.height, depth,
-                                        parameters.resolution, parameters.resolution, parameters.rmlp != 0,
-                                        parameters.ntsc != 0, parameters.threshold, parameters.deepenColors != 0));
+                                      parameters.resolution, parameters.resolution, parameters.rmlp != 0,
+                                      parameters.ntsc != 0, parameters.threshold,
+                                      parameters.deepenColors != 0));
         // The engine may answer no image: the document keeps the one it has.
         if (!resampled) Failure(-5, 0);
         if (parameters.depth >= depth) return resampled.release();
