@@ -5,6 +5,7 @@
 #include "foundation/Memory.h"
 #include "foundation/Threads.h"
 #include "imaging/TMovieRef.h"
+#include "imaging/TSharedMovieRef.h"
 #include "imaging/TPixelAccessor.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
@@ -236,9 +237,8 @@ bool TMovieMap::ReadToken(OSType key, TStream& stream) {
         ReadAnimation(stream);
         return true;
     case 'PATH':
-        // A movie stored in the stream itself.
-        // FIXME: the movie kind for the file's type once the movie kinds exist.
-        if (!fMovie) SetMovie(new TMovieRef);
+        // A movie stored in the stream itself: its kind is chosen when its path is read.
+        if (!fMovie) SetMovie(new TSharedMovieRef);
         return fMovie->ReadToken(key, stream);
     default:
         return TImageMap::ReadToken(key, stream);
