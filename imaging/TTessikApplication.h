@@ -348,6 +348,9 @@ public:
     /// without writers null, and the no-movie-writer flag is set.
     TMovieWriter* GetDefaultMovieWriter();
     bool HasNoMovieWriter() const { return fNoMovieWriter != 0; }
+    /// The prototypes of the movie kinds and of the movie writers, in list order.
+    const TPointerList& GetMovieKinds() const { return fMovieKinds; }
+    const TPointerList& GetMovieWriters() const { return fMovieWriters; }
 
 private:
     TTileStore* fSharedStore = nullptr; // owned by the manager
