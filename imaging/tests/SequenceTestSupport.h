@@ -5,6 +5,8 @@
 
 #include "foundation/TString.h"
 #include "framework/THeadlessSystem.h"
+#include "imaging/TPaletteImage.h"
+#include "imaging/TPlugInRecord.h"
 #include "imaging/TTessikApplication.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
@@ -28,6 +30,26 @@ protected:
         fApplication.reset();
         fPlatform.reset();
         PlugInTest::TearDown();
+    }
+
+    /// The plug-in whose first file type is `type` among the program's format plug-ins (in the
+    /// fixture's list, which the next scan replaces).
+    TPlugInRecord* Program(OSType type) {
+        TPointerList& list = Scan(TESSERA_PLUGIN_FOLDER, kFormatKind);
+        for (int32_t i = 1; i <= list.Count(); ++i)
+            if (auto* record = static_cast<TPlugInRecord*>(list.At(i)); record->GetFirstFileType() == type)
+                return record;
+        ADD_FAILURE() << "no program plug-in of the type";
+        return nullptr;
+    }
+    /// A `width` x `height` 24-bit image whose pixels depend on `seed` and their place.
+    static std::unique_ptr<TPaletteImage> Frame(int32_t width, int32_t height, uint32_t seed) {
+        auto image = std::make_unique<TPaletteImage>();
+        image->Allocate(nullptr, width, height, RGBColor{}, 24);
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (seed * 0x3F1D5u + uint32_t(i) * 0x10307u) & 0xFFFFFF;
+        SetPixels32(*image, pixels);
+        return image;
     }
 
     /// A 2 x 1 test-format file in the scratch folder whose first pixel's red sample is `red`.

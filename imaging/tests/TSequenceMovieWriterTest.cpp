@@ -100,23 +100,6 @@ TEST(SequenceWriterOptions, BlocksWithTheMarkerAreBigEndianAndOldOnesAreRepaired
 
 class TSequenceMovieWriterTest : public SequenceTest {
 protected:
-    /// The plug-in whose first file type is `type` among the program's format plug-ins.
-    TPlugInRecord* Program(OSType type) {
-        TPointerList& list = Scan(TESSERA_PLUGIN_FOLDER, kFormatKind);
-        for (int32_t i = 1; i <= list.Count(); ++i)
-            if (auto* record = static_cast<TPlugInRecord*>(list.At(i)); record->GetFirstFileType() == type) return record;
-        ADD_FAILURE() << "no plug-in for the type";
-        return nullptr;
-    }
-    /// A `width` x `height` 24-bit image whose pixels depend on `seed`, place and nothing else.
-    static std::unique_ptr<TPaletteImage> Frame(int32_t width, int32_t height, uint32_t seed) {
-        auto image = std::make_unique<TPaletteImage>();
-        image->Allocate(nullptr, width, height, RGBColor{}, 24);
-        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (seed * 0x3F1D5u + uint32_t(i) * 0x10307u) & 0xFFFFFF;
-        SetPixels32(*image, pixels);
-        return image;
-    }
     static std::vector<uint32_t> RGB(TTiledImage& image) {
         std::vector<uint32_t> pixels = Pixels32(image);
         for (uint32_t& p : pixels) p &= 0xFFFFFF;
