@@ -46,7 +46,7 @@ resource 'View' 6100 {
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short 6100  short 1  null  null  long 0  ostype '    '
         short 1  ostype 'NUMB'  byte 0x10  byte 0x30  short 6100  short 1
-        short 8
+        short 7
         object "KGroupView" {
             ostype 'nams'  boolean true  long 32767  short 0
             short 1  point32 10 12  point32 84 348  byte 4 byte 4
@@ -123,14 +123,14 @@ resource 'View' 6100 {
             byte 0  byte 0  short 0  short 6100  short 7
             short 0
         }
-        // The preview: filled by the dialog.
+        // The preview: filled by the dialog; several lines, erased before each new text.
         object "KStaticText" {
             ostype 'PREV'  boolean true  long 32767  short 0
             short 1  point32 156 12  point32 30 348  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 1  byte 0  short 0  short -1  short 0
+            byte 1  byte 1  short 0  short -1  short 0
             short 0
         }
         // Message 3: a push button that runs the format's options, and the help button.
