@@ -182,6 +182,7 @@ void TMovieRef::SetColorTable(const uint32_t* entries, int16_t count) {
 void TMovieRef::CopyFormatFrom(const TMovieRef& other) {
     SetFormat(other.fWidth, other.fHeight, other.fDepth, other.fRate, other.fStartTime, other.fEndTime);
     fTimeScale = other.fTimeScale;
+    fCopyOnSave = other.fCopyOnSave;
     fFileType.CopyFrom(other.fFileType);
     SetColorTable(other.fColorTable, other.fColorCount);
 }

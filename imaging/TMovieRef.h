@@ -149,7 +149,8 @@ protected:
     /// The table itself (null while unknown or empty).
     const uint32_t* PeekColorTable() const { return fColorTable; }
     void SetCopyOnSave(bool copy) { fCopyOnSave = copy ? 1 : 0; }
-    /// Copies size, depth, rate, times, file-type record and colour table of `other`.
+    /// Copies size, depth, rate, times, time scale, copy-on-save byte, file-type record and colour
+    /// table of `other`.
     void CopyFormatFrom(const TMovieRef& other);
 
 private:

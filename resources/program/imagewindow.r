@@ -4,8 +4,10 @@
 // 200; the image tools' palette 'TBAR' 6000 with its icons; the image tools' cursors; the window's icon;
 // the info line's texts and the depth names. View coordinates are {v, h} in dialog units.
 
-// The info line: width, height, depth name, resolution and memory, with the texts between.
-resource 'STR#' 6502 { "" " x " " pixels, " ", " " dpi, " " KB" }
+// The info line: width, height, depth name, resolution and memory, with the texts between;
+// then the movie information's texts: 7 after the duration, 8 the current frame before the
+// movie plays, 10 after the frame rate (9 unused).
+resource 'STR#' 6502 { "" " x " " pixels, " ", " " dpi, " " KB" " seconds" "1" "" " frames per second" }
 
 // The names of image depths: 1, 2, 4, 8, 16 and 32 bits and above.
 resource 'STR#' 6102 { "Black and white" "4 greys" "16 colours" "256 colours" "Thousands of colours" "Millions of colours" }

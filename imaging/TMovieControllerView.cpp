@@ -1,0 +1,59 @@
+// imaging/TMovieControllerView.cpp
+#include "imaging/TMovieControllerView.h"
+
+#include "foundation/Failure.h"
+#include "foundation/KObject.h"
+#include "imaging/TMovieRef.h"
+
+namespace {
+
+TRegisteredClass<TMoviePlayerView> gMoviePlayerViewClass("TMoviePlayerView");
+
+} // namespace
+
+void TMoviePlayerView::DoPostCreate(KContentHandler* document) {
+    KView::DoPostCreate(document);
+    fMovieView = FailIfNull(FindSubView('MOVI'));
+}
+
+void TMoviePlayerView::SetMovie(TMovieRef* movie, bool, bool) {
+    fMovie = movie;
+    fMovieId = movie ? movie->GetId() : -1;
+}
+
+void TMovieControllerView::SetNotify(bool notify) {
+    fNotify = notify ? 1 : 0;
+}
+
+void TMovieControllerView::DrawCurrent() {
+    Failure(-3);
+}
+
+void TMovieControllerView::SetRange(int32_t, int32_t) {
+    Failure(-3);
+}
+
+void TMovieControllerView::SetTime(int32_t, bool) {
+    Failure(-3);
+}
+
+int32_t TMovieControllerView::GetTime() {
+    Failure(-3);
+    return 0;
+}
+
+void TMovieControllerView::TimeHook() {}
+
+void TMovieControllerView::Stop() {
+    Failure(-3);
+}
+
+void TMovieControllerView::Play() {
+    Failure(-3);
+}
+
+TMoviePlayerView* TMovieControllerView::GetPlayer() const {
+    for (KView* view = GetSuperView(); view; view = view->GetSuperView())
+        if (auto* player = dynamic_cast<TMoviePlayerView*>(view)) return player;
+    return nullptr;
+}
