@@ -3,6 +3,7 @@
 // times, and the movie kinds and writers the plug-in scan makes.
 #include "imaging/TSequenceMovie.h"
 
+#include "controls/KStaticText.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
@@ -109,6 +110,16 @@ TEST_F(TSequenceMovieTest, AFileWithoutDigitsIsASingleFileThatIsSavedDeletedAndC
     EXPECT_EQ(movie->FrameAt(0), 1);
     EXPECT_EQ(movie->GetLastFrame(), 1);
     EXPECT_EQ(RedAt(*movie, 700), 42);
+    // Its duration shows as none.
+    KView info;
+    info.InitView(nullptr, nullptr, {0, 0}, {40, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
+    auto* duration = new KStaticText;
+    duration->InitWith(&info, {0, 0}, {16, 300}, kSizeKeepCurrent, kSizeKeepCurrent, -1, 0);
+    duration->SetId('DURA');
+    FillMovieInfo(*movie, info);
+    TString255 seconds;
+    duration->GetText(seconds);
+    EXPECT_EQ(std::string(seconds.GetText()).substr(0, 4), std::string("0") + GetDecimalSeparator() + "00");
 
     FileSpecHolder destination(NewFileSpec());
     destination->SetPath(Path("b.tfm").c_str(), false);
