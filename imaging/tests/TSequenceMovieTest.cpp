@@ -13,6 +13,7 @@
 #include "imaging/TMovieWriter.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
+#include "imaging/TTessikWindow.h"
 #include "imaging/tests/SequenceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,21 @@ TEST_F(TSequenceMovieTest, TheFrameCacheIsReadAgainOnlyOutsideItsHundredMillisec
         expected += step.moreReads;
         EXPECT_EQ(*shared->GetDataCell(), expected) << step.time;
         EXPECT_EQ(FirstRed(*movie->GetFrameCache()), step.red) << step.time;
+    }
+}
+
+TEST_F(TSequenceMovieTest, AnImageWindowShowingAFrameIsTitledWithTheFramesFile) {
+    WriteFrame("img00.tfm", 0);
+    WriteFrame("img01.tfm", 1);
+    auto movie = Open("img00.tfm");
+    auto window = std::make_unique<TTessikWindow>();
+    auto* view = new KView;
+    view->InitView(nullptr, window.get(), {0, 0}, {1, 2}, kSizeKeepCurrent, kSizeKeepCurrent);
+    TString255 title;
+    for (const auto& [time, name] : {std::pair{150, "img01.tfm"}, std::pair{20, "img00.tfm"}}) {
+        movie->DrawFrame(*view, time);
+        window->GetTitle(title);
+        EXPECT_STREQ(title.GetText(), name) << time;
     }
 }
 
