@@ -111,8 +111,9 @@ void TSeqMovieOptionsDialog::RunOptionsPhase() {
     bool obtained = false;
     TFailureFrame frame;
     try {
+        // As empty as an image can be laid out: one pixel.
         TPaletteImage test;
-        test.Allocate(nullptr, 0, 0, RGBColor{}, depth, channels);
+        test.Allocate(nullptr, 1, 1, RGBColor{}, depth, channels);
         copy = fPlugIn->Clone();
         AskFormatOptions(*copy, test);
         if (copy->HasOptions()) {

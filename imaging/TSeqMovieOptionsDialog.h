@@ -46,8 +46,9 @@ public:
     void GetNaming(int32_t& first, int32_t& digits, int16_t& style);
     /// Shows the preview of the controls' naming in 'PREV'.
     void UpdatePreview();
-    /// The plug-in's options phase on an empty test image of the depth code; stored options
-    /// replace the dialog's record. A failure of the phase is taken as no options.
+    /// The plug-in's options phase on a test image of one pixel (the least an image can be) of
+    /// the depth code; stored options replace the dialog's record. A failure of the phase is
+    /// taken as no options.
     void RunOptionsPhase();
 
     bool GotOptions() const { return fOptionsObtained != 0; }

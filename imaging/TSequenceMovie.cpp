@@ -28,8 +28,8 @@
 
 namespace {
 
-/// File numbers go up to eight digits; their times (x 100) stay within 32 bits.
-constexpr int32_t kMostFileNumber = 99999999;
+/// The highest file number whose frame still ends within 32-bit milliseconds.
+constexpr int32_t kMostFileNumber = INT32_MAX / kSequenceFrameTime - 1;
 /// Frame files are read through a buffer of this size.
 constexpr int32_t kFrameBufferSize = 16384;
 /// The transfer mode frames are drawn with.

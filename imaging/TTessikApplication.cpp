@@ -136,11 +136,10 @@ TTessikApplication::~TTessikApplication() {
     fSharedStore = nullptr;
     fTileManager.reset(); // every store goes with the manager
     if (GetImageFormatPlugIns() == &fFormatPlugIns) SetImageFormatPlugIns(nullptr);
+    FreeMovieFormats(); // they may share the records of the plug-in lists
     for (TPointerList* list : {&fAcquirePlugIns, &fExportPlugIns, &fFilterPlugIns, &fFormatPlugIns})
         FreePlugInList(*list);
     DisposePlugInHandle(fLastFilterParameters);
-    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
-    for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
     if (gApplication == this) gApplication = nullptr;
 }
 
@@ -187,6 +186,13 @@ void TTessikApplication::SetLastFilter(TPlugInRecord* filter, char** parameters)
     if (fLastFilterParameters != parameters) DisposePlugInHandle(fLastFilterParameters);
     fLastFilter = filter;
     fLastFilterParameters = parameters;
+}
+
+void TTessikApplication::FreeMovieFormats() {
+    for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
+    fMovieWriters.RemoveAll();
+    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
+    fMovieKinds.RemoveAll();
 }
 
 void TTessikApplication::AddMovieKind(TMovieRef* prototype) {
@@ -417,16 +423,16 @@ TPlugInImageDocument* TTessikApplication::NewPlugInImageDocument(int32_t command
 TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
     OSType fileType = 0;
     file.GetFileType(fileType);
-    // The kinds list upper-case types ('TIF\0' for numbered TIFF files); the name may not.
+    // The plug-in kinds list upper-case types ('TIF\0' for numbered TIFF files); a file's name
+    // may be in either case.
     OSType upper = 0;
     for (int shift = 24; shift >= 0; shift -= 8)
         upper |= OSType(std::toupper(static_cast<int>(fileType >> shift & 0xFF))) << shift;
-    fileType = upper;
     for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) {
         auto* kind = static_cast<TMovieRef*>(fMovieKinds.At(i));
         KFileType record;
         kind->GetFileType(record, false);
-        if (record.HasType(fileType)) return kind;
+        if (record.HasType(fileType) || record.HasType(upper)) return kind;
     }
     return nullptr;
 }
@@ -452,6 +458,8 @@ void TTessikApplication::ScanPlugIns(const TString& userFolder) {
     // Paths are case-sensitive here: the folders are compared as they stand.
     const bool scanBuiltIn = userFolder.GetByteLength() == 0 ||
                              std::strstr(builtIn.GetText(), userFolder.GetText()) == nullptr;
+    // The movie kinds and writers of the old lists may share their records: they go first.
+    FreeMovieFormats();
     const std::pair<TPointerList*, PlugInCode> kinds[] = {{&fAcquirePlugIns, kAcquireKind},
                                                           {&fExportPlugIns, kExportKind},
                                                           {&fFilterPlugIns, kFilterKind},
@@ -469,10 +477,6 @@ void TTessikApplication::ScanPlugIns(const TString& userFolder) {
     // Movie writers, then movie kinds: one of each per format plug-in that reads and writes RGB,
     // and the animated-file writer when a TIFF plug-in and an animation plug-in are both there.
     // FIXME: the AVI writer and movie kind come first once they exist.
-    for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
-    fMovieWriters.RemoveAll();
-    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
-    fMovieKinds.RemoveAll();
     if (OffersMovies()) {
         TPlugInRecord* tiff = nullptr;
         TPlugInRecord* animation = nullptr;

@@ -338,6 +338,8 @@ public:
 
     /// Appends the prototype of a movie kind (a movie reader), owned from here on.
     void AddMovieKind(TMovieRef* prototype);
+    /// Deletes the prototypes of the movie kinds and writers.
+    void FreeMovieFormats();
     /// Appends the prototype of a movie writer, owned from here on.
     void AddMovieWriter(TMovieWriter* prototype);
     /// The first movie kind, and the first movie writer, whose file-type key is `type`; null

@@ -13,6 +13,7 @@
 #include "framework/KWindow.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "foundation/TPointerList.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TSequenceMovieWriter.h"
@@ -114,6 +115,35 @@ TEST(SeqMovieOptionsScreen, CancelLeavesTheWritersNamingAndAFirstNumberPastTheLi
     }));
     EXPECT_FAILURE(writer.DoOptions(3, 8), -1);
     EXPECT_EQ(writer.GetFirstNumber(), 7);
+}
+
+TEST(SeqMovieOptionsScreen, APlugInWithoutOptionsIsAskedWhenAFieldBecomesTheTargetAndByItsButton) {
+    field_screen::TFieldScreen screen(5, {}, field_screen::WithProgramResources::Yes);
+    KApplication& application = screen.Application();
+    RegisterStandardControls();
+    TPointerList records;
+    ScanPlugInFolder(records, TESSERA_TEST_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+    TPlugInRecord* format = nullptr;
+    for (int32_t i = 1; i <= records.Count(); ++i)
+        if (auto* record = static_cast<TPlugInRecord*>(records.At(i)); record->GetEntryNumber() == 2) format = record;
+    ASSERT_NE(format, nullptr);
+    TSequenceMovieWriter writer(format);
+    ASSERT_FALSE(writer.AreOptionsSet());
+    bool triedOnTarget = false, gotByButton = false;
+    application.PostEvent(new window_test::TTestEvent([&] {
+        TSeqMovieOptionsDialog* dialog = FindDialog(application);
+        ASSERT_NE(dialog, nullptr);
+        dialog->FindSubView(kDigitsId)->BecomeTarget();
+        triedOnTarget = dialog->TriedOptions();
+        dialog->DoEvent(kPushButtonMessage, dialog->FindSubView('OPTS'), nullptr);
+        gotByButton = dialog->GotOptions();
+        dialog->DismissDialog(kOKItem, false);
+    }));
+    EXPECT_TRUE(writer.DoOptions(3, 8));
+    EXPECT_TRUE(triedOnTarget);
+    EXPECT_TRUE(gotByButton);
+    EXPECT_TRUE(writer.AreOptionsSet()); // the dialog's record with its options went to the writer
+    FreePlugInList(records);
 }
 
 } // namespace

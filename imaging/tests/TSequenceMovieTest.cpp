@@ -170,9 +170,16 @@ TEST_F(TSequenceMovieTest, SavingARunCopiesEveryFileToTheDestinationsNumbers) {
     EXPECT_FALSE(Exists(Path("copy12.tfm")));
 }
 
-TEST_F(TSequenceMovieTest, AMissingFirstFileFailsTheOpening) {
+TEST_F(TSequenceMovieTest, AMissingFirstFileOrANumberPastTheTimesFailsTheOpening) {
     TSequenceMovie movie(Reader());
     EXPECT_TRUE(CatchRaisedFailure([&] { movie.SetPath(Str(Path("none05.tfm"))); }));
+    // Frame 21474836 would end past the largest 32-bit time.
+    WriteFrame("big21474835.tfm", 1);
+    WriteFrame("big21474836.tfm", 2);
+    movie.SetPath(Str(Path("big21474835.tfm")));
+    EXPECT_EQ(movie.GetStartTime(), 2147483500);
+    EXPECT_EQ(movie.GetEndTime(), 2147483600);
+    EXPECT_FAILURE(movie.SetPath(Str(Path("big21474836.tfm"))), -1);
 }
 
 TEST_F(TSequenceMovieTest, TheFrameCacheIsReadAgainOnlyOutsideItsHundredMilliseconds) {
@@ -249,6 +256,16 @@ TEST_F(TSequenceMovieTest, AnRGBSequenceHasNoColourTableAndItsCopyReopensThePath
     EXPECT_STREQ(copy->GetPath().GetText(), movie->GetPath().GetText());
     EXPECT_EQ(copy->GetEndTime(), 700);
     EXPECT_NE(copy->GetId(), movie->GetId());
+}
+
+TEST_F(TSequenceMovieTest, OptionsComeFromThePlugInsOptionsPhaseAndStopTheCopyingSave) {
+    WriteFrame("img01.tfm", 1);
+    auto movie = Open("img01.tfm");
+    ASSERT_FALSE(movie->GetPlugIn()->HasOptions());
+    EXPECT_TRUE(movie->CopiesOnSave());
+    EXPECT_TRUE(movie->DoOptions());
+    EXPECT_FALSE(movie->CopiesOnSave());
+    EXPECT_TRUE(movie->GetPlugIn()->HasOptions()); // the copy that took them replaced the record
 }
 
 // The plug-in scan -----------------------------------------------------------------------------------

@@ -153,6 +153,21 @@ TEST_F(TSequenceMovieWriterTest, TheFrameCountIsRefusedWhileWritingOrPastTheLast
     EXPECT_EQ(writer.GetFrameCount(), 5);
 }
 
+TEST_F(TSequenceMovieWriterTest, OpeningAsksThePlugInForOptionsOnlyWhenAskingIsOn) {
+    TSequenceMovieWriter quiet(FormatEntry(2));
+    quiet.SetInteractive(false);
+    quiet.Open(Str(Path("a.tfm")), 2, 1, 24, 10, false);
+    EXPECT_FALSE(quiet.AreOptionsSet());
+    TSequenceMovieWriter asking(FormatEntry(2));
+    EXPECT_FALSE(asking.AreOptionsSet());
+    asking.Open(Str(Path("b.tfm")), 2, 1, 24, 10, false);
+    EXPECT_TRUE(asking.AreOptionsSet());
+    EXPECT_TRUE(asking.IsWriting());
+    // A clone takes the options with the plug-in's record.
+    std::unique_ptr<TMovieWriter> clone(asking.Clone());
+    EXPECT_TRUE(clone->AreOptionsSet());
+}
+
 TEST_F(TSequenceMovieWriterTest, TheSaveDialogsQuestionsCoverTheFramesOrOnlyTheFirstOfALongMovie) {
     TSequenceMovieWriter writer(FormatEntry(2));
     writer.SetNumbering(1, 3, 0);
