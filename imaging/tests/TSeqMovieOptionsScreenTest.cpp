@@ -15,6 +15,7 @@
 #include "framework/tests/WindowTestSupport.h"
 #include "foundation/TPointerList.h"
 #include "imaging/PlugInSuites.h"
+#include "imaging/TAnimatedGIFWriter.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TSequenceMovieWriter.h"
 
@@ -144,6 +145,39 @@ TEST(SeqMovieOptionsScreen, APlugInWithoutOptionsIsAskedWhenAFieldBecomesTheTarg
     EXPECT_TRUE(gotByButton);
     EXPECT_TRUE(writer.AreOptionsSet()); // the dialog's record with its options went to the writer
     FreePlugInList(records);
+}
+
+TEST(SeqMovieOptionsScreen, TheAnimatedFilesCheckBoxShowsAndSetsTheLoopFlagOnOK) {
+    field_screen::TFieldScreen screen(5, {}, field_screen::WithProgramResources::Yes);
+    KApplication& application = screen.Application();
+    RegisterStandardControls();
+    THostFormat tiff, animation;
+    TAnimatedGIFWriter writer(&tiff.record, &animation.record);
+    struct Case {
+        OSType item;
+        bool loops;
+    };
+    // Each time the box is toggled: OK keeps the new state, Cancel the old one.
+    for (const Case& c : {Case{kOKItem, false}, Case{kCancelItem, false}, Case{kOKItem, true}}) {
+        bool shown = !writer.Loops();
+        application.PostEvent(new window_test::TTestEvent([&] {
+            KWindow* dialog = nullptr;
+            for (int32_t i = 1; i <= application.GetWindows().Count(); ++i)
+                if (auto* window = static_cast<KWindow*>(application.GetWindows().At(i));
+                    window->GetWindowID() == kAnimatedFileOptionsView)
+                    dialog = window;
+            ASSERT_NE(dialog, nullptr);
+            auto* loop = dynamic_cast<KCheckBox*>(dialog->FindSubView(kLoopCheckBoxId));
+            ASSERT_NE(loop, nullptr);
+            shown = loop->IsChecked();
+            loop->Toggle(true);
+            dialog->DismissDialog(c.item, false);
+        }));
+        const bool before = writer.Loops();
+        EXPECT_EQ(writer.DoOptions(3, 8), c.item == kOKItem);
+        EXPECT_EQ(shown, before);
+        EXPECT_EQ(writer.Loops(), c.loops);
+    }
 }
 
 } // namespace
