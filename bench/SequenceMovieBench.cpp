@@ -116,6 +116,19 @@ void BM_GetFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GetFrame)->Unit(benchmark::kMillisecond);
 
+/// One frame after another into a new image that takes the movie's size, as the frame cache does.
+void BM_GetFrameIntoNewImage(benchmark::State& state) {
+    std::unique_ptr<TSequenceMovie> movie = OpenMovie();
+    int32_t time = movie->GetStartTime();
+    for (auto _ : state) {
+        TPaletteImage image;
+        movie->GetFrame(image, time, true);
+        time = time + 100 < movie->GetEndTime() ? time + 100 : movie->GetStartTime();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetFrameIntoNewImage)->Unit(benchmark::kMillisecond);
+
 /// A view shown each of the 100 frames in turn: every step fetches a new frame cache.
 void BM_DrawFrameThrough100Frames(benchmark::State& state) {
     std::unique_ptr<TSequenceMovie> movie = OpenMovie();
