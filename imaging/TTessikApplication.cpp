@@ -29,6 +29,9 @@
 #include "imaging/TMovieRef.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TMovieWriter.h"
+#include "imaging/TAnimatedGIFWriter.h"
+#include "imaging/TSequenceMovie.h"
+#include "imaging/TSequenceMovieWriter.h"
 #include "framework/KUIDefaults.h"
 #include "imaging/TTileMemoryManager.h"
 #include "imaging/TTessikWindow.h"
@@ -36,6 +39,7 @@
 #include "platform/winapi/WinApi.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -53,6 +57,7 @@ constexpr int32_t kOpenCommand = 21;
 constexpr int32_t kOpenFileCommand = 20;
 constexpr int32_t kBatchOpenCommand = 1600;
 constexpr OSType kNoCreator = 0x20202020; // '    '
+constexpr OSType kTIFFFileType = 0x54494600; // 'TIF\0'
 
 constexpr int16_t kPlugInFolderItem = 9;
 constexpr int16_t kTileFileBaseItem = 1;
@@ -131,11 +136,10 @@ TTessikApplication::~TTessikApplication() {
     fSharedStore = nullptr;
     fTileManager.reset(); // every store goes with the manager
     if (GetImageFormatPlugIns() == &fFormatPlugIns) SetImageFormatPlugIns(nullptr);
+    FreeMovieFormats(); // they may share the records of the plug-in lists
     for (TPointerList* list : {&fAcquirePlugIns, &fExportPlugIns, &fFilterPlugIns, &fFormatPlugIns})
         FreePlugInList(*list);
     DisposePlugInHandle(fLastFilterParameters);
-    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
-    for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
     if (gApplication == this) gApplication = nullptr;
 }
 
@@ -182,6 +186,13 @@ void TTessikApplication::SetLastFilter(TPlugInRecord* filter, char** parameters)
     if (fLastFilterParameters != parameters) DisposePlugInHandle(fLastFilterParameters);
     fLastFilter = filter;
     fLastFilterParameters = parameters;
+}
+
+void TTessikApplication::FreeMovieFormats() {
+    for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
+    fMovieWriters.RemoveAll();
+    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
+    fMovieKinds.RemoveAll();
 }
 
 void TTessikApplication::AddMovieKind(TMovieRef* prototype) {
@@ -412,11 +423,16 @@ TPlugInImageDocument* TTessikApplication::NewPlugInImageDocument(int32_t command
 TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
     OSType fileType = 0;
     file.GetFileType(fileType);
+    // The plug-in kinds list upper-case types ('TIF\0' for numbered TIFF files); a file's name
+    // may be in either case.
+    OSType upper = 0;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        upper |= OSType(std::toupper(static_cast<int>(fileType >> shift & 0xFF))) << shift;
     for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) {
         auto* kind = static_cast<TMovieRef*>(fMovieKinds.At(i));
         KFileType record;
         kind->GetFileType(record, false);
-        if (record.HasType(fileType)) return kind;
+        if (record.HasType(fileType) || record.HasType(upper)) return kind;
     }
     return nullptr;
 }
@@ -442,6 +458,8 @@ void TTessikApplication::ScanPlugIns(const TString& userFolder) {
     // Paths are case-sensitive here: the folders are compared as they stand.
     const bool scanBuiltIn = userFolder.GetByteLength() == 0 ||
                              std::strstr(builtIn.GetText(), userFolder.GetText()) == nullptr;
+    // The movie kinds and writers of the old lists may share their records: they go first.
+    FreeMovieFormats();
     const std::pair<TPointerList*, PlugInCode> kinds[] = {{&fAcquirePlugIns, kAcquireKind},
                                                           {&fExportPlugIns, kExportKind},
                                                           {&fFilterPlugIns, kFilterKind},
@@ -456,11 +474,24 @@ void TTessikApplication::ScanPlugIns(const TString& userFolder) {
         AlertByIDNoParams(kNoFormatPlugInsAlert);
         FailSilently();
     }
-    // FIXME: the AVI and image-sequence movie kinds and writers are listed here once they exist.
-    for (int32_t i = 1; i <= fMovieKinds.Count(); ++i) delete static_cast<TMovieRef*>(fMovieKinds.At(i));
-    for (int32_t i = 1; i <= fMovieWriters.Count(); ++i) delete static_cast<TMovieWriter*>(fMovieWriters.At(i));
-    fMovieKinds.RemoveAll();
-    fMovieWriters.RemoveAll();
+    // Movie writers, then movie kinds: one of each per format plug-in that reads and writes RGB,
+    // and the animated-file writer when a TIFF plug-in and an animation plug-in are both there.
+    // FIXME: the AVI writer and movie kind come first once they exist.
+    if (OffersMovies()) {
+        TPlugInRecord* tiff = nullptr;
+        TPlugInRecord* animation = nullptr;
+        for (int32_t i = 1; i <= fFormatPlugIns.Count(); ++i) {
+            auto* record = static_cast<TPlugInRecord*>(fFormatPlugIns.At(i));
+            if (MakesSequences(*record)) AddMovieWriter(new TSequenceMovieWriter(record));
+            if (record->GetFirstFileType() == kTIFFFileType) tiff = record;
+            if (record->IsAnimationFormat()) animation = record;
+        }
+        if (tiff && animation) AddMovieWriter(new TAnimatedGIFWriter(tiff, animation));
+        for (int32_t i = 1; i <= fFormatPlugIns.Count(); ++i) {
+            auto* record = static_cast<TPlugInRecord*>(fFormatPlugIns.At(i));
+            if (MakesSequences(*record)) AddMovieKind(new TSequenceMovie(record));
+        }
+    }
 
     // The program's table gets the module's types anew.
     TPointerList& table = InitPointerList();
@@ -498,21 +529,13 @@ bool IsOpenKind(int32_t kind) {
 } // namespace
 
 void TTessikApplication::AddImageFormatTypes(int32_t kind, TPointerList& list) const {
-    TString15 extension;
     for (int32_t i = 1; i <= fFormatPlugIns.Count(); ++i) {
         auto* record = static_cast<TPlugInRecord*>(fFormatPlugIns.At(i));
         const bool wanted = kind == 0 || (IsOpenKind(kind) ? record->CanRead() : record->CanWrite());
         if (!wanted) continue;
         auto type = std::make_unique<KFileType>();
         type->SetKey(kImageTypeName);
-        const bool all = kind == 0 || IsOpenKind(kind);
-        for (int32_t e = 1; e <= record->CountExtensions() && (all || e == 1); ++e) {
-            record->GetExtension(e, extension);
-            OSType code = 0;
-            for (int32_t c = 0; c < 3 && c < extension.GetByteLength(); ++c)
-                code |= OSType(std::toupper(static_cast<unsigned char>(extension.GetText()[c]))) << (24 - 8 * c);
-            if (code) type->AddType(code);
-        }
+        AddPlugInFileTypes(*record, *type, !(kind == 0 || IsOpenKind(kind)));
         TString255 name;
         name.Assign(record->GetFormatName());
         type->SetName(name);

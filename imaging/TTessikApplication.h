@@ -338,6 +338,8 @@ public:
 
     /// Appends the prototype of a movie kind (a movie reader), owned from here on.
     void AddMovieKind(TMovieRef* prototype);
+    /// Deletes the prototypes of the movie kinds and writers.
+    void FreeMovieFormats();
     /// Appends the prototype of a movie writer, owned from here on.
     void AddMovieWriter(TMovieWriter* prototype);
     /// The first movie kind, and the first movie writer, whose file-type key is `type`; null
@@ -348,6 +350,9 @@ public:
     /// without writers null, and the no-movie-writer flag is set.
     TMovieWriter* GetDefaultMovieWriter();
     bool HasNoMovieWriter() const { return fNoMovieWriter != 0; }
+    /// The prototypes of the movie kinds and of the movie writers, in list order.
+    const TPointerList& GetMovieKinds() const { return fMovieKinds; }
+    const TPointerList& GetMovieWriters() const { return fMovieWriters; }
 
 private:
     TTileStore* fSharedStore = nullptr; // owned by the manager

@@ -352,12 +352,14 @@ TEST_F(TTessikApplicationTest, LaunchMakesTheSharedStoreAndScansTheBuiltInFolder
     EXPECT_EQ(GetImageTileStore(64, 64, 0, 32, 1), fApplication->GetSharedStore());
     EXPECT_EQ(GetImageTileStore(8, 8, 0, 1, 1), fApplication->GetSharedStore()) << "whatever the geometry";
 
-    // The open kinds list what the format plug-ins read, under 'imag'; kind 2 adds the
-    // plug-in kinds' table to the framework's.
+    // The open kinds list what the format plug-ins read, under 'imag', then the movie kinds;
+    // kind 2 adds the plug-in kinds' table to the framework's.
     TPointerList types;
     fApplication->GetFileTypes(21, types);
-    EXPECT_EQ(types.Count(), fApplication->GetFormatPlugIns().Count());
-    for (int32_t i = 1; i <= types.Count(); ++i) EXPECT_EQ(static_cast<KFileType*>(types.At(i))->GetKey(), kImageTypeName);
+    const int32_t formats = fApplication->GetFormatPlugIns().Count();
+    EXPECT_EQ(types.Count(), formats + fApplication->GetMovieKinds().Count());
+    for (int32_t i = 1; i <= types.Count(); ++i)
+        EXPECT_EQ(static_cast<KFileType*>(types.At(i))->GetKey() == kImageTypeName, i <= formats) << i;
     types.FreeAll([](void* item) { delete static_cast<KFileType*>(item); });
     TPointerList plugInKinds, framework, both;
     ReadFileTypes(kFileTypeTableId, plugInKinds);
