@@ -44,14 +44,18 @@ void KeepStartupDocument(const TString& commandLine) {
     file->SetPath(commandLine.GetText(), false);
 }
 
-/// The screen-dump switch: at the application's first idle, the screen into the file, then the
-/// Quit command to the frame.
+/// The screen-dump switch: at the application's first idle pass without events, the screen into
+/// the file, then the Quit command to the frame.
 class TScreenDumpBehavior : public KBehavior {
 public:
     explicit TScreenDumpBehavior(const char* path) : fPath(path) { SetIdleFrequency(0); }
-    bool DoIdle(int32_t) override {
-        if (fDone) return false;
+    bool DoIdle(int32_t phase) override {
+        // Phase 1: the loop found no event since its last idle pass (the windows have painted).
+        if (fDone || phase != 1) return false;
         fDone = true;
+        // The screen as the windows show it: paints still pending are done first.
+        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
+            RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         std::string error;
         if (!winapi::WriteScreenPng(fPath, &error)) std::fprintf(stderr, "%s\n", error.c_str());
         PostMessage(WinState().frameWindow, WM_COMMAND, kQuitCommand, 0);
