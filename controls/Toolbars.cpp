@@ -750,8 +750,16 @@ bool AnotherToolbarSharesGroup(TToolbarView* toolbar) {
     return false;
 }
 
+namespace {
+bool gPalettesVisible = false;
+} // namespace
+
 bool ArePalettesVisible() {
-    return false;
+    return gPalettesVisible;
+}
+
+void SetPalettesVisibleFlag(bool visible) {
+    gPalettesVisible = visible;
 }
 
 bool FindToolByKey(int16_t key, int16_t& tool, int16_t& command) {

@@ -91,6 +91,8 @@ public:
     void EnableAll() const;
     bool Contains(int16_t tool) const;
     int32_t Count() const { return int32_t(fIds.size()); }
+    /// The ids in the order they were added.
+    const std::vector<int16_t>& GetIds() const { return fIds; }
     int16_t GetDefaultTool() const { return fDefaultTool; }
     void SetDefaultTool(int16_t tool) { fDefaultTool = tool; }
 
@@ -274,8 +276,10 @@ TToolbarView* FindToolbar(int16_t id);
 bool NameSharesGroup(const TString& a, const TString& b);
 /// Whether another listed toolbar's name shares the toolbar's group.
 bool AnotherToolbarSharesGroup(TToolbarView* toolbar);
-/// Always false: nothing in the program shows the palettes.
+/// Whether the floating palettes and tool windows are shown; false until the program shows them.
 bool ArePalettesVisible();
+/// Notes whether the palettes are shown (the program's show and hide command sets it).
+void SetPalettesVisibleFlag(bool visible);
 /// The first enabled button in list order with an entry of that key: its tool and command.
 bool FindToolByKey(int16_t key, int16_t& tool, int16_t& command);
 void SetToolState(int16_t tool, bool enabled, bool marked);

@@ -4,6 +4,11 @@
 // the test's temporary folder.
 #include "app/TSpeedoMeterWindow.h"
 
+#include "app/TDocumentManager.h"
+#include "app/TSpeedoMeterModule.h"
+#include "components/TComponentRegistry.h"
+#include "components/TPlugInModuleWrapper.h"
+
 #include "controls/StandardControls.h"
 #include "foundation/AppContext.h"
 #include "foundation/CoThreads.h"
@@ -238,6 +243,46 @@ TEST_F(SpeedoMeterWindow, TheWindowListsTheThreads) {
     EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
     EXPECT_EQ(3, fList->GetRowCount());
     for (int i = 0; i < 20 && (CoThreadExists(first) || CoThreadExists(second)); ++i) CoYield(0);
+}
+
+TEST_F(SpeedoMeterWindow, TheModuleOpensTheMonitorListingTheProgramThread) {
+    RegisterModuleFamily(*CreateComponentRegistry());
+    {
+        TDocumentManager manager;
+        TModuleInfo* info = RegisterSpeedoMeterModule();
+        ASSERT_NE(nullptr, info);
+        EXPECT_EQ(info, manager.FindModuleFamily(kSpeedoMeterModuleId));
+        EXPECT_EQ(22000, info->GetWindowTemplateId());
+        TModuleRequest request;
+        request.family = kSpeedoMeterModuleId;
+        std::unique_ptr<KWindow> window(manager.OpenModuleWindow(request));
+        auto* monitor = dynamic_cast<TSpeedoMeterWindow*>(window.get());
+        ASSERT_NE(nullptr, monitor);
+        auto* module = dynamic_cast<TSpeedoMeterModule*>(monitor->GetOwner());
+        ASSERT_NE(nullptr, module);
+        EXPECT_LT(module->GetModuleNumber(), 0) << "unnumbered";
+        auto* list = dynamic_cast<TSpeedoMeterListView*>(monitor->FindSubView('PLST'));
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(&module->GetModel(), list->GetModel()) << "connected before the first refresh";
+        EXPECT_EQ(list, module->GetModel().fListView);
+        EXPECT_EQ(0, list->GetRowCount());
+        list->DoIdle(0);
+        const int32_t program = GetCoThreadManager()->ProgramThread()->Id();
+        TString255 programName;
+        world.Application().GetProgramName(programName);
+        bool listed = false;
+        for (int16_t row = 1; row <= list->GetRowCount(); ++row) {
+            if (module->GetModel().fRecords[size_t(row - 1)]->GetThreadId() != program) continue;
+            listed = true;
+            TString255 name;
+            list->GetCellText({1, row}, name);
+            EXPECT_STREQ(programName.GetText(), name.GetText());
+        }
+        EXPECT_TRUE(listed) << "the program thread has its row";
+        window.reset();
+        EXPECT_EQ(0, manager.CountOpenModules()) << "closing the window releases the module";
+    }
+    DeleteComponentRegistry();
 }
 
 } // namespace
