@@ -3,7 +3,7 @@
 
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
-#include "app/TSpeedoMeterWindow.h"
+#include "app/TSpeedoMeterModule.h"
 #include "components/ExtensionScan.h"
 #include "components/ComponentHost.h"
 #include "components/ModuleBase.h"
@@ -354,7 +354,7 @@ void TSceneApplication::InitializeSteps() {
     Register("RegisterTimeLineModule", [] { RegisterTimeLineModule(); });
     Register("RegisterSceneOpHost", [] { RegisterSceneOpHost(); });
     Register("RegisterModelerOperations", [] { RegisterModelerOperations(); });
-    Register("RegisterSpeedoMeterModule", [] { /*MERGE*/ });
+    Register("RegisterSpeedoMeterModule", [] { (void)RegisterSpeedoMeterModule(); });
 
     // 24. The render settings presets, listed in menu 45.
     Register("TRenderSettingsLibrary::GetInstance", [] { PrepareRenderSettingsPresets(kPresetsMenu); });
@@ -423,6 +423,16 @@ bool TSceneApplication::IsAVIAvailable() {
     return IsVideoForWindowsLoaded() && VideoEntryPoints().aviFileOpen != nullptr;
 }
 
+namespace {
+
+/// The document manager makes a module's window; start-up shows it.
+KWindow* ShowStartupWindow(KWindow* window) {
+    if (window) window->Open();
+    return window;
+}
+
+} // namespace
+
 void TSceneApplication::OpenStartupWindows() {
     TDocumentManager* manager = GetDocumentManager();
     if (!manager) return;
@@ -436,17 +446,17 @@ void TSceneApplication::OpenStartupWindows() {
             if (!module || module->GetKind() != kStartupModuleKind || module->GetFlag() != 0) continue;
             TModuleRequest request;
             request.family = module->GetID();
-            (void)manager->OpenModuleWindow(request);
+            ShowStartupWindow(manager->OpenModuleWindow(request));
         }
     }
     // 3-4. The browser on the object catalogue; the thread monitor.
     TModuleRequest browser;
     browser.family = kBrowserModule;
     browser.object = reinterpret_cast<TSceneNode*>(GetObjectCatalog());
-    fBrowserWindow = manager->OpenModuleWindow(browser);
+    fBrowserWindow = ShowStartupWindow(manager->OpenModuleWindow(browser));
     TModuleRequest monitor;
     monitor.family = kThreadMonitorModule;
-    fThreadMonitorWindow = manager->OpenModuleWindow(monitor);
+    fThreadMonitorWindow = ShowStartupWindow(manager->OpenModuleWindow(monitor));
     // 5-6. The saved palette layout.
     if (KWorkspaceManager* workspaces = GetWorkspaceManager()) (void)workspaces->ApplySystemPalettes();
     fStartupWindowsOpened = 1;

@@ -119,44 +119,46 @@ private:
     TempFolder fFolder{"startup"};
 };
 
-/// Runs the program's start-up as the program entry does, in this test program, on the Win32
-/// platform over the virtual screen and clock: its folder holds the resource file, the image
-/// plug-ins and the extension modules ZBuffer, RayTracer and Cameras. The screen-dump switch
-/// ends the run at the first idle.
+/// Runs the program's start-up as the program entry does, in a fresh copy of this test program
+/// (the platform's graphics of one run do not outlive it, so each run gets a process of its own),
+/// on the Win32 platform over the virtual screen and clock. The folder of the test program holds
+/// the resource file, the image plug-ins and the extension modules ZBuffer, RayTracer and
+/// Cameras; the screen-dump switch ends the run at its first idle. Ctrl is held while start-up
+/// asks for it when `ctrlHeld`. `check` runs in the copy after the run and answers the
+/// differences it found (none: the copy exits with 0; else they are printed and it exits with 1).
+template <class Check>
+void RunProgramThenExit(bool ctrlHeld, Check check) {
+    SetRegistrationRecorder(&RecordRegistration);
+    wintest::ResetPlatform();
+    std::string differences;
+    {
+        winapi::testing::VirtualClockScope clock{100000};
+        TempFolder folder{"program-start-up"};
+        gHoldCtrl = ctrlHeld;
+        setenv("TESSERA_SCREEN_DUMP", folder.File("screen.png").c_str(), 1);
+        const int result = WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
+        if (result != 0) differences += "WinMain answered " + std::to_string(result) + "\n";
+        differences += check();
+    }
+    std::fputs(differences.c_str(), stderr);
+    std::fflush(stderr);
+    _exit(differences.empty() ? 0 : 1);
+}
+
+/// "expected: ..., got: ..." when they differ; empty otherwise.
+template <class T>
+std::string Difference(const char* what, const T& expected, const T& got) {
+    if (expected == got) return {};
+    return std::string(what) + ": expected " + testing::PrintToString(expected) + ", got " +
+           testing::PrintToString(got) + "\n";
+}
+
 class ProgramStartUp : public ::testing::Test {
 protected:
-    ProgramStartUp() {
-        gLog.clear();
-        gFailAt.clear();
-        gSeen = {};
-        SetRegistrationRecorder(&RecordRegistration);
-        wintest::ResetPlatform();
-    }
-    ~ProgramStartUp() override {
-        SetRegistrationRecorder(nullptr);
-        RemoveRenderSessionHooks();
-        RemoveFeatureComponents();
-        wintest::ResetPlatform();
-    }
-
-    /// The program's run, with Ctrl held at start when asked; answers WinMain's result.
-    int Run(bool ctrlHeld) {
-        wintest::ResetPlatform();
-        winapi::testing::VirtualClockScope clock{100000};
-        gHoldCtrl = ctrlHeld;
-        setenv("TESSERA_SCREEN_DUMP", fDump.c_str(), 1);
-        const int result = WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
-        unsetenv("TESSERA_SCREEN_DUMP");
-        gHoldCtrl = false;
-        return result;
-    }
-
-    TempFolder fFolder{"program-start-up"};
-    std::string fDump = fFolder.File("screen.png");
+    ProgramStartUp() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
 TEST_F(ProgramStartUp, RegistersEverySubsystemInItsFixedOrderAndShowsEachPhase) {
-    EXPECT_EQ(0, Run(false));
     const std::vector<std::string> expected = {
         // 3
         "3810#2", "InstallExtensionAPI", "InstallPlugInCallbacks", "CreateComponentRegistry",
@@ -188,42 +190,32 @@ TEST_F(ProgramStartUp, RegistersEverySubsystemInItsFixedOrderAndShowsEachPhase) 
         "TRenderSettingsLibrary::GetInstance", "LoadInteractiveRenderOptions",
         // the second phase; the stand-in has the AVI handler, so movies are shared objects too
         "3810#4", "3810#5", "3810#10", "MOVI", "IMAP", "MMAP"};
-    EXPECT_EQ(expected, gLog);
+    EXPECT_EXIT(RunProgramThenExit(false, [&] { return Difference("log", expected, gLog); }),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProgramStartUp, CtrlHeldLoadsOnlyTheRequiredComponents) {
     struct Case {
         bool ctrl;
         const char* text;
+        const char* otherText;
         bool camerasLoaded;
     };
-    for (const Case& c : {Case{false, "3810#7", true}, Case{true, "3810#11", false}}) {
-        gLog.clear();
-        gSeen = {};
-        EXPECT_EQ(0, Run(c.ctrl));
-        EXPECT_TRUE(gSeen.looked) << c.ctrl;
-        EXPECT_TRUE(gSeen.zbuf) << c.ctrl;
-        EXPECT_TRUE(gSeen.abRT) << c.ctrl;
-        EXPECT_EQ(c.camerasLoaded, gSeen.coni) << c.ctrl;
-        EXPECT_NE(gLog.end(), std::find(gLog.begin(), gLog.end(), c.text)) << c.ctrl;
-        EXPECT_EQ(gLog.end(), std::find(gLog.begin(), gLog.end(), c.ctrl ? "3810#7" : "3810#11")) << c.ctrl;
+    for (const Case& c : {Case{false, "3810#7", "3810#11", true}, Case{true, "3810#11", "3810#7", false}}) {
+        const auto check = [&] {
+            auto has = [](const char* entry) { return std::find(gLog.begin(), gLog.end(), entry) != gLog.end(); };
+            return Difference("looked", true, gSeen.looked) + Difference("zbuf", true, gSeen.zbuf) +
+                   Difference("abRT", true, gSeen.abRT) + Difference("cameras", c.camerasLoaded, gSeen.coni) +
+                   Difference("text", true, has(c.text)) + Difference("other text", false, has(c.otherText));
+        };
+        EXPECT_EXIT(RunProgramThenExit(c.ctrl, check), testing::ExitedWithCode(0), "") << c.ctrl;
     }
 }
 
 TEST_F(ProgramStartUp, OldRendererIdsMakeTheCurrentRenderers) {
-    EXPECT_EQ(0, Run(false));
-    ASSERT_TRUE(gSeen.looked);
-    const std::vector<OSType> expected = {'abRT', 'abRT', 'zbuf'}; // 'rayt', 'kbmR', 'kbmZ'
-    EXPECT_EQ(expected, gSeen.aliased);
-}
-
-TEST_F(ProgramStartUp, OpensTheFrameWithItsMenuBarAndTheThreadMonitor) {
-    EXPECT_EQ(0, Run(false));
-    winapi::testing::Image screen;
-    std::string error;
-    ASSERT_TRUE(winapi::testing::ReadPng(fDump, screen, &error)) << error;
-    fs::copy_file(fDump, fs::current_path() / "ProgramStartUpScreen.png", fs::copy_options::overwrite_existing);
-    EXPECT_EQ(winapi::kHeadlessWidth, screen.width);
+    const std::vector<OSType> expected = {'abRT', 'abRT', 'zbuf'}; // for 'rayt', 'kbmR', 'kbmZ'
+    EXPECT_EXIT(RunProgramThenExit(false, [&] { return Difference("made", expected, gSeen.aliased); }),
+                testing::ExitedWithCode(0), "");
 }
 
 /// Runs the program's start-up over the headless platform with the user quitting at once, for
@@ -337,11 +329,6 @@ int RunChild(const fs::path& program, const fs::path& folder, const std::vector<
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-/// How many pixels of the image have this colour.
-size_t CountColor(const winapi::testing::Image& image, uint32_t color) {
-    return size_t(std::count(image.pixels.begin(), image.pixels.end(), color));
-}
-
 TEST(BuiltProgram, StartsHeadlessDumpsItsScreenAndQuitsWritingItsPreferences) {
     ProgramFolder folder{"ZBuffer"};
     const fs::path program = folder.Path() / "tessera";
@@ -356,11 +343,22 @@ TEST(BuiltProgram, StartsHeadlessDumpsItsScreenAndQuitsWritingItsPreferences) {
     ASSERT_TRUE(winapi::testing::ReadPng(dump.string(), screen, &error)) << error;
     // Keep a copy to look at beside the test program's other dumps.
     fs::copy_file(dump, fs::current_path() / "BuiltProgramScreen.png", fs::copy_options::overwrite_existing);
-    ASSERT_GT(screen.width, 0);
-    // The frame fills the screen: its menu bar (the menu colour, white) runs across below the
-    // caption, and the frame's client area is not the empty screen's black.
-    EXPECT_GT(CountColor(screen, 0xFFFFFF), size_t(screen.width)) << "a menu bar row";
-    EXPECT_LT(CountColor(screen, 0x000000), screen.pixels.size() / 2) << "the frame covers the screen";
+    ASSERT_EQ(winapi::kHeadlessWidth, screen.width);
+    // The frame's menu bar: a row of the menu colour across most of the screen below the caption.
+    bool menuRow = false;
+    for (int y = 30; y < 80 && !menuRow; ++y) {
+        int grey = 0;
+        for (int x = 0; x < screen.width; ++x) grey += screen.At(x, y) == 0xC0C0C0;
+        menuRow = grey > screen.width * 9 / 10;
+    }
+    EXPECT_TRUE(menuRow);
+    // The frame's client area shows the application workspace (grey), not the empty screen.
+    EXPECT_EQ(0x808080u, screen.At(screen.width * 3 / 4, screen.height * 3 / 4));
+    // The thread monitor's window: an active caption below the frame's menu bar.
+    size_t caption = 0;
+    for (int y = 90; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) caption += screen.At(x, y) == 0x000080;
+    EXPECT_GT(caption, 2000u) << "a window's caption inside the frame";
 }
 
 } // namespace

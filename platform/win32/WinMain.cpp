@@ -53,9 +53,6 @@ public:
         // Phase 1: the loop found no event since its last idle pass (the windows have painted).
         if (fDone || phase != 1) return false;
         fDone = true;
-        // The screen as the windows show it: paints still pending are done first.
-        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
-            RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         std::string error;
         if (!winapi::WriteScreenPng(fPath, &error)) std::fprintf(stderr, "%s\n", error.c_str());
         PostMessage(WinState().frameWindow, WM_COMMAND, kQuitCommand, 0);
