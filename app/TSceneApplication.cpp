@@ -162,6 +162,9 @@ TSceneApplication::~TSceneApplication() {
     ReleaseExporter();
     fImporters.clear();
     fExporters.clear();
+    RemoveQueueBehavior();
+    fInternetLinks = nullptr; // the application's chain deletes it
+    if (!fStarted) return; // what follows was made by the start-up
     delete GetDocumentManager();
     SetHostDocumentHooks({});
     FreeComponentLock();
@@ -174,8 +177,6 @@ TSceneApplication::~TSceneApplication() {
     RemovePlugInCallbacks();
     // The render tile stores belong to the image module's tile manager, which goes with it.
     DeleteRenderTileStores();
-    RemoveQueueBehavior();
-    fInternetLinks = nullptr; // the application's chain deletes it
 }
 
 void TSceneApplication::Terminate() {
@@ -234,6 +235,7 @@ void TSceneApplication::InitializeSteps() {
     Register("InstallPlugInCallbacks", [] { InstallPlugInCallbacks(); });
     TComponentRegistry* registry = nullptr;
     Register("CreateComponentRegistry", [&] { registry = CreateComponentRegistry(); });
+    fStarted = true;
     Register("RegisterPlanesWindowClasses", [] { RegisterPlanesWindowClasses(); });
 
     // 4. The file types; the image module makes documents, none is current.
@@ -490,6 +492,13 @@ void TSceneApplication::QuitAll() {
 }
 
 bool TSceneApplication::DoIdle(int32_t phase) {
+    // The application's own idle time (its frequency is set at start-up) calls this again from
+    // inside the framework's idle work: the list idles once per pass.
+    if (fInIdle) return false;
+    struct InIdle {
+        bool& flag;
+        ~InIdle() { flag = false; }
+    } inIdle{fInIdle = true};
     const bool again = TTessikApplication::DoIdle(phase);
     // The monitor goes with its window: only a window still listed is asked.
     if (fThreadMonitorWindow && fWindows.IndexOf(fThreadMonitorWindow) == 0) fThreadMonitorWindow = nullptr;

@@ -120,9 +120,9 @@ public:
     /// file type '3D  ', second menu bar 129; no windows, lists or exporter; the new-scene
     /// dialog on.
     TSceneApplication();
-    /// What `Terminate` did not: the importer and exporter lists, the document manager, the
-    /// component lock, the scene-operator menu, the component registry; then the image module's
-    /// destructor.
+    /// What `Terminate` did not: the importer and exporter lists, the render queue, and, when
+    /// start-up made them, the document manager, the component lock, the scene-operator menu,
+    /// the component registry; then the image module's destructor.
     ~TSceneApplication() override;
     TSceneApplication(const TSceneApplication&) = delete;
     TSceneApplication& operator=(const TSceneApplication&) = delete;
@@ -272,6 +272,8 @@ private:
     ObjectCatalog* fObjectCatalog = nullptr;         ///< owned
     bool fSafeStart = false;
     int16_t fWindowMenuPosition = 0;
+    bool fInIdle = false;
+    bool fStarted = false; ///< start-up made the registry and what hangs on it
 
     EntryList fImporters;
     EntryList fExporters;
