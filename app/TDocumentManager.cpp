@@ -149,7 +149,9 @@ TDocumentManager::~TDocumentManager() {
     if (hooks.activateToolbar == &ActivateToolbarHook) hooks.activateToolbar = nullptr;
     if (hooks.enableTool == &EnableToolHook) hooks.enableTool = nullptr;
     SetModuleHostHooks(hooks);
-    if (SetSelectionAnnouncer(nullptr) != &AnnounceSelection) SetSelectionAnnouncer(nullptr);
+    // Another announcer installed since stays.
+    if (SelectionAnnouncer previous = SetSelectionAnnouncer(nullptr); previous != &AnnounceSelection)
+        SetSelectionAnnouncer(previous);
     gDocumentManager = nullptr;
 }
 

@@ -7,27 +7,21 @@
 #include "app/TDocumentManager.h"
 
 #include "app/TShellWindow.h"
+#include "app/tests/ProgramScreen.h"
 #include "components/ModuleBase.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
 #include "components/tests/ModuleTestSupport.h"
-#include "controls/StandardControls.h"
 #include "controls/ToolKeys.h"
 #include "controls/Toolbars.h"
-#include "foundation/AppContext.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TMemoryStream.h"
 #include "framework/KMenu.h"
-#include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/MenuTestSupport.h"
-#include "framework/tests/SavedUIDefaults.h"
-#include "platform/win32/KWinPlatform.h"
-#include "platform/win32/NativeControlHosting.h"
-#include "platform/win32/NativeControls.h"
-#include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "scene/TSelection.h"
 
 #include <gtest/gtest.h>
@@ -71,12 +65,14 @@ public:
     TSelection* GetSelection() override { return fSelection; }
     void SelectionChanged() override { ++fSelectionChanges; }
     void DeleteClientData(void* record) override { fDeleted.push_back(record); }
+    bool IsDocumentView() override { return fDocumentView; }
 
     std::vector<int32_t> fNotices;
     std::vector<OSType> fMessages;
     std::vector<void*> fDeleted;
     TSelection* fSelection = nullptr;
     int fSelectionChanges = 0;
+    bool fDocumentView = false;
 
 private:
     bool fFailInstall;
@@ -119,14 +115,6 @@ int CountWindows(OSType id) {
 class DocumentManager : public ::testing::Test {
 protected:
     DocumentManager() {
-        RegisterStandardControls();
-        WinState().instance = procedure_test::TProcedureWorld::Instance();
-        world.Application().GetSystem()->GetUIMetrics(GetUIDefaults());
-        RegisterControlClasses();
-        InitAppContext(new KAppContext);
-        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
-        world.Application().SetActive(true, false);
-        harness::RunUntilIdle();
         RegisterModuleFamily(*CreateComponentRegistry());
         fManager = std::make_unique<TDocumentManager>();
         fManager->AddModuleFamily(AddTestFamily(kNumbered, &NewNumberedModule));
@@ -143,10 +131,6 @@ protected:
         DeleteComponentRegistry();
         SetPalettesVisibleFlag(false);
         TDocumentManager::SetFreeMemoryCheck(nullptr);
-        world.Application().SetTarget(nullptr);
-        FreeAppContext();
-        UnregisterControlClasses();
-        ResetNativeControlHosting();
         EXPECT_EQ(0, gLiveModules) << "every module is released with its window";
     }
 
@@ -175,12 +159,7 @@ protected:
         delete window;
     }
 
-    TSavedUIDefaults fSavedDefaults;
-    procedure_test::TProcedureWorld world{[] {
-        KWinPlatform system;
-        return new KApplication;
-    }};
-    KWinPlatform platform;
+    app_test::TProgramScreen fScreen;
     std::unique_ptr<TDocumentManager> fManager;
     std::vector<KWindow*> fWindows;
 };
@@ -220,6 +199,23 @@ TEST_F(DocumentManager, FamiliesAndEntriesAreFoundByKeyAndAddedOnce) {
     EXPECT_EQ(nullptr, fManager->FindPreferenceEntry('Drag'));
 }
 
+TEST_F(DocumentManager, AFamilyNamingAToolBarGetsItsToolsFromTheToolBarMade) {
+    std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', 'tbar', '****', 0, 0, 0);
+    record[140] = 0;
+    record[141] = 128;
+    TModuleInfo* info = AddModuleFromRecord(record, &NewUnnumberedModule, nullptr, 300, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(nullptr, info);
+    fManager->AddModuleFamily(info);
+    TToolbarView* toolbar = FindToolbar(128);
+    ASSERT_NE(nullptr, toolbar);
+    if (KWindow* window = toolbar->GetWindow()) fWindows.push_back(window);
+    // 'TBAR' 128: select, move, hand and zoom (one button), new and open.
+    EXPECT_TRUE(info->HasToolList());
+    EXPECT_EQ((std::vector<int16_t>{9400, 9401, 9402, 9403, 9410, 9411}), info->GetTools());
+    EXPECT_EQ(9400, info->GetDefaultTool()) << "the tool bar's first tool";
+    EXPECT_FALSE(fManager->FindModuleFamily(kNumbered)->HasToolList()) << "a family without tool bar";
+}
+
 TEST_F(DocumentManager, ClientDataReachesOnlyAModuleInItsSlot) {
     KWindow* window = Open(kNumbered);
     TTestModule* module = ModuleOf(window);
@@ -242,6 +238,36 @@ TEST_F(DocumentManager, OpenModulesAreIteratedInOrderOfOpening) {
     EXPECT_EQ(nullptr, it.Next());
     EXPECT_EQ(7, it.GetValue());
     EXPECT_EQ(ModuleOf(b), fManager->FindModuleOfWindow(b));
+}
+
+TEST_F(DocumentManager, ARemovedWindowsModuleHearsKillAndAKeptModuleForgetsTheWindow) {
+    auto* kept = new TTestModule(true);
+    kept->AddRef(); // the test's own reference
+    KWindow* window = OpenWith(kept);
+    ASSERT_NE(nullptr, window);
+    KWindow* watcher = Open(kUnnumbered);
+    fManager->SendWindowMenuPosition(12);
+    EXPECT_EQ(std::vector<OSType>{kWindowMenuPositionMessage}, kept->fMessages);
+    Close(window);
+    EXPECT_EQ((std::vector<OSType>{kWindowMenuPositionMessage, kKillMessage}), kept->fMessages);
+    EXPECT_EQ(std::vector<int32_t>{kModuleRemovedNotice}, ModuleOf(watcher)->fNotices);
+    EXPECT_EQ(nullptr, kept->GetWindow());
+    EXPECT_EQ(nullptr, fManager->FindModuleOfWindow(window));
+    EXPECT_EQ(1, fManager->CountOpenModules());
+    EXPECT_EQ(1, fManager->NewModuleNumber(true)) << "its number is free";
+    EXPECT_EQ(0u, kept->Release());
+}
+
+TEST_F(DocumentManager, DocumentViewsAreCountedPerCommandHandler) {
+    auto* view = new TTestModule(false);
+    view->fDocumentView = true;
+    KWindow* viewWindow = OpenWith(view);
+    KWindow* plainWindow = Open(kUnnumbered);
+    ASSERT_TRUE(viewWindow && plainWindow);
+    // Windows without a document take their modules' commands themselves.
+    EXPECT_EQ(1, fManager->CountDocumentViews(viewWindow));
+    EXPECT_EQ(0, fManager->CountDocumentViews(plainWindow)) << "not a document view";
+    EXPECT_EQ(0, fManager->CountDocumentViews(&fScreen.Application()));
 }
 
 TEST_F(DocumentManager, ARequestLocationMovesTheWindowAndZeroKeepsTheTemplatesPlace) {

@@ -6,20 +6,12 @@
 
 #include "app/TDocumentManager.h"
 #include "app/TSpeedoMeterModule.h"
+#include "app/tests/ProgramScreen.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
-
-#include "controls/StandardControls.h"
-#include "foundation/AppContext.h"
 #include "foundation/CoThreads.h"
 #include "foundation/ResourceFile.h"
-#include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
-#include "framework/tests/SavedUIDefaults.h"
-#include "platform/win32/KWinPlatform.h"
-#include "platform/win32/NativeControlHosting.h"
-#include "platform/win32/NativeControls.h"
-#include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/testing/ScreenImage.h"
 
@@ -80,15 +72,7 @@ TEST(ThreadShare, IsTheRunPercentageOfRunAndWait) {
 class SpeedoMeterWindow : public ::testing::Test {
 protected:
     SpeedoMeterWindow() {
-        RegisterStandardControls();
         RegisterSpeedoMeterClasses();
-        WinState().instance = procedure_test::TProcedureWorld::Instance();
-        world.Application().GetSystem()->GetUIMetrics(GetUIDefaults());
-        RegisterControlClasses();
-        InitAppContext(new KAppContext);
-        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
-        world.Application().SetActive(true, false);
-        harness::RunUntilIdle();
         InitCoThreads();
         SetCoTimeSlice(1); // one yield runs each ready thread once
         fWindow = dynamic_cast<TSpeedoMeterWindow*>(GetViewServer().MakeWindow(22000, nullptr));
@@ -102,10 +86,6 @@ protected:
         DisposeCoThreads();
         if (fWindow != nullptr) fWindow->Close();
         harness::RunUntilIdle();
-        world.Application().SetTarget(nullptr);
-        FreeAppContext();
-        UnregisterControlClasses();
-        ResetNativeControlHosting();
     }
 
     void Refresh() {
@@ -124,12 +104,7 @@ protected:
         return 0;
     }
 
-    TSavedUIDefaults fSavedDefaults;
-    procedure_test::TProcedureWorld world{[] {
-        KWinPlatform system;
-        return new KApplication;
-    }};
-    KWinPlatform platform;
+    app_test::TProgramScreen world;
     TSpeedoMeterModel fModel;
     TSpeedoMeterWindow* fWindow = nullptr;
     TSpeedoMeterListView* fList = nullptr;
