@@ -2,6 +2,7 @@
 #include "app/NewApplication.h"
 
 #include "app/FtpLocationDialog.h"
+#include "app/TSceneApplication.h"
 #include "components/ModuleHost.h"
 #include "controls/StandardControls.h"
 #include "controls/TModuleDragItem.h"
@@ -9,11 +10,16 @@
 #include "controls/ToolKeys.h"
 #include "framework/KApplication.h"
 #include "framework/KWindow.h"
+#include "imaging/TPlugInsButton.h"
+#include "imaging/TQueueView.h"
+#include "platform/win32/FileDialogs.h"
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "shapes2d/TReportFailureCommand.h"
+
+#include <memory>
 
 namespace {
 
@@ -33,6 +39,22 @@ void InstallToolbarHooks() {
     });
 }
 
+/// The queue window's chooser of scene files: the platform's chooser of several files, starting
+/// in the program's folder.
+KMultiFileChooser* MakeQueueChooser(const TString&, TPointerList&, TPointerList* queued, KFileEntryMaker maker) {
+    TString255 folder;
+    if (KApplication* application = GetApplication()) application->GetProgramFolder(folder, true);
+    return NewMultiFileChooser(folder, queued, nullptr, maker, false);
+}
+
+/// The image preferences' plug-in folder: the platform's folder chooser.
+bool ChoosePlugInsFolder(TString& folder) {
+    std::unique_ptr<KWinFolderChooser> chooser(NewFolderChooser());
+    if (!chooser->Choose()) return false;
+    folder.Assign(chooser->GetFolder());
+    return true;
+}
+
 } // namespace
 
 KApplication* NewApplication() {
@@ -42,10 +64,9 @@ KApplication* NewApplication() {
     InstallFeatureComponents();
     // A failure that ends a user-interface thread's body is reported on the main loop.
     InstallFailureReportCommand();
-    // FIXME: the program's application class comes with the application shell's work; until
-    // then the framework application runs, and the standard controls' stream keys are mapped
-    // here, before its start-up reads any 'View' resource. The registration moves into that
-    // class's initialisation, right after the framework's.
+    // The standard controls' stream keys are mapped before start-up reads any 'View' resource
+    // (the start-up message window and the first tool bars come before the framework's
+    // initialisation).
     RegisterStandardControls();
     // The open dialog's FTP location is asked in the dialog built from the controls.
     InstallFtpLocationDialog();
@@ -55,5 +76,9 @@ KApplication* NewApplication() {
     SetEscapeKeyProbe(&EscapeKeyDown);
     // The tool bars serve the module host and pop their alternatives out through the platform.
     InstallToolbarHooks();
-    return new KApplication;
+    // The render queue window adds scene files with the platform's chooser of several files;
+    // the image preferences choose their plug-in folder with its folder chooser.
+    SetQueueChooserMaker(&MakeQueueChooser);
+    SetPlugInsFolderChooser(&ChoosePlugInsFolder);
+    return new TSceneApplication;
 }

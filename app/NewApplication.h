@@ -3,6 +3,8 @@
 
 class KApplication;
 
-/// The program's application object (the caller, the program entry, runs its start-up and its
-/// tear-down). First lets every scene made from then on own a render session.
+/// The program's application object, a `TSceneApplication` (the caller, the program entry, runs
+/// its start-up and its tear-down). First installs what the program's parts ask of each other
+/// and of the platform: render sessions of scenes, the standard controls, the platform's
+/// choosers and popups.
 KApplication* NewApplication();

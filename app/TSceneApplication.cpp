@@ -1,16 +1,72 @@
 // app/TSceneApplication.cpp
 #include "app/TSceneApplication.h"
 
+#include "app/ShellRegistrations.h"
+#include "app/TDocumentManager.h"
+#include "app/TSpeedoMeterModule.h"
+#include "components/ExtensionScan.h"
+#include "components/ComponentHost.h"
+#include "components/ModuleBase.h"
+#include "components/ModuleInfo.h"
+#include "components/RequiredComponents.h"
 #include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
+#include "components/TPlugInModuleWrapper.h"
 #include "components/TResourceGuard.h"
+#include "controls/KAboutDialog.h"
+#include "controls/KWorkspace.h"
+#include "controls/ToolKeys.h"
+#include "controls/ViewClassRegistrations.h"
+#include "extension_api/ExtensionAPI.h"
+#include "extension_api/HostDocumentHooks.h"
+#include "extension_api/SceneInterfaces.h"
+#include "extension_api/TExternalView.h"
 #include "foundation/Failure.h"
+#include "foundation/KCommand.h"
 #include "foundation/ResourceFile.h"
+#include "foundation/TDynamicArray.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TPointerList.h"
+#include "framework/Alerts.h"
+#include "framework/KDialogBehavior.h"
+#include "framework/KDockManager.h"
+#include "framework/KIconCache.h"
+#include "framework/KPlatform.h"
+#include "framework/KSystem.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KWindow.h"
+#include "framework/ModifierKeys.h"
+#include "imaging/TQueueBehavior.h"
+#include "modelers/windows/ModelerRegistrations.h"
+#include "organizer/OrganizerRegistrations.h"
+#include "paint/module/ShadingEditorRegistration.h"
+#include "paint/shapes/InitPaint.h"
+#include "platform/win32/KWinPort.h"
+#include "platform/win32/VideoLibraries.h"
+#include "rendering/RenderEffectFamilies.h"
+#include "rendering/SceneSettingsRegistrations.h"
+#include "rendering/TEVQueueBehavior.h"
+#include "rendering/store/RenderTileStores.h"
+#include "scene/ObjectCatalog.h"
+#include "scene/TCameraComponent.h"
+#include "scene/TLightComponent.h"
+#include "scene/TPluginDataComponent.h"
+#include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
+#include "scene/TSharedObjectRegistry.h"
+#include "scene/TTweener.h"
+#include "scene_window/SceneWindowRegistrations.h"
+#include "shading/ShaderComponents.h"
+#include "shading/ShadingRegistrations.h"
+#include "shading/TImageMap.h"
 
+#include "imaging/TMovieRef.h"
+
+#include <new>
+#include <string>
+#include <utility>
 // TImportExportEntry ------------------------------------------------------------------------------
 
 void TImportExportEntry::Read(const void* data, uint32_t size) {
@@ -37,12 +93,490 @@ void TImportExportEntry::Read(const void* data, uint32_t size) {
     fileType.SetGroup(k3DFileTypeGroup);
 }
 
+// Start-up records and texts --------------------------------------------------------------------
+
+namespace {
+
+TRegistrationRecorder gRecorder = nullptr;
+
+void Record(const char* name) {
+    if (gRecorder) gRecorder(name);
+}
+
+/// Runs one registration and records it under `name`.
+template <class Step>
+void Register(const char* name, Step step) {
+    Record(name);
+    step();
+}
+
+/// The classes of the 3D window whose re-registration entries start-up calls.
+constexpr const char* kPersClassEntries[] = {"NumericalPView", "NumericalHPView", "PersWindow", "TCSChooser"};
+
+/// The document manager's side of the host services.
+KWindow* OpenModuleWindowForHost(uint32_t family, void* object, KView* parent) {
+    TDocumentManager* manager = GetDocumentManager();
+    if (!manager) return nullptr;
+    TModuleRequest request;
+    request.family = family;
+    request.object = static_cast<TSceneNode*>(object);
+    request.parent = parent;
+    return manager->OpenModuleWindow(request);
+}
+
+TSelection* CurrentSelectionForHost() {
+    TDocumentManager* manager = GetDocumentManager();
+    return manager ? manager->GetCurrentSelection() : nullptr;
+}
+
+/// The screen's devices: the platform's device iterator.
+int16_t ScreenDepth() {
+    KDeviceIterator devices;
+    return GetMaxDeviceDepth(devices);
+}
+
+} // namespace
+
+TRegistrationRecorder SetRegistrationRecorder(TRegistrationRecorder recorder) {
+    return std::exchange(gRecorder, recorder);
+}
+
+int16_t GetMaxDeviceDepth(KScreenDeviceIterator& devices) {
+    int16_t deepest = -1;
+    int16_t depth = 0;
+    while (devices.NextDevice(depth))
+        if (depth > deepest) deepest = depth;
+    return deepest;
+}
+
 // TSceneApplication -------------------------------------------------------------------------------
 
-TSceneApplication::TSceneApplication() = default;
+TSceneApplication::TSceneApplication() {
+    fDefaultFileType = 'VTSF';
+    fCreator = 'VT5A';
+    fSaveFileType = '3D  ';
+    fExtraMenuBarId = 129;
+}
 
 TSceneApplication::~TSceneApplication() {
     ReleaseExporter();
+    fImporters.clear();
+    fExporters.clear();
+    RemoveQueueBehavior();
+    fInternetLinks = nullptr; // the application's chain deletes it
+    if (!fStarted) return; // what follows was made by the start-up
+    delete GetDocumentManager();
+    SetHostDocumentHooks({});
+    FreeComponentLock();
+    FreeSceneOpMenu();
+    // The paint shaders and the object catalogue hold components of the registry: they go first.
+    DisposePaint();
+    SetObjectCatalog(nullptr);
+    delete std::exchange(fObjectCatalog, nullptr);
+    if (GetComponentRegistry()) DeleteComponentRegistry();
+    RemovePlugInCallbacks();
+    // The render tile stores belong to the image module's tile manager, which goes with it.
+    DeleteRenderTileStores();
+}
+
+void TSceneApplication::Terminate() {
+    FreeUndoList();
+    delete GetDocumentManager();
+    FreeComponentLock();
+    // The image module's terminate deletes its tile manager, which holds the render tile stores.
+    DeleteRenderTileStores();
+    TTessikApplication::Terminate(); // deletes the application: no member is used after it
+    if (GetComponentRegistry()) DeleteComponentRegistry();
+}
+
+bool TSceneApplication::DoMenuCommand(int32_t command) {
+    return TTessikApplication::DoMenuCommand(command);
+}
+
+void TSceneApplication::DoSetupMenus() {
+    TTessikApplication::DoSetupMenus();
+}
+
+void TSceneApplication::ShowStartupText(int16_t item) {
+    Record(("3810#" + std::to_string(item)).c_str());
+    TString255 text;
+    GetIndexedString(text, kStartupTexts, item);
+    SetStartupText(kStartupTextItem, text);
+}
+
+void TSceneApplication::Initialize(OSType, OSType) {
+    TFailureFrame frame;
+    try {
+        InitializeSteps();
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        if (failure.Number() != kCannotStartFailure) Failure(failure.Number(), failure.Message());
+        // The program cannot run here: its name in alert 1007, then start-up ends quietly.
+        TString255 name;
+        GetProgramName(name);
+        AlertByIDOneParam(kCannotStartAlert, name);
+        FailSilently();
+    }
+}
+
+void TSceneApplication::InitializeSteps() {
+    // 1-2. No browser or queue layout window yet; the space-bar tools.
+    fBrowserWindow = nullptr;
+    fQueueLayoutWindow = nullptr;
+    SetSpaceTool(kSpaceBarTool);
+    SetSpaceToggleTool(kSpaceBarToggleTool);
+
+    // 3. The extension interfaces, the host callbacks, the component registry.
+    ShowStartupText(kExtensionSupportText);
+    Register("InstallExtensionAPI", [] {
+        InstallExtensionAPI();
+        InstallSceneInterfaces();
+    });
+    Register("InstallPlugInCallbacks", [] { InstallPlugInCallbacks(); });
+    TComponentRegistry* registry = nullptr;
+    Register("CreateComponentRegistry", [&] { registry = CreateComponentRegistry(); });
+    fStarted = true;
+    Register("RegisterPlanesWindowClasses", [] { RegisterPlanesWindowClasses(); });
+
+    // 4. The file types; the image module makes documents, none is current.
+    ShowStartupText(kFileTypesText);
+    InitFileTypes();
+    SetOpenAnew(true);
+
+    // 5. The families and classes of the subsystems, in this order.
+    Register("RegisterBatchQueueClasses", [] { RegisterBatchQueueClasses(); });
+    Register("RegisterShaderFamily", [&] { RegisterShaderComponents(*registry); });
+    Register("RegisterEasyExpertSwitch", [] { RegisterEasyExpertSwitch(); });
+    Register("GetIconCache", [] { (void)GetIconCache(); });
+    Register("RegisterPrimitiveFamilies", [&] { RegisterPrimitiveFamilies(*registry); });
+    Register("RegisterLightFamilies", [&] { RegisterLightFamilies(*registry); });
+    Register("RegisterCameraFamily", [&] { RegisterCameraFamily(*registry); });
+    Register("RegisterRenderEffectFamilies", [&] { RegisterRenderEffectFamilies(*registry); });
+    Register("RegisterPrimRendererFamily", [&] { RegisterPrimRendererFamily(*registry); });
+    Register("RegisterImportExportFamilies", [&] { RegisterImportExportFamilies(*registry); });
+    for (const char* className : kPersClassEntries) Register(className, [&] { RegisterPersClassEntry(className); });
+    Register("RegisterSceneSettingsClasses", [] { RegisterSceneSettingsClasses(); });
+
+    // 6. The file types again.
+    InitFileTypes();
+
+    // 7. More families and classes, in this order.
+    Register("RegisterWizardList", [] { RegisterWizardList(); });
+    Register("RegisterTimeLineFamily", [] { RegisterTimeLineFamily(); });
+    Register("RegisterAnimationFamilies", [&] { RegisterAnimationFamilies(*registry); });
+    Register("RegisterRenderEffectViews", [] { RegisterRenderEffectViews(); });
+    Register("RegisterEffectPreviews", [] { RegisterEffectPreviews(); });
+    Register("RegisterSceneOpFamily", [] { RegisterSceneOpFamily(); });
+    Register("RegisterModuleFamily", [&] { RegisterModuleFamily(*registry); });
+    Register("RegisterModelerOperationFamily", [] { RegisterModelerOperationFamily(); });
+    Register("RegisterViewComponentFamily", [&] { RegisterViewFamily(*registry); });
+    Register("RegisterFeatureFamilies", [&] { RegisterFeatureFamilies(*registry); });
+
+    // 8. Safe start: with Ctrl held only the required components load.
+    fSafeStart = IsCtrlKeyDown();
+    ShowStartupText(fSafeStart ? kSafeStartText : kExtensionsText);
+
+    // 9. The document manager, which makes itself the global one; the host services and the
+    // module host reach it through their hooks.
+    Register("TDocumentManager", [] {
+        (void)new TDocumentManager;
+        THostDocumentHooks hooks;
+        hooks.openModuleWindow = &OpenModuleWindowForHost;
+        hooks.currentSelection = &CurrentSelectionForHost;
+        SetHostDocumentHooks(hooks);
+    });
+
+    // 10. The required components.
+    TComponentIdList required = ReadRequiredComponents(kRequiredComponentsID);
+
+    // 11. The file types again; the tool bar list, the dock manager, the main tool bar.
+    InitFileTypes();
+    Register("GetToolbarList", [] { (void)GetToolbarList(); });
+    Register("InitDocking", [] { InitDocking(); });
+    Register("MakeToolbarFromResource 9500", [] { (void)::MakeToolWindow(kMainToolbar); });
+
+    // 12. The extension folder below the program's.
+    Register("ScanExtensionModules", [&] {
+        TString1023 folder;
+        GetProgramFolder(folder, true);
+        ScanExtensionModules(folder.GetText(), fSafeStart ? required.get() : nullptr);
+    });
+
+    // 13. The old renderer ids find the current renderers.
+    AddRendererAliases(*registry);
+
+    // 14. Without a required component the program cannot run.
+    StopWithoutRequiredComponents(std::move(required));
+
+    // 15. The tweener chooser views and 3D paint.
+    ShowStartupText(kPaintText);
+    Register("RegisterTweenerViews", [] { RegisterTweenerViews(); });
+    Register("InitPaint", [] { (void)InitPaint(); });
+
+    // 16. The name of the '3D  ' file types.
+    TString255 typeName;
+    GetResourceString(typeName, kSceneTypeNameString);
+    AddTypeName(k3DFileTypeGroup, typeName);
+
+    // 17-19. The object catalogue, the import and export lists, the render queue.
+    Register("ObjectCatalog", [this] {
+        fObjectCatalog = new (std::nothrow) ObjectCatalog;
+        SetObjectCatalog(fObjectCatalog);
+    });
+    Register("BuildImportExportLists", [this] { BuildImportExportLists(); });
+    Register("InstallQueueBehavior", [this] { InstallQueueBehavior(); });
+
+    // 20-21. The image module's plug-in menu, then its initialisation.
+    SetPlugInMenuId((GetUIDefaults().nativeLook & 2) != 0 ? kAlternatePlugInMenu : kPlugInMenu);
+    Register("TTessikApplication::Initialize", [] {});
+    TTessikApplication::Initialize(kSceneFileType, kSceneCreator);
+
+    // 22. The tool bars of the image tools and the window modules.
+    for (int16_t toolbar : kStartupToolbars) {
+        const std::string name = "MakeToolbarFromResource " + std::to_string(toolbar);
+        Register(name.c_str(), [toolbar] { (void)::MakeToolWindow(toolbar); });
+    }
+
+    // 23. The modules and windows of the subsystems, in this order; the thread monitor last.
+    Register("RegisterBrowserModule", [] { RegisterBrowserModule(); });
+    Register("RegisterComponentDocWindows", [] { RegisterComponentDocWindows(); });
+    Register("RegisterTabViews", [] { RegisterTabViews(); });
+    Register("RegisterToolWindowClasses", [] { RegisterToolWindowClasses(); });
+    Register("RegisterPropertiesPalette", [] { RegisterPropertiesPalette(); });
+    Register("RegisterSceneSettingsPageClasses", [] { RegisterSceneSettingsPageClasses(); });
+    Register("Drag", [] { RegisterDragPreference(); });
+    Register("RegisterHierarchyModule", [] { RegisterHierarchyModule(); });
+    Register("RegisterPersComponent", [] { RegisterPersComponent(); });
+    Register("RegisterFreeFormModeler", [] { RegisterFreeFormModeler(); });
+    Register("RegisterTextModeler", [] { RegisterTextModeler(); });
+    Register("RegisterPrimitiveEditor", [] { RegisterPrimitiveEditor(); });
+    Register("RegisterModelerModuleBase", [] { RegisterModelerModuleBase(); });
+    Register("RegisterShadingEditor", [] { RegisterShadingEditor(); });
+    Register("RegisterShaderEditor", [] { RegisterShaderEditor(); });
+    Register("RegisterTimeLineModule", [] { RegisterTimeLineModule(); });
+    Register("RegisterSceneOpHost", [] { RegisterSceneOpHost(); });
+    Register("RegisterModelerOperations", [] { RegisterModelerOperations(); });
+    Register("RegisterSpeedoMeterModule", [] { (void)RegisterSpeedoMeterModule(); });
+
+    // 24. The render settings presets, listed in menu 45.
+    Register("TRenderSettingsLibrary::GetInstance", [] { PrepareRenderSettingsPresets(kPresetsMenu); });
+
+    // 25-27. The Window menu's position, the idle frequency, the internet links, the popup menu.
+    fWindowMenuPosition = kWindowMenuPosition;
+    SetIdleFrequency(kApplicationIdleFrequency);
+    fInternetLinks = new TInternetMenuBehavior;
+    fInternetLinks->SetAnchorCommand(kInternetLinksAnchor);
+    AddBehavior(fInternetLinks);
+    AddPopupMenu(kContextPopupMenu);
+
+    // 28. The interactive rendering options of the 'zbuf' renderer.
+    Register("LoadInteractiveRenderOptions", [] { LoadInteractiveRenderOptions(); });
+}
+
+void TSceneApplication::StopWithoutRequiredComponents(TComponentIdList required) {
+    if (CheckRequiredComponents(std::move(required))) return;
+    AlertByIDNoParams(kRequiredComponentAlert);
+    FailSilently();
+}
+
+void TSceneApplication::Launch() {
+    TFailureFrame frame;
+    try {
+        // 1. The image module: tile store, image plug-ins, plug-in menus.
+        ShowStartupText(kImageModuleText);
+        TTessikApplication::Launch();
+        // 2. The tile stores of rendered images; where new documents go.
+        ShowStartupText(kImageMemoryText);
+        CreateRenderTileStores(GetTileMemoryManager(), GetScratchPath(), GetSharedStore());
+        SetDefaultDocumentArea();
+        // 3. The shared objects scenes refer to.
+        ShowStartupText(kSharedObjectsText);
+        RegisterSharedObjectFactories();
+        // 4-7. The start-up windows, the module windows' menu bars, the floating windows made
+        // hidden, the shader editor.
+        OpenStartupWindows();
+        if (TDocumentManager* manager = GetDocumentManager()) {
+            manager->RebuildWindowMenus();
+            for (int32_t command : kStartupFloatingWindows) (void)manager->MakeFloatingWindow(command);
+        }
+        (void)GetShaderEditorModule();
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        CloseStartupWindow();
+        ReportFailure(failure.Number(), failure.Message());
+        FailSilently();
+    }
+}
+
+void TSceneApplication::RegisterSharedObjectFactories() {
+    TSharedObjectRegistry& registry = GetSharedObjectRegistry();
+    if (IsAVIAvailable()) {
+        Record("MOVI");
+        // FIXME: an AVI movie of the movie kinds once they are built; a plain movie reference
+        // until then.
+        registry.RegisterFactory('MOVI', [] { return static_cast<TTokenObject*>(new TMovieRef); });
+    }
+    Record("IMAP");
+    Record("MMAP");
+    RegisterMapFactories();
+}
+
+bool TSceneApplication::IsAVIAvailable() {
+    return IsVideoForWindowsLoaded() && VideoEntryPoints().aviFileOpen != nullptr;
+}
+
+namespace {
+
+/// The document manager makes a module's window; start-up shows it.
+KWindow* ShowStartupWindow(KWindow* window) {
+    if (window) window->Open();
+    return window;
+}
+
+} // namespace
+
+void TSceneApplication::OpenStartupWindows() {
+    TDocumentManager* manager = GetDocumentManager();
+    if (!manager) return;
+    // 1. The palettes as the preferences left them.
+    manager->RestorePalettes();
+    // 2. A window per module family that opens with every run.
+    if (TComponentRegistry* registry = GetComponentRegistry()) {
+        TComponentIterator modules(registry->FindFamily(kWindowModuleFamily), TComponentIterator::Order::Registration);
+        for (TComponentInfo* info = modules.First(); info; info = modules.Next()) {
+            auto* module = dynamic_cast<TModuleInfo*>(info);
+            if (!module || module->GetKind() != kStartupModuleKind || module->GetFlag() != 0) continue;
+            TModuleRequest request;
+            request.family = module->GetID();
+            ShowStartupWindow(manager->OpenModuleWindow(request));
+        }
+    }
+    // 3-4. The browser on the object catalogue; the thread monitor.
+    TModuleRequest browser;
+    browser.family = kBrowserModule;
+    browser.object = reinterpret_cast<TSceneNode*>(GetObjectCatalog());
+    fBrowserWindow = ShowStartupWindow(manager->OpenModuleWindow(browser));
+    TModuleRequest monitor;
+    monitor.family = kThreadMonitorModule;
+    fThreadMonitorWindow = ShowStartupWindow(manager->OpenModuleWindow(monitor));
+    // 5-6. The saved palette layout.
+    if (KWorkspaceManager* workspaces = GetWorkspaceManager()) (void)workspaces->ApplySystemPalettes();
+    fStartupWindowsOpened = 1;
+}
+
+// Framework slots -------------------------------------------------------------------------------------
+
+void TSceneApplication::GetFileTypes(int32_t kind, TPointerList& types) {
+    TTessikApplication::GetFileTypes(kind, types);
+}
+
+KDocument* TSceneApplication::NewDocumentObject(int32_t command, KFileSpec* file, OSType type) {
+    return TTessikApplication::NewDocumentObject(command, file, type);
+}
+
+int32_t TSceneApplication::GetDocumentKind(int32_t command, KFileSpec* file) {
+    return TTessikApplication::GetDocumentKind(command, file);
+}
+
+void TSceneApplication::DoNew(int32_t command) {
+    TTessikApplication::DoNew(command);
+}
+
+void TSceneApplication::DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) {
+    TTessikApplication::DoOpen(command, files, documentKind);
+}
+
+void TSceneApplication::QuitAll() {
+    fBrowserWindow = nullptr;
+    KApplication::QuitAll();
+}
+
+bool TSceneApplication::DoIdle(int32_t phase) {
+    // The application's own idle time (its frequency is set at start-up) calls this again from
+    // inside the framework's idle work: the list idles once per pass.
+    if (fInIdle) return false;
+    struct InIdle {
+        bool& flag;
+        ~InIdle() { flag = false; }
+    } inIdle{fInIdle = true};
+    const bool again = TTessikApplication::DoIdle(phase);
+    // The monitor goes with its window: only a window still listed is asked.
+    if (fThreadMonitorWindow && fWindows.IndexOf(fThreadMonitorWindow) == 0) fThreadMonitorWindow = nullptr;
+    if (fThreadMonitorWindow)
+        if (KView* list = fThreadMonitorWindow->FindSubView(kThreadListView)) list->HandleIdle(phase);
+    return again;
+}
+
+void TSceneApplication::SetupMenus() {
+    TTessikApplication::SetupMenus();
+}
+
+void TSceneApplication::WarnLowMemory(int16_t code) {
+    if (fRenderQueue && fRenderQueue->IsRunning()) return;
+    TTessikApplication::WarnLowMemory(code);
+}
+
+void TSceneApplication::ShowAboutBox() {
+    RunModalWindowById(GetMaxScreenDepth() > 8 ? kDeepAboutWindow : kAboutWindow);
+}
+
+void TSceneApplication::DoPreferences() {
+    TTessikApplication::DoPreferences();
+}
+
+void TSceneApplication::SetDefaultPrefs() {
+    TTessikApplication::SetDefaultPrefs();
+}
+
+void TSceneApplication::WritePrefs(TStream& stream) {
+    TTessikApplication::WritePrefs(stream);
+}
+
+void TSceneApplication::ReadPrefs(TStream& stream) {
+    TTessikApplication::ReadPrefs(stream);
+}
+
+int16_t TSceneApplication::GetAboutDialogID() {
+    return GetMaxScreenDepth() > 8 ? kDeepAboutDialog : kAboutDialog;
+}
+
+void TSceneApplication::BuildMenus(KMenu* menu) {
+    TTessikApplication::BuildMenus(menu);
+}
+
+KWindow* TSceneApplication::OpenFloatingWindow(int16_t kind, KContentHandler* document, OSType windowId,
+                                               const KWindowAttributes& state) {
+    return TTessikApplication::OpenFloatingWindow(kind, document, windowId, state);
+}
+
+void TSceneApplication::InstallQueueBehavior() {
+    RemoveQueueBehavior();
+    fRenderQueue = new TEVQueueBehavior;
+    AddBehavior(fRenderQueue);
+}
+
+void TSceneApplication::RemoveQueueBehavior() {
+    TTessikApplication::RemoveQueueBehavior();
+    if (!fRenderQueue) return;
+    RemoveBehavior(fRenderQueue);
+    delete std::exchange(fRenderQueue, nullptr);
+}
+
+OSType TSceneApplication::CheckScrapType(OSType type) {
+    if (type != kRenderQueueScrapType) Failure(kWrongScrapType, 0);
+    return type;
+}
+
+int16_t TSceneApplication::GetMaxScreenDepth() {
+    return ScreenDepth();
+}
+
+void TSceneApplication::SetDefaultDocumentArea() {
+    Rect16 area;
+    GetDocumentAreaRect(area);
+    if (area.right - area.left > 640) area.right = int16_t(area.right - 64);
+    area.bottom = int16_t(area.bottom - 4);
+    fDefaultDocumentArea = area;
 }
 
 void TSceneApplication::BuildImportExportLists() {

@@ -1,5 +1,11 @@
-// app/TSceneApplication.h - the program's application: for now the lists of 3D importers and
-// exporters and the choice of the component that reads or writes a file type.
+// app/TSceneApplication.h - the program's application object: its start-up in one fixed order
+// (every subsystem's families and classes, the document manager, the extension scan, the
+// renderer aliases, the required components, the image module, the tool bars), the windows every
+// run opens, its tear-down; and the lists of 3D importers and exporters with the choice of the
+// component that reads or writes a file type.
+//
+// It derives from the image module's application, which derives from the framework's; the
+// program entry makes it with `NewApplication` and runs the framework's start-up.
 //
 // At start-up every visible component of '3Din' and '3Dou' that describes itself in a private
 // data block ('Cmpp', big-endian: family, component id, flags, a code, then a file-type list in
@@ -8,19 +14,26 @@
 // added to the process's file-type table. Importers are made anew for every file; the exporter
 // of the last export is kept while exports go on to the same type. Main thread.
 //
-// FIXME: the application object (made by `NewApplication`, built on the image module's
-// application) with its start-up comes with the application shell's work; its start-up builds
-// these lists (`BuildImportExportLists`) right after the object catalogue.
+// FIXME: the preferences (the 'Prfs' block and the render queue in the preferences file), the
+// documents, menus and commands of the application are still the image module's and the
+// framework's: the overrides that will hold them forward for now.
 #pragma once
 
+#include "components/RequiredComponents.h"
 #include "framework/KFileType.h"
+#include "imaging/TTessikApplication.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class KScreenDeviceIterator;
+class KWindow;
+class ObjectCatalog;
 class T3DExportComponent;
 class T3DImportComponent;
+class TEVQueueBehavior;
+class TInternetMenuBehavior;
 class TScene;
 class TSceneNode;
 
@@ -45,13 +58,161 @@ struct TImportExportEntry {
     void Read(const void* data, uint32_t size);
 };
 
-class TSceneApplication {
+/// The start-up texts ('STR#' 3810), shown in item 8 of the start-up message window.
+constexpr int16_t kStartupTexts = 3810;
+constexpr int16_t kStartupTextItem = 8;
+/// Start-up texts: extension support, file types, extensions loaded, safe start, 3D paint; and
+/// of the second phase the image module, the image memory and the shared objects.
+constexpr int16_t kExtensionSupportText = 2, kFileTypesText = 6, kExtensionsText = 7, kSafeStartText = 11,
+                  kPaintText = 13, kImageModuleText = 4, kImageMemoryText = 5, kSharedObjectsText = 10;
+/// Shown when a required component is missing, and when start-up meets failure 1104 ("^0" the
+/// program's name).
+constexpr int16_t kRequiredComponentAlert = 1002, kCannotStartAlert = 1007;
+/// The failure an extension module's initialisation raises when the program cannot run.
+constexpr int16_t kCannotStartFailure = 1104;
+/// The failure `CheckScrapType` raises for a clipboard type that is not a render queue.
+constexpr int16_t kWrongScrapType = -30009; // 35527
+/// The render queue's clipboard type.
+constexpr OSType kRenderQueueScrapType = 'VTBQ';
+/// The name of the '3D  ' file types ('STR ').
+constexpr int16_t kSceneTypeNameString = 21002;
+/// The about dialogs for screens of up to 8 bits per pixel and for deeper ones, and the about
+/// windows.
+constexpr int16_t kAboutDialog = 3800, kDeepAboutDialog = 3801, kAboutWindow = 5050, kDeepAboutWindow = 5051;
+/// The tool bars start-up makes: the main one, then, after the image module, three more.
+constexpr int16_t kMainToolbar = 9500;
+constexpr int16_t kStartupToolbars[] = {3001, 5000, 3002};
+/// The context popup menu.
+constexpr int16_t kContextPopupMenu = 5001;
+/// The menus that list the image plug-ins (bit 1 of the look flags chooses the first) and the
+/// render settings presets.
+constexpr int16_t kAlternatePlugInMenu = 45, kPlugInMenu = 33, kPresetsMenu = 45;
+/// The space-bar tools.
+constexpr int16_t kSpaceBarTool = 9420, kSpaceBarToggleTool = 9400;
+/// The Window menu's position value, the idle frequency, the internet links' anchor command.
+constexpr int16_t kWindowMenuPosition = 6;
+constexpr int32_t kApplicationIdleFrequency = 15;
+constexpr int32_t kInternetLinksAnchor = 9429;
+/// The floating windows start-up makes without showing them: the properties palette and the
+/// camera window.
+constexpr int32_t kStartupFloatingWindows[] = {9312, 4005};
+/// The module families the start-up windows show: the browser and the thread monitor; and the
+/// kind of the modules opened with every run.
+constexpr OSType kWindowModuleFamily = 'modu';
+constexpr OSType kBrowserModule = 'bwsr', kThreadMonitorModule = 'SpMt', kStartupModuleKind = 'cext';
+/// The thread monitor's list, which idles while another window is in front.
+constexpr OSType kThreadListView = 'PLST';
+/// The codes the image module's start-up gets.
+constexpr OSType kSceneFileType = 'VT3F', kSceneCreator = 'VT3A';
+
+/// Test hook: told the name of each registration start-up makes and of each start-up text it
+/// shows ("3810#<item>"), in order (null: none).
+using TRegistrationRecorder = void (*)(const char* name);
+/// Installs the recorder; answers the previous one.
+TRegistrationRecorder SetRegistrationRecorder(TRegistrationRecorder recorder);
+
+/// The greatest depth the devices answer; -1 when there is none.
+int16_t GetMaxDeviceDepth(KScreenDeviceIterator& devices);
+
+class TSceneApplication : public TTessikApplication {
 public:
+    /// The image module's application, then: document file type 'VTSF', creator 'VT5A', save
+    /// file type '3D  ', second menu bar 129; no windows, lists or exporter; the new-scene
+    /// dialog on.
     TSceneApplication();
-    /// Releases the kept exporter and deletes the lists.
-    ~TSceneApplication();
+    /// What `Terminate` did not: the importer and exporter lists, the render queue, and, when
+    /// start-up made them, the document manager, the component lock, the scene-operator menu,
+    /// the component registry; then the image module's destructor.
+    ~TSceneApplication() override;
     TSceneApplication(const TSceneApplication&) = delete;
     TSceneApplication& operator=(const TSceneApplication&) = delete;
+
+    // Framework slots, in the framework's order -------------------------------------------------
+
+    /// Frees the undo list, deletes the document manager, frees the component lock, runs the
+    /// image module's terminate, then shuts the component registry down and deletes it.
+    void Terminate() override;
+    /// FIXME: the application's commands come with its menus; the image module's for now.
+    bool DoMenuCommand(int32_t command) override;
+    /// FIXME: the application's menu setup comes with its menus; the image module's for now.
+    void DoSetupMenus() override;
+    /// The first start-up phase (see the .cpp): failure 1104 shows alert 1007 with the program's
+    /// name and ends start-up silently; any other failure passes on unchanged.
+    void Initialize(OSType fileType, OSType creator) override;
+    /// The second start-up phase: the image module's launch, the render tile stores and the
+    /// document area, the shared-object factories, the start-up windows, the menu bars of the
+    /// module windows, the floating windows made hidden, the shader editor. A failure closes the
+    /// start-up message window, is reported and ends start-up silently.
+    void Launch() override;
+    /// FIXME: the scene documents' file types come with the application's documents.
+    void GetFileTypes(int32_t kind, TPointerList& types) override;
+    /// FIXME: the scene documents come with the application's documents.
+    KDocument* NewDocumentObject(int32_t command, KFileSpec* file, OSType type) override;
+    int32_t GetDocumentKind(int32_t command, KFileSpec* file) override;
+    void DoNew(int32_t command) override;
+    void DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) override;
+    /// Forgets the browser window, then the framework's quit (which a refusal cancels).
+    void QuitAll() override;
+    /// The framework's idle work, then idle time for the thread monitor's list when the monitor
+    /// window exists.
+    bool DoIdle(int32_t phase) override;
+    /// FIXME: the module windows' menus step aside around it with the application's menus.
+    void SetupMenus() override;
+    /// No warning while the render queue's process runs; otherwise the framework's.
+    void WarnLowMemory(int16_t code) override;
+    /// Window 5051 modally on screens deeper than 8 bits per pixel, else 5050.
+    void ShowAboutBox() override;
+    /// FIXME: the preferences dialog, defaults and lines come with the application preferences.
+    void DoPreferences() override;
+    void SetDefaultPrefs() override;
+    void WritePrefs(TStream& stream) override;
+    void ReadPrefs(TStream& stream) override;
+    /// 3801 when the deepest screen has more than 8 bits per pixel, else 3800.
+    int16_t GetAboutDialogID() override;
+    /// FIXME: the second menu bar and the application's menus come with its menus.
+    void BuildMenus(KMenu* menu) override;
+    /// FIXME: the floating windows of saved workspaces come with the application's windows.
+    KWindow* OpenFloatingWindow(int16_t kind, KContentHandler* document, OSType windowId,
+                                const KWindowAttributes& state) override;
+    /// Deletes the current render queue behaviour, attaches a new one.
+    void InstallQueueBehavior() override;
+    /// Detaches and deletes it; nothing without one.
+    void RemoveQueueBehavior() override;
+
+    // Operations added ---------------------------------------------------------------------------
+
+    /// Answers `type` when it is 'VTBQ' (a render queue); raises 35527 for any other.
+    virtual OSType CheckScrapType(OSType type);
+    /// The greatest depth over every screen device (16-bit bits per pixel); -1 when none.
+    virtual int16_t GetMaxScreenDepth();
+    /// The windows every run starts with (nothing without a document manager): the palettes'
+    /// visibility restored, a window per visible 'cext' module family without the start-up
+    /// flag, the browser on the object catalogue, the thread monitor, the saved "System
+    /// Palettes"; then the start-up-windows-opened flag is set.
+    virtual void OpenStartupWindows();
+
+    /// The default document area: the frame's document area, 64 pixels narrower when wider than
+    /// 640, its bottom 4 pixels higher.
+    void SetDefaultDocumentArea();
+    const Rect16& GetDefaultDocumentArea() const { return fDefaultDocumentArea; }
+    /// Whether an AVI movie can be made (the platform's AVI handler is there).
+    static bool IsAVIAvailable();
+    /// Checks the required components (and frees the list): when one is missing, alert 1002, then
+    /// the silent failure, which ends start-up without a second alert.
+    static void StopWithoutRequiredComponents(TComponentIdList required);
+    /// The shared-object factories: 'MOVI' only when `IsAVIAvailable`, then 'IMAP' and 'MMAP'.
+    void RegisterSharedObjectFactories();
+
+    KWindow* GetBrowserWindow() const { return fBrowserWindow; }
+    KWindow* GetThreadMonitorWindow() const { return fThreadMonitorWindow; }
+    bool AreStartupWindowsOpened() const { return fStartupWindowsOpened != 0; }
+    TEVQueueBehavior* GetRenderQueueBehavior() const { return fRenderQueue; }
+    /// The safe-start answer of the last `Initialize` (Ctrl held).
+    bool WasSafeStart() const { return fSafeStart; }
+    /// The Window menu's position value the modules are told in menu setup (6 after start-up).
+    int16_t GetWindowMenuPosition() const { return fWindowMenuPosition; }
+
+    // 3D import and export lists -------------------------------------------------------------------
 
     /// Builds both lists from the registry's components (one entry per component name: of two
     /// components with the same name the later one counts). A damaged private data block raises
@@ -93,6 +254,26 @@ private:
     /// The 0-based index of the first entry with that key; -1 when none.
     static int32_t FindEntry(const EntryList& list, OSType type);
     static bool IsPreferred(const EntryList& list, OSType type);
+
+    /// The first phase's steps, under `Initialize`'s failure frame.
+    void InitializeSteps();
+    /// Start-up text `item` of 'STR#' 3810.
+    void ShowStartupText(int16_t item);
+
+    Rect16 fDefaultDocumentArea;
+    KWindow* fBrowserWindow = nullptr;
+    KWindow* fThreadMonitorWindow = nullptr;
+    KWindow* fQueueLayoutWindow = nullptr;
+    uint8_t fShowNewSceneDialog = 1; ///< 'Scen'
+    uint8_t fSrml = 0;               ///< 'Srml'
+    uint8_t fStartupWindowsOpened = 0;
+    TEVQueueBehavior* fRenderQueue = nullptr;        ///< owned
+    TInternetMenuBehavior* fInternetLinks = nullptr; ///< owned by the application's chain
+    ObjectCatalog* fObjectCatalog = nullptr;         ///< owned
+    bool fSafeStart = false;
+    int16_t fWindowMenuPosition = 0;
+    bool fInIdle = false;
+    bool fStarted = false; ///< start-up made the registry and what hangs on it
 
     EntryList fImporters;
     EntryList fExporters;

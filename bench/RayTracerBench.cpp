@@ -24,6 +24,7 @@
 #include "extensions/tests/ModuleFamilies.h"
 #include "extensions/tests/RayTracerScenes.h"
 #include "foundation/tests/support/OSThreadingScope.h"
+#include "framework/THeadlessSystem.h"
 #include "imaging/PlugInInterface.h"
 #include "imaging/TImageOpenEvent.h"
 #include "imaging/TPlugInRecord.h"
@@ -76,6 +77,8 @@ public:
 
 private:
     TModuleBenchProgram fProgram{std::to_string(std::max(1u, std::thread::hardware_concurrency())), "RayTracerScenes"};
+    // The application object stands on a platform; this one shows nothing.
+    THeadlessPlatform fPlatform{"tessera"};
     TSceneApplication fApplication;
     std::map<std::string, RayScene> fScenes;
 };

@@ -1,5 +1,7 @@
-// Tests of the application's 3D import and export lists: what each component's private data
-// block lists, the order of the lists, and which instance an import or export gets.
+// Tests of the application object: the about dialog and the default document area from the
+// screen, the clipboard type it takes, the shared-object factories of the second start-up
+// phase; and its 3D import and export lists: what each component's private data block lists,
+// the order of the lists, and which instance an import or export gets.
 #include "app/TSceneApplication.h"
 
 #include "components/T3DImportComponent.h"
@@ -8,15 +10,130 @@
 #include "components/tests/TestPlugInObject.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TempFolder.h"
+#include "framework/KSystem.h"
+#include "framework/THeadlessSystem.h"
+#include "platform/win32/VideoLibraries.h"
+#include "scene/TSharedObjectRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace TSceneApplicationTestFile {
 
 namespace {
+
+/// The headless platform over a program path in a temporary folder.
+struct HeadlessProgram {
+    TempFolder folder{"scene-application"};
+    THeadlessPlatform platform{folder.File("tessera").c_str()};
+};
+
+/// A list of screen devices of the given depths.
+class TTestScreens final : public KScreenDeviceIterator {
+public:
+    explicit TTestScreens(std::vector<int16_t> depths) : fDepths(std::move(depths)) {}
+    bool NextDevice(int16_t& depth) override {
+        if (fNext >= fDepths.size()) return false;
+        depth = fDepths[fNext++];
+        return true;
+    }
+
+private:
+    std::vector<int16_t> fDepths;
+    size_t fNext = 0;
+};
+
+/// The application on a screen list of its own.
+class TScreensApplication final : public TSceneApplication {
+public:
+    explicit TScreensApplication(std::vector<int16_t> depths) : fDepths(std::move(depths)) {}
+    int16_t GetMaxScreenDepth() override {
+        TTestScreens screens(fDepths);
+        return GetMaxDeviceDepth(screens);
+    }
+
+private:
+    std::vector<int16_t> fDepths;
+};
+
+TEST(SceneApplication, TheAboutDialogFollowsTheDeepestScreen) {
+    HeadlessProgram program;
+    struct Case {
+        std::vector<int16_t> depths;
+        int16_t deepest, dialog;
+    };
+    const Case kCases[] = {
+        {{8}, 8, 3800}, {{16}, 16, 3801}, {{24}, 24, 3801}, {{8, 24}, 24, 3801}, {{24, 8}, 24, 3801}, {{}, -1, 3800},
+    };
+    for (const Case& c : kCases) {
+        TScreensApplication application(c.depths);
+        EXPECT_EQ(c.deepest, application.GetMaxScreenDepth()) << c.deepest;
+        EXPECT_EQ(c.dialog, application.GetAboutDialogID()) << c.deepest;
+    }
+}
+
+TEST(SceneApplication, TheDefaultDocumentAreaLeavesRoomRightOfWideAreasAndAboveTheBottom) {
+    HeadlessProgram program;
+    struct Case {
+        Rect16 area, expected;
+    };
+    const Case kCases[] = {
+        {{0, 0, 600, 800}, {0, 0, 596, 736}},
+        {{20, 10, 500, 650}, {20, 10, 496, 650}}, // 640 wide: the width counts, not the right edge
+        {{0, 0, 480, 640}, {0, 0, 476, 640}},
+        {{0, 0, 480, 641}, {0, 0, 476, 577}},
+    };
+    TSceneApplication application;
+    for (const Case& c : kCases) {
+        program.platform.SetDocumentArea(c.area);
+        application.SetDefaultDocumentArea();
+        const Rect16 got = application.GetDefaultDocumentArea();
+        EXPECT_EQ(c.expected, got) << c.area.right << ": " << got.top << " " << got.left << " " << got.bottom << " "
+                                   << got.right;
+    }
+}
+
+TEST(SceneApplication, OnlyARenderQueueIsTakenFromTheClipboard) {
+    HeadlessProgram program;
+    TSceneApplication application;
+    EXPECT_EQ(OSType('VTBQ'), application.CheckScrapType('VTBQ'));
+    for (OSType type : {OSType('TEXT'), OSType('PICT'), OSType(0)})
+        EXPECT_FAILURE(application.CheckScrapType(type), kWrongScrapType);
+    EXPECT_EQ(35527, uint16_t(kWrongScrapType));
+}
+
+std::vector<std::string> gRegistered;
+
+TEST(SceneApplication, MoviesAreSharedOnlyWithTheAVIHandlerWhileMapsAlwaysAre) {
+    HeadlessProgram program;
+    TSceneApplication application;
+    SetRegistrationRecorder([](const char* name) { gRegistered.emplace_back(name); });
+    struct Case {
+        bool videoLoaded;
+        std::vector<std::string> factories;
+    };
+    const Case kCases[] = {{false, {"IMAP", "MMAP"}}, {true, {"MOVI", "IMAP", "MMAP"}}};
+    for (const Case& c : kCases) {
+        UnloadVideoForWindows();
+        if (c.videoLoaded) LoadVideoForWindows();
+        EXPECT_EQ(c.videoLoaded, TSceneApplication::IsAVIAvailable());
+        gRegistered.clear();
+        application.RegisterSharedObjectFactories();
+        EXPECT_EQ(c.factories, gRegistered) << c.videoLoaded;
+    }
+    UnloadVideoForWindows();
+    SetRegistrationRecorder(nullptr);
+    TSharedObjectRegistry& registry = GetSharedObjectRegistry();
+    for (OSType type : {OSType('IMAP'), OSType('MMAP'), OSType('MOVI')}) {
+        TTokenObject* made = registry.Create(type);
+        EXPECT_NE(nullptr, made) << std::hex << type;
+        delete made;
+    }
+}
 
 using component_test::Bytes;
 using resource_test::Put16;
@@ -105,6 +222,7 @@ protected:
     }
 
     component_test::TProgramResources fProgram{component_test::DefaultProgramResources()};
+    HeadlessProgram fPlatform;
     std::unique_ptr<TSceneApplication> fApplication = std::make_unique<TSceneApplication>();
 };
 

@@ -127,13 +127,18 @@ TEST(ComponentHost, ProgramResourceFileHoldsWhatStartUpReads) {
     TAlertRecorder alerts;
     TComponentHostStartup startup;
     startup.programFolder = programFolder.Path().c_str(); // no extension folder in it
-    EXPECT_NO_FAILURE(StartComponentHost(startup));
+    // The program requires the 'zbuf' renderer, which no module in the folder provides: the
+    // start-up reads everything, then stops with alert 1002 and the silent failure.
+    auto raised = CatchRaisedFailure([&] { StartComponentHost(startup); });
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(kSilentFailureMessage, raised->Message());
     EXPECT_GT(GetHostAPIVersion(), 0);
     EXPECT_GT(GetHostVersionText().GetByteLength(), 0);
     TString255 folderName;
     GetIndexedString(folderName, 9950, 1);
     EXPECT_GT(folderName.GetByteLength(), 0);
-    EXPECT_TRUE(alerts.shown.empty());
+    ASSERT_EQ(1u, alerts.shown.size());
+    EXPECT_EQ(kAlertRequiredComponentMissing, alerts.shown[0].id);
     ShutDownComponentHost();
 }
 

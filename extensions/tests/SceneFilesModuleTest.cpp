@@ -25,6 +25,7 @@
 #include "rendering/TRendererComponent.h"
 #include "rendering/tests/QuietRenderer.h"
 #include "scene/NewMaster.h"
+#include "framework/THeadlessSystem.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
@@ -215,6 +216,8 @@ protected:
         return scene;
     }
 
+    // The application object stands on a platform; this one shows nothing.
+    THeadlessPlatform fPlatform{TESSERA_PROGRAM_FOLDER "/tessera"};
     TSceneApplication fApplication;
     TempFolder fFolder{"scenefiles"};
     int16_t fVersionAtStart = 4;

@@ -1,7 +1,12 @@
 // platform/win32/WinMain.cpp - the program entry: the version test, the start-up document, the
-// application's start-up and tear-down.
+// application's start-up and tear-down, and the screen-dump switch.
+//
+// With TESSERA_SCREEN_DUMP=<file> in the environment the program writes the virtual screen to
+// <file> as a PNG at its first idle after start-up and then quits as the Quit command does, so
+// that a test can run the built program and look at what it showed.
 #include "app/NewApplication.h"
 #include "foundation/Failure.h"
+#include "foundation/KBehavior.h"
 #include "foundation/TPointerList.h"
 #include "foundation/TString.h"
 #include "framework/KApplication.h"
@@ -10,7 +15,12 @@
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/NativeDialogs.h"
 #include "platform/win32/WinPlatformState.h"
+#include "platform/winapi/ScreenDump.h"
 #include "platform/winapi/WinApi.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -34,8 +44,30 @@ void KeepStartupDocument(const TString& commandLine) {
     file->SetPath(commandLine.GetText(), false);
 }
 
+/// The screen-dump switch: at the application's first idle pass without events, the screen into
+/// the file, then the Quit command to the frame.
+class TScreenDumpBehavior : public KBehavior {
+public:
+    explicit TScreenDumpBehavior(const char* path) : fPath(path) { SetIdleFrequency(0); }
+    bool DoIdle(int32_t phase) override {
+        // Phase 1: the loop found no event since its last idle pass (the windows have painted).
+        if (fDone || phase != 1) return false;
+        fDone = true;
+        std::string error;
+        if (!winapi::WriteScreenPng(fPath, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+        PostMessage(WinState().frameWindow, WM_COMMAND, kQuitCommand, 0);
+        return false;
+    }
+
+private:
+    std::string fPath;
+    bool fDone = false;
+};
+
 void RunApplication() {
     KApplication* application = NewApplication();
+    const char* dump = std::getenv("TESSERA_SCREEN_DUMP");
+    if (dump && *dump) application->AddBehavior(new TScreenDumpBehavior(dump));
     application->StartUp();
     application->Terminate();
 }

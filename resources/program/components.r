@@ -20,11 +20,11 @@ resource 'APIL' 1000 {
     code '3Din' long 1   code '3Dou' long 1   code 'view' long 1
 }
 
-// The components a safe start (Ctrl held) loads. Flag 1 would make start-up stop without the
-// component; the renderers, the key-frame engine and the time manager are wanted, but the
-// program still starts without them.
+// The components a safe start (Ctrl held) loads. Flag 1 makes start-up stop without the component:
+// the 3D views cannot draw without the z-buffer renderer. The ray tracer, the key-frame engine
+// and the time manager are wanted, but the program still starts without them.
 resource 'reqX' 1000 {
-    component 'rend' 'zbuf' 0
+    component 'rend' 'zbuf' 1
     component 'rend' 'abRT' 0
     component 'anim' 'ver1' 0
     component 'TMgr' 'ver1' 0

@@ -140,7 +140,8 @@ TEST_F(StartUp, HeadlessStartUpRunsTheFrameAndShutsTheLayerDown) {
     EXPECT_EQ("MDICLIENT", gSeen.clientClass);
     EXPECT_EQ("Tessera", gSeen.frameTitle);
     EXPECT_EQ(1, gSeen.clientId);
-    EXPECT_EQ(30000, gSeen.firstDocumentId);
+    // The program's start-up opened one document window already (the thread monitor).
+    EXPECT_EQ(30001, gSeen.firstDocumentId);
     EXPECT_TRUE(gSeen.clientExStyle & WS_EX_CLIENTEDGE);
 
     // The exception filter is stored, DirectDraw probed (no 3D driver on the stand-in), the menu

@@ -2,6 +2,8 @@
 // pixel comparisons.
 #include "platform/winapi/testing/ScreenImage.h"
 
+#include "platform/winapi/ScreenDump.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -39,22 +41,7 @@ Image CaptureScreen() {
 }
 
 bool WritePng(const std::string& path, const Image& image, std::string* error) {
-    std::vector<uint8_t> rgb(size_t(image.width) * image.height * 3);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        rgb[i * 3] = static_cast<uint8_t>(image.pixels[i] >> 16);
-        rgb[i * 3 + 1] = static_cast<uint8_t>(image.pixels[i] >> 8);
-        rgb[i * 3 + 2] = static_cast<uint8_t>(image.pixels[i]);
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        if (error) *error = path + ": " + png.message;
-        return false;
-    }
-    return true;
+    return WriteRgbPng(path, image.width, image.height, image.pixels.data(), error);
 }
 
 bool ReadPng(const std::string& path, Image& image, std::string* error) {
