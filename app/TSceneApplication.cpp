@@ -38,6 +38,7 @@
 #include "framework/KWindow.h"
 #include "framework/ModifierKeys.h"
 #include "imaging/TQueueBehavior.h"
+#include "imaging/TSharedMovieRef.h"
 #include "modelers/windows/ModelerRegistrations.h"
 #include "organizer/OrganizerRegistrations.h"
 #include "paint/module/ShadingEditorRegistration.h"
@@ -61,8 +62,6 @@
 #include "shading/ShaderComponents.h"
 #include "shading/ShadingRegistrations.h"
 #include "shading/TImageMap.h"
-
-#include "imaging/TMovieRef.h"
 
 #include <new>
 #include <string>
@@ -412,9 +411,8 @@ void TSceneApplication::RegisterSharedObjectFactories() {
     TSharedObjectRegistry& registry = GetSharedObjectRegistry();
     if (IsAVIAvailable()) {
         Record("MOVI");
-        // FIXME: an AVI movie of the movie kinds once they are built; a plain movie reference
-        // until then.
-        registry.RegisterFactory('MOVI', [] { return static_cast<TTokenObject*>(new TMovieRef); });
+        // A stored movie takes the kind of its file when its path is read.
+        registry.RegisterFactory('MOVI', &NewSharedMovieRef);
     }
     Record("IMAP");
     Record("MMAP");

@@ -13,6 +13,7 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KSystem.h"
 #include "framework/THeadlessSystem.h"
+#include "imaging/TSharedMovieRef.h"
 #include "platform/win32/VideoLibraries.h"
 #include "scene/TSharedObjectRegistry.h"
 
@@ -131,6 +132,8 @@ TEST(SceneApplication, MoviesAreSharedOnlyWithTheAVIHandlerWhileMapsAlwaysAre) {
     for (OSType type : {OSType('IMAP'), OSType('MMAP'), OSType('MOVI')}) {
         TTokenObject* made = registry.Create(type);
         EXPECT_NE(nullptr, made) << std::hex << type;
+        // A stored movie's kind is chosen from its file when its path is read.
+        if (type == 'MOVI') EXPECT_NE(nullptr, dynamic_cast<TSharedMovieRef*>(made));
         delete made;
     }
 }
