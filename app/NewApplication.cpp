@@ -10,6 +10,7 @@
 #include "controls/ToolKeys.h"
 #include "framework/KApplication.h"
 #include "framework/KWindow.h"
+#include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInsButton.h"
 #include "imaging/TQueueView.h"
 #include "platform/win32/FileDialogs.h"
@@ -41,7 +42,8 @@ void InstallToolbarHooks() {
 
 /// The queue window's chooser of scene files: the platform's chooser of several files, starting
 /// in the program's folder.
-KMultiFileChooser* MakeQueueChooser(const TString&, TPointerList&, TPointerList* queued, KFileEntryMaker maker) {
+KMultiFileChooser* MakeQueueChooser(const TString&, TPointerList&, TPointerList* queued,
+                                    KFileEntryMaker maker) {
     TString255 folder;
     if (KApplication* application = GetApplication()) application->GetProgramFolder(folder, true);
     return NewMultiFileChooser(folder, queued, nullptr, maker, false);
@@ -80,5 +82,7 @@ KApplication* NewApplication() {
     // the image preferences choose their plug-in folder with its folder chooser.
     SetQueueChooserMaker(&MakeQueueChooser);
     SetPlugInsFolderChooser(&ChoosePlugInsFolder);
+    // Images of 8 bits or less start with the system colour tables of the resource file.
+    SetSystemColorTableReader(&ReadResourceColorTable);
     return new TSceneApplication;
 }

@@ -21,6 +21,23 @@ void SetSystemColorTableReader(SystemColorTableReader reader) {
     gColorTableReader = reader;
 }
 
+int32_t ReadResourceColorTable(int16_t id, RGBColor* colors, int32_t capacity) {
+    RGBColor16* entries = nullptr;
+    int16_t count = 0;
+    TFailureFrame frame;
+    try {
+        ReadColorTable(id, entries, count);
+        frame.Remove();
+    } catch (const TFailure&) {
+        FreeBlock(entries);
+        return 0;
+    }
+    const int32_t copied = std::clamp<int32_t>(count, 0, capacity);
+    for (int32_t i = 0; i < copied; ++i) colors[i] = {entries[i].red, entries[i].green, entries[i].blue};
+    FreeBlock(entries);
+    return copied;
+}
+
 TPaletteImage::~TPaletteImage() {
     delete fPixMap;
     FreeBlock(fColorTable);

@@ -21,6 +21,9 @@ struct RGBColor {
 using SystemColorTableReader = int32_t (*)(int16_t id, RGBColor* colors, int32_t capacity);
 /// Installs the reader (null: none).
 void SetSystemColorTableReader(SystemColorTableReader reader);
+/// The program's reader: 'clut' `id` of the current resource chain; 0 when the resource is
+/// missing or malformed. At most `capacity` colours are copied.
+int32_t ReadResourceColorTable(int16_t id, RGBColor* colors, int32_t capacity);
 
 /// Draws behind an image: its first operation behind a whole drawing (destination rectangle,
 /// port). Attached by other parts; not owned by the image.

@@ -8,11 +8,13 @@
 #include "controls/TProgressTask.h"
 #include "platform/win32/ToolboxUtilities.h"
 
+#include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/KObject.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
 #include "framework/KView.h"
 #include "framework/THeadlessSystem.h"
+#include "imaging/TPaletteImage.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "scene/TScene.h"
@@ -39,6 +41,31 @@ TEST(NewApplication, ScenesMadeFromThenOnOwnARenderSession) {
     application.reset();
     RemoveRenderSessionHooks();
     RemoveFeatureComponents();
+}
+
+// The system colour tables of the resource file: their sizes, white first and black last.
+TEST(NewApplication, ImagesOfEightBitsOrLessTakeTheResourceFilesColourTables) {
+    TempFolder folder{"new-application-tables"};
+    THeadlessPlatform platform(folder.File("tessera").c_str());
+    component_test::TProgramResources program(TESSERA_DTA_PATH);
+    SetSystemColorTableReader(nullptr);
+    std::unique_ptr<KApplication> application(NewApplication());
+    // The image keeps 8 bits of each component.
+    const auto grey = [](RGBColor c) {
+        return c.red >> 8 == c.green >> 8 && c.green >> 8 == c.blue >> 8 ? c.red >> 8 : -1;
+    };
+    for (int16_t depth : {1, 2, 4, 8}) {
+        TPaletteImage image;
+        image.Allocate(nullptr, 4, 4, {0xFFFF, 0xFFFF, 0xFFFF}, depth);
+        ASSERT_EQ(1 << depth, image.GetColorCount()) << depth;
+        EXPECT_EQ(0xFF, grey(image.GetColor(0))) << depth;
+        EXPECT_EQ(0, grey(image.GetColor((1 << depth) - 1))) << depth;
+    }
+    RGBColor colors[256];
+    EXPECT_EQ(0, ReadResourceColorTable(3, colors, 256)) << "no such table";
+    EXPECT_EQ(10, ReadResourceColorTable(8, colors, 10)) << "no more than asked for";
+    application.reset();
+    SetSystemColorTableReader(nullptr);
 }
 
 TEST(NewApplication, TheProgramCanMakeTheStandardControlsFromTheirStreamKeys) {

@@ -90,6 +90,42 @@ win32 dialog "VTPRINT95" child {
 // String 1 names the help file, looked for in the program's folder.
 resource 'STR#' 1010 { "tessera.hlp" }
 
+// The standard colour tables of the shallower depths: 1 bit black and white; 2 bits white, two
+// greys and black; 4 bits sixteen colours from white to black. Same layout as 'clut' 8 below.
+resource 'clut' 1 {
+    long 0 short 0 short 1
+    short 0 0xFFFF 0xFFFF 0xFFFF
+    short 1 0 0 0
+}
+
+resource 'clut' 2 {
+    long 0 short 0 short 3
+    short 0 0xFFFF 0xFFFF 0xFFFF
+    short 1 0xAAAA 0xAAAA 0xAAAA
+    short 2 0x5555 0x5555 0x5555
+    short 3 0 0 0
+}
+
+resource 'clut' 4 {
+    long 0 short 0 short 15
+    short 0 0xFFFF 0xFFFF 0xFFFF
+    short 1 0xFFFF 0xFFFF 0x0000
+    short 2 0xFFFF 0x6666 0x0000
+    short 3 0xDDDD 0x0000 0x0000
+    short 4 0xFFFF 0x0000 0x9999
+    short 5 0x3333 0x0000 0x9999
+    short 6 0x0000 0x0000 0xDDDD
+    short 7 0x0000 0x9999 0xFFFF
+    short 8 0x0000 0xBBBB 0x0000
+    short 9 0x0000 0x6666 0x0000
+    short 10 0x6666 0x3333 0x0000
+    short 11 0x9999 0x6666 0x3333
+    short 12 0xCCCC 0xCCCC 0xCCCC
+    short 13 0x8888 0x8888 0x8888
+    short 14 0x4444 0x4444 0x4444
+    short 15 0 0 0
+}
+
 // The standard 8-bit colour table: the 6 x 6 x 6 cube from white down (black left out), ten
 // steps each of red, green, blue and grey between the cube's levels, and black last. Entries
 // are an index and red, green, blue (16 bits each).
