@@ -134,11 +134,18 @@ void TAAJob::Run(int32_t) {
         Process(*document);
         frame.Remove();
     } catch (const TFailure& failure) {
-        fDocument = nullptr;
-        PostTessikCommand(new TTessikCommand(document));
+        CloseDocument();
         Failure(failure.Number(), failure.Message());
     }
+    CloseDocument();
+}
+
+void TAAJob::CloseDocument() {
+    TPlugInImageDocument* document = fDocument;
     fDocument = nullptr;
+    if (!document) return;
+    // The result is saved or given up: closing asks nothing.
+    document->SetChangeCount(0);
     PostTessikCommand(new TTessikCommand(document));
 }
 

@@ -102,6 +102,9 @@ public:
 private:
     void Process(TPlugInImageDocument& document);
     void WaitWhileBusy();
+    /// Posts the command that closes and frees the document (its changes given up); the job
+    /// holds none afterwards.
+    void CloseDocument();
 
     int32_t fMode = kEasyEnhanceMode;
     TEnhanceParameters fEnhance;
