@@ -8,6 +8,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KFileSpec.h"
 #include "foundation/KEventHandler.h"
+#include "imaging/EnhanceEngine.h"
 #include "imaging/ModuleProcesses.h"
 #include "imaging/TCloseDocumentCommand.h"
 #include "imaging/TCommonWindow.h"
@@ -469,7 +470,7 @@ TPaletteImage* TImageDocument::ConvertImage(TPaletteImage* image, TEnhanceParame
             depth = own == 1 ? 8 : own == 16 ? 16 : 32;
         }
         depth = std::max(depth, parameters.depth);
-        resampled.reset(EnhanceResample(image, bounds, mask, parameters.width, parameters.height, depth,
+        resampled.reset(ResampleImage(image, bounds, mask, parameters.width, parameters.height, depth,
                                         parameters.resolution, parameters.resolution, parameters.rmlp != 0,
                                         parameters.ntsc != 0, parameters.threshold, parameters.deepenColors != 0));
         // The engine may answer no image: the document keeps the one it has.
@@ -480,7 +481,7 @@ TPaletteImage* TImageDocument::ConvertImage(TPaletteImage* image, TEnhanceParame
     SetActivity(kActivityReducingColors);
     TPaletteImage* source = resampled ? resampled.get() : image;
     std::unique_ptr<TPaletteImage> reduced(
-        EnhanceReducePalette(source, parameters.depth, parameters.systemPalette != 0, parameters.dither != 0));
+        ReduceImageColors(source, parameters.depth, parameters.systemPalette != 0, parameters.dither != 0));
     resampled.reset();
     // NOTE: the activity then takes the DITH byte as its code.
     SetActivity(int16_t(parameters.dither));
@@ -503,15 +504,3 @@ void TImageDocument::GetSaveName(TString& name) {
     if (TTessikApplication* application = GetTessikApplication()) proposed.Append(application->GetSuffix());
     name.SetBytes(proposed.GetText(), std::min<size_t>(proposed.GetCharCount(), kSaveNameLength));
 }
-
-// ---- stand-in until merged ----
-
-TPaletteImage* EnhanceResample(TPaletteImage*, const Rect16&, TPaletteImage*, int16_t, int16_t, int16_t, float, float,
-                               bool, bool, int16_t, bool) {
-    return nullptr;
-}
-
-TPaletteImage* EnhanceReducePalette(TPaletteImage*, int16_t, bool, bool) {
-    return nullptr;
-}
-

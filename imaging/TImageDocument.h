@@ -286,12 +286,3 @@ protected:
     BusyCloseHandler fBusyCloseHandler = nullptr;
     void* fBusyCloseData = nullptr;
 };
-
-// ---- stand-in until merged ----
-
-/// FIXME: the enhance engine's two entry points, until the enhance batch is built: each answers
-/// no image.
-TPaletteImage* EnhanceResample(TPaletteImage* image, const Rect16& bounds, TPaletteImage* mask, int16_t width,
-                               int16_t height, int16_t depth, float horizontalResolution,
-                               float verticalResolution, bool rmlp, bool ntsc, int16_t threshold, bool deepenColors);
-TPaletteImage* EnhanceReducePalette(TPaletteImage* image, int16_t depth, bool systemPalette, bool dither);

@@ -544,7 +544,7 @@ TEST_F(TImageDocumentTest, AnEngineThatAnswersNoImageFailsAndLeavesTheImage) {
         parameters.document = document.get();
         parameters.deepenColors = c.deepen;
         parameters.changeResolution = c.resolution;
-        parameters.depth = 8;
+        parameters.depth = 3; // no engine step makes 3-bit images (and the size is 0 x 0)
         EXPECT_FAILURE(document->ConvertImage(&image, parameters, {0, 0, 4, 4}, nullptr), -5);
         EXPECT_EQ(image.GetWidth(), 4) << "the image is as it was";
     }
