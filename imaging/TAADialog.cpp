@@ -86,7 +86,7 @@ void TAADialog::SetUp(TImageDocument& document) {
     for (const auto& box : boxes)
         if (KCheckBox* check = CheckBox(box.id)) check->SetChecked(box.on, false);
     if (auto* threshold = dynamic_cast<KEditNumber*>(FindSubView('TRSH')))
-        threshold->SetNumber(int32_t(easy.threshold) << 16, false);
+        threshold->SetNumber(easy.threshold, false);
 
     // The source's depth shows as the depth popup's item of it.
     auto* depth = dynamic_cast<KPopupView*>(FindSubView('PRDE'));

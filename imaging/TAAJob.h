@@ -11,6 +11,7 @@
 // (the last holder frees them). Main thread only.
 #pragma once
 
+#include "foundation/KEventHandler.h"
 #include "imaging/EnhanceTarget.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TBatchJob.h"

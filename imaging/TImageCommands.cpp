@@ -16,6 +16,7 @@
 #include "imaging/TPlugInImageDocument.h"
 #include "imaging/TTessikApplication.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -135,7 +136,7 @@ void TConversionCommand::DoIt() {
             record->changeResolution = dialog->GetChangeResolution() ? 1 : 0;
             record->deepenColors = dialog->GetDeepenColors() ? 1 : 0;
             if (auto* threshold = dynamic_cast<KEditNumber*>(dialog->FindSubView('TRSH')))
-                record->threshold = int16_t(threshold->GetNumber() >> 16);
+                record->threshold = int16_t(std::clamp<int32_t>(threshold->GetNumber(), 0, 255));
             auto checked = [dialog](OSType id) -> uint8_t {
                 auto* box = dynamic_cast<KCheckBox*>(dialog->FindSubView(id));
                 return box && box->IsChecked() ? 1 : 0;

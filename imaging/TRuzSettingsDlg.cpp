@@ -109,7 +109,7 @@ void TRuzSettingsDlg::SetEnhanceParameters(const TEnhanceParameters& parameters)
     for (const auto& box : boxes)
         if (KCheckBox* check = CheckBox(box.id)) check->SetChecked(box.on, true);
     if (auto* threshold = dynamic_cast<KEditNumber*>(FindSubView('TRSH')))
-        threshold->SetNumber(int32_t(parameters.threshold) << 16, true);
+        threshold->SetNumber(parameters.threshold, true);
     if (auto* resolution = dynamic_cast<TFixedNumberText*>(FindSubView('PRDP')))
         resolution->SetValue(parameters.resolution, true);
     if (auto* depth = dynamic_cast<KPopupView*>(FindSubView('PRDE')))
@@ -129,7 +129,7 @@ void TRuzSettingsDlg::GetEnhanceParameters(TEnhanceParameters& parameters) {
     parameters.ntsc = checked('NTSC');
     parameters.systemPalette = checked('SYPL');
     if (auto* threshold = dynamic_cast<KEditNumber*>(FindSubView('TRSH')))
-        parameters.threshold = int16_t(std::clamp<int32_t>(threshold->GetNumber() >> 16, 0, 255));
+        parameters.threshold = int16_t(std::clamp<int32_t>(threshold->GetNumber(), 0, 255));
     if (auto* resolution = dynamic_cast<TFixedNumberText*>(FindSubView('PRDP')))
         parameters.resolution = std::trunc(resolution->GetValue());
     if (auto* depth = dynamic_cast<KPopupView*>(FindSubView('PRDE')))

@@ -268,6 +268,7 @@ TEST_F(TAADialogTest, TheEnhanceCommandTakesTheDialogsChoice) {
     EXPECT_EQ(p.changeResolution, 1);
     EXPECT_EQ(p.deepenColors, 1);
     EXPECT_EQ(p.dither, 0);
+    EXPECT_EQ(p.threshold, 32) << "the easy threshold shown in 'TRSH'";
     EXPECT_EQ(p.document, &document);
     EXPECT_TRUE(fApplication->HasLastConversion());
 }

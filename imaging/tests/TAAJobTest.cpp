@@ -390,8 +390,7 @@ TEST_F(TAAJobTest, CopiedSettingsShareTheFilterParametersHandle) {
 
 // The pipeline --------------------------------------------------------------------------------------
 
-// FIXME: enabled once the enhance engine answers images (it answers none yet).
-TEST_F(TAAJobTest, DISABLED_AnEasyJobEnlargesAOneBitBmpFourTimesAt288Dpi) {
+TEST_F(TAAJobTest, AnEasyJobEnlargesAOneBitBmpFourTimesAt288Dpi) {
     ScanPlugIns();
     const std::string path = WriteFile("disc.bmp", OneBitBmp(100, 50, 2835, [](int x, int y) {
                                            return (x - 50) * (x - 50) + (y - 25) * (y - 25) < 400;
@@ -409,8 +408,7 @@ TEST_F(TAAJobTest, DISABLED_AnEasyJobEnlargesAOneBitBmpFourTimesAt288Dpi) {
     ExpectDocumentClosed(*job);
 }
 
-// FIXME: enabled once the enhance engine answers images (it answers none yet).
-TEST_F(TAAJobTest, DISABLED_AnEnhanceJobResamplesToItsResolutionOnlyWithIdpi) {
+TEST_F(TAAJobTest, AnEnhanceJobResamplesToItsResolutionOnlyWithIdpi) {
     ScanPlugIns();
     struct Case {
         bool idpi;

@@ -235,6 +235,7 @@ TEST_F(TRuzSettingsDlgTest, OkTakesTheModeTheFormatAndTheEnhanceSettings) {
         Check(dialog, 'SYPL', true);
         Choose(dialog, 'PRDE', 4);
         dynamic_cast<TFixedNumberText*>(dialog.FindSubView('PRDP'))->SetValue(200.6f, false);
+        dynamic_cast<KEditNumber*>(dialog.FindSubView('TRSH'))->SetNumber(40, false);
         format->SetCurrentItem(4, false);
         dialog.DismissDialog(kOKItem, false);
     });
@@ -246,6 +247,7 @@ TEST_F(TRuzSettingsDlgTest, OkTakesTheModeTheFormatAndTheEnhanceSettings) {
     EXPECT_EQ(p.systemPalette, 1);
     EXPECT_EQ(p.depth, 8);
     EXPECT_EQ(p.resolution, 200.0f) << "the whole number of the field";
+    EXPECT_EQ(p.threshold, 40);
     EXPECT_EQ(job.GetOutputSettings().formatItem, 4);
     EXPECT_EQ(job.GetOutputSettings().format, writable.At(2));
     EXPECT_EQ(job.GetOutputSettings().type, kSameOutputType);
@@ -259,6 +261,7 @@ TEST_F(TRuzSettingsDlgTest, OkTakesTheModeTheFormatAndTheEnhanceSettings) {
         EXPECT_EQ(dynamic_cast<KPopupView*>(dialog.FindSubView('PRDE'))->GetCurrentItem(), 4);
         EXPECT_EQ(dynamic_cast<KPopupView*>(dialog.FindSubView('FORM'))->GetCurrentItem(), 4);
         EXPECT_FALSE(dynamic_cast<KCheckBox*>(dialog.FindSubView('ADPL'))->IsChecked()) << "ADPL = not SYPL";
+        EXPECT_EQ(dynamic_cast<KEditNumber*>(dialog.FindSubView('TRSH'))->GetNumber(), 40);
         checked = true;
         PressMode(dialog, 'FILB');
         dialog.DismissDialog(kCancelItem, false);

@@ -107,14 +107,14 @@ resource 'View' 6003 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 380 348  byte 4 byte 4
+        short 1  point32 0 0  point32 408 358  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1  ostype 'TRSH'  byte 0x10  byte 0x30  short 6009  short 1
         short 31
     object "KStaticText" {
         ostype 'lori'  boolean true  long 32767  short 0
-        short 1  point32 10 96  point32 14 90  byte 4 byte 4
+        short 1  point32 10 116  point32 14 90  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -123,7 +123,7 @@ resource 'View' 6003 {
     }
     object "KStaticText" {
         ostype 'lpro'  boolean true  long 32767  short 0
-        short 1  point32 10 196  point32 14 150  byte 4 byte 4
+        short 1  point32 10 206  point32 14 150  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -141,7 +141,7 @@ resource 'View' 6003 {
     }
     object "KStaticText" {
         ostype 'ORWI'  boolean true  long 32767  short 0
-        short 1  point32 34 96  point32 14 90  byte 4 byte 4
+        short 1  point32 34 116  point32 14 90  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -150,7 +150,7 @@ resource 'View' 6003 {
     }
     object "TFixedNumberText" {
         ostype 'PRWI'  boolean true  long 32767  short 0
-        short 1  point32 30 196  point32 22 80  byte 4 byte 4
+        short 1  point32 30 206  point32 22 80  byte 4 byte 4
         boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -170,7 +170,7 @@ resource 'View' 6003 {
     }
     object "KStaticText" {
         ostype 'ORHE'  boolean true  long 32767  short 0
-        short 1  point32 62 96  point32 14 90  byte 4 byte 4
+        short 1  point32 62 116  point32 14 90  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -179,7 +179,7 @@ resource 'View' 6003 {
     }
     object "TFixedNumberText" {
         ostype 'PRHE'  boolean true  long 32767  short 0
-        short 1  point32 58 196  point32 22 80  byte 4 byte 4
+        short 1  point32 58 206  point32 22 80  byte 4 byte 4
         boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -199,7 +199,7 @@ resource 'View' 6003 {
     }
     object "KStaticText" {
         ostype 'ORDE'  boolean true  long 32767  short 0
-        short 1  point32 90 96  point32 14 90  byte 4 byte 4
+        short 1  point32 90 116  point32 14 90  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -208,7 +208,7 @@ resource 'View' 6003 {
     }
     object "KPopupView" {
         ostype 'PRDE'  boolean true  long 32767  short 0
-        short 1  point32 86 196  point32 22 90  byte 4 byte 4
+        short 1  point32 86 206  point32 22 90  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -217,7 +217,7 @@ resource 'View' 6003 {
     }
     object "KStaticText" {
         ostype '    '  boolean true  long 32767  short 0
-        short 1  point32 118 12  point32 14 84  byte 4 byte 4
+        short 1  point32 118 12  point32 14 100  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -226,7 +226,7 @@ resource 'View' 6003 {
     }
     object "KStaticText" {
         ostype 'ORDP'  boolean true  long 32767  short 0
-        short 1  point32 118 96  point32 14 90  byte 4 byte 4
+        short 1  point32 118 116  point32 14 90  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -235,7 +235,7 @@ resource 'View' 6003 {
     }
     object "TFixedNumberText" {
         ostype 'PRDP'  boolean true  long 32767  short 0
-        short 1  point32 114 196  point32 22 80  byte 4 byte 4
+        short 1  point32 114 206  point32 22 80  byte 4 byte 4
         boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -255,7 +255,7 @@ resource 'View' 6003 {
     }
     object "KStaticText" {
         ostype 'ORSZ'  boolean true  long 32767  short 0
-        short 1  point32 146 96  point32 14 90  byte 4 byte 4
+        short 1  point32 146 116  point32 14 90  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -264,7 +264,7 @@ resource 'View' 6003 {
     }
     object "KStaticText" {
         ostype 'PRSZ'  boolean true  long 32767  short 0
-        short 1  point32 146 196  point32 14 120  byte 4 byte 4
+        short 1  point32 146 206  point32 14 120  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -282,7 +282,7 @@ resource 'View' 6003 {
     }
     object "KPopupView" {
         ostype 'UNIT'  boolean true  long 32767  short 0
-        short 1  point32 170 96  point32 22 110  byte 4 byte 4
+        short 1  point32 170 116  point32 22 110  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -374,11 +374,11 @@ resource 'View' 6003 {
     }
     object "KStaticText" {
         ostype 'HELP'  boolean true  long 32767  short 0
-        short 1  point32 294 12  point32 44 320  byte 4 byte 4
+        short 1  point32 294 12  point32 44 330  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short -1  short 0
+        byte 1  byte 0  short 0  short -1  short 0
         short 0
     }
     object "KButton" {
@@ -392,7 +392,7 @@ resource 'View' 6003 {
     }
     object "KButton" {
         ostype 'cncl'  boolean true  long 32767  short 0
-        short 1  point32 348 260  point32 20 75  byte 4 byte 4
+        short 1  point32 348 270  point32 20 75  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -410,7 +410,7 @@ resource 'View' 6007 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 278 396  byte 4 byte 4
+        short 1  point32 0 0  point32 306 404  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1  ostype 'EASB'  byte 0x10  byte 0x30  short 6009  short 20
@@ -453,7 +453,7 @@ resource 'View' 6007 {
     }
     object "KView" {
         ostype 'EASV'  boolean true  long 32767  short 0
-        short 1  point32 10 144  point32 190 240  byte 4 byte 4
+        short 1  point32 10 144  point32 190 248  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
@@ -463,13 +463,13 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 0  short 0  short 6009  short 26
+            byte 1  byte 0  short 0  short 6009  short 26
             short 0
         }
     }
     object "KView" {
         ostype 'ENHV'  boolean true  long 32767  short 0
-        short 1  point32 10 144  point32 190 240  byte 4 byte 4
+        short 1  point32 10 144  point32 190 248  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 12
@@ -513,7 +513,7 @@ resource 'View' 6007 {
         }
         object "KStaticText" {
             ostype 'TRST'  boolean true  long 32767  short 0
-            short 1  point32 46 132  point32 14 56  byte 4 byte 4
+            short 1  point32 46 132  point32 14 60  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -522,7 +522,7 @@ resource 'View' 6007 {
         }
         object "TVNumberText" {
             ostype 'TRSH'  boolean true  long 32767  short 0
-            short 1  point32 42 190  point32 22 44  byte 4 byte 4
+            short 1  point32 42 194  point32 22 44  byte 4 byte 4
             boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -588,7 +588,7 @@ resource 'View' 6007 {
     }
     object "KView" {
         ostype 'FILV'  boolean true  long 32767  short 0
-        short 1  point32 10 144  point32 190 240  byte 4 byte 4
+        short 1  point32 10 144  point32 190 248  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
