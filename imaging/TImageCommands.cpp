@@ -110,7 +110,6 @@ void TConversionCommand::DoIt() {
     auto record = std::make_unique<TEnhanceParameters>();
     switch (GetCommandNumber()) {
     case kConvertImageCommand: {
-        RegisterAADialogClass();
         KWindow* window = GetViewServer().MakeWindow(kEnhanceDialogView, &document);
         auto* dialog = dynamic_cast<TAADialog*>(window);
         if (!dialog) {
