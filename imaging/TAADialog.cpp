@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kFlagClick = 4, kChoiceMade = 11, kEditCommitted = 1500;
+
 constexpr double kInchesPerCentimetre = 0.39370078;
 constexpr double kCentimetresPerInch = 2.54;
 constexpr int32_t kHelpEntries = 144;
@@ -235,29 +235,29 @@ void TAADialog::EditSize(bool width) {
 void TAADialog::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     KWindow::DoEvent(eventNumber, source, data);
     const OSType id = ViewIdOf(source);
-    if (eventNumber == kFlagClick && (id == 'IDPI' || id == 'ADDC')) {
+    if (eventNumber == kCheckBoxMessage && (id == 'IDPI' || id == 'ADDC')) {
         KCheckBox* box = CheckBox(id);
         const uint8_t on = box && box->IsChecked() ? 1 : 0;
         (id == 'IDPI' ? fChangeResolution : fDeepenColors) = on;
         Recompute();
-    } else if (eventNumber == kChoiceMade && id == 'PRDE') {
+    } else if (eventNumber == kPopupMessage && id == 'PRDE') {
         auto* depth = dynamic_cast<KPopupView*>(source);
         fDepth = DepthOfDepthItem(int16_t(depth ? depth->GetCurrentItem() : 6));
         UpdatePaletteChoices();
         ShowSizes();
         UpdateHelp();
-    } else if (eventNumber == kChoiceMade && id == 'UNIT') {
+    } else if (eventNumber == kPopupMessage && id == 'UNIT') {
         auto* units = dynamic_cast<KPopupView*>(source);
         SetUnits(int16_t(units ? units->GetCurrentItem() : kPixels));
-    } else if (eventNumber == kEditCommitted && (id == 'PRWI' || id == 'PRHE')) {
+    } else if (eventNumber == kStepFinishedEvent && (id == 'PRWI' || id == 'PRHE')) {
         EditSize(id == 'PRWI');
-    } else if (eventNumber == kEditCommitted && id == 'PRDP') {
+    } else if (eventNumber == kStepFinishedEvent && id == 'PRDP') {
         double resolution = 0.0;
         if (ReadField('PRDP', resolution) && resolution >= 1.0) {
             fResolution = float(resolution);
             // The width field keeps its text in its units: at the new resolution it means
             // another size in pixels.
-            if (KView* width = FindSubView('PRWI')) DoEvent(kEditCommitted, width, nullptr);
+            if (KView* width = FindSubView('PRWI')) DoEvent(kStepFinishedEvent, width, nullptr);
         } else {
             ShowSizes();
         }

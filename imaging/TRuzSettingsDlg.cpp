@@ -22,7 +22,8 @@
 namespace {
 
 constexpr uint16_t kRowUpKey = 30, kRowDownKey = 31;
-constexpr int32_t kButtonClick = 3, kCheckBoxClick = 4, kPopupChoice = 11, kRadioClick = 12;
+/// The message of a radio button.
+constexpr int32_t kRadioClick = 12;
 /// The mode buttons, their panels and the field each gives the target to (none for easy).
 constexpr OSType kModeButtons[] = {'EASB', 'ENHB', 'FILB'};
 constexpr OSType kModePanels[] = {'EASV', 'ENHV', 'FILV'};
@@ -198,7 +199,7 @@ void TRuzSettingsDlg::DoEvent(int32_t eventNumber, KObject* source, void* data) 
     if (eventNumber == TPlugListView::kDoubleClickEvent) return DismissDialog(kOKItem, false);
     KWindow::DoEvent(eventNumber, source, data);
     const OSType id = ViewIdOf(source);
-    if (eventNumber == kRadioClick || eventNumber == kButtonClick) {
+    if (eventNumber == kRadioClick || eventNumber == kPushButtonMessage) {
         for (int32_t i = 0; i < 3; ++i) {
             if (id != kModeButtons[i]) continue;
             ShowMode(i);
@@ -207,8 +208,8 @@ void TRuzSettingsDlg::DoEvent(int32_t eventNumber, KObject* source, void* data) 
         }
         if (id == 'OPTI') AskFormatOptions();
     }
-    if ((eventNumber == kCheckBoxClick && (id == 'IDPI' || id == 'ADDC')) ||
-        (eventNumber == kPopupChoice && id == 'PRDE'))
+    if ((eventNumber == kCheckBoxMessage && (id == 'IDPI' || id == 'ADDC')) ||
+        (eventNumber == kPopupMessage && id == 'PRDE'))
         UpdateEnabling();
 }
 

@@ -21,6 +21,7 @@
 #include "imaging/TImageDocument.h"
 #include "imaging/TRuzSettingsDlg.h"
 #include "imaging/TTessikApplication.h"
+#include "imaging/tests/BatchTestSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,6 @@ namespace {
 
 using imaging_test::PlugInTest;
 
-constexpr int32_t kCheckBoxClick = 4, kPopupChoice = 11, kEditCommitted = 1500;
 
 /// An image document of a given size, depth and resolution that keeps what it is asked to enhance.
 class TSizedDocument : public TImageDocument {
@@ -88,24 +88,14 @@ protected:
             ADD_FAILURE() << "no text view " << std::string(reinterpret_cast<const char*>(&id), 4);
         return text.GetText();
     }
-    static void Check(KWindow& dialog, OSType id, bool on) {
-        auto* box = dynamic_cast<KCheckBox*>(dialog.FindSubView(id));
-        ASSERT_NE(box, nullptr);
-        box->SetChecked(on, false);
-        dialog.DoEvent(kCheckBoxClick, box, nullptr);
-    }
-    static void Choose(KWindow& dialog, OSType id, int16_t item) {
-        auto* popup = dynamic_cast<KPopupView*>(dialog.FindSubView(id));
-        ASSERT_NE(popup, nullptr);
-        popup->SetCurrentItem(item, false);
-        dialog.DoEvent(kPopupChoice, popup, nullptr);
-    }
+    static void Check(KWindow& dialog, OSType id, bool on) { imaging_test::ClickCheckBox(dialog, id, on); }
+    static void Choose(KWindow& dialog, OSType id, int16_t item) { imaging_test::ChoosePopupItem(dialog, id, item); }
     /// Types `text` into a number field and commits it.
     static void Type(KWindow& dialog, OSType id, const char* text) {
         auto* field = dynamic_cast<KEditText*>(dialog.FindSubView(id));
         ASSERT_NE(field, nullptr);
         field->SetText(TString255(text), false);
-        dialog.DoEvent(kEditCommitted, field, nullptr);
+        dialog.DoEvent(kStepFinishedEvent, field, nullptr);
     }
     static std::string Item(int16_t list, int16_t index) {
         TString255 text;

@@ -35,6 +35,7 @@
 #include "imaging/TRuzSettingsDlg.h"
 #include "imaging/TTessikApplication.h"
 #include "imaging/TTessikWindow.h"
+#include "imaging/tests/BatchTestSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,20 +53,13 @@ namespace TAAJobTestFile {
 namespace {
 
 using imaging_test::PlugInTest;
+using imaging_test::Spec;
+using imaging_test::TResourceErrorTexts;
 
 constexpr OSType kBmpType = 0x424D5000; // 'BMP\0'
 constexpr OSType kTifType = 0x54494600; // 'TIF\0'
 constexpr OSType kPngType = 0x504E4700; // 'PNG\0'
 
-std::string Parent(const std::string& folder) {
-    return folder.substr(0, folder.rfind('/') + 1);
-}
-
-FileSpecHolder Spec(const std::string& path) {
-    FileSpecHolder file(NewFileSpec());
-    file->SetPath(path.c_str(), false);
-    return file;
-}
 
 /// A 1-bit BMP (black index 0, white index 1) of `width` x `height` at `ppm` pixels per metre.
 std::vector<uint8_t> OneBitBmp(int32_t width, int32_t height, int32_t ppm, const std::function<bool(int, int)>& black) {
@@ -116,30 +110,6 @@ BmpHead ReadBmpHead(const std::vector<uint8_t>& bytes) {
     return head;
 }
 
-/// Error texts from the current resource chain for the test's lifetime.
-class TResourceErrorTexts final : public KFailureAlertServices {
-public:
-    TResourceErrorTexts() { fPrevious = SetFailureAlertServices(this); }
-    ~TResourceErrorTexts() { SetFailureAlertServices(fPrevious); }
-    bool GetErrorRanges(int16_t id, std::span<const uint8_t>& bytes) override {
-        fRanges = GetResource('RERR', id);
-        if (!fRanges) return false;
-        bytes = {fRanges->GetData(), size_t(fRanges->GetSize())};
-        return true;
-    }
-    bool GetIndexedString(int16_t listId, int16_t index, TErrorText& text) override {
-        ::GetIndexedString(text, listId, index);
-        return text.GetByteLength() > 0;
-    }
-    bool GetCommandText(int16_t, TErrorText&) override { return false; }
-    void ShowAlert(int16_t, const TErrorText&, const TErrorText&, const TErrorText&) override { ++shown; }
-    int shown = 0;
-
-private:
-    KFailureAlertServices* fPrevious;
-    KResourceRef fRanges;
-};
-
 class TAAJobTest : public PlugInTest {
 protected:
     void SetUp() override {
@@ -164,14 +134,7 @@ protected:
         PlugInTest::TearDown();
     }
 
-    /// The program's own plug-ins (and those of `extra`, when given) become the application's.
-    void ScanPlugIns(const char* extra = nullptr) {
-        TString255 folder;
-        folder.SetText(Parent(TESSERA_PLUGIN_FOLDER).c_str());
-        fApplication->SetProgramFolder(folder);
-        if (extra) folder.SetText(extra);
-        fApplication->ScanPlugIns(folder);
-    }
+    void ScanPlugIns(const char* extra = nullptr) { imaging_test::ScanProgramPlugIns(*fApplication, extra); }
     TPlugInRecord* Filter(const char* part) {
         TPointerList& filters = fApplication->GetFilterPlugIns();
         for (int32_t i = 1; i <= filters.Count(); ++i)

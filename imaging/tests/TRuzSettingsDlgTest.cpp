@@ -22,6 +22,7 @@
 #include "imaging/TAAQueueBehavior.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTessikApplication.h"
+#include "imaging/tests/BatchTestSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,7 @@ namespace {
 
 using imaging_test::PlugInTest;
 
-constexpr int32_t kCheckBoxClick = 4, kPopupChoice = 11, kRadioClick = 12;
-
-std::string Parent(const std::string& folder) {
-    return folder.substr(0, folder.rfind('/') + 1);
-}
+constexpr int32_t kRadioClick = 12;
 
 class TRuzSettingsDlgTest : public PlugInTest {
 protected:
@@ -63,12 +60,7 @@ protected:
         PlugInTest::TearDown();
     }
 
-    void ScanProgramPlugIns() {
-        TString255 folder;
-        folder.SetText(Parent(TESSERA_PLUGIN_FOLDER).c_str());
-        fApplication->SetProgramFolder(folder);
-        fApplication->ScanPlugIns(folder);
-    }
+    void ScanProgramPlugIns() { imaging_test::ScanProgramPlugIns(*fApplication); }
     /// Filter records of these names join the application's list (freed with it).
     void AddFilters(std::initializer_list<const char*> names, const char* path = "/plug-ins/x.so") {
         for (const char* name : names) {
@@ -102,18 +94,8 @@ protected:
             step(*dialog);
         }));
     }
-    static void Check(KWindow& dialog, OSType id, bool on) {
-        auto* box = dynamic_cast<KCheckBox*>(dialog.FindSubView(id));
-        ASSERT_NE(box, nullptr);
-        box->SetChecked(on, false);
-        dialog.DoEvent(kCheckBoxClick, box, nullptr);
-    }
-    static void Choose(KWindow& dialog, OSType id, int16_t item) {
-        auto* popup = dynamic_cast<KPopupView*>(dialog.FindSubView(id));
-        ASSERT_NE(popup, nullptr);
-        popup->SetCurrentItem(item, false);
-        dialog.DoEvent(kPopupChoice, popup, nullptr);
-    }
+    static void Check(KWindow& dialog, OSType id, bool on) { imaging_test::ClickCheckBox(dialog, id, on); }
+    static void Choose(KWindow& dialog, OSType id, int16_t item) { imaging_test::ChoosePopupItem(dialog, id, item); }
     static void PressMode(KWindow& dialog, OSType id) {
         auto* button = dynamic_cast<KRadio*>(dialog.FindSubView(id));
         ASSERT_NE(button, nullptr);
