@@ -288,6 +288,41 @@ TEST_F(TRuzSettingsDlgTest, AFilterQuestionThatFailsLeavesTheDialogWorking) {
     }
 }
 
+TEST_F(TRuzSettingsDlgTest, OptionsAskedOfTheChosenFormatTravelWithItsOutput) {
+    imaging_test::ScanProgramPlugIns(*fApplication, TESSERA_TEST_PLUGIN_FOLDER);
+    fBehavior->UpdateWritableFormats();
+    const TPointerList& writable = fBehavior->GetWritableFormats();
+    int16_t item = 0; // the popup item of the test format, whose options count the questions
+    for (int32_t i = 1; i <= writable.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(writable.At(i));
+        if (std::strcmp(record->GetName().GetText(), "Test Format") == 0 && record->GetEntryNumber() == 2)
+            item = int16_t(i + 2);
+    }
+    ASSERT_GT(item, 0);
+    TAAJob job(TString255("job"), nullptr, nullptr);
+    WhilePosed([item](TRuzSettingsDlg& dialog) {
+        dynamic_cast<KPopupView*>(dialog.FindSubView('FORM'))->SetCurrentItem(item, false);
+        KView* options = dialog.FindSubView('OPTI');
+        ASSERT_NE(options, nullptr);
+        dialog.DoEvent(kPushButtonMessage, options, nullptr);
+        dialog.DismissDialog(kOKItem, false);
+    });
+    job.EditSettings();
+    const TOutputSettings& output = job.GetOutputSettings();
+    EXPECT_EQ(output.format, writable.At(item - 2));
+    ASSERT_NE(output.options, nullptr);
+    ASSERT_NE(output.options->GetOptions(), nullptr);
+    int32_t asked = 0;
+    std::memcpy(&asked, GetPlugInHandleData(output.options->GetOptions()), 4);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(static_cast<TPlugInRecord*>(writable.At(item - 2))->GetOptions(), nullptr)
+        << "the application's record stays without options";
+    // Another writer chosen later does not take them.
+    TOutputSettings other = output;
+    ApplyFormatItem(other, 3, writable);
+    if (writable.At(1) != writable.At(item - 2)) EXPECT_EQ(other.options, nullptr);
+}
+
 } // namespace
 
 }  // namespace TRuzSettingsDlgTestFile
