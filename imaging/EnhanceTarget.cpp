@@ -32,3 +32,13 @@ void ComputeEasyEnhance(int16_t width, int16_t height, int16_t depth, float reso
     out.ntsc = 0;
     out.systemPalette = 0;
 }
+
+int16_t DepthItemOfDepth(int16_t depth) {
+    for (int16_t item = 1; item <= 6; ++item)
+        if (depth == int16_t(1 << (item - 1))) return item;
+    return 6;
+}
+
+int16_t DepthOfDepthItem(int16_t item) {
+    return item >= 1 && item <= 6 ? int16_t(1 << (item - 1)) : int16_t(32);
+}

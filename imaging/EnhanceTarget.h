@@ -35,3 +35,9 @@ void ComputeEnhanceTarget(int16_t width, int16_t height, float resolution, int16
 /// at 8 bits or less they come from `ComputeEnhanceTarget`, IDPI 1 and ADDC 0. Always depth =
 /// `depth`, threshold 32, DITH 1, RMLP, NTSC and SYPL 0. The document field is left as it is.
 void ComputeEasyEnhance(int16_t width, int16_t height, int16_t depth, float resolution, TEnhanceParameters& out);
+
+/// The item of the depth popup ('PRDE') that shows `depth`: 1, 2, 4, 8, 16, 32 bits give items 1
+/// to 6; any other depth item 6.
+int16_t DepthItemOfDepth(int16_t depth);
+/// The depth of item `item` of the depth popup: 2^(item - 1) for items 1 to 6; 32 outside.
+int16_t DepthOfDepthItem(int16_t item);

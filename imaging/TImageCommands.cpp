@@ -5,13 +5,18 @@
 #include "framework/KApplication.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "controls/KButton.h"
+#include "controls/TFixedNumberText.h"
+#include "framework/KDialogBehavior.h"
 #include "imaging/EnhanceTarget.h"
+#include "imaging/TAADialog.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TImageDocument.h"
 #include "imaging/TPlugDialog.h"
 #include "imaging/TPlugInImageDocument.h"
 #include "imaging/TTessikApplication.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -105,13 +110,44 @@ void TConversionCommand::DoIt() {
     auto record = std::make_unique<TEnhanceParameters>();
     switch (GetCommandNumber()) {
     case kConvertImageCommand: {
-        KWindow* dialog = GetViewServer().MakeWindow(kEnhanceDialogView, &document);
-        if (!dialog) Failure(-5, 0);
-        // FIXME: the enhance dialog's choice is read into the record once the dialog's class
-        // exists; until then the dialog is only posed and closed, and nothing is enhanced.
-        dialog->PoseModally();
+        KWindow* window = GetViewServer().MakeWindow(kEnhanceDialogView, &document);
+        auto* dialog = dynamic_cast<TAADialog*>(window);
+        if (!dialog) {
+            if (window) window->Close();
+            Failure(-5, 0);
+        }
+        // A failure of the modal loop closes the window itself.
+        const OSType item = dialog->PoseModally();
+        if (item == kOKItem) {
+            auto* shown = dynamic_cast<TFixedNumberText*>(dialog->FindSubView('PRDP'));
+            const float resolution = shown ? shown->GetValue() : dialog->GetProcessedResolution();
+            if (resolution != dialog->GetProcessedResolution()) {
+                const float own = document.GetResolution();
+                record->resolution = resolution;
+                record->width = ScaledSize(document.GetWidth(), resolution, own);
+                record->height = ScaledSize(document.GetHeight(), resolution, own);
+            } else {
+                record->resolution = dialog->GetProcessedResolution();
+                record->width = dialog->GetProcessedWidth();
+                record->height = dialog->GetProcessedHeight();
+            }
+            record->depth = dialog->GetProcessedDepth();
+            record->changeResolution = dialog->GetChangeResolution() ? 1 : 0;
+            record->deepenColors = dialog->GetDeepenColors() ? 1 : 0;
+            if (auto* threshold = dynamic_cast<KEditNumber*>(dialog->FindSubView('TRSH')))
+                record->threshold = int16_t(std::clamp<int32_t>(threshold->GetNumber(), 0, 255));
+            auto checked = [dialog](OSType id) -> uint8_t {
+                auto* box = dynamic_cast<KCheckBox*>(dialog->FindSubView(id));
+                return box && box->IsChecked() ? 1 : 0;
+            };
+            record->rmlp = checked('RMLP');
+            record->ntsc = checked('NTSC');
+            record->systemPalette = checked('SYPL');
+            record->dither = checked('DITH');
+        }
         dialog->Close();
-        return;
+        if (item != kOKItem) return;
+        break;
     }
     case kConvertAgainCommand: {
         const int16_t depth = document.HasSelectionMask() ? 32 : document.GetDepth();

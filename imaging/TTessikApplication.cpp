@@ -21,7 +21,9 @@
 #include "imaging/TPlugDialog.h"
 #include "imaging/PlugInInterface.h"
 #include "imaging/PlugInSuites.h"
+#include "imaging/TAADialog.h"
 #include "imaging/TAAQueueBehavior.h"
+#include "imaging/TRuzSettingsDlg.h"
 #include "imaging/TQueueView.h"
 #include "imaging/TImageDocument.h"
 #include "imaging/TPlugInImageDocument.h"
@@ -160,6 +162,8 @@ void TTessikApplication::Initialize(OSType fileType, OSType creator) {
         RegisterImageViewClasses();
         RegisterPlugDialogClasses();
         RegisterBatchQueueClasses();
+        RegisterRuzSettingsClasses();
+        RegisterAADialogClass();
         // FIXME: the module's own views and dialogs register their classes here as they are built.
         GetBuiltInPlugInFolder(fPlugInFolder);
         if (!fTileManager) {

@@ -24,6 +24,7 @@
 #include "imaging/TQueueRunner.h"
 #include "imaging/TQueueView.h"
 #include "imaging/TTessikApplication.h"
+#include "imaging/tests/BatchTestSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 #include "platform/winapi/Clock.h"
 
@@ -41,6 +42,7 @@ namespace TBatchQueueTestFile {
 namespace {
 
 using imaging_test::PlugInTest;
+using imaging_test::TResourceErrorTexts;
 
 /// What the test jobs did, in order ("run a", "added b", "edit a", "copy b<-a", "gone c").
 using TLog = std::vector<std::string>;
@@ -134,29 +136,6 @@ public:
         delete command;
     }
     std::vector<std::string> opened;
-};
-
-/// Error texts from the current resource chain for the test's lifetime.
-class TResourceErrorTexts final : public KFailureAlertServices {
-public:
-    TResourceErrorTexts() { fPrevious = SetFailureAlertServices(this); }
-    ~TResourceErrorTexts() { SetFailureAlertServices(fPrevious); }
-    bool GetErrorRanges(int16_t id, std::span<const uint8_t>& bytes) override {
-        fRanges = GetResource('RERR', id);
-        if (!fRanges) return false;
-        bytes = {fRanges->GetData(), size_t(fRanges->GetSize())};
-        return true;
-    }
-    bool GetIndexedString(int16_t listId, int16_t index, TErrorText& text) override {
-        ::GetIndexedString(text, listId, index);
-        return text.GetByteLength() > 0;
-    }
-    bool GetCommandText(int16_t, TErrorText&) override { return false; }
-    void ShowAlert(int16_t, const TErrorText&, const TErrorText&, const TErrorText&) override {}
-
-private:
-    KFailureAlertServices* fPrevious;
-    KResourceRef fRanges;
 };
 
 /// The virtual clock for the test's lifetime.

@@ -14,6 +14,7 @@
 #include "framework/tests/WindowTestSupport.h"
 #include "imaging/EnhanceTarget.h"
 #include "imaging/PlugInSuites.h"
+#include "imaging/TAADialog.h"
 #include "imaging/TImageDocument.h"
 #include "imaging/TPlugDialog.h"
 #include "imaging/TPlugInImageDocument.h"
@@ -287,9 +288,19 @@ TEST_F(TImageCommandsTest, AFailedEnhancementIsReportedAndStillEndsTheProcess) {
     EXPECT_NO_FAILURE(TImageDocument::EnhanceProcess(0, new TEnhanceParameters));
 }
 
-TEST_F(TImageCommandsTest, WithoutTheEnhanceDialogConvertingFailsAndChangesNothing) {
+TEST_F(TImageCommandsTest, CancellingTheEnhanceDialogChangesNothing) {
+    RegisterAADialogClass();
     TRecordingDocument document(10, 10, 8, 72);
-    EXPECT_FAILURE(Perform(new TConversionCommand(kConvertImageCommand, &document)), -5);
+    // The dialog is one of the document's windows while it is posed.
+    fApplication->PostEvent(new window_test::TTestEvent([&document] {
+        for (int32_t i = 1; i <= document.GetWindows().Count(); ++i) {
+            auto* window = static_cast<KWindow*>(document.GetWindows().At(i));
+            if (window->GetWindowID() == kEnhanceDialogView && window->IsModalDialog())
+                window->DismissDialog(kCancelItem, false);
+        }
+    }));
+    EXPECT_NO_FAILURE(Perform(new TConversionCommand(kConvertImageCommand, &document)));
+    EXPECT_EQ(document.GetWindows().Count(), 0) << "the dialog is closed";
     EXPECT_FALSE(fApplication->HasLastConversion());
     EXPECT_TRUE(document.enhanced.empty());
     EXPECT_TRUE(document.activities.empty());
