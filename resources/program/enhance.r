@@ -26,7 +26,7 @@ resource 'STR#' 6007 {
 
 resource 'STR#' 6503 { "" " KB" }
 
-resource 'STR#' 6009 {
+resource 'STR#' 6013 {
     "Enhance Image"
     "Original"
     "Processed"
@@ -110,7 +110,7 @@ resource 'View' 6003 {
         short 1  point32 0 0  point32 408 358  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 1  ostype 'TRSH'  byte 0x10  byte 0x30  short 6009  short 1
+        short 1  ostype 'TRSH'  byte 0x10  byte 0x30  short 6013  short 1
         short 31
     object "KStaticText" {
         ostype 'lori'  boolean true  long 32767  short 0
@@ -118,7 +118,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 2
+        byte 0  byte 0  short 0  short 6013  short 2
         short 0
     }
     object "KStaticText" {
@@ -127,7 +127,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 3
+        byte 0  byte 0  short 0  short 6013  short 3
         short 0
     }
     object "KStaticText" {
@@ -136,7 +136,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 4
+        byte 0  byte 0  short 0  short 6013  short 4
         short 0
     }
     object "KStaticText" {
@@ -165,7 +165,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 5
+        byte 0  byte 0  short 0  short 6013  short 5
         short 0
     }
     object "KStaticText" {
@@ -194,7 +194,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 6
+        byte 0  byte 0  short 0  short 6013  short 6
         short 0
     }
     object "KStaticText" {
@@ -221,7 +221,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 7
+        byte 0  byte 0  short 0  short 6013  short 7
         short 0
     }
     object "KStaticText" {
@@ -250,7 +250,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 8
+        byte 0  byte 0  short 0  short 6013  short 8
         short 0
     }
     object "KStaticText" {
@@ -277,7 +277,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 9
+        byte 0  byte 0  short 0  short 6013  short 9
         short 0
     }
     object "KPopupView" {
@@ -295,7 +295,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  short 6009  short 10
+        byte 0  short 6013  short 10
         short 0
     }
     object "KCheckBox" {
@@ -304,7 +304,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  short 6009  short 12
+        byte 0  short 6013  short 12
         short 0
     }
     object "KCheckBox" {
@@ -313,7 +313,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  short 6009  short 11
+        byte 0  short 6013  short 11
         short 0
     }
     object "KCheckBox" {
@@ -322,7 +322,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  short 6009  short 14
+        byte 0  short 6013  short 14
         short 0
     }
     object "KCheckBox" {
@@ -331,7 +331,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  short 6009  short 13
+        byte 0  short 6013  short 13
         short 0
     }
     object "KStaticText" {
@@ -340,7 +340,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 17
+        byte 0  byte 0  short 0  short 6013  short 17
         short 0
     }
     object "TVNumberText" {
@@ -360,7 +360,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  short 6009  short 15
+        byte 0  short 6013  short 15
         short 0
     }
     object "KCheckBox" {
@@ -369,7 +369,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  short 6009  short 16
+        byte 0  short 6013  short 16
         short 0
     }
     object "KStaticText" {
@@ -387,7 +387,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        short 6009  short 18
+        short 6013  short 18
         short 0
     }
     object "KButton" {
@@ -396,7 +396,7 @@ resource 'View' 6003 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        short 6009  short 19
+        short 6013  short 19
         short 0
     }
     }
@@ -413,7 +413,7 @@ resource 'View' 6007 {
         short 1  point32 0 0  point32 306 404  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 1  ostype 'EASB'  byte 0x10  byte 0x30  short 6009  short 20
+        short 1  ostype 'EASB'  byte 0x10  byte 0x30  short 6013  short 20
         short 9
     object "KGroupView" {
         ostype 'mode'  boolean true  long 32767  short 0
@@ -421,7 +421,7 @@ resource 'View' 6007 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        short 6009  short 27
+        short 6013  short 27
         short 3
         object "KRadio" {
             ostype 'EASB'  boolean true  long 32767  short 0
@@ -429,7 +429,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 1  short 6009  short 21
+            byte 1  short 6013  short 21
             short 0
         }
         object "KRadio" {
@@ -438,7 +438,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6009  short 22
+            byte 0  short 6013  short 22
             short 0
         }
         object "KRadio" {
@@ -447,7 +447,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6009  short 23
+            byte 0  short 6013  short 23
             short 0
         }
     }
@@ -463,7 +463,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 1  byte 0  short 0  short 6009  short 26
+            byte 1  byte 0  short 0  short 6013  short 26
             short 0
         }
     }
@@ -479,7 +479,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6009  short 10
+            byte 0  short 6013  short 10
             short 0
         }
         object "TFixedNumberText" {
@@ -499,7 +499,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6009  short 11
+            byte 0  short 6013  short 11
             short 0
         }
         object "KCheckBox" {
@@ -508,7 +508,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6009  short 12
+            byte 0  short 6013  short 12
             short 0
         }
         object "KStaticText" {
@@ -517,7 +517,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 0  short 0  short 6009  short 17
+            byte 0  byte 0  short 0  short 6013  short 17
             short 0
         }
         object "TVNumberText" {
@@ -537,7 +537,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6009  short 14
+            byte 0  short 6013  short 14
             short 0
         }
         object "KStaticText" {
@@ -546,7 +546,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 0  short 0  short 6009  short 6
+            byte 0  byte 0  short 0  short 6013  short 6
             short 0
         }
         object "KPopupView" {
@@ -564,7 +564,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6009  short 13
+            byte 0  short 6013  short 13
             short 0
         }
         object "KCheckBox" {
@@ -573,7 +573,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6009  short 15
+            byte 0  short 6013  short 15
             short 0
         }
         object "KCheckBox" {
@@ -582,7 +582,7 @@ resource 'View' 6007 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6009  short 16
+            byte 0  short 6013  short 16
             short 0
         }
     }
@@ -608,7 +608,7 @@ resource 'View' 6007 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        byte 0  byte 0  short 0  short 6009  short 24
+        byte 0  byte 0  short 0  short 6013  short 24
         short 0
     }
     object "KPopupView" {
@@ -626,7 +626,7 @@ resource 'View' 6007 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        short 6009  short 25
+        short 6013  short 25
         short 0
     }
     object "KButton" {
@@ -635,7 +635,7 @@ resource 'View' 6007 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        short 6009  short 18
+        short 6013  short 18
         short 0
     }
     object "KButton" {
@@ -644,7 +644,7 @@ resource 'View' 6007 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-        short 6009  short 19
+        short 6013  short 19
         short 0
     }
     }
