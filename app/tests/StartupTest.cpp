@@ -359,6 +359,17 @@ TEST(BuiltProgram, StartsHeadlessDumpsItsScreenAndQuitsWritingItsPreferences) {
     for (int y = 90; y < screen.height; ++y)
         for (int x = 0; x < screen.width; ++x) caption += screen.At(x, y) == 0x000080;
     EXPECT_GT(caption, 2000u) << "a window's caption inside the frame";
+    // No window inside the frame is left unpainted: the empty screen is black, every window's
+    // client area shows its background and contents.
+    int unpainted = 0;
+    for (int top = 80; top + 32 <= screen.height - 40 && unpainted == 0; top += 16)
+        for (int left = 40; left + 32 <= screen.width - 40 && unpainted == 0; left += 16) {
+            bool black = true;
+            for (int y = top; y < top + 32 && black; ++y)
+                for (int x = left; x < left + 32 && black; ++x) black = screen.At(x, y) == 0;
+            if (black) unpainted = left * 10000 + top;
+        }
+    EXPECT_EQ(0, unpainted) << "a black square at x " << unpainted / 10000 << ", y " << unpainted % 10000;
 }
 
 } // namespace

@@ -50,8 +50,15 @@ class TScreenDumpBehavior : public KBehavior {
 public:
     explicit TScreenDumpBehavior(const char* path) : fPath(path) { SetIdleFrequency(0); }
     bool DoIdle(int32_t phase) override {
-        // Phase 1: the loop found no event since its last idle pass (the windows have painted).
+        // Phase 1: the loop found no event since its last idle pass. A message the loop
+        // dispatches itself (the frame's paint, say) counts as none, so windows may still wait
+        // for their paint: the dump waits for them, a bounded number of passes.
         if (fDone || phase != 1) return false;
+        MSG paint{};
+        if (fPaintWaits < kMaxPaintWaits && PeekMessage(&paint, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE)) {
+            ++fPaintWaits;
+            return false;
+        }
         fDone = true;
         std::string error;
         if (!winapi::WriteScreenPng(fPath, &error)) std::fprintf(stderr, "%s\n", error.c_str());
@@ -60,8 +67,10 @@ public:
     }
 
 private:
+    static constexpr int kMaxPaintWaits = 100;
     std::string fPath;
     bool fDone = false;
+    int fPaintWaits = 0;
 };
 
 void RunApplication() {

@@ -29,7 +29,13 @@ resource 'View' 22000 {
         ostype '****'  boolean true  long 32767  short 0
         short 1  point32 60 60  point32 220 420  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-        short -1  short 1  null  null  long 0  ostype '    '
+        // the titles and the rows show on the face colour, so does the room below the last row
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 10  object "KEraseDrawer" { ostype 'eras'  byte 1 }
+        }
+        long 0  ostype '    '
         // window: a document window with a zoom box, target the list, close box and resizable;
         // title 'STR#' 22001/1
         short 8  ostype 'PLST'  byte 0xC0  byte 0x00  short 22001  short 1
