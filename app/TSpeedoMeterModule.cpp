@@ -30,6 +30,9 @@ void TSpeedoMeterModule::CreateViewPane() {
     auto* list = FailIfNull(dynamic_cast<TSpeedoMeterListView*>(window->FindSubView('PLST')));
     fModel.fListView = list;
     list->SetModel(&fModel);
+    // The threads are listed from the start, not only at the list's first idle refresh.
+    list->UpdateThreadList(fModel);
+    list->AdjustRows();
 }
 
 void TSpeedoMeterModule::DestroyViewPane() {

@@ -240,8 +240,7 @@ TEST_F(SpeedoMeterWindow, TheModuleOpensTheMonitorListingTheProgramThread) {
         ASSERT_NE(nullptr, list);
         EXPECT_EQ(&module->GetModel(), list->GetModel()) << "connected before the first refresh";
         EXPECT_EQ(list, module->GetModel().fListView);
-        EXPECT_EQ(0, list->GetRowCount());
-        list->DoIdle(0);
+        // Listed on opening, before the list's first idle refresh.
         const int32_t program = GetCoThreadManager()->ProgramThread()->Id();
         TString255 programName;
         world.Application().GetProgramName(programName);
