@@ -4,21 +4,15 @@
 // minimum size. A screen dump of a shell window with its menu row, tool bar, palette strip and
 // client view on the Win32 virtual screen (ShellWindow.png) is left beside the test's files.
 #include "app/TShellWindow.h"
+#include "app/tests/ProgramScreen.h"
 
 #include "components/ModuleBase.h"
-#include "controls/StandardControls.h"
-#include "foundation/AppContext.h"
 #include "foundation/Failure.h"
-#include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 #include "framework/KPort.h"
 #include "framework/KUIDefaults.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/WindowTestSupport.h"
-#include "platform/win32/KWinPlatform.h"
-#include "platform/win32/NativeControlHosting.h"
-#include "platform/win32/NativeControls.h"
-#include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 
@@ -247,28 +241,13 @@ TEST(TShellWindow, UnderTheSharedMenuLookTheModuleMenusJoinTheApplicationsMenuBa
 /// The Win32 platform over the virtual screen with the program's resource file.
 class ShellWindowScreen : public ::testing::Test {
 protected:
-    ShellWindowScreen() {
-        RegisterStandardControls();
-        WinState().instance = procedure_test::TProcedureWorld::Instance();
-        world.Application().GetSystem()->GetUIMetrics(GetUIDefaults());
-        RegisterControlClasses();
-        InitAppContext(new KAppContext);
-        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
-        world.Application().SetActive(true, false);
-        harness::RunUntilIdle();
-    }
     ~ShellWindowScreen() override {
-        world.Application().SetTarget(nullptr);
+        screen.Application().SetTarget(nullptr);
         window.reset();
-        FreeAppContext();
-        UnregisterControlClasses();
-        ResetNativeControlHosting();
     }
 
-    TSavedUIDefaults savedDefaults;
-    procedure_test::TProcedureWorld world;
-    KWinPlatform platform;
-    std::unique_ptr<TShellWindow> window; // after the world it belongs to
+    app_test::TProgramScreen screen;
+    std::unique_ptr<TShellWindow> window; // after the screen it belongs to
 };
 
 TEST_F(ShellWindowScreen, AMenuRowAboveTheToolBarAndPaletteStripBesideTheClientView) {
