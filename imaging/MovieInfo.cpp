@@ -22,18 +22,6 @@ KStaticText* FindText(KView& view, OSType id) {
     return dynamic_cast<KStaticText*>(view.FindSubView(id));
 }
 
-void AppendItem(TString& text, int16_t item) {
-    TString255 part;
-    GetIndexedString(part, kInfoLineStrings, item);
-    text.Append(part);
-}
-
-void AppendNumber(TString& text, int64_t value) {
-    TString255 part;
-    part.SetInteger(static_cast<int32_t>(value));
-    text.Append(part);
-}
-
 /// `units` / `scale` seconds with two decimals (rounded) and the system's decimal separator.
 void AppendSeconds(TString& text, int64_t units, int32_t scale) {
     if (scale <= 0) scale = 1000;
@@ -55,9 +43,9 @@ void FillMovieInfo(TMovieRef& movie, KView& view) {
     TString255 text;
     if (FindText(view, 'SIZE')) {
         text.SetText("");
-        AppendNumber(text, movie.GetWidth());
-        AppendItem(text, kSizeSeparatorItem);
-        AppendNumber(text, movie.GetHeight());
+        AppendInfoNumber(text, movie.GetWidth());
+        AppendInfoItem(text, kSizeSeparatorItem);
+        AppendInfoNumber(text, movie.GetHeight());
         SetTextOf(view, 'SIZE', text);
     }
     if (KStaticText* name = FindText(view, 'NAME')) {
@@ -74,24 +62,24 @@ void FillMovieInfo(TMovieRef& movie, KView& view) {
     if (FindText(view, 'DURA')) {
         text.SetText("");
         AppendSeconds(text, int64_t{movie.GetEndTime()} - movie.GetStartTime(), movie.GetTimeScale());
-        AppendItem(text, kSecondsItem);
+        AppendInfoItem(text, kSecondsItem);
         SetTextOf(view, 'DURA', text);
     }
     if (FindText(view, 'RATE')) {
         text.SetText("");
-        AppendNumber(text, movie.GetRate());
-        AppendItem(text, kRateItem);
+        AppendInfoNumber(text, movie.GetRate());
+        AppendInfoItem(text, kRateItem);
         SetTextOf(view, 'RATE', text);
     }
     if (FindText(view, 'ENDT')) {
         text.SetText("");
-        AppendNumber(text, movie.FrameAt(movie.GetEndTime()));
+        AppendInfoNumber(text, movie.FrameAt(movie.GetEndTime()));
         SetTextOf(view, 'ENDT', text);
     }
     SetTextOf(view, 'STRT', TString255("1"));
     if (FindText(view, 'CURT')) {
         text.SetText("");
-        AppendItem(text, kCurrentFrameItem);
+        AppendInfoItem(text, kCurrentFrameItem);
         SetTextOf(view, 'CURT', text);
     }
 }

@@ -9,40 +9,36 @@
 #include <algorithm>
 
 
-namespace {
-
-void AppendItem(TString& text, int16_t item) {
+void AppendInfoItem(TString& text, int16_t item) {
     TString255 part;
     GetIndexedString(part, kInfoLineStrings, item);
     text.Append(part);
 }
 
-void AppendNumber(TString& text, int32_t value) {
+void AppendInfoNumber(TString& text, int32_t value) {
     TString255 part;
     part.SetInteger(value);
     text.Append(part);
 }
-
-} // namespace
 
 void BuildInfoText(TPlugInImageDocument& document, TString& text) {
     const int16_t width = document.GetWidth(), height = document.GetHeight(), depth = document.GetDepth();
     int16_t k = 0;
     while (k < 15 && (1 << k) < depth) ++k;
     text.SetText("");
-    AppendItem(text, 1);
-    AppendNumber(text, width);
-    AppendItem(text, 2);
-    AppendNumber(text, height);
-    AppendItem(text, 3);
+    AppendInfoItem(text, 1);
+    AppendInfoNumber(text, width);
+    AppendInfoItem(text, 2);
+    AppendInfoNumber(text, height);
+    AppendInfoItem(text, 3);
     TString255 depthName;
     GetIndexedString(depthName, kDepthNameStrings, int16_t(std::min(k + 1, 6)));
     text.Append(depthName);
-    AppendItem(text, 4);
-    AppendNumber(text, int32_t(document.GetResolution()));
-    AppendItem(text, 5);
-    AppendNumber(text, int32_t(ImageSizeInKB(depth, width, height)));
-    AppendItem(text, 6);
+    AppendInfoItem(text, 4);
+    AppendInfoNumber(text, int32_t(document.GetResolution()));
+    AppendInfoItem(text, 5);
+    AppendInfoNumber(text, int32_t(ImageSizeInKB(depth, width, height)));
+    AppendInfoItem(text, 6);
     const int16_t channel = document.GetShownChannel();
     if (channel <= 0) return;
     TString255 name;
@@ -53,7 +49,7 @@ void BuildInfoText(TPlugInImageDocument& document, TString& text) {
         suffix.Append(name);
     } else {
         suffix.SetText(" (#");
-        AppendNumber(suffix, channel);
+        AppendInfoNumber(suffix, channel);
     }
     suffix.AppendChar(')');
     text.Append(suffix);

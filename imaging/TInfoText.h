@@ -23,3 +23,7 @@ public:
 /// resolution as a whole number, item 5, the size in kilobytes, item 6; then, when the document
 /// shows one channel, " (" + its name + ")", or " (#" + its number + ")" without a name.
 void BuildInfoText(TPlugInImageDocument& document, TString& text);
+/// Appends item `item` of 'STR#' 6502 to `text`.
+void AppendInfoItem(TString& text, int16_t item);
+/// Appends `value` as a whole number to `text`.
+void AppendInfoNumber(TString& text, int32_t value);
