@@ -47,6 +47,7 @@
 #include "platform/win32/VideoLibraries.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/SceneSettingsRegistrations.h"
+#include "rendering/TRenderSettingsLibrary.h"
 #include "rendering/TEVQueueBehavior.h"
 #include "rendering/store/RenderTileStores.h"
 #include "scene/ObjectCatalog.h"
@@ -358,7 +359,8 @@ void TSceneApplication::InitializeSteps() {
     Register("RegisterSpeedoMeterModule", [] { (void)RegisterSpeedoMeterModule(); });
 
     // 24. The render settings presets, listed in menu 45.
-    Register("TRenderSettingsLibrary::GetInstance", [] { PrepareRenderSettingsPresets(kPresetsMenu); });
+    Register("TRenderSettingsLibrary::GetInstance",
+             [] { TRenderSettingsLibrary::GetInstance().SetMenuBase(kPresetsMenu); });
 
     // 25-27. The Window menu's position, the idle frequency, the internet links, the popup menu.
     fWindowMenuPosition = kWindowMenuPosition;

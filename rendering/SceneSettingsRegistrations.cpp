@@ -6,6 +6,3 @@ void RegisterSceneSettingsClasses() {}
 
 // FIXME: the scene settings pages register their classes here.
 void RegisterSceneSettingsPageClasses() {}
-
-// FIXME: the presets library is made, scanned and given its menu here.
-void PrepareRenderSettingsPresets(int16_t) {}

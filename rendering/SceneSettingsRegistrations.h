@@ -1,7 +1,7 @@
 // rendering/SceneSettingsRegistrations.h - what the program's start-up registers of the scene
-// settings window and its pages, and the render settings presets it prepares.
+// settings window and its pages.
 //
-// FIXME: least forms until the scene settings window and the presets library are built.
+// FIXME: least forms until the scene settings window is built.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,3 @@ void RegisterSceneSettingsClasses();
 /// they exist, so this changes nothing).
 /// FIXME: the scene settings pages register them.
 void RegisterSceneSettingsPageClasses();
-/// Gets the presets library (made and scanned on first use) and lists the presets in menu
-/// `menuId`.
-/// FIXME: stands for `TRenderSettingsLibrary::GetInstance` and `SetMenuBase` until the presets
-/// library is built.
-void PrepareRenderSettingsPresets(int16_t menuId);

@@ -5,3 +5,8 @@
 bool TRenderSettingsLibrary::LoadPreset(int32_t, TRenderSettings&) {
     return false;
 }
+
+TRenderSettingsLibrary& TRenderSettingsLibrary::GetInstance() {
+    static TRenderSettingsLibrary library;
+    return library;
+}

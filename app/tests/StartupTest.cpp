@@ -7,26 +7,27 @@
 #include "app/NewApplication.h"
 #include "app/TSceneApplication.h"
 
+#include "components/ComponentHost.h"
+#include "components/RequiredComponents.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
+#include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/AlertRecorder.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
-#include "components/RequiredComponents.h"
-#include "components/ComponentHost.h"
-#include "components/tests/ProgramResourcesFixture.h"
-#include "foundation/tests/support/ExpectFailure.h"
+#include "framework/THeadlessSystem.h"
 #include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
-#include "platform/winapi/testing/TestHarness.h"
-#include "framework/THeadlessSystem.h"
 #include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
+#include "rendering/TRenderSettingsLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,12 @@ TEST_F(ProgramStartUp, RegistersEverySubsystemInItsFixedOrderAndShowsEachPhase) 
         "TRenderSettingsLibrary::GetInstance", "LoadInteractiveRenderOptions",
         // the second phase; the stand-in has the AVI handler, so movies are shared objects too
         "3810#4", "3810#5", "3810#10", "MOVI", "IMAP", "MMAP"};
-    EXPECT_EXIT(RunProgramThenExit(false, [&] { return Difference("log", expected, gLog); }),
+    EXPECT_EXIT(RunProgramThenExit(false,
+                                   [&] {
+                                       return Difference("log", expected, gLog) +
+                                              Difference("presets menu", int16_t(45),
+                                                         TRenderSettingsLibrary::GetInstance().GetMenuBase());
+                                   }),
                 testing::ExitedWithCode(0), "");
 }
 
