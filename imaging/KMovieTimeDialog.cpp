@@ -5,8 +5,8 @@
 #include "controls/TSlider.h"
 #include "foundation/Failure.h"
 #include "foundation/TString.h"
-#include "imaging/TMovieRef.h"
 #include "imaging/TMoviePlayerView.h"
+#include "imaging/TMovieRef.h"
 #include "imaging/TMovieView.h"
 
 namespace {

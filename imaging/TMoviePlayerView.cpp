@@ -48,7 +48,8 @@ void TMoviePlayerView::SetMovie(TMovieRef* movie, bool fitWindow, bool notify) {
         fMovie = movie;
         fMovieId = movieId;
         if (movie) {
-            KView* tree = GetViewServer().MakeViewTree(GetDocument(), this, movie->GetControllerViewID(), {}, false);
+            KView* tree =
+                GetViewServer().MakeViewTree(GetDocument(), this, movie->GetControllerViewID(), {}, false);
             auto* controller = dynamic_cast<TMovieControllerView*>(tree);
             if (!controller) {
                 delete tree;

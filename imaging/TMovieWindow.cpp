@@ -20,6 +20,6 @@ int16_t TMovieWindow::GetIconID() {
 void TMovieWindow::GetGrowBoxRect(Rect16& rect) {
     const Rect16 extent = GetPortExtent();
     const int16_t side = HasNewShell() ? kMovieGrowBoxSide : 0;
-    rect = {static_cast<int16_t>(extent.bottom - side), static_cast<int16_t>(extent.right - side), extent.bottom,
-            extent.right};
+    rect = {static_cast<int16_t>(extent.bottom - side), static_cast<int16_t>(extent.right - side),
+            extent.bottom, extent.right};
 }

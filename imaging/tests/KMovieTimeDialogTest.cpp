@@ -7,7 +7,9 @@
 #include "controls/TSlider.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "imaging/TMoviePlayerView.h"
 #include "imaging/TMovieTimeSlider.h"
 #include "imaging/TMovieView.h"
@@ -103,6 +105,33 @@ TEST_F(KMovieTimeDialogTest, SetupShowsACloneOfTheMovieAtTheTimeWithItsFrameNumb
     dialog.reset();
     delete clone;
     EXPECT_STREQ(path.c_str(), movie.GetPath().GetText());
+}
+
+TEST_F(KMovieTimeDialogTest, ThePosedDialogShowsThePlayerTheInformationAndTheFrame) {
+    TFieldScreen screen(0, {}, WithProgramResources::Yes);
+    FreeIconCache(); // made again from the program's thumb icons
+    InitAppControls();
+    const std::string path = fFolderPath + "posed.clp";
+    movie_test::WriteClip(path, 100, 60, 24, 10, 0, 1000);
+    TQuietClip movie;
+    movie.SetPath(TString255(path.c_str()));
+    KMovieTimeDialog* dialog = MakeDialog().release(); // freed on close
+    ASSERT_NE(nullptr, dialog);
+    dialog->Setup(movie, 420);
+    TMovieRef* clone = dialog->GetMovie();
+    bool visible = false;
+    screen.Application().PostEvent(new window_test::TTestEvent([&] {
+        visible = dialog->IsVisible() && dialog->GetPlayer()->GetController()->IsVisible();
+        DumpScreen(*dialog, "MovieTimeDialog.png");
+        EXPECT_EQ("5", TextOf(*dialog, 'ETIM'));
+        EXPECT_EQ(420, dialog->GetTime());
+        dialog->DismissDialog(kCancelItem, false);
+    }));
+    EXPECT_EQ(kCancelItem, dialog->PoseModally());
+    EXPECT_TRUE(visible);
+    dialog->Close();
+    delete clone;
+    FreeIconCache(); // its keys name this screen's resource file
 }
 
 TEST_F(KMovieTimeDialogTest, ADialogWithoutItsFrameFieldOrPlayerFails) {

@@ -132,8 +132,8 @@ TEST(TFrameRatePopup, AMissingOrShortListFailsAndLeavesNoItems) {
         TControlScene scene;
         TResourceChain chain(PopupResources(c.list));
         auto* popup = new TFrameRatePopup;
-        popup->InitWithMenu(scene.pane, {10, 10}, {20, 80}, kSizeKeepCurrent, kSizeKeepCurrent, kMenuId, 1, -1, 0,
-                            KFontSpec());
+        popup->InitWithMenu(scene.pane, {10, 10}, {20, 80}, kSizeKeepCurrent, kSizeKeepCurrent, kMenuId, 1,
+                            -1, 0, KFontSpec());
         EXPECT_FAILURE(popup->LoadItems(), -39);
         EXPECT_TRUE(popup->GetValues().empty()) << c.what;
         EXPECT_EQ(0, popup->GetValue()) << c.what;

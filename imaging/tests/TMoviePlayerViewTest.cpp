@@ -57,8 +57,8 @@ TEST_F(TMoviePlayerViewTest, APlayerNeedsItsMovieViewAndIsMadeByName) {
     auto* player = dynamic_cast<TMoviePlayerView*>(made.get());
     ASSERT_NE(nullptr, player);
     EXPECT_FAILURE(player->DoPostCreate(nullptr), -5);
-    for (const char* name : {"TMovieView", "TVTMovieControllerView", "TAVIMovieControllerView", "TMovieWindow",
-                             "KMovieTimeDialog", "TFrameRatePopup"}) {
+    for (const char* name : {"TMovieView", "TVTMovieControllerView", "TAVIMovieControllerView",
+                             "TMovieWindow", "KMovieTimeDialog", "TFrameRatePopup"}) {
         std::unique_ptr<KObject> object = NewObjectByClassName(name);
         EXPECT_NE(nullptr, object) << name;
     }

@@ -81,16 +81,16 @@ TEST_F(TMovieViewTest, TheZoomIsThePowerOfTwoThatFitsTheBorderedMovieCentred) {
     };
     // The movie is 100 x 60, 104 x 64 with its border.
     const Case kCases[] = {
-        {{22, 35}, 1, 4, {3, 5, 18, 30}},        // needs a reduction by 3: 1:4
-        {{16, 26}, 1, 4, {0, 0, 15, 25}},        // needs 4: 1:4 as well
-        {{13, 21}, 1, 8, {3, 4, 10, 16}},        // needs 5: 1:8
-        {{192, 312}, 2, 1, {36, 56, 156, 256}},  // three times the bordered size: 2:1, not 3:1
-        {{64, 104}, 1, 1, {2, 2, 62, 102}},      // exactly the bordered size
-        {{65, 105}, 1, 1, {2, 2, 62, 102}},      // odd room: offsets rounded down
-        {{40, 1000}, 1, 2, {5, 475, 35, 525}},   // only the height is short
-        {{300, 50}, 1, 4, {142, 12, 157, 37}},   // only the width is short
-        {{256, 416}, 4, 1, {8, 8, 248, 408}},    // four times
-        {{63, 103}, 1, 2, {16, 26, 46, 76}},     // one pixel short on each axis: 1:2
+        {{22, 35}, 1, 4, {3, 5, 18, 30}},       // needs a reduction by 3: 1:4
+        {{16, 26}, 1, 4, {0, 0, 15, 25}},       // needs 4: 1:4 as well
+        {{13, 21}, 1, 8, {3, 4, 10, 16}},       // needs 5: 1:8
+        {{192, 312}, 2, 1, {36, 56, 156, 256}}, // three times the bordered size: 2:1, not 3:1
+        {{64, 104}, 1, 1, {2, 2, 62, 102}},     // exactly the bordered size
+        {{65, 105}, 1, 1, {2, 2, 62, 102}},     // odd room: offsets rounded down
+        {{40, 1000}, 1, 2, {5, 475, 35, 525}},  // only the height is short
+        {{300, 50}, 1, 4, {142, 12, 157, 37}},  // only the width is short
+        {{256, 416}, 4, 1, {8, 8, 248, 408}},   // four times
+        {{63, 103}, 1, 2, {16, 26, 46, 76}},    // one pixel short on each axis: 1:2
     };
     for (const Case& c : kCases) {
         const MovieZoom zoom = ComputeMovieZoom(c.area, {60, 100});
@@ -112,12 +112,13 @@ TEST_F(TMovieViewTest, AnEmptyViewOrMovieReadsOneToOne) {
         int32_t viewWidth, movieWidth;
         int32_t numerator, denominator;
     };
-    const Case kCases[] = {{0, 100, 1, 1}, {100, 0, 1, 1}, {0, 0, 1, 1},
-                           {300, 100, 3, 1}, {99, 100, 1, 1}, {25, 100, 1, 4}, {12, 100, 1, 8}};
+    const Case kCases[] = {{0, 100, 1, 1},  {100, 0, 1, 1},  {0, 0, 1, 1},   {300, 100, 3, 1},
+                           {99, 100, 1, 1}, {25, 100, 1, 4}, {12, 100, 1, 8}};
     for (const Case& c : kCases) {
         TString255 text;
         FormatMagnification(c.viewWidth, c.movieWidth, text);
-        EXPECT_EQ(Magnification(c.numerator, c.denominator), text.GetText()) << c.viewWidth << " " << c.movieWidth;
+        EXPECT_EQ(Magnification(c.numerator, c.denominator), text.GetText())
+            << c.viewWidth << " " << c.movieWidth;
     }
     // An area of no size divides by nothing: 1:1.
     const MovieZoom zoom = ComputeMovieZoom({0, 0}, {60, 100});

@@ -21,6 +21,7 @@ resource 'STR#' 6014 {
     "Rate:"
     "Length:"
     "Last frame:"
+    "Zoom:"
 }
 
 // The generic controller.
@@ -131,26 +132,26 @@ resource 'View' 6014 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 200 440  byte 4 byte 4
+        short 1  point32 0 0  point32 200 470  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1  ostype '    '  byte 0x10  byte 0x30  short 6014  short 1
-        short 12
+        short 13
         object "TMoviePlayerView" {
             ostype 'MOPL'  boolean true  long 32767  short 0
-            short 1  point32 10 10  point32 180 240  byte 4 byte 4
+            short 1  point32 10 10  point32 180 226  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 1
             object "KView" {
                 ostype 'MARE'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 150 240  byte 1 byte 1
+                short 1  point32 0 0  point32 150 226  byte 1 byte 1
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 1
                 object "TMovieView" {
                     ostype 'MOVI'  boolean true  long 32767  short 0
-                    short 1  point32 0 0  point32 150 240  byte 4 byte 4
+                    short 1  point32 0 0  point32 150 226  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     short 0
@@ -159,7 +160,7 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 12 262  point32 14 70  byte 4 byte 4
+            short 1  point32 12 240  point32 14 74  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -168,7 +169,7 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype 'SIZE'  boolean true  long 32767  short 0
-            short 1  point32 12 334  point32 14 90  byte 4 byte 4
+            short 1  point32 12 318  point32 14 144  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -177,7 +178,7 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 32 262  point32 14 70  byte 4 byte 4
+            short 1  point32 32 240  point32 14 74  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -186,7 +187,7 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype 'RATE'  boolean true  long 32767  short 0
-            short 1  point32 32 334  point32 14 90  byte 4 byte 4
+            short 1  point32 32 318  point32 14 144  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -195,7 +196,7 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 52 262  point32 14 70  byte 4 byte 4
+            short 1  point32 52 240  point32 14 74  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -204,7 +205,7 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype 'DURA'  boolean true  long 32767  short 0
-            short 1  point32 52 334  point32 14 90  byte 4 byte 4
+            short 1  point32 52 318  point32 14 144  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -213,7 +214,7 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 72 262  point32 14 70  byte 4 byte 4
+            short 1  point32 72 240  point32 14 74  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -222,16 +223,7 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype 'ENDT'  boolean true  long 32767  short 0
-            short 1  point32 72 334  point32 14 90  byte 4 byte 4
-            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 0  short 0  short -1  short 0
-            short 0
-        }
-        object "KStaticText" {
-            ostype 'MAGN'  boolean true  long 32767  short 0
-            short 1  point32 92 334  point32 14 90  byte 4 byte 4
+            short 1  point32 72 318  point32 14 144  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -240,7 +232,25 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 120 262  point32 14 70  byte 4 byte 4
+            short 1  point32 92 240  point32 14 74  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 6014  short 7
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'MAGN'  boolean true  long 32767  short 0
+            short 1  point32 92 318  point32 14 144  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 120 240  point32 14 74  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -249,7 +259,7 @@ resource 'View' 6014 {
         }
         object "KStaticText" {
             ostype 'ETIM'  boolean true  long 32767  short 0
-            short 1  point32 120 334  point32 14 60  byte 4 byte 4
+            short 1  point32 120 318  point32 14 60  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
