@@ -97,7 +97,7 @@ void TVTMovieControllerView::Play() {
         fPlaying = 0;
         return;
     }
-    TVTMovieControllerView::Stop(); // a task left running; the sound of a kind starts afresh below
+    TVTMovieControllerView::Stop(); // a task still running ends; a kind's own stop is not wanted here
     fPlayStartTime = GetTime();
     fRemaining = fRangeEnd - fPlayStartTime;
     if (fRemaining < 1) {

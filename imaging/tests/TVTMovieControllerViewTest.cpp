@@ -137,6 +137,9 @@ TEST_F(TVTMovieControllerViewTest, TheSameMovieAgainOnlyRefreshesNotifyRangeAndT
     EXPECT_EQ(0, controller->GetRangeStart());
     EXPECT_EQ(1000, controller->GetRangeEnd());
     EXPECT_EQ(700, controller->GetTime());
+    // The player's notify flag reaches the controller.
+    scene.player->SetNotify(true);
+    EXPECT_TRUE(controller->Notifies());
 
     // After `ForgetMovie` the same movie builds a new one; the old one is gone.
     scene.player->ForgetMovie();
