@@ -2,8 +2,9 @@
 // operator (prepare, post, do, undo, redo) over the selection as it was when the command ran,
 // through name-based entry points and through the COM interface, and the failures on the way.
 //
-// The name-based operators are functions of this program registered as a module registers them
-// ("scop$<id>$XSceneOpPrepare" through the export callback); they record every call.
+// Most name-based operators are functions of this program registered as a module registers them
+// ("scop$<id>$XSceneOpPrepare" through the export callback); they record every call. One comes
+// from the test module (sceneopmodule/), which the host takes in use when the operator first runs.
 #include "app/SceneOps.h"
 
 #include "components/TComponentRegistry.h"
@@ -22,6 +23,8 @@
 #include "scene/tests/SelectionTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <map>
 #include <string>
@@ -268,7 +271,7 @@ protected:
             for (int32_t i = 1; i <= menu->CountEntries(); ++i)
                 if (menu->GetEntry(i)->menu != kSceneOpMenu) ReleaseMenuID(menu->GetEntry(i)->menu);
         DeleteSceneOpMenu();
-        DeleteComponentRegistry();
+        if (GetComponentRegistry()) DeleteComponentRegistry();
     }
 
     /// A name-based operator with all four entry points unless `withPrepare` is false.
@@ -545,6 +548,50 @@ TEST_F(SceneOps, AComOperatorIsCalledThroughItsSlotsNeverTheOlderPreparation) {
     EXPECT_EQ((std::vector<std::string>{"Prepare 1/2", "Prepare 2/2", "DoIt 1/2", "DoIt 2/2", "UndoIt 1/2",
                                         "UndoIt 2/2", "RedoIt 1/2", "RedoIt 2/2"}),
               Steps('COM '));
+}
+
+bool IsModuleLoaded(const char* path) {
+    void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) return false;
+    dlclose(handle);
+    return true;
+}
+
+TEST_F(SceneOps, AModuleIsTakenInUseWhenItsOperatorFirstRunsAndGivenBackWithTheRegistry) {
+    const char* path = TESSERA_SCENEOP_TEST_MODULE;
+    ASSERT_FALSE(IsModuleLoaded(path));
+    auto* module = new TPlugInModule(path);
+    fRegistry->AdoptModule(module);
+    const Bytes mask = MaskBlock(0xFFFFFFFF);
+    fRegistry->AddPlugInComponent(kSceneOpFamily, "From a module", 'modu', module, nullptr, nullptr, "", mask.data(),
+                                  uint32_t(mask.size()));
+    // What the module's start registers through the export callback.
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, handle) << dlerror();
+    static const char* const kExported[4] = {"scop$modu$XSceneOpPrepare", "scop$modu$XSceneOpDoIt",
+                                             "scop$modu$XSceneOpUndoIt", "scop$modu$XSceneOpRedoIt"};
+    for (int i = 0; i < 4; ++i) {
+        void* function = dlsym(handle, SceneOpEntryPoints::kEntryNames[i]);
+        ASSERT_NE(nullptr, function) << SceneOpEntryPoints::kEntryNames[i];
+        ExportFunctionCallback(reinterpret_cast<PlugInFunction>(function), kExported[i]);
+    }
+    auto calls = reinterpret_cast<void (*)(char*, int32_t)>(dlsym(handle, "SceneOpTestCalls"));
+    ASSERT_NE(nullptr, calls);
+
+    Build();
+    Select({fTree.a, fTree.b});
+    ASSERT_EQ(0, Run('modu'));
+    fHandler.PerformPosted();
+    ASSERT_NE(nullptr, fHandler.UndoRedo(kUndoCommand));
+    char text[256];
+    calls(text, int32_t(sizeof text));
+    EXPECT_STREQ("P1/2 P2/2 D1/2 D2/2 U1/2 U2/2 ", text);
+
+    dlclose(handle);
+    EXPECT_TRUE(IsModuleLoaded(path)) << "the operator's entries keep their module in use";
+    fHandler.FreeUndoList();
+    DeleteComponentRegistry();
+    EXPECT_FALSE(IsModuleLoaded(path)) << "the registry gives the use back";
 }
 
 } // namespace
