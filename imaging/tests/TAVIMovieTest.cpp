@@ -8,6 +8,7 @@
 #include "controls/TProgressTask.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/FieldScreenSupport.h"
+#include "foundation/AppContext.h"
 #include "foundation/Memory.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFileSpec.h"
@@ -49,6 +50,9 @@ protected:
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     std::streamsize(bytes.size()));
     }
+    /// Draws a frame of the movie at `path`, and the movie at `soundOnly`, into a view on the
+    /// screen and checks what the screen shows.
+    void DrawOnScreen(const std::string& path, const std::string& soundOnly);
     FileSpecHolder Spec(const std::string& path) const {
         FileSpecHolder spec(NewFileSpec());
         spec->SetPath(path.c_str(), false);
@@ -415,6 +419,14 @@ TEST_F(TAVIMovieTest, AFrameIsDrawnStretchedOverTheViewAndSoundAloneDrawsNothing
     const std::string soundOnly =
         Ffmpeg("sound-only.avi", "-f lavfi -i sine=frequency=440:sample_rate=8000:duration=0.5 -c:a pcm_s16le");
     ASSERT_FALSE(soundOnly.empty());
+    // The screen's resource chain brings a context of its own and frees it: the program's is
+    // put back afterwards.
+    KAppContext* const programContext = GetAppContext();
+    DrawOnScreen(path, soundOnly);
+    InitAppContext(programContext);
+}
+
+void TAVIMovieTest::DrawOnScreen(const std::string& path, const std::string& soundOnly) {
     field_screen::TFieldScreen screen(0);
     // A view twice the movie's size: each frame pixel covers 2 x 2 screen pixels.
     auto* view = new control_test::TEventLogView;
