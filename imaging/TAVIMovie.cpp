@@ -177,14 +177,19 @@ void MakeAVIFileType(KFileType& type) {
     type.SetKey(kAVIFileType);
 }
 
+bool AreVideoServicesUsable() {
+    // The entry points are resolved only while the libraries are loaded.
+    return gServices && gServices->entries && gServices->entries->aviFileInit && gServices->entries->aviFileOpen;
+}
+
 TAVIMovie* NewAVIMovie() {
-    return gServices && gServices->entries ? new TAVIMovie : nullptr;
+    return AreVideoServicesUsable() ? new TAVIMovie : nullptr;
 }
 
 // The movie --------------------------------------------------------------------------------------------
 
-TAVIMovie::TAVIMovie() : fServices(FailIfNull(gServices)) {
-    FailIfNull(fServices->entries);
+TAVIMovie::TAVIMovie() : fServices(gServices) {
+    if (!AreVideoServicesUsable()) Failure(-5);
     Entries().aviFileInit();
     for (int32_t i = 0; i < kMaxAVIStreams; ++i) fOptionPointers[i] = &fOptions[i];
     KFileType type;

@@ -37,6 +37,9 @@ struct TVideoServices {
 void SetVideoServices(const TVideoServices* services);
 /// The services lent; null when none are.
 const TVideoServices* GetVideoServices();
+/// Whether services are lent and the libraries behind them are loaded (their entry points
+/// resolved).
+bool AreVideoServicesUsable();
 
 /// The failure of every Video for Windows call and of malformed AVI data, and that of a new
 /// stream's format being refused.
@@ -58,7 +61,7 @@ TAVIMovie* NewAVIMovie();
 
 class TAVIMovie : public TMovieRef {
 public:
-    /// An unopened movie; calls the file layer's initialisation. Raises -5 without video
+    /// An unopened movie; calls the file layer's initialisation. Raises -5 without usable video
     /// services.
     TAVIMovie();
     /// Closes the movie and ends the file layer.

@@ -126,12 +126,11 @@ int32_t FrameBufferRowBytes(int32_t width, int32_t bits) {
 }
 
 TAVIMovieWriter* NewAVIMovieWriter() {
-    const TVideoServices* services = GetVideoServices();
-    return services && services->entries ? new TAVIMovieWriter : nullptr;
+    return AreVideoServicesUsable() ? new TAVIMovieWriter : nullptr;
 }
 
-TAVIMovieWriter::TAVIMovieWriter() : fServices(FailIfNull(GetVideoServices())) {
-    FailIfNull(fServices->entries);
+TAVIMovieWriter::TAVIMovieWriter() : fServices(GetVideoServices()) {
+    if (!AreVideoServicesUsable()) Failure(-5);
     Entries().aviFileInit();
     KFileType type;
     MakeAVIFileType(type);

@@ -32,7 +32,7 @@ TAVIMovieWriter* NewAVIMovieWriter();
 class TAVIMovieWriter : public TMovieWriter {
 public:
     /// A writer with zeroed options (no compressor); calls the file layer's initialisation.
-    /// Raises -5 without video services.
+    /// Raises -5 without usable video services.
     TAVIMovieWriter();
     /// Closes, frees the options' blocks (its own copies, or the dialog's through its call) and
     /// ends the file layer.

@@ -541,6 +541,13 @@ TEST_F(TAVIMovieTest, TheModuleListsTheAVIKindAndWriterFirstWhileTheLibrariesAre
         EXPECT_NE(dynamic_cast<TAVIMovie*>(shared->GetMovie()), nullptr);
         EXPECT_EQ(shared->FrameAt(shared->GetEndTime()), 2);
     }
+    // Lent before the libraries are loaded (no entry resolved), or not lent: no AVI kind.
+    const TVideoEntryPoints unloaded{};
+    TVideoServices early;
+    early.entries = &unloaded;
+    SetVideoServices(&early);
+    EXPECT_EQ(NewAVIMovie(), nullptr);
+    EXPECT_EQ(NewAVIMovieWriter(), nullptr);
     SetVideoServices(nullptr);
     EXPECT_EQ(NewAVIMovie(), nullptr);
     EXPECT_EQ(NewAVIMovieWriter(), nullptr);
