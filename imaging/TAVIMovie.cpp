@@ -465,7 +465,16 @@ void TAVIMovie::DeleteFiles(const TString& path) {
 
 void TAVIMovie::Close() {
     const TVideoEntryPoints& e = Entries();
-    if (!fOwnOptions && fStreamCount > 0) e.aviSaveOptionsFree(fStreamCount, fOptionPointers);
+    if (!fOwnOptions && fStreamCount > 0) {
+        // The dialog's release call frees the dialog's blocks, never the sound formats the
+        // movie read itself.
+        for (int32_t i = 0; i < fStreamCount; ++i)
+            if (fOptions[i].lpFormat && fOptions[i].lpFormat == fSoundFormats[i]) {
+                fOptions[i].lpFormat = nullptr;
+                fOptions[i].cbFormat = 0;
+            }
+        e.aviSaveOptionsFree(fStreamCount, fOptionPointers);
+    }
     for (int32_t i = 0; i < kMaxAVIStreams; ++i) {
         FreeBlock(fSoundFormats[i]);
         fSoundFormats[i] = nullptr;

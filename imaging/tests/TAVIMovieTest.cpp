@@ -507,6 +507,39 @@ TEST_F(TAVIMovieTest, OptionsChosenInTheDialogRecompressOnSaving) {
     EXPECT_EQ(winapi::LiveSaveOptionBlocks(), 0u);
 }
 
+TEST_F(TAVIMovieTest, RecompressingKeepsTheSoundTrack) {
+    REQUIRE_FFMPEG();
+    using namespace winapi::testing;
+    const std::string path = MakeFixture("sound.avi", "-c:v rawvideo -pix_fmt bgr24", true);
+    ASSERT_FALSE(path.empty());
+    const std::string saved = fFolderPath + "saved.avi";
+    VirtualClockScope clock;
+    winapi::ResetWindowManager();
+    TAVIMovie movie;
+    movie.SetPath(Str(path));
+    // One dialog, for the picture; the sound keeps the movie's own options.
+    KeyDown(VK_DOWN);
+    KeyUp(VK_DOWN);
+    KeyDown(VK_RETURN);
+    KeyUp(VK_RETURN);
+    ASSERT_TRUE(movie.DoOptions());
+    RunUntilIdle();
+    EXPECT_EQ(movie.GetStreamOptions(1).fccType, streamtypeAUDIO);
+    FileSpecHolder destination = Spec(saved);
+    movie.SaveAs(*destination, nullptr, false);
+    movie.Close();
+    EXPECT_EQ(winapi::LiveSaveOptionBlocks(), 0u);
+
+    TAVIMovie reopened;
+    reopened.SetPath(Str(saved));
+    EXPECT_EQ(reopened.FrameAt(reopened.GetEndTime()), 5);
+    ASSERT_NE(reopened.GetFirstAudioStream(), nullptr);
+    EXPECT_EQ(VideoEntryPoints().aviStreamLength(reopened.GetFirstAudioStream()), 2640); // 0.33 s at 8000
+    AVISTREAMINFO info{};
+    ASSERT_EQ(VideoEntryPoints().aviStreamInfo(reopened.GetFirstVideoStream(), &info, sizeof info), AVIERR_OK);
+    EXPECT_EQ(info.fccHandler, kMotionJpeg);
+}
+
 TEST_F(TAVIMovieTest, DeletingItsOwnFileClosesTheMovieFirst) {
     const std::string path = fFolderPath + "gone.avi";
     WriteMovie(path, Options(comptypeDIB), 1, 8, 8, 10);
