@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -38,10 +39,16 @@ void Resolve(HMODULE module, const char* name, F& entry) {
     entry = reinterpret_cast<F>(GetProcAddress(module, name));
 }
 
+std::string gScratchPath;
+
+void RemoveScratchFile() {
+    unlink(gScratchPath.c_str());
+}
+
 /// The entry points resolved by name from the two modules, as the platform layer resolves them,
-/// lent once; the scratch file the inputs are written to.
+/// lent once; the scratch file the inputs are written to (removed at exit).
 const std::string& Start() {
-    static std::string path;
+    std::string& path = gScratchPath;
     if (!path.empty()) return path;
     static TVideoEntryPoints e;
     static TVideoServices services;
@@ -84,6 +91,7 @@ const std::string& Start() {
     const int fd = mkstemp(pattern);
     if (fd >= 0) close(fd);
     path = pattern;
+    std::atexit(RemoveScratchFile);
     return path;
 }
 
