@@ -113,6 +113,30 @@ TEST_F(TAVIMovieWriterTest, ImagesWithAColourTableAreWrittenThroughIt) {
     }
 }
 
+TEST_F(TAVIMovieWriterTest, SixteenBitImagesAreWrittenThroughTheirFields) {
+    TPaletteImage image;
+    image.Allocate(nullptr, 8, 4, RGBColor{}, 16);
+    std::vector<uint32_t> expected;
+    TPixelAccessor at(image);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const uint32_t red = uint32_t(x * 4), green = uint32_t(31 - y * 7), blue = uint32_t((x + y) % 32);
+            const uint16_t pixel = uint16_t(red << 10 | green << 5 | blue);
+            at.MoveTo(x, y);
+            at.SetPixel(&pixel);
+            auto widen = [](uint32_t c) { return c << 3 | c >> 2; };
+            expected.push_back(widen(red) << 16 | widen(green) << 8 | widen(blue));
+        }
+    const std::string path = fFolderPath + "fields.avi";
+    TAVIMovieWriter writer;
+    writer.Open(Str(path), 8, 4, 16, 15, false);
+    writer.WriteFrame(image, 1);
+    writer.Close(true);
+    TAVIMovie movie;
+    movie.SetPath(Str(path));
+    EXPECT_EQ(RGB(*FrameAt(movie, 0)), expected);
+}
+
 TEST_F(TAVIMovieWriterTest, TheFrameBufferIsATwentyFourBitBitmapOfTheWritersSize) {
     struct Case {
         int32_t width, bits, rowBytes;
