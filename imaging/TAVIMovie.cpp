@@ -397,7 +397,8 @@ int32_t TAVIMovie::TimeToFrame(int32_t time) {
 int32_t TAVIMovie::FrameToTime(int32_t frame) {
     const uint32_t perMillisecond = fFileRate / 1000;
     if (perMillisecond == 0) return GetStartTime();
-    return Clamp32(GetStartTime() + (int64_t(frame) - 1) * int64_t(fFileScale) / perMillisecond);
+    const __int128 elapsed = (__int128(frame) - 1) * fFileScale / perMillisecond;
+    return Clamp32(int64_t(std::clamp<__int128>(GetStartTime() + elapsed, INT64_MIN, INT64_MAX)));
 }
 
 int16_t TAVIMovie::GetColorTable(uint32_t*& table, int16_t& count) {

@@ -362,6 +362,47 @@ TEST_F(TAVIMovieTest, AFormatLargerThanTheStreamReportedIsRefused) {
     fServices.entries = &VideoEntryPoints();
 }
 
+DWORD gFileRate = 0, gFileScale = 0;
+HRESULT FileInfoAt(PAVIFILE file, AVIFILEINFO* info, LONG size) {
+    HRESULT result = gReal->aviFileInfo(file, info, size);
+    info->dwRate = gFileRate;
+    info->dwScale = gFileScale;
+    return result;
+}
+
+TEST_F(TAVIMovieTest, AFileRateThatLeavesNoDivisorKeepsFrameOneAtTheStart) {
+    const std::string path = fFolderPath + "rates.avi";
+    WriteMovie(path, Options(comptypeDIB), 3, 8, 8, 15);
+    gReal = &VideoEntryPoints();
+    TVideoEntryPoints faked = VideoEntryPoints();
+    faked.aviFileInfo = &FileInfoAt;
+    fServices.entries = &faked;
+    struct Case {
+        DWORD rate, scale;
+        int16_t roundedRate;
+        int32_t frameAt100, timeOf3;
+    };
+    const Case kCases[] = {
+        {999, 1, 999, 1, 0},                      // below 1000 a second: no divisor for either
+        {1000000, 0, 0, 1, 0},                    // no scale: no rate, no frame but the first
+        {1000000, 66667, 15, 2, 133},             // as written
+        {0xFFFFFFFF, 0xFFFFFFFF, 1, 1, 2000},     // the largest: no overflow
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.rate);
+        gFileRate = c.rate;
+        gFileScale = c.scale;
+        TAVIMovie movie;
+        movie.SetPath(Str(path));
+        EXPECT_EQ(movie.GetRate(), c.roundedRate);
+        EXPECT_EQ(movie.TimeToFrame(100), c.frameAt100);
+        EXPECT_EQ(movie.FrameToTime(3), c.timeOf3);
+        movie.FrameToTime(INT32_MIN);
+        movie.TimeToFrame(INT32_MIN);
+    }
+    fServices.entries = &VideoEntryPoints();
+}
+
 // Sound -----------------------------------------------------------------------------------------------
 
 struct PlayCall {
