@@ -31,6 +31,8 @@
 #include "imaging/TMovieRef.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TMovieWriter.h"
+#include "imaging/TAVIMovie.h"
+#include "imaging/TAVIMovieWriter.h"
 #include "imaging/TAnimatedGIFWriter.h"
 #include "imaging/TSequenceMovie.h"
 #include "imaging/TSequenceMovieWriter.h"
@@ -478,10 +480,11 @@ void TTessikApplication::ScanPlugIns(const TString& userFolder) {
         AlertByIDNoParams(kNoFormatPlugInsAlert);
         FailSilently();
     }
-    // Movie writers, then movie kinds: one of each per format plug-in that reads and writes RGB,
-    // and the animated-file writer when a TIFF plug-in and an animation plug-in are both there.
-    // FIXME: the AVI writer and movie kind come first once they exist.
+    // Movie writers, then movie kinds: the AVI ones first while the video libraries are there,
+    // then one of each per format plug-in that reads and writes RGB, and the animated-file
+    // writer when a TIFF plug-in and an animation plug-in are both there.
     if (OffersMovies()) {
+        if (TMovieWriter* writer = NewAVIMovieWriter()) AddMovieWriter(writer);
         TPlugInRecord* tiff = nullptr;
         TPlugInRecord* animation = nullptr;
         for (int32_t i = 1; i <= fFormatPlugIns.Count(); ++i) {
@@ -491,6 +494,7 @@ void TTessikApplication::ScanPlugIns(const TString& userFolder) {
             if (record->IsAnimationFormat()) animation = record;
         }
         if (tiff && animation) AddMovieWriter(new TAnimatedGIFWriter(tiff, animation));
+        if (TMovieRef* kind = NewAVIMovie()) AddMovieKind(kind);
         for (int32_t i = 1; i <= fFormatPlugIns.Count(); ++i) {
             auto* record = static_cast<TPlugInRecord*>(fFormatPlugIns.At(i));
             if (MakesSequences(*record)) AddMovieKind(new TSequenceMovie(record));

@@ -673,12 +673,38 @@ bool Mux(File& f) {
     return ok;
 }
 
+/// The muxer truncates the main header's microseconds per frame; the file handler rounds them
+/// to the nearest, as readers of its files count on (33367 at 29.97 frames a second, 66667 at
+/// 15). The header is where the muxer puts it: the first chunk of the header list.
+bool RoundFrameTime(const File& f) {
+    const Stream* video = nullptr;
+    for (const Stream* s : f.streams)
+        if (s->IsVideo() && s->info.dwRate) {
+            video = s;
+            break;
+        }
+    if (!video) return true;
+    const uint64_t micro = (uint64_t(video->info.dwScale) * 1000000 + video->info.dwRate / 2) / video->info.dwRate;
+    FILE* file = std::fopen(f.tempPath.c_str(), "r+b");
+    if (!file) return false;
+    uint8_t head[36];
+    bool ok = std::fread(head, 1, sizeof head, file) == sizeof head;
+    if (ok && Le32(head + 12) == kList && Le32(head + 20) == kHeaderList && Le32(head + 24) == kMainHeader &&
+        Le32(head + 28) >= 40) {
+        uint8_t value[4];
+        const uint32_t rounded = uint32_t(std::min<uint64_t>(micro, UINT32_MAX));
+        for (int i = 0; i < 4; ++i) value[i] = uint8_t(rounded >> (8 * i));
+        ok = std::fseek(file, 32, SEEK_SET) == 0 && std::fwrite(value, 1, 4, file) == 4;
+    }
+    return std::fclose(file) == 0 && ok;
+}
+
 /// The last reference went: a written file is muxed and renamed over the old one (unless its
 /// writes are dropped). False when writing failed (the old file stays as it was).
 bool CloseFile(File* f, bool write = true) {
     bool ok = true;
     if (f->writable && !f->tempPath.empty()) {
-        ok = write && Mux(*f) && std::rename(f->tempPath.c_str(), f->path.c_str()) == 0;
+        ok = write && Mux(*f) && RoundFrameTime(*f) && std::rename(f->tempPath.c_str(), f->path.c_str()) == 0;
         if (ok) f->tempPath.clear();
         if (!f->tempPath.empty()) unlink(f->tempPath.c_str());
     }

@@ -9,7 +9,8 @@
 // Reading goes through libavformat (packets), libavcodec (frames and sound) and libswscale
 // (frame conversion); the file's own RIFF headers give the file and stream records. Files are
 // written by libavformat's AVI muxer when their last reference goes, under a temporary name
-// renamed over the old file. Motion JPEG ('MJPG') is compressed by libavcodec; uncompressed
+// renamed over the old file; their main header holds the microseconds per frame rounded to the
+// nearest, as the file handler writes them. Motion JPEG ('MJPG') is compressed by libavcodec; uncompressed
 // frames ('DIB ') need no compressor. Main thread only.
 #pragma once
 

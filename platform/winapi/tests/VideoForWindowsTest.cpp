@@ -340,6 +340,39 @@ TEST_F(VideoTest, AMotionJpegMovieReopensWithItsRecordsAndFrames) {
               probe);
 }
 
+TEST_F(VideoTest, AWrittenFileRecordsItsFrameTimeRoundedToTheMicrosecond) {
+    struct Case {
+        DWORD scale, rate, microseconds;
+    };
+    // 1001/30000 s is 33366.7 microseconds, 1/15 s 66666.7; 1/10 s is exact.
+    const Case kCases[] = {{1001, 30000, 33367}, {1, 15, 66667}, {1, 10, 100000}};
+    for (const Case& c : kCases) {
+        std::string path = fFolder / "rounded.avi";
+        PAVIFILE file = nullptr;
+        ASSERT_EQ(AVIERR_OK, v.fileOpen(&file, path.c_str(), OF_CREATE | OF_WRITE, nullptr));
+        AVISTREAMINFO info{};
+        info.fccType = streamtypeVIDEO;
+        info.dwScale = c.scale;
+        info.dwRate = c.rate;
+        info.rcFrame = {0, 0, kWidth, kHeight};
+        PAVISTREAM stream = nullptr;
+        ASSERT_EQ(AVIERR_OK, v.createStream(file, &stream, &info));
+        BITMAPINFOHEADER h = Header24();
+        ASSERT_EQ(AVIERR_OK, v.setFormat(stream, 0, &h, sizeof h));
+        std::vector<uint8_t> bits = Frame(0);
+        ASSERT_EQ(AVIERR_OK, v.write(stream, 0, 1, bits.data(), LONG(bits.size()), AVIIF_KEYFRAME, nullptr, nullptr));
+        v.streamRelease(stream);
+        v.fileRelease(file);
+
+        ASSERT_EQ(AVIERR_OK, v.fileOpen(&file, path.c_str(), OF_READ, nullptr));
+        AVIFILEINFO read{};
+        ASSERT_EQ(AVIERR_OK, v.fileInfo(file, &read, sizeof read));
+        EXPECT_EQ(1000000u, read.dwRate);
+        EXPECT_EQ(c.microseconds, read.dwScale) << c.rate << "/" << c.scale;
+        v.fileRelease(file);
+    }
+}
+
 TEST_F(VideoTest, FullFramesComeBackExactly) {
     for (DWORD handler : {comptypeDIB, DWORD(0)}) {
         std::string path = fFolder / "full.avi";
