@@ -5,6 +5,7 @@
 #include "foundation/TStream.h"
 #include "foundation/TString.h"
 #include "framework/KPixMap.h"
+#include "framework/KView.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ KPortInterfaceMaker SetPortInterfaceMaker(KPortInterfaceMaker maker) {
 KPort::KPort() = default;
 
 KPort::~KPort() {
+    ForgetDefaultViewPort(this);
     if (fHelper) fHelper->Release();
 }
 

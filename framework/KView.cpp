@@ -725,12 +725,19 @@ bool KView::IsFocused() {
     return window && window->GetFocusedView() == this;
 }
 
+// The port of views outside any window: the platform owns it and may free it when it frees its
+// ports, so the port forgets itself here as it goes.
+KPort* gDefaultViewPort = nullptr;
+
 KPort* KView::GetPort() {
     if (fPort) return fPort;
     if (KWindowPeer* peer = GetWindowPeer(); peer && peer->GetPort()) return peer->GetPort();
-    static KPort* defaultPort = nullptr; // made once, kept for the program's life
-    if (!defaultPort) defaultPort = NewPort();
-    return defaultPort;
+    if (!gDefaultViewPort) gDefaultViewPort = NewPort();
+    return gDefaultViewPort;
+}
+
+void ForgetDefaultViewPort(const KPort* port) {
+    if (port == gDefaultViewPort) gDefaultViewPort = nullptr;
 }
 
 bool KView::CanDrawNow() {

@@ -136,6 +136,10 @@ public:
 /// extension code. Any thread may ask; views are made and destroyed on the main thread.
 bool IsLiveView(const void* pointer);
 
+/// Called by each port as it is destroyed: when it is the default port of views outside any
+/// window (`KView::GetPort`), a new one is made when next needed.
+void ForgetDefaultViewPort(const KPort* port);
+
 /// The view. Registered as "KView".
 class KView : public KContentHandler {
 public:
@@ -387,8 +391,8 @@ public:
     /// root) first, then, with the clip flag, the view's own visible rectangle; the view
     /// becomes the window's clip view. Nothing when it is the clip view already.
     virtual void FocusClip(KPort* port);
-    /// The own port, else the window peer's, else a default port made once (null when the
-    /// platform makes none).
+    /// The own port, else the window peer's, else a default port made when first needed and
+    /// kept until the platform frees it (null when the platform makes none).
     virtual KPort* GetPort();
 
     // Forwarding names used by the controls ------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "framework/KDrawer.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
+#include "framework/tests/DrawingTestPlatform.h"
 #include "framework/tests/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -636,6 +637,21 @@ TEST(KView, DamagedRecordsFailWithoutLeaks) {
         SCOPED_TRACE(c.what);
         EXPECT_FAILURE(ReadViewBytes(c.bytes), kStreamOutOfRange);
     }
+}
+
+// The platform frees the ports it made when it shuts down; the default port of views outside any
+// window is one of them, and a view asking afterwards gets a new one, not the freed one.
+TEST(KView, AFreedDefaultPortIsMadeAgainWhenNextNeeded) {
+    TDrawingTestPlatform platform;
+    KView view;
+    KPort* first = view.GetPort();
+    ASSERT_NE(first, nullptr);
+    const int made = platform.GetPortsMade();
+    delete first;
+    KPort* second = view.GetPort();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(made + 1, platform.GetPortsMade());
+    second->MoveTo(0, 0);  // a freed port here is a use after free under the sanitizers
 }
 
 }  // namespace KViewTestFile
