@@ -11,6 +11,7 @@
 #pragma once
 
 #include "imaging/TMovieRef.h"
+#include "imaging/TMovieSoundTrack.h"
 #include "platform/win32/VideoLibraries.h"
 
 #include <cstdint>
@@ -59,7 +60,7 @@ class TAVIMovie;
 /// A new, unopened AVI movie (owned by the caller); null while no video services are lent.
 TAVIMovie* NewAVIMovie();
 
-class TAVIMovie : public TMovieRef {
+class TAVIMovie : public TMovieRef, public TMovieSoundTrack {
 public:
     /// An unopened movie; calls the file layer's initialisation. Raises -5 without usable video
     /// services.
@@ -111,9 +112,9 @@ public:
 
     /// Plays the first audio stream from the sample shown at `time` to its end; true when
     /// playing, or when there is nothing to play (no audio stream).
-    bool PlaySound(int32_t time);
+    bool PlaySound(int32_t time) override;
     /// Stops the sound.
-    void StopSound();
+    void StopSound() override;
 
     // Reads --------------------------------------------------------------------------------------
 

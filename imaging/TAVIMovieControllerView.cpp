@@ -2,6 +2,7 @@
 #include "imaging/TAVIMovieControllerView.h"
 
 #include "imaging/TMovieRef.h"
+#include "imaging/TSharedMovieRef.h"
 
 TAVIMovieControllerView::~TAVIMovieControllerView() {
     // The generic destructor runs this class's base `Stop` only: the sound is stopped here.
@@ -9,7 +10,10 @@ TAVIMovieControllerView::~TAVIMovieControllerView() {
 }
 
 TMovieSoundTrack* TAVIMovieControllerView::GetSoundTrack() const {
-    return dynamic_cast<TMovieSoundTrack*>(GetMovie());
+    // A stored movie is a shared reference: its sound is that of the movie it opened.
+    TMovieRef* movie = GetMovie();
+    if (auto* shared = dynamic_cast<TSharedMovieRef*>(movie)) movie = shared->GetMovie();
+    return dynamic_cast<TMovieSoundTrack*>(movie);
 }
 
 void TAVIMovieControllerView::Play() {

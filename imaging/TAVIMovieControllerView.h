@@ -6,22 +6,10 @@
 // window) and stop it. A movie without one plays silently. Main thread only.
 #pragma once
 
+#include "imaging/TMovieSoundTrack.h"
 #include "imaging/TVTMovieControllerView.h"
 
 #include <cstdint>
-
-/// What a movie with a sound track offers its controller.
-class TMovieSoundTrack {
-public:
-    /// Plays the first audio stream from the sample of `time` (milliseconds) to the end of the
-    /// stream; nothing when the movie has no audio stream.
-    virtual void PlaySound(int32_t time) = 0;
-    /// Stops the sound.
-    virtual void StopSound() = 0;
-
-protected:
-    ~TMovieSoundTrack() = default;
-};
 
 /// Registered as "TAVIMovieControllerView".
 class TAVIMovieControllerView : public TVTMovieControllerView {

@@ -25,7 +25,10 @@ class TSoundClip final : public movie_test::TClipMovie, public TMovieSoundTrack 
 public:
     int16_t GetControllerViewID() override { return kAVIMovieControllerView; }
     void DrawFrame(KView&, int32_t) override {}
-    void PlaySound(int32_t time) override { log.push_back("play " + std::to_string(time) + Timer()); }
+    bool PlaySound(int32_t time) override {
+        log.push_back("play " + std::to_string(time) + Timer());
+        return true;
+    }
     void StopSound() override { log.push_back("stop" + Timer()); }
     std::string Timer() const { return controller && controller->GetTimerTask() ? " (timer)" : ""; }
 
