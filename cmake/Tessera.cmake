@@ -3,11 +3,11 @@
 #   tessera_library(<name> [DEPENDS <targets>...])
 #       A static library of the folder's own *.cpp files (and *.S), public headers
 #       included as "<folder>/<Header>.h" from the source root.
-#   tessera_tests(<name> [DEPENDS <targets>...])
+#   tessera_tests(<name> [SHARDS <n>] [DEPENDS <targets>...])
 #       <name>_tests from <folder>/tests/*.cpp, linked with <name> and the test main, run by
-#       tessera_gtest.
+#       tessera_gtest in <n> shards.
 #   tessera_gtest(<target> [SHARDS <n>] [WORKING_DIRECTORY <dir>])
-#       Runs a GoogleTest program as <n> CTest tests <target>.0 ... (default 8), each a shard
+#       Runs a GoogleTest program as <n> CTest tests <target>.0 ... (default 1), each a shard
 #       of its TESTs run in one process.
 #   tessera_benchmark(<name> SOURCES <files>... [DEPENDS <targets>...])
 #       A Google Benchmark program under bench/.
@@ -73,22 +73,24 @@ function(tessera_tests name)
   if(NOT TESSERA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPENDS} tessera_test_main)
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  tessera_gtest(${name}_tests)
+  tessera_gtest(${name}_tests SHARDS ${ARG_SHARDS})
 endfunction()
 
 # A process per TEST spent most of the test time starting sanitizer-built programs (about a
-# second each, against milliseconds for most tests): shards run many TESTs in one process and
-# still spread a program over the cores. GoogleTest picks a shard's TESTs from
-# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX. To run one TEST: <program> --gtest_filter=<name>.
+# second each, against milliseconds for most tests), and so did eight shards a program: each
+# process pays again for the fonts, resources and fixtures its tests set up once. A program runs
+# in one process; the few largest run in two shards, so that they do not hold up the rest on a
+# machine with many cores. GoogleTest picks a shard's TESTs from GTEST_TOTAL_SHARDS and
+# GTEST_SHARD_INDEX. To run one TEST: <program> --gtest_filter=<name>.
 function(tessera_gtest target)
   cmake_parse_arguments(ARG "" "SHARDS;WORKING_DIRECTORY" "" ${ARGN})
   if(NOT ARG_SHARDS)
-    set(ARG_SHARDS 8)
+    set(ARG_SHARDS 1)
   endif()
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
