@@ -1,17 +1,20 @@
 // app/ShellRegistrations.cpp
 #include "app/ShellRegistrations.h"
 
-// FIXME: the wizard launcher builds its list here.
-void RegisterWizardList() {}
+#include "app/SceneOps.h"
+#include "app/WizardLauncher.h"
 
-// FIXME: the scene-operator plug-ins register 'scop' here.
-void RegisterSceneOpFamily() {}
+void RegisterWizardList() {
+    InitWizards();
+}
 
-// FIXME: the scene-operator plug-ins build their host here.
-void RegisterSceneOpHost() {}
+void RegisterSceneOpHost() {
+    (void)GetSceneOpMenu();
+}
 
-// FIXME: the scene-operator plug-ins free their menu here.
-void FreeSceneOpMenu() {}
+void FreeSceneOpMenu() {
+    DeleteSceneOpMenu();
+}
 
 // FIXME: the properties palette registers its classes, pages and 'PPal' here.
 void RegisterPropertiesPalette() {}

@@ -2,24 +2,20 @@
 // later parts: the wizard list, the scene operators, the properties palette, and the internet
 // links of the Help menu.
 //
-// FIXME: least forms until those parts are built (named per entry).
+// FIXME: least forms of the entries not yet built (named per entry).
 #pragma once
 
 #include "foundation/KBehavior.h"
 
 #include <cstdint>
 
-/// The wizard list (the wizard files found at start-up).
-/// FIXME: the wizard launcher builds its list here.
+/// The wizard list: `InitWizards` (WizardLauncher.h).
 void RegisterWizardList();
-/// The scene-operator family 'scop'.
-/// FIXME: the scene-operator plug-ins register their family here.
+/// The scene-operator family 'scop' (defined with the operators, SceneOps.h).
 void RegisterSceneOpFamily();
-/// The scene-operator host (its menu of the loaded operators).
-/// FIXME: the scene-operator plug-ins build their host here.
+/// The scene-operator host: its menu object (`GetSceneOpMenu`, SceneOps.h).
 void RegisterSceneOpHost();
-/// Frees the scene-operator menu at the end of the run.
-/// FIXME: the scene-operator plug-ins free their menu here.
+/// Frees the scene-operator menu at the end of the run (`DeleteSceneOpMenu`, SceneOps.h).
 void FreeSceneOpMenu();
 /// The properties palette classes, its pages and its 'PPal' preference.
 /// FIXME: the properties palette registers itself here.
