@@ -1,9 +1,9 @@
 // app/TInternetMenuBehavior.cpp
 #include "app/TInternetMenuBehavior.h"
 
-#include "controls/ToolKeys.h"
-#include "controls/Toolbars.h"
+#include "foundation/Failure.h"
 #include "foundation/KEventHandler.h"
+#include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 #include "platform/winapi/WinApi.h"
 
@@ -18,6 +18,52 @@ void OpenWithShellOpen(const char* address) {
 }
 
 TLinkOpener gLinkOpener = &OpenWithShellOpen;
+
+/// A tool of a 'TBAR' as the resource holds it: its id and its text, unparsed.
+struct TToolText {
+    int16_t id = 0;
+    TString255 text;
+};
+
+/// The tools of 'TBAR' `id` in order, group and alternative markers left out: the name (a
+/// length byte and characters), a count, then per tool its id, key and command (16-bit each)
+/// and its text. -5 when the resource is missing, -39 when it ends early.
+std::vector<TToolText> ReadToolTexts(int16_t id) {
+    KResourceRef resource = GetResource('TBAR', id);
+    if (!resource) Failure(-5, 0);
+    const uint8_t* bytes = resource->GetData();
+    const size_t size = size_t(std::max(resource->GetSize(), 0));
+    size_t at = 0;
+    const auto need = [&](size_t count) {
+        if (!bytes || size - at < count || at > size) Failure(-39, 0);
+    };
+    const auto read16 = [&] {
+        need(2);
+        const auto value = int16_t(uint16_t(bytes[at] << 8 | bytes[at + 1]));
+        at += 2;
+        return value;
+    };
+    const auto readText = [&](TString& text) {
+        need(1);
+        const size_t length = bytes[at++];
+        need(length);
+        text.SetBytes(bytes + at, int32_t(length));
+        at += length;
+    };
+    TString255 name;
+    readText(name);
+    const int16_t count = read16();
+    std::vector<TToolText> tools;
+    for (int16_t i = 0; i < count; ++i) {
+        TToolText tool;
+        tool.id = read16();
+        (void)read16(); // key
+        (void)read16(); // command
+        readText(tool.text);
+        if (tool.id > 0) tools.push_back(tool);
+    }
+    return tools;
+}
 
 /// `count` bytes of `text` from the 0-based `from`, cut to what `out` holds.
 void CopyBytes(TString& out, const TString& text, int32_t from, int32_t count) {
@@ -45,15 +91,11 @@ TLinkOpener SetLinkOpener(TLinkOpener opener) {
 }
 
 TInternetMenuBehavior::TInternetMenuBehavior() : KBehavior(kInternetMenuBehaviorId) {
-    const KToolIdList tools = MakeToolWindow(kInternetLinksToolbar);
-    for (int16_t tool : tools.GetIds()) {
-        TString255 text;
-        int16_t command = 0;
-        if (!GetToolName(tool, text, command)) continue;
+    for (const TToolText& tool : ReadToolTexts(kInternetLinksToolbar)) {
         TInternetLink link;
-        link.command = tool;
+        link.command = tool.id;
         TString63 name;
-        SplitLinkText(text, name, link.address);
+        SplitLinkText(tool.text, name, link.address);
         // The name becomes menu text as the menu bar prepares it; no shortcut is taken from it.
         char shortcut = 0;
         if (KMenu* bar = GetMenuBar())

@@ -1,11 +1,12 @@
 // app/TInternetMenuBehavior.h - the application behaviour that adds web links to a menu.
 //
-// The links are the tools of 'TBAR' 3010: each tool's text is split at its first '/' into the
-// item name (before) and the address (after); a text without '/', or whose only '/' ends it,
-// is both name and address. After each menu-bar build the names are inserted, with the tools'
-// ids as their commands, after the item of the anchor command, followed by a separator. Every
-// link is enabled in each menu setup; choosing one hands its address to the link opener, which
-// by default gives it to the shell as one argument. Main thread.
+// The links are the tools of 'TBAR' 3010, read as the resource holds them: each tool's text is
+// split at its first '/' into the item name (before) and the address (after); a text without
+// '/', or whose only '/' ends it, is both name and address. After each menu-bar build the names
+// are inserted, with the tools' ids as their commands, after the item of the anchor command,
+// followed by a separator. Every link is enabled in each menu setup; choosing one hands its
+// address to the link opener, which by default gives it to the shell as one argument. Main
+// thread.
 #pragma once
 
 #include "foundation/KBehavior.h"
@@ -37,9 +38,8 @@ TLinkOpener SetLinkOpener(TLinkOpener opener);
 
 class TInternetMenuBehavior : public KBehavior {
 public:
-    /// Reads the links of 'TBAR' 3010 (a tool bar made from it joins the tool bar list; -5 when
-    /// the resource is missing). No anchor command yet; the position is computed on the first
-    /// insertion.
+    /// Reads the links of 'TBAR' 3010: -5 when the resource is missing, -39 when it ends early.
+    /// No anchor command yet; the position is computed on the first insertion.
     TInternetMenuBehavior();
 
     void SetAnchorCommand(int32_t command) { fAnchorCommand = command; }

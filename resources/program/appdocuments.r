@@ -47,7 +47,7 @@ resource 'View' 5600 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'empt'  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 164 420  byte 4 byte 4
+        short 1  point32 0 0  point32 180 420  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, default 'empt', freed on close, centred, title 'STR#' 5600/1
@@ -64,7 +64,7 @@ resource 'View' 5600 {
         }
         object "KButton" {
             ostype 'wzrd'  boolean true  long 32767  short 0
-            short 1  point32 58 16  point32 24 124  byte 4 byte 4
+            short 1  point32 54 16  point32 24 124  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -73,7 +73,7 @@ resource 'View' 5600 {
         }
         object "KButton" {
             ostype 'empt'  boolean true  long 32767  short 0
-            short 1  point32 58 148  point32 24 124  byte 4 byte 4
+            short 1  point32 54 148  point32 24 124  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -82,7 +82,7 @@ resource 'View' 5600 {
         }
         object "KButton" {
             ostype 'open'  boolean true  long 32767  short 0
-            short 1  point32 58 280  point32 24 124  byte 4 byte 4
+            short 1  point32 54 280  point32 24 124  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -91,7 +91,7 @@ resource 'View' 5600 {
         }
         object "KCheckBox" {
             ostype 'skip'  boolean true  long 32767  short 0
-            short 1  point32 100 16  point32 18 250  byte 4 byte 4
+            short 1  point32 94 16  point32 18 250  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -100,7 +100,7 @@ resource 'View' 5600 {
         }
         object "KButton" {
             ostype 'cncl'  boolean true  long 32767  short 0
-            short 1  point32 126 328  point32 24 76  byte 4 byte 4
+            short 1  point32 116 328  point32 24 76  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -118,7 +118,7 @@ resource 'View' 5602 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'empt'  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 164 420  byte 4 byte 4
+        short 1  point32 0 0  point32 180 420  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // the same window for screens deeper than 8 bits per pixel
@@ -135,7 +135,7 @@ resource 'View' 5602 {
         }
         object "KButton" {
             ostype 'wzrd'  boolean true  long 32767  short 0
-            short 1  point32 58 16  point32 24 124  byte 4 byte 4
+            short 1  point32 54 16  point32 24 124  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -144,7 +144,7 @@ resource 'View' 5602 {
         }
         object "KButton" {
             ostype 'empt'  boolean true  long 32767  short 0
-            short 1  point32 58 148  point32 24 124  byte 4 byte 4
+            short 1  point32 54 148  point32 24 124  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -153,7 +153,7 @@ resource 'View' 5602 {
         }
         object "KButton" {
             ostype 'open'  boolean true  long 32767  short 0
-            short 1  point32 58 280  point32 24 124  byte 4 byte 4
+            short 1  point32 54 280  point32 24 124  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -162,7 +162,7 @@ resource 'View' 5602 {
         }
         object "KCheckBox" {
             ostype 'skip'  boolean true  long 32767  short 0
-            short 1  point32 100 16  point32 18 250  byte 4 byte 4
+            short 1  point32 94 16  point32 18 250  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -171,7 +171,7 @@ resource 'View' 5602 {
         }
         object "KButton" {
             ostype 'cncl'  boolean true  long 32767  short 0
-            short 1  point32 126 328  point32 24 76  byte 4 byte 4
+            short 1  point32 116 328  point32 24 76  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
