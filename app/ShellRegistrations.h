@@ -25,8 +25,8 @@ void FreeSceneOpMenu();
 /// FIXME: the properties palette registers itself here.
 void RegisterPropertiesPalette();
 
-/// The scene document's 'Drag' preference (16000) in the document manager.
-/// FIXME: the scene document registers its preference here.
+/// The scene document's 'Drag' preference (16000) in the document manager, once (nothing
+/// without a manager). Defined with the scene document (TSceneDocument.cpp).
 void RegisterDragPreference();
 
 /// The internet links of the Help menu, inserted after the item of the anchor command.
