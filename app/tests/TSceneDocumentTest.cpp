@@ -6,6 +6,12 @@
 // of it in the test's program folder; the platform is headless.
 #include "app/TSceneDocument.h"
 
+// The render session's test environment finds the format plug-ins the built program has.
+#ifndef TESSERA_PLUGIN_FOLDER
+#define TESSERA_PLUGIN_FOLDER TESSERA_PROGRAM_FOLDER "/Plug-Ins"
+#define TESSERA_TEST_PLUGIN_FOLDER TESSERA_PROGRAM_FOLDER "/Plug-Ins"
+#endif
+
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
@@ -24,6 +30,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
@@ -31,9 +38,11 @@
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/SavedUIDefaults.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/tests/RenderTestSupport.h"
+#include "rendering/tests/SessionTestSupport.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
@@ -43,11 +52,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TSceneDocumentTestFile {
@@ -697,6 +708,51 @@ TEST_F(SceneDocuments, TheDragPreferenceIsRegisteredOnceAndItsThreeWordsGoThroug
     EXPECT_EQ(0, words.skipDialog9319);
     EXPECT_EQ(1, words.skipReplace);
     words = {};
+}
+
+// A change while rendering ------------------------------------------------------------------------------
+
+TEST(SceneDocumentRender, AChangeWhileTheSceneRendersStopsTheRenderAndShowsWindow5002) {
+    OSThreadingScope threading("2");
+    session_test::CooperativeThreads threads;
+    THeadlessPlatform platform("/nowhere/tessera");
+    session_test::TSessionEnvironment environment;
+    InstallRenderSessionHooks();
+    {
+        auto* document = new TSceneDocument(nullptr, 0);
+        document->ResetContents();
+        TRenderSession* session = document->GetScene()->GetRenderSession();
+        ASSERT_NE(nullptr, session);
+        // Every tile after the first waits until the render is stopped.
+        session_test::gLog.onTile = [&](const Rect16&, int) {
+            if (session_test::gLog.Rects().size() <= 1) return;
+            for (int i = 0; i < 10000 && !session->IsAborted(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        TRenderSettings settings;
+        session_test::TSessionEnvironment::StillSettings(settings, 300, 200, 0x504E4700, environment.File("held.png"));
+        session->StartRender(settings, false, false, 0);
+        session_test::CooperativeThreads::YieldUntil(
+            [&] { return !session_test::gLog.Rects().empty() || !session->IsRendering(); });
+        ASSERT_TRUE(document->IsRendering());
+
+        // The window the change shows is answered from the event loop it runs.
+        bool shownStopped = false;
+        GetApplication()->PostEvent(new window_test::TTestEvent([&] {
+            KWindow* window = platform.GetFrontWindow();
+            ASSERT_NE(nullptr, window);
+            shownStopped = window->FindSubView('mesg') != nullptr && session->IsAborted();
+            window->DismissDialog('  ok', false);
+        }));
+        EXPECT_NO_FAILURE(document->Changed(5, nullptr));
+        EXPECT_TRUE(shownStopped) << "window 5002 is shown once the render was told to stop";
+        EXPECT_EQ(1, document->GetChangeCount());
+        session_test::CooperativeThreads::YieldUntil([&] { return !session->IsRendering(); });
+        EXPECT_FALSE(document->IsRendering());
+        EXPECT_EQ(nullptr, platform.GetFrontWindow()) << "window 5002 is closed";
+        document->Free();
+    }
+    RemoveRenderSessionHooks();
 }
 
 } // namespace
