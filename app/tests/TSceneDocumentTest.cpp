@@ -16,6 +16,7 @@
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
 #include "app/TShellWindow.h"
+#include "app/tests/ProgramScreen.h"
 #include "components/ExtensionScan.h"
 #include "components/ModuleBase.h"
 #include "components/T3DImportComponent.h"
@@ -32,13 +33,17 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KClassicDialog.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
+#include "framework/KViewServer.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "platform/win32/NativeDialogs.h"
+#include "platform/winapi/testing/ScreenImage.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/tests/RenderTestSupport.h"
@@ -753,6 +758,41 @@ TEST(SceneDocumentRender, AChangeWhileTheSceneRendersStopsTheRenderAndShowsWindo
         document->Free();
     }
     RemoveRenderSessionHooks();
+}
+
+// On the screen --------------------------------------------------------------------------------------
+
+void DumpScreen(const char* name) {
+    winapi::testing::RunUntilIdle();
+    std::string error;
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
+    EXPECT_TRUE(winapi::testing::WritePng(path, winapi::testing::CaptureScreen(), &error)) << error;
+}
+
+/// The render-stopped window (RenderStopped.png) and the question before a save in another
+/// format (ForeignSave.png), left on the screen and dumped into the test's temporary folder.
+TEST(SceneDocumentScreen, TheRenderStoppedWindowAndTheForeignSaveQuestionShowTheirTexts) {
+    app_test::TProgramScreen screen;
+    KWindow* window = GetViewServer().MakeWindow(kRenderStoppedWindow, nullptr);
+    ASSERT_NE(nullptr, window);
+    ASSERT_NE(nullptr, window->GetDialogBehavior()) << "it runs modally";
+    KView* message = window->FindSubView('mesg');
+    ASSERT_NE(nullptr, message);
+    ASSERT_NE(nullptr, window->FindSubView('  ok'));
+    window->Open();
+    DumpScreen("RenderStopped.png");
+    window->SetFreeOnClose(true);
+    window->Close();
+
+    RegisterDialogItemClasses();
+    {
+        KClassicDialog alert;
+        alert.ReadALRT(kForeignSaveAlert);
+        alert.ShowModeless();
+        DumpScreen("ForeignSave.png");
+        alert.Close();
+    }
+    UnregisterDialogItemClasses();
 }
 
 } // namespace

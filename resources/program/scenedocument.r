@@ -22,7 +22,7 @@ resource 'DITL' 9803 {
     button { rect 85 290 105 390 text "Save" }
     button { rect 85 180 105 280 text "Cancel" }
     static { rect 10 70 75 390 text "This format may not keep everything the scene holds. Save the scene in this format anyway?" }
-    icon { rect 10 20 42 52 id 0 disabled }
+    icon { rect 10 20 42 52 id 2 disabled }
 }
 
 // Shown modally after a change to a scene stopped its render; OK closes it.
@@ -39,7 +39,7 @@ resource 'View' 5002 {
         }
         // view: version, location, size, determiners, shown, target, cursor and hover wishes,
         // help, context menu (1: none), graphics state, drawers, user value, reserved
-        short 1  point32 0 0  point32 96 300  byte 4 byte 4
+        short 1  point32 0 0  point32 120 420  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: kind (a dialog box), target view, freed on close, centred, no title
@@ -50,7 +50,7 @@ resource 'View' 5002 {
         // 'STR#' 1128.
         object "KStaticText" {
             ostype 'mesg'  boolean true  long 32767  short 0
-            short 1  point32 14 14  point32 40 272  byte 4 byte 4
+            short 1  point32 20 16  point32 20 388  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -60,7 +60,7 @@ resource 'View' 5002 {
         // The button: control fields with message 34, then the title from 'STR#' 1128.
         object "KButton" {
             ostype '  ok'  boolean true  long 32767  short 0
-            short 1  point32 62 211  point32 24 75  byte 4 byte 4
+            short 1  point32 60 329  point32 24 75  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
