@@ -26,7 +26,6 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "rendering/RenderEffectFamilies.h"
 #include "rendering/TRenderList.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRendererComponent.h"

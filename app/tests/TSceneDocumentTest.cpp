@@ -533,6 +533,12 @@ TEST_F(SceneDocuments, TheSaveDialogOffersEveryExportTypeWithTheFirstAsDefault) 
         EXPECT_EQ(fApplication->GetExporterEntry(i)->fileType.GetKey(), static_cast<KFileType*>(types.At(i))->GetKey());
     EXPECT_EQ(fApplication->GetFirstExporterType(), type);
     types.RemoveAll();
+    // The dialog's questions: 2 whether the type has no export options (the native ones have
+    // none), 1 runs them and answers 0, others 1.
+    EXPECT_FALSE(fApplication->ExporterHasOptions(type));
+    EXPECT_EQ(1, document->SaveDialogHook(2, 0, 0, type));
+    EXPECT_EQ(0, document->SaveDialogHook(1, 0, 0, type));
+    EXPECT_EQ(1, document->SaveDialogHook(5, 0, 0, type));
     int32_t total = 100;
     document->CalcDiskSpace(type, total);
     EXPECT_GT(total, 100) << "the export's size is added";
