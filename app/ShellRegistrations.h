@@ -18,6 +18,6 @@ void FreeSceneOpMenu();
 /// FIXME: the properties palette registers itself here.
 void RegisterPropertiesPalette();
 
-/// The scene document's 'Drag' preference (16000) in the document manager.
-/// FIXME: the scene document registers its preference here.
+/// The scene document's 'Drag' preference (16000) in the document manager, once (nothing
+/// without a manager). Defined with the scene document (TSceneDocument.cpp).
 void RegisterDragPreference();

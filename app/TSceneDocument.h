@@ -14,8 +14,9 @@
 #include <cstdint>
 
 class KWindow;
-class ModuleBase;
+class TRenderSession;
 class TScene;
+class TSelection;
 class TStoredImage;
 
 using OSType = uint32_t;
@@ -82,6 +83,21 @@ static_assert(sizeof(TDragPreference) == 6, "three 16-bit words");
 /// The record the 'Drag' preference entry reads and writes (all 0 at start).
 TDragPreference& GetDragPreference();
 
+/// What the playback commands and buttons depend on: the scene time, the animation range (ticks),
+/// whether playback runs, in which direction it was started and whether it loops.
+struct TPlaybackConditions {
+    int32_t now = 0, start = 0, end = 0;
+    bool playing = false, forward = true, loop = false;
+};
+/// Whether a playback command (5341..5349) or tool button (12053..12056, 12061) is enabled and
+/// marked (pressed).
+struct TPlaybackCommandState {
+    bool enabled = false, marked = false;
+    friend bool operator==(const TPlaybackCommandState&, const TPlaybackCommandState&) = default;
+};
+/// The state of `command` in `state`; disabled and unmarked for any other number.
+TPlaybackCommandState GetPlaybackCommandState(int32_t command, const TPlaybackConditions& state);
+
 /// The common base of the scene document and of the component documents: a file document that
 /// adds nothing of its own.
 class TSceneDocumentBase : public KFileDocument {
@@ -123,6 +139,10 @@ public:
     void FreeContent() override;
     /// `ResetContents`.
     void InitContent() override;
+    /// The file document's reading; then, when the file held animation data that could not be
+    /// read (no key-frame engine), string 47 of 'STR#' 1128 is shown and the document forgets
+    /// the file, counts one change and takes an untitled name.
+    void ReadDocument(OSType type, int32_t mode) override;
     /// The base's, then the application's Window menu is rebuilt.
     void OpenDocument(bool reopening) override;
     /// The organiser, the 'cext' module windows and the 3D window, with one shared selection.
@@ -202,20 +222,30 @@ public:
     bool MakeThumbnail(TStoredImage& image);
     /// Whether the playback commands loop.
     bool IsLoopingPlayback() const { return fLoopPlayback; }
+    /// The selection the document's windows share; null before its windows open.
+    TSelection* GetSelection() const { return fSelection; }
+    /// The playback state of the scene; false without a render session with time settings.
+    bool GetPlaybackState(TPlaybackConditions& state) const;
 
 private:
     /// Sets the playback commands' states and the tool buttons.
     void SetupPlaybackCommands();
-    /// Runs a playback command; false when it is none.
+    /// Runs a playback command; false when there is no render session with time settings.
     bool DoPlaybackCommand(int32_t command);
-    /// The path of the document's file; empty without one.
-    void GetFilePath(TString& path);
-    /// The scene takes the file's base name (or the document's name) and its session the path.
+    /// The scene's render session; null without scene or session.
+    TRenderSession* GetRenderSession() const;
+    /// The scene takes the file's base name (the document's name without a file) and its render
+    /// session the file's full path.
     void NameScene();
-    /// The modules of the document's windows in window order (null where a window has none).
-    ModuleBase* ModuleOfWindow(KWindow* window) const;
+    /// Deletes the shared selection, which the document manager forgets first.
+    void DeleteSelection();
 
     KWindow* fSceneSettingsWindow = nullptr; ///< owned
     TScene* fScene = nullptr;                ///< one reference
     bool fLoopPlayback = false;
+    /// The direction the last continuous playback was started in.
+    bool fPlaysForward = true;
+    /// Set by `ReadFile` for `ReadDocument`: the file's animation data was skipped.
+    bool fAnimationDataLost = false;
+    TSelection* fSelection = nullptr; ///< owned; shared by the document's windows
 };
