@@ -753,6 +753,17 @@ TEST_F(SceneApplicationWindows, TheNewSceneWindowsHoldTheAnswersAndTheSkipBox) {
     }
 }
 
+TEST_F(SceneApplicationWindows, WithTheNewSceneWindowOffANewSceneIsMadeAtOnce) {
+    Application().SetShowNewSceneDialog(false);
+    Application().DoNew(kNewSceneCommand);
+    auto* scene = dynamic_cast<TSceneDocument*>(Application().GetMostRecentDocument());
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(1, Application().GetDocuments().Count());
+    EXPECT_EQ(nullptr, Application().GetFrontModalWindow()) << "nothing asked";
+    scene->CloseAndFree();
+    EXPECT_EQ(0, Application().GetDocuments().Count());
+}
+
 } // namespace
 
 }  // namespace TSceneApplicationTestFile
