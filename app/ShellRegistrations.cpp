@@ -18,6 +18,3 @@ void FreeSceneOpMenu() {
 
 // FIXME: the properties palette registers its classes, pages and 'PPal' here.
 void RegisterPropertiesPalette() {}
-
-// FIXME: the scene document registers its 'Drag' preference here.
-void RegisterDragPreference() {}

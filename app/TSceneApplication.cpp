@@ -1,8 +1,12 @@
 // app/TSceneApplication.cpp
 #include "app/TSceneApplication.h"
 
+#include "app/SceneOps.h"
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
+#include "app/TInternetMenuBehavior.h"
+#include "app/TSceneDocument.h"
+#include "app/WizardLauncher.h"
 #include "app/TSpeedoMeterModule.h"
 #include "components/ExtensionScan.h"
 #include "components/ComponentHost.h"
@@ -15,6 +19,8 @@
 #include "components/TPlugInModuleWrapper.h"
 #include "components/TResourceGuard.h"
 #include "controls/KAboutDialog.h"
+#include "controls/KButton.h"
+#include "controls/KDragTracker.h"
 #include "controls/KWorkspace.h"
 #include "controls/ToolKeys.h"
 #include "controls/ViewClassRegistrations.h"
@@ -31,7 +37,10 @@
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KDockManager.h"
+#include "framework/KFileSpec.h"
 #include "framework/KIconCache.h"
+#include "framework/KMenu.h"
+#include "framework/KViewServer.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
 #include "framework/KUIDefaults.h"
@@ -64,6 +73,9 @@
 #include "shading/ShadingRegistrations.h"
 #include "shading/TImageMap.h"
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -190,11 +202,38 @@ void TSceneApplication::Terminate() {
 }
 
 bool TSceneApplication::DoMenuCommand(int32_t command) {
-    return TTessikApplication::DoMenuCommand(command);
+    SetupMenusNow();
+    if (TDocumentManager* manager = GetDocumentManager(); manager && manager->DoWindowCommand(command)) return true;
+    switch (command) {
+    case kQueueLayoutCommand:
+        // The render queue's layout, kept by the application; nothing runs its list.
+        if (!fQueueLayoutWindow) fQueueLayoutWindow = FailIfNull(GetViewServer().MakeWindow(kQueueLayoutView, nullptr));
+        fQueueLayoutWindow->Open();
+        fQueueLayoutWindow->Select();
+        return true;
+    case kPresetsCommand:
+        // FIXME: the presets open here once the presets library has its window.
+        return true;
+    default:
+        return TTessikApplication::DoMenuCommand(command);
+    }
 }
 
 void TSceneApplication::DoSetupMenus() {
+    // The image module's setup rebuilds an invalid Window menu: the modules add their entries
+    // to it in the same pass.
+    const bool windowMenuWasInvalid = !IsWindowMenuValid();
     TTessikApplication::DoSetupMenus();
+    TDocumentManager* manager = GetDocumentManager();
+    if (manager) {
+        if (windowMenuWasInvalid) manager->SendWindowMenuPosition(fWindowMenuPosition);
+        manager->SetupMenus();
+    }
+    if (IsCommandEnabled(kNewSceneCommand)) {
+        const bool asks = fShowNewSceneDialog && HasSceneWizard();
+        SetCommandTextFromList(kNewSceneCommand, kNewSceneTexts, asks ? 2 : 1, 0, false);
+    }
+    for (int32_t command : {kPreferencesCommand, kPresetsCommand, kQueueLayoutCommand}) EnableCommand(command, true);
 }
 
 void TSceneApplication::ShowStartupText(int16_t item) {
@@ -466,24 +505,188 @@ void TSceneApplication::OpenStartupWindows() {
 
 // Framework slots -------------------------------------------------------------------------------------
 
-void TSceneApplication::GetFileTypes(int32_t kind, TPointerList& types) {
-    TTessikApplication::GetFileTypes(kind, types);
+namespace {
+
+/// Appends a copy of the entry's file type.
+void AppendTypeOf(const TImportExportEntry& entry, TPointerList& types) {
+    std::unique_ptr<KFileType> copy(entry.fileType.Clone());
+    types.Append(copy.get());
+    copy.release(); // the list owns it now
 }
 
-KDocument* TSceneApplication::NewDocumentObject(int32_t command, KFileSpec* file, OSType type) {
-    return TTessikApplication::NewDocumentObject(command, file, type);
+bool LookFlag(uint8_t bit) {
+    return (GetUIDefaults().nativeLook & bit) != 0;
+}
+
+} // namespace
+
+void TSceneApplication::GetFileTypes(int32_t kind, TPointerList& types) {
+    switch (kind) {
+    case kFileTypeTableKind:
+        ReadFileTypes(kOpenDialogFileTypes, types);
+        if (LookFlag(1)) TTessikApplication::GetFileTypes(kind, types);
+        GetFileTypes(kOpenSceneKind, types);
+        break;
+    case kOpenSceneKind:
+        for (const auto& entry : fImporters) {
+            if (entry->componentID != kNativeImporterId && LookFlag(2)) break;
+            AppendTypeOf(*entry, types);
+        }
+        if (!LookFlag(1)) TTessikApplication::GetFileTypes(kind, types);
+        break;
+    case 21:
+    case 22:
+    case kSceneReadKind:
+        TTessikApplication::GetFileTypes(kind, types);
+        break;
+    case kBrowserKind:
+        ReadFileTypes(kBrowserFileTypes, types);
+        break;
+    case kExportTypesKind:
+        for (const auto& entry : fExporters) AppendTypeOf(*entry, types);
+        break;
+    case kImportTypesKind:
+        for (const auto& entry : fImporters) AppendTypeOf(*entry, types);
+        break;
+    case kPreferredImportTypesKind:
+        for (const auto& entry : fImporters)
+            if (entry->flags & kPreferredImportExport) AppendTypeOf(*entry, types);
+        for (const auto& entry : fImporters)
+            if (entry->componentID == kFormerNativeImporterId) {
+                AppendTypeOf(*entry, types);
+                break;
+            }
+        break;
+    case 5116:
+    case 5117:
+        ReadFileTypes(kPresetFileTypes, types);
+        break;
+    case 5120:
+    case 5121:
+        // The plain text documents' types.
+        ReadFileTypes(kFrameworkFileTypesId, types);
+        break;
+    default:
+        break;
+    }
+    // FIXME: every kind ends with the outline import types once the outline importers list them.
+}
+
+KDocument* TSceneApplication::NewDocumentObject(int32_t kind, KFileSpec* file, OSType type) {
+    KDocument* document = nullptr;
+    switch (kind) {
+    case kNewSceneKind:
+    case kOpenSceneKind:
+    case kSceneReadKind:
+    case kOtherSceneKind:
+        document = new (std::nothrow) TSceneDocument(file, 0);
+        break;
+    case kDeformLinkKind:
+        document = MakeComponentDocument('defo');
+        break;
+    case kFilterBehaviorKind:
+        document = MakeComponentDocument('post');
+        break;
+    case kShaderDocumentKind:
+        document = MakeComponentDocument('shdr');
+        break;
+    case kComponentFamilyKind:
+        document = MakeComponentDocument(type);
+        break;
+    case kBrowserKind:
+        // FIXME: the browser document is made here once the browser has its document class.
+        break;
+    default:
+        return TTessikApplication::NewDocumentObject(kind, file, type); // sets its current document
+    }
+    SetMostRecentDocument(document);
+    return document;
+}
+
+KDocument* TSceneApplication::MakeComponentDocument(OSType family) {
+    switch (family) {
+    case 'defo':
+    case 'link':
+    case 'post':
+    case 'treb':
+    case 'shdr':
+        // FIXME: the deform-link, filter-behaviour and shader documents are made here (each for
+        // its family) once their classes exist.
+        return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 int32_t TSceneApplication::GetDocumentKind(int32_t command, KFileSpec* file) {
-    return TTessikApplication::GetDocumentKind(command, file);
+    if (command == kFileDecidesKind || (command == kOpenSceneKind && !LookFlag(1))) {
+        OSType type = 0;
+        if (file) file->GetDocumentType(type);
+        return file && HasImporterFor(type) ? kOpenSceneKind : kNoImporterKind;
+    }
+    return KApplication::GetDocumentKind(command, file);
 }
 
 void TSceneApplication::DoNew(int32_t command) {
-    TTessikApplication::DoNew(command);
+    SetupMenusNow();
+    if (command != kNewSceneCommand) return KApplication::DoNew(command);
+    const OSType answer = fShowNewSceneDialog && HasSceneWizard() ? AskHowToBeginScene() : kEmptySceneItem;
+    if (answer == kOpenSceneItem) {
+        DoMenuCommand(kOpenSceneCommand);
+        return;
+    }
+    if (answer == kCancelSceneItem || answer == kGoAwayItem) return;
+    KApplication::DoNew(kNewSceneCommand);
+    if (answer == kSceneWizardItem) RunWizardOnNewScene(GetMostRecentDocument());
+}
+
+OSType TSceneApplication::AskHowToBeginScene() {
+    KWindow* window =
+        FailIfNull(GetViewServer().MakeWindow(GetMaxScreenDepth() > 8 ? kDeepNewSceneWindow : kNewSceneWindow, nullptr));
+    struct CloseWindow {
+        KWindow* window;
+        ~CloseWindow() { window->Close(); }
+    } closeWindow{window};
+    window->SetDialogItems(kEmptySceneItem, kCancelSceneItem);
+    const OSType answer = window->PoseModally();
+    if (auto* skip = dynamic_cast<KCheckBox*>(window->FindSubView(kSkipNewSceneBox)))
+        fShowNewSceneDialog = skip->IsChecked() ? 0 : 1;
+    return answer;
+}
+
+void TSceneApplication::RunWizardOnNewScene(KDocument* document) {
+    auto* scene = dynamic_cast<TSceneDocument*>(document);
+    if (!scene) return;
+    // The 3D window's module and the hierarchy's (or time line's), first of each in window order.
+    ModuleBase* perspective = nullptr;
+    ModuleBase* organizer = nullptr;
+    if (TDocumentManager* manager = GetDocumentManager())
+        for (int32_t i = 1; i <= fWindows.Count() && !(perspective && organizer); ++i) {
+            auto* window = static_cast<KWindow*>(fWindows.At(i));
+            if (window->GetDocument() != scene) continue;
+            ModuleBase* module = manager->FindModuleOfWindow(window);
+            const OSType family = module && module->GetModuleInfo() ? module->GetModuleInfo()->GetID() : 0;
+            if (family == kPerspectiveModule && !perspective) perspective = module;
+            if ((family == kHierarchyModule || family == kTimeLineModule) && !organizer) organizer = module;
+        }
+    // Without an organiser window the wizard's changes are not bracketed.
+    if (organizer) (void)organizer->HandleMessage(kBeginChangesMessage, 0);
+    TFailureFrame frame;
+    try {
+        (void)RunSceneWizard(scene->GetScene(), perspective);
+        frame.Remove();
+    } catch (const TFailure& failure) { // the organiser and the settings window still hear of it
+        if (organizer) (void)organizer->HandleMessage(kEndChangesMessage, 0);
+        scene->ReloadSceneSettingsWindow();
+        Failure(failure.Number(), failure.Message());
+    }
+    if (organizer) (void)organizer->HandleMessage(kEndChangesMessage, 0);
+    scene->ReloadSceneSettingsWindow();
 }
 
 void TSceneApplication::DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) {
-    TTessikApplication::DoOpen(command, files, documentKind);
+    // FIXME: the open dialog's option flag is cleared here once the platform's open dialog has it.
+    KApplication::DoOpen(command, files, documentKind);
 }
 
 void TSceneApplication::QuitAll() {
@@ -508,7 +711,12 @@ bool TSceneApplication::DoIdle(int32_t phase) {
 }
 
 void TSceneApplication::SetupMenus() {
-    TTessikApplication::SetupMenus();
+    if (!CanInteract()) return;
+    TDocumentManager* manager = GetDocumentManager();
+    if (!fStartupWindowsOpened || !manager) return KApplication::SetupMenus();
+    manager->HideWindowMenus();
+    KApplication::SetupMenus();
+    manager->RestoreWindowMenus();
 }
 
 void TSceneApplication::WarnLowMemory(int16_t code) {
@@ -541,12 +749,118 @@ int16_t TSceneApplication::GetAboutDialogID() {
 }
 
 void TSceneApplication::BuildMenus(KMenu* menu) {
-    TTessikApplication::BuildMenus(menu);
+    if (!menu) return;
+    // 1-2. The main bar; the front window's menus, or the bar of no window.
+    ::BuildMenuBar(*menu, fMenuBarId, kFirstMenuNumber);
+    KWindow* front = GetFrontWindow();
+    if (!front || !front->BuildWindowMenus(menu)) ::BuildMenuBar(*menu, kNoWindowMenuBar, kFirstMenuNumber);
+    // 3. The second bar, left out for good once it failed; the web links.
+    if (fExtraMenuBarId != -1) {
+        TFailureFrame frame;
+        try {
+            ::BuildMenuBar(*menu, fExtraMenuBarId, kFirstMenuNumber);
+            frame.Remove();
+        } catch (const TFailure&) { // not reported: the bar goes without it
+            fExtraMenuBarId = -1;
+        }
+    }
+    if (fInternetLinks) fInternetLinks->InsertItems();
+    // 4. The image module's plug-in menus.
+    // NOTE: its rebuild flag is its own; its next menu setup may build them once more.
+    if (GetHierarchical() && GetPlugInMenuId() != 0) BuildPlugInMenus(*menu);
+    // 5. The workspaces and the scene operators.
+    // FIXME: the object catalogue fills menu 34 and the presets library rebuilds its menu here
+    // once they list their entries.
+    if (KWorkspaceManager* workspaces = GetWorkspaceManager()) workspaces->BuildWorkspaceMenu();
+    BuildSceneOpMenu(*menu);
 }
 
-KWindow* TSceneApplication::OpenFloatingWindow(int16_t kind, KContentHandler* document, OSType windowId,
+KWindow* TSceneApplication::OpenFloatingWindow(int16_t, KContentHandler* document, OSType windowId,
                                                const KWindowAttributes& state) {
-    return TTessikApplication::OpenFloatingWindow(kind, document, windowId, state);
+    uint8_t floating = 0;
+    return OpenSavedWindow(document, windowId, state.windowRect, floating, fWindows);
+}
+
+KWindow* TSceneApplication::OpenSavedWindow(KContentHandler* document, OSType kind, const Rect16& rect,
+                                            uint8_t& floating, const TPointerList& windows) {
+    floating = 0;
+    TDocumentManager* manager = GetDocumentManager();
+    if (!manager) return nullptr;
+    // The object the first hierarchy window of the list shows.
+    TSceneNode* object = nullptr;
+    for (int32_t i = 1; i <= windows.Count(); ++i) {
+        ModuleBase* module = manager->FindModuleOfWindow(static_cast<KWindow*>(windows.At(i)));
+        if (module && module->GetModuleInfo() && module->GetModuleInfo()->GetID() == kHierarchyWindowKind) {
+            object = manager->GetModuleObject(module);
+            break;
+        }
+    }
+    TModuleRequest request;
+    request.family = kind;
+    request.location = {.h = rect.left, .v = rect.top};
+    request.size = {.h = int16_t(rect.right - rect.left), .v = int16_t(rect.bottom - rect.top)};
+    switch (kind) {
+    case kAlignmentWindowKind:
+    case kCameraWindowKind:
+    case kFindWindowKind:
+    case kPropertiesPaletteKind: {
+        const int32_t command = kind == kAlignmentWindowKind ? kAlignmentWindowCommand
+                                : kind == kCameraWindowKind  ? kCameraWindowCommand
+                                : kind == kFindWindowKind    ? kFindWindowCommand
+                                                             : kPropertiesPaletteCommand;
+        floating = 1;
+        return manager->MakeFloatingWindow(command);
+    }
+    case kHierarchyWindowKind:
+        if (document && object) request.object = object;
+        return manager->OpenModuleWindow(request);
+    case kPerspectiveWindowKind:
+        // FIXME: the object opens in a new 3D window through the hierarchy module once it offers
+        // its open-node command.
+        return nullptr;
+    case kShaderEditorKind:
+        floating = 1;
+        return manager->OpenModuleWindow(request);
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+/// The drag of a tool: owns the source a module made for it.
+class TToolDragTracker final : public KDragTracker {
+public:
+    TToolDragTracker(KDragSource* source, KView* view, const Rect16& rect, Point32 start)
+        : KDragTracker(source, view, start, {rect.top, rect.left, rect.bottom, rect.right}, rect, false, false,
+                       false),
+          fSource(source) {}
+
+private:
+    std::unique_ptr<KDragSource> fSource;
+};
+
+} // namespace
+
+KTracker* TSceneApplication::MakeToolDragTracker(KView* view, const Rect16& rect, int16_t tool, Point32 start) {
+    KDragSource* source = nullptr;
+    const bool newObject = (tool >= kFirstCreationTool && tool <= kLastCreationTool) ||
+                           std::find(std::begin(kNewObjectDragTools), std::end(kNewObjectDragTools), tool) !=
+                               std::end(kNewObjectDragTools);
+    if (newObject) {
+        // FIXME: a new-object drag source for the tool once object creation offers one.
+    } else if (GetDocumentManager()) {
+        TModuleIterator modules;
+        modules.Init(0);
+        for (ModuleBase* module = modules.First(); module && !source; module = modules.Next())
+            source = module->NewDragItem(tool);
+    }
+    if (!source) return nullptr;
+    if (!view) {
+        delete source;
+        return nullptr;
+    }
+    return new TToolDragTracker(source, view, rect, start);
 }
 
 void TSceneApplication::InstallQueueBehavior() {

@@ -14,9 +14,14 @@
 // added to the process's file-type table. Importers are made anew for every file; the exporter
 // of the last export is kept while exports go on to the same type. Main thread.
 //
-// FIXME: the preferences (the 'Prfs' block and the render queue in the preferences file), the
-// documents, menus and commands of the application are still the image module's and the
-// framework's: the overrides that will hold them forward for now.
+// The application's documents, menus and commands: which document a kind makes (scenes for the
+// scene kinds, the image module's for the rest), the file types of the open, import and export
+// dialogs, the new-scene command with its window, the menu bar and its set-up, the application
+// commands, the windows of a saved workspace and the tools dragged out of a tool bar.
+//
+// FIXME: the preferences (the 'Prfs' block and the render queue in the preferences file) are
+// still the image module's and the framework's: the overrides that will hold them forward for
+// now.
 #pragma once
 
 #include "components/RequiredComponents.h"
@@ -27,8 +32,12 @@
 #include <memory>
 #include <vector>
 
+class KDocument;
 class KScreenDeviceIterator;
+class KTracker;
+class KView;
 class KWindow;
+class ModuleBase;
 class ObjectCatalog;
 class T3DExportComponent;
 class T3DImportComponent;
@@ -87,6 +96,42 @@ constexpr int16_t kContextPopupMenu = 5001;
 /// The menus that list the image plug-ins (bit 1 of the look flags chooses the first) and the
 /// render settings presets.
 constexpr int16_t kAlternatePlugInMenu = 45, kPlugInMenu = 33, kPresetsMenu = 45;
+/// The file types: the open dialog's own, the presets', the browser's.
+constexpr int16_t kOpenDialogFileTypes = 5000, kPresetFileTypes = 5001, kBrowserFileTypes = 18001;
+/// The texts of the new-scene command (1: an empty scene at once, 2: the new-scene window).
+constexpr int16_t kNewSceneTexts = 8002;
+/// The new-scene window on screens of up to 8 bits per pixel and on deeper ones; its items.
+constexpr int16_t kNewSceneWindow = 5600, kDeepNewSceneWindow = 5602;
+constexpr OSType kEmptySceneItem = 'empt', kOpenSceneItem = 'open', kSceneWizardItem = 'wzrd',
+                 kCancelSceneItem = 'cncl', kGoAwayItem = 'GOAW', kSkipNewSceneBox = 'skip';
+/// The messages that bracket the wizard's changes for the hierarchy or time line module.
+constexpr OSType kBeginChangesMessage = 'BAcc', kEndChangesMessage = 'EAcc';
+/// The menu bars: the one shown while the front window builds no menus of its own.
+constexpr int16_t kNoWindowMenuBar = 9000;
+constexpr int16_t kFirstMenuNumber = 10000;
+/// Commands: new scene, open, preferences, the queue layout window, the presets; the queue
+/// layout's 'View'.
+constexpr int32_t kNewSceneCommand = 10, kOpenSceneCommand = 20, kPreferencesCommand = 701,
+                  kQueueLayoutCommand = 5113, kPresetsCommand = 5114;
+constexpr int16_t kQueueLayoutView = 1021;
+/// Document kinds: scenes, component documents, the browser, movies, the kind the file decides.
+constexpr int32_t kNewSceneKind = 10, kOpenSceneKind = 20, kNoImporterKind = 21, kSceneReadKind = 23,
+                  kOtherSceneKind = 41, kDeformLinkKind = 12, kFilterBehaviorKind = 13, kShaderDocumentKind = 14,
+                  kComponentFamilyKind = 24, kBrowserKind = 25, kFileDecidesKind = 43;
+/// File-type kinds of the dialogs: the table and open dialog, exports, imports, the preferred
+/// imports, the presets, the text documents.
+constexpr int32_t kFileTypeTableKind = 2, kExportTypesKind = 37, kImportTypesKind = 38,
+                  kPreferredImportTypesKind = 5113;
+/// The importer whose type only the first importers share, and the one listed twice for 5113.
+constexpr OSType kNativeImporterId = 'vtl3', kFormerNativeImporterId = 'vtl4';
+/// Kinds of saved windows a workspace restores.
+constexpr OSType kAlignmentWindowKind = 'AlWi', kCameraWindowKind = 'CaWi', kFindWindowKind = 'FiWi',
+                 kPropertiesPaletteKind = 'PPWi', kHierarchyWindowKind = 'HieG', kPerspectiveWindowKind = 'PeRs',
+                 kShaderEditorKind = 'shed';
+/// The tools whose drag makes a new object: the creation tools and two more.
+constexpr int16_t kFirstCreationTool = 15000, kLastCreationTool = 16000;
+constexpr int16_t kNewObjectDragTools[] = {9432, 9433};
+
 /// The space-bar tools.
 constexpr int16_t kSpaceBarTool = 9420, kSpaceBarToggleTool = 9400;
 /// The Window menu's position value, the idle frequency, the internet links' anchor command.
@@ -132,9 +177,13 @@ public:
     /// Frees the undo list, deletes the document manager, frees the component lock, runs the
     /// image module's terminate, then shuts the component registry down and deletes it.
     void Terminate() override;
-    /// FIXME: the application's commands come with its menus; the image module's for now.
+    /// After a pending menu setup: the document manager's window commands; 5113 makes the queue
+    /// layout window once from 'View' 1021 (without a runner) and shows and selects it; 5114
+    /// opens the presets; others go to the image module.
     bool DoMenuCommand(int32_t command) override;
-    /// FIXME: the application's menu setup comes with its menus; the image module's for now.
+    /// The handler's menu setup: the image module's; when the Window menu was invalid before,
+    /// 'AdWM' with the Window menu's position to every open module; the document manager's; the
+    /// text of 10 (item 2 of 'STR#' 8002 with the new-scene window, else 1); 701, 5113, 5114.
     void DoSetupMenus() override;
     /// The first start-up phase (see the .cpp): failure 1104 shows alert 1007 with the program's
     /// name and ends start-up silently; any other failure passes on unchanged.
@@ -144,19 +193,36 @@ public:
     /// module windows, the floating windows made hidden, the shader editor. A failure closes the
     /// start-up message window, is reported and ends start-up silently.
     void Launch() override;
-    /// FIXME: the scene documents' file types come with the application's documents.
+    /// The file types a dialog of `kind` offers (copies the caller owns): 2 'FTYP' 5000, the
+    /// image module's with look-flag bit 0, then kind 20; 20 the importers' in list order (with
+    /// look-flag bit 1 up to the first that is not 'vtl3'), then the image module's without bit
+    /// 0; 21-23 the image module's; 25 'FTYP' 18001; 37 every exporter's, 38 every importer's;
+    /// 5113 the preferred importers' and the 'vtl4' importer's once more; 5116 and 5117 'FTYP'
+    /// 5001; 5120 and 5121 the text documents'. Other kinds: none.
     void GetFileTypes(int32_t kind, TPointerList& types) override;
-    /// FIXME: the scene documents come with the application's documents.
-    KDocument* NewDocumentObject(int32_t command, KFileSpec* file, OSType type) override;
+    /// The document of a kind, which also becomes the image module's current document: a scene
+    /// document for 10, 20, 23 and 41; for 24 the document of the component family `type`
+    /// ('defo', 'link', 'post', 'treb', 'shdr'; null for any other); the image module's for
+    /// kinds that are not the application's. Null (and no current document) when none is made.
+    KDocument* NewDocumentObject(int32_t kind, KFileSpec* file, OSType type) override;
+    /// For 43, and for 20 while look-flag bit 0 is clear: 20 when an importer reads the file's
+    /// type, else 21. Otherwise the framework's answer (the command itself).
     int32_t GetDocumentKind(int32_t command, KFileSpec* file) override;
+    /// The new-scene command (10): with the new-scene window on ('Scen') and a scene wizard, the
+    /// window 5602 (5600 on screens of up to 8 bits per pixel) asks how to begin and its 'skip'
+    /// box turns the window off; 'open' opens, 'cncl' and 'GOAW' do nothing, anything else makes
+    /// an empty scene, and 'wzrd' then runs the scene wizard on it. Other commands: the
+    /// framework's.
     void DoNew(int32_t command) override;
+    /// Clears the open dialog's option flag, then the framework's open.
     void DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) override;
     /// Forgets the browser window, then the framework's quit (which a refusal cancels).
     void QuitAll() override;
     /// The framework's idle work, then idle time for the thread monitor's list when the monitor
     /// window exists.
     bool DoIdle(int32_t phase) override;
-    /// FIXME: the module windows' menus step aside around it with the application's menus.
+    /// The menu-setup pass: nothing while the application cannot interact; once the start-up
+    /// windows are open, the module windows' menu bars step aside around the framework's pass.
     void SetupMenus() override;
     /// No warning while the render queue's process runs; otherwise the framework's.
     void WarnLowMemory(int16_t code) override;
@@ -169,9 +235,13 @@ public:
     void ReadPrefs(TStream& stream) override;
     /// 3801 when the deepest screen has more than 8 bits per pixel, else 3800.
     int16_t GetAboutDialogID() override;
-    /// FIXME: the second menu bar and the application's menus come with its menus.
+    /// The menu bar: 'MBAR' 128; the front window's own menus, or 'MBAR' 9000 when there is
+    /// no front window or it builds none; the second 'MBAR' unless it failed once (its id then
+    /// becomes -1), then the web links; the image module's pending plug-in menus; the workspace
+    /// menu and the scene operators' menu.
     void BuildMenus(KMenu* menu) override;
-    /// FIXME: the floating windows of saved workspaces come with the application's windows.
+    /// The workspace's window of `windowId` (a window kind) at the saved rectangle, for
+    /// `document` (may be null): `OpenSavedWindow` over the application's windows.
     KWindow* OpenFloatingWindow(int16_t kind, KContentHandler* document, OSType windowId,
                                 const KWindowAttributes& state) override;
     /// Deletes the current render queue behaviour, attaches a new one.
@@ -180,6 +250,25 @@ public:
     void RemoveQueueBehavior() override;
 
     // Operations added ---------------------------------------------------------------------------
+
+    /// The window of a saved window kind at `rect` (its top-left the location, its height and
+    /// width the size): 'AlWi', 'CaWi', 'FiWi' and 'PPWi' the document manager's floating
+    /// window (made when needed; `floating` 1); 'HieG' a hierarchy window, on the object of the
+    /// first 'HieG' window of `windows` when a document is given (`floating` 0); 'shed' the
+    /// shader editor (`floating` 1). Null for other kinds, and without a document manager.
+    KWindow* OpenSavedWindow(KContentHandler* document, OSType kind, const Rect16& rect, uint8_t& floating,
+                             const TPointerList& windows);
+    /// The drag of `tool` out of a tool bar in `view`: a drag tracker over the first drag source
+    /// an open module offers for the tool, starting at `start`, its outline and source
+    /// rectangle `rect`. Null without a source.
+    virtual KTracker* MakeToolDragTracker(KView* view, const Rect16& rect, int16_t tool, Point32 start);
+    /// Whether the new-scene window is shown by command 10 ('Scen').
+    bool GetShowNewSceneDialog() const { return fShowNewSceneDialog != 0; }
+    void SetShowNewSceneDialog(bool on) { fShowNewSceneDialog = on ? 1 : 0; }
+    /// The web links' behaviour (made by start-up; null before).
+    TInternetMenuBehavior* GetInternetLinks() const { return fInternetLinks; }
+    /// The window of command 5113; null before its first use.
+    KWindow* GetQueueLayoutWindow() const { return fQueueLayoutWindow; }
 
     /// Answers `type` when it is 'VTBQ' (a render queue); raises 35527 for any other.
     virtual OSType CheckScrapType(OSType type);
@@ -259,6 +348,13 @@ private:
     void InitializeSteps();
     /// Start-up text `item` of 'STR#' 3810.
     void ShowStartupText(int16_t item);
+    /// The new-scene window's answer (its 'skip' box turns the window off); 'empt' without it.
+    OSType AskHowToBeginScene();
+    /// Runs the scene wizard on the new scene `document`, bracketed by 'BAcc' and 'EAcc' to its
+    /// hierarchy or time line module when it has one.
+    void RunWizardOnNewScene(KDocument* document);
+    /// The document of kind 24 for a component family; null for other families.
+    KDocument* MakeComponentDocument(OSType family);
 
     Rect16 fDefaultDocumentArea;
     KWindow* fBrowserWindow = nullptr;

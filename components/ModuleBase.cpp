@@ -44,6 +44,8 @@ ModuleBase::~ModuleBase() {
 
 void ModuleBase::DeleteClientData(void*) {}
 
+void ModuleBase::PrepareForSave(KFileSpec&, int32_t, bool, OSType) {}
+
 void* ModuleBase::NewClientData(TSceneNode*) {
     return nullptr;
 }

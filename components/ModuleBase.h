@@ -15,6 +15,7 @@
 
 class KCommandHandler;
 class KEvent;
+class KFileSpec;
 class KMenu;
 class KView;
 class KWindow;
@@ -109,6 +110,10 @@ public:
                                        void*& callback);
     virtual void PropertiesViewChanged(KView* view, intptr_t value);
     virtual void PropertiesViewDone(KView* view, intptr_t value);
+    /// Called before the scene document that shows the module's scene is saved, with the save's
+    /// file, command, copy flag and file type: a module applies its pending edits to the scene
+    /// here. Nothing here.
+    virtual void PrepareForSave(KFileSpec& file, int32_t command, bool copy, OSType type);
 
     /// Where the module posts its commands: its window's document, else the window, else the
     /// application (null without one).

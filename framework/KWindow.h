@@ -328,6 +328,8 @@ public:
     KWindowAttributes& GetAttributes() { return fAttributes; }
     bool IsFloating() const { return fAttributes.floating; }
     bool IsMainWindow() const { return fMainWindow; }
+    /// Whether closing the window closes its document (`CloseRequest`).
+    void SetMainWindow(bool main) { fMainWindow = main; }
     bool IsFreedOnClose() const { return fFreeOnClose; }
     /// Whether the window opens when its document opens its windows (the stream flag).
     bool OpensWithDocument() const { return fStreamFlag; }

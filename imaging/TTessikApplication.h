@@ -244,6 +244,8 @@ public:
     /// The first movie kind whose file types hold the file's type.
     TMovieRef* FindMovieKindForFile(KFileSpec& file) const;
     KDocument* GetMostRecentDocument() const { return fMostRecentDocument; }
+    /// The program's own documents become the current one where they are made.
+    void SetMostRecentDocument(KDocument* document) { fMostRecentDocument = document; }
     void SetOpenAnew(bool on) { fOpenAnew = on ? 1 : 0; }
     /// The save type of a kind: the module's last image save type for kinds 21 and 22, else the
     /// framework application's (0 without one).

@@ -16,3 +16,7 @@ void RegisterShaderEditor() {}
 ModuleBase* GetShaderEditorModule() {
     return nullptr; // FIXME: the shader editor window opens its module here.
 }
+
+bool OpenRenderEffectsEditor(TRenderingEffects*, KDocument*) {
+    return false; // FIXME: the render-effect editors report their changes here.
+}

@@ -4,7 +4,9 @@
 // FIXME: least forms until the shading editors are built (named per entry).
 #pragma once
 
+class KDocument;
 class ModuleBase;
+class TRenderingEffects;
 
 /// The render-effect view classes.
 /// FIXME: the render-effect editors register their views.
@@ -21,3 +23,7 @@ void RegisterShaderEditor();
 /// The shader editor module, opened when none exists; null when it cannot be.
 /// FIXME: null until the shader editor window exists.
 ModuleBase* GetShaderEditorModule();
+/// Offers a scene's rendering effects to their editor for `document`; answers whether they
+/// changed.
+/// FIXME: the render-effect editors open here; no change until then.
+bool OpenRenderEffectsEditor(TRenderingEffects* effects, KDocument* document);

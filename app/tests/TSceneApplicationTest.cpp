@@ -1,26 +1,56 @@
 // Tests of the application object: the about dialog and the default document area from the
 // screen, the clipboard type it takes, the shared-object factories of the second start-up
-// phase; and its 3D import and export lists: what each component's private data block lists,
-// the order of the lists, and which instance an import or export gets.
+// phase; its 3D import and export lists: what each component's private data block lists, the
+// order of the lists, and which instance an import or export gets; the file types each dialog
+// offers, the document kinds and documents made, the menu bar and the new-scene command's text.
 #include "app/TSceneApplication.h"
 
+#include "app/TDocumentManager.h"
+#include "app/TSceneDocument.h"
+#include "app/TShellWindow.h"
+#include "components/ModuleBase.h"
 #include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
+#include "components/TPlugInModuleWrapper.h"
+#include "components/tests/ModuleTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
+#include "framework/KMenu.h"
+#include "framework/KPlatform.h"
 #include "framework/KSystem.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindowPeer.h"
 #include "framework/THeadlessSystem.h"
+#include "framework/tests/MenuTestSupport.h"
+#include "framework/tests/SavedUIDefaults.h"
 #include "imaging/TSharedMovieRef.h"
+#include "imaging/tests/MovieTestSupport.h"
 #include "platform/win32/VideoLibraries.h"
+#include "controls/KButton.h"
+#include "controls/StandardControls.h"
+#include "foundation/AppContext.h"
+#include "platform/win32/KWinPlatform.h"
+#include "platform/win32/NativeControlHosting.h"
+#include "platform/win32/NativeControls.h"
+#include "platform/win32/tests/ProcedureWorld.h"
+#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "scene/TSharedObjectRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <utility>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TSceneApplicationTestFile {
@@ -175,7 +205,7 @@ TExternalComponent* MakeExporter(TComponentInfo*) {
 
 /// A private data block: family, id, flags, code, then `typeCount` file-type entries of `key`
 /// (name "Type", one extension code each).
-Bytes PrivateData(OSType family, OSType id, uint32_t flags, OSType key, int typeCount = 1) {
+Bytes PrivateData(OSType family, OSType id, uint32_t flags, OSType key, int typeCount = 1, OSType extension = 'TSC ') {
     Bytes bytes;
     for (uint32_t value : {family, id, flags, uint32_t('VT3A')}) Put32(bytes, value);
     Put16(bytes, static_cast<uint32_t>(typeCount));
@@ -185,7 +215,7 @@ Bytes PrivateData(OSType family, OSType id, uint32_t flags, OSType key, int type
         bytes.push_back(0);
         Put16(bytes, 0);
         Put16(bytes, 1);
-        Put32(bytes, 'TSC ');
+        Put32(bytes, extension);
     }
     return bytes;
 }
@@ -345,6 +375,393 @@ TEST_F(SceneApplicationLists, ExportOptionsAskTheKeptExporter) {
     EXPECT_EQ(1, gExportersMade);
     EXPECT_EQ(fApplication->FindExporter('opt '), fApplication->FindExporter('opt '));
     EXPECT_EQ(1, gExportersMade);
+}
+
+
+/// The keys of a file-type list, which the test then frees.
+std::vector<OSType> KeysOf(TPointerList& types) {
+    std::vector<OSType> keys;
+    for (int32_t i = 1; i <= types.Count(); ++i) {
+        auto* type = static_cast<KFileType*>(types.At(i));
+        keys.push_back(type->GetKey());
+        delete type;
+    }
+    types.RemoveAll();
+    return keys;
+}
+
+std::vector<OSType> Joined(std::initializer_list<std::vector<OSType>> parts) {
+    std::vector<OSType> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+/// The program's resource file, a registry with the import and export families, an application
+/// whose image module reads one movie kind ('CLP#'), and the importers 'vtl3' ('VT3 ', preferred),
+/// 'vtl4' ('VT4 ', preferred) and a foreign one ('DXF '), in that list order; the exporters 'vtl4'
+/// and 'obje'.
+class SceneApplicationDocuments : public testing::Test {
+protected:
+    SceneApplicationDocuments() {
+        RegisterImportExportFamilies(*CreateComponentRegistry());
+        AddComponent('3Din', "Gamma", 'vtl3', kPreferredImportExport, 'VT3 ', 'vt3 ');
+        AddComponent('3Din', "Beta", 'vtl4', kPreferredImportExport, 'VT4 ', 'vt4 ');
+        AddComponent('3Din', "Alpha", 'frgn', 0, 'DXF ', 'dxf ');
+        AddComponent('3Dou', "Four", 'vtl4', 0, 'VT4 ', 'VT4 ');
+        AddComponent('3Dou', "Object", 'obje', 0, 'OBJ ', 'OBJ ');
+        fApplication->BuildImportExportLists();
+        fApplication->AddMovieKind(new movie_test::TClipMovie);
+    }
+    ~SceneApplicationDocuments() override {
+        fApplication.reset();
+        DeleteComponentRegistry();
+        FreeFileTypeList();
+    }
+    static void AddComponent(OSType family, const char* name, OSType id, uint32_t flags, OSType key,
+                             OSType extension) {
+        const Bytes data = PrivateData(family, id, flags, key, 1, extension);
+        GetComponentRegistry()->AddBuiltInComponent(family, name, id, family == '3Din' ? &MakeImporter : &MakeExporter,
+                                                     "", data.data(), static_cast<uint32_t>(data.size()));
+    }
+    std::vector<OSType> Types(int32_t kind) {
+        TPointerList types;
+        fApplication->GetFileTypes(kind, types);
+        return KeysOf(types);
+    }
+    /// What the image module alone lists for `kind`.
+    std::vector<OSType> ImageModuleTypes(int32_t kind) {
+        TPointerList types;
+        fApplication->TTessikApplication::GetFileTypes(kind, types);
+        return KeysOf(types);
+    }
+    static std::vector<OSType> ResourceTypes(int16_t id) {
+        TPointerList types;
+        ReadFileTypes(id, types);
+        return KeysOf(types);
+    }
+
+    component_test::TProgramResources fProgram{TESSERA_DTA_PATH};
+    HeadlessProgram fPlatform;
+    TSavedUIDefaults fSavedDefaults;
+    std::unique_ptr<TSceneApplication> fApplication = std::make_unique<TSceneApplication>();
+};
+
+TEST_F(SceneApplicationDocuments, FileTypesFollowTheLookFlagsAndTheImporterList) {
+    const std::vector<OSType> own = ResourceTypes(kOpenDialogFileTypes);
+    ASSERT_FALSE(own.empty());
+    const std::vector<OSType> imagesOfTheTable = ImageModuleTypes(2);
+    const std::vector<OSType> images = {movie_test::kClipKey};
+    const std::vector<OSType> importers = {'VT3 ', 'VT4 ', 'DXF '};
+    struct Case {
+        int32_t kind;
+        uint8_t look;
+        std::vector<OSType> expected;
+    };
+    const Case kCases[] = {
+        // The image module's types once: before the importers with bit 0, after them without.
+        {2, 1, Joined({own, imagesOfTheTable, importers})},
+        {2, 0, Joined({own, importers, images})},
+        // Bit 1 stops the open list at the first importer that is not 'vtl3'.
+        {20, 0, Joined({importers, images})},
+        {20, 2, {'VT3 ', movie_test::kClipKey}},
+        {20, 3, {'VT3 '}},
+        // The import dialog lists every importer whatever the flags.
+        {38, 2, importers},
+        {38, 3, importers},
+        {37, 2, {'VT4 ', 'OBJ '}},
+        // The preferred importers, then the 'vtl4' importer's type once more.
+        {5113, 0, {'VT3 ', 'VT4 ', 'VT4 '}},
+        {21, 0, images},
+        {25, 0, ResourceTypes(kBrowserFileTypes)},
+        {5116, 0, ResourceTypes(kPresetFileTypes)},
+        {999, 0, {}},
+    };
+    for (const Case& c : kCases) {
+        GetUIDefaults().nativeLook = c.look;
+        EXPECT_EQ(c.expected, Types(c.kind)) << "kind " << c.kind << ", look " << int(c.look);
+    }
+}
+
+TEST_F(SceneApplicationDocuments, AnOpenedFileWithoutAnImporterIsAnImage) {
+    fApplication->InitFileTypes(); // the table knows the importers' extensions
+    struct Case {
+        const char* path;
+        int32_t command;
+        uint8_t look;
+        int32_t kind;
+    };
+    const Case kCases[] = {
+        {"/scenes/a.vt3", 20, 0, 20}, {"/images/a.clp", 20, 0, 21}, {"/images/a.clp", 43, 1, 21},
+        {"/scenes/a.dxf", 43, 1, 20}, {"/images/a.clp", 20, 1, 20}, // bit 0: the framework's answer
+        {"/images/a.clp", 22, 0, 22},
+    };
+    for (const Case& c : kCases) {
+        GetUIDefaults().nativeLook = c.look;
+        std::unique_ptr<KFileSpec> file(NewFileSpec());
+        file->SetPath(c.path, false);
+        EXPECT_EQ(c.kind, fApplication->GetDocumentKind(c.command, file.get())) << c.path << " " << c.command;
+    }
+}
+
+TEST_F(SceneApplicationDocuments, SceneKindsMakeSceneDocumentsThatBecomeCurrent) {
+    for (int32_t kind : {10, 20, 23, 41}) {
+        std::unique_ptr<KDocument> document(fApplication->NewDocumentObject(kind, nullptr, '****'));
+        EXPECT_NE(nullptr, dynamic_cast<TSceneDocument*>(document.get())) << kind;
+        EXPECT_EQ(document.get(), fApplication->GetMostRecentDocument()) << kind;
+    }
+    // A family without a document class: none, and no current document either.
+    EXPECT_EQ(nullptr, fApplication->NewDocumentObject(24, nullptr, 'lite'));
+    EXPECT_EQ(nullptr, fApplication->GetMostRecentDocument());
+}
+
+/// The program's resource file with an overlay in front, a recording menu bar and an application.
+class SceneApplicationMenus : public testing::Test {
+protected:
+    void SetUp() override { SetMenuActive(&fBar, true); }
+    void TearDown() override {
+        SetMenuActive(&fBar, false);
+        fApplication.reset();
+        RemoveOverlay();
+    }
+    /// Puts a resource file of `resources` in front of the program's, in place of the one before.
+    void Overlay(const std::vector<resource_test::Resource>& resources) {
+        RemoveOverlay();
+        fOverlayPath = resource_test::WriteTempFile(resource_test::BuildResourceFile(resources), "menus.OVR");
+        fOverlay = OpenResourceFile(fOverlayPath.c_str());
+        fOverlay->SetNextFile(fProgram.File());
+        GetAppContext()->SetCurrentChain(fOverlay);
+    }
+    void RemoveOverlay() {
+        if (!fOverlay) return;
+        GetAppContext()->SetCurrentChain(fProgram.File());
+        fOverlay->SetNextFile(nullptr);
+        CloseResourceFile(std::exchange(fOverlay, nullptr));
+        std::remove(fOverlayPath.c_str());
+    }
+    std::vector<std::string> Titles() const {
+        std::vector<std::string> titles;
+        for (const auto& menu : fBar.Menus()) titles.push_back(menu.title);
+        return titles;
+    }
+
+    component_test::TProgramResources fProgram{TESSERA_DTA_PATH};
+    HeadlessProgram fPlatform;
+    std::string fOverlayPath;
+    KResourceFile* fOverlay = nullptr;
+    std::vector<std::string> fLog;
+    menu_test::TRecordingMenu fBar{"bar", fLog};
+    std::unique_ptr<TSceneApplication> fApplication;
+};
+
+TEST_F(SceneApplicationMenus, ASecondMenuBarThatFailsIsLeftOutForGood) {
+    using menu_test::CMNU;
+    using menu_test::MBAR;
+    struct Case {
+        const char* name;
+        std::vector<resource_test::Resource> overlay;
+        int16_t extraId;
+        std::vector<std::string> added; ///< after the main bar's menus
+    };
+    const Case kCases[] = {
+        {"missing", {}, -1, {}},
+        {"names a missing menu", {{'MBAR', 129, MBAR({77})}}, -1, {}},
+        {"good", {{'MBAR', 129, MBAR({78})}, {'CMNU', 78, CMNU(78, "Extra", {{"Go", 5}})}}, 129, {"Extra"}},
+        // Without a front window the bar of no window is added.
+        {"no window", {{'MBAR', 9000, MBAR({79})}, {'CMNU', 79, CMNU(79, "Scene", {{"Go", 5}})}}, -1, {"Scene"}},
+    };
+    std::vector<std::string> main;
+    for (const Case& c : kCases) {
+        fApplication.reset(); // one image module application at a time
+        fApplication = std::make_unique<TSceneApplication>();
+        RemoveOverlay();
+        if (!c.overlay.empty()) Overlay(c.overlay);
+        fApplication->BuildMenus(&fBar);
+        std::vector<std::string> titles = Titles();
+        if (main.empty()) main = titles;
+        EXPECT_EQ(c.extraId, fApplication->GetExtraMenuBarID()) << c.name;
+        std::vector<std::string> expected = main;
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(expected, titles) << c.name;
+        // A second build tries no bar that failed and builds the same menus.
+        fBar.Reset(0, false);
+        fApplication->BuildMenus(&fBar);
+        EXPECT_EQ(expected, Titles()) << c.name;
+        EXPECT_EQ(c.extraId, fApplication->GetExtraMenuBarID()) << c.name;
+        fBar.Reset(0, false);
+    }
+    EXPECT_EQ((std::vector<std::string>{"File", "Edit", "Insert", "Operators", "Window", "Help"}), main);
+}
+
+TEST_F(SceneApplicationMenus, TheNewSceneCommandSaysWhetherItAsks) {
+    fApplication = std::make_unique<TSceneApplication>();
+    fBar.AddMenu(10000, {10, 701, 5113, 5114});
+    TString255 immediate, asking, text;
+    GetIndexedString(immediate, kNewSceneTexts, 1);
+    GetIndexedString(asking, kNewSceneTexts, 2);
+    ASSERT_FALSE(immediate.Equals(asking));
+    // With the new-scene window off the command makes an empty scene at once.
+    fApplication->SetShowNewSceneDialog(false);
+    fApplication->DoSetupMenus();
+    ASSERT_TRUE(GetCommandText(10, text));
+    EXPECT_STREQ(immediate.GetText(), text.GetText());
+    for (int32_t command : {701, 5113, 5114}) EXPECT_TRUE(fBar.FindItem(command)->enabled) << command;
+}
+
+/// A window module that records the messages it hears.
+class TListeningModule final : public ModuleBase {
+public:
+    TListeningModule() : ModuleBase(GetDocumentManager()->NewModuleNumber(true)) {}
+    void AttachObject(TSceneNode*) override {}
+    void InstallViews(KView*) override {}
+    intptr_t HandleMessage(OSType message, intptr_t data) override {
+        fMessages.push_back({message, data});
+        return 0;
+    }
+    std::vector<std::pair<OSType, intptr_t>> fMessages;
+};
+
+TExternalComponent* NewListeningModule(TComponentInfo*) {
+    return new TListeningModule;
+}
+
+/// The program's frame on the virtual screen with the application object as the process's
+/// application, the Win32 platform, the program's resource file, a document manager and module
+/// families of the listening module ('HieG' and 'test').
+class SceneApplicationWindows : public testing::Test {
+protected:
+    SceneApplicationWindows() {
+        RegisterStandardControls();
+        WinState().instance = procedure_test::TProcedureWorld::Instance();
+        fWorld.Application().GetSystem()->GetUIMetrics(GetUIDefaults());
+        RegisterControlClasses();
+        InitAppContext(new KAppContext);
+        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
+        fWorld.Application().SetActive(true, false);
+        winapi::testing::RunUntilIdle();
+        RegisterModuleFamily(*CreateComponentRegistry());
+        fManager = std::make_unique<TDocumentManager>();
+        for (OSType family : {OSType('HieG'), OSType('test')}) {
+            std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', family, '****', 0, 0, 0);
+            record[140] = record[141] = 0; // no tool bar
+            fManager->AddModuleFamily(
+                AddModuleFromRecord(record, &NewListeningModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+        }
+    }
+    ~SceneApplicationWindows() override {
+        for (KWindow* window : fWindows) delete window;
+        delete fManager->GetPropertiesPalette();
+        winapi::testing::RunUntilIdle();
+        fManager.reset();
+        DeleteComponentRegistry();
+        fWorld.Application().SetTarget(nullptr);
+        FreeAppContext();
+        UnregisterControlClasses();
+        ResetNativeControlHosting();
+    }
+    TSceneApplication& Application() { return static_cast<TSceneApplication&>(fWorld.Application()); }
+    KWindow* Keep(KWindow* window) {
+        if (window) fWindows.push_back(window);
+        return window;
+    }
+    static OSType ViewId(KView* view) {
+        OSType id = 0;
+        view->GetId(id);
+        return id;
+    }
+
+    TSavedUIDefaults fSavedDefaults;
+    procedure_test::TProcedureWorld fWorld{[] {
+        KWinPlatform system;
+        return static_cast<KApplication*>(new TSceneApplication);
+    }};
+    KWinPlatform fPlatform;
+    std::unique_ptr<TDocumentManager> fManager;
+    std::vector<KWindow*> fWindows;
+};
+
+TEST_F(SceneApplicationWindows, SavedWindowsReopenByTheirKind) {
+    const TPointerList none;
+    const Rect16 saved{40, 30, 240, 330}; // top, left, bottom, right
+    uint8_t floating = 7;
+    KWindow* palette = Application().OpenSavedWindow(nullptr, 'PPWi', saved, floating, none);
+    ASSERT_NE(nullptr, palette);
+    EXPECT_EQ(fManager->GetPropertiesPalette(), palette) << "the manager's palette";
+    EXPECT_EQ(1, floating);
+    EXPECT_EQ(palette, Application().OpenSavedWindow(nullptr, 'PPWi', saved, floating, none)) << "made once";
+    floating = 7;
+    EXPECT_EQ(nullptr, Application().OpenSavedWindow(nullptr, 'what', saved, floating, none));
+    EXPECT_EQ(0, floating);
+    // A hierarchy window at the saved place and size.
+    KWindow* hierarchy = Keep(Application().OpenSavedWindow(nullptr, 'HieG', saved, floating, none));
+    ASSERT_NE(nullptr, hierarchy);
+    EXPECT_EQ(0, floating);
+    const Rect32 frame = hierarchy->GetFrame();
+    EXPECT_EQ(saved.top, frame.top);
+    EXPECT_EQ(saved.left, frame.left);
+    EXPECT_EQ(saved.bottom - saved.top, frame.bottom - frame.top);
+    EXPECT_EQ(saved.right - saved.left, frame.right - frame.left);
+}
+
+TEST_F(SceneApplicationWindows, ModulesHearTheWindowMenuPositionOnlyAfterItWasInvalid) {
+    TModuleRequest request;
+    request.family = 'test';
+    KWindow* window = Keep(fManager->OpenModuleWindow(request));
+    ASSERT_NE(nullptr, window);
+    auto* module = static_cast<TListeningModule*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
+    const auto heard = [&] {
+        int count = 0;
+        for (const auto& [message, data] : module->fMessages)
+            if (message == 'AdWM') {
+                EXPECT_EQ(Application().GetWindowMenuPosition(), data);
+                ++count;
+            }
+        module->fMessages.clear();
+        return count;
+    };
+    Application().InvalidateWindowMenu();
+    Application().DoSetupMenus();
+    EXPECT_EQ(1, heard());
+    Application().DoSetupMenus();
+    EXPECT_EQ(0, heard()) << "the Window menu is valid again";
+    Application().InvalidateWindowMenu();
+    Application().DoSetupMenus();
+    EXPECT_EQ(1, heard());
+}
+
+TEST_F(SceneApplicationWindows, TheNewSceneWindowsHoldTheAnswersAndTheSkipBox) {
+    for (int16_t id : {kNewSceneWindow, kDeepNewSceneWindow}) {
+        KWindow* window = Keep(GetViewServer().MakeWindow(id, nullptr));
+        ASSERT_NE(nullptr, window) << id;
+        for (OSType item : {kEmptySceneItem, kOpenSceneItem, kSceneWizardItem, kCancelSceneItem})
+            EXPECT_NE(nullptr, dynamic_cast<KButton*>(window->FindSubView(item))) << id << " " << std::hex << item;
+        auto* skip = dynamic_cast<KCheckBox*>(window->FindSubView(kSkipNewSceneBox));
+        ASSERT_NE(nullptr, skip) << id;
+        EXPECT_FALSE(skip->IsChecked()) << "the window is on until the user turns it off";
+        // What the user sees, left in the test's temporary folder.
+        window->Open();
+        winapi::testing::RunUntilIdle();
+        HWND native = static_cast<HWND>(window->GetWindowPeer()->GetNativeWindowData());
+        UpdateWindow(native);
+        RECT rect{};
+        GetWindowRect(native, &rect);
+        const winapi::testing::Image image =
+            winapi::testing::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
+        std::string error;
+        const std::string path =
+            (std::filesystem::path(::testing::TempDir()) / ("NewScene" + std::to_string(id) + ".png")).string();
+        EXPECT_TRUE(winapi::testing::WritePng(path, image, &error)) << error;
+    }
+}
+
+TEST_F(SceneApplicationWindows, WithTheNewSceneWindowOffANewSceneIsMadeAtOnce) {
+    Application().SetShowNewSceneDialog(false);
+    Application().DoNew(kNewSceneCommand);
+    auto* scene = dynamic_cast<TSceneDocument*>(Application().GetMostRecentDocument());
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(1, Application().GetDocuments().Count());
+    EXPECT_EQ(nullptr, Application().GetFrontModalWindow()) << "nothing asked";
+    scene->CloseAndFree();
+    EXPECT_EQ(0, Application().GetDocuments().Count());
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // The program's name: it replaces "^0" in the text of menu item 1 and titles the frame window.
 resource 'STR ' 128 { "Tessera" }
 
-// The menu bar: File, Edit, Window, Help.
-resource 'MBAR' 128 { 2 3 8 9 }
+// The menu bar: File, Edit, Insert, Operators (appdocuments.r), Window, Help.
+resource 'MBAR' 128 { 2 3 34 48 8 9 }
 
 resource 'CMNU' 2 {
     id 2 title "File"
