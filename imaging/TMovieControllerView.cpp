@@ -2,24 +2,6 @@
 #include "imaging/TMovieControllerView.h"
 
 #include "foundation/Failure.h"
-#include "foundation/KObject.h"
-#include "imaging/TMovieRef.h"
-
-namespace {
-
-TRegisteredClass<TMoviePlayerView> gMoviePlayerViewClass("TMoviePlayerView");
-
-} // namespace
-
-void TMoviePlayerView::DoPostCreate(KContentHandler* document) {
-    KView::DoPostCreate(document);
-    fMovieView = FailIfNull(FindSubView('MOVI'));
-}
-
-void TMoviePlayerView::SetMovie(TMovieRef* movie, bool, bool) {
-    fMovie = movie;
-    fMovieId = movie ? movie->GetId() : -1;
-}
 
 void TMovieControllerView::SetNotify(bool notify) {
     fNotify = notify ? 1 : 0;
