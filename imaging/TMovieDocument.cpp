@@ -11,6 +11,8 @@
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "imaging/TMovieControllerView.h"
+#include "imaging/TMoviePlayerView.h"
+#include "imaging/TMovieView.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TMovieWriter.h"
 #include "imaging/TPaletteImage.h"
@@ -22,7 +24,7 @@
 namespace {
 
 constexpr OSType kPlayerId = 'MOPL';
-constexpr OSType kControllerId = 'CNTR';
+constexpr OSType kMagnificationId = 'MAGN';
 
 /// The movie's own (first) file type; 0 without one.
 OSType OwnFileType(const TMovieRef& movie) {
@@ -92,7 +94,8 @@ KWindow* TMovieDocument::MakeMovieWindow() {
         if (fMovie) FillMovieInfo(*fMovie, *window);
         auto* player = dynamic_cast<TMoviePlayerView*>(window->FindSubView(kPlayerId));
         if (!player) Failure(-5);
-        // FIXME: the movie view takes the window's 'MAGN' text once it offers it.
+        if (auto* movieView = dynamic_cast<TMovieView*>(player->GetMovieView()))
+            movieView->SetMagnificationText(window->FindSubView(kMagnificationId), false);
         player->SetMovie(fMovie, true, false);
         fPlayer = player;
         frame.Remove();
@@ -114,9 +117,7 @@ void TMovieDocument::OpenWindows() {
 
 void TMovieDocument::OpenDocument(bool reopening) {
     TImageDocument::OpenDocument(reopening);
-    if (!fPlayer) return;
-    if (auto* controller = dynamic_cast<TMovieControllerView*>(fPlayer->FindSubView(kControllerId)))
-        controller->SetNotify(true);
+    if (fPlayer) fPlayer->SetNotify(true);
 }
 
 void TMovieDocument::Close() {
@@ -132,7 +133,7 @@ void TMovieDocument::GetFileTypes(int32_t command, TPointerList& types) {
 
 void TMovieDocument::StopController() {
     if (!fPlayer) return;
-    if (auto* controller = dynamic_cast<TMovieControllerView*>(fPlayer->FindSubView(kControllerId))) {
+    if (TMovieControllerView* controller = fPlayer->GetController()) {
         TFailureFrame frame;
         try {
             controller->Stop();
@@ -281,15 +282,14 @@ void TMovieDocument::ReopenMovie(KFileSpec& file) {
     fMovie->SetPath(path);
     if (fPlayer) {
         fPlayer->SetMovie(fMovie, false, false);
-        if (auto* controller = dynamic_cast<TMovieControllerView*>(fPlayer->FindSubView(kControllerId)))
-            controller->SetNotify(true);
+        fPlayer->SetNotify(true);
     }
 }
 
 TMovieRef* TMovieDocument::ForgetMovie() {
     TMovieRef* movie = fMovie;
     fMovie = nullptr;
-    if (fPlayer) fPlayer->SetMovie(nullptr, false, false);
+    if (fPlayer) fPlayer->ForgetMovie();
     return movie;
 }
 

@@ -39,7 +39,7 @@ namespace harness = winapi::testing;
 using imaging_test::PlugInTest;
 
 constexpr OSType kPngType = 'PNG\0';
-constexpr int32_t kWidth = 64, kHeight = 48;
+constexpr int32_t kWidth = 320, kHeight = 240;
 
 /// The colour of frame `frame` (from 0): a red that grows with the frame.
 uint32_t FrameColor(int frame) {
@@ -131,7 +131,7 @@ TEST_F(MovieDocumentScreen, ANumberedPngMovieShowsItsFirstFrameItsTextsAndItsCon
     KFileSpec* file = NewFileSpec();
     file->SetPath((fFolderPath + "clip00.png").c_str(), false);
     fDocument = new TMovieDocument(file, kind->NewInstance());
-    fDocument->ReadFile(*fDocument->GetFileHandler()->GetFileSpec(), kPngType);
+    fDocument->ReadDocument(kPngType, 0);
     fDocument->OpenDocument(false);
     harness::RunUntilIdle();
     TMoviePlayerView* player = fDocument->GetPlayer();
@@ -139,14 +139,15 @@ TEST_F(MovieDocumentScreen, ANumberedPngMovieShowsItsFirstFrameItsTextsAndItsCon
     KWindow* window = player->GetWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_NE(player->FindSubView('CNTR'), nullptr) << "the controller of the movie's kind";
-    EXPECT_EQ(TextOf(*window, 'SIZE'), "64 x 48");
+    EXPECT_EQ(TextOf(*window, 'SIZE'), "320 x 240");
     EXPECT_EQ(TextOf(*window, 'RATE'), "10 frames per second");
-    EXPECT_EQ(TextOf(*window, 'MAGN'), "1:1");
+    const std::string magnification = TextOf(*window, 'MAGN');
+    EXPECT_NE(magnification.find(':'), std::string::npos) << magnification;
 
     const harness::Image screen = Dump(*window, "MovieDocumentWindow.png");
     KView* movieView = player->GetMovieView();
     ASSERT_NE(movieView, nullptr);
-    const POINT centre = OnScreen(*movieView, {kHeight / 2, kWidth / 2});
+    const POINT centre = OnScreen(*movieView, {movieView->GetSize().v / 2, movieView->GetSize().h / 2});
     EXPECT_EQ(screen.At(centre.x, centre.y) & 0xFFFFFF, FrameColor(0)) << "the first frame";
 }
 

@@ -43,11 +43,11 @@ resource 'View' 6004 {
         }
         object "KStaticText" {
             ostype 'MAGN'  boolean true  long 32767  short 0
-            short 1  point32 20 300  point32 14 52  byte 4 byte 4
+            short 1  point32 20 252  point32 14 48  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 1  short -1  short -1  short 0
+            byte 0  byte 1  short 0  short -1  short 0
             short 0
         }
         object "KStaticText" {
@@ -75,14 +75,14 @@ resource 'View' 6004 {
             short -1  short 1  null  null  long 0  ostype '    '
             short 1
             object "KView" {
-                ostype 'MFRM'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 192 360  byte 1 byte 1
+                ostype 'MARE'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 210 360  byte 1 byte 1
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 1
                 object "TMovieView" {
                     ostype 'MOVI'  boolean true  long 32767  short 0
-                    short 1  point32 0 0  point32 192 360  byte 4 byte 4
+                    short 1  point32 0 0  point32 210 360  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     short 0
@@ -97,7 +97,7 @@ resource 'View' 6004 {
             short 3
         object "KStaticText" {
             ostype 'STRT'  boolean true  long 32767  short 0
-            short 1  point32 0 8  point32 14 60  byte 4 byte 4
+            short 1  point32 0 8  point32 14 48  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -106,7 +106,7 @@ resource 'View' 6004 {
         }
         object "KStaticText" {
             ostype 'CURT'  boolean true  long 32767  short 0
-            short 1  point32 0 120  point32 14 120  byte 4 byte 4
+            short 1  point32 0 64  point32 14 96  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -115,11 +115,11 @@ resource 'View' 6004 {
         }
         object "KStaticText" {
             ostype 'ENDT'  boolean true  long 32767  short 0
-            short 1  point32 0 292  point32 14 60  byte 4 byte 4
+            short 1  point32 0 168  point32 14 48  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 1  short -1  short -1  short 0
+            byte 0  byte 1  short 0  short -1  short 0
             short 0
         }
         }
