@@ -249,6 +249,7 @@ void TMovieDocument::WriteThroughWriter(KFileSpec& file, const TString& destinat
     TTessikApplication* application = GetTessikApplication();
     TMovieRef* kind = application ? application->FindMovieKind(type) : nullptr;
     if (!kind) return;
+    const bool hadWindow = fPlayer != nullptr;
     SetChangeCount(0);
     CloseWindows();
     fPlayer = nullptr;
@@ -256,7 +257,7 @@ void TMovieDocument::WriteThroughWriter(KFileSpec& file, const TString& destinat
     fMovie = nullptr;
     fMovie = kind->NewInstance();
     fMovie->SetPath(written);
-    OpenWindows();
+    if (hadWindow) OpenWindows();
 }
 
 // Files ---------------------------------------------------------------------------------------------------

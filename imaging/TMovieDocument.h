@@ -61,8 +61,8 @@ public:
     int16_t SaveDialogHook(int16_t item, intptr_t a, intptr_t b, intptr_t c) override;
     /// Writes the movie to `file`: through the writer when one is set, else by the movie's
     /// `SaveAs`; a cancellable progress task runs meanwhile. After a writer the file names the
-    /// writer's first file and, when the application has a movie kind for `type`, the document
-    /// shows the written movie.
+    /// writer's first file and, when the application has a movie kind for `type`, the written
+    /// movie becomes the document's (unchanged; its window, when it had one, opens again).
     void WriteFile(KFileSpec& file, OSType type) override;
     /// When the document's file names another path than the movie's, the movie is reopened from
     /// that file (`ReopenMovie`); then the file document's behaviour.

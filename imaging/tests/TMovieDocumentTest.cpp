@@ -161,6 +161,32 @@ TEST_F(TMovieDocumentTest, SavingThroughAWriterHandsItOneFrameEveryTenthOfASecon
     EXPECT_EQ(fLog, std::vector<std::string>{"query 2"}) << "the writer answers while it is set";
 }
 
+TEST_F(TMovieDocumentTest, AMovieWrittenInAFormatTheModuleReadsBecomesTheDocumentsMovie) {
+    WritePngMovie("shot");
+    auto document = PngDocument("shot00.png");
+    TMovieWriter* png = fApplication->FindMovieWriter('PNG#');
+    ASSERT_NE(png, nullptr);
+    png->SetInteractive(false); // no naming dialog
+    ASSERT_EQ(document->SaveDialogCallback(2, 'PNG#'), 0);
+    ASSERT_NE(document->GetWriter(), nullptr);
+    document->SetChangeCount(2);
+    const int32_t oldId = document->GetMovie()->GetId();
+
+    FileSpecHolder file(Spec("out.png"));
+    document->WriteFile(*file, 'PNG#');
+    TString1023 written;
+    file->GetPathString(written);
+    EXPECT_EQ(std::string(written.GetText()), Path("out01.png")) << "the file names the first frame written";
+    ASSERT_NE(document->GetMovie(), nullptr);
+    EXPECT_NE(document->GetMovie()->GetId(), oldId);
+    EXPECT_EQ(std::string(document->GetMovie()->GetPath().GetText()), Path("out01.png"));
+    EXPECT_EQ(document->GetMovie()->GetEndTime() - document->GetMovie()->GetStartTime(), 1000);
+    EXPECT_EQ(document->GetChangeCount(), 0);
+    TPaletteImage last;
+    document->GetMovie()->GetFrame(last, document->GetMovie()->GetEndTime() - 1, true);
+    EXPECT_EQ(FirstRed(last), 90) << "the tenth frame";
+}
+
 TEST_F(TMovieDocumentTest, ARateBelowOneOrAboveAThousandIsRefusedBeforeTheWriterHearsOfIt) {
     struct Case {
         int16_t rate;
