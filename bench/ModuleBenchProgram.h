@@ -14,7 +14,7 @@
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "imaging/PlugInInterface.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "paint/shapes/InitPaint.h"
 #include "shading/ShaderComponents.h"

@@ -26,7 +26,7 @@
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "framework/THeadlessSystem.h"
 #include "imaging/PlugInInterface.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "paint/shapes/InitPaint.h"
 #include "shading/ShaderComponents.h"

@@ -6,7 +6,7 @@
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
 #include "imaging/PlugInCalls.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"

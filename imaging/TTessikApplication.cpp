@@ -27,7 +27,8 @@
 #include "imaging/TQueueView.h"
 #include "imaging/TImageDocument.h"
 #include "imaging/TPlugInImageDocument.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
+#include "imaging/TMovieDocument.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TMovieWriter.h"
@@ -446,10 +447,15 @@ TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
 KDocument* TTessikApplication::MakeMovieDocument(KFileSpec* file, OSType type) {
     const bool anyType = type == kAnyFileType || type == kImageTypeName || type == kMovieTypeName || HasTypeName(type);
     TMovieRef* kind = anyType ? (file ? FindMovieKindForFile(*file) : nullptr) : FindMovieKind(type);
-    if (!kind) HandleMissingMovieKind(type);
-    // FIXME: movie documents come with their own class; until then no kind makes one.
-    HandleMissingMovieKind(type);
-    return nullptr;
+    if (!kind) {
+        HandleMissingMovieKind(type);
+        return nullptr;
+    }
+    // The movie is opened when the document reads its file.
+    std::unique_ptr<TMovieRef> movie(kind->NewInstance());
+    auto* document = new TMovieDocument(file, movie.get());
+    movie.release();
+    return document;
 }
 
 void TTessikApplication::HandleMissingMovieKind(OSType) {

@@ -163,8 +163,10 @@ public:
     /// Detaches and deletes the batch queue behaviour; nothing without one.
     virtual void RemoveQueueBehavior();
 
-    /// When clear, new plug-in image documents report no progress.
+    /// When clear, new plug-in image documents report no progress and movie documents open no
+    /// window.
     void SetInteractive(bool on) { fInteractive = on ? 1 : 0; }
+    bool IsInteractive() const { return fInteractive != 0; }
     /// The batch queue behaviour attached; null when none.
     TAAQueueBehavior* GetQueueBehavior() const { return fQueueBehavior; }
 
@@ -244,9 +246,11 @@ public:
     /// The first movie kind whose file types hold the file's type.
     TMovieRef* FindMovieKindForFile(KFileSpec& file) const;
     KDocument* GetMostRecentDocument() const { return fMostRecentDocument; }
-    /// The program's own documents become the current one where they are made.
+    /// Sets the most recent document (an application class that makes documents of its own);
+    /// null forgets it (its taker has dealt with it).
     void SetMostRecentDocument(KDocument* document) { fMostRecentDocument = document; }
     void SetOpenAnew(bool on) { fOpenAnew = on ? 1 : 0; }
+    bool IsOpenAnew() const { return fOpenAnew != 0; }
     /// The save type of a kind: the module's last image save type for kinds 21 and 22, else the
     /// framework application's (0 without one).
     OSType GetLastFileType(int32_t kind) const;
@@ -271,7 +275,7 @@ public:
     TPointerList& GetExportPlugIns() { return fExportPlugIns; }
     TPointerList& GetFilterPlugIns() { return fFilterPlugIns; }
     TPointerList& GetFormatPlugIns() { return fFormatPlugIns; }
-    /// The format plug-in that reads the file: see `FindFormatPlugIn` of the open event.
+    /// The format plug-in that reads the file: see `FindFormatPlugIn` (ImageFormatPlugIns.h).
     TPlugInRecord* FindFormatPlugIn(KFileSpec& file) const;
     /// The first format plug-in that can read and whose first file type is `type`.
     TPlugInRecord* FindFormatPlugInByType(OSType type) const;

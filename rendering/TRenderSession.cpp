@@ -14,7 +14,7 @@
 #include "framework/KPlatform.h"
 #include "imaging/ModuleProcesses.h"
 #include "imaging/TMovieWriter.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInImageDocument.h"
 #include "imaging/TPlugInRecord.h"

@@ -11,7 +11,7 @@
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/TRendererComponent.h"

@@ -5,7 +5,7 @@
 #include "components/TParamBlock.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTiledImage.h"
 #include "scene/SceneFileVersion.h"
@@ -52,20 +52,6 @@ int32_t FinishComponent(int32_t c, bool invert, float brightness) {
     }
     return std::clamp(c, 0, 255);
 }
-
-/// Receives the image an open event reads for a map.
-class MapOpenEvent final : public TImageOpenEvent {
-public:
-    MapOpenEvent(TImageMap& map, const TString& path)
-        : TImageOpenEvent(kOpenForMapCommand, path, kImageFileType), fMap(map) {}
-    void DeliverResult(TPaletteImage* image) override {
-        std::unique_ptr<TPaletteImage> held(image);
-        fMap.CopyImageFrom(*image);
-    }
-
-private:
-    TImageMap& fMap;
-};
 
 } // namespace
 
@@ -209,8 +195,7 @@ TImageMap* TImageMap::MakeGreyCopy() {
 // Loading -----------------------------------------------------------------------------------------------
 
 bool TImageMap::LoadFromFile(const TString& path) {
-    MapOpenEvent event(*this, path);
-    event.DoIt();
+    if (std::unique_ptr<TPaletteImage> image{OpenImageFile(path)}) CopyImageFrom(*image);
     return GetWidth() >= 1 && GetHeight() >= 1;
 }
 

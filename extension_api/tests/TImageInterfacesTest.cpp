@@ -8,7 +8,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "imaging/PlugInCalls.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"

@@ -21,7 +21,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "imaging/PlugInCalls.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTessikApplication.h"

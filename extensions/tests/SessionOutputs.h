@@ -9,7 +9,7 @@
 #include "framework/THeadlessSystem.h"
 #include "imaging/PlugInCalls.h"
 #include "imaging/PlugInInterface.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTessikApplication.h"

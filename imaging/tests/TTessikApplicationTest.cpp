@@ -20,7 +20,7 @@
 #include "imaging/PlugInSuites.h"
 #include "imaging/TAAQueueBehavior.h"
 #include "imaging/TImageDocument.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTileMemoryManager.h"
 #include "imaging/tests/PlugInTestSupport.h"

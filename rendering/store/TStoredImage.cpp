@@ -8,7 +8,7 @@
 #include "foundation/TStream.h"
 #include "framework/KPixMap.h"
 #include "framework/KPlatform.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPixelAccessor.h"
 #include "rendering/store/RenderTileStores.h"
 #include "rendering/store/TImageFileRef.h"
@@ -129,25 +129,15 @@ struct StoredTileWalk {
     }
 };
 
-/// Opens an image file for a stored image, which takes the opened image's pixels.
-class StoredImageOpenEvent final : public TImageOpenEvent {
-public:
-    StoredImageOpenEvent(TStoredImage& image, const TString& path)
-        : TImageOpenEvent(kOpenForMapCommand, path, kImageFileType), fImage(image) {}
-    void DeliverResult(TPaletteImage* opened) override {
-        std::unique_ptr<TPaletteImage> held(opened);
-        const int32_t width = opened->GetWidth(), height = opened->GetHeight();
-        if (width < 1 || height < 1) return;
-        fImage.Allocate(width, height, opened->GetDepth());
-        if (opened->GetDepth() <= 8 && opened->GetColorTable())
-            fImage.SetColorTable(opened->GetColorTable(), opened->GetColorCount());
-        const Rect32 all{0, 0, height, width};
-        TTiledImage::CopyScaled(*opened, fImage, all, all);
-    }
-
-private:
-    TStoredImage& fImage;
-};
+/// The stored image takes the size, depth, colour table and pixels of an opened image file.
+void TakePixels(TStoredImage& image, TPaletteImage& opened) {
+    const int32_t width = opened.GetWidth(), height = opened.GetHeight();
+    if (width < 1 || height < 1) return;
+    image.Allocate(width, height, opened.GetDepth());
+    if (opened.GetDepth() <= 8 && opened.GetColorTable()) image.SetColorTable(opened.GetColorTable(), opened.GetColorCount());
+    const Rect32 all{0, 0, height, width};
+    TTiledImage::CopyScaled(opened, image, all, all);
+}
 
 } // namespace
 
@@ -164,8 +154,7 @@ TStoredImage* TStoredImage::NewInstance() const {
 }
 
 bool TStoredImage::LoadFromFile(const TString& path) {
-    StoredImageOpenEvent event(*this, path);
-    event.DoIt();
+    if (std::unique_ptr<TPaletteImage> opened{OpenImageFile(path)}) TakePixels(*this, *opened);
     return GetWidth() >= 1 && GetHeight() >= 1;
 }
 

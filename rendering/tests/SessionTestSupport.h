@@ -13,7 +13,7 @@
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "imaging/PlugInCalls.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"

@@ -7,7 +7,7 @@
 #include "foundation/tests/support/TokenStreams.h"
 #include "framework/KFileType.h"
 #include "imaging/PlugInInterface.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/tests/RenderTestSupport.h"

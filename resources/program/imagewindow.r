@@ -6,8 +6,9 @@
 
 // The info line: width, height, depth name, resolution and memory, with the texts between;
 // then the movie information's texts: 7 after the duration, 8 the current frame before the
-// movie plays, 10 after the frame rate (9 unused).
-resource 'STR#' 6502 { "" " x " " pixels, " ", " " dpi, " " KB" " seconds" "1" "" " frames per second" }
+// movie plays, 9 between the two numbers of a movie's magnification, 10 after the frame rate,
+// 11 the progress text of a movie save.
+resource 'STR#' 6502 { "" " x " " pixels, " ", " " dpi, " " KB" " seconds" "1" ":" " frames per second" "Saving movie" }
 
 // The names of image depths: 1, 2, 4, 8, 16 and 32 bits and above.
 resource 'STR#' 6102 { "Black and white" "4 greys" "16 colours" "256 colours" "Thousands of colours" "Millions of colours" }

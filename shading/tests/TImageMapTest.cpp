@@ -11,7 +11,7 @@
 #include "foundation/tests/support/WorkCoThread.h"
 #include "scene/SceneFileVersion.h"
 #include "imaging/PlugInCalls.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTileStore.h"
 #include "scene/TSharedObjectRegistry.h"

@@ -1,7 +1,6 @@
-// Tests of the open event that reads an image file for another part of the program: which format
-// plug-in reads a file, what is delivered, and that a file that cannot be read ends the event
-// quietly.
-#include "imaging/TImageOpenEvent.h"
+// Tests of the format plug-ins image files are opened with: which plug-in reads a file, what a
+// quiet open answers, and that a file that cannot be read answers no image.
+#include "imaging/ImageFormatPlugIns.h"
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "imaging/tests/PlugInTestSupport.h"
@@ -9,21 +8,13 @@
 #include <memory>
 #include <string>
 
-namespace TImageOpenEventTestFile {
+namespace ImageFormatPlugInsTestFile {
 
 namespace {
 
 using imaging_test::PlugInTest;
 
-/// Keeps what the event delivers.
-class KeepingOpenEvent final : public TImageOpenEvent {
-public:
-    using TImageOpenEvent::TImageOpenEvent;
-    void DeliverResult(TPaletteImage* image) override { fImage.reset(image); }
-    std::unique_ptr<TPaletteImage> fImage;
-};
-
-class TImageOpenEventTest : public PlugInTest {
+class ImageFormatPlugInsTest : public PlugInTest {
 protected:
     void SetUp() override {
         PlugInTest::SetUp();
@@ -45,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(TImageOpenEventTest, TheFirstThreeLettersOfTheExtensionFindThePlugIn) {
+TEST_F(ImageFormatPlugInsTest, TheFirstThreeLettersOfTheExtensionFindThePlugIn) {
     struct Case {
         const char* path;
         const char* plugIn; // null: none
@@ -61,30 +52,27 @@ TEST_F(TImageOpenEventTest, TheFirstThreeLettersOfTheExtensionFindThePlugIn) {
     EXPECT_EQ(nullptr, FindFormatPlugIn("/a/wood.bmp")) << "no plug-ins, no reader";
 }
 
-TEST_F(TImageOpenEventTest, AnImageFileIsDeliveredAndAnythingElseEndsQuietly) {
+TEST_F(ImageFormatPlugInsTest, AnImageFileOpensAndAnythingElseAnswersNoImage) {
     const std::string path = WriteBmp("in.bmp");
     struct Case {
         const char* name;
         std::string path;
-        OSType type;
-        bool delivered;
+        bool opened;
     };
-    const Case cases[] = {{"an image file", path, kImageFileType, true},
-                          {"a missing file", fFolderPath + "absent.bmp", kImageFileType, false},
-                          {"a file no plug-in reads", fFolderPath + "in.xyz", kImageFileType, false},
-                          {"a movie (no movie kinds)", path, kMovieFileType, false}};
+    const Case cases[] = {{"an image file", path, true},
+                          {"a missing file", fFolderPath + "absent.bmp", false},
+                          {"a file no plug-in reads", fFolderPath + "in.xyz", false}};
     for (const Case& c : cases) {
-        KeepingOpenEvent event(kOpenForMapCommand, TString255(c.path.c_str()), c.type);
-        EXPECT_NO_FAILURE(event.DoIt());
-        EXPECT_EQ(c.delivered, event.fImage != nullptr) << c.name;
+        std::unique_ptr<TPaletteImage> image;
+        EXPECT_NO_FAILURE(image.reset(OpenImageFile(TString255(c.path.c_str()))));
+        EXPECT_EQ(c.opened, image != nullptr) << c.name;
     }
-    KeepingOpenEvent event(kOpenForMapCommand, TString255(path.c_str()), kImageFileType);
-    event.DoIt();
-    ASSERT_NE(nullptr, event.fImage);
-    EXPECT_EQ(3, event.fImage->GetWidth());
-    EXPECT_EQ(0x123456u, Pixels32(*event.fImage)[5] & 0xFFFFFF);
+    std::unique_ptr<TPaletteImage> image(OpenImageFile(TString255(path.c_str())));
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(3, image->GetWidth());
+    EXPECT_EQ(0x123456u, Pixels32(*image)[5] & 0xFFFFFF);
 }
 
 } // namespace
 
-}  // namespace TImageOpenEventTestFile
+}  // namespace ImageFormatPlugInsTestFile

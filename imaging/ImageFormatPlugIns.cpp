@@ -1,5 +1,5 @@
-// imaging/TImageOpenEvent.cpp
-#include "imaging/TImageOpenEvent.h"
+// imaging/ImageFormatPlugIns.cpp
+#include "imaging/ImageFormatPlugIns.h"
 
 #include "foundation/Failure.h"
 #include "foundation/TPointerList.h"
@@ -65,27 +65,17 @@ TPlugInRecord* FindFormatPlugInIn(const TPointerList* list, const char* path, OS
     return nullptr;
 }
 
-TImageOpenEvent::TImageOpenEvent(int16_t command, const TString& path, OSType fileType)
-    : fCommand(command), fPath(path), fFileType(fileType) {}
-
-void TImageOpenEvent::DoIt() {
-    // FIXME: movie files open as movie documents once the movie kinds exist.
-    if (fFileType != kImageFileType) return;
-    TPlugInRecord* record = FindFormatPlugIn(fPath.GetText());
-    if (!record) return;
+TPaletteImage* OpenImageFile(const TString& path) {
+    TPlugInRecord* record = FindFormatPlugIn(path.GetText());
+    if (!record) return nullptr;
     std::unique_ptr<TPaletteImage> image(new TPaletteImage);
     TFailureFrame frame;
     try {
-        ReadImageFileWithPlugIn(record, *image, nullptr, fPath.GetText(), TPlugInCallbacks{});
+        ReadImageFileWithPlugIn(record, *image, nullptr, path.GetText(), TPlugInCallbacks{});
         frame.Remove();
     } catch (const TFailure&) {
-        // A file that cannot be read ends the event without a report, as every open event
-        // whose file fails does; the requester finds nothing delivered.
-        return;
+        // A file that cannot be read is answered as no image; the caller keeps what it had.
+        return nullptr;
     }
-    DeliverResult(image.release());
-}
-
-void TImageOpenEvent::DeliverResult(TPaletteImage* image) {
-    delete image;
+    return image.release();
 }

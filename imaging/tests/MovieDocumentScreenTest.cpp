@@ -1,0 +1,156 @@
+// The movie document's window drawn by the Win32 platform onto the virtual screen: a numbered PNG
+// movie shows its first frame in the player, its information texts above it and the controller
+// below it (MovieDocumentWindow.png, beside the test's temporary files).
+#include "controls/KStaticText.h"
+#include "controls/StandardControls.h"
+#include "foundation/KObject.h"
+#include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
+#include "framework/KPlatform.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KWindowPeer.h"
+#include "framework/tests/SavedUIDefaults.h"
+#include "imaging/PlugInCalls.h"
+#include "imaging/TMovieControllerView.h"
+#include "imaging/TMovieDocument.h"
+#include "imaging/TMovieRef.h"
+#include "imaging/TPaletteImage.h"
+#include "imaging/TTessikApplication.h"
+#include "imaging/tests/PlugInTestSupport.h"
+#include "platform/win32/KWinPlatform.h"
+#include "platform/win32/NativeControlHosting.h"
+#include "platform/win32/NativeControls.h"
+#include "platform/win32/base/SystemServices.h"
+#include "platform/win32/tests/ProcedureWorld.h"
+#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace MovieDocumentScreenTestFile {
+
+namespace {
+
+namespace harness = winapi::testing;
+using imaging_test::PlugInTest;
+
+constexpr OSType kPngType = 'PNG\0';
+constexpr int32_t kWidth = 320, kHeight = 240;
+
+/// The colour of frame `frame` (from 0): a red that grows with the frame.
+uint32_t FrameColor(int frame) {
+    return uint32_t(0x30 + 0x10 * frame) << 16 | 0x4080;
+}
+
+class MovieDocumentScreen : public PlugInTest {
+protected:
+    void SetUp() override {
+        PlugInTest::SetUp();
+        WinState().instance = procedure_test::TProcedureWorld::Instance();
+        fWorld = std::make_unique<procedure_test::TProcedureWorld>([] { return new TTessikApplication("Screen"); });
+        fPlatform = std::make_unique<KWinPlatform>();
+        RegisterStandardControls();
+        RegisterControlClasses();
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        GetUIDefaults().buttonFace = {uint16_t(GetRValue(face) * 257), uint16_t(GetGValue(face) * 257),
+                                      uint16_t(GetBValue(face) * 257)};
+        fApplication = static_cast<TTessikApplication*>(&fWorld->Application());
+        fApplication->SetScratchFolder(fFolder);
+        const std::string plugIns = TESSERA_PLUGIN_FOLDER;
+        TString255 folder;
+        folder.SetText(plugIns.substr(0, plugIns.rfind('/') + 1).c_str());
+        fApplication->SetProgramFolder(folder);
+        fApplication->ScanPlugIns(folder);
+    }
+    void TearDown() override {
+        if (fDocument) fDocument->CloseAndFree();
+        fPlatform.reset();
+        fWorld.reset();
+        ResetNativeControlHosting();
+        FreeFileTypeList();
+        PlugInTest::TearDown();
+    }
+
+    /// Ten frames clip00.png to clip09.png of `FrameColor`.
+    void WriteMovie() {
+        TPlugInRecord* png = fApplication->FindFormatPlugInByType(kPngType);
+        ASSERT_NE(png, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            TPaletteImage frame;
+            frame.Allocate(nullptr, kWidth, kHeight, RGBColor{}, 24);
+            SetPixels32(frame, std::vector<uint32_t>(size_t(kWidth * kHeight), FrameColor(i)));
+            const std::string path = fFolderPath + "clip0" + std::to_string(i) + ".png";
+            WriteImageWithFormatPlugIn(png, frame, path.c_str(), TPlugInCallbacks{});
+        }
+    }
+    /// A capture of the whole screen, written as `name` beside the test's temporary files.
+    harness::Image Dump(KWindow& window, const char* name) {
+        window.InvalidateAll();
+        harness::RunUntilIdle();
+        window.UpdateNow();
+        harness::RunUntilIdle();
+        harness::Image image = harness::CaptureScreen();
+        const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
+        std::string error;
+        EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+        return image;
+    }
+    /// The screen point of a point of the view.
+    static POINT OnScreen(KView& view, Point32 point) {
+        view.InvalidateFocus();
+        view.Focus(true, nullptr);
+        Point16 global = view.ViewToPortPoint(point);
+        view.GetWindow()->GetWindowPeer()->LocalToGlobal(global);
+        return {global.h, global.v};
+    }
+    static std::string TextOf(KWindow& window, OSType id) {
+        auto* text = dynamic_cast<KStaticText*>(window.FindSubView(id));
+        if (!text) return "(none)";
+        TString255 shown;
+        text->GetText(shown);
+        return shown.GetText();
+    }
+
+    TSavedUIDefaults fSavedDefaults;
+    std::unique_ptr<procedure_test::TProcedureWorld> fWorld;
+    std::unique_ptr<KWinPlatform> fPlatform;
+    TTessikApplication* fApplication = nullptr;
+    TMovieDocument* fDocument = nullptr;
+};
+
+TEST_F(MovieDocumentScreen, ANumberedPngMovieShowsItsFirstFrameItsTextsAndItsController) {
+    if (!NewObjectByClassName("TMovieWindow") || !NewObjectByClassName("TMovieView"))
+        GTEST_SKIP() << "the movie window and movie view are not registered in this build";
+    WriteMovie();
+    TMovieRef* kind = fApplication->FindMovieKind('PNG#');
+    ASSERT_NE(kind, nullptr);
+    KFileSpec* file = NewFileSpec();
+    file->SetPath((fFolderPath + "clip00.png").c_str(), false);
+    fDocument = new TMovieDocument(file, kind->NewInstance());
+    fDocument->ReadDocument(kPngType, 0);
+    fDocument->OpenDocument(false);
+    harness::RunUntilIdle();
+    TMoviePlayerView* player = fDocument->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    KWindow* window = player->GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(player->FindSubView('CNTR'), nullptr) << "the controller of the movie's kind";
+    EXPECT_EQ(TextOf(*window, 'SIZE'), "320 x 240");
+    EXPECT_EQ(TextOf(*window, 'RATE'), "10 frames per second");
+    const std::string magnification = TextOf(*window, 'MAGN');
+    EXPECT_NE(magnification.find(':'), std::string::npos) << magnification;
+
+    const harness::Image screen = Dump(*window, "MovieDocumentWindow.png");
+    KView* movieView = player->GetMovieView();
+    ASSERT_NE(movieView, nullptr);
+    const POINT centre = OnScreen(*movieView, {movieView->GetSize().v / 2, movieView->GetSize().h / 2});
+    EXPECT_EQ(screen.At(centre.x, centre.y) & 0xFFFFFF, FrameColor(0)) << "the first frame";
+}
+
+} // namespace
+
+} // namespace MovieDocumentScreenTestFile
