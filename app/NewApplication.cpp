@@ -10,12 +10,16 @@
 #include "controls/ToolKeys.h"
 #include "framework/KApplication.h"
 #include "framework/KWindow.h"
+#include "imaging/TAVIMovie.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInsButton.h"
 #include "imaging/TQueueView.h"
 #include "platform/win32/FileDialogs.h"
 #include "platform/win32/KWinMenu.h"
+#include "platform/win32/PaletteManager.h"
+#include "platform/win32/SoundPlayer.h"
 #include "platform/win32/ToolboxUtilities.h"
+#include "platform/win32/WinPlatformState.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "shapes2d/TReportFailureCommand.h"
@@ -57,6 +61,23 @@ bool ChoosePlugInsFolder(TString& folder) {
     return true;
 }
 
+/// The AVI movies reach Video for Windows, the sound player, the frame window and the palette
+/// through the platform; the services only lend the entry points that the platform's start-up
+/// resolves when it loads the libraries.
+HWND VideoFrameWindow() { return WinState().frameWindow; }
+HPALETTE VideoPalette() {
+    KPaletteManager* manager = GetPaletteManager();
+    return manager ? manager->GetPalette() : nullptr;
+}
+BOOL CloseDrawDib(HDRAWDIB handle) {
+    HMODULE library = GetModuleHandle("MSVFW32.DLL");
+    auto close = library ? reinterpret_cast<DRAWDIBCLOSEPROC>(GetProcAddress(library, "DrawDibClose"))
+                         : nullptr;
+    return close ? close(handle) : FALSE;
+}
+const TVideoServices kVideoServices{&VideoEntryPoints(), &CloseDrawDib, &PlaySound, &StopSound,
+                                    &VideoFrameWindow, &VideoPalette};
+
 } // namespace
 
 KApplication* NewApplication() {
@@ -84,5 +105,7 @@ KApplication* NewApplication() {
     SetPlugInsFolderChooser(&ChoosePlugInsFolder);
     // Images of 8 bits or less start with the system colour tables of the resource file.
     SetSystemColorTableReader(&ReadResourceColorTable);
+    // AVI movies and writers play, draw and compress through the platform's video libraries.
+    SetVideoServices(&kVideoServices);
     return new TSceneApplication;
 }
