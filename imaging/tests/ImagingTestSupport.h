@@ -5,6 +5,7 @@
 #include "foundation/FailureAlert.h"
 #include "foundation/TString.h"
 #include "imaging/TPaletteImage.h"
+#include "imaging/TPixelAccessor.h"
 #include "imaging/TTileMemoryManager.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <dirent.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace imaging_test {
 
@@ -68,5 +70,27 @@ protected:
     std::string fFolderPath;
     TString255 fFolder;
 };
+
+/// The 32-bit pixels (0xAARRGGBB) of an image of 24 or 32 bits, row by row.
+inline std::vector<uint32_t> ReadPixels32(TTiledImage& image) {
+    std::vector<uint32_t> pixels(size_t(image.GetWidth()) * size_t(image.GetHeight()));
+    TPixelBufferDesc desc;
+    desc.data = reinterpret_cast<uint8_t*>(pixels.data());
+    desc.bitsPerComponent = 32;
+    desc.components = 1;
+    desc.rowBytes = image.GetWidth() * 4;
+    image.ReadRect({0, 0, image.GetHeight(), image.GetWidth()}, desc, ChannelRange{0, 0, 1});
+    return pixels;
+}
+
+/// Writes `pixels` (0xAARRGGBB, row by row) over the whole of an image of 24 or 32 bits.
+inline void WritePixels32(TTiledImage& image, std::vector<uint32_t> pixels) {
+    TPixelBufferDesc desc;
+    desc.data = reinterpret_cast<uint8_t*>(pixels.data());
+    desc.bitsPerComponent = 32;
+    desc.components = 1;
+    desc.rowBytes = image.GetWidth() * 4;
+    image.WriteRect({0, 0, image.GetHeight(), image.GetWidth()}, desc, ChannelRange{0, 0, 1});
+}
 
 } // namespace imaging_test

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace imaging_test {
@@ -99,24 +100,9 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    /// The 32-bit pixels (0xAARRGGBB) of an image of 24 or 32 bits, row by row.
-    static std::vector<uint32_t> Pixels32(TTiledImage& image) {
-        std::vector<uint32_t> pixels(size_t(image.GetWidth()) * size_t(image.GetHeight()));
-        TPixelBufferDesc desc;
-        desc.data = reinterpret_cast<uint8_t*>(pixels.data());
-        desc.bitsPerComponent = 32;
-        desc.components = 1;
-        desc.rowBytes = image.GetWidth() * 4;
-        image.ReadRect({0, 0, image.GetHeight(), image.GetWidth()}, desc, ChannelRange{0, 0, 1});
-        return pixels;
-    }
+    static std::vector<uint32_t> Pixels32(TTiledImage& image) { return ReadPixels32(image); }
     static void SetPixels32(TTiledImage& image, std::vector<uint32_t> pixels) {
-        TPixelBufferDesc desc;
-        desc.data = reinterpret_cast<uint8_t*>(pixels.data());
-        desc.bitsPerComponent = 32;
-        desc.components = 1;
-        desc.rowBytes = image.GetWidth() * 4;
-        image.WriteRect({0, 0, image.GetHeight(), image.GetWidth()}, desc, ChannelRange{0, 0, 1});
+        WritePixels32(image, std::move(pixels));
     }
 
     TPointerList fList;

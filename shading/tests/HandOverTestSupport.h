@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hand_over_test {
@@ -101,24 +102,14 @@ protected:
         if (plugIn) WriteImageWithFormatPlugIn(plugIn, image, path.c_str(), TPlugInCallbacks{});
         return path;
     }
+    /// The pixels without their alpha byte.
     static std::vector<uint32_t> Pixels(TTiledImage& image) {
-        std::vector<uint32_t> pixels(size_t(image.GetWidth()) * size_t(image.GetHeight()));
-        TPixelBufferDesc desc;
-        desc.data = reinterpret_cast<uint8_t*>(pixels.data());
-        desc.bitsPerComponent = 32;
-        desc.components = 1;
-        desc.rowBytes = image.GetWidth() * 4;
-        image.ReadRect({0, 0, image.GetHeight(), image.GetWidth()}, desc, ChannelRange{0, 0, 1});
+        std::vector<uint32_t> pixels = imaging_test::ReadPixels32(image);
         for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
         return pixels;
     }
     static void SetPixels(TTiledImage& image, std::vector<uint32_t> pixels) {
-        TPixelBufferDesc desc;
-        desc.data = reinterpret_cast<uint8_t*>(pixels.data());
-        desc.bitsPerComponent = 32;
-        desc.components = 1;
-        desc.rowBytes = image.GetWidth() * 4;
-        image.WriteRect({0, 0, image.GetHeight(), image.GetWidth()}, desc, ChannelRange{0, 0, 1});
+        imaging_test::WritePixels32(image, std::move(pixels));
     }
 
     KResourceFile* fResources = nullptr;
