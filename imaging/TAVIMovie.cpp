@@ -33,10 +33,6 @@ void FailUnless(bool ok) {
     if (!ok) Failure(kAVIFailure);
 }
 
-void FailUnlessOK(HRESULT result) {
-    if (result != AVIERR_OK) Failure(kAVIFailure);
-}
-
 int32_t Clamp32(int64_t value) {
     return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -223,9 +219,9 @@ void TAVIMovie::SetPath(const TString& path) {
     TFailureFrame frame;
     try {
         // 1. The file and its record.
-        FailUnlessOK(e.aviFileOpen(&fFile, GetPath().GetText(), OF_READ | OF_SHARE_DENY_WRITE, nullptr));
+        FailUnlessAVIOK(e.aviFileOpen(&fFile, GetPath().GetText(), OF_READ | OF_SHARE_DENY_WRITE, nullptr));
         AVIFILEINFO info{};
-        FailUnlessOK(e.aviFileInfo(fFile, &info, sizeof info));
+        FailUnlessAVIOK(e.aviFileInfo(fFile, &info, sizeof info));
         // 2. Rate rounded to whole frames per second, size and the stream count.
         fFileRate = info.dwRate;
         fFileScale = info.dwScale;
@@ -235,7 +231,7 @@ void TAVIMovie::SetPath(const TString& path) {
         fStreamCount = int16_t(info.dwStreams);
         // 3. Every stream by index.
         for (int32_t i = 0; i < fStreamCount; ++i) {
-            FailUnlessOK(e.aviFileGetStream(fFile, &fStreams[i], 0, i));
+            FailUnlessAVIOK(e.aviFileGetStream(fFile, &fStreams[i], 0, i));
             FailUnless(fStreams[i] != nullptr);
         }
         // 4. Each stream's options, times, decompressor and DrawDib handle.
@@ -259,7 +255,7 @@ void TAVIMovie::SetUpStream(int32_t index, int32_t& startTime, int32_t& endTime)
     const TVideoEntryPoints& e = Entries();
     PAVISTREAM stream = fStreams[index];
     AVISTREAMINFO info{};
-    FailUnlessOK(e.aviStreamInfo(stream, &info, sizeof info));
+    FailUnlessAVIOK(e.aviStreamInfo(stream, &info, sizeof info));
     fStreamRates[index] = info.dwRate;
     fStreamScales[index] = info.dwScale;
     AVICOMPRESSOPTIONS& options = fOptions[index];
@@ -276,12 +272,12 @@ void TAVIMovie::SetUpStream(int32_t index, int32_t& startTime, int32_t& endTime)
     if (video || sound) {
         // The format as the stream reports it; one larger than it said is refused.
         LONG size = 0;
-        FailUnlessOK(e.aviStreamReadFormat(stream, e.aviStreamStart(stream), nullptr, &size));
+        FailUnlessAVIOK(e.aviStreamReadFormat(stream, e.aviStreamStart(stream), nullptr, &size));
         FailUnless(size > 0 && size <= kMaxFormatBytes);
         auto* format = static_cast<uint8_t*>(NewZeroedBlock(size_t(size), 1));
         fSoundFormats[index] = format;
         LONG read = size;
-        FailUnlessOK(e.aviStreamReadFormat(stream, e.aviStreamStart(stream), format, &read));
+        FailUnlessAVIOK(e.aviStreamReadFormat(stream, e.aviStreamStart(stream), format, &read));
         FailUnless(read == size);
         if (video) {
             CheckPictureFormat(format, size);
@@ -446,7 +442,7 @@ void TAVIMovie::SaveAs(KFileSpec& destination, TProgressTask* progress, bool fla
     destination.GetPathString(path);
     SaveProgressScope scope(progress);
     CLSID handler = FindAVIFileHandler();
-    FailUnlessOK(Entries().aviSaveV(path.GetText(), &handler, &ReportSaveProgress, fStreamCount, fStreams,
+    FailUnlessAVIOK(Entries().aviSaveV(path.GetText(), &handler, &ReportSaveProgress, fStreamCount, fStreams,
                                     fOptionPointers));
 }
 
@@ -511,4 +507,8 @@ bool TAVIMovie::PlaySound(int32_t time) {
 
 void TAVIMovie::StopSound() {
     if (fServices->stopSound) fServices->stopSound();
+}
+
+void FailUnlessAVIOK(HRESULT result, int16_t failure) {
+    if (result != AVIERR_OK) Failure(failure);
 }

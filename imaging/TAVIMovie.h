@@ -46,6 +46,8 @@ bool AreVideoServicesUsable();
 /// stream's format being refused.
 constexpr int16_t kAVIFailure = 1100;
 constexpr int16_t kAVIFormatFailure = 1066;
+/// Raises `failure` unless `result` is AVIERR_OK.
+void FailUnlessAVIOK(HRESULT result, int16_t failure = kAVIFailure);
 /// The most streams a movie opens.
 constexpr int32_t kMaxAVIStreams = 25;
 /// The AVI file type ('AVI' and a zero byte), named by item 1 of 'STR#' 6150.

@@ -22,10 +22,6 @@ constexpr DWORD kCompressorType = MakeFourCC('V', 'I', 'D', 'C');
 constexpr char kScratchMovieName[] = "dummy.avi";
 constexpr int32_t kScratchFrameSize = 128;
 
-void FailUnlessOK(HRESULT result, int16_t failure = kAVIFailure) {
-    if (result != AVIERR_OK) Failure(failure);
-}
-
 void PutLe32(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (8 * i));
 }
@@ -257,7 +253,7 @@ bool TAVIMovieWriter::DoOptions(int16_t, int16_t) {
         }
     } scratch{e, path};
     GlobalDib frame(kScratchFrameSize, kScratchFrameSize, 24);
-    FailUnlessOK(e.aviFileOpen(&scratch.file, path.GetText(), OF_CREATE | OF_WRITE, nullptr));
+    FailUnlessAVIOK(e.aviFileOpen(&scratch.file, path.GetText(), OF_CREATE | OF_WRITE, nullptr));
     AVISTREAMINFO info{};
     info.fccType = streamtypeVIDEO;
     info.fccHandler = 0;
@@ -265,9 +261,9 @@ bool TAVIMovieWriter::DoOptions(int16_t, int16_t) {
     info.dwRate = 1;
     info.dwSuggestedBufferSize = DWORD(-1);
     info.rcFrame = {0, 0, kScratchFrameSize, kScratchFrameSize};
-    FailUnlessOK(e.aviFileCreateStream(scratch.file, &scratch.stream, &info));
-    FailUnlessOK(e.aviStreamSetFormat(scratch.stream, 0, frame.Header(), frame.FormatSize()));
-    FailUnlessOK(e.aviStreamWrite(scratch.stream, 0, 1, frame.Bits(), frame.ImageBytes(), AVIIF_KEYFRAME, nullptr,
+    FailUnlessAVIOK(e.aviFileCreateStream(scratch.file, &scratch.stream, &info));
+    FailUnlessAVIOK(e.aviStreamSetFormat(scratch.stream, 0, frame.Header(), frame.FormatSize()));
+    FailUnlessAVIOK(e.aviStreamWrite(scratch.stream, 0, 1, frame.Bits(), frame.ImageBytes(), AVIIF_KEYFRAME, nullptr,
                                   nullptr));
     // 3. The dialog on the writer's record; the old blocks stay until it is confirmed.
     void* oldFormat = fOptions.lpFormat;
@@ -315,7 +311,7 @@ void TAVIMovieWriter::Open(const TString& path, int16_t width, int16_t height, i
     TFailureFrame frame;
     try {
         // 2. A new file, or the old one to append to.
-        FailUnlessOK(e.aviFileOpen(&fFile, GetOpenedPath().GetText(), reopen ? OF_WRITE : OF_CREATE | OF_WRITE,
+        FailUnlessAVIOK(e.aviFileOpen(&fFile, GetOpenedPath().GetText(), reopen ? OF_WRITE : OF_CREATE | OF_WRITE,
                                    nullptr));
         // 3. The stream's record.
         AVISTREAMINFO info{};
@@ -327,13 +323,13 @@ void TAVIMovieWriter::Open(const TString& path, int16_t width, int16_t height, i
         info.rcFrame = {0, 0, width, height};
         // 4. The streams: compressed through a compressing stream, or when appending frame by frame.
         if (!reopen) {
-            FailUnlessOK(e.aviFileCreateStream(fFile, &fRawStream, &info));
+            FailUnlessAVIOK(e.aviFileCreateStream(fFile, &fRawStream, &info));
             if (Compresses())
-                FailUnlessOK(e.aviMakeCompressedStream(&fCompressedStream, fRawStream, &fOptions, nullptr));
+                FailUnlessAVIOK(e.aviMakeCompressedStream(&fCompressedStream, fRawStream, &fOptions, nullptr));
             else
                 fCompressedStream = fRawStream;
         } else {
-            FailUnlessOK(e.aviFileGetStream(fFile, &fRawStream, streamtypeVIDEO, 0));
+            FailUnlessAVIOK(e.aviFileGetStream(fFile, &fRawStream, streamtypeVIDEO, 0));
             fCompressedStream = fRawStream;
             if (Compresses()) {
                 fCompressor = e.icOpen(kCompressorType, fOptions.fccHandler, ICMODE_COMPRESS);
@@ -345,7 +341,7 @@ void TAVIMovieWriter::Open(const TString& path, int16_t width, int16_t height, i
         MakeFrameBuffer(width, height, 24);
         // 6. A new stream takes the frames' format.
         if (!reopen)
-            FailUnlessOK(e.aviStreamSetFormat(fCompressedStream, 0, fFrameBuffer, LONG(fFrameBuffer->biSize)),
+            FailUnlessAVIOK(e.aviStreamSetFormat(fCompressedStream, 0, fFrameBuffer, LONG(fFrameBuffer->biSize)),
                          kAVIFormatFailure);
         frame.Remove();
     } catch (const TFailure& failure) {
@@ -413,12 +409,12 @@ void TAVIMovieWriter::WriteFrame(TTiledImage& image, int32_t frame) {
         std::memcpy(&header, compressed.Bytes(), sizeof header);
         if (header.biSize < sizeof header || uint64_t(header.biSize) + uint64_t(size) > compressed.Size())
             Failure(kAVIFailure);
-        FailUnlessOK(e.aviStreamWrite(fRawStream, frame - 1, 1, compressed.Bytes() + header.biSize, size,
+        FailUnlessAVIOK(e.aviStreamWrite(fRawStream, frame - 1, 1, compressed.Bytes() + header.biSize, size,
                                       AVIIF_KEYFRAME, nullptr, nullptr));
         return;
     }
     // 3. The frame buffer itself, through the compressing stream when there is one.
-    FailUnlessOK(e.aviStreamWrite(fCompressedStream, frame - 1, 1, bits, imageBytes, AVIIF_KEYFRAME, nullptr, nullptr));
+    FailUnlessAVIOK(e.aviStreamWrite(fCompressedStream, frame - 1, 1, bits, imageBytes, AVIIF_KEYFRAME, nullptr, nullptr));
 }
 
 void TAVIMovieWriter::Close(bool) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-/// The side of a movie map without a movie.
-constexpr int32_t kNoMovieSide = 128;
 /// The deepest movie a movie map takes.
 constexpr int16_t kDeepestMapMovie = 32;
 

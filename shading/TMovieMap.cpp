@@ -24,8 +24,6 @@ int16_t gFrameIndex = 0;
 
 constexpr int32_t kFrameName = 20;
 constexpr int32_t kTicksPerSecond = 1800;
-/// The image of a movie map without a movie.
-constexpr int32_t kNoMovieSide = 128;
 
 /// Decodes a movie map's frame on the main thread.
 class FrameLoadCall final : public TMainThreadCall {

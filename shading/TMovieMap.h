@@ -13,6 +13,9 @@
 class TCriticalSection;
 class TMovieRef;
 
+/// The side of the image of a movie map without a movie (1 bit deep).
+constexpr int32_t kNoMovieSide = 128;
+
 class TMovieMap : public TImageMap {
 public:
     /// No movie, frame -1, the frame lock made (none while OS threading is off).
