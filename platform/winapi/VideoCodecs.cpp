@@ -176,6 +176,9 @@ struct CodecObjects {
     }
 };
 
+/// What the scaler may write beyond the rows of its output: its vector code stores whole registers.
+constexpr size_t kScalerSlack = 64;
+
 struct FrameDecoder::Impl : CodecObjects {
     BITMAPINFOHEADER in{};
     Vector<RGBQUAD> table; ///< the format's colours (palette formats)
@@ -183,7 +186,10 @@ struct FrameDecoder::Impl : CodecObjects {
     bool raw = false;
     Vector<uint8_t> extra; ///< the codec's bytes after the header
     bool needsPalette = false; ///< the next packet carries the colour table
+    /// The frame handed out: header, table and rows (`dibSize` bytes), then `kScalerSlack` bytes
+    /// that the scaler's vector code may write past the end of the last row it fills.
     Vector<uint8_t> dib;
+    size_t dibSize = 0;
 
     uint8_t* Rows() { return dib.data() + sizeof(BITMAPINFOHEADER) + (outBits == 8 ? 256 * 4 : 0); }
     size_t OutStride() const { return DibStride(width, outBits); }
@@ -225,7 +231,8 @@ bool FrameDecoder::Open(const uint8_t* format, size_t formatSize, int outBits) {
 
     // The output: header, a table of 256 entries for 8 bits, bottom-up rows.
     size_t tableBytes = outBits == 8 ? 256 * 4 : 0;
-    d.dib.assign(sizeof(BITMAPINFOHEADER) + tableBytes + d.OutStride() * size_t(d.height), 0);
+    d.dibSize = sizeof(BITMAPINFOHEADER) + tableBytes + d.OutStride() * size_t(d.height);
+    d.dib.assign(d.dibSize + kScalerSlack, 0);
     BITMAPINFOHEADER out{};
     out.biSize = sizeof out;
     out.biWidth = d.width;
@@ -269,7 +276,7 @@ uint8_t* FrameDecoder::Dib() {
 }
 
 size_t FrameDecoder::DibSize() const {
-    return fImpl->dib.size();
+    return fImpl->dibSize;
 }
 
 // Uncompressed rows: copied, or converted to 24 bits through the table or from 16 and 32 bits.
