@@ -7,8 +7,11 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TokenStreams.h"
+#include "framework/KApplication.h"
 #include "framework/KDocument.h"
+#include "foundation/KEvent.h"
 #include "framework/THeadlessSystem.h"
+#include "imaging/TPlugInImageDocument.h"
 #include "imaging/TQueueRunner.h"
 #include "platform/win32/base/SystemServices.h"
 #include "rendering/SceneRenderSessions.h"
@@ -19,11 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,10 +342,46 @@ TEST(TRenderJob, CopiedSettingsKeepTheJobsOwnOutput) {
 
 // Running ------------------------------------------------------------------------------------------------
 
-/// Runs the queue of `behavior` in its process until it ends.
+/// Runs the commands the application was posted (the documents' close commands).
+void DrainPosted() {
+    if (KApplication* application = GetApplication())
+        while (KPostedEvent* event = application->NextQueuedEvent()) event->Process();
+}
+
+/// Time passes on the virtual clock while the scope lasts, as it does in the program, so that a
+/// job waiting for the program thread's commands gets to yield.
+class TickingClock {
+public:
+    TickingClock() = default;
+    ~TickingClock() {
+        fStop = true;
+        fThread.join();
+    }
+    TickingClock(const TickingClock&) = delete;
+    TickingClock& operator=(const TickingClock&) = delete;
+
+private:
+    std::atomic<bool> fStop{false};
+    std::thread fThread{[this] {
+        while (!fStop) {
+            winapi::AdvanceClock(16);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }};
+};
+
+/// Runs the queue of `behavior` in its process until it ends, as the program's event loop would.
 void RunQueue(TEVQueueBehavior& behavior) {
+    TickingClock clock;
+    DrainPosted();
+    // A job waits for the close commands of earlier documents, which only the program thread runs.
+    ASSERT_EQ(0, TTessikCommand::CountLive());
     behavior.GetRunner().Start();
-    CooperativeThreads::YieldUntil([&] { return behavior.GetRunner().IsIdle(); });
+    CooperativeThreads::YieldUntil([&] {
+        DrainPosted();
+        return behavior.GetRunner().IsIdle();
+    });
+    DrainPosted();
 }
 
 TRenderJob* QueueJob(TEVQueueBehavior& behavior, const std::string& scene, const std::string& output) {
@@ -420,6 +461,99 @@ TEST(TRenderJob, StopAndRetryCountsTheFrameInWorkAgain) {
     EXPECT_EQ(4, job.GetInfo().frameNumber);
     EXPECT_EQ(7, job.GetInfo().framesRemaining);
     EXPECT_EQ(10, job.GetInfo().frameCount);
+}
+
+/// The tiles of a 130 x 70 still, in render order.
+const std::vector<Rect16> kStillTiles = {{0, 0, 64, 64},   {0, 64, 64, 128},  {0, 128, 64, 130},
+                                         {64, 0, 70, 64}, {64, 64, 70, 128}, {64, 128, 70, 130}};
+
+TEST(TRenderJob, AJobInterruptedByQuittingResumesWithItsMissingTilesAfterARestart) {
+    OSThreadingScope threading("4");
+    CooperativeThreads threads;
+    TJobEnvironment environment;
+    environment.fSession.Application().SetSaveBatchQueue(true, 1);
+    const std::string scene1 = environment.SceneFile("first.3dc", "3DC { came 1 }\r\nsc { }\r\n");
+    const std::string scene2 = environment.SceneFile("second.3dc", "3DC { came 1 }\r\nsc { }\r\n");
+    const std::string output1 = environment.fSession.File("first.png");
+    const std::string output2 = environment.fSession.File("second.png");
+
+    // The first program: quits while job 1 of 2 renders, once three tiles are done. The tiles
+    // after them wait until the job is stopped.
+    std::string preferences;
+    std::vector<Rect16> finished;
+    {
+        TEVQueueBehavior behavior;
+        TRenderJob* first = QueueJob(behavior, scene1, output1);
+        QueueJob(behavior, scene2, output2);
+        std::atomic<int> done{0};
+        gLog.onTile = [&](const Rect16&, int) {
+            if (++done <= 3) return;
+            for (int i = 0; i < 5000 && !(first->GetSession() && first->GetSession()->IsAborted()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        TickingClock clock;
+        behavior.GetRunner().Start();
+        // Three tiles done (no longer listed), the others held.
+        CooperativeThreads::YieldUntil([&] {
+            const size_t started = gLog.Rects().size();
+            return (started >= 4 && size_t(first->GetProgress().CountRects()) + 3 == started) ||
+                   behavior.GetRunner().IsIdle();
+        });
+        ASSERT_FALSE(behavior.GetRunner().IsIdle());
+        // Quitting: the queue stops the job to retry it, and the preferences are written.
+        behavior.DoMenuCommand(kQuitCommand);
+        preferences = Written([&](TStream& out) { behavior.WriteQueue(out, TEVQueueBehavior::Position::Write); });
+        CooperativeThreads::YieldUntil([&] {
+            DrainPosted();
+            return behavior.GetRunner().IsIdle() && !first->IsRunning();
+        });
+        DrainPosted();
+        gLog.onTile = nullptr;
+        EXPECT_TRUE(first->IsInProgress()) << first->GetStatus().GetText();
+        // Finished: rendered and no longer listed as in flight.
+        for (const Rect16& tile : gLog.Rects())
+            if (first->GetProgress().Find(tile) == 0) finished.push_back(tile);
+    }
+    EXPECT_NE(std::string::npos, preferences.find("abor 1"));
+    ASSERT_EQ(0, TTessikCommand::CountLive()) << "the documents of the first program are closed";
+    ASSERT_EQ(3u, finished.size());
+    ASSERT_LT(finished.size(), kStillTiles.size());
+
+    // The next program: reads the block, shows the queue and launches it.
+    TEVQueueBehavior behavior;
+    Reader in(preferences);
+    behavior.ReadQueue(*in);
+    ASSERT_EQ(2, behavior.GetRunner().CountJobs());
+    EXPECT_TRUE(behavior.GetRunner().IsPaused()) << "interrupted";
+    auto* first = dynamic_cast<TRenderJob*>(behavior.GetRunner().GetJob(1));
+    auto* second = dynamic_cast<TRenderJob*>(behavior.GetRunner().GetJob(2));
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->IsInProgress());
+    for (TRenderJob* job : {first, second}) job->SetFileSpec(new TTypedSpec);
+    behavior.GetRunner().SetPosition(2);
+    EXPECT_NO_FAILURE(behavior.DoMenuCommand(kShowQueueCommand));
+    EXPECT_EQ(1, behavior.GetRunner().GetPosition()) << "showing the queue goes to the job in progress";
+    behavior.GetRunner().SetStopRequested(false);
+    // The queue window starts each next job; here the test does.
+    behavior.GetRunner().SetQueueView(nullptr);
+
+    gLog.Clear();
+    RunQueue(behavior);
+    // Job 1's missing tiles, then job 2 whole.
+    const std::vector<Rect16> rendered = gLog.Rects();
+    const size_t missing = kStillTiles.size() - finished.size();
+    ASSERT_EQ(missing + kStillTiles.size(), rendered.size());
+    for (size_t i = 0; i < missing; ++i)
+        EXPECT_EQ(finished.end(), std::find(finished.begin(), finished.end(), rendered[i])) << rendered[i];
+    EXPECT_EQ(0, TSessionEnvironment::CountWrongPixels(output1, 130, 70)) << first->GetStatus().GetText();
+    EXPECT_EQ(0, TSessionEnvironment::CountWrongPixels(output2, 130, 70)) << second->GetStatus().GetText();
+    EXPECT_FALSE(first->IsInProgress()) << "a completed job is reset";
+    EXPECT_EQ(3, behavior.GetRunner().GetPosition());
+
+    gLog.Clear();
+    behavior.GetRunner().SetPosition(1);
+    RunQueue(behavior);
+    EXPECT_EQ(2 * kStillTiles.size(), gLog.Rects().size()) << "job 1 again renders whole";
 }
 
 // Thread renderers --------------------------------------------------------------------------------------
