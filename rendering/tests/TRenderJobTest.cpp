@@ -495,9 +495,10 @@ TEST(TRenderJob, AJobInterruptedByQuittingResumesWithItsMissingTilesAfterARestar
         behavior.GetRunner().Start();
         // Three tiles done (no longer listed), the others held.
         CooperativeThreads::YieldUntil([&] {
-            const size_t started = gLog.Rects().size();
-            return (started >= 4 && size_t(first->GetProgress().CountRects()) + 3 == started) ||
-                   behavior.GetRunner().IsIdle();
+            const std::vector<Rect16> started = gLog.Rects();
+            const auto done = std::count_if(started.begin(), started.end(),
+                                            [&](const Rect16& tile) { return first->GetProgress().Find(tile) == 0; });
+            return (started.size() >= 4 && done == 3) || behavior.GetRunner().IsIdle();
         });
         ASSERT_FALSE(behavior.GetRunner().IsIdle());
         // Quitting: the queue stops the job to retry it, and the preferences are written.
