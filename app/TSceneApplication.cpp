@@ -5,6 +5,7 @@
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TInternetMenuBehavior.h"
+#include "app/JobSceneDocuments.h"
 #include "app/TSceneDocument.h"
 #include "app/WizardLauncher.h"
 #include "app/TSpeedoMeterModule.h"
@@ -867,6 +868,8 @@ void TSceneApplication::InstallQueueBehavior() {
     RemoveQueueBehavior();
     fRenderQueue = new TEVQueueBehavior;
     AddBehavior(fRenderQueue);
+    // The queue's jobs read their scenes through the application's scene documents.
+    InstallJobSceneDocuments();
 }
 
 void TSceneApplication::RemoveQueueBehavior() {

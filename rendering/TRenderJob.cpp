@@ -13,7 +13,7 @@
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "framework/TextFormatting.h"
-#include "imaging/TImageOpenEvent.h"
+#include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInImageDocument.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TQueueRunner.h"

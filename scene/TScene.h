@@ -301,6 +301,10 @@ public:
     void ApplyBehaviors(bool mode, TSceneNode* selected);
     int32_t GetBehaviorState() const { return fBehaviorState; }
 
+    /// Reads the value of a '3DC ' (or '3DX ') head entry of a scene stream, the scene's
+    /// document settings, as reading the whole scene does.
+    void ReadDocumentSettings(TStream& stream) { ReadHeader(stream); }
+
 private:
     friend std::unique_ptr<TPointerList> UngroupChildren(TScene& scene);
 

@@ -5,6 +5,7 @@
 // offers, the document kinds and documents made, the menu bar and the new-scene command's text.
 #include "app/TSceneApplication.h"
 
+#include "app/JobSceneDocuments.h"
 #include "app/TDocumentManager.h"
 #include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
@@ -33,6 +34,7 @@
 #include "imaging/TSharedMovieRef.h"
 #include "imaging/tests/MovieTestSupport.h"
 #include "platform/win32/VideoLibraries.h"
+#include "rendering/TRenderJob.h"
 #include "controls/KButton.h"
 #include "controls/StandardControls.h"
 #include "foundation/AppContext.h"
@@ -512,6 +514,29 @@ TEST_F(SceneApplicationDocuments, SceneKindsMakeSceneDocumentsThatBecomeCurrent)
     // A family without a document class: none, and no current document either.
     EXPECT_EQ(nullptr, fApplication->NewDocumentObject(24, nullptr, 'lite'));
     EXPECT_EQ(nullptr, fApplication->GetMostRecentDocument());
+}
+
+// A render job reads its scene through a scene document made without windows for a copy of the
+// job's file; the job's own changes (a default camera) are discarded without a question.
+TEST_F(SceneApplicationDocuments, RenderJobsGetWindowlessSceneDocumentsForACopyOfTheirFile) {
+    TJobSceneDocuments& documents = GetApplicationJobSceneDocuments();
+    std::unique_ptr<KFileSpec> file(NewFileSpec());
+    file->SetPath("/scenes/harbour.vt3", false);
+    KDocument* document = documents.MakeSceneDocument(*file);
+    auto* scene = dynamic_cast<TSceneDocument*>(document);
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(kSceneReadDocumentKind, document->GetDocumentKind());
+    ASSERT_NE(nullptr, scene->GetFileHandler());
+    ASSERT_NE(nullptr, scene->GetFileHandler()->GetFileSpec());
+    EXPECT_NE(file.get(), scene->GetFileHandler()->GetFileSpec());
+    TString1023 path;
+    scene->GetFileHandler()->GetFileSpec()->GetPathString(path);
+    EXPECT_STREQ("/scenes/harbour.vt3", path.GetText());
+    EXPECT_EQ(scene->GetScene(), documents.GetScene(*document));
+    document->SetChangeCount(1);
+    documents.DiscardDocument(document); // a question here would fail in the headless program
+    KDocument other;
+    EXPECT_EQ(nullptr, documents.GetScene(other));
 }
 
 /// The program's resource file with an overlay in front, a recording menu bar and an application.
