@@ -52,12 +52,12 @@ public:
     }
 };
 
-/// What the installed wizard does when it runs: (the perspective module it is given).
-std::function<bool(ModuleBase*)> gRunWizard;
+/// What the installed wizard does when it runs on a target (the scene and its 3D window's module).
+std::function<bool(const TSceneWizardTarget&)> gRunWizard;
 
 bool RunRecordedWizard(TWizardInfo*, SceneWizardCallback, void* data) {
     EXPECT_TRUE(gRunWizard) << "the wizard ran unexpectedly";
-    return gRunWizard ? gRunWizard(static_cast<TSceneWizardTarget*>(data)->module) : false;
+    return gRunWizard ? gRunWizard(*static_cast<TSceneWizardTarget*>(data)) : false;
 }
 
 /// The application on the screen with window modules of the 3D window ('pers') and, unless
@@ -168,6 +168,11 @@ protected:
         return text.GetText();
     }
     int32_t DocumentCount() { return Application().GetDocuments().Count(); }
+    /// The newest open document, null when none is open.
+    KDocument* Newest() {
+        const TPointerList& documents = Application().GetDocuments();
+        return documents.Count() > 0 ? static_cast<KDocument*>(documents.At(documents.Count())) : nullptr;
+    }
     /// Whether a new-scene window is listed (shown or not yet freed).
     static bool NewSceneWindowListed() {
         TPointerList& windows = GetWindowList();
@@ -191,9 +196,27 @@ protected:
         return shown;
     }
 
+    /// Command 10 where it should not ask: a posted check cancels a new-scene window that came
+    /// up all the same (so that the test goes on) and tells whether one did.
+    bool NewSceneAsked() {
+        KApplication& application = Application();
+        bool checked = false, asked = false;
+        application.PostEvent(new window_test::TTestEvent([&] {
+            checked = true;
+            KWindow* dialog = application.GetFrontModalWindow();
+            if (dialog && WindowId(*dialog) != 0) {
+                asked = true;
+                dialog->DismissDialog(kCancelSceneItem, false);
+            }
+        }));
+        Application().DoNew(kNewSceneCommand);
+        while (!checked) application.ProcessNextEvent(); // the check when nothing was asked
+        return asked;
+    }
+
     /// The listening module of the newest document's window of `family`.
     app_test::TListeningModule* ModuleOf(OSType family) {
-        KDocument* document = Application().GetMostRecentDocument();
+        KDocument* document = Newest();
         if (!document) return nullptr;
         for (int32_t i = 1; i <= document->GetWindows().Count(); ++i) {
             auto* window = dynamic_cast<TShellWindow*>(static_cast<KWindow*>(document->GetWindows().At(i)));
@@ -228,11 +251,11 @@ TEST_F(NewScene, WithoutTheFlagOrAWizardAnEmptySceneIsMadeAtOnce) {
         UseWizards(c.wizard);
         Application().SetShowNewSceneDialog(c.flag);
         EXPECT_EQ(NewSceneText(1), MenuText()) << c.flag << c.wizard;
-        Application().DoNew(kNewSceneCommand);
-        EXPECT_EQ(1, DocumentCount()) << c.flag << c.wizard;
-        EXPECT_NE(nullptr, dynamic_cast<TSceneDocument*>(Application().GetMostRecentDocument()));
+        EXPECT_FALSE(NewSceneAsked()) << c.flag << c.wizard;
+        ASSERT_EQ(1, DocumentCount()) << c.flag << c.wizard;
+        EXPECT_NE(nullptr, dynamic_cast<TSceneDocument*>(Newest()));
         EXPECT_FALSE(NewSceneWindowListed()) << c.flag << c.wizard;
-        Application().GetMostRecentDocument()->CloseAndFree();
+        Newest()->CloseAndFree();
     }
     // With both the command asks, and says so.
     UseWizards(true);
@@ -264,7 +287,7 @@ TEST_F(NewScene, TheDialogOfTheScreensDepthAnswers) {
         EXPECT_EQ(c.opens, gOpenCommands) << name;
         EXPECT_FALSE(NewSceneWindowListed()) << name << ": the window is closed";
         EXPECT_TRUE(Application().GetShowNewSceneDialog()) << name;
-        if (c.documents) Application().GetMostRecentDocument()->CloseAndFree();
+        if (Newest()) Newest()->CloseAndFree();
     }
 }
 
@@ -275,7 +298,7 @@ TEST_F(NewScene, TheSkipBoxTurnsTheDialogOff) {
     EXPECT_EQ(1, DocumentCount());
     EXPECT_EQ(NewSceneText(1), MenuText());
     // The next new scene is made at once.
-    Application().DoNew(kNewSceneCommand);
+    EXPECT_FALSE(NewSceneAsked());
     EXPECT_EQ(2, DocumentCount());
     EXPECT_FALSE(NewSceneWindowListed());
     // Cancelling with the box set still turns it off.
@@ -295,11 +318,13 @@ TEST_F(NewScene, TheWizardRunsBetweenTheHierarchysBeginAndEnd) {
     for (const Case& c : kCases) {
         std::vector<OSType> heardBefore;
         ModuleBase* perspective = nullptr;
+        TScene* scene = nullptr;
         int runs = 0;
-        gRunWizard = [&](ModuleBase* module) {
+        gRunWizard = [&](const TSceneWizardTarget& target) {
             ++runs;
             heardBefore = Changes(ModuleOf(kHierarchyModule));
-            perspective = module;
+            perspective = target.module;
+            scene = target.scene;
             if (c.fails) Failure(-4711, 0);
             return true;
         };
@@ -315,7 +340,8 @@ TEST_F(NewScene, TheWizardRunsBetweenTheHierarchysBeginAndEnd) {
             << c.name;
         EXPECT_NE(nullptr, perspective) << c.name;
         EXPECT_EQ(ModuleOf(kPerspectiveModule), perspective) << c.name << ": the 3D window's module";
-        Application().GetMostRecentDocument()->CloseAndFree();
+        EXPECT_EQ(static_cast<TSceneDocument*>(Newest())->GetScene(), scene) << c.name;
+        Newest()->CloseAndFree();
     }
 }
 
@@ -329,9 +355,9 @@ TEST_F(NewSceneWithoutHierarchy, TheWizardRunsWithoutTheMessages) {
     UseWizards(true);
     int runs = 0;
     ModuleBase* perspective = nullptr;
-    gRunWizard = [&](ModuleBase* module) {
+    gRunWizard = [&](const TSceneWizardTarget& target) {
         ++runs;
-        perspective = module;
+        perspective = target.module;
         return true;
     };
     EXPECT_NO_FAILURE(NewSceneAnswering(kSceneWizardItem));
