@@ -658,13 +658,14 @@ OSType TSceneApplication::AskHowToBeginScene() {
 void TSceneApplication::RunWizardOnNewScene(KDocument* document) {
     auto* scene = dynamic_cast<TSceneDocument*>(document);
     if (!scene) return;
-    // The 3D window's module and the hierarchy's (or time line's), first of each in window order.
+    // The 3D window's module and the hierarchy's (or time line's), first of each in the order of
+    // the document's windows (the application lists only the windows without a document).
     ModuleBase* perspective = nullptr;
     ModuleBase* organizer = nullptr;
+    const TPointerList& windows = scene->GetWindows();
     if (TDocumentManager* manager = GetDocumentManager())
-        for (int32_t i = 1; i <= fWindows.Count() && !(perspective && organizer); ++i) {
-            auto* window = static_cast<KWindow*>(fWindows.At(i));
-            if (window->GetDocument() != scene) continue;
+        for (int32_t i = 1; i <= windows.Count() && !(perspective && organizer); ++i) {
+            auto* window = static_cast<KWindow*>(windows.At(i));
             ModuleBase* module = manager->FindModuleOfWindow(window);
             const OSType family = module && module->GetModuleInfo() ? module->GetModuleInfo()->GetID() : 0;
             if (family == kPerspectiveModule && !perspective) perspective = module;

@@ -9,6 +9,7 @@
 #include "framework/KFileType.h"
 #include "platform/win32/KWinDirIterator.h"
 #include "scene/SceneWizardHooks.h"
+#include "scene/SceneWizardResult.h"
 
 #include <climits>
 #include <cstdlib>
@@ -145,6 +146,7 @@ void InstallSceneWizardHooks() {
     if (!hooks.getStep) hooks.getStep = &GetStep;
     if (!hooks.getStepString) hooks.getStepString = &GetStepString;
     SetSceneWizardHooks(hooks);
+    ForgetSceneWizard(); // the wizard list is new
 }
 
 void RemoveSceneWizardHooks() {
@@ -155,6 +157,7 @@ void RemoveSceneWizardHooks() {
     if (hooks.getStep == &GetStep) hooks.getStep = nullptr;
     if (hooks.getStepString == &GetStepString) hooks.getStepString = nullptr;
     SetSceneWizardHooks(hooks);
+    ForgetSceneWizard(); // the wizard list is gone
 }
 
 } // namespace

@@ -261,6 +261,10 @@ bool HasSceneWizard() {
     return gSceneWizardState == 2;
 }
 
+void ForgetSceneWizard() noexcept {
+    gSceneWizardState = 0;
+}
+
 bool RunSceneWizard(TSceneWizardTarget* target) {
     if (!target || !target->scene) return false;
     TWizardInfo* wizard = FindSceneWizard();

@@ -35,8 +35,11 @@ struct TSceneWizardTarget {
 };
 
 /// Whether a wizard of category 'docn' and kind 'scen' is installed. Looked up on the first
-/// call; later calls answer the same.
+/// call; later calls answer the same until `ForgetSceneWizard`.
 bool HasSceneWizard();
+/// Forgets the answer of `HasSceneWizard`: the next call looks the wizard up again. Whoever
+/// installs or removes the wizard list calls it.
+void ForgetSceneWizard() noexcept;
 /// Runs the scene wizard with `ApplySceneWizardResult` as its callback on `target`. False when
 /// no scene is given or no wizard is installed; otherwise what the wizard answers.
 bool RunSceneWizard(TSceneWizardTarget* target);

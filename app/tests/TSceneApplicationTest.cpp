@@ -4,6 +4,7 @@
 // order of the lists, and which instance an import or export gets; the file types each dialog
 // offers, the document kinds and documents made, the menu bar and the new-scene command's text.
 #include "app/TSceneApplication.h"
+#include "app/tests/SceneApplicationSupport.h"
 
 #include "app/JobSceneDocuments.h"
 #include "app/TDocumentManager.h"
@@ -632,77 +633,8 @@ TEST_F(SceneApplicationMenus, TheNewSceneCommandSaysWhetherItAsks) {
     for (int32_t command : {701, 5113, 5114}) EXPECT_TRUE(fBar.FindItem(command)->enabled) << command;
 }
 
-/// A window module that records the messages it hears.
-class TListeningModule final : public ModuleBase {
-public:
-    TListeningModule() : ModuleBase(GetDocumentManager()->NewModuleNumber(true)) {}
-    void AttachObject(TSceneNode*) override {}
-    void InstallViews(KView*) override {}
-    intptr_t HandleMessage(OSType message, intptr_t data) override {
-        fMessages.push_back({message, data});
-        return 0;
-    }
-    std::vector<std::pair<OSType, intptr_t>> fMessages;
-};
-
-TExternalComponent* NewListeningModule(TComponentInfo*) {
-    return new TListeningModule;
-}
-
-/// The program's frame on the virtual screen with the application object as the process's
-/// application, the Win32 platform, the program's resource file, a document manager and module
-/// families of the listening module ('HieG' and 'test').
-class SceneApplicationWindows : public testing::Test {
-protected:
-    SceneApplicationWindows() {
-        RegisterStandardControls();
-        WinState().instance = procedure_test::TProcedureWorld::Instance();
-        fWorld.Application().GetSystem()->GetUIMetrics(GetUIDefaults());
-        RegisterControlClasses();
-        InitAppContext(new KAppContext);
-        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
-        fWorld.Application().SetActive(true, false);
-        winapi::testing::RunUntilIdle();
-        RegisterModuleFamily(*CreateComponentRegistry());
-        fManager = std::make_unique<TDocumentManager>();
-        for (OSType family : {OSType('HieG'), OSType('test')}) {
-            std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', family, '****', 0, 0, 0);
-            record[140] = record[141] = 0; // no tool bar
-            fManager->AddModuleFamily(
-                AddModuleFromRecord(record, &NewListeningModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
-        }
-    }
-    ~SceneApplicationWindows() override {
-        for (KWindow* window : fWindows) delete window;
-        delete fManager->GetPropertiesPalette();
-        winapi::testing::RunUntilIdle();
-        fManager.reset();
-        DeleteComponentRegistry();
-        fWorld.Application().SetTarget(nullptr);
-        FreeAppContext();
-        UnregisterControlClasses();
-        ResetNativeControlHosting();
-    }
-    TSceneApplication& Application() { return static_cast<TSceneApplication&>(fWorld.Application()); }
-    KWindow* Keep(KWindow* window) {
-        if (window) fWindows.push_back(window);
-        return window;
-    }
-    static OSType ViewId(KView* view) {
-        OSType id = 0;
-        view->GetId(id);
-        return id;
-    }
-
-    TSavedUIDefaults fSavedDefaults;
-    procedure_test::TProcedureWorld fWorld{[] {
-        KWinPlatform system;
-        return static_cast<KApplication*>(new TSceneApplication);
-    }};
-    KWinPlatform fPlatform;
-    std::unique_ptr<TDocumentManager> fManager;
-    std::vector<KWindow*> fWindows;
-};
+using app_test::SceneApplicationWindows;
+using app_test::TListeningModule;
 
 TEST_F(SceneApplicationWindows, SavedWindowsReopenByTheirKind) {
     const TPointerList none;

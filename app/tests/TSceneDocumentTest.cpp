@@ -178,14 +178,6 @@ std::string ReadWhole(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-/// The application, whose documents are scene documents of kind 20.
-/// FIXME: the application's own documents make them once they exist.
-class TTestApplication final : public TSceneApplication {
-public:
-    KDocument* NewDocumentObject(int32_t, KFileSpec* file, OSType) override { return new TSceneDocument(file, 0); }
-    int32_t GetDocumentKind(int32_t, KFileSpec*) override { return 20; }
-};
-
 /// The program as its start-up leaves it for scene documents, on the headless platform: the
 /// program's resources, the families, the "SceneFiles" and "Cameras" modules, the test ray tracer
 /// 'abRT', scenes with render sessions, the application with its import and export lists and
@@ -211,7 +203,7 @@ protected:
         EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
         InstallRenderSessionHooks();
         fPlatform.SetDocumentArea({20, 10, 620, 810});
-        fApplication = std::make_unique<TTestApplication>();
+        fApplication = std::make_unique<TSceneApplication>();
         fManager = std::make_unique<TDocumentManager>();
         fManager->AddModuleFamily(AddTestFamily(kPerspectiveModule, &NewTestModule<kPerspectiveModule>));
         fManager->AddModuleFamily(AddTestFamily(kHierarchyModule, &NewTestModule<kHierarchyModule>));

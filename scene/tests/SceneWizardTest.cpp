@@ -634,6 +634,16 @@ TEST_F(SceneWizardTest, WizardIsLookedUpOnceAndRunsWithTheResultCallback) {
     EXPECT_TRUE(RunSceneWizard(&target));
     EXPECT_EQ(0, scene.GetCameraCount()) << "the result's step removed the camera";
     EXPECT_EQ(0, scene.GetLightCount());
+
+    // Once forgotten, the answer follows the wizard list again.
+    installed.wizard = nullptr;
+    ForgetSceneWizard();
+    EXPECT_FALSE(HasSceneWizard());
+    installed.wizard = reinterpret_cast<TWizardInfo*>(&installed);
+    EXPECT_FALSE(HasSceneWizard()) << "the new answer is kept in turn";
+    ForgetSceneWizard();
+    EXPECT_TRUE(HasSceneWizard());
+    ForgetSceneWizard();
     gWizard = nullptr;
 }
 
