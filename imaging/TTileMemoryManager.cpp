@@ -101,6 +101,9 @@ int TileLowMemoryHandler(void* block, size_t, void* context) {
     auto* manager = static_cast<TTileMemoryManager*>(context);
     if (!manager || gLiveManager.load() != manager) return 0;
     TLockGuard guard(gHandlerSection);
+    // Asked again under the lock: the manager may have gone between the first look and the lock
+    // (an allocation on another thread while the application shuts down).
+    if (gLiveManager.load() != manager) return 0;
     if (gWriting.load() != 0) return 0;
     TScratchWriteScope busy; // also keeps a nested call from purging
     if (!manager->EnsureReserve()) return 2;
