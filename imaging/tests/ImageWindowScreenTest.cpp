@@ -16,6 +16,7 @@
 #include "imaging/TTessikApplication.h"
 #include "imaging/TTessikView.h"
 #include "imaging/TTessikWindow.h"
+#include "imaging/tests/ImageScreenSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPlatform.h"
@@ -56,36 +57,15 @@ constexpr uint32_t kFixture[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 
 
 /// The program's frame on the virtual screen with an image application and the program's
 /// resources and plug-ins.
-class ImageWindowScreen : public PlugInTest {
+class ImageWindowScreen : public imaging_test::ImageScreenTest {
 protected:
-    void SetUp() override {
-        PlugInTest::SetUp();
-        WinState().instance = procedure_test::TProcedureWorld::Instance();
-        fWorld = std::make_unique<procedure_test::TProcedureWorld>([] { return new TTessikApplication("Screen"); });
-        fPlatform = std::make_unique<KWinPlatform>();
-        RegisterStandardControls();
-        RegisterControlClasses();
-        // The system's face colour, which the platform's start-up would put in the UI defaults.
-        const COLORREF face = GetSysColor(COLOR_BTNFACE);
-        GetUIDefaults().buttonFace = {uint16_t(GetRValue(face) * 257), uint16_t(GetGValue(face) * 257),
-                                      uint16_t(GetBValue(face) * 257)};
-        fApplication = static_cast<TTessikApplication*>(&fWorld->Application());
-        fApplication->SetScratchFolder(fFolder);
-        const std::string plugIns = TESSERA_PLUGIN_FOLDER;
-        TString255 folder;
-        folder.SetText(plugIns.substr(0, plugIns.rfind('/') + 1).c_str());
-        fApplication->SetProgramFolder(folder);
-        fApplication->ScanPlugIns(folder);
-    }
     void TearDown() override {
         if (fDocument) {
             if (KWindow* window = fDocument->GetImageView() ? fDocument->GetImageView()->GetWindow() : nullptr)
                 delete window;
             fDocument.reset();
         }
-        fPlatform.reset();
-        fWorld.reset();
-        ResetNativeControlHosting();
+        TearDownScreen();
         PlugInTest::TearDown();
     }
 
@@ -98,18 +78,8 @@ protected:
         return nullptr;
     }
 
-    /// A capture of the whole screen, written as `name` beside the test's temporary files.
-    harness::Image Dump(KView& view, const char* name) {
-        view.GetWindow()->InvalidateAll();
-        harness::RunUntilIdle();
-        view.GetWindow()->UpdateNow();
-        harness::RunUntilIdle();
-        harness::Image image = harness::CaptureScreen();
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-        std::string error;
-        EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
-        return image;
-    }
+    /// A capture of the whole screen after the view's window redrew.
+    harness::Image Dump(KView& view, const char* name) { return DumpScreen(*view.GetWindow(), name); }
     /// The screen point of a point of the view.
     POINT OnScreen(KView& view, Point32 point) {
         view.InvalidateFocus(); // the view may have moved since it was focused
@@ -119,10 +89,6 @@ protected:
         return {global.h, global.v};
     }
 
-    TSavedUIDefaults fSavedDefaults;
-    std::unique_ptr<procedure_test::TProcedureWorld> fWorld;
-    std::unique_ptr<KWinPlatform> fPlatform;
-    TTessikApplication* fApplication = nullptr;
     std::unique_ptr<TPlugInImageDocument> fDocument;
 };
 

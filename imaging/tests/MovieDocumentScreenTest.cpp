@@ -16,6 +16,7 @@
 #include "imaging/TMovieRef.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TTessikApplication.h"
+#include "imaging/tests/ImageScreenSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/NativeControlHosting.h"
@@ -46,31 +47,11 @@ uint32_t FrameColor(int frame) {
     return uint32_t(0x30 + 0x10 * frame) << 16 | 0x4080;
 }
 
-class MovieDocumentScreen : public PlugInTest {
+class MovieDocumentScreen : public imaging_test::ImageScreenTest {
 protected:
-    void SetUp() override {
-        PlugInTest::SetUp();
-        WinState().instance = procedure_test::TProcedureWorld::Instance();
-        fWorld = std::make_unique<procedure_test::TProcedureWorld>([] { return new TTessikApplication("Screen"); });
-        fPlatform = std::make_unique<KWinPlatform>();
-        RegisterStandardControls();
-        RegisterControlClasses();
-        const COLORREF face = GetSysColor(COLOR_BTNFACE);
-        GetUIDefaults().buttonFace = {uint16_t(GetRValue(face) * 257), uint16_t(GetGValue(face) * 257),
-                                      uint16_t(GetBValue(face) * 257)};
-        fApplication = static_cast<TTessikApplication*>(&fWorld->Application());
-        fApplication->SetScratchFolder(fFolder);
-        const std::string plugIns = TESSERA_PLUGIN_FOLDER;
-        TString255 folder;
-        folder.SetText(plugIns.substr(0, plugIns.rfind('/') + 1).c_str());
-        fApplication->SetProgramFolder(folder);
-        fApplication->ScanPlugIns(folder);
-    }
     void TearDown() override {
         if (fDocument) fDocument->CloseAndFree();
-        fPlatform.reset();
-        fWorld.reset();
-        ResetNativeControlHosting();
+        TearDownScreen();
         FreeFileTypeList();
         PlugInTest::TearDown();
     }
@@ -87,18 +68,7 @@ protected:
             WriteImageWithFormatPlugIn(png, frame, path.c_str(), TPlugInCallbacks{});
         }
     }
-    /// A capture of the whole screen, written as `name` beside the test's temporary files.
-    harness::Image Dump(KWindow& window, const char* name) {
-        window.InvalidateAll();
-        harness::RunUntilIdle();
-        window.UpdateNow();
-        harness::RunUntilIdle();
-        harness::Image image = harness::CaptureScreen();
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-        std::string error;
-        EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
-        return image;
-    }
+    harness::Image Dump(KWindow& window, const char* name) { return DumpScreen(window, name); }
     /// The screen point of a point of the view.
     static POINT OnScreen(KView& view, Point32 point) {
         view.InvalidateFocus();
@@ -115,10 +85,6 @@ protected:
         return shown.GetText();
     }
 
-    TSavedUIDefaults fSavedDefaults;
-    std::unique_ptr<procedure_test::TProcedureWorld> fWorld;
-    std::unique_ptr<KWinPlatform> fPlatform;
-    TTessikApplication* fApplication = nullptr;
     TMovieDocument* fDocument = nullptr;
 };
 
