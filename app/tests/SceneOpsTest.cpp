@@ -15,6 +15,7 @@
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
+#include "extension_api/tests/InterfacesInstalledSupport.h"
 #include "foundation/Failure.h"
 #include "foundation/KCommand.h"
 #include "framework/KMenu.h"
@@ -226,22 +227,6 @@ public:
     std::vector<KCommand*> posted;
 };
 
-/// The extension interfaces of scenes and nodes, installed for the test's life.
-class TInterfacesInstalled {
-public:
-    TInterfacesInstalled() {
-        InstallExtensionAPI();
-        InstallSceneInterfaces();
-    }
-    ~TInterfacesInstalled() {
-        SetExtensionInterfaceHooks({});
-        gNativeWrapperHooks = {};
-        SetNodeClassFactory(nullptr);
-    }
-    TInterfacesInstalled(const TInterfacesInstalled&) = delete;
-    TInterfacesInstalled& operator=(const TInterfacesInstalled&) = delete;
-};
-
 Bytes MaskBlock(uint32_t mask) {
     return component_test::Longs({mask, 0x12345678});
 }
@@ -324,7 +309,7 @@ protected:
 
     component_test::TProgramResources fResources{component_test::ProgramResourcesWith(
         {{'STR#', kSceneOpFamilyNameList, resource_test::StringList({"Scene Operators"})}})};
-    TInterfacesInstalled fInstalled;
+    scene_api_test::TInterfacesInstalled fInstalled;
     TComponentRegistry* fRegistry = nullptr;
     TEnableRecorder fEnabler;
     TTestMenuBar fMenuBar;

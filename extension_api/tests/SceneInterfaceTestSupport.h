@@ -8,6 +8,7 @@
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
+#include "extension_api/tests/InterfacesInstalledSupport.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TLightComponent.h"
 #include "scene/TOwnPrimitiveNode.h"
@@ -16,23 +17,6 @@
 #include <cstdint>
 
 namespace scene_api_test {
-
-/// The extension interfaces and the scene's interface makers, installed for its lifetime. Make it
-/// before the registry and the scene objects, so that it outlives them.
-class TInterfacesInstalled {
-public:
-    TInterfacesInstalled() {
-        InstallExtensionAPI();
-        InstallSceneInterfaces();
-    }
-    ~TInterfacesInstalled() {
-        SetExtensionInterfaceHooks({});
-        gNativeWrapperHooks = {};
-        SetNodeClassFactory(nullptr);
-    }
-    TInterfacesInstalled(const TInterfacesInstalled&) = delete;
-    TInterfacesInstalled& operator=(const TInterfacesInstalled&) = delete;
-};
 
 /// An object an extension made itself, passed where the host accepts only its own interfaces: its
 /// second word is a value that no pointer can be, so that reading through it faults. Every call
