@@ -116,6 +116,7 @@ void AnnounceSelection(TSelection* selection, SelectionNotice notice, TSceneNode
 } // namespace
 
 uint8_t gKeyCoordinatesTogether = 1;
+uint8_t gSysMPreference = 1;
 
 // Construction ------------------------------------------------------------------------------------
 

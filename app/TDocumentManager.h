@@ -66,6 +66,8 @@ constexpr int16_t kPreferencePaneNames = 1701;
 /// The 'XYZT' preference: key the three coordinates of a position together (1, the default).
 /// FIXME: the application preferences read and write it with the rest of their block.
 extern uint8_t gKeyCoordinatesTogether;
+/// The 'SysM' preference (1, the default): only kept and edited in the preferences dialog.
+extern uint8_t gSysMPreference;
 
 /// A preference block of the application: key, name, parameter map, the record its parameters
 /// edit, its pane's 'View' and its 'prfs' defaults.

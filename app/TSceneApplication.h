@@ -265,6 +265,12 @@ public:
     /// Whether the new-scene window is shown by command 10 ('Scen').
     bool GetShowNewSceneDialog() const { return fShowNewSceneDialog != 0; }
     void SetShowNewSceneDialog(bool on) { fShowNewSceneDialog = on ? 1 : 0; }
+    /// The 'Srml' preference: only kept and edited in the preferences dialog.
+    bool GetSrmlFlag() const { return fSrml != 0; }
+    void SetSrmlFlag(bool on) { fSrml = on ? 1 : 0; }
+    /// Whether start-up opens a new scene when no file is given ('newd').
+    bool GetOpenNewSceneAtStart() const { return fOpenUntitledAtStart; }
+    void SetOpenNewSceneAtStart(bool on) { fOpenUntitledAtStart = on; }
     /// The web links' behaviour (made by start-up; null before).
     TInternetMenuBehavior* GetInternetLinks() const { return fInternetLinks; }
     /// The window of command 5113; null before its first use.
