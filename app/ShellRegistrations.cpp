@@ -3,6 +3,13 @@
 
 #include "app/SceneOps.h"
 #include "app/WizardLauncher.h"
+#include "controls/KPopupView.h"
+#include "controls/SmallControls.h"
+#include "controls/TFixedNumberText.h"
+#include "framework/KWindow.h"
+
+#include <algorithm>
+#include <iterator>
 
 void RegisterWizardList() {
     InitWizards();
@@ -18,3 +25,34 @@ void FreeSceneOpMenu() {
 
 // FIXME: the properties palette registers its classes, pages and 'PPal' here.
 void RegisterPropertiesPalette() {}
+
+namespace {
+
+/// The transform page's length fields, in the full and in the compact layout.
+constexpr OSType kTransformLengthFields[] = {'XCEN', 'YCEN', 'ZCEN', 'XHP ', 'YHP ', 'ZHP ', 'XSIZ', 'YSIZ', 'ZSIZ'};
+
+void SetLengthFactor(KView& view, float factor) {
+    for (int32_t index = 1; index <= view.CountSubViews(); ++index) {
+        KView* sub = view.GetSubView(index);
+        OSType id = 0;
+        sub->GetId(id);
+        if (auto* field = dynamic_cast<TFixedNumberText*>(sub);
+            field && std::find(std::begin(kTransformLengthFields), std::end(kTransformLengthFields), id) !=
+                         std::end(kTransformLengthFields))
+            field->SetUnitFactor(factor);
+        SetLengthFactor(*sub, factor);
+    }
+}
+
+} // namespace
+
+void ShowTransformPageUnits(KWindow& palette) {
+    KView* page = palette.FindSubView(kTransformPageId);
+    auto* unit = page ? dynamic_cast<KPopupView*>(page->FindSubView(kTransformUnitPopupId)) : nullptr;
+    if (!unit) return;
+    unit->SetCurrentItem(GetDefaultUnit3D(), true);
+    double factor = 1.0;
+    TString63 name;
+    Get3DUnit(int16_t(unit->GetCurrentItem()), factor, name);
+    SetLengthFactor(*page, float(factor));
+}

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class KPopupView;
 class KView;
 class KWindow;
 class KCommandHandler;
@@ -219,6 +220,25 @@ public:
     void SetPreferredRenderSettings(TRenderSettings* settings) { fPreferredRenderSettings = settings; }
     const TString& GetGeneralPaneName() const { return fGeneralPaneName; }
     const TString& GetImagePaneName() const { return fImagePaneName; }
+
+    // Preferences dialog panes ------------------------------------------------------------------
+    // (TDocumentManagerPanes.cpp)
+
+    /// Empties `popup`, then lists the general pane, the image pane, every module family with
+    /// preferences and a pane view (last added first) and every preference entry with a parameter
+    /// map and a pane view (last added first).
+    void FillPaneList(KPopupView& popup);
+    /// Builds the pane called `name` (made on first use and kept until the dialog ends), puts it
+    /// into `clientView` (when given) and shows its name in the popup 'PopM' of the client view's
+    /// window. The general pane is made from 'View' 9020 and the image pane from the subview
+    /// 'PrfV' of 'View' 6002 (-5 when either is missing).
+    void BuildPreferencesDialog(KView* clientView, const TString& name);
+    /// Ends the dialog: families and entries close their panes (keeping the values when
+    /// `confirmed`); when confirmed the general and image panes' values are taken; both panes are
+    /// deleted; when confirmed every open module hears 'PrCh'.
+    void ApplyPreferencesDialog(bool confirmed);
+    KView* GetGeneralPane() const { return fGeneralPane; }
+    KView* GetImagePane() const { return fImagePane; }
 
     /// Replaces the check `OpenModule` asks before it swaps a module (null: always enough).
     static void SetFreeMemoryCheck(FreeMemoryCheck check);

@@ -1,6 +1,7 @@
 // app/TSceneApplication.cpp
 #include "app/TSceneApplication.h"
 
+#include "app/PreferencesDialog.h"
 #include "app/SceneOps.h"
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
@@ -731,7 +732,7 @@ void TSceneApplication::ShowAboutBox() {
 }
 
 void TSceneApplication::DoPreferences() {
-    TTessikApplication::DoPreferences();
+    ShowPreferencesDialog();
 }
 
 void TSceneApplication::SetDefaultPrefs() {

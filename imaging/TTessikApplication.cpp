@@ -793,12 +793,12 @@ void TTessikApplication::RemoveQueueBehavior() {
 namespace {
 
 template <class View>
-View* FindPaneView(KWindow& pane, OSType id) {
+View* FindPaneView(KView& pane, OSType id) {
     return dynamic_cast<View*>(pane.FindSubView(id));
 }
 
 /// Whether both naming fields are there and empty.
-bool HasEmptyNaming(KWindow& pane) {
+bool HasEmptyNaming(KView& pane) {
     auto* prefix = FindPaneView<KEditText>(pane, 'XFRP');
     auto* suffix = FindPaneView<KEditText>(pane, 'XFFS');
     if (!prefix || !suffix) return false;
@@ -838,7 +838,7 @@ void TTessikApplication::EditPreferences() {
     fEmptyNamingAccepted = false;
 }
 
-void TTessikApplication::SetupPrefsDialog(KWindow& pane) {
+void TTessikApplication::SetupPrefsDialog(KView& pane) {
     if (auto* drives = FindPaneView<KPopupView>(pane, 'POPM')) {
         // There is one root, the only fixed drive: it is listed alone and is the scratch path's.
         drives->RemoveAllItems(false);
@@ -870,7 +870,7 @@ void TTessikApplication::SetupPrefsDialog(KWindow& pane) {
     if (auto* field = FindPaneView<KEditText>(pane, 'XFFS')) field->SetText(fSuffix, false);
 }
 
-void TTessikApplication::ApplyPrefsDialog(KWindow& pane) {
+void TTessikApplication::ApplyPrefsDialog(KView& pane) {
     if (FindPaneView<KPopupView>(pane, 'POPM')) {
         TString255 scratch; // the scratch folder of the one drive listed
         SystemScratchFolder(scratch);

@@ -27,6 +27,7 @@
 
 class KDocument;
 class KMenu;
+class KView;
 class KWindow;
 class TAAQueueBehavior;
 class TPlugInImageDocument;
@@ -211,15 +212,16 @@ public:
     /// alert 6302 accepts both empty with answer 1); then closes it and, after 'ok  ', applies
     /// it.
     void EditPreferences();
+    /// The pane is view 6002 or the preferences dialog's image pane (its subview 'PrfV').
     /// 'POPM' lists the fixed drives and selects the scratch path's (none: the first, which
     /// becomes the scratch path); 'PLGD' shows the plug-in folder; 'DITH', 'ADPL' (hidden),
     /// 'HRMN', 'DIDP', 'SVWC', 'SVWP' (dimmed while saving is off) and, unless naming is
     /// disabled, 'XFRP' and 'XFFS' take the preferences.
-    void SetupPrefsDialog(KWindow& dialog);
+    void SetupPrefsDialog(KView& pane);
     /// Takes the pane's values: the selected drive's scratch folder, the folder 'PLGD' shows,
     /// prefix and suffix (kept empty while naming is disabled), the flags and the interval; scans
     /// the plug-ins again and rebuilds the plug-in menus when there is a menu bar.
-    void ApplyPrefsDialog(KWindow& dialog);
+    void ApplyPrefsDialog(KView& pane);
 
     // Preference lines ------------------------------------------------------------------------------
 

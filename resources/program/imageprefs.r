@@ -2,7 +2,8 @@
 // folder), dithering, the hidden adaptive palette, hierarchical or flat plug-in menus, and the batch
 // queue's saving with its interval, the prefix and suffix of its output names and whether each
 // queue image comes to the front (left out on Win32). Confirmed with
-// 'ok  ' or left with 'cncl'. View coordinates are {v, h} in dialog units.
+// 'ok  ' or left with 'cncl'. The fields are grouped in 'PrfV', which the program's preferences
+// dialog takes as its image pane. View coordinates are {v, h} in dialog units.
 
 resource 'STR#' 6002 {
     "Scratch disk:"
@@ -43,163 +44,171 @@ resource 'View' 6002 {
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1  ostype 'XFRP'  byte 0x10  byte 0x30  short 6002  short 15
-        short 10
-        object "KStaticText" {
-            ostype 'lscr'  boolean true  long 32767  short 0
-            short 1  point32 12 12  point32 14 90  byte 4 byte 4
+        short 3
+        // The fields; the program's preferences dialog shows this view as its image pane.
+        object "KView" {
+            ostype 'PrfV'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 280 328  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 0  short 0  short 6002  short 1
-            short 0
-        }
-        object "KPopupView" {
-            ostype 'POPM'  boolean true  long 32767  short 0
-            short 1  point32 8 108  point32 22 200  byte 4 byte 4
-            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            short 6002  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
-            short 0
-        }
-        object "KStaticText" {
-            ostype 'lplg'  boolean true  long 32767  short 0
-            short 1  point32 42 12  point32 14 90  byte 4 byte 4
-            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 0  short 0  short 6002  short 2
-            short 0
-        }
-        object "TPlugInsButton" {
-            ostype 'PLGD'  boolean true  long 32767  short 0
-            short 1  point32 38 108  point32 22 200  byte 4 byte 4
-            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            short 6002  short 3
-            short 0
-        }
-        object "KCheckBox" {
-            ostype 'DITH'  boolean true  long 32767  short 0
-            short 1  point32 70 12  point32 14 200  byte 4 byte 4
-            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 1  short 6002  short 4
-            short 0
-        }
-        object "KCheckBox" {
-            ostype 'ADPL'  boolean true  long 32767  short 0
-            short 1  point32 88 12  point32 14 200  byte 4 byte 4
-            boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 6002  short 5
-            short 0
-        }
-        object "KGroupView" {
-            ostype 'menu'  boolean true  long 32767  short 0
-            short 1  point32 108 12  point32 56 296  byte 4 byte 4
-            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            short 6002  short 6
-            short 2
-            object "KRadio" {
-                ostype 'HRMN'  boolean true  long 32767  short 0
-                short 1  point32 16 12  point32 14 260  byte 4 byte 4
-                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-                short -1  short 1  null  null  long 0  ostype '    '
-                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-                byte 1  short 6002  short 7
-                short 0
-            }
-            object "KRadio" {
-                ostype 'DIDP'  boolean true  long 32767  short 0
-                short 1  point32 34 12  point32 14 260  byte 4 byte 4
-                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-                short -1  short 1  null  null  long 0  ostype '    '
-                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-                byte 0  short 6002  short 8
-                short 0
-            }
-        }
-        // 'VFUS' is left out on Win32, where the cluster shrinks by its height.
-        object "TBatchProcessingCluster" {
-            ostype 'btch'  boolean true  long 32767  short 0
-            short 1  point32 172 12  point32 102 296  byte 4 byte 4
-            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
-            long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            short 6002  short 9
-            short 7
-            object "KCheckBox" {
-                ostype 'SVWC'  boolean true  long 32767  short 0
-                short 1  point32 16 12  point32 14 180  byte 4 byte 4
-                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-                short -1  short 1  null  null  long 0  ostype '    '
-                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-                byte 1  short 6002  short 10
-                short 0
-            }
-            object "KEditNumber" {
-                ostype 'SVWP'  boolean true  long 32767  short 0
-                short 1  point32 12 198  point32 22 60  byte 4 byte 4
-                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
-                short -1  short 1  null  null  long 0  ostype '    '
-                long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
-                byte 0  byte 0  short 0  short -1  short 0
-                short 5  long 0
-                long 20  long 1  long 999
-                short 0
-            }
+            short 8
             object "KStaticText" {
-                ostype 'lpre'  boolean true  long 32767  short 0
-                short 1  point32 46 12  point32 14 60  byte 4 byte 4
+                ostype 'lscr'  boolean true  long 32767  short 0
+                short 1  point32 12 12  point32 14 90  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-                byte 0  byte 0  short 0  short 6002  short 11
+                byte 0  byte 0  short 0  short 6002  short 1
                 short 0
             }
-            object "KEditText" {
-                ostype 'XFRP'  boolean true  long 32767  short 0
-                short 1  point32 42 78  point32 22 80  byte 4 byte 4
-                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            object "KPopupView" {
+                ostype 'POPM'  boolean true  long 32767  short 0
+                short 1  point32 8 108  point32 22 200  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
-                long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
-                byte 0  byte 0  short 0  short -1  short 0
-                short 255  long 0
+                long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 6002  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
                 short 0
             }
             object "KStaticText" {
-                ostype 'lsuf'  boolean true  long 32767  short 0
-                short 1  point32 46 168  point32 14 40  byte 4 byte 4
+                ostype 'lplg'  boolean true  long 32767  short 0
+                short 1  point32 42 12  point32 14 90  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-                byte 0  byte 0  short 0  short 6002  short 12
+                byte 0  byte 0  short 0  short 6002  short 2
                 short 0
             }
-            object "KEditText" {
-                ostype 'XFFS'  boolean true  long 32767  short 0
-                short 1  point32 42 210  point32 22 80  byte 4 byte 4
-                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            object "TPlugInsButton" {
+                ostype 'PLGD'  boolean true  long 32767  short 0
+                short 1  point32 38 108  point32 22 200  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
-                long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
-                byte 0  byte 0  short 0  short -1  short 0
-                short 255  long 0
+                long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 6002  short 3
                 short 0
             }
             object "KCheckBox" {
-                ostype 'VFUS'  boolean true  long 32767  short 0
-                short 1  point32 70 12  point32 14 260  byte 4 byte 4
+                ostype 'DITH'  boolean true  long 32767  short 0
+                short 1  point32 70 12  point32 14 200  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-                byte 0  short 6002  short 16
+                byte 1  short 6002  short 4
                 short 0
+            }
+            object "KCheckBox" {
+                ostype 'ADPL'  boolean true  long 32767  short 0
+                short 1  point32 88 12  point32 14 200  byte 4 byte 4
+                boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 6002  short 5
+                short 0
+            }
+            object "KGroupView" {
+                ostype 'menu'  boolean true  long 32767  short 0
+                short 1  point32 108 12  point32 56 296  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 6002  short 6
+                short 2
+                object "KRadio" {
+                    ostype 'HRMN'  boolean true  long 32767  short 0
+                    short 1  point32 16 12  point32 14 260  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 1  short 6002  short 7
+                    short 0
+                }
+                object "KRadio" {
+                    ostype 'DIDP'  boolean true  long 32767  short 0
+                    short 1  point32 34 12  point32 14 260  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  short 6002  short 8
+                    short 0
+                }
+            }
+            // 'VFUS' is left out on Win32, where the cluster shrinks by its height.
+            object "TBatchProcessingCluster" {
+                ostype 'btch'  boolean true  long 32767  short 0
+                short 1  point32 172 12  point32 102 296  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 6002  short 9
+                short 7
+                object "KCheckBox" {
+                    ostype 'SVWC'  boolean true  long 32767  short 0
+                    short 1  point32 16 12  point32 14 206  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 1  short 6002  short 10
+                    short 0
+                }
+                object "KEditNumber" {
+                    ostype 'SVWP'  boolean true  long 32767  short 0
+                    short 1  point32 12 222  point32 22 60  byte 4 byte 4
+                    boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 5  long 0
+                    long 20  long 1  long 999
+                    short 0
+                }
+                object "KStaticText" {
+                    ostype 'lpre'  boolean true  long 32767  short 0
+                    short 1  point32 46 12  point32 14 60  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short 6002  short 11
+                    short 0
+                }
+                object "KEditText" {
+                    ostype 'XFRP'  boolean true  long 32767  short 0
+                    short 1  point32 42 78  point32 22 80  byte 4 byte 4
+                    boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 255  long 0
+                    short 0
+                }
+                object "KStaticText" {
+                    ostype 'lsuf'  boolean true  long 32767  short 0
+                    short 1  point32 46 168  point32 14 40  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short 6002  short 12
+                    short 0
+                }
+                object "KEditText" {
+                    ostype 'XFFS'  boolean true  long 32767  short 0
+                    short 1  point32 42 210  point32 22 80  byte 4 byte 4
+                    boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 255  long 0
+                    short 0
+                }
+                object "KCheckBox" {
+                    ostype 'VFUS'  boolean true  long 32767  short 0
+                    short 1  point32 70 12  point32 14 260  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  short 6002  short 16
+                    short 0
+                }
             }
         }
         object "KButton" {

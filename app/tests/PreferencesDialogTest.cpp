@@ -1,0 +1,440 @@
+// The preferences dialog on the virtual screen: the panes its popup lists, switching panes,
+// what Cancel and OK keep, the controls dimmed by the scene wizard and by the platform, the
+// palette's transform page told of new units, and the general pane as the user sees it.
+#include "app/PreferencesDialog.h"
+#include "app/ShellRegistrations.h"
+#include "app/TDocumentManager.h"
+#include "app/TSceneApplication.h"
+#include "app/TShellWindow.h"
+#include "app/WizardLauncher.h"
+#include "app/tests/SceneApplicationSupport.h"
+#include "controls/BusyCursor.h"
+#include "controls/KButton.h"
+#include "controls/KEditText.h"
+#include "controls/KPopupView.h"
+#include "controls/SmallControls.h"
+#include "controls/TFixedNumberText.h"
+#include "foundation/KCommand.h"
+#include "framework/KDialogBehavior.h"
+#include "framework/KFontSpec.h"
+#include "framework/KPlatform.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KWindowPeer.h"
+#include "platform/win32/WinPlatformState.h"
+#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
+#include "scene/SceneWizardHooks.h"
+#include "scene/SceneWizardResult.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace PreferencesDialogTestFile {
+
+namespace {
+
+/// The program-wide values the dialog edits, put back after each test.
+class TSavedPreferences {
+public:
+    TSavedPreferences()
+        : fUndoDepth(GetUndoDepth()), fUnit2D(GetDefaultUnit2D()), fUnit3D(GetDefaultUnit3D()),
+          fBusyCursor(GetAnimatedCursor()), fSysM(gSysMPreference) {}
+    ~TSavedPreferences() {
+        SetUndoDepth(fUndoDepth);
+        SetDefaultUnit2D(fUnit2D);
+        SetDefaultUnit3D(fUnit3D);
+        SetAnimatedCursor(fBusyCursor);
+        gSysMPreference = fSysM;
+    }
+    TSavedPreferences(const TSavedPreferences&) = delete;
+    TSavedPreferences& operator=(const TSavedPreferences&) = delete;
+
+private:
+    int32_t fUndoDepth;
+    int16_t fUnit2D, fUnit3D;
+    bool fBusyCursor;
+    uint8_t fSysM;
+};
+
+/// A module record of family `id` named `name`, with a preference map and pane view as given.
+std::vector<uint8_t> FamilyRecord(OSType id, const char* name, int16_t mapId, int16_t viewId) {
+    std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', id, '****', 0, 0, mapId);
+    record[140] = record[141] = 0; // no tool bar
+    record[144] = uint8_t(uint16_t(viewId) >> 8);
+    record[145] = uint8_t(viewId);
+    const size_t length = std::char_traits<char>::length(name);
+    record[8] = uint8_t(length);
+    std::copy_n(name, length, record.begin() + 9);
+    return record;
+}
+
+/// A window module that fails (out of memory) when told that the preferences changed.
+class TFailingModule final : public ModuleBase {
+public:
+    TFailingModule() : ModuleBase(GetDocumentManager()->NewModuleNumber(true)) {}
+    void AttachObject(TSceneNode*) override {}
+    void InstallViews(KView*) override {}
+    intptr_t HandleMessage(OSType message, intptr_t) override {
+        if (message == kPreferencesChangedMessage) Failure(-108, 0);
+        return 0;
+    }
+};
+TExternalComponent* NewFailingModule(TComponentInfo*) {
+    return new TFailingModule;
+}
+
+/// The installed scene wizard the lookup finds, when there is one.
+TWizardInfo* gSceneWizard = nullptr;
+TWizardInfo* FindTestWizard(OSType category, OSType kind) {
+    return category == kSceneWizardCategory && kind == kSceneWizardKind ? gSceneWizard : nullptr;
+}
+
+/// The application on the screen with the listening modules' families 'HieG' and 'test', three
+/// families with preferences ('Alph' and 'Gamm' with a pane view, 'Beta' without) and three
+/// preference entries ('EntA' and 'EntC' with a map and a pane view, 'EntB' without a map); no
+/// scene wizard; the Win32 look ('WINr').
+class PreferencesDialog : public app_test::SceneApplicationWindows {
+protected:
+    PreferencesDialog() {
+        for (auto [id, name, view] : {std::tuple{'Alph', "Alpha", 7001}, {'Beta', "Beta", 0}, {'Gamm', "Gamma", 7003}})
+            fManager->AddModuleFamily(AddModuleFromRecord(FamilyRecord(id, name, 7100, int16_t(view)),
+                                                          &app_test::NewListeningModule, nullptr, 300, nullptr,
+                                                          nullptr, nullptr, 0));
+        fManager->AddModuleFamily(AddModuleFromRecord(FamilyRecord('fail', "Failing", 0, 0), &NewFailingModule,
+                                                      nullptr, 300, nullptr, nullptr, nullptr, 0));
+        fManager->AddPreference('EntA', 7200, 7201, 0, fEntryValues, "Entry A");
+        fManager->AddPreference('EntB', 0, 7202, 0, fEntryValues, "Entry B");
+        fManager->AddPreference('EntC', 7203, 7204, 0, fEntryValues, "Entry C");
+        fSavedHooks = GetSceneWizardHooks();
+        TSceneWizardHooks hooks = fSavedHooks;
+        hooks.findWizard = &FindTestWizard;
+        SetSceneWizardHooks(hooks);
+        UseSceneWizard(false);
+        // Known values, so that the dialog's start is the same in every test.
+        SetUndoDepth(5);
+        SetDefaultUnit2D(3);
+        SetDefaultUnit3D(2);
+        SetAnimatedCursor(true);
+        gSysMPreference = 1;
+        GetUIDefaults().clickPreference = 0;
+        Application().SetToolTipsOn(true);
+        Application().SetNamingDisabled(true); // as on Win32: no naming alert
+        // The image module scans its plug-ins again when its pane is confirmed: the built
+        // program's, beside it.
+        WinState().programFileSpec = NewFileSpec();
+        WinState().programFileSpec->SetPath(TESSERA_PROGRAM_FOLDER "/tessera", false);
+    }
+    ~PreferencesDialog() override {
+        delete WinState().programFileSpec;
+        WinState().programFileSpec = nullptr;
+        gSceneWizard = nullptr;
+        SetSceneWizardHooks(fSavedHooks);
+        ForgetSceneWizard();
+    }
+
+    void UseSceneWizard(bool installed) {
+        gSceneWizard = installed ? &fWizard : nullptr;
+        ForgetSceneWizard();
+    }
+
+    /// Runs the preferences command with `body` acting in the dialog; the body ends it.
+    void WithTheDialog(std::function<void(KWindow& dialog)> body) {
+        bool ran = false;
+        WhenTheDialogIsUp([&](KWindow& dialog) {
+            ran = true;
+            winapi::testing::RunUntilIdle();
+            body(dialog);
+        });
+        Application().DoPreferences();
+        EXPECT_TRUE(ran) << "the dialog was not shown";
+        EXPECT_EQ(nullptr, fManager->GetGeneralPane()) << "the panes go with the dialog";
+        EXPECT_EQ(nullptr, fManager->GetImagePane());
+    }
+
+    static KPopupView& Panes(KWindow& dialog) {
+        auto* popup = dynamic_cast<KPopupView*>(dialog.FindSubView(kPanePopupId));
+        EXPECT_NE(nullptr, popup);
+        return *popup;
+    }
+    static std::vector<std::string> PaneNames(KWindow& dialog) {
+        std::vector<std::string> names;
+        KPopupView& popup = Panes(dialog);
+        for (int16_t item = 1; item <= popup.CountItems(); ++item) {
+            TString255 text;
+            popup.GetItemText(item, text);
+            names.push_back(text.GetText());
+        }
+        return names;
+    }
+    static std::string ShownPaneName(KWindow& dialog) {
+        KPopupView& popup = Panes(dialog);
+        TString255 text;
+        popup.GetItemText(int16_t(popup.GetCurrentItem()), text);
+        return text.GetText();
+    }
+    /// The ids of the client view's subviews.
+    static std::vector<OSType> ClientContents(KWindow& dialog) {
+        std::vector<OSType> ids;
+        KView* client = dialog.FindSubView(kPaneClientViewId);
+        EXPECT_NE(nullptr, client);
+        for (int32_t index = 1; client && index <= client->CountSubViews(); ++index)
+            ids.push_back(ViewId(client->GetSubView(index)));
+        return ids;
+    }
+    /// The user chooses item `item` of a popup.
+    static void Choose(KWindow& dialog, OSType popupId, int32_t item) {
+        auto* popup = dynamic_cast<KPopupView*>(dialog.FindSubView(popupId));
+        ASSERT_NE(nullptr, popup) << std::hex << popupId;
+        popup->SetCurrentItem(item, true);
+        popup->HandleEvent(popup->GetMessage(), popup, nullptr);
+        winapi::testing::RunUntilIdle();
+    }
+    /// The user clicks the control `id` and the click is handled.
+    static void Press(KWindow& dialog, OSType id) {
+        ClickOn(dialog, id);
+        winapi::testing::RunUntilIdle();
+    }
+    static KCheckBox* Box(KWindow& dialog, OSType id) {
+        auto* box = dynamic_cast<KCheckBox*>(dialog.FindSubView(id));
+        EXPECT_NE(nullptr, box) << std::hex << id;
+        return box;
+    }
+    /// The user enters `value` in the number field `id`.
+    static void Enter(KWindow& dialog, OSType id, int32_t value) {
+        auto* field = dynamic_cast<KEditNumber*>(dialog.FindSubView(id));
+        ASSERT_NE(nullptr, field) << std::hex << id;
+        field->SetNumber(value, true);
+    }
+    /// The module opened in a new window of `family`.
+    ModuleBase* OpenModule(OSType family) {
+        TModuleRequest request;
+        request.family = family;
+        KWindow* window = Keep(fManager->OpenModuleWindow(request));
+        EXPECT_NE(nullptr, window);
+        return window ? dynamic_cast<TShellWindow*>(window)->GetOwner() : nullptr;
+    }
+    app_test::TListeningModule* OpenListeningModule() {
+        return static_cast<app_test::TListeningModule*>(OpenModule('test'));
+    }
+    /// Whether a preferences dialog is among the windows.
+    static bool DialogListed() {
+        TPointerList& windows = GetWindowList();
+        for (int32_t index = 1; index <= windows.Count(); ++index)
+            if (static_cast<KWindow*>(windows.At(index))->GetWindowID() == OSType(kPreferencesDialogView)) return true;
+        return false;
+    }
+    static int Heard(const app_test::TListeningModule* module, OSType message) {
+        int count = 0;
+        for (const auto& [heard, data] : module->fMessages) count += heard == message;
+        return count;
+    }
+
+    TSavedPreferences fSavedPreferences;
+    uint8_t fEntryValues[16] = {};
+    TSceneWizardHooks fSavedHooks;
+    TWizardInfo fWizard{kSceneWizardKind, 128, TString31("Scene"), TString255("/nowhere/scene.vtw")};
+};
+
+TEST_F(PreferencesDialog, OpensOnTheGeneralPaneWithThePanesListedNewestFirst) {
+    WithTheDialog([&](KWindow& dialog) {
+        const std::vector<std::string> expected = {"General", "Image", "Gamma", "Alpha", "Entry C", "Entry A"};
+        EXPECT_EQ(expected, PaneNames(dialog)) << "families and entries without a pane are left out";
+        EXPECT_EQ("General", ShownPaneName(dialog));
+        EXPECT_EQ(std::vector<OSType>{'GenP'}, ClientContents(dialog));
+        ClickOn(dialog, kCancelItem);
+    });
+}
+
+TEST_F(PreferencesDialog, ChoosingAPaneReplacesTheClientViewAndTheImagePaneKeepsItsEdits) {
+    const bool dithering = Application().GetDithering();
+    WithTheDialog([&](KWindow& dialog) {
+        Choose(dialog, kPanePopupId, 2);
+        EXPECT_EQ(std::vector<OSType>{kImagePrefsPaneId}, ClientContents(dialog));
+        EXPECT_EQ("Image", ShownPaneName(dialog));
+        KCheckBox* box = Box(dialog, 'DITH');
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(dithering, box->IsChecked()) << "the image pane shows the image module's value";
+        Press(dialog, 'DITH');
+        EXPECT_NE(dithering, box->IsChecked()) << "the click reached the box";
+        for (int pass = 1; pass <= 2; ++pass) { // the same pane chosen again is built again
+            Choose(dialog, kPanePopupId, 1);
+            EXPECT_EQ(std::vector<OSType>{'GenP'}, ClientContents(dialog)) << pass;
+            EXPECT_EQ("General", ShownPaneName(dialog)) << pass;
+        }
+        ClickOn(dialog, kOKItem);
+    });
+    EXPECT_NE(dithering, Application().GetDithering()) << "the image pane's edit is kept while another pane shows";
+}
+
+TEST_F(PreferencesDialog, CancelKeepsEveryPreferenceAndTheNextOpeningShowsTheCurrentValues) {
+    app_test::TListeningModule* module = OpenListeningModule();
+    ASSERT_NE(nullptr, module);
+    fManager->SetZoomFlag(0);
+    WithTheDialog([&](KWindow& dialog) {
+        EXPECT_FALSE(Box(dialog, kZoomRectsBox)->IsChecked());
+        Press(dialog, kZoomRectsBox);
+        Press(dialog, kBusyCursorBox);
+        Enter(dialog, kUndoDepthField, 12);
+        Choose(dialog, kUnit3DPopup, 4);
+        Choose(dialog, kUnit2DPopup, 1);
+        EXPECT_TRUE(Box(dialog, kZoomRectsBox)->IsChecked()) << "the click reached the box";
+        ClickOn(dialog, kCancelItem);
+    });
+    EXPECT_EQ(0, fManager->GetZoomFlag());
+    EXPECT_TRUE(GetAnimatedCursor());
+    EXPECT_EQ(5, GetUndoDepth());
+    EXPECT_EQ(2, GetDefaultUnit3D());
+    EXPECT_EQ(3, GetDefaultUnit2D());
+    EXPECT_EQ(0, Heard(module, kPreferencesChangedMessage)) << "nothing changed";
+
+    // Values changed since are what the next opening shows.
+    fManager->SetZoomFlag(1);
+    SetUndoDepth(9);
+    SetDefaultUnit3D(5);
+    WithTheDialog([&](KWindow& dialog) {
+        EXPECT_TRUE(Box(dialog, kZoomRectsBox)->IsChecked());
+        auto* depth = dynamic_cast<KEditNumber*>(dialog.FindSubView(kUndoDepthField));
+        ASSERT_NE(nullptr, depth);
+        EXPECT_EQ(9, depth->GetNumber());
+        EXPECT_EQ(5, dynamic_cast<KPopupView*>(dialog.FindSubView(kUnit3DPopup))->GetCurrentItem());
+        ClickOn(dialog, kCancelItem);
+    });
+}
+
+TEST_F(PreferencesDialog, OKTakesTheValuesRedrawsTheUnitsAndTellsEveryOpenModuleOnce) {
+    app_test::TListeningModule* first = OpenListeningModule();
+    app_test::TListeningModule* second = OpenListeningModule();
+    ASSERT_TRUE(first && second);
+    // The properties palette with a transform page: its unit popup and a length field and a
+    // scale field; and a 3D unit field of the program elsewhere in the palette.
+    KWindow* palette = fManager->MakeFloatingWindow(kPropertiesPaletteCommand);
+    ASSERT_NE(nullptr, palette);
+    auto* page = new KView;
+    page->InitView(nullptr, palette, {0, 0}, {200, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
+    page->SetId(kTransformPageId);
+    auto* unit = new KPopupView;
+    unit->InitWithMenu(page, {0, 0}, {20, 80}, kSizeKeepCurrent, kSizeKeepCurrent, k3DUnitMenuId, 2, -1, 0, KFontSpec());
+    unit->SetId(kTransformUnitPopupId);
+    // Each holds 254 cm.
+    const auto field = [&](TFixedNumberText* made, KView* super, OSType id) {
+        made->InitWith(super, {40, 0}, {20, 60}, 0, -32767 * 65536, 32767 * 65536, false);
+        made->SetId(id);
+        made->SetValue(254.0f, false);
+        return made;
+    };
+    TFixedNumberText* length = field(new TFixedNumberText, page, 'XCEN');
+    TFixedNumberText* scale = field(new TFixedNumberText, page, 'XSCL');
+    TFixedNumberText* unitField = field(new T3DUnitNumberText, palette, 'unit');
+    const auto shown = [](TFixedNumberText* shownField) {
+        TString255 text;
+        shownField->GetText(text);
+        return std::string(text.GetText());
+    };
+    ASSERT_EQ("254.00", shown(length)) << "in centimetres";
+
+    WithTheDialog([&](KWindow& dialog) {
+        Enter(dialog, kUndoDepthField, 12);
+        Choose(dialog, kUnit3DPopup, 4);
+        ClickOn(dialog, kOKItem);
+    });
+    EXPECT_EQ(12, GetUndoDepth());
+    EXPECT_EQ(4, GetDefaultUnit3D());
+    // Unit 4 is the inch.
+    EXPECT_EQ("100.00", shown(unitField)) << "every unit field shows the new unit";
+    EXPECT_EQ(4, unit->GetCurrentItem()) << "the transform page shows the new unit";
+    EXPECT_EQ("100.00", shown(length));
+    EXPECT_EQ("254.00", shown(scale)) << "scales are no lengths";
+    EXPECT_EQ(1, Heard(first, kPreferencesChangedMessage));
+    EXPECT_EQ(1, Heard(second, kPreferencesChangedMessage));
+}
+
+TEST_F(PreferencesDialog, WithoutASceneWizardTheNewSceneChoicesAreDimmedAndKeepTheirValues) {
+    struct Case {
+        bool wizard, scen, srml;
+    };
+    const Case kCases[] = {{false, true, false}, {false, false, true}, {true, true, true}};
+    for (const Case& c : kCases) {
+        UseSceneWizard(c.wizard);
+        Application().SetShowNewSceneDialog(c.scen);
+        Application().SetSrmlFlag(c.srml);
+        const std::string which = std::to_string(c.wizard) + std::to_string(c.scen) + std::to_string(c.srml);
+        WithTheDialog([&](KWindow& dialog) {
+            for (auto [id, on] : {std::pair{kNewSceneDialogBox, c.scen}, {kSrmlBox, c.srml}}) {
+                KCheckBox* box = Box(dialog, id);
+                ASSERT_NE(nullptr, box) << which;
+                EXPECT_EQ(!c.wizard, box->IsDimmed()) << which << " " << std::hex << id;
+                EXPECT_EQ(on, box->IsChecked()) << which << " " << std::hex << id;
+            }
+            ClickOn(dialog, kOKItem);
+        });
+        EXPECT_EQ(c.scen, Application().GetShowNewSceneDialog()) << which;
+        EXPECT_EQ(c.srml, Application().GetSrmlFlag()) << which;
+    }
+}
+
+TEST_F(PreferencesDialog, ThePlatformDecidesWhichOfSystemMemoryClicksAndTipsAreLive) {
+    struct Case {
+        OSType platform;
+        bool macLive, tipsShown, tipsAfter;
+    };
+    // Tool tips are off before each opening.
+    const Case kCases[] = {{'WINr', false, false, false}, {kMacPlatformCode, true, false, true}};
+    for (const Case& c : kCases) {
+        GetUIDefaults().platformCode = c.platform;
+        Application().SetToolTipsOn(false);
+        WithTheDialog([&](KWindow& dialog) {
+            EXPECT_EQ(!c.macLive, Box(dialog, kSysMBox)->IsDimmed()) << std::hex << c.platform;
+            EXPECT_EQ(!c.macLive, Box(dialog, kFirstClickBox)->IsDimmed()) << std::hex << c.platform;
+            EXPECT_EQ(c.macLive, Box(dialog, kToolTipsBox)->IsDimmed()) << std::hex << c.platform;
+            EXPECT_EQ(c.tipsShown, Box(dialog, kToolTipsBox)->IsChecked()) << std::hex << c.platform;
+            ClickOn(dialog, kOKItem);
+        });
+        EXPECT_EQ(c.tipsAfter, Application().AreToolTipsOn()) << std::hex << c.platform;
+    }
+    // Live on the Win32 look, the tips box turns the tips on.
+    GetUIDefaults().platformCode = 'WINr';
+    Application().SetToolTipsOn(false);
+    WithTheDialog([&](KWindow& dialog) {
+        Press(dialog, kToolTipsBox);
+        ClickOn(dialog, kOKItem);
+    });
+    EXPECT_TRUE(Application().AreToolTipsOn());
+}
+
+TEST_F(PreferencesDialog, AFailureWhileThePanesCloseDeletesTheWindowAndPassesOn) {
+    ASSERT_NE(nullptr, OpenModule('fail'));
+    bool failed = false;
+    try {
+        WhenTheDialogIsUp([&](KWindow& dialog) { ClickOn(dialog, kOKItem); });
+        Application().DoPreferences();
+    } catch (const TFailure& failure) {
+        failed = true;
+        EXPECT_EQ(-108, failure.Number());
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(DialogListed()) << "the dialog window is deleted";
+    EXPECT_EQ(nullptr, fManager->GetGeneralPane());
+}
+
+/// The general pane as the user sees it (PreferencesGeneralPane.png beside the tests' sources).
+TEST_F(PreferencesDialog, TheGeneralPaneOnTheScreen) {
+    WithTheDialog([&](KWindow& dialog) {
+        HWND native = static_cast<HWND>(dialog.GetWindowPeer()->GetNativeWindowData());
+        UpdateWindow(native);
+        winapi::testing::RunUntilIdle();
+        RECT rect{};
+        GetWindowRect(native, &rect);
+        EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(TESSERA_APP_GOLDEN_DIR "/PreferencesGeneralPane.png",
+                                                         {int(rect.left), int(rect.top), int(rect.right),
+                                                          int(rect.bottom)}));
+        ClickOn(dialog, kCancelItem);
+    });
+}
+
+} // namespace
+
+} // namespace PreferencesDialogTestFile
