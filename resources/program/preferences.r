@@ -176,7 +176,7 @@ resource 'View' 9020 {
                 long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
                 byte 0  byte 0  short 0  short -1  short 0
                 short 2  long 0
-                long 5  long 0  long 99
+                long 5  long 1  long 99
                 short 0
             }
             object "KStaticText" {
