@@ -8,6 +8,7 @@
 #include "app/TShellWindow.h"
 #include "app/WizardLauncher.h"
 #include "app/tests/SceneApplicationSupport.h"
+#include "components/tests/ParamTestSupport.h"
 #include "controls/BusyCursor.h"
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
@@ -15,6 +16,8 @@
 #include "controls/SmallControls.h"
 #include "controls/TFixedNumberText.h"
 #include "foundation/KCommand.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/tests/ResourceFileBuilder.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KFontSpec.h"
 #include "framework/KPlatform.h"
@@ -28,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -268,6 +273,54 @@ TEST_F(PreferencesDialog, ChoosingAPaneReplacesTheClientViewAndTheImagePaneKeeps
         ClickOn(dialog, kOKItem);
     });
     EXPECT_NE(dithering, Application().GetDithering()) << "the image pane's edit is kept while another pane shows";
+}
+
+TEST_F(PreferencesDialog, AFamilysAndAnEntrysPanesAreBuiltFromTheirViewsAndClosedAtTheEnd) {
+    // In front of the program's resources: the maps of 'Gamm' (7100) and 'EntC' (7203) and
+    // their pane views 7003 and 7204, copies of the general pane renamed 'Gamm' and 'EntC'.
+    KResourceFile* program = GetAppContext()->GetCurrentChain();
+    KResourceRef general = program->GetResource('View', kGeneralPrefsPaneView);
+    ASSERT_NE(nullptr, general.Get());
+    const auto paneView = [&](const char* id) {
+        resource_test::Bytes bytes(general->GetData(), general->GetData() + general->GetSize());
+        const std::string from = "GenP";
+        auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+        EXPECT_NE(bytes.end(), at);
+        if (at != bytes.end()) std::copy_n(id, 4, at);
+        return bytes;
+    };
+    const resource_test::Bytes map = param_test::PMapBytes({{'numb', 'long'}});
+    const std::string path = resource_test::WriteTempFile(
+        resource_test::BuildResourceFile({{'pMAP', 7100, map},
+                                          {'pMAP', 7203, map},
+                                          {'View', 7003, paneView("Gamm")},
+                                          {'View', 7204, paneView("EntC")}}),
+        "prefspanes.OVR");
+    KResourceFile* overlay = OpenResourceFile(path.c_str());
+    ASSERT_NE(nullptr, overlay);
+    overlay->SetNextFile(program);
+    GetAppContext()->SetCurrentChain(overlay);
+
+    TModuleInfo* gamma = fManager->FindModuleFamily('Gamm');
+    TPreferenceEntry* entry = fManager->FindPreferenceEntry('EntC');
+    ASSERT_TRUE(gamma && entry);
+    WithTheDialog([&](KWindow& dialog) {
+        Choose(dialog, kPanePopupId, 3);
+        EXPECT_EQ(std::vector<OSType>{'Gamm'}, ClientContents(dialog));
+        EXPECT_EQ("Gamma", ShownPaneName(dialog));
+        Choose(dialog, kPanePopupId, 5);
+        EXPECT_EQ(std::vector<OSType>{'EntC'}, ClientContents(dialog));
+        EXPECT_EQ("Entry C", ShownPaneName(dialog));
+        EXPECT_NE(nullptr, gamma->GetPreferences().GetPrefsView()) << "kept while the dialog is open";
+        ClickOn(dialog, kCancelItem);
+    });
+    EXPECT_EQ(nullptr, gamma->GetPreferences().GetPrefsView()) << "closed with the dialog";
+    EXPECT_EQ(nullptr, entry->GetPrefsView());
+
+    GetAppContext()->SetCurrentChain(program);
+    overlay->SetNextFile(nullptr);
+    CloseResourceFile(overlay);
+    std::remove(path.c_str());
 }
 
 TEST_F(PreferencesDialog, CancelKeepsEveryPreferenceAndTheNextOpeningShowsTheCurrentValues) {
