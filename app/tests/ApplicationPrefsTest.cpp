@@ -318,6 +318,10 @@ TEST_F(ApplicationPrefs, WithoutPreferencesTheDefaultsHoldAndAsciIsWrittenFirstA
     SetPreferredColorModel(2);
     SetInt(fFamily->GetPreferences(), 'valu', 1);
     SetInt(*fEntry, 'levl', 1);
+    // Workspaces already there: the presets and one of the user's.
+    KWorkspaceManager& workspaces = *GetWorkspaceManager();
+    workspaces.LoadPresetWorkspaces();
+    workspaces.CaptureWorkspace(TString31("Mine"), kPaletteWindows);
 
     TString255 programFolder;
     programFolder.SetText("/opt/tessera/");
@@ -344,13 +348,13 @@ TEST_F(ApplicationPrefs, WithoutPreferencesTheDefaultsHoldAndAsciIsWrittenFirstA
     EXPECT_TRUE(app.GetSrmlFlag());
     EXPECT_EQ(0, Manager().GetAfcaFlag());
     EXPECT_EQ(1, GetUIDefaults().clickPreference);
-    // The presets of the program's resource file, each once, "System Palettes" among the
+    // Only the presets of the program's resource file, each once, "System Palettes" among the
     // application's.
-    KWorkspaceManager& workspaces = *GetWorkspaceManager();
     std::vector<std::string> names;
     for (int32_t i = 1; i <= workspaces.GetSavedWorkspaces().Count(); ++i)
         names.push_back(static_cast<KWorkspace*>(workspaces.GetSavedWorkspaces().At(i))->GetName().GetText());
     EXPECT_FALSE(names.empty());
+    EXPECT_EQ(0, std::count(names.begin(), names.end(), "Mine"));
     for (const std::string& name : names) EXPECT_EQ(1, std::count(names.begin(), names.end(), name)) << name;
     {
         KWorkspaceManager::TCurrentListScope scope(workspaces, workspaces.GetApplicationWorkspaces());
