@@ -141,6 +141,7 @@ TDocumentManager::TDocumentManager() {
 
 TDocumentManager::~TDocumentManager() {
     fPreferenceEntries.FreeAll([](void* entry) { delete static_cast<TPreferenceEntry*>(entry); });
+    SetPreferredRenderSettings(nullptr);
     if (gDocumentManager != this) return;
     TModuleHostHooks hooks = GetModuleHostHooks();
     hooks.removeModule = nullptr;
