@@ -229,7 +229,7 @@ public:
     void WarnLowMemory(int16_t code) override;
     /// Window 5051 modally on screens deeper than 8 bits per pixel, else 5050.
     void ShowAboutBox() override;
-    /// FIXME: the preferences dialog comes with the preferences dialog panes.
+    /// The preferences dialog (`ShowPreferencesDialog`, PreferencesDialog.h).
     void DoPreferences() override;
     /// The image module's defaults, a new scene at start-up ('newd'), then the document
     /// manager's defaults.
