@@ -20,9 +20,11 @@
 #include "foundation/tests/ResourceFileBuilder.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KFontSpec.h"
+#include "framework/KMenu.h"
 #include "framework/KPlatform.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindowPeer.h"
+#include "framework/tests/MenuTestSupport.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
@@ -252,6 +254,25 @@ TEST_F(PreferencesDialog, OpensOnTheGeneralPaneWithThePanesListedNewestFirst) {
         EXPECT_EQ(std::vector<OSType>{'GenP'}, ClientContents(dialog));
         ClickOn(dialog, kCancelItem);
     });
+}
+
+TEST_F(PreferencesDialog, TheUnitMenusAreEmptiedBeforeTheGeneralPaneIsMade) {
+    std::vector<std::string> log;
+    menu_test::TRecordingMenu bar{"bar", log};
+    InitMenus();
+    SetMenuActive(&bar, true);
+    bar.AddMenu(kUnitMenuId, {1, 2});
+    bar.AddMenu(k3DUnitMenuId, {3});
+    bar.AddMenu(1802, {4});
+    WithTheDialog([&](KWindow& dialog) {
+        EXPECT_EQ(0, CountMenuItems(kUnitMenuId));
+        EXPECT_EQ(0, CountMenuItems(k3DUnitMenuId));
+        EXPECT_EQ(1, CountMenuItems(1802)) << "another menu keeps its items";
+        ClickOn(dialog, kCancelItem);
+    });
+    SetMenuActive(&bar, false);
+    delete GetMenuBar(); // as the application frees them
+    delete GetPopupMenus();
 }
 
 TEST_F(PreferencesDialog, ChoosingAPaneReplacesTheClientViewAndTheImagePaneKeepsItsEdits) {
