@@ -38,9 +38,10 @@ void RegisterRenderFeaturePreferences(TDocumentManager& manager);
 class TRFeaturePrefsView : public KView {
 public:
     /// Finds the four popups (-5 when one is missing) and fills each: the family's visible
-    /// components by name, the chosen id (its alias resolved) current. A chosen id that is not
-    /// listed becomes the first listed component's, which is then current; a family that lists
-    /// none raises -1. -5 without a component registry.
+    /// components by name, the chosen id (its alias resolved) current; a feature without a
+    /// choice shows 'RayT', which is made for it. A chosen id that is not listed becomes the
+    /// first listed component's, which is then current; a family that lists none raises -1. -5
+    /// without a component registry.
     void DoPostCreate(KContentHandler* document) override;
     /// Event 11 from one of the four popups chooses the component at its current item; every
     /// other event goes to the view.
