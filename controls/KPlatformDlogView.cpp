@@ -123,6 +123,7 @@ void KPlatformDlogView::NotifyMoved() {
 
 void KPlatformDlogView::ComputeOrigin() {
     if (fPanel && IsTarget() && Focus(true, nullptr)) {
+        // Placed and taken away again: the panel follows the view.
         const TAttachment attachment(*this);
     }
     KControl::ComputeOrigin();

@@ -23,14 +23,15 @@ constexpr OSType kPlatformDlogViewTypeKey = 'SDDG';
 class KPlatformDlogView : public KControl {
 public:
     /// No panel; accepts the keyboard target and asks for idle time at every pass, so that the
-    /// panel's caret blinks.
+    /// panel's caret blinks (a view description sets its own idle frequency).
     KPlatformDlogView();
     /// Deletes the panel, then the view.
     ~KPlatformDlogView() override;
 
     /// Deletes the current panel, makes one from dialog template `templateId` of the current
     /// instance (the platform's `NewDialogPanel`, clipped) and gives the view the panel's size,
-    /// with redraw. Callers enter the component's resources first, so that its template is
+    /// with redraw (the size is asked before the panel is placed, since placing sizes the dialog
+    /// to the view). Callers enter the component's resources first, so that its template is
     /// found. A failure (-5 for a missing template) leaves the view without a panel.
     void LoadPanel(int16_t templateId);
     /// `KView::InitView` without document, both axes taking the stored size (5).
