@@ -22,6 +22,7 @@
 #include "framework/tests/ResourceChain.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "platform/win32/KNativeDialogPanel.h"
+#include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/NativeControlHosting.h"
 #include "platform/win32/NativeControls.h"
@@ -292,6 +293,20 @@ TEST_F(PlatformDlogViewTest, CopyAndPasteWithTheViewAsTargetReachTheEditControlT
     EXPECT_EQ("Cone", ClipboardText());
     // Other commands go up the chain: nobody there takes this one.
     EXPECT_FALSE(target->HandleMenuCommand(9999));
+}
+
+TEST_F(PlatformDlogViewTest, KeysGoToTheDialogsFocusedControlAndAreAlwaysTaken) {
+    HWND native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
+    auto type = [&](char character) {
+        std::unique_ptr<KWinEvent> key(new KWinEvent(MSG{native, WM_CHAR, WPARAM(uint8_t(character)), 1, 0, {}}, false));
+        key->fCharacter = uint8_t(character);
+        return fView->DoKeyEvent(*key);
+    };
+    EXPECT_TRUE(type('x')) << "taken without a panel too";
+    fView->LoadPanel(kNameTemplate);
+    ClickOn(kEditId);
+    for (char c : {'o', 'k'}) EXPECT_TRUE(type(c));
+    EXPECT_EQ("ok", TextOf(kEditId));
 }
 
 TEST_F(PlatformDlogViewTest, MenuSetupEnablesUndoWithoutACommandNameAndTheClipboardCommands) {
