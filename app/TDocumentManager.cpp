@@ -116,6 +116,7 @@ void AnnounceSelection(TSelection* selection, SelectionNotice notice, TSceneNode
 } // namespace
 
 uint8_t gKeyCoordinatesTogether = 1;
+uint8_t gSysMPreference = 1;
 
 // Construction ------------------------------------------------------------------------------------
 
@@ -140,6 +141,7 @@ TDocumentManager::TDocumentManager() {
 
 TDocumentManager::~TDocumentManager() {
     fPreferenceEntries.FreeAll([](void* entry) { delete static_cast<TPreferenceEntry*>(entry); });
+    SetPreferredRenderSettings(nullptr);
     if (gDocumentManager != this) return;
     TModuleHostHooks hooks = GetModuleHostHooks();
     hooks.removeModule = nullptr;

@@ -64,8 +64,21 @@ constexpr int16_t kPaletteMenuTexts = 2101;
 constexpr int16_t kPreferencePaneNames = 1701;
 
 /// The 'XYZT' preference: key the three coordinates of a position together (1, the default).
-/// FIXME: the application preferences read and write it with the rest of their block.
 extern uint8_t gKeyCoordinatesTogether;
+/// The 'SysM' preference (1, the default): only kept and edited in the preferences dialog.
+extern uint8_t gSysMPreference;
+
+/// The version of the preferences block this program writes; reading another raises
+/// `kPrefsVersionFailure`.
+constexpr int32_t kPrefsVersion = 848;
+constexpr int16_t kPrefsVersionFailure = 1025;
+/// The lists of the preferences block: the module families' and the preference entries' values.
+constexpr OSType kModulePrefsKey = 'modu';
+constexpr OSType kPreferenceEntriesKey = 'prfp';
+/// The preferred render settings in the preferences block.
+constexpr OSType kPreferredRenderSettingsKey = 'PRSt';
+/// The undo depth of a program without preferences file.
+constexpr int32_t kPrefsDefaultUndoDepth = 5;
 
 /// A preference block of the application: key, name, parameter map, the record its parameters
 /// edit, its pane's 'View' and its 'prfs' defaults.
@@ -92,12 +105,43 @@ public:
     /// selection announcer installed. The first manager made becomes the global one.
     TDocumentManager();
     /// Stops being the global manager and takes its hooks back; frees the lists (not their
-    /// modules, descriptors or windows).
+    /// modules, descriptors or windows) and the preferred render settings.
     ~TDocumentManager() override;
     TDocumentManager(const TDocumentManager&) = delete;
     TDocumentManager& operator=(const TDocumentManager&) = delete;
 
     OSType GetTokenKey() override { return kDocumentManagerKey; }
+
+    // Preferences --------------------------------------------------------------------------------
+
+    /// 'tol1' takes the palettes' visibility; the token writer starts anew with native
+    /// characters; the block 'Prfs' with every key in its fixed order: 'asci' (1), 'vers' 848,
+    /// 'newd', 'Scen', 'Srml' (with a scene application), 'ulvl', 'un2D', 'un3D', 'tol1',
+    /// 'zome', 'afca', 'curs', 'FClk', 'SysM', 'ShLC', 'XYZT', 'PRSt' (when there are preferred
+    /// render settings), the workspaces 'wkmg' and 'ApWS', the lists 'modu' and 'prfp'.
+    void WritePrefsBlock(TStream& stream);
+    /// The token reader starts anew without native characters; the block's key (a scanner
+    /// failure is raised) and the block, each key through `ReadToken`.
+    void ReadPrefsBlock(TStream& stream);
+    /// Each key of the block into its value ('vers' other than 848 raises 1025 and the rest is
+    /// left unread; 'PRSt' makes the preferred settings when there are none); 'wkmg' and 'ApWS'
+    /// to the workspace manager; 'modu' and 'prfp' as filtered blocks of every key. Other keys
+    /// are skipped.
+    bool ReadToken(OSType key, TStream& stream) override;
+    /// A registered module family's values (skipped without preferences), else a preference
+    /// entry's (skipped without map); a key of neither is skipped.
+    void ReadFilteredToken(OSType key, TStream& stream, void* context) override;
+    void WriteTokens(TStream& stream) override;
+    /// 'modu': family `index` writes its preferences when it has some; 'prfp': entry `index`
+    /// writes its block under its key when it has a map.
+    void WriteListItem(OSType key, TStream& stream, TPointerList* list, int32_t index) override;
+    /// The values of a program without preferences file: 'newd' on; units from 'STR#' 2010
+    /// items 1 and 2 and colour model 1; the window-menu flag, 'zome', 'curs', 'tol1', 'ShLC'
+    /// and 'SysM' on, undo depth 5; every family's and entry's 'prfs' defaults (a family in its
+    /// module's resources, whose preset workspaces are loaded when they are a chain of their
+    /// own; the chain is restored also on a failure, which passes on); the preset workspaces;
+    /// 'XYZT' on. 'asci', 'afca', 'Scen', 'Srml' and 'FClk' keep their values.
+    void SetDefaultPrefs();
 
     // Families, entries and numbers ------------------------------------------------------------
 
@@ -213,8 +257,11 @@ public:
     void SetAfcaFlag(uint8_t on) { fAfca = on; }
     uint8_t GetShLCFlag() const { return fShLC; }
     void SetShLCFlag(uint8_t on) { fShLC = on; }
+    /// The preferred render settings ('PRSt'); null until the preferences make them.
     TRenderSettings* GetPreferredRenderSettings() const { return fPreferredRenderSettings; }
-    void SetPreferredRenderSettings(TRenderSettings* settings) { fPreferredRenderSettings = settings; }
+    /// Takes ownership of `settings` (null: none), deletes the previous ones and makes them the
+    /// render settings' preferred record.
+    void SetPreferredRenderSettings(TRenderSettings* settings);
     const TString& GetGeneralPaneName() const { return fGeneralPaneName; }
     const TString& GetImagePaneName() const { return fImagePaneName; }
 
@@ -236,7 +283,7 @@ private:
     uint8_t fZoomRects = 1;
     uint8_t fAfca = 1;
     uint8_t fShLC = 1;
-    TRenderSettings* fPreferredRenderSettings = nullptr;
+    TRenderSettings* fPreferredRenderSettings = nullptr; ///< owned
     KWindow* fAlignmentWindow = nullptr;
     KWindow* fCameraWindow = nullptr;
     KWindow* fPropertiesPalette = nullptr;

@@ -35,6 +35,7 @@
 #include "foundation/TDynamicArray.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TPointerList.h"
+#include "foundation/TString.h"
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KDockManager.h"
@@ -75,6 +76,7 @@
 #include "shading/TImageMap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -736,14 +738,27 @@ void TSceneApplication::DoPreferences() {
 
 void TSceneApplication::SetDefaultPrefs() {
     TTessikApplication::SetDefaultPrefs();
+    fOpenUntitledAtStart = true;
+    if (TDocumentManager* manager = GetDocumentManager()) manager->SetDefaultPrefs();
 }
 
 void TSceneApplication::WritePrefs(TStream& stream) {
     TTessikApplication::WritePrefs(stream);
+    stream.WriteCString(kScenePrefsWord);
+    stream.WriteCString(" ");
+    if (TDocumentManager* manager = GetDocumentManager()) manager->WritePrefsBlock(stream);
+    if (fRenderQueue) fRenderQueue->WriteQueue(stream, TEVQueueBehavior::Position::Write);
+    const uint8_t lineFeed = 10;
+    stream.Write(&lineFeed, 1);
 }
 
 void TSceneApplication::ReadPrefs(TStream& stream) {
     TTessikApplication::ReadPrefs(stream);
+    char word[256];
+    ReadTextWord(stream, word);
+    if (std::strcmp(word, kScenePrefsWord) != 0) Failure(-1, 0);
+    if (TDocumentManager* manager = GetDocumentManager()) manager->ReadPrefsBlock(stream);
+    if (fRenderQueue) fRenderQueue->ReadQueue(stream);
 }
 
 int16_t TSceneApplication::GetAboutDialogID() {

@@ -19,9 +19,8 @@
 // dialogs, the new-scene command with its window, the menu bar and its set-up, the application
 // commands, the windows of a saved workspace and the tools dragged out of a tool bar.
 //
-// FIXME: the preferences (the 'Prfs' block and the render queue in the preferences file) are
-// still the image module's and the framework's: the overrides that will hold them forward for
-// now.
+// The program's line of the preferences file follows the image module's: "VTLPrefs= ", the
+// document manager's block 'Prfs' and the render queue.
 #pragma once
 
 #include "components/RequiredComponents.h"
@@ -147,6 +146,8 @@ constexpr OSType kWindowModuleFamily = 'modu';
 constexpr OSType kBrowserModule = 'bwsr', kThreadMonitorModule = 'SpMt', kStartupModuleKind = 'cext';
 /// The thread monitor's list, which idles while another window is in front.
 constexpr OSType kThreadListView = 'PLST';
+/// The word that opens the application's line of the preferences file.
+constexpr char kScenePrefsWord[] = "VTLPrefs=";
 /// The codes the image module's start-up gets.
 constexpr OSType kSceneFileType = 'VT3F', kSceneCreator = 'VT3A';
 
@@ -228,10 +229,16 @@ public:
     void WarnLowMemory(int16_t code) override;
     /// Window 5051 modally on screens deeper than 8 bits per pixel, else 5050.
     void ShowAboutBox() override;
-    /// FIXME: the preferences dialog, defaults and lines come with the application preferences.
+    /// FIXME: the preferences dialog comes with the preferences dialog panes.
     void DoPreferences() override;
+    /// The image module's defaults, a new scene at start-up ('newd'), then the document
+    /// manager's defaults.
     void SetDefaultPrefs() override;
+    /// The image module's lines, then the line "VTLPrefs= ": the document manager's block
+    /// 'Prfs', the render queue with its position, one line feed (10).
     void WritePrefs(TStream& stream) override;
+    /// The image module's lines; then the word "VTLPrefs=" (any other raises -1), the document
+    /// manager's block and the render queue.
     void ReadPrefs(TStream& stream) override;
     /// 3801 when the deepest screen has more than 8 bits per pixel, else 3800.
     int16_t GetAboutDialogID() override;
@@ -265,6 +272,12 @@ public:
     /// Whether the new-scene window is shown by command 10 ('Scen').
     bool GetShowNewSceneDialog() const { return fShowNewSceneDialog != 0; }
     void SetShowNewSceneDialog(bool on) { fShowNewSceneDialog = on ? 1 : 0; }
+    /// The 'Srml' preference: only kept and edited in the preferences dialog.
+    bool GetSrmlFlag() const { return fSrml != 0; }
+    void SetSrmlFlag(bool on) { fSrml = on ? 1 : 0; }
+    /// Whether start-up opens a new scene when no file is given ('newd').
+    bool GetOpenNewSceneAtStart() const { return fOpenUntitledAtStart; }
+    void SetOpenNewSceneAtStart(bool on) { fOpenUntitledAtStart = on; }
     /// The web links' behaviour (made by start-up; null before).
     TInternetMenuBehavior* GetInternetLinks() const { return fInternetLinks; }
     /// The window of command 5113; null before its first use.

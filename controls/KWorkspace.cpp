@@ -419,6 +419,12 @@ void KWorkspaceManager::LoadPresetWorkspaces() {
     BuildWorkspaceMenu();
 }
 
+void KWorkspaceManager::ResetWorkspaces() {
+    FreeWorkspaces(fSaved);
+    FreeWorkspaces(fApplication);
+    LoadPresetWorkspaces();
+}
+
 int32_t KWorkspaceManager::FindFittingWorkspace() {
     Rect16 screen;
     GetScreenRect(screen);

@@ -145,6 +145,9 @@ public:
     /// drops the preset), stores copies of the fitting workspace as "System Palettes" and
     /// "Default Document" and clears the recapture flag. A damaged preset raises its failure.
     void LoadPresetWorkspaces();
+    /// Empties both lists and loads the presets of the current chain again
+    /// (`LoadPresetWorkspaces`): the workspaces of a program without preferences.
+    void ResetWorkspaces();
     /// The first workspace of the current list that fits the main screen; the count when none
     /// does.
     int32_t FindFittingWorkspace();

@@ -50,6 +50,7 @@ struct KUIDefaults {
     uint8_t flag11 = 0;
     OSType platformCode = 0;
     uint8_t flag12 = 0, flag13 = 0;
+    uint8_t clickPreference = 0; ///< the application's 'FClk' preference, kept and edited only
 };
 
 /// The process-wide record (main thread).
