@@ -1,6 +1,6 @@
 // The render features' preference page: its registration, the popups it fills from the component
 // families (aliases resolved, choices not installed replaced), the choices its popups make, the
-// preferred renderer kept through the page's block; and a screen dump of the page in a window
+// preferred renderer kept with the preferences; and a screen dump of the page in a window
 // (RenderFeaturePrefs.png beside the test's temporary files). On the Win32 platform over the
 // virtual screen with the program's resource file.
 #include "app/TRFeaturePrefsView.h"
@@ -11,6 +11,7 @@
 #include "controls/KPopupView.h"
 #include "foundation/KObject.h"
 #include "foundation/TMemoryStream.h"
+#include "foundation/TokenText.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KWindow.h"
 #include "platform/winapi/testing/ScreenImage.h"
@@ -237,15 +238,18 @@ TEST_F(RenderFeaturePage, AMissingPopupOrAnEmptyFamilyFailsThePage) {
     EXPECT_FAILURE(fEntry->BuildPrefsView(fWindow.get()), -1);
 }
 
-// FIXME: once the preferences line is written and read whole, this goes through it.
-TEST_F(RenderFeaturePage, ThePreferredRendererSurvivesAWriteAndReadOfItsBlock) {
+TEST_F(RenderFeaturePage, ThePreferredRendererSurvivesAWriteAndReadOfThePreferences) {
+    const bool native = IsNativeTokenText(); // the block's 'asci' sets it
     SetPreferredRendererID('zbuf');
     TMemoryStream out(TMemoryStream::Growing::Yes, 0);
-    fEntry->WritePrefs(out);
+    fManager->WritePrefsBlock(out);
+    const std::string text(reinterpret_cast<const char*>(out.GetStart()), size_t(out.Offset()));
+    EXPECT_NE(std::string::npos, text.find("RFPn")) << "the page's block is in the preferences:\n" << text;
     SetPreferredRendererID('abRT');
     TMemoryStream in(out.GetStart(), static_cast<int32_t>(out.Offset()), kStreamReadable);
-    fEntry->ReadKeyAndBlock(in);
+    fManager->ReadPrefsBlock(in);
     EXPECT_EQ(OSType('zbuf'), GetPreferredRendererID());
+    SetNativeTokenText(native);
 }
 
 TEST_F(RenderFeaturePage, ScreenShowsThePageInAWindow) {
