@@ -12,6 +12,7 @@
 #include "controls/KIconView.h"
 #include "controls/KPicture.h"
 #include "controls/KPlatformControl.h"
+#include "controls/KPlatformDlogView.h"
 #include "controls/KPopupView.h"
 #include "controls/KScrollBar.h"
 #include "controls/KScrollView.h"
@@ -48,6 +49,7 @@ namespace {
 // so that a program that calls `RegisterStandardControls` links them all.
 TRegisteredClass<KControl> gControlClass("KControl");
 TRegisteredClass<KPlatformControl> gPlatformControlClass("KPlatformControl");
+TRegisteredClass<KPlatformDlogView> gPlatformDlogViewClass("KPlatformDlogView");
 TRegisteredClass<KScrollBar> gScrollBarClass("KScrollBar");
 TRegisteredClass<KScrollViewScrollBar> gScrollViewScrollBarClass("KScrollViewScrollBar");
 TRegisteredClass<KDlogView> gDlogViewClass("KDlogView");
@@ -154,6 +156,7 @@ const ClassKey kStandardKeys[] = {
     {"TSlider", kSliderTypeKey},
     {"TColorButton", kColorButtonTypeKey},
     {"KTabsView", kTabsViewTypeKey},
+    {"KPlatformDlogView", kPlatformDlogViewTypeKey},
 };
 
 KBehavior* NewApplicationTabBehavior() {

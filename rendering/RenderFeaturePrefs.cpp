@@ -10,8 +10,9 @@
 
 namespace {
 
-// FIXME: 0 at start once the preferences' defaults set it; the default they hold is the ray
-// tracer.
+// NOTE: the ray tracer rather than no choice at start, so that preferences written without the
+// page's block (or none read yet) still leave records a renderer to make. The page's defaults
+// hold the same id.
 OSType gPreferredRenderer = kRayTracerType;
 
 constexpr OSType kFallbackFeature = 'RayT';
@@ -51,6 +52,10 @@ OSType GetPreferredRendererID() {
 
 void SetPreferredRendererID(OSType id) {
     gPreferredRenderer = id;
+}
+
+void* GetPreferredRendererBlock() {
+    return &gPreferredRenderer;
 }
 
 OSType GetFeatureComponentID(OSType family) {

@@ -2,8 +2,10 @@
 // renderer a render settings record makes when it has none, and the shadow, reflection and
 // refraction components made for new lights and objects.
 //
-// FIXME: the preferences page that edits these choices comes with the application's
-// preferences; until then the choices are set through the setters below.
+// The four choices are program-wide component ids. The user edits them in the application's
+// preference page 'RFPn' (app/TRFeaturePrefsView.h); the preferred renderer id is that page's
+// parameter block (`GetPreferredRendererBlock`), so the preferences keep it. The feature choices
+// start at 0 (no choice) and last for the run.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +14,13 @@ class TExternalComponent;
 
 using OSType = uint32_t;
 
-/// The preferred renderer's component id (family 'rend'). Main thread.
+/// The preferred renderer's component id (family 'rend'): the ray tracer until the preferences
+/// say otherwise. Main thread.
 OSType GetPreferredRendererID();
 void SetPreferredRendererID(OSType id);
+/// The preference block that holds the preferred renderer id: one 32-bit field, 'Rend' of the
+/// page's parameter map. Lives for the program's run.
+void* GetPreferredRendererBlock();
 
 /// The chosen component id of feature family `family` ('shdF', 'fleF' or 'fraF'; 0, the start,
 /// means no choice); 0 for any other family. Main thread.

@@ -372,6 +372,12 @@ BOOL UpdateWindow(HWND window) {
     Window* w = AsWindow(window);
     if (!w) return FALSE;
     if (IsShown(w) && !w->update.rects.empty()) Send(w, WM_PAINT, 0, 0);
+    // As on Windows, the children waiting to be painted are painted too, parents first.
+    if (!AsWindow(window) || !IsShown(w)) return TRUE;
+    Vector<HWND> children;
+    for (Window* c : w->children) children.push_back(c->Handle());
+    for (HWND child : children)
+        if (AsWindow(child)) UpdateWindow(child);
     return TRUE;
 }
 

@@ -146,6 +146,28 @@ TEST_F(WindowPaintTest, HidingAWindowRepaintsWhatLiesBeneath) {
     EXPECT_TRUE(ScreenPixelsAre({{30, 30, 0x008080}}));
 }
 
+TEST_F(WindowPaintTest, UpdateWindowAlsoPaintsTheChildrenWaitingForPaint) {
+    // A parent without WS_CLIPCHILDREN invalidates its children with itself; a child not covered
+    // and a hidden one are left alone.
+    HWND parent = Popup(10, 10, 120, 80, "Grey");
+    HWND inside = Child(parent, 10, 10, 30, 30);
+    HWND outside = Child(parent, 80, 40, 30, 30);
+    HWND hidden = Child(parent, 10, 45, 20, 20);
+    ShowWindow(hidden, SW_HIDE);
+    Drain();
+    Log().clear();
+    RECT left{0, 0, 60, 40};
+    InvalidateRect(parent, &left, TRUE);
+    UpdateWindow(parent);
+    EXPECT_EQ((std::vector<UINT>{WM_PAINT}), Messages(parent, {WM_PAINT}));
+    EXPECT_EQ((std::vector<UINT>{WM_PAINT}), Messages(inside, {WM_PAINT})) << "painted at once, after its parent";
+    EXPECT_TRUE(Messages(outside, {WM_PAINT}).empty());
+    EXPECT_TRUE(Messages(hidden, {WM_PAINT}).empty());
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(inside, &update, FALSE));
+    EXPECT_TRUE(ScreenPixelsAre({{25, 25, kScreenWhite}}));
+}
+
 TEST_F(WindowPaintTest, ValidateRectAndUpdateRegion) {
     HWND w = Popup(0, 0, 100, 100);
     Drain();
