@@ -21,7 +21,13 @@ int16_t NodeSizeClass(size_t size) {
 
 } // namespace
 
+// The stub stands in for entry points of every type, so it is called through pointers of other
+// types by design; clang's check of the called function's type is left out for it.
+#if defined(__clang__)
+extern "C" __attribute__((no_sanitize("function"))) void MissingCallbackStub() {
+#else
 extern "C" void MissingCallbackStub() {
+#endif
     RunForModule([] { Failure(kMissingPlugInFunctionFailure, 0); });
 }
 

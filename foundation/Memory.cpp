@@ -603,6 +603,10 @@ void* SystemAllocate(size_t count, OnFailure onFailure) {
 // Operator New Definition
 void* NewObject(size_t count, OnFailure onFailure) {
     if (count == 0) count = 1; // every object has its own address
+    // Compilers take an object of more than 8 bytes from operator new to be 16-byte aligned (what
+    // malloc gives), and a pooled block is aligned only to its class size's lowest set bit: such
+    // requests take a class whose size is a multiple of 16.
+    if (count > 8 && count <= SIZE_MAX - 15) count = (count + 15) & ~size_t{15};
     void* block = AllocBlockOr(count, onFailure);
     if (!block) {
         if (onFailure == OnFailure::Raise) throw std::bad_alloc(); // no failure frame took the raise

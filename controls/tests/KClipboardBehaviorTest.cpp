@@ -29,7 +29,8 @@ struct THookLog {
     int deleted = 0;
 };
 
-/// Contents that log their hooks and their deletion.
+/// Contents that log their hooks and their deletion. The clipboard deletes the contents it holds
+/// when it goes, so a log is declared before the clipboard (or its world) that may outlive it.
 class TLoggedContents final : public KClipboardData {
 public:
     TLoggedContents(THookLog& log, OSType kind = 'TEST') : KClipboardData(kind), fLog(log) {}
@@ -93,9 +94,10 @@ TEST(KClipboardBehavior, InstallingMakesTheWindowWhoseEmptyViewIsTheEmptyContent
 }
 
 TEST(KClipboardBehavior, SettingTheSameContentsTwiceNeitherRefreshesTheWindowNorDeletesAnything) {
+    THookLog log;
+    THookLog otherLog;
     TClipboardWorld w;
     KClipboardBehavior& clipboard = w.Clipboard();
-    THookLog log;
     auto* first = new TLoggedContents(log);
     auto* shown = new KView;
     first->SetView(shown);
@@ -114,7 +116,6 @@ TEST(KClipboardBehavior, SettingTheSameContentsTwiceNeitherRefreshesTheWindowNor
     EXPECT_FALSE(clipboard.IsImportPending());
 
     // Other contents do refresh it and delete the first ones, whose view goes with them.
-    THookLog otherLog;
     clipboard.SetContents(new TLoggedContents(otherLog), 3, false);
     EXPECT_EQ(0, w.Scroller().CountSubViews()) << "contents without a view leave the scroller empty";
     EXPECT_EQ(1, log.deleted);
@@ -170,9 +171,9 @@ TEST(KClipboardBehavior, QuittingRendersAnnouncedContentsOnceAndNothingMoreAfter
         {"a pending import", true, false, true, {}},
     };
     for (const QuitCase& c : kCases) {
+        THookLog log;
         TClipboardWorld w;
         KClipboardBehavior& clipboard = w.Clipboard();
-        THookLog log;
         clipboard.SetContents(new TLoggedContents(log), 0, c.pendingImport);
         if (c.deactivated) w.world.Application().SetActive(false, true);
         EXPECT_EQ(c.deactivated && !c.pendingImport ? 1 : 0, log.announced) << c.name;
@@ -205,6 +206,8 @@ TEST(KClipboardBehavior, ARenderingEmptiesTheSystemClipboardFirstAndAFailureIsRe
 
 TEST(KClipboardBehavior, OwnContentsStayOverReactivationAndAreAnnouncedOnceWhileImportsComeAfresh) {
     int clears = 0;
+    THookLog log;
+    THookLog ownLog;
     window_test::TWindowWorld world;
     KClipboardBehavior clipboard(new TCountingClipboard(clears));
     // Becoming active without contents takes the empty contents as a pending import.
@@ -213,7 +216,6 @@ TEST(KClipboardBehavior, OwnContentsStayOverReactivationAndAreAnnouncedOnceWhile
     EXPECT_TRUE(clipboard.IsImportPending());
     EXPECT_TRUE(clipboard.IsImported()) << "GetContents ran the import";
 
-    THookLog log;
     auto* own = new TLoggedContents(log);
     clipboard.SetContents(own, 5, false);
     // The imported flag is still set: the next activation replaces them by a fresh import.
@@ -221,7 +223,6 @@ TEST(KClipboardBehavior, OwnContentsStayOverReactivationAndAreAnnouncedOnceWhile
     EXPECT_EQ(1, log.deleted);
     EXPECT_FALSE(clipboard.IsImported());
 
-    THookLog ownLog;
     clipboard.SetContents(new TLoggedContents(ownLog), 6, false);
     for (int round = 0; round < 2; ++round) {
         clipboard.ApplicationActivated(false, true);
@@ -297,10 +298,10 @@ TEST(KClipboardBehavior, TheMenuTextOfTheWindowCommandFollowsTheWindowsVisibilit
 }
 
 TEST(KClipboardBehavior, PasteFollowsTheContentsKindButOnlyEnableNeverDisablesIt) {
+    THookLog log;
     window_test::TWindowWorld world;
     TClipboardMenu menu;
     KClipboardBehavior clipboard(nullptr);
-    THookLog log;
     clipboard.SetContents(new TLoggedContents(log, 'TREE'), 0, false);
     struct Case {
         OSType kind;

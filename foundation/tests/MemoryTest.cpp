@@ -679,6 +679,21 @@ TEST(OperatorNew, OverAlignedObjectsAreAlignedAndFreeable) {
     ::operator delete (sixteen, std::align_val_t{16});
 }
 
+TEST(OperatorNew, ObjectsOfMoreThanEightBytesAreSixteenByteAligned) {
+    // Compilers assume it of operator new; pooled classes of 12, 24, 40 or 56 bytes are aligned
+    // to less. Called through a volatile pointer, so the compiler cannot assume the answer.
+    TPooledBlocksScope pooled;
+    void* (*volatile allocate)(size_t) = ::operator new;
+    for (size_t size : {9, 12, 20, 24, 33, 40, 56, 72, 100, 200, 1000, 4000}) {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 3; ++i) {
+            blocks.push_back(allocate(size));
+            EXPECT_EQ(Address(blocks.back()) % 16, 0u) << size << " bytes, block " << i;
+        }
+        for (void* block : blocks) ::operator delete(block);
+    }
+}
+
 TEST(OperatorNew, RefusedMemoryRaises108OrAnswersNullWhenNothrow) {
     TRefuseLarge refuse;
     uint8_t* volatile result = nullptr; // keeps the compiler from leaving the allocation out

@@ -87,12 +87,16 @@ TEST(ReadIconResource, DecodesTheBlackAndWhiteAndEightBitIcons) {
 }
 
 TEST(ReadIconResource, ShortIconsFailBeforeTheMapIsTouched) {
-    for (const auto& [type, bytes] : std::vector<std::pair<OSType, size_t>>{
+    struct Case {
+        OSType type;
+        size_t bytes;
+    };
+    for (const Case& c : std::vector<Case>{
              {'ICON', 127}, {'ICN#', 127}, {'SICN', 31}, {'icl8', 1023}, {'ics8', 255}, {'cicn', 20}, {'PICT', 0}}) {
-        SCOPED_TRACE(TypeText(type));
-        TResourceChain chain({{type, 1, Counting(bytes)}});
+        SCOPED_TRACE(TypeText(c.type));
+        TResourceChain chain({{c.type, 1, Counting(c.bytes)}});
         TMemoryPixMap map;
-        EXPECT_FAILURE(ReadIconResource(map, nullptr, type, 1), kMalformedResource);
+        EXPECT_FAILURE(ReadIconResource(map, nullptr, c.type, 1), kMalformedResource);
         EXPECT_FALSE(map.IsAllocated());
     }
 }
@@ -216,11 +220,15 @@ TEST(ReadColorTable, MissingAndMalformedTables) {
     negative[6] = 0xFF; // last index -2
     negative[7] = 0xFE;
     TResourceChain chain({{'clut', 1, cut}, {'clut', 2, negative}});
-    for (const auto& [id, failure] : std::vector<std::pair<int16_t, int16_t>>{{1, -1}, {2, -1}, {3, -5}}) {
-        SCOPED_TRACE(id);
+    struct Case {
+        int16_t id;
+        int16_t failure;
+    };
+    for (const Case& c : std::vector<Case>{{1, -1}, {2, -1}, {3, -5}}) {
+        SCOPED_TRACE(c.id);
         RGBColor16* entries = nullptr;
         int16_t count = 0;
-        EXPECT_FAILURE(ReadColorTable(id, entries, count), failure);
+        EXPECT_FAILURE(ReadColorTable(c.id, entries, count), c.failure);
         EXPECT_EQ(nullptr, entries);
     }
 }
@@ -244,9 +252,9 @@ TEST(KPixMap, AbstractOperationsRaiseMinusThreeAndTheOthersDoNothing) {
         {"GetPixelLayout", [&] { map.GetPixelLayout(a, b, c, d); }},
         {"CopyToPort", [&] { map.CopyToPort(port, {}, {}, 0); }},
     };
-    for (const auto& [name, call] : kAbstract) {
-        SCOPED_TRACE(name);
-        EXPECT_FAILURE(call(), -3);
+    for (const auto& operation : kAbstract) {
+        SCOPED_TRACE(operation.first);
+        EXPECT_FAILURE(operation.second(), -3);
     }
     EXPECT_NO_FAILURE({
         map.AllocateForDevice(1, 2);

@@ -245,9 +245,9 @@ TEST(KPort, AbstractOperationsRaiseMinus30010AndTheOthersHaveTheirBaseAnswers) {
         {"SetPixel", [&] { port.SetPixel(0, 0, color); }},
         {"FloodFill", [&] { port.FloodFill(0, 0, color, color); }},
     };
-    for (const auto& [name, call] : kAbstract) {
-        SCOPED_TRACE(name);
-        EXPECT_FAILURE(call(), kPortNotImplemented);
+    for (const auto& operation : kAbstract) {
+        SCOPED_TRACE(operation.first);
+        EXPECT_FAILURE(operation.second(), kPortNotImplemented);
     }
 
     EXPECT_FALSE(port.HasPixMap());

@@ -121,7 +121,7 @@ TEST(KView, FarExtentsKeepA16BitOriginAndARemainderOf1024s) {
             EXPECT_EQ(0, remainder.h % 1024) << c.scroll;
             EXPECT_LT(std::abs(origin.v), 1024) << c.scroll;
             EXPECT_LT(std::abs(origin.h), 1024) << c.scroll;
-            EXPECT_EQ(full, remainder + Point32(origin.v, origin.h)) << c.scroll;
+            EXPECT_EQ(full, (remainder + Point32{origin.v, origin.h})) << c.scroll;
         } else {
             EXPECT_EQ(Point32{}, remainder) << c.size;
             EXPECT_EQ(full.ToPoint16(), origin) << c.size;
@@ -130,7 +130,7 @@ TEST(KView, FarExtentsKeepA16BitOriginAndARemainderOf1024s) {
         const Point32 near = view->GetTranslation() + Point32{5, 7};
         const Point16 port = view->ViewToPortPoint(near);
         EXPECT_EQ(near - remainder, (Point32{port.v, port.h})) << "clamped " << c.scroll;
-        EXPECT_EQ(c.location + Point32(5, 7), DevicePoint(*view, near)) << c.scroll;
+        EXPECT_EQ((c.location + Point32{5, 7}), DevicePoint(*view, near)) << c.scroll;
     }
 }
 

@@ -112,7 +112,7 @@ TEST(TPluginPrimitive, PlugInGivesBoxFacetsPatchesUVAndHits) {
     EXPECT_EQ(2, primitive->GetNbrUVSpace());
     UVSpaceRecord space;
     primitive->GetUVSpace(1, space);
-    EXPECT_EQ(Vector2(-1, -1), space.minimum);
+    EXPECT_EQ((Vector2{-1, -1}), space.minimum);
     Vector3 position;
     Vector3 normal{9, 9, 9};
     EXPECT_TRUE(primitive->UV2XYZ({0.5f, 0.25f}, 0, position, &normal));
@@ -137,8 +137,8 @@ TEST(TPluginPrimitive, NotImplementedFallsBackToThePrimitiveBase) {
     EXPECT_EQ(0, primitive->GetNbrUVSpace());
     UVSpaceRecord space;
     primitive->GetUVSpace(0, space);
-    EXPECT_EQ(Vector2(0, 0), space.minimum);
-    EXPECT_EQ(Vector2(1, 1), space.maximum);
+    EXPECT_EQ((Vector2{0, 0}), space.minimum);
+    EXPECT_EQ((Vector2{1, 1}), space.maximum);
     BBox3 box;
     primitive->GetBox(box);
     EXPECT_EQ(BBox3{}, box) << "nothing stored";

@@ -181,8 +181,9 @@ TEST(TShapeGroup, RemovingOrReplacingAStrangerFailsAndChangesNothing) {
         {"ReplaceChild of a stranger", [&] { group.ReplaceChild(&stranger, &stranger); }},
         {"ReplaceChild with null", [&] { group.ReplaceChild(child, nullptr); }},
     };
-    for (const auto& [name, call] : calls) {
-        EXPECT_FAILURE(call(), kShapeMissingFailure);
+    for (const auto& operation : calls) {
+        const char* name = operation.first;
+        EXPECT_FAILURE(operation.second(), kShapeMissingFailure);
         ASSERT_EQ(1, group.CountChildren()) << name;
         EXPECT_EQ(child, group.GetChild(1)) << name;
         EXPECT_EQ(&group, child->GetParent()) << name;

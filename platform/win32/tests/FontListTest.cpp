@@ -307,13 +307,16 @@ struct Recorder {
         calls.push_back(call);
     }
     static Recorder& Of(void* data) { return *static_cast<Recorder*>(data); }
-    static constexpr TOutlineSink kSink{
-        [](Vector2 p, int16_t flag, void* d) { Of(d).Note("M" + std::to_string(flag), {p}); },
-        [](Vector2 p, void* d) { Of(d).Note("L", {p}); },
-        [](Vector2 c, Vector2 e, void* d) { Of(d).Note("Q", {c, e}); },
-        [](Vector2 c1, Vector2 c2, Vector2 e, void* d) { Of(d).Note("C", {c1, c2, e}); },
-        [](void* d) { Of(d).Note("Z", {}); },
-    };
+    static const TOutlineSink kSink;
+};
+
+// Defined once Recorder is complete: the callbacks call its members.
+const TOutlineSink Recorder::kSink{
+    [](Vector2 p, int16_t flag, void* d) { Of(d).Note("M" + std::to_string(flag), {p}); },
+    [](Vector2 p, void* d) { Of(d).Note("L", {p}); },
+    [](Vector2 c, Vector2 e, void* d) { Of(d).Note("Q", {c, e}); },
+    [](Vector2 c1, Vector2 c2, Vector2 e, void* d) { Of(d).Note("C", {c1, c2, e}); },
+    [](void* d) { Of(d).Note("Z", {}); },
 };
 
 // Native outline bytes: polygons of records, coordinates in whole units.

@@ -120,8 +120,10 @@ TEST(ModuleTable, BuiltinModulesAreFoundInTheSystemFolderInAnyCase) {
 }
 
 TEST(ModuleTable, AnAbsolutePathIsOpenedWithDlopen) {
+    // The shared library that defines dlopen: the next definition after the program's own (a
+    // sanitizer linked into the program may define one there).
     Dl_info info{};
-    ASSERT_NE(0, dladdr(reinterpret_cast<void*>(&dlopen), &info));
+    ASSERT_NE(0, dladdr(dlsym(RTLD_NEXT, "dlopen"), &info));
     ASSERT_EQ('/', info.dli_fname[0]) << info.dli_fname;
     HMODULE library = LoadLibrary(info.dli_fname);
     ASSERT_NE(nullptr, library);
