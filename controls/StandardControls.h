@@ -5,8 +5,9 @@
 #pragma once
 
 /// Maps the 'View' stream keys of the standard controls to their classes: 'cntl', 'sbar',
-/// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon', 'sicn', 'pict', 'sldr',
-/// and those of the tables (`RegisterTableViewClasses`). Also installs the application's Tab
+/// 'ssbr', 'dlog', 'butn', 'stat', 'edit', 'nmbr', 'chkb', 'radb', 'clus', 'popp', 'icon',
+/// 'sicn', 'pict', 'sldr', 'SDDG' (the native dialog view), and those of the tables
+/// (`RegisterTableViewClasses`). Also installs the application's Tab
 /// behaviour (`KApplicationTabBehavior`), which the framework's initialisation attaches, and
 /// the tool bars' and the clipboard's services to the application (`SetToolbarServices`,
 /// `InstallClipboardServices`). Called

@@ -216,7 +216,6 @@ private:
 constexpr OSType kRenderSettingsPlatform = 'WINr';
 
 /// The application's preferred render settings (the preferences' 'PRSt'); null when there are
-/// none. Not owned.
-// FIXME: the document manager keeps them once it exists; until then whoever owns them sets them.
+/// none. Not owned: the application's document manager owns them and sets them here.
 TRenderSettings* GetPreferredRenderSettings();
 void SetPreferredRenderSettings(TRenderSettings* settings);
