@@ -54,18 +54,13 @@ void SelectItemNamed(KPopupView& popup, const TString& name) {
     }
 }
 
-/// The application when it is the program's (null in a bare framework).
-TSceneApplication* SceneApplication() {
-    return dynamic_cast<TSceneApplication*>(GetApplication());
-}
-
 bool IsMacLook() {
     return GetUIDefaults().platformCode == kMacPlatformCode;
 }
 
 /// The general pane's controls from the values (the pane was just made).
 void FillGeneralPane(KView& pane, TDocumentManager& manager) {
-    if (TSceneApplication* application = SceneApplication()) {
+    if (TSceneApplication* application = GetSceneApplication()) {
         ShowCheck(pane, kNewSceneAtStartBox, application->GetOpenNewSceneAtStart());
         ShowCheck(pane, kNewSceneDialogBox, application->GetShowNewSceneDialog());
         ShowCheck(pane, kSrmlBox, application->GetSrmlFlag());
@@ -97,7 +92,7 @@ void FillGeneralPane(KView& pane, TDocumentManager& manager) {
 
 /// The values of the general pane's controls, in the order the program takes them.
 void ReadGeneralPane(KView& pane, TDocumentManager& manager) {
-    if (TSceneApplication* application = SceneApplication()) {
+    if (TSceneApplication* application = GetSceneApplication()) {
         ReadCheck(pane, kNewSceneAtStartBox, [&](bool on) { application->SetOpenNewSceneAtStart(on); });
         ReadCheck(pane, kNewSceneDialogBox, [&](bool on) { application->SetShowNewSceneDialog(on); });
         ReadCheck(pane, kSrmlBox, [&](bool on) { application->SetSrmlFlag(on); });

@@ -48,12 +48,6 @@ constexpr int16_t kDefaultUnit3DItem = 2;
 /// The colour model of a program without preferences (RGB).
 constexpr int16_t kDefaultColorModel = 1;
 
-/// The process's application when it is the program's; null otherwise (tests of the manager
-/// alone), and then the application's keys are neither written nor read.
-TSceneApplication* SceneApplication() {
-    return dynamic_cast<TSceneApplication*>(GetApplication());
-}
-
 KResourceFile* CurrentChain() {
     KAppContext* context = GetAppContext();
     return context ? context->GetCurrentChain() : nullptr;
@@ -72,7 +66,7 @@ void TDocumentManager::WritePrefsBlock(TStream& stream) {
 void TDocumentManager::WriteTokens(TStream& stream) {
     WriteIntToken(stream, kNativeTextKey, IsNativeTokenText() ? 1 : 0);
     WriteIntToken(stream, kVersionKey, kPrefsVersion);
-    if (TSceneApplication* application = SceneApplication()) {
+    if (TSceneApplication* application = GetSceneApplication()) {
         WriteBoolToken(stream, kNewSceneAtStartKey, application->GetOpenNewSceneAtStart());
         WriteBoolToken(stream, kNewSceneDialogKey, application->GetShowNewSceneDialog());
         WriteBoolToken(stream, kSrmlKey, application->GetSrmlFlag());
@@ -115,7 +109,7 @@ void TDocumentManager::ReadPrefsBlock(TStream& stream) {
 }
 
 bool TDocumentManager::ReadToken(OSType key, TStream& stream) {
-    TSceneApplication* application = SceneApplication();
+    TSceneApplication* application = GetSceneApplication();
     switch (key) {
     case kNativeTextKey: SetNativeTokenText(ReadBoolToken(stream)); return true;
     case kVersionKey:
@@ -175,7 +169,7 @@ void TDocumentManager::ReadFilteredToken(OSType key, TStream& stream, void*) {
 
 void TDocumentManager::SetDefaultPrefs() {
     // 1. A new scene at start-up.
-    if (TSceneApplication* application = SceneApplication()) application->SetOpenNewSceneAtStart(true);
+    if (TSceneApplication* application = GetSceneApplication()) application->SetOpenNewSceneAtStart(true);
     // 2. The units named by the resource file; the RGB colour model.
     SetDefaultUnit2D(ReadDefaultUnitItem(kDefaultUnit2DItem));
     SetDefaultUnit3D(ReadDefaultUnitItem(kDefaultUnit3DItem));

@@ -167,6 +167,10 @@ int16_t GetMaxDeviceDepth(KScreenDeviceIterator& devices) {
 
 // TSceneApplication -------------------------------------------------------------------------------
 
+TSceneApplication* GetSceneApplication() {
+    return dynamic_cast<TSceneApplication*>(GetApplication());
+}
+
 TSceneApplication::TSceneApplication() {
     fDefaultFileType = 'VTSF';
     fCreator = 'VT5A';

@@ -390,3 +390,7 @@ private:
     int16_t fExporterIndex = -1;  ///< cached, 0-based; -1 when none
     T3DExportComponent* fExporter = nullptr; ///< kept from the last export; one reference
 };
+
+/// The process's application when it is the program's; null otherwise (tests that run a bare
+/// framework application).
+TSceneApplication* GetSceneApplication();

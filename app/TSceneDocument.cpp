@@ -62,10 +62,6 @@ constexpr int32_t kOpenDocumentKindCommand = 20;
 /// The wait and arrow cursors.
 constexpr int16_t kWaitCursor = 2, kArrowCursor = 1;
 
-TSceneApplication* GetSceneApplication() {
-    return dynamic_cast<TSceneApplication*>(GetApplication());
-}
-
 /// Shows the wait cursor while it lives.
 class TBusyCursor {
 public:
