@@ -3,11 +3,10 @@
 // title of the bar is clicked once after start-up, the open menu is written as a PNG, and the
 // menus whose items come from the resource file alone are compared with golden images in
 // golden/ (TESSERA_UPDATE_GOLDENS=1 rewrites them). The whole screen with each menu open is
-// left in the working folder as ProgramMenu<Title>.png.
+// left in the working folder as ProgramMenu<Title>.png, the open menus in ProgramMenus/.
 #include "app/TSceneApplication.h"
 
 #include "foundation/KBehavior.h"
-#include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/tests/WinTestSupport.h"
@@ -35,9 +34,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace harness = winapi::testing;
 
-/// The titles of the frame's bar at start-up, in order.
-const std::vector<std::string> kTitles = {"File",   "Edit",   "Insert", "Operators", "Animation",
-                                          "Image",  "Render", "Window", "Help"};
+/// The titles of the frame's bar at start-up, in order: the program's menus, then the one the
+/// bar adds itself.
+const std::vector<std::string> kTitles = {"File",  "Edit",   "Insert", "Operators", "Animation",
+                                          "Image", "Render", "Window", "Help",      "Arrange"};
 /// The menus whose items come from the resource file alone; the others are filled from the
 /// object catalogue, the scene operators and the image plug-ins found.
 const std::vector<std::string> kComparedTitles = {"File", "Edit", "Animation", "Render", "Window", "Help"};
@@ -140,9 +140,7 @@ void RunTourThenExit(const std::string& folder) {
         WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
     }
     std::string problems = gTour.problems;
-    std::vector<std::string> expected = kTitles;
-    if (gTour.seen.size() > expected.size()) expected.push_back("Arrange"); // the platform's own, last
-    if (gTour.seen != expected) {
+    if (gTour.seen != kTitles) {
         problems += "titles opened:";
         for (const std::string& title : gTour.seen) problems += " " + title;
         problems += "\n";
@@ -154,14 +152,20 @@ void RunTourThenExit(const std::string& folder) {
 
 TEST(ProgramMenusScreen, EachMenuOfTheFramesBarOpensAsItsGoldenImageShows) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempFolder folder{"program-menus"};
-    ASSERT_FALSE(folder.Path().empty());
-    EXPECT_EXIT(RunTourThenExit(folder.Path()), testing::ExitedWithCode(0), "");
+    // A folder the run in the copy of this program writes to (the copy runs this test's body
+    // again up to the run, so a temporary folder would be a second one).
+    const fs::path folder = fs::current_path() / "ProgramMenus";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    EXPECT_EXIT(RunTourThenExit(folder.string()), testing::ExitedWithCode(0), "");
 
-    const fs::path goldens = fs::path(__FILE__).parent_path() / "golden";
+    // This file's name as the compiler was given it: relative to the build folder, above the
+    // program's folder, or whole.
+    const fs::path goldens =
+        (fs::path(TESSERA_PROGRAM_FOLDER).parent_path() / __FILE__).lexically_normal().parent_path() / "golden";
     const bool update = std::getenv("TESSERA_UPDATE_GOLDENS") != nullptr;
     for (const std::string& title : kTitles) {
-        const fs::path dump = fs::path(folder.Path()) / (title + ".png");
+        const fs::path dump = folder / (title + ".png");
         ASSERT_TRUE(fs::exists(dump)) << title;
         harness::Image shown;
         std::string error;

@@ -5,6 +5,7 @@
 // The frame's bar is built from 'MBAR' 128 (menu numbers from 10000), then the front window's
 // own menus or, when it builds none, 'MBAR' 9000, then 'MBAR' 129:
 //   File  Edit  Insert  Operators  Animation  | window menus |  Image  Render  Window  Help
+// and, added by the frame's bar itself, 'CMNU' 5000 (Arrange).
 //
 // Items: a "\x85" (an ellipsis) ends the text of an item that asks for more before it acts. The
 // shortcut is the item's key byte: a letter is Ctrl and the letter, the letter + 64 is Ctrl,
@@ -116,14 +117,10 @@ resource 'CMNU' 45 {
 }
 
 // The links of 'TBAR' 3010 follow New Window; the open windows and documents follow the last
-// item. The Workspace submenu is 'CMNU' 63.
+// item. The Workspace submenu is 'CMNU' 63. The arrangement of the windows is in 'CMNU' 5000.
 resource 'CMNU' 8 {
     id 8 title "Window"
     item "New Window" command 9429
-    separator
-    item "Cascade" command 61
-    item "Tile" command 62
-    item "Arrange Icons" command 65
     separator
     item "Properties" command 9312
     item "Camera" command 4005
