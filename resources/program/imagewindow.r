@@ -1,8 +1,9 @@
 // The image window and its views: the scroller 'SCRL' with the image view 'TSSK', the info
 // line 'INFO' above it and, in the bottom row, the magnification 'MAGN', the progress bar 'PROG'
-// and the status line 'STAT' beside the horizontal scroll bar; the window's own menu bar 'MBAR'
-// 200; the image tools' palette 'TBAR' 6000 (its icons are in icons.r); the image tools' cursors;
-// the window's icon; the info line's texts and the depth names. View coordinates are {v, h} in dialog units.
+// and the status line 'STAT' beside the horizontal scroll bar (its own menu bar 'MBAR' 200 is in
+// menus.r); the image tools' palette 'TBAR' 6000 (its icons are in icons.r); the image tools'
+// cursors; the window's icon; the info line's texts and the depth names. View coordinates are
+// {v, h} in dialog units.
 
 // The info line: width, height, depth name, resolution and memory, with the texts between;
 // then the movie information's texts: 7 after the duration, 8 the current frame before the
@@ -12,56 +13,6 @@ resource 'STR#' 6502 { "" " x " " pixels, " ", " " dpi, " " KB" " seconds" "1" "
 
 // The names of image depths: 1, 2, 4, 8, 16 and 32 bits and above.
 resource 'STR#' 6102 { "Black and white" "4 greys" "16 colours" "256 colours" "Thousands of colours" "Millions of colours" }
-
-// The image window's menus, numbered from 10000 while the window is in front.
-resource 'MBAR' 200 { 6201 6202 6203 6204 }
-
-resource 'CMNU' 6201 {
-    id 6201 title "File"
-    item "New/N" command 10
-    item "Open.../O" command 20
-    item "Close" command 31
-    separator
-    item "Save/S" command 30
-    item "Save As..." command 32
-    separator
-    item "Page Setup..." command 176
-    item "Print.../P" command 178
-    separator
-    item "Exit" command 36
-}
-
-resource 'CMNU' 6202 {
-    id 6202 title "Edit"
-    item "Undo/Z" command 101
-    item "Redo/Y" command 102
-    separator
-    item "Cut/X" command 103
-    item "Copy/C" command 104
-    item "Paste/V" command 105
-}
-
-resource 'CMNU' 6203 {
-    id 6203 title "Image"
-    item "Convert..." command 6006
-    item "Convert Again" command 6010
-    item "Easy Enhance" command 6011
-    separator
-    item "Filter..." command 6007
-    item "Filter Again/F" command 6012
-    separator
-    item "Next Channel" command 6017
-    item "Previous Channel" command 6018
-    separator
-    item "Stop" command 6019
-}
-
-resource 'CMNU' 6204 {
-    id 6204 title "View"
-    item "Zoom In" command 6711
-    item "Zoom Out" command 9712
-    item "Actual Size" command 9472
-}
 
 // The image tools: rectangle and free-hand selection, zoom in, scroll, zoom, zoom out.
 resource 'TBAR' 6000 {

@@ -336,12 +336,3 @@ resource 'clut' 8 {
 // The names of the shortcut keys shown after a tab in menu items, chosen by the item's key:
 // Ctrl, Ctrl and Shift, Ctrl and Alt, Ctrl and Shift and Alt.
 resource 'STR#' 252 { "Ctrl+" "Ctrl+Shift+" "Ctrl+Alt+" "Ctrl+Shift+Alt+" }
-
-// The menu that the frame's menu bar adds, drawn by the program: the arrangement of the
-// document windows.
-resource 'CMNU' 5000 {
-    id 5000 title "&Arrange"
-    item "Cascade" command 61
-    item "Tile" command 62
-    item "Arrange Icons" command 65
-}

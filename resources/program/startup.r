@@ -1,7 +1,7 @@
 // The program's start-up: the texts the start-up message window shows while each phase runs
 // (item 8 of the about dialog), the start-up alerts, the name of the '3D  ' file types, the
-// context popup menu, the deep-screen variant of the about dialog and the tool bars made at
-// start-up.
+// deep-screen variant of the about dialog and the tool bars made at start-up. The context popup
+// menu is in menus.r.
 
 // 'STR#' 3810: the start-up texts, by the phase that shows them.
 resource 'STR#' 3810 {
@@ -43,16 +43,6 @@ resource 'DITL' 3801 {
     user { rect 105 15 106 390 }
     user { rect 110 15 111 390 }
     static { rect 135 15 155 390 text "" }
-}
-
-// The program's context popup menu.
-resource 'CMNU' 5001 {
-    id 5001 title "Context"
-    item "Cut" command 103
-    item "Copy" command 104
-    item "Paste" command 105
-    separator
-    item "Properties" command 9312
 }
 
 // The tool bars made at start-up. Every tool has one id, one key and one name in every tool bar

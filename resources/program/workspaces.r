@@ -1,5 +1,5 @@
-// Workspaces: the presets, the workspace menu and the dialogs that save a workspace and delete
-// saved ones.
+// Workspaces: the presets and the dialogs that save a workspace and delete saved ones (the
+// workspace menu is in menus.r).
 
 // The base name of saved workspaces (item 1; the save dialog proposes it followed by a number)
 // and the texts of the two dialogs.
@@ -11,14 +11,6 @@ resource 'STR#' 1703 {
     "Cancel"
     "Delete Workspace"
     "Delete"
-}
-
-// The workspace menu: three fixed items, then one item per saved workspace.
-resource 'CMNU' 63 {
-    id 63 title "Workspace"
-    item "Save Workspace..." command 401
-    item "Delete Workspace..." command 402
-    separator
 }
 
 // Presets in the manager's token text. A name "@W" and a name is listed under that name; any
