@@ -2,7 +2,7 @@
 // test program on the Win32 platform over the virtual screen (1280 x 1024, headless): every
 // title of the bar is clicked once after start-up, the open menu is written as a PNG, and the
 // menus whose items come from the resource file alone are compared with golden images in
-// golden/ (TESSERA_UPDATE_GOLDENS=1 rewrites them). The whole screen with each menu open is
+// golden/ (TESSERA_UPDATE_GOLDENS=1 rewrites them); then Ctrl+Q must end the run. The whole screen with each menu open is
 // left in the working folder as ProgramMenu<Title>.png, the open menus in ProgramMenus/.
 #include "app/TSceneApplication.h"
 
@@ -44,6 +44,7 @@ const std::vector<std::string> kComparedTitles = {"File", "Edit", "Animation", "
 
 constexpr uintptr_t kCaptureTimer = 0x4D4E55; // 'MNU'
 constexpr UINT kCaptureDelay = 300;           // ms after the click, inside the menu loop
+constexpr int kQuitPasses = 500;              // idle passes Ctrl+Q gets before the test quits itself
 
 /// The tour of the bar, run by the program's idle time and the frame's timer.
 struct TTour {
@@ -51,6 +52,7 @@ struct TTour {
     size_t next = 0;       ///< the bar item opened next
     bool open = false;     ///< a menu is being opened or shown
     int paintWaits = 0;
+    int quitPasses = 0;    ///< idle passes since Ctrl+Q was typed
     std::vector<std::string> seen; ///< the titles found, in order
     std::string problems;
 };
@@ -111,8 +113,16 @@ public:
         const HWND frame = WinState().frameWindow;
         HMENU bar = GetMenu(frame);
         if (gTour.next >= size_t(GetMenuItemCount(bar))) {
-            gTour.open = true; // nothing more
-            PostMessage(frame, WM_COMMAND, kQuitCommand, 0);
+            // Then Exit by its shortcut, Ctrl+Q; the run ends there.
+            if (gTour.quitPasses++ == 0) {
+                harness::KeyDown(VK_CONTROL);
+                harness::KeyDown('Q');
+                harness::KeyUp('Q');
+                harness::KeyUp(VK_CONTROL);
+            } else if (gTour.quitPasses == kQuitPasses) {
+                gTour.problems += "Ctrl+Q did not quit\n";
+                PostMessage(frame, WM_COMMAND, kQuitCommand, 0);
+            }
             return false;
         }
         RECT title{};
@@ -150,7 +160,7 @@ void RunTourThenExit(const std::string& folder) {
     _exit(problems.empty() ? 0 : 1);
 }
 
-TEST(ProgramMenusScreen, EachMenuOfTheFramesBarOpensAsItsGoldenImageShows) {
+TEST(ProgramMenusScreen, EachMenuOfTheFramesBarOpensAsItsGoldenImageShowsAndCtrlQQuits) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A folder the run in the copy of this program writes to (the copy runs this test's body
     // again up to the run, so a temporary folder would be a second one).
