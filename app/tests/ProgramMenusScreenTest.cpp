@@ -1,9 +1,10 @@
 // The program's frame with each menu of its menu bar open, as the program entry runs it in this
-// test program on the Win32 platform over the virtual screen (1280 x 1024, headless): every
-// title of the bar is clicked once after start-up, the open menu is written as a PNG, and the
-// menus whose items come from the resource file alone are compared with golden images in
-// golden/ (TESSERA_UPDATE_GOLDENS=1 rewrites them); then Ctrl+Q must end the run. The whole screen with each menu open is
-// left in the working folder as ProgramMenu<Title>.png, the open menus in ProgramMenus/.
+// test program on the Win32 platform over the virtual screen (1280 x 1024, headless): after
+// start-up every title of the bar is clicked, and every item of its menu that opens a submenu;
+// each open menu is written as a PNG, and those whose items come from the resource file alone
+// are compared with golden images in golden/ (TESSERA_UPDATE_GOLDENS=1 rewrites them); then
+// Ctrl+Q must end the run. The whole screen with each menu open is left in the working folder
+// as ProgramMenu<Title>.png, the open menus in ProgramMenus/.
 #include "app/TSceneApplication.h"
 
 #include "foundation/KBehavior.h"
@@ -34,22 +35,25 @@ namespace {
 namespace fs = std::filesystem;
 namespace harness = winapi::testing;
 
-/// The titles of the frame's bar at start-up, in order: the program's menus, then the one the
-/// bar adds itself.
-const std::vector<std::string> kTitles = {"File",  "Edit",   "Insert", "Operators", "Animation",
-                                          "Image", "Render", "Window", "Help",      "Arrange"};
+/// The titles of the frame's bar at start-up, in order, each followed by its submenus: the
+/// program's menus, then the one the bar adds itself.
+const std::vector<std::string> kTitles = {"File",     "File-Image", "Edit",   "Insert",           "Operators",
+                                          "Render",   "Render-Animation",     "Window", "Window-Workspace",
+                                          "Help",     "Arrange"};
 /// The menus whose items come from the resource file alone; the others are filled from the
-/// object catalogue, the scene operators and the image plug-ins found.
-const std::vector<std::string> kComparedTitles = {"File", "Edit", "Animation", "Render", "Window", "Help"};
+/// object catalogue, the scene operators, the image plug-ins and the saved workspaces found, or
+/// drawn by the platform.
+const std::vector<std::string> kComparedTitles = {"File", "Edit", "Render", "Render-Animation", "Window", "Help"};
 
 constexpr uintptr_t kCaptureTimer = 0x4D4E55; // 'MNU'
-constexpr UINT kCaptureDelay = 300;           // ms after the click, inside the menu loop
+constexpr UINT kCaptureDelay = 300;           // ms after a click, inside the menu loop
 constexpr int kQuitPasses = 500;              // idle passes Ctrl+Q gets before the test quits itself
 
 /// The tour of the bar, run by the program's idle time and the frame's timer.
 struct TTour {
     std::string folder;
     size_t next = 0;       ///< the bar item opened next
+    int submenu = -1;      ///< the item of the open menu whose submenu is open; -1 none
     bool open = false;     ///< a menu is being opened or shown
     int paintWaits = 0;
     int quitPasses = 0;    ///< idle passes since Ctrl+Q was typed
@@ -58,32 +62,57 @@ struct TTour {
 };
 TTour gTour;
 
-std::string TitleOf(HMENU bar, UINT position) {
+std::string TextOf(HMENU menu, UINT position) {
     char text[64] = {};
-    GetMenuString(bar, position, text, int(sizeof text), MF_BYPOSITION);
+    GetMenuString(menu, position, text, int(sizeof text), MF_BYPOSITION);
     std::string title = text;
     std::erase(title, '&');
     return title;
 }
 
-/// Inside the menu loop: writes the open menu (its title and its popup) and the whole screen,
-/// then closes the menu with Escape twice.
+void Press(uint8_t key) {
+    harness::KeyDown(key);
+    harness::KeyUp(key);
+}
+
+/// Widens `area` to the open popup of `menu` (nothing when it has no items).
+void AddPopup(HWND frame, HMENU menu, const std::string& title, RECT& area) {
+    if (!menu || GetMenuItemCount(menu) == 0) return;
+    RECT first{}, last{};
+    if (!GetMenuItemRect(frame, menu, 0, &first) || !GetMenuItemRect(frame, menu, UINT(GetMenuItemCount(menu) - 1), &last)) {
+        gTour.problems += "the menu " + title + " did not open\n";
+        return;
+    }
+    area.left = std::min({area.left, first.left - 3});
+    area.right = std::max({area.right, first.right + 3});
+    area.bottom = std::max(area.bottom, last.bottom + 3);
+}
+
+/// The first item after `after` of `menu` that opens a submenu; -1 none.
+int NextSubmenuItem(HMENU menu, int after) {
+    for (int i = after + 1; menu && i < GetMenuItemCount(menu); ++i)
+        if (GetSubMenu(menu, i)) return i;
+    return -1;
+}
+
+/// Inside the menu loop: writes the open menu (its title, its popup and the submenu opened from
+/// it) and the whole screen; then opens the menu's next submenu by a click, or closes the menu
+/// with Escape.
 void CaptureOpenMenu(HWND frame, UINT, uintptr_t id, DWORD) {
     KillTimer(frame, id);
     HMENU bar = GetMenu(frame);
     const UINT position = UINT(gTour.next);
+    HMENU popup = GetSubMenu(bar, int(position));
+    std::string title = TextOf(bar, position);
     RECT area{};
     GetMenuItemRect(frame, bar, position, &area);
-    if (HMENU popup = GetSubMenu(bar, int(position)); popup && GetMenuItemCount(popup) > 0) {
-        RECT first{}, last{};
-        if (!GetMenuItemRect(frame, popup, 0, &first) ||
-            !GetMenuItemRect(frame, popup, UINT(GetMenuItemCount(popup) - 1), &last))
-            gTour.problems += "the menu " + TitleOf(bar, position) + " did not open\n";
-        area.left = std::min({area.left, first.left - 3});
-        area.right = std::max({area.right, first.right + 3});
-        area.bottom = std::max(area.bottom, last.bottom + 3);
+    AddPopup(frame, popup, title, area);
+    if (gTour.submenu >= 0) {
+        std::string item = TextOf(popup, UINT(gTour.submenu));
+        std::erase(item, '\x85');
+        title += "-" + item;
+        AddPopup(frame, GetSubMenu(popup, gTour.submenu), title, area);
     }
-    const std::string title = TitleOf(bar, position);
     gTour.seen.push_back(title);
     std::string error;
     if (!harness::WritePng(gTour.folder + "/" + title + ".png",
@@ -91,10 +120,17 @@ void CaptureOpenMenu(HWND frame, UINT, uintptr_t id, DWORD) {
         !harness::WritePng((fs::current_path() / ("ProgramMenu" + title + ".png")).string(), harness::CaptureScreen(),
                            &error))
         gTour.problems += error + "\n";
-    for (int i = 0; i < 2; ++i) {
-        harness::KeyDown(VK_ESCAPE);
-        harness::KeyUp(VK_ESCAPE);
+    if (gTour.submenu >= 0) Press(VK_ESCAPE); // the submenu
+    gTour.submenu = NextSubmenuItem(popup, gTour.submenu);
+    if (gTour.submenu >= 0) {
+        RECT item{};
+        GetMenuItemRect(frame, popup, UINT(gTour.submenu), &item);
+        harness::Click((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        SetTimer(frame, kCaptureTimer, kCaptureDelay, &CaptureOpenMenu);
+        return;
     }
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
     gTour.open = false;
     ++gTour.next;
 }
@@ -127,6 +163,7 @@ public:
         }
         RECT title{};
         GetMenuItemRect(frame, bar, UINT(gTour.next), &title);
+        gTour.submenu = -1;
         gTour.open = true;
         harness::Click((title.left + title.right) / 2, (title.top + title.bottom) / 2);
         SetTimer(frame, kCaptureTimer, kCaptureDelay, &CaptureOpenMenu);

@@ -583,11 +583,9 @@ TEST_F(SceneApplicationMenus, ASecondMenuBarThatFailsIsLeftOutForGood) {
     using menu_test::CMNU;
     using menu_test::MBAR;
     using TitleList = std::vector<std::string>;
-    const TitleList first = {"File", "Edit", "Insert", "Operators", "Animation"};
-    const TitleList second = {"Image", "Render", "Window", "Help"};
-    const auto join = [](TitleList a, const TitleList& b, const TitleList& c = {}) {
+    const TitleList program = {"File", "Edit", "Insert", "Operators", "Render", "Window", "Help"};
+    const auto join = [](TitleList a, const TitleList& b) {
         a.insert(a.end(), b.begin(), b.end());
-        a.insert(a.end(), c.begin(), c.end());
         return a;
     };
     struct Case {
@@ -598,14 +596,14 @@ TEST_F(SceneApplicationMenus, ASecondMenuBarThatFailsIsLeftOutForGood) {
         TitleList expected;
     };
     const Case kCases[] = {
-        {"the program's", {}, 129, 129, join(first, second)},
-        {"missing", {}, 31000, -1, first},
-        {"names a missing menu", {{'MBAR', 129, MBAR({77})}}, 129, -1, first},
+        {"the program's", {}, 129, 129, program},
+        {"missing", {}, 31000, -1, program},
+        {"names a missing menu", {{'MBAR', 129, MBAR({77})}}, 129, -1, program},
         {"good", {{'MBAR', 129, MBAR({78})}, {'CMNU', 78, CMNU(78, "Extra", {{"Go", 5}})}}, 129, 129,
-         join(first, {"Extra"})},
-        // Without a front window the bar of no window comes between the two.
+         join(program, {"Extra"})},
+        // Without a front window the bar of no window follows the main bar.
         {"no window", {{'MBAR', 9000, MBAR({79})}, {'CMNU', 79, CMNU(79, "Scene", {{"Go", 5}})}}, 129, 129,
-         join(first, {"Scene"}, second)},
+         join(program, {"Scene"})},
     };
     for (const Case& c : kCases) {
         fApplication.reset(); // one image module application at a time

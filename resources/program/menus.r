@@ -4,22 +4,25 @@
 //
 // The frame's bar is built from 'MBAR' 128 (menu numbers from 10000), then the front window's
 // own menus or, when it builds none, 'MBAR' 9000, then 'MBAR' 129:
-//   File  Edit  Insert  Operators  Animation  | window menus |  Image  Render  Window  Help
-// and, added by the frame's bar itself, 'CMNU' 5000 (Arrange).
+//   File  Edit  Insert  Operators  Render  Window  Help
+// and, added by the frame's bar itself, 'CMNU' 5000 (Arrange). The Window menu is the sixth, the
+// position the window modules are told ('AdWM' 6). Menus that come after Help (the front
+// window's own in the look that shares them, the second bar) are the modules' business.
 //
 // Items: a "\x85" (an ellipsis) ends the text of an item that asks for more before it acts. The
 // shortcut is the item's key byte: a letter is Ctrl and the letter, the letter + 64 is Ctrl,
 // Shift and the letter. Only one item of a bar may carry a key. An item with key 27 opens the
-// menu whose id its mark gives.
+// menu whose id its mark gives as a submenu.
 
 // The menu bars --------------------------------------------------------------------------------
 
-resource 'MBAR' 128 { 2 3 34 48 46 }
+resource 'MBAR' 128 { 2 3 34 48 45 8 9 }
 
-// In the place of the front window's own menus; none of the program's own.
+// In the place of the front window's own menus: none of the program's own.
 resource 'MBAR' 9000 { }
 
-resource 'MBAR' 129 { 33 45 8 9 }
+// The second bar, after Help: none of the program's own.
+resource 'MBAR' 129 { }
 
 // The frame's menus ----------------------------------------------------------------------------
 
@@ -35,6 +38,8 @@ resource 'CMNU' 2 {
     item "Save a Copy\x85" command 33
     item "Export\x85" command 37
     item "Revert" command 34
+    separator
+    item "Image" key 27 mark 33
     separator
     item "Page Setup\x85" command 176
     item "Print\x85" command 178 key 80                  // P
@@ -69,7 +74,28 @@ resource 'CMNU' 48 {
     id 48 title "Operators"
 }
 
-// The scene document's playback and the key-frame setting of the document manager.
+// The scene document's render commands, its animation, the render queue and the presets: the
+// presets follow the separator after Delete Preset, one item each (and, when bit 1 of the look
+// flags is set, the image plug-ins after them).
+resource 'CMNU' 45 {
+    id 45 title "Render"
+    item "Render" command 5112 key 82                    // R
+    item "Render Again" command 5118
+    separator
+    item "Scene Settings\x85" command 5111
+    item "Render Effects\x85" command 5101
+    item "Animation" key 27 mark 46
+    separator
+    item "Render Queue" command 1600
+    item "Queue Layout" command 5113
+    separator
+    item "Save Settings as Preset\x85" command 5119
+    item "Delete Preset\x85" command 5114
+    separator
+}
+
+// The Render menu's submenu: the scene document's playback and the key-frame setting of the
+// document manager.
 resource 'CMNU' 46 {
     id 46 title "Animation"
     item "Play" command 5342
@@ -89,38 +115,23 @@ resource 'CMNU' 46 {
     item "Key X, Y and Z Separately" command 5321
 }
 
-// The image module's menu: its own item, then the image plug-ins (a separator, the Acquire and
-// Export submenus, a separator and one submenu per filter category) unless bit 1 of the look
-// flags sends them to the Render menu.
+// The File menu's submenu of the image module: its own item, then the image plug-ins (a
+// separator, the Acquire and Export submenus, a separator and one submenu per filter category)
+// unless bit 1 of the look flags sends them to the Render menu.
 resource 'CMNU' 33 {
     id 33 title "Image"
     item "Open Image\x85" command 21
 }
 
-// The scene document's render commands, the render queue and the presets: the presets follow
-// the separator after Delete Preset, one item each (and, when bit 1 of the look flags is set,
-// the image plug-ins after them).
-resource 'CMNU' 45 {
-    id 45 title "Render"
-    item "Render" command 5112 key 82                    // R
-    item "Render Again" command 5118
-    separator
-    item "Scene Settings\x85" command 5111
-    item "Render Effects\x85" command 5101
-    separator
-    item "Render Queue" command 1600
-    item "Queue Layout" command 5113
-    separator
-    item "Save Settings as Preset\x85" command 5119
-    item "Delete Preset\x85" command 5114
-    separator
-}
-
 // The links of 'TBAR' 3010 follow New Window; the open windows and documents follow the last
-// item. The Workspace submenu is 'CMNU' 63. The arrangement of the windows is in 'CMNU' 5000.
+// item. The Workspace submenu is 'CMNU' 63.
 resource 'CMNU' 8 {
     id 8 title "Window"
     item "New Window" command 9429
+    separator
+    item "Cascade" command 61
+    item "Tile" command 62
+    item "Arrange Icons" command 65
     separator
     item "Properties" command 9312
     item "Camera" command 4005

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 
 namespace ResourceCheckFile {
@@ -294,23 +293,26 @@ private:
         }
     }
 
-    /// The keys of the items of the menus listed by `bars`, each key once.
+    /// The keys of the items of the menus listed by `bars` and of their submenus, each key once.
     void CheckKeysOf(const std::vector<int16_t>& bars, const std::string& where) {
         std::map<uint8_t, std::string> seen;
-        for (int16_t bar : bars) {
-            const auto ids = fBars.find(bar);
-            if (ids == fBars.end()) continue;
-            for (int16_t id : ids->second) {
-                const auto menu = fMenus.find(id);
-                if (menu == fMenus.end()) continue;
-                for (const TMenuResourceItem& item : menu->second.items) {
-                    if (item.key == 0 || item.key == kSubmenuKey) continue;
-                    const std::string at = Name('CMNU', id) + " \"" + item.text.GetText() + "\"";
-                    const auto [first, added] = seen.insert({item.key, at});
-                    if (!added)
-                        Problem(where + " gives the key " + std::to_string(item.key) + " twice: " + first->second +
-                                " and " + at);
-                }
+        std::vector<int16_t> menus, visited;
+        for (int16_t bar : bars)
+            if (const auto ids = fBars.find(bar); ids != fBars.end()) menus.insert(menus.end(), ids->second.begin(), ids->second.end());
+        while (!menus.empty()) {
+            const int16_t id = menus.front();
+            menus.erase(menus.begin());
+            const auto menu = fMenus.find(id);
+            if (menu == fMenus.end() || std::ranges::find(visited, id) != visited.end()) continue;
+            visited.push_back(id);
+            for (const TMenuResourceItem& item : menu->second.items) {
+                if (item.key == kSubmenuKey) menus.push_back(item.mark);
+                if (item.key == 0 || item.key == kSubmenuKey) continue;
+                const std::string at = Name('CMNU', id) + " \"" + item.text.GetText() + "\"";
+                const auto [first, added] = seen.insert({item.key, at});
+                if (!added)
+                    Problem(where + " gives the key " + std::to_string(item.key) + " twice: " + first->second + " and " +
+                            at);
             }
         }
     }

@@ -310,6 +310,13 @@ TEST(ResourceCheck, FindsEachKindOfBreakageInACopy) {
              c.AddToMenuBar(129, 31020);
          },
          "gives the key 78 twice"},
+        {"a key is given twice through a submenu",
+         [](Copy& c) {
+             c.Put('CMNU', 250, Menu(250, {{"Again", 20, 'O'}})); // a submenu's id fits a byte
+             c.Put('CMNU', 31024, Menu(31024, {{"More", 0, 27, 250}}));
+             c.AddToMenuBar(128, 31024);
+         },
+         "gives the key 79 twice"},
         {"a menu gives its items another id", [](Copy& c) { c.Put('CMNU', 31021, Menu(31022, {})); },
          "'CMNU' 31021 gives its menu the id 31022"},
     };
