@@ -35,8 +35,10 @@ resource 'View' 10000 {
         short 1  point32 80 20  point32 120 23  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        // window: floating kind, no target, close box, floating and hidden while inactive, no title
-        short 0x30  ostype '    '  byte 0x80  byte 0x0C  short -1  short 0
+        // window: floating kind, no target, floating and hidden while inactive, no title. Without
+        // a close box it is no window of the workspaces' window lists: the dock manager's state
+        // in a workspace shows it or hides it (the dock menu and Window > Tool Bars... too).
+        short 0x30  ostype '    '  byte 0x00  byte 0x0C  short -1  short 0
         short 1
         object "TToolbarView" {
             ostype 'tool'  boolean true  long 32767  short 0
