@@ -582,40 +582,46 @@ protected:
 TEST_F(SceneApplicationMenus, ASecondMenuBarThatFailsIsLeftOutForGood) {
     using menu_test::CMNU;
     using menu_test::MBAR;
+    using TitleList = std::vector<std::string>;
+    const TitleList program = {"File", "Edit", "Insert", "Operators", "Render", "Window", "Help"};
+    const auto join = [](TitleList a, const TitleList& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     struct Case {
         const char* name;
         std::vector<resource_test::Resource> overlay;
-        int16_t extraId;
-        std::vector<std::string> added; ///< after the main bar's menus
+        int16_t askedId;  ///< the second bar asked for
+        int16_t extraId;  ///< the second bar afterwards
+        TitleList expected;
     };
     const Case kCases[] = {
-        {"missing", {}, -1, {}},
-        {"names a missing menu", {{'MBAR', 129, MBAR({77})}}, -1, {}},
-        {"good", {{'MBAR', 129, MBAR({78})}, {'CMNU', 78, CMNU(78, "Extra", {{"Go", 5}})}}, 129, {"Extra"}},
-        // Without a front window the bar of no window is added.
-        {"no window", {{'MBAR', 9000, MBAR({79})}, {'CMNU', 79, CMNU(79, "Scene", {{"Go", 5}})}}, -1, {"Scene"}},
+        {"the program's", {}, 129, 129, program},
+        {"missing", {}, 31000, -1, program},
+        {"names a missing menu", {{'MBAR', 129, MBAR({77})}}, 129, -1, program},
+        {"good", {{'MBAR', 129, MBAR({78})}, {'CMNU', 78, CMNU(78, "Extra", {{"Go", 5}})}}, 129, 129,
+         join(program, {"Extra"})},
+        // Without a front window the bar of no window follows the main bar.
+        {"no window", {{'MBAR', 9000, MBAR({79})}, {'CMNU', 79, CMNU(79, "Scene", {{"Go", 5}})}}, 129, 129,
+         join(program, {"Scene"})},
     };
-    std::vector<std::string> main;
     for (const Case& c : kCases) {
         fApplication.reset(); // one image module application at a time
         fApplication = std::make_unique<TSceneApplication>();
+        EXPECT_EQ(129, fApplication->GetExtraMenuBarID()) << "the second bar at start";
+        fApplication->SetExtraMenuBarID(c.askedId);
         RemoveOverlay();
         if (!c.overlay.empty()) Overlay(c.overlay);
         fApplication->BuildMenus(&fBar);
-        std::vector<std::string> titles = Titles();
-        if (main.empty()) main = titles;
         EXPECT_EQ(c.extraId, fApplication->GetExtraMenuBarID()) << c.name;
-        std::vector<std::string> expected = main;
-        expected.insert(expected.end(), c.added.begin(), c.added.end());
-        EXPECT_EQ(expected, titles) << c.name;
+        EXPECT_EQ(c.expected, Titles()) << c.name;
         // A second build tries no bar that failed and builds the same menus.
         fBar.Reset(0, false);
         fApplication->BuildMenus(&fBar);
-        EXPECT_EQ(expected, Titles()) << c.name;
+        EXPECT_EQ(c.expected, Titles()) << c.name;
         EXPECT_EQ(c.extraId, fApplication->GetExtraMenuBarID()) << c.name;
         fBar.Reset(0, false);
     }
-    EXPECT_EQ((std::vector<std::string>{"File", "Edit", "Insert", "Operators", "Window", "Help"}), main);
 }
 
 TEST_F(SceneApplicationMenus, TheNewSceneCommandSaysWhetherItAsks) {

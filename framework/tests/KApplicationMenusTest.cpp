@@ -530,7 +530,7 @@ TEST(KApplicationMenus, TheProgramsOwnResourcesBuildItsMenus) {
     application->SetupMenus();
     TString255 text;
     EXPECT_TRUE(GetCommandText(1, text));
-    EXPECT_STREQ("About Tessera...", text.GetText());
+    EXPECT_STREQ("About Tessera\x85", text.GetText()); // "\x85": the ellipsis of Windows-1252
     TString255 cannotUndo;
     GetIndexedString(cannotUndo, 250, 11);
     EXPECT_TRUE(GetCommandText(101, text));

@@ -154,7 +154,7 @@ TEST_F(StartUp, HeadlessStartUpRunsTheFrameAndShutsTheLayerDown) {
     EXPECT_TRUE(gSeen.hooked);
 
     // The frame's menu bar: the program's menus, then the menu the bar adds itself.
-    const std::vector<std::string> titles{"File", "Edit", "Insert", "Operators", "Window", "Help", "&Arrange"};
+    const std::vector<std::string> titles{"File", "Edit", "Insert", "Operators", "Render", "Window", "Help", "&Arrange"};
     EXPECT_EQ(titles, gSeen.barTitles);
 
     // The frame shown maximised, its caption active.
