@@ -527,6 +527,20 @@ void TDocumentManager::ShowFloatingWindow(int32_t command) {
     window->Select();
 }
 
+namespace {
+
+/// FIXME: the windows of these commands are empty templates until their editors are built (the
+/// camera, numerical, alignment and find windows and the properties palette); their commands
+/// stay dimmed so that no empty window opens. Each editor takes its command out of the list.
+bool IsWindowWithoutEditor(int32_t command) {
+    for (int32_t c : {kCameraWindowCommand, kNumericalWindowCommand, kAlignmentWindowCommand,
+                      kPropertiesPaletteCommand, kFindWindowCommand})
+        if (c == command) return true;
+    return false;
+}
+
+} // namespace
+
 bool TDocumentManager::DoWindowCommand(int32_t command) {
     if (KWorkspaceManager* workspaces = GetWorkspaceManager(); workspaces && workspaces->DoWorkspaceCommand(command))
         return true;
@@ -562,9 +576,11 @@ void TDocumentManager::SetupMenus() {
     if (front && FindModuleOfWindow(front)) {
         for (int32_t command : {kCameraWindowCommand, kNumericalWindowCommand, kAlignmentWindowCommand,
                                 kPropertiesPaletteCommand, kFindWindowCommand})
-            EnableCommand(command, true);
+            if (!IsWindowWithoutEditor(command)) EnableCommand(command, true);
     }
-    EnableCommand(kComponentInfoCommand, true);
+    // FIXME: the component information window comes with its template 2650; until then the
+    // command stays dimmed rather than do nothing.
+    EnableCommand(kComponentInfoCommand, static_cast<bool>(GetResource('View', kComponentInfoView)));
     EnableCheckCommand(kKeyCoordinatesTogetherCommand, true, gKeyCoordinatesTogether != 0);
     EnableCheckCommand(kKeyCoordinatesApartCommand, true, gKeyCoordinatesTogether == 0);
     for (int32_t command = 5322; command <= 5325; ++command) EnableCommand(command, true);

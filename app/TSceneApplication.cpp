@@ -241,7 +241,11 @@ void TSceneApplication::DoSetupMenus() {
         const bool asks = fShowNewSceneDialog && HasSceneWizard();
         SetCommandTextFromList(kNewSceneCommand, kNewSceneTexts, asks ? 2 : 1, 0, false);
     }
-    for (int32_t command : {kPreferencesCommand, kPresetsCommand, kQueueLayoutCommand}) EnableCommand(command, true);
+    EnableCommand(kPreferencesCommand, true);
+    // FIXME: the presets command and the queue's layout window (template 1021) come with the
+    // presets library's window and the queue window's panes; until then they stay dimmed rather
+    // than do nothing.
+    EnableCommand(kQueueLayoutCommand, static_cast<bool>(GetResource('View', kQueueLayoutView)));
 }
 
 void TSceneApplication::ShowStartupText(int16_t item) {

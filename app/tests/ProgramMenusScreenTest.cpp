@@ -208,8 +208,7 @@ TEST(ProgramMenusScreen, EachMenuOfTheFramesBarOpensAsItsGoldenImageShowsAndCtrl
 
     // This file's name as the compiler was given it: relative to the build folder, above the
     // program's folder, or whole.
-    const fs::path goldens =
-        (fs::path(TESSERA_PROGRAM_FOLDER).parent_path() / __FILE__).lexically_normal().parent_path() / "golden";
+    const fs::path goldens = TESSERA_APP_GOLDEN_DIR;
     const bool update = std::getenv("TESSERA_UPDATE_GOLDENS") != nullptr;
     for (const std::string& title : kTitles) {
         const fs::path dump = folder / (title + ".png");

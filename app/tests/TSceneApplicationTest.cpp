@@ -636,7 +636,7 @@ TEST_F(SceneApplicationMenus, TheNewSceneCommandSaysWhetherItAsks) {
     fApplication->DoSetupMenus();
     ASSERT_TRUE(GetCommandText(10, text));
     EXPECT_STREQ(immediate.GetText(), text.GetText());
-    for (int32_t command : {701, 5113, 5114}) EXPECT_TRUE(fBar.FindItem(command)->enabled) << command;
+    EXPECT_TRUE(fBar.FindItem(701)->enabled);
 }
 
 using app_test::SceneApplicationWindows;
