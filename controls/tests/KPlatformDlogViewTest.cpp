@@ -256,7 +256,8 @@ TEST_F(PlatformDlogViewTest, LoadingASecondTemplateDeletesTheFirstPanelAndTakesT
               fView->GetFrame().Size());
 
     fView->LoadPanel(kSphereTemplate);
-    EXPECT_FALSE(IsWindow(first)) << "the first panel's dialog went with it";
+    // The stand-in may hand the freed handle to the new dialog: only another handle can show it.
+    if (Panel().GetDialogWindow() != first) EXPECT_FALSE(IsWindow(first)) << "the first panel's dialog went with it";
     ASSERT_NE(nullptr, GetLiveDialogPanels());
     EXPECT_EQ(1, GetLiveDialogPanels()->Count()) << "one panel lives";
     RECT bounds{};
