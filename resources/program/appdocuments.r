@@ -1,6 +1,6 @@
-// The application's documents and menus: the file types of the open, import and export dialogs,
-// the new-scene window, the texts of the new-scene command, the web links, and the menus the
-// application adds to the first menu bar.
+// The application's documents: the file types of the open, import and export dialogs, the
+// new-scene window and the web links. The menus and the texts of the new-scene command are in
+// menus.r.
 
 // The program's own file types, listed first in the open dialog and in the file-type table:
 // scene wizards and render settings presets.
@@ -17,12 +17,6 @@ resource 'FTYP' 5001 {
 // The object browser's documents.
 resource 'FTYP' 18001 {
     type 'VTOB' "Object library" ext 'VTO '
-}
-
-// The text of the new-scene command: 1 makes an empty scene at once, 2 asks how to begin.
-resource 'STR#' 8002 {
-    "New Scene/N"
-    "New Scene.../N"
 }
 
 // The new-scene window's texts: title, message, the three ways to begin, the skip box, cancel.
@@ -186,16 +180,3 @@ resource 'TBAR' 3010 {
     pstring "Links"
     short 0
 }
-
-// The menus the application adds to the first menu bar: the objects to insert (filled from the
-// object catalogue) and the scene operators (filled from the loaded operators).
-resource 'CMNU' 34 {
-    id 34 title "Insert"
-}
-
-resource 'CMNU' 48 {
-    id 48 title "Operators"
-}
-
-// The menus shown while the front window builds none of its own.
-resource 'MBAR' 9000 { }

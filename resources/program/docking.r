@@ -1,11 +1,5 @@
-// The docked bars: the popup menu of the dock area (the windows' items follow its own, one per
-// docked window) and the alert of a second try to drag a bar while docking is locked.
-
-resource 'CMNU' 13100 {
-    id 13100 title "Docking"
-    item "Tool Bars..." command 67
-    separator
-}
+// The docked bars: the alert of a second try to drag a bar while docking is locked (the popup
+// menu of the dock area is in menus.r).
 
 resource 'ALRT' 301 { rect 80 100 190 500 items 301 }
 resource 'DITL' 301 {

@@ -1,14 +1,9 @@
-// The document manager's resources: the texts of the palettes command, the names of the
-// preferences dialog's panes, the floating windows it makes, the default window of window
-// modules and the thread monitor's module record.
+// The document manager's resources: the names of the preferences dialog's panes, the floating
+// windows it makes, the default window of window modules and the thread monitor's module record.
+// (The menu text of command 4000, 'STR#' 2101, is in menus.r.)
 //
-// 'STR#' 2101: the menu text of command 4000, item 1 while the palettes are hidden, item 2
-// while they are shown. 'STR#' 1701: the general and image panes of the preferences dialog.
+// 'STR#' 1701: the general and image panes of the preferences dialog.
 // 'STR#' 2102: the titles of the default module window and of the floating windows.
-resource 'STR#' 2101 {
-    "Show Palettes"
-    "Hide Palettes"
-}
 resource 'STR#' 1701 {
     "General"
     "Image"

@@ -1,61 +1,5 @@
-// Resources compiled into the program file: the application icon, the version record and
-// the string table.
-
-win32 icon "AppIcon" {
-    colors { "." none  "k" 0x202020  "r" 0xC03030  "g" 0x30A040  "b" 0x3060C0  "y" 0xE0B020 }
-    image 32 {
-        "................................"
-        "................................"
-        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
-        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkrrrrrrrrrrkkkkggggggggggkk.."
-        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
-        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
-        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
-        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkbbbbbbbbbbkkkkyyyyyyyyyykk.."
-        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
-        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk.."
-        "................................"
-        "................................"
-    }
-    image 16 {
-        "................"
-        ".kkkkkkkkkkkkkk."
-        ".krrrrrkkgggggk."
-        ".krrrrrkkgggggk."
-        ".krrrrrkkgggggk."
-        ".krrrrrkkgggggk."
-        ".krrrrrkkgggggk."
-        ".kkkkkkkkkkkkkk."
-        ".kkkkkkkkkkkkkk."
-        ".kbbbbbkkyyyyyk."
-        ".kbbbbbkkyyyyyk."
-        ".kbbbbbkkyyyyyk."
-        ".kbbbbbkkyyyyyk."
-        ".kbbbbbkkyyyyyk."
-        ".kkkkkkkkkkkkkk."
-        "................"
-    }
-}
+// Resources compiled into the program file: the version record and the string table (the
+// application icon is in icons.r).
 
 win32 version {
     fileversion 1 0 0 0
@@ -392,12 +336,3 @@ resource 'clut' 8 {
 // The names of the shortcut keys shown after a tab in menu items, chosen by the item's key:
 // Ctrl, Ctrl and Shift, Ctrl and Alt, Ctrl and Shift and Alt.
 resource 'STR#' 252 { "Ctrl+" "Ctrl+Shift+" "Ctrl+Alt+" "Ctrl+Shift+Alt+" }
-
-// The menu that the frame's menu bar adds, drawn by the program: the arrangement of the
-// document windows.
-resource 'CMNU' 5000 {
-    id 5000 title "&Arrange"
-    item "Cascade" command 61
-    item "Tile" command 62
-    item "Arrange Icons" command 65
-}

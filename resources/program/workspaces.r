@@ -1,5 +1,5 @@
-// Workspaces: the presets, the workspace menu and the dialogs that save a workspace and delete
-// saved ones.
+// Workspaces: the presets and the dialogs that save a workspace and delete saved ones (the
+// workspace menu is in menus.r).
 
 // The base name of saved workspaces (item 1; the save dialog proposes it followed by a number)
 // and the texts of the two dialogs.
@@ -13,46 +13,125 @@ resource 'STR#' 1703 {
     "Delete"
 }
 
-// The workspace menu: three fixed items, then one item per saved workspace.
-resource 'CMNU' 63 {
-    id 63 title "Workspace"
-    item "Save Workspace..." command 401
-    item "Delete Workspace..." command 402
-    separator
-}
-
 // Presets in the manager's token text. A name "@W" and a name is listed under that name; any
 // other name beginning with "@" belongs to another platform and is dropped. The first preset
-// that fits the screen becomes "System Palettes" and "Default Document".
+// that fits the screen becomes "System Palettes" and "Default Document": the largest first.
+//
+// Every preset maximises the frame, docks the main tool bar along its top and the tools
+// ("Tools", the group of 'TBAR' 3001, 5000 and 3002) along its left side, and keeps the
+// floating palettes hidden until they are asked for, each placed (relative to the frame) along
+// the screen's right edge, below the menu bar and apart from the others: the properties palette
+// at the top, the camera window below it, the alignment window at the bottom with the find
+// window to its left.
 resource 'prwk' 1 {
     text "wlst {\r\n"
     text " work {\r\n"
     text "  name \"@WLarge Screen\"\r\n"
     text "  wind {\r\n"
     text "   winf {\r\n"
-    text "    type 1414483788\r\n"      // 'TOOL'
-    text "    locH 0\r\n    locV 0\r\n    sizH 64\r\n    sizV 400\r\n"
-    text "    flot 1\r\n    shwn 1\r\n    stat 1\r\n    movd 7\r\n    movr 1\r\n"
+    text "    type 1347442537\r\n"  // properties palette 'PPWi'
+    text "    locH 1052\r\n    locV 64\r\n    sizH 220\r\n    sizV 320\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 1130452841\r\n"  // camera window 'CaWi'
+    text "    locH 1092\r\n    locV 400\r\n    sizH 180\r\n    sizV 180\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 1097619305\r\n"  // alignment window 'AlWi'
+    text "    locH 1052\r\n    locV 896\r\n    sizH 220\r\n    sizV 120\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 1181308777\r\n"  // find window 'FiWi'
+    text "    locH 836\r\n    locV 876\r\n    sizH 200\r\n    sizV 140\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
-    text "  afrb 1180\r\n  afrl 20\r\n  afrr 1580\r\n  afrt 20\r\n  apst 2\r\n"
-    text "  sszh 1600\r\n  sszv 1200\r\n  vers 350\r\n  TbSt 0\r\n  TbSw 1\r\n"
-    text " }\r\n"
-    text " work {\r\n"
-    text "  name \"@MLarge Screen\"\r\n"
-    text "  sszh 1600\r\n  sszv 1200\r\n"
+    text "  afrb 1004\r\n  afrl 20\r\n  afrr 1260\r\n  afrt 20\r\n  apst 2\r\n"
+    text "  sszh 1280\r\n  sszv 1024\r\n  vers 350\r\n  TbSt 0\r\n  TbSw 1\r\n"
+    text "  dock {\r\n"
+    text "   lock 0\r\n"
+    text "   name \"Main\"\r\n"
+    text "   dwin {\r\n    shwn 1\r\n    dsts 2\r\n    lsts 2\r\n"
+    text "    ubnd 48,8,75,420\r\n    dbnd 0,0,21,480\r\n    nbnd 48,8,75,420\r\n   }\r\n"
+    text "   name \"Tools\"\r\n"
+    text "   dwin {\r\n    shwn 1\r\n    dsts 1\r\n    lsts 1\r\n"
+    text "    ubnd 84,8,300,37\r\n    dbnd 0,0,200,23\r\n    nbnd 84,8,300,37\r\n   }\r\n"
+    text "  }\r\n"
     text " }\r\n"
     text " work {\r\n"
     text "  name \"@WStandard\"\r\n"
     text "  wind {\r\n"
     text "   winf {\r\n"
-    text "    type 1414483788\r\n"
-    text "    locH 0\r\n    locV 0\r\n    sizH 64\r\n    sizV 400\r\n"
-    text "    flot 1\r\n    shwn 1\r\n    stat 1\r\n    movd 7\r\n    movr 1\r\n"
+    text "    type 1347442537\r\n"  // properties palette 'PPWi'
+    text "    locH 796\r\n    locV 64\r\n    sizH 220\r\n    sizV 320\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 1130452841\r\n"  // camera window 'CaWi'
+    text "    locH 836\r\n    locV 400\r\n    sizH 180\r\n    sizV 180\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 1097619305\r\n"  // alignment window 'AlWi'
+    text "    locH 796\r\n    locV 640\r\n    sizH 220\r\n    sizV 120\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 1181308777\r\n"  // find window 'FiWi'
+    text "    locH 580\r\n    locV 620\r\n    sizH 200\r\n    sizV 140\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
-    text "  afrb 580\r\n  afrl 20\r\n  afrr 780\r\n  afrt 20\r\n  apst 2\r\n"
+    text "  afrb 748\r\n  afrl 20\r\n  afrr 1004\r\n  afrt 20\r\n  apst 2\r\n"
+    text "  sszh 1024\r\n  sszv 768\r\n  vers 350\r\n  TbSt 0\r\n  TbSw 1\r\n"
+    text "  dock {\r\n"
+    text "   lock 0\r\n"
+    text "   name \"Main\"\r\n"
+    text "   dwin {\r\n    shwn 1\r\n    dsts 2\r\n    lsts 2\r\n"
+    text "    ubnd 48,8,75,420\r\n    dbnd 0,0,21,480\r\n    nbnd 48,8,75,420\r\n   }\r\n"
+    text "   name \"Tools\"\r\n"
+    text "   dwin {\r\n    shwn 1\r\n    dsts 1\r\n    lsts 1\r\n"
+    text "    ubnd 84,8,300,37\r\n    dbnd 0,0,200,23\r\n    nbnd 84,8,300,37\r\n   }\r\n"
+    text "  }\r\n"
+    text " }\r\n"
+    text " work {\r\n"
+    text "  name \"@WSmall Screen\"\r\n"
+    text "  wind {\r\n"
+    text "   winf {\r\n"
+    text "    type 1347442537\r\n"  // properties palette 'PPWi'
+    text "    locH 412\r\n    locV 64\r\n    sizH 220\r\n    sizV 320\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 1130452841\r\n"  // camera window 'CaWi'
+    text "    locH 452\r\n    locV 292\r\n    sizH 180\r\n    sizV 180\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 1097619305\r\n"  // alignment window 'AlWi'
+    text "    locH 412\r\n    locV 352\r\n    sizH 220\r\n    sizV 120\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 1181308777\r\n"  // find window 'FiWi'
+    text "    locH 196\r\n    locV 332\r\n    sizH 200\r\n    sizV 140\r\n"
+    text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "  }\r\n"
+    text "  afrb 460\r\n  afrl 20\r\n  afrr 620\r\n  afrt 20\r\n  apst 2\r\n"
     text "  sszh 640\r\n  sszv 480\r\n  vers 350\r\n  TbSt 0\r\n  TbSw 1\r\n"
+    text "  dock {\r\n"
+    text "   lock 0\r\n"
+    text "   name \"Main\"\r\n"
+    text "   dwin {\r\n    shwn 1\r\n    dsts 2\r\n    lsts 2\r\n"
+    text "    ubnd 48,8,75,420\r\n    dbnd 0,0,21,480\r\n    nbnd 48,8,75,420\r\n   }\r\n"
+    text "   name \"Tools\"\r\n"
+    text "   dwin {\r\n    shwn 1\r\n    dsts 1\r\n    lsts 1\r\n"
+    text "    ubnd 84,8,300,37\r\n    dbnd 0,0,200,23\r\n    nbnd 84,8,300,37\r\n   }\r\n"
+    text "  }\r\n"
     text " }\r\n"
     text "}\r\n"
 }

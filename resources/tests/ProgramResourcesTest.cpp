@@ -57,8 +57,8 @@ TEST(ProgramResources, AppIconHasLargeAndSmallImages) {
     EXPECT_EQ(16, small.height);
     EXPECT_EQ(1, large.andMask[0]); // the corner is transparent
     EXPECT_EQ(0u, large.pixels[0] >> 24);
-    EXPECT_EQ(0, large.andMask[4 * 32 + 4]); // a tile pixel is opaque
-    EXPECT_EQ(0xFFC03030u, large.pixels[4 * 32 + 4]);
+    EXPECT_EQ(0, large.andMask[4 * 32 + 16]); // a tile of the cube's top face is opaque
+    EXPECT_EQ(0xFFFFFF99u, large.pixels[4 * 32 + 16]);
 }
 
 INT_PTR PanelProc(HWND, UINT message, WPARAM, LPARAM) {

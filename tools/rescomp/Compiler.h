@@ -94,6 +94,9 @@ public:
     /// Rows of pixels: `{ "row" ... }` of `height` strings of `width` characters each.
     std::vector<std::string> Rows(int width, int height);
 
+    /// Skips one `{ ... }` block with every block inside it.
+    void SkipBlock();
+
     [[noreturn]] void Fail(const std::string& message) const;
     /// The folder of the source file (for files the source names).
     std::string Folder() const;
@@ -128,6 +131,8 @@ void CompileItemList(Parser&, Bytes&);      // 'DITL'
 void CompileMenuBar(Parser&, Bytes&);       // 'MBAR'
 void CompileMenu(Parser&, Bytes&);          // 'CMNU'
 void CompileIcon(Parser&, Bytes&);          // 'ICON'
+void CompileIcon8(Parser&, Bytes&);         // 'icl8' (32 x 32)
+void CompileSmallIcon8(Parser&, Bytes&);    // 'ics8' (16 x 16)
 void CompileColorIcon(Parser&, Bytes&);     // 'cicn'
 void CompileCursor(Parser&, Bytes&);        // 'CURS'
 void CompilePicture(Parser&, Bytes&);       // 'PICT'
@@ -146,8 +151,12 @@ struct PaletteColor {
     bool transparent = false;
     uint8_t r = 0, g = 0, b = 0;
 };
-/// `colors { "." none  "k" 0x000000 ... }`.
+/// `colors { "." none  "k" 0x000000 ... }`, or `colors palette "name"` for a named palette.
 std::vector<PaletteColor> ReadPalette(Parser& parser);
+/// Reads a top-level `palette "name" { ... }` (the parser stands after `palette`) and makes it
+/// known to every `colors palette "name"` of the run, whichever source uses it. A name defined
+/// twice fails.
+void DefineNamedPalette(Parser& parser);
 /// The palette index of a row character; fails for one the palette lacks.
 size_t PaletteIndex(Parser& parser, const std::vector<PaletteColor>& palette, char key);
 /// The bytes of a file named relative to the source file.

@@ -2,6 +2,7 @@
 #include "tools/rescomp/Compiler.h"
 
 #include <cctype>
+#include <map>
 
 namespace rescomp {
 
@@ -265,6 +266,15 @@ uint32_t Parser::Code() {
     return Next().code;
 }
 
+void Parser::SkipBlock() {
+    Open();
+    for (int depth = 1; depth > 0;) {
+        if (AtEnd()) Fail("'}' was expected");
+        const Token token = Next();
+        depth += token.kind == Token::Open ? 1 : token.kind == Token::Close ? -1 : 0;
+    }
+}
+
 std::vector<std::string> Parser::Rows(int width, int height) {
     Open();
     std::vector<std::string> rows;
@@ -279,7 +289,31 @@ std::vector<std::string> Parser::Rows(int width, int height) {
     return rows;
 }
 
+namespace {
+std::map<std::string, std::vector<PaletteColor>>& NamedPalettes() {
+    static std::map<std::string, std::vector<PaletteColor>> palettes;
+    return palettes;
+}
+
+std::vector<PaletteColor> ReadPaletteBlock(Parser& parser);
+} // namespace
+
+void DefineNamedPalette(Parser& parser) {
+    const std::string name = parser.RawString();
+    if (NamedPalettes().contains(name)) parser.Fail("palette \"" + name + "\" is defined twice");
+    NamedPalettes()[name] = ReadPaletteBlock(parser);
+}
+
 std::vector<PaletteColor> ReadPalette(Parser& parser) {
+    if (!parser.Accept("palette")) return ReadPaletteBlock(parser);
+    const std::string name = parser.RawString();
+    const auto found = NamedPalettes().find(name);
+    if (found == NamedPalettes().end()) parser.Fail("no palette is named \"" + name + "\"");
+    return found->second;
+}
+
+namespace {
+std::vector<PaletteColor> ReadPaletteBlock(Parser& parser) {
     parser.Open();
     std::vector<PaletteColor> palette;
     while (!parser.AtClose()) {
@@ -299,8 +333,13 @@ std::vector<PaletteColor> ReadPalette(Parser& parser) {
     }
     parser.Close();
     if (palette.empty() || palette.size() > 256) parser.Fail("a palette holds 1 to 256 colours");
+    for (size_t i = 0; i < palette.size(); ++i)
+        for (size_t k = 0; k < i; ++k)
+            if (palette[k].key == palette[i].key)
+                parser.Fail(std::string("colour '") + palette[i].key + "' is in the palette twice");
     return palette;
 }
+} // namespace
 
 size_t PaletteIndex(Parser& parser, const std::vector<PaletteColor>& palette, char key) {
     for (size_t i = 0; i < palette.size(); ++i)

@@ -15,7 +15,8 @@ constexpr TypeEntry kTypes[] = {
     {'cicn', CompileColorIcon},   {'CURS', CompileCursor},        {'PICT', CompilePicture},
     {'TRSL', CompileTranslation}, {'RERR', CompileErrorRanges},   {'FTYP', CompileFileTypes},
     {'Modu', CompileModule},      {'reqX', CompileComponentList}, {'repX', CompileComponentList},
-    {'prfs', CompileTokenText},   {'View', CompileView},
+    {'prfs', CompileTokenText},   {'View', CompileView},          {'icl8', CompileIcon8},
+    {'ics8', CompileSmallIcon8},
 };
 } // namespace
 

@@ -25,12 +25,34 @@ namespace {
 
 using namespace rescomp;
 
-void CompileSource(const std::string& path, std::vector<Resource>& resources, ProgramResources& program) {
+std::string ReadSource(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
-    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Parser parser(path, source);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The named palettes of every source come first, so that any source may use any of them.
+void DefinePalettes(const std::string& path) {
+    Parser parser(path, ReadSource(path));
     while (!parser.AtEnd()) {
+        if (parser.Accept("palette")) {
+            DefineNamedPalette(parser);
+        } else if (parser.NextIs(Token::Open)) {
+            parser.SkipBlock();
+        } else {
+            parser.Next();
+        }
+    }
+}
+
+void CompileSource(const std::string& path, std::vector<Resource>& resources, ProgramResources& program) {
+    Parser parser(path, ReadSource(path));
+    while (!parser.AtEnd()) {
+        if (parser.Accept("palette")) {
+            parser.RawString();
+            parser.SkipBlock();
+            continue;
+        }
         if (parser.Accept("win32")) {
             program.Read(parser);
             continue;
@@ -119,6 +141,7 @@ int main(int argc, char** argv) {
     try {
         std::vector<Resource> resources;
         ProgramResources program;
+        for (const std::string& source : sources) DefinePalettes(source);
         for (const std::string& source : sources) CompileSource(source, resources, program);
         if (!dtaPath.empty() || !imagePath.empty()) {
             const std::vector<uint8_t> fork = BuildResourceFork(resources);

@@ -258,6 +258,28 @@ TEST_F(CompiledFixture, ColorIconAsTheDecoderReadsIt) {
     EXPECT_TRUE(AtEnd(*s));
 }
 
+TEST_F(CompiledFixture, PaletteIconIndexesTheStandardTable) {
+    KResourceRef icon = fFile->GetResource('ics8', 128);
+    ASSERT_TRUE(icon);
+    ASSERT_EQ(256, icon->GetSize());
+    const uint8_t* pixels = icon->GetData();
+    struct Pixel {
+        int at;
+        uint8_t index;
+        const char* why;
+    };
+    const Pixel kPixels[] = {
+        {0, 0, "white is the cube's first entry"},
+        {1, 35, "pure red"},
+        {2, 255, "black is the last entry"},
+        {3, 249, "grey 0x80 is nearer the grey step 0x88 than the cube's 0x66 and 0x99"},
+        {15, 4 * 36 + 3 * 6 + 1, "0x3366CC in the cube (levels 1, 2, 4 of 5 from white)"},
+        {240, 255, "last row"},
+        {255, 4 * 36 + 3 * 6 + 1, "a colour near 0x3366CC takes that entry"},
+    };
+    for (const Pixel& p : kPixels) EXPECT_EQ(p.index, pixels[p.at]) << p.why;
+}
+
 TEST_F(CompiledFixture, PictureIsTheFileBytes) {
     KResourceRef picture = fFile->GetResource('PICT', 128);
     ASSERT_TRUE(picture);
@@ -360,7 +382,7 @@ TEST_F(CompiledFixture, ComponentListTokenTextAndRawData) {
 
 TEST_F(CompiledFixture, CountsEveryTypeOnce) {
     const OSType kTypes[] = {'STR#', 'STR ', 'TxSt', 'ALRT', 'DLOG', 'DITL', 'MBAR', 'CMNU', 'ICON', 'cicn',
-                             'CURS', 'PICT', 'TRSL', 'RERR', 'FTYP', 'Modu', 'reqX', 'prfs', 'vers', 'View'};
+                             'CURS', 'PICT', 'TRSL', 'RERR', 'FTYP', 'Modu', 'reqX', 'prfs', 'vers', 'View', 'ics8'};
     for (OSType type : kTypes) EXPECT_EQ(1, fFile->CountResources(type)) << std::hex << type;
 }
 
@@ -527,8 +549,15 @@ TEST(ResourceCompiler, ModuleWin32DialogIsAnExtendedTemplateInTheExportedBlock) 
     for (const std::string& path : {source, image, alone}) std::remove(path.c_str());
 }
 
+// 16 rows of 16 `key` characters.
+std::string SmallRows(char key) {
+    std::string rows;
+    for (int i = 0; i < 16; ++i) rows += " \"" + std::string(16, key) + "\"";
+    return rows;
+}
+
 struct BadSource {
-    const char* text;
+    std::string text;
     const char* why;
 };
 
@@ -551,6 +580,11 @@ TEST(ResourceCompiler, RejectsBadSourcesAndWritesNothing) {
          "unknown control option"},
         {"win32 dialog 3 { rect 0 0 10 10 }\nwin32 dialog 3 { rect 0 0 10 10 }", "dialog id defined twice"},
         {"win32 dialog 0 { rect 0 0 10 10 }", "dialog id 0"},
+        {"resource 'cicn' 1 { size 1 1 colors palette \"nowhere\" rows { \"k\" } }", "palette never defined"},
+        {"palette \"p\" { \"k\" 0 }\npalette \"p\" { \"w\" 0xFFFFFF }", "palette defined twice"},
+        {"palette \"p\" { \"k\" 0  \"k\" 0xFFFFFF }", "one key for two colours"},
+        {"resource 'ics8' 1 { colors { \".\" none } rows {" + SmallRows('.') + " } }",
+         "transparent pixel in an icon without mask"},
     };
     for (const BadSource& c : kCases) {
         const std::string source = TempPath("bad.r"), output = TempPath("bad.DTA");
