@@ -186,6 +186,7 @@ TSceneApplication::~TSceneApplication() {
     fInternetLinks = nullptr; // the application's chain deletes it
     if (!fStarted) return; // what follows was made by the start-up
     delete GetDocumentManager();
+    FreeWorkspaceManager();
     SetHostDocumentHooks({});
     FreeComponentLock();
     FreeSceneOpMenu();
@@ -202,6 +203,7 @@ TSceneApplication::~TSceneApplication() {
 void TSceneApplication::Terminate() {
     FreeUndoList();
     delete GetDocumentManager();
+    FreeWorkspaceManager();
     FreeComponentLock();
     // The image module's terminate deletes its tile manager, which holds the render tile stores.
     DeleteRenderTileStores();
@@ -340,10 +342,13 @@ void TSceneApplication::InitializeSteps() {
     // 10. The required components.
     TComponentIdList required = ReadRequiredComponents(kRequiredComponentsID);
 
-    // 11. The file types again; the tool bar list, the dock manager, the main tool bar.
+    // 11. The file types again; the tool bar list, the dock manager, the main tool bar. The
+    // workspace manager comes with the dock manager, before the preferences: they read the saved
+    // workspaces into it, or their defaults load the preset ones.
     InitFileTypes();
     Register("GetToolbarList", [] { (void)GetToolbarList(); });
     Register("InitDocking", [] { InitDocking(); });
+    InitWorkspaceManager();
     Register("MakeToolbarFromResource 9500", [] { (void)::MakeToolWindow(kMainToolbar); });
 
     // 12. The extension folder below the program's.

@@ -265,6 +265,8 @@ void KWorkspace::Apply(int16_t kind, KContentHandler* document) {
         if (owner && !document) document = owner;
         if (!owner || owner == document) fWindowsToPlace.Append(window);
     }
+    std::vector<KWindowState*> matched(size_t(fWindowsToPlace.Count()), nullptr);
+    bool documentMatched = false;
     for (int32_t i = 1; i <= fWindowsToPlace.Count(); ++i) {
         auto& window = *static_cast<KWindow*>(fWindowsToPlace.At(i));
         KWindowState* state = nullptr;
@@ -272,11 +274,19 @@ void KWorkspace::Apply(int16_t kind, KContentHandler* document) {
             KWindowState* candidate = GetWindowState(j);
             if (!candidate->IsMatched() && candidate->GetWindowID() == window.GetWindowID()) state = candidate;
         }
-        if (state) state->SetMatched(true);
+        if (!state) continue;
+        state->SetMatched(true);
+        matched[size_t(i - 1)] = state;
+        if (window.GetDocument()) documentMatched = true;
+    }
+    for (int32_t i = 1; i <= fWindowsToPlace.Count(); ++i) {
+        auto& window = *static_cast<KWindow*>(fWindowsToPlace.At(i));
         if (!MatchesKind(window, kind)) continue;
-        if (state)
+        if (KWindowState* state = matched[size_t(i - 1)])
             ApplyWindowState(window, *state);
-        else
+        else if (!window.GetDocument() || documentMatched)
+            // A workspace that holds none of the document's windows (the palettes-only presets)
+            // says nothing about them: hiding them all would leave the document without a window.
             window.SetShown(false, true);
     }
     fWindowsToPlace.RemoveAll();

@@ -145,8 +145,10 @@ void TToolbarView::SetFrame(const Rect32& frame, bool invalidate, bool propagate
 }
 
 Point16 TToolbarView::GetSize16(int16_t orientation, Point16 size, bool apply) {
-    // Sizes are {width, height} held as (h, v).
+    // Sizes are {width, height} held as (h, v). Rows for 2 and one column for 4, so that a bar
+    // laid out as a column and docked along the top becomes a row; other kinds keep the layout.
     if (orientation == 4) fColumnLayout = true;
+    else if (orientation == 2) fColumnLayout = false;
     if (CountTools() == 0) return kEmptyToolbarSize;
     int32_t width = size.h, height = size.v;
     if (width == 0) {

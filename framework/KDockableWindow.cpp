@@ -194,10 +194,13 @@ void KDockableWindow::DockAt(int16_t side, Point32 position, Point16 size) {
     const bool wasVisible = IsVisible();
     if (fPeer) fPeer->SetShown(false, false);
     fReparenting = true;
-    if (fPeer) fPeer->SetParentToDesktop(!docking);
+    // Docked, the native window is a child of the frame; floating, a popup of the desktop.
+    if (fPeer) fPeer->SetParentToDesktop(docking);
     fReparenting = false;
     if (docking) {
-        KWindow::SetFrame(SizedAt(position, size), false, true);
+        // The window's own rule: a new size arranges the content for the side (a tool bar laid
+        // out as a column becomes a row along the top).
+        SetFrame(SizedAt(position, size), false, true);
         fDockedBounds = GetFrame();
         fLastDockSide = side;
     } else {

@@ -105,8 +105,9 @@ public:
     virtual void LocalToGlobal(Point16& point);
     /// 26. The native background colour: (-1, -1, -1), none, here.
     virtual void GetBackColor(RGBColor16& color);
-    /// 27. Re-parents the native window to the desktop (docking). Nothing here.
-    virtual void SetParentToDesktop(bool toDesktop);
+    /// 27. Re-parents the native window for docking: with `child` a child of the frame window,
+    /// otherwise a popup of the desktop. Nothing here.
+    virtual void SetParentToDesktop(bool child);
     /// 28, 29. Hooks of the platform's. Nothing here.
     virtual void PeerHookB(intptr_t value);
     virtual void PeerHookC(intptr_t first, intptr_t second);

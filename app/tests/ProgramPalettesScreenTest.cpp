@@ -16,7 +16,9 @@
 #include "controls/Toolbars.h"
 #include "foundation/KBehavior.h"
 #include "framework/KApplication.h"
+#include "framework/KDockManager.h"
 #include "framework/KDockableWindow.h"
+#include "framework/KMenu.h"
 #include "framework/KWindow.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/tests/WinTestSupport.h"
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace harness = winapi::testing;
 
-constexpr int16_t kMainToolbarId = 9500, kToolsToolbarId = 3001;
+constexpr int16_t kMainToolbarId = 9500;
+/// The tools' bars: the image tools, the standard tools, the view tools.
+constexpr std::initializer_list<int16_t> kToolsToolbarIds = {3001, 5000, 3002};
 constexpr int32_t kAboutCommand = 1;
 constexpr uintptr_t kAboutTimer = 0x414254; // 'ABT'
 constexpr UINT kAboutDelay = 300;           // ms after the command, inside the about box's loop
@@ -112,17 +117,66 @@ void CheckPalettesOnScreen(Palettes kind) {
         gRun.problems += "only " + std::to_string(palettes) + " palettes were found\n";
 }
 
-/// The tool bars' windows, each written as the golden's name says.
-void WriteToolbars() {
-    for (auto [id, name] : {std::pair{kMainToolbarId, "Main"}, std::pair{kToolsToolbarId, "Tools"}}) {
+/// Start-up made the workspace manager before the preferences, whose defaults loaded the preset
+/// workspaces: the one made for this screen became "System Palettes" and "Default Document",
+/// and the workspace menu lists the presets after its fixed items.
+void CheckSystemPalettes() {
+    KWorkspaceManager* workspaces = GetWorkspaceManager();
+    if (!workspaces) {
+        gRun.problems += "start-up made no workspace manager\n";
+        return;
+    }
+    const int32_t presets = workspaces->GetSavedWorkspaces().Count();
+    if (presets < 2) gRun.problems += "only " + std::to_string(presets) + " preset workspaces were loaded\n";
+    if (CountMenuItems(kWorkspaceMenuId) != kFixedWorkspaceItems + presets)
+        gRun.problems += "the workspace menu has " + std::to_string(CountMenuItems(kWorkspaceMenuId)) + " items\n";
+    KWorkspaceManager::TCurrentListScope scope(*workspaces, workspaces->GetApplicationWorkspaces());
+    const Point16 screen{int16_t(winapi::ScreenWidth()), int16_t(winapi::ScreenHeight())};
+    for (const char* name : {"System Palettes", "Default Document"}) {
+        const KWorkspace* workspace = workspaces->GetWorkspace(workspaces->FindWorkspace(TString31(name)));
+        if (!workspace)
+            gRun.problems += std::string("no \"") + name + "\"\n";
+        else if (!(workspace->GetMinimumScreen() == screen))
+            gRun.problems += std::string("\"") + name + "\" is not the preset of this screen\n";
+    }
+}
+
+/// The shown window of the first of these tool bars that has one; null when none.
+KWindow* ShownWindowOf(std::initializer_list<int16_t> ids) {
+    for (int16_t id : ids) {
         TToolbarView* toolbar = FindToolbar(id);
         KWindow* window = toolbar ? toolbar->GetWindow() : nullptr;
-        if (!window || !window->IsVisible()) {
+        if (window && window->IsVisible()) return window;
+    }
+    return nullptr;
+}
+
+/// The tool bars' windows, each written as the golden's name says. The tools' bars share one
+/// window, which shows the bar of the active module.
+void WriteToolbars() {
+    const std::pair<KWindow*, const char*> kBars[] = {{ShownWindowOf({kMainToolbarId}), "Main"},
+                                                     {ShownWindowOf(kToolsToolbarIds), "Tools"}};
+    for (auto [window, name] : kBars) {
+        if (!window) {
             gRun.problems += std::string("the tool bar ") + name + " is not shown\n";
             continue;
         }
         WriteScreen(gRun.folder + "/Toolbar" + name + ".png", ScreenRectOf(*window));
     }
+}
+
+/// Undocked, the tools' window floats on the desktop: a popup, shown, found under its middle.
+void CheckUndockedToolsFloat() {
+    auto* tools = dynamic_cast<KDockableWindow*>(ShownWindowOf(kToolsToolbarIds));
+    if (!tools) return; // reported with the tool bars
+    tools->DockWindow(kDockFloating, true);
+    KWindowPeer* peer = tools->GetWindowPeer();
+    const HWND native = peer ? static_cast<HWND>(peer->GetNativeWindowData()) : nullptr;
+    const RECT r = ScreenRectOf(*tools);
+    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (!native || (GetWindowLong(native, GWL_STYLE) & WS_CHILD) != 0 || !IsWindowVisible(native) ||
+        WindowFromPoint(middle) != native)
+        gRun.problems += "the undocked tools do not float on the screen: " + Describe(r) + "\n";
 }
 
 /// Reports what the run found wrong and ends the test program's copy: 0 when nothing.
@@ -161,16 +215,8 @@ public:
         gRun.paintWaits = 0;
         const HWND frame = WinState().frameWindow;
         if (gRun.step == 0) {
-            // FIXME: start-up makes the workspace manager and applies "System Palettes" once the
-            // preferences' defaults load the preset workspaces; until then the run does both.
-            if (!GetWorkspaceManager()) InitWorkspaceManager();
-            KWorkspaceManager* workspaces = GetWorkspaceManager();
-            if (!workspaces->ApplySystemPalettes()) {
-                workspaces->LoadPresetWorkspaces();
-                if (!workspaces->ApplySystemPalettes()) gRun.problems += "no preset workspace fits the screen\n";
-                RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-                return false; // painted at the next idle pass
-            }
+            // Start-up has applied "System Palettes", the preset that fits the screen.
+            CheckSystemPalettes();
             CheckPalettesOnScreen(gRun.checked);
             gRun.step = 10; // painted at the next idle pass
             return false;
@@ -180,6 +226,7 @@ public:
             WriteScreen((fs::current_path() / ("ProgramPalettes" + std::to_string(width) + ".png")).string(),
                         {0, 0, width, winapi::ScreenHeight()});
             WriteToolbars();
+            if (gRun.checked == Palettes::Docked) CheckUndockedToolsFloat();
             gRun.step = gRun.about ? 1 : 2;
             if (gRun.about) {
                 SetTimer(frame, kAboutTimer, kAboutDelay, &CaptureAbout);
@@ -212,11 +259,16 @@ void RunTourThenExit(const std::string& folder, int width, int height, winapi::S
     gRun.about = about;
     gRun.checked = checked;
     unsetenv("TESSERA_SCREEN_DUMP");
+    // Each run starts without preferences, on the preset workspaces: an earlier run's quit wrote
+    // its own palettes there.
+    std::error_code ignored;
+    fs::remove(fs::read_symlink("/proc/self/exe").replace_extension(".ini"), ignored);
     {
         harness::VirtualClockScope clock{100000};
         WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
     }
     if (gRun.step < 3) gRun.problems += "the tour ended at step " + std::to_string(gRun.step) + "\n";
+    if (GetWorkspaceManager()) gRun.problems += "the workspace manager outlived the program\n";
     FinishRun();
 }
 
@@ -273,10 +325,9 @@ TEST_F(ProgramPalettesScreen, EveryFloatingPaletteLiesOnASmallScreenClearOfTheMe
                 testing::ExitedWithCode(0), "");
 }
 
-// FIXME: a docked tool window whose workspace shows it before its window exists is placed at
-// its dock position taken as screen coordinates (over the frame's caption and menu bar); enable
-// once the dock manager places it inside the frame.
-TEST_F(ProgramPalettesScreen, DISABLED_TheDockedToolBarsLieOnASmallScreenClearOfTheMenuBar) {
+// The workspace shows the docked tool windows before they have native windows: they are made
+// children of the frame, placed in its client area below the menu bar and laid out for their side.
+TEST_F(ProgramPalettesScreen, TheDockedToolBarsLieOnASmallScreenClearOfTheMenuBar) {
     ASSERT_FALSE(fFolder.Path().empty());
     EXPECT_EXIT(RunTourThenExit(fFolder.Path(), 1024, 768, winapi::ScreenDepth::TrueColor, false, Palettes::Docked),
                 testing::ExitedWithCode(0), "");

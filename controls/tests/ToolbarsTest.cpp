@@ -153,6 +153,17 @@ TEST(TToolbarView, GroupsWrapToNewRowsAndAGroupWiderThanTheBoundTakesOneColumn) 
     }
 }
 
+TEST(TToolbarView, ABarLaidOutAsAColumnTakesRowsWhenAskedForRows) {
+    // A tool window lays its bar out as a column; docked along the top it asks for rows.
+    TToolbarScene scene({{'TBAR', 150, Tbar("Three", {{1}, {2}, {3}, EndGroup(), {4}, {5}, EndGroup()})}});
+    TToolbarView* toolbar = scene.NewToolbar(150);
+    toolbar->SetOrientation(4);
+    ASSERT_TRUE(toolbar->IsColumnLayout());
+    EXPECT_EQ((Point16{120, 21}), toolbar->GetSize16(2, {200, 30}, true));
+    EXPECT_FALSE(toolbar->IsColumnLayout());
+    EXPECT_EQ((Rect16{0, 74, 21, 97}), toolbar->GetGroup(2)[0].rect);
+}
+
 TEST(TToolbarView, SelectingAToolShowsItInEveryListedToolbarAndZeroClearsThemAll) {
     TToolbarScene scene({{'TBAR', 128, MainTbar()},
                          {'TBAR', 141, Tbar("Tools:Extra", {{kZoom, 'z', kToolCommand, "Zoom"}, {20}})}});

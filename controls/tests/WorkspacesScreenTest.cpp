@@ -183,6 +183,25 @@ TEST(WorkspacesScreen, ApplyingGivesTheWindowsOfTheKindTheirStatesAndHidesTheOth
     }
 }
 
+TEST(WorkspacesScreen, AWorkspaceHoldingNoneOfTheDocumentsWindowsLeavesThemShown) {
+    TFieldScreen screen(42, {}, WithProgramResources::Yes);
+    for (int16_t kind : {kDocumentWindows, kAllWindows}) {
+        KDocument document;
+        auto window = ShownWindow<KWindow>('DOCW', {50, 50, 250, 350});
+        window->SetDocument(&document);
+        KWorkspace workspace(nullptr);
+        Rect16 frame;
+        screen.Application().GetFrameBounds(frame);
+        workspace.SetFrameBounds(frame);
+        workspace.SetFrameState(screen.Application().GetFrameState());
+        workspace.AddWindowState(NewState('PALA', {120, 140, 220, 240}, true));
+
+        workspace.Apply(kind, &document);
+        EXPECT_TRUE(window->IsVisible()) << "a new document keeps its window: " << kind;
+        window->SetDocument(nullptr);
+    }
+}
+
 TEST(WorkspacesScreen, APlacedPaletteGoesToItsCornerAndAroundTheFloatingWindowsThere) {
     TFieldScreen screen(42, {}, WithProgramResources::Yes);
     Rect16 screenRect;

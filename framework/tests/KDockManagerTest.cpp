@@ -158,6 +158,48 @@ TEST(KDockableWindow, TheVerticalDeterminerFiveKeepsItsOwnHeightAtTheTop) {
     }
 }
 
+// Docking -----------------------------------------------------------------------------------------
+
+// A peer that keeps what the window asks of its native parent: true a child of the frame.
+class TParentRecordingPeer : public view_test::TRecordingPeer {
+public:
+    void SetParentToDesktop(bool child) override { fChild.push_back(child); }
+    void SetShown(bool shown, bool) override { SetVisible(shown); }
+    std::vector<bool> fChild;
+};
+
+TEST(KDockableWindow, DockedItsNativeWindowIsAChildOfTheFrameAndFloatingAPopup) {
+    TDockWorld world;
+    KDockableWindow* window = world.Add({400, 400, 430, 500}, "Palette");
+    auto* peer = new TParentRecordingPeer;
+    window->SetWindowPeer(peer); // the window owns it
+    struct Case {
+        int16_t side;
+        bool child;
+    };
+    const Case kCases[] = {{kDockFloating, false}, {kDockLeft, true}, {kDockTop, true}, {kDockFloating, false}};
+    for (const Case& c : kCases) {
+        peer->fChild.clear();
+        window->DockWindow(c.side, true);
+        EXPECT_EQ(std::vector<bool>{c.child}, peer->fChild) << c.side;
+    }
+}
+
+TEST(KDockableWindow, DockingArrangesTheContentAlongTheSide) {
+    struct Case {
+        int16_t side;
+        Point32 third; ///< where the third of three 20 x 20 subviews goes
+    };
+    const Case kCases[] = {{kDockTop, {4, 52}}, {kDockLeft, {52, 4}}, {kDockBottom, {4, 52}}, {kDockRight, {52, 4}}};
+    for (const Case& c : kCases) {
+        TDockWorld world;
+        auto* bar = world.Add<KResizableDockableWindow>({100, 100, 140, 200}, "Bar");
+        for (int i = 0; i < 3; ++i) view_test::NewView(bar, {0, 0, 20, 20});
+        bar->DockWindow(c.side, true);
+        EXPECT_EQ(c.third, bar->GetSubView(3)->GetLocation()) << c.side;
+    }
+}
+
 // Dragging ----------------------------------------------------------------------------------------
 
 TEST(KDockDragTracker, CtrlHeldKeepsTheWindowFloating) {

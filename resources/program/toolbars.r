@@ -27,14 +27,20 @@ resource 'TBAR' 128 {
 }
 
 // The tool window: a dockable window holding the toolbar 'tool', which the program builds from
-// a 'TBAR' and lays out in one column.
+// a 'TBAR' and lays out in one column; docked or floating, it takes the size of its tool bar.
 resource 'View' 10000 {
     version 1
-    object "KDockableWindow" {
+    object "KSimpleToolbarWindow" {
         ostype '****'  boolean true  long 32767  short 0
         short 1  point32 80 20  point32 120 23  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-        short -1  short 1  null  null  long 0  ostype '    '
+        short -1  short 1  null
+        // the bar shows on the face colour, also between its groups and around a short bar
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 10  object "KEraseDrawer" { ostype 'eras'  byte 1 }
+        }
+        long 0  ostype '    '
         // window: floating kind, no target, floating and hidden while inactive, no title. Without
         // a close box it is no window of the workspaces' window lists: the dock manager's state
         // in a workspace shows it or hides it (the dock menu and Window > Tool Bars... too).

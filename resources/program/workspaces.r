@@ -22,7 +22,9 @@ resource 'STR#' 1703 {
 // floating palettes hidden until they are asked for, each placed (relative to the frame) along
 // the screen's right edge, below the menu bar and apart from the others: the properties palette
 // at the top, the camera window below it, the alignment window at the bottom with the find
-// window to its left.
+// window to its left. The thread monitor, opened at start-up, stays shown where it opens: a
+// window of the program without a state in the preset would be hidden. The presets hold no
+// document window: a new document keeps the windows it opens with.
 resource 'prwk' 1 {
     text "wlst {\r\n"
     text " work {\r\n"
@@ -47,6 +49,11 @@ resource 'prwk' 1 {
     text "    type 1181308777\r\n"  // find window 'FiWi'
     text "    locH 836\r\n    locV 876\r\n    sizH 200\r\n    sizV 140\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 22000\r\n"  // thread monitor, shown where it opens in the frame
+    text "    locH 60\r\n    locV 60\r\n    sizH 420\r\n    sizV 220\r\n"
+    text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
     text "  afrb 1004\r\n  afrl 20\r\n  afrr 1260\r\n  afrt 20\r\n  apst 2\r\n"
@@ -84,6 +91,11 @@ resource 'prwk' 1 {
     text "    locH 580\r\n    locV 620\r\n    sizH 200\r\n    sizV 140\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 22000\r\n"  // thread monitor, shown where it opens in the frame
+    text "    locH 60\r\n    locV 60\r\n    sizH 420\r\n    sizV 220\r\n"
+    text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
+    text "   }\r\n"
     text "  }\r\n"
     text "  afrb 748\r\n  afrl 20\r\n  afrr 1004\r\n  afrt 20\r\n  apst 2\r\n"
     text "  sszh 1024\r\n  sszv 768\r\n  vers 350\r\n  TbSt 0\r\n  TbSw 1\r\n"
@@ -119,6 +131,11 @@ resource 'prwk' 1 {
     text "    type 1181308777\r\n"  // find window 'FiWi'
     text "    locH 196\r\n    locV 332\r\n    sizH 200\r\n    sizV 140\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 22000\r\n"  // thread monitor, shown where it opens in the frame
+    text "    locH 60\r\n    locV 60\r\n    sizH 420\r\n    sizV 220\r\n"
+    text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
     text "  afrb 460\r\n  afrl 20\r\n  afrr 620\r\n  afrt 20\r\n  apst 2\r\n"
