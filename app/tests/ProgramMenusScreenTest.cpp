@@ -182,6 +182,10 @@ void RunTourThenExit(const std::string& folder) {
     wintest::ResetPlatform();
     gTour.folder = folder;
     unsetenv("TESSERA_SCREEN_DUMP");
+    // Each run starts without preferences, on the preset workspaces: an earlier run's quit wrote
+    // its own palettes there.
+    std::error_code ignored;
+    fs::remove(fs::read_symlink("/proc/self/exe").replace_extension(".ini"), ignored);
     {
         harness::VirtualClockScope clock{100000};
         WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
@@ -206,8 +210,6 @@ TEST(ProgramMenusScreen, EachMenuOfTheFramesBarOpensAsItsGoldenImageShowsAndCtrl
     fs::create_directories(folder);
     EXPECT_EXIT(RunTourThenExit(folder.string()), testing::ExitedWithCode(0), "");
 
-    // This file's name as the compiler was given it: relative to the build folder, above the
-    // program's folder, or whole.
     const fs::path goldens = TESSERA_APP_GOLDEN_DIR;
     const bool update = std::getenv("TESSERA_UPDATE_GOLDENS") != nullptr;
     for (const std::string& title : kTitles) {

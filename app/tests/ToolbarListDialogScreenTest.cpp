@@ -253,6 +253,10 @@ void AttachTourAtTheEndOfStartUp(const char* name) {
     winapi::InitScreen(1280, 1024);
     gRun.folder = folder;
     unsetenv("TESSERA_SCREEN_DUMP");
+    // Each run starts without preferences, on the preset workspaces: an earlier run's quit wrote
+    // its own palettes there.
+    std::error_code ignored;
+    fs::remove(fs::read_symlink("/proc/self/exe").replace_extension(".ini"), ignored);
     {
         harness::VirtualClockScope clock{100000};
         WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
