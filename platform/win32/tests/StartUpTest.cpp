@@ -76,8 +76,15 @@ bool LookAtTheRunningProgram(KTimerTask*, void*) {
     seen.frameProcedure = frameClass.lpfnWndProc;
     seen.frameClassStyle = frameClass.style;
     seen.frame = state.frameWindow;
-    seen.client = GetWindow(state.frameWindow, GW_CHILD);
+    // The frame's MDI client among its children: docked tool windows are children of the frame too.
     char text[64] = {};
+    seen.client = nullptr;
+    for (HWND child = GetWindow(state.frameWindow, GW_CHILD); child && !seen.client;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        GetClassName(child, text, sizeof text);
+        if (std::string(text) == "MDICLIENT") seen.client = child;
+    }
+    text[0] = 0;
     GetClassName(seen.client, text, sizeof text);
     seen.clientClass = text;
     GetWindowText(state.frameWindow, text, sizeof text);
