@@ -6,6 +6,7 @@
 // Ctrl+Q must end the run. The whole screen with each menu open is left in the working folder
 // as ProgramMenu<Title>.png, the open menus in ProgramMenus/.
 #include "app/TSceneApplication.h"
+#include "app/tests/ProgramRun.h"
 
 #include "foundation/KBehavior.h"
 #include "framework/KApplication.h"
@@ -181,15 +182,7 @@ void RunTourThenExit(const std::string& folder) {
     SetRegistrationRecorder(&AttachTourAtTheEndOfStartUp);
     wintest::ResetPlatform();
     gTour.folder = folder;
-    unsetenv("TESSERA_SCREEN_DUMP");
-    // Each run starts without preferences, on the preset workspaces: an earlier run's quit wrote
-    // its own palettes there.
-    std::error_code ignored;
-    fs::remove(fs::read_symlink("/proc/self/exe").replace_extension(".ini"), ignored);
-    {
-        harness::VirtualClockScope clock{100000};
-        WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
-    }
+    app_test::RunProgramWithoutPreferences();
     std::string problems = gTour.problems;
     if (gTour.seen != kTitles) {
         problems += "titles opened:";

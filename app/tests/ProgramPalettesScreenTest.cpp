@@ -8,6 +8,7 @@
 // golden/ (TESSERA_UPDATE_GOLDENS=1 rewrites them); each whole screen is left in the working
 // folder as ProgramPalettes<Width>.png and ProgramAbout<Depth>.png to look at.
 #include "app/TSceneApplication.h"
+#include "app/tests/ProgramRun.h"
 
 #include "controls/tests/FieldScreenSupport.h"
 #include "framework/KIconCache.h"
@@ -258,15 +259,7 @@ void RunTourThenExit(const std::string& folder, int width, int height, winapi::S
     gRun.folder = folder;
     gRun.about = about;
     gRun.checked = checked;
-    unsetenv("TESSERA_SCREEN_DUMP");
-    // Each run starts without preferences, on the preset workspaces: an earlier run's quit wrote
-    // its own palettes there.
-    std::error_code ignored;
-    fs::remove(fs::read_symlink("/proc/self/exe").replace_extension(".ini"), ignored);
-    {
-        harness::VirtualClockScope clock{100000};
-        WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
-    }
+    app_test::RunProgramWithoutPreferences();
     if (gRun.step < 3) gRun.problems += "the tour ended at step " + std::to_string(gRun.step) + "\n";
     if (GetWorkspaceManager()) gRun.problems += "the workspace manager outlived the program\n";
     FinishRun();

@@ -6,6 +6,7 @@
 // golden/ProgramToolbarList.png (TESSERA_UPDATE_GOLDENS=1 rewrites it); the whole screen with
 // the dialog open is left in the working folder as ProgramToolbarList.png.
 #include "app/TSceneApplication.h"
+#include "app/tests/ProgramRun.h"
 
 #include "controls/KWorkspace.h"
 #include "foundation/KBehavior.h"
@@ -252,15 +253,7 @@ void AttachTourAtTheEndOfStartUp(const char* name) {
     wintest::ResetPlatform();
     winapi::InitScreen(1280, 1024);
     gRun.folder = folder;
-    unsetenv("TESSERA_SCREEN_DUMP");
-    // Each run starts without preferences, on the preset workspaces: an earlier run's quit wrote
-    // its own palettes there.
-    std::error_code ignored;
-    fs::remove(fs::read_symlink("/proc/self/exe").replace_extension(".ini"), ignored);
-    {
-        harness::VirtualClockScope clock{100000};
-        WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
-    }
+    app_test::RunProgramWithoutPreferences();
     if (gRun.step != Step::Quitting) Problem("the tour did not reach its end");
     std::fputs(gRun.problems.c_str(), stderr);
     std::fflush(stderr);
