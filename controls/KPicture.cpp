@@ -65,6 +65,12 @@ void KPicture::SetPicture(int16_t id, bool redraw) {
     if (redraw) InvalidateAll();
 }
 
+void KPicture::SetPixMap(std::unique_ptr<KPixMap> pixMap, bool redraw) {
+    fPixMap = std::move(pixMap);
+    fPictureId = -1;
+    if (redraw) InvalidateAll();
+}
+
 void KPicture::SetIconSource(KIconCache* cache, int32_t iconKey) {
     fIconCache = cache;
     fIconKey = iconKey;

@@ -28,6 +28,11 @@ public:
     /// chain into a new pixel map (the missing picture's failure passes on, leaving none). With
     /// `redraw` the view is invalidated.
     void SetPicture(int16_t id, bool redraw);
+    /// Drops the old picture and shows `pixMap` (owned from now; null: none), a picture made in
+    /// code; the picture id becomes -1. With `redraw` the view is invalidated.
+    void SetPixMap(std::unique_ptr<KPixMap> pixMap, bool redraw);
+    /// The picture shown; null without one.
+    KPixMap* GetPixMap() const { return fPixMap.get(); }
     /// The icon drawn when there is no picture (the cache is not owned).
     void SetIconSource(KIconCache* cache, int32_t iconKey);
     /// The picture's size (v the height, h the width); (0, 0) without one.

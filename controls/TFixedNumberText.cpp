@@ -246,13 +246,17 @@ void TUnitNumberText::ReadFields(TStream& stream) {
         // Made in code, the popup's location and size went through the dialog-unit conversion;
         // it sits at these pixels of the field whatever the dialog font.
         popup->SetFrame({location.v, location.h, location.v + size.v, location.h + size.h}, false, false);
-        fUnitPopup = popup;
-        fUnitPopup->SetMessage(kUnitPopupEvent);
-        fUnitPopup->SetDimmed(IsDimmed(), false, true);
-        fUnitPopup->SetCanBeTarget(true);
-        AddDrawer(new TUnitPopupReach(kUnitPopupGap + GetUnitPopupWidth()), kUnitPopupReachPriority, false);
-        SetUnitFactor(float(CurrentUnitFactor()));
+        AttachUnitPopup(popup);
     });
+}
+
+void TUnitNumberText::AttachUnitPopup(KPopupView* popup) {
+    fUnitPopup = popup;
+    fUnitPopup->SetMessage(kUnitPopupEvent);
+    fUnitPopup->SetDimmed(IsDimmed(), false, true);
+    fUnitPopup->SetCanBeTarget(true);
+    AddDrawer(new TUnitPopupReach(kUnitPopupGap + GetUnitPopupWidth()), kUnitPopupReachPriority, false);
+    SetUnitFactor(float(CurrentUnitFactor()));
 }
 
 void TUnitNumberText::GetContentRect(Rect32& rect) {

@@ -132,6 +132,10 @@ public:
     int32_t GetStep(bool up) override;
 
     KPopupView* GetUnitPopup() const { return fUnitPopup; }
+    /// Takes `popup`, a subview made for the field right of its extent, as its unit popup: it
+    /// sends 1602, takes the field's dimmed state and can become the target, the field's drawing
+    /// reaches over it, and the field takes the factor of its current unit.
+    void AttachUnitPopup(KPopupView* popup);
 
 private:
     double CurrentUnitFactor();

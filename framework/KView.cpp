@@ -1037,6 +1037,19 @@ void KView::RemoveDrawer(KDrawer* drawer, bool notify) {
     }
 }
 
+void KView::SetDrawerList(KDrawerList* list) {
+    if (list == fDrawers) return;
+    if (fDrawers) {
+        // The views below must not keep a drawer that may be deleted now.
+        ForgetBackgroundDrawers(*this, nullptr);
+        while (KDrawer* drawer = fDrawers->GetDrawer(1)) fDrawers->RemoveDrawer(*this, drawer, true);
+        delete fDrawers;
+    }
+    fDrawers = list;
+    // A background of the new list may be nearer than what the views below cached.
+    ForgetBackgroundDrawers(*this, nullptr);
+}
+
 KDrawer* KView::FindDrawer(OSType id) {
     if (!fDrawers) return nullptr;
     for (int32_t i = 1; i <= fDrawers->Count(); ++i)

@@ -446,6 +446,9 @@ public:
     KDrawer* FindDrawer(OSType id);
     /// Drawer `index` (1-based); null outside (or without a drawer list).
     KDrawer* GetDrawer(int32_t index);
+    /// Replaces the drawer list by `list` (null: none, the shared main drawer alone draws): the
+    /// old list's drawers are released and the list deleted; the view owns the new one.
+    void SetDrawerList(KDrawerList* list);
 
     // Input --------------------------------------------------------------------------------------
 
@@ -457,6 +460,9 @@ public:
     /// caller owns the answer.
     KObject* FindDropTarget(Point32 point, KObject* current, const TPointerList& flavors, OSType& out);
     void SetCursorID(int16_t id) { fCursorId = id; }
+    /// The subviews-want-cursor flag (`SubViewsWantCursor` also asks for a subview).
+    void SetSubViewsWantCursor(bool want) { fSubViewsWantCursor = want; }
+    bool GetSubViewsWantCursorFlag() const { return fSubViewsWantCursor; }
     /// With the flag set a click makes the view the target only after its subviews declined it.
     void SetTargetAfterSubViews(bool after) { fTargetAfterSubViews = after; }
 
