@@ -1,5 +1,5 @@
-// components/ComponentParamMap.cpp: the parameter map of a component descriptor, loaded on
-// first use (kept beside the parameter block code that reads the maps).
+// components/ComponentParamMap.cpp: the parameter map and the view description of a component
+// descriptor, each loaded on first use from the component's own resources.
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
@@ -7,7 +7,9 @@
 #include "components/TResourceGuard.h"
 
 #include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/TDynamicArray.h"
+#include "foundation/TMemoryStream.h"
 
 namespace {
 
@@ -18,6 +20,19 @@ bool UsesReservedKey(const TDynamicArray& map) {
         if (key == 'isEx' || key == 'xdat') return true;
     }
     return false;
+}
+
+constexpr int16_t kResourceMissing = -5;
+
+// A stream over its own copy of the resource's bytes, rewound; null when the current chain has
+// no such resource.
+std::unique_ptr<TMemoryStream> CopyResourceToStream(OSType type, int16_t id) {
+    KResourceRef resource = GetResource(type, id);
+    if (!resource) return nullptr;
+    auto stream = std::make_unique<TMemoryStream>(TMemoryStream::Growing::Yes, resource->GetSize());
+    stream->Write(resource->GetData(), resource->GetSize());
+    stream->Seek(0, SeekMode::FromStart);
+    return stream;
 }
 
 } // namespace
@@ -49,4 +64,40 @@ TDynamicArray* TComponentInfo::GetParamMap() {
     }
     fParamMap = map ? map.release() : NewParamMap().release();
     return fParamMap;
+}
+
+bool TComponentInfo::HasViewDescription() {
+    return LoadViewDescription() != nullptr;
+}
+
+TMemoryStream* TComponentInfo::LoadViewDescription() {
+    if (fIsAlias) {
+        TComponentRegistry* registry = GetComponentRegistry();
+        TComponentInfo* target = registry ? registry->FindComponent(fFamily, fTargetID) : nullptr;
+        return target && target != this ? target->LoadViewDescription() : nullptr;
+    }
+    if (!fViewDescriptionLoaded) {
+        // Like the map: from the module's resource file, else from the resource image of the
+        // loaded module, whose loader raises -5 for a component without a description.
+        std::unique_ptr<TMemoryStream> stream;
+        if (HasResourceFile()) {
+            TResourceGuard guard = TResourceGuard::ForComponentInfo(this);
+            stream = CopyResourceToStream('XPVW', fResourceID);
+        } else if (auto load = GetExtensionInterfaceHooks().loadViewDescription; load && fModule) {
+            TModuleUse use(fModule);
+            if (!use.IsLoaded()) return nullptr; // asked again next time
+            TResourceGuard guard = TResourceGuard::ForComponentInfo(this);
+            TFailureFrame frame;
+            try {
+                stream = load(fResourceID);
+                frame.Remove();
+            } catch (const TFailure& failure) { // a missing description means none
+                if (failure.Number() != kResourceMissing) Failure(failure.Number(), failure.Message());
+            }
+        }
+        fViewDescription = stream.release();
+        fViewDescriptionLoaded = true;
+    }
+    if (fViewDescription) fViewDescription->Seek(0, SeekMode::FromStart);
+    return fViewDescription;
 }

@@ -3,9 +3,11 @@
 // The extension interfaces (extension_api/) are built on the component host, so the host does
 // not call them by name: they hand it their start, their end, the host service object and the
 // lending of token streams once, before the registry is made, and with them the readers of the
-// component records a module keeps in its own resource image. Without them the registry starts
-// and ends nothing, modules' "DllInitVTCom" receives null, streams are lent to no extension and
-// a module without a ".DTA" file registers nothing and has no parameter map of its own.
+// component records a module keeps in its own resource image and the registration of the
+// component views. Without them the registry starts and ends nothing, modules' "DllInitVTCom"
+// receives null, streams are lent to no extension, a module without a ".DTA" file registers
+// nothing and has no parameter map or view description of its own, and no component view class
+// is registered.
 #pragma once
 
 #include "platform/com/ComTypes.h"
@@ -40,6 +42,9 @@ struct TExtensionInterfaceHooks {
     /// A stream over the view description of resource id `resourceID` in the current
     /// instance's resource image; raises -5 when it is missing.
     std::unique_ptr<TMemoryStream> (*loadViewDescription)(int16_t resourceID) = nullptr;
+    /// Registers the component view classes; every new component instance calls it, so it must
+    /// be cheap after the first call.
+    void (*registerComponentViewClass)() = nullptr;
 };
 
 /// Installs the hooks (an empty set removes them).

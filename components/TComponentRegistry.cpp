@@ -12,6 +12,7 @@
 #include "foundation/Memory.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TDynamicArray.h"
+#include "foundation/TMemoryStream.h"
 #include "foundation/TPointerList.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ TComponentInfo::TComponentInfo() {
 TComponentInfo::~TComponentInfo() {
     if (fIsAlias) return;
     delete fParamMap;
+    delete fViewDescription;
     delete fFunctionTable;
     FreeBlock(fInterfaceID);
     FreeBlock(fClassID);

@@ -19,6 +19,7 @@ class TDynamicArray;
 class TModuleInfo;
 struct TModuleRecord;
 class TExternalComponent;
+class TMemoryStream;
 class TPlugInModule;
 class TPointerList;
 
@@ -61,6 +62,8 @@ public:
     virtual void EnterResources();
     /// Whether the component's module has a resource file of its own (built-in: true).
     virtual bool HasResourceFile() const;
+    /// Whether `LoadViewDescription` answers a stream.
+    virtual bool HasViewDescription();
 
     Kind GetStorageKind() const;
     uint32_t GetID() const { return fID; }
@@ -96,6 +99,12 @@ public:
     /// The parameter map, loaded on first use and kept (an alias answers its target's); an
     /// empty map when the component has none.
     TDynamicArray* GetParamMap();
+    /// The component's view description ('XPVW' of its resource id), rewound to its start; null
+    /// when it has none. Loaded on first use inside the component's resources and kept (owned;
+    /// an alias answers its target's): from the module's resource file when it has one, else
+    /// from the module's resource image. A missing description is remembered; any other failure
+    /// is passed on and the next call tries again.
+    TMemoryStream* LoadViewDescription();
 
 private:
     friend class TComponentRegistry;
@@ -129,6 +138,8 @@ private:
     bool fIsAlias = false;
     bool fIsHidden = false;
     TDynamicArray* fParamMap = nullptr; ///< owned unless an alias
+    TMemoryStream* fViewDescription = nullptr; ///< owned; null for none or not loaded yet
+    bool fViewDescriptionLoaded = false;
 };
 
 /// One family record, copied by value into the registry's array.

@@ -24,6 +24,7 @@ namespace {
 constexpr OSType kNoComponentKey = 'void';
 constexpr OSType kIsExKey = 'isEx';
 constexpr OSType kExtraDataKey = 'xdat';
+constexpr int16_t kViewDescriptionView = 2624;
 constexpr int16_t kNoResourceFileView = 2620;
 constexpr int32_t kEventNotHandled = 1600;
 constexpr int32_t kComponentViewEvent = 2600;
@@ -138,7 +139,11 @@ void TExternalObject::CopyObjectTo(TExternalObject* target, bool clone) {
 
 // TExternalComponent --------------------------------------------------------------------------
 
-TExternalComponent::TExternalComponent() : fParams(*this) {}
+TExternalComponent::TExternalComponent() : fParams(*this) {
+    // Here rather than in the descriptor's `NewInstance`: clones and the wrappers families make
+    // themselves are component instances too, and each may be shown in a component view.
+    if (auto registerViews = GetExtensionInterfaceHooks().registerComponentViewClass) registerViews();
+}
 
 TExternalComponent::~TExternalComponent() {
     if (fMain) fMain->Release();
@@ -212,8 +217,7 @@ void TExternalComponent::CopyParameter(OSType type, void* destination, const voi
 }
 
 int16_t TExternalComponent::GetViewResourceID() {
-    // FIXME: 2624 when the descriptor has a view description ('XPVW') once the registry keeps
-    // view descriptions.
+    if (fInfo && fInfo->HasViewDescription()) return kViewDescriptionView;
     if (fInfo && !fInfo->HasResourceFile()) return kNoResourceFileView;
     return GetResourceID();
 }

@@ -96,7 +96,8 @@ public:
     /// a C text, 'cstr' into the destination's existing heap string; the others ('minf',
     /// 'mptr', 'mvtr', 'ptr ', 'str#', 'view') are not copied.
     virtual void CopyParameter(OSType type, void* destination, const void* source);
-    /// 2620 when the component has no resource file of its own, else `GetResourceID`.
+    /// 2624 when the descriptor has a view description, else 2620 when the component has no
+    /// resource file of its own, else `GetResourceID`.
     virtual int16_t GetViewResourceID();
     /// Tells the plug-in object that parameters changed.
     virtual void ParametersChanged();

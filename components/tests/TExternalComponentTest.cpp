@@ -3,6 +3,7 @@
 #include "components/TExternalComponent.h"
 
 #include "components/ComponentInterfaces.h"
+#include "components/ExtensionInterfaces.h"
 #include "components/TComponentRegistry.h"
 #include "components/tests/ParamTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
@@ -504,6 +505,21 @@ TEST_F(ExternalComponentTest, ViewResourceIdFallsBackToTheDescriptors) {
     TExternalComponent bare;
     EXPECT_EQ(-1, bare.GetResourceID());
     number->Release();
+}
+
+TEST_F(ExternalComponentTest, EveryNewInstanceRegistersTheComponentViews) {
+    static int registrations;
+    registrations = 0;
+    TExtensionInterfaceHooks hooks;
+    hooks.registerComponentViewClass = [] { ++registrations; };
+    SetExtensionInterfaceHooks(hooks);
+    TExternalComponent* made = NewTest();
+    EXPECT_EQ(1, registrations);
+    TExternalObject* copy = made->Clone();
+    EXPECT_EQ(2, registrations) << "a clone is a new instance too";
+    copy->Release();
+    made->Release();
+    SetExtensionInterfaceHooks({});
 }
 
 TEST(TExternalObject, AnswersItselfForIUnknownOnly) {
