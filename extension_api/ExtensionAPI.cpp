@@ -6,6 +6,7 @@
 #include "extension_api/ComponentResources.h"
 #include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
+#include "extension_api/TComponentView.h"
 #include "extension_api/TExternalView.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TImageInterfaces.h"
@@ -93,7 +94,7 @@ void ForgetHostServices(const THostServices* host) {
 void InstallExtensionAPI() {
     SetExtensionInterfaceHooks(
         {&InitExtensionAPI, &ShutdownExtensionAPI, &HostServicesForModules, &LendStreamToExtension,
-         &EnumComponentResources, &LoadPMAPResource, &LoadXPVWResource});
+         &EnumComponentResources, &LoadPMAPResource, &LoadXPVWResource, &RegisterComponentViewClass});
     gNativeWrapperHooks.link = &LinkInterfaceWrappers;
     gNativeWrapperHooks.destroy = &DeleteInterfaceWrapper;
     gNativeWrapperHooks.setOuter = &SetInterfaceWrapperOuter;

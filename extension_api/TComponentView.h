@@ -62,6 +62,11 @@ public:
 protected:
     /// Whether `eventNumber` is one after which the controls are copied into the parameters.
     static bool IsChangeEvent(int32_t eventNumber);
+    /// `DoEvent` without filling the controls again: with a component, a change event copies the
+    /// controls into the parameters, the event goes to the component's `HandleEvent` (held by a
+    /// reference meanwhile), then on to the next handler. Answers whether it was a change event
+    /// with a component shown.
+    bool SendEventToComponent(int32_t eventNumber, KObject* source, void* data);
 
 private:
     TExternalComponent* fComponent = nullptr; ///< one reference held

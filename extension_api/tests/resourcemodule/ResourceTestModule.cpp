@@ -1,8 +1,9 @@
 // extension_api/tests/resourcemodule/ResourceTestModule.cpp: a module for the extension interfaces'
 // tests that describes its components only in the resource image it exports (no ".DTA" beside
-// it). Its one COM class is a "view" component whose plug-in object records every call it gets
-// and answers as the test sets it up.
+// it). Its COM classes: a "view" component whose plug-in object records every call it gets and
+// answers as the test sets it up, and the parameter test component (ParamTestComponent.cpp).
 #include "extension_api/IExternalView.h"
+#include "extension_api/tests/resourcemodule/ParamTestComponent.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "extensions/common/ModuleClassFactory.h"
 
@@ -132,6 +133,7 @@ private:
 MODULE_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
+    if (clsid == CLSID_ParamTestComponent) return GetParamTestClassObject(iid, object);
     if (!(clsid == CLSID_RecordingView)) return CLASS_E_CLASSNOTAVAILABLE;
     return module_support::HandOutClassFactory<TRecordingView>(iid, object);
 }
