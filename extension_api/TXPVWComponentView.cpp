@@ -10,11 +10,10 @@
 
 #include <memory>
 
-namespace {
-
-TRegisteredClass<TXPVWComponentView> gXPVWComponentViewClass("TXPVWComponentView");
-
-} // namespace
+void RegisterXPVWComponentViewClass() {
+    // Made, and so registered, by the first call; the class stays registered afterwards.
+    static TRegisteredClass<TXPVWComponentView> sXPVWComponentViewClass("TXPVWComponentView");
+}
 
 TXPVWComponentView::~TXPVWComponentView() {
     if (fRoot) RemoveWeakReference(&fRoot);

@@ -13,6 +13,10 @@
 /// Raised when a description does not begin with "View".
 constexpr int16_t kBadViewDescription = -1;
 
+/// Registers the class "TXPVWComponentView" with the program's classes, so that 'View' 2624
+/// can make it; later calls do nothing. Called with `RegisterComponentViewClass`.
+void RegisterXPVWComponentViewClass();
+
 /// Registered as "TXPVWComponentView".
 class TXPVWComponentView : public TComponentView {
 public:
