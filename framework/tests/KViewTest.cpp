@@ -515,6 +515,23 @@ TEST(KView, DrawersHearOfFrameChangesLeavingAndDestruction) {
     gDrawerLog.clear();
 }
 
+TEST(KView, ANewDrawerListReleasesTheOldOnesDrawersAndIsTheViews) {
+    gDrawerLog.clear();
+    TLoggingDrawer shared("shared", 1, 0, false);
+    auto* view = new TDrawnView(new TLoggingDrawer("old", 1, 0, true));
+    view->GetDrawers()->AddDrawer(&shared, 64);
+    auto* list = new KDrawerList;
+    list->AddDrawer(new TLoggingDrawer("new", 1, 0, true), 30);
+    view->SetDrawerList(list);
+    EXPECT_EQ((std::vector<std::string>{"removed old", "gone old", "removed shared"}), gDrawerLog);
+    EXPECT_EQ(list, view->GetDrawers());
+
+    gDrawerLog.clear();
+    delete view;
+    EXPECT_EQ((std::vector<std::string>{"removed new", "gone new"}), gDrawerLog) << "the view owned the new list";
+    gDrawerLog.clear();
+}
+
 // Stream record -----------------------------------------------------------------------------------
 
 TEST(KView, StreamRecordSetsTheFields) {
