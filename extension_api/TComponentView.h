@@ -79,11 +79,15 @@ public:
     void DoPostCreate(KContentHandler* document) override;
     /// The base's, then inside the component's resources the panel of the component's template
     /// (`GetResourceID`) is loaded into the "PFDG" view and the track bars and up-down controls
-    /// get their parameters' limits. A failure restores the resources and passes on.
+    /// get their parameters' limits. A failure (-5 for a missing template) restores the resources
+    /// and passes on; the component stays shown, without a panel. Null shows no component and
+    /// leaves the panel as it is.
     void SetComponent(TExternalComponent* component) override;
-    /// The panel's values into the parameters, then the component's `ParametersChanged`.
+    /// The panel's values into the parameters, then the component's `ParametersChanged`; true.
+    /// False without a component.
     bool ControlsToParams() override;
-    /// The parameters into the panel.
+    /// The parameters into the panel (the native controls redraw themselves). Nothing without a
+    /// component.
     void ParamsToControls(bool redraw) override;
     /// Takes the size of the "PFDG" view.
     void SubViewChangedFrame(KView* view, const Rect32& oldFrame, const Rect32& newFrame, bool invalidate) override;

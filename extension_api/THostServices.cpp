@@ -11,7 +11,7 @@
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/HostDocumentHooks.h"
 #include "extension_api/LiveSceneNodes.h"
-#include "extension_api/StdPMAPDialog.h"
+#include "extension_api/TStdPMAPWindow.h"
 #include "extension_api/TImageInterfaces.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "extension_api/TStreamInterface.h"

@@ -2,7 +2,7 @@
 // process (made by `InitExtensionAPI`), plain count, and the progress state of positions 8 to 11.
 //
 // The document manager is reached through the hooks of HostDocumentHooks.h, the parameter dialog
-// through StdPMAPDialog.h and the application's colour settings through ApplicationColors.h;
+// through TStdPMAPWindow.h and the application's colour settings through ApplicationColors.h;
 // `RefreshObject` touches only the nodes LiveSceneNodes.h knows to live. The data addresses that
 // `GetComponentResource` hands out stay valid while the object lives.
 //

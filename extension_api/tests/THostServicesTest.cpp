@@ -10,11 +10,11 @@
 #include "extension_api/ApplicationColors.h"
 #include "extension_api/HostDocumentHooks.h"
 #include "extension_api/IImage.h"
-#include "extension_api/StdPMAPDialog.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "extension_api/ISceneNode.h"
 #include "extension_api/tests/CClient.h"
 #include "extension_api/tests/HostClient.h"
+#include "extension_api/tests/ParameterDialogScreen.h"
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
 #include "controls/TIRListView.h"
@@ -561,27 +561,16 @@ TEST_F(HostServicesTest, InterfaceColorsComeFromTheDefaultsTheNodesAndTheSetting
     ResetApplicationColorSettings();
 }
 
-// Position 41 with the dialog replaced: what the poser saw and did.
-struct PoserLog {
-    int16_t resourceId = 0;
-    void* params = nullptr;
-    bool inComponentEvent = true;
-    bool raise = false;
-    KEvent* event = nullptr;
+// Position 41: the standard dialog posed on a test dialog (a "long" 'cont' and a "bool" 'smth'),
+// with the program's Win32 platform taking the scripted input.
+class HostServicesDialogTest : public HostServicesTest {
+protected:
+    parameter_dialog_test::TParameterDialogScreen fScreen;
 };
-PoserLog gPoser;
 
-void ScriptedPoser(OSType& item, int16_t resourceId, void* params, StdPMAPCallback callback, void* client) {
-    gPoser.resourceId = resourceId;
-    gPoser.params = params;
-    gPoser.inComponentEvent = IsInComponentEvent();
-    callback(1600, 'edt1', gPoser.event, params, client);
-    if (gPoser.raise) Failure(-108, 0);
-    item = 'okay';
-}
-
-TEST_F(HostServicesTest, PoseDialogHandsTheExtensionTheEventRecordAndRestoresTheComponentEventFlag) {
-    SetStdPMAPDialogPoser(&ScriptedPoser);
+TEST_F(HostServicesDialogTest, PoseDialogHandsTheExtensionTheEventRecordAndRestoresTheComponentEventFlag) {
+    using parameter_dialog_test::kStepsDialog;
+    using parameter_dialog_test::TParameterDialogScreen;
     KEvent key(nullptr);
     key.fType = kKeyDownEvent;
     key.fTime = 0x01020304;
@@ -596,46 +585,71 @@ TEST_F(HostServicesTest, PoseDialogHandsTheExtensionTheEventRecordAndRestoresThe
                                              {15, 1},    {16, 5},  {18, 6},   {24, 0xFF}, {25, 0xFF},
                                              {29, 1},    {33, 1},  {34, 'q'}, {36, 81}};
     for (const auto& [offset, value] : bytes) expected[offset] = value;
-    gPoser = {};
-    gPoser.event = &key;
-    int32_t params = 0;
+    parameter_dialog_test::TStepsBlock params{7, 1};
+
+    // The number field reports a change with `event` as its data; the record as the extension
+    // saw it then is kept, and the dialog is ended with a click on OK.
+    struct Seen {
+        HostClientDialogEvent record{};
+        int32_t newCalls = 0;
+        bool inComponentEvent = true;
+        bool userDataIsTheDialog = false;
+    };
+    const auto changeAndClickOK = [&](HostClientDialogEvent& recorded, KEvent* event, Seen& seen) {
+        fScreen.WhenTheDialogIsUp([&recorded, event, &seen](KWindow& dialog) {
+            seen.inComponentEvent = IsInComponentEvent();
+            KView* field = dialog.FindSubView('cont');
+            ASSERT_NE(nullptr, field);
+            const int32_t before = recorded.calls;
+            field->HandleEvent(1600, field, event);
+            seen.newCalls = recorded.calls - before;
+            seen.record = recorded;
+            seen.userDataIsTheDialog = recorded.userData == static_cast<void*>(&dialog);
+            TParameterDialogScreen::ClickOn(dialog, 'ok  ');
+        });
+    };
 
     for (const bool flag : {true, false}) {
         SetInComponentEvent(flag);
         HostClientDialogEvent recorded{};
-        EXPECT_EQ(uint32_t('okay'), HostClientPoseDialog(Host(), 1234, &params, 1, &recorded));
-        EXPECT_EQ(1234, gPoser.resourceId);
-        EXPECT_EQ(&params, gPoser.params);
-        EXPECT_FALSE(gPoser.inComponentEvent) << "cleared while the dialog runs";
+        Seen seen;
+        changeAndClickOK(recorded, &key, seen);
+        EXPECT_EQ(uint32_t('ok  '), HostClientPoseDialog(Host(), kStepsDialog, &params, 1, &recorded));
+        EXPECT_FALSE(seen.inComponentEvent) << "cleared while the dialog runs";
         EXPECT_EQ(flag, IsInComponentEvent()) << "put back afterwards";
-        EXPECT_EQ(1, recorded.calls);
-        EXPECT_EQ(1600, recorded.event);
-        EXPECT_EQ(uint32_t('edt1'), recorded.source);
-        EXPECT_EQ(std::vector<uint8_t>(expected, expected + 44), std::vector<uint8_t>(recorded.record, recorded.record + 44));
-        EXPECT_EQ(&params, recorded.userData);
-        EXPECT_EQ(&recorded, recorded.client);
+        EXPECT_EQ(1, seen.newCalls);
+        EXPECT_EQ(1600, seen.record.event);
+        EXPECT_EQ(uint32_t('cont'), seen.record.source);
+        EXPECT_EQ(std::vector<uint8_t>(expected, expected + 44),
+                  std::vector<uint8_t>(seen.record.record, seen.record.record + 44));
+        EXPECT_TRUE(seen.userDataIsTheDialog) << "the binder's user data: the dialog window";
+        EXPECT_EQ(&recorded, seen.record.client);
     }
 
-    gPoser.event = nullptr; // no framework event: an all-zero record
+    // No framework event: an all-zero record.
     HostClientDialogEvent recorded{};
     std::memset(recorded.record, 0xAB, sizeof recorded.record);
-    HostClientPoseDialog(Host(), 1, &params, 1, &recorded);
-    for (uint8_t byte : recorded.record) EXPECT_EQ(0, byte);
+    Seen seen;
+    changeAndClickOK(recorded, nullptr, seen);
+    HostClientPoseDialog(Host(), kStepsDialog, &params, 1, &recorded);
+    for (uint8_t byte : seen.record.record) EXPECT_EQ(0, byte);
 
     HostClientDialogEvent none{};
-    EXPECT_EQ(uint32_t('okay'), HostClientPoseDialog(Host(), 1, &params, 0, &none)) << "no callback";
+    Seen unseen;
+    changeAndClickOK(none, &key, unseen);
+    EXPECT_EQ(uint32_t('ok  '), HostClientPoseDialog(Host(), kStepsDialog, &params, 0, &none)) << "no callback";
     EXPECT_EQ(0, none.calls);
 
-    gPoser.raise = true;
+    // A dialog that fails while it is made: its check box cannot show a "long".
     SetInComponentEvent(true);
     void* const top = *Host()->GetTopHandler();
-    EXPECT_FAILURE(HostClientPoseDialog(Host(), 1, &params, 1, &recorded), -108);
+    EXPECT_FAILURE(HostClientPoseDialog(Host(), parameter_dialog_test::kMisfitDialog, &params, 1, &recorded),
+                   kBadParamType);
     EXPECT_TRUE(IsInComponentEvent()) << "restored before the failure went on";
     EXPECT_EQ(top, *Host()->GetTopHandler());
     SetInComponentEvent(false);
 
-    SetStdPMAPDialogPoser(nullptr);
-    EXPECT_FAILURE(HostClientPoseDialog(Host(), 1, &params, 1, &recorded), -5);
+    EXPECT_FAILURE(HostClientPoseDialog(Host(), 7799, &params, 1, &recorded), -5); // no such view
 }
 
 TEST_F(HostServicesTest, ModuleWindowsNeedTheDocumentManager) {

@@ -86,16 +86,16 @@ resource 'PMAP' 420 {
 // Its native dialog: item ids are the parameters' keys. Styles: WS_TABSTOP 0x10000, WS_BORDER
 // 0x800000, ES_AUTOHSCROLL 0x80, BS_AUTOCHECKBOX 3, UDS_SETBUDDYINT 2 | UDS_ALIGNRIGHT 4.
 win32 dialog 420 {
-    rect 0 0 168 76
+    rect 0 0 150 76
     font 8 "MS Sans Serif"
     control "Static" 'labl' "Level" { rect 6 8 30 8 }
-    control "msctls_trackbar32" 'trak' "" { rect 40 4 122 16  style 0x10000 }
+    control "msctls_trackbar32" 'trak' "" { rect 40 4 104 16  style 0x10000 }
     control "Static" 'labs' "Steps" { rect 6 26 30 8 }
     control "msctls_updown32" 'spin' "" { rect 40 24 10 12 }
     control "Static" 'labn' "Name" { rect 6 42 30 8 }
-    control "Edit" 'edit' "" { rect 40 40 122 12  style 0x810080 }
+    control "Edit" 'edit' "" { rect 40 40 104 12  style 0x810080 }
     control "Button" 'chek' "Enabled" { rect 6 58 60 10  style 0x10003 }
-    control "colorbutton" 'colr' "" { rect 130 57 32 12  style 0x10000 }
+    control "colorbutton" 'colr' "" { rect 112 57 32 12  style 0x10000 }
 }
 
 // A second map for the same class, registered by the tests themselves under resource id 421: a

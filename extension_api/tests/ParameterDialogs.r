@@ -1,0 +1,135 @@
+// The parameter dialogs of the extension interface tests, opened by path in front of the
+// program's resource file (which gives the standard OK and Cancel buttons).
+// 7700: a dialog window on a block of a "long" ('cont', a number field) and a "bool" ('smth',
+// a check box). 7701: a dialog whose check box is mapped to a "long" (refused).
+// 7702: the view form, holding a number field 'cont'. 7703: a window that is no parameter dialog.
+// View coordinates are {v, h}; a window's height includes its title bar.
+
+resource 'STR#' 7700 {
+    "Subdivision"
+    "Steps:"
+    "Smooth"
+}
+
+resource 'pMAP' 7700 {
+    code 'cont' 'long' long 0 pstring 32 "Steps"
+    code 'smth' 'bool' long 0 pstring 32 "Smooth"
+}
+
+resource 'View' 7700 {
+    version 1
+    object "TStdPMAPWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 108 220  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype 'cont'  byte 0x10  byte 0x30  short 7700  short 1
+        short 3
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 18 12  point32 14 60  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 7700  short 2
+            short 0
+        }
+        object "KEditNumber" {
+            ostype 'cont'  boolean true  long 32767  short 0
+            short 1  point32 14 80  point32 22 90  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 8  long 0
+            long 0  long -1000  long 1000
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'smth'  boolean true  long 32767  short 0
+            short 1  point32 48 12  point32 16 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 7700  short 3
+            short 0
+        }
+    }
+}
+
+// Key and type only: the check box would have to show a whole number.
+resource 'PMAP' 7701 {
+    code 'smth' code 'long'
+}
+
+resource 'View' 7701 {
+    version 1
+    object "TStdPMAPWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 72 160  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype '    '  byte 0x10  byte 0x30  short 7700  short 1
+        short 1
+        object "KCheckBox" {
+            ostype 'smth'  boolean true  long 32767  short 0
+            short 1  point32 12 12  point32 16 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 7700  short 3
+            short 0
+        }
+    }
+}
+
+resource 'pMAP' 7702 {
+    code 'cont' 'long' long 0 pstring 32 "Steps"
+}
+
+resource 'View' 7702 {
+    version 1
+    object "TStdPMAPView" {
+        ostype 'pane'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 40 200  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "KEditNumber" {
+            ostype 'cont'  boolean true  long 32767  short 0
+            short 1  point32 8 80  point32 22 90  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 8  long 0
+            long 0  long -1000  long 1000
+            short 0
+        }
+    }
+}
+
+// A plain standard dialog: not a parameter dialog.
+resource 'View' 7703 {
+    version 1
+    object "KStdDialog" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 72 160  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype '    '  byte 0x10  byte 0x30  short 7700  short 1
+        short 0
+    }
+}
