@@ -11,6 +11,7 @@
 #include "foundation/tests/support/TokenStreams.h"
 #include "framework/KDrawers.h"
 #include "framework/KPixMap.h"
+#include "framework/KUIDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,24 @@ TEST_F(TXPVWElementReaderTest, DescriptionsBuildTheirViews) {
          }},
         {"with another user value the justification stays as described", 'Stat', "{ User 0 Just Righ Just Huh }",
          [](TXPVWElementReader&, KView& view) { EXPECT_EQ(2, static_cast<KStaticText&>(view).GetJustification()); }},
+        {"text settings: wrap, erase and the bold and italic style bits", 'Stat',
+         "{ Wrap 1 Eras 1 Bold 1 Ital 1 }",
+         [](TXPVWElementReader&, KView& view) {
+             auto& text = static_cast<KStaticText&>(view);
+             EXPECT_TRUE(text.IsMultiLine());
+             EXPECT_TRUE(text.Erases());
+             EXPECT_EQ(3, text.GetFontSpec().GetStyle() & 3);
+             EXPECT_STREQ(GetUIDefaults().defaultFont.GetName(), text.GetFontSpec().GetName());
+         }},
+        {"a text field takes its length and lines", 'Edit', "{ MaxC 12 MulL 1 Capt \"Cone\" }",
+         [](TXPVWElementReader&, KView& view) {
+             auto& field = static_cast<KEditText&>(view);
+             EXPECT_EQ(12, field.GetMaxLength());
+             EXPECT_TRUE(field.IsMultiLineEdit());
+             TString255 text;
+             field.GetText(text);
+             EXPECT_STREQ("Cone", text.GetText());
+         }},
         {"a drawer block replaces the drawers", 'View', "{ Draw { Prio 80 Main } }",
          [](TXPVWElementReader&, KView& view) {
              KDrawerList* drawers = view.GetDrawers();
@@ -271,6 +290,45 @@ TEST_F(TXPVWElementReaderTest, DescriptionsBuildTheirViews) {
         c.check(*reader, *view);
         delete view;
     }
+}
+
+TEST_F(TXPVWElementReaderTest, EachKindMakesItsViewWithItsDefaults) {
+    struct Kind {
+        OSType kind;
+        OSType typeKey;
+        Point32 size;
+        int32_t message; // 0: not a control
+        bool enabled;
+        int32_t userValue;
+    };
+    const Kind kinds[] = {
+        {'View', 'view', {250, 300}, 0, true, 0},    {'Stat', 'stat', {0, 0}, 13, false, 1},
+        {'Edit', 'edit', {10, 50}, 6, true, 1},      {'NEdi', 'nmbr', {10, 50}, 6, true, 1},
+        {'FEdi', 'nmbr', {10, 70}, 6, true, 1},      {'3DEd', 'nmbr', {10, 70}, 6, true, 1},
+        {'Slid', 'sldr', {0, 0}, 13, true, 2000},    {'Colo', 'ColB', {20, 30}, 1, true, 1},
+        {'Radi', 'radb', {20, 30}, 12, true, 1},     {'Chck', 'chkb', {20, 30}, 4, true, 1},
+        {'Butn', 'butn', {20, 30}, 3, true, 1},      {'Popp', 'popp', {20, 30}, 11, true, 1},
+        {'Clus', 'clus', {60, 70}, 1, false, 1},     {'Pict', 'pict', {10, 10}, 1, false, 1},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(FourCC(k.kind));
+        KView& view = Build(k.kind, "{ }");
+        EXPECT_EQ(k.typeKey, view.GetTypeKey());
+        EXPECT_EQ(k.size, view.GetSize());
+        EXPECT_EQ(k.enabled, view.KEventHandler::IsEnabled());
+        EXPECT_EQ(k.userValue, view.GetReferenceValue());
+        auto* control = dynamic_cast<KControl*>(&view);
+        EXPECT_EQ(k.message != 0, control != nullptr);
+        if (control) EXPECT_EQ(k.message, control->GetMessage());
+        delete &view;
+    }
+}
+
+TEST_F(TXPVWElementReaderTest, StringsAreCutTo255Characters) {
+    KView& view = Build('Stat', "{ Capt \"" + std::string(300, 'x') + "\" }");
+    TString255 text;
+    static_cast<KStaticText&>(view).GetText(text);
+    EXPECT_EQ(std::string(255, 'x'), text.GetText());
 }
 
 TEST_F(TXPVWElementReaderTest, RowsLongerThanTheBufferAreFilledWhileItHoldsBytes) {
