@@ -14,7 +14,7 @@
 constexpr int16_t kBadViewDescription = -1;
 
 /// Registers the class "TXPVWComponentView" with the program's classes, so that 'View' 2624
-/// can make it; later calls do nothing. Called with `RegisterComponentViewClass`.
+/// can make it; later calls do nothing. `InstallExtensionAPI` calls it.
 void RegisterXPVWComponentViewClass();
 
 /// Registered as "TXPVWComponentView".

@@ -49,8 +49,7 @@ protected:
     void SetUp() override {
         ResetTokenFormat(true);
         fScreen.Field().SetShown(false, false);
-        InstallExtensionAPI();
-        RegisterXPVWComponentViewClass();
+        InstallExtensionAPI(); // registers the view class too
         fRegistry = CreateComponentRegistry();
         fRegistry->RegisterFamily("Test", kParamTestFamily, nullptr,
                                   +[]() -> TExternalComponent* { return new TExternalComponent; }, 'void', nullptr);
