@@ -319,7 +319,9 @@ TEST_F(TXPVWElementReaderTest, EachKindMakesItsViewWithItsDefaults) {
         EXPECT_EQ(k.userValue, view.GetReferenceValue());
         auto* control = dynamic_cast<KControl*>(&view);
         EXPECT_EQ(k.message != 0, control != nullptr);
-        if (control) EXPECT_EQ(k.message, control->GetMessage());
+        if (control) {
+            EXPECT_EQ(k.message, control->GetMessage());
+        }
         delete &view;
     }
 }
