@@ -29,7 +29,9 @@ namespace {
 constexpr int32_t kElementDeterminer = kSizeStored;
 /// A pixel map's sides are 16-bit.
 constexpr int32_t kLargestPixelSide = 0x7FFF;
-/// The cursor, messages and drawer priorities of number fields with fixed decimals.
+/// The message of text and number fields.
+constexpr int32_t kFieldMessage = 6;
+/// The cursor and frame priorities of number fields with fixed decimals.
 constexpr int16_t kFixedFieldCursor = 3;
 constexpr uint8_t kFixedFieldFramePriority = 72;
 constexpr uint8_t kFixedFieldOuterFramePriority = 95;
@@ -173,7 +175,7 @@ TXPVWElementReader::TXPVWElementReader(OSType kind, KView* parent) : fKind(kind)
     case 'Edit':
         fView = new TVEditText;
         size(10, 50);
-        fMessage = 6;
+        fMessage = kFieldMessage;
         break;
     case 'NEdi':
     case 'FEdi':
@@ -182,13 +184,13 @@ TXPVWElementReader::TXPVWElementReader(OSType kind, KView* parent) : fKind(kind)
         else if (kind == 'FEdi') fView = new TFixedNumberText;
         else fView = new T3DUnitNumberText;
         size(10, kind == 'NEdi' ? 50 : 70);
-        fMessage = 6;
+        fMessage = kFieldMessage;
         fMinimum = kNumberDefaultMinimum;
         fMaximum = kNumberDefaultMaximum;
         if (kind != 'NEdi') {
             fSubViewsHandleCursor = 0;
             fCursorId = kFixedFieldCursor;
-            fUserValue = 1;
+            fUserValue = kControlUserValue;
             TOwnedDrawerList drawers(new KDrawerList);
             drawers->AddDrawer(GetStandardDrawer(StandardDrawer::Main), kMainDrawerPriority);
             auto inner = std::make_unique<KFrameDrawer>();
