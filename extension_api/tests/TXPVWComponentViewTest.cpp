@@ -146,6 +146,22 @@ TEST_F(TXPVWComponentViewTest, ADescriptionThatDoesNotBeginWithViewFailsAndTheRe
     EXPECT_EQ(nullptr, view.GetDescriptionRoot());
 }
 
+TEST_F(TXPVWComponentViewTest, WhatTheUserChangesInTheControlsReachesTheParameters) {
+    TXPVWComponentView& view = MakeView();
+    TExternalComponent* component = NewComponent(kDescribedID);
+    view.SetComponent(component);
+    KEditNumber& radius = Find<KEditNumber>(view, 'rad ');
+    radius.SetNumber(77, false);
+    Find<KCheckBox>(view, 'smoo').SetChecked(true, false);
+    view.DoEvent(1600, &radius, nullptr);
+    int32_t stored = 0;
+    component->GetParams().GetParam('rad ', &stored);
+    EXPECT_EQ(77, stored);
+    uint8_t smooth = 0;
+    component->GetParams().GetParam('smoo', &smooth);
+    EXPECT_EQ(1, smooth);
+}
+
 TEST_F(TXPVWComponentViewTest, TheWindowOfView2624ShowsTheControlsFilledFromTheParameters) {
     KWindow* window = fScreen.Pane().GetWindow();
     window->SetSize({260, 330}, true);
