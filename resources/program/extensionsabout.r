@@ -44,7 +44,7 @@ resource 'View' 2650 {
         }
         // view: version, location, size, determiners, shown, target, cursor and hover wishes,
         // help, context menu (1: none), graphics state, drawers, user value, reserved
-        short 1  point32 0 0  point32 340 528  byte 4 byte 4
+        short 1  point32 0 0  point32 372 528  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null
         // the dialog shows on the face colour
@@ -92,7 +92,7 @@ resource 'View' 2650 {
             short 1
             object "TCompFamilyListView" {
                 ostype 'FAMI'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 0 172  byte 4 byte 4
+                short 1  point32 0 3  point32 0 169  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 // table: rows, columns, row height (0: the line height), column width (0: the
@@ -126,7 +126,7 @@ resource 'View' 2650 {
             short 1
             object "TCompListView" {
                 ostype 'COMP'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 0 284  byte 4 byte 4
+                short 1  point32 0 3  point32 0 281  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 0  short 1  short 0  short 0  short 0  short 0  byte 0  byte 0  byte 1
@@ -144,7 +144,7 @@ resource 'View' 2650 {
             short 0
         }
 
-        // The chosen entry: labels on the left, the texts (erased when they change) beside them.
+        // The chosen entry: labels on the left, the texts beside them.
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
             short 1  point32 222 12  point32 16 76  byte 4 byte 4
@@ -160,7 +160,7 @@ resource 'View' 2650 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 1  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 1  short 0  short -1  short 0
+            byte 0  byte 0  short 0  short -1  short 0
             short 0
         }
         object "KStaticText" {
@@ -178,7 +178,7 @@ resource 'View' 2650 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 1  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 1  short 0  short -1  short 0
+            byte 0  byte 0  short 0  short -1  short 0
             short 0
         }
         object "KStaticText" {
@@ -197,7 +197,7 @@ resource 'View' 2650 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 1  byte 1  short 0  short -1  short 0
+            byte 1  byte 0  short 0  short -1  short 0
             short 0
         }
 
