@@ -258,6 +258,13 @@ TEST_F(AboutXWindow, ComponentRowsLeaveOutHiddenAliasAndUnnamedComponentsAndBlan
     EXPECT_EQ(GetComponentRegistry()->FindComponent(kShaders, 'delt'), fComponents->GetComponentAt(3));
     EXPECT_EQ(nullptr, fComponents->GetComponentAt(4));
     EXPECT_EQ(nullptr, fComponents->GetComponentAt(0));
+
+    // The component list follows the family list's notice only.
+    fComponents->SetFamily(GetComponentRegistry()->FindFamily(kLights));
+    fFamilies->SelectionChanged(Notify::No);
+    EXPECT_EQ(GetComponentRegistry()->FindFamily(kLights), fComponents->GetFamily());
+    fFamilies->SelectionChanged(Notify::Yes);
+    EXPECT_EQ(GetComponentRegistry()->FindFamily(kShaders), fComponents->GetFamily());
 }
 
 TEST_F(AboutXWindow, ChoosingAComponentShowsItsModuleFileVersionAndComment) {
@@ -276,10 +283,14 @@ TEST_F(AboutXWindow, ChoosingAComponentShowsItsModuleFileVersionAndComment) {
     EXPECT_FALSE(AboutButton().IsShown());
     EXPECT_FALSE(AboutButton().IsEnabled());
 
-    // Without the notice nothing follows the selection.
+    // The texts follow the notice only.
+    beta->SetVersion("3.0");
     fComponents->SelectionChanged(Notify::No);
+    EXPECT_EQ("2.1b", Detail(kVersionTextId));
+    fComponents->SelectionChanged(Notify::Yes);
+    EXPECT_EQ("3.0", Detail(kVersionTextId));
     fComponents->SetFamily(GetComponentRegistry()->FindFamily(kShaders));
-    EXPECT_EQ("2.1b", Detail(kVersionTextId)) << "the family shown already: no rebuild";
+    EXPECT_EQ(2, fComponents->GetFirstSelectedRow()) << "the family shown already: no rebuild";
 }
 
 TEST_F(AboutXWindow, AFamilyWithoutListedComponentsEmptiesTheDetailsAndHidesTheAboutButton) {
