@@ -7,6 +7,7 @@
 #include "extension_api/TAboutXWindow.h"
 
 #include "components/TComponentRegistry.h"
+#include "controls/KScrollView.h"
 #include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
 #include "extension_api/TCompListView.h"
@@ -245,6 +246,23 @@ TEST_F(AboutXWindow, TheFamilyListShowsThePlugInKindsThenTheListedFamiliesInRegi
     TString255 outside;
     fFamilies->GetRowText(7, outside);
     EXPECT_EQ("", Text(outside));
+}
+
+TEST_F(AboutXWindow, MoreFamiliesThanTheListShowsScrollIntoView) {
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "Family " + std::to_string(i + 1);
+        GetComponentRegistry()->RegisterFamily(name.c_str(), 'f000' + uint32_t(i), nullptr, nullptr,
+                                               kNoDefaultComponent, nullptr, 1);
+    }
+    MakeWindow();
+    ASSERT_EQ(26, fFamilies->GetRowCount());
+    auto* scroller = dynamic_cast<KScrollView*>(fFamilies->GetSuperView());
+    ASSERT_NE(nullptr, scroller);
+    EXPECT_GT(scroller->GetScrollLimit().v, 0) << "the rows below the view can be scrolled to";
+    fFamilies->SelectRow(26, false, true, true);
+    fFamilies->RevealExtent(true);
+    EXPECT_EQ(scroller->GetScrollLimit().v, scroller->GetScrollPosition().v) << "the last row revealed";
+    EXPECT_EQ("Family 20", std::string(fComponents->GetFamily()->name));
 }
 
 TEST_F(AboutXWindow, ComponentRowsLeaveOutHiddenAliasAndUnnamedComponentsAndBlankTrailingMarkers) {
