@@ -2,9 +2,9 @@
 // families list "FAMI" and the component list "COMP" of 'View' 2650 (TCompListView.h), the
 // chosen entry's texts, and the button "PSAB" that shows an image plug-in's about box.
 //
-// The window is posed modally. A double click in either list does not choose the default item
-// (it sends the table's event 46, which the window ignores): only OK, Enter and Escape close it.
-// Main thread only.
+// The window is posed modally; OK (the default item, also for Enter and Escape) closes it. A
+// double click in either list does not choose the default item: it sends the table's event 46,
+// which the window lets pass. Main thread only.
 #pragma once
 
 #include "framework/KWindow.h"
