@@ -9,6 +9,7 @@
 #include "controls/KWorkspace.h"
 #include "controls/ToolKeys.h"
 #include "controls/Toolbars.h"
+#include "extension_api/TAboutXWindow.h"
 #include "foundation/Failure.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/ResourceFile.h"
@@ -545,15 +546,7 @@ bool TDocumentManager::DoWindowCommand(int32_t command) {
     if (KWorkspaceManager* workspaces = GetWorkspaceManager(); workspaces && workspaces->DoWorkspaceCommand(command))
         return true;
     switch (command) {
-    case kComponentInfoCommand:
-        // FIXME: the component information window of the extension interfaces opens here once
-        // its template 2650 exists.
-        if (KResourceRef resource = GetResource('View', kComponentInfoView)) {
-            KWindow* window = GetViewServer().MakeWindow(kComponentInfoView, nullptr);
-            window->Open();
-            window->Select();
-        }
-        return true;
+    case kComponentInfoCommand: OpenExtensionsAboutWindow(); return true;
     case kTogglePalettesCommand: SetPalettesVisible(!ArePalettesVisible(), true); return true;
     case kAlignmentWindowCommand:
     case kAlignmentWindowCommand2:
@@ -578,9 +571,7 @@ void TDocumentManager::SetupMenus() {
                                 kPropertiesPaletteCommand, kFindWindowCommand})
             if (!IsWindowWithoutEditor(command)) EnableCommand(command, true);
     }
-    // FIXME: the component information window comes with its template 2650; until then the
-    // command stays dimmed rather than do nothing.
-    EnableCommand(kComponentInfoCommand, static_cast<bool>(GetResource('View', kComponentInfoView)));
+    EnableCommand(kComponentInfoCommand, true);
     EnableCheckCommand(kKeyCoordinatesTogetherCommand, true, gKeyCoordinatesTogether != 0);
     EnableCheckCommand(kKeyCoordinatesApartCommand, true, gKeyCoordinatesTogether == 0);
     for (int32_t command = 5322; command <= 5325; ++command) EnableCommand(command, true);

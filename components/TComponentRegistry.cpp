@@ -318,6 +318,11 @@ TComponentFamily* TComponentRegistry::FindFamily(uint32_t family) const {
     return nullptr;
 }
 
+TComponentFamily* TComponentRegistry::GetFamily(int32_t index) const {
+    if (index < 1 || index > CountFamilies()) return nullptr;
+    return reinterpret_cast<TComponentFamily*>(fFamilies->Get(index));
+}
+
 namespace {
 
 void AddDescriptor(TComponentFamily& family, TComponentInfo* info) {

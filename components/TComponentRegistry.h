@@ -188,6 +188,8 @@ public:
                         InstanceFactory instanceFactory, uint32_t defaultID, ComponentAdapter adapter,
                         uint32_t flag = 0);
     TComponentFamily* FindFamily(uint32_t family) const;
+    /// Family record `index` (1-based, in registration order); null outside 1..CountFamilies.
+    TComponentFamily* GetFamily(int32_t index) const;
 
     /// Adds a built-in descriptor; answers the family's new descriptor count, 0 when the family
     /// is not registered. `privateData` (may be null) is copied.

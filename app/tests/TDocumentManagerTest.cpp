@@ -1,9 +1,9 @@
 // The document manager: module numbers, families and preference entries, modules opened in new
 // windows and swapped in existing ones, failures while opening, notices to the modules and the
-// selection's windows, the floating windows and the palettes command, on the Win32 platform over
-// the virtual screen with the program's resource file. Screen dumps of the palettes shown,
-// hidden and shown again (Palettes1.png, Palettes2.png, Palettes3.png) are left in the test's
-// temporary folder.
+// selection's windows, the floating windows, the palettes command and the component information
+// command, on the Win32 platform over the virtual screen with the program's resource file.
+// Screen dumps of the palettes shown, hidden and shown again (Palettes1.png, Palettes2.png,
+// Palettes3.png) are left in the test's temporary folder.
 #include "app/TDocumentManager.h"
 
 #include "app/TShellWindow.h"
@@ -14,12 +14,16 @@
 #include "components/tests/ModuleTestSupport.h"
 #include "controls/ToolKeys.h"
 #include "controls/Toolbars.h"
+#include "extension_api/TAboutXWindow.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TMemoryStream.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KMenu.h"
 #include "framework/KViewServer.h"
+#include "framework/tests/DocumentTestSupport.h"
 #include "framework/tests/MenuTestSupport.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "scene/TSelection.h"
@@ -442,6 +446,30 @@ TEST_F(DocumentManager, KeyingCoordinatesTogetherIsSwitchedAndChecked) {
         EXPECT_TRUE(fManager->DoWindowCommand(command));
         EXPECT_EQ(value, gKeyCoordinatesTogether) << command;
     }
+}
+
+TEST_F(DocumentManager, ComponentInformationIsEnabledAndPosesItsWindowUntilItIsDismissed) {
+    {
+        document_test::TRecordingEnabler enabler;
+        fManager->SetupMenus();
+        ASSERT_EQ(1u, enabler.enabled.count(kComponentInfoCommand));
+        EXPECT_TRUE(enabler.enabled[kComponentInfoCommand]);
+    }
+
+    KApplication& application = fScreen.Application();
+    OSType posed = 0;
+    bool visible = false;
+    application.PostEvent(new window_test::TTestEvent([&] {
+        KWindow* window = application.GetFrontModalWindow();
+        ASSERT_NE(nullptr, window);
+        posed = window->GetWindowID();
+        visible = window->IsVisible();
+        window->DismissDialog(kOKItem, false);
+    }));
+    EXPECT_TRUE(fManager->DoWindowCommand(kComponentInfoCommand));
+    EXPECT_EQ(OSType(kExtensionsAboutView), posed);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(nullptr, application.GetFrontModalWindow()) << "closed once dismissed";
 }
 
 /// A menu holding the palettes command, active while it lives.
