@@ -44,8 +44,6 @@ constexpr int16_t kPropertiesPaletteView = 8500;
 constexpr int16_t kAlignmentWindowView = 9372;
 constexpr int16_t kFindWindowView = 9375;
 constexpr int16_t kCameraWindowView = 9376;
-/// The component information window's 'View'.
-constexpr int16_t kComponentInfoView = 2650;
 
 /// Window commands the manager takes.
 constexpr int32_t kComponentInfoCommand = 1050;
