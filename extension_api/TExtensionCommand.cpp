@@ -24,7 +24,7 @@ EXTENSION_CALL TString31 NameOf(Object* object) {
 }
 
 // Invalidates the view an object names, when it is a live view.
-void Redraw(void* view) {
+void InvalidateNamedView(void* view) {
     if (IsLiveView(view)) static_cast<KView*>(view)->InvalidateAll();
 }
 
@@ -72,7 +72,7 @@ TExtensionCommandOf<Base, Object>::~TExtensionCommandOf() {
 
 template <class Base, class Object>
 void TExtensionCommandOf<Base, Object>::RedrawView() {
-    Redraw(fObject->GetViewToRedraw());
+    InvalidateNamedView(fObject->GetViewToRedraw());
 }
 
 template <class Base, class Object>
