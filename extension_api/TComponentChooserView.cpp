@@ -1,0 +1,2 @@
+// extension_api/TComponentChooserView.cpp - the component choosers.
+#include "extension_api/TComponentChooserView.h"
