@@ -77,7 +77,8 @@ public:
     /// Shows `family`'s components (`unused` is ignored) and `instance` (null: none): the family
     /// name in "NAME"; the popup filled when it is empty (the none item first when `noneAllowed`)
     /// and showing the instance's item; then the instance's view, the none view, or (neither an
-    /// instance nor none allowed) item 1's component made anew. Clears the changed flag.
+    /// instance nor none allowed) item 1's component made anew, which sets the changed flag;
+    /// the other two clear it.
     virtual void SetFamily(OSType family, int32_t unused, TExternalComponent* instance, bool noneAllowed);
     /// Nothing when `id` is current and no instance is given; else sets the changed flag,
     /// `SelectComponent` (no refresh) and, with `SelectItem::Yes`, shows the id's popup item
