@@ -24,6 +24,7 @@
 #include "foundation/TDynamicArray.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDrawers.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 
@@ -452,7 +453,9 @@ TEST_F(ComponentChooserTest, ScreenShowsADescribedComponentsView) {
     gViewResource = 0; // the described component's own: its description view
     KWindow* window = fScreen.Pane().GetWindow();
     window->SetSize({420, 340}, true);
-    fScreen.Pane().SetSize({400, 330}, true);
+    fScreen.Field().SetShown(false, false);
+    fScreen.Pane().SetSize({420, 340}, true);
+    fScreen.Pane().AddDrawer(new KWhiteDrawer, 1, false);
     TComponentChooserView& chooser = MakeChooser();
     chooser.SetSize({380, 320}, false);
     Container(chooser)->SetSize({320, 300}, false);
