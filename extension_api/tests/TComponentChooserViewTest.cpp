@@ -82,8 +82,7 @@ class ComponentChooserTest : public testing::Test {
 protected:
     void SetUp() override {
         gViewResource = kLetterView;
-        InstallExtensionAPI();
-        RegisterComponentChooserClasses();
+        InstallExtensionAPI(); // registers the chooser classes too
         RegisterComponentViewClass();
         KResourceFile* last = GetAppContext()->GetCurrentChain();
         while (last->GetNextFile()) last = last->GetNextFile();
