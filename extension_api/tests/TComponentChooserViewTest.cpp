@@ -16,6 +16,7 @@
 #include "controls/KStaticText.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extension_api/TCompListView.h"
 #include "extension_api/TComponentView.h"
 #include "extension_api/TXPVWComponentView.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
@@ -24,7 +25,9 @@
 #include "foundation/TDynamicArray.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KApplication.h"
 #include "framework/KDrawers.h"
+#include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 
@@ -469,6 +472,33 @@ TEST_F(ComponentChooserTest, ScreenShowsADescribedComponentsView) {
     window->DrawNow();
     winapi::testing::RunUntilIdle();
     field_screen::WriteScreenPng("ComponentChooserScreen.png");
+}
+
+TEST_F(ComponentChooserTest, TheAddWindowListsTheFamilysComponentsAboveOkAndCancel) {
+    fScreen.Field().SetShown(false, false);
+    GetUIDefaults().faceColor = field_screen::SystemColor(COLOR_BTNFACE); // the dialog's face
+    KWindow* window = GetViewServer().MakeWindow(kAddComponentWindow, nullptr);
+    ASSERT_NE(nullptr, window);
+    window->SetFreeOnClose(false);
+    auto* list = dynamic_cast<TCompListView*>(window->FindSubView(kAddWindowListId));
+    ASSERT_NE(nullptr, list);
+    EXPECT_NE(nullptr, window->FindSubView('ok  '));
+    EXPECT_NE(nullptr, window->FindSubView('cncl'));
+    list->SetFamily(fRegistry->FindFamily(kLetters));
+    std::vector<std::string> rows;
+    for (int16_t row = 1; row <= list->GetRowCount(); ++row) {
+        TString255 text;
+        list->GetRowText(row, text);
+        rows.push_back(Text(text));
+    }
+    EXPECT_EQ((std::vector<std::string>{"Beta", "Alpha"}), rows) << "registration order, no alias";
+    window->ShowDialog(); // shown as posed, without the modal loop
+    winapi::testing::RunUntilIdle();
+    window->DrawNow();
+    winapi::testing::RunUntilIdle();
+    field_screen::WriteScreenPng("AddComponentWindow.png");
+    window->Close();
+    delete window;
 }
 
 } // namespace TComponentChooserViewTestFile
