@@ -30,6 +30,7 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "rendering/store/TStoredImage.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,11 @@ public:
 };
 TRegisteredClass<TInstanceProbeView> gProbeClass("TInstanceProbeView");
 
-/// A preview that renders nothing, but renders.
+/// A preview that renders nothing, but renders, and counts how often.
 class TBlankPreview : public TCoChPreview {
 public:
-    void BuildPreview() override {}
+    void BuildPreview() override { ++fBuilds; }
+    int32_t fBuilds = 0;
 };
 
 std::string Text(const TString& text) { return text.GetText(); }
@@ -417,6 +419,49 @@ TEST_F(ComponentChooserTest, TheAdornerWantsTheBackgroundOnlyForAPreviewNotBuilt
         EXPECT_TRUE(adorner.WantsBackground(*preview, area)) << c.what;
     }
     preview->SetComponent(nullptr);
+}
+
+TEST_F(ComponentChooserTest, ChangeEventsRedrawThePreviewAtOnce) {
+    auto* chooser = new TCoChViewWithPrvw;
+    chooser->InitView(nullptr, &fScreen.Pane(), {0, 0}, {100, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
+    fTree = chooser;
+    auto* preview = new TBlankPreview;
+    preview->SetId('PRVW');
+    preview->InitView(nullptr, chooser, {10, 10}, {30, 30}, kSizeKeepCurrent, kSizeKeepCurrent);
+    ASSERT_EQ(preview, chooser->GetPreview());
+    preview->SetComponent(NewComponent(kLetters, 'aaaa'));
+    preview->SetImageMode(true);
+    preview->DrawNow();
+    ASSERT_EQ(1, preview->fBuilds);
+
+    struct Case {
+        int32_t event;
+        int32_t builds; // how many more times the preview is built
+    };
+    const Case cases[] = {{4, 1}, {11, 1}, {12, 1}, {1600, 1}, {1601, 1}, {3, 0}, {46, 0}};
+    for (const Case& c : cases) {
+        const int32_t before = preview->fBuilds;
+        chooser->DoEvent(c.event, &fScreen.Pane(), nullptr);
+        EXPECT_EQ(before + c.builds, preview->fBuilds) << "event " << c.event;
+        EXPECT_TRUE(preview->IsBuilt());
+    }
+    preview->SetComponent(nullptr);
+}
+
+TEST_F(ComponentChooserTest, ThePreviewImageTakesTheViewsSize) {
+    auto* preview = new TCoChPreview;
+    preview->InitView(nullptr, &fScreen.Pane(), {0, 0}, {24, 40}, kSizeKeepCurrent, kSizeKeepCurrent);
+    fTree = preview;
+    EXPECT_EQ(nullptr, preview->GetPreviewImage());
+    EXPECT_NO_FAILURE(preview->ClearImage()); // nothing to discard yet
+    preview->MakePreviewImage(32);
+    TStoredImage* image = preview->GetPreviewImage();
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(40, image->GetWidth());
+    EXPECT_EQ(24, image->GetHeight());
+    EXPECT_EQ(32, image->GetDepth());
+    preview->ClearImage();
+    EXPECT_EQ(image, preview->GetPreviewImage()) << "clearing keeps the image, without its tiles";
 }
 
 TEST_F(ComponentChooserTest, TheListViewNamesEachSlotsComponent) {
