@@ -15,6 +15,7 @@
 #include "extension_api/TPrimitiveInterfaces.h"
 #include "extension_api/TServiceObjects.h"
 #include "extension_api/TStreamInterface.h"
+#include "extension_api/TComponentChooserView.h"
 #include "extension_api/TXPVWComponentView.h"
 #include "foundation/Failure.h"
 #include "framework/KPort.h"
@@ -104,6 +105,7 @@ void InstallExtensionAPI() {
     InstallPrimitiveInterfaces();
     InstallImageInterfaces();
     SetPortInterfaceMaker(&TPortInterface::MakeForPort);
-    // 'View' 2624 makes its root by name.
+    // 'View' 2624 makes its root by name, and view trees their choosers.
     RegisterXPVWComponentViewClass();
+    RegisterComponentChooserClasses();
 }

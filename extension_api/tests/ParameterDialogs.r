@@ -3,6 +3,10 @@
 // 7700: a dialog window on a block of a "long" ('cont', a number field) and a "bool" ('smth',
 // a check box). 7701: a dialog whose check box is mapped to a "long" (refused).
 // 7702: the view form, holding a number field 'cont'. 7703: a window that is no parameter dialog.
+// 7704: a component view (root 'EDIT', help id 7704). 7705: a chooser with its family name
+// 'NAME', popup 'MENU' and container 'COVW'; 7706: the same with a preview 'PRVW' drawn through
+// its background adorner 'BGcc'; 7707: a list chooser with a popup and a container; 7708: a
+// component view of the tests' probe class, which notes the resources current when it is made.
 // View coordinates are {v, h}; a window's height includes its title bar.
 
 resource 'STR#' 7700 {
@@ -130,6 +134,150 @@ resource 'View' 7703 {
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1  ostype '    '  byte 0x10  byte 0x30  short 7700  short 1
+        short 0
+    }
+}
+
+resource 'STR#' 7704 {
+    "The chosen component's view"
+}
+
+resource 'View' 7704 {
+    version 1
+    object "TComponentView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 60 240  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short 7704  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "KStaticText" {
+            ostype 'LABL'  boolean true  long 32767  short 0
+            short 1  point32 8 8  point32 16 180  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 7704  short 1
+            short 0
+        }
+    }
+}
+
+resource 'View' 7705 {
+    version 1
+    object "TComponentChooserView" {
+        ostype 'CHOO'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 156 296  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "KStaticText" {
+            ostype 'NAME'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 16 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 0
+        }
+        object "KPopupView" {
+            ostype 'MENU'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 22 160  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 2660  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+            short 0
+        }
+        object "KView" {
+            ostype 'COVW'  boolean true  long 32767  short 0
+            short 1  point32 52 4  point32 100 288  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+resource 'View' 7706 {
+    version 1
+    object "TCoChViewWithPrvw" {
+        ostype 'CHOO'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 156 296  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 4
+        object "KStaticText" {
+            ostype 'NAME'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 16 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 0
+        }
+        object "KPopupView" {
+            ostype 'MENU'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 22 160  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 2660  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+            short 0
+        }
+        object "TCoChPreview" {
+            ostype 'PRVW'  boolean true  long 32767  short 0
+            short 1  point32 4 180  point32 40 40  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 64  object "CoChPreviewBGAdorner" { ostype 'BGcc'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'COVW'  boolean true  long 32767  short 0
+            short 1  point32 52 4  point32 100 288  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+resource 'View' 7707 {
+    version 1
+    object "ComponentListChooserView" {
+        ostype 'CHOO'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 156 296  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 2
+        object "KPopupView" {
+            ostype 'MENU'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 22 160  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 2660  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+            short 0
+        }
+        object "KView" {
+            ostype 'COVW'  boolean true  long 32767  short 0
+            short 1  point32 52 4  point32 100 288  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+resource 'View' 7708 {
+    version 1
+    object "TInstanceProbeView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 40 200  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
         short 0
     }
 }

@@ -16,6 +16,7 @@ resource 'RERR' 128 {
     range -30011 -30011 11
     range -30002 -30002 12
     range -30009 -30009 13
+    range 1022 1022 14
 }
 
 resource 'STR#' 128 {
@@ -32,6 +33,7 @@ resource 'STR#' 128 {
     "The component or class \"^3\" is not installed."
     "The import filter could not read the file."
     "The file could not be read."
+    "This component has no preview."
 }
 
 resource 'RERR' 129 {
