@@ -4,6 +4,7 @@
 
 #include "components/TExternalComponent.h"
 #include "extension_api/TMultipleComponentChooser.h"
+#include "extension_api/TSingleComponentChooser.h"
 #include "foundation/KObject.h"
 
 #include <algorithm>
@@ -34,9 +35,9 @@ TComponentListViewElem::TComponentListViewElem(TComponentListView* list, KView* 
 }
 
 void TComponentListViewElem::PlaceContents(KView* contents) {
-    fFrameInset = kElementFrameInset;
-    fFrameTopExtra = kElementFrameTop;
-    fContentsLocation = kElementContentsLocation;
+    fFrameInset = kChooserFrameInset;
+    fFrameTopExtra = kChooserFrameTopExtra;
+    fContentsLocation = kChooserContentsLocation;
     if (contents) SetContents(contents, false);
 }
 

@@ -22,13 +22,9 @@ class TComponentListView;
 class TExternalComponent;
 class TMultipleComponentChooser;
 
-/// The header geometry of the elements: the contents' frame grown by 4 on each side and by 8
-/// more at the top, the contents at (20, 16).
-constexpr Point32 kElementFrameInset{-4, -4};
-constexpr int32_t kElementFrameTop = 8;
-constexpr Point32 kElementContentsLocation{20, 16};
-
-/// The element of one instance. Registered as "TComponentListViewElem".
+/// The element of one instance, with the header geometry of a single chooser's section
+/// (TSingleComponentChooser.h: the contents at (20, 16), their frame grown by 4 and by 8 more at
+/// the top). Registered as "TComponentListViewElem".
 class TComponentListViewElem : public KSelectableCollapsibleView {
 public:
     TComponentListViewElem();
