@@ -212,11 +212,15 @@ TEST_F(ComponentListViewTest, DraggingOntoAnotherChooserOfTheFamilyCopiesClones)
 }
 
 TEST_F(ComponentListViewTest, TheInsertionMarkIsDrawnAndTakenAway) {
-    GetUIDefaults().faceColor = field_screen::SystemColor(COLOR_BTNFACE);
-    GetUIDefaults().value3 = 610;
+    KUIDefaults& defaults = GetUIDefaults();
+    defaults.faceColor = field_screen::SystemColor(COLOR_BTNFACE);
+    defaults.selection = field_screen::SystemColor(COLOR_HIGHLIGHT);
+    defaults.selectionText = field_screen::SystemColor(COLOR_HIGHLIGHTTEXT);
+    defaults.value3 = 610;
     FreeIconCache(); // made again with this screen's resources
     fScreen.Field().SetShown(false, false);
     TMultipleComponentChooser& chooser = MakeChooser();
+    chooser.SetSize(fScreen.Pane().GetSize(), false);
     chooser.AddDrawer(new KEraseDrawer, 10, false);
     Show(chooser, "abc");
     chooser.GetListView()->SetStateAt(2, kCollapsibleCollapsed);
