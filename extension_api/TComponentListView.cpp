@@ -132,8 +132,10 @@ bool TComponentListDropTarget::IsEqual(KDropTarget* other) {
     return same && same->fChooser == fChooser && same->GetIndex() == GetIndex();
 }
 
-void TComponentListDropTarget::Drop(KDragSource*, OSType& flavor, void* data, int32_t action, Point32) {
-    if (!data || flavor != fFamily) return;
+void TComponentListDropTarget::Drop(KDragSource* source, OSType& flavor, void* data, int32_t action, Point32) {
+    // Other drags may offer the family's flavour with data of another kind: only the lists of a
+    // component list's drag are read.
+    if (!data || flavor != fFamily || !dynamic_cast<TComponentListDragSource*>(source)) return;
     const auto& dropped = *static_cast<const TPointerList*>(data);
     std::vector<TExternalComponent*> inserted;
     int32_t index = GetIndex();

@@ -146,6 +146,29 @@ TEST_F(ComponentListViewTest, OnlyADragOfTheFamilyGetsADropTarget) {
     }
 }
 
+TEST_F(ComponentListViewTest, AnotherKindOfDragInTheFamilysFlavourIsNotRead) {
+    // A single chooser's section drags one instance in the same flavour, not a list.
+    class TOneInstanceSource final : public KDragSource {
+    public:
+        explicit TOneInstanceSource(KView* view) : fView(view) { AddFlavor(kFamily); }
+        KView* GetSourceView() override { return fView; }
+
+    private:
+        KView* fView;
+    };
+    TMultipleComponentChooser& chooser = MakeChooser();
+    Show(chooser, "ab");
+    TExternalComponent* single = New('cccc');
+    TOneInstanceSource source(&fScreen.Pane());
+    TComponentListDropTarget target(chooser.GetListView(), &chooser, kFamily, 1);
+    OSType flavor = kFamily;
+    fScreen.fEvents.clear();
+    target.Drop(&source, flavor, single, kDropCopy, {});
+    EXPECT_EQ("ab", Shown(chooser));
+    EXPECT_EQ(0, ChangeEvents());
+    single->Release();
+}
+
 TEST_F(ComponentListViewTest, DraggingWithinTheListMovesTheSameInstances) {
     struct Case {
         const char* what;
