@@ -296,7 +296,7 @@ resource 'View' 7720 {
         short 1
         object "KStaticText" {
             ostype 'LABL'  boolean true  long 32767  short 0
-            short 1  point32 6 6  point32 16 100  byte 4 byte 4
+            short 1  point32 6 6  point32 16 110  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0

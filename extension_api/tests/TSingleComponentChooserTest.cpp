@@ -19,8 +19,13 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
+#include "framework/KDrawers.h"
+#include "framework/KIconCache.h"
+#include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "platform/win32/KWinEvent.h"
+#include "platform/win32/WinPlatformState.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,8 @@ class SingleChooserTest : public testing::Test {
 protected:
     void SetUp() override {
         InstallExtensionAPI(); // registers the chooser classes too
+        GetUIDefaults().value3 = 610;  // the disclosure icons of the program's resources
+        FreeIconCache();               // made again with this screen's resources
         RegisterComponentViewClass();
         KResourceFile* last = GetAppContext()->GetCurrentChain();
         while (last->GetNextFile()) last = last->GetNextFile();
@@ -91,9 +98,9 @@ protected:
 
     /// Builds a test tree in the pane at `location`; the root is answered.
     template <class View = TSingleComponentChooser>
-    View& Make(int16_t id = kChooserTree, Point32 location = {2, 2}) {
-        KView* tree = GetViewServer().MakeViewTree(nullptr, &fScreen.Pane(), id, location, true);
-        fTrees.push_back(tree);
+    View& Make(int16_t id = kChooserTree, Point32 location = {2, 2}, KView* superview = nullptr) {
+        KView* tree = GetViewServer().MakeViewTree(nullptr, superview ? superview : &fScreen.Pane(), id, location, true);
+        if (!superview) fTrees.push_back(tree);
         auto* view = dynamic_cast<View*>(tree);
         EXPECT_NE(nullptr, view);
         return *view;
@@ -469,6 +476,81 @@ TEST_F(SingleChooserTest, ThePreviewChooserHostsTheContentsBesideThePreview) {
     EXPECT_EQ(nullptr, preview->GetComponent());
     EXPECT_FALSE(preview->IsImageMode());
     EXPECT_EQ(0, chooser.GetHost()->CountSubViews());
+}
+
+TEST_F(SingleChooserTest, ADragOnTheScreenCarriesACloneToAnotherChooserOfTheFamily) {
+    // On the dialog's face colour, without the screen's number field.
+    GetUIDefaults().faceColor = field_screen::SystemColor(COLOR_BTNFACE);
+    fScreen.Field().SetShown(false, false);
+    auto* group = new KView;
+    group->InitView(nullptr, &fScreen.Pane(), {0, 0}, {160, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
+    group->AddDrawer(new KEraseDrawer, 10, false);
+    fTrees.push_back(group);
+    TSingleComponentChooser& source = Make(kChooserTree, {4, 4}, group);
+    TSingleComponentChooser& target = Make(kChooserTree, {84, 4}, group);
+    TSingleComponentChooser& stranger = Make(kChooserTree, {84, 154}, group);
+    source.SetFamily(kLetters, true, true, NewComponent(kLetters, 'bbbb'));
+    target.SetFamily(kLetters, true, true, NewComponent(kLetters, 'aaaa'));
+    stranger.SetFamily(kOther, true, true, NewComponent(kOther, 'oooo'));
+    TExternalComponent* sourceInstance = source.GetInstance();
+    const int32_t sourceReferences = sourceInstance->GetRefCount(); // the chooser's and its view's
+    field_screen::DumpScreen(fScreen.Pane(), "SingleChooserBeforeDrag.png");
+
+    // From the source's title to `to` (the pane's coordinates), as the user drags.
+    const auto drag = [&](Point32 to) {
+        const Point32 start{10, 40};
+        const POINT at = fScreen.OnScreen(source, start);
+        const POINT end = fScreen.OnScreen(fScreen.Pane(), to);
+        winapi::testing::MoveTo(at.x, at.y);
+        winapi::testing::RunUntilIdle();
+        WinEventState().leftButtonDown = true;
+        SetCapture(WinState().frameWindow);
+        for (int step = 1; step <= 6; ++step)
+            winapi::testing::MoveTo(at.x + (end.x - at.x) * step / 6, at.y + (end.y - at.y) * step / 6);
+        winapi::testing::MoveTo(end.x, end.y);
+        winapi::testing::Release(end.x, end.y);
+        KEvent event(nullptr);
+        event.fClickCount = 1;
+        EXPECT_TRUE(source.DoMouseDown(start, event, nullptr));
+        std::vector<std::unique_ptr<KCommand>> posted = TakeCommands();
+        ASSERT_EQ(1u, posted.size());
+        auto* tracker = dynamic_cast<KDragTracker*>(posted[0].release());
+        ASSERT_NE(nullptr, tracker);
+        delete fScreen.Application().TrackMouse(start, {1, 1}, tracker);
+        ReleaseCapture();
+        WinEventState().leftButtonDown = false;
+        winapi::testing::RunUntilIdle();
+    };
+
+    // Onto a chooser of another family: refused, nothing changes.
+    fScreen.fEvents.clear();
+    TExternalComponent* strangerInstance = stranger.GetInstance();
+    drag({100, 200});
+    EXPECT_EQ(strangerInstance, stranger.GetInstance());
+    EXPECT_EQ(OSType('oooo'), stranger.GetCurrentID());
+    EXPECT_EQ(0u, ChangeEvents());
+
+    // Onto the other chooser of the family: a clone of the source's instance is shown there.
+    drag({100, 60});
+    EXPECT_EQ(OSType('bbbb'), target.GetCurrentID());
+    EXPECT_EQ(3, target.GetPopup()->GetCurrentItem());
+    EXPECT_NE(sourceInstance, target.GetInstance());
+    EXPECT_EQ(sourceInstance, source.GetInstance());
+    EXPECT_EQ(sourceReferences, sourceInstance->GetRefCount());
+    EXPECT_EQ(1u, ChangeEvents());
+    const winapi::testing::Image after = field_screen::DumpScreen(fScreen.Pane(), "SingleChooserAfterDrag.png");
+    // The target's contents show the dropped component's view (its frame is drawn).
+    EXPECT_NE(nullptr, target.GetContentsView());
+
+    // The same component again: the target keeps its instance and takes the dropped state.
+    source.SetState(kCollapsibleCollapsed, true);
+    TExternalComponent* shown = target.GetInstance();
+    drag({100, 60});
+    EXPECT_EQ(shown, target.GetInstance());
+    EXPECT_EQ(kCollapsibleCollapsed, target.GetState());
+    EXPECT_EQ(2u, ChangeEvents());
+    field_screen::DumpScreen(fScreen.Pane(), "SingleChooserSameComponentDropped.png");
+    (void)after;
 }
 
 } // namespace TSingleComponentChooserTestFile
