@@ -24,6 +24,8 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "imaging/TMoviePlayerView.h"
+#include "imaging/TMovieRef.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/WinPlatformState.h"
 
@@ -67,6 +69,18 @@ public:
     int32_t fBuilds = 0;
 };
 TRegisteredClass<TSingleBlankPreview> gBlankPreviewClass("TSingleBlankPreview");
+
+/// A movie player that notes the ids of the handlers that send it event 3.
+class TStopRecordingPlayer : public TMoviePlayerView {
+public:
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override {
+        OSType id = 0;
+        if (auto* handler = dynamic_cast<KEventHandler*>(source)) handler->GetId(id);
+        if (eventNumber == 3) fStops.push_back(id);
+        TMoviePlayerView::DoEvent(eventNumber, source, data);
+    }
+    std::vector<OSType> fStops;
+};
 
 /// The family 'letr' (and 'othr' of one component) registered, the test trees behind the
 /// program's resources, in the frame with a dialog window on the Win32 platform.
@@ -551,6 +565,32 @@ TEST_F(SingleChooserTest, ADragOnTheScreenCarriesACloneToAnotherChooserOfTheFami
     EXPECT_EQ(2u, ChangeEvents());
     field_screen::DumpScreen(fScreen.Pane(), "SingleChooserSameComponentDropped.png");
     (void)after;
+}
+
+TEST_F(SingleChooserTest, TheMovieChooserStopsItsPlayingMovieBeforeItHidesOrCollapses) {
+    TMovieRef movie;
+    for (bool withMovie : {false, true}) {
+        SCOPED_TRACE(withMovie ? "a movie shown" : "no movie");
+        auto* chooser = new TSingleCoChWithMoviePreview;
+        chooser->InitView(nullptr, &fScreen.Pane(), {2, 2}, {20, 20}, kSizeKeepCurrent, kSizeKeepCurrent);
+        fTrees.push_back(chooser);
+        auto* player = new TStopRecordingPlayer;
+        player->InitView(nullptr, nullptr, {0, 0}, {40, 60}, kSizeKeepCurrent, kSizeKeepCurrent);
+        player->SetId(kMoviePlayerViewId);
+        chooser->SetContents(player, true);
+        if (withMovie) player->SetMovie(&movie, false, false);
+        const std::vector<OSType> none, once{kStopMovieHandlerId}, twice{kStopMovieHandlerId, kStopMovieHandlerId};
+
+        chooser->SetState(kCollapsibleCollapsed, true);
+        EXPECT_EQ(withMovie ? once : none, player->fStops);
+        EXPECT_FALSE(player->IsShown());
+        chooser->SetShown(false, true);
+        EXPECT_EQ(withMovie ? twice : none, player->fStops);
+        chooser->SetShown(true, true);
+        chooser->SetState(kCollapsibleExpanded, true);
+        EXPECT_EQ(withMovie ? twice : none, player->fStops);
+        player->SetMovie(nullptr, false, false);
+    }
 }
 
 } // namespace TSingleComponentChooserTestFile
