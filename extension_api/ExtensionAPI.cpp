@@ -16,6 +16,7 @@
 #include "extension_api/TServiceObjects.h"
 #include "extension_api/TStreamInterface.h"
 #include "extension_api/TComponentChooserView.h"
+#include "extension_api/TSingleComponentChooser.h"
 #include "extension_api/TComponentListView.h"
 #include "extension_api/TXPVWComponentView.h"
 #include "foundation/Failure.h"
@@ -109,5 +110,6 @@ void InstallExtensionAPI() {
     // 'View' 2624 makes its root by name, and view trees their choosers.
     RegisterXPVWComponentViewClass();
     RegisterComponentChooserClasses();
+    RegisterSingleChooserClasses();
     RegisterMultipleChooserClasses();
 }

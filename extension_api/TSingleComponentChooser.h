@@ -189,6 +189,7 @@ protected:
     int16_t fNoneTextIndex = 0;
     int16_t fNoneViewID = 0;
     bool fHeaderAfterTitle = false;
+    bool fKeepExpandedByte = false; ///< set while contents are put in place
     std::unique_ptr<KDragSource> fDragSource; ///< of the drag in progress
 };
 
@@ -245,5 +246,5 @@ public:
     TSingleComponentChooser* GetChooser();
 };
 
-/// Registers the single chooser classes (idempotent).
+/// Registers the single choosers, those with a preview and their list (idempotent).
 void RegisterSingleChooserClasses();

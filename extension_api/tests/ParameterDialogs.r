@@ -7,6 +7,10 @@
 // 'NAME', popup 'MENU' and container 'COVW'; 7706: the same with a preview 'PRVW' drawn through
 // its background adorner 'BGcc'; 7707: a list chooser with a popup and a container; 7708: a
 // component view of the tests' probe class, which notes the resources current when it is made.
+// 7720: a small component view (root 'EDIT'); 7721: a single chooser section (its popup made by
+// the chooser); 7722: a single chooser with a preview, the tree 7723 (the tests' blank preview);
+// 'CLPS' 7724: two sections, the second collapsed; 'CLPS' 7725: two entries, the second cut
+// inside its title; 7726: a chooser list whose user value names 'CLPS' 7724.
 // View coordinates are {v, h}; a window's height includes its title bar.
 
 resource 'STR#' 7700 {
@@ -278,6 +282,82 @@ resource 'View' 7708 {
         short 1  point32 0 0  point32 40 200  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
+        short 0
+    }
+}
+
+resource 'View' 7720 {
+    version 1
+    object "TComponentView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 30 120  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "KStaticText" {
+            ostype 'LABL'  boolean true  long 32767  short 0
+            short 1  point32 6 6  point32 16 110  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 7704  short 1
+            short 0
+        }
+    }
+}
+
+resource 'View' 7721 {
+    version 1
+    object "TSingleComponentChooser" {
+        ostype 'SCHO'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 20 20  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 0
+    }
+}
+
+resource 'View' 7722 {
+    version 1
+    object "TSingleCompChooserWithPreview" {
+        ostype 'SCHP'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 20 20  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 7723  ostype '    '
+        short 0
+    }
+}
+
+resource 'View' 7723 {
+    version 1
+    object "TSingleBlankPreview" {
+        ostype 'PREV'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 40 40  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 0
+    }
+}
+
+resource 'CLPS' 7724 {
+    short 2
+    short 7721  pstring "First"  short 0
+    short 7721  pstring "Second"  short 1
+}
+
+resource 'CLPS' 7725 {
+    short 2
+    short 7721  pstring "Whole"  short 0
+    short 7721  byte 9  byte 0x41
+}
+
+resource 'View' 7726 {
+    version 1
+    object "TSingleCompChooserListView" {
+        ostype 'CLST'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 20 20  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 7724  ostype '    '
         short 0
     }
 }
