@@ -133,9 +133,19 @@ bool TComponentListDropTarget::IsEqual(KDropTarget* other) {
 }
 
 void TComponentListDropTarget::Drop(KDragSource* source, OSType& flavor, void* data, int32_t action, Point32) {
+    if (!data || flavor != fFamily) return;
+    // A single chooser's section carries one clone, which the drop owns.
+    if (dynamic_cast<TComponentDragSource*>(source)) {
+        auto* instance = static_cast<TExternalComponent*>(data);
+        if (fChooser)
+            fChooser->InsertComponent(instance, GetIndex(), TMultipleComponentChooser::Notify::Yes);
+        else
+            instance->Release();
+        return;
+    }
     // Other drags may offer the family's flavour with data of another kind: only the lists of a
     // component list's drag are read.
-    if (!data || flavor != fFamily || !dynamic_cast<TComponentListDragSource*>(source)) return;
+    if (!dynamic_cast<TComponentListDragSource*>(source)) return;
     const auto& dropped = *static_cast<const TPointerList*>(data);
     std::vector<TExternalComponent*> inserted;
     int32_t index = GetIndex();

@@ -113,8 +113,9 @@ public:
     bool ChooseFlavor(const TPointerList& offered, OSType& flavor) override;
     /// The same chooser and the same index.
     bool IsEqual(KDropTarget* other) override;
-    /// Only the data of a `TComponentListDragSource` is taken: a list of instances (see the file
-    /// comment). A move first takes every dropped instance out of the chooser (the index drops
+    /// A single chooser's section (`TComponentDragSource`) gives one clone, inserted after the
+    /// index with the change event. Of other drags only the data of a `TComponentListDragSource`
+    /// is taken: a list of instances (see the file comment). A move first takes every dropped instance out of the chooser (the index drops
     /// by one for each one taken out at or before it); then each is inserted after the index
     /// with the change event, in the list's order, so that later ones land before earlier
     /// ones. A copy inserts the clones the same way.

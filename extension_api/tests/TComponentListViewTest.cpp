@@ -5,6 +5,7 @@
 #include "extension_api/TComponentListView.h"
 
 #include "extension_api/TMultipleComponentChooser.h"
+#include "extension_api/TSingleComponentChooser.h"
 #include "extension_api/tests/MultipleChooserSupport.h"
 #include "framework/KApplication.h"
 #include "framework/KDrawers.h"
@@ -146,27 +147,43 @@ TEST_F(ComponentListViewTest, OnlyADragOfTheFamilyGetsADropTarget) {
     }
 }
 
-TEST_F(ComponentListViewTest, AnotherKindOfDragInTheFamilysFlavourIsNotRead) {
-    // A single chooser's section drags one instance in the same flavour, not a list.
-    class TOneInstanceSource final : public KDragSource {
+TEST_F(ComponentListViewTest, OtherDragsInTheFamilysFlavourAreReadByTheirKind) {
+    // A drag of another kind whose data is no instance list.
+    class TOtherSource final : public KDragSource {
     public:
-        explicit TOneInstanceSource(KView* view) : fView(view) { AddFlavor(kFamily); }
+        explicit TOtherSource(KView* view) : fView(view) { AddFlavor(kFamily); }
         KView* GetSourceView() override { return fView; }
 
     private:
         KView* fView;
     };
-    TMultipleComponentChooser& chooser = MakeChooser();
-    Show(chooser, "ab");
-    TExternalComponent* single = New('cccc');
-    TOneInstanceSource source(&fScreen.Pane());
-    TComponentListDropTarget target(chooser.GetListView(), &chooser, kFamily, 1);
-    OSType flavor = kFamily;
-    fScreen.fEvents.clear();
-    target.Drop(&source, flavor, single, kDropCopy, {});
-    EXPECT_EQ("ab", Shown(chooser));
-    EXPECT_EQ(0, ChangeEvents());
-    single->Release();
+    TSingleComponentChooser section;
+    struct Case {
+        const char* what;
+        bool fromSection;
+        std::string shown;
+        int32_t events;
+    };
+    const Case cases[] = {
+        {"a single chooser's section: its one clone goes in", true, "acb", 1},
+        {"another kind: nothing is read", false, "ab", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMultipleComponentChooser& chooser = MakeChooser();
+        Show(chooser, "ab");
+        TExternalComponent* dropped = New('cccc');
+        TComponentDragSource sectionSource(&section, dropped);
+        TOtherSource otherSource(&fScreen.Pane());
+        TComponentListDropTarget target(chooser.GetListView(), &chooser, kFamily, 1);
+        OSType flavor = kFamily;
+        fScreen.fEvents.clear();
+        target.Drop(c.fromSection ? static_cast<KDragSource*>(&sectionSource) : &otherSource, flavor, dropped,
+                    kDropCopy, {});
+        EXPECT_EQ(c.shown, Shown(chooser));
+        EXPECT_EQ(c.events, ChangeEvents());
+        if (!c.fromSection) dropped->Release(); // only a section's clone is the drop's to keep
+    }
 }
 
 TEST_F(ComponentListViewTest, DraggingWithinTheListMovesTheSameInstances) {
