@@ -460,7 +460,13 @@ TEST_F(SingleChooserTest, AChooserListCutInsideAnEntryFailsAndKeepsTheEntriesBef
 }
 
 TEST_F(SingleChooserTest, ThePreviewChooserHostsTheContentsBesideThePreview) {
-    auto& chooser = Make<TSingleCompChooserWithPreview>(kPreviewChooserTree);
+    GetUIDefaults().faceColor = field_screen::SystemColor(COLOR_BTNFACE);
+    fScreen.Field().SetShown(false, false);
+    auto* group = new KView;
+    group->InitView(nullptr, &fScreen.Pane(), {0, 0}, {160, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
+    group->AddDrawer(new KEraseDrawer, 10, false);
+    fTrees.push_back(group);
+    auto& chooser = Make<TSingleCompChooserWithPreview>(kPreviewChooserTree, {4, 4}, group);
     KView* frame = chooser.GetPreviewFrameView();
     ASSERT_NE(nullptr, frame);
     auto* preview = dynamic_cast<TSingleBlankPreview*>(chooser.GetPreview());
@@ -479,6 +485,7 @@ TEST_F(SingleChooserTest, ThePreviewChooserHostsTheContentsBesideThePreview) {
     EXPECT_EQ(chooser.GetInstance(), preview->GetComponent());
     EXPECT_TRUE(preview->IsImageMode());
     EXPECT_EQ(frame->GetFrame().bottom + 4 + 2, chooser.GetSize().v);
+    field_screen::DumpScreen(fScreen.Pane(), "SingleChooserWithPreview.png");
 
     // Change events render the preview again at once.
     const int32_t builds = preview->fBuilds;
