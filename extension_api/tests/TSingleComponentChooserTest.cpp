@@ -130,6 +130,12 @@ protected:
         if (component) fComponents.push_back(component);
         return component;
     }
+    /// One more reference to `component`, released at the end of the test: while it is held no
+    /// other object can take its address.
+    TExternalComponent* Hold(TExternalComponent* component) {
+        component->AddRef();
+        return Keep(component);
+    }
     /// Chooses popup item `item` as the user does: the popup's value, then its message.
     static void Choose(TSingleComponentChooser& chooser, int32_t item) {
         chooser.GetPopup()->SetCurrentItem(item, false);
@@ -211,7 +217,8 @@ TEST_F(SingleChooserTest, SetFamilyTitlesTheSectionFillsThePopupAndShowsTheInsta
 TEST_F(SingleChooserTest, APopupChoicePostsOneCommandWhoseDoAndUndoShowAndSendTheChange) {
     TSingleComponentChooser& chooser = Make();
     chooser.SetFamily(kLetters, true, true, NewComponent(kLetters, 'aaaa'));
-    TExternalComponent* shownBefore = chooser.GetInstance();
+    // Held, so that no later instance can take its address.
+    TExternalComponent* shownBefore = Hold(chooser.GetInstance());
 
     // The current component again: nothing.
     Choose(chooser, 2);
@@ -357,7 +364,7 @@ TEST(ChooserSectionSize, CountsThePreviewWhileExpandedAndOnlyThePopupInOtherStat
 TEST_F(SingleChooserTest, DropsOfTheFamilyAreTakenAndOthersRefused) {
     TSingleComponentChooser& target = Make();
     target.SetFamily(kLetters, true, true, NewComponent(kLetters, 'aaaa'));
-    TExternalComponent* shown = target.GetInstance();
+    TExternalComponent* shown = Hold(target.GetInstance());
 
     TPointerList otherFamily;
     otherFamily.Append(reinterpret_cast<void*>(uintptr_t(kOther)));
@@ -453,7 +460,13 @@ TEST_F(SingleChooserTest, AChooserListCutInsideAnEntryFailsAndKeepsTheEntriesBef
 }
 
 TEST_F(SingleChooserTest, ThePreviewChooserHostsTheContentsBesideThePreview) {
-    auto& chooser = Make<TSingleCompChooserWithPreview>(kPreviewChooserTree);
+    GetUIDefaults().faceColor = field_screen::SystemColor(COLOR_BTNFACE);
+    fScreen.Field().SetShown(false, false);
+    auto* group = new KView;
+    group->InitView(nullptr, &fScreen.Pane(), {0, 0}, {160, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
+    group->AddDrawer(new KEraseDrawer, 10, false);
+    fTrees.push_back(group);
+    auto& chooser = Make<TSingleCompChooserWithPreview>(kPreviewChooserTree, {4, 4}, group);
     KView* frame = chooser.GetPreviewFrameView();
     ASSERT_NE(nullptr, frame);
     auto* preview = dynamic_cast<TSingleBlankPreview*>(chooser.GetPreview());
@@ -472,6 +485,7 @@ TEST_F(SingleChooserTest, ThePreviewChooserHostsTheContentsBesideThePreview) {
     EXPECT_EQ(chooser.GetInstance(), preview->GetComponent());
     EXPECT_TRUE(preview->IsImageMode());
     EXPECT_EQ(frame->GetFrame().bottom + 4 + 2, chooser.GetSize().v);
+    field_screen::DumpScreen(fScreen.Pane(), "SingleChooserWithPreview.png");
 
     // Change events render the preview again at once.
     const int32_t builds = preview->fBuilds;
@@ -536,7 +550,7 @@ TEST_F(SingleChooserTest, ADragOnTheScreenCarriesACloneToAnotherChooserOfTheFami
 
     // Onto a chooser of another family: refused, nothing changes.
     fScreen.fEvents.clear();
-    TExternalComponent* strangerInstance = stranger.GetInstance();
+    TExternalComponent* strangerInstance = Hold(stranger.GetInstance());
     drag({100, 200});
     EXPECT_EQ(strangerInstance, stranger.GetInstance());
     EXPECT_EQ(OSType('oooo'), stranger.GetCurrentID());
@@ -554,7 +568,7 @@ TEST_F(SingleChooserTest, ADragOnTheScreenCarriesACloneToAnotherChooserOfTheFami
 
     // The same component again: the target keeps its instance and takes the dropped state.
     source.SetState(kCollapsibleCollapsed, true);
-    TExternalComponent* shown = target.GetInstance();
+    TExternalComponent* shown = Hold(target.GetInstance());
     drag({100, 60});
     EXPECT_EQ(shown, target.GetInstance());
     EXPECT_EQ(kCollapsibleCollapsed, target.GetState());
