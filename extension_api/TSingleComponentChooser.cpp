@@ -7,6 +7,7 @@
 #include "components/TResourceGuard.h"
 #include "controls/KPopupView.h"
 #include "extension_api/TComponentChooserView.h"
+#include "extension_api/TComponentListView.h"
 #include "extension_api/TComponentView.h"
 #include "extension_api/TSingleCompChooserListView.h"
 #include "extension_api/TSingleCompChooserWithPreview.h"
@@ -462,10 +463,29 @@ bool TComponentDropTarget::ChooseFlavor(const TPointerList& offered, OSType& fla
     return true;
 }
 
-void TComponentDropTarget::Drop(KDragSource*, OSType&, void* data, int32_t, Point32) {
-    auto* instance = static_cast<TExternalComponent*>(data);
+void TComponentDropTarget::Drop(KDragSource* source, OSType&, void* data, int32_t action, Point32) {
     TSingleComponentChooser* chooser = GetChooser();
-    if (!instance) return;
+    if (!data) return;
+    // A multiple chooser's elements come as a list: the first is shown. The list's clones are
+    // the drop's; the instances of a move stay their chooser's.
+    if (dynamic_cast<TComponentListDragSource*>(source)) {
+        const auto& dropped = *static_cast<const TPointerList*>(data);
+        struct ReleaseClones {
+            const TPointerList& list;
+            bool owned;
+            ~ReleaseClones() {
+                if (owned)
+                    for (int32_t i = 1; i <= list.Count(); ++i) static_cast<TExternalComponent*>(list.At(i))->Release();
+            }
+        } release{dropped, action != kDropMove};
+        if (!chooser || dropped.Count() == 0) return;
+        chooser->SetComponent(static_cast<TExternalComponent*>(dropped.At(1)), TSingleComponentChooser::SelectItem::Yes);
+        chooser->KEventHandler::DoEvent(kChangeEvent, chooser, nullptr);
+        return;
+    }
+    // Other drags in the family's flavour carry data of their own kind: only a section's is read.
+    if (source && !dynamic_cast<TComponentDragSource*>(source)) return;
+    auto* instance = static_cast<TExternalComponent*>(data);
     // The chooser keeps what it needs (the shown instance's copy, or a clone); the dropped one
     // goes at the end, also on failure.
     struct ReleaseDropped {

@@ -241,6 +241,8 @@ public:
     /// The chooser's family when offered.
     bool ChooseFlavor(const TPointerList& offered, OSType& flavor) override;
     /// Shows the dropped instance (a `TExternalComponent*` owned by the drop) and sends 1600.
+    /// From a multiple chooser's list (a `TPointerList`) the first instance is shown and the
+    /// list's clones released; drags of other kinds are not read.
     void Drop(KDragSource* source, OSType& flavor, void* data, int32_t action, Point32 point) override;
 
     TSingleComponentChooser* GetChooser();

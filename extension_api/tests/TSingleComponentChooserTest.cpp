@@ -12,6 +12,7 @@
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/TComponentChooserView.h"
+#include "extension_api/TComponentListView.h"
 #include "extension_api/TComponentView.h"
 #include "extension_api/TSingleCompChooserListView.h"
 #include "extension_api/TSingleCompChooserWithPreview.h"
@@ -397,6 +398,52 @@ TEST_F(SingleChooserTest, DropsOfTheFamilyAreTakenAndOthersRefused) {
     EXPECT_NE(another, target.GetInstance());
     EXPECT_EQ(1, another->GetRefCount());
     EXPECT_EQ(2u, ChangeEvents());
+}
+
+TEST_F(SingleChooserTest, ListDropsShowTheFirstInstanceAndOtherDragsAreNotRead) {
+    // A multiple chooser's elements arrive as a list, not as one instance; the clones of a copy
+    // are the drop's to release, the instances of a move stay their chooser's.
+    class TOtherSource final : public KDragSource {
+    public:
+        KView* GetSourceView() override { return nullptr; }
+    };
+    struct Case {
+        const char* what;
+        int32_t action;
+        bool fromList;
+        OSType shown;
+        uint32_t events;
+    };
+    const Case cases[] = {
+        {"a copied list: its first instance's component, clones released", kDropCopy, true, 'bbbb', 1},
+        {"a moved list: the same, the instances left to their owner", kDropMove, true, 'bbbb', 1},
+        {"another kind of drag: nothing is read", kDropCopy, false, 'aaaa', 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSingleComponentChooser& target = Make();
+        target.SetFamily(kLetters, true, true, NewComponent(kLetters, 'aaaa'));
+        TExternalComponent* first = Hold(NewComponent(kLetters, 'bbbb'));
+        TExternalComponent* second = Hold(NewComponent(kLetters, 'aaaa'));
+        TPointerList dropped;
+        dropped.Append(first);
+        dropped.Append(second);
+        if (c.action == kDropCopy && c.fromList) { // the drop's references to its clones
+            first->AddRef();
+            second->AddRef();
+        }
+        TComponentListDragSource listSource(nullptr, kLetters, {first, second});
+        TOtherSource otherSource;
+        TComponentDropTarget drop(&target);
+        OSType flavor = kLetters;
+        fScreen.fEvents.clear();
+        drop.Drop(c.fromList ? static_cast<KDragSource*>(&listSource) : &otherSource, flavor, &dropped, c.action,
+                  {30, 30});
+        EXPECT_EQ(c.shown, target.GetCurrentID());
+        EXPECT_EQ(c.events, ChangeEvents());
+        EXPECT_EQ(2, first->GetRefCount()); // the test's two: any the drop owned went back
+        EXPECT_EQ(2, second->GetRefCount());
+    }
 }
 
 TEST_F(SingleChooserTest, TheDragSourceOffersTheFamilyAndGivesAClone) {
