@@ -7,6 +7,10 @@
 
 TTextDocument::TTextDocument(KFileSpec* file) : KFileDocument(file, kTextFileType) {}
 
+TTextDocument::~TTextDocument() {
+    for (int32_t i = 1; i <= fFileTypes.Count(); ++i) delete static_cast<KFileType*>(fFileTypes.At(i));
+}
+
 KFileSpec* TTextDocument::NewFileSpec(int32_t kind) {
     KFileSpec* file = KFileDocument::NewFileSpec(kind);
     if (file) file->SetCreator(kTextFileCreator);
@@ -18,7 +22,9 @@ void TTextDocument::ReadTextFileTypes(TPointerList& types) {
 }
 
 void TTextDocument::GetFileTypes(int32_t command, TPointerList& types) {
-    if (command == kLoadFormulaCommand || command == kSaveFormulaCommand) ReadTextFileTypes(types);
+    if (command != kLoadFormulaCommand && command != kSaveFormulaCommand) return;
+    if (fFileTypes.Count() == 0) ReadTextFileTypes(fFileTypes);
+    for (int32_t i = 1; i <= fFileTypes.Count(); ++i) types.Append(fFileTypes.At(i));
 }
 
 void TTextDocument::GetFileTypesAndDefault(int32_t command, TPointerList& types, OSType& type) {

@@ -8,6 +8,7 @@
 // 5121 save) offer the file types of 'FTYP' 32333. Main thread only.
 #pragma once
 
+#include "foundation/TPointerList.h"
 #include "foundation/TString.h"
 #include "framework/KFileDocument.h"
 
@@ -26,10 +27,13 @@ class TTextDocument : public KFileDocument {
 public:
     /// The document for `file` (taken over; null: a new file spec) with file type 'TEXT'.
     explicit TTextDocument(KFileSpec* file);
+    /// Frees the file-type records it read.
+    ~TTextDocument() override;
 
     /// The application's file spec with the creator 'zazo'.
     KFileSpec* NewFileSpec(int32_t kind) override;
-    /// 'FTYP' 32333 for commands 5120 and 5121; nothing for others.
+    /// 'FTYP' 32333 for commands 5120 and 5121 (records the document keeps: the dialogs' lists
+    /// do not free them); nothing for others.
     void GetFileTypes(int32_t command, TPointerList& types) override;
     /// `GetFileTypes`, default type 'TEXT'.
     void GetFileTypesAndDefault(int32_t command, TPointerList& types, OSType& type) override;
@@ -48,9 +52,11 @@ public:
     const THeapString& GetText() const { return fText; }
     void SetText(const TString& text) { fText = text; }
 
-    /// The file types the dialogs of commands 5120 and 5121 offer ('FTYP' 32333).
+    /// The file types the dialogs of commands 5120 and 5121 offer ('FTYP' 32333), new records
+    /// the caller owns.
     static void ReadTextFileTypes(TPointerList& types);
 
 private:
     THeapString fText;
+    TPointerList fFileTypes; ///< owned records, read on first use
 };

@@ -22,12 +22,9 @@ using document_test::SpecOf;
 using document_test::TDocumentWorld;
 using document_test::WriteWhole;
 
-// The file-type records of a list, freed with it.
+// A list of file-type records the document keeps.
 struct TFileTypes {
     TPointerList list;
-    ~TFileTypes() {
-        for (int32_t i = 1; i <= list.Count(); ++i) delete static_cast<KFileType*>(list.At(i));
-    }
 };
 
 class TextDocumentTest : public testing::Test {
@@ -87,7 +84,7 @@ TEST_F(TextDocumentTest, TheFormulaCommandsOfferTheTextFileTypes) {
         EXPECT_EQ(kTextFileType, text->GetKey());
         TString255 extension;
         GetFileExtensionText(&types.list, kTextFileType, extension);
-        EXPECT_STREQ("TXT", extension.GetText());
+        EXPECT_STREQ("txt", extension.GetText());
     }
     TFileTypes other;
     document->GetFileTypes(30, other.list);

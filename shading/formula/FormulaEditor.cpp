@@ -91,8 +91,10 @@ public:
         if (std::uncaught_exceptions() > fUncaught) {
             // Already unwinding: a second failure here would end the program; the first one is
             // the one to report.
+            TFailureFrame frame;
             try {
                 fComponent.ParametersChanged();
+                frame.Remove();
             } catch (const TFailure&) {
             }
             return;
@@ -225,17 +227,17 @@ void TFormulaComponentView::InsertItem(const TString& text, int32_t command) {
         caret = at + inserted.GetByteLength();
         break;
     case kInsertFunction1Command:
-        inserted.Append(THeapString("()"));
+        for (char c : {'(', ')'}) inserted.AppendChar(c); // AppendChar grows a heap string
         caret = at + text.GetByteLength() + 1;
         break;
     case kInsertFunction2Command:
-        inserted.Append(THeapString("(,)"));
+        for (char c : {'(', ',', ')'}) inserted.AppendChar(c);
         caret = at + text.GetByteLength() + 1;
         break;
     default:
         return;
     }
-    fFormula.Insert(inserted, at);
+    fFormula.Insert(inserted, at + 1); // before the 1-based position
     field->SetText(fFormula, true);
     field->SetSelection(static_cast<int16_t>(caret), static_cast<int16_t>(caret), true);
 }

@@ -16,6 +16,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "platform/win32/KWinEvent.h"
 #include "platform/com/ComTypes.h"
 #include "shading/ShaderComponents.h"
 
@@ -237,7 +238,10 @@ TEST_F(FormulaEditorTest, ReturnTypesALineBreakInTheFormula) {
     field.SetText(TString255("a"), false);
     fScreen.Application().SetTarget(&field);
     field.SetSelection(1, 1, false);
-    auto key = window_test::NewKeyEvent(13);
+    // Return as the platform makes it from WM_CHAR.
+    auto* native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
+    std::unique_ptr<KWinEvent> key(new KWinEvent(MSG{native, WM_CHAR, WPARAM(13), 1, 0, {}}, false));
+    key->fCharacter = 13;
     field.HandleKeyEvent(*key);
     const std::string text = TextOf(&field);
     EXPECT_NE(std::string::npos, text.find('\n')) << text;
@@ -305,6 +309,34 @@ TEST_F(FormulaEditorTest, OkAppliesTheDialogOnceAndCancelLeavesTheComponentAlone
         EXPECT_EQ(3, ItemParam(kOperatorsKey));
         EXPECT_EQ(nullptr, fScreen.Application().GetFrontModalWindow());
     }
+}
+
+TEST_F(FormulaEditorTest, MoreOpensTheEditorForTheFormulaViewsComponentAndRefillsTheView) {
+    std::unique_ptr<KView> compact(GetViewServer().MakeViewTree(nullptr, nullptr, kCompactFormulaView, {0, 0}, true));
+    auto* formulaView = dynamic_cast<TFormulaComponentView*>(compact->FindSubView(kFormulaViewId));
+    KView* more = compact->FindSubView(kMoreButtonId);
+    ASSERT_TRUE(formulaView && more);
+    formulaView->SetComponent(fComponent);
+    KResourceFile* chain = GetAppContext()->GetCurrentChain();
+
+    std::string title;
+    fScreen.WhenTheDialogIsUp([&](KWindow& dialog) {
+        TString255 text;
+        dialog.GetTitle(text);
+        title = text.GetText();
+        dynamic_cast<KEditText&>(*dialog.FindSubView(kFormulaKey)).SetText(TString255("out=max(x,y)"), false);
+        dialog.DismissDialog('ok  ', false);
+    });
+    compact->DoEvent(kOpenFormulaEditorEvent, more, nullptr);
+    EXPECT_EQ("Formula Editor", title);
+    EXPECT_EQ("out=max(x,y)", Param(kFormulaKey));
+    EXPECT_EQ("out=max(x,y)", TextOf(compact->FindSubView(kFormulaKey))) << "the view shows the new formula";
+    EXPECT_EQ(chain, GetAppContext()->GetCurrentChain());
+
+    // Without its formula view the compact view cannot open the editor.
+    delete formulaView;
+    EXPECT_FAILURE(compact->DoEvent(kOpenFormulaEditorEvent, more, nullptr), -5);
+    EXPECT_EQ(chain, GetAppContext()->GetCurrentChain());
 }
 
 } // namespace FormulaEditorTestFile
