@@ -83,7 +83,7 @@ resource 'View' 9131 {
             ostype 'Cbhv'  boolean true  long 32767
         }
         // view, then window: a dialog box, the formula field as target, centred, title 'STR#' 2600/2
-        short 1  point32 0 0  point32 248 400  byte 4 byte 4
+        short 1  point32 0 0  point32 246 400  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1  ostype 'form'  byte 0x10  byte 0x30  short 2600  short 2
@@ -144,7 +144,7 @@ resource 'View' 9131 {
         }
         object "TEditFormula" {
             ostype 'form'  boolean true  long 32767  short 0
-            short 1  point32 58 10  point32 130 380  byte 4 byte 4
+            short 1  point32 58 10  point32 100 380  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 0  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -154,30 +154,30 @@ resource 'View' 9131 {
         }
         object "KStaticText" {
             ostype 'erro'  boolean true  long 32767  short 0
-            short 1  point32 194 10  point32 16 380  byte 4 byte 4
+            short 1  point32 164 10  point32 16 380  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  byte 1  short 0  short -1  short 0
+            byte 0  byte 0  short 0  short -1  short 0
             short 0
         }
         object "TFormulaComponentView" {
             ostype 'COMP'  boolean true  long 32767  short 0
-            short 1  point32 216 10  point32 22 4  byte 4 byte 4
+            short 1  point32 186 10  point32 22 4  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 0
         }
         object "KView" {
             ostype 'disk'  boolean true  long 32767  short 0
-            short 1  point32 219 250  point32 16 16  byte 4 byte 4
+            short 1  point32 189 250  point32 16 16  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 0
         }
         object "KPopupView" {
             ostype 'DIO '  boolean true  long 32767  short 0
-            short 1  point32 216 270  point32 22 120  byte 4 byte 4
+            short 1  point32 186 270  point32 22 120  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
