@@ -75,6 +75,7 @@
 #include "shading/ShaderComponents.h"
 #include "shading/ShadingRegistrations.h"
 #include "shading/TImageMap.h"
+#include "shading/formula/FormulaEditor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -298,7 +299,10 @@ void TSceneApplication::InitializeSteps() {
 
     // 5. The families and classes of the subsystems, in this order.
     Register("RegisterBatchQueueClasses", [] { RegisterBatchQueueClasses(); });
-    Register("RegisterShaderFamily", [&] { RegisterShaderComponents(*registry); });
+    Register("RegisterShaderFamily", [&] {
+        SetFormulaClassRegistrar(&RegisterFormulaClasses);
+        RegisterShaderComponents(*registry);
+    });
     Register("RegisterEasyExpertSwitch", [] { RegisterEasyExpertSwitch(); });
     Register("GetIconCache", [] { (void)GetIconCache(); });
     Register("RegisterPrimitiveFamilies", [&] { RegisterPrimitiveFamilies(*registry); });

@@ -70,6 +70,10 @@ int16_t KPopupView::CountItems() {
     return static_cast<int16_t>(std::min<int32_t>(fItems->CountItems(), 0x7FFF));
 }
 
+int32_t KPopupView::GetItemCommand(int32_t item) const {
+    return fItems ? fItems->GetItemCommandNumber(item) : 0;
+}
+
 void KPopupView::GetItemText(int16_t item, TString& text) {
     text.Assign(fItems->GetItemText(item));
 }

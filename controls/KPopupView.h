@@ -47,6 +47,8 @@ public:
     int16_t CountItems() override;
     /// Empty for an item outside 1..count.
     void GetItemText(int16_t item, TString& text) override;
+    /// The item's command number, the item number when it has none; 0 outside 1..count.
+    int32_t GetItemCommand(int32_t item) const;
     /// The item's icon id (0: none).
     void SetItemValue(int32_t item, int32_t icon, bool redraw);
     /// An enabled item without icon, at the end or in front; item 1 becomes current.

@@ -1,5 +1,6 @@
 // imaging/TTessikApplication.cpp
 #include "imaging/TTessikApplication.h"
+#include "imaging/TTextDocument.h"
 
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
@@ -686,6 +687,7 @@ void TTessikApplication::GetFileTypes(int32_t kind, TPointerList& list) {
     for (int32_t open : kOpenImageCommands) imageKind = imageKind || kind == open;
     if (imageKind) return GetImageFileTypes(kind, list);
     if (kind == kQueueFileTypesKind && fQueueBehavior) return fQueueBehavior->CollectFileTypes(list);
+    if (kind == kLoadFormulaCommand || kind == kSaveFormulaCommand) return TTextDocument::ReadTextFileTypes(list);
     if (kind == 2) ReadFileTypes(kFileTypeTableId, list);
     ReadFileTypes(kFrameworkFileTypesId, list);
 }

@@ -74,7 +74,15 @@ void PutValue(TComplexShader& shader, int32_t index, float value) {
     shader.SetSubNode(index, slot, false);
 }
 
+// The formula editor sits above the component views, which sit above shading: the program lends
+// its registration.
+void (*gFormulaClassRegistrar)() = nullptr;
+
 } // namespace
+
+void SetFormulaClassRegistrar(void (*registrar)()) {
+    gFormulaClassRegistrar = registrar;
+}
 
 // FIXME: registers the view classes of the shader editor and of the map panels once they are
 // built; nothing to register until then.
@@ -82,8 +90,9 @@ void RegisterShaderViewClasses() {}
 
 void RegisterShaderComponents(TComponentRegistry& registry) {
     RegisterShaderViewClasses();
-    // FIXME: the formula editor's classes are registered here, and one plug-in shader view made
-    // and deleted, once the formula editor and the plug-in shader view are built.
+    if (gFormulaClassRegistrar) gFormulaClassRegistrar();
+    // FIXME: one plug-in shader view is made and deleted here once the plug-in shader view is
+    // built.
 
     TString63 familyName;
     GetIndexedString(familyName, kFamilyNamesList, kShaderFamilyNameItem);

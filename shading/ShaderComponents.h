@@ -19,6 +19,10 @@ class TShaderNode;
 /// Registers the view classes of the shader editor and of the map panels.
 void RegisterShaderViewClasses();
 
+/// Lends the registration of the formula editor's classes (shading/formula, above this library),
+/// which `RegisterShaderComponents` calls second; null: none.
+void SetFormulaClassRegistrar(void (*registrar)());
+
 /// Registers, once at start-up: the shader editor's view classes, the formula editor's classes
 /// (one plug-in shader view made and deleted), then the family "shdr" (plug-in shaders through
 /// `TExternalShaderNode` and `TShaderFunctionTable`, default "sclr"), then the built-in
