@@ -23,21 +23,12 @@
 
 namespace {
 
-/// Events that change what a preview shows: check box, popup, radio button, change, change done.
-constexpr int32_t kButtonEvent = 3;
-constexpr int32_t kCheckBoxEvent = 4;
-constexpr int32_t kPopupEvent = 11;
-constexpr int32_t kRadioEvent = 12;
-constexpr int32_t kChangeEvent = 1600;
-constexpr int32_t kChangeDoneEvent = 1601;
 /// A list row chosen (double click, or a new row put in).
 constexpr int32_t kRowChosenEvent = 46;
 /// What the component view's edit buttons hear when a list row is chosen.
 constexpr int32_t kEditChosenEvent = 2600;
 /// How a preview image is drawn into the view.
 constexpr int32_t kPreviewDrawMode = 5;
-constexpr OSType kOkItem = 'ok  ';
-constexpr int16_t kNoHelpID = -1;
 
 OSType SourceId(KObject* source) {
     OSType id = 0;
@@ -202,8 +193,8 @@ void TComponentChooserView::ShowComponentView(int16_t viewID) {
         if (fViewCallback) fViewCallback(instance, fViewCallbackData);
         if (auto* componentView = dynamic_cast<TComponentView*>(fComponentView)) componentView->SetComponent(instance);
         if (KWindow* window = container->GetWindow()) {
-            int16_t helpID = kNoHelpID;
-            for (KView* v = fComponentView; v && helpID == kNoHelpID; v = v->GetSuperView()) helpID = v->GetHelpID();
+            int16_t helpID = kChooserNoHelpID;
+            for (KView* v = fComponentView; v && helpID == kChooserNoHelpID; v = v->GetSuperView()) helpID = v->GetHelpID();
             window->SetHelpID(helpID);
         }
     }
@@ -274,7 +265,7 @@ void TComponentChooserView::SetViewCallback(ChooserViewCallback callback, void* 
 }
 
 void TComponentChooserView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
-    if (eventNumber == kPopupEvent && fPopup && SourceId(source) == kChooserPopupId) {
+    if (eventNumber == kChooserPopupEvent && fPopup && SourceId(source) == kChooserPopupId) {
         const OSType id = GetItemID(fPopup->GetCurrentItem());
         if (id != fCurrentID) SelectComponent(id, nullptr, Release::Yes, Refresh::Yes);
         return;
@@ -310,11 +301,11 @@ void TCoChViewWithPrvw::ShowComponentView(int16_t viewID) {
 
 void TCoChViewWithPrvw::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     switch (eventNumber) {
-    case kCheckBoxEvent:
-    case kPopupEvent:
-    case kRadioEvent:
-    case kChangeEvent:
-    case kChangeDoneEvent:
+    case kChooserCheckBoxEvent:
+    case kChooserPopupEvent:
+    case kChooserRadioEvent:
+    case kChooserChangeEvent:
+    case kChooserChangeDoneEvent:
         if (TCoChPreview* preview = GetPreview()) {
             preview->Invalidate();
             preview->DrawNow();
@@ -435,7 +426,7 @@ void ComponentListChooserView::SelectionChanged() {
 }
 
 void ComponentListChooserView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
-    if (eventNumber == kButtonEvent && fListView) {
+    if (eventNumber == kChooserButtonEvent && fListView) {
         const int16_t row = SelectedSlotRow();
         const int32_t count = fSlots->Count();
         if (source == fAddButton && fAddButton) {
@@ -460,7 +451,7 @@ void ComponentListChooserView::DoEvent(int32_t eventNumber, KObject* source, voi
         if (KView* view = GetComponentView())
             if (KView* buttons = view->FindSubView(kComponentEditButtonsId)) buttons->DoEvent(kEditChosenEvent, this, nullptr);
     TComponentChooserView::DoEvent(eventNumber, source, data);
-    if (eventNumber == kPopupEvent && fListView && GetPopup() && SourceId(source) == kChooserPopupId)
+    if (eventNumber == kChooserPopupEvent && fListView && GetPopup() && SourceId(source) == kChooserPopupId)
         fListView->InvalidateAll();
 }
 
@@ -481,7 +472,7 @@ void ComponentListChooserView::AddComponent(int16_t row) {
     }
     // A failure of the modal loop closes the window itself.
     TExternalComponent* made = nullptr;
-    if (window->PoseModally() == kOkItem && list->GetRowCount() > 0)
+    if (window->PoseModally() == kChooserOkItem && list->GetRowCount() > 0)
         if (TComponentInfo* info = list->GetComponentAt(list->GetFirstSelectedRow())) made = info->NewInstance();
     window->Close();
     if (!made || !fListView) return;

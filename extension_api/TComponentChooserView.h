@@ -28,6 +28,20 @@ class TStoredImage;
 /// The component id that stands for no component.
 constexpr OSType NoneComponentID = '@%^&';
 
+/// Events the choosers take from their controls: the default messages of buttons (3), check
+/// boxes (4), popups (11) and radio buttons (12), and the change events of parameter controls
+/// (1600, 1601), which a chooser also sends when its choice changes.
+constexpr int32_t kChooserButtonEvent = 3;
+constexpr int32_t kChooserCheckBoxEvent = 4;
+constexpr int32_t kChooserPopupEvent = 11;
+constexpr int32_t kChooserRadioEvent = 12;
+constexpr int32_t kChooserChangeEvent = 1600;
+constexpr int32_t kChooserChangeDoneEvent = 1601;
+/// A view without help.
+constexpr int16_t kChooserNoHelpID = -1;
+/// The item that accepts the add window.
+constexpr OSType kChooserOkItem = 'ok  ';
+
 /// Item 1 of this 'STR#' is the text of the none item.
 constexpr int16_t kChooserNoneTexts = 2660;
 /// The window in which a list chooser's add button picks a component.

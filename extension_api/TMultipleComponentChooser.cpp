@@ -19,7 +19,6 @@
 namespace {
 
 constexpr OSType kListId = 'LIST';
-constexpr OSType kOkItem = 'ok  ';
 constexpr uint16_t kBackspaceKey = 8;
 constexpr uint16_t kDeleteKey = 127;
 
@@ -230,7 +229,7 @@ void TMultipleComponentChooser::AddComponent() {
     TExternalComponent* made = nullptr;
     try {
         auto* list = dynamic_cast<TCompListView*>(window->FindSubView(kAddWindowListId));
-        if (window->PoseModally() == kOkItem && list && list->GetRowCount() > 0) {
+        if (window->PoseModally() == kChooserOkItem && list && list->GetRowCount() > 0) {
             const int16_t row = list->GetFirstSelectedRow();
             if (TComponentInfo* info = row > 0 ? list->GetComponentAt(row) : nullptr) made = info->NewInstance();
         }

@@ -10,6 +10,7 @@
 // (0: at the front). Main thread only.
 #pragma once
 
+#include "extension_api/TComponentChooserView.h"
 #include "foundation/TPointerList.h"
 #include "framework/KView.h"
 
@@ -20,8 +21,6 @@ class KWindow;
 class TComponentListView;
 class TExternalComponent;
 
-/// The change event the chooser sends to itself.
-constexpr int32_t kChooserChangeEvent = 1600;
 /// The chooser's commands: add a component, remove the selected ones.
 constexpr int32_t kAddComponentCommand = 2600;
 constexpr int32_t kRemoveComponentsCommand = 2601;

@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr int32_t kButtonEvent = 3;
-constexpr int32_t kCheckBoxEvent = 4;
-constexpr int32_t kPopupEvent = 11;
-constexpr int32_t kRadioEvent = 12;
-constexpr int32_t kChangeEvent = 1600;
-constexpr int32_t kChangeDoneEvent = 1601;
 /// The frame is at least this much taller than the preview.
 constexpr int32_t kPreviewMargin = 15;
 /// Between the contents and the preview.
@@ -42,12 +36,12 @@ void TSingleCompChooserWithPreview::DoPostCreate(KContentHandler* document) {
 
 void TSingleCompChooserWithPreview::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     switch (eventNumber) {
-    case kButtonEvent:
-    case kCheckBoxEvent:
-    case kPopupEvent:
-    case kRadioEvent:
-    case kChangeEvent:
-    case kChangeDoneEvent: RefreshPreview(); break;
+    case kChooserButtonEvent:
+    case kChooserCheckBoxEvent:
+    case kChooserPopupEvent:
+    case kChooserRadioEvent:
+    case kChooserChangeEvent:
+    case kChooserChangeDoneEvent: RefreshPreview(); break;
     default: break;
     }
     TSingleComponentChooser::DoEvent(eventNumber, source, data);
@@ -149,5 +143,5 @@ void TSingleCoChWithMoviePreview::StopMovie() {
     if (!player || !player->GetMovie()) return;
     KEventHandler stopper;
     stopper.SetId(kStopMovieHandlerId);
-    player->DoEvent(kButtonEvent, &stopper, nullptr);
+    player->DoEvent(kChooserButtonEvent, &stopper, nullptr);
 }

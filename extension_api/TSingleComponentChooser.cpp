@@ -73,9 +73,6 @@ Point32 CalcChooserSectionSize(int32_t state, const Rect32& popupFrame, const Re
 
 namespace {
 
-constexpr int32_t kPopupEvent = 11;
-constexpr int32_t kChangeEvent = 1600;
-constexpr int16_t kNoHelpID = -1;
 constexpr int16_t kNoneView = -1;
 
 TComponentFamily* FindFamilyRecord(OSType family) {
@@ -143,7 +140,7 @@ void TSingleComponentChooser::DoPostCreate(KContentHandler* document) {
 }
 
 void TSingleComponentChooser::DoEvent(int32_t eventNumber, KObject* source, void* data) {
-    if (eventNumber == kPopupEvent && fPopup && source == fPopup) {
+    if (eventNumber == kChooserPopupEvent && fPopup && source == fPopup) {
         const OSType id = GetItemID(fPopup->GetCurrentItem());
         if (id == fCurrentID || (id == NoneComponentID && fCurrentID == 0 && fNoneAllowed)) return;
         TExternalComponent* old = nullptr;
@@ -300,7 +297,7 @@ void TSingleComponentChooser::ShowComponentView(int16_t viewID) {
     // 5. The window's help follows the contents.
     if (KWindow* window = GetWindow()) {
         KView* helpView = GetContentsView() ? GetContentsView()->FindHelpView() : nullptr;
-        window->SetHelpID(helpView ? helpView->GetHelpID() : kNoHelpID);
+        window->SetHelpID(helpView ? helpView->GetHelpID() : kChooserNoHelpID);
     }
 }
 
@@ -429,7 +426,7 @@ void TChangeComponentCommand::UndoIt() {
 }
 
 void TChangeComponentCommand::SendChanged() {
-    fChooser->KEventHandler::DoEvent(kChangeEvent, fChooser, nullptr);
+    fChooser->KEventHandler::DoEvent(kChooserChangeEvent, fChooser, nullptr);
 }
 
 // TComponentDragSource Definition
@@ -480,7 +477,7 @@ void TComponentDropTarget::Drop(KDragSource* source, OSType&, void* data, int32_
         } release{dropped, action != kDropMove};
         if (!chooser || dropped.Count() == 0) return;
         chooser->SetComponent(static_cast<TExternalComponent*>(dropped.At(1)), TSingleComponentChooser::SelectItem::Yes);
-        chooser->KEventHandler::DoEvent(kChangeEvent, chooser, nullptr);
+        chooser->KEventHandler::DoEvent(kChooserChangeEvent, chooser, nullptr);
         return;
     }
     // Other drags in the family's flavour carry data of their own kind: only a section's is read.
@@ -494,7 +491,7 @@ void TComponentDropTarget::Drop(KDragSource* source, OSType&, void* data, int32_
     } release{instance};
     if (!chooser) return;
     chooser->SetComponent(instance, TSingleComponentChooser::SelectItem::Yes);
-    chooser->KEventHandler::DoEvent(kChangeEvent, chooser, nullptr);
+    chooser->KEventHandler::DoEvent(kChooserChangeEvent, chooser, nullptr);
 }
 
 // Registration
