@@ -245,7 +245,8 @@ bool KCollapsibleListView::DoMouseDown(Point32, KEvent&, void*) {
     return true;
 }
 
-void KCollapsibleListView::LoadFromResource(int16_t id) {
+void KCollapsibleListView::ReadResourceEntries(
+    int16_t id, const std::function<void(int16_t viewId, const TString255& title, int16_t state)>& take) {
     KResourceRef resource = GetResource('CLPS', id);
     if (!resource) return;
     // The stream is freed on every exit, a failure while reading included.
@@ -260,10 +261,16 @@ void KCollapsibleListView::LoadFromResource(int16_t id) {
         ReadPString(*stream, title);
         ResolveResourceText(title);
         ReadShort(*stream, state);
-        KView* contents = GetViewServer().MakeViewTree(GetDocument(), nullptr, viewId, {0, 0}, false);
-        if (!contents) continue; // a missing view leaves its item out
-        InsertView(new KCollapsibleView(this, contents, title, state), CountItems(), false);
+        take(viewId, title, state);
     }
+}
+
+void KCollapsibleListView::LoadFromResource(int16_t id) {
+    ReadResourceEntries(id, [this](int16_t viewId, const TString255& title, int16_t state) {
+        KView* contents = GetViewServer().MakeViewTree(GetDocument(), nullptr, viewId, {0, 0}, false);
+        if (!contents) return; // a missing view leaves its item out
+        InsertView(new KCollapsibleView(this, contents, title, state), CountItems(), false);
+    });
 }
 
 void KCollapsibleListView::InsertView(KCollapsibleView* view, int32_t after, bool relayout) {

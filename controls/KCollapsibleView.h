@@ -25,6 +25,7 @@
 #include "framework/KView.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class KCollapsibleListView;
@@ -197,6 +198,12 @@ public:
     int32_t FindInsertIndex(int32_t v) const;
 
 protected:
+    /// Reads 'CLPS' `id` of the current chain (nothing when it is missing): a big-endian count,
+    /// then per entry a view id, a length-prefixed title (resolved for the platform) and a state,
+    /// each handed to `take` in order. A negative count or a list that ends early raises -39; the
+    /// entries taken before stay taken.
+    static void ReadResourceEntries(int16_t id,
+                                    const std::function<void(int16_t viewId, const TString255& title, int16_t state)>& take);
     std::vector<int32_t> fPositions; ///< the tops of the items and the end
     TPointerList fItems;             ///< of `KCollapsibleView`, subviews, in display order
 };

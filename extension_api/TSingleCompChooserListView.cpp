@@ -2,41 +2,24 @@
 #include "extension_api/TSingleCompChooserListView.h"
 
 #include "extension_api/TSingleComponentChooser.h"
-#include "foundation/Failure.h"
 #include "foundation/KObject.h"
-#include "foundation/ResourceFile.h"
 #include "framework/KViewServer.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
-constexpr OSType kChooserListResource = 'CLPS';
-
 void TSingleCompChooserListView::LoadFromResource(int16_t id) {
-    KResourceRef resource = GetResource(kChooserListResource, id);
-    if (!resource) return;
-    // The stream is freed on every exit; the resource stream raises -39 for a read past its end.
-    std::unique_ptr<KResourceStream> stream(FailIfNull(NewResourceStream(std::move(resource))));
-    int16_t count = 0;
-    ReadShort(*stream, count);
-    if (count < 0) Failure(kResourceFileDamaged, 0);
-    for (int16_t i = 0; i < count; ++i) {
-        int16_t viewId = 0, state = 0;
-        TString255 title;
-        ReadShort(*stream, viewId);
-        ReadPString(*stream, title);
-        ResolveResourceText(title);
-        ReadShort(*stream, state);
+    // Each entry's view tree is the chooser section itself, shown in the entry's state.
+    ReadResourceEntries(id, [this](int16_t viewId, const TString255&, int16_t state) {
         KView* tree = GetViewServer().MakeViewTree(GetDocument(), nullptr, viewId, {0, 0}, false);
         auto* section = dynamic_cast<KCollapsibleView*>(tree);
         if (!section) {
             delete tree;
-            continue;
+            return;
         }
         section->SetState(state, true);
         InsertView(section, CountItems(), false);
-    }
+    });
 }
 
 void TSingleCompChooserListView::AlignHeaders() {
