@@ -14,6 +14,7 @@
 #include "extension_api/tests/ParameterDialogScreen.h"
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/win32/KWinControlPeer.h"
@@ -358,6 +359,21 @@ TEST_F(FormulaEditorTest, OkAppliesTheDialogOnceAndCancelLeavesTheComponentAlone
         }
         EXPECT_EQ(3, ItemParam(kOperatorsKey));
         EXPECT_EQ(nullptr, fScreen.Application().GetFrontModalWindow());
+    }
+}
+
+TEST_F(FormulaEditorTest, AClickOnOkOrCancelIsNotDroppedWhileTheFormulaFieldIsTheTarget) {
+    TFormulaEditorDialog& dialog = ShowDialog();
+    KDialogBehavior* behavior = dialog.GetDialogBehavior();
+    ASSERT_NE(nullptr, behavior);
+    for (const OSType ending : {OSType('cncl'), OSType('ok  ')}) {
+        SCOPED_TRACE(ending == 'ok  ' ? "ok" : "cancel");
+        fScreen.Application().SetTarget(&Field());
+        behavior->Restart();
+        TParameterDialogScreen::ClickOn(dialog, ending);
+        winapi::testing::RunUntilIdle();
+        EXPECT_TRUE(behavior->IsDismissed());
+        EXPECT_EQ(ending, behavior->GetDismissingItem());
     }
 }
 
