@@ -3,7 +3,8 @@
 // and the editor dialog ('View' 9131) with a test formula component whose `ParametersChanged`
 // reports "syntax error" for unbalanced parentheses: the trial formula never stays in the
 // component, even when the component fails; 'ok  ' applies the dialog once, cancel nothing. A
-// screen dump of the dialog (FormulaEditorDialog.png) is left beside the test's temporary files.
+// screen dump of the dialog (FormulaEditorDialog.png, and FormulaEditorAfterPopupClick.png after
+// clicks on the popups) is left beside the test's temporary files.
 #include "shading/formula/FormulaEditor.h"
 
 #include "components/TComponentRegistry.h"
