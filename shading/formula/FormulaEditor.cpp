@@ -5,6 +5,7 @@
 #include "components/TExternalComponent.h"
 #include "components/TParamBlock.h"
 #include "components/TResourceGuard.h"
+#include "controls/KControl.h"
 #include "controls/KPopupView.h"
 #include "controls/KStaticText.h"
 #include "extension_api/TViewParamDialog.h"
@@ -13,18 +14,19 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "framework/KApplication.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KFileSpec.h"
 #include "framework/KViewServer.h"
 #include "imaging/TTextDocument.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 namespace {
 
 constexpr int16_t kMissingViewFailure = -5;
 constexpr OSType kReturnBehaviorId = 'RetB';
-constexpr OSType kOkItem = 'ok  ';
 constexpr int32_t kTargetLostEvent = 27;
 constexpr int16_t kFormulaDialogTitleItem = 2;
 
@@ -109,6 +111,13 @@ private:
     char fSaved[kFormulaErrorSize];
     int fUncaught = std::uncaught_exceptions();
 };
+
+// The controls of a view that work by a click while the formula field keeps the target: they
+// never ask for the target themselves.
+void KeepOffTarget(KView& root, std::initializer_list<OSType> ids) {
+    for (OSType id : ids)
+        if (auto* control = dynamic_cast<KControl*>(root.FindSubView(id))) control->SetAcceptsFocus(false);
+}
 
 void SetPopupItem(KView& root, OSType id, int16_t item) {
     if (item == 0) return;
@@ -280,7 +289,7 @@ void RunFormulaEditor(TExternalComponent* component, TComponentView* view) {
         dialog->BecomeTarget();
 
         // 2. Modal; 'ok  ' applies the dialog's values.
-        if (dialog->PoseModally() == kOkItem) {
+        if (dialog->PoseModally() == kOKItem) {
             component->SetParamsFromDialog(controls);
             if (view) view->ParamsToControls(true);
         }
@@ -298,6 +307,11 @@ void RunFormulaEditor(TExternalComponent* component, TComponentView* view) {
 TFormulaEditorDialog::~TFormulaEditorDialog() {
     if (fComponent) fComponent->Release();
     fComponent = nullptr;
+}
+
+void TFormulaEditorDialog::DoPostCreate(KContentHandler* document) {
+    KStdDialog::DoPostCreate(document);
+    KeepOffTarget(*this, {kOperatorsKey, kInputsKey, kOutputsKey, kDialogLoadSaveId, kOKItem, kCancelItem});
 }
 
 void TFormulaEditorDialog::SetComponent(TExternalComponent* component) {

@@ -94,6 +94,10 @@ public:
     /// Releases the component.
     ~TFormulaEditorDialog() override;
 
+    /// The base's, then the popups and push buttons no longer take the target on a click: the
+    /// formula field refuses to give it up, and a click on a view that asks for it is dropped.
+    void DoPostCreate(KContentHandler* document) override;
+
     /// Holds one reference on `component` (null: none), releasing the old one.
     virtual void SetComponent(TExternalComponent* component);
     /// Stores the items; each nonzero one becomes its popup's current item.

@@ -3,7 +3,8 @@
 // and the editor dialog ('View' 9131) with a test formula component whose `ParametersChanged`
 // reports "syntax error" for unbalanced parentheses: the trial formula never stays in the
 // component, even when the component fails; 'ok  ' applies the dialog once, cancel nothing. A
-// screen dump of the dialog (FormulaEditorDialog.png) is left beside the test's temporary files.
+// screen dump of the dialog (FormulaEditorDialog.png, and FormulaEditorAfterPopupClick.png after
+// clicks on the popups) is left beside the test's temporary files.
 #include "shading/formula/FormulaEditor.h"
 
 #include "components/TComponentRegistry.h"
@@ -14,8 +15,10 @@
 #include "extension_api/tests/ParameterDialogScreen.h"
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "platform/win32/KWinControlPeer.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/com/ComTypes.h"
 #include "shading/ShaderComponents.h"
@@ -157,6 +160,24 @@ protected:
         EXPECT_NE(nullptr, popup);
         return *popup;
     }
+    /// Scripts the user's choice of `item` from the popup `id`: a click on the popup opens its
+    /// list below the field, a click on the item's line chooses it.
+    static void ClickPopupItem(KWindow& dialog, OSType id, int item) {
+        auto* popup = dynamic_cast<KPopupView*>(dialog.FindSubView(id));
+        ASSERT_NE(nullptr, popup);
+        auto* peer = dynamic_cast<KWinControlPeer*>(popup->GetPeer());
+        ASSERT_NE(nullptr, peer);
+        HWND combo = peer->GetControlWindow();
+        RECT field{}; // where the field waits between uses; it takes the view's top left when used
+        GetWindowRect(combo, &field);
+        const int lineHeight = int(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+        ASSERT_GT(lineHeight, 0);
+        const Rect32 extent = popup->CalcExtent();
+        const POINT middle = TParameterDialogScreen::Middle(*popup);
+        const int listTop = middle.y - (extent.bottom - extent.top) / 2 + (field.bottom - field.top);
+        TParameterDialogScreen::ClickOn(dialog, id);
+        winapi::testing::Click(middle.x, listTop + 1 + (item - 1) * lineHeight + lineHeight / 2);
+    }
 
     TParameterDialogScreen fScreen;
     TComponentRegistry* fRegistry = nullptr;
@@ -221,6 +242,37 @@ TEST_F(FormulaEditorTest, TheFormulaFieldKeepsTheTargetUnlessItIsMovedDirectly) 
 
     fScreen.Application().SetTarget(&dialog);
     EXPECT_FALSE(field.IsTarget()) << "a direct change moves the target";
+}
+
+TEST_F(FormulaEditorTest, ClickingAnInsertionPopupInsertsItsItemAndLeavesTheCaretInTheFormula) {
+    TFormulaEditorDialog& dialog = ShowDialog();
+    KEditText& field = Field();
+    const struct Case {
+        OSType popup;
+        int item;
+        const char* after;
+        int16_t caret;
+    } cases[] = {
+        {kOutputsKey, 2, "red=", 4},       // a name at the start of the formula
+        {kOperatorsKey, 5, "red=sin()", 8}, // a function of one argument, caret inside
+        {kInputsKey, 1, "red=sin(x)", 9},   // a name inside a line
+        {kOperatorsKey, 9, "red=sin(xmin(,))", 13}, // of two arguments
+    };
+    field.SetText(TString255(""), false);
+    fScreen.Application().SetTarget(&field);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        ClickPopupItem(dialog, c.popup, c.item);
+        winapi::testing::RunUntilIdle();
+        EXPECT_EQ(c.item, Popup(c.popup).GetCurrentItem());
+        EXPECT_EQ(c.after, TextOf(&field));
+        int16_t start = -1, end = -1;
+        field.GetSelection(start, end);
+        EXPECT_EQ(c.caret, start);
+        EXPECT_EQ(c.caret, end);
+        EXPECT_TRUE(fScreen.Application().GetTarget() == &field) << "the caret stays in the formula";
+    }
+    TParameterDialogScreen::DumpScreen(dialog, "FormulaEditorAfterPopupClick.png");
 }
 
 TEST_F(FormulaEditorTest, ReturnTypesALineBreakInTheFormula) {
@@ -308,6 +360,41 @@ TEST_F(FormulaEditorTest, OkAppliesTheDialogOnceAndCancelLeavesTheComponentAlone
         }
         EXPECT_EQ(3, ItemParam(kOperatorsKey));
         EXPECT_EQ(nullptr, fScreen.Application().GetFrontModalWindow());
+    }
+}
+
+TEST_F(FormulaEditorTest, AClickOnOkOrCancelIsNotDroppedWhileTheFormulaFieldIsTheTarget) {
+    TFormulaEditorDialog& dialog = ShowDialog();
+    KDialogBehavior* behavior = dialog.GetDialogBehavior();
+    ASSERT_NE(nullptr, behavior);
+    for (const OSType ending : {OSType('cncl'), OSType('ok  ')}) {
+        SCOPED_TRACE(ending == 'ok  ' ? "ok" : "cancel");
+        fScreen.Application().SetTarget(&Field());
+        behavior->Restart();
+        TParameterDialogScreen::ClickOn(dialog, ending);
+        winapi::testing::RunUntilIdle();
+        EXPECT_TRUE(behavior->IsDismissed());
+        EXPECT_EQ(ending, behavior->GetDismissingItem());
+    }
+}
+
+TEST_F(FormulaEditorTest, ClicksOnOkAndCancelEndTheDialogWhileTheFormulaFieldIsTheTarget) {
+    for (const OSType ending : {OSType('cncl'), OSType('ok  ')}) {
+        SCOPED_TRACE(ending == 'ok  ' ? "ok" : "cancel");
+        fScreen.WhenTheDialogIsUp([&](KWindow& dialog) {
+            dynamic_cast<KEditText&>(*dialog.FindSubView(kFormulaKey)).SetText(TString255(""), false);
+            TParameterDialogScreen::ClickOn(dialog, kFormulaKey); // the caret goes into the formula
+            ClickPopupItem(dialog, kOutputsKey, 1);                // "out="
+            winapi::testing::TypeText("y");
+            TParameterDialogScreen::ClickOn(dialog, ending);
+        });
+        RunFormulaEditor(fComponent, nullptr);
+        EXPECT_EQ(nullptr, fScreen.Application().GetFrontModalWindow()) << "the click ended the dialog";
+        if (ending == 'ok  ') {
+            EXPECT_EQ("out=y", Param(kFormulaKey)) << "the clicked item and the typed text";
+        } else {
+            EXPECT_EQ("out=1", Param(kFormulaKey)) << "the component keeps its formula";
+        }
     }
 }
 
