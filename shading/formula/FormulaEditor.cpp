@@ -253,6 +253,11 @@ void TFormulaComponentView::InsertItem(const TString& text, int32_t command) {
 
 // TFormulaWithPopupView ---------------------------------------------------------------------------
 
+void TFormulaWithPopupView::DoPostCreate(KContentHandler* document) {
+    KView::DoPostCreate(document);
+    KeepOffTarget(*this, {kViewLoadSaveId, kMoreButtonId});
+}
+
 void TFormulaWithPopupView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     KView::DoEvent(eventNumber, source, data);
     const OSType id = SourceId(source);

@@ -83,6 +83,9 @@ private:
 /// button. Registered as "TFormulaWithPopupView".
 class TFormulaWithPopupView : public KView {
 public:
+    /// The base's, then 'HPOP' and 'MORE' no longer take the target on a click, as in the
+    /// editor dialog: the formula field refuses to give it up.
+    void DoPostCreate(KContentHandler* document) override;
     /// After the base: 'HPOP' loads (item 1) or saves (item 2) through 'COMP'; 'MORE' with 2600
     /// opens the editor dialog for 'COMP''s component. -5 when 'COMP' is missing.
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;

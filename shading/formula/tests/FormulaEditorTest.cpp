@@ -275,6 +275,18 @@ TEST_F(FormulaEditorTest, ClickingAnInsertionPopupInsertsItsItemAndLeavesTheCare
     TParameterDialogScreen::DumpScreen(dialog, "FormulaEditorAfterPopupClick.png");
 }
 
+TEST_F(FormulaEditorTest, TheCompactViewsPopupAndMoreButtonLeaveTheTargetToTheFormula) {
+    // A click on a view that asks for the target is dropped while the formula field refuses to
+    // give it up: the compact view's own controls must not ask for it.
+    std::unique_ptr<KView> compact(GetViewServer().MakeViewTree(nullptr, nullptr, kCompactFormulaView, {0, 0}, true));
+    ASSERT_NE(nullptr, compact);
+    for (const OSType id : {kViewLoadSaveId, kMoreButtonId}) {
+        KView* control = compact->FindSubView(id);
+        ASSERT_NE(nullptr, control);
+        EXPECT_FALSE(control->CanBeTarget()) << std::string(reinterpret_cast<const char*>(&id), 4);
+    }
+}
+
 TEST_F(FormulaEditorTest, ReturnTypesALineBreakInTheFormula) {
     // The compact view of component dialogs: the field lies inside the formula view.
     std::unique_ptr<KView> compact(GetViewServer().MakeViewTree(nullptr, nullptr, kCompactFormulaView, {0, 0}, true));
