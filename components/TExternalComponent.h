@@ -167,6 +167,22 @@ private:
     IComponentMain* fMain = nullptr;
 };
 
+/// Holds one reference to a component (null: none) for a call that may make its holder let go of it.
+class TComponentHold {
+public:
+    explicit TComponentHold(TExternalComponent* component) : fComponent(component) {
+        if (fComponent) fComponent->AddRef();
+    }
+    ~TComponentHold() {
+        if (fComponent) fComponent->Release();
+    }
+    TComponentHold(const TComponentHold&) = delete;
+    TComponentHold& operator=(const TComponentHold&) = delete;
+
+private:
+    TExternalComponent* fComponent;
+};
+
 /// Whether a component is handling an event (`TExternalComponent::HandleEvent`); the platform
 /// layer's event handling reads it.
 bool IsInComponentEvent();

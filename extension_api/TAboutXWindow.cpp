@@ -8,9 +8,7 @@
 
 void TAboutXWindow::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     if (eventNumber == kPlugInAboutEvent) {
-        OSType id = 0;
-        if (auto* handler = dynamic_cast<KEventHandler*>(source)) handler->GetId(id);
-        if (id == kPlugInAboutButtonId)
+        if (GetEventSourceId(source) == kPlugInAboutButtonId)
             if (auto* list = dynamic_cast<TCompListView*>(FindSubView(kComponentListId))) list->ShowPlugInAbout();
     }
     KWindow::DoEvent(eventNumber, source, data);

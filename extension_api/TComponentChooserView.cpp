@@ -30,12 +30,6 @@ constexpr int32_t kEditChosenEvent = 2600;
 /// How a preview image is drawn into the view.
 constexpr int32_t kPreviewDrawMode = 5;
 
-OSType SourceId(KObject* source) {
-    OSType id = 0;
-    if (auto* handler = dynamic_cast<KEventHandler*>(source)) handler->GetId(id);
-    return id;
-}
-
 TComponentFamily* FindFamily(OSType family) {
     TComponentRegistry* registry = GetComponentRegistry();
     return registry ? registry->FindFamily(family) : nullptr;
@@ -265,7 +259,7 @@ void TComponentChooserView::SetViewCallback(ChooserViewCallback callback, void* 
 }
 
 void TComponentChooserView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
-    if (eventNumber == kChooserPopupEvent && fPopup && SourceId(source) == kChooserPopupId) {
+    if (eventNumber == kChooserPopupEvent && fPopup && GetEventSourceId(source) == kChooserPopupId) {
         const OSType id = GetItemID(fPopup->GetCurrentItem());
         if (id != fCurrentID) SelectComponent(id, nullptr, Release::Yes, Refresh::Yes);
         return;
@@ -451,7 +445,7 @@ void ComponentListChooserView::DoEvent(int32_t eventNumber, KObject* source, voi
         if (KView* view = GetComponentView())
             if (KView* buttons = view->FindSubView(kComponentEditButtonsId)) buttons->DoEvent(kEditChosenEvent, this, nullptr);
     TComponentChooserView::DoEvent(eventNumber, source, data);
-    if (eventNumber == kChooserPopupEvent && fListView && GetPopup() && SourceId(source) == kChooserPopupId)
+    if (eventNumber == kChooserPopupEvent && fListView && GetPopup() && GetEventSourceId(source) == kChooserPopupId)
         fListView->InvalidateAll();
 }
 

@@ -17,18 +17,6 @@ constexpr int16_t kNoDialogView = -5;
 // Component views are made only from view resources, never in code.
 TRegisteredClass<TPlatformComponentView> gPlatformComponentViewClass("TPlatformComponentView");
 
-// Keeps a component alive while one of its calls runs: the call may make the view show another.
-class TComponentHold {
-public:
-    explicit TComponentHold(TExternalComponent* component) : fComponent(component) { fComponent->AddRef(); }
-    ~TComponentHold() { fComponent->Release(); }
-    TComponentHold(const TComponentHold&) = delete;
-    TComponentHold& operator=(const TComponentHold&) = delete;
-
-private:
-    TExternalComponent* fComponent;
-};
-
 } // namespace
 
 void RegisterComponentViewClass() {
@@ -97,10 +85,7 @@ bool TComponentView::SendEventToComponent(int32_t eventNumber, KObject* source, 
     if (change) ControlsToParams();
     {
         TComponentHold hold(fComponent);
-        auto* sender = dynamic_cast<KEventHandler*>(source);
-        OSType senderID = kBlankId;
-        if (sender) sender->GetId(senderID);
-        fComponent->HandleEvent(senderID, sender, eventNumber);
+        fComponent->HandleEvent(GetEventSourceId(source), dynamic_cast<KEventHandler*>(source), eventNumber);
     }
     KView::DoEvent(eventNumber, source, data);
     return change;

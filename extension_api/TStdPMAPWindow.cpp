@@ -31,12 +31,6 @@ bool IsExchangeEvent(int32_t eventNumber) {
     }
 }
 
-OSType SourceIdOf(KObject* source) {
-    OSType id = '    ';
-    if (auto* handler = dynamic_cast<KEventHandler*>(source)) handler->GetId(id);
-    return id;
-}
-
 // The root as `Root`; a tree of another class is deleted and raises 17002.
 template <class Root>
 Root* TakeRoot(KView* made) {
@@ -83,7 +77,7 @@ bool TParamBinder::HandleEvent(KView& root, int32_t eventNumber, KObject* source
     const bool exchange = IsExchangeEvent(eventNumber);
     TViewParamDialog dialog(root);
     if (exchange) DialogToParams(*this, dialog);
-    fCallback(eventNumber, SourceIdOf(source), static_cast<const KEvent*>(data), fUserData, fClient);
+    fCallback(eventNumber, GetEventSourceId(source), static_cast<const KEvent*>(data), fUserData, fClient);
     // The callback may have changed the data: the controls show it at once.
     if (exchange) ParamsToDialog(*this, dialog, Redraw::Yes);
     return true;

@@ -74,6 +74,12 @@ bool KEventHandler::DoIdle(int32_t) {
     return false;
 }
 
+OSType GetEventSourceId(KObject* source) {
+    OSType id = kBlankId;
+    if (auto* handler = dynamic_cast<KEventHandler*>(source)) handler->GetId(id);
+    return id;
+}
+
 void KEventHandler::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     if (KEventHandler* next = GetNextHandler()) next->HandleEvent(eventNumber, source, data);
 }

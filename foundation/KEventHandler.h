@@ -214,6 +214,9 @@ protected:
     bool fEnabled = true;
 };
 
+/// The id of the handler an event came from (`GetId`); `kBlankId` for a source that is no handler.
+OSType GetEventSourceId(KObject* source);
+
 // The content handler derives from the command handler, which derives from KEventHandler.
 #include "foundation/KCommand.h"
 

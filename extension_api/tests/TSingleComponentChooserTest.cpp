@@ -74,9 +74,7 @@ TRegisteredClass<TSingleBlankPreview> gBlankPreviewClass("TSingleBlankPreview");
 class TStopRecordingPlayer : public TMoviePlayerView {
 public:
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override {
-        OSType id = 0;
-        if (auto* handler = dynamic_cast<KEventHandler*>(source)) handler->GetId(id);
-        if (eventNumber == 3) fStops.push_back(id);
+        if (eventNumber == 3) fStops.push_back(GetEventSourceId(source));
         TMoviePlayerView::DoEvent(eventNumber, source, data);
     }
     std::vector<OSType> fStops;

@@ -30,13 +30,6 @@ constexpr OSType kReturnBehaviorId = 'RetB';
 constexpr int32_t kTargetLostEvent = 27;
 constexpr int16_t kFormulaDialogTitleItem = 2;
 
-// The id of the view or handler an event came from; blank for other sources.
-OSType SourceId(KObject* source) {
-    OSType id = kBlankId;
-    if (auto* handler = dynamic_cast<KEventHandler*>(source)) handler->GetId(id);
-    return id;
-}
-
 // A text parameter ('c255') read into a buffer of its size that is always terminated, whatever
 // the component left there.
 void GetTextParam(TParamBlock& params, OSType key, char (&text)[kFormulaErrorSize]) {
@@ -65,22 +58,6 @@ int16_t GetItemParam(TParamBlock& params, OSType key) {
     }
     return 0;
 }
-
-// Holds a component for one call that may make its holder drop it.
-class TComponentHold {
-public:
-    explicit TComponentHold(TExternalComponent* component) : fComponent(component) {
-        if (fComponent) fComponent->AddRef();
-    }
-    ~TComponentHold() {
-        if (fComponent) fComponent->Release();
-    }
-    TComponentHold(const TComponentHold&) = delete;
-    TComponentHold& operator=(const TComponentHold&) = delete;
-
-private:
-    TExternalComponent* fComponent;
-};
 
 // Puts a component's formula back, and tells the component, on every exit from a trial.
 class TFormulaRestorer {
@@ -260,7 +237,7 @@ void TFormulaWithPopupView::DoPostCreate(KContentHandler* document) {
 
 void TFormulaWithPopupView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     KView::DoEvent(eventNumber, source, data);
-    const OSType id = SourceId(source);
+    const OSType id = GetEventSourceId(source);
     const bool loadSave = id == kViewLoadSaveId;
     const bool more = id == kMoreButtonId && eventNumber == kOpenFormulaEditorEvent;
     if (!loadSave && !more) return;
@@ -338,7 +315,7 @@ void TFormulaEditorDialog::SetPopupItems(int16_t op, int16_t in, int16_t out) {
 
 void TFormulaEditorDialog::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     KStdDialog::DoEvent(eventNumber, source, data);
-    const OSType id = SourceId(source);
+    const OSType id = GetEventSourceId(source);
     auto* formulaView = dynamic_cast<TFormulaComponentView*>(FindSubView(kFormulaViewId));
     if (id == kOperatorsKey || id == kInputsKey || id == kOutputsKey) {
         auto* popup = dynamic_cast<KPopupView*>(source);
