@@ -51,7 +51,7 @@
 #include "framework/ModifierKeys.h"
 #include "imaging/TQueueBehavior.h"
 #include "imaging/TSharedMovieRef.h"
-#include "modelers/windows/ModelerRegistrations.h"
+#include "modeler_windows/ModelerRegistrations.h"
 #include "organizer/OrganizerRegistrations.h"
 #include "paint/module/ShadingEditorRegistration.h"
 #include "paint/shapes/InitPaint.h"
@@ -61,7 +61,7 @@
 #include "rendering/SceneSettingsRegistrations.h"
 #include "rendering/TRenderSettingsLibrary.h"
 #include "rendering/TEVQueueBehavior.h"
-#include "rendering/store/RenderTileStores.h"
+#include "image_store/RenderTileStores.h"
 #include "scene/ObjectCatalog.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TLightComponent.h"
@@ -75,7 +75,7 @@
 #include "shading/ShaderComponents.h"
 #include "shading/ShadingRegistrations.h"
 #include "shading/TImageMap.h"
-#include "shading/formula/FormulaEditor.h"
+#include "formula/FormulaEditor.h"
 
 #include <algorithm>
 #include <cstring>

@@ -29,7 +29,7 @@
 #include "rendering/TRenderList.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRendererComponent.h"
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TCameraNode.h"
 #include "scene/TScene.h"

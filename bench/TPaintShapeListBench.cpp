@@ -9,7 +9,7 @@
 #include "imaging/TTileStore.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint/shapes/TPaintShapeList.h"
-#include "rendering/store/TMapImage.h"
+#include "image_store/TMapImage.h"
 #include "scene/TBoundedNode.h"
 #include "shading/ShadingRecord.h"
 #include "shading/TValueShader.h"

@@ -1,6 +1,6 @@
-// draw2d/import/AIOperators.cpp - the operator table of the Illustrator/EPS reader: 162 names and
+// draw2d_import/AIOperators.cpp - the operator table of the Illustrator/EPS reader: 162 names and
 // their codes in 256 buckets chosen by the byte sum of a name.
-#include "draw2d/import/PSScanner.h"
+#include "draw2d_import/PSScanner.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
-// draw2d/import/GTFReceiver.cpp - the receiver of a filter's token stream and the nine token
+// draw2d_import/GTFReceiver.cpp - the receiver of a filter's token stream and the nine token
 // functions the program exports to filters.
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 
 #include "draw2d/TDrawingSink.h"
 #include "foundation/Failure.h"

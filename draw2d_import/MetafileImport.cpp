@@ -1,5 +1,5 @@
-// draw2d/import/MetafileImport.cpp - the metafile reader and its record player.
-#include "draw2d/import/MetafileImport.h"
+// draw2d_import/MetafileImport.cpp - the metafile reader and its record player.
+#include "draw2d_import/MetafileImport.h"
 
 #include "controls/TProgressTask.h"
 #include "draw2d/BezierShapes.h"
@@ -7,7 +7,7 @@
 #include "draw2d/TDrawFillMode.h"
 #include "draw2d/TDrawTransform.h"
 #include "draw2d/TDrawingSink.h"
-#include "draw2d/import/TGTFNode.h"
+#include "draw2d_import/TGTFNode.h"
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"
 

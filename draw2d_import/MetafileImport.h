@@ -1,4 +1,4 @@
-// draw2d/import/MetafileImport.h - Windows metafiles read into drawing-sink calls.
+// draw2d_import/MetafileImport.h - Windows metafiles read into drawing-sink calls.
 //
 // A metafile (with or without the 22-byte placeable header in front) is an 18-byte header and a
 // list of records, all little-endian: a 32-bit size in 16-bit words (the 6-byte head included),

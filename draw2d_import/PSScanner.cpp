@@ -1,5 +1,5 @@
-// draw2d/import/PSScanner.cpp - the PostScript objects, the operand stack and the scanner.
-#include "draw2d/import/PSScanner.h"
+// draw2d_import/PSScanner.cpp - the PostScript objects, the operand stack and the scanner.
+#include "draw2d_import/PSScanner.h"
 
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"

@@ -1,4 +1,4 @@
-// draw2d/import/PSScanner.h - the PostScript tokenizer of the Illustrator/EPS reader: the objects
+// draw2d_import/PSScanner.h - the PostScript tokenizer of the Illustrator/EPS reader: the objects
 // it makes, the operand stack they go on, the operator table and the scanner.
 //
 // The scanner turns a text stream into numbers, strings, literal names, marks, array ends,

@@ -1,6 +1,6 @@
-// draw2d/import/TAIReader.cpp - the Illustrator/EPS reader: header, dispatch, paths, paint,
+// draw2d_import/TAIReader.cpp - the Illustrator/EPS reader: header, dispatch, paths, paint,
 // graphics state, groups, gradients, patterns and layers. Text is in TAIReaderText.cpp.
-#include "draw2d/import/TAIReader.h"
+#include "draw2d_import/TAIReader.h"
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"

@@ -1,4 +1,4 @@
-// draw2d/import/TAIReader.h - the Illustrator/EPS reader: a small PostScript interpreter that
+// draw2d_import/TAIReader.h - the Illustrator/EPS reader: a small PostScript interpreter that
 // replays an artwork file into a drawing sink.
 //
 // The header is searched for "%!PS-Adobe", "%%BoundingBox:" with four numbers, and either
@@ -20,7 +20,7 @@
 #pragma once
 
 #include "draw2d/TDrawStyle.h"
-#include "draw2d/import/PSScanner.h"
+#include "draw2d_import/PSScanner.h"
 
 #include "foundation/TColor.h"
 #include "foundation/TString.h"

@@ -1,6 +1,6 @@
-// draw2d/import/TAIReaderText.cpp - the text operators of the Illustrator/EPS reader: the text
+// draw2d_import/TAIReaderText.cpp - the text operators of the Illustrator/EPS reader: the text
 // state, the text matrices, gathering and drawing one frame of one run.
-#include "draw2d/import/TAIReader.h"
+#include "draw2d_import/TAIReader.h"
 
 #include "draw2d/TDrawFillMode.h"
 #include "draw2d/TDrawingSink.h"

@@ -1,6 +1,6 @@
-// draw2d/import/TFilterRegistry.cpp - the filter registry and its folder scan, loaded filter
+// draw2d_import/TFilterRegistry.cpp - the filter registry and its folder scan, loaded filter
 // libraries, the host callback and the import of a file through its filter.
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 
 #include "controls/TIRListView.h"
 #include "controls/TProgressTask.h"

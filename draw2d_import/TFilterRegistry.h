@@ -1,4 +1,4 @@
-// draw2d/import/TFilterRegistry.h - the import-filter libraries of the program's folder tree: the
+// draw2d_import/TFilterRegistry.h - the import-filter libraries of the program's folder tree: the
 // registry of their file types, a loaded filter library, the import filter that receives a
 // filter's token stream, and the import of a file through its filter.
 //
@@ -7,8 +7,8 @@
 // info block and while an import runs. Main thread.
 #pragma once
 
-#include "draw2d/import/FilterInterface.h"
-#include "draw2d/import/TGTFNode.h"
+#include "draw2d_import/FilterInterface.h"
+#include "draw2d_import/TGTFNode.h"
 #include "framework/KFileType.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// draw2d/import/TGTFDrawableNodes.cpp - the nodes that draw: shapes and their primitives, text
+// draw2d_import/TGTFDrawableNodes.cpp - the nodes that draw: shapes and their primitives, text
 // objects, groups, containers and layers.
-#include "draw2d/import/TGTFNode.h"
+#include "draw2d_import/TGTFNode.h"
 
 #include "draw2d/BezierShapes.h"
 #include "draw2d/TDrawFillMode.h"

@@ -1,5 +1,5 @@
-// draw2d/import/TGTFNode.cpp - the token-stream nodes and the class table.
-#include "draw2d/import/TGTFNode.h"
+// draw2d_import/TGTFNode.cpp - the token-stream nodes and the class table.
+#include "draw2d_import/TGTFNode.h"
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawingSink.h"

@@ -1,4 +1,4 @@
-// draw2d/import/TGTFNode.h - the nodes an import filter's token stream builds: the base node,
+// draw2d_import/TGTFNode.h - the nodes an import filter's token stream builds: the base node,
 // the document that draws the tree, and the style and drawable classes the begin-object tokens
 // name, made by `NewGTFNode` from a class id.
 //

@@ -1,6 +1,6 @@
-// draw2d/import/TGTFStyleNodes.cpp - the nodes that describe how drawables look: pens, fills,
+// draw2d_import/TGTFStyleNodes.cpp - the nodes that describe how drawables look: pens, fills,
 // pattern and gradient fills, fonts, character styles and the record lists.
-#include "draw2d/import/TGTFNode.h"
+#include "draw2d_import/TGTFNode.h"
 
 #include "draw2d/TDrawGradient.h"
 #include "draw2d/TDrawPattern.h"

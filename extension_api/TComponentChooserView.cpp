@@ -16,7 +16,7 @@
 #include "framework/KPort.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 
 #include <utility>
 #include <vector>

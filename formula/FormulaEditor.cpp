@@ -1,5 +1,5 @@
-// shading/formula/FormulaEditor.cpp
-#include "shading/formula/FormulaEditor.h"
+// formula/FormulaEditor.cpp
+#include "formula/FormulaEditor.h"
 
 #include "components/ParamDialog.h"
 #include "components/TExternalComponent.h"

@@ -1,4 +1,4 @@
-// shading/formula/FormulaEditor.h - the formula editor: the views and the dialog through which
+// formula/FormulaEditor.h - the formula editor: the views and the dialog through which
 // components that carry their behaviour as a text formula (parameter 'form') are edited.
 //
 // The formula field keeps the keyboard target while popups are used; the formula component view

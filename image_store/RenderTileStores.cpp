@@ -1,5 +1,5 @@
-// rendering/store/RenderTileStores.cpp
-#include "rendering/store/RenderTileStores.h"
+// image_store/RenderTileStores.cpp
+#include "image_store/RenderTileStores.h"
 
 #include "imaging/TTileStore.h"
 

@@ -1,4 +1,4 @@
-// rendering/store/RenderTileStores.h - the tile stores of the scene's stored images: the image
+// image_store/RenderTileStores.h - the tile stores of the scene's stored images: the image
 // module's main store for deep images, a small store for images of up to 8 bits and a large one.
 //
 // Made once at start-up; the tile memory manager they register with deletes them.

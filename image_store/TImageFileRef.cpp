@@ -1,5 +1,5 @@
-// rendering/store/TImageFileRef.cpp
-#include "rendering/store/TImageFileRef.h"
+// image_store/TImageFileRef.cpp
+#include "image_store/TImageFileRef.h"
 
 #include "components/TComponentRegistry.h"
 #include "foundation/CoThreads.h"
@@ -8,7 +8,7 @@
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-// rendering/store/TImageFileRef.h - the reference to an image file that a stored image writes in
+// image_store/TImageFileRef.h - the reference to an image file that a stored image writes in
 // place of its pixels, and the finding and loading of the referenced file.
 //
 // Stored form: 'Apth' the path as a plain string, then 'Rpth' the same path as a path name

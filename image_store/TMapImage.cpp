@@ -1,5 +1,5 @@
-// rendering/store/TMapImage.cpp
-#include "rendering/store/TMapImage.h"
+// image_store/TMapImage.cpp
+#include "image_store/TMapImage.h"
 
 #include "foundation/BandRegion.h"
 #include "imaging/TTile.h"

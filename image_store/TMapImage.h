@@ -1,4 +1,4 @@
-// rendering/store/TMapImage.h - the shared image of texture maps and paint masks, with the
+// image_store/TMapImage.h - the shared image of texture maps and paint masks, with the
 // tile-window helpers of paint masks: the bounds of the tiles that hold data or paint, and
 // cropping the image to a window of tiles and moving that window.
 //
@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/Rect32.h"
-#include "rendering/store/TSharedImage.h"
+#include "image_store/TSharedImage.h"
 
 #include <cstdint>
 

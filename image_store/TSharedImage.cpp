@@ -1,8 +1,8 @@
-// rendering/store/TSharedImage.cpp
-#include "rendering/store/TSharedImage.h"
+// image_store/TSharedImage.cpp
+#include "image_store/TSharedImage.h"
 
 #include "foundation/Failure.h"
-#include "rendering/store/TImageFileRef.h"
+#include "image_store/TImageFileRef.h"
 
 void TSharedImage::ReleaseUser(TSharedImage* image, void* user) {
     if (image) image->TSharedObjectUsers::ReleaseUser(user);

@@ -1,4 +1,4 @@
-// rendering/store/TSharedImage.h - a stored image shared by several users (maps, parameter
+// image_store/TSharedImage.h - a stored image shared by several users (maps, parameter
 // blocks, paint shapes, previews) and freed when its last user lets go.
 //
 // Reading its block also finds a referenced file; a missing one leaves a blank image (see
@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/TSharedObjectUsers.h"
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-// rendering/store/TStoredImage.cpp - allocation, grey conversion, thumbnails and the stored form
+// image_store/TStoredImage.cpp - allocation, grey conversion, thumbnails and the stored form
 // of stored images.
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
@@ -10,8 +10,8 @@
 #include "framework/KPlatform.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPixelAccessor.h"
-#include "rendering/store/RenderTileStores.h"
-#include "rendering/store/TImageFileRef.h"
+#include "image_store/RenderTileStores.h"
+#include "image_store/TImageFileRef.h"
 #include "scene/SceneFileVersion.h"
 
 #include <algorithm>

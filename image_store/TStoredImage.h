@@ -1,4 +1,4 @@
-// rendering/store/TStoredImage.h - a tiled palette image that belongs to a scene and writes
+// image_store/TStoredImage.h - a tiled palette image that belongs to a scene and writes
 // itself into the scene's token stream, either as its pixels or as a reference to an image file.
 //
 // Stored form (`WriteTokens`): from scene file version 4 on 'stor' with the storage kind; a

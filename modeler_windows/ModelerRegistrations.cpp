@@ -1,5 +1,5 @@
-// modelers/windows/ModelerRegistrations.cpp
-#include "modelers/windows/ModelerRegistrations.h"
+// modeler_windows/ModelerRegistrations.cpp
+#include "modeler_windows/ModelerRegistrations.h"
 
 // FIXME: the modeler windows register their family here.
 void RegisterModelerOperationFamily() {}

@@ -1,4 +1,4 @@
-// modelers/windows/ModelerRegistrations.h - what the program's start-up registers of the
+// modeler_windows/ModelerRegistrations.h - what the program's start-up registers of the
 // modelers: the modeler operation family, the modeler modules and their views, the operations.
 //
 // FIXME: least forms; each does nothing until the modeler windows are built.

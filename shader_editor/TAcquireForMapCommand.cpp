@@ -1,10 +1,10 @@
-// shading/TAcquireForMapCommand.cpp
-#include "shading/TAcquireForMapCommand.h"
+// shader_editor/TAcquireForMapCommand.cpp
+#include "shader_editor/TAcquireForMapCommand.h"
 
 #include "foundation/Failure.h"
 #include "imaging/TPaletteImage.h"
 #include "shading/TMapDocument.h"
-#include "shading/TMapView.h"
+#include "shader_editor/TMapView.h"
 
 TAcquireForMapCommand::TAcquireForMapCommand(TMapDocument* document, TMapView* client)
     : fMapDocument(document), fClient(client) {

@@ -1,4 +1,4 @@
-// shading/TAcquireForMapCommand.h - acquires a new image through an acquire plug-in into a map
+// shader_editor/TAcquireForMapCommand.h - acquires a new image through an acquire plug-in into a map
 // document and hands it to the map panel that asked. Main thread only.
 #pragma once
 

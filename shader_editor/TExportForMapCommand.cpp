@@ -1,9 +1,9 @@
-// shading/TExportForMapCommand.cpp
-#include "shading/TExportForMapCommand.h"
+// shader_editor/TExportForMapCommand.cpp
+#include "shader_editor/TExportForMapCommand.h"
 
 #include "foundation/Failure.h"
 #include "shading/TMapDocument.h"
-#include "shading/TMapView.h"
+#include "shader_editor/TMapView.h"
 
 TExportForMapCommand::TExportForMapCommand(int32_t number, TMapDocument* document, TMapView* client)
     : TExportChooserCommand(document), fNumber(number), fMapDocument(document), fClient(client) {}

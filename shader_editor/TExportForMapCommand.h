@@ -1,4 +1,4 @@
-// shading/TExportForMapCommand.h - hands the image of a map document to an export plug-in for
+// shader_editor/TExportForMapCommand.h - hands the image of a map document to an export plug-in for
 // the map panel that asked. Main thread only.
 #pragma once
 

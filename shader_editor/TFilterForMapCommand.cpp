@@ -1,9 +1,9 @@
-// shading/TFilterForMapCommand.cpp
-#include "shading/TFilterForMapCommand.h"
+// shader_editor/TFilterForMapCommand.cpp
+#include "shader_editor/TFilterForMapCommand.h"
 
 #include "foundation/Failure.h"
 #include "shading/TMapDocument.h"
-#include "shading/TMapView.h"
+#include "shader_editor/TMapView.h"
 
 TFilterForMapCommand::TFilterForMapCommand(int32_t number, TMapDocument* document, TMapView* client)
     : TFilterCommand(number, document), fMapDocument(document), fClient(client) {}

@@ -1,4 +1,4 @@
-// shading/TFilterForMapCommand.h - runs a filter plug-in over the image of a map document and
+// shader_editor/TFilterForMapCommand.h - runs a filter plug-in over the image of a map document and
 // hands the filtered image to the map panel that asked. Main thread only.
 #pragma once
 

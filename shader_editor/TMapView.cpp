@@ -1,5 +1,5 @@
-// shading/TMapView.cpp
-#include "shading/TMapView.h"
+// shader_editor/TMapView.cpp
+#include "shader_editor/TMapView.h"
 
 #include "imaging/TPaletteImage.h"
 #include "shading/TImageMap.h"

@@ -1,4 +1,4 @@
-// shading/TMapView.h - the base of the map panels: one image map or movie map shown with its
+// shader_editor/TMapView.h - the base of the map panels: one image map or movie map shown with its
 // option controls, handed to the image module's operations through a temporary map document.
 //
 // FIXME: least form until the map panels are built: the panel keeps its map and takes the image

@@ -1,12 +1,12 @@
 // The import report after a file its filter declares foreign, drawn by the Win32 platform onto the
 // virtual screen from the program's resources and dumped as FilterReportScreen.png: the report
 // window lists the one message.
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 
 #include "controls/StandardControls.h"
 #include "controls/TIRListView.h"
 #include "controls/tests/FieldScreenSupport.h"
-#include "draw2d/import/tests/support/FilterTestSupport.h"
+#include "draw2d_import/tests/support/FilterTestSupport.h"
 #include "draw2d/tests/support/DrawLog.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"

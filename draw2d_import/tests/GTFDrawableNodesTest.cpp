@@ -1,11 +1,11 @@
 // Shapes, primitives, text objects, groups, containers and layers of token streams, read back
 // through a logging sink: the paths of the primitives, the runs of texts, the frames of groups
 // and layers, a whole drawing call by call, and the failures of names and texts too long.
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 
 #include "draw2d/BezierShapes.h"
 #include "draw2d/TDrawStyle.h"
-#include "draw2d/import/tests/support/GTFStreamSupport.h"
+#include "draw2d_import/tests/support/GTFStreamSupport.h"
 #include "shapes2d/tests/TestFontSource.h"
 
 #include <gtest/gtest.h>

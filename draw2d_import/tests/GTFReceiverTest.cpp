@@ -1,9 +1,9 @@
 // Token streams replayed through the exported token functions into a receiver: nodes opened and
 // closed, header objects, documents, failures, references, pieces and the sizes of delivered
 // data; every node is freed with the receiver (ASan).
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 
-#include "draw2d/import/tests/support/GTFStreamSupport.h"
+#include "draw2d_import/tests/support/GTFStreamSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Pens, fills, gradients and patterns of token streams, read back through a logging sink: the
 // styles of the paths they give, the definitions the document and the shapes send, and the
 // failures of names too long for a definition.
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 
-#include "draw2d/import/tests/support/GTFStreamSupport.h"
+#include "draw2d_import/tests/support/GTFStreamSupport.h"
 
 #include <gtest/gtest.h>
 

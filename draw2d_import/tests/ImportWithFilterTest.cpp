@@ -1,12 +1,12 @@
 // Importing files through the test filters into a logging sink: foreign files, cancels, failing
 // statuses, missing entry points, files and filters; the library is unloaded on every way out.
 // The host callback's progress messages on a running progress task, and a cancel by Escape.
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 
 #include "controls/TIRListView.h"
 #include "controls/TProgressTask.h"
 #include "controls/tests/StatusTestSupport.h"
-#include "draw2d/import/tests/support/FilterTestSupport.h"
+#include "draw2d_import/tests/support/FilterTestSupport.h"
 #include "draw2d/tests/support/DrawLog.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/ResourceFile.h"

@@ -2,7 +2,7 @@
 // shapes, line paths and groups, pens and brushes and their bindings to object indices, bits
 // that hold no metafile, records too short for what they read, truncated and damaged files, and
 // a stop of the user through the running progress task.
-#include "draw2d/import/MetafileImport.h"
+#include "draw2d_import/MetafileImport.h"
 
 #include "controls/TProgressTask.h"
 #include "controls/tests/StatusTestSupport.h"

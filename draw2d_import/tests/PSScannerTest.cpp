@@ -1,7 +1,7 @@
 // The PostScript scanner read over texts: objects of each kind, strings and their escapes,
 // comments and their codes, words and their limits, arrays on the operand stack, the header
 // searches, and the operator table's buckets.
-#include "draw2d/import/PSScanner.h"
+#include "draw2d_import/PSScanner.h"
 
 #include "controls/tests/ProgramResources.h"
 #include "foundation/FailureAlert.h"

@@ -1,9 +1,9 @@
 // The Illustrator/EPS reader over small artwork files written here: the header and the picture's
 // bounds, paths and their paint, colours and the rest of the graphics state, groups, strings run
 // as PostScript, text, gradients, pattern tiles and layers, and the failures of each.
-#include "draw2d/import/TAIReader.h"
+#include "draw2d_import/TAIReader.h"
 
-#include "draw2d/import/tests/support/GTFStreamSupport.h"
+#include "draw2d_import/tests/support/GTFStreamSupport.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "shapes2d/tests/TestFontSource.h"

@@ -1,9 +1,9 @@
 // The filter registry over fixture folders laid out from the test filters: which records become
 // import and export entries, malformed info blocks that end a library's reading, the walk of the
 // folder tree, lookups and clones, the global registry; libraries are unloaded after the scan.
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 
-#include "draw2d/import/tests/support/FilterTestSupport.h"
+#include "draw2d_import/tests/support/FilterTestSupport.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
 #include <gtest/gtest.h>

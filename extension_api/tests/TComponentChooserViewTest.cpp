@@ -30,7 +30,7 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 
 #include <gtest/gtest.h>
 

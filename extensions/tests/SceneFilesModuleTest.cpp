@@ -8,7 +8,7 @@
 #include "extension_api/THostServices.h"
 #include "extension_api/TImageInterfaces.h"
 #include "imaging/TPaletteImage.h"
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 #include "extensions/scenefiles/SceneFiles.h"
 #include "extensions/tests/ExtensionHostFixture.h"
 #include "foundation/Failure.h"

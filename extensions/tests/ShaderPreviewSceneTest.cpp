@@ -11,7 +11,7 @@
 #include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShapeList.h"
 #include "rendering/TRendererComponent.h"
-#include "rendering/store/TSharedImage.h"
+#include "image_store/TSharedImage.h"
 #include "scene/TObjectNode.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TImageMap.h"

@@ -5,7 +5,7 @@
 // component, even when the component fails; 'ok  ' applies the dialog once, cancel nothing. A
 // screen dump of the dialog (FormulaEditorDialog.png, and FormulaEditorAfterPopupClick.png after
 // clicks on the popups) is left beside the test's temporary files.
-#include "shading/formula/FormulaEditor.h"
+#include "formula/FormulaEditor.h"
 
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"

@@ -5,13 +5,13 @@
 // Build (clang) with TESSERA_FUZZ and TESSERA_SANITIZE on, target stored_image_fuzz; run it with
 // a scratch folder first (new inputs go there) and the seeds of corpus/ second:
 //   build-fuzz/fuzz/stored_image_fuzz -max_total_time=60 -max_len=8192 -timeout=10
-//       build-fuzz/corpus/stored_image_fuzz rendering/store/fuzz/corpus
+//       build-fuzz/corpus/stored_image_fuzz image_store/fuzz/corpus
 #include "foundation/Failure.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
 #include "imaging/TTileStore.h"
-#include "rendering/store/RenderTileStores.h"
-#include "rendering/store/TStoredImage.h"
+#include "image_store/RenderTileStores.h"
+#include "image_store/TStoredImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "rendering/store/TMapImage.h"
+#include "image_store/TMapImage.h"
 
 #include "foundation/tests/support/TempFolder.h"
 #include "foundation/tests/support/TokenStreams.h"
@@ -6,7 +6,7 @@
 #include "imaging/TPixelAccessor.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/TTileStore.h"
-#include "rendering/store/TImageFileRef.h"
+#include "image_store/TImageFileRef.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 
 #include "components/TComponentRegistry.h"
 #include "foundation/CoThreads.h"
@@ -10,8 +10,8 @@
 #include "imaging/TPixelAccessor.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/TTileStore.h"
-#include "rendering/store/RenderTileStores.h"
-#include "rendering/store/TImageFileRef.h"
+#include "image_store/RenderTileStores.h"
+#include "image_store/TImageFileRef.h"
 #include "scene/SceneFileVersion.h"
 
 #include <gtest/gtest.h>

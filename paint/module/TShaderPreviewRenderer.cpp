@@ -14,7 +14,7 @@
 #include "rendering/TRenderList.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRendererComponent.h"
-#include "rendering/store/TSharedImage.h"
+#include "image_store/TSharedImage.h"
 #include "scene/TCameraNode.h"
 #include "scene/TMaster.h"
 #include "scene/TObjectNode.h"

@@ -12,7 +12,7 @@
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTiledImagePort.h"
 #include "paint/shapes/TPaintBrush.h"
-#include "rendering/store/TMapImage.h"
+#include "image_store/TMapImage.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBoundedNode.h"

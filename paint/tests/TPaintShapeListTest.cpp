@@ -7,7 +7,7 @@
 #include "imaging/tests/ImagingTestSupport.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint/tests/PaintTestSupport.h"
-#include "rendering/store/TMapImage.h"
+#include "image_store/TMapImage.h"
 #include "scene/TBoundedNode.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"

@@ -7,7 +7,7 @@
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTileStore.h"
 #include "imaging/tests/ImagingTestSupport.h"
-#include "rendering/store/TMapImage.h"
+#include "image_store/TMapImage.h"
 #include "scene/TBoundedNode.h"
 #include "shading/ShadingRecord.h"
 #include "shading/TValueShader.h"

@@ -12,7 +12,7 @@
 #include "imaging/TTessikApplication.h"
 #include "framework/THeadlessSystem.h"
 #include "imaging/TTileStore.h"
-#include "rendering/store/TSharedImage.h"
+#include "image_store/TSharedImage.h"
 #include "shading/TCompositeShaderNode.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"

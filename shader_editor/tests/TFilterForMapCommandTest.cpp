@@ -1,12 +1,12 @@
 // Tests of the commands that run the image module's plug-ins for a map panel: a filter's result
 // goes to the panel after its map was cleared, and a failure lets the panel release the document
 // and goes no further.
-#include "shading/TFilterForMapCommand.h"
+#include "shader_editor/TFilterForMapCommand.h"
 
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "shading/TImageMap.h"
-#include "shading/TMapView.h"
+#include "shader_editor/TMapView.h"
 #include "shading/tests/HandOverTestSupport.h"
 
 #include <gtest/gtest.h>

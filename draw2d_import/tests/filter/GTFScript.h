@@ -1,4 +1,4 @@
-// draw2d/import/tests/filter/GTFScript.h - a small script of token-function calls, replayed
+// draw2d_import/tests/filter/GTFScript.h - a small script of token-function calls, replayed
 // through a token-function record: the test filter replays the file it imports, and the tests
 // replay scripts straight into a receiver.
 //
@@ -17,7 +17,7 @@
 //                                 it) | 8 with the text
 #pragma once
 
-#include "draw2d/import/FilterInterface.h"
+#include "draw2d_import/FilterInterface.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-// draw2d/import/tests/filter/TestFilter.cpp - an import filter for the tests, built once per record
+// draw2d_import/tests/filter/TestFilter.cpp - an import filter for the tests, built once per record
 // set (TEST_FILTER_SET). `FLTGetInfo` answers the set's records; `FLTNew` accepts only the filter
 // block of the first record; `FLTIsExpectedFormat` declares a file foreign when it begins with
 // "foreign"; `FLTImportTokens` replays the file as a token script (GTFScript.h).
-#include "draw2d/import/FilterInterface.h"
-#include "draw2d/import/tests/filter/GTFScript.h"
+#include "draw2d_import/FilterInterface.h"
+#include "draw2d_import/tests/filter/GTFScript.h"
 #include "platform/winapi/WinApi.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "controls/StandardControls.h"
 #include "controls/TIRListView.h"
 #include "controls/tests/ProgramResources.h"
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 #include "foundation/TPointerList.h"
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"

@@ -3,10 +3,10 @@
 // logging sink that also shows the details of the import's styles, stops, runs and layers.
 #pragma once
 
-#include "draw2d/import/TFilterRegistry.h"
+#include "draw2d_import/TFilterRegistry.h"
 
 #include "draw2d/TDrawLayer.h"
-#include "draw2d/import/tests/filter/GTFScript.h"
+#include "draw2d_import/tests/filter/GTFScript.h"
 #include "draw2d/tests/support/DrawLog.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "shapes2d/TTextStyle.h"
