@@ -7,9 +7,9 @@
 // info block and while an import runs. Main thread.
 #pragma once
 
-#include "draw2d_import/FilterInterface.h"
 #include "draw2d_import/TGTFNode.h"
 #include "framework/KFileType.h"
+#include "interfaces/FilterInterface.h"
 
 #include <cstdint>
 #include <memory>

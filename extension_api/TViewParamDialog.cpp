@@ -12,7 +12,7 @@
 #include "controls/TSlider.h"
 #include "extension_api/TExternalView.h"
 #include "framework/KView.h"
-#include "scene_window/TPlanesView.h"
+#include "interfaces/PlanesViewFlags.h"
 
 #include <cmath>
 
@@ -38,7 +38,7 @@ public:
 
     void SetLongValue(int32_t value, Redraw redraw) override {
         const bool draw = Draws(redraw);
-        if (auto* planes = As<TPlanesView>(kPlanesViewTypeKey)) {
+        if (auto* planes = As<TPlanesViewFlags>(kPlanesViewTypeKey)) {
             planes->SetFlags(value, draw);
         } else if (auto* box = As<KCheckBox>(kCheckBoxTypeKey)) {
             box->SetChecked(value != 0, draw);
@@ -54,7 +54,7 @@ public:
         }
     }
     int32_t GetLongValue() override {
-        if (auto* planes = As<TPlanesView>(kPlanesViewTypeKey)) return planes->GetFlags();
+        if (auto* planes = As<TPlanesViewFlags>(kPlanesViewTypeKey)) return planes->GetFlags();
         if (auto* box = As<KCheckBox>(kCheckBoxTypeKey)) return box->IsChecked() ? 1 : 0;
         if (auto* group = As<KGroupView>(kGroupViewTypeKey)) return int32_t(group->GetSelectedId());
         if (auto* field = As<KEditNumber>(kEditNumberTypeKey)) return field->GetNumber();

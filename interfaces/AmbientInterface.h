@@ -1,12 +1,12 @@
-// scene/AmbientInterface.h - what an ambient light plug-in implements: the family ids and the
+// interfaces/AmbientInterface.h - what an ambient light plug-in implements: the family ids and the
 // main interface of the plug-in object of an ambient component ('ambi').
 //
 // Header-only, for extension modules too. The scene's rendering effects hold one ambient
 // component; renderers ask it for the light that reaches every surface alike.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "foundation/TColor.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstdint>
 

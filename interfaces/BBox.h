@@ -1,4 +1,4 @@
-// scene/BBox.h - bounding boxes of nodes, masters and primitives, and the affine helpers that
+// interfaces/BBox.h - bounding boxes of nodes, masters and primitives, and the affine helpers that
 // picking and collision use beside the operations of AffineMatrix itself.
 //
 // A box is its minimum corner followed by its maximum corner. The empty box has every minimum at

@@ -1,4 +1,4 @@
-// scene/CameraInterface.h - what a camera plug-in implements: the family ids and the main
+// interfaces/CameraInterface.h - what a camera plug-in implements: the family ids and the main
 // interface of a camera's plug-in object ('came').
 //
 // Header-only, for extension modules too. Camera types differ only in their arithmetic: the
@@ -6,9 +6,9 @@
 // and the view plane.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstdint>
 

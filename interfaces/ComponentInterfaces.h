@@ -1,4 +1,4 @@
-// components/ComponentInterfaces.h: the interfaces the host asks of a component's plug-in object.
+// interfaces/ComponentInterfaces.h: the interfaces the host asks of a component's plug-in object.
 //
 // Header-only, for extension modules too. Every interface is an abstract class whose slots come
 // in the published order (the three of IUnknown first); slots the host never calls are kept so

@@ -1,4 +1,4 @@
-// scene/DeformerInterface.h - the interface a deformer plug-in object offers the host.
+// interfaces/DeformerInterface.h - the interface a deformer plug-in object offers the host.
 //
 // Header-only, so that extension modules may include it: it needs only the COM types and the
 // plain geometry and mesh records. The host takes the interface when a deformer component
@@ -6,9 +6,9 @@
 #pragma once
 
 #include "foundation/Vector.h"
+#include "interfaces/BBox.h"
+#include "interfaces/FacetRecord.h"
 #include "platform/com/ComTypes.h"
-#include "scene/BBox.h"
-#include "scene/FacetRecord.h"
 
 /// {1EC15EF0-C1A1-11D0-8547-00A0C90C1BF1}: the deformer interface.
 constexpr IID IID_DeformerInterface = {

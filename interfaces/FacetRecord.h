@@ -1,4 +1,4 @@
-// scene/FacetRecord.h - facet records and mesh records: how tessellated geometry travels.
+// interfaces/FacetRecord.h - facet records and mesh records: how tessellated geometry travels.
 //
 // Primitives tessellate into `FacetRecord`s (three full vertices each); a finished tessellation
 // is kept as a `MeshRecord`: an array of distinct vertices and an indexed-triangle facet stream.

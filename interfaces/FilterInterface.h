@@ -1,4 +1,4 @@
-// draw2d_import/FilterInterface.h - what an import-filter library and the program share: the
+// interfaces/FilterInterface.h - what an import-filter library and the program share: the
 // entry points a filter exports, the records they exchange and the nine token functions the
 // program exports for the drawing a filter sends back.
 //

@@ -1,11 +1,11 @@
-// extension_api/IBehavior.h: the interfaces of behaviour and deformer components.
+// interfaces/IBehavior.h: the interfaces of behaviour and deformer components.
 //
 // Header-only, so that extension modules include it without linking the program. QueryInterface
 // answers the interface itself and `IID_AnimatableComponent`, and passes any other identity to
 // the component's plug-in object; AddRef and Release count on the component.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
-// extension_api/ICameraNode.h: the interface of camera nodes: placement, projection, standard
+// interfaces/ICameraNode.h: the interface of camera nodes: placement, projection, standard
 // views and the frame.
 //
 // Header-only, so that extension modules include it without linking the program.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
-// extension_api/IComponentInfo.h: the component information interface: the parameters, resources,
+// interfaces/IComponentInfo.h: the component information interface: the parameters, resources,
 // id and name of the component that a node, master or effect carries.
 //
 // Header-only, so that extension modules include it without linking the program.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// extension_api/IComponentTearOffs.h: the small interfaces of the effect and feature components
+// interfaces/IComponentTearOffs.h: the small interfaces of the effect and feature components
 // (ambient, atmosphere, background, backdrop, post filter, gel, shadow, reflection and refraction
 // features, data components and links).
 //
@@ -10,7 +10,7 @@
 // `ILightNode::SetGel` ...) accept only interfaces the host made.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 /// Family "ambi".

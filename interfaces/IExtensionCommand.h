@@ -1,4 +1,4 @@
-// extension_api/IExtensionCommand.h: the command and mouse-tracker objects an extension makes and
+// interfaces/IExtensionCommand.h: the command and mouse-tracker objects an extension makes and
 // posts through `ICommandServices`.
 //
 // Header-only. They have no identity: the host calls their operations directly, the three of

@@ -1,4 +1,4 @@
-// extension_api/IExternalView.h: the interface of a "view" component's plug-in object, through
+// interfaces/IExternalView.h: the interface of a "view" component's plug-in object, through
 // which an external view hands the component its drawing, mouse, keys, cursor, idle work, menus
 // and drops.
 //
@@ -9,7 +9,7 @@
 // view has no port). Boolean answers are 0 or 1.
 #pragma once
 
-#include "extension_api/IServiceObjects.h"
+#include "interfaces/IServiceObjects.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

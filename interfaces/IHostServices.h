@@ -1,4 +1,4 @@
-// extension_api/IHostServices.h: the host service interface, the first interface an extension
+// interfaces/IHostServices.h: the host service interface, the first interface an extension
 // module receives (the argument of its "DllInitVTCom" entry), and the class identities its
 // `CreateInstance` makes.
 //
@@ -11,7 +11,7 @@
 // positions 13 and 14). The reserved positions 7, 24, 25 and 26 answer E_NOTIMPL.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// extension_api/IImage.h: the interfaces of images offered to extension components: `IImageData`
+// interfaces/IImage.h: the interfaces of images offered to extension components: `IImageData`
 // (palette images: colour table, files, a pixel cursor), `IImage` (any tiled image),
 // `ITileEnumerator` (the tiles that meet a rectangle) and `IPixelAccessor` (a pixel cursor of
 // its own).
@@ -23,7 +23,7 @@
 // writes pixels beside others makes its own `IPixelAccessor` or writes through the tiles.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

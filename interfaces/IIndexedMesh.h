@@ -1,11 +1,11 @@
-// extension_api/IIndexedMesh.h: building an indexed triangle mesh from facets (`IIndexedMesh`)
+// interfaces/IIndexedMesh.h: building an indexed triangle mesh from facets (`IIndexedMesh`)
 // and walking the triangles of one (`IFacetIterator`), offered to extension components.
 //
 // Header-only, so that extension modules include it without linking the program. Both objects
 // are made by the host services' CreateInstance and own themselves: the last Release deletes
 // them. Counts are plain: an object belongs to one thread at a time.
 //
-// The mesh record (`MeshRecord`, scene/FacetRecord.h) that `IIndexedMesh::GetMesh` fills and
+// The mesh record (`MeshRecord`, interfaces/FacetRecord.h) that `IIndexedMesh::GetMesh` fills and
 // `IFacetIterator::Attach` reads: the triangle count, the vertex count and the size in bytes of
 // the index data (three 32-bit fields), then the address of the index data and the address of
 // the vertex data (vertex count x 32 bytes: position, normal, u and v, as in a facet). On 32-bit
@@ -19,7 +19,7 @@
 // 0.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

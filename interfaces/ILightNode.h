@@ -1,10 +1,10 @@
-// extension_api/ILightNode.h: the interface of light nodes: illumination, the light component,
+// interfaces/ILightNode.h: the interface of light nodes: illumination, the light component,
 // the gel and the shadow feature.
 //
 // Header-only, so that extension modules include it without linking the program.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
-// extension_api/IMaster.h: the interface of a master (the shared geometry or scene that object
+// interfaces/IMaster.h: the interface of a master (the shared geometry or scene that object
 // nodes place), offered to extension components.
 //
 // Header-only, so that extension modules include it without linking the program.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

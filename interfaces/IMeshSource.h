@@ -1,4 +1,4 @@
-// extension_api/IMeshSource.h: the tessellation an object node hands out (`IObjectNode`
+// interfaces/IMeshSource.h: the tessellation an object node hands out (`IObjectNode`
 // Tessellate): a reference-counted source that fills a mesh record.
 //
 // Header-only, so that extension modules include it without linking the program.

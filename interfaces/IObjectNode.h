@@ -1,11 +1,11 @@
-// extension_api/IObjectNode.h: the interface of object nodes (primitive and scene instances,
+// interfaces/IObjectNode.h: the interface of object nodes (primitive and scene instances,
 // lights, cameras) offered to extension components.
 //
 // Header-only, so that extension modules include it without linking the program. Operations that
 // answer an interface add a reference that the caller releases.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

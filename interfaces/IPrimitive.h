@@ -1,4 +1,4 @@
-// extension_api/IPrimitive.h: the interfaces of primitives (the masters that carry geometry)
+// interfaces/IPrimitive.h: the interfaces of primitives (the masters that carry geometry)
 // offered to extension components: `IPrimitive` (every primitive) and the interfaces through
 // which an extension builds the built-in kinds point by point: `IMeshPrimitive`, `IPolySurface`,
 // `IPatchSurface`, `IPabSurface` and `IOutline`.
@@ -12,7 +12,7 @@
 // operation (memory, tessellation) unwinds to the failure frame around the call into the module.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
-// extension_api/IScene.h: the interface of a scene offered to extension components: its masters,
+// interfaces/IScene.h: the interface of a scene offered to extension components: its masters,
 // tree, object lists, image size, time, effects and the collision tests.
 //
 // Header-only, so that extension modules include it without linking the program. Operations that
 // answer an interface add a reference that the caller releases unless they say otherwise.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
-// extension_api/ISceneNode.h: the interfaces of scene tree nodes offered to extension
+// interfaces/ISceneNode.h: the interfaces of scene tree nodes offered to extension
 // components: `ISceneNode` (every node) and `IGroupNode` (groups).
 //
 // Header-only, so that extension modules include it without linking the program. Operations that
 // answer a node or component interface add a reference that the caller releases.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstddef>

@@ -1,9 +1,9 @@
-// extension_api/ISelection.h: the selection of a scene document as extensions see it.
+// interfaces/ISelection.h: the selection of a scene document as extensions see it.
 //
 // Header-only, so that extension modules include it without linking the program.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// extension_api/IServiceObjects.h: the five process-wide service objects an extension reaches by
+// interfaces/IServiceObjects.h: the five process-wide service objects an extension reaches by
 // asking `IHostServices` for their identities: factory, menu, command, thread and view services;
 // and the drawing port interface that extension views draw through.
 //
@@ -10,7 +10,7 @@
 // answer something else).
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

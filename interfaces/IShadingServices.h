@@ -1,9 +1,9 @@
-// extension_api/IShadingServices.h: the shading service, through which an extension renderer has
+// interfaces/IShadingServices.h: the shading service, through which an extension renderer has
 // the host shade a point it hit on an object node.
 //
 // This interface is the program's own addition to the host interfaces (no other host offers it).
 // Header-only, so that extension modules include it without linking the program; the records are
-// those of shading/ShadingRecord.h (also header-only).
+// those of interfaces/ShadingRecord.h (also header-only).
 //
 // Like the service objects, it is only its table: its QueryInterface, AddRef and Release are those
 // of `IHostServices`, which answers its identity, so every service object does too and they share
@@ -11,7 +11,7 @@
 // called from any number of render threads at once, for one node at a time per call.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 struct ShadeRequest;

@@ -1,4 +1,4 @@
-// extension_api/ISyncObjects.h: the synchronisation objects that `IThreadServices` hands out to
+// interfaces/ISyncObjects.h: the synchronisation objects that `IThreadServices` hands out to
 // extensions running on render worker threads: critical sections, per-thread values, semaphores
 // and shared counters.
 //
@@ -8,7 +8,7 @@
 // sections and semaphores do nothing: Enter and Leave return at once and Wait answers true.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

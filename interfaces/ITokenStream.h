@@ -1,4 +1,4 @@
-// extension_api/ITokenStream.h: the stream interfaces offered to extension modules:
+// interfaces/ITokenStream.h: the stream interfaces offered to extension modules:
 // `ITokenStream`, through which they read and write the host's token text on a host stream, and
 // `IFileStream`, a plain file.
 //
@@ -18,7 +18,7 @@
 // (-36 for a missing brace, 17001 for bad number text) to the caller's failure frame.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

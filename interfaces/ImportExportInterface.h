@@ -1,4 +1,4 @@
-// components/ImportExportInterface.h: what a 3D importer or exporter plug-in implements: the
+// interfaces/ImportExportInterface.h: what a 3D importer or exporter plug-in implements: the
 // family ids and the main interfaces of their plug-in objects ('3Din', '3Dou').
 //
 // Header-only, for extension modules too. The host hands every operation the file's full path
@@ -8,7 +8,7 @@
 // caller unchanged.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// extension_api/InterfaceIds.h: the identities of the interfaces the program offers to extension
+// interfaces/InterfaceIds.h: the identities of the interfaces the program offers to extension
 // modules, and the identities with a special answer.
 //
 // Header-only, so that extension modules include it without linking the program. Extension
@@ -10,7 +10,7 @@
 // each has one address in the program (templates take them as arguments).
 #pragma once
 
-#include "components/ComponentInterfaces.h" // IID_ITokenStream
+#include "interfaces/ComponentInterfaces.h" // IID_ITokenStream
 #include "platform/com/ComTypes.h"
 
 // Host services and the service objects ----------------------------------------------------------

@@ -1,4 +1,4 @@
-// scene/LightInterface.h - what a light or gel plug-in implements: the family ids, the placement
+// interfaces/LightInterface.h - what a light or gel plug-in implements: the family ids, the placement
 // record and the main interfaces of lights ('lite') and gels ('gel ').
 //
 // Header-only, for extension modules too. A light plug-in answers, for a point of the scene, the
@@ -7,10 +7,10 @@
 // light's own space.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "foundation/Matrix.h"
 #include "foundation/TColor.h"
 #include "foundation/Vector.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstdint>
 

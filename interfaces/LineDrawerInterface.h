@@ -1,4 +1,4 @@
-// rendering/LineDrawerInterface.h - the line drawer: the small drawing interface through which the
+// interfaces/LineDrawerInterface.h - the line drawer: the small drawing interface through which the
 // 3D views draw their 2D overlays (working box, frame, handles), either straight into a window
 // port or into an interactive renderer's picture (its overlay target and its line drawer).
 //

@@ -1,4 +1,4 @@
-// scene/LinkInterface.h - the interface a link's plug-in object offers to the host.
+// interfaces/LinkInterface.h - the interface a link's plug-in object offers to the host.
 //
 // Header-only, for extension modules too. A link constrains how its node moves relative to the
 // node's parent: it has a number of degrees of freedom (numbered from 1), each of which may still
@@ -6,9 +6,9 @@
 // derivatives with respect to each freedom.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// extension_api/NativeWrappers.h: how the program's own objects below the extension interfaces
+// interfaces/NativeWrappers.h: how the program's own objects below the extension interfaces
 // (scene nodes, scenes, masters, primitives, components) make, link and delete the interface
 // objects that wrap them for extension modules.
 //

@@ -1,4 +1,4 @@
-// paint/PaintShapeBounds.h - the public part of a painted shape: what shaders read of the shape
+// interfaces/PaintShapeBounds.h - the public part of a painted shape: what shaders read of the shape
 // that carries them.
 //
 // Header-only, for the shading library and for extension modules: a shader plug-in receives a

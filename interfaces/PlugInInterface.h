@@ -1,4 +1,4 @@
-// imaging/PlugInInterface.h - the records an image plug-in and the host share: the acquire,
+// interfaces/PlugInInterface.h - the records an image plug-in and the host share: the acquire,
 // export, filter and file format parameter records, the handle and buffer suites, the about
 // record, the selectors, image modes, result codes, the entry-point signature and the layout of
 // the 'PIMI' information block.

@@ -1,4 +1,4 @@
-// rendering/PostFilterInterface.h - what a post-render filter plug-in implements ('post'): the
+// interfaces/PostFilterInterface.h - what a post-render filter plug-in implements ('post'): the
 // newer and the older filter interface of its plug-in object, and the G-buffer slots it may ask
 // for.
 //

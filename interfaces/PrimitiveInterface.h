@@ -1,4 +1,4 @@
-// scene/PrimitiveInterface.h - the COM interfaces a 'prim' component's plug-in object offers:
+// interfaces/PrimitiveInterface.h - the COM interfaces a 'prim' component's plug-in object offers:
 // the primitive interface (required), the box interface, the hit interface and the persistence
 // of the plug-in's own data.
 //
@@ -6,11 +6,11 @@
 #pragma once
 
 #include "foundation/Vector.h"
+#include "interfaces/BBox.h"
+#include "interfaces/FacetRecord.h"
+#include "interfaces/PatchRange.h"
+#include "interfaces/RayHit.h"
 #include "platform/com/ComTypes.h"
-#include "scene/BBox.h"
-#include "scene/FacetRecord.h"
-#include "scene/PatchSubdivision.h"
-#include "scene/RayHit.h"
 
 #include <cstdint>
 

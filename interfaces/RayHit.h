@@ -1,10 +1,10 @@
-// scene/RayHit.h - the ray-hit protocol between geometry, picking and renderers: the ray, the
+// interfaces/RayHit.h - the ray-hit protocol between geometry, picking and renderers: the ray, the
 // range of ray parameters wanted, and the record a hit fills.
 #pragma once
 
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,22 +1,22 @@
-// rendering/RenderEffectInterfaces.h - what render-effect plug-ins implement: the family ids and
+// interfaces/RenderEffectInterfaces.h - what render-effect plug-ins implement: the family ids and
 // the main interfaces of the plug-in objects of atmospheres ('atmo'), backgrounds ('back') and
 // backdrops ('drop'), and the volume interface of a volumetric primitive's plug-in object.
 //
 // Header-only, for extension modules too. Renderers never call these objects themselves: they
-// ask the render list (IRenderList, rendering/RendererInterface.h), which calls the scene's
+// ask the render list (IRenderList, interfaces/RendererInterface.h), which calls the scene's
 // effects and volumes. The effects are called by several render threads at once, each on its own
 // clone of the plug-in object; a volume is called on the one object of its primitive, so its
 // operations must be safe to run on several threads. The ambient light's interface is
-// scene/AmbientInterface.h. Colours are 20-byte `TColor` records that an operation changes in
+// interfaces/AmbientInterface.h. Colours are 20-byte `TColor` records that an operation changes in
 // place.
 //
 // Operations are numbered as the host counts them: 1 is the first slot (QueryInterface).
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "foundation/TColor.h"
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// rendering/RendererInterface.h - what a renderer plug-in implements: the family id and the
+// interfaces/RendererInterface.h - what a renderer plug-in implements: the family id and the
 // interfaces of a renderer's plug-in object ('rend'); and the render list it is handed.
 //
 // Header-only, for extension modules too. The program holds no rendering loop of its own: it
@@ -10,12 +10,12 @@
 // Operations are numbered as the host counts them: 1 is the first slot (QueryInterface).
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "foundation/Matrix.h"
 #include "foundation/Rect16.h"
 #include "foundation/TColor.h"
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// app/SceneOperatorInterface.h - what a scene-operator plug-in implements: the family id, the
+// interfaces/SceneOperatorInterface.h - what a scene-operator plug-in implements: the family id, the
 // main interface of a COM operator and the entry points of a name-based one.
 //
 // Header-only, for extension modules too. Every operation receives the scene's extension
@@ -8,7 +8,7 @@
 // 0 when nothing is selected). Failures are raised through the host and reach the menu command.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstdint>
 

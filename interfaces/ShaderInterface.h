@@ -1,4 +1,4 @@
-// shading/ShaderInterface.h - what a shader plug-in implements: the main interface of a plug-in
+// interfaces/ShaderInterface.h - what a shader plug-in implements: the main interface of a plug-in
 // object of family "shdr".
 //
 // Header-only, for extension modules too. The host makes the object through the module's class
@@ -9,8 +9,8 @@
 // object's other methods where it needs a value or a colour.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
-#include "shading/ShadingRecord.h"
+#include "interfaces/ComponentInterfaces.h"
+#include "interfaces/ShadingRecord.h"
 
 #include <cstdint>
 
@@ -27,7 +27,7 @@ constexpr uint32_t kGlobalShaderFlag = 16;
 /// The main interface of a shader plug-in: the component main interface (operations 1 to 10,
 /// operation 8, `ParametersChanged`, being the shader's invalidation as well), then these from
 /// operation 11 on. The element is the bounds record of the painted shape being shaded
-/// (paint/PaintShapeBounds.h: placement rectangle at bytes 16-31, f at 32-35).
+/// (interfaces/PaintShapeBounds.h: placement rectangle at bytes 16-31, f at 32-35).
 class IShaderMain : public IComponentMain {
 public:
     /// 11: whether `other` (the plug-in object of another node of the same component) shades
@@ -38,7 +38,7 @@ public:
     /// 13: clears `constant` and the channel bits when the result varies over the surface, sets
     /// the need flags it uses.
     virtual HRESULT DependsOnShElem(ShElemDependencies* dependencies) = 0;
-    /// 14: the value kinds it produces (shading/ShadingRecord.h), with `kGlobalShaderFlag` for a
+    /// 14: the value kinds it produces (interfaces/ShadingRecord.h), with `kGlobalShaderFlag` for a
     /// whole shader.
     virtual uint32_t GetShadingFlags() = 0;
     /// 15: shades the point into the request's record itself; on success the host writes

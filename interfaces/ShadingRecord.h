@@ -1,4 +1,4 @@
-// shading/ShadingRecord.h - the records exchanged at the shading boundary: the shading record a
+// interfaces/ShadingRecord.h - the records exchanged at the shading boundary: the shading record a
 // shader fills, the surface point it is evaluated at, the request that names both, and the
 // dependency answer; the channel bits and their value kinds.
 //
@@ -24,8 +24,8 @@
 
 #include "foundation/TColor.h"
 #include "foundation/Vector.h"
-#include "paint/PaintShapeBounds.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
+#include "interfaces/PaintShapeBounds.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// shading/TextureMapInterface.h - the interface through which extension modules sample the image
+// interfaces/TextureMapInterface.h - the interface through which extension modules sample the image
 // and movie maps of shaders, and the face of a texture-mapping record they hold.
 //
 // Header-only: extension modules include it without linking the program. An interface object
@@ -8,7 +8,7 @@
 
 #include "foundation/TColor.h"
 #include "foundation/Vector.h"
-#include "paint/PaintShapeBounds.h"
+#include "interfaces/PaintShapeBounds.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
-// components/WindowModuleInterface.h: the interface of a plug-in window module's object.
+// interfaces/WindowModuleInterface.h: the interface of a plug-in window module's object.
 //
 // Header-only, for extension modules too. The object of a component of family 'modu' offers,
 // after the slots of the component main interface, the window-module slots below in this order.
 // `handler` is the host's command handler of the module (opaque to the plug-in).
 #pragma once
 
-#include "components/ComponentInterfaces.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstdint>
 

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "imaging/TBatchJob.h"
-#include "components/ComponentInterfaces.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "rendering/TRenderJobInfo.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/TRenderSession.h"

@@ -7,7 +7,7 @@
 // is item 8 of list 5110.
 #pragma once
 
-#include "shading/ShaderInterface.h"
+#include "interfaces/ShaderInterface.h"
 
 #include <cstdint>
 

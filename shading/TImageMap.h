@@ -20,10 +20,10 @@
 
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
-#include "scene/TAnimatableComponent.h"
 #include "image_store/TMapImage.h"
+#include "interfaces/TextureMapInterface.h"
+#include "scene/TAnimatableComponent.h"
 #include "shading/TTextureMapParams.h"
-#include "shading/TextureMapInterface.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,6 @@
 // Win32 platform, which counts the change events (1600).
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
@@ -20,6 +19,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/AlertRecorder.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <gtest/gtest.h>
 

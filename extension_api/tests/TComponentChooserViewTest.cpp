@@ -5,7 +5,6 @@
 // 'xpvw' is dumped as ComponentChooserScreen.png.
 #include "extension_api/TComponentChooserView.h"
 
-#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
@@ -31,6 +30,7 @@
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "image_store/TStoredImage.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 // ComponentViewScreen.png.
 #include "extension_api/TComponentView.h"
 
-#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
@@ -22,6 +21,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KDrawers.h"
 #include "framework/KViewServer.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "platform/win32/KNativeDialogPanel.h"
 #include "platform/win32/NativeControls.h"
 

@@ -5,7 +5,6 @@
 // instance; a platform view without its dialog view.
 #include "extension_api/TComponentView.h"
 
-#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
@@ -18,9 +17,10 @@
 #include "extension_api/TExternalView.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "foundation/KObject.h"
-#include "framework/KControlPeer.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KControlPeer.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <gtest/gtest.h>
 

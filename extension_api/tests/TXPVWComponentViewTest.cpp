@@ -4,7 +4,6 @@
 // as XPVWComponentViewScreen.png.
 #include "extension_api/TXPVWComponentView.h"
 
-#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
@@ -27,6 +26,7 @@
 #include "framework/KDrawers.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a surface, the documented fall-off and cone, shadows and the icon, and the scene's ambient.
 #include "extensions/lights/Lights.h"
 #include "extensions/tests/ExtensionHostFixture.h"
-#include "scene/AmbientInterface.h"
+#include "interfaces/AmbientInterface.h"
 
 #include <gtest/gtest.h>
 

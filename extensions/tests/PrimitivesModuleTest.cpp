@@ -2,8 +2,8 @@
 // master by its type, hit by rays, tessellated, copied and stored in a scene file.
 #include "extensions/tests/ExtensionHostFixture.h"
 
+#include "interfaces/RayHit.h"
 #include "scene/NewMaster.h"
-#include "scene/RayHit.h"
 #include "scene/TObjectNode.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,6 @@
 #include "foundation/KObject.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/tests/WindowTestSupport.h"
-#include "imaging/PlugInInterface.h"
 #include "imaging/TMovieControllerView.h"
 #include "imaging/TMovieView.h"
 #include "imaging/TMovieWindow.h"
@@ -17,6 +16,7 @@
 #include "imaging/TSequenceMovie.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/MovieTestSupport.h"
+#include "interfaces/PlugInInterface.h"
 #include "platform/winapi/testing/ScreenImage.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 //                                 it) | 8 with the text
 #pragma once
 
-#include "draw2d_import/FilterInterface.h"
+#include "interfaces/FilterInterface.h"
 
 #include <cstdint>
 #include <cstdlib>

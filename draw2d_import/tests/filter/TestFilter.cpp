@@ -2,8 +2,8 @@
 // set (TEST_FILTER_SET). `FLTGetInfo` answers the set's records; `FLTNew` accepts only the filter
 // block of the first record; `FLTIsExpectedFormat` declares a file foreign when it begins with
 // "foreign"; `FLTImportTokens` replays the file as a token script (GTFScript.h).
-#include "draw2d_import/FilterInterface.h"
 #include "draw2d_import/tests/filter/GTFScript.h"
+#include "interfaces/FilterInterface.h"
 #include "platform/winapi/WinApi.h"
 
 #include <cstring>
