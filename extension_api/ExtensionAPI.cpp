@@ -21,7 +21,7 @@
 #include "foundation/Failure.h"
 #include "framework/KPort.h"
 #include "interfaces/NativeWrappers.h"
-#include "platform/com/ComLibrary.h"
+#include "platform/winapi/ComLibrary.h"
 
 #include <new>
 

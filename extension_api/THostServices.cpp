@@ -31,7 +31,7 @@
 #include "foundation/TStream.h"
 #include "foundation/TString.h"
 #include "platform/com/ComHeld.h"
-#include "platform/com/ComLibrary.h"
+#include "platform/winapi/ComLibrary.h"
 #include "platform/win32/base/SystemServices.h"
 #include "scene/TAnimValue.h"
 #include "scene/TCameraNode.h"

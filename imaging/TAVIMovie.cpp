@@ -11,7 +11,7 @@
 #include "framework/KView.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
-#include "platform/com/ComLibrary.h"
+#include "platform/winapi/ComLibrary.h"
 
 #include <algorithm>
 #include <climits>

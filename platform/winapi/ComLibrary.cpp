@@ -1,5 +1,5 @@
-// platform/com/ComLibrary.cpp: library load and unload over the stand-in's dlopen path.
-#include "platform/com/ComLibrary.h"
+// platform/winapi/ComLibrary.cpp: library load and unload over the stand-in's dlopen path.
+#include "platform/winapi/ComLibrary.h"
 
 namespace {
 

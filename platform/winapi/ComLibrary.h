@@ -1,4 +1,4 @@
-// platform/com/ComLibrary.h: the COM run-time calls that load and free extension modules.
+// platform/winapi/ComLibrary.h: the COM run-time calls that load and free extension modules.
 //
 // Modules are shared objects loaded with dlopen, by absolute path only: a bare or relative name
 // would let the loader's search path pick a file from outside the folders the program scans.

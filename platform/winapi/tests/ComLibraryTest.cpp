@@ -1,4 +1,4 @@
-#include "platform/com/ComLibrary.h"
+#include "platform/winapi/ComLibrary.h"
 
 #include "extensions/testmodule/TestObject.h"
 
