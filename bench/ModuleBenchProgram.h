@@ -10,7 +10,7 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/SceneInterfaces.h"
-#include "extensions/tests/ModuleFamilies.h"
+#include "extension_api/tests/ModuleFamilies.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "imaging/ImageFormatPlugIns.h"

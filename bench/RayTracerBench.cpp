@@ -21,7 +21,7 @@
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
-#include "extensions/tests/ModuleFamilies.h"
+#include "extension_api/tests/ModuleFamilies.h"
 #include "extensions/tests/RayTracerScenes.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "framework/THeadlessSystem.h"

@@ -12,7 +12,7 @@
 
 #include "imaging/TMovieRef.h"
 #include "imaging/TMovieSoundTrack.h"
-#include "platform/win32/VideoLibraries.h"
+#include "platform/win32/base/VideoEntryPoints.h"
 
 #include <cstdint>
 

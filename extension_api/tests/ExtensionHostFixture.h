@@ -1,4 +1,4 @@
-// extensions/tests/ExtensionHostFixture.h: the host side of the shipped extension modules' tests.
+// extension_api/tests/ExtensionHostFixture.h: the host side of the shipped extension modules' tests.
 //
 // Sets the process up as the program's start-up does: the program's resource file (tessera.DTA)
 // as the resource chain, the host callbacks, the registry with the families the scene model
@@ -16,8 +16,8 @@
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
-#include "extensions/tests/ModuleFamilies.h"
-#include "extensions/tests/SceneBuilders.h"
+#include "extension_api/tests/ModuleFamilies.h"
+#include "extension_api/tests/SceneBuilders.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "interfaces/AmbientInterface.h"

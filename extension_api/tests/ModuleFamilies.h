@@ -1,4 +1,4 @@
-// extensions/tests/ModuleFamilies.h: the component families the shipped modules' tests and
+// extension_api/tests/ModuleFamilies.h: the component families the shipped modules' tests and
 // benches register before they scan the built extension folder, as the program's start-up
 // registers them (without any test framework, so that the benches include it too).
 #pragma once

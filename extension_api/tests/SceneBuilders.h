@@ -1,4 +1,4 @@
-// extensions/tests/SceneBuilders.h: scenes the tests and benches of the modules build, without
+// extension_api/tests/SceneBuilders.h: scenes the tests and benches of the modules build, without
 // any test framework (the benches include it too).
 #pragma once
 

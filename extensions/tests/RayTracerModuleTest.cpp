@@ -1,7 +1,7 @@
 // The module "RayTracer" as the program uses it: its components found by the scan, the renderer
 // made through the registry and driven as the render session drives it (a clone per worker
 // thread, tiles of 64 x 64), checked against exact geometry, the lighting model and itself.
-#include "extensions/tests/ExtensionHostFixture.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/tests/RayTracerScenes.h"
 #include "extensions/tests/SessionOutputs.h"
 

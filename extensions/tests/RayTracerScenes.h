@@ -6,8 +6,8 @@
 #pragma once
 
 #include "extension_api/TImageInterfaces.h"
+#include "extension_api/tests/SceneBuilders.h"
 #include "extensions/raytracer/RayTracer.h"
-#include "extensions/tests/SceneBuilders.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
 #include "imaging/TPixelAccessor.h"

@@ -1,4 +1,4 @@
-// plugins/tests/ToolCheck.h: runs a command-line checker (pngcheck, tiffinfo) on a file.
+// foundation/tests/support/ToolCheck.h: runs a command-line checker (pngcheck, tiffinfo) on a file.
 #pragma once
 
 #include <cstdlib>
