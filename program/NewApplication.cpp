@@ -1,5 +1,5 @@
-// app/NewApplication.cpp - the maker of the program's application object.
-#include "app/NewApplication.h"
+// program/NewApplication.cpp - the maker of the program's application object.
+#include "program/NewApplication.h"
 
 #include "app/FtpLocationDialog.h"
 #include "app/TSceneApplication.h"
@@ -19,7 +19,9 @@
 #include "platform/win32/PaletteManager.h"
 #include "platform/win32/SoundPlayer.h"
 #include "platform/win32/ToolboxUtilities.h"
+#include "platform/win32/VideoLibraries.h"
 #include "platform/win32/WinPlatformState.h"
+#include "program/StartupRegistrations.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "shapes2d/TReportFailureCommand.h"
@@ -107,5 +109,5 @@ KApplication* NewApplication() {
     SetSystemColorTableReader(&ReadResourceColorTable);
     // AVI movies and writers play, draw and compress through the platform's video libraries.
     SetVideoServices(&kVideoServices);
-    return new TSceneApplication;
+    return new TSceneApplication(ProgramRegistrations());
 }

@@ -1,4 +1,4 @@
-// app/NewApplication.h - the maker of the program's application object.
+// program/NewApplication.h - the maker of the program's application object.
 #pragma once
 
 class KApplication;

@@ -1,10 +1,9 @@
-// platform/win32/WinMain.cpp - the program entry: the version test, the start-up document, the
+// program/WinMain.cpp - the program entry: the version test, the start-up document, the
 // application's start-up and tear-down, and the screen-dump switch.
 //
 // With TESSERA_SCREEN_DUMP=<file> in the environment the program writes the virtual screen to
 // <file> as a PNG at its first idle after start-up and then quits as the Quit command does, so
 // that a test can run the built program and look at what it showed.
-#include "app/NewApplication.h"
 #include "foundation/Failure.h"
 #include "foundation/KBehavior.h"
 #include "foundation/TPointerList.h"
@@ -17,6 +16,7 @@
 #include "platform/win32/WinPlatformState.h"
 #include "platform/winapi/ScreenDump.h"
 #include "platform/winapi/WinApi.h"
+#include "program/NewApplication.h"
 
 #include <cstdio>
 #include <cstdlib>

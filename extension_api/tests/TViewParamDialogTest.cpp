@@ -15,9 +15,9 @@
 #include "controls/TSlider.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "extension_api/TExternalView.h"
+#include "extension_api/tests/PlanesViewStandIn.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/tests/DrawingTestPlatform.h"
-#include "interfaces/PlanesViewFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +32,6 @@ using namespace control_test;
 using namespace param_test;
 
 namespace {
-
-/// A view of the planes view's kind (the 3D window's planes view is above this library): its
-/// flag word kept as it is set.
-class TPlanesStandIn : public KView, public TPlanesViewFlags {
-public:
-    OSType GetTypeKey() override { return kPlanesViewTypeKey; }
-    void SetFlags(int32_t flags, bool) override { fFlags = flags; }
-    int32_t GetFlags() const override { return fFlags; }
-
-private:
-    int32_t fFlags = 16;
-};
 
 KCheckBox* NewCheckBox(KView* superview) {
     auto* box = new KCheckBox;
@@ -119,13 +107,13 @@ TEST(TViewParamDialog, EachStandardControlTakesItsParameterAndGivesTheChangeBack
          [](TTestBlock& b) { EXPECT_EQ(Rgb(1, 0, 0), b.Get<TColor>('parm')); }},
         {"planes view", 'long',
          [](KView* pane) {
-             auto* planes = new TPlanesStandIn;
+             auto* planes = new TPlanesViewStandIn;
              planes->InitView(nullptr, pane, {10, 10}, {31, 29}, kSizeKeepCurrent, kSizeKeepCurrent);
              return planes;
          },
          [](TTestBlock& b) { b.Set<int32_t>('parm', 0x72); },
-         [](KView& v) { EXPECT_EQ(0x72, dynamic_cast<TPlanesStandIn&>(v).GetFlags()); },
-         [](KView& v) { dynamic_cast<TPlanesStandIn&>(v).SetFlags(0x21, false); },
+         [](KView& v) { EXPECT_EQ(0x72, dynamic_cast<TPlanesViewStandIn&>(v).GetFlags()); },
+         [](KView& v) { dynamic_cast<TPlanesViewStandIn&>(v).SetFlags(0x21, false); },
          [](TTestBlock& b) { EXPECT_EQ(0x21, b.Get<int32_t>('parm')); }},
         {"check box on a bool", 'bool', [](KView* pane) { return NewCheckBox(pane); },
          [](TTestBlock& b) { b.Set<uint8_t>('parm', 1); },

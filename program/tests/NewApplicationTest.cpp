@@ -1,5 +1,5 @@
 // The program's application object and what making it sets up for the rest of the program.
-#include "app/NewApplication.h"
+#include "program/NewApplication.h"
 
 #include "app/FtpLocationDialog.h"
 

@@ -6,7 +6,7 @@
 // Ctrl+Q must end the run. The whole screen with each menu open is left in the working folder
 // as ProgramMenu<Title>.png, the open menus in ProgramMenus/.
 #include "app/TSceneApplication.h"
-#include "app/tests/ProgramRun.h"
+#include "program/tests/ProgramRun.h"
 
 #include "foundation/KBehavior.h"
 #include "framework/KApplication.h"
@@ -182,7 +182,7 @@ void RunTourThenExit(const std::string& folder) {
     SetRegistrationRecorder(&AttachTourAtTheEndOfStartUp);
     wintest::ResetPlatform();
     gTour.folder = folder;
-    app_test::RunProgramWithoutPreferences();
+    program_test::RunProgramWithoutPreferences();
     std::string problems = gTour.problems;
     if (gTour.seen != kTitles) {
         problems += "titles opened:";
@@ -203,7 +203,7 @@ TEST(ProgramMenusScreen, EachMenuOfTheFramesBarOpensAsItsGoldenImageShowsAndCtrl
     fs::create_directories(folder);
     EXPECT_EXIT(RunTourThenExit(folder.string()), testing::ExitedWithCode(0), "");
 
-    const fs::path goldens = TESSERA_APP_GOLDEN_DIR;
+    const fs::path goldens = TESSERA_PROGRAM_GOLDEN_DIR;
     const bool update = std::getenv("TESSERA_UPDATE_GOLDENS") != nullptr;
     for (const std::string& title : kTitles) {
         const fs::path dump = folder / (title + ".png");

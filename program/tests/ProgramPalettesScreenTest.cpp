@@ -8,7 +8,7 @@
 // golden/ (TESSERA_UPDATE_GOLDENS=1 rewrites them); each whole screen is left in the working
 // folder as ProgramPalettes<Width>.png and ProgramAbout<Depth>.png to look at.
 #include "app/TSceneApplication.h"
-#include "app/tests/ProgramRun.h"
+#include "program/tests/ProgramRun.h"
 
 #include "controls/tests/FieldScreenSupport.h"
 #include "framework/KIconCache.h"
@@ -259,7 +259,7 @@ void RunTourThenExit(const std::string& folder, int width, int height, winapi::S
     gRun.folder = folder;
     gRun.about = about;
     gRun.checked = checked;
-    app_test::RunProgramWithoutPreferences();
+    program_test::RunProgramWithoutPreferences();
     if (gRun.step < 3) gRun.problems += "the tour ended at step " + std::to_string(gRun.step) + "\n";
     if (GetWorkspaceManager()) gRun.problems += "the workspace manager outlived the program\n";
     FinishRun();

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace app_test {
+namespace program_test {
 
 /// Runs the program's `WinMain` on the virtual clock until it quits. The run starts without
 /// preferences, on the preset workspaces (an earlier run's quit wrote this test program's
@@ -22,4 +22,4 @@ inline void RunProgramWithoutPreferences() {
     WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
 }
 
-} // namespace app_test
+} // namespace program_test

@@ -4,8 +4,8 @@
 // the program cannot run and other failures of the first phase; the check of the required
 // components; and the built program itself, run headless as a child process with a screen dump
 // (BuiltProgramScreen.png and ProgramStartUpScreen.png are left in the working folder).
-#include "app/NewApplication.h"
 #include "app/TSceneApplication.h"
+#include "program/NewApplication.h"
 
 #include "components/ComponentHost.h"
 #include "components/RequiredComponents.h"

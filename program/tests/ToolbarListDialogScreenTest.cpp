@@ -6,7 +6,7 @@
 // golden/ProgramToolbarList.png (TESSERA_UPDATE_GOLDENS=1 rewrites it); the whole screen with
 // the dialog open is left in the working folder as ProgramToolbarList.png.
 #include "app/TSceneApplication.h"
-#include "app/tests/ProgramRun.h"
+#include "program/tests/ProgramRun.h"
 
 #include "controls/KWorkspace.h"
 #include "foundation/KBehavior.h"
@@ -253,7 +253,7 @@ void AttachTourAtTheEndOfStartUp(const char* name) {
     wintest::ResetPlatform();
     winapi::InitScreen(1280, 1024);
     gRun.folder = folder;
-    app_test::RunProgramWithoutPreferences();
+    program_test::RunProgramWithoutPreferences();
     if (gRun.step != Step::Quitting) Problem("the tour did not reach its end");
     std::fputs(gRun.problems.c_str(), stderr);
     std::fflush(stderr);

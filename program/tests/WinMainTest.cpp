@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace StartUpTestFile {
+namespace WinMainTestFile {
 
 namespace {
 
@@ -238,4 +238,4 @@ TEST_F(PlatformStartUp, ShutdownReleasesWhatStartUpMade) {
 
 } // namespace
 
-}  // namespace StartUpTestFile
+} // namespace WinMainTestFile
