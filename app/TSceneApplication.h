@@ -26,7 +26,7 @@
 
 #include "components/RequiredComponents.h"
 #include "framework/KFileType.h"
-#include "imaging/TTessikApplication.h"
+#include "image_module/TTessikApplication.h"
 
 #include <cstdint>
 #include <memory>

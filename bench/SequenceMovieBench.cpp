@@ -8,11 +8,11 @@
 #include "foundation/TPointerList.h"
 #include "framework/KView.h"
 #include "framework/THeadlessSystem.h"
+#include "image_module/TSequenceMovie.h"
+#include "image_module/TSequenceMovieWriter.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TSequenceMovie.h"
-#include "imaging/TSequenceMovieWriter.h"
 #include "interfaces/PlugInInterface.h"
 
 #include <benchmark/benchmark.h>

@@ -8,9 +8,9 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "framework/KDrawers.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/PlugInCalls.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "foundation/KEventHandler.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
-#include "imaging/TMoviePlayerView.h"
+#include "image_module/TMoviePlayerView.h"
 
 #include <algorithm>
 

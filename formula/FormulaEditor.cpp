@@ -17,7 +17,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KFileSpec.h"
 #include "framework/KViewServer.h"
-#include "imaging/TTextDocument.h"
+#include "image_module/TTextDocument.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,9 +1,9 @@
-// imaging/EnhanceEngine.cpp
-#include "imaging/EnhanceEngine.h"
+// image_module/EnhanceEngine.cpp
+#include "image_module/EnhanceEngine.h"
 
+#include "image_module/TTessikApplication.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
-#include "imaging/TTessikApplication.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-// imaging/EnhanceEngine.h - the enhance engine: resampling an image to a new size, resolution and
+// image_module/EnhanceEngine.h - the enhance engine: resampling an image to a new size, resolution and
 // depth, and reducing an image's colours to a palette or to 5-5-5 pixels.
 //
 // Both work on rows of 8-bit samples: RGB, or one grey sample for 1-bit images and images whose

@@ -1,13 +1,13 @@
-// imaging/KMovieTimeDialog.cpp
-#include "imaging/KMovieTimeDialog.h"
+// image_module/KMovieTimeDialog.cpp
+#include "image_module/KMovieTimeDialog.h"
 
 #include "controls/KStaticText.h"
 #include "controls/TSlider.h"
 #include "foundation/Failure.h"
 #include "foundation/TString.h"
-#include "imaging/TMoviePlayerView.h"
+#include "image_module/TMoviePlayerView.h"
+#include "image_module/TMovieView.h"
 #include "imaging/TMovieRef.h"
-#include "imaging/TMovieView.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// imaging/KMovieTimeDialog.h - the movie time dialog ('View' 6014): picks a time of a movie in a
+// image_module/KMovieTimeDialog.h - the movie time dialog ('View' 6014): picks a time of a movie in a
 // player of its own, showing the frame number of the time in 'ETIM' and the movie's information.
 //
 // The dialog shows a clone of the host's movie, so that playing and drawing in it leave the

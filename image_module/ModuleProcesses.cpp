@@ -1,13 +1,13 @@
-// imaging/ModuleProcesses.cpp
-#include "imaging/ModuleProcesses.h"
+// image_module/ModuleProcesses.cpp
+#include "image_module/ModuleProcesses.h"
 
 #include "foundation/Failure.h"
-#include "foundation/Threads.h"
 #include "foundation/TPointerList.h"
+#include "foundation/Threads.h"
 #include "framework/KApplication.h"
-#include "imaging/TImageDocument.h"
-#include "imaging/TProgressView.h"
-#include "imaging/TTessikApplication.h"
+#include "image_module/TImageDocument.h"
+#include "image_module/TProgressView.h"
+#include "image_module/TTessikApplication.h"
 
 namespace {
 

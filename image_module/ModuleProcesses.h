@@ -1,4 +1,4 @@
-// imaging/ModuleProcesses.h - the image module's processes: every long operation of the module
+// image_module/ModuleProcesses.h - the image module's processes: every long operation of the module
 // (and the render session's renders) runs as a named cooperative thread that carries a cell with
 // the progress view of the document it works for.
 //

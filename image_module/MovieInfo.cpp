@@ -1,10 +1,10 @@
-// imaging/MovieInfo.cpp - the movie information subviews of movie windows and dialogs.
+// image_module/MovieInfo.cpp - the movie information subviews of movie windows and dialogs.
 #include "controls/KStaticText.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "framework/KView.h"
 #include "framework/TextFormatting.h"
-#include "imaging/TInfoText.h"
+#include "image_module/TInfoText.h"
 #include "imaging/TMovieRef.h"
 
 #include <cstdio>

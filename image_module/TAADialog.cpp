@@ -1,5 +1,5 @@
-// imaging/TAADialog.cpp
-#include "imaging/TAADialog.h"
+// image_module/TAADialog.cpp
+#include "image_module/TAADialog.h"
 
 #include "controls/KButton.h"
 #include "controls/KPopupView.h"
@@ -7,10 +7,10 @@
 #include "controls/TFixedNumberText.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
+#include "image_module/TImageDocument.h"
+#include "image_module/TRuzSettingsDlg.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/EnhanceTarget.h"
-#include "imaging/TImageDocument.h"
-#include "imaging/TRuzSettingsDlg.h"
-#include "imaging/TTessikApplication.h"
 
 #include <algorithm>
 #include <cmath>

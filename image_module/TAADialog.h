@@ -1,4 +1,4 @@
-// imaging/TAADialog.h - the enhance dialog of one image (window 6003): the image's own size,
+// image_module/TAADialog.h - the enhance dialog of one image (window 6003): the image's own size,
 // depth and resolution, and what an enhancement makes of them.
 //
 // The dialog starts with the easy parameters of the image. 'IDPI' resamples to the target

@@ -1,5 +1,5 @@
-// imaging/TAAJob.cpp
-#include "imaging/TAAJob.h"
+// image_module/TAAJob.cpp
+#include "image_module/TAAJob.h"
 
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
@@ -10,14 +10,14 @@
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "framework/KViewServer.h"
-#include "imaging/ModuleProcesses.h"
+#include "image_module/ModuleProcesses.h"
+#include "image_module/TAAQueueBehavior.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TRuzSettingsDlg.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/PlugInCalls.h"
-#include "imaging/TAAQueueBehavior.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TRuzSettingsDlg.h"
-#include "imaging/TTessikApplication.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// imaging/TAAJob.h - a job of the image module's batch queue: one image file enhanced (the easy
+// image_module/TAAJob.h - a job of the image module's batch queue: one image file enhanced (the easy
 // way or with the job's own parameters) or run through a filter plug-in, then written back under
 // its own name in its folder.
 //
@@ -12,9 +12,9 @@
 #pragma once
 
 #include "foundation/KEventHandler.h"
+#include "image_module/TBatchJob.h"
 #include "imaging/EnhanceTarget.h"
 #include "imaging/PlugInSuites.h"
-#include "imaging/TBatchJob.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
-// imaging/TAAQueueBehavior.cpp
-#include "imaging/TAAQueueBehavior.h"
+// image_module/TAAQueueBehavior.cpp
+#include "image_module/TAAQueueBehavior.h"
 
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
-#include "imaging/TAAJob.h"
+#include "image_module/TAAJob.h"
+#include "image_module/TRuzSettingsDlg.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TRuzSettingsDlg.h"
-#include "imaging/TTessikApplication.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-// imaging/TAAQueueBehavior.h - the batch queue behaviour of the image module, which the image
+// image_module/TAAQueueBehavior.h - the batch queue behaviour of the image module, which the image
 // module's application attaches to itself while it runs: its jobs enhance or filter image files
 // (`TAAJob`), and its chooser offers every type a format plug-in reads.
 #pragma once
 
 #include "foundation/TPointerList.h"
-#include "imaging/TQueueBehavior.h"
+#include "image_module/TQueueBehavior.h"
 
 /// The image module's batch queue behaviour. Main thread only.
 class TAAQueueBehavior : public TQueueBehavior {

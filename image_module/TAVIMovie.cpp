@@ -1,5 +1,5 @@
-// imaging/TAVIMovie.cpp
-#include "imaging/TAVIMovie.h"
+// image_module/TAVIMovie.cpp
+#include "image_module/TAVIMovie.h"
 
 #include "controls/TProgressTask.h"
 #include "foundation/Failure.h"

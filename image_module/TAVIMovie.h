@@ -1,4 +1,4 @@
-// imaging/TAVIMovie.h - AVI files as movies: every stream of a file opened through the video
+// image_module/TAVIMovie.h - AVI files as movies: every stream of a file opened through the video
 // libraries, frames fetched for a time into tiled images or drawn into views with DrawDib, the
 // sound track played, and the movie saved by copying the file or by recompressing its streams.
 //

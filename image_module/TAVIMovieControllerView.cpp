@@ -1,8 +1,8 @@
-// imaging/TAVIMovieControllerView.cpp
-#include "imaging/TAVIMovieControllerView.h"
+// image_module/TAVIMovieControllerView.cpp
+#include "image_module/TAVIMovieControllerView.h"
 
+#include "image_module/TSharedMovieRef.h"
 #include "imaging/TMovieRef.h"
-#include "imaging/TSharedMovieRef.h"
 
 TAVIMovieControllerView::~TAVIMovieControllerView() {
     // The generic destructor runs this class's base `Stop` only: the sound is stopped here.

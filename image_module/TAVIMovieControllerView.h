@@ -1,4 +1,4 @@
-// imaging/TAVIMovieControllerView.h - the controller of AVI movies ('View' 6015): the generic
+// image_module/TAVIMovieControllerView.h - the controller of AVI movies ('View' 6015): the generic
 // controller that also plays the movie's sound track while it plays.
 //
 // The sound goes through the movie: a movie kind with a sound track offers `TMovieSoundTrack`,
@@ -6,8 +6,8 @@
 // window) and stop it. A movie without one plays silently. Main thread only.
 #pragma once
 
+#include "image_module/TVTMovieControllerView.h"
 #include "imaging/TMovieSoundTrack.h"
-#include "imaging/TVTMovieControllerView.h"
 
 #include <cstdint>
 

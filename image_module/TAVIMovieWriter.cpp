@@ -1,13 +1,13 @@
-// imaging/TAVIMovieWriter.cpp
-#include "imaging/TAVIMovieWriter.h"
+// image_module/TAVIMovieWriter.cpp
+#include "image_module/TAVIMovieWriter.h"
 
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TDataBlock.h"
 #include "imaging/TPixelAccessor.h"
-#include "imaging/TTessikApplication.h"
 #include "imaging/TTiledImage.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// imaging/TAVIMovieWriter.h - writes rendered frames into an AVI file, one video stream of
+// image_module/TAVIMovieWriter.h - writes rendered frames into an AVI file, one video stream of
 // 24-bit frames compressed with the compressor chosen in the compression dialog (none for 'DIB '
 // or handler 0), as a new file or appended to the movie the writer wrote before.
 //
@@ -13,7 +13,7 @@
 // thread only.
 #pragma once
 
-#include "imaging/TAVIMovie.h"
+#include "image_module/TAVIMovie.h"
 #include "imaging/TMovieWriter.h"
 
 #include <cstdint>

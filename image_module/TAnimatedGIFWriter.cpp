@@ -1,5 +1,5 @@
-// imaging/TAnimatedGIFWriter.cpp
-#include "imaging/TAnimatedGIFWriter.h"
+// image_module/TAnimatedGIFWriter.cpp
+#include "image_module/TAnimatedGIFWriter.h"
 
 #include "controls/KButton.h"
 #include "foundation/Failure.h"
@@ -10,13 +10,13 @@
 #include "framework/KFileType.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "image_module/TSequenceMovie.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/PlugInCalls.h"
+#include "imaging/PlugInSuites.h"
 #include "imaging/TDataBlock.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/PlugInSuites.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TSequenceMovie.h"
-#include "imaging/TTessikApplication.h"
 
 #include <memory>
 #include <string_view>

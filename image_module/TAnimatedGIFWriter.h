@@ -1,4 +1,4 @@
-// imaging/TAnimatedGIFWriter.h - writes a movie as one animated file: the frames go as numbered
+// image_module/TAnimatedGIFWriter.h - writes a movie as one animated file: the frames go as numbered
 // TIFF files into the image scratch folder, and `Finish` hands them, in two passes (estimate,
 // then write), to a format plug-in with the animation flag, which assembles the final file.
 //
@@ -7,7 +7,7 @@
 #pragma once
 
 #include "foundation/TString.h"
-#include "imaging/TSequenceMovieWriter.h"
+#include "image_module/TSequenceMovieWriter.h"
 
 #include <cstdint>
 

@@ -1,18 +1,18 @@
-// imaging/TBatchJob.cpp - the batch job base and its status texts.
+// image_module/TBatchJob.cpp - the batch job base and its status texts.
 //
 // A failed job's text: for the codes of an interrupted job (0 to 999, the kill failure and -128)
 // the suspended text when the kill code says suspended, else the stopped text; for any other
 // code the failure text, the error text of the code, the code in signed decimal between its two
 // texts. Then "(", the time since the start and ")". A failure while the text is built leaves a
 // fixed text instead.
-#include "imaging/TBatchJob.h"
+#include "image_module/TBatchJob.h"
 
 #include "foundation/Failure.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KFileSpec.h"
 #include "framework/TextFormatting.h"
-#include "imaging/TQueueRunner.h"
+#include "image_module/TQueueRunner.h"
 #include "platform/win32/base/SystemServices.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// imaging/TBatchJob.h - a job of the batch queue: a named source file that the queue's process
+// image_module/TBatchJob.h - a job of the batch queue: a named source file that the queue's process
 // runs once, with an output file, a status text shown in the queue window and the time it
 // started. Concrete queues derive from it and fill in the virtual operations. Main thread (the
 // queue's process is a cooperative thread on it).

@@ -1,9 +1,8 @@
-// imaging/TBatchProcessingCluster.cpp
-#include "imaging/TBatchProcessingCluster.h"
+// image_module/TBatchProcessingCluster.cpp
+#include "image_module/TBatchProcessingCluster.h"
 
 #include "controls/KButton.h"
 #include "framework/KUIDefaults.h"
-
 
 namespace {
 constexpr OSType kWin32Platform = 0x57494E72; // 'WINr'

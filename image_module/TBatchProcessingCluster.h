@@ -1,4 +1,4 @@
-// imaging/TBatchProcessingCluster.h - the batch processing options of the preferences pane: on
+// image_module/TBatchProcessingCluster.h - the batch processing options of the preferences pane: on
 // Win32 its 'VFUS' option is left out; the save interval 'SVWP' is dimmed while periodic saving
 // 'SVWC' is off.
 //

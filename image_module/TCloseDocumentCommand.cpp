@@ -1,5 +1,5 @@
-// imaging/TCloseDocumentCommand.cpp
-#include "imaging/TCloseDocumentCommand.h"
+// image_module/TCloseDocumentCommand.cpp
+#include "image_module/TCloseDocumentCommand.h"
 
 #include "foundation/KEventHandler.h"
 #include "framework/KDocument.h"

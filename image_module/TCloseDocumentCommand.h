@@ -1,4 +1,4 @@
-// imaging/TCloseDocumentCommand.h - the command that closes and frees a document later, posted
+// image_module/TCloseDocumentCommand.h - the command that closes and frees a document later, posted
 // by a read or acquire process whose document failed: the process cannot close the document it
 // still runs in.
 #pragma once

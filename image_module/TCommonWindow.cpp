@@ -1,5 +1,5 @@
-// imaging/TCommonWindow.cpp
-#include "imaging/TCommonWindow.h"
+// image_module/TCommonWindow.cpp
+#include "image_module/TCommonWindow.h"
 
 #include "foundation/KObject.h"
 #include "framework/Alerts.h"

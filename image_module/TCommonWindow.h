@@ -1,11 +1,11 @@
-// imaging/TCommonWindow.h - the window class of the image module's windows: it refuses to close
+// image_module/TCommonWindow.h - the window class of the image module's windows: it refuses to close
 // while its document is busy, and says why or lets the document's owner answer instead.
 //
 // Main thread only.
 #pragma once
 
 #include "framework/KWindow.h"
-#include "imaging/TImageDocument.h"
+#include "image_module/TImageDocument.h"
 
 /// Alerts of a close request while the document is busy: a batch document's, any other's.
 constexpr int16_t kBusyBatchCloseAlert = 6305, kBusyCloseAlert = 6303;

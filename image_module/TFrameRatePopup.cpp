@@ -1,5 +1,5 @@
-// imaging/TFrameRatePopup.cpp
-#include "imaging/TFrameRatePopup.h"
+// image_module/TFrameRatePopup.cpp
+#include "image_module/TFrameRatePopup.h"
 
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"

@@ -1,4 +1,4 @@
-// imaging/TFrameRatePopup.h - a popup of frame rates: its items and their values come from the
+// image_module/TFrameRatePopup.h - a popup of frame rates: its items and their values come from the
 // 'n2sX' resource whose id is the popup's menu id.
 //
 // 'n2sX' (big-endian): count (16), then per entry the item text (a length byte and the bytes)

@@ -1,8 +1,8 @@
-// imaging/TImageChangeCommand.cpp
-#include "imaging/TImageChangeCommand.h"
+// image_module/TImageChangeCommand.cpp
+#include "image_module/TImageChangeCommand.h"
 
 #include "foundation/Memory.h"
-#include "imaging/TImageDocument.h"
+#include "image_module/TImageDocument.h"
 
 TImageChangeCommand::TImageChangeCommand(int32_t number, TImageDocument* document, TPaletteImage* image,
                                          const TString& name, int16_t zoomLevel, bool disposeImage)

@@ -1,4 +1,4 @@
-// imaging/TImageChangeCommand.h - the change of an image document's image (a filter run, a
+// image_module/TImageChangeCommand.h - the change of an image document's image (a filter run, a
 // conversion): the command holds the replacement image and exchanges it with the document's, so
 // that undo and redo exchange them again.
 //

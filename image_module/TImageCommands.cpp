@@ -1,20 +1,20 @@
-// imaging/TImageCommands.cpp
-#include "imaging/TImageCommands.h"
+// image_module/TImageCommands.cpp
+#include "image_module/TImageCommands.h"
 
-#include "foundation/Failure.h"
-#include "framework/KApplication.h"
-#include "framework/KViewServer.h"
-#include "framework/KWindow.h"
 #include "controls/KButton.h"
 #include "controls/TFixedNumberText.h"
+#include "foundation/Failure.h"
+#include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindow.h"
+#include "image_module/TAADialog.h"
+#include "image_module/TImageDocument.h"
+#include "image_module/TPlugDialog.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/EnhanceTarget.h"
-#include "imaging/TAADialog.h"
 #include "imaging/PlugInSuites.h"
-#include "imaging/TImageDocument.h"
-#include "imaging/TPlugDialog.h"
-#include "imaging/TPlugInImageDocument.h"
-#include "imaging/TTessikApplication.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// imaging/TImageCommands.h - the image module's menu commands that choose a plug-in or enhance an
+// image_module/TImageCommands.h - the image module's menu commands that choose a plug-in or enhance an
 // image: they are posted and performed later, so the menu returns before a dialog is posed or a
 // process starts.
 //

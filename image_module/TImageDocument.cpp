@@ -1,22 +1,22 @@
-// imaging/TImageDocument.cpp
-#include "imaging/TImageDocument.h"
+// image_module/TImageDocument.cpp
+#include "image_module/TImageDocument.h"
 
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
+#include "foundation/KEventHandler.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KFileSpec.h"
-#include "foundation/KEventHandler.h"
-#include "imaging/EnhanceEngine.h"
-#include "imaging/ModuleProcesses.h"
-#include "imaging/TCloseDocumentCommand.h"
-#include "imaging/TCommonWindow.h"
-#include "imaging/TImageCommands.h"
-#include "imaging/TPaletteImage.h"
+#include "image_module/EnhanceEngine.h"
+#include "image_module/ModuleProcesses.h"
+#include "image_module/TCloseDocumentCommand.h"
+#include "image_module/TCommonWindow.h"
+#include "image_module/TImageCommands.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/PlugInSuites.h"
+#include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
 
 #include <algorithm>
 #include <memory>

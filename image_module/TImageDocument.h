@@ -1,4 +1,4 @@
-// imaging/TImageDocument.h - the base document of the image module: a file document on which one
+// image_module/TImageDocument.h - the base document of the image module: a file document on which one
 // long operation at a time may run (reading, writing, acquiring, exporting, filtering, enhancing,
 // rendering). The operation makes the document busy; Escape or Ctrl+period raise a stop request
 // that the operation's abort test takes between its steps.

@@ -1,12 +1,12 @@
-// imaging/TImageSelection.cpp
-#include "imaging/TImageSelection.h"
+// image_module/TImageSelection.cpp
+#include "image_module/TImageSelection.h"
 
 #include "foundation/Failure.h"
 #include "foundation/Rect32.h"
 #include "framework/KPort.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
-#include "imaging/TTessikApplication.h"
 #include "imaging/TTiledImagePort.h"
 
 namespace {

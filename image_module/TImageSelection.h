@@ -1,4 +1,4 @@
-// imaging/TImageSelection.h - the selection of an image document: a 1-bit mask image (white where
+// image_module/TImageSelection.h - the selection of an image document: a 1-bit mask image (white where
 // unselected, black where selected; none while nothing is selected) and its bounds, and the edit
 // through which a selection stroke paints into the mask.
 //

@@ -1,13 +1,12 @@
-// imaging/TInfoText.cpp
-#include "imaging/TInfoText.h"
+// image_module/TInfoText.cpp
+#include "image_module/TInfoText.h"
 
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
-#include "imaging/TImageDocument.h"
-#include "imaging/TPlugInImageDocument.h"
+#include "image_module/TImageDocument.h"
+#include "image_module/TPlugInImageDocument.h"
 
 #include <algorithm>
-
 
 void AppendInfoItem(TString& text, int16_t item) {
     TString255 part;

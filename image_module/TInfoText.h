@@ -1,4 +1,4 @@
-// imaging/TInfoText.h - the information line of an image window: the image's size, depth name,
+// image_module/TInfoText.h - the information line of an image window: the image's size, depth name,
 // resolution and memory, and the channel shown. Its text is rebuilt each time it is drawn.
 //
 // Registered as "TInfoText". Main OS thread only.

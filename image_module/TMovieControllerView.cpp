@@ -1,5 +1,5 @@
-// imaging/TMovieControllerView.cpp
-#include "imaging/TMovieControllerView.h"
+// image_module/TMovieControllerView.cpp
+#include "image_module/TMovieControllerView.h"
 
 #include "foundation/Failure.h"
 

@@ -1,4 +1,4 @@
-// imaging/TMovieControllerView.h - the base of the movie controllers: the views that a movie
+// image_module/TMovieControllerView.h - the base of the movie controllers: the views that a movie
 // player builds for its movie's kind to keep the current time and run playback.
 //
 // A controller sits inside its player ('MOPL') and keeps the current time (in the controller kinds,
@@ -10,7 +10,7 @@
 #pragma once
 
 #include "controls/TStatusView.h"
-#include "imaging/TMoviePlayerView.h"
+#include "image_module/TMoviePlayerView.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-// imaging/TMovieDocument.cpp
-#include "imaging/TMovieDocument.h"
+// image_module/TMovieDocument.cpp
+#include "image_module/TMovieDocument.h"
 
 #include "controls/TProgressTask.h"
 #include "foundation/Failure.h"
@@ -10,14 +10,14 @@
 #include "framework/KFileType.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "imaging/TMovieControllerView.h"
-#include "imaging/TMoviePlayerView.h"
-#include "imaging/TMovieView.h"
+#include "image_module/TMovieControllerView.h"
+#include "image_module/TMoviePlayerView.h"
+#include "image_module/TMovieView.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TMovieWriter.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
-#include "imaging/TTessikApplication.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-// imaging/TMovieDocument.h - the document of a movie file: it owns one movie reference, shows it
+// image_module/TMovieDocument.h - the document of a movie file: it owns one movie reference, shows it
 // in the movie window (view 6004: the movie's information texts, the player 'MOPL' with its movie
 // view and controller, the magnification 'MAGN') and saves it in its own format (the movie's
 // `SaveAs`) or converted through a movie writer chosen in the save dialog.
@@ -10,7 +10,7 @@
 // and fails with -1 before the writer is told anything. Main thread only.
 #pragma once
 
-#include "imaging/TImageDocument.h"
+#include "image_module/TImageDocument.h"
 
 #include <cstdint>
 

@@ -1,16 +1,16 @@
-// imaging/TMoviePlayerView.cpp
-#include "imaging/TMoviePlayerView.h"
+// image_module/TMoviePlayerView.cpp
+#include "image_module/TMoviePlayerView.h"
 
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "imaging/KMovieTimeDialog.h"
-#include "imaging/TAVIMovieControllerView.h"
-#include "imaging/TFrameRatePopup.h"
+#include "image_module/KMovieTimeDialog.h"
+#include "image_module/TAVIMovieControllerView.h"
+#include "image_module/TFrameRatePopup.h"
+#include "image_module/TMovieView.h"
+#include "image_module/TMovieWindow.h"
 #include "imaging/TMovieRef.h"
-#include "imaging/TMovieView.h"
-#include "imaging/TMovieWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// imaging/TMoviePlayerView.h - the movie player view ('MOPL'): shows one movie reference in its
+// image_module/TMoviePlayerView.h - the movie player view ('MOPL'): shows one movie reference in its
 // movie view ('MOVI') and holds the controller that the movie's kind asks for.
 //
 // The controller is a view tree read from the 'View' resource the movie names

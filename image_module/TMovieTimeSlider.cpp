@@ -1,9 +1,9 @@
-// imaging/TMovieTimeSlider.cpp
-#include "imaging/TMovieTimeSlider.h"
+// image_module/TMovieTimeSlider.cpp
+#include "image_module/TMovieTimeSlider.h"
 
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
-#include "imaging/TMovieControllerView.h"
+#include "image_module/TMovieControllerView.h"
 #include "imaging/TMovieRef.h"
 
 namespace {

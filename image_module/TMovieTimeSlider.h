@@ -1,4 +1,4 @@
-// imaging/TMovieTimeSlider.h - the time slider of a movie controller ('TISL'): its value is the
+// image_module/TMovieTimeSlider.h - the time slider of a movie controller ('TISL'): its value is the
 // controller's current time, and the keyboard steps it one frame at a time.
 //
 // The controller stores itself in the slider when it finds it. Main thread only.

@@ -1,9 +1,9 @@
-// imaging/TMovieView.cpp
-#include "imaging/TMovieView.h"
+// image_module/TMovieView.cpp
+#include "image_module/TMovieView.h"
 
 #include "controls/KStaticText.h"
 #include "foundation/ResourceFile.h"
-#include "imaging/TMovieControllerView.h"
+#include "image_module/TMovieControllerView.h"
 #include "imaging/TMovieRef.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// imaging/TMovieView.h - the movie view ('MOVI'): the area of a movie player that shows the
+// image_module/TMovieView.h - the movie view ('MOVI'): the area of a movie player that shows the
 // current frame, scaled by a power of two and centred in its superview.
 //
 // The zoom leaves a border of `kMovieFrameBorder` pixels around the movie: the largest power of

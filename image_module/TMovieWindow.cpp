@@ -1,5 +1,5 @@
-// imaging/TMovieWindow.cpp
-#include "imaging/TMovieWindow.h"
+// image_module/TMovieWindow.cpp
+#include "image_module/TMovieWindow.h"
 
 #include "platform/winapi/WinApi.h"
 

@@ -1,4 +1,4 @@
-// imaging/TMovieWindow.h - the window of a movie document: the window base with the movie icon
+// image_module/TMovieWindow.h - the window of a movie document: the window base with the movie icon
 // (6011) and a grow box of 15 x 15 pixels at the bottom-right corner. Main thread only.
 #pragma once
 

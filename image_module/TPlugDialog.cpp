@@ -1,5 +1,5 @@
-// imaging/TPlugDialog.cpp - the plug-in list dialog and the chooser posed with it.
-#include "imaging/TPlugDialog.h"
+// image_module/TPlugDialog.cpp - the plug-in list dialog and the chooser posed with it.
+#include "image_module/TPlugDialog.h"
 
 #include "controls/KTableView.h"
 #include "foundation/Failure.h"

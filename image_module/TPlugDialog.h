@@ -1,4 +1,4 @@
-// imaging/TPlugDialog.h - the dialog that lists plug-in records by name (window 6001), and the
+// image_module/TPlugDialog.h - the dialog that lists plug-in records by name (window 6001), and the
 // chooser the acquire, export and filter commands pose with it.
 //
 // The dialog is a standard dialog whose list 'PLUG' shows one row per record. A double click in

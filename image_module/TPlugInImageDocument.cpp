@@ -1,5 +1,5 @@
-// imaging/TPlugInImageDocument.cpp
-#include "imaging/TPlugInImageDocument.h"
+// image_module/TPlugInImageDocument.cpp
+#include "image_module/TPlugInImageDocument.h"
 
 #include "controls/Toolbars.h"
 #include "foundation/Failure.h"
@@ -14,18 +14,18 @@
 #include "framework/KMenu.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "imaging/TImageCommands.h"
-#include "imaging/ModuleProcesses.h"
+#include "image_module/ModuleProcesses.h"
+#include "image_module/TCloseDocumentCommand.h"
+#include "image_module/TCommonWindow.h"
+#include "image_module/TImageChangeCommand.h"
+#include "image_module/TImageCommands.h"
+#include "image_module/TImageSelection.h"
+#include "image_module/TProgressView.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/TTessikView.h"
 #include "imaging/PlugInCalls.h"
-#include "imaging/TCloseDocumentCommand.h"
-#include "imaging/TCommonWindow.h"
-#include "imaging/TImageChangeCommand.h"
-#include "imaging/TImageSelection.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TProgressView.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/TTessikView.h"
 #include "imaging/TTileStore.h"
 
 #include <algorithm>

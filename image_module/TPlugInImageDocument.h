@@ -1,4 +1,4 @@
-// imaging/TPlugInImageDocument.h - the image module's working document: one tiled image shown in
+// image_module/TPlugInImageDocument.h - the image module's working document: one tiled image shown in
 // an image window, filled, changed and saved through image plug-ins. A file format plug-in reads
 // and writes its file, an acquire plug-in makes a new image, an export plug-in hands the image
 // out, a filter plug-in or the enhance engine replaces it by an undoable change.
@@ -14,7 +14,7 @@
 #pragma once
 
 #include "foundation/KCommand.h"
-#include "imaging/TImageDocument.h"
+#include "image_module/TImageDocument.h"
 
 #include <cstdint>
 

@@ -1,9 +1,8 @@
-// imaging/TPlugInsButton.cpp
-#include "imaging/TPlugInsButton.h"
+// image_module/TPlugInsButton.cpp
+#include "image_module/TPlugInsButton.h"
 
 #include "controls/KStaticText.h"
 #include "framework/KWindow.h"
-
 
 namespace {
 

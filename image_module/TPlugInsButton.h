@@ -1,4 +1,4 @@
-// imaging/TPlugInsButton.h - the button of the preferences pane that chooses the plug-ins
+// image_module/TPlugInsButton.h - the button of the preferences pane that chooses the plug-ins
 // folder. The folder it chose is module state until the pane applies its settings.
 //
 // Registered as "TPlugInsButton". Main OS thread only.

@@ -1,10 +1,9 @@
-// imaging/TPrintView.cpp
-#include "imaging/TPrintView.h"
+// image_module/TPrintView.cpp
+#include "image_module/TPrintView.h"
 
 #include "foundation/Rect32.h"
+#include "image_module/TPlugInImageDocument.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
-
 
 void TPrintView::DoPostCreate(KContentHandler* document) {
     KView::DoPostCreate(document);

@@ -1,4 +1,4 @@
-// imaging/TPrintView.h - a view that draws its document's whole image at a scale of its own: the
+// image_module/TPrintView.h - a view that draws its document's whole image at a scale of its own: the
 // scale value comes from the view's 'View' record (its reference value) and is divided by the
 // image's resolution, so 72 draws the image at its physical size in points and 0 draws nothing.
 //

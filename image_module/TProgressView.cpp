@@ -1,5 +1,5 @@
-// imaging/TProgressView.cpp
-#include "imaging/TProgressView.h"
+// image_module/TProgressView.cpp
+#include "image_module/TProgressView.h"
 
 #include "controls/TProgressTask.h"
 #include "foundation/KObject.h"
@@ -7,10 +7,9 @@
 #include "framework/KPort.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
-#include "imaging/TImageDocument.h"
+#include "image_module/TImageDocument.h"
 
 #include <algorithm>
-
 
 void TProgressView::SetProgress(int32_t done, int32_t total) {
     while (done > 0x7FFF) {

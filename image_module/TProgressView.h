@@ -1,4 +1,4 @@
-// imaging/TProgressView.h - the progress bar of an image window, which plug-in calls and reading
+// image_module/TProgressView.h - the progress bar of an image window, which plug-in calls and reading
 // report into, and through which the module's abort test takes the document's stop request.
 //
 // The bar sits in a thin sunken frame; it is filled in the UI highlight colour (plain look) or

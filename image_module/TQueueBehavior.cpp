@@ -1,5 +1,5 @@
-// imaging/TQueueBehavior.cpp - the batch queue's behaviour and the registration of its classes.
-#include "imaging/TQueueBehavior.h"
+// image_module/TQueueBehavior.cpp - the batch queue's behaviour and the registration of its classes.
+#include "image_module/TQueueBehavior.h"
 
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
@@ -7,8 +7,8 @@
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
 #include "framework/KViewServer.h"
-#include "imaging/TBatchJob.h"
-#include "imaging/TQueueView.h"
+#include "image_module/TBatchJob.h"
+#include "image_module/TQueueView.h"
 
 namespace {
 

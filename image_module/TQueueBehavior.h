@@ -1,11 +1,11 @@
-// imaging/TQueueBehavior.h - the behaviour that owns the batch queue: its jobs (through the
+// image_module/TQueueBehavior.h - the behaviour that owns the batch queue: its jobs (through the
 // runner), its window and the window's root view. The program keeps one, reachable through
 // `GetQueueBehavior`; menu command 1600 shows its window, made at the first command and kept
 // (closing the window hides it). Main thread.
 #pragma once
 
 #include "foundation/KBehavior.h"
-#include "imaging/TQueueRunner.h"
+#include "image_module/TQueueRunner.h"
 
 #include <cstdint>
 

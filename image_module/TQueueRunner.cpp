@@ -1,11 +1,11 @@
-// imaging/TQueueRunner.cpp - the batch queue's runner and its process.
-#include "imaging/TQueueRunner.h"
+// image_module/TQueueRunner.cpp - the batch queue's runner and its process.
+#include "image_module/TQueueRunner.h"
 
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
-#include "imaging/ModuleProcesses.h"
-#include "imaging/TBatchJob.h"
-#include "imaging/TQueueView.h"
+#include "image_module/ModuleProcesses.h"
+#include "image_module/TBatchJob.h"
+#include "image_module/TQueueView.h"
 
 TQueueRunner::TQueueRunner() = default;
 

@@ -1,4 +1,4 @@
-// imaging/TQueueRunner.h - the runner of the batch queue: the jobs, the position of the job to
+// image_module/TQueueRunner.h - the runner of the batch queue: the jobs, the position of the job to
 // run next, and the cooperative process "QueueTessikProcess" that runs the jobs one after
 // another while the user goes on working.
 //

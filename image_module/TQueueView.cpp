@@ -1,5 +1,5 @@
-// imaging/TQueueView.cpp - the batch queue's window, root view and job list.
-#include "imaging/TQueueView.h"
+// image_module/TQueueView.cpp - the batch queue's window, root view and job list.
+#include "image_module/TQueueView.h"
 
 #include "controls/KButton.h"
 #include "foundation/Failure.h"
@@ -15,9 +15,9 @@
 #include "framework/KPlatform.h"
 #include "framework/KPort.h"
 #include "framework/KUIDefaults.h"
-#include "imaging/TBatchJob.h"
-#include "imaging/TQueueBehavior.h"
-#include "imaging/TQueueRunner.h"
+#include "image_module/TBatchJob.h"
+#include "image_module/TQueueBehavior.h"
+#include "image_module/TQueueRunner.h"
 
 #include <cctype>
 #include <memory>

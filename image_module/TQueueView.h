@@ -1,4 +1,4 @@
-// imaging/TQueueView.h - the batch queue's window: the window itself (id 1020), its root view
+// image_module/TQueueView.h - the batch queue's window: the window itself (id 1020), its root view
 // 'ROOT' with the job list 'LIST' and the buttons 'ADD_', 'DEL_', 'CLEA', 'SETT', 'LAUN' and
 // 'PAUS', and the list, whose row i shows job i in three columns (name, output file, status)
 // placed at the left edges of the static texts 'SCNF', 'IMGF' and 'STTS'.

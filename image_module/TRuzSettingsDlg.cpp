@@ -1,5 +1,5 @@
-// imaging/TRuzSettingsDlg.cpp
-#include "imaging/TRuzSettingsDlg.h"
+// image_module/TRuzSettingsDlg.cpp
+#include "image_module/TRuzSettingsDlg.h"
 
 #include "controls/KButton.h"
 #include "controls/KPopupView.h"
@@ -9,11 +9,11 @@
 #include "foundation/TPointerList.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
+#include "image_module/TAAJob.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/PlugInCalls.h"
-#include "imaging/TAAJob.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
 
 #include <algorithm>
 #include <cmath>

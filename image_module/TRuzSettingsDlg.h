@@ -1,4 +1,4 @@
-// imaging/TRuzSettingsDlg.h - the settings dialog of a job of the image module's batch queue
+// image_module/TRuzSettingsDlg.h - the settings dialog of a job of the image module's batch queue
 // (window 6007) and its list of filter plug-ins.
 //
 // Three mode buttons ('EASB', 'ENHB', 'FILB') each show their own panel ('EASV', 'ENHV',
@@ -8,9 +8,9 @@
 // 'OPTI' asks the chosen format for its options. Main thread only.
 #pragma once
 
-#include "imaging/EnhanceTarget.h"
-#include "imaging/TPlugDialog.h"
 #include "framework/KWindow.h"
+#include "image_module/TPlugDialog.h"
+#include "imaging/EnhanceTarget.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
-// imaging/TSelectionTracker.cpp
-#include "imaging/TSelectionTracker.h"
+// image_module/TSelectionTracker.cpp
+#include "image_module/TSelectionTracker.h"
 
 #include "foundation/CoThreads.h"
 #include "framework/KPort.h"
 #include "framework/ModifierKeys.h"
-#include "imaging/TImageSelection.h"
+#include "image_module/TImageSelection.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TTessikView.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
-#include "imaging/TTessikView.h"
 #include "imaging/TTiledImagePort.h"
 
 #include <cstring>

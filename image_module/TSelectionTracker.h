@@ -1,4 +1,4 @@
-// imaging/TSelectionTracker.h - the mouse trackers of the image view: a rectangle and a free-hand
+// image_module/TSelectionTracker.h - the mouse trackers of the image view: a rectangle and a free-hand
 // selection stroke, painted into the document's selection mask at the end of the drag, and the
 // tracker that scrolls the view by dragging its content.
 //

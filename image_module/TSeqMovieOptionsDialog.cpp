@@ -1,5 +1,5 @@
-// imaging/TSeqMovieOptionsDialog.cpp
-#include "imaging/TSeqMovieOptionsDialog.h"
+// image_module/TSeqMovieOptionsDialog.cpp
+#include "image_module/TSeqMovieOptionsDialog.h"
 
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
@@ -11,12 +11,12 @@
 #include "framework/KPlatform.h"
 #include "framework/KView.h"
 #include "framework/KViewServer.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TSequenceMovie.h"
+#include "image_module/TSequenceMovieWriter.h"
 #include "imaging/PlugInCalls.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TSequenceMovie.h"
-#include "imaging/TSequenceMovieWriter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// imaging/TSeqMovieOptionsDialog.h - the naming dialog of the numbered-file movie writer
+// image_module/TSeqMovieOptionsDialog.h - the naming dialog of the numbered-file movie writer
 // ('View' 6100): the naming style ('UPRN' name and 3 digits, 'URAN' 4 characters and 4 digits,
 // 'NATF' name and the digits of 'NODI'), the first number 'NUMB' and a preview 'PREV' of the
 // names it gives. A push button other than 'help' runs the format plug-in's options; the dialog

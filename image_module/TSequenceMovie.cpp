@@ -1,5 +1,5 @@
-// imaging/TSequenceMovie.cpp
-#include "imaging/TSequenceMovie.h"
+// image_module/TSequenceMovie.cpp
+#include "image_module/TSequenceMovie.h"
 
 #include "controls/TProgressTask.h"
 #include "foundation/Failure.h"
@@ -11,12 +11,12 @@
 #include "framework/KPlatform.h"
 #include "framework/KView.h"
 #include "framework/KWindow.h"
-#include "imaging/ModuleProcesses.h"
+#include "image_module/ModuleProcesses.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/TTessikWindow.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/TTessikWindow.h"
 
 #include <algorithm>
 #include <cctype>

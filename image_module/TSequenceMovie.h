@@ -1,4 +1,4 @@
-// imaging/TSequenceMovie.h - a movie made of numbered image files (shot007.tif, shot008.tif ...),
+// image_module/TSequenceMovie.h - a movie made of numbered image files (shot007.tif, shot008.tif ...),
 // one file per frame at 10 frames per second, read through the format plug-in of their format.
 //
 // The number sits at the end of the base name (the name without its extension). A file whose

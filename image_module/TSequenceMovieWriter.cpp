@@ -1,15 +1,15 @@
-// imaging/TSequenceMovieWriter.cpp
-#include "imaging/TSequenceMovieWriter.h"
+// image_module/TSequenceMovieWriter.cpp
+#include "image_module/TSequenceMovieWriter.h"
 
 #include "foundation/Failure.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
+#include "image_module/TSeqMovieOptionsDialog.h"
+#include "image_module/TSequenceMovie.h"
 #include "imaging/PlugInCalls.h"
 #include "imaging/TDataBlock.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TSeqMovieOptionsDialog.h"
-#include "imaging/TSequenceMovie.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-// imaging/TSequenceMovieWriter.h - writes a movie as numbered image files through a format
+// image_module/TSequenceMovieWriter.h - writes a movie as numbered image files through a format
 // plug-in: frame f goes to the file numbered f + first number - 1, the number padded to the
 // writer's digit count and appended to the (possibly shortened) base name of the path the writer
 // was opened on.

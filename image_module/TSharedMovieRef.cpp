@@ -1,10 +1,10 @@
-// imaging/TSharedMovieRef.cpp
-#include "imaging/TSharedMovieRef.h"
+// image_module/TSharedMovieRef.cpp
+#include "image_module/TSharedMovieRef.h"
 
 #include "foundation/Failure.h"
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
-#include "imaging/TTessikApplication.h"
+#include "image_module/TTessikApplication.h"
 
 TTokenObject* NewSharedMovieRef() {
     return new TSharedMovieRef;

@@ -1,4 +1,4 @@
-// imaging/TSharedMovieRef.h - the movie reference that scene streams make for a stored 'MOVI':
+// image_module/TSharedMovieRef.h - the movie reference that scene streams make for a stored 'MOVI':
 // its movie kind is not known until its 'PATH' is read.
 //
 // `NewSharedMovieRef` is the shared-object registry's creator for 'MOVI' (the application

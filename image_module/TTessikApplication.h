@@ -1,4 +1,4 @@
-// imaging/TTessikApplication.h - the image module's layer of the application object: its tile
+// image_module/TTessikApplication.h - the image module's layer of the application object: its tile
 // memory manager and shared tile store, its image plug-in lists and menus, its preference lines
 // ("IMPlugPath=" ... "IMHierarchical=") and preferences pane (view 6002), the documents it makes,
 // the failures it keeps quiet, the tile memory it offers plug-ins and quitting while image

@@ -1,8 +1,7 @@
-// imaging/TTessikStatusView.cpp
-#include "imaging/TTessikStatusView.h"
+// image_module/TTessikStatusView.cpp
+#include "image_module/TTessikStatusView.h"
 
-#include "imaging/TTessikWindow.h"
-
+#include "image_module/TTessikWindow.h"
 
 TTessikStatusView::TTessikStatusView() {
     SetHelpID(kStatusStringList);

@@ -1,4 +1,4 @@
-// imaging/TTessikStatusView.h - the status line of an image window: it shows the string of
+// image_module/TTessikStatusView.h - the status line of an image window: it shows the string of
 // 'STR#' 6501 that the document's status (its activity) names.
 //
 // Registered as "TTessikStatusView". Main OS thread only.

@@ -1,5 +1,5 @@
-// imaging/TTessikView.cpp
-#include "imaging/TTessikView.h"
+// image_module/TTessikView.cpp
+#include "image_module/TTessikView.h"
 
 #include "controls/KStaticText.h"
 #include "controls/Toolbars.h"
@@ -15,18 +15,17 @@
 #include "framework/KTracker.h"
 #include "framework/KWindow.h"
 #include "framework/ModifierKeys.h"
-#include "imaging/TImageDocument.h"
+#include "image_module/TImageDocument.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TSelectionTracker.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/TTessikWindow.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
-#include "imaging/TSelectionTracker.h"
 #include "imaging/TTile.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/TTessikWindow.h"
 
 #include <algorithm>
 #include <climits>
 #include <memory>
-
 
 namespace {
 

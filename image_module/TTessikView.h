@@ -1,4 +1,4 @@
-// imaging/TTessikView.h - the image view of an image window: shows its document's image at a
+// image_module/TTessikView.h - the image view of an image window: shows its document's image at a
 // power-of-two zoom level (positive enlarges, negative reduces), draws it on a cooperative thread
 // of its own, and turns clicks into the zoom, scroll and selection tools.
 //

@@ -1,5 +1,5 @@
-// imaging/TTessikWindow.cpp
-#include "imaging/TTessikWindow.h"
+// image_module/TTessikWindow.cpp
+#include "image_module/TTessikWindow.h"
 
 #include "controls/TStatusView.h"
 #include "controls/Toolbars.h"
@@ -7,17 +7,16 @@
 #include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 #include "framework/KWindowPeer.h"
-#include "imaging/TBatchProcessingCluster.h"
-#include "imaging/TInfoText.h"
-#include "imaging/TPlugInImageDocument.h"
-#include "imaging/TPlugInsButton.h"
-#include "imaging/TPrintView.h"
-#include "imaging/TProgressView.h"
-#include "imaging/TTessikStatusView.h"
-#include "imaging/TessikToolView.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/TTessikView.h"
-
+#include "image_module/TBatchProcessingCluster.h"
+#include "image_module/TInfoText.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TPlugInsButton.h"
+#include "image_module/TPrintView.h"
+#include "image_module/TProgressView.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/TTessikStatusView.h"
+#include "image_module/TTessikView.h"
+#include "image_module/TessikToolView.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// imaging/TTessikWindow.h - the image window: the common window that hosts an image view with
+// image_module/TTessikWindow.h - the image window: the common window that hosts an image view with
 // its status line, progress bar, magnification text and information line. It takes only the
 // image tools, re-selects its tool when activated and has menus of its own.
 //
 // Registered as "TTessikWindow". Main OS thread only.
 #pragma once
 
-#include "imaging/TCommonWindow.h"
+#include "image_module/TCommonWindow.h"
 
 #include <cstdint>
 

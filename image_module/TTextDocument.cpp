@@ -1,5 +1,5 @@
-// imaging/TTextDocument.cpp
-#include "imaging/TTextDocument.h"
+// image_module/TTextDocument.cpp
+#include "image_module/TTextDocument.h"
 
 #include "foundation/TStream.h"
 #include "framework/KFileSpec.h"

@@ -1,4 +1,4 @@
-// imaging/TTextDocument.h - a plain text file as a document: the formula views load and save
+// image_module/TTextDocument.h - a plain text file as a document: the formula views load and save
 // their formulas through it.
 //
 // The file is the text and nothing else: reading takes every byte of the stream (no print

@@ -1,13 +1,13 @@
-// imaging/TVTMovieControllerView.cpp
-#include "imaging/TVTMovieControllerView.h"
+// image_module/TVTMovieControllerView.cpp
+#include "image_module/TVTMovieControllerView.h"
 
 #include "controls/SmallControls.h"
 #include "controls/TSlider.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "framework/KWindow.h"
+#include "image_module/TMovieTimeSlider.h"
 #include "imaging/TMovieRef.h"
-#include "imaging/TMovieTimeSlider.h"
 #include "platform/win32/base/SystemServices.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// imaging/TVTMovieControllerView.h - the generic movie controller ('View' 6011): the time slider
+// image_module/TVTMovieControllerView.h - the generic movie controller ('View' 6011): the time slider
 // 'TISL' and the buttons 'PLAY', 'LOOP' and 'STOP', with playback on a framework timer task.
 //
 // Playback: `Play` notes the time and the tick it starts at and makes a timer task due every
@@ -10,7 +10,7 @@
 // playback. A movie whose rate is below 1 does not play. Main thread only.
 #pragma once
 
-#include "imaging/TMovieControllerView.h"
+#include "image_module/TMovieControllerView.h"
 
 #include <cstdint>
 

@@ -1,7 +1,5 @@
-// imaging/TessikToolView.cpp
-#include "imaging/TessikToolView.h"
-
-
+// image_module/TessikToolView.cpp
+#include "image_module/TessikToolView.h"
 
 namespace {
 constexpr int16_t kOneColumn = 4;

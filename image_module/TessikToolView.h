@@ -1,4 +1,4 @@
-// imaging/TessikToolView.h - the image module's tool palette: a toolbar laid out as one column
+// image_module/TessikToolView.h - the image module's tool palette: a toolbar laid out as one column
 // whose tools become current at once, without asking the target.
 //
 // Registered as "TessikToolView". Main OS thread only.

@@ -16,7 +16,7 @@
 #include "extension_api/TExternalView.h"
 #include "formula/FormulaEditor.h"
 #include "framework/KIconCache.h"
-#include "imaging/TQueueBehavior.h"
+#include "image_module/TQueueBehavior.h"
 #include "modeler_windows/ModelerRegistrations.h"
 #include "organizer/OrganizerRegistrations.h"
 #include "paint/module/ShadingEditorRegistration.h"

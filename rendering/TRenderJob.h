@@ -13,7 +13,7 @@
 // `TJobSceneDocuments`, installed at start-up.
 #pragma once
 
-#include "imaging/TBatchJob.h"
+#include "image_module/TBatchJob.h"
 #include "interfaces/ComponentInterfaces.h"
 #include "rendering/TRenderJobInfo.h"
 #include "rendering/TRenderProgress.h"

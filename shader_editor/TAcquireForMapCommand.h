@@ -2,7 +2,7 @@
 // document and hands it to the map panel that asked. Main thread only.
 #pragma once
 
-#include "imaging/TImageCommands.h"
+#include "image_module/TImageCommands.h"
 
 class TMapDocument;
 class TMapView;

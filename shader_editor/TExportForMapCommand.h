@@ -2,7 +2,7 @@
 // the map panel that asked. Main thread only.
 #pragma once
 
-#include "imaging/TImageCommands.h"
+#include "image_module/TImageCommands.h"
 
 #include <cstdint>
 

@@ -25,7 +25,7 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "imaging/TMoviePlayerView.h"
+#include "image_module/TMoviePlayerView.h"
 #include "imaging/TMovieRef.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/WinPlatformState.h"

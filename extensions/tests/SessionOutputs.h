@@ -7,11 +7,11 @@
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/THeadlessSystem.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/PlugInCalls.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
 #include "interfaces/PlugInInterface.h"
 #include "rendering/tests/SessionTestSupport.h"
 

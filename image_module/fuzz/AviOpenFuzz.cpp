@@ -11,7 +11,7 @@
 //       build-fuzz/corpus/avi_open_fuzz build-fuzz/seeds/avi
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
-#include "imaging/TAVIMovie.h"
+#include "image_module/TAVIMovie.h"
 #include "imaging/TPaletteImage.h"
 #include "platform/winapi/VideoForWindows.h"
 

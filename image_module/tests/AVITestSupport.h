@@ -4,8 +4,8 @@
 #pragma once
 
 #include "framework/THeadlessSystem.h"
-#include "imaging/TAVIMovie.h"
-#include "imaging/TAVIMovieWriter.h"
+#include "image_module/TAVIMovie.h"
+#include "image_module/TAVIMovieWriter.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/tests/PlugInTestSupport.h"

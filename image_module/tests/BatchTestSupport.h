@@ -10,7 +10,7 @@
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
 #include "framework/KWindow.h"
-#include "imaging/TTessikApplication.h"
+#include "image_module/TTessikApplication.h"
 
 #include <gtest/gtest.h>
 

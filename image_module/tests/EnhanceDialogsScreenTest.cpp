@@ -1,7 +1,7 @@
 // The enhance dialog over an 8-bit 200 x 100 image at 150 dpi and the batch job's settings
 // dialog in its enhance mode, drawn by the Win32 platform onto the virtual screen and dumped as
 // EnhanceDialogScreen.png and RuzSettingsScreen.png; their sizes and panels checked on the way.
-#include "imaging/TAADialog.h"
+#include "image_module/TAADialog.h"
 
 #include "controls/KButton.h"
 #include "controls/KStaticText.h"
@@ -13,8 +13,8 @@
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
-#include "imaging/TImageDocument.h"
-#include "imaging/TRuzSettingsDlg.h"
+#include "image_module/TImageDocument.h"
+#include "image_module/TRuzSettingsDlg.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 

@@ -1,7 +1,7 @@
 // Tests of the enhance engine: resampling (bicubic enlarging, area reduction, pattern removal,
 // the chroma limit, the result's depth and the selection) and colour reduction (system and
 // median-cut tables, dithering, 5-5-5 pixels).
-#include "imaging/EnhanceEngine.h"
+#include "image_module/EnhanceEngine.h"
 
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"

@@ -6,7 +6,7 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
 #include "framework/tests/SavedUIDefaults.h"
-#include "imaging/TTessikApplication.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/tests/PlugInTestSupport.h"
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/NativeControlHosting.h"

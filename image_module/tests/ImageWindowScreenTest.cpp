@@ -10,13 +10,13 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KWindowPeer.h"
 #include "framework/tests/SavedUIDefaults.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/TTessikView.h"
+#include "image_module/TTessikWindow.h"
+#include "image_module/tests/ImageScreenSupport.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
 #include "imaging/TTile.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/TTessikView.h"
-#include "imaging/TTessikWindow.h"
-#include "imaging/tests/ImageScreenSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 #include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinPlatform.h"
@@ -27,20 +27,20 @@
 #include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/Printer.h"
-#include "platform/winapi/tests/support/Tools.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
+#include "platform/winapi/tests/support/Tools.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
-#include <vector>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace ImageWindowScreenTestFile {
 

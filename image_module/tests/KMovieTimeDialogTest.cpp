@@ -1,7 +1,7 @@
 // The movie time dialog ('View' 6014) on the Win32 platform's virtual screen: it shows a clone of
 // the host's movie in its own player, the frame number of the time in 'ETIM' (following the
 // slider and the controller's own changes), the magnification and the movie's information.
-#include "imaging/KMovieTimeDialog.h"
+#include "image_module/KMovieTimeDialog.h"
 
 #include "controls/KStaticText.h"
 #include "controls/TSlider.h"
@@ -10,10 +10,10 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/WindowTestSupport.h"
-#include "imaging/TMoviePlayerView.h"
-#include "imaging/TMovieTimeSlider.h"
-#include "imaging/TMovieView.h"
-#include "imaging/TVTMovieControllerView.h"
+#include "image_module/TMoviePlayerView.h"
+#include "image_module/TMovieTimeSlider.h"
+#include "image_module/TMovieView.h"
+#include "image_module/TVTMovieControllerView.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/MovieTestSupport.h"
 

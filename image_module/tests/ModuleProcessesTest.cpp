@@ -1,10 +1,10 @@
 // Tests of the image module's processes: started as named cooperative threads that carry a cell,
 // counted while they run, and run at once without a thread manager.
-#include "imaging/ModuleProcesses.h"
+#include "image_module/ModuleProcesses.h"
 
 #include "foundation/CoThreads.h"
-#include "imaging/TTessikApplication.h"
 #include "framework/THeadlessSystem.h"
+#include "image_module/TTessikApplication.h"
 
 #include <gtest/gtest.h>
 

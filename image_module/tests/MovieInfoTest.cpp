@@ -5,7 +5,7 @@
 #include "foundation/ResourceFile.h"
 #include "framework/KView.h"
 #include "framework/THeadlessSystem.h"
-#include "imaging/TInfoText.h"
+#include "image_module/TInfoText.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/MovieTestSupport.h"

@@ -2,14 +2,14 @@
 // screen: the keyboard steps move the controller's time one frame at a time within the movie,
 // tell the movie view and then the slider's hosts, and the thumb follows
 // (MovieTimeSlider.png beside the test's temporary files).
-#include "imaging/TMovieTimeSlider.h"
+#include "image_module/TMovieTimeSlider.h"
 
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "foundation/KObject.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KIconCache.h"
-#include "imaging/TMovieControllerView.h"
+#include "image_module/TMovieControllerView.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/MovieTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"

@@ -1,11 +1,11 @@
 // The plug-in chooser posed over three filters, drawn by the Win32 platform onto the virtual
 // screen and dumped as PlugInChooserScreen.png; its title and rows checked on the native window.
-#include "imaging/TPlugDialog.h"
+#include "image_module/TPlugDialog.h"
 
 #include "controls/StandardControls.h"
 #include "controls/tests/FieldScreenSupport.h"
-#include "framework/KApplication.h"
 #include "foundation/TPointerList.h"
+#include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"

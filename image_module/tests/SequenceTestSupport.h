@@ -5,9 +5,9 @@
 
 #include "foundation/TString.h"
 #include "framework/THeadlessSystem.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // parameters, the memory texts, the help text chosen through its table, sizes typed in pixels,
 // inches and centimetres (a size below one pixel refused), a new resolution, the palette
 // choices, and the enhance command reading its choice.
-#include "imaging/TAADialog.h"
+#include "image_module/TAADialog.h"
 
 #include "controls/KButton.h"
 #include "controls/KPopupView.h"
@@ -17,11 +17,11 @@
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
-#include "imaging/TImageCommands.h"
-#include "imaging/TImageDocument.h"
-#include "imaging/TRuzSettingsDlg.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/tests/BatchTestSupport.h"
+#include "image_module/TImageCommands.h"
+#include "image_module/TImageDocument.h"
+#include "image_module/TRuzSettingsDlg.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/tests/BatchTestSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the pipeline run through the queue on real files (easy enhance, enhance at a new resolution,
 // a filter, a file no plug-in reads, a save that fails half-way), shared settings, and the
 // settings dialog's enabling rules and choices.
-#include "imaging/TAAJob.h"
+#include "image_module/TAAJob.h"
 
 #include "controls/KButton.h"
 #include "controls/KPopupView.h"
@@ -25,17 +25,17 @@
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "image_module/TAAQueueBehavior.h"
+#include "image_module/TBatchJob.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TQueueRunner.h"
+#include "image_module/TRuzSettingsDlg.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/TTessikWindow.h"
+#include "image_module/tests/BatchTestSupport.h"
 #include "imaging/PlugInSuites.h"
-#include "imaging/TAAQueueBehavior.h"
-#include "imaging/TBatchJob.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TQueueRunner.h"
-#include "imaging/TRuzSettingsDlg.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/TTessikWindow.h"
-#include "imaging/tests/BatchTestSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The AVI movie controller ('View' 6015): the generic playback with the movie's sound track
 // started after the timer, from the time playback starts at, and stopped before the timer; a movie
 // without a sound track plays silently.
-#include "imaging/TAVIMovieControllerView.h"
+#include "image_module/TAVIMovieControllerView.h"
 
 #include "controls/tests/FieldScreenSupport.h"
 #include "foundation/KEvent.h"

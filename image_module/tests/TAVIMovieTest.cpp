@@ -3,7 +3,7 @@
 // with the other program's decoding; the frame and time rules at 29.97 frames per second; files
 // that do not hold together, and frames whose headers lie, refused with 1100; sound; saving by
 // copying and by recompressing; deleting; the image module listing the AVI kind and writer.
-#include "imaging/TAVIMovie.h"
+#include "image_module/TAVIMovie.h"
 
 #include "controls/TProgressTask.h"
 #include "controls/tests/ControlTestSupport.h"
@@ -13,10 +13,10 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
-#include "imaging/TSharedMovieRef.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/tests/AVITestSupport.h"
-#include "imaging/tests/BatchTestSupport.h"
+#include "image_module/TSharedMovieRef.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/tests/AVITestSupport.h"
+#include "image_module/tests/BatchTestSupport.h"
 #include "platform/winapi/WindowSystem.h"
 #include "platform/winapi/testing/TestHarness.h"
 

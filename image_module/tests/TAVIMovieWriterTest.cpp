@@ -1,14 +1,14 @@
 // Tests of the AVI writer: movies written uncompressed and in Motion JPEG read back through the
 // AVI movie, appending to a written movie, images with colour tables, the frame buffer's layout,
 // the stored options block and the clone's own copies of its blocks.
-#include "imaging/TAVIMovieWriter.h"
+#include "image_module/TAVIMovieWriter.h"
 
 #include "foundation/tests/support/ExpectFailure.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/tests/AVITestSupport.h"
 #include "imaging/TDataBlock.h"
-#include "imaging/TTessikApplication.h"
 #include "platform/winapi/WindowSystem.h"
 #include "platform/winapi/testing/TestHarness.h"
-#include "imaging/tests/AVITestSupport.h"
 
 #include <gtest/gtest.h>
 

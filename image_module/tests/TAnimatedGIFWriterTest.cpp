@@ -1,16 +1,16 @@
 // Tests of the animated-file writer: frames go as numbered TIFF files into the scratch folder,
 // and the assembly hands them to the test animation plug-in (which writes the calls it received
 // as its file) in an estimate pass, the two private calls and a write pass.
-#include "imaging/TAnimatedGIFWriter.h"
+#include "image_module/TAnimatedGIFWriter.h"
 
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFileType.h"
+#include "image_module/tests/SequenceTestSupport.h"
 #include "imaging/TDataBlock.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/tests/SequenceTestSupport.h"
 
 #include <gtest/gtest.h>
 

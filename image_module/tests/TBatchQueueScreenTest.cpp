@@ -6,9 +6,9 @@
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KRegion.h"
-#include "imaging/TBatchJob.h"
-#include "imaging/TQueueBehavior.h"
-#include "imaging/TQueueView.h"
+#include "image_module/TBatchJob.h"
+#include "image_module/TQueueBehavior.h"
+#include "image_module/TQueueView.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 

@@ -3,7 +3,7 @@
 // in the jobs' status texts; the buttons follow the queue's state; rows are deleted, cleared,
 // edited and added through a chooser that a test script answers; finished output opens on a
 // double click; and the behaviour keeps its window and jobs.
-#include "imaging/TQueueBehavior.h"
+#include "image_module/TQueueBehavior.h"
 
 #include "controls/KButton.h"
 #include "foundation/CoThreads.h"
@@ -19,12 +19,12 @@
 #include "framework/KRegion.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/TextFormatting.h"
-#include "imaging/TAAQueueBehavior.h"
-#include "imaging/TBatchJob.h"
-#include "imaging/TQueueRunner.h"
-#include "imaging/TQueueView.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/tests/BatchTestSupport.h"
+#include "image_module/TAAQueueBehavior.h"
+#include "image_module/TBatchJob.h"
+#include "image_module/TQueueRunner.h"
+#include "image_module/TQueueView.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/tests/BatchTestSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 #include "platform/winapi/Clock.h"
 
@@ -32,8 +32,8 @@
 
 #include <cctype>
 #include <functional>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 

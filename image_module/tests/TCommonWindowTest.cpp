@@ -1,12 +1,12 @@
 // Tests of the image module's window class: a window of a busy document stays open and says why
 // (alert 6305 for a batch document, 6303 for another) or lets a set handler answer; a window of
 // an idle document closes as any window does.
-#include "imaging/TCommonWindow.h"
+#include "image_module/TCommonWindow.h"
 
 #include "foundation/KObject.h"
 #include "framework/KApplication.h"
 #include "framework/THeadlessSystem.h"
-#include "imaging/TTessikApplication.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>

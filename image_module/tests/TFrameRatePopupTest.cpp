@@ -1,6 +1,6 @@
 // The frame-rate popup: its items and values from the 'n2sX' list of its menu id, the choice of the
 // nearest rate not above a wanted one, and lists that are missing or cut short.
-#include "imaging/TFrameRatePopup.h"
+#include "image_module/TFrameRatePopup.h"
 
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/tests/support/ExpectFailure.h"

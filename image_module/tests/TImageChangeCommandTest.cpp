@@ -1,13 +1,13 @@
 // Tests of the image change: a named change swaps image and name and undoes and redoes; an
 // unnamed one cannot be undone and lets the old image go at once; the dispose flag frees the
 // image the command holds when it dies.
-#include "imaging/TImageChangeCommand.h"
+#include "image_module/TImageChangeCommand.h"
 
 #include "framework/KApplication.h"
 #include "framework/THeadlessSystem.h"
-#include "imaging/TImageDocument.h"
+#include "image_module/TImageDocument.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TTessikApplication.h"
 #include "imaging/tests/ImagingTestSupport.h"
 
 #include <gtest/gtest.h>

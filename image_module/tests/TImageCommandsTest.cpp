@@ -1,7 +1,7 @@
 // Tests of the image commands: the enhance target and easy parameters, the records the conversion
 // commands keep as the application's last ones, the enhance process, the filter command (its
 // chooser, the copy of the last parameters it hands over) and the count of pending close commands.
-#include "imaging/TImageCommands.h"
+#include "image_module/TImageCommands.h"
 
 #include "controls/StandardControls.h"
 #include "foundation/KEventHandler.h"
@@ -12,14 +12,14 @@
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "image_module/TAADialog.h"
+#include "image_module/TImageDocument.h"
+#include "image_module/TPlugDialog.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/EnhanceTarget.h"
 #include "imaging/PlugInSuites.h"
-#include "imaging/TAADialog.h"
-#include "imaging/TImageDocument.h"
-#include "imaging/TPlugDialog.h"
-#include "imaging/TPlugInImageDocument.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TTessikApplication.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>

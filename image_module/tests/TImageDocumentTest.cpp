@@ -1,7 +1,7 @@
 // Tests of the image module's base document: the memory size, the save name, the stop keys, the
 // read, write and filter processes (at once and as module processes), closing and the enhance
 // engine call.
-#include "imaging/TImageDocument.h"
+#include "image_module/TImageDocument.h"
 
 #include "foundation/CoThreads.h"
 #include "foundation/FailureAlert.h"
@@ -10,10 +10,10 @@
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
 #include "framework/THeadlessSystem.h"
-#include "imaging/ModuleProcesses.h"
+#include "image_module/ModuleProcesses.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TTessikApplication.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Tests of the image selection: strokes combined by their modifier keys into the 1-bit mask, the
 // bounds that follow, and a new image that keeps or clears the selection.
-#include "imaging/TImageSelection.h"
+#include "image_module/TImageSelection.h"
 
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"

@@ -2,20 +2,20 @@
 // refuses), saving in the movie's own format, the save dialog's answers, reopening after a save
 // under a new name, removing a render's files, the application making movie documents, and the
 // window that opens only while the application is interactive.
-#include "imaging/TMovieDocument.h"
+#include "image_module/TMovieDocument.h"
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "framework/KWindow.h"
+#include "image_module/TMovieControllerView.h"
+#include "image_module/tests/SequenceTestSupport.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/PlugInCalls.h"
-#include "imaging/TMovieControllerView.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TMovieWriter.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/tests/SequenceTestSupport.h"
 
 #include <gtest/gtest.h>
 

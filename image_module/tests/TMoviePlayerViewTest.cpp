@@ -1,7 +1,7 @@
 // The movie player on the Win32 platform's virtual screen: its movie view, fitting the window to a
 // movie, and a numbered PNG sequence shown with its controller (MoviePlayer.png beside the test's
 // temporary files), the frame following the controller's time.
-#include "imaging/TMoviePlayerView.h"
+#include "image_module/TMoviePlayerView.h"
 
 #include "controls/TSlider.h"
 #include "controls/tests/ControlTestSupport.h"
@@ -9,11 +9,11 @@
 #include "foundation/KObject.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/tests/WindowTestSupport.h"
-#include "imaging/TMovieControllerView.h"
-#include "imaging/TMovieView.h"
-#include "imaging/TMovieWindow.h"
+#include "image_module/TMovieControllerView.h"
+#include "image_module/TMovieView.h"
+#include "image_module/TMovieWindow.h"
+#include "image_module/TSequenceMovie.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TSequenceMovie.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/MovieTestSupport.h"
 #include "interfaces/PlugInInterface.h"

@@ -1,13 +1,13 @@
 // The movie view: the power-of-two zoom that fits a movie and its border into the superview, the
 // centred frame, the magnification text in the window's 'MAGN' view and drawing through the
 // controller, in a player on the Win32 platform's virtual screen.
-#include "imaging/TMovieView.h"
+#include "image_module/TMovieView.h"
 
 #include "controls/KStaticText.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "foundation/ResourceFile.h"
-#include "imaging/TMovieControllerView.h"
+#include "image_module/TMovieControllerView.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/MovieTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The movie window: its icon and its grow box, a 15-pixel square from Windows 4.00 on and an empty
 // rectangle at the corner before.
-#include "imaging/TMovieWindow.h"
+#include "image_module/TMovieWindow.h"
 
 #include "controls/tests/FieldScreenSupport.h"
 #include "foundation/KObject.h"

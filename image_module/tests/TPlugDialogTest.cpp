@@ -1,6 +1,6 @@
 // The plug-in list dialog as its window resource makes it: row texts, the up and down keys, the
 // double click, and the chooser posed with it (title, selection, the dimmed OK of an empty list).
-#include "imaging/TPlugDialog.h"
+#include "image_module/TPlugDialog.h"
 
 #include "controls/KTableView.h"
 #include "controls/StandardControls.h"
@@ -13,8 +13,8 @@
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,9 @@
 // format plug-in (in a module process and at once; a failed write keeps the old file, a failed
 // read leaves no half-read image), the save dialog's choices, channels and zoom, acquiring,
 // filtering, and the commands that close it.
-#include "imaging/TPlugInImageDocument.h"
+#include "image_module/TPlugInImageDocument.h"
 
+#include "controls/StandardControls.h"
 #include "foundation/CoThreads.h"
 #include "foundation/KEvent.h"
 #include "foundation/Threads.h"
@@ -13,16 +14,15 @@
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "framework/THeadlessSystem.h"
-#include "controls/StandardControls.h"
-#include "imaging/ModuleProcesses.h"
+#include "image_module/ModuleProcesses.h"
+#include "image_module/TCloseDocumentCommand.h"
+#include "image_module/TImageSelection.h"
+#include "image_module/TProgressView.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/TTessikView.h"
+#include "image_module/TTessikWindow.h"
 #include "imaging/PlugInSuites.h"
-#include "imaging/TCloseDocumentCommand.h"
-#include "imaging/TImageSelection.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TProgressView.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/TTessikView.h"
-#include "imaging/TTessikWindow.h"
 #include "imaging/TTileStore.h"
 #include "imaging/tests/PlugInTestSupport.h"
 

@@ -2,7 +2,7 @@
 // and their panels, the enabling rules of the enhance panel, the filter list's keys and double
 // click, and the job's settings taken on OK (a filter's parameters collected, a failing question
 // dropped).
-#include "imaging/TRuzSettingsDlg.h"
+#include "image_module/TRuzSettingsDlg.h"
 
 #include "controls/KButton.h"
 #include "controls/KPopupView.h"
@@ -17,12 +17,12 @@
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "image_module/TAAJob.h"
+#include "image_module/TAAQueueBehavior.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/tests/BatchTestSupport.h"
 #include "imaging/PlugInSuites.h"
-#include "imaging/TAAJob.h"
-#include "imaging/TAAQueueBehavior.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/tests/BatchTestSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Tests of the image view's selection trackers, driven by scripted mouse input on the headless
 // screen: rectangles at two zoom levels, a click, free-hand outlines compared with a reference
 // fill, an outline wholly outside the image, and subtracting.
-#include "imaging/TSelectionTracker.h"
+#include "image_module/TSelectionTracker.h"
 
 #include "framework/KApplication.h"
 #include "framework/KPort.h"
@@ -9,11 +9,11 @@
 #include "framework/ModifierKeys.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
-#include "imaging/TImageSelection.h"
+#include "image_module/TImageSelection.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TTessikView.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
-#include "imaging/TPlugInImageDocument.h"
-#include "imaging/TTessikView.h"
 #include "imaging/tests/ImagingTestSupport.h"
 
 #include <gtest/gtest.h>

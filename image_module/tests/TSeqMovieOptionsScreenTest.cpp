@@ -1,23 +1,23 @@
 // The naming dialog of the numbered-file writer posed on the Win32 platform over the virtual
 // screen: its preview follows the naming shown, the screen is dumped as SeqMovieOptionsScreen.png,
 // and 'ok  ' hands the naming to the writer while Cancel leaves the writer as it was.
-#include "imaging/TSeqMovieOptionsDialog.h"
+#include "image_module/TSeqMovieOptionsDialog.h"
 
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
 #include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
 #include "controls/tests/FieldScreenSupport.h"
+#include "foundation/TPointerList.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KWindow.h"
-#include "foundation/tests/support/ExpectFailure.h"
 #include "framework/tests/WindowTestSupport.h"
-#include "foundation/TPointerList.h"
+#include "image_module/TAnimatedGIFWriter.h"
+#include "image_module/TSequenceMovieWriter.h"
 #include "imaging/PlugInSuites.h"
-#include "imaging/TAnimatedGIFWriter.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TSequenceMovieWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of movies of numbered image files: the numbered names, the run of files a path begins,
 // single files, saving, deleting and the save dialog's questions, the frame cache, the frame
 // times, and the movie kinds and writers the plug-in scan makes.
-#include "imaging/TSequenceMovie.h"
+#include "image_module/TSequenceMovie.h"
 
 #include "controls/KStaticText.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -9,12 +9,12 @@
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "framework/KView.h"
-#include "imaging/TAnimatedGIFWriter.h"
+#include "image_module/TAnimatedGIFWriter.h"
+#include "image_module/TTessikWindow.h"
+#include "image_module/tests/SequenceTestSupport.h"
 #include "imaging/TMovieWriter.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikWindow.h"
-#include "imaging/tests/SequenceTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // dialog's preview, its stored options and their repair, the numbering limits, the save dialog's
 // questions, frames written through the PNG plug-in and read back as a movie, and a failed frame
 // that leaves the old file.
-#include "imaging/TSequenceMovieWriter.h"
+#include "image_module/TSequenceMovieWriter.h"
 
 #include "foundation/tests/support/ExpectFailure.h"
+#include "image_module/TSeqMovieOptionsDialog.h"
+#include "image_module/TSequenceMovie.h"
+#include "image_module/tests/SequenceTestSupport.h"
 #include "imaging/TDataBlock.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TSeqMovieOptionsDialog.h"
-#include "imaging/TSequenceMovie.h"
-#include "imaging/tests/SequenceTestSupport.h"
 
 #include <gtest/gtest.h>
 

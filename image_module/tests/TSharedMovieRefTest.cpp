@@ -1,13 +1,13 @@
 // The movie reference that scene streams make for a stored 'MOVI': the kind is chosen from the
 // path's file when the path is read, the movie reopens on it, copies for new users reopen too,
 // and a movie whose file is gone stays an empty movie that keeps its path.
-#include "imaging/TSharedMovieRef.h"
+#include "image_module/TSharedMovieRef.h"
 
 #include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/THeadlessSystem.h"
-#include "imaging/TTessikApplication.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/MovieTestSupport.h"
 #include "scene/TSharedObjectRegistry.h"

@@ -1,26 +1,26 @@
 // Tests of the image module's application layer: its preference lines, the failures it keeps
 // quiet, the tile memory it offers and the movie documents it cannot make yet.
-#include "imaging/TTessikApplication.h"
+#include "image_module/TTessikApplication.h"
 
+#include "controls/KButton.h"
+#include "controls/KEditText.h"
+#include "controls/KPopupView.h"
+#include "controls/StandardControls.h"
+#include "foundation/FailureAlert.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
-#include "framework/tests/MenuTestSupport.h"
-#include "framework/tests/WindowTestSupport.h"
 #include "framework/KApplication.h"
-#include "foundation/FailureAlert.h"
 #include "framework/KFileType.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
-#include "controls/KButton.h"
-#include "controls/KEditText.h"
-#include "controls/KPopupView.h"
-#include "controls/StandardControls.h"
-#include "imaging/PlugInSuites.h"
-#include "imaging/TAAQueueBehavior.h"
-#include "imaging/TImageDocument.h"
+#include "framework/tests/MenuTestSupport.h"
+#include "framework/tests/WindowTestSupport.h"
+#include "image_module/TAAQueueBehavior.h"
+#include "image_module/TImageDocument.h"
 #include "imaging/ImageFormatPlugIns.h"
+#include "imaging/PlugInSuites.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTileMemoryManager.h"
 #include "imaging/tests/PlugInTestSupport.h"
@@ -30,8 +30,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace TTessikApplicationTestFile {
 

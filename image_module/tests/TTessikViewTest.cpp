@@ -1,7 +1,7 @@
 // Tests of the image window's views without a screen: the image view's zoom, coordinates,
 // cursors, clicks, centring and draw thread; the progress bar; the info line; the print rectangle;
 // the window's tools, status text and menus; the batch cluster and the plug-ins button.
-#include "imaging/TTessikView.h"
+#include "image_module/TTessikView.h"
 
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
@@ -24,18 +24,18 @@
 #include "framework/tests/RecordingPort.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/ViewTestSupport.h"
-#include "imaging/TBatchProcessingCluster.h"
-#include "imaging/TInfoText.h"
+#include "image_module/TBatchProcessingCluster.h"
+#include "image_module/TInfoText.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TPlugInsButton.h"
+#include "image_module/TPrintView.h"
+#include "image_module/TProgressView.h"
+#include "image_module/TSelectionTracker.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/TTessikStatusView.h"
+#include "image_module/TTessikWindow.h"
+#include "image_module/TessikToolView.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
-#include "imaging/TPlugInsButton.h"
-#include "imaging/TPrintView.h"
-#include "imaging/TProgressView.h"
-#include "imaging/TSelectionTracker.h"
-#include "imaging/TessikToolView.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/TTessikStatusView.h"
-#include "imaging/TTessikWindow.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <algorithm>

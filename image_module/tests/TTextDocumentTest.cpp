@@ -1,7 +1,7 @@
 // The plain text document: a file read as exactly its bytes (no header, no line-end change), the
 // text saved as its bytes with the creator 'zazo' through the save dialog of command 5121, and
 // the file types of the formula commands' dialogs.
-#include "imaging/TTextDocument.h"
+#include "image_module/TTextDocument.h"
 
 #include "foundation/TMemoryStream.h"
 #include "framework/KFileSpec.h"

@@ -1,13 +1,13 @@
 // The generic movie controller ('View' 6011) in a player on the Win32 platform's virtual screen and
 // clock: building it for a movie, its time and range, playback on the framework's timer tasks
 // (interval, end of the range, loop, a call while a frame draws) and its buttons and slider.
-#include "imaging/TVTMovieControllerView.h"
+#include "image_module/TVTMovieControllerView.h"
 
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "foundation/KEvent.h"
 #include "foundation/tests/support/ExpectFailure.h"
-#include "imaging/TMovieTimeSlider.h"
+#include "image_module/TMovieTimeSlider.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "imaging/tests/MovieTestSupport.h"
 #include "platform/winapi/Clock.h"
