@@ -508,6 +508,10 @@ TComponentRegistry* GetComponentRegistry() {
     return gRegistry;
 }
 
+TComponentFamily* FindRegisteredFamily(uint32_t family) {
+    return gRegistry ? gRegistry->FindFamily(family) : nullptr;
+}
+
 TComponentRegistry* CreateComponentRegistry() {
     if (gRegistry) return gRegistry;
     gRegistry = new TComponentRegistry;

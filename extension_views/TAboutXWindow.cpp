@@ -1,7 +1,7 @@
-// extension_api/TAboutXWindow.cpp - the component information window.
-#include "extension_api/TAboutXWindow.h"
+// extension_views/TAboutXWindow.cpp - the component information window.
+#include "extension_views/TAboutXWindow.h"
 
-#include "extension_api/TCompListView.h"
+#include "extension_views/TCompListView.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "framework/KViewServer.h"

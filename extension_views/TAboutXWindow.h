@@ -1,4 +1,4 @@
-// extension_api/TAboutXWindow.h - the component information window (window command 1050): the
+// extension_views/TAboutXWindow.h - the component information window (window command 1050): the
 // families list "FAMI" and the component list "COMP" of 'View' 2650 (TCompListView.h), the
 // chosen entry's texts, and the button "PSAB" that shows an image plug-in's about box.
 //

@@ -1,5 +1,5 @@
-// extension_api/TCompListView.cpp - the families list and the component list.
-#include "extension_api/TCompListView.h"
+// extension_views/TCompListView.cpp - the families list and the component list.
+#include "extension_views/TCompListView.h"
 
 #include "components/TComponentRegistry.h"
 #include "controls/KStaticText.h"

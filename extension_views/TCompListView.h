@@ -1,4 +1,4 @@
-// extension_api/TCompListView.h - the two lists of everything installed: the families list
+// extension_views/TCompListView.h - the two lists of everything installed: the families list
 // (`TCompFamilyListView`: the four kinds of image plug-ins, then every listed component family)
 // and the list of one family's components or one kind's image plug-ins (`TCompListView`), which
 // shows the chosen row's module file, version and comment in the texts "FILE", "VERS" and "COMT"

@@ -1,14 +1,14 @@
-// extension_api/TComponentChooserView.cpp - the component choosers, their preview and the list
+// extension_views/TComponentChooserView.cpp - the component choosers, their preview and the list
 // chooser.
-#include "extension_api/TComponentChooserView.h"
+#include "extension_views/TComponentChooserView.h"
 
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
 #include "controls/KPopupView.h"
 #include "controls/KStaticText.h"
-#include "extension_api/TCompListView.h"
-#include "extension_api/TComponentView.h"
+#include "extension_views/TCompListView.h"
+#include "extension_views/TComponentView.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"
@@ -29,11 +29,6 @@ constexpr int32_t kRowChosenEvent = 46;
 constexpr int32_t kEditChosenEvent = 2600;
 /// How a preview image is drawn into the view.
 constexpr int32_t kPreviewDrawMode = 5;
-
-TComponentFamily* FindFamily(OSType family) {
-    TComponentRegistry* registry = GetComponentRegistry();
-    return registry ? registry->FindFamily(family) : nullptr;
-}
 
 /// Releases the instance on every exit path unless it was kept.
 class ReleaseAtEnd {
@@ -72,7 +67,7 @@ void TComponentChooserView::DoPostCreate(KContentHandler* document) {
 /// one per name (of equal names the later registered), with a name, accepted by the chooser.
 static std::vector<TComponentInfo*> ListedComponents(TComponentChooserView& chooser, OSType family) {
     std::vector<TComponentInfo*> listed;
-    TComponentIterator components(FindFamily(family), TComponentIterator::Order::ByName);
+    TComponentIterator components(FindRegisteredFamily(family), TComponentIterator::Order::ByName);
     // Sorting keeps equal names next to each other in registration order.
     TComponentInfo* info = components.First();
     while (info) {
@@ -89,7 +84,7 @@ void TComponentChooserView::SetFamily(OSType family, int32_t, TExternalComponent
     // The family and its name.
     fFamily = family;
     if (auto* name = dynamic_cast<KStaticText*>(FindSubView(kChooserFamilyNameId))) {
-        const TComponentFamily* record = FindFamily(family);
+        const TComponentFamily* record = FindRegisteredFamily(family);
         name->SetText(TString63(record ? record->name : ""), false);
     }
     // The popup's items, filled once, and the item to show.
@@ -458,7 +453,7 @@ void ComponentListChooserView::AddComponent(int16_t row) {
     try {
         list = dynamic_cast<TCompListView*>(window->FindSubView(kAddWindowListId));
         if (!list) Failure(-5, 0);
-        list->SetFamily(FindFamily(fListFamily));
+        list->SetFamily(FindRegisteredFamily(fListFamily));
         frame.Remove();
     } catch (const TFailure& failure) {
         window->Close();

@@ -1,4 +1,4 @@
-// extension_api/TComponentChooserView.h - the views that let the user pick one component of a
+// extension_views/TComponentChooserView.h - the views that let the user pick one component of a
 // family: a popup of the family's components ("MENU"), optionally headed by an item for no
 // component, and below it the chosen component's own view, built from the view resource its
 // module supplies into the container "COVW" (whose root has the id "EDIT").

@@ -1,10 +1,10 @@
-// extension_api/TComponentListView.cpp - the multiple chooser's list view, its elements, and the
+// extension_views/TComponentListView.cpp - the multiple chooser's list view, its elements, and the
 // drag source and drop target of its instances.
-#include "extension_api/TComponentListView.h"
+#include "extension_views/TComponentListView.h"
 
 #include "components/TExternalComponent.h"
-#include "extension_api/TMultipleComponentChooser.h"
-#include "extension_api/TSingleComponentChooser.h"
+#include "extension_views/TMultipleComponentChooser.h"
+#include "extension_views/TSingleComponentChooser.h"
 #include "foundation/KObject.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// extension_api/TComponentListView.h - the list of a multiple component chooser
+// extension_views/TComponentListView.h - the list of a multiple component chooser
 // (TMultipleComponentChooser.h): one selectable collapsible element per instance, its title the
 // component's name and its body the instance's parameter view; the selected elements drag their
 // instances, and drops of the chooser's family go between the elements.

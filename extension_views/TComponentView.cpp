@@ -1,11 +1,11 @@
-// extension_api/TComponentView.cpp
-#include "extension_api/TComponentView.h"
+// extension_views/TComponentView.cpp
+#include "extension_views/TComponentView.h"
 
 #include "components/ParamDialog.h"
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
 #include "controls/KPlatformDlogView.h"
-#include "extension_api/TViewParamDialog.h"
+#include "extension_views/TViewParamDialog.h"
 #include "foundation/Failure.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/KObject.h"

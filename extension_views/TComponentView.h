@@ -1,4 +1,4 @@
-// extension_api/TComponentView.h: views that show the parameters of one component instance.
+// extension_views/TComponentView.h: views that show the parameters of one component instance.
 //
 // `TComponentView` holds one reference to the component it shows and keeps the component's
 // parameters and the controls of its tree in step: the controls carry the parameter keys as

@@ -1,13 +1,13 @@
-// extension_api/TMultipleComponentChooser.cpp - the chooser of an ordered list of components.
-#include "extension_api/TMultipleComponentChooser.h"
+// extension_views/TMultipleComponentChooser.cpp - the chooser of an ordered list of components.
+#include "extension_views/TMultipleComponentChooser.h"
 
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
-#include "extension_api/TCompListView.h"
-#include "extension_api/TComponentChooserView.h"
-#include "extension_api/TComponentListView.h"
-#include "extension_api/TComponentView.h"
+#include "extension_views/TCompListView.h"
+#include "extension_views/TComponentChooserView.h"
+#include "extension_views/TComponentListView.h"
+#include "extension_views/TComponentView.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "framework/KViewServer.h"
@@ -28,11 +28,6 @@ TExternalComponent* InstanceAt(const TPointerList& list, int32_t index) {
 
 TExternalComponent* CloneOf(TExternalComponent* instance) {
     return static_cast<TExternalComponent*>(FailIfNull(instance->Clone()));
-}
-
-TComponentFamily* FindFamily(OSType family) {
-    TComponentRegistry* registry = GetComponentRegistry();
-    return registry ? registry->FindFamily(family) : nullptr;
 }
 
 } // namespace
@@ -113,7 +108,7 @@ KWindow* TMultipleComponentChooser::MakeAddWindow() {
         window->Close();
         Failure(-5, 0);
     }
-    list->SetFamily(FindFamily(fFamily));
+    list->SetFamily(FindRegisteredFamily(fFamily));
     return window;
 }
 

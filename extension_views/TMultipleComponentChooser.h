@@ -1,4 +1,4 @@
-// extension_api/TMultipleComponentChooser.h - the editor of an ordered list of components of one
+// extension_views/TMultipleComponentChooser.h - the editor of an ordered list of components of one
 // family: every instance shows as a collapsible element of the list view "LIST"
 // (TComponentListView.h) with the instance's parameter view as its body. Elements are added from
 // the family's components in window 2616 (command 2600), removed with Backspace, Delete or
@@ -10,7 +10,7 @@
 // (0: at the front). Main thread only.
 #pragma once
 
-#include "extension_api/TComponentChooserView.h"
+#include "extension_views/TComponentChooserView.h"
 #include "foundation/TPointerList.h"
 #include "framework/KView.h"
 

@@ -1,7 +1,7 @@
-// extension_api/TSingleCompChooserListView.cpp - the stack of single component choosers.
-#include "extension_api/TSingleCompChooserListView.h"
+// extension_views/TSingleCompChooserListView.cpp - the stack of single component choosers.
+#include "extension_views/TSingleCompChooserListView.h"
 
-#include "extension_api/TSingleComponentChooser.h"
+#include "extension_views/TSingleComponentChooser.h"
 #include "foundation/KObject.h"
 #include "framework/KViewServer.h"
 

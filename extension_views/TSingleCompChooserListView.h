@@ -1,4 +1,4 @@
-// extension_api/TSingleCompChooserListView.h - a stack of single component choosers built from a
+// extension_views/TSingleCompChooserListView.h - a stack of single component choosers built from a
 // 'CLPS' resource, whose header popups can be lined up in one column.
 //
 // 'CLPS' (big-endian): count (16), then per entry the 'View' id of the entry's tree (16), a title

@@ -1,7 +1,7 @@
-// extension_api/TSingleCompChooserWithPreview.cpp - single component choosers with a preview.
-#include "extension_api/TSingleCompChooserWithPreview.h"
+// extension_views/TSingleCompChooserWithPreview.cpp - single component choosers with a preview.
+#include "extension_views/TSingleCompChooserWithPreview.h"
 
-#include "extension_api/TComponentChooserView.h"
+#include "extension_views/TComponentChooserView.h"
 #include "foundation/Failure.h"
 #include "foundation/KEventHandler.h"
 #include "framework/KUIDefaults.h"

@@ -1,4 +1,4 @@
-// extension_api/TSingleCompChooserWithPreview.h - single component choosers with a preview of
+// extension_views/TSingleCompChooserWithPreview.h - single component choosers with a preview of
 // the chosen component beside its parameters.
 //
 // The chooser builds view tree 2626 into itself: a frame whose "HOST" receives the contents and
@@ -9,7 +9,7 @@
 // collapsed. Main thread only.
 #pragma once
 
-#include "extension_api/TSingleComponentChooser.h"
+#include "extension_views/TSingleComponentChooser.h"
 
 class TCoChPreview;
 

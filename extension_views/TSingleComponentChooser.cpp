@@ -1,16 +1,16 @@
-// extension_api/TSingleComponentChooser.cpp - the single component chooser, its change command,
+// extension_views/TSingleComponentChooser.cpp - the single component chooser, its change command,
 // its drag source and drop target, and the header geometry it shares with list elements.
-#include "extension_api/TSingleComponentChooser.h"
+#include "extension_views/TSingleComponentChooser.h"
 
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
 #include "controls/KPopupView.h"
-#include "extension_api/TComponentChooserView.h"
-#include "extension_api/TComponentListView.h"
-#include "extension_api/TComponentView.h"
-#include "extension_api/TSingleCompChooserListView.h"
-#include "extension_api/TSingleCompChooserWithPreview.h"
+#include "extension_views/TComponentChooserView.h"
+#include "extension_views/TComponentListView.h"
+#include "extension_views/TComponentView.h"
+#include "extension_views/TSingleCompChooserListView.h"
+#include "extension_views/TSingleCompChooserWithPreview.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"
@@ -75,16 +75,11 @@ namespace {
 
 constexpr int16_t kNoneView = -1;
 
-TComponentFamily* FindFamilyRecord(OSType family) {
-    TComponentRegistry* registry = GetComponentRegistry();
-    return registry ? registry->FindFamily(family) : nullptr;
-}
-
 /// The components the popup lists, in its order: the family's visible components sorted by name,
 /// one per name (of equal names the later registered), each with a name.
 std::vector<TComponentInfo*> ListedComponents(OSType family) {
     std::vector<TComponentInfo*> listed;
-    TComponentIterator components(FindFamilyRecord(family), TComponentIterator::Order::ByName);
+    TComponentIterator components(FindRegisteredFamily(family), TComponentIterator::Order::ByName);
     // Sorting keeps equal names next to each other in registration order.
     TComponentInfo* info = components.First();
     while (info) {
@@ -191,7 +186,7 @@ void TSingleComponentChooser::SetFamily(OSType family, bool noneAllowed, bool he
     fHeaderAfterTitle = headerAfterTitle;
     if (family != fFamily) {
         fFamily = family;
-        const TComponentFamily* record = FindFamilyRecord(family);
+        const TComponentFamily* record = FindRegisteredFamily(family);
         SetTitle(TString63(record ? record->name : ""));
         if (fPopup && fPopup->CountItems() == 0) {
             if (fNoneAllowed) {

@@ -1,4 +1,4 @@
-// extension_api/TSingleComponentChooser.h - one component slot of an object shown as a
+// extension_views/TSingleComponentChooser.h - one component slot of an object shown as a
 // collapsible section: the header carries the family's name and a popup of the family's
 // components, the body is the chosen component's parameter view.
 //

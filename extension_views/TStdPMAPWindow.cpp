@@ -1,7 +1,7 @@
-// extension_api/TStdPMAPWindow.cpp
-#include "extension_api/TStdPMAPWindow.h"
+// extension_views/TStdPMAPWindow.cpp
+#include "extension_views/TStdPMAPWindow.h"
 
-#include "extension_api/TViewParamDialog.h"
+#include "extension_views/TViewParamDialog.h"
 #include "foundation/Failure.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TStream.h"

@@ -1,4 +1,4 @@
-// extension_api/TStdPMAPWindow.h: the standard parameter dialog: a window or a view built from a
+// extension_views/TStdPMAPWindow.h: the standard parameter dialog: a window or a view built from a
 // view resource whose controls carry the keys of a parameter map of the same id, bound to a
 // caller's parameter data by a `TParamBinder`, which keeps controls and data in step and reports
 // every event to a client callback.
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "components/TParamBlock.h"
+#include "extension_api/StdDialogPoser.h"
 #include "framework/KStdDialog.h"
 
 #include <cstdint>
@@ -19,11 +20,6 @@
 
 class KEvent;
 class TDynamicArray;
-
-/// The client callback (C calling convention): the event number, the id of the control that
-/// sent it ('    ' when the source has none), the framework event (as the event's data: null
-/// when there is none), the view or window the binder serves and the client data.
-using StdPMAPCallback = void (*)(int32_t event, OSType source, const KEvent* data, void* userData, void* client);
 
 /// The parameter face of the standard dialog over the caller's data.
 class TParamBinder final : public TParamBlock {

@@ -1,5 +1,5 @@
-// extension_api/TViewParamDialog.cpp
-#include "extension_api/TViewParamDialog.h"
+// extension_views/TViewParamDialog.cpp
+#include "extension_views/TViewParamDialog.h"
 
 #include "controls/KButton.h"
 #include "controls/KEditText.h"

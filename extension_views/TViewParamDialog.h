@@ -1,4 +1,4 @@
-// extension_api/TViewParamDialog.h: a view tree as the parameter exchange sees it.
+// extension_views/TViewParamDialog.h: a view tree as the parameter exchange sees it.
 //
 // `ParamsToDialog` and `DialogToParams` (components/ParamDialog.h) find a parameter's control by
 // the parameter's key and move the value by the control's kind. This adapter gives them the

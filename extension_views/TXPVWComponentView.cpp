@@ -1,10 +1,10 @@
-// extension_api/TXPVWComponentView.cpp: the component view built from a view description.
-#include "extension_api/TXPVWComponentView.h"
+// extension_views/TXPVWComponentView.cpp: the component view built from a view description.
+#include "extension_views/TXPVWComponentView.h"
 
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
-#include "extension_api/TXPVWElementReader.h"
+#include "extension_views/TXPVWElementReader.h"
 #include "foundation/KObject.h"
 #include "foundation/TMemoryStream.h"
 

@@ -1,4 +1,4 @@
-// extension_api/TXPVWComponentView.h: the component view whose controls come from the component's
+// extension_views/TXPVWComponentView.h: the component view whose controls come from the component's
 // view description (TXPVWElementReader.h) instead of a native dialog.
 //
 // Showing a component deletes the tree of the previous description, then reads the component's
@@ -8,7 +8,7 @@
 // component without a description leaves the view empty, 0 by 0. Main thread only.
 #pragma once
 
-#include "extension_api/TComponentView.h"
+#include "extension_views/TComponentView.h"
 
 /// Raised when a description does not begin with "View".
 constexpr int16_t kBadViewDescription = -1;

@@ -1,5 +1,5 @@
-// extension_api/TXPVWElementReader.cpp: the reader of view descriptions.
-#include "extension_api/TXPVWElementReader.h"
+// extension_views/TXPVWElementReader.cpp: the reader of view descriptions.
+#include "extension_views/TXPVWElementReader.h"
 
 #include "controls/KButton.h"
 #include "controls/KGroupView.h"

@@ -1,4 +1,4 @@
-// extension_api/TXPVWElementReader.h: the reader of view descriptions, the token text in which
+// extension_views/TXPVWElementReader.h: the reader of view descriptions, the token text in which
 // an extension component describes its parameter view instead of a native dialog.
 //
 // A description is the key "View" and a block describing the root element. Inside a block each

@@ -8,7 +8,7 @@
 #include "controls/KControl.h"
 #include "controls/KPopupView.h"
 #include "controls/KStaticText.h"
-#include "extension_api/TViewParamDialog.h"
+#include "extension_views/TViewParamDialog.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"

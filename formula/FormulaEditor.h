@@ -10,7 +10,7 @@
 #pragma once
 
 #include "controls/KEditText.h"
-#include "extension_api/TComponentView.h"
+#include "extension_views/TComponentView.h"
 #include "foundation/KBehavior.h"
 #include "foundation/TString.h"
 #include "framework/KStdDialog.h"

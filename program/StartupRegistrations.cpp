@@ -14,6 +14,7 @@
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/TExternalView.h"
+#include "extension_views/ExtensionViews.h"
 #include "formula/FormulaEditor.h"
 #include "framework/KIconCache.h"
 #include "image_module/TQueueBehavior.h"
@@ -41,6 +42,7 @@ constexpr TStartupRegistration kExtensionSupport[] = {
      [](TComponentRegistry*) {
          InstallExtensionAPI();
          InstallSceneInterfaces();
+         InstallExtensionViews();
      }},
     {"InstallPlugInCallbacks", [](TComponentRegistry*) { InstallPlugInCallbacks(); }},
 };

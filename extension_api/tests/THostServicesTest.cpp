@@ -18,6 +18,7 @@
 #include "extension_api/tests/HostClient.h"
 #include "extension_api/tests/ParameterDialogScreen.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
+#include "extension_views/ExtensionViews.h"
 #include "extensions/testmodule/TestObject.h"
 #include "foundation/AppContext.h"
 #include "foundation/CoThreads.h"
@@ -563,8 +564,13 @@ TEST_F(HostServicesTest, InterfaceColorsComeFromTheDefaultsTheNodesAndTheSetting
 
 // Position 41: the standard dialog posed on a test dialog (a "long" 'cont' and a "bool" 'smth'),
 // with the program's Win32 platform taking the scripted input.
+/// The standard dialog is the component views': they install it with themselves.
 class HostServicesDialogTest : public HostServicesTest {
 protected:
+    void SetUp() override {
+        HostServicesTest::SetUp();
+        InstallExtensionViews();
+    }
     parameter_dialog_test::TParameterDialogScreen fScreen;
 };
 

@@ -12,10 +12,11 @@
 #include "components/TPlugInModule.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
-#include "extension_api/TComponentListView.h"
-#include "extension_api/TComponentView.h"
-#include "extension_api/TMultipleComponentChooser.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
+#include "extension_views/ExtensionViews.h"
+#include "extension_views/TComponentListView.h"
+#include "extension_views/TComponentView.h"
+#include "extension_views/TMultipleComponentChooser.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/AlertRecorder.h"
@@ -66,7 +67,8 @@ inline std::string Ids(const TPointerList& list) {
 class TMultipleChooserFixture : public testing::Test {
 protected:
     void SetUp() override {
-        InstallExtensionAPI(); // registers the chooser classes too
+        InstallExtensionAPI();
+        InstallExtensionViews(); // registers the chooser classes too
         RegisterComponentViewClass();
         KResourceFile* last = GetAppContext()->GetCurrentChain();
         while (last->GetNextFile()) last = last->GetNextFile();

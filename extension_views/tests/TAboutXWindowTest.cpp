@@ -4,13 +4,13 @@
 // chosen entry shows, the plug-in about button (also with a plug-in whose about call fails), and
 // the window posed modally by `OpenExtensionsAboutWindow`, dumped as ExtensionsAbout.png in the
 // test's temporary folder.
-#include "extension_api/TAboutXWindow.h"
+#include "extension_views/TAboutXWindow.h"
 
 #include "components/TComponentRegistry.h"
 #include "controls/KScrollView.h"
 #include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
-#include "extension_api/TCompListView.h"
+#include "extension_views/TCompListView.h"
 #include "foundation/AppContext.h"
 #include "foundation/KBehavior.h"
 #include "foundation/ResourceFile.h"

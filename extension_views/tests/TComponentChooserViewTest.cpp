@@ -3,7 +3,7 @@
 // with the alias 'cccc' of 'bbbb', whose instances show the component view 'View' 7704; and the
 // resource test module's family 'tfam'. A chooser showing the module's described component
 // 'xpvw' is dumped as ComponentChooserScreen.png.
-#include "extension_api/TComponentChooserView.h"
+#include "extension_views/TComponentChooserView.h"
 
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
@@ -15,10 +15,11 @@
 #include "controls/KStaticText.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
-#include "extension_api/TCompListView.h"
-#include "extension_api/TComponentView.h"
-#include "extension_api/TXPVWComponentView.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
+#include "extension_views/ExtensionViews.h"
+#include "extension_views/TCompListView.h"
+#include "extension_views/TComponentView.h"
+#include "extension_views/TXPVWComponentView.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TDynamicArray.h"
@@ -87,7 +88,8 @@ class ComponentChooserTest : public testing::Test {
 protected:
     void SetUp() override {
         gViewResource = kLetterView;
-        InstallExtensionAPI(); // registers the chooser classes too
+        InstallExtensionAPI();
+        InstallExtensionViews(); // registers the chooser classes too
         RegisterComponentViewClass();
         KResourceFile* last = GetAppContext()->GetCurrentChain();
         while (last->GetNextFile()) last = last->GetNextFile();

@@ -2,11 +2,11 @@
 // elements, the drop targets of choosers, drags through the application's tracking loop along a
 // scripted mouse path on the virtual screen (within one list, and onto another chooser), and the
 // insertion mark, dumped as MultipleChooserDropShown.png and MultipleChooserDropRemoved.png.
-#include "extension_api/TComponentListView.h"
+#include "extension_views/TComponentListView.h"
 
-#include "extension_api/TMultipleComponentChooser.h"
-#include "extension_api/TSingleComponentChooser.h"
-#include "extension_api/tests/MultipleChooserSupport.h"
+#include "extension_views/TMultipleComponentChooser.h"
+#include "extension_views/TSingleComponentChooser.h"
+#include "extension_views/tests/MultipleChooserSupport.h"
 #include "framework/KApplication.h"
 #include "framework/KDrawers.h"
 #include "framework/KIconCache.h"

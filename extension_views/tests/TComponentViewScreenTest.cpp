@@ -3,7 +3,7 @@
 // native dialog: the panel, its size and limits, the values both ways, an event that does not
 // refill the panel, a panel replaced with every component, a missing template; dumped as
 // ComponentViewScreen.png.
-#include "extension_api/TComponentView.h"
+#include "extension_views/TComponentView.h"
 
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
@@ -15,6 +15,7 @@
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
+#include "extension_views/ExtensionViews.h"
 #include "foundation/TColor.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/AlertRecorder.h"
@@ -58,6 +59,7 @@ class ComponentViewScreenTest : public testing::Test {
 protected:
     void SetUp() override {
         InstallExtensionAPI();
+        InstallExtensionViews();
         fRegistry = CreateComponentRegistry();
         fRegistry->RegisterFamily("Test", kParamTestFamily, nullptr,
                                   +[]() -> TExternalComponent* { return new TExternalComponent; }, 'void', nullptr);

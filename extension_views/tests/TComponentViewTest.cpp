@@ -3,7 +3,7 @@
 // component and refills the controls; a dimmed view that reads nothing; the references a view
 // holds; an external view bound to a "view" parameter; the class registered with the first
 // instance; a platform view without its dialog view.
-#include "extension_api/TComponentView.h"
+#include "extension_views/TComponentView.h"
 
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
@@ -16,6 +16,7 @@
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/TExternalView.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
+#include "extension_views/ExtensionViews.h"
 #include "foundation/KObject.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -54,6 +55,7 @@ class ComponentViewTest : public testing::Test {
 protected:
     void SetUp() override {
         InstallExtensionAPI();
+        InstallExtensionViews();
         fRegistry = CreateComponentRegistry();
         fRegistry->RegisterFamily("Test", kParamTestFamily, nullptr,
                                   +[]() -> TExternalComponent* { return new TExternalComponent; }, 'void', nullptr);

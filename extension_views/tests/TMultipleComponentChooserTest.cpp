@@ -1,13 +1,13 @@
 // The multiple component chooser (MultipleChooserSupport.h): what it shows, the lists it
 // answers, removing with keys and the command, adding through a scripted add window, and the
 // real add window 2616.
-#include "extension_api/TMultipleComponentChooser.h"
+#include "extension_views/TMultipleComponentChooser.h"
 
-#include "extension_api/TCompListView.h"
-#include "extension_api/TComponentChooserView.h"
-#include "extension_api/TComponentListView.h"
-#include "extension_api/TComponentView.h"
-#include "extension_api/tests/MultipleChooserSupport.h"
+#include "extension_views/TCompListView.h"
+#include "extension_views/TComponentChooserView.h"
+#include "extension_views/TComponentListView.h"
+#include "extension_views/TComponentView.h"
+#include "extension_views/tests/MultipleChooserSupport.h"
 #include "foundation/KEvent.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KWindow.h"

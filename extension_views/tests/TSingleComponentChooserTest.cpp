@@ -3,7 +3,7 @@
 // 'bbbb' (registered in that order) whose instances show the component view 'View' 7720. Choices
 // travel as posted commands taken from the application's queue; change events are those that
 // reach the pane the choosers sit in.
-#include "extension_api/TSingleComponentChooser.h"
+#include "extension_views/TSingleComponentChooser.h"
 
 #include "components/ExtensionInterfaces.h"
 #include "components/TComponentRegistry.h"
@@ -11,11 +11,12 @@
 #include "controls/KPopupView.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
-#include "extension_api/TComponentChooserView.h"
-#include "extension_api/TComponentListView.h"
-#include "extension_api/TComponentView.h"
-#include "extension_api/TSingleCompChooserListView.h"
-#include "extension_api/TSingleCompChooserWithPreview.h"
+#include "extension_views/ExtensionViews.h"
+#include "extension_views/TComponentChooserView.h"
+#include "extension_views/TComponentListView.h"
+#include "extension_views/TComponentView.h"
+#include "extension_views/TSingleCompChooserListView.h"
+#include "extension_views/TSingleCompChooserWithPreview.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -85,7 +86,8 @@ public:
 class SingleChooserTest : public testing::Test {
 protected:
     void SetUp() override {
-        InstallExtensionAPI(); // registers the chooser classes too
+        InstallExtensionAPI();
+        InstallExtensionViews(); // registers the chooser classes too
         GetUIDefaults().value3 = 610;  // the disclosure icons of the program's resources
         FreeIconCache();               // made again with this screen's resources
         RegisterComponentViewClass();

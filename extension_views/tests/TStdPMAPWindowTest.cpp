@@ -4,7 +4,7 @@
 // controls and the callback's changes show; misfits and wrong resources fail cleanly; the view
 // form. A screen dump of the posed dialog (StdPMAPDialog.png) is left beside the test's temporary
 // files.
-#include "extension_api/TStdPMAPWindow.h"
+#include "extension_views/TStdPMAPWindow.h"
 
 #include "controls/KButton.h"
 #include "controls/KEditText.h"

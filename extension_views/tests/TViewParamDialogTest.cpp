@@ -1,7 +1,7 @@
 // The parameter exchange over a real view tree: every standard control kind takes its parameter
 // and gives the user's change back, a control kind that does not fit is refused, a parameter
 // without a control is left alone, and the native panel is found on the root or its dialog view.
-#include "extension_api/TViewParamDialog.h"
+#include "extension_views/TViewParamDialog.h"
 
 #include "components/tests/ParamTestSupport.h"
 #include "controls/KButton.h"

@@ -2,7 +2,7 @@
 // resource test module's 'xpvw' describes seven parameters' controls, 'vue ' a description that
 // does not begin with "View", 'parm' none. The window of 'View' 2624 showing 'xpvw' is dumped
 // as XPVWComponentViewScreen.png.
-#include "extension_api/TXPVWComponentView.h"
+#include "extension_views/TXPVWComponentView.h"
 
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
@@ -19,6 +19,7 @@
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
+#include "extension_views/ExtensionViews.h"
 #include "foundation/AppContext.h"
 #include "foundation/TColor.h"
 #include "foundation/tests/support/AlertRecorder.h"
@@ -49,7 +50,8 @@ protected:
     void SetUp() override {
         ResetTokenFormat(true);
         fScreen.Field().SetShown(false, false);
-        InstallExtensionAPI(); // registers the view class too
+        InstallExtensionAPI();
+        InstallExtensionViews(); // registers the view class too
         fRegistry = CreateComponentRegistry();
         fRegistry->RegisterFamily("Test", kParamTestFamily, nullptr,
                                   +[]() -> TExternalComponent* { return new TExternalComponent; }, 'void', nullptr);

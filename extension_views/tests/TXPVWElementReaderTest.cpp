@@ -1,4 +1,4 @@
-#include "extension_api/TXPVWElementReader.h"
+#include "extension_views/TXPVWElementReader.h"
 
 #include "controls/KButton.h"
 #include "controls/KPicture.h"
