@@ -33,6 +33,7 @@
 #include <span>
 #include <vector>
 
+class KContentHandler;
 class KDocument;
 class KScreenDeviceIterator;
 class KTracker;
