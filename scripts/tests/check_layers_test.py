@@ -71,6 +71,13 @@ class ProblemTest(unittest.TestCase):
             outside('draw/tests/module/TestModule.cpp', 1, 'draw_testmodule', 'draw/Draw.h', 'draw'),
             outside('draw/viewer/Viewer.cpp', 2, 'draw_viewer', 'draw/Draw.h', 'draw'),
             outside('plugins/invert/Invert.cpp', 3, 'invert', 'draw/Draw.h', 'draw')]),
+        # First.h -> Second.h -> Third.h -> First.h, reported once; the leaf all reach is no cycle.
+        ('header_cycle', ['a/First.h:2: header include cycle: a/First.h -> a/Second.h -> a/Third.h -> a/First.h']),
+        # A program may include the headers of a module it loads (add_dependencies), not of a library
+        # it merely builds after, nor of a module it does not name.
+        ('module_headers', [
+            outside('app/other/Other.cpp', 2, 'other', 'lib/Lib.h', 'lib'),
+            outside('app/stranger/Stranger.cpp', 2, 'stranger', 'mod/ModuleIds.h', 'mod')]),
     ]
 
     def test_each_problem_is_reported_once_at_its_place(self):
