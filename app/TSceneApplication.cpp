@@ -17,6 +17,7 @@
 #include "components/RequiredComponents.h"
 #include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
 #include "components/TResourceGuard.h"
 #include "controls/KAboutDialog.h"
 #include "controls/KButton.h"

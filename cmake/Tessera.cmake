@@ -20,6 +20,9 @@
 #   tessera_module_resources(<target> SOURCES <.r files>...)
 #       Compiles the resource sources into a resource image that the module <target> (an
 #       extension module or plug-in) exports for the host to read.
+#   tessera_tests_read_program_resources(<tests target>)
+#       The test program reads the program's resource file as its own: tessera.DTA copied beside
+#       it under its name (<target>.DTA) after each link.
 #   tessera_link_no_program(<target>)
 #       An extension module or a plug-in, which links `interfaces` and nothing else of the
 #       program: a link that leaves a symbol undefined fails (in builds without the sanitizers,
@@ -211,6 +214,13 @@ function(tessera_fuzzer name)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+function(tessera_tests_read_program_resources target)
+  add_dependencies(${target} tessera_resources)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/bin/tessera.DTA $<TARGET_FILE_DIR:${target}>/${target}.DTA
+    VERBATIM)
 endfunction()
 
 function(tessera_link_no_program target)
