@@ -151,7 +151,8 @@ TSceneApplication* GetSceneApplication() {
     return dynamic_cast<TSceneApplication*>(GetApplication());
 }
 
-TSceneApplication::TSceneApplication(const TStartupRegistrations& registrations) : fRegistrations(registrations) {
+TSceneApplication::TSceneApplication(const TStartupRegistrations& registrations)
+    : fRegistrations(registrations) {
     fDefaultFileType = 'VTSF';
     fCreator = 'VT5A';
     fSaveFileType = '3D  ';
@@ -368,7 +369,8 @@ void TSceneApplication::InitializeSteps() {
 }
 
 void TSceneApplication::RunRegistrations(TStartupRegistrationList list, TComponentRegistry* registry) {
-    for (const TStartupRegistration& registration : list) Register(registration.name, [&] { registration.run(registry); });
+    for (const TStartupRegistration& registration : list)
+        Register(registration.name, [&] { registration.run(registry); });
 }
 
 void TSceneApplication::StopWithoutRequiredComponents(TComponentIdList required) {
