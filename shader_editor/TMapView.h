@@ -1,9 +1,9 @@
 // shader_editor/TMapView.h - the base of the map panels: one image map or movie map shown with its
 // option controls, handed to the image module's operations through a temporary map document.
 //
-// FIXME: least form until the map panels are built: the panel keeps its map and takes the image
-// an image-module operation hands back; the option controls, the preview, the menus and the file
-// choosing come with the panels. Main thread only.
+// FIXME(Shader editor 4): least form until the map panels are built: the panel keeps its map and
+// takes the image an image-module operation hands back; the option controls, the preview, the
+// menus and the file choosing come with the panels. Main thread only.
 #pragma once
 
 #include "framework/KView.h"
