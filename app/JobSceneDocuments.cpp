@@ -7,7 +7,7 @@
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
-#include "imaging/TCloseDocumentCommand.h"
+#include "image_module/TCloseDocumentCommand.h"
 #include "rendering/TRenderJob.h"
 #include "scene/TScene.h"
 

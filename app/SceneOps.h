@@ -8,10 +8,10 @@
 // component's resource guard and a failure frame. Main thread only.
 #pragma once
 
-#include "app/SceneOperatorInterface.h"
 #include "components/TExternalComponent.h"
 #include "components/TPlugInFunctionTable.h"
 #include "foundation/KCommand.h"
+#include "interfaces/SceneOperatorInterface.h"
 
 #include <cstdint>
 #include <vector>

@@ -19,7 +19,7 @@
 #include "framework/KView.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "imaging/TTessikApplication.h"
+#include "image_module/TTessikApplication.h"
 #include "scene/SceneWizardResult.h"
 
 #include <memory>

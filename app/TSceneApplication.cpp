@@ -1,35 +1,30 @@
 // app/TSceneApplication.cpp
 #include "app/TSceneApplication.h"
 
+#include "app/JobSceneDocuments.h"
 #include "app/PreferencesDialog.h"
 #include "app/SceneOps.h"
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TInternetMenuBehavior.h"
-#include "app/JobSceneDocuments.h"
 #include "app/TSceneDocument.h"
-#include "app/WizardLauncher.h"
 #include "app/TSpeedoMeterModule.h"
-#include "components/ExtensionScan.h"
+#include "app/WizardLauncher.h"
 #include "components/ComponentHost.h"
+#include "components/ExtensionScan.h"
 #include "components/ModuleBase.h"
 #include "components/ModuleInfo.h"
 #include "components/RequiredComponents.h"
 #include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
-#include "components/TPlugInModuleWrapper.h"
 #include "components/TResourceGuard.h"
 #include "controls/KAboutDialog.h"
 #include "controls/KButton.h"
 #include "controls/KDragTracker.h"
 #include "controls/KWorkspace.h"
 #include "controls/ToolKeys.h"
-#include "controls/ViewClassRegistrations.h"
-#include "extension_api/ExtensionAPI.h"
 #include "extension_api/HostDocumentHooks.h"
-#include "extension_api/SceneInterfaces.h"
-#include "extension_api/TExternalView.h"
 #include "foundation/Failure.h"
 #include "foundation/KCommand.h"
 #include "foundation/ResourceFile.h"
@@ -41,41 +36,28 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KDockManager.h"
 #include "framework/KFileSpec.h"
-#include "framework/KIconCache.h"
 #include "framework/KMenu.h"
-#include "framework/KViewServer.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
 #include "framework/KUIDefaults.h"
+#include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "framework/ModifierKeys.h"
-#include "imaging/TQueueBehavior.h"
-#include "imaging/TSharedMovieRef.h"
-#include "modelers/windows/ModelerRegistrations.h"
-#include "organizer/OrganizerRegistrations.h"
-#include "paint/module/ShadingEditorRegistration.h"
+#include "image_module/TSharedMovieRef.h"
+#include "image_store/RenderTileStores.h"
 #include "paint/shapes/InitPaint.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/VideoLibraries.h"
-#include "rendering/RenderEffectFamilies.h"
-#include "rendering/SceneSettingsRegistrations.h"
-#include "rendering/TRenderSettingsLibrary.h"
 #include "rendering/TEVQueueBehavior.h"
-#include "rendering/store/RenderTileStores.h"
+#include "rendering/TRenderSettingsLibrary.h"
 #include "scene/ObjectCatalog.h"
-#include "scene/TCameraComponent.h"
-#include "scene/TLightComponent.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSharedObjectRegistry.h"
-#include "scene/TTweener.h"
-#include "scene_window/SceneWindowRegistrations.h"
-#include "shading/ShaderComponents.h"
 #include "shading/ShadingRegistrations.h"
 #include "shading/TImageMap.h"
-#include "shading/formula/FormulaEditor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,9 +109,6 @@ void Register(const char* name, Step step) {
     step();
 }
 
-/// The classes of the 3D window whose re-registration entries start-up calls.
-constexpr const char* kPersClassEntries[] = {"NumericalPView", "NumericalHPView", "PersWindow", "TCSChooser"};
-
 /// The document manager's side of the host services.
 KWindow* OpenModuleWindowForHost(uint32_t family, void* object, KView* parent) {
     TDocumentManager* manager = GetDocumentManager();
@@ -172,7 +151,8 @@ TSceneApplication* GetSceneApplication() {
     return dynamic_cast<TSceneApplication*>(GetApplication());
 }
 
-TSceneApplication::TSceneApplication() {
+TSceneApplication::TSceneApplication(const TStartupRegistrations& registrations)
+    : fRegistrations(registrations) {
     fDefaultFileType = 'VTSF';
     fCreator = 'VT5A';
     fSaveFileType = '3D  ';
@@ -282,52 +262,25 @@ void TSceneApplication::InitializeSteps() {
 
     // 3. The extension interfaces, the host callbacks, the component registry.
     ShowStartupText(kExtensionSupportText);
-    Register("InstallExtensionAPI", [] {
-        InstallExtensionAPI();
-        InstallSceneInterfaces();
-    });
-    Register("InstallPlugInCallbacks", [] { InstallPlugInCallbacks(); });
+    RunRegistrations(fRegistrations.extensionSupport, nullptr);
     TComponentRegistry* registry = nullptr;
     Register("CreateComponentRegistry", [&] { registry = CreateComponentRegistry(); });
     fStarted = true;
-    Register("RegisterPlanesWindowClasses", [] { RegisterPlanesWindowClasses(); });
+    RunRegistrations(fRegistrations.afterRegistry, registry);
 
     // 4. The file types; the image module makes documents, none is current.
     ShowStartupText(kFileTypesText);
     InitFileTypes();
     SetOpenAnew(true);
 
-    // 5. The families and classes of the subsystems, in this order.
-    Register("RegisterBatchQueueClasses", [] { RegisterBatchQueueClasses(); });
-    Register("RegisterShaderFamily", [&] {
-        SetFormulaClassRegistrar(&RegisterFormulaClasses);
-        RegisterShaderComponents(*registry);
-    });
-    Register("RegisterEasyExpertSwitch", [] { RegisterEasyExpertSwitch(); });
-    Register("GetIconCache", [] { (void)GetIconCache(); });
-    Register("RegisterPrimitiveFamilies", [&] { RegisterPrimitiveFamilies(*registry); });
-    Register("RegisterLightFamilies", [&] { RegisterLightFamilies(*registry); });
-    Register("RegisterCameraFamily", [&] { RegisterCameraFamily(*registry); });
-    Register("RegisterRenderEffectFamilies", [&] { RegisterRenderEffectFamilies(*registry); });
-    Register("RegisterPrimRendererFamily", [&] { RegisterPrimRendererFamily(*registry); });
-    Register("RegisterImportExportFamilies", [&] { RegisterImportExportFamilies(*registry); });
-    for (const char* className : kPersClassEntries) Register(className, [&] { RegisterPersClassEntry(className); });
-    Register("RegisterSceneSettingsClasses", [] { RegisterSceneSettingsClasses(); });
+    // 5. The families and classes of the subsystems, in the list's order.
+    RunRegistrations(fRegistrations.families, registry);
 
     // 6. The file types again.
     InitFileTypes();
 
-    // 7. More families and classes, in this order.
-    Register("RegisterWizardList", [] { RegisterWizardList(); });
-    Register("RegisterTimeLineFamily", [] { RegisterTimeLineFamily(); });
-    Register("RegisterAnimationFamilies", [&] { RegisterAnimationFamilies(*registry); });
-    Register("RegisterRenderEffectViews", [] { RegisterRenderEffectViews(); });
-    Register("RegisterEffectPreviews", [] { RegisterEffectPreviews(); });
-    Register("RegisterSceneOpFamily", [] { RegisterSceneOpFamily(); });
-    Register("RegisterModuleFamily", [&] { RegisterModuleFamily(*registry); });
-    Register("RegisterModelerOperationFamily", [] { RegisterModelerOperationFamily(); });
-    Register("RegisterViewComponentFamily", [&] { RegisterViewFamily(*registry); });
-    Register("RegisterFeatureFamilies", [&] { RegisterFeatureFamilies(*registry); });
+    // 7. More families and classes, in the list's order.
+    RunRegistrations(fRegistrations.moreFamilies, registry);
 
     // 8. Safe start: with Ctrl held only the required components load.
     fSafeStart = IsCtrlKeyDown();
@@ -370,8 +323,7 @@ void TSceneApplication::InitializeSteps() {
 
     // 15. The tweener chooser views and 3D paint.
     ShowStartupText(kPaintText);
-    Register("RegisterTweenerViews", [] { RegisterTweenerViews(); });
-    Register("InitPaint", [] { (void)InitPaint(); });
+    RunRegistrations(fRegistrations.paint, registry);
 
     // 16. The name of the '3D  ' file types.
     TString255 typeName;
@@ -397,26 +349,8 @@ void TSceneApplication::InitializeSteps() {
         Register(name.c_str(), [toolbar] { (void)::MakeToolWindow(toolbar); });
     }
 
-    // 23. The modules and windows of the subsystems, in this order; the thread monitor last.
-    Register("RegisterBrowserModule", [] { RegisterBrowserModule(); });
-    Register("RegisterComponentDocWindows", [] { RegisterComponentDocWindows(); });
-    Register("RegisterTabViews", [] { RegisterTabViews(); });
-    Register("RegisterToolWindowClasses", [] { RegisterToolWindowClasses(); });
-    Register("RegisterPropertiesPalette", [] { RegisterPropertiesPalette(); });
-    Register("RegisterSceneSettingsPageClasses", [] { RegisterSceneSettingsPageClasses(); });
-    Register("Drag", [] { RegisterDragPreference(); });
-    Register("RegisterHierarchyModule", [] { RegisterHierarchyModule(); });
-    Register("RegisterPersComponent", [] { RegisterPersComponent(); });
-    Register("RegisterFreeFormModeler", [] { RegisterFreeFormModeler(); });
-    Register("RegisterTextModeler", [] { RegisterTextModeler(); });
-    Register("RegisterPrimitiveEditor", [] { RegisterPrimitiveEditor(); });
-    Register("RegisterModelerModuleBase", [] { RegisterModelerModuleBase(); });
-    Register("RegisterShadingEditor", [] { RegisterShadingEditor(); });
-    Register("RegisterShaderEditor", [] { RegisterShaderEditor(); });
-    Register("RegisterTimeLineModule", [] { RegisterTimeLineModule(); });
-    Register("RegisterSceneOpHost", [] { RegisterSceneOpHost(); });
-    Register("RegisterModelerOperations", [] { RegisterModelerOperations(); });
-    Register("RegisterSpeedoMeterModule", [] { (void)RegisterSpeedoMeterModule(); });
+    // 23. The modules and windows of the subsystems, in the list's order; the thread monitor last.
+    RunRegistrations(fRegistrations.modules, registry);
 
     // 24. The render settings presets, listed in menu 45.
     Register("TRenderSettingsLibrary::GetInstance",
@@ -431,7 +365,12 @@ void TSceneApplication::InitializeSteps() {
     AddPopupMenu(kContextPopupMenu);
 
     // 28. The interactive rendering options of the 'zbuf' renderer.
-    Register("LoadInteractiveRenderOptions", [] { LoadInteractiveRenderOptions(); });
+    RunRegistrations(fRegistrations.lastSteps, registry);
+}
+
+void TSceneApplication::RunRegistrations(TStartupRegistrationList list, TComponentRegistry* registry) {
+    for (const TStartupRegistration& registration : list)
+        Register(registration.name, [&] { registration.run(registry); });
 }
 
 void TSceneApplication::StopWithoutRequiredComponents(TComponentIdList required) {

@@ -5,7 +5,8 @@
 // component that reads or writes a file type.
 //
 // It derives from the image module's application, which derives from the framework's; the
-// program entry makes it with `NewApplication` and runs the framework's start-up.
+// program makes it with the registrations of its libraries (`TStartupRegistrations`, the list
+// in program/StartupRegistrations.cpp) and runs the framework's start-up.
 //
 // At start-up every visible component of '3Din' and '3Dou' that describes itself in a private
 // data block ('Cmpp', big-endian: family, component id, flags, a code, then a file-type list in
@@ -25,12 +26,14 @@
 
 #include "components/RequiredComponents.h"
 #include "framework/KFileType.h"
-#include "imaging/TTessikApplication.h"
+#include "image_module/TTessikApplication.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+class KContentHandler;
 class KDocument;
 class KScreenDeviceIterator;
 class KTracker;
@@ -42,6 +45,7 @@ class T3DExportComponent;
 class T3DImportComponent;
 class TEVQueueBehavior;
 class TInternetMenuBehavior;
+class TComponentRegistry;
 class TScene;
 class TSceneNode;
 
@@ -157,6 +161,28 @@ using TRegistrationRecorder = void (*)(const char* name);
 /// Installs the recorder; answers the previous one.
 TRegistrationRecorder SetRegistrationRecorder(TRegistrationRecorder recorder);
 
+/// One registration of start-up: the name it is recorded under (`SetRegistrationRecorder`) and
+/// what it does. `registry` is the component registry, null before start-up has made it.
+struct TStartupRegistration {
+    const char* name;
+    void (*run)(TComponentRegistry* registry);
+};
+using TStartupRegistrationList = std::span<const TStartupRegistration>;
+
+/// What the program's libraries register at start-up, by the step of the first start-up phase
+/// that runs each list (in order, between the application's own steps; see the .cpp). The
+/// program hands them to its application, so that the shell names none of the window modules
+/// above it.
+struct TStartupRegistrations {
+    TStartupRegistrationList extensionSupport; ///< step 3, before the component registry is made
+    TStartupRegistrationList afterRegistry;    ///< step 3, once the registry is made
+    TStartupRegistrationList families;         ///< step 5, between the file types
+    TStartupRegistrationList moreFamilies;     ///< step 7
+    TStartupRegistrationList paint;            ///< step 15, after the extension scan
+    TStartupRegistrationList modules;          ///< step 23, after the start-up tool bars
+    TStartupRegistrationList lastSteps;        ///< step 28, after the popup menu
+};
+
 /// The greatest depth the devices answer; -1 when there is none.
 int16_t GetMaxDeviceDepth(KScreenDeviceIterator& devices);
 
@@ -164,8 +190,9 @@ class TSceneApplication : public TTessikApplication {
 public:
     /// The image module's application, then: document file type 'VTSF', creator 'VT5A', save
     /// file type '3D  ', second menu bar 129; no windows, lists or exporter; the new-scene
-    /// dialog on.
-    TSceneApplication();
+    /// dialog on. Start-up runs `registrations`, whose lists are kept by reference (the
+    /// program's live as long as the program; none by default, for tests of a bare application).
+    explicit TSceneApplication(const TStartupRegistrations& registrations = {});
     /// What `Terminate` did not: the importer and exporter lists, the render queue, and, when
     /// start-up made them, the document manager, the component lock, the scene-operator menu,
     /// the component registry; then the image module's destructor.
@@ -359,6 +386,8 @@ private:
 
     /// The first phase's steps, under `Initialize`'s failure frame.
     void InitializeSteps();
+    /// Records and runs each registration of `list` in order.
+    static void RunRegistrations(TStartupRegistrationList list, TComponentRegistry* registry);
     /// Start-up text `item` of 'STR#' 3810.
     void ShowStartupText(int16_t item);
     /// The new-scene window's answer (its 'skip' box turns the window off); 'empt' without it.
@@ -369,6 +398,7 @@ private:
     /// The document of kind 24 for a component family; null for other families.
     KDocument* MakeComponentDocument(OSType family);
 
+    TStartupRegistrations fRegistrations;
     Rect16 fDefaultDocumentArea;
     KWindow* fBrowserWindow = nullptr;
     KWindow* fThreadMonitorWindow = nullptr;

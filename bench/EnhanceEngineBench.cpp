@@ -3,7 +3,7 @@
 // image reduced to 8 bits through a median-cut table with dithering. Counters give megapixels
 // of result per second.
 #include "foundation/Failure.h"
-#include "imaging/EnhanceEngine.h"
+#include "image_module/EnhanceEngine.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 

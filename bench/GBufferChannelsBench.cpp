@@ -2,10 +2,10 @@
 // of the result image (`WriteExtraChannels`), 1024 x 768 pixels with every channel flag set: two
 // passes over eleven 32-bit buffers, eleven 8-bit channels written. Buffer values are seeded.
 #include "foundation/Failure.h"
+#include "framework/THeadlessSystem.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
-#include "imaging/TTessikApplication.h"
-#include "framework/THeadlessSystem.h"
 #include "rendering/GBufferChannels.h"
 #include "rendering/TRenderSettings.h"
 

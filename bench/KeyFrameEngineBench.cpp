@@ -9,7 +9,7 @@
 #include "components/TPlugInModule.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/SceneInterfaces.h"
-#include "extensions/tests/SceneBuilders.h"
+#include "extension_api/tests/SceneBuilders.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "scene/TGroupNode.h"

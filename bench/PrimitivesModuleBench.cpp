@@ -3,7 +3,7 @@
 // little wider than the sphere, so that about half of them hit), and facets per second when the
 // sphere is tessellated at a coarse and a fine tolerance. The module is loaded from the built
 // program's extension folder.
-#include "scene/PrimitiveInterface.h"
+#include "interfaces/PrimitiveInterface.h"
 
 #include <benchmark/benchmark.h>
 

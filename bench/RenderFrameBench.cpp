@@ -7,7 +7,7 @@
 #include "foundation/Threads.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "framework/KView.h"
-#include "rendering/RendererInterface.h"
+#include "interfaces/RendererInterface.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRendererComponent.h"

@@ -3,12 +3,12 @@
 // a scene of one mesh of 100,000 triangles, and a scene of 100 mesh masters with 10,000 instances
 // (100 of each, in 100 groups). Bytes per second are the file's. The module is loaded from the
 // built program's extension folder; the files go to a temporary folder.
-#include "components/ImportExportInterface.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
+#include "extension_api/tests/SceneBuilders.h"
 #include "extensions/scenefiles/SceneFiles.h"
-#include "extensions/tests/SceneBuilders.h"
+#include "interfaces/ImportExportInterface.h"
 #include "platform/com/ComHeld.h"
 #include "scene/NewMaster.h"
 #include "scene/TGroupNode.h"

@@ -3,17 +3,17 @@
 // and a view stepping through all 100 frames, which refetches the frame cache at every step.
 // The files are written once, through the numbered-file writer, under build/bench/sequence/.
 #include "foundation/AppContext.h"
-#include "foundation/ResourceFile.h"
 #include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "framework/KView.h"
 #include "framework/THeadlessSystem.h"
-#include "imaging/PlugInInterface.h"
+#include "image_module/TSequenceMovie.h"
+#include "image_module/TSequenceMovieWriter.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TSequenceMovie.h"
-#include "imaging/TSequenceMovieWriter.h"
+#include "interfaces/PlugInInterface.h"
 
 #include <benchmark/benchmark.h>
 

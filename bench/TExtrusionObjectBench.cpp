@@ -15,7 +15,7 @@
 #include "draw2d/TDrawStyle.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TIndexedMesh.h"
 #include "shapes2d/TShapeDrawing.h"

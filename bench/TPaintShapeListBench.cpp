@@ -4,14 +4,14 @@
 // every processor at once, all threads on the one list (as render workers shade an object).
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
+#include "image_store/TMapImage.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTileStore.h"
+#include "interfaces/ShadingRecord.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint/shapes/TPaintShapeList.h"
-#include "rendering/store/TMapImage.h"
 #include "scene/TBoundedNode.h"
-#include "shading/ShadingRecord.h"
 #include "shading/TValueShader.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "foundation/Failure.h"
 #include "imaging/TPixelAccessor.h"
 #include "paint/module/TShaderPreviewRenderer.h"
-#include "rendering/store/TSharedImage.h"
+#include "image_store/TSharedImage.h"
 #include "shading/TImageMap.h"
 #include "shading/TMapShader.h"
 

@@ -9,7 +9,7 @@
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTileMemoryManager.h"
 #include "imaging/TTileStore.h"
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 #include "scene/SceneFileVersion.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-// bench/TTessikViewBench.cpp: imaging/TTessikView.cpp: a full redraw of a 4096 x 4096 32-bit image
+// bench/TTessikViewBench.cpp: image_module/TTessikView.cpp: a full redraw of a 4096 x 4096 32-bit image
 // of 64 x 64 tiles through the image view's draw thread (a cooperative thread started by the
 // redraw, run to its end by the program thread) into a 2048 x 2048 offscreen port on the 32-bit
 // screen, at levels -3 (512 x 512), 0 and 2 (16384 x 16384, clipped by the port). Items are
@@ -8,10 +8,10 @@
 #include "framework/KWindow.h"
 #include "framework/KWindowPeer.h"
 #include "framework/THeadlessSystem.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TTessikApplication.h"
+#include "image_module/TTessikView.h"
 #include "imaging/TPaletteImage.h"
-#include "imaging/TPlugInImageDocument.h"
-#include "imaging/TTessikApplication.h"
-#include "imaging/TTessikView.h"
 #include "imaging/TTile.h"
 #include "imaging/TTileMemoryManager.h"
 #include "platform/win32/KWinPixMap.h"

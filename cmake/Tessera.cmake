@@ -3,6 +3,10 @@
 #   tessera_library(<name> [DEPENDS <targets>...])
 #       A static library of the folder's own *.cpp files (and *.S), public headers
 #       included as "<folder>/<Header>.h" from the source root.
+#   tessera_interface_library(<name> [DEPENDS <targets>...])
+#       A header-only library (a CMake INTERFACE library) of the folder's headers. Its DEPENDS name
+#       the libraries whose header-only parts its headers include; they are not linked, so that an
+#       extension module or a plug-in that links `interfaces` links nothing of the program.
 #   tessera_tests(<name> [SHARDS <n>] [DEPENDS <targets>...])
 #       <name>_tests from <folder>/tests/*.cpp, linked with <name> and the test main, run by
 #       tessera_gtest in <n> shards.
@@ -16,6 +20,13 @@
 #   tessera_module_resources(<target> SOURCES <.r files>...)
 #       Compiles the resource sources into a resource image that the module <target> (an
 #       extension module or plug-in) exports for the host to read.
+#   tessera_tests_read_program_resources(<tests target>)
+#       The test program reads the program's resource file as its own: tessera.DTA copied beside
+#       it under its name (<target>.DTA) after each link.
+#   tessera_link_no_program(<target>)
+#       An extension module or a plug-in, which links `interfaces` and nothing else of the
+#       program: a link that leaves a symbol undefined fails (in builds without the sanitizers,
+#       whose symbols a module leaves to the program that loads it).
 #   tessera_finish_programs()
 #       Called once at the end of the top-level CMakeLists: gives every test program (a target
 #       named *_tests) and every benchmark the build settings of test programs (below).
@@ -67,6 +78,11 @@ function(tessera_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+function(tessera_interface_library name)
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
 endfunction()
 
 function(tessera_tests name)
@@ -198,6 +214,20 @@ function(tessera_fuzzer name)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+function(tessera_tests_read_program_resources target)
+  add_dependencies(${target} tessera_resources)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/bin/tessera.DTA $<TARGET_FILE_DIR:${target}>/${target}.DTA
+    VERBATIM)
+endfunction()
+
+function(tessera_link_no_program target)
+  target_link_libraries(${target} PRIVATE interfaces)
+  if(NOT TESSERA_SANITIZE)
+    target_link_options(${target} PRIVATE LINKER:-z,defs)
+  endif()
 endfunction()
 
 function(tessera_module_resources target)

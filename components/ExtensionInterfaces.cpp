@@ -1,9 +1,9 @@
 // components/ExtensionInterfaces.cpp
 #include "components/ExtensionInterfaces.h"
 
-#include "components/ComponentInterfaces.h"
 #include "foundation/KEvent.h"
 #include "foundation/TStream.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstring>
 

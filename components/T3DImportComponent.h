@@ -2,16 +2,16 @@
 // ('3Dou'), their function tables and the registration of the two families.
 //
 // Each wrapper turns an operation into a call of its plug-in object's main interface
-// (components/ImportExportInterface.h) inside the component's resource guard and a failure
+// (interfaces/ImportExportInterface.h) inside the component's resource guard and a failure
 // frame: a failure restores the guard and is passed on unchanged. Without a plug-in object each
 // operation gives a fixed answer (said at each). The scene and node arguments are the extension
 // interfaces of a scene and of one of its nodes (or null); the path is the file's full path.
 // Main thread.
 #pragma once
 
-#include "components/ImportExportInterface.h"
 #include "components/TExternalComponent.h"
 #include "components/TPlugInFunctionTable.h"
+#include "interfaces/ImportExportInterface.h"
 
 #include <cstdint>
 

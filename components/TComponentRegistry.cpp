@@ -1,7 +1,6 @@
 // components/TComponentRegistry.cpp
 #include "components/TComponentRegistry.h"
 
-#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
 #include "components/ModuleInfo.h"
 #include "components/RequiredComponents.h"
@@ -14,6 +13,7 @@
 #include "foundation/TDynamicArray.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TPointerList.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -506,6 +506,10 @@ void TComponentRegistry::Shutdown() {
 
 TComponentRegistry* GetComponentRegistry() {
     return gRegistry;
+}
+
+TComponentFamily* FindRegisteredFamily(uint32_t family) {
+    return gRegistry ? gRegistry->FindFamily(family) : nullptr;
 }
 
 TComponentRegistry* CreateComponentRegistry() {

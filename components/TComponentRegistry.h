@@ -264,6 +264,8 @@ private:
 /// The process's registry (null before `CreateComponentRegistry` and after
 /// `DeleteComponentRegistry`).
 TComponentRegistry* GetComponentRegistry();
+/// The family `family` of the process's registry; null without a registry or such a family.
+TComponentFamily* FindRegisteredFamily(uint32_t family);
 /// Makes the registry (when there is none), then starts the extension interfaces.
 TComponentRegistry* CreateComponentRegistry();
 /// Shuts the registry down and deletes it.

@@ -1,7 +1,6 @@
 // components/TExternalComponent.cpp
 #include "components/TExternalComponent.h"
 
-#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
 #include "components/ParamDialog.h"
 #include "components/TComponentRegistry.h"
@@ -15,6 +14,7 @@
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
 #include "foundation/Vector.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "platform/com/ComHeld.h"
 
 #include <cstring>

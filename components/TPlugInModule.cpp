@@ -7,7 +7,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
-#include "platform/com/ComLibrary.h"
+#include "platform/winapi/ComLibrary.h"
 
 #include <cstring>
 #include <sys/stat.h>

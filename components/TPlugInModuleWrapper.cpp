@@ -5,12 +5,12 @@
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TResourceGuard.h"
-#include "components/WindowModuleInterface.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "foundation/KObject.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "interfaces/WindowModuleInterface.h"
 
 namespace {
 

@@ -4,9 +4,7 @@
 #include "components/ExtensionInterfaces.h"
 #include "components/TComponentRegistry.h"
 #include "extension_api/ComponentResources.h"
-#include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
-#include "extension_api/TComponentView.h"
 #include "extension_api/TExternalView.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TImageInterfaces.h"
@@ -15,13 +13,10 @@
 #include "extension_api/TPrimitiveInterfaces.h"
 #include "extension_api/TServiceObjects.h"
 #include "extension_api/TStreamInterface.h"
-#include "extension_api/TComponentChooserView.h"
-#include "extension_api/TSingleComponentChooser.h"
-#include "extension_api/TComponentListView.h"
-#include "extension_api/TXPVWComponentView.h"
 #include "foundation/Failure.h"
 #include "framework/KPort.h"
-#include "platform/com/ComLibrary.h"
+#include "interfaces/NativeWrappers.h"
+#include "platform/winapi/ComLibrary.h"
 
 #include <new>
 
@@ -98,7 +93,7 @@ void ForgetHostServices(const THostServices* host) {
 void InstallExtensionAPI() {
     SetExtensionInterfaceHooks(
         {&InitExtensionAPI, &ShutdownExtensionAPI, &HostServicesForModules, &LendStreamToExtension,
-         &EnumComponentResources, &LoadPMAPResource, &LoadXPVWResource, &RegisterComponentViewClass});
+         &EnumComponentResources, &LoadPMAPResource, &LoadXPVWResource, nullptr});
     gNativeWrapperHooks.link = &LinkInterfaceWrappers;
     gNativeWrapperHooks.destroy = &DeleteInterfaceWrapper;
     gNativeWrapperHooks.setOuter = &SetInterfaceWrapperOuter;
@@ -107,9 +102,4 @@ void InstallExtensionAPI() {
     InstallPrimitiveInterfaces();
     InstallImageInterfaces();
     SetPortInterfaceMaker(&TPortInterface::MakeForPort);
-    // 'View' 2624 makes its root by name, and view trees their choosers.
-    RegisterXPVWComponentViewClass();
-    RegisterComponentChooserClasses();
-    RegisterSingleChooserClasses();
-    RegisterMultipleChooserClasses();
 }

@@ -29,5 +29,7 @@ void ForgetHostServices(const THostServices* host);
 /// Hands the component host `InitExtensionAPI`, `ShutdownExtensionAPI`, the host services object
 /// and the lending of token streams, and the scene's natives the linking and deleting of their
 /// wrappers, and the framework's ports the maker of their drawing port interface; the program
-/// calls it before it makes the registry.
+/// calls it before it makes the registry. The component views complete it
+/// (extension_views/ExtensionViews.h: their view class for new component instances, the
+/// standard parameter dialog of the host services).
 void InstallExtensionAPI();

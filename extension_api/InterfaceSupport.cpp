@@ -1,13 +1,13 @@
 // extension_api/InterfaceSupport.cpp
 #include "extension_api/InterfaceSupport.h"
 
-#include "extension_api/IMaster.h"
-#include "extension_api/IScene.h"
-#include "extension_api/ISceneNode.h"
 #include "foundation/TStream.h"
+#include "interfaces/IMaster.h"
+#include "interfaces/IScene.h"
+#include "interfaces/ISceneNode.h"
 #include "paint/shapes/TPaintShape.h"
-#include "scene/TMaster.h"
 #include "paint/shapes/TPaintShapeList.h"
+#include "scene/TMaster.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"

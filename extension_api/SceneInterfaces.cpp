@@ -1,14 +1,14 @@
 // extension_api/SceneInterfaces.cpp
 #include "extension_api/SceneInterfaces.h"
 
-#include "extension_api/NativeWrappers.h"
 #include "extension_api/NodeClassFactory.h"
-#include "extension_api/THostServices.h"
 #include "extension_api/TComponentInterfaces.h"
+#include "extension_api/THostServices.h"
 #include "extension_api/TLightNodeInterface.h"
 #include "extension_api/TObjectNodeInterface.h"
 #include "extension_api/TSceneInterface.h"
 #include "extension_api/TSceneNodeInterface.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"

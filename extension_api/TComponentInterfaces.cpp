@@ -1,8 +1,8 @@
 // extension_api/TComponentInterfaces.cpp
 #include "extension_api/TComponentInterfaces.h"
 
-#include "extension_api/ISceneNode.h"
 #include "extension_api/InterfaceSupport.h"
+#include "interfaces/ISceneNode.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
 #include "scene/TSceneNode.h"

@@ -8,10 +8,10 @@
 // information object belongs to the interface object that made it and counts through it.
 #pragma once
 
-#include "extension_api/IBehavior.h"
-#include "extension_api/IComponentInfo.h"
-#include "extension_api/IComponentTearOffs.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "interfaces/IBehavior.h"
+#include "interfaces/IComponentInfo.h"
+#include "interfaces/IComponentTearOffs.h"
 #include "scene/TPluginDataComponent.h"
 
 class TExternalComponent;

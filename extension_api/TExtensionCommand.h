@@ -6,10 +6,10 @@
 #pragma once
 
 #include "controls/KClipboardBehavior.h"
-#include "extension_api/IExtensionCommand.h"
-#include "extension_api/IServiceObjects.h"
 #include "foundation/TString.h"
 #include "framework/KTracker.h"
+#include "interfaces/IExtensionCommand.h"
+#include "interfaces/IServiceObjects.h"
 
 class KView;
 

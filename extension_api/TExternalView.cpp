@@ -5,11 +5,11 @@
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
-#include "extension_api/IExternalView.h"
 #include "extension_api/TPortInterface.h"
 #include "foundation/Failure.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/KEvent.h"
+#include "interfaces/IExternalView.h"
 
 #include <optional>
 

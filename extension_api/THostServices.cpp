@@ -1,21 +1,27 @@
 // extension_api/THostServices.cpp
 #include "extension_api/THostServices.h"
 
+#include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
-#include "components/ExtensionInterfaces.h"
 #include "components/TResourceGuard.h"
 #include "controls/TIRListView.h"
+#include "controls/TProgressTask.h"
 #include "extension_api/ApplicationColors.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/HostDocumentHooks.h"
 #include "extension_api/LiveSceneNodes.h"
-#include "extension_api/TStdPMAPWindow.h"
+#include "extension_api/StdDialogPoser.h"
 #include "extension_api/TImageInterfaces.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "extension_api/TStreamInterface.h"
+#include "foundation/CoThreads.h"
+#include "foundation/Failure.h"
+#include "foundation/Memory.h"
 #include "foundation/ResourceFile.h"
+#include "foundation/TStream.h"
+#include "foundation/TString.h"
 #include "foundation/Threads.h"
 #include "framework/Alerts.h"
 #include "framework/KApplication.h"
@@ -25,19 +31,13 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KView.h"
 #include "framework/KWindow.h"
-#include "foundation/CoThreads.h"
-#include "foundation/Failure.h"
-#include "foundation/Memory.h"
-#include "foundation/TStream.h"
-#include "foundation/TString.h"
 #include "platform/com/ComHeld.h"
-#include "platform/com/ComLibrary.h"
 #include "platform/win32/base/SystemServices.h"
+#include "platform/winapi/ComLibrary.h"
 #include "scene/TAnimValue.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
-#include "controls/TProgressTask.h"
 #include "scene/TSelection.h"
 #include "scene/TTweener.h"
 #include "shading/TImageMap.h"
@@ -620,7 +620,7 @@ uint32_t THostServices::PoseDialog(int16_t viewId, void* params, PoseDialogCallb
         OSType item = '    ';
         TFailureFrame frame;
         try {
-            PoseStdPMAPDialog(item, viewId, params, &ForwardDialogEvent, &pair);
+            PoseStdPMAPDialogForHost(item, viewId, params, &ForwardDialogEvent, &pair);
             frame.Remove();
         } catch (const TFailure& failure) { // the flag goes back before the failure is passed on
             SetInComponentEvent(wasInEvent);

@@ -16,8 +16,8 @@
 // cooperative threads. Every other position may be called on any thread.
 #pragma once
 
-#include "extension_api/IHostServices.h"
 #include "foundation/ResourceFile.h"
+#include "interfaces/IHostServices.h"
 
 #include <cstdint>
 #include <vector>

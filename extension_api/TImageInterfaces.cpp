@@ -1,17 +1,17 @@
 // extension_api/TImageInterfaces.cpp
 #include "extension_api/TImageInterfaces.h"
 
-#include "extension_api/IHostServices.h"
 #include "extension_api/THostServices.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
-#include "imaging/PlugInCalls.h"
 #include "imaging/ImageFormatPlugIns.h"
+#include "imaging/PlugInCalls.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTile.h"
 #include "imaging/TTiledImage.h"
+#include "interfaces/IHostServices.h"
 #include "rendering/TRenderSession.h"
 
 #include <cstring>

@@ -13,10 +13,10 @@
 // Tile pointers handed back are looked up among the image's tiles before use.
 #pragma once
 
-#include "extension_api/IImage.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "foundation/Rect16.h"
 #include "foundation/TPointerList.h"
+#include "interfaces/IImage.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 // Counts are plain (one thread at a time); the last Release deletes the object with its native.
 #pragma once
 
-#include "extension_api/IIndexedMesh.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
+#include "interfaces/IIndexedMesh.h"
 #include "scene/TFacetIterator.h"
 #include "scene/TIndexedMesh.h"
 

@@ -37,7 +37,7 @@
 // wrapper that made it (its outer).
 //
 // Ownership. A native makes each of its wrappers on the first request through its interface
-// getter (`NewInterfaceWrapper`, reached from below through extension_api/NativeWrappers.h),
+// getter (`NewInterfaceWrapper`, reached from below through interfaces/NativeWrappers.h),
 // keeps it and deletes it in its destructor (`DeleteInterfaceWrapper`); getters hand the wrapper
 // out without a reference. A wrapper owns its component information object.
 //
@@ -65,8 +65,8 @@
 // answer of `IID_NativeObject` gives it back.
 #pragma once
 
-#include "extension_api/InterfaceIds.h"
 #include "foundation/Failure.h"
+#include "interfaces/InterfaceIds.h"
 #include "platform/com/ComTypes.h"
 
 #include <utility>

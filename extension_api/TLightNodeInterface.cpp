@@ -1,9 +1,9 @@
 // extension_api/TLightNodeInterface.cpp
 #include "extension_api/TLightNodeInterface.h"
 
-#include "extension_api/IComponentTearOffs.h"
 #include "extension_api/InterfaceSupport.h"
 #include "extension_api/TComponentInterfaces.h"
+#include "interfaces/IComponentTearOffs.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TTransform.h"

@@ -9,9 +9,9 @@
 // to the light component's plug-in object.
 #pragma once
 
-#include "extension_api/ICameraNode.h"
-#include "extension_api/ILightNode.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "interfaces/ICameraNode.h"
+#include "interfaces/ILightNode.h"
 
 class TCameraNode;
 class TExternalComponent;

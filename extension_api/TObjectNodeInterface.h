@@ -6,9 +6,9 @@
 // element (`TPaintShapeList`).
 #pragma once
 
-#include "extension_api/IObjectNode.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "foundation/Matrix.h"
+#include "interfaces/IObjectNode.h"
 
 #include <cstdint>
 

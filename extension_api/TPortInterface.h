@@ -7,9 +7,9 @@
 // source rectangle onto its destination rectangle. Main thread only; the count is plain.
 #pragma once
 
-#include "extension_api/IServiceObjects.h"
 #include "foundation/Rect16.h"
 #include "foundation/Rect32.h"
+#include "interfaces/IServiceObjects.h"
 
 #include <cstdint>
 

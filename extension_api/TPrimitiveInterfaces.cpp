@@ -3,13 +3,13 @@
 
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
-#include "extension_api/IHostServices.h"
-#include "extension_api/NativeWrappers.h"
 #include "extension_api/PrimitiveClassFactory.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TIndexedMeshInterface.h"
 #include "foundation/Failure.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
+#include "interfaces/IHostServices.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/PatchSubdivision.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TOutlinePrimitive.h"
@@ -21,7 +21,7 @@
 #include <cstddef>
 
 // The records handed across the interfaces keep their sizes; the mesh record's two addresses are
-// pointer-sized (scene/FacetRecord.h).
+// pointer-sized (interfaces/FacetRecord.h).
 static_assert(sizeof(Vector2) == 8 && sizeof(Vector3) == 12);
 static_assert(sizeof(FacetRecord) == 100 && sizeof(UVSpaceRecord) == 24 && sizeof(PabPatchRecord) == 212);
 static_assert(offsetof(MeshRecord, stream) == (sizeof(void*) == 8 ? 16 : 12));

@@ -12,8 +12,8 @@
 // outside answers E_INVALIDARG and changes nothing.
 #pragma once
 
-#include "extension_api/IPrimitive.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "interfaces/IPrimitive.h"
 
 class TMeshPrimitive;
 class TOutlinePrimitive;
@@ -161,7 +161,7 @@ private:
     TShapeDocument* Drawing() const;
 };
 
-/// Installs the makers of the primitive kinds (extension_api/NativeWrappers.h), the primitive
+/// Installs the makers of the primitive kinds (interfaces/NativeWrappers.h), the primitive
 /// class factory of the host services' CreateInstance and its indexed mesh and facet iterator
 /// classes.
 void InstallPrimitiveInterfaces();

@@ -7,9 +7,9 @@
 // component when it has one.
 #pragma once
 
-#include "extension_api/IMaster.h"
-#include "extension_api/IScene.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "interfaces/IMaster.h"
+#include "interfaces/IScene.h"
 
 class TMaster;
 class TScene;

@@ -8,8 +8,8 @@
 // reached through `IID_NativeObject`, components to attach only through host-made interfaces.
 #pragma once
 
-#include "extension_api/ISceneNode.h"
 #include "extension_api/TInterfaceWrapper.h"
+#include "interfaces/ISceneNode.h"
 
 class TGroupNode;
 class TSceneNode;

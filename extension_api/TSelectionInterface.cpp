@@ -1,10 +1,10 @@
 // extension_api/TSelectionInterface.cpp
 #include "extension_api/TSelectionInterface.h"
 
-#include "extension_api/ISceneNode.h"
 #include "extension_api/InterfaceSupport.h"
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
+#include "interfaces/ISceneNode.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 

@@ -6,7 +6,7 @@
 // is one, and anything else is ignored unread.
 #pragma once
 
-#include "extension_api/ISelection.h"
+#include "interfaces/ISelection.h"
 
 class TSelection;
 

@@ -14,12 +14,11 @@
 #include "controls/TabViews.h"
 #include "controls/Toolbars.h"
 #include "extension_api/ExtensionAPI.h"
-#include "extension_api/IExternalView.h"
 #include "extension_api/InterfaceSupport.h"
-#include "extension_api/THostServices.h"
-#include "extension_api/TInterfaceWrapper.h"
 #include "extension_api/TExtensionCommand.h"
 #include "extension_api/TExternalView.h"
+#include "extension_api/THostServices.h"
+#include "extension_api/TInterfaceWrapper.h"
 #include "extension_api/TPortInterface.h"
 #include "extension_api/TSyncObjects.h"
 #include "extension_api/TTreeClipboardData.h"
@@ -30,14 +29,15 @@
 #include "framework/KView.h"
 #include "framework/KWindowPeer.h"
 #include "framework/ModifierKeys.h"
+#include "interfaces/IExternalView.h"
+#include "interfaces/PlanesViewFlags.h"
+#include "interfaces/ShadingRecord.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TSceneNode.h"
-#include "scene_window/TPlanesView.h"
-#include "shading/ShadingRecord.h"
 
 #include <cstdlib>
 #include <memory>
@@ -501,7 +501,7 @@ HRESULT TViewServices::SetControlValue(void* control, int32_t value, int32_t sec
         if (draw) include->InvalidateAll();
     } else if (key == kTabsViewTypeKey && SelectTabOf(*v, value)) {
         // selected
-    } else if (auto* planes = AsKind<TPlanesView>(*v, key == kPlanesViewTypeKey)) {
+    } else if (auto* planes = AsKind<TPlanesViewFlags>(*v, key == kPlanesViewTypeKey)) {
         planes->SetFlags(value, draw);
     } else {
         return E_NOINTERFACE;
@@ -534,7 +534,7 @@ HRESULT TViewServices::GetControlValue(void* control, int32_t* value, int32_t* m
         *value = int32_t(std::strtol(shown.GetText(), nullptr, 10));
     } else if (key == kTabsViewTypeKey && GetTabOf(*v, *value)) {
         // the current tab
-    } else if (auto* planes = AsKind<TPlanesView>(*v, key == kPlanesViewTypeKey)) {
+    } else if (auto* planes = AsKind<TPlanesViewFlags>(*v, key == kPlanesViewTypeKey)) {
         *value = planes->GetFlags();
     } else {
         return E_NOINTERFACE;

@@ -10,8 +10,8 @@
 // services make the synchronisation objects of TSyncObjects.h.
 #pragma once
 
-#include "extension_api/IServiceObjects.h"
-#include "extension_api/IShadingServices.h"
+#include "interfaces/IServiceObjects.h"
+#include "interfaces/IShadingServices.h"
 
 /// QueryInterface, AddRef and Release of the host services object, for a service object.
 template <class Interface>

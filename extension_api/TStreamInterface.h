@@ -11,7 +11,7 @@
 // Counts are plain: a stream and its interface are used by one thread at a time.
 #pragma once
 
-#include "extension_api/ITokenStream.h"
+#include "interfaces/ITokenStream.h"
 
 #include <cstdint>
 

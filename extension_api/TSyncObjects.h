@@ -5,8 +5,8 @@
 // disposes what it wraps. Made by the thread services.
 #pragma once
 
-#include "extension_api/ISyncObjects.h"
 #include "foundation/Threads.h"
+#include "interfaces/ISyncObjects.h"
 
 /// QueryInterface (`IID_IUnknown` and the interface's own identity), AddRef and Release.
 template <class Interface>

@@ -3,6 +3,7 @@
 #include "foundation/ResourceFile.h"
 
 #include "foundation/Failure.h"
+#include "foundation/KContentHandler.h"
 #include "foundation/TStream.h"
 #include "platform/win32/base/SystemServices.h"
 

@@ -6,16 +6,10 @@
 // command stays in that handler's undo list, so that menu commands 101 (undo) and 102 (redo) can
 // reverse and repeat it. The list keeps at most the undo depth of committed commands; a depth of
 // 1 makes undo and redo toggle the last command.
-//
-// NOTE: no `#pragma once`. KEventHandler.h includes this file after KEventHandler, because the
-// content handler declared there derives from KCommandHandler; the body guard below lets either
-// header be included first.
-#include "foundation/KEventHandler.h"
-
-#ifndef TESSERA_FOUNDATION_KCOMMAND_BODY
-#define TESSERA_FOUNDATION_KCOMMAND_BODY
+#pragma once
 
 #include "foundation/KEvent.h"
+#include "foundation/KEventHandler.h"
 #include "foundation/TPointerList.h"
 
 #include <cstdint>
@@ -211,5 +205,3 @@ public:
     explicit KPollCommand(int32_t command);
     void DoIt() override;
 };
-
-#endif // TESSERA_FOUNDATION_KCOMMAND_BODY

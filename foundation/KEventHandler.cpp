@@ -268,8 +268,3 @@ bool KEventHandler::ResignCurrentTarget() {
 void KEventHandler::LostWindowTarget() {
     HandleEvent(kLostWindowTargetEvent, this, nullptr);
 }
-
-// KContentHandler Definition
-
-void KContentHandler::PrintContent(KBehavior*) {}
-void KContentHandler::PageSetupChanged(KBehavior*) {}

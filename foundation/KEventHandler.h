@@ -216,18 +216,3 @@ protected:
 
 /// The id of the handler an event came from (`GetId`); `kBlankId` for a source that is no handler.
 OSType GetEventSourceId(KObject* source);
-
-// The content handler derives from the command handler, which derives from KEventHandler.
-#include "foundation/KCommand.h"
-
-/// The common base of views and documents: a command handler with the two hooks of the print
-/// behaviour.
-class KContentHandler : public KCommandHandler {
-public:
-    KContentHandler() = default;
-
-    /// Prints the content (the print behaviour has begun a document and a page). Nothing here.
-    virtual void PrintContent(KBehavior* printBehavior);
-    /// The page setup was confirmed. Nothing here.
-    virtual void PageSetupChanged(KBehavior* printBehavior);
-};

@@ -29,6 +29,7 @@
 class KAppContext;
 class KClassicDialog;
 class KClipboardData;
+class KContentHandler;
 class KDocument;
 class KEvent;
 class KFileSpec;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "foundation/KCommand.h"
+#include "foundation/KContentHandler.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/TPointerList.h"
 #include "foundation/TString.h"

@@ -37,6 +37,7 @@
 // (document) and the window are not owned. Main thread only.
 #pragma once
 
+#include "foundation/KContentHandler.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/Rect16.h"
 #include "foundation/Rect32.h"

@@ -7,7 +7,7 @@
 // plane ranges, image sizes, image resources) is checked before the host uses it.
 #pragma once
 
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 #include "platform/winapi/WinApi.h"
 
 #include <cstdint>

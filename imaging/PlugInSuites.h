@@ -8,7 +8,7 @@
 // global-memory block, and otherwise left alone.
 #pragma once
 
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 
 #include <cstdint>
 

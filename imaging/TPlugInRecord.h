@@ -7,7 +7,7 @@
 #pragma once
 
 #include "foundation/TString.h"
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 #include "platform/winapi/WinApi.h"
 
 #include <cstdint>

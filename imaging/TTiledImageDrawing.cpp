@@ -5,6 +5,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/Memory.h"
 #include "foundation/Threads.h"
+#include "framework/KPixMap.h"
 #include "framework/KPort.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TTile.h"

@@ -6,7 +6,7 @@
 // enlarged by a power of two (`TTiledImage::DrawTiles`).
 #pragma once
 
-#include "platform/win32/KWinPixMap.h"
+#include "framework/PixMapRecords.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // paint/PaintShapeBounds.cpp
-#include "paint/PaintShapeBounds.h"
+#include "interfaces/PaintShapeBounds.h"
 
 #include <ostream>
 

@@ -6,7 +6,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "framework/KApplication.h"
-#include "imaging/ModuleProcesses.h"
+#include "image_module/ModuleProcesses.h"
 #include "scene/TScene.h"
 #include "scene/TTimeSettings.h"
 

@@ -1,5 +1,5 @@
 // rendering/GBufferChannels.h - the G-buffer of a render: the channel list of the result image,
-// the 20 buffer slots the renderer fills (rendering/PostFilterInterface.h), their conversion into
+// the 20 buffer slots the renderer fills (interfaces/PostFilterInterface.h), their conversion into
 // 8-bit extra channels, and the call of one post-render filter.
 //
 // The result image holds the colour channels and one channel more, then one extra channel per
@@ -13,8 +13,8 @@
 #pragma once
 
 #include "foundation/Rect16.h"
-#include "rendering/PostFilterInterface.h"
-#include "rendering/RendererInterface.h"
+#include "interfaces/PostFilterInterface.h"
+#include "interfaces/RendererInterface.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // rendering/RenderEffectComponents.cpp
 #include "rendering/RenderEffectComponents.h"
 
-#include "rendering/RenderEffectInterfaces.h"
-#include "scene/AmbientInterface.h"
+#include "interfaces/AmbientInterface.h"
+#include "interfaces/RenderEffectInterfaces.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // The four shading effects give every render thread its own clone of the plug-in object
 // (`TThreadClonedComponent`), so their calls may run on any thread at once; on the main thread
 // the component's own object answers. Each call asks the calling thread's object for its main
-// interface (rendering/RenderEffectInterfaces.h, scene/AmbientInterface.h); a component without
+// interface (interfaces/RenderEffectInterfaces.h, interfaces/AmbientInterface.h); a component without
 // one leaves the colour as it was. Parameters are read and written as the items of the plug-in
 // data, and each component keeps its extension interface object (`GetExtensionInterface`).
 #pragma once
@@ -14,7 +14,7 @@
 #include "components/TPlugInFunctionTable.h"
 #include "foundation/TColor.h"
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "scene/TPluginDataComponent.h"
 
 class TExternalComponent;

@@ -4,11 +4,11 @@
 #include "components/TComponentRegistry.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
+#include "interfaces/AmbientInterface.h"
+#include "interfaces/RenderEffectInterfaces.h"
 #include "rendering/RenderEffectComponents.h"
-#include "rendering/RenderEffectInterfaces.h"
 #include "rendering/TRenderList.h"
 #include "rendering/TRendererComponent.h"
-#include "scene/AmbientInterface.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "foundation/Failure.h"
-#include "rendering/RendererInterface.h"
+#include "interfaces/RendererInterface.h"
 #include "scene/FeatureComponents.h"
 #include "scene/TPluginDataComponent.h"
 

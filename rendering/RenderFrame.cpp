@@ -1,13 +1,14 @@
 // rendering/RenderFrame.cpp - one frame of a render: the tile dispatcher, the worker threads and
 // their mailbox, the tile loop of each thread and the progress function given to the renderer.
+#include "components/TResourceGuard.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "framework/Alerts.h"
 #include "framework/KView.h"
+#include "image_module/TPlugInImageDocument.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
-#include "imaging/TPlugInImageDocument.h"
 #include "platform/com/ComHeld.h"
 #include "platform/win32/base/SystemServices.h"
 #include "rendering/TRenderList.h"
@@ -16,7 +17,6 @@
 #include "rendering/TRenderThreadPool.h"
 #include "rendering/TRendererComponent.h"
 #include "rendering/TTileDispatcher.h"
-#include "components/TResourceGuard.h"
 #include "scene/TBoundedNode.h"
 #include "scene/TCameraNode.h"
 #include "scene/TScene.h"

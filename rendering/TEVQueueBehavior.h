@@ -7,7 +7,7 @@
 // queued; a job read part-way done marks the runner interrupted (its paused flag). Main thread.
 #pragma once
 
-#include "imaging/TAAQueueBehavior.h"
+#include "image_module/TAAQueueBehavior.h"
 
 #include <cstdint>
 

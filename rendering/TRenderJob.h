@@ -13,8 +13,8 @@
 // `TJobSceneDocuments`, installed at start-up.
 #pragma once
 
-#include "imaging/TBatchJob.h"
-#include "components/ComponentInterfaces.h"
+#include "image_module/TBatchJob.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "rendering/TRenderJobInfo.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/TRenderSession.h"

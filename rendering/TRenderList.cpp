@@ -2,8 +2,8 @@
 #include "rendering/TRenderList.h"
 
 #include "foundation/Failure.h"
+#include "interfaces/RenderEffectInterfaces.h"
 #include "rendering/RenderEffectComponents.h"
-#include "rendering/RenderEffectInterfaces.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"

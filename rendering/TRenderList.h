@@ -1,5 +1,5 @@
 // rendering/TRenderList.h - the render list of a scene: what a renderer asks of the scene while
-// it renders besides the geometry, through `IRenderList` (rendering/RendererInterface.h): the
+// it renders besides the geometry, through `IRenderList` (interfaces/RendererInterface.h): the
 // scene's atmosphere, background and backdrop, and its volumetric objects.
 //
 // A list is made from the scene as it stands and then only read, so the render threads call it
@@ -15,8 +15,8 @@
 #pragma once
 
 #include "foundation/TColor.h"
-#include "rendering/RendererInterface.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
+#include "interfaces/RendererInterface.h"
 
 #include <cstdint>
 #include <memory>

@@ -34,9 +34,9 @@
 #include "foundation/Rect16.h"
 #include "foundation/TColor.h"
 #include "foundation/Threads.h"
+#include "interfaces/BBox.h"
 #include "rendering/GBufferChannels.h"
 #include "rendering/TRenderSettings.h"
-#include "scene/BBox.h"
 
 #include <atomic>
 #include <cstdint>

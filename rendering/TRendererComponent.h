@@ -1,5 +1,5 @@
 // rendering/TRendererComponent.h - the program's side of a renderer: a component of family
-// 'rend' whose plug-in object renders (rendering/RendererInterface.h).
+// 'rend' whose plug-in object renders (interfaces/RendererInterface.h).
 //
 // Each operation is one call on the plug-in object's renderer interface (its main interface) or
 // on its interactive interface. A renderer is used by one thread at a time: render workers each
@@ -11,7 +11,7 @@
 #pragma once
 
 #include "components/TExternalComponent.h"
-#include "rendering/RendererInterface.h"
+#include "interfaces/RendererInterface.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 // keeps bending cannot refine without end.
 #pragma once
 
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 
 #include <cstdint>
 #include <iosfwd>

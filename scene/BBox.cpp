@@ -1,5 +1,5 @@
 // scene/BBox.cpp - printing of bounding boxes.
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 
 #include <ostream>
 

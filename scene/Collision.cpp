@@ -1,17 +1,17 @@
 // scene/Collision.cpp - the collision test between two hierarchies of node interfaces.
 #include "scene/Collision.h"
 
-#include "extension_api/IMaster.h"
-#include "extension_api/IMeshSource.h"
-#include "extension_api/IObjectNode.h"
-#include "extension_api/IScene.h"
-#include "extension_api/ISceneNode.h"
 #include "foundation/Failure.h"
+#include "interfaces/BBox.h"
+#include "interfaces/FacetRecord.h"
+#include "interfaces/IMaster.h"
+#include "interfaces/IMeshSource.h"
+#include "interfaces/IObjectNode.h"
+#include "interfaces/IScene.h"
+#include "interfaces/ISceneNode.h"
+#include "interfaces/PrimitiveInterface.h"
+#include "interfaces/RayHit.h"
 #include "platform/com/ComHeld.h"
-#include "scene/BBox.h"
-#include "scene/FacetRecord.h"
-#include "scene/PrimitiveInterface.h"
-#include "scene/RayHit.h"
 #include "scene/TFacetIterator.h"
 
 #include <algorithm>

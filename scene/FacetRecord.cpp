@@ -1,5 +1,5 @@
 // scene/FacetRecord.cpp - mesh record ownership, copying and merging.
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"

@@ -8,8 +8,8 @@
 
 #include "foundation/TDynamicArray.h"
 #include "foundation/Vector.h"
+#include "interfaces/FacetRecord.h"
 #include "scene/ChainedHashSet.h"
-#include "scene/FacetRecord.h"
 
 #include <cstdint>
 

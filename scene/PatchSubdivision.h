@@ -8,14 +8,10 @@
 #pragma once
 
 #include "foundation/Vector.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
+#include "interfaces/PatchRange.h"
 
 #include <cstdint>
-
-/// The parameter range of a patch.
-struct PatchRange {
-    float ua = 0, ub = 0, va = 0, vb = 0;
-};
 
 /// The control net element P(r, c): index 4r + c.
 constexpr int PatchIndex(int r, int c) {

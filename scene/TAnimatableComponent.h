@@ -12,9 +12,9 @@
 // except the evaluation guard (`TEvaluationGuard`) that render workers take.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h" // GetStreamExtension
 #include "foundation/TokenText.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 // transform, `kBehaviorOwnsTransform` that the behaviours own it.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "components/TPlugInFunctionTable.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "scene/TPluginDataComponent.h"
 
 class TComponentRegistry;

@@ -2,7 +2,7 @@
 #include "scene/TBoundedNode.h"
 
 #include "foundation/Failure.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TShadingElement.h"

@@ -9,7 +9,7 @@
 
 #include "components/TPlugInFunctionTable.h"
 #include "foundation/Plane.h"
-#include "scene/CameraInterface.h"
+#include "interfaces/CameraInterface.h"
 #include "scene/TPluginDataComponent.h"
 
 #include <cstdint>

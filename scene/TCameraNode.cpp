@@ -2,12 +2,12 @@
 #include "scene/TCameraNode.h"
 
 #include "components/TExternalComponent.h"
-#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
 #include "foundation/TokenText.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/ChangeQueue.h"
 #include "scene/ParameterName.h"
 #include "scene/TPluginPrimitive.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TOwnPrimitiveNode.h"
 

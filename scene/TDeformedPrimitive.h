@@ -9,7 +9,7 @@
 
 #include "foundation/TPointerList.h"
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "scene/TPrimitive.h"
 
 #include <memory>

@@ -8,8 +8,8 @@
 
 #include "foundation/Matrix.h"
 #include "foundation/TPointerList.h"
-#include "scene/BBox.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/BBox.h"
+#include "interfaces/FacetRecord.h"
 
 #include <cstdint>
 

@@ -10,9 +10,9 @@
 
 #include "components/TPlugInFunctionTable.h"
 #include "foundation/Matrix.h"
-#include "scene/BBox.h"
-#include "scene/DeformerInterface.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/BBox.h"
+#include "interfaces/DeformerInterface.h"
+#include "interfaces/FacetRecord.h"
 #include "scene/TPluginDataComponent.h"
 
 class TComponentRegistry;

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "foundation/TDynamicArray.h"
-#include "scene/BBox.h"
-#include "scene/RayHit.h"
+#include "interfaces/BBox.h"
+#include "interfaces/RayHit.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // raise returns) the iterator answers the end.
 #pragma once
 
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // scene/TGroupNode.cpp - groups and their boxes.
 #include "scene/TGroupNode.h"
 
-#include "extension_api/NativeWrappers.h"
 #include "foundation/NumberText.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TRayGrid.h"
 

@@ -3,7 +3,7 @@
 #include "scene/TIKSolver.h"
 
 #include "components/TComponentRegistry.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TLinkComponent.h"
 #include "scene/TSceneNode.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/TChunkedArray.h"
 #include "foundation/TDynamicArray.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "components/TPlugInFunctionTable.h"
-#include "scene/LightInterface.h"
+#include "interfaces/LightInterface.h"
 #include "scene/TPluginDataComponent.h"
 
 class TComponentRegistry;

@@ -2,10 +2,10 @@
 #include "scene/TLightNode.h"
 
 #include "components/TComponentRegistry.h"
-#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"
 #include "foundation/TokenText.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/FeatureComponents.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"

@@ -8,7 +8,7 @@
 
 #include "components/TPlugInFunctionTable.h"
 #include "foundation/Matrix.h"
-#include "scene/LinkInterface.h"
+#include "interfaces/LinkInterface.h"
 #include "scene/TPluginDataComponent.h"
 
 class TComponentRegistry;

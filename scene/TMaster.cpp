@@ -1,21 +1,21 @@
 // scene/TMaster.cpp
 #include "scene/TMaster.h"
 
-#include "extension_api/NativeWrappers.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
 #include "foundation/TokenText.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/ChangeQueue.h"
 #include "scene/ModelerList.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneAlerts.h"
 #include "scene/TObjectNode.h"
-#include "scene/TShadingElement.h"
 #include "scene/TPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TSelection.h"
+#include "scene/TShadingElement.h"
 #include "scene/UniqueIds.h"
 
 namespace {

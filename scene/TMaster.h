@@ -171,7 +171,7 @@ protected:
     /// Readers of subclasses call this when they had to correct a value they read.
     void SetReadRepaired() { fReadRepaired = 1; }
     /// Makes the interface object `GetExtensionInterface` keeps: the master's `IMaster` object
-    /// (extension_api/NativeWrappers.h); null without interface makers.
+    /// (interfaces/NativeWrappers.h); null without interface makers.
     virtual IUnknown* MakeExtensionInterface();
 
 private:

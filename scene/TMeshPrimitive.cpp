@@ -1,10 +1,10 @@
 // scene/TMeshPrimitive.cpp - the polygon-mesh master.
 #include "scene/TMeshPrimitive.h"
 
-#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
 #include "foundation/TStream.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/FacetSmoothing.h"
 #include "scene/TIndexedMesh.h"
 

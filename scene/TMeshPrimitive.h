@@ -7,7 +7,7 @@
 
 #include "foundation/TDynamicArray.h"
 #include "foundation/TSegmentedArray.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "scene/TPrimitive.h"
 #include "scene/UVSpaceList.h"
 
@@ -69,7 +69,7 @@ public:
     void SetUVSpaceInfo(const UVSpaceRecord& space);
 
 protected:
-    /// Its `IMeshPrimitive` object (extension_api/NativeWrappers.h).
+    /// Its `IMeshPrimitive` object (interfaces/NativeWrappers.h).
     IUnknown* MakeKindInterface() override;
 
 private:

@@ -3,22 +3,22 @@
 #include "scene/TObjectNode.h"
 
 #include "components/TExternalComponent.h"
-#include "extension_api/NativeWrappers.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
 #include "foundation/TokenText.h"
+#include "interfaces/NativeWrappers.h"
+#include "interfaces/RayHit.h"
 #include "scene/ChangeQueue.h"
 #include "scene/FeatureComponents.h"
 #include "scene/ParameterName.h"
-#include "scene/RayHit.h"
 #include "scene/TDeformedPrimitive.h"
 #include "scene/TDeformerChain.h"
 #include "scene/TLegacyPlacement.h"
-#include "scene/TShadingElement.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TPreparationQueue.h"
 #include "scene/TScene.h"
+#include "scene/TShadingElement.h"
 
 #include <atomic>
 #include <cstdint>

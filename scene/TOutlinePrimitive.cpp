@@ -4,11 +4,11 @@
 #include "scene/DrawingTokenHooks.h"
 #include "shapes2d/TShapeDrawing.h"
 
-#include "extension_api/NativeWrappers.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/TChunkedArray.h"
 #include "foundation/TokenText.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/PatchSubdivision.h"
 #include "scene/TIndexedMesh.h"
 #include "shapes2d/KeyholeOutlines.h"

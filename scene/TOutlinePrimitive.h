@@ -92,7 +92,7 @@ public:
     void TriangulatePatch(const PabPatchRecord& patch, float tolerance, TIndexedMesh& mesh);
 
 protected:
-    /// Its `IOutline` object (extension_api/NativeWrappers.h).
+    /// Its `IOutline` object (interfaces/NativeWrappers.h).
     IUnknown* MakeKindInterface() override;
 
 private:

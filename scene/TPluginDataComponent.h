@@ -99,7 +99,7 @@ public:
     void SetSharedParameters(bool shared) { fSharedParameters = shared; }
     IAnimationClient* GetAnimationClient() const { return fAnimationClient; }
     /// The component's extension interface object (not counted for the caller), made on the
-    /// first call for the families that have one (extension_api/NativeWrappers.h) and destroyed with the
+    /// first call for the families that have one (interfaces/NativeWrappers.h) and destroyed with the
     /// component; a copy starts without one. Null without interface makers. Main thread.
     IUnknown* GetExtensionInterface();
 

@@ -14,9 +14,9 @@
 
 #include "components/TPlugInFunctionTable.h"
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
+#include "interfaces/PrimitiveInterface.h"
 #include "scene/PatchSubdivision.h"
-#include "scene/PrimitiveInterface.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TPrimitive.h"
 
@@ -127,7 +127,7 @@ public:
 
 protected:
     /// Its plug-in primitive object, which passes identities the host does not know to the
-    /// component's plug-in object (extension_api/NativeWrappers.h).
+    /// component's plug-in object (interfaces/NativeWrappers.h).
     IUnknown* MakeKindInterface() override;
 
 private:

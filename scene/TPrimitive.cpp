@@ -2,10 +2,10 @@
 // and the UV mapping.
 #include "scene/TPrimitive.h"
 
-#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/NumberText.h"
 #include "foundation/Threads.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/DetailLevels.h"
 #include "scene/TFacetIterator.h"
 #include "scene/TTriangleGrid.h"

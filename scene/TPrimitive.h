@@ -13,8 +13,8 @@
 #include "foundation/TDynamicArray.h"
 #include "foundation/TPointerList.h"
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/BBox.h"
+#include "interfaces/FacetRecord.h"
 #include "scene/TMaster.h"
 
 #include <cstdint>
@@ -196,7 +196,7 @@ protected:
     void CopyPrimitiveTo(int16_t mode, TPrimitive* target);
     /// Makes the master's `IMaster` object, `IPrimitive` around it and the kind's own object
     /// (`MakeKindInterface`) around that, and answers the `IMaster` object, which the master
-    /// keeps (extension_api/NativeWrappers.h).
+    /// keeps (interfaces/NativeWrappers.h).
     IUnknown* MakeExtensionInterface() override;
     /// A new interface object of the primitive's kind, not linked; null in the base.
     virtual IUnknown* MakeKindInterface();

@@ -6,7 +6,7 @@
 #include "components/TParamBlock.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
-#include "scene/AmbientInterface.h"
+#include "interfaces/AmbientInterface.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TOwningComponentList.h"

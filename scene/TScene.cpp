@@ -2,11 +2,11 @@
 // Time changes and the behaviour passes are in SceneTime.cpp.
 #include "scene/TScene.h"
 
-#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/Threads.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/ChangeQueue.h"
 #include "scene/RenderSessionHooks.h"
 #include "scene/TCameraNode.h"

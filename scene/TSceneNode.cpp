@@ -3,9 +3,9 @@
 #include "scene/TSceneNode.h"
 
 #include "components/ModuleBase.h"
-#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/ChangeQueue.h"
 #include "scene/ParameterName.h"
 #include "scene/TBehaviorComponent.h"

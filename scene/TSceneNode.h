@@ -10,13 +10,13 @@
 // reader in NodePersistence.cpp.
 #pragma once
 
-#include "extension_api/NativeWrappers.h"
 #include "foundation/Matrix.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TPointerList.h"
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TTransform.h"
 #include "scene/TTreeItem.h"
@@ -148,7 +148,7 @@ public:
     virtual void ComputeShadingSummary(TShadingSummary& summary);
     /// Data a subclass hands to callers that know its kind; none here.
     virtual void* GetExtraData();
-    /// Makes the node's extension interface objects that are still missing (extension_api/NativeWrappers.h):
+    /// Makes the node's extension interface objects that are still missing (interfaces/NativeWrappers.h):
     /// its `ISceneNode` object here, and the more specific ones over it in the subclasses.
     virtual void CreateExtensionInterface();
     /// Stores the scene; with a scene, the node's animation follows the scene's and the scene hands

@@ -3,7 +3,7 @@
 
 #include "components/ModuleBase.h"
 #include "components/TExternalComponent.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "scene/TMaster.h"
 #include "scene/TNodeClientData.h"
 #include "scene/TScene.h"

@@ -3,7 +3,7 @@
 
 #include "foundation/Failure.h"
 #include "foundation/TokenText.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 
 #include <atomic>
 

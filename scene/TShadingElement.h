@@ -11,7 +11,7 @@
 #include "foundation/Matrix.h"
 #include "foundation/TTokenObject.h"
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "scene/TAnimatableComponent.h"
 
 #include <cstdint>

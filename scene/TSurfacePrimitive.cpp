@@ -1,11 +1,11 @@
 // scene/TSurfacePrimitive.cpp - poly, patch and independent-patch surfaces.
 #include "scene/TSurfacePrimitive.h"
 
-#include "extension_api/NativeWrappers.h"
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
 #include "foundation/NumberText.h"
 #include "foundation/TStream.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/FacetSmoothing.h"
 #include "scene/TIndexedMesh.h"
 #include "scene/TMeshPrimitive.h"

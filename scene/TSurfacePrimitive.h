@@ -14,7 +14,7 @@
 
 #include "foundation/TDynamicArray.h"
 #include "foundation/TSegmentedArray.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "scene/PatchSubdivision.h"
 #include "scene/TPrimitive.h"
 
@@ -187,7 +187,7 @@ public:
     bool GetSmoothNormals() const { return fSmoothNormals != 0; }
 
 protected:
-    /// Its `IPolySurface` object (extension_api/NativeWrappers.h).
+    /// Its `IPolySurface` object (interfaces/NativeWrappers.h).
     IUnknown* MakeKindInterface() override;
 
 private:
@@ -234,7 +234,7 @@ public:
     int32_t GetUVSpaceIndex() const { return fUVSpaceIndex; }
 
 protected:
-    /// Its `IPatchSurface` object (extension_api/NativeWrappers.h).
+    /// Its `IPatchSurface` object (interfaces/NativeWrappers.h).
     IUnknown* MakeKindInterface() override;
 
 private:
@@ -304,7 +304,7 @@ public:
     void SetUVSpaceInfo(const UVSpaceRecord& space);
 
 protected:
-    /// Its `IPabSurface` object (extension_api/NativeWrappers.h).
+    /// Its `IPabSurface` object (interfaces/NativeWrappers.h).
     IUnknown* MakeKindInterface() override;
 
 private:

@@ -2,7 +2,7 @@
 // tessellation, rebuilt when a finer detail is asked for.
 #pragma once
 
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 #include "scene/TFacetGrid.h"
 #include "scene/TPrimitive.h"
 

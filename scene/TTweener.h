@@ -8,9 +8,9 @@
 // under the lock of the component being evaluated.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "components/TExternalComponent.h"
 #include "components/TPlugInFunctionTable.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

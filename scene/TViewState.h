@@ -5,7 +5,7 @@
 #include "foundation/Rect32.h"
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 
 #include <cstdint>
 #include <memory>

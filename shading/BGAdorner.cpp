@@ -9,8 +9,8 @@ BGAdorner::BGAdorner() {
 }
 
 void BGAdorner::Draw(KPort& port, KView& view, const Rect32& area) {
-    // FIXME: an area that wants the background goes to the drawing thread's queue once the
-    // thread exists; until then it is drawn here like any other.
+    // FIXME(Shader editor 5): an area that wants the background goes to the drawing thread's queue
+    // once the thread exists; until then it is drawn here like any other.
     (void)WantsBackground(view, area);
     view.Draw(port, area);
 }

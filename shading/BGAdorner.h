@@ -2,8 +2,9 @@
 // view whose drawing takes long draw in a cooperative thread of its own while the user
 // interface goes on.
 //
-// FIXME: the drawing thread and its queue are not built yet: every area is drawn at once in the
-// foreground, `IsRunning` answers false and `Stop` has nothing to stop. Main thread only.
+// FIXME(Shader editor 5): the drawing thread and its queue are not built yet: every area is drawn
+// at once in the foreground, `IsRunning` answers false and `Stop` has nothing to stop. Main thread
+// only.
 #pragma once
 
 #include "framework/KDrawer.h"

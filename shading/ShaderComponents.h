@@ -7,7 +7,7 @@
 // is item 8 of list 5110.
 #pragma once
 
-#include "shading/ShaderInterface.h"
+#include "interfaces/ShaderInterface.h"
 
 #include <cstdint>
 
@@ -19,7 +19,7 @@ class TShaderNode;
 /// Registers the view classes of the shader editor and of the map panels.
 void RegisterShaderViewClasses();
 
-/// Lends the registration of the formula editor's classes (shading/formula, above this library),
+/// Lends the registration of the formula editor's classes (formula/, above this library),
 /// which `RegisterShaderComponents` calls second; null: none.
 void SetFormulaClassRegistrar(void (*registrar)());
 

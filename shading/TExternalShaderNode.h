@@ -1,5 +1,5 @@
 // shading/TExternalShaderNode.h - shaders from extension modules: the node that forwards each
-// shading operation to the plug-in object (shading/ShaderInterface.h), and the function table of
+// shading operation to the plug-in object (interfaces/ShaderInterface.h), and the function table of
 // code modules.
 //
 // Every operation asks the plug-in object of the calling thread (render workers each have a

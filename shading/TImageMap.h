@@ -14,16 +14,16 @@
 //
 // FIXME: the map stands on the map image, but its stored-image tokens (pixels, or a reference to
 // an image file), its file reference and its grey conversion are still its own copies; they give
-// way to the stored image's (rendering/store/TStoredImage.h). A referenced file that cannot be
+// way to the stored image's (image_store/TStoredImage.h). A referenced file that cannot be
 // found or read leaves the map empty and keeps the reference as it was read.
 #pragma once
 
 #include "foundation/TString.h"
 #include "foundation/TTokenObject.h"
+#include "image_store/TMapImage.h"
+#include "interfaces/TextureMapInterface.h"
 #include "scene/TAnimatableComponent.h"
-#include "rendering/store/TMapImage.h"
 #include "shading/TTextureMapParams.h"
-#include "shading/TextureMapInterface.h"
 
 #include <cstdint>
 #include <memory>

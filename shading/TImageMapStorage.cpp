@@ -14,7 +14,7 @@
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
 #include "foundation/TStream.h"
-#include "rendering/store/TStoredImage.h"
+#include "image_store/TStoredImage.h"
 #include "scene/SceneFileVersion.h"
 
 #include <algorithm>

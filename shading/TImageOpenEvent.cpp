@@ -5,9 +5,9 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "framework/Alerts.h"
-#include "imaging/TMovieDocument.h"
+#include "image_module/TMovieDocument.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TMovieRef.h"
-#include "imaging/TTessikApplication.h"
 #include "shading/TMapDocument.h"
 #include "shading/TMovieMap.h"
 

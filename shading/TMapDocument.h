@@ -5,7 +5,7 @@
 // once. Main thread only.
 #pragma once
 
-#include "imaging/TPlugInImageDocument.h"
+#include "image_module/TPlugInImageDocument.h"
 
 #include <cstdint>
 

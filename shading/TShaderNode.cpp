@@ -5,7 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/KCommand.h"
 #include "foundation/TokenText.h"
-#include "rendering/store/TSharedImage.h"
+#include "image_store/TSharedImage.h"
 
 #include <cstring>
 #include <thread>

@@ -5,7 +5,7 @@
 // A shader is a tree of nodes, each a component of family "shdr". A caller fills a
 // `SurfacePoint`, hands a `ShadeRequest` and the bounds record of the painted shape being shaded
 // (the element: its map box is the placement rectangle, its coverage the opacity f) to the root
-// node's `ShadeChannel`, and reads the `ShadingRecord` back (shading/ShadingRecord.h).
+// node's `ShadeChannel`, and reads the `ShadingRecord` back (interfaces/ShadingRecord.h).
 //
 // Threads: `ShadeChannel`, `GetValue`, `GetColor` and `ShadeBump` (and `DependsOnShElem`, which
 // `IsConstant` asks) run on render worker threads at once on one tree, without locks: a node
@@ -17,9 +17,9 @@
 #pragma once
 
 #include "foundation/Rect16.h"
+#include "interfaces/ShaderInterface.h"
+#include "interfaces/ShadingRecord.h"
 #include "scene/TPluginDataComponent.h"
-#include "shading/ShaderInterface.h"
-#include "shading/ShadingRecord.h"
 
 #include <atomic>
 #include <cstdint>

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "foundation/TTokenObject.h"
+#include "interfaces/TextureMapInterface.h"
 #include "scene/TAnimatableComponent.h"
-#include "shading/TextureMapInterface.h"
 
 #include <atomic>
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include "components/tests/ModuleTestSupport.h"
 #include "controls/ToolKeys.h"
 #include "controls/Toolbars.h"
-#include "extension_api/TAboutXWindow.h"
+#include "extension_views/TAboutXWindow.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TMemoryStream.h"

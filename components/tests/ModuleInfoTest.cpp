@@ -4,12 +4,12 @@
 #include "components/ModuleHost.h"
 #include "components/TPlugInModule.h"
 #include "components/TPlugInModuleWrapper.h"
-#include "components/WindowModuleInterface.h"
 #include "components/tests/ModuleTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "interfaces/WindowModuleInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "extensions/testmodule/TestObject.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
-#include "platform/com/ComLibrary.h"
+#include "platform/winapi/ComLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // are stored alone and in lists.
 #include "components/TExternalComponent.h"
 
-#include "components/ComponentInterfaces.h"
 #include "components/ExtensionInterfaces.h"
 #include "components/TComponentRegistry.h"
 #include "components/tests/ParamTestSupport.h"
@@ -17,6 +16,7 @@
 #include "foundation/Vector.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #include "components/ModuleHost.h"
 #include "components/ModuleInfo.h"
 #include "components/TPlugInModule.h"
-#include "components/WindowModuleInterface.h"
 #include "components/tests/ModuleTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
@@ -17,6 +16,7 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
 #include "framework/THeadlessSystem.h"
+#include "interfaces/WindowModuleInterface.h"
 
 #include <gtest/gtest.h>
 

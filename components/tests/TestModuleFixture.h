@@ -2,7 +2,7 @@
 #pragma once
 
 #include "components/ExtensionScan.h"
-#include "platform/com/ComLibrary.h"
+#include "platform/winapi/ComLibrary.h"
 
 #include <dlfcn.h>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // copies.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstddef>
 #include <cstdint>

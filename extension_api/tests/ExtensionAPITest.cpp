@@ -5,12 +5,12 @@
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
 #include "components/tests/ProgramResourcesFixture.h"
-#include "extension_api/IShadingServices.h"
-#include "extension_api/NativeWrappers.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "extensions/testmodule/TestObject.h"
 #include "foundation/TMemoryStream.h"
+#include "interfaces/IShadingServices.h"
+#include "interfaces/NativeWrappers.h"
 
 #include <gtest/gtest.h>
 

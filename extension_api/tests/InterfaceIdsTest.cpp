@@ -1,4 +1,4 @@
-#include "extension_api/InterfaceIds.h"
+#include "interfaces/InterfaceIds.h"
 
 #include <gtest/gtest.h>
 

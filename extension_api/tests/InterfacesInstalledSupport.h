@@ -4,9 +4,9 @@
 
 #include "components/ExtensionInterfaces.h"
 #include "extension_api/ExtensionAPI.h"
-#include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
+#include "interfaces/NativeWrappers.h"
 
 namespace scene_api_test {
 

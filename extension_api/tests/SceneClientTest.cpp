@@ -1,8 +1,8 @@
 // The scene and scene node interfaces called by position from C.
 #include "extension_api/tests/SceneClient.h"
 
-#include "extension_api/ISceneNode.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
+#include "interfaces/ISceneNode.h"
 #include "scene/TGroupNode.h"
 #include "scene/TScene.h"
 #include "scene/tests/NodeTestSupport.h"

@@ -5,10 +5,10 @@
 
 #include "components/ExtensionInterfaces.h"
 #include "extension_api/ExtensionAPI.h"
-#include "extension_api/NativeWrappers.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/tests/InterfacesInstalledSupport.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TLightComponent.h"
 #include "scene/TOwnPrimitiveNode.h"

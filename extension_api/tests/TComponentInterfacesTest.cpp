@@ -1,7 +1,7 @@
 #include "extension_api/TComponentInterfaces.h"
 
-#include "extension_api/ISceneNode.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
+#include "interfaces/ISceneNode.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
 #include "scene/TGroupNode.h"

@@ -6,14 +6,14 @@
 #include "components/TPlugInModule.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ExtensionAPI.h"
-#include "extension_api/IExternalView.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/tests/ViewClient.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "foundation/Failure.h"
-#include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/KCommand.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "interfaces/IExternalView.h"
 
 #include <gtest/gtest.h>
 

@@ -3,48 +3,49 @@
 #include "components/ExtensionInterfaces.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
+#include "components/TExternalComponent.h"
 #include "components/TPlugInModule.h"
+#include "components/TResourceGuard.h"
 #include "components/tests/ProgramResourcesFixture.h"
-#include "extension_api/ExtensionAPI.h"
-#include "extension_api/TStreamInterface.h"
+#include "controls/TIRListView.h"
+#include "controls/TProgressTask.h"
 #include "extension_api/ApplicationColors.h"
+#include "extension_api/ExtensionAPI.h"
 #include "extension_api/HostDocumentHooks.h"
-#include "extension_api/IImage.h"
 #include "extension_api/TInterfaceWrapper.h"
-#include "extension_api/ISceneNode.h"
+#include "extension_api/TStreamInterface.h"
 #include "extension_api/tests/CClient.h"
 #include "extension_api/tests/HostClient.h"
 #include "extension_api/tests/ParameterDialogScreen.h"
-#include "components/TExternalComponent.h"
-#include "components/TResourceGuard.h"
-#include "controls/TIRListView.h"
-#include "controls/TProgressTask.h"
-#include "foundation/KEvent.h"
-#include "foundation/Threads.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
-#include "foundation/AppContext.h"
-#include "framework/KUIDefaults.h"
-#include "framework/THeadlessSystem.h"
-#include "framework/tests/DialogResources.h"
-#include "framework/tests/ViewTestSupport.h"
-#include "framework/KApplication.h"
-#include "framework/KFileSpec.h"
-#include "framework/KWindow.h"
-#include "foundation/TPointerList.h"
-#include "scene/TSelection.h"
-#include "scene/tests/AnimationTestSupport.h"
-#include "scene/tests/SelectionTestSupport.h"
-#include "framework/tests/SavedUIDefaults.h"
+#include "extension_views/ExtensionViews.h"
 #include "extensions/testmodule/TestObject.h"
+#include "foundation/AppContext.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
+#include "foundation/KEvent.h"
 #include "foundation/Memory.h"
 #include "foundation/TMemoryStream.h"
+#include "foundation/TPointerList.h"
+#include "foundation/Threads.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
+#include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KWindow.h"
+#include "framework/THeadlessSystem.h"
+#include "framework/tests/DialogResources.h"
+#include "framework/tests/SavedUIDefaults.h"
+#include "framework/tests/ViewTestSupport.h"
+#include "interfaces/IImage.h"
+#include "interfaces/ISceneNode.h"
 #include "platform/win32/base/SystemServices.h"
 #include "scene/TAnimValue.h"
+#include "scene/TSelection.h"
 #include "scene/TTweener.h"
+#include "scene/tests/AnimationTestSupport.h"
+#include "scene/tests/SelectionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -563,8 +564,13 @@ TEST_F(HostServicesTest, InterfaceColorsComeFromTheDefaultsTheNodesAndTheSetting
 
 // Position 41: the standard dialog posed on a test dialog (a "long" 'cont' and a "bool" 'smth'),
 // with the program's Win32 platform taking the scripted input.
+/// The standard dialog is the component views': they install it with themselves.
 class HostServicesDialogTest : public HostServicesTest {
 protected:
+    void SetUp() override {
+        HostServicesTest::SetUp();
+        InstallExtensionViews();
+    }
     parameter_dialog_test::TParameterDialogScreen fScreen;
 };
 

@@ -1,20 +1,20 @@
 // The image, tile enumerator and pixel accessor interfaces offered to extensions.
 #include "extension_api/TImageInterfaces.h"
 
-#include "extension_api/IHostServices.h"
 #include "extension_api/THostServices.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
-#include "imaging/PlugInCalls.h"
 #include "imaging/ImageFormatPlugIns.h"
+#include "imaging/PlugInCalls.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTile.h"
 #include "imaging/TTileStore.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "interfaces/IHostServices.h"
 #include "platform/com/ComHeld.h"
 #include "rendering/TRenderSession.h"
 

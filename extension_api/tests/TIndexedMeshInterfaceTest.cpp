@@ -1,12 +1,12 @@
 // The indexed mesh builder and the facet iterator offered to extensions.
 #include "extension_api/TIndexedMeshInterface.h"
 
-#include "extension_api/IHostServices.h"
-#include "extension_api/NativeWrappers.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TPrimitiveInterfaces.h"
 #include "foundation/Memory.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "interfaces/IHostServices.h"
+#include "interfaces/NativeWrappers.h"
 #include "platform/com/ComHeld.h"
 
 #include <gtest/gtest.h>

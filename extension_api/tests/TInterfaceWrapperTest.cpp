@@ -1,6 +1,6 @@
 #include "extension_api/TInterfaceWrapper.h"
 
-#include "extension_api/NativeWrappers.h"
+#include "interfaces/NativeWrappers.h"
 #include "scene/TAnimatableComponent.h"
 
 #include <gtest/gtest.h>

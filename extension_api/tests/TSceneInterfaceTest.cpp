@@ -1,9 +1,9 @@
 #include "extension_api/TSceneInterface.h"
 
-#include "extension_api/IComponentTearOffs.h"
-#include "extension_api/IObjectNode.h"
-#include "extension_api/ISceneNode.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
+#include "interfaces/IComponentTearOffs.h"
+#include "interfaces/IObjectNode.h"
+#include "interfaces/ISceneNode.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TGroupNode.h"
 #include "scene/TOwningComponentList.h"

@@ -1,8 +1,8 @@
 #include "extension_api/TSceneNodeInterface.h"
 
-#include "extension_api/IBehavior.h"
-#include "extension_api/IComponentTearOffs.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
+#include "interfaces/IBehavior.h"
+#include "interfaces/IComponentTearOffs.h"
 #include "scene/TDeformerComponent.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLinkComponent.h"

@@ -1,8 +1,8 @@
 #include "extension_api/TSelectionInterface.h"
 
-#include "extension_api/ISceneNode.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
 #include "foundation/Memory.h"
+#include "interfaces/ISceneNode.h"
 #include "scene/tests/AnimationTestSupport.h"
 #include "scene/tests/SelectionTestSupport.h"
 

@@ -4,14 +4,14 @@
 #include "components/TComponentRegistry.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ExtensionAPI.h"
-#include "extension_api/ITokenStream.h"
 #include "extension_api/THostServices.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
+#include "interfaces/ITokenStream.h"
+#include "interfaces/ShadingRecord.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
-#include "shading/ShadingRecord.h"
 
 #include <gtest/gtest.h>
 

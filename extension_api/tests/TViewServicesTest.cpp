@@ -11,9 +11,9 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/THostServices.h"
+#include "extension_api/tests/PlanesViewStandIn.h"
 #include "extension_api/tests/ViewClient.h"
 #include "framework/KPort.h"
-#include "scene_window/TPlanesView.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ TEST_F(ViewServicesTest, SetControlValueGoesToEachKindAndReadsBack) {
     number->InitWith(fScene.pane, {40, 10}, {20, 80}, 0, 0, 1000, false);
     auto* bar = new KScrollBar;
     bar->InitWith(fScene.pane, {70, 10}, {16, 200}, kSizeKeepCurrent, kSizeKeepCurrent, 0, 0, 0, 10);
-    auto* planes = new TPlanesView;
+    auto* planes = new param_test::TPlanesViewStandIn;
     planes->InitView(nullptr, fScene.pane, {100, 10}, {31, 29}, kSizeKeepCurrent, kSizeKeepCurrent);
 
     struct Case {

@@ -8,8 +8,8 @@
 #include "extensions/common/ModuleClassFactory.h"
 #include "extensions/common/ModulePlugInObject.h"
 
-#include "extension_api/IHostServices.h"
-#include "extension_api/ITokenStream.h"
+#include "interfaces/IHostServices.h"
+#include "interfaces/ITokenStream.h"
 #include "scene/TTimeManager.h"
 #include "scene/TTweener.h"
 

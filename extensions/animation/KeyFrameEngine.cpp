@@ -1,8 +1,8 @@
 // extensions/animation/KeyFrameEngine.cpp
 #include "extensions/animation/KeyFrameEngine.h"
 
-#include "extension_api/IHostServices.h"
-#include "extension_api/ITokenStream.h"
+#include "interfaces/IHostServices.h"
+#include "interfaces/ITokenStream.h"
 #include "scene/TTimeManager.h"
 #include "scene/TTweener.h"
 

@@ -7,7 +7,7 @@
 #include "extensions/common/ModuleClassFactory.h"
 #include "extensions/common/ModulePlugInObject.h"
 
-#include "scene/CameraInterface.h"
+#include "interfaces/CameraInterface.h"
 
 #include <cmath>
 

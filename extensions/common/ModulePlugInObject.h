@@ -3,7 +3,7 @@
 // cloning through the object's copy constructor.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <atomic>
 

@@ -8,8 +8,8 @@
 #include "extensions/common/ModuleClassFactory.h"
 #include "extensions/common/ModulePlugInObject.h"
 
-#include "scene/AmbientInterface.h"
-#include "scene/LightInterface.h"
+#include "interfaces/AmbientInterface.h"
+#include "interfaces/LightInterface.h"
 
 #include <cmath>
 

@@ -11,8 +11,8 @@
 #pragma once
 
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/BBox.h"
+#include "interfaces/FacetRecord.h"
 
 #include <cstdint>
 

@@ -10,10 +10,10 @@
 // Meshes reach the host only as facets: the host builds its mesh records itself (the blocks of a
 // mesh record would have to come from the host's allocator, which modules cannot reach), so the
 // two tessellation operations that hand over a mesh record answer E_NOTIMPL.
-#include "components/ComponentInterfaces.h"
 #include "extensions/common/ModuleClassFactory.h"
 #include "extensions/primitives/PrimitiveShapes.h"
-#include "scene/PrimitiveInterface.h"
+#include "interfaces/ComponentInterfaces.h"
+#include "interfaces/PrimitiveInterface.h"
 
 #include <atomic>
 #include <memory>

@@ -9,14 +9,14 @@
 #include "extensions/common/ModulePlugInObject.h"
 #include "extensions/raytracer/SceneBuild.h"
 
-#include "extension_api/ICameraNode.h"
-#include "extension_api/IHostServices.h"
-#include "extension_api/IImage.h"
-#include "extension_api/IShadingServices.h"
 #include "foundation/Rect16.h"
-#include "rendering/RenderEffectInterfaces.h"
-#include "rendering/RendererInterface.h"
-#include "shading/ShadingRecord.h"
+#include "interfaces/ICameraNode.h"
+#include "interfaces/IHostServices.h"
+#include "interfaces/IImage.h"
+#include "interfaces/IShadingServices.h"
+#include "interfaces/RenderEffectInterfaces.h"
+#include "interfaces/RendererInterface.h"
+#include "interfaces/ShadingRecord.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,8 +6,8 @@
 // Header-only: the module's tests and benches include it too.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "foundation/TColor.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <cstddef>
 #include <cstdint>

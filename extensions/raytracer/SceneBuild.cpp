@@ -3,10 +3,10 @@
 
 #include "extensions/raytracer/RayTracer.h"
 
-#include "extension_api/IMaster.h"
-#include "extension_api/IPrimitive.h"
-#include "extension_api/IScene.h"
-#include "scene/PrimitiveInterface.h"
+#include "interfaces/IMaster.h"
+#include "interfaces/IPrimitive.h"
+#include "interfaces/IScene.h"
+#include "interfaces/PrimitiveInterface.h"
 
 #include <cmath>
 #include <cstring>

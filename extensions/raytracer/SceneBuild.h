@@ -9,12 +9,12 @@
 // again once Embree has returned.
 #pragma once
 
-#include "extension_api/ILightNode.h"
-#include "extension_api/IObjectNode.h"
-#include "extension_api/ISceneNode.h"
 #include "foundation/Matrix.h"
-#include "scene/BBox.h"
-#include "scene/RayHit.h"
+#include "interfaces/BBox.h"
+#include "interfaces/ILightNode.h"
+#include "interfaces/IObjectNode.h"
+#include "interfaces/ISceneNode.h"
+#include "interfaces/RayHit.h"
 
 #include <embree3/rtcore.h>
 

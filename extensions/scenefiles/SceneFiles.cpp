@@ -9,13 +9,13 @@
 // leaves the previous file as it was.
 #include "extensions/scenefiles/SceneFiles.h"
 
-#include "components/ImportExportInterface.h"
-#include "extension_api/IHostServices.h"
-#include "extension_api/IScene.h"
-#include "extension_api/ISceneNode.h"
-#include "extension_api/ITokenStream.h"
 #include "extensions/common/ModuleClassFactory.h"
 #include "extensions/common/ModulePlugInObject.h"
+#include "interfaces/IHostServices.h"
+#include "interfaces/IScene.h"
+#include "interfaces/ISceneNode.h"
+#include "interfaces/ITokenStream.h"
+#include "interfaces/ImportExportInterface.h"
 #include "platform/com/ComHeld.h"
 
 #include <sys/stat.h>

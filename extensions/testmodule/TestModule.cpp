@@ -2,9 +2,9 @@
 //
 // It includes only the COM interface headers and the C++ run time: every object is counted so
 // that the host's tests can tell the module was freed with nothing left alive.
-#include "components/ComponentInterfaces.h"
-#include "extension_api/IHostServices.h"
 #include "extensions/testmodule/TestObject.h"
+#include "interfaces/ComponentInterfaces.h"
+#include "interfaces/IHostServices.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The "Animation" module through the scene: the engine that every animatable component gets, the
 // scene's time manager, the tweeners, key recording, scene files and reading from threads.
+#include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/animation/Animation.h"
 #include "extensions/common/ModulePlugInObject.h"
-#include "extensions/tests/ExtensionHostFixture.h"
 #include "foundation/TMemoryStream.h"
 #include "imaging/TMovieWriter.h"
 #include "paint/shapes/InitPaint.h"
@@ -22,8 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>

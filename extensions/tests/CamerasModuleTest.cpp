@@ -1,8 +1,8 @@
 // The "Cameras" module through the host: rays and projections of the conical and the parallel
 // camera, their lenses and zoom, their clipping, and their agreement with the scene's projector
 // and camera nodes.
+#include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/cameras/Cameras.h"
-#include "extensions/tests/ExtensionHostFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The "Lights" module through the host's light nodes: what a point, distant and spot light gives
 // a surface, the documented fall-off and cone, shadows and the icon, and the scene's ambient.
+#include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/lights/Lights.h"
-#include "extensions/tests/ExtensionHostFixture.h"
-#include "scene/AmbientInterface.h"
+#include "interfaces/AmbientInterface.h"
 
 #include <gtest/gtest.h>
 

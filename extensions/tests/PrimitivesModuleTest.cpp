@@ -1,9 +1,9 @@
 // The module "Primitives" as the program uses it: each primitive made as a plug-in primitive
 // master by its type, hit by rays, tessellated, copied and stored in a scene file.
-#include "extensions/tests/ExtensionHostFixture.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
 
+#include "interfaces/RayHit.h"
 #include "scene/NewMaster.h"
-#include "scene/RayHit.h"
 #include "scene/TObjectNode.h"
 
 #include <gtest/gtest.h>

@@ -1,34 +1,34 @@
 // The module "RayTracer" as the program uses it: its components found by the scan, the renderer
 // made through the registry and driven as the render session drives it (a clone per worker
 // thread, tiles of 64 x 64), checked against exact geometry, the lighting model and itself.
-#include "extensions/tests/ExtensionHostFixture.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/tests/RayTracerScenes.h"
 #include "extensions/tests/SessionOutputs.h"
 
 #include "components/ComponentHost.h"
 #include "components/ExtensionInterfaces.h"
 #include "extension_api/ExtensionAPI.h"
-#include "extension_api/ICameraNode.h"
-#include "extension_api/IObjectNode.h"
-#include "extension_api/NativeWrappers.h"
 #include "extension_api/NodeClassFactory.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
-#include "foundation/Failure.h"
-#include "foundation/tests/support/OSThreadingScope.h"
-#include "paint/shapes/InitPaint.h"
 #include "foundation/AppContext.h"
+#include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TempFolder.h"
-#include "imaging/PlugInCalls.h"
+#include "framework/THeadlessSystem.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/ImageFormatPlugIns.h"
+#include "imaging/PlugInCalls.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
-#include "framework/THeadlessSystem.h"
+#include "interfaces/ICameraNode.h"
+#include "interfaces/IObjectNode.h"
+#include "interfaces/NativeWrappers.h"
+#include "paint/shapes/InitPaint.h"
+#include "rendering/RenderFeaturePrefs.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
-#include "rendering/RenderFeaturePrefs.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TShadingElement.h"
@@ -37,17 +37,17 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <map>
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace RayTracerModuleTestFile {

@@ -5,14 +5,14 @@
 // tiles of 64 x 64 pixels handed out row by row).
 #pragma once
 
-#include "extension_api/IImage.h"
-#include "extension_api/IScene.h"
-#include "imaging/TPixelAccessor.h"
 #include "extension_api/TImageInterfaces.h"
+#include "extension_api/tests/SceneBuilders.h"
+#include "extensions/raytracer/RayTracer.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
-#include "extensions/raytracer/RayTracer.h"
-#include "extensions/tests/SceneBuilders.h"
+#include "imaging/TPixelAccessor.h"
+#include "interfaces/IImage.h"
+#include "interfaces/IScene.h"
 #include "paint/shapes/TPaintShapeList.h"
 #include "rendering/TRenderList.h"
 #include "rendering/TRendererComponent.h"
@@ -29,8 +29,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <mutex>

@@ -7,12 +7,12 @@
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/THeadlessSystem.h"
-#include "imaging/PlugInCalls.h"
-#include "imaging/PlugInInterface.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/ImageFormatPlugIns.h"
+#include "imaging/PlugInCalls.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
+#include "interfaces/PlugInInterface.h"
 #include "rendering/tests/SessionTestSupport.h"
 
 #include <memory>

@@ -1,17 +1,17 @@
 // Shader previews rendered through the ray tracer module on the program's preview scene: the
 // previewed shader lands on the scene's sphere, the floor shows around it.
-#include "extensions/tests/ExtensionHostFixture.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
 
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TempFolder.h"
-#include "imaging/TPixelAccessor.h"
-#include "imaging/TTessikApplication.h"
 #include "framework/THeadlessSystem.h"
+#include "image_module/TTessikApplication.h"
+#include "image_store/TSharedImage.h"
+#include "imaging/TPixelAccessor.h"
 #include "paint/module/TShaderPreviewRenderer.h"
 #include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShapeList.h"
 #include "rendering/TRendererComponent.h"
-#include "rendering/store/TSharedImage.h"
 #include "scene/TObjectNode.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TImageMap.h"

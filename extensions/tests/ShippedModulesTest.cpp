@@ -1,6 +1,6 @@
 // The shipped modules as the program finds them: every component registered by the scan, made by
 // family and id, copied, and stored in a scene file and read back.
-#include "extensions/tests/ExtensionHostFixture.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // through the registry and driven as the 3D views drive it (prepare, begin, draw the instances,
 // end, copy to a port), checked against the camera's own projection of the geometry, and as the
 // render session drives it for a still.
-#include "extensions/tests/ExtensionHostFixture.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/tests/RayTracerScenes.h"
 #include "extensions/tests/SessionOutputs.h"
 #include "extensions/tests/ZBufferScenes.h"
@@ -13,9 +13,9 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
+#include "paint/shapes/InitPaint.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
-#include "paint/shapes/InitPaint.h"
 #include "scene/TShadingElement.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TImageMap.h"

@@ -4,12 +4,12 @@
 // points to view pixels through the camera's own mapping.
 #pragma once
 
-#include "extension_api/ICameraNode.h"
-#include "extension_api/IServiceObjects.h"
 #include "extensions/tests/RayTracerScenes.h"
 #include "extensions/zbuffer/ZBuffer.h"
-#include "rendering/LineDrawerInterface.h"
-#include "rendering/RendererInterface.h"
+#include "interfaces/ICameraNode.h"
+#include "interfaces/IServiceObjects.h"
+#include "interfaces/LineDrawerInterface.h"
+#include "interfaces/RendererInterface.h"
 #include "rendering/TRendererComponent.h"
 #include "scene/TSceneNode.h"
 

@@ -1,6 +1,8 @@
 // Tests of behaviour chains and the print behaviours.
 #include "foundation/KBehavior.h"
 
+#include "foundation/KContentHandler.h"
+#include "foundation/KEvent.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/Clock.h"

@@ -2,6 +2,8 @@
 #include "foundation/KEventHandler.h"
 
 #include "foundation/KBehavior.h"
+#include "foundation/KCommand.h"
+#include "foundation/KEvent.h"
 #include "foundation/ObjectStream.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"

@@ -2,8 +2,8 @@
 // the BMP, TIFF and PNG format plug-ins and the invert filter with the information they declare,
 // and images go out through the host's write sequence and come back through its read sequence.
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/ToolCheck.h"
 #include "imaging/tests/PlugInTestSupport.h"
-#include "plugins/tests/ToolCheck.h"
 
 #include <cstring>
 #include <fstream>

@@ -16,7 +16,7 @@
 #include "draw2d/TDrawingSink.h"
 #include "foundation/Failure.h"
 #include "foundation/TPointerList.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShapeDrawing.h"
 

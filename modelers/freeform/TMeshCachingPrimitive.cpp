@@ -1,7 +1,7 @@
 // modelers/freeform/TMeshCachingPrimitive.cpp - the cached sub-primitive list and its locking.
 #include "modelers/freeform/TMeshCachingPrimitive.h"
 
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 #include "scene/TShadingElement.h"
 
 #include "foundation/CoThreads.h"

@@ -15,7 +15,7 @@
 #include "foundation/Matrix.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TTransform.h"
 #include "shapes2d/TPathShape.h"

@@ -14,8 +14,9 @@
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
-#include "scene/BBox.h"
-#include "scene/FacetRecord.h"
+#include "interfaces/BBox.h"
+#include "interfaces/FacetRecord.h"
+#include "platform/win32/FontList.h"
 #include "scene/NewMaster.h"
 #include "scene/TObjectNode.h"
 #include "scene/tests/FacetTestSupport.h"
@@ -25,7 +26,6 @@
 #include "shapes2d/TTextShape.h"
 #include "shapes2d/TTextStyle.h"
 #include "shapes2d/tests/TestFontSource.h"
-#include "platform/win32/FontList.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 
 #include <cstdint>
 

@@ -9,16 +9,16 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "framework/KPolygon.h"
+#include "image_store/TMapImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTiledImagePort.h"
+#include "interfaces/ShadingRecord.h"
 #include "paint/shapes/TPaintBrush.h"
-#include "rendering/store/TMapImage.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBoundedNode.h"
 #include "scene/TPluginDataComponent.h"
 #include "shading/ShaderComponents.h"
-#include "shading/ShadingRecord.h"
 #include "shading/TShaderNode.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "foundation/TDynamicArray.h"
 #include "foundation/TTokenObject.h"
 #include "foundation/Vector.h"
-#include "paint/PaintShapeBounds.h"
+#include "interfaces/PaintShapeBounds.h"
 #include "scene/TAnimatableComponent.h"
 
 #include <cstdint>

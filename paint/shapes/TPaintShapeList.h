@@ -9,8 +9,8 @@
 // changed on the main thread only.
 #pragma once
 
+#include "interfaces/FacetRecord.h"
 #include "paint/shapes/PaintMapping.h"
-#include "scene/FacetRecord.h"
 #include "scene/TShadingElement.h"
 
 #include <cstdint>

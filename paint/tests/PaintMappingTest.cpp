@@ -1,8 +1,8 @@
 #include "paint/shapes/PaintMapping.h"
 
 #include "foundation/Failure.h"
-#include "scene/FacetRecord.h"
-#include "shading/ShadingRecord.h"
+#include "interfaces/FacetRecord.h"
+#include "interfaces/ShadingRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTileStore.h"
 #include "paint/shapes/TPaintShape.h"
-#include "rendering/store/TMapImage.h"
+#include "image_store/TMapImage.h"
 
 #include <cstdint>
 #include <initializer_list>

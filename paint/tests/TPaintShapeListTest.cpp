@@ -2,16 +2,16 @@
 
 #include "draw2d/TDrawTransform.h"
 #include "foundation/TPointerList.h"
+#include "image_store/TMapImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TTileStore.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "interfaces/ShadingRecord.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint/tests/PaintTestSupport.h"
-#include "rendering/store/TMapImage.h"
 #include "scene/TBoundedNode.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
-#include "shading/ShadingRecord.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "framework/KPixMap.h"
+#include "framework/PixMapRecords.h"
 #include "platform/winapi/WinApi.h"
 
 #include <cstdint>
@@ -32,32 +33,8 @@ constexpr uint16_t kPixMapKeepDIB = kPixMapKeepPixels;
 constexpr uint16_t kPixMapDrawAsDIB = kPixMapDrawIntoPixels;
 constexpr uint16_t kPixMapTracksBackColor = 4;
 
-/// What a map prepared for a port draws: pixels owned by the caller, rows top to bottom.
-/// Depth 1 (first pixel in the high bit), 8 (an index into `colors`; `pixelStep` 1: one byte
-/// per pixel, otherwise one pixel in each four bytes, the index in the first), or above 8 (four
-/// bytes per pixel: blue, green, red, unused; only the printer path reads depth 24 as three).
-struct KSourcePixels {
-    const uint8_t* pixels = nullptr;
-    int16_t width = 0;
-    int16_t height = 0;
-    int16_t depth = 0;
-    uint16_t bitsPerPixel = 0; ///< not read here
-    uint16_t pixelStep = 1;
-    uint16_t rowBytes = 0;
-    const uint8_t* colors = nullptr; ///< 256 entries of blue, green, red, unused
-};
-
 /// The record of top-down 32-bit pixels, rows of 4 x `width` bytes.
 KSourcePixels MakeSourcePixels32(const uint8_t* pixels, int16_t width, int16_t height);
-
-/// The image a map is prepared for (`PrepareForPort`).
-struct KImageDescription {
-    int16_t width = 0;
-    int16_t height = 0;
-    int16_t depth = 0;
-    const uint8_t* colors = nullptr; ///< `colorCount` entries of blue, green, red, unused; null: none
-    int16_t colorCount = 0;
-};
 
 /// The strips an enlarged area of `width` x `height` visible pixels is drawn in: (W x H >> 14)
 /// + 1 strips on destinations of more than 8 bits, (W x H >> 15) + 1 on 8-bit and 4-bit ones;

@@ -7,7 +7,7 @@
 // back, keeping the sequence's state behind the plug-in data cell between calls.
 #pragma once
 
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 #include "plugins/common/TFormatCodec.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // call sequences that the host drives, the record and the banding live in FormatEntry.
 #pragma once
 
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 
 #include <cstdint>
 #include <memory>

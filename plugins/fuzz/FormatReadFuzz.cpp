@@ -8,7 +8,7 @@
 // tiff_format_fuzz and png_format_fuzz; run one with a scratch folder first and its seeds second:
 //   build-fuzz/fuzz/png_format_fuzz -max_total_time=60 -max_len=65536 -timeout=10
 //       build-fuzz/corpus/png plugins/fuzz/corpus/png
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // plugins/invert/Invert.cpp - a filter plug-in that inverts every colour sample inside the
 // filter rectangle, a band of rows at a time.
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 
 #include <algorithm>
 #include <cstdint>

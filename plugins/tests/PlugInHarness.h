@@ -3,7 +3,7 @@
 // format record the test fills, with images held as plain byte rows.
 #pragma once
 
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The TIFF plug-in: its files pass tiffinfo, the layouts of other writers read into the
 // interface's modes, and damaged files fail.
+#include "foundation/tests/support/ToolCheck.h"
 #include "plugins/tests/PlugInHarness.h"
 #include "plugins/tests/TestImages.h"
-#include "plugins/tests/ToolCheck.h"
 
 #include "foundation/tests/support/TempFolder.h"
 

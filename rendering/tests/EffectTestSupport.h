@@ -5,15 +5,15 @@
 #pragma once
 
 #include "components/tests/TestPlugInObject.h"
+#include "interfaces/AmbientInterface.h"
+#include "interfaces/PrimitiveInterface.h"
+#include "interfaces/RenderEffectInterfaces.h"
 #include "rendering/RenderEffectComponents.h"
-#include "rendering/RenderEffectInterfaces.h"
 #include "rendering/tests/RenderTestSupport.h"
-#include "scene/AmbientInterface.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
-#include "scene/PrimitiveInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "components/tests/TestPlugInObject.h"
-#include "rendering/RendererInterface.h"
+#include "interfaces/RendererInterface.h"
 
 namespace render_test {
 

@@ -11,8 +11,8 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
 #include "framework/THeadlessSystem.h"
+#include "interfaces/RendererInterface.h"
 #include "rendering/RenderEffectFamilies.h"
-#include "rendering/RendererInterface.h"
 #include "rendering/TRendererComponent.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
-#include "imaging/TPlugInImageDocument.h"
+#include "image_module/TPlugInImageDocument.h"
 #include "platform/winapi/Clock.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/tests/SessionTestSupport.h"

@@ -12,7 +12,6 @@
 // scratch folder first (new inputs go there) and the seeds of corpus/ second:
 //   build-fuzz/fuzz/scene_file_fuzz -max_total_time=60 -max_len=8192 -timeout=10
 //       build-fuzz/corpus/scene_file_fuzz scene/fuzz/corpus
-#include "components/ImportExportInterface.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/THostServices.h"
@@ -20,6 +19,7 @@
 #include "foundation/Failure.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
+#include "interfaces/ImportExportInterface.h"
 #include "platform/com/ComHeld.h"
 #include "scene/TScene.h"
 

@@ -1,4 +1,4 @@
-#include "scene/BBox.h"
+#include "interfaces/BBox.h"
 
 #include "foundation/tests/support/ExpectNear.h"
 

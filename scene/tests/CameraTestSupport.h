@@ -4,9 +4,9 @@
 // ('bare') and the icon primitive 'lens' of family 'prim'.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "components/TComponentRegistry.h"
 #include "components/tests/TestPlugInObject.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "scene/TCameraComponent.h"
 #include "scene/tests/AnimationTestSupport.h"
 

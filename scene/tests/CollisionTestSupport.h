@@ -3,14 +3,14 @@
 // a matrix, counting references, tessellations and ray tests.
 #pragma once
 
-#include "extension_api/IMaster.h"
-#include "extension_api/IMeshSource.h"
-#include "extension_api/IObjectNode.h"
-#include "extension_api/IScene.h"
-#include "extension_api/ISceneNode.h"
 #include "foundation/Failure.h"
-#include "scene/BBox.h"
-#include "scene/RayHit.h"
+#include "interfaces/BBox.h"
+#include "interfaces/IMaster.h"
+#include "interfaces/IMeshSource.h"
+#include "interfaces/IObjectNode.h"
+#include "interfaces/IScene.h"
+#include "interfaces/ISceneNode.h"
+#include "interfaces/RayHit.h"
 #include "scene/TIndexedMesh.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TTriangleGrid.h"

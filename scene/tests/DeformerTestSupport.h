@@ -6,12 +6,12 @@
 // family with built-in components that make such plug-ins.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "components/TComponentRegistry.h"
 #include "components/tests/ParamTestSupport.h"
 #include "components/tests/TestPlugInObject.h"
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "scene/TDeformerComponent.h"
 #include "scene/TIndexedMesh.h"
 #include "scene/tests/AnimationTestSupport.h"

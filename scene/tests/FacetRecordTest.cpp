@@ -1,4 +1,4 @@
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 
 #include "FacetTestSupport.h"
 #include "foundation/tests/support/ExpectFailure.h"

@@ -1,7 +1,7 @@
 // Small builders shared by the facet tests.
 #pragma once
 
-#include "scene/FacetRecord.h"
+#include "interfaces/FacetRecord.h"
 #include "scene/TFacetIterator.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // or turn about an axis, each within its limits, counting the calls the host makes.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "components/tests/TestPlugInObject.h"
-#include "scene/LinkInterface.h"
+#include "interfaces/ComponentInterfaces.h"
+#include "interfaces/LinkInterface.h"
 #include "scene/TLinkComponent.h"
 
 #include <cmath>

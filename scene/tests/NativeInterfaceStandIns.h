@@ -3,7 +3,7 @@
 // IUnknown only and remember their native object and kind, and record the links made.
 #pragma once
 
-#include "extension_api/NativeWrappers.h"
+#include "interfaces/NativeWrappers.h"
 
 #include <utility>
 #include <vector>

@@ -4,11 +4,11 @@
 // chain of the animation test environment.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "components/TComponentRegistry.h"
 #include "components/TParamBlock.h"
 #include "components/tests/ParamTestSupport.h"
 #include "components/tests/TestPlugInObject.h"
+#include "interfaces/ComponentInterfaces.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TTransform.h"

@@ -2,11 +2,11 @@
 // answers each operation with a chosen result and hands the geometry the test gives it.
 #pragma once
 
-#include "components/ComponentInterfaces.h"
 #include "components/TComponentRegistry.h"
 #include "foundation/Failure.h"
 #include "foundation/Memory.h"
-#include "scene/RayHit.h"
+#include "interfaces/ComponentInterfaces.h"
+#include "interfaces/RayHit.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/tests/AnimationTestSupport.h"
 

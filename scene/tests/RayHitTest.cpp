@@ -1,4 +1,4 @@
-#include "scene/RayHit.h"
+#include "interfaces/RayHit.h"
 
 #include <gtest/gtest.h>
 

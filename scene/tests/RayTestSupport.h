@@ -2,8 +2,8 @@
 // tessellated sphere and a plain ray/box slab test to check the grids against.
 #pragma once
 
-#include "scene/BBox.h"
-#include "scene/RayHit.h"
+#include "interfaces/BBox.h"
+#include "interfaces/RayHit.h"
 #include "scene/TIndexedMesh.h"
 
 #include <algorithm>

@@ -10,11 +10,11 @@
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "framework/THeadlessSystem.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/PlugInCalls.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"
-#include "imaging/TTessikApplication.h"
 #include "imaging/tests/ImagingTestSupport.h"
 #include "shading/TMapDocument.h"
 

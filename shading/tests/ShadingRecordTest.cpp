@@ -1,4 +1,4 @@
-#include "shading/ShadingRecord.h"
+#include "interfaces/ShadingRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "image_module/TMovieDocument.h"
 #include "imaging/ImageFormatPlugIns.h"
-#include "imaging/TMovieDocument.h"
 #include "imaging/TMovieRef.h"
 #include "shading/TMovieMap.h"
 #include "shading/tests/HandOverTestSupport.h"

@@ -3,7 +3,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/KCommand.h"
 #include "foundation/tests/support/ExpectFailure.h"
-#include "rendering/store/TSharedImage.h"
+#include "image_store/TSharedImage.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "rendering/store/TSharedImage.h"
+#include "image_store/TSharedImage.h"
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "imaging/TPixelAccessor.h"

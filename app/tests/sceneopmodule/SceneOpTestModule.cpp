@@ -1,6 +1,6 @@
 // app/tests/sceneopmodule/SceneOpTestModule.cpp: a name-based scene-operator module that records
 // its calls, for the scene operators' tests. It includes only the operator interface header.
-#include "app/SceneOperatorInterface.h"
+#include "interfaces/SceneOperatorInterface.h"
 
 #include <cstdio>
 

@@ -5,9 +5,9 @@
 // parameter map that fits its buffer.
 #include "extension_api/tests/resourcemodule/ParamTestComponent.h"
 
-#include "components/ComponentInterfaces.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "extensions/common/ModuleClassFactory.h"
+#include "interfaces/ComponentInterfaces.h"
 
 #include <atomic>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // tests that describes its components only in the resource image it exports (no ".DTA" beside
 // it). Its COM classes: a "view" component whose plug-in object records every call it gets and
 // answers as the test sets it up, and the parameter test component (ParamTestComponent.cpp).
-#include "extension_api/IExternalView.h"
-#include "extension_api/tests/resourcemodule/ParamTestComponent.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
+#include "extension_api/tests/resourcemodule/ParamTestComponent.h"
 #include "extensions/common/ModuleClassFactory.h"
+#include "interfaces/IExternalView.h"
 
 #include <atomic>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // the private calls -1 and -3 with their parameter, and "W<red>" for each written image with the
 // red sample of its top-left pixel. Each write's finish writes the whole record so far from the
 // start of the file, so the finished file holds every call of the assembly.
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 
 #include <cstdio>
 #include <cstring>

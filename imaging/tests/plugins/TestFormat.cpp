@@ -9,7 +9,7 @@
 // in the continue call of the write phase after writing half of its pixels. Entry 11 acquires a
 // 3 x 2 RGB image at 0.5 dpi and notes the selectors it saw in its data cell (bit n for
 // selector n); entry 12 exports and notes the image mode it was handed.
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 
 #include <cstring>
 #include <unistd.h>

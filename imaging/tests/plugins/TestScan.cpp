@@ -1,5 +1,5 @@
 // A filter library whose entries do nothing; the scan tests read its resources.
-#include "imaging/PlugInInterface.h"
+#include "interfaces/PlugInInterface.h"
 
 extern "C" __attribute__((visibility("default"))) void ENTRYPOINT1(int16_t, void*, intptr_t*,
                                                                    PlugInResult* result) {

@@ -2,7 +2,7 @@
 // (Motion JPEG and full frames) and read back (records, frames, ffprobe), appending, sound from
 // an AVI that ffmpeg makes, the compression dialog, saving with the registry's handler, DrawDib,
 // the compressors, references and damaged files.
-#include "platform/com/ComLibrary.h"
+#include "platform/winapi/ComLibrary.h"
 #include "platform/winapi/GdiScreen.h"
 #include "platform/winapi/VideoForWindows.h"
 #include "platform/winapi/tests/support/Tools.h"

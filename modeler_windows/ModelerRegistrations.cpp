@@ -1,0 +1,20 @@
+// modeler_windows/ModelerRegistrations.cpp
+#include "modeler_windows/ModelerRegistrations.h"
+
+// FIXME: the modeler windows register their family here.
+void RegisterModelerOperationFamily() {}
+
+// FIXME: the free-form modeler registers its module here.
+void RegisterFreeFormModeler() {}
+
+// FIXME: the 3D text editor registers its module here.
+void RegisterTextModeler() {}
+
+// FIXME: the primitive editor registers its module here.
+void RegisterPrimitiveEditor() {}
+
+// FIXME: the modeler window base registers its classes here.
+void RegisterModelerModuleBase() {}
+
+// FIXME: the modeler operations register themselves here.
+void RegisterModelerOperations() {}

@@ -1,0 +1,113 @@
+// program/NewApplication.cpp - the maker of the program's application object.
+#include "program/NewApplication.h"
+
+#include "app/FtpLocationDialog.h"
+#include "app/TSceneApplication.h"
+#include "components/ModuleHost.h"
+#include "controls/StandardControls.h"
+#include "controls/TModuleDragItem.h"
+#include "controls/TProgressTask.h"
+#include "controls/ToolKeys.h"
+#include "framework/KApplication.h"
+#include "framework/KWindow.h"
+#include "image_module/TAVIMovie.h"
+#include "image_module/TPlugInsButton.h"
+#include "image_module/TQueueView.h"
+#include "imaging/TPaletteImage.h"
+#include "platform/win32/FileDialogs.h"
+#include "platform/win32/KWinMenu.h"
+#include "platform/win32/PaletteManager.h"
+#include "platform/win32/SoundPlayer.h"
+#include "platform/win32/ToolboxUtilities.h"
+#include "platform/win32/VideoLibraries.h"
+#include "platform/win32/WinPlatformState.h"
+#include "program/StartupRegistrations.h"
+#include "rendering/RenderFeaturePrefs.h"
+#include "rendering/SceneRenderSessions.h"
+#include "shapes2d/TReportFailureCommand.h"
+
+#include <memory>
+
+namespace {
+
+/// The tool bars serve the module host's tool hooks, and their pop-outs are the platform's
+/// palette popups.
+void InstallToolbarHooks() {
+    TModuleHostHooks hooks = GetModuleHostHooks();
+    hooks.activateToolbar = [](int16_t id) { ActivateToolbar(id); };
+    hooks.enableTool = [](int16_t tool, bool enable) { EnableTool(tool, enable); };
+    SetModuleHostHooks(hooks);
+    SetToolMenuPopup([](KToolMenuView& menu, KWindow* window, Point16 where) {
+        KWindowPeer* peer = window->GetWindowPeer();
+        const auto native = static_cast<HWND>(peer ? peer->GetNativeWindowData() : nullptr);
+        POINT at{where.h, where.v};
+        if (!native || !ScreenToClient(native, &at)) return 0;
+        return ShowPalettePopup(menu, native, at.x, at.y);
+    });
+}
+
+/// The queue window's chooser of scene files: the platform's chooser of several files, starting
+/// in the program's folder.
+KMultiFileChooser* MakeQueueChooser(const TString&, TPointerList&, TPointerList* queued,
+                                    KFileEntryMaker maker) {
+    TString255 folder;
+    if (KApplication* application = GetApplication()) application->GetProgramFolder(folder, true);
+    return NewMultiFileChooser(folder, queued, nullptr, maker, false);
+}
+
+/// The image preferences' plug-in folder: the platform's folder chooser.
+bool ChoosePlugInsFolder(TString& folder) {
+    std::unique_ptr<KWinFolderChooser> chooser(NewFolderChooser());
+    if (!chooser->Choose()) return false;
+    folder.Assign(chooser->GetFolder());
+    return true;
+}
+
+/// The AVI movies reach Video for Windows, the sound player, the frame window and the palette
+/// through the platform; the services only lend the entry points that the platform's start-up
+/// resolves when it loads the libraries.
+HWND VideoFrameWindow() { return WinState().frameWindow; }
+HPALETTE VideoPalette() {
+    KPaletteManager* manager = GetPaletteManager();
+    return manager ? manager->GetPalette() : nullptr;
+}
+BOOL CloseDrawDib(HDRAWDIB handle) {
+    HMODULE library = GetModuleHandle("MSVFW32.DLL");
+    auto close = library ? reinterpret_cast<DRAWDIBCLOSEPROC>(GetProcAddress(library, "DrawDibClose"))
+                         : nullptr;
+    return close ? close(handle) : FALSE;
+}
+const TVideoServices kVideoServices{&VideoEntryPoints(), &CloseDrawDib, &PlaySound, &StopSound,
+                                    &VideoFrameWindow, &VideoPalette};
+
+} // namespace
+
+KApplication* NewApplication() {
+    // Every scene the program makes, the first included, owns a render session.
+    InstallRenderSessionHooks();
+    // New primitive instances and lights take the preferred render features.
+    InstallFeatureComponents();
+    // A failure that ends a user-interface thread's body is reported on the main loop.
+    InstallFailureReportCommand();
+    // The standard controls' stream keys are mapped before start-up reads any 'View' resource
+    // (the start-up message window and the first tool bars come before the framework's
+    // initialisation).
+    RegisterStandardControls();
+    // The open dialog's FTP location is asked in the dialog built from the controls.
+    InstallFtpLocationDialog();
+    // Window modules are dragged as the controls' drag items.
+    SetModuleDragItemMaker(&MakeModuleDragItem);
+    // Escape stops a cancellable progress task shown in the status bar.
+    SetEscapeKeyProbe(&EscapeKeyDown);
+    // The tool bars serve the module host and pop their alternatives out through the platform.
+    InstallToolbarHooks();
+    // The render queue window adds scene files with the platform's chooser of several files;
+    // the image preferences choose their plug-in folder with its folder chooser.
+    SetQueueChooserMaker(&MakeQueueChooser);
+    SetPlugInsFolderChooser(&ChoosePlugInsFolder);
+    // Images of 8 bits or less start with the system colour tables of the resource file.
+    SetSystemColorTableReader(&ReadResourceColorTable);
+    // AVI movies and writers play, draw and compress through the platform's video libraries.
+    SetVideoServices(&kVideoServices);
+    return new TSceneApplication(ProgramRegistrations());
+}

@@ -1,0 +1,136 @@
+// program/StartupRegistrations.cpp - the one list of what the program's libraries register at
+// start-up. The order within each step is the start-up order the program keeps: a family or class
+// registered later may stand on one registered before it.
+#include "program/StartupRegistrations.h"
+
+#include "app/SceneOps.h"
+#include "app/ShellRegistrations.h"
+#include "app/TSceneApplication.h"
+#include "app/TSpeedoMeterModule.h"
+#include "components/T3DImportComponent.h"
+#include "components/TPlugInModule.h"
+#include "components/TPlugInModuleWrapper.h"
+#include "controls/ViewClassRegistrations.h"
+#include "extension_api/ExtensionAPI.h"
+#include "extension_api/SceneInterfaces.h"
+#include "extension_api/TExternalView.h"
+#include "extension_views/ExtensionViews.h"
+#include "formula/FormulaEditor.h"
+#include "framework/KIconCache.h"
+#include "image_module/TQueueBehavior.h"
+#include "modeler_windows/ModelerRegistrations.h"
+#include "organizer/OrganizerRegistrations.h"
+#include "paint/module/ShadingEditorRegistration.h"
+#include "paint/shapes/InitPaint.h"
+#include "rendering/RenderEffectFamilies.h"
+#include "rendering/SceneSettingsRegistrations.h"
+#include "scene/ObjectCatalog.h"
+#include "scene/TCameraComponent.h"
+#include "scene/TLightComponent.h"
+#include "scene/TPluginDataComponent.h"
+#include "scene/TPluginPrimitive.h"
+#include "scene/TTweener.h"
+#include "scene_window/SceneWindowRegistrations.h"
+#include "shading/ShaderComponents.h"
+#include "shading/ShadingRegistrations.h"
+
+namespace {
+
+// Step 3: the extension interfaces and the host callbacks, before the component registry.
+constexpr TStartupRegistration kExtensionSupport[] = {
+    {"InstallExtensionAPI",
+     [](TComponentRegistry*) {
+         InstallExtensionAPI();
+         InstallSceneInterfaces();
+         InstallExtensionViews();
+     }},
+    {"InstallPlugInCallbacks", [](TComponentRegistry*) { InstallPlugInCallbacks(); }},
+};
+
+// Step 3, once the registry exists.
+constexpr TStartupRegistration kAfterRegistry[] = {
+    {"RegisterPlanesWindowClasses", [](TComponentRegistry*) { RegisterPlanesWindowClasses(); }},
+};
+
+// Step 5: the families and classes of the subsystems.
+constexpr TStartupRegistration kFamilies[] = {
+    {"RegisterBatchQueueClasses", [](TComponentRegistry*) { RegisterBatchQueueClasses(); }},
+    {"RegisterShaderFamily",
+     [](TComponentRegistry* registry) {
+         SetFormulaClassRegistrar(&RegisterFormulaClasses);
+         RegisterShaderComponents(*registry);
+     }},
+    {"RegisterEasyExpertSwitch", [](TComponentRegistry*) { RegisterEasyExpertSwitch(); }},
+    {"GetIconCache", [](TComponentRegistry*) { (void)GetIconCache(); }},
+    {"RegisterPrimitiveFamilies", [](TComponentRegistry* registry) { RegisterPrimitiveFamilies(*registry); }},
+    {"RegisterLightFamilies", [](TComponentRegistry* registry) { RegisterLightFamilies(*registry); }},
+    {"RegisterCameraFamily", [](TComponentRegistry* registry) { RegisterCameraFamily(*registry); }},
+    {"RegisterRenderEffectFamilies",
+     [](TComponentRegistry* registry) { RegisterRenderEffectFamilies(*registry); }},
+    {"RegisterPrimRendererFamily",
+     [](TComponentRegistry* registry) { RegisterPrimRendererFamily(*registry); }},
+    {"RegisterImportExportFamilies",
+     [](TComponentRegistry* registry) { RegisterImportExportFamilies(*registry); }},
+    // The re-registration entries of the 3D window's classes.
+    {"NumericalPView", [](TComponentRegistry*) { RegisterPersClassEntry("NumericalPView"); }},
+    {"NumericalHPView", [](TComponentRegistry*) { RegisterPersClassEntry("NumericalHPView"); }},
+    {"PersWindow", [](TComponentRegistry*) { RegisterPersClassEntry("PersWindow"); }},
+    {"TCSChooser", [](TComponentRegistry*) { RegisterPersClassEntry("TCSChooser"); }},
+    {"RegisterSceneSettingsClasses", [](TComponentRegistry*) { RegisterSceneSettingsClasses(); }},
+};
+
+// Step 7: more families and classes.
+constexpr TStartupRegistration kMoreFamilies[] = {
+    {"RegisterWizardList", [](TComponentRegistry*) { RegisterWizardList(); }},
+    {"RegisterTimeLineFamily", [](TComponentRegistry*) { RegisterTimeLineFamily(); }},
+    {"RegisterAnimationFamilies", [](TComponentRegistry* registry) { RegisterAnimationFamilies(*registry); }},
+    {"RegisterRenderEffectViews", [](TComponentRegistry*) { RegisterRenderEffectViews(); }},
+    {"RegisterEffectPreviews", [](TComponentRegistry*) { RegisterEffectPreviews(); }},
+    {"RegisterSceneOpFamily", [](TComponentRegistry*) { RegisterSceneOpFamily(); }},
+    {"RegisterModuleFamily", [](TComponentRegistry* registry) { RegisterModuleFamily(*registry); }},
+    {"RegisterModelerOperationFamily", [](TComponentRegistry*) { RegisterModelerOperationFamily(); }},
+    {"RegisterViewComponentFamily", [](TComponentRegistry* registry) { RegisterViewFamily(*registry); }},
+    {"RegisterFeatureFamilies", [](TComponentRegistry* registry) { RegisterFeatureFamilies(*registry); }},
+};
+
+// Step 15, after the extension scan: the tweener chooser views and 3D paint.
+constexpr TStartupRegistration kPaint[] = {
+    {"RegisterTweenerViews", [](TComponentRegistry*) { RegisterTweenerViews(); }},
+    {"InitPaint", [](TComponentRegistry*) { (void)InitPaint(); }},
+};
+
+// Step 23: the modules and windows of the subsystems; the thread monitor last.
+constexpr TStartupRegistration kModules[] = {
+    {"RegisterBrowserModule", [](TComponentRegistry*) { RegisterBrowserModule(); }},
+    {"RegisterComponentDocWindows", [](TComponentRegistry*) { RegisterComponentDocWindows(); }},
+    {"RegisterTabViews", [](TComponentRegistry*) { RegisterTabViews(); }},
+    {"RegisterToolWindowClasses", [](TComponentRegistry*) { RegisterToolWindowClasses(); }},
+    {"RegisterPropertiesPalette", [](TComponentRegistry*) { RegisterPropertiesPalette(); }},
+    {"RegisterSceneSettingsPageClasses", [](TComponentRegistry*) { RegisterSceneSettingsPageClasses(); }},
+    {"Drag", [](TComponentRegistry*) { RegisterDragPreference(); }},
+    {"RegisterHierarchyModule", [](TComponentRegistry*) { RegisterHierarchyModule(); }},
+    {"RegisterPersComponent", [](TComponentRegistry*) { RegisterPersComponent(); }},
+    {"RegisterFreeFormModeler", [](TComponentRegistry*) { RegisterFreeFormModeler(); }},
+    {"RegisterTextModeler", [](TComponentRegistry*) { RegisterTextModeler(); }},
+    {"RegisterPrimitiveEditor", [](TComponentRegistry*) { RegisterPrimitiveEditor(); }},
+    {"RegisterModelerModuleBase", [](TComponentRegistry*) { RegisterModelerModuleBase(); }},
+    {"RegisterShadingEditor", [](TComponentRegistry*) { RegisterShadingEditor(); }},
+    {"RegisterShaderEditor", [](TComponentRegistry*) { RegisterShaderEditor(); }},
+    {"RegisterTimeLineModule", [](TComponentRegistry*) { RegisterTimeLineModule(); }},
+    {"RegisterSceneOpHost", [](TComponentRegistry*) { RegisterSceneOpHost(); }},
+    {"RegisterModelerOperations", [](TComponentRegistry*) { RegisterModelerOperations(); }},
+    {"RegisterSpeedoMeterModule", [](TComponentRegistry*) { (void)RegisterSpeedoMeterModule(); }},
+};
+
+// Step 28: the interactive rendering options of the 'zbuf' renderer.
+constexpr TStartupRegistration kLastSteps[] = {
+    {"LoadInteractiveRenderOptions", [](TComponentRegistry*) { LoadInteractiveRenderOptions(); }},
+};
+
+} // namespace
+
+const TStartupRegistrations& ProgramRegistrations() {
+    static const TStartupRegistrations registrations{
+        kExtensionSupport, kAfterRegistry, kFamilies, kMoreFamilies, kPaint, kModules, kLastSteps};
+    return registrations;
+}

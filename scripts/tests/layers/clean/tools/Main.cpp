@@ -1,0 +1,3 @@
+#include "tools/Options.h"
+#include "view/View.h"
+#include "base/tests/BaseFixture.h"

@@ -1,0 +1,3 @@
+#include "view/View.h"
+#include "base/Base.h"
+#include <vector>

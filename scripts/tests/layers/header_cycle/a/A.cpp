@@ -1,0 +1,2 @@
+#include "a/First.h"
+#include "a/Leaf.h"

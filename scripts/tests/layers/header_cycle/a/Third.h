@@ -1,0 +1,3 @@
+#pragma once
+#include "a/Leaf.h"
+#include "a/First.h"

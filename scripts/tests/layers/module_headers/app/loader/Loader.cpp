@@ -1,0 +1,1 @@
+#include "mod/ModuleIds.h"

@@ -1,0 +1,2 @@
+#include "mod/ModuleIds.h"
+#include "lib/Lib.h"

@@ -1,0 +1,3 @@
+// A reads b's sizes.
+#include "a/A.h"
+#include "b/B.h"

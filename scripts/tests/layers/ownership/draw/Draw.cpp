@@ -1,0 +1,2 @@
+#include "draw/Draw.h"
+#include "draw/import/Import.h"

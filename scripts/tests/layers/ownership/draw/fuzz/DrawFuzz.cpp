@@ -1,0 +1,2 @@
+#include "draw/Draw.h"
+#include "plugins/common/Common.h"

@@ -1,0 +1,3 @@
+#include "plugins/common/Common.h"
+#include "base/Base.h"
+#include "draw/Draw.h"

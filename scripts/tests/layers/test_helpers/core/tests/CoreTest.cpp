@@ -1,0 +1,1 @@
+#include "base/tests/support/BaseFixture.h"

@@ -1,0 +1,2 @@
+#include "side/tests/SideFixture.h"
+#include "base/tests/support/BaseFixture.h"
