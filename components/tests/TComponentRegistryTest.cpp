@@ -56,6 +56,15 @@ TEST_F(ComponentRegistryTest, UnregisteredFamilyAnswersNullEvenWhileAsking) {
     EXPECT_EQ(nullptr, fRegistry->AdaptComponent('none', nullptr));
 }
 
+TEST_F(ComponentRegistryTest, TheProcessRegistryFindsItsFamiliesAndNothingOnceDeleted) {
+    EXPECT_EQ(fRegistry->FindFamily('lite'), FindRegisteredFamily('lite'));
+    EXPECT_NE(nullptr, FindRegisteredFamily('lite'));
+    EXPECT_EQ(nullptr, FindRegisteredFamily('none'));
+    DeleteComponentRegistry();
+    EXPECT_EQ(nullptr, FindRegisteredFamily('lite'));
+    fRegistry = CreateComponentRegistry(); // for TearDown
+}
+
 TEST_F(ComponentRegistryTest, SortedIteratorIgnoresCaseAndLeavesOutHiddenAndAliases) {
     fRegistry->AddBuiltInComponent('lite', "b", 'b   ', &CreateBuiltIn, nullptr, nullptr, 0);
     fRegistry->AddBuiltInComponent('lite', "A", 'A   ', &CreateBuiltIn, nullptr, nullptr, 0);
