@@ -1239,6 +1239,14 @@ BOOL DoSetWindowPos(Move m) {
     if (pos.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     bool shown = IsShown(w);
     RefreshContexts();
+    // CS_SAVEBITS: a popup (a menu, a dropped list, a dialog) gives back the pixels it covered.
+    if (shown && !wasShown) {
+        SaveBitsUnder(w);
+    } else if (wasShown && !shown && !(moved || sized)) {
+        RestoreBitsUnder(w);
+    } else if (moved || sized) {
+        w->savedBits.clear();
+    }
 
     // Repainting: what the window left shows what lies beneath; the window paints afresh
     // where it now is.

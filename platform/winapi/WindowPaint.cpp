@@ -184,6 +184,35 @@ void VisibleRegion(Window* w, Region& out) {
         if (c->style & WS_VISIBLE) Subtract(out, c->rect);
 }
 
+void SaveBitsUnder(Window* w) {
+    w->savedBits.clear();
+    if (w->IsChild() || !w->cls || !(w->cls->style & CS_SAVEBITS) || !ScreenPixels()) return;
+    Box b = Intersect(w->rect, Box{0, 0, ScreenWidth(), ScreenHeight()});
+    if (b.IsEmpty()) return;
+    w->savedRect = b;
+    const uint32_t* screen = ScreenPixels();
+    w->savedBits.reserve(size_t(b.right - b.left) * size_t(b.bottom - b.top));
+    for (int y = b.top; y < b.bottom; ++y)
+        w->savedBits.insert(w->savedBits.end(), screen + size_t(y) * ScreenWidth() + b.left,
+                            screen + size_t(y) * ScreenWidth() + b.right);
+}
+
+void RestoreBitsUnder(Window* w) {
+    Box b = w->savedRect;
+    bool fits = !w->savedBits.empty() && b.right <= ScreenWidth() && b.bottom <= ScreenHeight() &&
+                w->savedBits.size() == size_t(b.right - b.left) * size_t(b.bottom - b.top) &&
+                Intersect(w->rect, Box{0, 0, ScreenWidth(), ScreenHeight()}) == b;
+    if (fits) {
+        uint32_t* screen = ScreenPixels();
+        const uint32_t* from = w->savedBits.data();
+        for (int y = b.top; y < b.bottom; ++y, from += b.right - b.left)
+            std::copy(from, from + (b.right - b.left), screen + size_t(y) * ScreenWidth() + b.left);
+        MarkDrawn({b.left, b.top, b.right, b.bottom});
+    }
+    w->savedBits.clear();
+    w->savedBits.shrink_to_fit();
+}
+
 void ExposeScreenArea(const Box& screen, Window* except) {
     ExposeTree(&Desktop(), screen, except);
     PaintDesktop(screen, except);

@@ -59,6 +59,10 @@ struct Window {
     bool hiddenByOwner = false;                   ///< hidden while its owner was minimised (WM_SHOWWINDOW)
     bool restoreMaximized = false;                ///< minimised from the maximised state
     HICON bigIcon = nullptr, smallIcon = nullptr; ///< WM_SETICON
+    /// CS_SAVEBITS: the screen under the window when it was shown (at `savedRect`), put back
+    /// when it is hidden where it was shown.
+    Vector<uint32_t> savedBits;
+    Box savedRect;
 
     HWND Handle() { return reinterpret_cast<HWND>(this); }
     bool IsChild() const { return (style & WS_CHILD) != 0; }
@@ -87,6 +91,13 @@ LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 void PlaceWindow(Window* w, const Box& box, UINT flags = 0);
 
 // Painting (WindowPaint.cpp)
+/// CS_SAVEBITS: keeps the screen under a top-level window of such a class as it is shown.
+void SaveBitsUnder(Window* w);
+/// Puts the kept screen back where the window was shown, when it still lies there, and
+/// forgets it. The windows beneath are invalidated all the same: what changed under the
+/// window meanwhile is painted afresh by its owner.
+void RestoreBitsUnder(Window* w);
+
 /// The visible part of the window's client area in screen pixels: clipped by its ancestors,
 /// the top-level windows above it, its siblings above it (WS_CLIPSIBLINGS) and its own
 /// children (WS_CLIPCHILDREN).

@@ -108,6 +108,46 @@ TEST_F(MenuLoopTest, EscapeEndsWithZeroAndPostsNothing) {
     DestroyMenu(menu);
 }
 
+TEST_F(MenuLoopTest, AClosedMenuGivesBackThePixelsItCoveredToAWindowThatDoesNotRepaint) {
+    // The owner neither erases nor paints: only the menu's saved bits can clean up after it.
+    fMore = [](HWND w, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (m == WM_ERASEBKGND) {
+            r = 1;
+            return true;
+        }
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        EndPaint(w, &ps);
+        r = 0;
+        return true;
+    };
+    HDC dc = GetDC(fOwner);
+    RECT all{0, 0, 320, 240};
+    HBRUSH teal = CreateSolidBrush(RGB(0, 128, 128));
+    FillRect(dc, &all, teal);
+    DeleteObject(teal);
+    ReleaseDC(fOwner, dc);
+    HMENU menu = ThreeItems();
+    POINT under{60, 50}; // inside the menu opened at (50, 40)
+    COLORREF during = RGB(0, 128, 128);
+    DuringLoop([&] {
+        HDC screen = GetDC(nullptr);
+        during = GetPixel(screen, under.x, under.y);
+        ReleaseDC(nullptr, screen);
+        harness::KeyDown(VK_ESCAPE);
+        harness::KeyUp(VK_ESCAPE);
+        return false;
+    });
+    EXPECT_EQ(0, TrackPopupMenu(menu, TPM_RETURNCMD, 50, 40, 0, fOwner, nullptr));
+    harness::RunUntilIdle();
+    HDC screen = GetDC(nullptr);
+    EXPECT_NE(RGB(0, 128, 128), during) << "the menu was not drawn there";
+    EXPECT_EQ(RGB(0, 128, 128), GetPixel(screen, under.x, under.y));
+    ReleaseDC(nullptr, screen);
+    DestroyMenu(menu);
+}
+
 TEST_F(MenuLoopTest, KeysMoveThroughItemsAndSubmenus) {
     struct Case {
         std::vector<uint8_t> keys; // virtual keys, or letters typed as characters
