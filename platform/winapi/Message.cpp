@@ -772,7 +772,11 @@ HWND SetFocus(HWND window) {
         return old;
     }
     Window* w = AsWindow(window);
-    if (!w || (w->style & WS_DISABLED)) return nullptr;
+    if (!w) return nullptr;
+    // A disabled window, or one inside a disabled window (the owner of a modal dialog), takes no
+    // focus: the dialog keeps the activation.
+    for (Window* a = w; a && a != &Desktop(); a = a->IsChild() ? a->parent : nullptr)
+        if (a->style & WS_DISABLED) return nullptr;
     Window* top = TopLevelOf(w);
     if (top != q.active) {
         Activate(top, WA_ACTIVE);
