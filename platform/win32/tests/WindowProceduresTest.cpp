@@ -315,7 +315,7 @@ TEST(HandleCommonMessage, DocumentWindowsTakeTheirSizeLimitsThroughTheirProcedur
     EXPECT_EQ(100 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER), info.ptMinTrackSize.y);
 }
 
-TEST(HandleCommonMessage, ErasingAnswersHandledAndFillsWhiteOnlyWhenAsked) {
+TEST(HandleCommonMessage, ErasingFillsTheDialogBackgroundOrWhiteWhenAsked) {
     for (bool white : {false, true}) {
         TProcedureWorld world;
         TSavedPlatformFlags saved;
@@ -331,7 +331,8 @@ TEST(HandleCommonMessage, ErasingAnswersHandledAndFillsWhiteOnlyWhenAsked) {
         LRESULT result = 0;
         EXPECT_TRUE(HandleCommonMessage(document, WM_ERASEBKGND, WPARAM(dc), 0, result)) << white;
         EXPECT_EQ(1, result);
-        EXPECT_EQ(white ? RGB(255, 255, 255) : RGB(255, 0, 0), GetPixel(dc, client.right / 2, client.bottom / 2))
+        EXPECT_EQ(white ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE),
+                  GetPixel(dc, client.right / 2, client.bottom / 2))
             << white;
         ReleaseDC(document, dc);
     }
