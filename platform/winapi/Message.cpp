@@ -335,9 +335,9 @@ void ScreenEvent(const RawEvent& e) {
 // toggles change now; the events wait in the system queue to become messages.
 void TakeRawInput() {
     Queue& q = TheQueue();
-    SystemEvent se;
-    while (TakeRawEvent(se.raw)) {
-        const RawEvent& e = se.raw;
+    for (RawEvent e; TakeRawEvent(e);) {
+        SystemEvent se;
+        se.raw = e;
         if (e.kind == RawKind::Mouse) {
             q.cursor = {e.x, e.y};
             if (e.mouseAction != MouseAction::Move && e.button != MouseButton::None) {
