@@ -180,6 +180,7 @@ void CalcClient(Window* w) {
 }
 
 void FreeWindow(Window* w) {
+    DropSavedBits(w);
     Windows& all = TheWindows();
     std::erase(all.all, w);
     if (w->cls) --w->cls->windows;
@@ -1245,7 +1246,7 @@ BOOL DoSetWindowPos(Move m) {
     } else if (wasShown && !shown && !(moved || sized)) {
         RestoreBitsUnder(w);
     } else if (moved || sized) {
-        w->savedBits.clear();
+        DropSavedBits(w);
     }
 
     // Repainting: what the window left shows what lies beneath; the window paints afresh

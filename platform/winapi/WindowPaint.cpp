@@ -184,8 +184,35 @@ void VisibleRegion(Window* w, Region& out) {
         if (c->style & WS_VISIBLE) Subtract(out, c->rect);
 }
 
-void SaveBitsUnder(Window* w) {
+namespace {
+
+// The windows holding the screen under them (CS_SAVEBITS), few at a time.
+Vector<Window*>& Saving() {
+    static Vector<Window*>* saving = MallocNew<Vector<Window*>>();
+    return *saving;
+}
+
+void ForgetSavedBits(Window* w) {
     w->savedBits.clear();
+    w->savedBits.shrink_to_fit();
+    std::erase(Saving(), w);
+}
+
+// Drawing by anything but the saving window itself makes its saved pixels stale.
+void NoteScreenDrawn(HWND window, const Box& area) {
+    if (Saving().empty()) return;
+    Window* drawer = AsWindow(window);
+    Window* top = drawer ? TopLevelOf(drawer) : nullptr;
+    Vector<Window*> stale;
+    for (Window* w : Saving())
+        if (w != top && !Intersect(area, w->savedRect).IsEmpty()) stale.push_back(w);
+    for (Window* w : stale) ForgetSavedBits(w);
+}
+
+} // namespace
+
+void SaveBitsUnder(Window* w) {
+    ForgetSavedBits(w);
     if (w->IsChild() || !w->cls || !(w->cls->style & CS_SAVEBITS) || !ScreenPixels()) return;
     Box b = Intersect(w->rect, Box{0, 0, ScreenWidth(), ScreenHeight()});
     if (b.IsEmpty()) return;
@@ -195,6 +222,7 @@ void SaveBitsUnder(Window* w) {
     for (int y = b.top; y < b.bottom; ++y)
         w->savedBits.insert(w->savedBits.end(), screen + size_t(y) * ScreenWidth() + b.left,
                             screen + size_t(y) * ScreenWidth() + b.right);
+    Saving().push_back(w);
 }
 
 void RestoreBitsUnder(Window* w) {
@@ -209,8 +237,11 @@ void RestoreBitsUnder(Window* w) {
             std::copy(from, from + (b.right - b.left), screen + size_t(y) * ScreenWidth() + b.left);
         MarkDrawn({b.left, b.top, b.right, b.bottom});
     }
-    w->savedBits.clear();
-    w->savedBits.shrink_to_fit();
+    ForgetSavedBits(w);
+}
+
+void DropSavedBits(Window* w) {
+    ForgetSavedBits(w);
 }
 
 void ExposeScreenArea(const Box& screen, Window* except) {
@@ -270,6 +301,7 @@ void InstallContexts() {
     gdi::gWindowContexts.getDC = GetWindowContext;
     gdi::gWindowContexts.releaseDC = ReleaseWindowContext;
     gdi::gWindowContexts.paletteChanged = PaletteChanged;
+    gdi::gWindowContexts.screenDrawn = NoteScreenDrawn;
 }
 
 } // namespace winapi::wm

@@ -108,7 +108,7 @@ TEST_F(MenuLoopTest, EscapeEndsWithZeroAndPostsNothing) {
     DestroyMenu(menu);
 }
 
-TEST_F(MenuLoopTest, AClosedMenuGivesBackThePixelsItCoveredToAWindowThatDoesNotRepaint) {
+TEST_F(MenuLoopTest, AClosedMenuGivesBackThePixelsItCoveredUnlessTheyChangedMeanwhile) {
     // The owner neither erases nor paints: only the menu's saved bits can clean up after it.
     fMore = [](HWND w, UINT m, WPARAM, LPARAM, LRESULT& r) {
         if (m == WM_ERASEBKGND) {
@@ -122,30 +122,37 @@ TEST_F(MenuLoopTest, AClosedMenuGivesBackThePixelsItCoveredToAWindowThatDoesNotR
         r = 0;
         return true;
     };
-    HDC dc = GetDC(fOwner);
-    RECT all{0, 0, 320, 240};
-    HBRUSH teal = CreateSolidBrush(RGB(0, 128, 128));
-    FillRect(dc, &all, teal);
-    DeleteObject(teal);
-    ReleaseDC(fOwner, dc);
-    HMENU menu = ThreeItems();
+    const COLORREF kTeal = RGB(0, 128, 128), kMagenta = RGB(255, 0, 255);
+    auto fill = [](HDC dc, RECT r, COLORREF color) {
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    };
     POINT under{60, 50}; // inside the menu opened at (50, 40)
-    COLORREF during = RGB(0, 128, 128);
-    DuringLoop([&] {
+    for (bool drawnOver : {false, true}) {
+        HDC dc = GetDC(fOwner);
+        fill(dc, {0, 0, 320, 240}, kTeal);
+        ReleaseDC(fOwner, dc);
+        HMENU menu = ThreeItems();
+        COLORREF during = kTeal;
+        DuringLoop([&] {
+            HDC screen = GetDC(nullptr);
+            during = GetPixel(screen, under.x, under.y);
+            // Drawn over while the menu is open, the pixels it kept are stale.
+            if (drawnOver) fill(screen, {55, 45, 65, 55}, kMagenta);
+            ReleaseDC(nullptr, screen);
+            harness::KeyDown(VK_ESCAPE);
+            harness::KeyUp(VK_ESCAPE);
+            return false;
+        });
+        EXPECT_EQ(0, TrackPopupMenu(menu, TPM_RETURNCMD, 50, 40, 0, fOwner, nullptr));
+        harness::RunUntilIdle();
         HDC screen = GetDC(nullptr);
-        during = GetPixel(screen, under.x, under.y);
+        EXPECT_NE(kTeal, during) << "the menu was not drawn there";
+        EXPECT_EQ(drawnOver ? kMagenta : kTeal, GetPixel(screen, under.x, under.y)) << drawnOver;
         ReleaseDC(nullptr, screen);
-        harness::KeyDown(VK_ESCAPE);
-        harness::KeyUp(VK_ESCAPE);
-        return false;
-    });
-    EXPECT_EQ(0, TrackPopupMenu(menu, TPM_RETURNCMD, 50, 40, 0, fOwner, nullptr));
-    harness::RunUntilIdle();
-    HDC screen = GetDC(nullptr);
-    EXPECT_NE(RGB(0, 128, 128), during) << "the menu was not drawn there";
-    EXPECT_EQ(RGB(0, 128, 128), GetPixel(screen, under.x, under.y));
-    ReleaseDC(nullptr, screen);
-    DestroyMenu(menu);
+        DestroyMenu(menu);
+    }
 }
 
 TEST_F(MenuLoopTest, KeysMoveThroughItemsAndSubmenus) {
