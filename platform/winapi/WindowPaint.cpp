@@ -186,16 +186,21 @@ void VisibleRegion(Window* w, Region& out) {
 
 namespace {
 
-// The windows holding the screen under them (CS_SAVEBITS), few at a time.
-Vector<Window*>& Saving() {
-    static Vector<Window*>* saving = MallocNew<Vector<Window*>>();
+// CS_SAVEBITS: the screen under each such window shown, put back when it hides where it was
+// shown. Few at a time, so kept apart from the window records.
+struct SavedBits {
+    Window* window = nullptr;
+    Box rect;
+    Vector<uint32_t> pixels;
+};
+
+Vector<SavedBits>& Saving() {
+    static Vector<SavedBits>* saving = MallocNew<Vector<SavedBits>>();
     return *saving;
 }
 
 void ForgetSavedBits(Window* w) {
-    w->savedBits.clear();
-    w->savedBits.shrink_to_fit();
-    std::erase(Saving(), w);
+    std::erase_if(Saving(), [w](const SavedBits& s) { return s.window == w; });
 }
 
 // Drawing by anything but the saving window itself makes its saved pixels stale.
@@ -203,10 +208,8 @@ void NoteScreenDrawn(HWND window, const Box& area) {
     if (Saving().empty()) return;
     Window* drawer = AsWindow(window);
     Window* top = drawer ? TopLevelOf(drawer) : nullptr;
-    Vector<Window*> stale;
-    for (Window* w : Saving())
-        if (w != top && !Intersect(area, w->savedRect).IsEmpty()) stale.push_back(w);
-    for (Window* w : stale) ForgetSavedBits(w);
+    std::erase_if(Saving(),
+                  [&](const SavedBits& s) { return s.window != top && !Intersect(area, s.rect).IsEmpty(); });
 }
 
 } // namespace
@@ -216,23 +219,28 @@ void SaveBitsUnder(Window* w) {
     if (w->IsChild() || !w->cls || !(w->cls->style & CS_SAVEBITS) || !ScreenPixels()) return;
     Box b = Intersect(w->rect, Box{0, 0, ScreenWidth(), ScreenHeight()});
     if (b.IsEmpty()) return;
-    w->savedRect = b;
+    SavedBits saved;
+    saved.window = w;
+    saved.rect = b;
     const uint32_t* screen = ScreenPixels();
-    w->savedBits.reserve(size_t(b.right - b.left) * size_t(b.bottom - b.top));
+    saved.pixels.reserve(size_t(b.right - b.left) * size_t(b.bottom - b.top));
     for (int y = b.top; y < b.bottom; ++y)
-        w->savedBits.insert(w->savedBits.end(), screen + size_t(y) * ScreenWidth() + b.left,
+        saved.pixels.insert(saved.pixels.end(), screen + size_t(y) * ScreenWidth() + b.left,
                             screen + size_t(y) * ScreenWidth() + b.right);
-    Saving().push_back(w);
+    Saving().push_back(std::move(saved));
 }
 
 void RestoreBitsUnder(Window* w) {
-    Box b = w->savedRect;
-    bool fits = !w->savedBits.empty() && b.right <= ScreenWidth() && b.bottom <= ScreenHeight() &&
-                w->savedBits.size() == size_t(b.right - b.left) * size_t(b.bottom - b.top) &&
+    auto found =
+        std::find_if(Saving().begin(), Saving().end(), [w](const SavedBits& s) { return s.window == w; });
+    if (found == Saving().end()) return;
+    const Box b = found->rect;
+    bool fits = b.right <= ScreenWidth() && b.bottom <= ScreenHeight() &&
+                found->pixels.size() == size_t(b.right - b.left) * size_t(b.bottom - b.top) &&
                 Intersect(w->rect, Box{0, 0, ScreenWidth(), ScreenHeight()}) == b;
     if (fits) {
         uint32_t* screen = ScreenPixels();
-        const uint32_t* from = w->savedBits.data();
+        const uint32_t* from = found->pixels.data();
         for (int y = b.top; y < b.bottom; ++y, from += b.right - b.left)
             std::copy(from, from + (b.right - b.left), screen + size_t(y) * ScreenWidth() + b.left);
         MarkDrawn({b.left, b.top, b.right, b.bottom});

@@ -59,10 +59,6 @@ struct Window {
     bool hiddenByOwner = false;                   ///< hidden while its owner was minimised (WM_SHOWWINDOW)
     bool restoreMaximized = false;                ///< minimised from the maximised state
     HICON bigIcon = nullptr, smallIcon = nullptr; ///< WM_SETICON
-    /// CS_SAVEBITS: the screen under the window when it was shown (at `savedRect`), put back
-    /// when it is hidden where it was shown.
-    Vector<uint32_t> savedBits;
-    Box savedRect;
 
     HWND Handle() { return reinterpret_cast<HWND>(this); }
     bool IsChild() const { return (style & WS_CHILD) != 0; }
