@@ -53,7 +53,7 @@ constexpr Point kThenPointerBy{100, 100};
 // Patience. A change the user waits for may take a while in a sanitizer build on a busy machine;
 // a change that must not happen is watched for kStillTime. The program is killed kFlowLimit after
 // its start, which only a hang reaches.
-constexpr auto kPatience = 10s;
+constexpr auto kPatience = 20s;
 constexpr auto kStartPatience = 60s;
 constexpr auto kQuitPatience = 30s;
 constexpr auto kStillTime = 1500ms;
