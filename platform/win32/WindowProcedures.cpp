@@ -130,7 +130,12 @@ bool HandleCommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         HBRUSH brush = WinState().eraseWhite   ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
                        : WinState().frameBrush ? WinState().frameBrush
                                                : GetSysColorBrush(COLOR_BTNFACE);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        // The window's own context keeps the origin of the view drawn last: fill from the corner.
+        auto dc = reinterpret_cast<HDC>(wParam);
+        POINT origin{};
+        SetViewportOrgEx(dc, 0, 0, &origin);
+        FillRect(dc, &client, brush);
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
         result = 1;
         return true;
     }
