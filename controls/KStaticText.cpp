@@ -1,6 +1,8 @@
 // controls/KStaticText.cpp - the static text and the parameter texts.
 #include "controls/KStaticText.h"
 
+#include "controls/KIconView.h"
+#include "controls/KPicture.h"
 #include "controls/KPlatformControl.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
@@ -24,6 +26,21 @@ constexpr int16_t kTextMnemonic = 8;
 TString31& ParamText(int32_t index) {
     static TString31 texts[kParamTextCount];
     return texts[index];
+}
+
+/// Whether the view lies on a picture or an icon drawn before it (a label on a picture): there
+/// the picture, not the background, shows between the letters.
+bool LiesOnAPicture(KView& view) {
+    KView* superview = view.GetSuperView();
+    if (!superview) return false;
+    const Rect32 frame = view.GetFrame();
+    for (int32_t i = 1; i <= superview->CountSubViews(); ++i) {
+        KView* sibling = superview->GetSubView(i);
+        if (sibling == &view) return false;
+        const bool picture = dynamic_cast<KPicture*>(sibling) || dynamic_cast<KIconView*>(sibling);
+        if (picture && sibling->IsShown() && !sibling->GetFrame().Intersect(frame).IsEmpty()) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -122,6 +139,10 @@ void KStaticText::Draw(KPort& port, const Rect32& area) {
     SubstituteParams(text);
     Rect32 content;
     GetContentRect(content);
+    // The text paints its background first, so that a new text never lands on the old one: the
+    // areas the framework invalidates are not erased, and a text may be drawn alone. The erase
+    // flag's white does it otherwise.
+    if (!fErase && !LiesOnAPicture(*this)) EraseBackground(port, ViewToPortRect(content));
     const KUIDefaults& defaults = GetUIDefaults();
     port.SetTextColor(fDimmed ? defaults.shadow2 : defaults.buttonText);
     int16_t options = 0;

@@ -64,6 +64,9 @@ public:
     OSType GetTypeKey() override;
     /// The text with its parameters, in the content rectangle, in the dimmed-text colour when
     /// dimmed; one line centred vertically unless multi-line (then word-wrapped); then the view's.
+    /// The content rectangle is erased first: white with the erase flag, else with the
+    /// background (`KView::EraseBackground`), except on a picture or icon drawn before it, which
+    /// then shows through.
     void Draw(KPort& port, const Rect32& area) override;
     /// See the file comment; a bad justification raises -1.
     void ReadFields(TStream& stream) override;

@@ -77,8 +77,9 @@ void TStatusView::Draw(KPort& port, const Rect32& area) {
         }
         fShownText.Assign(text);
     }
+    // One pixel in on every side, the frame rings the text view made at (2, 2): the text,
+    // which paints its background, leaves the frame whole.
     Rect16 frame = GetPortExtent();
-    frame.top = static_cast<int16_t>(frame.top + 1);
     frame.Inset({1, 1});
     DrawSunkenFrame(port, frame, InnerRing::No);
     KView::Draw(port, area);

@@ -50,7 +50,8 @@ public:
     /// made at (2, 2), 4 pixels smaller than the view each way, that keeps its size; it clips.
     void DoPostCreate(KContentHandler* document) override;
     /// Unless suspended, the text (when there is one) goes into 'STTX' and becomes the shown
-    /// text; then the sunken frame, its top one pixel down and every side one pixel in.
+    /// text; then the sunken frame, every side one pixel in: it rings the text view the status
+    /// view makes, whose background would otherwise cover the frame's top edge.
     void Draw(KPort& port, const Rect32& area) override;
 
     /// Clears suspended; unless forced, nothing when the text equals the shown one; otherwise the

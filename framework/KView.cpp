@@ -683,7 +683,12 @@ bool KView::Focus(bool setClip, KPort* port) {
     KWindowPeer* peer = GetWindowPeer();
     if (!peer || !IsVisible()) return false;
     KWindow* window = GetWindow();
-    if (window->GetFocusedView() == this) return true;
+    if (window->GetFocusedView() == this) {
+        // Focused earlier without its clip (`CanDrawNow` focuses so), the view still gets the
+        // clip it asks for now, not the one the last clipped view left.
+        if (setClip) FocusClip(port ? port : peer->GetPort());
+        return true;
+    }
     if (!port) port = peer->GetPort();
     if (!FailIfNull(port)) return false;
     port->SetOrigin(fOrigin16.h, fOrigin16.v);
@@ -990,6 +995,12 @@ void KView::DimExtent(KPort& port) {
 void KView::EraseRect(KPort& port, const Rect16& rect) {
     if (KDrawer* background = FindBackgroundDrawer())
         background->Draw(port, *this, Rect32::FromRect16(rect).Moved(fRemainder));
+}
+
+void KView::EraseBackground(KPort& port, const Rect16& rect) {
+    KDrawer* background = FindBackgroundDrawer();
+    if (!background) background = GetStandardDrawer(StandardDrawer::Erase);
+    background->Draw(port, *this, Rect32::FromRect16(rect).Moved(fRemainder));
 }
 
 KDrawer* KView::FindBackgroundDrawer() {

@@ -255,8 +255,9 @@ public:
     /// Prepares the port (null: the window peer's) for drawing in the view: its origin becomes
     /// the 16-bit origin, the view the window's focused view, with `setClip` the clip is
     /// narrowed (`FocusClip`), and the port is given the remainder. False without a window peer
-    /// or while the view is invisible; true at once when the view is focused already. -5 when
-    /// there is no port.
+    /// or while the view is invisible. A view focused already answers true at once, after
+    /// `FocusClip` when `setClip` asks for its clip (it may have been focused without it). -5
+    /// when there is no port.
     virtual bool Focus(bool setClip, KPort* port);
     /// Focuses the superview (with clip); false at the root.
     virtual bool FocusSuperView();
@@ -424,6 +425,10 @@ public:
     void DimExtent(KPort& port);
     /// Erases the port rectangle with the nearest background drawer; nothing when there is none.
     void EraseRect(KPort& port, const Rect16& rect);
+    /// Erases the port rectangle with the nearest background drawer or, in a tree without one,
+    /// with the standard erase drawer (the UI face colour), which a window without a background
+    /// of its own stands on.
+    void EraseBackground(KPort& port, const Rect16& rect);
     /// The nearest drawer with id 'eras', on this view or up the superviews; cached on first use.
     /// Null when none.
     KDrawer* FindBackgroundDrawer();

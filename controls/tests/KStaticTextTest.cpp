@@ -3,10 +3,12 @@
 #include "controls/KStaticText.h"
 
 #include "controls/KButton.h"
+#include "controls/KPicture.h"
 #include "controls/StandardControls.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/KEvent.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDrawers.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/ResourceChain.h"
@@ -56,6 +58,13 @@ struct TParamTextScope {
 struct TKey : KEvent {
     explicit TKey(uint16_t character) : KEvent(nullptr) { fCharacter = character; }
 };
+
+/// The port's record of a fill.
+std::string Fill(const Rect16& rect, const RGBColor16& color) {
+    return "fill " + std::to_string(rect.top) + " " + std::to_string(rect.left) + " " +
+           std::to_string(rect.bottom) + " " + std::to_string(rect.right) + " " + std::to_string(color.red) +
+           " " + std::to_string(color.green) + " " + std::to_string(color.blue);
+}
 
 TEST(KStaticText, TheStreamsJustificationCodeMapsOrFailsWithMinusOne) {
     THeadlessPlatform platform("/nowhere/tessera");
@@ -136,9 +145,57 @@ TEST(KStaticText, DrawsInTheDimmedColourWithTheFlagsOfItsSettings) {
         scene.Port().fDrawing.clear();
         scene.Port().fTextFormats.clear();
         text->Draw(scene.Port(), text->CalcExtent());
-        const std::vector<std::string> expected{c.color, "text 0 0 20 100 Label"};
+        std::vector<std::string> expected{c.color, "text 0 0 20 100 Label"};
+        // Without the erase flag's white the background goes first: here the face colour.
+        if (!c.erase) expected.insert(expected.begin(), Fill({0, 0, 20, 100}, GetUIDefaults().faceColor));
         EXPECT_EQ(expected, scene.Port().fDrawing) << c.justification;
         EXPECT_EQ(std::vector<TControlPort::TextFormat>{c.format}, scene.Port().fTextFormats) << c.justification;
+    }
+}
+
+TEST(KStaticText, PaintsItsBackgroundUnderItsTextUnlessItLiesOnAPicture) {
+    TSavedUIDefaults saved;
+    GetUIDefaults().faceColor = {0x1111, 0x2222, 0x3333};
+    enum class Under { Nothing, PictureBefore, PictureAfter, PanelBefore };
+    struct Case {
+        const char* name;
+        bool whiteBackground; ///< a white background drawer on the pane, else none in the tree
+        bool erase;
+        Under under; ///< a sibling view under the text's frame, drawn before or after it
+        bool filled; ///< the content rectangle filled before the text, with the background's colour
+    };
+    const Case kCases[] = {
+        {"no background: the face colour", false, false, Under::Nothing, true},
+        {"the nearest background drawer's colour", true, false, Under::Nothing, true},
+        {"the erase flag's white instead", true, true, Under::Nothing, false},
+        {"on a picture drawn before it", true, false, Under::PictureBefore, false},
+        {"under a picture drawn after it", true, false, Under::PictureAfter, true},
+        {"on a plain panel drawn before it", false, false, Under::PanelBefore, true},
+    };
+    for (const Case& c : kCases) {
+        TControlScene scene;
+        if (c.whiteBackground) scene.pane->AddDrawer(new KWhiteDrawer, 10, false);
+        const auto addSibling = [&](KView* sibling) {
+            sibling->InitView(nullptr, scene.pane, {0, 0}, {40, 40}, kSizeKeepCurrent, kSizeKeepCurrent);
+        };
+        if (c.under == Under::PictureBefore) addSibling(new KPicture);
+        if (c.under == Under::PanelBefore) addSibling(new KView);
+        auto* text = new KStaticText;
+        text->InitWith(scene.pane, {10, 20}, {20, 100}, kSizeKeepCurrent, kSizeKeepCurrent, -1, 0);
+        text->SetMargins({2, 3, 2, 3}, false);
+        text->SetText(TString255("Label"), false);
+        text->SetErase(c.erase, false);
+        if (c.under == Under::PictureAfter) addSibling(new KPicture);
+        ASSERT_TRUE(text->Focus(true, nullptr)) << c.name;
+        scene.Port().fDrawing.clear();
+        text->Draw(scene.Port(), text->CalcExtent());
+        const RGBColor16& ink = GetUIDefaults().buttonText;
+        std::vector<std::string> expected{"color " + std::to_string(ink.red) + " " +
+                                              std::to_string(ink.green) + " " + std::to_string(ink.blue),
+                                          "text 2 3 18 97 Label"};
+        const RGBColor16 background = c.whiteBackground ? kWhiteRGB : GetUIDefaults().faceColor;
+        if (c.filled) expected.insert(expected.begin(), Fill({2, 3, 18, 97}, background));
+        EXPECT_EQ(expected, scene.Port().fDrawing) << c.name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/ResourceChain.h"
+#include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,21 @@ TEST_F(KViewDrawingTest, TheNearestBackgroundErasesAndForgetsARemovedOne) {
     EXPECT_EQ(outer, field->FindBackgroundDrawer());
     field->GetBackgroundColor(color);
     EXPECT_EQ(kWhiteRGB, color);
+}
+
+TEST_F(KViewDrawingTest, EraseBackgroundTakesTheFaceColourWhereNoBackgroundDrawerIs) {
+    TSavedUIDefaults saved;
+    GetUIDefaults().faceColor = {0x1111, 0x2222, 0x3333};
+    KView* panel = NewView(fWindow.get(), {10, 10, 200, 200});
+    KView* field = NewView(panel, {10, 10, 50, 50});
+    field->EraseBackground(Port(), {1, 2, 3, 4});
+    EXPECT_EQ((std::vector<std::string>{"FillRectRGB 1 2 3 4 4369 8738 13107"}), Port().Drawing()) << "none";
+
+    panel->AddDrawer(new KWhiteDrawer, 10, false);
+    Port().ClearDrawing();
+    field->EraseBackground(Port(), {1, 2, 3, 4});
+    EXPECT_EQ((std::vector<std::string>{"FillRectRGB 1 2 3 4 65535 65535 65535"}), Port().Drawing())
+        << "the nearest background";
 }
 
 // Clicks --------------------------------------------------------------------------------------------

@@ -392,6 +392,23 @@ TEST(KView, FocusSetsTheOriginAndNarrowsTheClipThroughClippingSuperviews) {
     EXPECT_EQ((std::vector<std::string>{"reset"}), port.ClipCalls());
 }
 
+TEST(KView, FocusWithClipGivesAViewFocusedWithoutItItsOwnClip) {
+    TRecordingPeer* peer = nullptr;
+    std::unique_ptr<KWindow> window(NewShownWindow(400, 400, &peer));
+    KView* list = NewView(window.get(), {10, 20, 110, 220});
+    list->SetClips(true);
+    KView* label = NewView(window.get(), {200, 20, 220, 220});
+    TViewPort& port = peer->Port();
+    ASSERT_TRUE(list->Focus(true, nullptr)); // the list drew last: the port clips to it
+    ASSERT_TRUE(label->Focus(false, nullptr));
+    EXPECT_EQ(list, window->GetClipView()) << "focused without clip, the list's clip stays";
+
+    port.ClearClipCalls();
+    ASSERT_TRUE(label->Focus(true, nullptr));
+    EXPECT_EQ(label, window->GetClipView());
+    EXPECT_EQ((std::vector<std::string>{"reset"}), port.ClipCalls()) << "the window's clip, not the list's";
+}
+
 TEST(KView, FocusFailsWithoutAPeerOrWhileHidden) {
     TRecordingPeer* peer = nullptr;
     std::unique_ptr<KWindow> window(NewShownWindow(400, 400, &peer));

@@ -1,7 +1,9 @@
 // The image window drawn by the Win32 platform onto the virtual screen: the BMP fixture opened
 // through the image module shows at 1:1 (ImageWindow1to1.png), then after two zoom-in clicks at
 // 4:1 in blocks of 4 x 4 pixels (ImageWindow4to1.png), both beside the test's temporary files;
-// and an image printed to the stand-in's PDF printer, read back from the page.
+// the window resized again and again, its bars and bottom row at its new edges
+// (ImageWindowResized.png); and an image printed to the stand-in's PDF printer, read back from
+// the page.
 #include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
 #include "foundation/ResourceFile.h"
@@ -89,32 +91,44 @@ protected:
         return {global.h, global.v};
     }
 
+    /// Reads the BMP fixture through the format plug-in and shows its window, as opening the
+    /// file does; the image view drawn within updates. Null (with the failure reported) when
+    /// that fails.
+    TTessikView* OpenFixture() {
+        TPlugInRecord* format = BmpFormat();
+        EXPECT_NE(format, nullptr);
+        if (!format) return nullptr;
+        const std::string path = fFolderPath + "fixture.bmp";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(kBmpFixture.data()), std::streamsize(kBmpFixture.size()));
+        }
+        std::unique_ptr<KFileSpec> file(NewFileSpec());
+        file->SetPath(path.c_str(), false);
+        fDocument = std::make_unique<TPlugInImageDocument>(nullptr, format, false);
+        fDocument->SetSynchronousReading(true);
+        fDocument->ReadFile(*file, kBmpType);
+        harness::RunUntilIdle();
+        TTessikView* view = fDocument->GetImageView();
+        EXPECT_NE(view, nullptr);
+        EXPECT_TRUE(fDocument->IsImageReady());
+        if (!view || !fDocument->IsImageReady()) return nullptr;
+        EXPECT_NE(dynamic_cast<TTessikWindow*>(view->GetWindow()), nullptr);
+        view->SetSynchronous(true); // drawn within the update, not on a cooperative thread
+        // What the read process has the program thread do once the image exists.
+        fDocument->ShowWithName(TString255());
+        harness::RunUntilIdle();
+        return view;
+    }
+
     std::unique_ptr<TPlugInImageDocument> fDocument;
 };
 
 TEST_F(ImageWindowScreen, TheBmpFixtureShowsAtOneToOneAndAfterTwoZoomClicksInBlocksOfFour) {
-    TPlugInRecord* format = BmpFormat();
-    ASSERT_NE(format, nullptr);
-    const std::string path = fFolderPath + "fixture.bmp";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(kBmpFixture.data()), std::streamsize(kBmpFixture.size()));
-    }
-    std::unique_ptr<KFileSpec> file(NewFileSpec());
-    file->SetPath(path.c_str(), false);
-    fDocument = std::make_unique<TPlugInImageDocument>(nullptr, format, false);
-    fDocument->SetSynchronousReading(true);
-    fDocument->ReadFile(*file, kBmpType);
-    harness::RunUntilIdle();
-    TTessikView* view = fDocument->GetImageView();
+    TTessikView* view = OpenFixture();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(fDocument->IsImageReady());
     KWindow* window = view->GetWindow();
     ASSERT_NE(dynamic_cast<TTessikWindow*>(window), nullptr);
-    view->SetSynchronous(true); // drawn within the update, not on a cooperative thread
-    // What the read process has the program thread do once the image exists.
-    fDocument->ShowWithName(TString255());
-    harness::RunUntilIdle();
     EXPECT_EQ(view->GetZoom(), 0);
     EXPECT_EQ(view->GetSize(), (Point32{2, 3}));
 
@@ -155,6 +169,72 @@ TEST_F(ImageWindowScreen, TheBmpFixtureShowsAtOneToOneAndAfterTwoZoomClicksInBlo
                 EXPECT_EQ(fourToOne.At(at.x, at.y) & 0xFFFFFF, kFixture[y][x])
                     << "pixel " << x << "," << y << " corner " << corner.h << "," << corner.v;
             }
+}
+
+TEST_F(ImageWindowScreen, AResizedWindowKeepsItsBarsOnTheRightAndBottomEdgesAndItsStatusRowAtTheBottom) {
+    TTessikView* view = OpenFixture();
+    ASSERT_NE(view, nullptr);
+    KWindow* window = view->GetWindow();
+    auto native = static_cast<HWND>(window->GetWindowPeer()->GetNativeWindowData());
+    ASSERT_NE(native, nullptr);
+    KView* scroller = window->FindSubView('SCRL');
+    KView* vertical = window->FindSubView('VBAR');
+    KView* horizontal = window->FindSubView('HBAR');
+    KView* bottomRow = window->FindSubView('BROW');
+    KView* status = window->FindSubView('STAT');
+    ASSERT_TRUE(scroller && vertical && horizontal && bottomRow && status);
+    const int32_t bar = GetUIDefaults().lineMetric;
+    const int32_t rowHeight = bottomRow->GetSize().v;
+    const int32_t rowWidth = bottomRow->GetSize().h;
+    const int32_t barLeft = horizontal->GetLocation().h;
+
+    // Changes of the window's size, one after the other, as dragging its corner makes them.
+    struct Case {
+        int dv, dh;
+    };
+    const Case kCases[] = {{120, 200}, {-40, -60}, {0, 90}, {70, 0}};
+    for (const Case& c : kCases) {
+        RECT outer{};
+        GetWindowRect(native, &outer);
+        SetWindowPos(native, nullptr, 0, 0, outer.right - outer.left + c.dh, outer.bottom - outer.top + c.dv,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        harness::RunUntilIdle();
+        RECT client{};
+        GetClientRect(native, &client);
+        const int32_t width = client.right, height = client.bottom;
+        ASSERT_EQ(window->GetSize(), (Point32{height, width})) << c.dv << "," << c.dh;
+
+        // The scroller fills what the bars and the bottom row leave; its bars run along its
+        // right and bottom edges up to the window's; the row keeps to the bottom left.
+        const Rect32 scrolled = scroller->GetFrame();
+        EXPECT_EQ(scrolled.bottom, height - rowHeight) << c.dv << "," << c.dh;
+        EXPECT_EQ(scrolled.right, width - bar) << c.dv << "," << c.dh;
+        EXPECT_EQ(vertical->GetFrame(), (Rect32{scrolled.top - 1, width - bar, scrolled.bottom + 1, width}))
+            << c.dv << "," << c.dh;
+        EXPECT_EQ(horizontal->GetFrame(), (Rect32{height - bar, barLeft, height, scrolled.right + 1}))
+            << c.dv << "," << c.dh;
+        EXPECT_EQ(bottomRow->GetFrame(), (Rect32{height - rowHeight, 0, height, rowWidth}))
+            << c.dv << "," << c.dh;
+    }
+
+    // On the screen the native bars went along: the dark outer edge of the arrow button at each
+    // bar's far end is its last row or column (the bars are disabled: the fixture needs no
+    // scrolling, so no thumb shows); the status line shows its text at the bottom.
+    const harness::Image screen = Dump(*view, "ImageWindowResized.png");
+    const auto blackIn = [&](KView& part, const Rect32& box) {
+        int count = 0;
+        for (int32_t v = box.top; v < box.bottom; ++v)
+            for (int32_t h = box.left; h < box.right; ++h) {
+                const POINT at = OnScreen(part, {v, h});
+                if ((screen.At(at.x, at.y) & 0xFFFFFF) == 0) ++count;
+            }
+        return count;
+    };
+    const Point32 vSize = vertical->GetSize(), hSize = horizontal->GetSize();
+    EXPECT_GE(blackIn(*vertical, {vSize.v - 1, 1, vSize.v, bar}), bar - 3) << "the down arrow";
+    EXPECT_GE(blackIn(*horizontal, {1, hSize.h - 1, bar, hSize.h}), bar - 3) << "the right arrow";
+    EXPECT_GT(blackIn(*status, {2, 2, status->GetSize().v - 2, status->GetSize().h - 2}), 0)
+        << "the status text";
 }
 
 /// Page pixels of a PDF page rendered at 300 dots per inch, rows top down (0xRRGGBB).

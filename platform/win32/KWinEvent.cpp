@@ -419,6 +419,8 @@ void KeyCodeToChar(UINT virtualKey, bool shift, uint16_t& character, uint16_t& f
 }
 
 bool PassAltKeyUp(const MSG& message) {
+    // F10 is the other menu key: Windows enters the menu bar on its key-up too, which it must see.
+    if (message.wParam == VK_F10) return true;
     if (message.wParam != VK_MENU) return false;
     const TWinEventState& keys = WinEventState();
     return message.time - keys.lastKeyDownTime < kAltTapMilliseconds ||

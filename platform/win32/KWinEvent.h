@@ -56,8 +56,8 @@ void ReadModifiers(KEvent& event, bool withRepeat);
 /// numeric pad's digits count only with `numericPad`.
 void KeyCodeToChar(UINT virtualKey, bool shift, uint16_t& character, uint16_t& functionKey, bool numericPad);
 
-/// Whether a key-up goes on to Windows: only Alt, released less than 300 ms after the last
-/// key went down or after a digit.
+/// Whether a key-up goes on to Windows: F10, and Alt released less than 300 ms after the last
+/// key went down or after a digit (the two keys that enter the menu bar on their key-up).
 bool PassAltKeyUp(const MSG& message);
 
 /// The scroll bar part of a scroll code: 0..3 give 20..23 (line up, line down, page up, page

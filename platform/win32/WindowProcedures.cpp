@@ -121,14 +121,24 @@ bool HandleCommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_RBUTTONUP:
         HandOver(window, message, wParam, lParam);
         return false;
-    case WM_ERASEBKGND:
-        if (WinState().eraseWhite) {
-            RECT client{};
-            GetClientRect(window, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        }
+    case WM_ERASEBKGND: {
+        // The window system asks only for areas it uncovered (the framework invalidates without
+        // erasing): they take the dialogs' background, so that a view tree without a background
+        // drawer never shows what lay beneath.
+        RECT client{};
+        GetClientRect(window, &client);
+        HBRUSH brush = WinState().eraseWhite   ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
+                       : WinState().frameBrush ? WinState().frameBrush
+                                               : GetSysColorBrush(COLOR_BTNFACE);
+        // The window's own context keeps the origin of the view drawn last: fill from the corner.
+        auto dc = reinterpret_cast<HDC>(wParam);
+        POINT origin{};
+        SetViewportOrgEx(dc, 0, 0, &origin);
+        FillRect(dc, &client, brush);
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
         result = 1;
         return true;
+    }
     case WM_MOUSEACTIVATE: {
         KApplication* application = GetApplication();
         if (!application || !application->CanInteract() || !application->InModalState()) return false;

@@ -571,6 +571,7 @@ void Touched(DC& dc, const Box& area) {
     if (dc.dcKind != DCKind::Screen || area.IsEmpty()) return;
     ShowScreenArea(area);
     MarkDrawn({area.left, area.top, area.right, area.bottom});
+    if (gWindowContexts.screenDrawn) gWindowContexts.screenDrawn(dc.window, area);
 }
 
 uint32_t Rop2(int rop2, uint32_t p, uint32_t d) {

@@ -425,6 +425,12 @@ LRESULT DefFrameProc(HWND frame, HWND mdiClient, UINT message, WPARAM wParam, LP
     case WM_SETFOCUS:
         if (IsWindowVisible(mdiClient)) SetFocus(mdiClient);
         return 0;
+    case WM_NCACTIVATE:
+        // The active child's caption follows the frame's: grey while another window (a dialog,
+        // another program) is active, active again with the frame.
+        if (c->active && AsWindow(c->active->Handle())) Send(c->active, WM_NCACTIVATE, wParam, 0);
+        if (!AsWindow(frame)) return TRUE;
+        break;
     case WM_SETTEXT:
         if (c->titled) {
             c->frameTitle = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";

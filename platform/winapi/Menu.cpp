@@ -216,6 +216,32 @@ char MenuMnemonic(const MenuItem& item) {
     return 0;
 }
 
+int FindMenuKey(const Menu* m, char c, int after, bool& unique) {
+    unique = false;
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!m || !c) return -1;
+    auto firstCharacter = [](const MenuItem& item) -> char {
+        if ((item.flags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) || item.text.empty()) return 0;
+        if (item.text.find('&') != String::npos) return 0; // marked text: its mnemonic counts, or none
+        return char(std::tolower(static_cast<unsigned char>(item.text[0])));
+    };
+    const int n = int(m->items.size());
+    for (bool marked : {true, false}) {
+        int first = -1, next = -1, count = 0;
+        for (int i = 0; i < n; ++i) {
+            const MenuItem& item = m->items[size_t(i)];
+            if ((marked ? MenuMnemonic(item) : firstCharacter(item)) != c) continue;
+            ++count;
+            if (first < 0) first = i;
+            if (next < 0 && i > after) next = i;
+        }
+        if (count == 0) continue;
+        unique = count == 1;
+        return next >= 0 ? next : first;
+    }
+    return -1;
+}
+
 void DropMenuItemsOf(Window* w, Menu* popup) {
     for (Menu* m : TheMenus().all)
         std::erase_if(m->items,

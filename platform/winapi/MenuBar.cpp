@@ -314,12 +314,13 @@ void TrackMenuBar(Window* w, WPARAM sysCommand, LPARAM lParam) {
             if (w->style & WS_SYSMENU) RunBarLoop(w, -1, LoopStart::OpenByKey);
             return;
         }
-        if (bar)
-            for (size_t i = 0; i < bar->items.size(); ++i)
-                if (MenuMnemonic(bar->items[i]) == c) {
-                    RunBarLoop(w, int(i), LoopStart::OpenByKey);
-                    return;
-                }
+        bool unique = false;
+        if (int i = FindMenuKey(bar, c, -1, unique); i >= 0) {
+            // A command title that shares its key with others is only highlighted.
+            bool opens = unique || bar->items[size_t(i)].popup;
+            RunBarLoop(w, i, opens ? LoopStart::OpenByKey : LoopStart::Highlight);
+            return;
+        }
         MessageBeep(0);
         return;
     }

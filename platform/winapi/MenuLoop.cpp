@@ -40,6 +40,7 @@ struct Loop {
     Window* owner = nullptr;
     HWND ownerHandle = nullptr;
     bool popupMode = false;
+    bool byMouse = false; ///< a bar loop that a press on the bar began
     UINT flags = 0;
     Menu* bar = nullptr;
     Vector<Title> titles;
@@ -595,27 +596,30 @@ void EnterSelected(Loop& loop) {
 
 void OnMnemonic(Loop& loop, char c) {
     c = char(std::tolower(static_cast<unsigned char>(c)));
+    bool unique = false;
     if (!loop.levels.empty()) {
         size_t lv = loop.levels.size() - 1;
         Menu* m = loop.levels[lv].menu;
-        for (size_t i = 0; i < m->items.size(); ++i)
-            if (MenuMnemonic(m->items[i]) == c) {
-                Select(loop, lv, int(i));
-                if (loop.done || loop.levels.size() <= lv) return;
-                if (m->items[i].popup) {
-                    OpenSubmenu(loop, lv, true);
-                } else {
-                    Choose(loop, m, i, 0);
-                }
-                return;
+        int i = FindMenuKey(m, c, loop.levels[lv].selected, unique);
+        if (i >= 0) {
+            Select(loop, lv, i);
+            // Several items answer the key: it steps through them, choosing none.
+            if (loop.done || loop.levels.size() <= lv || !unique) return;
+            if (m->items[size_t(i)].popup) {
+                OpenSubmenu(loop, lv, true);
+            } else {
+                Choose(loop, m, size_t(i), 0);
             }
+            return;
+        }
     } else if (!loop.popupMode) {
+        int current = loop.title >= 0 ? loop.titles[size_t(loop.title)].item : -1;
+        int item = c == ' ' ? -1 : FindMenuKey(loop.bar, c, current, unique);
         for (size_t t = 0; t < loop.titles.size(); ++t) {
-            int item = loop.titles[t].item;
-            bool match = item < 0 ? c == ' ' : MenuMnemonic(loop.bar->items[size_t(item)]) == c;
-            if (!match) continue;
+            if (loop.titles[t].item != item || (item < 0 && c != ' ')) continue;
             SetTitle(loop, int(t), true, true);
-            if (!loop.done && item >= 0 && !loop.titles[t].popup) Choose(loop, loop.bar, size_t(item), 0);
+            if (!loop.done && item >= 0 && unique && !loop.titles[t].popup)
+                Choose(loop, loop.bar, size_t(item), 0);
             return;
         }
     }
@@ -629,13 +633,20 @@ void OnKey(Loop& loop, MSG& m) {
     }
     if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return; // key-ups are used up
     size_t depth = loop.levels.size();
+    if (depth == 0 && m.message == WM_KEYDOWN && m.wParam != VK_CONTROL && GetKeyState(VK_CONTROL) < 0) {
+        // A shortcut typed while only the bar is highlighted leaves the menu and does its work.
+        PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
+        End(loop);
+        return;
+    }
     switch (m.wParam) {
     case VK_MENU:
     case VK_F10:
         if (!(m.lParam & (LPARAM(1) << 30))) End(loop);
         return;
     case VK_ESCAPE:
-        if (depth > 1 || (depth == 1 && !loop.popupMode)) {
+        // A menu that the mouse opened closes whole; one reached by the keys steps back to the bar.
+        if (depth > 1 || (depth == 1 && !loop.popupMode && !loop.byMouse)) {
             CloseLevelsFrom(loop, depth - 1);
         } else {
             End(loop);
@@ -791,6 +802,7 @@ uintptr_t RunBarLoop(Window* owner, int firstTitle, LoopStart start) {
     Loop loop;
     loop.owner = owner;
     loop.bar = owner && !owner->IsChild() ? AsMenu(owner->menu) : nullptr;
+    loop.byMouse = start == LoopStart::OpenByMouse;
     return RunMenuLoop(loop, [&] {
         Menu* first = loop.bar ? loop.bar : PreparedSystemMenu(owner);
         if (first) Send(owner, WM_INITMENU, reinterpret_cast<WPARAM>(first->Handle()), 0);

@@ -3,8 +3,11 @@
 //
 // Retrieval order: posted messages, then WM_QUIT, then input, then WM_PAINT (generated while a
 // window's update region is not empty), then WM_TIMER (generated while a timer is due; one
-// however late it is). Raw input becomes input messages when a retrieval looks for messages,
-// so that hit tests see the windows as they are then.
+// however late it is). Due raw input changes the pointer and the asynchronous key states at
+// once and waits in the system queue; each event becomes its input message only when a
+// retrieval reaches it, so that hit tests, the capture and activation see the windows as the
+// messages before it left them (a press and release taken together: the release goes to the
+// window that captured the pointer on the press).
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/GdiScreen.h"
 #include "platform/winapi/KeyboardLayout.h"
@@ -38,6 +41,16 @@ struct Input {
     char character = 0;
 };
 
+/// A raw event taken from the raw input queue but not yet turned into a message, with the
+/// state of the keys and buttons as they were when it happened.
+struct SystemEvent {
+    RawEvent raw;
+    WPARAM mouseKeys = 0; ///< MK_* of a mouse event
+    bool wasDown = false; ///< a key event's key was down before it
+    bool alt = false, control = false;
+    POINT cursor{0, 0};
+};
+
 struct Hook {
     HHOOK handle;
     int kind;
@@ -47,6 +60,10 @@ struct Hook {
 struct Queue {
     std::deque<MSG, MallocAllocator<MSG>> posted;
     std::deque<Input, MallocAllocator<Input>> input;
+    /// Hardware events in order: each becomes a message only when a retrieval reaches it, so
+    /// that a press and release taken together still meet the capture, the activation and the
+    /// windows as the press left them.
+    std::deque<SystemEvent, MallocAllocator<SystemEvent>> system;
     bool quit = false;
     int quitCode = 0;
     Vector<Timer> timers;
@@ -151,19 +168,11 @@ uint8_t ButtonKey(MouseButton b) {
     return b == MouseButton::Left ? VK_LBUTTON : b == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
 }
 
-void MouseEvent(const RawEvent& e) {
+void MouseEvent(const SystemEvent& se) {
     Queue& q = TheQueue();
-    q.cursor = {e.x, e.y};
+    const RawEvent& e = se.raw;
     POINT p{e.x, e.y};
     bool button = e.mouseAction != MouseAction::Move && e.button != MouseButton::None;
-    if (button) {
-        uint8_t vk = ButtonKey(e.button);
-        if (e.mouseAction == MouseAction::Down) {
-            q.async[vk] |= 0x81;
-        } else {
-            q.async[vk] &= 0x7F;
-        }
-    }
     UINT message = button ? ButtonMessage(e.button, e.mouseAction) : WM_MOUSEMOVE;
     Window* target = q.capture;
     LRESULT hit = HTCLIENT;
@@ -215,7 +224,7 @@ void MouseEvent(const RawEvent& e) {
     m.pt = p;
     if (hit == HTCLIENT) {
         m.message = message;
-        m.wParam = MouseKeys(e.buttons);
+        m.wParam = se.mouseKeys;
         m.lParam = MAKELPARAM(p.x - target->client.left, p.y - target->client.top);
     } else {
         // The non-client forms (WM_NCMOUSEMOVE...): the hit code and the screen point.
@@ -241,23 +250,13 @@ uint8_t GenericKey(uint8_t vk) {
     return vk;
 }
 
-void KeyEvent(const RawEvent& e) {
+void KeyEvent(const SystemEvent& se) {
     Queue& q = TheQueue();
+    const RawEvent& e = se.raw;
     uint8_t vk = GenericKey(e.virtualKey);
-    bool wasDown = Down(vk);
-    if (e.down) {
-        if (!wasDown) {
-            q.toggles[vk] ^= 1;
-            q.async[vk] |= 0x01;
-        }
-        q.async[vk] |= 0x80;
-        if (vk != e.virtualKey) q.async[e.virtualKey] |= 0x80;
-    } else {
-        q.async[vk] &= 0x7F;
-        if (vk != e.virtualKey) q.async[e.virtualKey] &= 0x7F;
-    }
-    bool alt = Down(VK_MENU);
-    bool sys = ((alt || (!e.down && vk == VK_MENU)) && !Down(VK_CONTROL)) || vk == VK_F10;
+    bool wasDown = se.wasDown;
+    bool alt = se.alt;
+    bool sys = ((alt || (!e.down && vk == VK_MENU)) && !se.control) || vk == VK_F10;
     Window* target = q.focus;
     if (!target) {
         // Without a focus window keys go to the active window as system keys.
@@ -271,12 +270,12 @@ void KeyEvent(const RawEvent& e) {
     m.wParam = vk;
     LPARAM l = 1 | (LPARAM(e.scanCode & 0xFF) << 16);
     if ((e.scanCode & 0xFF00) == 0xE000) l |= LPARAM(1) << 24;
-    if (alt && !Down(VK_CONTROL)) l |= LPARAM(1) << 29;
+    if (alt && !se.control) l |= LPARAM(1) << 29;
     if (!e.down || wasDown) l |= LPARAM(1) << 30;
     if (!e.down) l |= LPARAM(1) << 31;
     m.lParam = LPARAM(DWORD(l));
     m.time = DWORD(e.time);
-    m.pt = q.cursor;
+    m.pt = se.cursor;
     QueueInput(m, vk, e.down, e.hasCharacter, e.character);
 }
 
@@ -332,21 +331,64 @@ void ScreenEvent(const RawEvent& e) {
     }
 }
 
+// The hardware's side of the due raw events: the pointer, the asynchronous key states and the
+// toggles change now; the events wait in the system queue to become messages.
 void TakeRawInput() {
-    RawEvent e;
-    while (TakeRawEvent(e)) {
-        switch (e.kind) {
-        case RawKind::Mouse:
-            MouseEvent(e);
-            break;
-        case RawKind::Key:
-            KeyEvent(e);
-            break;
-        case RawKind::Screen:
-            ScreenEvent(e);
-            break;
+    Queue& q = TheQueue();
+    for (RawEvent e; TakeRawEvent(e);) {
+        SystemEvent se;
+        se.raw = e;
+        if (e.kind == RawKind::Mouse) {
+            q.cursor = {e.x, e.y};
+            if (e.mouseAction != MouseAction::Move && e.button != MouseButton::None) {
+                uint8_t vk = ButtonKey(e.button);
+                if (e.mouseAction == MouseAction::Down) {
+                    q.async[vk] |= 0x81;
+                } else {
+                    q.async[vk] &= 0x7F;
+                }
+            }
+            se.mouseKeys = MouseKeys(e.buttons);
+        } else if (e.kind == RawKind::Key) {
+            uint8_t vk = GenericKey(e.virtualKey);
+            se.wasDown = Down(vk);
+            if (e.down) {
+                if (!se.wasDown) {
+                    q.toggles[vk] ^= 1;
+                    q.async[vk] |= 0x01;
+                }
+                q.async[vk] |= 0x80;
+                if (vk != e.virtualKey) q.async[e.virtualKey] |= 0x80;
+            } else {
+                q.async[vk] &= 0x7F;
+                if (vk != e.virtualKey) q.async[e.virtualKey] &= 0x7F;
+            }
+            se.alt = Down(VK_MENU);
+            se.control = Down(VK_CONTROL);
         }
+        se.cursor = q.cursor;
+        q.system.push_back(se);
     }
+}
+
+// Turns the oldest system event into its message (or its effect); false when there is none.
+bool ConvertSystemEvent() {
+    Queue& q = TheQueue();
+    if (q.system.empty()) return false;
+    SystemEvent se = q.system.front();
+    q.system.pop_front();
+    switch (se.raw.kind) {
+    case RawKind::Mouse:
+        MouseEvent(se);
+        break;
+    case RawKind::Key:
+        KeyEvent(se);
+        break;
+    case RawKind::Screen:
+        ScreenEvent(se.raw);
+        break;
+    }
+    return true;
 }
 
 // What retrieving an input message does to the key state GetKeyState answers.
@@ -371,11 +413,9 @@ void Retrieved(const Input& in) {
 
 enum class Quit { Take, Leave };
 
-bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, Quit quit) {
+// Posted messages, then WM_QUIT, then the queued input messages; false when none matches.
+bool RetrieveQueued(MSG* out, HWND filter, UINT first, UINT last, bool remove, Quit quit) {
     Queue& q = TheQueue();
-    InstallTimerSource();
-    BlinkCaret();
-    // Posted messages.
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!Matches(*it, filter, first, last)) continue;
         *out = *it;
@@ -389,8 +429,6 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, Quit qu
         if (remove) q.quit = false;
         return true;
     }
-    // Input.
-    TakeRawInput();
     for (auto it = q.input.begin(); it != q.input.end(); ++it) {
         if (!Matches(it->msg, filter, first, last)) continue;
         *out = it->msg;
@@ -403,6 +441,19 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, Quit qu
         }
         return true;
     }
+    return false;
+}
+
+bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, Quit quit) {
+    Queue& q = TheQueue();
+    InstallTimerSource();
+    BlinkCaret();
+    // Hardware events become messages one at a time, until one matches: what the handling of
+    // one does (a capture, an activation, a window moved) decides where the next one goes.
+    TakeRawInput();
+    do {
+        if (RetrieveQueued(out, filter, first, last, remove, quit)) return true;
+    } while (ConvertSystemEvent());
     // Painting.
     if (InRange(WM_PAINT, first, last))
         if (Window* w = NextWindowToPaint(filter)) {
@@ -574,7 +625,8 @@ BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
         WaitForEvent(kNever);
         // Under the virtual clock nothing can arrive when nothing is due: the wait would last
         // for ever, so the call fails instead of hanging.
-        if (IsVirtualClock() && Now() == before && RawEventCount() == pending && TheQueue().input.empty()) {
+        if (IsVirtualClock() && Now() == before && RawEventCount() == pending && TheQueue().input.empty() &&
+            TheQueue().system.empty()) {
             if (++stalled > 2) {
                 std::fprintf(stderr, "GetMessage: nothing can ever arrive under the virtual clock\n");
                 return -1;
@@ -720,7 +772,11 @@ HWND SetFocus(HWND window) {
         return old;
     }
     Window* w = AsWindow(window);
-    if (!w || (w->style & WS_DISABLED)) return nullptr;
+    if (!w) return nullptr;
+    // A disabled window, or one inside a disabled window (the owner of a modal dialog), takes no
+    // focus: the dialog keeps the activation.
+    for (Window* a = w; a && a != &Desktop(); a = a->IsChild() ? a->parent : nullptr)
+        if (a->style & WS_DISABLED) return nullptr;
     Window* top = TopLevelOf(w);
     if (top != q.active) {
         Activate(top, WA_ACTIVE);

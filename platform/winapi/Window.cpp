@@ -180,6 +180,7 @@ void CalcClient(Window* w) {
 }
 
 void FreeWindow(Window* w) {
+    DropSavedBits(w);
     Windows& all = TheWindows();
     std::erase(all.all, w);
     if (w->cls) --w->cls->windows;
@@ -1239,6 +1240,14 @@ BOOL DoSetWindowPos(Move m) {
     if (pos.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     bool shown = IsShown(w);
     RefreshContexts();
+    // CS_SAVEBITS: a popup (a menu, a dropped list, a dialog) gives back the pixels it covered.
+    if (shown && !wasShown) {
+        SaveBitsUnder(w);
+    } else if (wasShown && !shown && !(moved || sized)) {
+        RestoreBitsUnder(w);
+    } else if (moved || sized) {
+        DropSavedBits(w);
+    }
 
     // Repainting: what the window left shows what lies beneath; the window paints afresh
     // where it now is.

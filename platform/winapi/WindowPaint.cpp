@@ -184,6 +184,74 @@ void VisibleRegion(Window* w, Region& out) {
         if (c->style & WS_VISIBLE) Subtract(out, c->rect);
 }
 
+namespace {
+
+// CS_SAVEBITS: the screen under each such window shown, put back when it hides where it was
+// shown. Few at a time, so kept apart from the window records.
+struct SavedBits {
+    Window* window = nullptr;
+    Box rect;
+    Vector<uint32_t> pixels;
+};
+
+Vector<SavedBits>& Saving() {
+    static Vector<SavedBits>* saving = MallocNew<Vector<SavedBits>>();
+    return *saving;
+}
+
+void ForgetSavedBits(Window* w) {
+    std::erase_if(Saving(), [w](const SavedBits& s) { return s.window == w; });
+}
+
+// Drawing by anything but the saving window itself makes its saved pixels stale.
+void NoteScreenDrawn(HWND window, const Box& area) {
+    if (Saving().empty()) return;
+    Window* drawer = AsWindow(window);
+    Window* top = drawer ? TopLevelOf(drawer) : nullptr;
+    std::erase_if(Saving(),
+                  [&](const SavedBits& s) { return s.window != top && !Intersect(area, s.rect).IsEmpty(); });
+}
+
+} // namespace
+
+void SaveBitsUnder(Window* w) {
+    ForgetSavedBits(w);
+    if (w->IsChild() || !w->cls || !(w->cls->style & CS_SAVEBITS) || !ScreenPixels()) return;
+    Box b = Intersect(w->rect, Box{0, 0, ScreenWidth(), ScreenHeight()});
+    if (b.IsEmpty()) return;
+    SavedBits saved;
+    saved.window = w;
+    saved.rect = b;
+    const uint32_t* screen = ScreenPixels();
+    saved.pixels.reserve(size_t(b.right - b.left) * size_t(b.bottom - b.top));
+    for (int y = b.top; y < b.bottom; ++y)
+        saved.pixels.insert(saved.pixels.end(), screen + size_t(y) * ScreenWidth() + b.left,
+                            screen + size_t(y) * ScreenWidth() + b.right);
+    Saving().push_back(std::move(saved));
+}
+
+void RestoreBitsUnder(Window* w) {
+    auto found =
+        std::find_if(Saving().begin(), Saving().end(), [w](const SavedBits& s) { return s.window == w; });
+    if (found == Saving().end()) return;
+    const Box b = found->rect;
+    bool fits = b.right <= ScreenWidth() && b.bottom <= ScreenHeight() &&
+                found->pixels.size() == size_t(b.right - b.left) * size_t(b.bottom - b.top) &&
+                Intersect(w->rect, Box{0, 0, ScreenWidth(), ScreenHeight()}) == b;
+    if (fits) {
+        uint32_t* screen = ScreenPixels();
+        const uint32_t* from = found->pixels.data();
+        for (int y = b.top; y < b.bottom; ++y, from += b.right - b.left)
+            std::copy(from, from + (b.right - b.left), screen + size_t(y) * ScreenWidth() + b.left);
+        MarkDrawn({b.left, b.top, b.right, b.bottom});
+    }
+    ForgetSavedBits(w);
+}
+
+void DropSavedBits(Window* w) {
+    ForgetSavedBits(w);
+}
+
 void ExposeScreenArea(const Box& screen, Window* except) {
     ExposeTree(&Desktop(), screen, except);
     PaintDesktop(screen, except);
@@ -241,6 +309,7 @@ void InstallContexts() {
     gdi::gWindowContexts.getDC = GetWindowContext;
     gdi::gWindowContexts.releaseDC = ReleaseWindowContext;
     gdi::gWindowContexts.paletteChanged = PaletteChanged;
+    gdi::gWindowContexts.screenDrawn = NoteScreenDrawn;
 }
 
 } // namespace winapi::wm

@@ -764,6 +764,7 @@ void X11Presenter::CursorChanged() {
 
 void X11Presenter::WaitForInput(int milliseconds) {
     State* s = fState;
+    FlushScreen(); // what was drawn is seen before the program waits
     if (!XPending(s->display)) {
         pollfd fd{ConnectionNumber(s->display), POLLIN, 0};
         poll(&fd, 1, milliseconds);
@@ -773,6 +774,7 @@ void X11Presenter::WaitForInput(int milliseconds) {
 
 void X11Presenter::PumpInput() {
     State* s = fState;
+    FlushScreen(); // a program polling for input between steps of work shows each step
     while (XPending(s->display)) {
         XEvent event;
         XNextEvent(s->display, &event);

@@ -6,7 +6,9 @@
 // events: keys with their virtual key, scan code and Windows-1252 character (auto-repeat
 // recognised), mouse buttons and motion at screen points, focus changes (a gain with the Caps
 // Lock state) and the window manager's close request. The cursor image becomes an X cursor;
-// inverting pixels are drawn black. Waits block on the X socket up to the next due event.
+// inverting pixels are drawn black. Waits block on the X socket up to the next due event; every
+// wait and every poll for input first uploads what was drawn since the last (the drawn
+// rectangles, not the whole screen), so that the program is seen as it draws.
 // Files dragged from other programs (XDND, text/uri-list) are dropped on the window under the
 // pointer (winapi/Shell.h), and while the presenter is open the clipboard's CF_TEXT is offered
 // to and taken from the CLIPBOARD selection as UTF-8 (or Latin-1). Without a display

@@ -319,7 +319,14 @@ resource 'View' 6000 {
         ostype '****'  boolean true  long 32767  short 0
         short 1  point32 40 40  point32 272 360  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-        short -1  short 1  null  null  long 0  ostype '    '
+        // the window shows on the button face where its views leave gaps (the bottom row, the
+        // corner below the vertical bar)
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 10  object "KGrayDrawer" { ostype 'eras'  byte 1 }
+        }
+        long 0  ostype '    '
         // window: a document window with close box, resizable, freed on close, the main window;
         // staggered, kept on screen, activated when shown; the document names it
         short 8  ostype 'TSSK'  byte 0xD4  byte 0xC2  short -1  short 0
@@ -353,9 +360,11 @@ resource 'View' 6000 {
                 short 0
             }
         }
+        // The scroller places both bars beside its right and bottom edges as it is resized:
+        // they keep their size themselves.
         object "KScrollViewScrollBar" {
             ostype 'VBAR'  boolean true  long 32767  short 0
-            short 1  point32 16 344  point32 240 16  byte 1 byte 4
+            short 1  point32 16 344  point32 240 16  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -364,7 +373,7 @@ resource 'View' 6000 {
         }
         object "KScrollViewScrollBar" {
             ostype 'HBAR'  boolean true  long 32767  short 0
-            short 1  point32 256 260  point32 16 84  byte 4 byte 1
+            short 1  point32 256 260  point32 16 84  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0

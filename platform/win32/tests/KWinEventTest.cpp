@@ -154,11 +154,14 @@ TEST_F(WinEvents, AltReleasedSoonAfterItWentDownGoesOnToWindows) {
     }
 }
 
-TEST_F(WinEvents, OnlyAltKeyUpsGoOnToWindows) {
+TEST_F(WinEvents, OnlyTheMenuKeysKeyUpsGoOnToWindows) {
     KeyDown('Q');
     auto events = PollAll();
     MSG up{window, WM_KEYUP, 'Q', 0, GetTickCount(), {}};
     EXPECT_FALSE(PassAltKeyUp(up));
+    // F10 enters the menu bar on its key-up however long it was held.
+    MSG f10{window, WM_SYSKEYUP, VK_F10, 0, GetTickCount() + 1000, {}};
+    EXPECT_TRUE(PassAltKeyUp(f10));
 }
 
 TEST_F(WinEvents, MessagesOfNoFrameworkWindowMakeNoMouseDown) {

@@ -315,7 +315,7 @@ TEST(HandleCommonMessage, DocumentWindowsTakeTheirSizeLimitsThroughTheirProcedur
     EXPECT_EQ(100 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER), info.ptMinTrackSize.y);
 }
 
-TEST(HandleCommonMessage, ErasingAnswersHandledAndFillsWhiteOnlyWhenAsked) {
+TEST(HandleCommonMessage, ErasingFillsTheDialogBackgroundOrWhiteWhenAsked) {
     for (bool white : {false, true}) {
         TProcedureWorld world;
         TSavedPlatformFlags saved;
@@ -328,11 +328,20 @@ TEST(HandleCommonMessage, ErasingAnswersHandledAndFillsWhiteOnlyWhenAsked) {
         HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
         FillRect(dc, &client, red);
         DeleteObject(red);
+        // The window's own context keeps the origin its last view was drawn at.
+        SetViewportOrgEx(dc, 30, 20, nullptr);
         LRESULT result = 0;
         EXPECT_TRUE(HandleCommonMessage(document, WM_ERASEBKGND, WPARAM(dc), 0, result)) << white;
         EXPECT_EQ(1, result);
-        EXPECT_EQ(white ? RGB(255, 255, 255) : RGB(255, 0, 0), GetPixel(dc, client.right / 2, client.bottom / 2))
-            << white;
+        POINT origin{};
+        GetViewportOrgEx(dc, &origin);
+        EXPECT_EQ(30, origin.x);
+        EXPECT_EQ(20, origin.y);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        const COLORREF erased = white ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE);
+        for (POINT p : {POINT{1, 1}, POINT{client.right / 2, client.bottom / 2},
+                        POINT{client.right - 2, client.bottom - 2}})
+            EXPECT_EQ(erased, GetPixel(dc, p.x, p.y)) << white << " at " << p.x << ", " << p.y;
         ReleaseDC(document, dc);
     }
 }

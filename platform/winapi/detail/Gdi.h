@@ -185,6 +185,8 @@ struct WindowContexts {
     HDC (*getDC)(HWND window, bool wholeWindow) = nullptr;
     int (*releaseDC)(HWND window, HDC dc) = nullptr;
     void (*paletteChanged)(HWND window) = nullptr;
+    /// A context of `window` (null: the screen's own) drew into `area` of the screen.
+    void (*screenDrawn)(HWND window, const Box& area) = nullptr;
 };
 extern WindowContexts gWindowContexts;
 

@@ -91,6 +91,11 @@ void FreeMenu(Menu* m);
 bool FindMenuItem(Menu* m, UINT item, UINT flags, Menu*& holder, size_t& index);
 /// The item's mnemonic character (the one after a single '&'), lower-cased; 0 when none.
 char MenuMnemonic(const MenuItem& item);
+/// The item a typed character names: the items whose mnemonic it is, or, when none has it, the
+/// items without a mnemonic whose text starts with it (case ignored). Answers the first of them
+/// after `after` (-1: from the top, wrapping round), -1 when none; `unique` tells whether it is
+/// the only one, which a key then chooses rather than selects.
+int FindMenuKey(const Menu* m, char c, int after, bool& unique);
 
 /// Fonts and sizes of the classic look.
 HFONT MenuFont();

@@ -87,6 +87,16 @@ LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 void PlaceWindow(Window* w, const Box& box, UINT flags = 0);
 
 // Painting (WindowPaint.cpp)
+/// CS_SAVEBITS: keeps the screen under a top-level window of such a class as it is shown.
+void SaveBitsUnder(Window* w);
+/// Puts the kept screen back where the window was shown, when it still lies there, and
+/// forgets it. The windows beneath are invalidated all the same, and anything drawn under the
+/// window meanwhile (by another window or the desktop) has made the kept screen stale already:
+/// then nothing is put back.
+void RestoreBitsUnder(Window* w);
+/// Forgets the kept screen (the window moved, or is going).
+void DropSavedBits(Window* w);
+
 /// The visible part of the window's client area in screen pixels: clipped by its ancestors,
 /// the top-level windows above it, its siblings above it (WS_CLIPSIBLINGS) and its own
 /// children (WS_CLIPCHILDREN).

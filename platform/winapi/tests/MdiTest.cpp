@@ -260,6 +260,30 @@ TEST_F(MdiTest, ClickingAnInactiveChildActivatesIt) {
     (void)b;
 }
 
+TEST_F(MdiTest, TheActiveChildsCaptionFollowsTheFramesActivation) {
+    NewChild("A", 0, 0, 0, 0, 200, 150);
+    HWND b = NewChild("B", 0, 0, 300, 0, 200, 150);
+    SetActiveWindow(fFrame);
+    RECT r;
+    GetWindowRect(b, &r);
+    auto caption = [&] {
+        HDC screen = GetDC(nullptr);
+        COLORREF c = GetPixel(screen, (r.left + r.right) / 2, r.top + 10);
+        ReleaseDC(nullptr, screen);
+        return c;
+    };
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), caption());
+    // Another top-level window (a dialog) takes the activation, then gives it back on closing.
+    HWND dialog = CreateWindowEx(0, "Recorder", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 900, 700, 200,
+                                 100, fFrame, nullptr, Instance(1), nullptr);
+    SetActiveWindow(dialog);
+    EXPECT_EQ(GetSysColor(COLOR_INACTIVECAPTION), caption());
+    DestroyWindow(dialog);
+    SetActiveWindow(fFrame);
+    EXPECT_EQ(b, Active());
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), caption());
+}
+
 TEST_F(MdiTest, MinimisingTheActiveChildActivatesTheNextOne) {
     HWND a = NewChild("A"), b = NewChild("B");
     SendMessage(b, WM_SYSCOMMAND, SC_MINIMIZE, 0);

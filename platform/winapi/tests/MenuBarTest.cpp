@@ -216,6 +216,101 @@ TEST_F(MenuBarTest, ClickOpensATitleMovingSwitchesToAnotherAndAClickChooses) {
     EXPECT_EQ(21u, Log()[command].wParam);
 }
 
+TEST_F(MenuBarTest, EscapeClosesAMenuTheMouseOpenedWholeAndOneTheKeysOpenedBackToTheBar) {
+    for (bool byMouse : {true, false}) {
+        int tick = 0;
+        bool stillInMenu = false;
+        EachTick([&] {
+            if (tick++ == 0) {
+                harness::KeyDown(VK_ESCAPE);
+                harness::KeyUp(VK_ESCAPE);
+                return true;
+            }
+            stillInMenu = wm::MenuLoopActive();
+            if (stillInMenu) {
+                harness::KeyDown(VK_ESCAPE);
+                harness::KeyUp(VK_ESCAPE);
+            }
+            return false;
+        });
+        if (byMouse) {
+            POINT file = Center(ItemRect(fBar, 0));
+            harness::Click(file.x, file.y);
+        } else {
+            harness::KeyDown(VK_MENU);
+            harness::KeyDown('F');
+            harness::KeyUp('F');
+            harness::KeyUp(VK_MENU);
+        }
+        harness::RunUntilIdle();
+        EXPECT_EQ(!byMouse, stillInMenu) << (byMouse ? "opened by the mouse" : "opened by the keys");
+        EXPECT_FALSE(wm::MenuLoopActive());
+    }
+}
+
+TEST_F(MenuBarTest, AShortcutTypedWhileTheBarIsHighlightedLeavesTheMenuAndReachesTheWindow) {
+    EachTick([&] {
+        harness::KeyDown(VK_CONTROL);
+        harness::KeyDown('Q');
+        harness::KeyUp('Q');
+        harness::KeyUp(VK_CONTROL);
+        return false;
+    });
+    harness::KeyDown(VK_MENU);
+    harness::KeyUp(VK_MENU); // Alt alone: the bar is highlighted
+    Log().clear();
+    harness::RunUntilIdle();
+    size_t exited = Find(fFrame, WM_EXITMENULOOP);
+    ASSERT_NE(size_t(-1), exited);
+    size_t key = exited;
+    while ((key = Find(fFrame, WM_KEYDOWN, key + 1)) != size_t(-1) && Log()[key].wParam != 'Q') {
+    }
+    EXPECT_NE(size_t(-1), key) << "Ctrl+Q did not reach the window after the menu";
+}
+
+TEST_F(MenuBarTest, TitlesAndItemsWithoutAMarkedLetterAnswerTheirFirstLetter) {
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 11, "Open");
+    AppendMenu(file, MF_STRING, 12, "Save");
+    AppendMenu(file, MF_STRING, 13, "Send");
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<uintptr_t>(file), "File");
+    AppendMenu(bar, MF_STRING, 31, "Help");
+    HWND frame = CreateWindowEx(0, "Framed", "Plain", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 10, 10,
+                                300, 200, nullptr, bar, Instance(1), nullptr);
+    Drain();
+    struct Case {
+        const char* typed; ///< after Alt+F
+        UINT command;      ///< 0: none chosen yet, Escape ends the menu
+    };
+    // 's' names two items: it selects them in turn and chooses neither; Enter chooses.
+    for (const Case& c : {Case{"o", 11}, Case{"s", 0}, Case{"ss\r", 13}}) {
+        harness::KeyDown(VK_MENU);
+        harness::KeyDown('F');
+        harness::KeyUp('F');
+        harness::KeyUp(VK_MENU);
+        harness::TypeText(c.typed);
+        if (!c.command) {
+            harness::KeyDown(VK_ESCAPE);
+            harness::KeyUp(VK_ESCAPE);
+            harness::KeyDown(VK_ESCAPE);
+            harness::KeyUp(VK_ESCAPE);
+        }
+        Log().clear();
+        harness::RunUntilIdle();
+        size_t command = Find(frame, WM_COMMAND);
+        if (!c.command) {
+            EXPECT_EQ(size_t(-1), command) << c.typed;
+            continue;
+        }
+        ASSERT_NE(size_t(-1), command) << c.typed;
+        EXPECT_EQ(c.command, Log()[command].wParam) << c.typed;
+    }
+    EXPECT_FALSE(wm::MenuLoopActive());
+    DestroyWindow(frame);
+    DestroyMenu(bar);
+}
+
 TEST_F(MenuBarTest, SystemMenuFromTheKeyboardSendsSystemCommands) {
     harness::KeyDown(VK_MENU);
     harness::TypeText(" ");

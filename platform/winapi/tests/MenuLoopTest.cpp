@@ -108,6 +108,53 @@ TEST_F(MenuLoopTest, EscapeEndsWithZeroAndPostsNothing) {
     DestroyMenu(menu);
 }
 
+TEST_F(MenuLoopTest, AClosedMenuGivesBackThePixelsItCoveredUnlessTheyChangedMeanwhile) {
+    // The owner neither erases nor paints: only the menu's saved bits can clean up after it.
+    fMore = [](HWND w, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (m == WM_ERASEBKGND) {
+            r = 1;
+            return true;
+        }
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        EndPaint(w, &ps);
+        r = 0;
+        return true;
+    };
+    const COLORREF kTeal = RGB(0, 128, 128), kMagenta = RGB(255, 0, 255);
+    auto fill = [](HDC dc, RECT r, COLORREF color) {
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    };
+    POINT under{60, 50}; // inside the menu opened at (50, 40)
+    for (bool drawnOver : {false, true}) {
+        HDC dc = GetDC(fOwner);
+        fill(dc, {0, 0, 320, 240}, kTeal);
+        ReleaseDC(fOwner, dc);
+        HMENU menu = ThreeItems();
+        COLORREF during = kTeal;
+        DuringLoop([&] {
+            HDC screen = GetDC(nullptr);
+            during = GetPixel(screen, under.x, under.y);
+            // Drawn over while the menu is open, the pixels it kept are stale.
+            if (drawnOver) fill(screen, {55, 45, 65, 55}, kMagenta);
+            ReleaseDC(nullptr, screen);
+            harness::KeyDown(VK_ESCAPE);
+            harness::KeyUp(VK_ESCAPE);
+            return false;
+        });
+        EXPECT_EQ(0, TrackPopupMenu(menu, TPM_RETURNCMD, 50, 40, 0, fOwner, nullptr));
+        harness::RunUntilIdle();
+        HDC screen = GetDC(nullptr);
+        EXPECT_NE(kTeal, during) << "the menu was not drawn there";
+        EXPECT_EQ(drawnOver ? kMagenta : kTeal, GetPixel(screen, under.x, under.y)) << drawnOver;
+        ReleaseDC(nullptr, screen);
+        DestroyMenu(menu);
+    }
+}
+
 TEST_F(MenuLoopTest, KeysMoveThroughItemsAndSubmenus) {
     struct Case {
         std::vector<uint8_t> keys; // virtual keys, or letters typed as characters

@@ -172,20 +172,26 @@ TEST_F(NonClientTest, LongTitleIsShortenedWithDotsToFitBeforeTheButtons) {
 }
 
 TEST_F(NonClientTest, DraggingTheCaptionMovesTheWindowAndLeavesNoOutline) {
-    HWND w = Overlapped(100, 100, 200, 150);
-    Drain();
-    Log().clear();
-    Press(200, 110);
-    MoveTo(215, 120);
-    MoveTo(230, 130);
-    Release(230, 130);
-    RunUntilIdle();
-    EXPECT_EQ((Box4{130, 120, 330, 270}), WindowBox(w));
-    std::vector<UINT> seen = Messages(w, {WM_ENTERSIZEMOVE, WM_MOVE, WM_EXITSIZEMOVE});
-    EXPECT_EQ((std::vector<UINT>{WM_ENTERSIZEMOVE, WM_MOVE, WM_EXITSIZEMOVE}), seen);
-    // Where the outline was drawn at the start the desktop shows again.
-    EXPECT_TRUE(ScreenPixelsAre({{101, 200, 0x008080}, {200, 101, 0x008080}}));
-    EXPECT_EQ(nullptr, GetCapture());
+    // At 0 ms apart the press, the moves and the release are all queued before the loop starts.
+    for (uint64_t step : {10, 0}) {
+        SetInputStep(step);
+        HWND w = Overlapped(100, 100, 200, 150);
+        Drain();
+        Log().clear();
+        Press(200, 110);
+        MoveTo(215, 120);
+        MoveTo(230, 130);
+        Release(230, 130);
+        MoveTo(250, 200); // after the release: moves nothing
+        RunUntilIdle();
+        EXPECT_EQ((Box4{130, 120, 330, 270}), WindowBox(w)) << step;
+        std::vector<UINT> seen = Messages(w, {WM_ENTERSIZEMOVE, WM_MOVE, WM_EXITSIZEMOVE});
+        EXPECT_EQ((std::vector<UINT>{WM_ENTERSIZEMOVE, WM_MOVE, WM_EXITSIZEMOVE}), seen) << step;
+        // Where the outline was drawn at the start the desktop shows again.
+        EXPECT_TRUE(ScreenPixelsAre({{101, 200, 0x008080}, {200, 101, 0x008080}})) << step;
+        EXPECT_EQ(nullptr, GetCapture()) << step;
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(NonClientTest, SizingFromACornerStopsAtTheMinimumTrackingSize) {
@@ -266,23 +272,28 @@ TEST_F(NonClientTest, MinimisedWindowsLineUpAtTheBottomAndComeBackAsTheyWere) {
 }
 
 TEST_F(NonClientTest, CaptionButtonsSendTheirCommandWhenReleasedOnThem) {
-    HWND w = Overlapped(100, 100, 400, 300);
-    Drain();
-    Click(470, 112); // maximise
-    RunUntilIdle();
-    EXPECT_TRUE(IsZoomed(w));
-    Click(1280 - 4 - 38 + 8, 6); // the same button, now restore, of the maximised window
-    RunUntilIdle();
-    EXPECT_FALSE(IsZoomed(w));
-    // Pressed on close but released elsewhere: nothing.
-    Press(490, 112);
-    MoveTo(300, 250);
-    Release(300, 250);
-    RunUntilIdle();
-    EXPECT_TRUE(IsWindow(w));
-    Click(490, 112);
-    RunUntilIdle();
-    EXPECT_FALSE(IsWindow(w));
+    // At 0 ms apart a click's press and release are queued together, as a touchpad tap sends them.
+    for (uint64_t step : {10, 0}) {
+        SetInputStep(step);
+        HWND w = Overlapped(100, 100, 400, 300);
+        Drain();
+        Click(470, 112); // maximise
+        RunUntilIdle();
+        EXPECT_TRUE(IsZoomed(w)) << step;
+        Click(1280 - 4 - 38 + 8, 6); // the same button, now restore, of the maximised window
+        RunUntilIdle();
+        EXPECT_FALSE(IsZoomed(w)) << step;
+        // Pressed on close but released elsewhere: nothing.
+        Press(490, 112);
+        MoveTo(300, 250);
+        Release(300, 250);
+        RunUntilIdle();
+        EXPECT_TRUE(IsWindow(w)) << step;
+        EXPECT_EQ(nullptr, GetCapture()) << step;
+        Click(490, 112);
+        RunUntilIdle();
+        EXPECT_FALSE(IsWindow(w)) << step;
+    }
 }
 
 TEST_F(NonClientTest, DoubleClickOnTheCaptionMaximisesAndRestores) {

@@ -427,6 +427,23 @@ TEST_F(WindowTest, FocusMovesWithKillAndSetFocus) {
     EXPECT_EQ(WPARAM(a), Log()[1].wParam);
 }
 
+TEST_F(WindowTest, AWindowInsideADisabledWindowTakesNoFocusAndLeavesTheActivationAlone) {
+    // The owner of a modal dialog is disabled; its child repainting asks for the focus.
+    HWND owner = Popup(0, 0, 100, 100);
+    HWND child = Child(owner, 0, 0, 10, 10);
+    HWND dialog = Popup(200, 0, 100, 100);
+    SetActiveWindow(dialog);
+    SetFocus(dialog);
+    EnableWindow(owner, FALSE);
+    EXPECT_EQ(nullptr, SetFocus(child));
+    EXPECT_EQ(dialog, GetActiveWindow());
+    EXPECT_EQ(dialog, GetFocus());
+    EnableWindow(owner, TRUE);
+    SetFocus(child);
+    EXPECT_EQ(owner, GetActiveWindow());
+    EXPECT_EQ(child, GetFocus());
+}
+
 TEST_F(WindowTest, ScreenFocusEventsActivateAndDeactivateTheApplication) {
     HWND w = Popup(0, 0, 50, 50);
     Pump();

@@ -4,6 +4,7 @@
 // client on a thread of its own.
 #include "platform/winapi/X11Presenter.h"
 
+#include "platform/winapi/Clock.h"
 #include "platform/winapi/RawInput.h"
 #include "platform/winapi/Shell.h"
 #include "platform/winapi/VirtualScreen.h"
@@ -208,6 +209,28 @@ TEST_F(X11Presenter, AfterASmallChangeOnlyThatRectangleIsUploaded) {
     std::vector<uint32_t> pixels = WindowPixels();
     EXPECT_EQ(0xABCDEFu, pixels[15 * kWidth + 25]);
     EXPECT_EQ(PatternPixel(19, 15), pixels[15 * kWidth + 19]);
+}
+
+TEST_F(X11Presenter, WhatWasDrawnReachesTheWindowWhenTheProgramWaitsOrPollsForInput) {
+    // No flush of its own: a program drawing between waits is seen without an Expose.
+    struct Case {
+        const char* how;
+        void (*wait)();
+        uint32_t color;
+    };
+    const Case kCases[] = {{"a blocking wait", [] { winapi::WaitForEvent(5); }, 0x123456},
+                           {"a poll that finds nothing", [] { winapi::NoteIdlePoll(); }, 0x654321}};
+    fPresenter->PumpInput(); // answer the first Expose
+    for (const Case& c : kCases) {
+        for (int y = 30; y < 40; ++y)
+            for (int x = 40; x < 50; ++x) winapi::ScreenPixels()[y * kWidth + x] = c.color;
+        winapi::MarkDrawn({40, 30, 50, 40});
+        c.wait();
+        std::vector<uint32_t> pixels = WindowPixels();
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(c.color, pixels[35 * kWidth + 45]) << c.how;
+        EXPECT_EQ(0u, winapi::DrawnRects(nullptr, 0)) << c.how;
+    }
 }
 
 TEST_F(X11Presenter, ShiftAArrivesAsRawKeyEvents) {
