@@ -4,6 +4,8 @@
 #include "foundation/Failure.h"
 #include "framework/KPlatform.h"
 
+#include <exception>
+
 namespace {
 
 constexpr int32_t kPeerMaximum = 0x7FFF;
@@ -19,14 +21,25 @@ int16_t RangeShiftFor(int32_t maximum) {
 
 // TPeerPlacement -----------------------------------------------------------------------------------
 
-KPlatformControl::TPeerPlacement::TPeerPlacement(KPlatformControl& control, bool redraw) : fPeer(control.fPeer) {
+KPlatformControl::TPeerPlacement::TPeerPlacement(KPlatformControl& control, bool redraw)
+    : fPeer(control.fPeer), fFailuresInFlight(std::uncaught_exceptions()) {
     if (!fPeer) return;
     fWasVisible = fPeer->IsVisible();
     if (!fWasVisible && redraw && control.Focus(true, nullptr)) fPeer->Attach(control.GetWindowPeer());
 }
 
-KPlatformControl::TPeerPlacement::~TPeerPlacement() {
-    if (fPeer && !fWasVisible) fPeer->Attach(nullptr);
+KPlatformControl::TPeerPlacement::~TPeerPlacement() noexcept(false) {
+    if (!fPeer || fWasVisible) return;
+    if (std::uncaught_exceptions() == fFailuresInFlight) {
+        fPeer->Attach(nullptr); // a failure of the handed click goes on to the caller
+        return;
+    }
+    TFailureFrame frame;
+    try {
+        fPeer->Attach(nullptr);
+        frame.Remove();
+    } catch (const TFailure&) { // the failure already leaving the scope is the one reported
+    }
 }
 
 // KPlatformControl ---------------------------------------------------------------------------------

@@ -136,16 +136,19 @@ public:
 protected:
     /// Places a parked peer into the control's window for the scope when `redraw` is set and the
     /// control can be focused; a peer that was parked at the start is parked again at the end.
+    /// Parking hands the view the click the native control answered, whose handling may fail:
+    /// that failure passes on out of the scope, unless a failure is leaving it already.
     class TPeerPlacement {
     public:
         TPeerPlacement(KPlatformControl& control, bool redraw);
-        ~TPeerPlacement();
+        ~TPeerPlacement() noexcept(false);
         TPeerPlacement(const TPeerPlacement&) = delete;
         TPeerPlacement& operator=(const TPeerPlacement&) = delete;
 
     private:
         KControlPeer* fPeer;
         bool fWasVisible = true;
+        int fFailuresInFlight = 0; ///< std::uncaught_exceptions() when the scope began
     };
 
     KControlPeer* fPeer = nullptr; ///< owned

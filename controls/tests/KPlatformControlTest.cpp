@@ -4,6 +4,7 @@
 
 #include "controls/KScrollBar.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "foundation/tests/support/ExpectFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,63 @@ TEST(KPlatformControl, APeerIsPlacedInTheWindowOnlyWhileItDraws) {
     bar->Draw(*bar->GetPort(), bar->CalcExtent());
     EXPECT_EQ(1, peer.CountRedraws());
     EXPECT_FALSE(peer.IsVisible()) << "parked again after drawing";
+}
+
+/// A parked peer whose tracking and parking may fail: parking hands the view the click the
+/// native control answered, and handling that click may fail (a dialog pane that cannot be made).
+class TFailingPeer final : public KControlPeer {
+public:
+    bool IsVisible() override { return false; }
+    int16_t GetValue() override { return 0; }
+    int32_t TrackMouse(Point16) override {
+        answered = true; // the native control took the click
+        if (trackFails) Failure(-108, 0);
+        return 1;
+    }
+    void Attach(KWindowPeer* peer) override {
+        if (peer || !answered) return;
+        answered = false;
+        if (parkFails) Failure(-5, 0);
+    }
+    bool trackFails = false, parkFails = false, answered = false;
+};
+
+/// A scroll bar on the failing peer.
+class TBarOnFailingPeer final : public KScrollBar {
+public:
+    TFailingPeer* UseFailingPeer() {
+        delete fPeer;
+        auto* peer = new TFailingPeer;
+        fPeer = peer;
+        return peer;
+    }
+};
+
+TEST(KPlatformControl, AFailureOfTheAnsweredClickLeavesThePressAsAFailureNotAnEndOfTheProgram) {
+    struct Case {
+        bool trackFails, parkFails;
+        int16_t raised; ///< 0: none
+    };
+    // The failure of the answered click passes on; while the tracking's own failure leaves, it
+    // is the one that passes on.
+    const Case kCases[] = {{false, true, -5}, {true, true, -108}, {true, false, -108}, {false, false, 0}};
+    for (const Case& c : kCases) {
+        TControlScene scene;
+        auto* bar = new TBarOnFailingPeer;
+        bar->InitWith(scene.pane, {10, 10}, {16, 100}, kSizeKeepCurrent, kSizeKeepCurrent, kHorizontalBar, 5,
+                      0, 100);
+        TFailingPeer* peer = bar->UseFailingPeer();
+        peer->trackFails = c.trackFails;
+        peer->parkFails = c.parkFails;
+        KEvent press(nullptr);
+        SCOPED_TRACE(testing::Message()
+                     << "tracking fails " << c.trackFails << ", parking fails " << c.parkFails);
+        if (c.raised) {
+            EXPECT_FAILURE(bar->DoMouseDown({5, 20}, press, nullptr), c.raised);
+        } else {
+            EXPECT_NO_FAILURE(bar->DoMouseDown({5, 20}, press, nullptr));
+        }
+    }
 }
 
 TEST(KPlatformControl, DimmingReachesThePeer) {
