@@ -324,7 +324,9 @@ void KWinFileSpec::MoveTo(KFileSpec& other) {
     Close();
     TString255 path;
     other.GetFullPath(path);
-    if (!MoveFile(fPath.GetText(), path.GetText())) {
+    // The callers move a completed temporary file over the one it replaces: one rename, so that
+    // the old file stays as it was until the new one has taken its place.
+    if (!MoveFileEx(fPath.GetText(), path.GetText(), MOVEFILE_REPLACE_EXISTING)) {
         Failure(kFileFailure, 0);
         return;
     }

@@ -200,11 +200,23 @@ BOOL DeleteFile(LPCSTR path) {
 }
 
 BOOL MoveFile(LPCSTR existing, LPCSTR newName) {
-    // The system's move fails when the target exists; rename would replace it.
+    return MoveFileEx(existing, newName, 0);
+}
+
+BOOL MoveFileEx(LPCSTR existing, LPCSTR newName, DWORD flags) {
+    // The system's move fails when the target exists unless asked to replace it; rename would
+    // always replace it.
     struct stat status {};
-    if (!existing || !newName || lstat(newName, &status) == 0) {
-        SetLastError(ERROR_ALREADY_EXISTS);
+    if (!existing || !newName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
+    }
+    if (lstat(newName, &status) == 0) {
+        bool replaceable = (flags & MOVEFILE_REPLACE_EXISTING) && !S_ISDIR(status.st_mode);
+        if (!replaceable) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
     }
     if (rename(existing, newName) == 0) return TRUE;
     SetErrorFromErrno();

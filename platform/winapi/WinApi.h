@@ -584,6 +584,10 @@ BOOL CreateDirectory(LPCSTR path, void* security);
 BOOL RemoveDirectory(LPCSTR path);
 BOOL DeleteFile(LPCSTR path);
 BOOL MoveFile(LPCSTR existing, LPCSTR newName);
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+/// MoveFile; with MOVEFILE_REPLACE_EXISTING an existing file at `newName` is replaced in one
+/// rename, so that it stays as it was until the move succeeds. Other flags are ignored.
+BOOL MoveFileEx(LPCSTR existing, LPCSTR newName, DWORD flags);
 /// $TMPDIR or "/tmp/", ending in '/'.
 DWORD GetTempPath(DWORD size, LPSTR buffer);
 /// "<folder>/<prefix up to 3><4 hex>.tmp"; with `unique` 0 a free number is chosen and the file

@@ -294,7 +294,7 @@ TEST(KWinFileSpec, FilesThatCannotBeMadeOrOpenedFailWith36) {
     EXPECT_FAILURE(empty.GetSize(), -36);
 }
 
-TEST(KWinFileSpec, MoveToRenamesAndTakesTheNewPathButNeverReplacesAFile) {
+TEST(KWinFileSpec, MoveToRenamesTakesTheNewPathAndReplacesTheFileThere) {
     TempFolder folder("tessera-filespec");
     KWinFileSpec spec, target, taken;
     spec.SetPath(WriteFile(folder, "old.txt", "moved").c_str(), false);
@@ -304,10 +304,21 @@ TEST(KWinFileSpec, MoveToRenamesAndTakesTheNewPathButNeverReplacesAFile) {
     EXPECT_TRUE(spec.IsSameFile(target));
     EXPECT_EQ("moved", ReadAll(folder.File("new.txt")));
 
-    taken.SetPath(WriteFile(folder, "taken.txt", "keep").c_str(), false);
-    EXPECT_FAILURE(spec.MoveTo(taken), -36);
-    EXPECT_EQ(folder.File("new.txt"), PathOf(spec));
-    EXPECT_EQ("keep", ReadAll(folder.File("taken.txt")));
+    // A completed temporary file takes the place of the one it replaces (preferences, a safe save).
+    taken.SetPath(WriteFile(folder, "taken.txt", "old content").c_str(), false);
+    spec.MoveTo(taken);
+    EXPECT_EQ(folder.File("taken.txt"), PathOf(spec));
+    EXPECT_EQ("moved", ReadAll(folder.File("taken.txt")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("new.txt")));
+
+    // A move that cannot be made leaves both sides as they were.
+    KWinFileSpec folderTarget;
+    std::filesystem::create_directory(folder.File("sub"));
+    folderTarget.SetPath(folder.File("sub").c_str(), false);
+    EXPECT_FAILURE(spec.MoveTo(folderTarget), -36);
+    EXPECT_EQ(folder.File("taken.txt"), PathOf(spec));
+    EXPECT_EQ("moved", ReadAll(folder.File("taken.txt")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("sub")));
 }
 
 TEST(KWinFileSpec, IsSameFileComparesTheStoredPathsWithCase) {

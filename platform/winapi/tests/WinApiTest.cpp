@@ -341,13 +341,27 @@ TEST(WinApiFiles, CreateListRenameAndRemove) {
     EXPECT_TRUE(RemoveDirectory(sub.c_str()));
 }
 
-TEST(WinApiFiles, MoveNeverReplacesAnExistingFile) {
-    TempFolder folder;
-    std::string a = folder.Path("a"), b = folder.Path("b");
-    std::fclose(std::fopen(a.c_str(), "w"));
-    std::fclose(std::fopen(b.c_str(), "w"));
-    EXPECT_FALSE(MoveFile(a.c_str(), b.c_str()));
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributes(a.c_str()));
+TEST(WinApiFiles, MoveReplacesAnExistingFileOnlyWhenAskedTo) {
+    struct Case {
+        DWORD flags;
+        bool moved;
+    };
+    for (const Case& c : {Case{0, false}, Case{MOVEFILE_REPLACE_EXISTING, true}}) {
+        TempFolder folder;
+        std::string a = folder.Path("a"), b = folder.Path("b");
+        FILE* f = std::fopen(a.c_str(), "w");
+        std::fputs("new", f);
+        std::fclose(f);
+        std::fclose(std::fopen(b.c_str(), "w"));
+        EXPECT_EQ(c.moved, MoveFileEx(a.c_str(), b.c_str(), c.flags) != FALSE) << c.flags;
+        EXPECT_EQ(c.moved, GetFileAttributes(a.c_str()) == INVALID_FILE_ATTRIBUTES) << c.flags;
+        FILE* g = std::fopen(b.c_str(), "r");
+        char text[8] = {};
+        std::fgets(text, sizeof text, g);
+        std::fclose(g);
+        EXPECT_EQ(c.moved ? "new" : "", std::string(text)) << c.flags;
+        if (!c.moved) EXPECT_FALSE(MoveFile(a.c_str(), b.c_str())) << "MoveFile never replaces";
+    }
 }
 
 TEST(WinApiFiles, TheSixteenBitOpenReadsAndAFailedOpenOrCloseAnswersTheError) {
