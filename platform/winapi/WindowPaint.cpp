@@ -199,10 +199,6 @@ Vector<SavedBits>& Saving() {
     return *saving;
 }
 
-void ForgetSavedBits(Window* w) {
-    std::erase_if(Saving(), [w](const SavedBits& s) { return s.window == w; });
-}
-
 // Drawing by anything but the saving window itself makes its saved pixels stale.
 void NoteScreenDrawn(HWND window, const Box& area) {
     if (Saving().empty()) return;
@@ -215,7 +211,7 @@ void NoteScreenDrawn(HWND window, const Box& area) {
 } // namespace
 
 void SaveBitsUnder(Window* w) {
-    ForgetSavedBits(w);
+    DropSavedBits(w);
     if (w->IsChild() || !w->cls || !(w->cls->style & CS_SAVEBITS) || !ScreenPixels()) return;
     Box b = Intersect(w->rect, Box{0, 0, ScreenWidth(), ScreenHeight()});
     if (b.IsEmpty()) return;
@@ -245,11 +241,11 @@ void RestoreBitsUnder(Window* w) {
             std::copy(from, from + (b.right - b.left), screen + size_t(y) * ScreenWidth() + b.left);
         MarkDrawn({b.left, b.top, b.right, b.bottom});
     }
-    ForgetSavedBits(w);
+    DropSavedBits(w);
 }
 
 void DropSavedBits(Window* w) {
-    ForgetSavedBits(w);
+    std::erase_if(Saving(), [w](const SavedBits& s) { return s.window == w; });
 }
 
 void ExposeScreenArea(const Box& screen, Window* except) {
