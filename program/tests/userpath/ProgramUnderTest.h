@@ -42,10 +42,10 @@ public:
         fFolder.path = pattern;
         fs::path bin = fFolder.path / "bin";
         CopyFolder(programFolder, bin);
-        fs::create_directory(fFolder.path / "home");
-        fs::create_directory(fFolder.path / "print");
+        fs::create_directory(Home());
+        fs::create_directory(PrintFolder());
 
-        ChildOptions options;
+        ChildOptions& options = fOptions;
         options.arguments = {(bin / programName).string()};
         options.folder = fFolder.path.string();
         options.outputPath = OutputPath();
@@ -59,8 +59,8 @@ public:
             options.environment.push_back(entry);
         }
         options.environment.push_back("DISPLAY=" + display);
-        options.environment.push_back("HOME=" + (fFolder.path / "home").string());
-        options.environment.push_back("TESSERA_PRINT_FOLDER=" + (fFolder.path / "print").string());
+        options.environment.push_back("HOME=" + Home().string());
+        options.environment.push_back("TESSERA_PRINT_FOLDER=" + PrintFolder().string());
         fProcess = std::make_unique<ChildProcess>(options);
         fWatchdog = std::thread([this] { Watch(); });
     }
@@ -75,7 +75,24 @@ public:
     ProgramUnderTest(const ProgramUnderTest&) = delete;
     ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
+    /// The running program, or the last one started.
     ChildProcess& Process() { return *fProcess; }
+
+    /// Starts the program again from the same copy, so that it finds what the last run left (its
+    /// preferences beside it, HOME, the print folder). The last run must have ended; the time limit
+    /// still runs from the first start. Throws std::runtime_error when it is still running.
+    void Restart() {
+        if (fProcess->Running()) throw std::runtime_error("the program is still running");
+        std::lock_guard lock(fMutex);
+        fProcess = std::make_unique<ChildProcess>(fOptions);
+    }
+
+    /// The copy of the program's folder, where it keeps its preferences (<program>.ini).
+    std::filesystem::path ProgramFolder() const { return fFolder.path / "bin"; }
+    /// The run's HOME, where the program's documents folder is.
+    std::filesystem::path Home() const { return fFolder.path / "home"; }
+    /// TESSERA_PRINT_FOLDER, where printing writes its PDF files.
+    std::filesystem::path PrintFolder() const { return fFolder.path / "print"; }
 
     /// How the program ended, naming the time limit when the watchdog ended it.
     std::string DescribeEnd() {
@@ -137,6 +154,7 @@ private:
 
     std::chrono::seconds fTimeLimit;
     ScratchFolder fFolder;
+    ChildOptions fOptions;
     std::unique_ptr<ChildProcess> fProcess;
     std::mutex fMutex;
     std::condition_variable fWake;

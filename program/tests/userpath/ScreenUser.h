@@ -5,9 +5,11 @@
 
 #include "program/tests/userpath/Picture.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 // Xlib's macros would hide names of GoogleTest and of the standard library.
 #undef Bool
 #undef None
@@ -99,6 +101,24 @@ public:
         XFlush(fDisplay);
     }
 
+    /// Types `text` (printable ASCII) key by key, with Shift where the character needs it.
+    void TypeText(const std::string& text, Speed speed) {
+        KeyCode shift = XKeysymToKeycode(fDisplay, XK_Shift_L);
+        for (char c : text) {
+            KeySym key = KeySymOf(c);
+            KeyCode code = XKeysymToKeycode(fDisplay, key);
+            if (code == 0) throw std::runtime_error(std::string("no key for '") + c + "'");
+            // The keysym sits in the key's second column when it needs Shift.
+            bool shifted = XkbKeycodeToKeysym(fDisplay, code, 0, 0) != key;
+            if (shifted) XTestFakeKeyEvent(fDisplay, shift, True, CurrentTime);
+            XTestFakeKeyEvent(fDisplay, code, True, CurrentTime);
+            Pause(speed);
+            XTestFakeKeyEvent(fDisplay, code, False, CurrentTime);
+            if (shifted) XTestFakeKeyEvent(fDisplay, shift, False, CurrentTime);
+        }
+        XFlush(fDisplay);
+    }
+
     /// Returns once the server has taken everything sent so far (and sent the events it made).
     void Sync() { XSync(fDisplay, False); }
 
@@ -131,6 +151,15 @@ public:
     Picture LookAtScreen() { return Look(fScreen); }
 
 private:
+    static KeySym KeySymOf(char c) {
+        if (c == ' ') return XK_space;
+        if (c == '\n') return XK_Return;
+        if (c == '\t') return XK_Tab;
+        // Latin-1 keysyms are the characters' codes.
+        if (c > ' ' && c < 0x7F) return KeySym(c);
+        throw std::runtime_error(std::string("cannot type '") + c + "'");
+    }
+
     void Button(bool down) { XTestFakeButtonEvent(fDisplay, 1, down, CurrentTime); }
 
     // A held press reaches the server now and what follows it kHoldTime later; an instant one
