@@ -3,6 +3,7 @@
 
 #include "app/TDocumentManager.h"
 #include "controls/KPopupView.h"
+#include "extension_views/TViewParamDialog.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "framework/KDialogBehavior.h"
@@ -13,6 +14,7 @@
 namespace {
 
 TRegisteredClass<TPopupBehavior> gPopupBehaviorClass("TPopupBehavior");
+TRegisteredClass<TPrefsPaneView> gPrefsPaneViewClass("TPrefsPaneView");
 
 /// Deletes the dialog window (made without freeing itself on close). The panes belong to the
 /// document manager and the module families: a pane still in the client view is taken out first.
@@ -76,4 +78,14 @@ void TPopupBehavior::DoEvent(int32_t eventNumber, KObject* source, void* data) {
         if (TDocumentManager* manager = GetDocumentManager()) manager->BuildPreferencesDialog(client, name);
     }
     KBehavior::DoEvent(eventNumber, source, data);
+}
+
+// TPrefsPaneView ----------------------------------------------------------------------------------
+
+TPrefsPaneView::TPrefsPaneView() = default;
+TPrefsPaneView::~TPrefsPaneView() = default;
+
+TParamControl* TPrefsPaneView::FindParamControl(OSType id) {
+    if (!fControls) fControls = std::make_unique<TViewParamDialog>(*this);
+    return fControls->FindSubView(id);
 }

@@ -30,12 +30,10 @@ constexpr int16_t kSceneOpFamilyNameList = 5113;
 /// Every bit: the mask of an operator without a data block.
 constexpr uint32_t kSceneOpAnySelection = 0xFFFFFFFFu;
 
-/// The function table of a name-based operator module: the four operator entries, bound by name
-/// ("XSceneOpPrepare", "XSceneOpDoIt", "XSceneOpUndoIt", "XSceneOpRedoIt"); a name the module does
-/// not offer binds to the stub that raises 1637.
-// FIXME: derives from the code-component table once that table exists; until then the
-// code-component entries are not looked up.
-class SceneOpEntryPoints final : public TNamedEntryTable<4> {
+/// The function table of a name-based operator module: the code-component entries, then the four
+/// operator entries, bound by name ("XSceneOpPrepare", "XSceneOpDoIt", "XSceneOpUndoIt",
+/// "XSceneOpRedoIt"); a name the module does not offer binds to the stub that raises 1637.
+class SceneOpEntryPoints final : public TNamedEntryTable<4, TXCodeFunctionTable> {
 public:
     explicit SceneOpEntryPoints(TPlugInModule* module) : TNamedEntryTable(module, kEntryNames) {}
     enum Entry { kPrepare, kDoIt, kUndoIt, kRedoIt, kEntryCount };

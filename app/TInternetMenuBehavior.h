@@ -3,10 +3,10 @@
 // The links are the tools of 'TBAR' 3010, read as the resource holds them: each tool's text is
 // split at its first '/' into the item name (before) and the address (after); a text without
 // '/', or whose only '/' ends it, is both name and address. After each menu-bar build the names
-// are inserted, with the tools' ids as their commands, after the item of the anchor command,
-// followed by a separator. Every link is enabled in each menu setup; choosing one hands its
-// address to the link opener, which by default gives it to the shell as one argument. Main
-// thread.
+// are inserted, with the tools' ids as their commands, after the item that follows the anchor
+// command's item (its separator in the program's menu), followed by a separator. Every link is
+// enabled in each menu setup; choosing one hands its address to the link opener, which by
+// default gives it to the shell as one argument. Main thread.
 #pragma once
 
 #include "foundation/KBehavior.h"
@@ -45,8 +45,9 @@ public:
     void SetAnchorCommand(int32_t command) { fAnchorCommand = command; }
     int32_t GetAnchorCommand() const { return fAnchorCommand; }
 
-    /// Inserts the link names after the anchor command's item (at the position found the first
-    /// time), then a separator when there is a link. Nothing while no menu holds the anchor.
+    /// Inserts the link names one item below the anchor command's item (at the position found
+    /// the first time), then a separator when there is a link. Nothing while no menu holds the
+    /// anchor.
     void InsertItems();
     /// The next behaviour's setup, then every link command enabled.
     void DoSetupMenus() override;
@@ -54,7 +55,8 @@ public:
     bool DoMenuCommand(int32_t command) override;
 
     const std::vector<TInternetLink>& GetLinks() const { return fLinks; }
-    /// The position of the first link item (1-based); -1 before the first insertion.
+    /// Where the first link goes, as `InsertMenuItem` counts positions (the items in front of
+    /// it): the anchor's item number plus 1; -1 before the first insertion.
     int16_t GetInsertPosition() const { return fInsertPosition; }
 
 private:

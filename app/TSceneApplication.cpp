@@ -44,6 +44,7 @@
 #include "framework/ModifierKeys.h"
 #include "image_module/TSharedMovieRef.h"
 #include "image_store/RenderTileStores.h"
+#include "paint/module/TShaderPreviewRenderer.h"
 #include "paint/shapes/InitPaint.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/VideoLibraries.h"
@@ -168,7 +169,9 @@ TSceneApplication::~TSceneApplication() {
     SetHostDocumentHooks({});
     FreeComponentLock();
     FreeSceneOpMenu();
-    // The paint shaders and the object catalogue hold components of the registry: they go first.
+    // The shared shader previews, the paint shaders and the object catalogue hold components of
+    // the registry: they go first.
+    DisposeSharedPreviews();
     DisposePaint();
     SetObjectCatalog(nullptr);
     delete std::exchange(fObjectCatalog, nullptr);
@@ -183,7 +186,9 @@ void TSceneApplication::Terminate() {
     delete GetDocumentManager();
     FreeWorkspaceManager();
     FreeComponentLock();
-    // The image module's terminate deletes its tile manager, which holds the render tile stores.
+    // The image module's terminate deletes its tile manager, which holds the render tile stores
+    // and the preview tile store; the shared previews go while the registry still exists.
+    DisposeSharedPreviews();
     DeleteRenderTileStores();
     TTessikApplication::Terminate(); // deletes the application: no member is used after it
     if (GetComponentRegistry()) DeleteComponentRegistry();
@@ -265,10 +270,12 @@ void TSceneApplication::InitializeSteps() {
     fStarted = true;
     RunRegistrations(fRegistrations.afterRegistry, registry);
 
-    // 4. The file types; the image module makes documents, none is current.
+    // 4. The file types; the image module makes documents, none is current. NOTE: documents are
+    // made with their windows (interactive); the open-anew flag stays clear, so that opening a
+    // file that is open already brings its document forward instead of a second copy.
     ShowStartupText(kFileTypesText);
     InitFileTypes();
-    SetOpenAnew(true);
+    SetInteractive(true);
 
     // 5. The families and classes of the subsystems, in the list's order.
     RunRegistrations(fRegistrations.families, registry);
@@ -290,6 +297,7 @@ void TSceneApplication::InitializeSteps() {
         THostDocumentHooks hooks;
         hooks.openModuleWindow = &OpenModuleWindowForHost;
         hooks.currentSelection = &CurrentSelectionForHost;
+        hooks.documentPath = &GetSceneDocumentPath;
         SetHostDocumentHooks(hooks);
     });
 
@@ -335,8 +343,10 @@ void TSceneApplication::InitializeSteps() {
     Register("BuildImportExportLists", [this] { BuildImportExportLists(); });
     Register("InstallQueueBehavior", [this] { InstallQueueBehavior(); });
 
-    // 20-21. The image module's plug-in menu, then its initialisation.
+    // 20-21. The image module's plug-in menu, then its initialisation. On this platform the
+    // batch names take no prefix or suffix: the image pane neither uses nor checks them.
     SetPlugInMenuId((GetUIDefaults().nativeLook & 2) != 0 ? kAlternatePlugInMenu : kPlugInMenu);
+    SetNamingDisabled(true);
     Register("TTessikApplication::Initialize", [] {});
     TTessikApplication::Initialize(kSceneFileType, kSceneCreator);
 
@@ -384,7 +394,7 @@ void TSceneApplication::Launch() {
         TTessikApplication::Launch();
         // 2. The tile stores of rendered images; where new documents go.
         ShowStartupText(kImageMemoryText);
-        CreateRenderTileStores(GetTileMemoryManager(), GetScratchPath(), GetSharedStore());
+        CreateRenderTileStores();
         SetDefaultDocumentArea();
         // 3. The shared objects scenes refer to.
         ShowStartupText(kSharedObjectsText);
@@ -397,6 +407,8 @@ void TSceneApplication::Launch() {
             for (int32_t command : kStartupFloatingWindows) (void)manager->MakeFloatingWindow(command);
         }
         (void)GetShaderEditorModule();
+        // The main loop starts with the new scene of 'newd' when no file is given.
+        fNewSceneAtStartPending = fOpenUntitledAtStart ? 1 : 0;
         frame.Remove();
     } catch (const TFailure& failure) {
         CloseStartupWindow();
@@ -450,6 +462,8 @@ void TSceneApplication::OpenStartupWindows() {
     // 3-4. The browser on the object catalogue; the thread monitor.
     TModuleRequest browser;
     browser.family = kBrowserModule;
+    // NOTE: the catalogue is no scene node: the browser module keeps it in its own `SetObject`,
+    // without the module host's references to a node and its scene.
     browser.object = reinterpret_cast<TSceneNode*>(GetObjectCatalog());
     fBrowserWindow = ShowStartupWindow(manager->OpenModuleWindow(browser));
     TModuleRequest monitor;
@@ -489,7 +503,9 @@ void TSceneApplication::GetFileTypes(int32_t kind, TPointerList& types) {
             if (entry->componentID != kNativeImporterId && LookFlag(2)) break;
             AppendTypeOf(*entry, types);
         }
-        if (!LookFlag(1)) TTessikApplication::GetFileTypes(kind, types);
+        // NOTE: whatever the look, the open command offers the image and movie types too, so
+        // that every file the image module reads can be opened from it.
+        GetImageFileTypes(kind, types);
         break;
     case 21:
     case 22:
@@ -576,7 +592,9 @@ KDocument* TSceneApplication::MakeComponentDocument(OSType family) {
 }
 
 int32_t TSceneApplication::GetDocumentKind(int32_t command, KFileSpec* file) {
-    if (command == kFileDecidesKind || (command == kOpenSceneKind && !LookFlag(1))) {
+    // NOTE: whatever the look, the open command gives a file that no importer reads to the image
+    // module, which opens it or says why it cannot.
+    if (command == kFileDecidesKind || command == kOpenSceneKind) {
         OSType type = 0;
         if (file) file->GetDocumentType(type);
         return file && HasImporterFor(type) ? kOpenSceneKind : kNoImporterKind;
@@ -587,6 +605,11 @@ int32_t TSceneApplication::GetDocumentKind(int32_t command, KFileSpec* file) {
 void TSceneApplication::DoNew(int32_t command) {
     SetupMenusNow();
     if (command != kNewSceneCommand) return KApplication::DoNew(command);
+    // The start's new scene waits for a 3D window to show it; a scene without one would be a
+    // document nothing shows.
+    const bool atStart = std::exchange(fNewSceneAtStartPending, 0) != 0 && !WasStartupFileListConsumed();
+    TDocumentManager* manager = GetDocumentManager();
+    if (atStart && !(manager && manager->FindModuleFamily(kPerspectiveModule))) return;
     const OSType answer = fShowNewSceneDialog && HasSceneWizard() ? AskHowToBeginScene() : kEmptySceneItem;
     if (answer == kOpenSceneItem) {
         DoMenuCommand(kOpenSceneCommand);

@@ -223,24 +223,25 @@ public:
     void Launch() override;
     /// The file types a dialog of `kind` offers (copies the caller owns): 2 'FTYP' 5000, the
     /// image module's with look-flag bit 0, then kind 20; 20 the importers' in list order (with
-    /// look-flag bit 1 up to the first that is not 'vtl3'), then the image module's without bit
-    /// 0; 21-23 the image module's; 25 'FTYP' 18001; 37 every exporter's, 38 every importer's;
-    /// 5113 the preferred importers' and the 'vtl4' importer's once more; 5116 and 5117 'FTYP'
-    /// 5001; 5120 and 5121 the text documents'. Other kinds: none.
+    /// look-flag bit 1 up to the first that is not 'vtl3'), then the image module's image and
+    /// movie types (whatever the look); 21-23 the image module's; 25 'FTYP' 18001; 37 every
+    /// exporter's, 38 every importer's; 5113 the preferred importers' and the 'vtl4' importer's once more;
+    /// 5116 and 5117 'FTYP' 5001; 5120 and 5121 the text documents'. Other kinds: none.
     void GetFileTypes(int32_t kind, TPointerList& types) override;
     /// The document of a kind, which also becomes the image module's current document: a scene
     /// document for 10, 20, 23 and 41; for 24 the document of the component family `type`
     /// ('defo', 'link', 'post', 'treb', 'shdr'; null for any other); the image module's for
     /// kinds that are not the application's. Null (and no current document) when none is made.
     KDocument* NewDocumentObject(int32_t kind, KFileSpec* file, OSType type) override;
-    /// For 43, and for 20 while look-flag bit 0 is clear: 20 when an importer reads the file's
-    /// type, else 21. Otherwise the framework's answer (the command itself).
+    /// For 43 and 20 (whatever the look flags): 20 when an importer reads the file's type, else
+    /// 21. Otherwise the framework's answer (the command itself).
     int32_t GetDocumentKind(int32_t command, KFileSpec* file) override;
     /// The new-scene command (10): with the new-scene window on ('Scen') and a scene wizard, the
     /// window 5602 (5600 on screens of up to 8 bits per pixel) asks how to begin and its 'skip'
     /// box turns the window off; 'open' opens, 'cncl' and 'GOAW' do nothing, anything else makes
-    /// an empty scene, and 'wzrd' then runs the scene wizard on it. Other commands: the
-    /// framework's.
+    /// an empty scene, and 'wzrd' then runs the scene wizard on it. The new scene the start
+    /// makes ('newd') is made only when the 3D window's module ('pers') can show it: without it
+    /// the start opens nothing and says nothing. Other commands: the framework's.
     void DoNew(int32_t command) override;
     /// Clears the open dialog's option flag, then the framework's open.
     void DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) override;
@@ -406,6 +407,7 @@ private:
     uint8_t fShowNewSceneDialog = 1; ///< 'Scen'
     uint8_t fSrml = 0;               ///< 'Srml'
     uint8_t fStartupWindowsOpened = 0;
+    uint8_t fNewSceneAtStartPending = 0;             ///< the new scene of 'newd' is still to be made
     TEVQueueBehavior* fRenderQueue = nullptr;        ///< owned
     TInternetMenuBehavior* fInternetLinks = nullptr; ///< owned by the application's chain
     ObjectCatalog* fObjectCatalog = nullptr;         ///< owned

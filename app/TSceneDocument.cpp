@@ -642,6 +642,22 @@ void TSceneDocument::ReadFile(KFileSpec& file, OSType type) {
 
 // The scene document's operations --------------------------------------------------------------------
 
+bool GetSceneDocumentPath(TScene* scene, TString& path) {
+    KApplication* application = GetApplication();
+    if (!application || !scene) return false;
+    const TPointerList& documents = application->GetDocuments();
+    for (int32_t i = 1; i <= documents.Count(); ++i) {
+        auto* document = dynamic_cast<TSceneDocument*>(static_cast<KDocument*>(documents.At(i)));
+        if (!document || document->GetScene() != scene) continue;
+        KFileHandler* handler = document->GetFileHandler();
+        KFileSpec* file = handler && handler->IsOpen() ? handler->GetFileSpec() : nullptr;
+        if (!file) return false;
+        file->GetPathString(path);
+        return true;
+    }
+    return false;
+}
+
 void TSceneDocument::ReleaseScene() {
     TScene* scene = std::exchange(fScene, nullptr);
     if (!scene) return;

@@ -18,6 +18,7 @@ class TRenderSession;
 class TScene;
 class TSelection;
 class TStoredImage;
+class TString;
 
 using OSType = uint32_t;
 
@@ -97,6 +98,12 @@ struct TPlaybackCommandState {
 };
 /// The state of `command` in `state`; disabled and unmarked for any other number.
 TPlaybackCommandState GetPlaybackCommandState(int32_t command, const TPlaybackConditions& state);
+
+/// The full path of the file of the scene document (among the application's documents) that
+/// shows `scene` into `path`; false, with `path` untouched, when none shows it or the one that
+/// does has no file (new, or read from a foreign file). What the scene interface answers
+/// extensions (`THostDocumentHooks::documentPath`).
+bool GetSceneDocumentPath(TScene* scene, TString& path);
 
 /// The common base of the scene document and of the component documents: a file document that
 /// adds nothing of its own.

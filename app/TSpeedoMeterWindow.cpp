@@ -6,12 +6,15 @@
 #include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
+#include "framework/KPort.h"
+#include "framework/KUIDefaults.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int16_t kValueColumnWidth = 50;
+constexpr int16_t kHistoryColumn = 2;
 constexpr int16_t kMinimumRowHeight = 20;
 constexpr OSType kTimelineViewId = 'TIMT';
 constexpr OSType kThreadListId = 'PLST';
@@ -64,10 +67,15 @@ TSpeedoMeterListView::~TSpeedoMeterListView() = default;
 void TSpeedoMeterListView::DoPostCreate(KContentHandler* document) {
     KTextTableView::DoPostCreate(document);
     if (fWantsValueColumns) AppendColumns(3, kValueColumnWidth);
+    // The list's own pace, whatever its view description gave (one that never idles would
+    // never refresh).
+    SetIdleFrequency(kSpeedoMeterIdleFrequency);
 }
 
-bool TSpeedoMeterListView::DoIdle(int32_t) {
-    if (fModel != nullptr) {
+bool TSpeedoMeterListView::DoIdle(int32_t phase) {
+    // Only phase 1 waits for the idle frequency: the list refreshes at that pace, not at every
+    // event that ends an idle spell.
+    if (phase == 1 && fModel != nullptr) {
         UpdateThreadList(*fModel);
         AdjustRows();
     }
@@ -101,6 +109,24 @@ void TSpeedoMeterListView::GetCellText(Point16 cell, TString& text) {
         break;
     default:
         break;
+    }
+}
+
+void TSpeedoMeterListView::DrawCell(KPort& port, Point16 cell, const Rect32& content) {
+    if (cell.h != kHistoryColumn) return KTextTableView::DrawCell(port, cell, content);
+    if (fModel == nullptr || cell.v < 1 || size_t(cell.v) > fModel->fRecords.size()) return;
+    const TSpeedoMeterRecord& record = *fModel->fRecords[size_t(cell.v) - 1];
+    const Rect16 box = ViewToPortRect(content);
+    const int32_t room = box.bottom - box.top - 2; // a pixel clear above and below the bars
+    if (room <= 0) return;
+    const RGBColor16 color = GetUIDefaults().selection;
+    for (int32_t age = 0; box.right - 2 - age > box.left; ++age) {
+        const int32_t share = std::clamp<int32_t>(record.GetSample(age), 0, 100);
+        if (share == 0) continue;
+        const int16_t x = int16_t(box.right - 2 - age);
+        const int16_t top = int16_t(box.bottom - 1 - std::max<int32_t>(1, share * room / 100));
+        port.FillRectRGB({top, x, int16_t(box.bottom - 1), int16_t(x + 1)}, color.red, color.green,
+                         color.blue);
     }
 }
 

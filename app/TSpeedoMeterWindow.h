@@ -70,12 +70,17 @@ public:
     TSpeedoMeterListView();
     ~TSpeedoMeterListView() override;
 
-    /// Appends three 50-pixel columns to those of the view description when asked for.
+    /// Appends three 50-pixel columns to those of the view description when asked for; the idle
+    /// frequency is 200 ticks whatever the description says.
     void DoPostCreate(KContentHandler* document) override;
-    /// Refreshes the model and the rows once the idle frequency elapsed; always false.
+    /// On idle phase 1 (once the idle frequency elapsed) refreshes the model and the rows;
+    /// always false.
     bool DoIdle(int32_t phase) override;
     /// The texts of the table above; empty for a row without a record.
     void GetCellText(Point16 cell, TString& text) override;
+    /// Column 2 draws the row's history: one pixel column per sample, the newest at the right,
+    /// each a bar as high as its share of the cell; other columns their text.
+    void DrawCell(KPort& port, Point16 cell, const Rect32& content) override;
 
     /// Visits the threads (ready, finished, blocked, current, program thread), drops the rows
     /// of threads gone, samples the others' shares into their rows or appends new rows.

@@ -6,8 +6,8 @@
 // component records a module keeps in its own resource image and the registration of the
 // component views. Without them the registry starts and ends nothing, modules' "DllInitVTCom"
 // receives null, streams are lent to no extension, a module without a ".DTA" file registers
-// nothing and has no parameter map or view description of its own, and no component view class
-// is registered.
+// nothing and has no parameter map or view description of its own, no component view class is
+// registered and a component's parameter dialog shows its view without binding it.
 #pragma once
 
 #include "platform/com/ComTypes.h"
@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <memory>
 
+class KView;
 class TDynamicArray;
+class TExternalComponent;
 class TMemoryStream;
 class TPlugInModule;
 class TStream;
@@ -45,6 +47,12 @@ struct TExtensionInterfaceHooks {
     /// Registers the component view classes; every new component instance calls it, so it must
     /// be cheap after the first call.
     void (*registerComponentViewClass)() = nullptr;
+    /// Binds `view`, the root of a component's view tree, to `component` when it is a component
+    /// view (`TExternalComponent::RunParamsDialog`); nothing for another view.
+    void (*bindComponentView)(KView& view, TExternalComponent& component) = nullptr;
+    /// Copies the controls of a component view bound by `bindComponentView` into its
+    /// component's parameters (ending with the component's `SetParamsFromDialog`).
+    void (*applyComponentView)(KView& view) = nullptr;
 };
 
 /// Installs the hooks (an empty set removes them).

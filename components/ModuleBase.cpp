@@ -11,6 +11,8 @@
 #include "framework/KPlatform.h"
 #include "framework/KWindow.h"
 
+#include <utility>
+
 namespace {
 
 /// The undo-less command a module posts when it activates: the document manager sends the
@@ -59,15 +61,20 @@ void ModuleBase::AttachMaster(IUnknown*, intptr_t) {}
 void ModuleBase::SetObject(TSceneNode* node) {
     ReleaseObject();
     if (!node) return;
-    if (auto use = GetModuleHostHooks().useObject) use(node, 1);
+    if (auto use = GetModuleHostHooks().useObject) {
+        fObjectScene = use(node);
+        fObjectHeld = true;
+    }
     fObject = node;
 }
 
 void ModuleBase::ReleaseObject() {
     if (!fObject) return;
-    TSceneNode* node = fObject;
-    fObject = nullptr;
-    if (auto use = GetModuleHostHooks().useObject) use(node, -1);
+    TSceneNode* node = std::exchange(fObject, nullptr);
+    TScene* scene = std::exchange(fObjectScene, nullptr);
+    // Only what was taken is given back (hooks installed or removed meanwhile change nothing).
+    if (!std::exchange(fObjectHeld, false)) return;
+    if (auto release = GetModuleHostHooks().releaseObject) release(node, scene);
 }
 
 TSceneNode* ModuleBase::GetObject() {

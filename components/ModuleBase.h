@@ -46,9 +46,10 @@ public:
     /// Nothing here.
     virtual void AttachMaster(IUnknown* master, intptr_t value);
     /// Releases the kept object; keeps `node` (when given) with a reference to it and to its
-    /// scene component.
+    /// scene component (the module host's `useObject`).
     virtual void SetObject(TSceneNode* node);
-    /// Releases the kept node and clears it; nothing without one.
+    /// Releases the kept node and the scene component it was kept with, and clears them;
+    /// nothing without one.
     virtual void ReleaseObject();
     virtual TSceneNode* GetObject();
     /// `RemoveViews` with the window's 'CliV' view when it has one, then `SaveViewState`.
@@ -141,6 +142,10 @@ private:
     void* fShellData = nullptr;
     TScene* fDocumentScene = nullptr;
     TSceneNode* fObject = nullptr;
+    /// The scene whose reference was taken with `fObject` (the node may move to another later),
+    /// and whether `useObject` took references at all.
+    TScene* fObjectScene = nullptr;
+    bool fObjectHeld = false;
 };
 
 /// The first menu number of a module's menus.

@@ -3,9 +3,14 @@
 // The document manager, the shell windows and the properties palette (app/) and the tool bars
 // (controls/) sit above the component host, so the host does not call them by name: they hand
 // it these hooks once at start-up, as the extension interfaces do (ExtensionInterfaces.h).
-// Without them a module shows no tool bar, enables no tool and reaches no document manager.
+// Without them a module shows no tool bar, enables no tool, reaches no document manager, holds
+// no reference to what it shows and hands a plug-in module no interface of its node or scene.
+// The document manager and the tool bars install theirs when they are made; the scene's side
+// (`useObject`, `releaseObject`, the two interfaces) comes with the extension interfaces at
+// start-up (extension_api/ModuleSceneHooks.h).
 //
-// FIXME: the shell and the tool bars install these when they are built.
+// FIXME(Application 5): the properties palette installs `refreshPropertiesPalette` when it is
+// built.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +37,14 @@ struct TModuleHostHooks {
     int16_t (*currentTool)(KWindow* window) = nullptr;
     /// `TDocumentManager::AddModuleFamily`: a module family registered by the extension scan.
     void (*addModuleFamily)(TModuleInfo* info) = nullptr;
-    /// Takes (`delta` 1) or gives back (-1) one reference to `node` and one to its scene
-    /// component, for a module that shows the node.
-    void (*useObject)(TSceneNode* node, int delta) = nullptr;
+    /// Takes one reference to `node` and one to its scene component, for a module that shows
+    /// the node; answers that scene (null when the node is in none), which the module hands
+    /// back to `releaseObject`. `node` must be a scene node: a module shown something else
+    /// keeps it in its own `ModuleBase::SetObject`.
+    TScene* (*useObject)(TSceneNode* node) = nullptr;
+    /// Gives back what `useObject` took: the reference to `node`, then the one to `scene`
+    /// (null: none), so that a scene the module kept alive goes last.
+    void (*releaseObject)(TSceneNode* node, TScene* scene) = nullptr;
     /// The extension interface a plug-in module receives for a node and for a scene (not
     /// counted; null for none).
     IUnknown* (*nodeInterface)(TSceneNode* node) = nullptr;

@@ -62,11 +62,9 @@ private:
     I3DExporter* Exporter() const { return static_cast<I3DExporter*>(GetMainInterface()); }
 };
 
-/// The function table of an importer module: "X3DIOImporterDoPrepare" ..
-/// "X3DIOImporterDoImport".
-// FIXME: derives from the code-component table once that table exists; until then the
-// code-component entries are not looked up.
-class T3DImportFunctionTable final : public TNamedEntryTable<4> {
+/// The function table of an importer module: the code-component entries, then
+/// "X3DIOImporterDoPrepare" .. "X3DIOImporterDoImport".
+class T3DImportFunctionTable final : public TNamedEntryTable<4, TXCodeFunctionTable> {
 public:
     explicit T3DImportFunctionTable(TPlugInModule* module) : TNamedEntryTable(module, kEntryNames) {}
     enum Entry { kDoPrepare, kWantsOptionDialog, kWantsTopScene, kDoImport, kEntryCount };
@@ -75,10 +73,9 @@ public:
                                                    "X3DIOImporterWantsTopScene", "X3DIOImporterDoImport"};
 };
 
-/// The function table of an exporter module: "X3DIOExporterDoNeedDiskSpace" ..
-/// "X3DIOExporterSetPreview".
-// FIXME: as `T3DImportFunctionTable`.
-class T3DExportFunctionTable final : public TNamedEntryTable<7> {
+/// The function table of an exporter module: the code-component entries, then
+/// "X3DIOExporterDoNeedDiskSpace" .. "X3DIOExporterSetPreview".
+class T3DExportFunctionTable final : public TNamedEntryTable<7, TXCodeFunctionTable> {
 public:
     explicit T3DExportFunctionTable(TPlugInModule* module) : TNamedEntryTable(module, kEntryNames) {}
     enum Entry {

@@ -4,6 +4,7 @@
 #include "components/ExtensionInterfaces.h"
 #include "components/ParamDialog.h"
 #include "components/TComponentRegistry.h"
+#include "components/TResourceGuard.h"
 #include "foundation/Failure.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/Matrix.h"
@@ -14,10 +15,14 @@
 #include "foundation/TString.h"
 #include "foundation/Threads.h"
 #include "foundation/Vector.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindow.h"
 #include "interfaces/ComponentInterfaces.h"
 #include "platform/com/ComHeld.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -28,6 +33,12 @@ constexpr int16_t kViewDescriptionView = 2624;
 constexpr int16_t kNoResourceFileView = 2620;
 constexpr int32_t kEventNotHandled = 1600;
 constexpr int32_t kComponentViewEvent = 2600;
+// The window of `RunParamsDialog`, its confirming item and the space around the view and the
+// buttons, in pixels.
+constexpr int16_t kParamsDialogWindow = 2622;
+constexpr OSType kOKItem = 'ok  ';
+constexpr OSType kCancelItem = 'cncl';
+constexpr int32_t kDialogMargin = 10;
 
 // Process-wide: set while a component handles an event.
 bool gInComponentEvent = false;
@@ -57,6 +68,32 @@ public:
 private:
     bool fSaved;
 };
+
+/// Closes a parameter dialog's window (it is not freed on close) and deletes it.
+void CloseAndDelete(KWindow* window) {
+    window->Close();
+    delete window;
+}
+
+/// Lays the dialog out around `view`: the view at the top left, below it Cancel then OK at the
+/// right; answers the size of the window's client area that holds them.
+Point32 FitDialogToView(KWindow& window, KView& view) {
+    KView* ok = window.FindSubView(kOKItem);
+    KView* cancel = window.FindSubView(kCancelItem);
+    const Point32 viewSize = view.GetSize();
+    const Point32 okSize = ok ? ok->GetSize() : Point32{};
+    const Point32 cancelSize = cancel ? cancel->GetSize() : Point32{};
+    const int32_t buttonsHeight = std::max(okSize.v, cancelSize.v);
+    const int32_t buttonsWidth = okSize.h + cancelSize.h + (cancel ? kDialogMargin : 0);
+    const int32_t width = std::max(viewSize.h, buttonsWidth) + 2 * kDialogMargin;
+    const int32_t buttonsTop = kDialogMargin + viewSize.v + (buttonsHeight > 0 ? kDialogMargin : 0);
+    view.SetLocation({kDialogMargin, kDialogMargin}, false);
+    if (ok) ok->SetLocation({buttonsTop, width - kDialogMargin - okSize.h}, false);
+    if (cancel)
+        cancel->SetLocation({buttonsTop, width - kDialogMargin - okSize.h - kDialogMargin - cancelSize.h},
+                            false);
+    return {buttonsTop + buttonsHeight + kDialogMargin, width};
+}
 
 } // namespace
 
@@ -223,30 +260,30 @@ int16_t TExternalComponent::GetViewResourceID() {
 }
 
 int16_t TExternalComponent::GetResourceID() {
-    // FIXME: inside the component's resource guard once the module host offers it.
     if (!fObject) return -1;
-    const int16_t id = fMain ? fMain->GetViewResourceID() : 0;
+    const int16_t id = fMain ? CallInComponent(this, [&] { return fMain->GetViewResourceID(); }) : 0;
     if (id >= 1) return id;
     return fInfo ? fInfo->GetResourceID() : -1;
 }
 
 void TExternalComponent::ParametersChanged() {
-    // FIXME: inside the component's resource guard once the module host offers it.
-    if (fObject && fMain) fMain->ParametersChanged();
+    if (fObject && fMain) CallInComponent(this, [&] { fMain->ParametersChanged(); });
 }
 
 void TExternalComponent::HandleEvent(OSType senderID, KEventHandler* sender, int32_t message) {
     ComponentEventScope scope;
-    // FIXME: inside the component's resource guard once the module host offers it.
     if (!fObject) return;
-    bool handled;
-    if (TComHeld<IComponentEvents> events{QueryComInterface<IComponentEvents>(fMain, IID_IComponentEvents)}) {
-        handled = events->HandleEvent(senderID, sender, message) != 0 || message == kEventNotHandled;
-    } else {
-        if (message != kComponentViewEvent || !fMain) return;
-        handled = fMain->HandleEvent(senderID) != 0;
-    }
-    if (!handled && sender) sender->DoEvent(kEventNotHandled, sender, nullptr);
+    CallInComponent(this, [&] {
+        bool handled;
+        if (TComHeld<IComponentEvents> events{
+                QueryComInterface<IComponentEvents>(fMain, IID_IComponentEvents)}) {
+            handled = events->HandleEvent(senderID, sender, message) != 0 || message == kEventNotHandled;
+        } else {
+            if (message != kComponentViewEvent || !fMain) return;
+            handled = fMain->HandleEvent(senderID) != 0;
+        }
+        if (!handled && sender) sender->DoEvent(kEventNotHandled, sender, nullptr);
+    });
 }
 
 OSType TExternalComponent::GetComponentID() const {
@@ -316,11 +353,31 @@ void TExternalComponent::SetParamsFromDialog(TParamDialog& dialog) {
 }
 
 bool TExternalComponent::RunParamsDialog() {
-    if (GetViewResourceID() == -1) return true;
-    // FIXME: builds the view tree of that id, binds it to the component in window 2622 and
-    // poses it modally once the view server and the component views exist; until then no view
-    // can be built, which answers true as a missing view does.
-    return true;
+    const int16_t id = GetViewResourceID();
+    if (id == -1) return true;
+    TComponentHold hold(this); // the dialog's events may make the component's holder let go
+    // The view tree comes from the component's resources (its own template or description),
+    // the window around it from the program's.
+    std::unique_ptr<KView> view(CallInComponent(this, [&] {
+        return GetViewServer().MakeViewTree(nullptr, nullptr, id, {0, 0}, false);
+    }));
+    if (!view) return true;
+    std::unique_ptr<KWindow, void (*)(KWindow*)> window(
+        FailIfNull(GetViewServer().MakeWindow(kParamsDialogWindow, nullptr)), &CloseAndDelete);
+    window->SetFreeOnClose(false); // deleted here on every path, also after a failed pose
+    const TExtensionInterfaceHooks& hooks = GetExtensionInterfaceHooks();
+    if (hooks.bindComponentView) hooks.bindComponentView(*view, *this);
+    KView* shown = view.release();
+    window->AddSubView(shown);
+    const Point32 size = FitDialogToView(*window, *shown);
+    window->SetTitle(GetName());
+    // The client area takes a size once the native window exists; then the window is centred.
+    window->Open();
+    window->SetSize(size, false);
+    window->Center(true, true);
+    const bool confirmed = window->PoseModally() == kOKItem;
+    if (confirmed && hooks.applyComponentView) hooks.applyComponentView(*shown);
+    return confirmed;
 }
 
 // The token face -----------------------------------------------------------------------------

@@ -99,18 +99,18 @@ public:
     /// 2624 when the descriptor has a view description, else 2620 when the component has no
     /// resource file of its own, else `GetResourceID`.
     virtual int16_t GetViewResourceID();
-    /// Tells the plug-in object that parameters changed.
+    /// Tells the plug-in object that parameters changed, inside the component's resource guard.
     virtual void ParametersChanged();
-    /// Hands an event to the plug-in object (see the .cpp); while it runs `IsInComponentEvent`
-    /// answers true.
+    /// Hands an event to the plug-in object (see the .cpp) inside the component's resource guard
+    /// and a failure frame; while it runs `IsInComponentEvent` answers true.
     virtual void HandleEvent(OSType senderID, KEventHandler* sender, int32_t message);
 
     /// Copies the "isEx" flag and the component (`CopyObjectTo`); the target fetches its map and
     /// block again; with `copyParameters` every parameter of the map (`CopyParameter`), then
     /// `ParametersChanged` on the target.
     void CopyComponentTo(TExternalComponent* target, bool copyParameters);
-    /// The main interface's view resource id; -1 without plug-in object; the descriptor's
-    /// resource id when the answer is below 1.
+    /// The main interface's view resource id (asked inside the component's resource guard); -1
+    /// without plug-in object; the descriptor's resource id when the answer is below 1.
     int16_t GetResourceID();
     OSType GetComponentID() const;
     /// The descriptor's name (empty without descriptor).
@@ -122,8 +122,12 @@ public:
     bool IsEqual(TExternalComponent* other);
     /// `DialogToParams`, then `ParametersChanged`.
     void SetParamsFromDialog(TParamDialog& dialog);
-    /// Shows the component's parameter dialog; true when there was nothing to show or it was
-    /// dismissed by "ok  ".
+    /// Shows the component's parameter dialog modally: the view tree of `GetViewResourceID`
+    /// (built in the component's resources) bound to the component in window 2622, titled with
+    /// the component's name. Confirmed with "ok  ", the view's values go into the parameters
+    /// (`SetParamsFromDialog`). True when there was nothing to show (id -1, or no such view) or
+    /// it was confirmed; false when dismissed otherwise. A failure closes the window and passes
+    /// on.
     bool RunParamsDialog();
 
     /// The token face: key = the component id, block = the plug-in's parameter buffer, map = the

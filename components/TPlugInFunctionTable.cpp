@@ -82,3 +82,47 @@ PlugInFunction TPlugInFunctionTable::Lookup(const char* name) const {
             if (node->name && std::strcmp(node->name, name) == 0) return node->function;
     return &MissingCallbackStub;
 }
+
+// TExternComponentTable -----------------------------------------------------------------------
+
+TExternComponentTable::TExternComponentTable(TPlugInModule* module)
+    : TPlugInFunctionTable(module), fNew(&MissingCallbackStub), fClone(&MissingCallbackStub),
+      fDelete(&MissingCallbackStub) {}
+
+void TExternComponentTable::Resolve() {
+    TPlugInFunctionTable::Resolve();
+    fNew = Lookup("ExternComponentNew");
+    fClone = Lookup("ExternComponentClone");
+    fDelete = Lookup("ExternComponentDelete");
+}
+
+void TExternComponentTable::Dispose() {
+    DisposeFunction(fNew);
+    DisposeFunction(fClone);
+    DisposeFunction(fDelete);
+    TPlugInFunctionTable::Dispose();
+}
+
+// TXCodeFunctionTable -------------------------------------------------------------------------
+
+TXCodeFunctionTable::TXCodeFunctionTable(TPlugInModule* module)
+    : TExternComponentTable(module), fGetResID(&MissingCallbackStub), fGetParamsBuffer(&MissingCallbackStub),
+      fInval(&MissingCallbackStub), fHandleEvent(&MissingCallbackStub), fSetTimeBased(&MissingCallbackStub) {}
+
+void TXCodeFunctionTable::Resolve() {
+    TExternComponentTable::Resolve();
+    fGetResID = Lookup("XCodeGetResID");
+    fGetParamsBuffer = Lookup("XCodeGetParamsBuffer");
+    fInval = Lookup("XCodeInval");
+    fHandleEvent = Lookup("XCodeHandleEvent");
+    fSetTimeBased = Lookup("XCodeSetTimeBased");
+}
+
+void TXCodeFunctionTable::Dispose() {
+    DisposeFunction(fGetResID);
+    DisposeFunction(fGetParamsBuffer);
+    DisposeFunction(fInval);
+    DisposeFunction(fHandleEvent);
+    DisposeFunction(fSetTimeBased);
+    TExternComponentTable::Dispose();
+}

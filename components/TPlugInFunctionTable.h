@@ -83,23 +83,72 @@ private:
 /// no such callback or no table yet.
 PlugInFunction LookupHostCallback(const char* name);
 
-/// A table whose entries are the functions registered under a fixed list of names, resolved in
+/// The table of a component whose instances a module makes by name: the base's entries, then
+/// "ExternComponentNew", "ExternComponentClone" and "ExternComponentDelete".
+class TExternComponentTable : public TPlugInFunctionTable {
+public:
+    /// The three instance entries set to the stub; `module` as for the base.
+    explicit TExternComponentTable(TPlugInModule* module);
+
+    /// The base's names, then the three instance entries, in that order.
+    void Resolve() override;
+    /// Releases the three instance entries, then the base's.
+    void Dispose() override;
+
+    PlugInFunction GetNew() const { return fNew; }
+    PlugInFunction GetClone() const { return fClone; }
+    PlugInFunction GetDelete() const { return fDelete; }
+
+private:
+    PlugInFunction fNew;
+    PlugInFunction fClone;
+    PlugInFunction fDelete;
+};
+
+/// The table of a name-based code component: the instance entries, then "XCodeGetResID",
+/// "XCodeGetParamsBuffer", "XCodeInval", "XCodeHandleEvent" and "XCodeSetTimeBased". The kind
+/// tables of code components derive from it.
+class TXCodeFunctionTable : public TExternComponentTable {
+public:
+    /// The five code-component entries set to the stub; `module` as for the base.
+    explicit TXCodeFunctionTable(TPlugInModule* module);
+
+    /// The instance entries, then the five code-component entries, in that order.
+    void Resolve() override;
+    /// Releases the five code-component entries, then the instance entries and the base's.
+    void Dispose() override;
+
+    PlugInFunction GetGetResID() const { return fGetResID; }
+    PlugInFunction GetGetParamsBuffer() const { return fGetParamsBuffer; }
+    PlugInFunction GetInval() const { return fInval; }
+    PlugInFunction GetHandleEvent() const { return fHandleEvent; }
+    PlugInFunction GetSetTimeBased() const { return fSetTimeBased; }
+
+private:
+    PlugInFunction fGetResID;
+    PlugInFunction fGetParamsBuffer;
+    PlugInFunction fInval;
+    PlugInFunction fHandleEvent;
+    PlugInFunction fSetTimeBased;
+};
+
+/// A kind table on `Base` (the plain table, `TExternComponentTable` or `TXCodeFunctionTable`):
+/// after the base's entries, the functions registered under a fixed list of names, resolved in
 /// the list's order and released together. `names` (static storage) has `Count` names; entry i
 /// is the stub until resolved.
-template <int Count>
-class TNamedEntryTable : public TPlugInFunctionTable {
+template <int Count, class Base = TPlugInFunctionTable>
+class TNamedEntryTable : public Base {
 public:
-    TNamedEntryTable(TPlugInModule* module, const char* const (&names)[Count])
-        : TPlugInFunctionTable(module), fNames(names) {
+    TNamedEntryTable(TPlugInModule* module, const char* const (&names)[Count]) : Base(module), fNames(names) {
         for (PlugInFunction& function : fEntries) function = &MissingCallbackStub;
     }
     void Resolve() override {
-        TPlugInFunctionTable::Resolve();
-        for (int entry = 0; entry < Count; ++entry) fEntries[entry] = Lookup(fNames[entry]);
+        Base::Resolve();
+        for (int entry = 0; entry < Count; ++entry) fEntries[entry] = this->Lookup(fNames[entry]);
     }
     void Dispose() override {
-        for (PlugInFunction& function : fEntries) DisposeFunction(function);
-        TPlugInFunctionTable::Dispose();
+        for (PlugInFunction& function : fEntries) Base::DisposeFunction(function);
+        Base::Dispose();
     }
 
 protected:

@@ -26,7 +26,7 @@ constexpr int16_t kViewComponentMissing = int16_t(35525);
 
 /// The function table of code modules of the family "view": the component entries, then six
 /// entries looked up by name, in this order.
-class TXViewFunctionTable final : public TNamedEntryTable<6> {
+class TXViewFunctionTable final : public TNamedEntryTable<6, TExternComponentTable> {
 public:
     explicit TXViewFunctionTable(TPlugInModule* module) : TNamedEntryTable(module, kEntryNames) {}
     enum Entry { kDraw, kOnMouseAction, kOnKeyEvent, kSetBounds, kSetCursor, kWantsToBeFirstResponder };

@@ -3,6 +3,7 @@
 
 #include "extension_api/InterfaceSupport.h"
 #include "foundation/Failure.h"
+#include "imaging/TPaletteImage.h"
 #include "interfaces/IComponentTearOffs.h"
 #include "interfaces/IMaster.h"
 #include "interfaces/IMeshSource.h"
@@ -16,6 +17,8 @@
 #include "scene/TRayGrid.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TCompositeShaderNode.h"
+#include "shading/TImageMap.h"
+#include "shading/TMapShader.h"
 
 #include <bit>
 #include <cstring>
@@ -45,6 +48,15 @@ const FaceMatrix* FindFace(const FaceMatrix (&table)[N], int16_t faceMask) {
     for (const FaceMatrix& entry : table)
         if (entry.faceMask == faceMask) return &entry;
     return nullptr;
+}
+
+/// A new map (no users yet) holding a copy of `image`: its pixels, and for an image map its
+/// parameters too.
+TImageMap* NewMapOf(TPaletteImage& image) {
+    if (auto* map = dynamic_cast<TImageMap*>(&image)) return map->Duplicate();
+    auto map = std::make_unique<TImageMap>();
+    map->CopyImageFrom(image);
+    return map.release();
 }
 
 /// The primitive the node renders (the deformed copy when there is one); failure -5 when the node
@@ -140,10 +152,16 @@ int16_t TObjectNodeInterface::GetMappingMode() {
     });
 }
 
-HRESULT TObjectNodeInterface::GetMappingExtent(int32_t, void*) {
-    // FIXME: the shading element's mapping extent for its mapping kind is written into the record
-    // once 3D paint keeps extents; until then nothing is written.
-    return S_OK;
+HRESULT TObjectNodeInterface::GetMappingExtent(int32_t, void* extent) {
+    return RunForModule([&] {
+        TPaintShapeList* element = Element();
+        // Only the projected mappings have an extent of their own: a node on its own UV spaces
+        // (kinds 0 and -1) leaves the record as it is.
+        const int32_t kind = element ? element->GetMappingKind() : -1;
+        if (extent && kind >= kBoxMapping && kind <= kSphereMapping)
+            element->GetUVRange(*static_cast<UVSpaceRecord*>(extent));
+        return S_OK;
+    });
 }
 
 HRESULT TObjectNodeInterface::AddPaintShape(void* shape, int32_t value) {
@@ -300,14 +318,14 @@ HRESULT TObjectNodeInterface::AddImageShape(int32_t mapping, IUnknown* const* im
                                             int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return RunForModule([&] {
         // Only images the host made can be painted: an entry that is not one counts as empty.
-        void* natives[8] = {};
+        TPaletteImage* natives[8] = {};
         bool any = false;
         for (int i = 0; images && i < 8; ++i) {
             TInterfaceWrapper* image = AsHostWrapper(images[i]);
-            if (image && image->GetIdentity() && IsEqualGUID(*image->GetIdentity(), IID_IImage)) {
-                natives[i] = image->GetNative();
-                any = true;
-            }
+            if (!image || !image->GetIdentity() || !IsEqualGUID(*image->GetIdentity(), IID_IImage)) continue;
+            // The native of an image interface is its tiled image.
+            natives[i] = dynamic_cast<TPaletteImage*>(static_cast<TTiledImage*>(image->GetNative()));
+            any = any || natives[i];
         }
         TPaintShapeList* element = Element();
         if (!any || !element) return S_OK;
@@ -317,8 +335,11 @@ HRESULT TObjectNodeInterface::AddImageShape(int32_t mapping, IUnknown* const* im
         for (int i = 0; i < 8; ++i) {
             if (!natives[i]) continue;
             HeldNode map{NewShaderNode('smap')};
-            // FIXME: the texture map takes the image `natives[i]` once image map nodes keep
-            // images; until then the node is put in place without one.
+            auto* mapNode = dynamic_cast<TMapShader*>(map.node);
+            if (!mapNode) Failure(-5);
+            // The node shares a map of its own holding the image's pixels: the image stays the
+            // extension's, which may release it at once.
+            mapNode->SetMap(NewMapOf(*natives[i]));
             if (options) {
                 const auto* values = static_cast<const ImageShapeOptions*>(options);
                 map.node->SetNodeParameter('flpv', &values->flipVertical);

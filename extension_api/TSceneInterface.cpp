@@ -2,6 +2,7 @@
 #include "extension_api/TSceneInterface.h"
 
 #include "extension_api/ComponentListEdits.h"
+#include "extension_api/HostDocumentHooks.h"
 #include "extension_api/InterfaceSupport.h"
 #include "extension_api/TComponentInterfaces.h"
 #include "extension_api/TSceneNodeInterface.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr uint32_t kMasterGeometryChanged = 0x80000016;
 /// The time-change flags `SetTime` broadcasts with.
 constexpr uint32_t kBroadcastTimeFlags = 7;
+/// The size of the caller's buffer of `GetDocumentPath`.
+constexpr int32_t kDocumentPathBytes = 1024;
 
 /// The object interface `iid` of an object node of the scene's lists, with a reference.
 template <class Interface, class Node>
@@ -249,10 +252,14 @@ HRESULT TSceneInterface::GetCameraFrame(void* frame, float* resolution) {
 }
 
 HRESULT TSceneInterface::GetDocumentPath(char* path) {
-    // FIXME: the path of the file of the scene document that shows this scene, once the
-    // document manager keeps scene documents; empty until then.
-    if (path) path[0] = 0;
-    return S_OK;
+    return RunForModule([&] {
+        if (!path) return S_OK;
+        path[0] = 0;
+        TString1023 file;
+        if (const auto find = GetHostDocumentHooks().documentPath; find && find(Scene(), file))
+            CopyToBuffer(file, path, kDocumentPathBytes);
+        return S_OK;
+    });
 }
 
 ISceneNode* TSceneInterface::FindNodeByPath(const char* path) {

@@ -10,9 +10,24 @@
 #include "extension_views/TStdPMAPWindow.h"
 #include "extension_views/TXPVWComponentView.h"
 
+namespace {
+
+void BindComponentView(KView& view, TExternalComponent& component) {
+    if (auto* shown = dynamic_cast<TComponentView*>(&view)) shown->SetComponent(&component);
+}
+
+void ApplyComponentView(KView& view) {
+    if (auto* shown = dynamic_cast<TComponentView*>(&view)) shown->ControlsToParams();
+}
+
+} // namespace
+
 void InstallExtensionViews() {
     TExtensionInterfaceHooks hooks = GetExtensionInterfaceHooks();
     hooks.registerComponentViewClass = &RegisterComponentViewClass;
+    // A component's parameter dialog binds its view and applies it when confirmed.
+    hooks.bindComponentView = &BindComponentView;
+    hooks.applyComponentView = &ApplyComponentView;
     SetExtensionInterfaceHooks(hooks);
     (void)SetStdPMAPDialogPoser(&PoseStdPMAPDialog);
     // 'View' 2624 makes its root by name, and view trees their choosers.

@@ -5,6 +5,7 @@
 
 /// Registers the classes of the component views (the view described by a component, the
 /// component choosers and lists); lets every new component instance register the component view
-/// class (the component host's hook) and the host services pose the standard parameter dialog.
+/// class and a component's parameter dialog bind and apply its view (the component host's
+/// hooks), and the host services pose the standard parameter dialog.
 /// After `InstallExtensionAPI`, whose hooks it completes. Main thread.
 void InstallExtensionViews();

@@ -140,6 +140,12 @@ void TCoThread::PrepareStack(void (*entry)()) {
     makecontext(&fRegisters, entry, 0);
 }
 
+void TCoThread::CountWait(uint32_t from, uint32_t to) {
+    if (fLastSwitch != kNever) fRunTicks += from - fLastSwitch;
+    fWaitTicks += to - from;
+    fLastSwitch = to;
+}
+
 void TCoThread::SampleTimes() {
     fSampledRun = fRunTicks;
     fSampledWait = fWaitTicks;

@@ -120,6 +120,10 @@ public:
     uint32_t RunTicks() const { return fRunTicks; }
     uint32_t WaitTicks() const { return fWaitTicks; }
     uint32_t SampledWaitTicks() const { return fSampledWait; }
+    /// Counts the ticks from `from` to `to`, which the running thread spent blocked in the
+    /// platform's wait for input, as waiting (the ticks since its last switch up to `from` as
+    /// running), so that a program thread that never switches still shows its load.
+    void CountWait(uint32_t from, uint32_t to);
 
 protected:
     /// Prepares the saved register state so that the first switch to the thread calls

@@ -364,7 +364,8 @@ public:
     /// start-up.
     void LoadPrefsFile();
     /// Writes the preferences into a new file beside the old one, which it then replaces.
-    /// Failures are not passed on (the old file stays as it was); -5 without a file spec.
+    /// A failure is reported with its alert (`ReportFailure`) and not passed on: the old file
+    /// stays as it was and the caller goes on. -5 without a file spec.
     void WritePrefsFile();
     /// The folder (up to and including the last '/') of the program file (`which` true) or of the
     /// second program file spec. -5 when the system object has none.

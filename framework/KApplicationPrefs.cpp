@@ -175,9 +175,17 @@ void KApplication::WritePrefsFile() {
         temporary->Close();
         temporary->MoveTo(target);
         frame.Remove();
-    } catch (const TFailure&) { // writing the preferences never stops the caller
+    } catch (const TFailure& failure) { // writing the preferences never stops the caller
         CloseAfterFailure(*temporary);
         if (created) DeleteAfterFailure(*temporary);
+        // The user hears that the settings were not kept; the old file stays as it was.
+        TFailureFrame report;
+        try {
+            if (failure.Number() != 0) ReportFailure(failure.Number(), failure.Message());
+            report.Remove();
+        } catch (const TFailure&) { // reporting failed: only the beep is left
+            Beep(10);
+        }
     }
 }
 
@@ -321,11 +329,13 @@ void KApplication::SetupRecentFilesMenu() {
             AbbreviatePath(path, kRecentFileMenuLength, true);
             TString255 text;
             MenuTextOfPath(path, text);
+            // Entry i becomes item position + i: i - 1 entries are in front of it already.
             const int32_t item = fRecentFilesMenuPosition + i;
-            InsertMenuItem(kFileMenuId, text, static_cast<int16_t>(item), ItemCommand(kFileMenuId, item), 0);
+            InsertMenuItem(kFileMenuId, text, static_cast<int16_t>(item - 1), ItemCommand(kFileMenuId, item),
+                           0);
         }
         if (count > 0)
-            InsertMenuSeparator(kFileMenuId, static_cast<int16_t>(fRecentFilesMenuPosition + count + 1));
+            InsertMenuSeparator(kFileMenuId, static_cast<int16_t>(fRecentFilesMenuPosition + count));
         fRecentFilesShown = count;
         fRecentFilesChanged = false;
     }

@@ -233,6 +233,9 @@ void KFileHandler::Save(int32_t command, bool askName, bool inPlace, bool copy) 
             // 7. A file of the chosen kind becomes the document's file (never a copy).
             OSType savedType = 0;
             file->GetDocumentType(savedType);
+            // NOTE: a kind with a type name stands for many formats (every image format, say):
+            // the file's own type says which one it was saved in.
+            if (HasTypeName(savedType)) file->GetFileType(savedType);
             if ((type & 0xFFFFFF00u) == (savedType & 0xFFFFFF00u) && !copy) {
                 FailIfNull(fFileSpec)->CopyFrom(*file);
                 TString255 savedName;

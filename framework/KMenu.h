@@ -109,13 +109,19 @@ public:
     virtual bool MenuItemToCommand(int16_t menu, int16_t item, int32_t& command) = 0;
     virtual void SetMenuValue(int16_t menu, intptr_t value) = 0;
     virtual intptr_t GetMenuValue(int16_t menu) = 0;
-    /// A position with bit 15 set appends.
+    /// Inserts an item into the menu `menu` (nothing when this object does not hold it).
+    /// `position` counts the items that stay in front of the new one, as the native menus count
+    /// places: 0 puts it first, n puts it after item n, so that it becomes item `position` + 1;
+    /// a negative position (-1, or any with bit 15 set) or one past the last item appends. A
+    /// `command` of -1 names the item by its menu and its new item number.
     virtual void InsertMenuItem(int16_t menu, const TString& text, int16_t position, int32_t command,
                                 int32_t flags) = 0;
+    /// A separator at `position`, counted as for `InsertMenuItem`.
     virtual void InsertMenuSeparator(int16_t menu, int16_t position) = 0;
+    /// The submenu's item goes into `parent` at `position`, counted as for `InsertMenuItem`.
     /// The submenu's id, or -1 when this menu does not hold the parent.
     virtual int16_t AddSubmenu(int16_t parent, const TString& title, int16_t menuId, int16_t position) = 0;
-    /// Deletes the items from `fromItem` on.
+    /// Deletes the items from item `fromItem` (1-based) on.
     virtual void DeleteMenuItems(int16_t menu, int16_t fromItem) = 0;
     /// 0 when the menu is not one of this object's.
     virtual int16_t CountMenuItems(int16_t menu) = 0;
@@ -171,7 +177,8 @@ bool IsMenuItemCommand(int32_t command);
 bool CommandToMenuItem(int32_t command, int16_t& menu, int16_t& item);
 /// From the first active menu that holds the item, else 0x8000 | menu x 256 | item.
 int32_t MenuItemToCommand(int16_t menu, int16_t item);
-/// Every active menu.
+/// Every active menu; `position` counts the items in front of the new one (`KMenu::InsertMenuItem`:
+/// 0 first, n after item n; negative or bit 15 set appends).
 void InsertMenuItem(int16_t menu, const TString& text, int16_t position, int32_t command, int32_t flags);
 void InsertMenuSeparator(int16_t menu, int16_t position);
 void DeleteMenuItems(int16_t menu, int16_t fromItem);

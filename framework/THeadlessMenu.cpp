@@ -177,8 +177,8 @@ THeadlessMenu::Item* THeadlessMenu::FirstItemOf(int32_t command) {
 }
 
 size_t THeadlessMenu::Insert(Menu& menu, Item item, int16_t position) {
-    const bool append = (position & 0x8000) != 0 || position < 1 || size_t(position) > menu.items.size();
-    const size_t at = append ? menu.items.size() : size_t(position - 1);
+    const bool append = position < 0 || size_t(position) > menu.items.size();
+    const size_t at = append ? menu.items.size() : size_t(position);
     menu.items.insert(menu.items.begin() + ptrdiff_t(at), std::move(item));
     return at;
 }

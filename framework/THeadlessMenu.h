@@ -71,8 +71,8 @@ public:
 private:
     Menu* Find(int16_t id);
     Item* FirstItemOf(int32_t command);
-    /// Inserts at the 1-based position; a position with bit 15 set, or outside the items,
-    /// appends. Answers the item's position.
+    /// Inserts after the first `position` items (`KMenu::InsertMenuItem`); a negative position
+    /// (bit 15 set) or one past the items appends. Answers the new item's 0-based index.
     size_t Insert(Menu& menu, Item item, int16_t position);
 
     bool fMenuBar;

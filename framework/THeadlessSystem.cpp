@@ -4,6 +4,7 @@
 #include "foundation/CharTranslation.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
+#include "foundation/KPrinter.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "framework/KClassicDialog.h"
@@ -36,6 +37,16 @@ constexpr int32_t kSectorBytes = 512;
 void SetText(TString& text, const std::string& value) {
     text.SetBytes(value.data(), static_cast<int32_t>(value.size()));
 }
+
+// The printer of a machine that has none: the print commands stay dimmed, and a dialog asked
+// for anyway is cancelled at once. Whatever else is asked is the base's (-3).
+class TNoPrinter final : public KPrinter {
+public:
+    bool DoPrintDialog() override { return false; }
+    bool DoPrintSetupDialog() override { return false; }
+    bool HasPrinter() override { return false; }
+    void SetShowRasterize(bool) override {}
+};
 
 // A native dialog that shows nothing and records what it is asked.
 class THeadlessDialogPeer final : public KClassicDialogPeer {
@@ -292,6 +303,10 @@ void THeadlessPlatform::GetFrameClientOrigin(Point16& origin) {
 KPort* THeadlessPlatform::GetScreenPort() {
     if (!fScreenPort) fScreenPort = MakePort();
     return fScreenPort;
+}
+
+KPrinter* THeadlessPlatform::NewPrinter() {
+    return new TNoPrinter;
 }
 
 KMenu* THeadlessPlatform::NewMenu(bool menuBar) {

@@ -153,6 +153,9 @@ public:
     void GetFrameClientOrigin(Point16& origin) override;
     /// Made on first use; owned by the platform.
     KPort* GetScreenPort() override;
+    /// A printer object of a machine without printers: it has no printer (so the print
+    /// commands are dimmed) and its dialogs answer cancelled.
+    KPrinter* NewPrinter() override;
     /// A menu kept in memory (`THeadlessMenu`).
     KMenu* NewMenu(bool menuBar) override;
     /// Records the popup's items (see `PopupCalls`) and answers the scripted choice.

@@ -166,6 +166,7 @@ void TConversionCommand::DoIt() {
         return;
     }
     record->document = &document;
+    record->command = GetCommandNumber();
     document.SetActivity(TImageDocument::kActivityEnhancing);
     if (application) application->SetLastEnhanceParameters(*record);
     document.StartEnhance(record.release());

@@ -8,6 +8,7 @@
 #include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
 #include "image_module/EnhanceEngine.h"
 #include "image_module/ModuleProcesses.h"
 #include "image_module/TCloseDocumentCommand.h"
@@ -77,6 +78,7 @@ TImageDocument::~TImageDocument() {
     // Kept image changes hand their images back to the document as they die: while it is an
     // image document still.
     FreeUndoList();
+    FreeSaveTypeRecords();
 }
 
 // Overridden handler and document slots --------------------------------------------------------------
@@ -160,7 +162,16 @@ void TImageDocument::OpenDocument(bool reopening) {
 }
 
 void TImageDocument::SetName(const TString& name) {
+    // The framework renames only titles with a marked range; the module's windows have none.
+    TString63 oldTitle; // a title holds as much of the name as fits
+    oldTitle.Append(fName);
     KFileDocument::SetName(name);
+    for (int32_t i = 1; i <= fWindows.Count(); ++i) {
+        auto* window = static_cast<KWindow*>(fWindows.At(i));
+        TString255 title;
+        window->GetTitle(title);
+        if (title.Equals(oldTitle)) window->SetTitle(fName);
+    }
     InvalidateWindowMenu();
 }
 
@@ -198,6 +209,19 @@ void TImageDocument::Close() {
         fFileHandler->SetPath(fRenderOutputName);
         DeleteRenderFile();
     }
+}
+
+void TImageDocument::AppendSaveTypeRecord(TPointerList& types, KFileType* record) {
+    std::unique_ptr<KFileType> owned(record);
+    fSaveTypeRecords.Append(record);
+    owned.release();
+    types.Append(record);
+}
+
+void TImageDocument::FreeSaveTypeRecords() {
+    for (int32_t i = fSaveTypeRecords.Count(); i >= 1; --i)
+        delete static_cast<KFileType*>(fSaveTypeRecords.At(i));
+    fSaveTypeRecords.RemoveAll();
 }
 
 KFileHandler* TImageDocument::NewFileHandler(KFileSpec* file) {

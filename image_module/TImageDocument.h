@@ -16,6 +16,7 @@
 
 #include "foundation/CoThreads.h"
 #include "foundation/Rect16.h"
+#include "foundation/TPointerList.h"
 #include "foundation/TString.h"
 #include "framework/KFileDocument.h"
 #include "imaging/EnhanceTarget.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 
 class KEvent;
+class KFileType;
 class TImageDocument;
 class TPaletteImage;
 class TPlugInRecord;
@@ -99,7 +101,9 @@ public:
     bool AddsToRecentFiles(int32_t command, OSType type) override;
     /// The framework's opening, then the Window menu is marked for rebuilding.
     void OpenDocument(bool reopening) override;
-    /// The framework's renaming, then the Window menu is marked for rebuilding.
+    /// The framework's renaming; a window titled with the old name (the module's windows show
+    /// the name as their whole title) takes the new one; then the Window menu is marked for
+    /// rebuilding.
     void SetName(const TString& name) override;
     /// For a render output the handler's file takes the render-output name and the command
     /// becomes 32; the framework's save; then, for a render output, `DeleteRenderFile`.
@@ -271,6 +275,12 @@ protected:
     /// Starts `body` as a module process named item `item` of 'STR#' 6170 followed by `name` in
     /// lower case.
     static void StartNamedProcess(int16_t item, const TString& name, CoThreadCallback body, void* data);
+    /// The save dialog's list of file types does not own its records: a record the document
+    /// makes for it is kept here (owned) and appended to `types`. `FreeSaveTypeRecords` frees
+    /// those kept so far (the list of an earlier save is gone by the next fill); the destructor
+    /// frees the rest.
+    void AppendSaveTypeRecord(TPointerList& types, KFileType* record);
+    void FreeSaveTypeRecords();
 
     int32_t fSaveOptionsKind = 0;
     OSType fSaveType = kUnknownFileType;
@@ -285,4 +295,5 @@ protected:
     TString255 fRenderOutputName;
     BusyCloseHandler fBusyCloseHandler = nullptr;
     void* fBusyCloseData = nullptr;
+    TPointerList fSaveTypeRecords; ///< of `KFileType`, owned
 };

@@ -83,7 +83,13 @@ void TMovieDocument::MarkAsRenderOutput() {
 void TMovieDocument::ReadFile(KFileSpec& file, OSType) {
     TString1023 path;
     file.GetPathString(path);
-    if (fMovie) fMovie->SetPath(path);
+    TFailureFrame frame;
+    try {
+        if (fMovie) fMovie->SetPath(path);
+        frame.Remove();
+    } catch (const TFailure& failure) { // raised again naming the file
+        FailOpening(failure, file);
+    }
 }
 
 KWindow* TMovieDocument::MakeMovieWindow() {
@@ -126,7 +132,11 @@ void TMovieDocument::Close() {
 }
 
 void TMovieDocument::GetFileTypes(int32_t command, TPointerList& types) {
-    if (TTessikApplication* application = GetTessikApplication()) application->AddMovieTypes(command, types);
+    FreeSaveTypeRecords();
+    TPointerList made;
+    if (TTessikApplication* application = GetTessikApplication()) application->AddMovieTypes(command, made);
+    for (int32_t i = 1; i <= made.Count(); ++i)
+        AppendSaveTypeRecord(types, static_cast<KFileType*>(made.At(i)));
 }
 
 // Save dialog ------------------------------------------------------------------------------------------

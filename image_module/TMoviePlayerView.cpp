@@ -12,6 +12,8 @@
 #include "image_module/TMovieWindow.h"
 #include "imaging/TMovieRef.h"
 
+#include <algorithm>
+
 namespace {
 
 // The player's classes are registered together: the player's trees name them all.
@@ -72,7 +74,10 @@ void TMoviePlayerView::FitWindowToMovie() {
     KWindow* window = GetWindow();
     if (!window || !fMovie || !fMovieView) return;
     const Point32 wanted{fMovie->GetHeight() + kMovieFrameBorder, fMovie->GetWidth() + kMovieFrameBorder};
-    const Point32 change = wanted - fMovieView->GetSize();
+    // NOTE: the window only grows: a movie smaller than the view is shown enlarged in it, so
+    // that the window keeps room for its information texts and the controller.
+    const Point32 size = fMovieView->GetSize();
+    const Point32 change{std::max(wanted.v - size.v, 0), std::max(wanted.h - size.h, 0)};
     window->SetSize(window->GetSize() + change, true);
 }
 

@@ -54,8 +54,8 @@ public:
     void SetCurrentTime(int32_t time) { fCurrentTime = time; }
 
 private:
-    /// Resizes the window by the difference between the bordered movie size and the movie
-    /// view's size.
+    /// Grows the window by what the movie view's size lacks of the bordered movie size (a
+    /// movie view larger than that keeps its size).
     void FitWindowToMovie();
 
     /// Owned as a subview; cleared by the view when it goes.

@@ -76,6 +76,13 @@ struct TPlugInRequest {
     uint8_t hasFile = 0;
 };
 
+/// The alert of a plug-in's failure names the image it worked on.
+void NameDocumentInFailure(KDocument& document) {
+    TString255 name;
+    document.GetName(name);
+    NameInFailure(name);
+}
+
 PlugInBoolean AbortAndYield() {
     return ModuleAbortAndYield() ? 1 : 0;
 }
@@ -272,6 +279,7 @@ void TPlugInImageDocument::ShowWithName(const TString& name) {
 // Save types -------------------------------------------------------------------------------------
 
 void TPlugInImageDocument::GetFileTypes(int32_t, TPointerList& types) {
+    FreeSaveTypeRecords();
     TPointerList* list = FormatPlugIns();
     if (!list) return;
     const bool deep = GetDepth() >= 9;
@@ -286,7 +294,7 @@ void TPlugInImageDocument::GetFileTypes(int32_t, TPointerList& types) {
         TString255 name;
         name.Assign(record->GetFormatName());
         type->SetName(name);
-        types.Append(type.release());
+        AppendSaveTypeRecord(types, type.release());
     }
 }
 
@@ -575,7 +583,7 @@ void TPlugInImageDocument::ReadImageFile(KFileSpec& file) {
             delete image;
         fImageReady = fImage ? 1 : 0;
         SetActivity(kActivityIdle);
-        Failure(failure.Number(), failure.Message());
+        FailOpening(failure, file);
         return;
     }
     ResetProgress();
@@ -618,6 +626,9 @@ void TPlugInImageDocument::WriteToFile(KFileSpec& file) {
         fImageReady = 1;
         SetActivity(kActivityIdle);
         if (fImageView && IsMainOSThread()) fImageView->InvalidateAll();
+        TString255 name;
+        file.GetName(name);
+        NameInFailure(name);
         Failure(failure.Number(), failure.Message());
         return;
     }
@@ -665,6 +676,7 @@ void TPlugInImageDocument::AcquireProcess(int32_t argument, void* data) {
             document->fImageReady = 0;
             document->SetActivity(kActivityIdle);
             document->fClosePending = 1;
+            NameDocumentInFailure(*document);
             Failure(failure.Number(), failure.Message());
         }
         if (argument != 0) EndModuleProcess();
@@ -705,6 +717,7 @@ void TPlugInImageDocument::ExportProcess(int32_t argument, void* data) {
         } catch (const TFailure& failure) {
             document->SetActivity(kActivityIdle);
             document->ResetProgress();
+            NameDocumentInFailure(*document);
             Failure(failure.Number(), failure.Message());
         }
         if (argument != 0) EndModuleProcess();
@@ -727,7 +740,7 @@ void TPlugInImageDocument::Enhance(TEnhanceParameters& parameters) {
         ResetProgress();
         TString255 name;
         GetSaveName(name);
-        PostCommand(new TImageChangeCommand(kConvertImageCommand, this, image, name, GetZoom(), true));
+        PostCommand(new TImageChangeCommand(parameters.command, this, image, name, GetZoom(), true));
         frame.Remove();
     } catch (const TFailure& failure) {
         ResetProgress();
@@ -772,6 +785,7 @@ void TPlugInImageDocument::RunFilter(TFilterRequest& request) {
         delete result;
         ResetProgress();
         SetActivity(kActivityIdle);
+        NameDocumentInFailure(*this);
         Failure(failure.Number(), failure.Message());
     }
 }

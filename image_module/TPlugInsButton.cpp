@@ -1,8 +1,8 @@
 // image_module/TPlugInsButton.cpp
 #include "image_module/TPlugInsButton.h"
 
-#include "controls/KStaticText.h"
 #include "framework/KWindow.h"
+#include "image_module/TTessikApplication.h"
 
 namespace {
 
@@ -41,9 +41,6 @@ void TPlugInsButton::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     gChosenFolder.Assign(folder);
     gFolderChosen = 1;
     KWindow* window = GetWindow();
-    KView* shown = window ? window->FindSubView(kPlugInsFolderViewId) : nullptr;
-    if (auto* button = dynamic_cast<KButton*>(shown))
-        button->SetText(gChosenFolder, true);
-    else if (auto* text = dynamic_cast<KStaticText*>(shown))
-        text->SetText(gChosenFolder, true);
+    if (KView* shown = window ? window->FindSubView(kPlugInsFolderViewId) : nullptr)
+        ShowFolderInView(*shown, gChosenFolder, true);
 }

@@ -5,9 +5,11 @@
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
 #include "controls/KPopupView.h"
+#include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
+#include "foundation/FailureAlert.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TStream.h"
 #include "framework/Alerts.h"
@@ -29,6 +31,7 @@
 #include "image_module/TMovieDocument.h"
 #include "image_module/TPlugDialog.h"
 #include "image_module/TPlugInImageDocument.h"
+#include "image_module/TPlugInsButton.h"
 #include "image_module/TQueueView.h"
 #include "image_module/TRuzSettingsDlg.h"
 #include "image_module/TSequenceMovie.h"
@@ -249,6 +252,18 @@ TTessikApplication* GetTessikApplication() {
     return gApplication;
 }
 
+void NameInFailure(const TString& name) {
+    FailureParamText().SetBytes(name.GetText(),
+                                std::min(name.GetByteLength(), FailureParamText().GetCapacity()));
+}
+
+void FailOpening(const TFailure& failure, KFileSpec& file) {
+    TString255 name;
+    file.GetName(name);
+    NameInFailure(name);
+    Failure(failure.Number(), failure.Message() == 0 ? kOpenFailedMessage : failure.Message());
+}
+
 TTileMemoryManager* GetTileMemoryManager() {
     return gApplication ? gApplication->GetTileMemoryManager() : nullptr;
 }
@@ -405,12 +420,16 @@ KDocument* TTessikApplication::NewDocumentObject(int32_t command, KFileSpec* fil
     for (int32_t open : kOpenImageCommands) openCommand = openCommand || command == open;
     TPlugInRecord* plugIn = nullptr;
     if (openCommand) {
-        if (anyType) {
-            plugIn = file ? FindFormatPlugIn(*file) : nullptr;
-        } else if (!(plugIn = FindFormatPlugInByType(type))) {
-            if (FindMovieKind(type)) return fMostRecentDocument = MakeMovieDocument(file, type);
-            plugIn = file ? FindFormatPlugIn(*file) : nullptr;
-        }
+        // A type that names a movie kind and no reader asks for that movie.
+        if (!anyType && !FindFormatPlugInByType(type) && FindMovieKind(type))
+            return fMostRecentDocument = MakeMovieDocument(file, type);
+        // NOTE: the file decides before the type: the open dialog hands back the type it was
+        // given (the last save type) unless All Files was chosen, so the type alone would send
+        // every file to the reader of that type.
+        plugIn = file ? FindFormatPlugIn(*file) : nullptr;
+        if (!plugIn && file && FindMovieKindForFile(*file))
+            return fMostRecentDocument = MakeMovieDocument(file, kAnyFileType);
+        if (!plugIn && !anyType) plugIn = FindFormatPlugInByType(type);
     } else if (command != kNewImageCommand && command != kAcquireImageCommand) {
         Failure(-1, 0);
     }
@@ -449,7 +468,17 @@ KDocument* TTessikApplication::MakeMovieDocument(KFileSpec* file, OSType type) {
     const bool anyType = type == kAnyFileType || type == kImageTypeName || type == kMovieTypeName || HasTypeName(type);
     TMovieRef* kind = anyType ? (file ? FindMovieKindForFile(*file) : nullptr) : FindMovieKind(type);
     if (!kind) {
-        HandleMissingMovieKind(type);
+        if (!file) {
+            HandleMissingMovieKind(type);
+            return nullptr;
+        }
+        TFailureFrame frame;
+        try {
+            HandleMissingMovieKind(type);
+            frame.Remove();
+        } catch (const TFailure& failure) { // raised again naming the file
+            FailOpening(failure, *file);
+        }
         return nullptr;
     }
     // The movie is opened when the document reads its file.
@@ -606,7 +635,15 @@ void TTessikApplication::BuildPlugInMenus(KMenu& menu) {
                                                        {kExportSubmenu, &fExportPlugIns}};
     int16_t title = 1;
     for (const auto& [submenu, list] : named) {
-        menu.AddSubmenu(fPlugInMenuId, IndexedString(kPlugInMenuStrings, title++), submenu, kAppendItem);
+        const TString255 name = IndexedString(kPlugInMenuStrings, title);
+        const int16_t item = int16_t(fPlugInMenuBase + 1 + title++);
+        if (list->Count() == 0) {
+            // NOTE: no plug-in of the kind: a plain item, which the menu set-up dims (the chooser's
+            // item, as in the flat menu), rather than an empty submenu, which would always show.
+            menu.InsertMenuItem(fPlugInMenuId, name, kAppendItem, ItemCommand(fPlugInMenuId, item), 0);
+            continue;
+        }
+        menu.AddSubmenu(fPlugInMenuId, name, submenu, kAppendItem);
         for (int32_t i = 1; i <= list->Count(); ++i) {
             auto* record = static_cast<TPlugInRecord*>(list->At(i));
             menu.InsertMenuItem(submenu, record->GetName(), kAppendItem, ItemCommand(submenu, int16_t(i)), 0);
@@ -712,6 +749,8 @@ void TTessikApplication::SetLastFileType(int32_t kind, OSType type) {
 // Start-up ---------------------------------------------------------------------------------------------------
 
 void TTessikApplication::Launch() {
+    // Scratch files that a crashed or killed run left behind go before this run makes its own.
+    if (fTileManager && !fSharedStore) fTileManager->RemoveAbandonedScratchFiles(fScratchPath);
     if (!fSharedStore) fSharedStore = new TTileStore(fTileManager.get(), fScratchPath, 16, 0x7fff, 0x4000);
     if (!IsAbsoluteFolder(fPlugInFolder.GetText())) {
         TString255 builtIn;
@@ -810,7 +849,43 @@ bool HasEmptyNaming(KView& pane) {
     return prefixText.GetByteLength() == 0 && suffixText.GetByteLength() == 0;
 }
 
+// Room the button's frame and margins leave for its title.
+constexpr int32_t kPathTitleMargin = 12;
+
 } // namespace
+
+void ShortenPathInMiddle(TString& path, int32_t width, const KFontSpec& font) {
+    if (MeasureTextWidth(path, font) <= width) return;
+    const std::string full = path.GetText();
+    // Characters go from the middle, so that the start of the path and its last folder stay.
+    for (size_t kept = full.size(); kept-- > 1;) {
+        const size_t head = (kept + 1) / 2;
+        TString255 shortened;
+        shortened.SetText((full.substr(0, head) + "..." + full.substr(full.size() - (kept - head))).c_str());
+        if (MeasureTextWidth(shortened, font) <= width || kept == 1) {
+            path.Assign(shortened);
+            return;
+        }
+    }
+}
+
+void ShowFolderInView(KView& view, const TString& folder, bool redraw) {
+    TString255 shown;
+    shown.Assign(folder);
+    if (auto* control = dynamic_cast<KControl*>(&view)) {
+        TFailureFrame frame;
+        try {
+            ShortenPathInMiddle(shown, view.GetSize16().h - kPathTitleMargin, control->GetFontSpec());
+            frame.Remove();
+        } catch (const TFailure&) { // a platform that measures no text (-5): the path is shown whole
+            shown.Assign(folder);
+        }
+    }
+    if (auto* button = dynamic_cast<KButton*>(&view))
+        button->SetText(shown, redraw);
+    else if (auto* text = dynamic_cast<KStaticText*>(&view))
+        text->SetText(shown, redraw);
+}
 
 void TTessikApplication::DoPreferences() {
     EditPreferences();
@@ -854,7 +929,8 @@ void TTessikApplication::SetupPrefsDialog(KView& pane) {
             SetScratchFolder(scratch);
         }
     }
-    if (auto* folder = FindPaneView<KButton>(pane, 'PLGD')) folder->SetText(fPlugInFolder, false);
+    if (KView* folder = pane.FindSubView(kPlugInsFolderViewId))
+        ShowFolderInView(*folder, fPlugInFolder, false);
     if (auto* box = FindPaneView<KCheckBox>(pane, 'DITH')) box->SetChecked(fDithering != 0, false);
     if (auto* box = FindPaneView<KCheckBox>(pane, 'ADPL')) {
         box->SetChecked(fAdaptivePalette != 0, false);
@@ -878,11 +954,9 @@ void TTessikApplication::ApplyPrefsDialog(KView& pane) {
         SystemScratchFolder(scratch);
         SetScratchFolder(scratch);
     }
-    if (auto* folder = FindPaneView<KButton>(pane, 'PLGD')) {
-        TString255 chosen;
-        folder->GetText(chosen);
-        if (chosen.GetByteLength() > 0 && !chosen.Equals(fPlugInFolder)) SetPlugInFolder(chosen);
-    }
+    // The folder chosen with the button (the button shows it, shortened when long).
+    if (WasPlugInsFolderChosen() && !GetChosenPlugInsFolder().Equals(fPlugInFolder))
+        SetPlugInFolder(GetChosenPlugInsFolder());
     if (fNamingDisabled) {
         fPrefix.SetText("");
         fSuffix.SetText("");

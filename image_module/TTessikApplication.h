@@ -26,6 +26,8 @@
 #include <memory>
 
 class KDocument;
+class KFontSpec;
+class TFailure;
 class KMenu;
 class KView;
 class KWindow;
@@ -58,6 +60,9 @@ constexpr int32_t kNewImageCommand = 6000, kAcquireImageCommand = 11;
 constexpr int16_t kImagePrefsView = 6002;
 /// Asked when the preferences leave prefix and suffix empty; asked when quitting while busy.
 constexpr int16_t kEmptyNamingAlert = 6302, kQuitWhileBusyAlert = 6304;
+/// The message of a file that could not be opened: item 1 of 'STR#' 6171, which names the file
+/// ("^3"); the alert adds the failure's texts.
+constexpr int32_t kOpenFailedMessage = (6171 << 16) | 1;
 
 class TTessikApplication : public KApplication {
 public:
@@ -94,8 +99,9 @@ public:
     /// manager (base name: item 1 of 'STR#' 6500), the last save types 'BMP\0', menus need
     /// rebuilding = hierarchical, the type names 'imag' and 'movi' ('STR#' 6008).
     void Initialize(OSType fileType, OSType creator) override;
-    /// Makes the shared tile store (16 pages kept, 0x7fff at most, pages of 0x4000 bytes) in
-    /// the scratch folder; a plug-in folder that does not exist becomes the built-in one; the
+    /// Deletes the scratch files no running program holds (those of a crashed run), then makes
+    /// the shared tile store (16 pages kept, 0x7fff at most, pages of 0x4000 bytes) in the
+    /// scratch folder; a plug-in folder that does not exist becomes the built-in one; the
     /// plug-ins are scanned; the tool window; the plug-in menus, hierarchical or flat, when there
     /// is a menu bar.
     void Launch() override;
@@ -112,10 +118,10 @@ public:
     /// type (the record holding it, when one does).
     KFileType* ChooseFileType(int32_t kind, TPointerList& types, OSType& type) override;
     /// The document for a command: a movie document for the type 'movi'; for the image commands
-    /// the format plug-in of the file (or of the type), else a movie document; -1 for a command
+    /// a movie document when the type names a movie kind and no reader, else the format plug-in
+    /// that reads the file, else the movie kind of the file, else the format plug-in of the
+    /// type, else a movie document of the type (35527 when no kind handles it); -1 for a command
     /// that makes no image-module document.
-    /// FIXME: image documents are not framework documents yet: a command that would make one
-    /// raises -1 (use `NewPlugInImageDocument`).
     KDocument* NewDocumentObject(int32_t command, KFileSpec* file, OSType type) override;
     /// Silent for codes 1 to 999, 1638, 32000 and -128; else the framework's report.
     void ReportFailure(int16_t code, int32_t message) override;
@@ -218,9 +224,10 @@ public:
     /// 'HRMN', 'DIDP', 'SVWC', 'SVWP' (dimmed while saving is off) and, unless naming is
     /// disabled, 'XFRP' and 'XFFS' take the preferences.
     void SetupPrefsDialog(KView& pane);
-    /// Takes the pane's values: the selected drive's scratch folder, the folder 'PLGD' shows,
-    /// prefix and suffix (kept empty while naming is disabled), the flags and the interval; scans
-    /// the plug-ins again and rebuilds the plug-in menus when there is a menu bar.
+    /// Takes the pane's values: the selected drive's scratch folder, the folder chosen with the
+    /// 'PLGD' button (`GetChosenPlugInsFolder`) when one was, prefix and suffix (kept empty while
+    /// naming is disabled), the flags and the interval; scans the plug-ins again and rebuilds the
+    /// plug-in menus when there is a menu bar.
     void ApplyPrefsDialog(KView& pane);
 
     // Preference lines ------------------------------------------------------------------------------
@@ -307,9 +314,10 @@ public:
     /// "Export" (base + 2 and base + 3).
     void BuildPlainPlugInMenu(KMenu& menu);
     /// Removes the module's items, then a separator, submenu 107 of the acquire plug-ins and
-    /// 108 of the export plug-ins, and with filters a separator and one submenu per category
-    /// (a filter whose category came earlier goes in front of that category's first filter;
-    /// without a category: item 7 of 'STR#' 6500). Each filter keeps its item's command.
+    /// 108 of the export plug-ins (a kind without plug-ins gets the plain item of the flat menu
+    /// instead, base + 2 or base + 3, which the menu set-up dims), and with filters a separator and one
+    /// submenu per category (a filter whose category came earlier goes in front of that category's first
+    /// filter; without a category: item 7 of 'STR#' 6500). Each filter keeps its item's command.
     void BuildPlugInMenus(KMenu& menu);
     /// Builds the hierarchical menus when they need it; enables "Acquire" (base + 2) when there
     /// are acquire plug-ins, every item of submenu 107 when built, and command 21.
@@ -400,6 +408,20 @@ private:
     /// The menu bar when the plug-in menu is set; null otherwise.
     KMenu* PlugInMenuBar() const;
 };
+
+/// Makes `name` (cut to 63 bytes) the failure parameter text, "^3" of the alerts.
+void NameInFailure(const TString& name);
+/// Raises `failure` again as a failure to open `file`: the file's name becomes the failure
+/// parameter text ("^3" of the alerts) and an ordinary failure (message 0) takes
+/// `kOpenFailedMessage`; other messages (a plug-in's alert, the silent failure) stay.
+void FailOpening(const TFailure& failure, KFileSpec& file);
+
+/// Shortens `path` in the middle with "..." until it measures at most `width` pixels in
+/// `font`; a path that fits is left alone. At least one character of it stays.
+void ShortenPathInMiddle(TString& path, int32_t width, const KFontSpec& font);
+/// Makes `folder` the text of `view` (a button or a static text), shortened in the middle to
+/// the room the view leaves for its text.
+void ShowFolderInView(KView& view, const TString& folder, bool redraw);
 
 /// The process's image module application; null when there is none.
 TTessikApplication* GetTessikApplication();

@@ -390,12 +390,20 @@ bool TTessikView::DoMenuCommand(int32_t command) {
 
 void TTessikView::DoSetupMenus() {
     KView::DoSetupMenus();
+    DimPrintingWhileBusy();
+}
+
+void TTessikView::HandleSetupMenus() {
+    KView::HandleSetupMenus();
+    // The view's print behaviour enables its commands after the view's own setup has run.
+    DimPrintingWhileBusy();
+}
+
+void TTessikView::DimPrintingWhileBusy() {
     TImageDocument* document = GetImageDocument();
-    const bool idle = !document || !document->IsBusy();
-    if (!idle) {
-        EnableCommand(kPrintCommand, false);
-        EnableCommand(kPageSetupCommand, false);
-    }
+    if (!document || !document->IsBusy()) return;
+    EnableCommand(kPrintCommand, false);
+    EnableCommand(kPageSetupCommand, false);
 }
 
 void TTessikView::AdjustWindowPeer(int32_t& first, int32_t& second) {

@@ -151,6 +151,9 @@ public:
     bool DoMenuCommand(int32_t command) override;
     /// Commands 178 and 176 are enabled only while the document is not busy.
     void DoSetupMenus() override;
+    /// The behaviours' setup (the print behaviour's among them), then 178 and 176 dimmed again
+    /// while the document is busy.
+    void HandleSetupMenus() override;
 
     /// The print command's call (`TPrintBehavior`): `PrintImage` on the behaviour's printer.
     void PrintContent(KBehavior* printBehavior) override;
@@ -175,6 +178,8 @@ private:
     int32_t GetCurrentTool();
     /// The tracker of a scroll or selection action starting at `point`; null when none.
     KTracker* NewImageTracker(int16_t action, Point32 point);
+    /// Disables 178 and 176 while the document is busy.
+    void DimPrintingWhileBusy();
 
     int16_t fZoom = 0;
     uint8_t fSynchronous = 0;

@@ -1,6 +1,8 @@
 // image_store/RenderTileStores.cpp
 #include "image_store/RenderTileStores.h"
 
+#include "foundation/TString.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/TTileStore.h"
 
 namespace {
@@ -10,6 +12,14 @@ TTileStore* gLargeStore = nullptr;
 TTileStore* gDefaultStore = nullptr;
 
 } // namespace
+
+void CreateRenderTileStores() {
+    TString255 folder;
+    GetImageScratchFolder(folder);
+    const TTessikApplication* application = GetTessikApplication();
+    CreateRenderTileStores(GetTileMemoryManager(), folder,
+                           application ? application->GetSharedStore() : nullptr);
+}
 
 void CreateRenderTileStores(TTileMemoryManager* manager, const TString& scratchFolder, TTileStore* mainStore) {
     gDefaultStore = mainStore;

@@ -8,10 +8,12 @@ class TString;
 class TTileMemoryManager;
 class TTileStore;
 
-/// Makes the small store (4, 32767, 4096) and the large store (8, 32767, 8192) in `scratchFolder`
-/// under `manager`, and keeps `mainStore` as the default store.
-/// FIXME: start-up hands over the image module's manager, scratch folder and main store until
-/// the image module's application answers them itself.
+/// Makes the small store (4, 32767, 4096) and the large store (8, 32767, 8192) in the image
+/// module's scratch folder under its tile memory manager, and keeps the module's shared store
+/// as the default store. Once at start-up, after the image module's launch made that store.
+void CreateRenderTileStores();
+/// The same over `manager`, `scratchFolder` and `mainStore`: for runs without the image module's
+/// application (tests, the fuzzer).
 void CreateRenderTileStores(TTileMemoryManager* manager, const TString& scratchFolder, TTileStore* mainStore);
 /// The matching call at shutdown: the manager deletes its stores, so this only forgets them
 /// (and deletes stores made without a manager).

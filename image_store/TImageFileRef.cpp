@@ -5,23 +5,30 @@
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
+#include "foundation/TPointerList.h"
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "image_store/TStoredImage.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
-/// The file kind of a referenced image's file spec, and the file types offered when
-/// asking for it.
+/// The file kind of a referenced image's file spec, and the document kind whose file types the
+/// locate-file dialog offers (the image module's open kinds).
 constexpr int32_t kReferencedFileKind = 22;
+constexpr int32_t kOfferedFileKind = 21;
 /// String list of the locate prompt (1 before the file's name, 2 after it), and the list whose
 /// first string names the process in which a skip or cancel ends the search quietly.
 constexpr int16_t kLocatePromptList = 5200;
 constexpr int16_t kQuietProcessList = 9270;
+
+TLocateFileDialog gLocateFileDialog = nullptr;
 
 const char* CurrentProcessName() {
     TCoThreadManager* manager = GetCoThreadManager();
@@ -38,8 +45,26 @@ std::unique_ptr<KFileSpec> NewReferencedFileSpec() {
 
 } // namespace
 
-LocateAnswer AskToLocateFile(const TString&, TString&) {
-    return LocateAnswer::Skip;
+TLocateFileDialog SetLocateFileDialog(TLocateFileDialog dialog) {
+    return std::exchange(gLocateFileDialog, dialog);
+}
+
+LocateAnswer AskToLocateFile(const TString& prompt, KFileSpec& file, TString& path) {
+    if (!gLocateFileDialog) {
+        TString1023 missing;
+        file.GetPathString(missing);
+        std::fprintf(stderr, "Referenced image not found, left blank: %s\n", missing.GetText());
+        return LocateAnswer::Skip;
+    }
+    TPointerList types;
+    struct DeleteTypes {
+        TPointerList& list;
+        ~DeleteTypes() {
+            for (int32_t i = 1; i <= list.Count(); ++i) delete static_cast<KFileType*>(list.At(i));
+        }
+    } deleteTypes{types};
+    if (KApplication* application = GetApplication()) application->GetFileTypes(kOfferedFileKind, types);
+    return gLocateFileDialog(prompt, types, file, path);
 }
 
 void TImageFileRef::Resolve(TStoredImage& image) {
@@ -65,7 +90,7 @@ void TImageFileRef::Resolve(TStoredImage& image) {
             prompt.Append(name);
             GetIndexedString(part, kLocatePromptList, 2);
             prompt.Append(part);
-            const LocateAnswer answer = AskToLocateFile(prompt, chosen);
+            const LocateAnswer answer = AskToLocateFile(prompt, *file, chosen);
             TString255 quietProcess;
             GetIndexedString(quietProcess, kQuietProcessList, 1);
             if (answer != LocateAnswer::Chosen && quietProcess.GetByteLength() > 0 &&

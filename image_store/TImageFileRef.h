@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class KFileSpec;
+class TPointerList;
 class TStoredImage;
 
 /// Raised when a referenced image is missing while the batch queue process runs: failure 35522,
@@ -22,10 +24,19 @@ constexpr int16_t kReferencedImageMissing = static_cast<int16_t>(35522);
 /// What the user answered when asked to locate a missing file.
 enum class LocateAnswer { Cancel, Skip, Chosen };
 
-/// Asks the user to locate the file named in `prompt`; a chosen file's path goes to `path`.
-/// FIXME: the locate-file dialog comes with the platform's dialogs; until then every ask is
-/// answered with a skip.
-LocateAnswer AskToLocateFile(const TString& prompt, TString& path);
+/// The platform's locate-file dialog, lent by the program: shows `prompt` for the missing `file`
+/// (whose name and type the dialog starts at) and offers `fileTypes` (`KFileType`s, not owned);
+/// a chosen file's path goes to `chosen`. Main thread.
+using TLocateFileDialog = LocateAnswer (*)(const TString& prompt, TPointerList& fileTypes, KFileSpec& file,
+                                           TString& chosen);
+/// Lends the dialog; null takes it back. Answers the one lent before.
+TLocateFileDialog SetLocateFileDialog(TLocateFileDialog dialog);
+
+/// Asks the user to locate the missing `file` in the lent dialog, offering the application's
+/// file types of the open kind 21; a chosen file's path goes to `path`. Without a dialog (a run
+/// without a screen) nobody can answer: the ask is a skip, and the missing file's path is
+/// written on standard error.
+LocateAnswer AskToLocateFile(const TString& prompt, KFileSpec& file, TString& path);
 
 class TImageFileRef : public TTokenObject {
 public:

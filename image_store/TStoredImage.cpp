@@ -8,18 +8,22 @@
 #include "foundation/TStream.h"
 #include "framework/KPixMap.h"
 #include "framework/KPlatform.h"
-#include "imaging/ImageFormatPlugIns.h"
-#include "imaging/TPixelAccessor.h"
+#include "framework/KPort.h"
 #include "image_store/RenderTileStores.h"
 #include "image_store/TImageFileRef.h"
+#include "imaging/ImageFormatPlugIns.h"
+#include "imaging/TPixelAccessor.h"
 #include "scene/SceneFileVersion.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 constexpr RGBColor kWhite{65535, 65535, 65535};
+/// The transfer mode thumbnails are drawn with.
+constexpr int32_t kThumbnailDrawMode = 5;
 /// Bytes of one packed row of `pixels` at `depth` (up to 16 bits).
 int32_t PackedRowBytes(int32_t pixels, int32_t depth) {
     return (pixels * depth + 7) / 8;
@@ -246,30 +250,14 @@ TStoredImage* TStoredImage::ToGrey() {
 }
 
 void TStoredImage::MakeThumbnail(TThumbnailTarget& target, int16_t width, int16_t height) {
-    std::unique_ptr<KPixMap> pixels(NewPixMap());
-    FailIfNull(pixels.get());
+    // The port is declared after the pixel map it draws into, so that it goes first.
+    std::unique_ptr<KPixMap> pixels(FailIfNull(NewPixMap()));
     pixels->Allocate(32, width, height, false);
-    // FIXME: tiled images draw themselves into ports with the drawing of tiled images; until
-    // then the scaled copy (nearest pixel) is written straight into the pixel map's rows.
-    int16_t red = 0, green = 0, blue = 0, pixelBytes = 0;
-    pixels->GetPixelLayout(red, green, blue, pixelBytes);
-    int32_t stride = 0;
-    uint8_t* base = pixels->GetBaseAddress(stride);
-    if (base && GetWidth() > 0 && GetHeight() > 0) {
-        TPixelAccessor from(*this);
-        for (int32_t y = 0; y < height; ++y) {
-            uint8_t* pixel = base + int64_t{y} * stride;
-            for (int32_t x = 0; x < width; ++x, pixel += pixelBytes) {
-                from.MoveToForReading(static_cast<int32_t>(int64_t{x} * GetWidth() / width),
-                                      static_cast<int32_t>(int64_t{y} * GetHeight() / height));
-                const RGBColor c = ColorAt(*this, from);
-                pixel[red] = static_cast<uint8_t>(c.red >> 8);
-                pixel[green] = static_cast<uint8_t>(c.green >> 8);
-                pixel[blue] = static_cast<uint8_t>(c.blue >> 8);
-            }
-        }
-    }
-    if (base) pixels->UnlockBits();
+    std::unique_ptr<KPort> port(FailIfNull(NewPort()));
+    port->AttachPixMap(pixels.get(), 0, 0);
+    const Rect16 frame{0, 0, height, width};
+    port->FillRectRGB(frame, 0xFFFF, 0xFFFF, 0xFFFF);
+    Draw(*port, Rect32{0, 0, GetHeight(), GetWidth()}, frame, kThumbnailDrawMode, false);
     target.BuildPictureFrom(*pixels, kThumbnailPictureKind);
 }
 

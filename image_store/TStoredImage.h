@@ -113,8 +113,10 @@ public:
     /// grey ramp, each pixel ((red + 2 green + blue) >> 10) XOR 255 of its 16-bit colour. The
     /// caller owns a new image.
     TStoredImage* ToGrey();
-    /// Draws the whole image scaled into a new `width` x `height` 32-bit offscreen pixel map and
-    /// hands it to the target. The pixel map is freed on every exit.
+    /// Draws the whole image (transfer mode 5) into a new `width` x `height` 32-bit offscreen
+    /// pixel map and hands it to the target. As every drawing of a tiled image, it is scaled by
+    /// the power of two nearest the ratio of the sizes, from the top-left corner; the rest of
+    /// the map is white. The pixel map and its port are freed on every exit.
     void MakeThumbnail(TThumbnailTarget& target, int16_t width, int16_t height);
 
     /// The stored form (see the file comment). -1 for a depth between 17 and 31 (or another

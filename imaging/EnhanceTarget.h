@@ -24,6 +24,9 @@ struct TEnhanceParameters {
     uint8_t ntsc = 0;              ///< NTSC
     uint8_t systemPalette = 0;     ///< SYPL (clear: an adaptive palette)
     uint8_t dither = 1;            ///< DITH
+    /// The command that asked for the enhancement (6006 convert, 6010 easy enhance, 6011 the
+    /// last conversion again): the image change it makes is undone under that command's name.
+    int32_t command = 6006;
 };
 
 /// The target of an enhancement: a resolution from 50 to 100 (both included) gives four times

@@ -6,11 +6,13 @@
 #include "foundation/Memory.h"
 #include "foundation/Threads.h"
 #include "imaging/TTileStore.h"
+#include "imaging/detail/ScratchFile.h"
 #include "platform/winapi/WinApi.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -194,6 +196,15 @@ bool TTileMemoryManager::EnsureReserve() {
 
 void TTileMemoryManager::SetScratchFolder(const TString& folder) {
     for (int32_t i = 1; i <= fStores.Count(); ++i) static_cast<TTileStore*>(fStores.At(i))->SetFolder(folder);
+}
+
+int TTileMemoryManager::RemoveAbandonedScratchFiles(const TString& folder) const {
+    char path[300];
+    if (folder.GetText()[0])
+        std::snprintf(path, sizeof path, "%s", folder.GetText());
+    else
+        GetTempPath(sizeof path, path); // where a store without a folder makes its file
+    return imaging_detail::RemoveAbandonedScratchFiles(path, fBaseName.GetText());
 }
 
 void TTileMemoryManager::VisitStores() {

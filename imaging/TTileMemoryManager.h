@@ -81,6 +81,10 @@ public:
     bool EnsureReserve();
     /// `TTileStore::SetFolder` on every store.
     void SetScratchFolder(const TString& folder);
+    /// Deletes the scratch files of this base name in `folder` (the temporary folder when empty)
+    /// that no running program holds: those a crashed or killed run left. Called at start-up,
+    /// before the first store makes its file. Answers the number deleted.
+    int RemoveAbandonedScratchFiles(const TString& folder) const;
     /// Visits every store with an operation that has no effect.
     void VisitStores();
     const TString255& GetBaseName() const { return fBaseName; }

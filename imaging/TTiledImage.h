@@ -154,7 +154,10 @@ public:
     void DrawTiles(KPort& port, const Rect32& source, const Rect16& destination, const TTileDrawOptions& options);
     /// Fills the record (everything but the pixel address, and with the tile's size) for
     /// showing `channel` (0 the whole pixel, 1..3 a colour channel of a 32-bit image, 4.. a
-    /// plane, the last two as grey); answers the colour count of the record's table.
+    /// plane, the last two as grey); answers the colour count of the record's table. The pixel
+    /// map reads 8- and 32-bit pixels and black-and-white 1-bit pixels only: 2- and 4-bit images
+    /// (and 1-bit images of other colours) are described as 8-bit indices and 16-bit images as
+    /// 32-bit colours, rows the tile's width long, which `TTile::Draw` converts.
     int32_t DescribeTilePixels(KSourcePixels& record, int16_t channel) const;
 
     // Channels ------------------------------------------------------------------------------------

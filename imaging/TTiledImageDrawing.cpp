@@ -12,6 +12,8 @@
 #include "imaging/TTiledImage.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,63 @@ int32_t ScaleExponent(int32_t big, int32_t small, int32_t bigOther, int32_t smal
 
 int32_t Scaled(int32_t c, int32_t k) {
     return k >= 0 ? c << k : c >> -k;
+}
+
+// NOTE: the pixel map reads indexed pixels of 8 bits, colour pixels of 32 bits and 1-bit pixels
+// as black (set) and white (clear) only; other depths draw nothing, or garbage. The tile rows of
+// 2- and 4-bit images, and of 1-bit images whose table is not white and black, are handed over as
+// one index byte a pixel, those of 16-bit (5-5-5) images as 32-bit colours.
+
+/// Whether the whole pixels of `image` go to the pixel map converted.
+bool IsConvertedForDrawing(const TTiledImage& image) {
+    const int16_t depth = image.GetDepth();
+    if (depth == 1) {
+        const uint32_t* table = image.GetColorTable();
+        return !table || image.GetColorCount() < 2 || (table[0] & 0xFFFFFF) != 0xFFFFFF ||
+               (table[1] & 0xFFFFFF) != 0;
+    }
+    return depth == 2 || depth == 4 || depth == 16;
+}
+
+/// The depth the converted pixels have.
+int16_t DrawnDepth(int16_t depth) {
+    return depth == 16 ? 32 : 8;
+}
+
+/// The bytes of a converted row of `width` pixels, padded to 32 bits.
+int32_t DrawnRowBytes(int32_t width, int16_t depth) {
+    return depth == 16 ? width * 4 : (width + 3) & ~3;
+}
+
+uint8_t Widen5(uint32_t c) {
+    return static_cast<uint8_t>(c << 3 | c >> 2);
+}
+
+/// Converts `count` rows of `width` pixels of `depth` bits (rows `rowBytes` apart) for the pixel
+/// map: 1, 2 and 4 bits (the first pixel in the high bits of a byte) into index bytes, 16-bit
+/// 5-5-5 words into blue, green, red, 0 bytes.
+void ConvertRowsForDrawing(const uint8_t* rows, int32_t rowBytes, int32_t width, int32_t count, int16_t depth,
+                           uint8_t* out, int32_t outRowBytes) {
+    for (int32_t y = 0; y < count; ++y) {
+        const uint8_t* in = rows + int64_t{y} * rowBytes;
+        uint8_t* to = out + int64_t{y} * outRowBytes;
+        if (depth == 16) {
+            for (int32_t x = 0; x < width; ++x) {
+                uint16_t v;
+                std::memcpy(&v, in + 2 * x, sizeof v);
+                to[4 * x] = Widen5(v & 31u);
+                to[4 * x + 1] = Widen5(v >> 5 & 31u);
+                to[4 * x + 2] = Widen5(v >> 10 & 31u);
+                to[4 * x + 3] = 0;
+            }
+            continue;
+        }
+        const int32_t mask = (1 << depth) - 1;
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t bit = x * depth;
+            to[x] = static_cast<uint8_t>(in[bit >> 3] >> (8 - (bit & 7) - depth) & mask);
+        }
+    }
 }
 
 } // namespace
@@ -87,6 +146,14 @@ int32_t TTiledImage::DescribeTilePixels(KSourcePixels& record, int16_t channel) 
     record.height = static_cast<int16_t>(GetTileHeight());
     record.rowBytes = static_cast<uint16_t>(GetRowBytes());
     record.pixelStep = 1;
+    if (IsConvertedForDrawing(*this)) {
+        record.depth = DrawnDepth(GetDepth());
+        record.bitsPerPixel = static_cast<uint16_t>(record.depth);
+        record.rowBytes = static_cast<uint16_t>(DrawnRowBytes(GetTileWidth(), GetDepth()));
+        if (record.depth == 32) return 0;
+        record.colors = reinterpret_cast<const uint8_t*>(GetColorTable());
+        return GetColorCount();
+    }
     if (GetDepth() < 32) {
         record.depth = GetDepth();
         record.bitsPerPixel = static_cast<uint16_t>(GetDepth());
@@ -205,7 +272,13 @@ void TTile::Draw(KPort& port, const Rect32& part, const Rect16& destination, int
     record.height = static_cast<int16_t>(partHeight);
     const uint8_t* page = GetData();
     const int64_t top = part.top;
-    if (channel == 0 || image.GetDepth() < 32) {
+    std::vector<uint8_t> converted; // the part's rows as the pixel map reads them, when needed
+    if (IsConvertedForDrawing(image)) {
+        converted.resize(size_t(record.rowBytes) * size_t(partHeight));
+        ConvertRowsForDrawing(page + top * image.GetRowBytes(), image.GetRowBytes(), record.width, partHeight,
+                              image.GetDepth(), converted.data(), record.rowBytes);
+        record.pixels = converted.data();
+    } else if (channel == 0 || image.GetDepth() < 32) {
         record.pixels = page + top * image.GetRowBytes();
     } else if (channel <= 3) {
         int16_t offsets[16];

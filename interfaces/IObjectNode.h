@@ -42,7 +42,8 @@ public:
     virtual HRESULT SetMaster(IMaster* master) = 0;
     /// 5
     virtual int16_t GetMappingMode() = 0;
-    /// 6: `unused` is not read.
+    /// 6: `unused` is not read; for a box, cylindrical or spherical mapping its UV range into
+    /// `extent` (a `UVSpaceRecord`), which other mappings leave as it is.
     virtual HRESULT GetMappingExtent(int32_t unused, void* extent) = 0;
     /// 7: adds a paint shape (given `value`) to the node's shading.
     virtual HRESULT AddPaintShape(void* shape, int32_t value) = 0;

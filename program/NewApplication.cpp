@@ -9,10 +9,12 @@
 #include "controls/TProgressTask.h"
 #include "controls/ToolKeys.h"
 #include "framework/KApplication.h"
+#include "framework/KResourceAlertServices.h"
 #include "framework/KWindow.h"
 #include "image_module/TAVIMovie.h"
 #include "image_module/TPlugInsButton.h"
 #include "image_module/TQueueView.h"
+#include "image_store/TImageFileRef.h"
 #include "imaging/TPaletteImage.h"
 #include "platform/win32/FileDialogs.h"
 #include "platform/win32/KWinMenu.h"
@@ -21,12 +23,16 @@
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/VideoLibraries.h"
 #include "platform/win32/WinPlatformState.h"
+#include "platform/winapi/VirtualScreen.h"
 #include "program/StartupRegistrations.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "shapes2d/TReportFailureCommand.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -46,13 +52,26 @@ void InstallToolbarHooks() {
     });
 }
 
-/// The queue window's chooser of scene files: the platform's chooser of several files, starting
-/// in the program's folder.
-KMultiFileChooser* MakeQueueChooser(const TString&, TPointerList&, TPointerList* queued,
+/// The user's documents folder: "Documents" in the home folder when there is one, else the home
+/// folder; empty without a home folder.
+std::string DocumentsFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    std::error_code error;
+    const std::filesystem::path documents = std::filesystem::path(home) / "Documents";
+    return std::filesystem::is_directory(documents, error) ? documents.string() : std::string(home);
+}
+
+/// The queue window's chooser of scene files: the platform's chooser of several files, offering
+/// the queue's file types first and starting in the documents folder (never the program's
+/// folder, whose files are no scenes).
+KMultiFileChooser* MakeQueueChooser(const TString&, TPointerList& types, TPointerList* queued,
                                     KFileEntryMaker maker) {
     TString255 folder;
-    if (KApplication* application = GetApplication()) application->GetProgramFolder(folder, true);
-    return NewMultiFileChooser(folder, queued, nullptr, maker, false);
+    folder.SetText(DocumentsFolder().c_str());
+    std::unique_ptr<KWinMultiFileChooser> chooser(NewMultiFileChooser(folder, queued, nullptr, maker, false));
+    chooser->SetFileTypes(types);
+    return chooser.release();
 }
 
 /// The image preferences' plug-in folder: the platform's folder chooser.
@@ -61,6 +80,17 @@ bool ChoosePlugInsFolder(TString& folder) {
     if (!chooser->Choose()) return false;
     folder.Assign(chooser->GetFolder());
     return true;
+}
+
+/// A missing referenced image is asked for in the platform's locate-file dialog.
+LocateAnswer LocateWithDialog(const TString& prompt, TPointerList& fileTypes, KFileSpec& file,
+                              TString& chosen) {
+    std::unique_ptr<KWinLocateFileDialog> dialog(NewLocateFileDialog(prompt, &fileTypes));
+    if (dialog->Run(file)) {
+        chosen.Assign(dialog->GetResultPath());
+        return LocateAnswer::Chosen;
+    }
+    return dialog->WasSkipped() ? LocateAnswer::Skip : LocateAnswer::Cancel;
 }
 
 /// The AVI movies reach Video for Windows, the sound player, the frame window and the palette
@@ -89,6 +119,8 @@ KApplication* NewApplication() {
     InstallFeatureComponents();
     // A failure that ends a user-interface thread's body is reported on the main loop.
     InstallFailureReportCommand();
+    // A reported failure shows its alert with the error texts of the resource file.
+    InstallResourceAlertServices();
     // The standard controls' stream keys are mapped before start-up reads any 'View' resource
     // (the start-up message window and the first tool bars come before the framework's
     // initialisation).
@@ -105,6 +137,9 @@ KApplication* NewApplication() {
     // the image preferences choose their plug-in folder with its folder chooser.
     SetQueueChooserMaker(&MakeQueueChooser);
     SetPlugInsFolderChooser(&ChoosePlugInsFolder);
+    // A scene's missing image is asked for in the locate-file dialog when the screen is shown;
+    // without a screen nobody could answer it.
+    if (winapi::GetScreenPresenter()) SetLocateFileDialog(&LocateWithDialog);
     // Images of 8 bits or less start with the system colour tables of the resource file.
     SetSystemColorTableReader(&ReadResourceColorTable);
     // AVI movies and writers play, draw and compress through the platform's video libraries.

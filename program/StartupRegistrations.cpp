@@ -12,6 +12,7 @@
 #include "components/TPlugInModuleWrapper.h"
 #include "controls/ViewClassRegistrations.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extension_api/ModuleSceneHooks.h"
 #include "extension_api/SceneInterfaces.h"
 #include "extension_api/TExternalView.h"
 #include "extension_views/ExtensionViews.h"
@@ -42,6 +43,7 @@ constexpr TStartupRegistration kExtensionSupport[] = {
      [](TComponentRegistry*) {
          InstallExtensionAPI();
          InstallSceneInterfaces();
+         InstallModuleSceneHooks();
          InstallExtensionViews();
      }},
     {"InstallPlugInCallbacks", [](TComponentRegistry*) { InstallPlugInCallbacks(); }},

@@ -10,6 +10,7 @@
 #include "framework/Alerts.h"
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "image_module/ModuleProcesses.h"
 #include "image_module/TPlugInImageDocument.h"
@@ -32,6 +33,7 @@
 #include "scene/TTimeSettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -79,6 +81,28 @@ void ReplaceExtension(TString& path, const char* extension) {
     suffix.SetText(extension);
     result.Append(suffix);
     path.Assign(result);
+}
+
+/// The file type an extension gives: its first three characters upper-cased, high byte first
+/// ("png" gives 'PNG' and a zero byte); 0 without an extension.
+OSType TypeOfExtension(const char* extension) {
+    OSType type = 0;
+    for (int32_t i = 0; i < 3 && extension[i]; ++i)
+        type |= OSType(std::toupper(static_cast<unsigned char>(extension[i]))) << (24 - 8 * i);
+    return type;
+}
+
+/// The extension of the name at the end of `path` (after its last '.'); empty when it has none.
+const char* ExtensionOfPath(const TString& path) {
+    const char* text = path.GetText();
+    const char* name = std::strrchr(text, '/');
+    const char* dot = std::strrchr(name ? name + 1 : text, '.');
+    return dot ? dot + 1 : "";
+}
+
+/// Whether a format plug-in names a file type of its own (its type list holds one).
+bool NamesFileType(const TPlugInRecord& format) {
+    return format.CountTypes() > 0 && format.GetTypeCode(0) != 0;
 }
 
 /// The file name at the end of `path`.
@@ -578,9 +602,14 @@ void TRenderSession::CreateResultDocument(bool show) {
         document->MakeImage(fPixelWidth, fPixelHeight, int16_t(channels + 1), bits);
         NameExtraChannels(fRenderSettings, *document);
         document->GetImage()->SetDPI(fRenderSettings.GetResolution(), fRenderSettings.GetResolution());
-        // FIXME: with `show` the document takes an untitled name and opens its window (and the
-        // window menu is rebuilt) once documents have windows.
-        (void)show;
+        if (show) {
+            // A shown result is a new document; an output named after the document takes this name.
+            TString255 name;
+            document->MakeUntitledName(name);
+            document->SetName(name);
+            // FIXME: the shown document opens its window (and the window menu is rebuilt) once
+            // documents have windows.
+        }
         frame.Remove();
     } catch (const TFailure& failure) {
         document->SetChangeCount(0);
@@ -658,9 +687,28 @@ void TRenderSession::RenderProcessMain(int32_t processId, void* data) {
     }
 }
 
+void TRenderSession::GetStillFilePath(TString& path) {
+    fRenderSettings.GetOutputPath(path, fQueueMode != 0);
+    const OSType type = fRenderSettings.GetOutputFileTypeCode();
+    // NOTE: a name that names the type already stays as it is: on a file system that tells case
+    // apart, typing "render.PNG" as 'PNG' must not write "render.png" beside it.
+    if (type != 0 && TypeOfExtension(ExtensionOfPath(path)) == type) return;
+    TPlugInRecord* format = FailIfNull(fRenderSettings.GetOutputFormat());
+    TString15 extension;
+    if (NamesFileType(*format))
+        GetFileExtensionText(nullptr, type, extension); // the type's extension, as the program names files
+    else if (format->CountExtensions() > 0)
+        format->GetExtension(1, extension);
+    else
+        Failure(-1);
+    char first[4] = {};
+    std::memcpy(first, extension.GetText(), size_t(std::min<int32_t>(3, extension.GetByteLength())));
+    ReplaceExtension(path, first);
+}
+
 void TRenderSession::ReadPartialStill() {
     TString255 path;
-    fRenderSettings.GetOutputPath(path, fQueueMode != 0);
+    GetStillFilePath(path);
     TPlugInRecord* reader = FindFormatPlugIn(path.GetText());
     fResultDocument->SetSaveFormat(fRenderSettings.GetOutputFileTypeCode(), 0, reader, false, true);
     FileSpecHolder file(FailIfNull(NewFileSpec()));
@@ -723,7 +771,7 @@ void TRenderSession::RenderStill() {
             SetSaveFormat();
             SaveResult(false);
             TString255 path, name;
-            fRenderSettings.GetOutputPath(path, false);
+            GetStillFilePath(path);
             NameOfPath(path, name);
             fResultDocument->SetName(name);
             if (KFileHandler* handler = fResultDocument->GetFileHandler()) {
@@ -770,20 +818,10 @@ void TRenderSession::SaveResult(bool release) {
             TTimeSettings* time = fRenderSettings.GetTimeSettings();
             if (TMovieWriter* writer = release && time ? time->GetMovieWriter() : nullptr) writer->Finish();
         } else {
+            document->SetSaveFormat(fRenderSettings.GetOutputFileTypeCode(), 0,
+                                    fRenderSettings.GetOutputFormat(), false, true);
             TString255 path;
-            fRenderSettings.GetOutputPath(path, fQueueMode != 0);
-            TPlugInRecord* format = fRenderSettings.GetOutputFormat();
-            document->SetSaveFormat(fRenderSettings.GetOutputFileTypeCode(), 0, format, false, true);
-            // The file is named by the plug-in's file type, else by its first extension.
-            if (!format) Failure(-5);
-            if (format->CountTypes() == 0 || format->GetTypeCode(0) == 0) {
-                if (format->CountExtensions() == 0) Failure(-1);
-                TString15 extension;
-                format->GetExtension(1, extension);
-                char first[4] = {};
-                std::memcpy(first, extension.GetText(), size_t(std::min<int32_t>(3, extension.GetByteLength())));
-                ReplaceExtension(path, first);
-            }
+            GetStillFilePath(path);
             // The old output stays until the new file is complete: the document writes a new
             // file that replaces it only when the whole write succeeded.
             fSaving = 1;

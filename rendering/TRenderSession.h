@@ -350,6 +350,12 @@ private:
     /// Gives the document back to the image module: status 1, unchanged, closed and freed by a
     /// posted command; the session forgets it.
     void ReleaseResultDocument();
+    /// The file a still is written to and read back from: the output path (queue mode passed
+    /// on), named by the output file type unless its extension names that type already (as
+    /// ".png" names 'PNG'): when the format plug-in names a file type, the type's extension as
+    /// the program's file types spell it ("png"), else the first three characters of the
+    /// plug-in's first extension. -5 without a format plug-in, -1 when it names neither.
+    void GetStillFilePath(TString& path);
     /// Reads the partial still back for a resumed queue job: it becomes the output image. 1040
     /// when it does not fit the frame (8 bits per pixel or fewer, another size).
     void ReadPartialStill();

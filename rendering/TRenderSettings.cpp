@@ -11,6 +11,8 @@
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
+#include "image_module/TSequenceMovie.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "rendering/RenderFeaturePrefs.h"
@@ -19,8 +21,6 @@
 #include "scene/TTimeSettings.h"
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
 #include <limits>
 
 namespace {
@@ -46,45 +46,19 @@ int16_t PointsToPixels(float points, float dpi) {
     return static_cast<int16_t>(pixels);
 }
 
-// The image module's values and plug-in record queries the settings read -----------------------
-
-// FIXME: the image module application's last image save type once that application exists.
+/// The image module's last-used save type: its application's, or the type it starts with.
 OSType LastImageSaveType() {
-    return 0x424D5000; // 'BMP' and a zero byte
+    const TTessikApplication* application = GetTessikApplication();
+    return application ? application->GetLastImageSaveType() : kDefaultImageSaveType;
 }
 
-// FIXME: the image module application's "IMPrefix=" and "IMSuffix=" values once that application
-// exists; both are empty on this platform until they are read.
-void GetImageNamePrefixAndSuffix(TString& prefix, TString& suffix) {
-    prefix.SetText("");
-    suffix.SetText("");
-}
-
-// FIXME: the image module's scratch folder (`GetImageScratchFolder`) once its application
-// exists; the system's temporary folder until then.
-void GetScratchFolder(TString& path) {
-    std::error_code error;
-    std::string folder = std::filesystem::temp_directory_path(error).string();
-    if (error) folder = "/tmp";
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    path.SetText(folder.c_str());
-}
-
-// FIXME: `TPlugInRecord::HasNewInterface` once the plug-in record offers it: the plug-in can
-// save and its interface version is above 2.
-bool HasNewPlugInInterface(const TPlugInRecord& record) {
-    return record.CanWrite() && record.GetInterfaceVersion() > 2;
-}
-
-// FIXME: `TPlugInRecord::GetFileType` (first type only) once the plug-in record offers it: the
-// format's name, and its first file type as its only type and its key.
+/// The file-type record of a format plug-in, its first type only: named after its format, keyed
+/// by that type.
 void GetPlugInFileType(const TPlugInRecord& record, KFileType& type) {
     KFileType filled;
+    AddPlugInFileTypes(record, filled, true);
     filled.SetName(record.GetFormatName());
-    if (const OSType code = record.GetFirstFileType()) {
-        filled.AddType(code);
-        filled.SetKey(code);
-    }
+    if (filled.CountTypes() > 0) filled.SetKey(filled.GetType(1));
     type.CopyFrom(filled);
 }
 
@@ -94,7 +68,7 @@ TPlugInRecord* FindWritingPlugIn(OSType fileType) {
     if (!plugIns) return nullptr;
     for (int32_t i = 1; i <= plugIns->Count(); ++i) {
         auto* record = static_cast<TPlugInRecord*>(plugIns->At(i));
-        if (record && HasNewPlugInInterface(*record) && record->HandlesFileType(fileType)) return record;
+        if (record && record->HasNewInterface() && record->HandlesFileType(fileType)) return record;
     }
     return nullptr;
 }
@@ -212,25 +186,18 @@ void TRenderSettings::GetOutputPath(TString& path, bool queueMode) {
     case kOutputNamedAfterDocument: {
         std::unique_ptr<KFileSpec> file = MakeFileSpec();
         file->SetPath(fDocumentPath.GetText(), false);
-        TString255 name;
-        file->GetName(name);
-        // The base name ends at the name's last '.'; the extension (dot included) follows it.
-        const char* dot = std::strrchr(name.GetText(), '.');
-        const int32_t baseLength = dot ? static_cast<int32_t>(dot - name.GetText()) : name.GetByteLength();
-        TString255 base, extension;
-        base.SetBytes(name.GetText(), baseLength);
-        extension.SetText(name.GetText() + baseLength);
         if (queueMode) {
-            TString255 prefix, suffix;
-            GetImageNamePrefixAndSuffix(prefix, suffix);
-            file->GetFolder(path);
-            path.Append(prefix);
-            path.Append(base);
-            path.Append(suffix);
-            path.Append(extension);
+            // Beside the document, named with the image module's prefix and suffix.
+            if (const TTessikApplication* application = GetTessikApplication()) {
+                file->PrependToName(application->GetPrefix());
+                file->AppendToName(application->GetSuffix());
+            }
+            file->GetPathString(path);
             return;
         }
-        GetScratchFolder(path);
+        TString255 base;
+        file->GetBaseName(base);
+        GetImageScratchFolder(path);
         path.Append(base);
         return;
     }

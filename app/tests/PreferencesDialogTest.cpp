@@ -5,6 +5,7 @@
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
+#include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
 #include "app/WizardLauncher.h"
 #include "app/tests/SceneApplicationSupport.h"
@@ -342,6 +343,40 @@ TEST_F(PreferencesDialog, AFamilysAndAnEntrysPanesAreBuiltFromTheirViewsAndClose
     overlay->SetNextFile(nullptr);
     CloseResourceFile(overlay);
     std::remove(path.c_str());
+}
+
+TEST_F(PreferencesDialog, TheDragAndDropPaneShowsTheSkipFlagsAndOKAloneKeepsItsTicks) {
+    // The scene document's entry with the program's own pane: its boxes carry the parameters' keys.
+    RegisterDragPreference();
+    TDragPreference& drag = GetDragPreference();
+    const TDragPreference saved = drag;
+    for (bool confirm : {false, true}) {
+        drag = {1, 0, 0};
+        WithTheDialog([&](KWindow& dialog) {
+            const std::vector<std::string> names = PaneNames(dialog);
+            const auto at = std::find(names.begin(), names.end(), "Drag and Drop");
+            ASSERT_NE(names.end(), at) << "the entry with a map and a pane is listed";
+            Choose(dialog, kPanePopupId, int32_t(at - names.begin()) + 1);
+            EXPECT_EQ("Drag and Drop", ShownPaneName(dialog));
+            const struct {
+                OSType box;
+                bool ticked;
+            } kShown[] = {{'skgr', true}, {'skdl', false}, {'skrp', false}};
+            for (const auto& shown : kShown) {
+                KCheckBox* box = Box(dialog, shown.box);
+                ASSERT_NE(nullptr, box);
+                EXPECT_EQ(shown.ticked, box->IsChecked()) << "the box shows the record's word";
+            }
+            Press(dialog, 'skdl');
+            EXPECT_TRUE(Box(dialog, 'skdl')->IsChecked()) << "the click reached the box";
+            ClickOn(dialog, confirm ? kOKItem : kCancelItem);
+        });
+        EXPECT_EQ(1, drag.skipApplyToGroup) << confirm;
+        EXPECT_EQ(confirm ? 1 : 0, drag.skipDialog9319)
+            << (confirm ? "OK keeps the tick" : "Cancel drops it");
+        EXPECT_EQ(0, drag.skipReplace) << confirm;
+    }
+    drag = saved;
 }
 
 TEST_F(PreferencesDialog, CancelKeepsEveryPreferenceAndTheNextOpeningShowsTheCurrentValues) {

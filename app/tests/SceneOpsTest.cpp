@@ -579,6 +579,20 @@ TEST_F(SceneOps, AModuleIsTakenInUseWhenItsOperatorFirstRunsAndGivenBackWithTheR
     EXPECT_FALSE(IsModuleLoaded(path)) << "the registry gives the use back";
 }
 
+TEST(SceneOpEntryPoints, TheOperatorTableResolvesTheCodeComponentEntriesWithItsOwn) {
+    SceneOpEntryPoints table(nullptr);
+    auto doIt = reinterpret_cast<PlugInFunction>(+[] {});
+    auto handleEvent = reinterpret_cast<PlugInFunction>(+[] { (void)0; });
+    table.AddFunction(doIt, "XSceneOpDoIt");
+    table.AddFunction(handleEvent, "XCodeHandleEvent");
+    table.Resolve();
+    EXPECT_EQ(doIt, table.GetEntry(SceneOpEntryPoints::kDoIt));
+    EXPECT_EQ(handleEvent, table.GetHandleEvent());
+    EXPECT_EQ(&MissingCallbackStub, table.GetEntry(SceneOpEntryPoints::kPrepare));
+    table.Dispose();
+    EXPECT_EQ(&MissingCallbackStub, table.GetHandleEvent());
+}
+
 } // namespace
 
 } // namespace SceneOpsTestFile

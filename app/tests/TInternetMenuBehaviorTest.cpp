@@ -89,7 +89,8 @@ private:
 };
 
 /// The program's screen with an overlay holding 'TBAR' 3010 in front of its resource file, and a
-/// recording menu bar that holds the anchor command 9429 between two others.
+/// recording menu bar that holds the anchor command 9429 between two others, with a separator
+/// below it as in the program's Window menu.
 class InternetLinks : public testing::Test {
 protected:
     static constexpr int16_t kHome = 9601, kDocs = 9602;
@@ -101,6 +102,7 @@ protected:
         SetMenuActive(&fBar, true);
         SetMenuCommandEnabler(&fEnabler);
         fBar.AddMenu(kMenuNumber, {150, 9429, 1});
+        fBar.InsertMenuSeparator(kMenuNumber, 2);
         gOpened.clear();
         SetLinkOpener([](const char* address) { gOpened.emplace_back(address); });
     }
@@ -156,15 +158,16 @@ TEST_F(InternetLinks, ADamagedLinkBarFailsAsItEndsEarly) {
     EXPECT_EQ(2u, TInternetMenuBehavior().GetLinks().size());
 }
 
-TEST_F(InternetLinks, TheLinksFollowTheAnchorsItemThenASeparator) {
+TEST_F(InternetLinks, TheLinksFollowTheSeparatorUnderTheAnchorThenASeparator) {
     TInternetMenuBehavior links;
     links.SetAnchorCommand(9429);
     ASSERT_EQ(2u, links.GetLinks().size());
     links.InsertItems();
-    EXPECT_EQ((std::vector<std::string>{"item 150", "item 9429", "Home", "Docs/", "-", "item 1"}), Texts());
+    EXPECT_EQ((std::vector<std::string>{"item 150", "item 9429", "-", "Home", "Docs/", "-", "item 1"}),
+              Texts());
     const auto& items = fBar.Menus().front().items;
-    EXPECT_EQ(kHome, items[2].command);
-    EXPECT_EQ(kDocs, items[3].command);
+    EXPECT_EQ(kHome, items[3].command);
+    EXPECT_EQ(kDocs, items[4].command);
     EXPECT_EQ(3, links.GetInsertPosition());
 }
 
@@ -172,7 +175,7 @@ TEST_F(InternetLinks, WithoutTheAnchorsItemNothingIsInserted) {
     TInternetMenuBehavior links;
     links.SetAnchorCommand(9430);
     links.InsertItems();
-    EXPECT_EQ((std::vector<std::string>{"item 150", "item 9429", "item 1"}), Texts());
+    EXPECT_EQ((std::vector<std::string>{"item 150", "item 9429", "-", "item 1"}), Texts());
     EXPECT_EQ(-1, links.GetInsertPosition());
 }
 

@@ -461,13 +461,16 @@ TEST_F(SceneApplicationDocuments, FileTypesFollowTheLookFlagsAndTheImporterList)
         std::vector<OSType> expected;
     };
     const Case kCases[] = {
-        // The image module's types once: before the importers with bit 0, after them without.
-        {2, 1, Joined({own, imagesOfTheTable, importers})},
+        // The plug-in kinds' table with bit 0; the image module's image and movie types once,
+        // after the importers, whatever the look.
+        {2, 1, Joined({own, imagesOfTheTable, importers, images})},
         {2, 0, Joined({own, importers, images})},
-        // Bit 1 stops the open list at the first importer that is not 'vtl3'.
+        // Bit 1 stops the open list at the first importer that is not 'vtl3'; the open command
+        // offers the images whatever the look.
         {20, 0, Joined({importers, images})},
+        {20, 1, Joined({importers, images})},
         {20, 2, {'VT3 ', movie_test::kClipKey}},
-        {20, 3, {'VT3 '}},
+        {20, 3, {'VT3 ', movie_test::kClipKey}},
         // The import dialog lists every importer whatever the flags.
         {38, 2, importers},
         {38, 3, importers},
@@ -494,8 +497,12 @@ TEST_F(SceneApplicationDocuments, AnOpenedFileWithoutAnImporterIsAnImage) {
         int32_t kind;
     };
     const Case kCases[] = {
-        {"/scenes/a.vt3", 20, 0, 20}, {"/images/a.clp", 20, 0, 21}, {"/images/a.clp", 43, 1, 21},
-        {"/scenes/a.dxf", 43, 1, 20}, {"/images/a.clp", 20, 1, 20}, // bit 0: the framework's answer
+        {"/scenes/a.vt3", 20, 0, 20},
+        {"/images/a.clp", 20, 0, 21},
+        {"/images/a.clp", 43, 1, 21},
+        {"/scenes/a.dxf", 43, 1, 20},
+        {"/scenes/a.vt3", 20, 1, 20},
+        {"/images/a.clp", 20, 1, 21}, // bit 0 too: the open command opens images
         {"/images/a.clp", 22, 0, 22},
     };
     for (const Case& c : kCases) {
@@ -583,11 +590,13 @@ TEST_F(SceneApplicationMenus, ASecondMenuBarThatFailsIsLeftOutForGood) {
     using menu_test::CMNU;
     using menu_test::MBAR;
     using TitleList = std::vector<std::string>;
-    const TitleList program = {"File", "Edit", "Insert", "Operators", "Render", "Window", "Help"};
     const auto join = [](TitleList a, const TitleList& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
+    // The main bar, then (after the front window's menus) the second bar with Help.
+    const TitleList mainBar = {"File", "Edit", "Insert", "Operators", "Render", "Window"};
+    const TitleList program = join(mainBar, {"Help"});
     struct Case {
         const char* name;
         std::vector<resource_test::Resource> overlay;
@@ -597,13 +606,19 @@ TEST_F(SceneApplicationMenus, ASecondMenuBarThatFailsIsLeftOutForGood) {
     };
     const Case kCases[] = {
         {"the program's", {}, 129, 129, program},
-        {"missing", {}, 31000, -1, program},
-        {"names a missing menu", {{'MBAR', 129, MBAR({77})}}, 129, -1, program},
-        {"good", {{'MBAR', 129, MBAR({78})}, {'CMNU', 78, CMNU(78, "Extra", {{"Go", 5}})}}, 129, 129,
-         join(program, {"Extra"})},
-        // Without a front window the bar of no window follows the main bar.
-        {"no window", {{'MBAR', 9000, MBAR({79})}, {'CMNU', 79, CMNU(79, "Scene", {{"Go", 5}})}}, 129, 129,
-         join(program, {"Scene"})},
+        {"missing", {}, 31000, -1, mainBar},
+        {"names a missing menu", {{'MBAR', 129, MBAR({77})}}, 129, -1, mainBar},
+        {"good",
+         {{'MBAR', 129, MBAR({78})}, {'CMNU', 78, CMNU(78, "Extra", {{"Go", 5}})}},
+         129,
+         129,
+         join(mainBar, {"Extra"})},
+        // Without a front window the bar of no window follows the main bar, before Help.
+        {"no window",
+         {{'MBAR', 9000, MBAR({79})}, {'CMNU', 79, CMNU(79, "Scene", {{"Go", 5}})}},
+         129,
+         129,
+         join(mainBar, {"Scene", "Help"})},
     };
     for (const Case& c : kCases) {
         fApplication.reset(); // one image module application at a time

@@ -26,10 +26,12 @@
 #include "components/tests/ModuleTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
+#include "extension_api/HostDocumentHooks.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TMemoryStream.h"
+#include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TempFolder.h"
@@ -42,6 +44,7 @@
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "interfaces/IScene.h"
 #include "platform/win32/NativeDialogs.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "rendering/SceneRenderSessions.h"
@@ -58,6 +61,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -415,6 +419,45 @@ TEST_F(SceneDocuments, AForeignTypeOpensUntitledWithOneChangeAndWithoutItsFile) 
     EXPECT_TRUE(document->IsForeignReadType('forn'));
     EXPECT_FALSE(document->IsForeignReadType('vtl '));
     document->Free();
+}
+
+TEST_F(SceneDocuments, TheSceneInterfaceAnswersThePathOfTheFileTheScenesDocumentShows) {
+    AddImporter('forn', 0, 'forn', 'FRN ', &NewTestImporter<false>);
+    BuildLists();
+    std::unique_ptr<TScene> made = MakeScene(true);
+    const std::string native = Export(*made, "Harbour.tsc");
+    const std::string foreign = fFolder.File("Model.frn");
+    std::ofstream(foreign) << "model";
+    THostDocumentHooks hooks;
+    hooks.documentPath = &GetSceneDocumentPath;
+    SetHostDocumentHooks(hooks);
+    /// What the scene's interface answers extensions.
+    auto pathOf = [](TScene* scene) {
+        void* face = nullptr;
+        EXPECT_EQ(S_OK, scene->GetExtensionInterface()->QueryInterface(IID_IScene, &face));
+        char path[1024];
+        std::memset(path, 'x', sizeof path);
+        EXPECT_EQ(S_OK, static_cast<IScene*>(face)->GetDocumentPath(path));
+        static_cast<IScene*>(face)->Release();
+        return std::string(path);
+    };
+    TSceneDocument* read = nullptr;
+    EXPECT_NO_FAILURE(read = Read(native));
+    ASSERT_NE(nullptr, read);
+    TSceneDocument* imported = nullptr;
+    EXPECT_NO_FAILURE(imported = Read(foreign, 'forn'));
+    ASSERT_NE(nullptr, imported);
+    EXPECT_EQ(native, pathOf(read->GetScene())) << "the file the document was read from";
+    EXPECT_EQ("", pathOf(imported->GetScene())) << "an imported document has no file of its own";
+    EXPECT_EQ("", pathOf(made.get())) << "no document shows this scene";
+    TString255 untouched;
+    untouched.SetText("as it was");
+    EXPECT_FALSE(GetSceneDocumentPath(made.get(), untouched));
+    EXPECT_FALSE(GetSceneDocumentPath(nullptr, untouched));
+    EXPECT_STREQ("as it was", untouched.GetText());
+    SetHostDocumentHooks({});
+    read->Free();
+    imported->Free();
 }
 
 TEST_F(SceneDocuments, AnimationReadWithoutTheKeyFrameEngineLeavesAnUntitledChangedDocument) {

@@ -11,7 +11,9 @@
 #include "components/TPlugInModuleWrapper.h"
 #include "foundation/CoThreads.h"
 #include "foundation/ResourceFile.h"
+#include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
+#include "framework/tests/RecordingPort.h"
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/testing/ScreenImage.h"
 
@@ -172,6 +174,52 @@ TEST_F(SpeedoMeterWindow, AThreadIsListedWithItsStateUntilItIsGone) {
     Refresh();
     EXPECT_EQ(0, RowOf(id)) << "gone at the first refresh after the thread was deleted";
     EXPECT_EQ(rowsBefore - 1, fList->GetRowCount());
+}
+
+TEST_F(SpeedoMeterWindow, TheListRefreshesOnItsIdleTimeOnceItsFrequencyElapsed) {
+    ASSERT_NE(nullptr, fList);
+    fList->HandleIdle(1); // the period starts here
+    Body body = [] { SuspendCoThread(GetCoThreadManager()->Current()->Id()); };
+    int32_t id = StartCoThread("batch", nullptr, kStack, RunBody, &body, nullptr);
+    CoYield(0); // it blocks itself
+    // An event that ends an idle spell (phase 2) and an early phase 1 refresh nothing.
+    fList->HandleIdle(2);
+    WorkTicks(kSpeedoMeterIdleFrequency - 1);
+    fList->HandleIdle(1);
+    EXPECT_EQ(0, RowOf(id));
+    WorkTicks(1);
+    fList->HandleIdle(1);
+    EXPECT_NE(0, RowOf(id)) << "listed once the 200 ticks have passed";
+    EXPECT_EQ(int16_t(fModel.fRecords.size()), fList->GetRowCount());
+    ResumeCoThread(id);
+    for (int i = 0; i < 10 && CoThreadExists(id); ++i) CoYield(0);
+}
+
+TEST_F(SpeedoMeterWindow, TheHistoryColumnDrawsEachSampleAsABarOfItsShare) {
+    ASSERT_NE(nullptr, fList);
+    TString63 name;
+    name.SetText("render");
+    fModel.fRecords.push_back(
+        std::make_unique<TSpeedoMeterRecord>(name, 100, 0, fList->GetColumnWidth(2) - 2));
+    fModel.fRecords.back()->AddSample(50);
+    fModel.fRecords.back()->AddSample(100); // the newest
+    fList->AdjustRows();
+    Rect32 cell;
+    fList->GetCellRect({2, 1}, cell);
+    const Rect16 box = fList->ViewToPortRect(cell);
+    const int32_t room = box.bottom - box.top - 2;
+    TRecordingPort port;
+    fList->DrawCell(port, {2, 1}, cell);
+    const RGBColor16 c = GetUIDefaults().selection;
+    auto bar = [&](int32_t age, int32_t height) {
+        const int32_t x = box.right - 2 - age;
+        return "FillRectRGB " + std::to_string(box.bottom - 1 - height) + " " + std::to_string(x) + " " +
+               std::to_string(box.bottom - 1) + " " + std::to_string(x + 1) + " " + std::to_string(c.red) +
+               " " + std::to_string(c.green) + " " + std::to_string(c.blue);
+    };
+    // The newest at the right edge, full height; the one before it half as high; no bar for the
+    // zeroes behind them.
+    EXPECT_EQ((std::vector<std::string>{bar(0, room), bar(1, room / 2)}), port.Calls());
 }
 
 TEST_F(SpeedoMeterWindow, EachStateShowsItsItemOfTheStateTexts) {

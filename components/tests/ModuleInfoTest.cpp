@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ModuleInfoTestFile {
@@ -152,6 +153,82 @@ TEST_F(ModuleInfoTest, ModuleBaseDefaultsFollowTheDescriptor) {
     EXPECT_EQ(nullptr, module.GetObject());
     module.ReleaseObject();
     EXPECT_FAILURE(module.AttachObject(nullptr), -3);
+}
+
+/// What the module host's object hooks were asked, in order: "use N" and "release N S" with the
+/// node's and scene's indices in `kNodes` and `kScenes` (0 for a null scene).
+struct TObjectRecord {
+    std::vector<std::string> calls;
+    TScene* answer = nullptr; ///< the scene `useObject` answers
+};
+TObjectRecord* gObjects = nullptr;
+
+// Stand-ins never dereferenced: only their addresses are compared.
+int gNodeCells[2], gSceneCells[2];
+TSceneNode* const kNodes[] = {reinterpret_cast<TSceneNode*>(&gNodeCells[0]),
+                              reinterpret_cast<TSceneNode*>(&gNodeCells[1])};
+TScene* const kScenes[] = {reinterpret_cast<TScene*>(&gSceneCells[0]),
+                           reinterpret_cast<TScene*>(&gSceneCells[1])};
+
+std::string NodeName(TSceneNode* node) {
+    return node == kNodes[0] ? "1" : node == kNodes[1] ? "2" : "?";
+}
+std::string SceneName(TScene* scene) {
+    return !scene ? "0" : scene == kScenes[0] ? "1" : scene == kScenes[1] ? "2" : "?";
+}
+
+class TObjectHooks {
+public:
+    TObjectHooks() {
+        gObjects = &fRecord;
+        TModuleHostHooks hooks;
+        hooks.useObject = [](TSceneNode* node) {
+            gObjects->calls.push_back("use " + NodeName(node));
+            return gObjects->answer;
+        };
+        hooks.releaseObject = [](TSceneNode* node, TScene* scene) {
+            gObjects->calls.push_back("release " + NodeName(node) + " " + SceneName(scene));
+        };
+        SetModuleHostHooks(hooks);
+    }
+    ~TObjectHooks() {
+        SetModuleHostHooks({});
+        gObjects = nullptr;
+    }
+    TObjectHooks(const TObjectHooks&) = delete;
+    TObjectHooks& operator=(const TObjectHooks&) = delete;
+
+    TObjectRecord fRecord;
+};
+
+TEST(ModuleBase, AKeptObjectHoldsItsNodeAndTheSceneItWasTakenWithUntilItIsReplacedOrTheModuleGoes) {
+    TObjectHooks hooks;
+    auto* module = new TPlainModule;
+    module->AddRef();
+    hooks.fRecord.answer = kScenes[0];
+    module->SetObject(kNodes[0]);
+    EXPECT_EQ(kNodes[0], module->GetObject());
+    // The node moves to another scene: what goes back is what was taken.
+    hooks.fRecord.answer = kScenes[1];
+    module->SetObject(kNodes[1]);
+    module->SetObject(nullptr);
+    EXPECT_EQ(nullptr, module->GetObject());
+    module->ReleaseObject();        // nothing kept: nothing given back
+    hooks.fRecord.answer = nullptr; // a node in no scene
+    module->SetObject(kNodes[0]);
+    module->Release(); // the module goes with its object
+    EXPECT_EQ(
+        std::vector<std::string>({"use 1", "release 1 1", "use 2", "release 2 2", "use 1", "release 1 0"}),
+        hooks.fRecord.calls);
+}
+
+TEST(ModuleBase, AnObjectKeptWithoutTheHooksIsNotGivenBackWhenTheyCameLater) {
+    TPlainModule module;
+    module.SetObject(kNodes[0]);
+    TObjectHooks hooks;
+    module.SetObject(kNodes[1]);
+    module.ReleaseObject();
+    EXPECT_EQ(std::vector<std::string>({"use 2", "release 2 0"}), hooks.fRecord.calls);
 }
 
 } // namespace

@@ -172,6 +172,44 @@ TEST(ImportExportFamilies, RegisterWithTheirNamesTablesAndNoDefault) {
     DeleteComponentRegistry();
 }
 
+void ImporterDoImport() {}
+void ExporterSetPreview() {}
+void CodeHandleEvent() {}
+
+TEST(ImportExportFamilies, TheFamiliesTablesAreCodeComponentTablesResolvingTheCodeEntriesFirst) {
+    struct Case {
+        TPlugInFunctionTable* (*make)(TPlugInModule*);
+        const char* ownName;
+        void (*own)();
+        PlugInFunction (*ownEntry)(TPlugInFunctionTable&);
+    };
+    const Case kCases[] = {
+        {&New3DImportFunctionTable, "X3DIOImporterDoImport", &ImporterDoImport,
+         [](TPlugInFunctionTable& t) {
+             return static_cast<T3DImportFunctionTable&>(t).GetEntry(T3DImportFunctionTable::kDoImport);
+         }},
+        {&New3DExportFunctionTable, "X3DIOExporterSetPreview", &ExporterSetPreview,
+         [](TPlugInFunctionTable& t) {
+             return static_cast<T3DExportFunctionTable&>(t).GetEntry(T3DExportFunctionTable::kSetPreview);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.ownName);
+        std::unique_ptr<TPlugInFunctionTable> table(c.make(nullptr));
+        auto* code = dynamic_cast<TXCodeFunctionTable*>(table.get());
+        ASSERT_NE(nullptr, code);
+        table->AddFunction(&CodeHandleEvent, "XCodeHandleEvent");
+        table->AddFunction(c.own, c.ownName);
+        table->Resolve();
+        EXPECT_EQ(&CodeHandleEvent, code->GetHandleEvent());
+        EXPECT_EQ(c.own, c.ownEntry(*table));
+        EXPECT_EQ(&MissingCallbackStub, code->GetGetResID()) << "a name the module left out";
+        table->Dispose();
+        EXPECT_EQ(&MissingCallbackStub, code->GetHandleEvent());
+        EXPECT_EQ(&MissingCallbackStub, c.ownEntry(*table));
+    }
+}
+
 } // namespace
 
 }  // namespace T3DImportComponentTestFile

@@ -288,6 +288,57 @@ TEST_F(PlugInModuleWrapperTest, FailureInThePlugInRestoresTheResourcesAndPassesO
     EXPECT_EQ("set-preferences", fPlugIn->fCalls[0].name);
 }
 
+/// A component's plug-in object that records the marker text current during the component
+/// calls of the instance base; `fFailure` makes each raise it.
+class TGuardProbe final : public component_test::TTestPlugInObject<TGuardProbe, IComponentMain, 16> {
+public:
+    TGuardProbe() = default;
+    void ParametersChanged() override { Record("parameters-changed"); }
+    int32_t HandleEvent(uint32_t) override {
+        Record("event");
+        return 1;
+    }
+    int16_t GetViewResourceID() override {
+        Record("view-resource-id");
+        return 77;
+    }
+
+    std::vector<std::string> fMarkers;
+    int16_t fFailure = 0;
+
+private:
+    void Record(const char* name) {
+        fMarkers.push_back(std::string(name) + ": " + MarkerText());
+        if (fFailure) Failure(fFailure, 0);
+    }
+};
+
+TEST_F(PlugInModuleWrapperTest, AComponentsOwnCallsReachItsPlugInInsideItsModulesResources) {
+    TModuleInfo* info = NewModule('win8')->GetModuleInfo();
+    TExternalComponent component;
+    component.SetComponentInfo(info);
+    auto* probe = new TGuardProbe;
+    component.SetPlugInObject(static_cast<IComponentMain*>(probe));
+
+    EXPECT_EQ(77, component.GetResourceID());
+    component.ParametersChanged();
+    component.HandleEvent('sndr', nullptr, 2600);
+    EXPECT_EQ(std::vector<std::string>(
+                  {"view-resource-id: module text", "parameters-changed: module text", "event: module text"}),
+              probe->fMarkers);
+    EXPECT_EQ("program text", MarkerText()) << "the program's resources are current again";
+
+    // A failure inside leaves the module's resources before it passes on.
+    probe->fFailure = -108;
+    EXPECT_FAILURE(component.ParametersChanged(), -108);
+    EXPECT_EQ("program text", MarkerText());
+    EXPECT_FAILURE(component.HandleEvent('sndr', nullptr, 2600), -108);
+    EXPECT_EQ("program text", MarkerText());
+    EXPECT_FALSE(IsInComponentEvent());
+    EXPECT_FAILURE(component.GetResourceID(), -108);
+    EXPECT_EQ("program text", MarkerText());
+}
+
 /// A built-in module with the base's hooks only.
 class TPlainModule final : public ModuleBase {};
 

@@ -222,6 +222,20 @@ TEST(TXViewFunctionTable, NamesTheModuleDoesNotExportResolveToTheStubRaising1637
     EXPECT_EQ(&MissingCallbackStub, table.GetEntry(TXViewFunctionTable::kSetBounds));
 }
 
+TEST(TXViewFunctionTable, TheInstanceEntriesComeBeforeTheViewsOwnAndTheCodeEntriesAreNotItsOwn) {
+    TXViewFunctionTable table(nullptr);
+    TExternComponentTable& instance = table;
+    EXPECT_EQ(nullptr, dynamic_cast<TXCodeFunctionTable*>(&instance))
+        << "view modules are no code components";
+    auto made = reinterpret_cast<PlugInFunction>(+[] {});
+    table.AddFunction(made, "ExternComponentNew");
+    table.Resolve();
+    EXPECT_EQ(made, instance.GetNew());
+    EXPECT_EQ(&MissingCallbackStub, instance.GetDelete());
+    table.Dispose();
+    EXPECT_EQ(&MissingCallbackStub, instance.GetNew());
+}
+
 } // namespace
 
 } // namespace TExternalViewTestFile

@@ -1,13 +1,18 @@
 #include "extension_api/TObjectNodeInterface.h"
 
+#include "extension_api/TImageInterfaces.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "imaging/TPaletteImage.h"
+#include "imaging/TPixelAccessor.h"
 #include "paint/shapes/TPaintShape.h"
+#include "paint/shapes/TPaintShapeList.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
-#include "paint/shapes/TPaintShapeList.h"
 #include "shading/TCompositeShaderNode.h"
+#include "shading/TImageMap.h"
+#include "shading/TMapShader.h"
 #include "shading/tests/ShadingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -159,26 +164,75 @@ TEST_F(ObjectNodeInterface, APaintShapeTakesTheValueAndJoinsTheElement) {
     shape->Release(); // the element keeps its own reference
 }
 
-/// An image interface the host made (its native an image); only its identity and native matter.
-class IImageStandIn : public IUnknown {
-protected:
-    ~IImageStandIn() = default;
-};
-class TImageStandIn final : public TInterfaceWrapperOf<IImageStandIn> {
-public:
-    explicit TImageStandIn(int* image) : TInterfaceWrapperOf(image, nullptr, &IID_IImage) {}
-};
+TEST_F(ObjectNodeInterface, TheMappingExtentIsTheUVRangeOfAProjectedMappingOnly) {
+    fElement->SetObjectBounds(BBox3{{0, 0, 0}, {2, 3, 4}});
+    struct Case {
+        const char* what;
+        int16_t kind;
+        int16_t direction;
+        bool written;
+        Vector2 maximum;
+        uint8_t wrapU;
+    };
+    const Case kCases[] = {
+        {"an unfolded box", 1, 63, true, {2 * (2 + 3), 2 * 3 + 4}, 1},
+        {"the box's +Y face", 1, 1, true, {2, 4}, 0},
+        {"a cylinder about z", 2, 4, true, {2, 4}, 1},
+        {"a sphere", 3, 4, true, {2, 2}, 1},
+        {"the object's own UV spaces", 0, 63, false, {}, 0},
+        {"no mapping", -1, 63, false, {}, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        SetElement(c.kind, c.direction);
+        UVSpaceRecord extent;
+        extent.id = 77;
+        extent.maximum = {-9, -9};
+        EXPECT_EQ(S_OK, Object()->GetMappingExtent(123, &extent));
+        if (c.written) {
+            EXPECT_EQ(0, extent.id);
+            EXPECT_EQ((Vector2{0, 0}), extent.minimum);
+            EXPECT_EQ(c.maximum, extent.maximum);
+            EXPECT_EQ(c.wrapU, extent.wrapU);
+            EXPECT_EQ(0, extent.wrapV);
+        } else {
+            EXPECT_EQ(77, extent.id) << "left as it was";
+            EXPECT_EQ((Vector2{-9, -9}), extent.maximum);
+        }
+        EXPECT_EQ(S_OK, Object()->GetMappingExtent(0, nullptr));
+    }
+}
 
-TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsInTheirChannelsOfOneNewShape) {
+/// The 32-bit pixel at (x, y) of `image` (0x00RRGGBB).
+uint32_t PixelAt(TTiledImage& image, int16_t x, int16_t y) {
+    TPixelAccessor pixels(image);
+    pixels.MoveToForReading(x, y);
+    return pixels.GetPixel32() & 0x00FFFFFF;
+}
+
+void SetPixelAt(TTiledImage& image, int16_t x, int16_t y, uint32_t pixel) {
+    TPixelAccessor pixels(image);
+    pixels.MoveTo(x, y);
+    pixels.SetPixel32(pixel);
+}
+
+TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsOfTheirOwnInTheirChannelsOfOneNewShape) {
     scene_api_test::TInterfacesInstalled installed;
     shading_test::ShadingEnvironment environment;
     PaintShapeListsInstalled lists;
     TPrimitiveInstance* instance = NewPrimitiveInstance();
     auto* element = dynamic_cast<TPaintShapeList*>(instance->GetShadingElement());
     ASSERT_NE(nullptr, element);
-    int pixels[2] = {};
-    IUnknown* first = NewInterfaceWrapper<TImageStandIn>(&pixels[0])->GetInterface();
-    IUnknown* second = NewInterfaceWrapper<TImageStandIn>(&pixels[1])->GetInterface();
+    // The extension's images: a palette image, and an image map with parameters of its own.
+    auto* palette = new TPaletteImage;
+    palette->Allocate(nullptr, 5, 3, RGBColor{0xFFFF, 0, 0}, 32);
+    SetPixelAt(*palette, 4, 2, 0x00123456);
+    auto* mapImage = new TImageMap;
+    mapImage->AllocateMap(4, 2, 32);
+    SetPixelAt(*mapImage, 1, 1, 0x00654321);
+    mapImage->GetOwnParams().SetBrightness(1.5f);
+    IImage* first = NewImageInterface(palette);
+    IImage* second = NewImageInterface(mapImage);
     TForeignObject foreign;
     IUnknown* images[8] = {first, nullptr, nullptr, second, &foreign, nullptr, nullptr, nullptr};
     struct {
@@ -186,8 +240,12 @@ TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsInTheirChannelsOfOneNewShape)
         float brightness = 0.5f;
         int32_t degrees = 90;
     } options;
+    options.flipHorizontal = 1;
     auto* object = static_cast<IObjectNode*>(instance->GetExtensionInterface());
     ASSERT_EQ(S_OK, object->AddImageShape(5, images, &options, 1, 2, 3, 4));
+    // The extension lets its images go at once: the maps hold pixels of their own.
+    first->Release();
+    second->Release();
     ASSERT_EQ(1, element->CountShapes());
     auto* shape = dynamic_cast<TPaintShape*>(element->GetShape(1));
     ASSERT_NE(nullptr, shape);
@@ -203,10 +261,24 @@ TEST(ObjectNodeImageShape, HostMadeImagesBecomeMapsInTheirChannelsOfOneNewShape)
             EXPECT_EQ(OSType{'smap'}, node->GetKind()) << channel;
         }
     }
+    auto* firstNode = dynamic_cast<TMapShader*>(shader->GetSubNode(1));
+    auto* secondNode = dynamic_cast<TMapShader*>(shader->GetSubNode(4));
+    ASSERT_TRUE(firstNode && secondNode);
+    TImageMap* firstMap = firstNode->GetMap();
+    TImageMap* secondMap = secondNode->GetMap();
+    ASSERT_TRUE(firstMap && secondMap);
+    EXPECT_EQ(5, firstMap->GetWidth());
+    EXPECT_EQ(3, firstMap->GetHeight());
+    EXPECT_EQ(0x00123456u, PixelAt(*firstMap, 4, 2));
+    EXPECT_EQ(0x00FF0000u, PixelAt(*firstMap, 0, 0));
+    EXPECT_EQ(4, secondMap->GetWidth());
+    EXPECT_EQ(0x00654321u, PixelAt(*secondMap, 1, 1));
+    EXPECT_FLOAT_EQ(1.5f, secondMap->GetOwnParams().GetBrightness()) << "an image map keeps its parameters";
+    EXPECT_EQ(1, firstMap->CountUsers()) << "the node is its map's only user";
+    EXPECT_TRUE(firstNode->GetParams().IsFlippedHorizontally());
+    EXPECT_FLOAT_EQ(0.5f, firstNode->GetParams().GetBrightness());
     EXPECT_EQ(0u, foreign.calls);
     instance->Dispose(nullptr);
-    DeleteInterfaceWrapper(first);
-    DeleteInterfaceWrapper(second);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "extension_api/TSceneInterface.h"
 
+#include "extension_api/HostDocumentHooks.h"
 #include "extension_api/tests/SceneInterfaceTestSupport.h"
+#include "foundation/TString.h"
 #include "interfaces/IComponentTearOffs.h"
 #include "interfaces/IObjectNode.h"
 #include "interfaces/ISceneNode.h"
@@ -191,6 +193,51 @@ TEST_F(SceneInterface, AnEffectIsTakenOnlyFromAHostMadeInterfaceOfItsKind) {
     EXPECT_EQ(S_OK, Scene()->SetBackground(nullptr));
     EXPECT_EQ(nullptr, fScene->GetBackground());
     background->Release();
+}
+
+/// The document hook of the path test: the scene it knows and its file.
+struct TDocumentFile {
+    TScene* scene = nullptr;
+    std::string path;
+};
+TDocumentFile* gDocumentFile = nullptr;
+
+TEST_F(SceneInterface, TheDocumentPathIsTheFileOfTheDocumentShowingTheSceneWithinItsBuffer) {
+    TDocumentFile file{fScene, "/scenes/Garden.tsc"};
+    gDocumentFile = &file;
+    THostDocumentHooks hooks;
+    hooks.documentPath = [](TScene* scene, TString& path) {
+        if (scene != gDocumentFile->scene || gDocumentFile->path.empty()) return false;
+        path.SetText(gDocumentFile->path.c_str());
+        return true;
+    };
+    struct Case {
+        const char* what;
+        TScene* shownScene;
+        std::string path;
+        std::string expected;
+    };
+    const std::string longest = "/" + std::string(1022, 'd'); // with its NUL, the 1024-byte buffer
+    const Case kCases[] = {
+        {"its document's file", fScene, "/scenes/Garden.tsc", "/scenes/Garden.tsc"},
+        {"a document without a file", fScene, "", ""},
+        {"no document shows this scene", nullptr, "/scenes/Other.tsc", ""},
+        {"the longest path", fScene, longest, longest},
+    };
+    for (const bool installed : {false, true}) {
+        SetHostDocumentHooks(installed ? hooks : THostDocumentHooks{});
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.what) + (installed ? "" : ", no document manager"));
+            file = {c.shownScene, c.path};
+            std::string buffer(1100, 'x');
+            EXPECT_EQ(S_OK, Scene()->GetDocumentPath(buffer.data()));
+            EXPECT_EQ(installed ? c.expected : "", std::string(buffer.c_str()));
+            EXPECT_EQ('x', buffer[1024]) << "nothing beyond the buffer";
+        }
+    }
+    EXPECT_EQ(S_OK, Scene()->GetDocumentPath(nullptr));
+    SetHostDocumentHooks({});
+    gDocumentFile = nullptr;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "foundation/tests/support/WorkerResourceContexts.h"
 #include "framework/THeadlessSystem.h"
 #include "image_module/TTessikApplication.h"
 #include "imaging/ImageFormatPlugIns.h"
@@ -64,8 +65,9 @@ std::string IdText(OSType code) {
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
 
-/// The scanned program with OS threads on (real locks, as on the program's machines) and the
-/// shaders and painted-shape lists started as the program's start-up does.
+/// The scanned program with OS threads on (real locks, as on the program's machines), each worker
+/// with resources of its own, and the shaders and painted-shape lists started as the program's
+/// start-up does.
 class RayTracerModule : private OSThreadingScope, private TInterfacesFirst, public ExtensionHost {
 protected:
     RayTracerModule() {
@@ -88,6 +90,9 @@ protected:
         renderer->ParametersChanged();
         return renderer;
     }
+
+private:
+    WorkerResourceContexts fWorkerResources{TESSERA_DTA_PATH};
 };
 
 /// Releases a component at the end of a scope.

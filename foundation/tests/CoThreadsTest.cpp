@@ -220,6 +220,21 @@ TEST_F(CoThreads, SampleTimesGivesTheTicksSinceThePreviousSample) {
     YieldUntilEnded({id});
 }
 
+TEST_F(CoThreads, AWaitForInputCountsAsWaitingAndTheWorkBeforeItAsRunning) {
+    TWorkCoThread* program = GetCoThreadManager()->ProgramThread();
+    CoYield(0); // a switch: the program thread's counters start from here
+    program->SampleTimes();
+    WorkTicks(3);
+    const uint32_t from = TickCount();
+    WorkTicks(9); // blocked in the wait for the next message
+    program->CountWait(from, TickCount());
+    WorkTicks(2);
+    CoYield(0);
+    program->SampleTimes();
+    EXPECT_EQ(program->SampledRunTicks(), 5u);
+    EXPECT_EQ(program->SampledWaitTicks(), 9u);
+}
+
 // ------------------------------------------------------------------------------------------------
 // Blocking and resuming
 // ------------------------------------------------------------------------------------------------

@@ -526,6 +526,7 @@ TEST(KApplicationMenus, TheProgramsOwnResourcesBuildItsMenus) {
     InitAppContext(new KAppContext);
     GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
     auto* application = new KApplication;
+    application->SetExtraMenuBarID(129); // the program's second bar, which holds Help (and About)
     application->InitMenus();
     application->SetupMenus();
     TString255 text;

@@ -5,6 +5,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFileType.h"
 #include "framework/KMenu.h"
+#include "framework/KResourceAlertServices.h"
 #include "framework/KUIDefaults.h"
 #include "framework/tests/DocumentTestSupport.h"
 #include "framework/tests/MenuTestSupport.h"
@@ -190,7 +191,7 @@ TEST(KApplicationPrefs, AGoodFileIsReadAndAnUnreadableOneDeleted) {
     }
 }
 
-TEST_F(KApplicationPrefsTest, WritingThatFailsLeavesTheOldFileByteForByte) {
+TEST_F(KApplicationPrefsTest, WritingThatFailsIsReportedAndLeavesTheOldFileByteForByte) {
     TSavedUIDefaults saved;
     GetUIDefaults().flag2 = 1;
     const std::string old = "AppFrame= 10 20 810 620\r\n1\r\nLastFiles=\r\nEndFiles=\r\nShowToolTips= 1\r\n";
@@ -198,7 +199,13 @@ TEST_F(KApplicationPrefsTest, WritingThatFailsLeavesTheOldFileByteForByte) {
     fApplication.LoadPrefsFile();
     fWorld.Application().failPrefs = true;
     fApplication.AddRecentFile(SpecOf("/new"), 'TEXT');
+    KResourceAlertServices services; // failure alerts from the program's resource file
+    KFailureAlertServices* previous = SetFailureAlertServices(&services);
     EXPECT_NO_FAILURE(fApplication.WritePrefsFile());
+    SetFailureAlertServices(previous);
+    const std::vector<std::string> alerts = fWorld.Alerts();
+    ASSERT_EQ(1u, alerts.size()) << "the failure is shown, not swallowed";
+    EXPECT_NE(std::string::npos, alerts[0].find("input or output error")) << "the text of -36: " << alerts[0];
     EXPECT_EQ(old, ReadWhole(fWorld.File("tessera.ini")));
     EXPECT_FALSE(std::filesystem::exists(fWorld.File("tessera.tmp")));
     EXPECT_TRUE(fApplication.IsPrefsFileClosed());

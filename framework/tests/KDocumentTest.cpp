@@ -5,6 +5,7 @@
 #include "framework/KApplication.h"
 #include "framework/KWindow.h"
 #include "framework/tests/DocumentTestSupport.h"
+#include "framework/tests/SavedUIDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,24 @@ TEST_F(KDocumentTest, ClosingAChangedDocumentDoesWhatTheSaveQuestionAnswers) {
         EXPECT_NE(std::string::npos,
                   fWorld.Alerts().back().find("Save the changes to \"Scene 4\" before closing?"))
             << fWorld.Alerts().back();
+    }
+}
+
+TEST_F(KDocumentTest, TheSaveQuestionOfEachLookOffersSaveCancelAndDontSave) {
+    // The portable alert and the one the Win32 look names in the UI defaults.
+    for (int16_t alert : {int16_t(131), int16_t(231)}) {
+        SCOPED_TRACE(alert);
+        TSavedUIDefaults savedDefaults;
+        GetUIDefaults().value2 = alert;
+        TRecordingDocument document;
+        document.SetName(TString255("Scene 4"));
+        document.Changed(5, nullptr);
+        fWorld.Platform().SetDialogItemHit(kDiscardChangesAnswer);
+        EXPECT_EQ(kDiscardChangesAnswer, document.AskSaveChanges());
+        ASSERT_FALSE(fWorld.Alerts().empty());
+        EXPECT_EQ("DialogRun " + std::to_string(alert) +
+                      " modal: Save|Cancel|Don't Save|Save the changes to \"Scene 4\" before closing?|",
+                  fWorld.Alerts().back());
     }
 }
 

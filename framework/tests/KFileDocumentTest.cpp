@@ -280,6 +280,44 @@ TEST_F(KFileDocumentTest, SavingUnderAnotherKindLeavesTheDocumentBoundToItsFile)
     delete document;
 }
 
+TEST_F(KFileDocumentTest, SavedInAFormatOfAKindWithATypeNameTheDocumentTakesTheNewFile) {
+    // A kind with a type name stands for many formats, as every image format does: the file's
+    // document type is the kind, the format the dialog chose is the file's own type.
+    AddTypeName('pics', TString255("Pictures"));
+    const bool madeTable = GetFileTypeTable() == nullptr;
+    auto* pictures = new KFileType;
+    pictures->SetKey('pics');
+    pictures->AddType('PIC\0');
+    pictures->AddType('PCT\0');
+    InitPointerList().Append(pictures);
+    struct Case {
+        const char* name;
+        OSType chosenType;
+        bool bound;
+    };
+    const Case kCases[] = {{"Picture.PIC", 'PIC\0', true}, {"Other.PCT", 'PIC\0', false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TTextDocument* document = OpenDocument("Scene.TXT", kDefaultHeader + "saved");
+        document->Changed(5, nullptr);
+        fWorld.Application().chosenPath = fWorld.File(c.name);
+        fWorld.Application().chosenType = c.chosenType;
+        document->DoSaveCommand(kSaveAsCommand);
+        EXPECT_TRUE(std::filesystem::exists(fWorld.File(c.name)));
+        EXPECT_EQ(c.bound ? c.name : "Scene.TXT", NameOf(*document));
+        EXPECT_EQ(c.bound ? 0 : 1, document->GetChangeCount());
+        EXPECT_EQ(fWorld.File(c.bound ? c.name : "Scene.TXT"),
+                  PathOf(*document->GetFileHandler()->GetFileSpec()));
+        delete document;
+    }
+    if (madeTable) {
+        FreeFileTypeList();
+    } else {
+        GetFileTypeTable()->Remove(pictures);
+        delete pictures;
+    }
+}
+
 TEST_F(KFileDocumentTest, ACancelledSaveDialogFailsSilentlyAndWritesNothing) {
     TTextDocument document;
     document.Changed(5, nullptr);

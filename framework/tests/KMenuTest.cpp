@@ -333,6 +333,16 @@ TEST_F(KMenuTest, TextsItemsAndSubmenusReachEveryActiveMenu) {
     EXPECT_EQ(AddSubmenu(99, TString15("Nowhere"), 50, 1), -1);
 }
 
+TEST(TRecordingMenu, CountsInsertPositionsAsEveryMenuDoes) {
+    std::vector<std::string> log;
+    const resource_test::Bytes bytes = PositionsMenu();
+    ExpectInsertPositionsAsKMenuSays([&] {
+        auto menu = std::make_unique<TRecordingMenu>("fake", log);
+        menu->AddMenuFromStream(*StreamOver(bytes, bytes.size()), kPositionsMenuId, false);
+        return menu;
+    });
+}
+
 TEST_F(KMenuTest, AMenuRowIsTheVerticalDialogUnitHigh) {
     EXPECT_EQ(GetMenuItemHeight(), 16);
 }

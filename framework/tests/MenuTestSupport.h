@@ -1,5 +1,5 @@
-// Test helper: a recording native menu, a platform that makes it, and the bytes of 'CMNU' and
-// 'MBAR' resources.
+// Test helper: a recording native menu, a platform that makes it, the bytes of 'CMNU' and 'MBAR'
+// resources, and the insert positions every native menu must count alike.
 #pragma once
 
 #include "foundation/ResourceFile.h"
@@ -7,7 +7,10 @@
 #include "framework/KMenu.h"
 #include "framework/tests/PixelTestPlatform.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,12 +160,15 @@ public:
         Item item;
         item.text = text.GetText();
         item.command = command;
-        const size_t at = (position & 0x8000) || position < 1 ? m->items.size() : std::min(size_t(position - 1), m->items.size());
+        // The position counts the items in front of the new one, as `KMenu` says.
+        const size_t at = position < 0 ? m->items.size() : std::min(size_t(position), m->items.size());
+        if (command == -1) item.command = 0x8000 | (menu & 0x7F) << 8 | int32_t((at + 1) & 0xFF);
         m->items.insert(m->items.begin() + ptrdiff_t(at), item);
     }
     void InsertMenuSeparator(int16_t menu, int16_t position) override { InsertMenuItem(menu, TString15("-"), position, 0, 0); }
-    int16_t AddSubmenu(int16_t parent, const TString& title, int16_t menuId, int16_t) override {
+    int16_t AddSubmenu(int16_t parent, const TString& title, int16_t menuId, int16_t position) override {
         if (!Find(parent)) return -1;
+        InsertMenuItem(parent, title, position, 0, 0);
         Menu menu;
         menu.number = menuId;
         menu.title = title.GetText();
@@ -243,5 +249,72 @@ private:
     TRecordingMenu* fLast = nullptr;
     int fMenusMade = 0;
 };
+
+// How every native menu counts insert positions --------------------------------------------------
+
+/// The menu id that `ExpectInsertPositionsAsKMenuSays` inserts into, and its items' commands.
+constexpr int16_t kPositionsMenuId = 5;
+inline Bytes PositionsMenu() {
+    return CMNU(kPositionsMenuId, "Positions", {{"Eleven", 11}, {"Twelve", 12}, {"Thirteen", 13}});
+}
+
+/// The commands of the menu's items in order: 0 for a separator, -2 for an item that opens a
+/// submenu (its command is the platform's own).
+inline std::vector<int32_t> CommandsInOrder(KMenu& menu, int16_t menuId) {
+    std::vector<int32_t> commands;
+    for (int16_t item = 1; item <= menu.CountMenuItems(menuId); ++item) {
+        int32_t command = 0;
+        if (!menu.MenuItemToCommand(menuId, item, command)) command = 0;
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+/// Runs each insertion on a fresh menu (`fresh` answers one holding `PositionsMenu`, read with
+/// `AddMenuFromStream`) and checks where the new item lands: the position counts the items left
+/// in front of it, negative positions and those past the end append, and command -1 names the
+/// item by its new number. Every `KMenu` must pass it, so that callers can count on one numbering.
+inline void ExpectInsertPositionsAsKMenuSays(const std::function<std::unique_ptr<KMenu>()>& fresh) {
+    enum class Kind { Item, Separator, Submenu };
+    struct Case {
+        const char* what;
+        Kind kind;
+        int16_t position;
+        int32_t command;
+        std::vector<int32_t> commands;
+    };
+    constexpr int32_t kNamed = 0x8000 | kPositionsMenuId << 8 | 2; // item 2 of the menu
+    const Case kCases[] = {
+        {"0 goes first", Kind::Item, 0, 90, {90, 11, 12, 13}},
+        {"n goes after item n", Kind::Item, 2, 90, {11, 12, 90, 13}},
+        {"after the last item", Kind::Item, 3, 90, {11, 12, 13, 90}},
+        {"past the end appends", Kind::Item, 40, 90, {11, 12, 13, 90}},
+        {"-1 appends", Kind::Item, -1, 90, {11, 12, 13, 90}},
+        {"bit 15 appends", Kind::Item, kAppendMenuItem, 90, {11, 12, 13, 90}},
+        {"command -1 names the new item", Kind::Item, 1, -1, {11, kNamed, 12, 13}},
+        {"a separator after item 1", Kind::Separator, 1, 0, {11, 0, 12, 13}},
+        {"a separator appended", Kind::Separator, kAppendMenuItem, 0, {11, 12, 13, 0}},
+        {"a submenu after item 1", Kind::Submenu, 1, 0, {11, -2, 12, 13}},
+    };
+    for (const Case& c : kCases) {
+        std::unique_ptr<KMenu> menu = fresh();
+        switch (c.kind) {
+        case Kind::Item:
+            menu->InsertMenuItem(kPositionsMenuId, TString15("New"), c.position, c.command, 0);
+            break;
+        case Kind::Separator:
+            menu->InsertMenuSeparator(kPositionsMenuId, c.position);
+            break;
+        case Kind::Submenu:
+            menu->AddSubmenu(kPositionsMenuId, TString15("More"), 60, c.position);
+            break;
+        }
+        std::vector<int32_t> commands = CommandsInOrder(*menu, kPositionsMenuId);
+        if (c.kind == Kind::Submenu)
+            for (size_t i = 0; i < commands.size() && i < c.commands.size(); ++i)
+                if (c.commands[i] == -2) commands[i] = -2;
+        EXPECT_EQ(c.commands, commands) << c.what;
+    }
+}
 
 } // namespace menu_test

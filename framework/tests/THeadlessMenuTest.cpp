@@ -80,13 +80,21 @@ TEST(THeadlessMenu, SetupEnablingCheckingAndTexts) {
     EXPECT_EQ("(none)", Text(menu, 555));
 }
 
+TEST(THeadlessMenu, CountsInsertPositionsAsEveryMenuDoes) {
+    menu_test::ExpectInsertPositionsAsKMenuSays([] {
+        auto menu = std::make_unique<THeadlessMenu>(false);
+        AddMenu(*menu, menu_test::PositionsMenu());
+        return menu;
+    });
+}
+
 TEST(THeadlessMenu, InsertedItemsSeparatorsAndDeletion) {
     THeadlessMenu menu(true);
     AddMenu(menu, CMNU(8, "Window", {{"Cascade", 61}}));
     menu.InsertMenuItem(8, TString255("Palette/P"), int16_t(0x8000), -1, 0);
     menu.InsertMenuSeparator(8, int16_t(0x8000));
-    menu.InsertMenuItem(8, TString255("First"), 1, 70, 0);
-    menu.InsertMenuItem(9, TString255("No menu"), 1, 71, 0); // nothing
+    menu.InsertMenuItem(8, TString255("First"), 0, 70, 0);
+    menu.InsertMenuItem(9, TString255("No menu"), 0, 71, 0); // nothing
     const std::vector<std::string> texts = {"First", "Cascade", "Palette", "-"};
     std::vector<std::string> got;
     for (const THeadlessMenu::Item& item : menu.FindMenu(8)->items) got.push_back(item.text);

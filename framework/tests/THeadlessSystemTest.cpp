@@ -1,5 +1,6 @@
 #include "framework/THeadlessSystem.h"
 
+#include "foundation/KBehavior.h"
 #include "foundation/KEvent.h"
 #include "foundation/KPrinter.h"
 #include "foundation/TString.h"
@@ -27,10 +28,16 @@ TEST(THeadlessPlatform, InstallsItselfWhileItLives) {
     EXPECT_EQ(before, GetPlatform());
 }
 
-TEST(THeadlessPlatform, HasNoPrinterAndNoPlatformHasNone) {
+TEST(THeadlessPlatform, ItsPrinterHasNoPrinterAndNoPlatformHasNone) {
     {
         THeadlessPlatform platform("/p/tessera");
-        EXPECT_EQ(nullptr, NewPrinter());
+        std::unique_ptr<KPrinter> printer(NewPrinter());
+        ASSERT_NE(nullptr, printer);
+        EXPECT_FALSE(printer->HasPrinter());
+        EXPECT_FALSE(printer->DoPrintDialog());
+        EXPECT_FALSE(printer->DoPrintSetupDialog());
+        // So views that print (they carry a print behaviour) can be made here.
+        EXPECT_NO_FAILURE(TPrintBehaviorWithRaster behavior);
     }
     EXPECT_EQ(nullptr, NewPrinter());
 }

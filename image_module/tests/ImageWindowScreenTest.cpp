@@ -12,6 +12,8 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KWindowPeer.h"
 #include "framework/tests/SavedUIDefaults.h"
+#include "image_module/EnhanceEngine.h"
+#include "image_module/TImageChangeCommand.h"
 #include "image_module/TPlugInImageDocument.h"
 #include "image_module/TTessikApplication.h"
 #include "image_module/TTessikView.h"
@@ -169,6 +171,44 @@ TEST_F(ImageWindowScreen, TheBmpFixtureShowsAtOneToOneAndAfterTwoZoomClicksInBlo
                 EXPECT_EQ(fourToOne.At(at.x, at.y) & 0xFFFFFF, kFixture[y][x])
                     << "pixel " << x << "," << y << " corner " << corner.h << "," << corner.v;
             }
+}
+
+TEST_F(ImageWindowScreen, AnImageConvertedToAnyDepthShowsItsColours) {
+    TTessikView* view = OpenFixture();
+    ASSERT_NE(view, nullptr);
+    for (const int16_t depth : {1, 2, 4, 8, 16}) {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
+        // The fixture's colours reduced to the depth become the document's image, as a
+        // conversion's change makes them.
+        auto* reduced = ReduceImageColors(fDocument->GetImage(), depth, false, false);
+        ASSERT_NE(reduced, nullptr);
+        ASSERT_EQ(reduced->GetDepth(), depth);
+        // Its colours: indexed pixels read as 32 bits give their table's colours; 5-5-5 words
+        // widen each field to 8 bits.
+        std::vector<uint32_t> colors(6);
+        std::vector<uint16_t> words(6);
+        TPixelBufferDesc desc;
+        desc.data = depth == 16 ? reinterpret_cast<uint8_t*>(words.data())
+                                : reinterpret_cast<uint8_t*>(colors.data());
+        desc.bitsPerComponent = depth == 16 ? 16 : 32;
+        desc.rowBytes = 3 * desc.bitsPerComponent / 8;
+        reduced->ReadRect({0, 0, 2, 3}, desc, {0, 0, 1});
+        const auto widen = [](uint32_t field) { return (field << 3 | field >> 2) & 0xFF; };
+        if (depth == 16)
+            for (size_t i = 0; i < 6; ++i)
+                colors[i] =
+                    widen(words[i] >> 10 & 31) << 16 | widen(words[i] >> 5 & 31) << 8 | widen(words[i] & 31);
+        (new TImageChangeCommand(kConvertImageCommand, fDocument.get(), reduced, TString255(), 0, true))
+            ->Process();
+        ASSERT_EQ(fDocument->GetImage(), reduced);
+        const harness::Image shown = Dump(*view, "ImageWindowConverted.png");
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const POINT at = OnScreen(*view, {y, x});
+                EXPECT_EQ(shown.At(at.x, at.y) & 0xFFFFFF, colors[size_t(3 * y + x)] & 0xFFFFFF)
+                    << x << "," << y;
+            }
+    }
 }
 
 TEST_F(ImageWindowScreen, AResizedWindowKeepsItsBarsOnTheRightAndBottomEdgesAndItsStatusRowAtTheBottom) {

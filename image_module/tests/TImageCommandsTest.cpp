@@ -209,6 +209,7 @@ TEST_F(TImageCommandsTest, ConversionsKeepTheirRecordAsTheLastAndEnhanceWithIt) 
     EXPECT_EQ(last.height, 100);
     ASSERT_EQ(first.enhanced.size(), 1u);
     EXPECT_EQ(first.enhanced[0].width, 200);
+    EXPECT_EQ(first.enhanced[0].command, kConvertAgainCommand) << "the change is named after it";
     EXPECT_TRUE(first.busyWhileEnhancing);
     EXPECT_FALSE(first.IsBusy());
     ASSERT_FALSE(first.activities.empty());
@@ -226,6 +227,7 @@ TEST_F(TImageCommandsTest, ConversionsKeepTheirRecordAsTheLastAndEnhanceWithIt) 
     ASSERT_EQ(second.enhanced.size(), 1u);
     EXPECT_EQ(second.enhanced[0].document, &second);
     EXPECT_EQ(second.enhanced[0].width, 416);
+    EXPECT_EQ(second.enhanced[0].command, kConvertPreviousCommand) << "not the last record's command";
 
     // 6010 on a 24-bit image with a selection mask computes for depth 32.
     TRecordingDocument masked(100, 50, 24, 72);

@@ -9,6 +9,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
+#include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "image_module/ModuleProcesses.h"
 #include "image_module/TTessikApplication.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace TImageDocumentTestFile {
 
@@ -290,6 +292,29 @@ TEST_F(TImageDocumentTest, SwappingANameTogglesThePlainNameWhenTheNamesDiffer) {
     document->GetName(now);
     EXPECT_EQ(Text(now), "before") << "an empty name changes nothing";
     EXPECT_FALSE(document->IsPlainName());
+}
+
+TEST_F(TImageDocumentTest, RenamingRetitlesTheWindowsThatShowTheName) {
+    std::unique_ptr<TTestImageDocument> document(NewDocument(fFolderPath + "a.bmp"));
+    document->SetName(TString255("a.bmp"));
+    struct Case {
+        const char* title;
+        const char* renamed;
+    };
+    const Case kCases[] = {{"a.bmp", "b.bmp"}, {"Info", "Info"}};
+    std::vector<std::unique_ptr<KWindow>> windows;
+    for (const Case& c : kCases) {
+        windows.push_back(std::make_unique<KWindow>());
+        windows.back()->SetTitle(TString255(c.title));
+        windows.back()->SetDocument(document.get());
+    }
+    document->SetName(TString255("b.bmp"));
+    for (size_t i = 0; i < windows.size(); ++i) {
+        TString255 title;
+        windows[i]->GetTitle(title);
+        EXPECT_EQ(Text(title), kCases[i].renamed) << kCases[i].title;
+    }
+    document.reset(); // the windows forget it
 }
 
 TEST_F(TImageDocumentTest, ASynchronousReadRunsAtOnceAndLeavesTheDocumentIdle) {

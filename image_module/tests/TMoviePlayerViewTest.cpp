@@ -64,23 +64,40 @@ TEST_F(TMoviePlayerViewTest, APlayerNeedsItsMovieViewAndIsMadeByName) {
     }
 }
 
-TEST_F(TMoviePlayerViewTest, FittingResizesTheWindowByWhatTheBorderedMovieLacks) {
+TEST_F(TMoviePlayerViewTest, FittingGrowsTheWindowByWhatTheBorderedMovieLacks) {
     TFieldScreen screen(0, {}, WithProgramResources::Yes);
-    const std::string path = fFolderPath + "fit.clp";
-    movie_test::WriteClip(path, 100, 60, 24, 10, 0, 1000);
-    movie_test::TClipMovie movie;
-    movie.SetPath(TString255(path.c_str()));
-    auto* movieView = new KView; // keeps its size, so the change is plain to see
-    TPlayer scene(screen.Pane(), {0, 0}, {140, 200}, 30, movieView);
-    movieView->SetSize({50, 80}, false);
-    KWindow* window = screen.Pane().GetWindow();
-    ASSERT_NE(nullptr, window);
-    const Point32 before = window->GetSize();
-    scene.player->SetMovie(&movie, true, false);
-    EXPECT_EQ((Point32{before.v + 64 - 50, before.h + 104 - 80}), window->GetSize());
-    // The same movie again fits nothing.
-    scene.player->SetMovie(&movie, true, false);
-    EXPECT_EQ((Point32{before.v + 14, before.h + 24}), window->GetSize());
+    struct Case {
+        const char* name;
+        int width, height; // of the movie; bordered, 4 more each way
+        Point32 viewSize;
+        Point32 growth;
+    };
+    const Case kCases[] = {
+        {"larger than the view", 100, 60, {50, 80}, {64 - 50, 104 - 80}},
+        {"wider only", 100, 20, {50, 80}, {0, 104 - 80}},
+        // A smaller movie is shown enlarged: the window keeps room for its texts and controller.
+        {"smaller than the view", 20, 10, {50, 80}, {0, 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = fFolderPath + "fit.clp";
+        movie_test::WriteClip(path, c.width, c.height, 24, 10, 0, 1000);
+        movie_test::TClipMovie movie;
+        movie.SetPath(TString255(path.c_str()));
+        auto* movieView = new KView; // keeps its size, so the change is plain to see
+        TPlayer scene(screen.Pane(), {0, 0}, {140, 200}, 30, movieView);
+        movieView->SetSize(c.viewSize, false);
+        KWindow* window = screen.Pane().GetWindow();
+        ASSERT_NE(nullptr, window);
+        const Point32 before = window->GetSize();
+        scene.player->SetMovie(&movie, true, false);
+        EXPECT_EQ(before + c.growth, window->GetSize());
+        // The same movie again fits nothing.
+        scene.player->SetMovie(&movie, true, false);
+        EXPECT_EQ(before + c.growth, window->GetSize());
+        delete scene.player;
+        window->SetSize(before, false);
+    }
 }
 
 TEST_F(TMoviePlayerViewTest, ANumberedPNGSequenceShowsItsFramesWithTheController) {

@@ -6,6 +6,7 @@
 
 #include "controls/StandardControls.h"
 #include "foundation/CoThreads.h"
+#include "foundation/FailureAlert.h"
 #include "foundation/KEvent.h"
 #include "foundation/Threads.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -13,6 +14,7 @@
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
+#include "framework/KResourceAlertServices.h"
 #include "framework/THeadlessSystem.h"
 #include "image_module/ModuleProcesses.h"
 #include "image_module/TCloseDocumentCommand.h"
@@ -21,10 +23,12 @@
 #include "image_module/TTessikApplication.h"
 #include "image_module/TTessikView.h"
 #include "image_module/TTessikWindow.h"
+#include "imaging/PlugInCalls.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TTileStore.h"
 #include "imaging/tests/PlugInTestSupport.h"
+#include "platform/winapi/Clock.h"
 
 #include <cstring>
 #include <fstream>
@@ -249,10 +253,11 @@ TEST_F(TPlugInImageDocumentTest, AReadThatFailsLeavesNoHalfReadImage) {
         const char* name;
         bool exists;      // the file is there
         bool keepsImage;  // the document's image survives the failure
+        int32_t message;  // the failure's alert: one that names the file ("^3"), or the plug-in's
     };
     const Case kCases[] = {
-        {"a file that cannot be opened", false, true},
-        {"a file that fails once its image is made", true, false},
+        {"a file that cannot be opened", false, true, kOpenFailedMessage},
+        {"a file that fails once its image is made", true, false, kPlugInSequenceMessage},
     };
     for (const Case& c : kCases) {
         auto document = PatternDocument(format);
@@ -264,7 +269,11 @@ TEST_F(TPlugInImageDocumentTest, AReadThatFailsLeavesNoHalfReadImage) {
             path = WriteTestFile("broken.tfm", head, std::vector<uint8_t>(12, 9));
         }
         FileSpecHolder file = Spec(path);
-        EXPECT_TRUE(CatchRaisedFailure([&] { document->ReadImageFile(*file); })) << c.name;
+        FailureParamText().SetBytes(nullptr, 0);
+        auto raised = CatchRaisedFailure([&] { document->ReadImageFile(*file); });
+        ASSERT_TRUE(raised) << c.name;
+        EXPECT_EQ(raised->Message(), c.message) << c.name;
+        EXPECT_EQ(std::string(FailureParamText().GetText()), path.substr(path.rfind('/') + 1)) << c.name;
         EXPECT_EQ(document->GetImage() != nullptr, c.keepsImage) << c.name;
         if (c.keepsImage) {
             EXPECT_EQ(document->GetImage()->GetWidth(), 5) << c.name;
@@ -272,6 +281,62 @@ TEST_F(TPlugInImageDocumentTest, AReadThatFailsLeavesNoHalfReadImage) {
         EXPECT_FALSE(document->IsImageReady() && !c.keepsImage) << c.name;
         EXPECT_EQ(document->GetActivity(), TImageDocument::kActivityIdle) << c.name;
     }
+}
+
+// What the user is shown when an opened file cannot be read: the alert of the resource file that
+// names the file and gives the reason.
+TEST_F(TPlugInImageDocumentTest, AFileThatCannotBeOpenedIsReportedInAnAlertNamingIt) {
+    ScanProgramPlugIns();
+    KResourceAlertServices services;
+    KFailureAlertServices* previous = SetFailureAlertServices(&services);
+    winapi::UseVirtualClock(1000000); // the same failure shortly after another one only beeps
+    {
+        std::ofstream out(fFolderPath + "bad.png", std::ios::binary);
+        out << "this is not a picture";
+    }
+    {
+        std::ofstream out(fFolderPath + "notes.xyz", std::ios::binary);
+        out << "hello";
+    }
+    struct Case {
+        const char* name;
+        int16_t alert;                 // the alert's items
+        std::vector<std::string> says; // texts the alert must hold
+    };
+    const Case kCases[] = {
+        {"bad.png", 6301, {"\"bad.png\"", "error -1"}},                       // the plug-in cannot read it
+        {"gone.png", 180, {"\"gone.png\" could not be opened", "not found"}}, // it is not there
+        {"notes.xyz", 180, {"\"notes.xyz\" could not be opened", "could not be read"}}, // nothing reads it
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const size_t shownBefore = fPlatform->CallsStartingWith("DialogRun").size();
+        winapi::AdvanceClock(60000);
+        const std::string path = fFolderPath + c.name;
+        // The open command's steps: the document of the file, then its read process at once.
+        FileSpecHolder file = Spec(path);
+        std::unique_ptr<KDocument> document;
+        if (auto raised = CatchRaisedFailure(
+                [&] { document.reset(fApplication->NewDocumentObject(21, file.get(), kAnyFileType)); })) {
+            fApplication->ReportFailure(raised->Number(), raised->Message()); // the open command reports it
+        } else {
+            file.release(); // the document keeps it
+            auto* image = dynamic_cast<TPlugInImageDocument*>(document.get());
+            ASSERT_NE(image, nullptr);
+            image->SetSynchronousReading(true);
+            TImageDocument::ReadProcess(0, new TImageFileRequest{image, Spec(path).release()});
+            EXPECT_EQ(image->GetImage(), nullptr);
+        }
+        const std::vector<std::string> alerts = fPlatform->CallsStartingWith("DialogRun");
+        ASSERT_EQ(alerts.size(), shownBefore + 1);
+        const std::string& alert = alerts.back();
+        EXPECT_EQ(alert.rfind("DialogRun " + std::to_string(c.alert) + " ", 0), 0u) << alert;
+        for (const std::string& text : c.says) EXPECT_NE(alert.find(text), std::string::npos) << alert;
+        DropPostedCloseCommands();
+    }
+    fApplication->SetMostRecentDocument(nullptr);
+    winapi::UseSystemClock();
+    SetFailureAlertServices(previous);
 }
 
 // The BMP fixture read as the open command's document does: in a module process, and at once.
@@ -418,8 +483,7 @@ TEST_F(TPlugInImageDocumentTest, ADeepDocumentIsOfferedOnlyWritersOfRgb) {
                 if (record->GetFirstFileType() == type->GetKey() && c.bits * c.channels >= 9)
                     EXPECT_TRUE(record->WritesRGB()) << type->GetKey();
             }
-            delete type;
-        }
+        } // the document keeps the records
     }
 }
 
@@ -542,6 +606,28 @@ TEST_F(TPlugInImageDocumentTest, AFilterPostsAChangeThatUndoRevertsPixelForPixel
     EXPECT_EQ(document->GetImage(), original);
     EXPECT_EQ(Pixels32(*document->GetImage()), before);
     if (request.parameters) DisposePlugInHandle(request.parameters);
+}
+
+TEST_F(TPlugInImageDocumentTest, AnEnhancementIsUndoneUnderTheNameOfTheCommandThatAskedForIt) {
+    for (const int32_t asked : {kConvertImageCommand, kConvertAgainCommand, kConvertPreviousCommand}) {
+        SCOPED_TRACE(asked);
+        auto document = PatternDocument(nullptr, false);
+        document->SetName(TString255("pattern")); // a named change can be undone
+        TPaletteImage* original = document->GetImage();
+        TEnhanceParameters parameters;
+        parameters.document = document.get();
+        parameters.depth = 8, parameters.deepenColors = 0; // a colour reduction at the same size
+        parameters.command = asked;
+        document->Enhance(parameters);
+        RunPosted();
+        ASSERT_NE(document->GetImage(), original);
+        EXPECT_EQ(document->GetImage()->GetDepth(), 8);
+        KCommand* change = document->GetUndoCommand();
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(change->GetCommandNumber(), asked);
+        document->UndoRedo(kUndoCommand);
+        EXPECT_EQ(document->GetImage(), original);
+    }
 }
 
 TEST_F(TPlugInImageDocumentTest, PostedCommandWithoutAnApplicationClosesTheDocumentAtOnce) {

@@ -10,6 +10,7 @@
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
@@ -19,10 +20,14 @@
 #include "framework/tests/WindowTestSupport.h"
 #include "image_module/TAAQueueBehavior.h"
 #include "image_module/TImageDocument.h"
+#include "image_module/TMovieDocument.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TPlugInsButton.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/PlugInSuites.h"
 #include "imaging/TPlugInRecord.h"
 #include "imaging/TTileMemoryManager.h"
+#include "imaging/tests/MovieTestSupport.h"
 #include "imaging/tests/PlugInTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +280,54 @@ std::string Parent(const std::string& folder) {
     return folder.substr(0, folder.rfind('/') + 1);
 }
 
+TEST_F(TTessikApplicationTest, AnOpenedFileGoesToWhatReadsItsOwnKindBeforeTheTypeTheDialogKept) {
+    fApplication->SetProgramFolder(Str(Parent(TESSERA_PLUGIN_FOLDER).c_str()));
+    fApplication->ScanPlugIns(Str((std::string(TESSERA_PLUGIN_FOLDER) + "/").c_str()));
+    fApplication->AddMovieKind(new movie_test::TClipMovie);
+    // The open dialog hands back the type it was given (the last save type, 'BMP\0') unless All
+    // Files was chosen: the file's own reader must win over it.
+    constexpr OSType kLastSaveType = kDefaultImageSaveType;
+    struct Case {
+        const char* name;
+        OSType type;
+        const char* reader; // the format plug-in of the image document; null: a movie document
+    };
+    const Case kCases[] = {
+        {"a.png", kLastSaveType, "PNG"},   {"a.TIF", kLastSaveType, "TIFF"}, {"a.bmp", kAnyFileType, "BMP"},
+        {"picture", 0x504E4700, "PNG"},    // no extension: the type's reader ('PNG\0')
+        {"a.clp", kLastSaveType, nullptr}, // the movie kind of the file
+        {"a.clp", kAnyFileType, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        KFileSpec* file = NewFileSpec();
+        file->SetPath((fFolderPath + c.name).c_str(), false);
+        std::unique_ptr<KDocument> document(
+            fApplication->NewDocumentObject(21, file, c.type)); // takes the file
+        ASSERT_NE(document, nullptr);
+        auto* image = dynamic_cast<TPlugInImageDocument*>(document.get());
+        if (!c.reader) {
+            EXPECT_NE(dynamic_cast<TMovieDocument*>(document.get()), nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->GetFormatPlugIn(), nullptr);
+        EXPECT_EQ(Text(image->GetFormatPlugIn()->GetFormatName()), c.reader);
+    }
+    fApplication->SetMostRecentDocument(nullptr);
+
+    // A file nothing reads: no document kind, and the failure names the file.
+    std::unique_ptr<KFileSpec> notes(NewFileSpec());
+    notes->SetPath((fFolderPath + "notes.xyz").c_str(), false);
+    FailureParamText().SetBytes(nullptr, 0);
+    auto raised = CatchRaisedFailure([&] { fApplication->NewDocumentObject(21, notes.get(), kAnyFileType); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->Number(), kNoMovieKind);
+    EXPECT_EQ(raised->Message(), kOpenFailedMessage);
+    EXPECT_EQ(Text(FailureParamText()), "notes.xyz");
+    FreeFileTypeList();
+}
+
 TEST_F(TTessikApplicationTest, TheBuiltInFolderIsScannedUnlessTheUserFolderCoversIt) {
     const std::string builtIn = std::string(TESSERA_PLUGIN_FOLDER) + "/";
     const int32_t formats = Scan(TESSERA_PLUGIN_FOLDER, kFormatKind).Count();
@@ -445,8 +498,16 @@ TEST_F(TTessikApplicationTest, ThePaneShowsThePreferencesAndAppliesWhatItHolds) 
     dynamic_cast<KEditText*>(find('XFRP'))->GetText(text);
     EXPECT_EQ(Text(text), "pre");
 
-    // Changed in the pane, then applied; a folder whose path holds '"' is not taken.
-    dynamic_cast<KButton*>(find('PLGD'))->SetText(Str("/plug/\"quoted\"/"), false);
+    // Changed in the pane, then applied; a folder whose path holds '"' is not taken, whatever
+    // the button shows.
+    const PlugInsFolderChooser previous = SetPlugInsFolderChooser([](TString& folder) {
+        folder.SetText("/plug/\"quoted\"/");
+        return true;
+    });
+    find('PLGD')->DoEvent(3, find('PLGD'), nullptr);
+    SetPlugInsFolderChooser(previous);
+    EXPECT_FALSE(WasPlugInsFolderChosen());
+    dynamic_cast<KButton*>(find('PLGD'))->SetText(Str("/shown/only/"), false);
     dynamic_cast<KCheckBox*>(find('DITH'))->SetChecked(true, false);
     dynamic_cast<KRadio*>(find('HRMN'))->SetOn(true, false);
     dynamic_cast<KCheckBox*>(find('SVWC'))->SetChecked(true, false);
@@ -624,6 +685,7 @@ TEST_F(TTessikApplicationMenuTest, FiltersAreGroupedByCategoryInSubmenus) {
     TPlugInRecord* c = Add(fApplication->GetFilterPlugIns(), "C", kFilterKind, "Blur");
     TPlugInRecord* d = Add(fApplication->GetFilterPlugIns(), "D", kFilterKind);
     Add(fApplication->GetAcquirePlugIns(), "Scanner", kAcquireKind);
+    Add(fApplication->GetExportPlugIns(), "Printer", kExportKind);
     fApplication->BuildPlugInMenus(fMenu);
     const int16_t first = TTessikApplication::kFirstFilterSubmenu;
     EXPECT_EQ(Texts(TTessikApplication::kAcquireSubmenu), (std::vector<std::string>{"Scanner"}));
@@ -640,10 +702,55 @@ TEST_F(TTessikApplicationMenuTest, FiltersAreGroupedByCategoryInSubmenus) {
     EXPECT_EQ(a->GetMenuCommand(), TTessikApplication::ItemCommand(first, 2));
     EXPECT_EQ(b->GetMenuCommand(), TTessikApplication::ItemCommand(first + 1, 1));
     EXPECT_EQ(d->GetMenuCommand(), TTessikApplication::ItemCommand(first + 2, 1));
-    // The plug-in menu keeps its own three items, then the module's separators.
-    EXPECT_EQ(Texts(kMenu), (std::vector<std::string>{"item 1", "item 2", "item 3", "-", "-"}));
+    // The plug-in menu keeps its own three items, then the module's.
+    EXPECT_EQ(Texts(kMenu), (std::vector<std::string>{"item 1", "item 2", "item 3", "-", "Acquire", "Export",
+                                                      "-", "Blur", "Sharpen", "Other"}));
     fApplication->EnableFilterCommands(fMenu, false);
     for (TPlugInRecord* filter : {a, b, c, d}) EXPECT_EQ(LastEnabling(filter->GetMenuCommand()), "0");
+}
+
+TEST_F(TTessikApplicationMenuTest, AKindWithoutPlugInsIsAPlainItemThatTheSetUpDims) {
+    constexpr int32_t kSubmenuItem = 0; // the item that opens a submenu has no command of its own
+    const int32_t acquireChooser = TTessikApplication::ItemCommand(kMenu, 5),
+                  exportChooser = TTessikApplication::ItemCommand(kMenu, 6);
+    struct Case {
+        bool acquirers, exporters;
+        int32_t acquireItem, exportItem; // the commands of the items after the separator
+    };
+    const Case kCases[] = {
+        {false, false, acquireChooser, exportChooser},
+        {true, false, kSubmenuItem, exportChooser},
+        {false, true, acquireChooser, kSubmenuItem},
+        {true, true, kSubmenuItem, kSubmenuItem},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "acquirers " << c.acquirers << ", exporters " << c.exporters);
+        menu_test::TRecordingMenu menu{"menu", fLog}; // logs as the fixture's does
+        menu.AddMenu(kMenu, {1, 2, 3});
+        FreePlugInList(fApplication->GetAcquirePlugIns());
+        FreePlugInList(fApplication->GetExportPlugIns());
+        if (c.acquirers) Add(fApplication->GetAcquirePlugIns(), "Scanner", kAcquireKind);
+        if (c.exporters) Add(fApplication->GetExportPlugIns(), "Printer", kExportKind);
+        fApplication->BuildPlugInMenus(menu);
+        const auto* plugInMenu = &menu.Menus().front();
+        ASSERT_EQ(plugInMenu->items.size(), 6u);
+        EXPECT_EQ(plugInMenu->items[4].text, "Acquire");
+        EXPECT_EQ(plugInMenu->items[4].command, c.acquireItem);
+        EXPECT_EQ(plugInMenu->items[5].text, "Export");
+        EXPECT_EQ(plugInMenu->items[5].command, c.exportItem);
+        // A submenu only for a kind with plug-ins, listing them.
+        const auto submenu = [&](int16_t number) -> const menu_test::TRecordingMenu::Menu* {
+            for (const auto& m : menu.Menus())
+                if (m.number == number) return &m;
+            return nullptr;
+        };
+        EXPECT_EQ(submenu(TTessikApplication::kAcquireSubmenu) != nullptr, c.acquirers);
+        EXPECT_EQ(submenu(TTessikApplication::kExportSubmenu) != nullptr, c.exporters);
+        // The set-up dims the plain Acquire item while no plug-in acquires.
+        fLog.clear();
+        fApplication->SetupPlugInMenus(menu);
+        EXPECT_EQ(LastEnabling(acquireChooser), c.acquirers ? "1" : "0");
+    }
 }
 
 TEST_F(TTessikApplicationMenuTest, AFlatMenuHasAcquireAndExportAfterASeparator) {

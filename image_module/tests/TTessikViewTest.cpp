@@ -583,6 +583,65 @@ TEST_F(TTessikViewTest, AnImagePrintsAtItsPhysicalSizeOrScaledToFitAtTheTopLeft)
     }
 }
 
+/// What the printers made by `NewPrinter` were asked, in order.
+std::vector<std::string> gPrinterCalls;
+/// How their dialogs answer.
+bool gPrinterDialogsConfirm = false;
+
+/// A printer that is there, answers its dialogs as told and records the print job.
+class TRecordingPrinter final : public KPrinter {
+public:
+    bool DoPrintDialog() override { return Record("print dialog"), gPrinterDialogsConfirm; }
+    bool DoPrintSetupDialog() override { return Record("setup dialog"), gPrinterDialogsConfirm; }
+    KPort* BeginDocument() override { return Record("begin"), nullptr; }
+    void EndDocument() override { Record("end"); }
+    void GetPrintableArea(Rect32& area) override { area = {18 << 16, 18 << 16, 774 << 16, 594 << 16}; }
+    int16_t GetResolution() override { return 300; }
+    KPort* GetPort() override { return Record("port"), nullptr; } // the image view prints
+    bool HasPrinter() override { return true; }
+
+private:
+    static void Record(const char* call) { gPrinterCalls.push_back(call); }
+};
+
+TEST_F(TTessikViewTest, TheImageWindowsViewOffersPrintingAndPrintsItsImage) {
+    SetNewPrinterFunction([]() -> KPrinter* { return new TRecordingPrinter; });
+    RegisterImageViewClasses();
+    fDocument = std::make_unique<TFigureDocument>();
+    fDocument->MakeImage(8, 8, 4, 8);
+    fDocument->MakeWindows(); // 'View' 6000 of the program's resources
+    fView = fDocument->GetImageView();
+    ASSERT_NE(fView, nullptr);
+    fWindow.reset(dynamic_cast<TTessikWindow*>(fView->GetWindow()));
+    ASSERT_NE(fWindow, nullptr);
+
+    for (const bool busy : {false, true}) {
+        document_test::TRecordingEnabler enabler;
+        fDocument->fBusy = busy;
+        fView->HandleSetupMenus();
+        EXPECT_EQ(enabler.enabled[kPrintCommand], !busy) << busy;
+        EXPECT_EQ(enabler.enabled[kPageSetupCommand], !busy) << busy;
+    }
+    fDocument->fBusy = false;
+
+    struct Case {
+        int32_t command;
+        bool confirm;
+        std::vector<std::string> calls;
+    };
+    const Case kCases[] = {
+        {kPrintCommand, true, {"print dialog", "begin", "port", "end"}},
+        {kPrintCommand, false, {"print dialog"}},
+        {kPageSetupCommand, true, {"setup dialog"}},
+    };
+    for (const Case& c : kCases) {
+        gPrinterCalls.clear();
+        gPrinterDialogsConfirm = c.confirm;
+        EXPECT_TRUE(fView->HandleMenuCommand(c.command));
+        EXPECT_EQ(gPrinterCalls, c.calls) << c.command << (c.confirm ? " confirmed" : " cancelled");
+    }
+}
+
 TEST_F(TTessikViewTest, ThePrintViewScalesTheImageByItsValueOverTheResolution) {
     MakeWindow(144, 72);
     struct Case {
@@ -653,20 +712,21 @@ TEST_F(TTessikViewTest, TheWindowsOwnMenusAreThoseOfMenuBar200) {
     EXPECT_TRUE(fWindow->BuildWindowMenus(&menu));
     std::vector<std::string> titles;
     for (const THeadlessMenu::Menu& m : menu.Menus()) titles.push_back(m.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Image", "View"}));
+    // Only the menus the program's bar lacks: printing, saving and editing are the program's
+    // File and Edit items.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Image", "View"}));
+    int16_t number = 0, item = 0;
+    EXPECT_FALSE(menu.CommandToMenuItem(kPrintCommand, number, item)) << "no second File menu";
     struct Case {
         int32_t command;
         const char* title;
     };
-    const Case kCases[] = {{kPrintCommand, "File"},           {kPageSetupCommand, "File"},
-                           {kConvertImageCommand, "Image"},   {kFilterImageCommand, "Image"},
-                           {kConvertAgainCommand, "Image"},   {kConvertPreviousCommand, "Image"},
-                           {kFilterAgainCommand, "Image"},    {kNextChannelCommand, "Image"},
-                           {kPreviousChannelCommand, "Image"}, {kStopOperationCommand, "Image"},
-                           {kZoomInCommand, "View"},          {kZoomOutCommand, "View"},
-                           {kActualSizeCommand, "View"}};
+    const Case kCases[] = {
+        {kConvertImageCommand, "Image"},    {kFilterImageCommand, "Image"},   {kConvertAgainCommand, "Image"},
+        {kConvertPreviousCommand, "Image"}, {kFilterAgainCommand, "Image"},   {kNextChannelCommand, "Image"},
+        {kPreviousChannelCommand, "Image"}, {kStopOperationCommand, "Image"}, {kZoomInCommand, "View"},
+        {kZoomOutCommand, "View"},          {kActualSizeCommand, "View"}};
     for (const Case& c : kCases) {
-        int16_t number = 0, item = 0;
         ASSERT_TRUE(menu.CommandToMenuItem(c.command, number, item)) << c.command;
         EXPECT_EQ(menu.FindMenu(number)->title, c.title) << c.command;
     }

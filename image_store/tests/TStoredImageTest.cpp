@@ -2,16 +2,26 @@
 
 #include "components/TComponentRegistry.h"
 #include "foundation/CoThreads.h"
+#include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "foundation/tests/support/TokenStreams.h"
+#include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/PixelTestPlatform.h"
-#include "imaging/TPixelAccessor.h"
-#include "imaging/tests/ImagingTestSupport.h"
-#include "imaging/TTileStore.h"
+#include "image_module/TTessikApplication.h"
 #include "image_store/RenderTileStores.h"
 #include "image_store/TImageFileRef.h"
+#include "imaging/TPixelAccessor.h"
+#include "imaging/TTileStore.h"
+#include "imaging/tests/ImagingTestSupport.h"
+#include "platform/win32/KWinPlatform.h"
+#include "platform/win32/KWinPort.h"
+#include "platform/win32/PaletteManager.h"
+#include "platform/win32/tests/WinTestSupport.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "scene/SceneFileVersion.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +92,26 @@ TEST_F(StoredImageTest, TilesGoToTheOwnStoreElseBySmallOrDefaultStoreByDepth) {
     EXPECT_EQ(8192, GetLargeTileStore()->GetPageSize());
     EXPECT_EQ(8, GetLargeTileStore()->GetPoolSize());
     EXPECT_EQ(32767, GetLargeTileStore()->GetMaximum());
+}
+
+TEST_F(StoredImageTest, TheStoresOfTheImageModulesApplicationGoUnderItsTileManager) {
+    DeleteRenderTileStores();
+    TempFolder folder("render-stores");
+    THeadlessPlatform platform(folder.File("tessera").c_str());
+    {
+        TTessikApplication application("StoreTest");
+        CreateRenderTileStores();
+        ASSERT_NE(nullptr, GetSmallTileStore());
+        ASSERT_NE(nullptr, GetLargeTileStore());
+        EXPECT_EQ(application.GetTileMemoryManager(), GetSmallTileStore()->GetManager());
+        EXPECT_EQ(application.GetTileMemoryManager(), GetLargeTileStore()->GetManager());
+        EXPECT_EQ(application.GetSharedStore(), GetDefaultTileStore());
+        EXPECT_EQ(4096, GetSmallTileStore()->GetPageSize());
+        EXPECT_EQ(8192, GetLargeTileStore()->GetPageSize());
+        // The manager deletes its stores with the application: they are forgotten first.
+        DeleteRenderTileStores();
+    }
+    SetApplication(nullptr);
 }
 
 TEST_F(StoredImageTest, AnEightBitImageWritesItsTableAs1024Bytes) {
@@ -254,33 +284,95 @@ TEST_F(StoredImageTest, CloneCopiesPixelsStorageAndReference) {
     EXPECT_STREQ("/a/b.png", copy->GetReference()->GetPath().GetText());
 }
 
-/// Keeps the colours of the pixel map it is handed.
+/// Keeps the colours of the pixel map it is handed, or fails when told to.
 class ThumbnailRecorder final : public TThumbnailTarget {
 public:
     void BuildPictureFrom(KPixMap& pixels, int16_t pictureKind) override {
         kind = pictureKind;
+        // A map drawn into through a port is a device bitmap: asking for its bits makes it a DIB
+        // again, whose size and depth the access then reads.
+        int32_t stride = 0;
+        pixels.GetBaseAddress(stride);
         pixel_test::TPixelAccess access(pixels);
-        for (int32_t y = 0; y < access.Height(); ++y)
-            for (int32_t x = 0; x < access.Width(); ++x) colors.push_back(access.GetColor(x, y).red >> 8);
+        for (int32_t y = 0; y < access.Height(); ++y) {
+            std::string row;
+            for (int32_t x = 0; x < access.Width(); ++x) {
+                const RGBColor16 c = access.GetColor(x, y);
+                row += c.red > 0xC000 && c.green > 0xC000 ? (c.blue > 0xC000 ? '.' : 'y')
+                       : c.red > 0xC000                   ? 'r'
+                       : c.blue > 0xC000                  ? 'b'
+                                                          : '#';
+            }
+            rows.push_back(row);
+        }
+        if (fail) Failure(-108);
     }
+    bool fail = false;
     int16_t kind = 0;
-    std::vector<int> colors; // the red of each pixel, row by row
+    std::vector<std::string> rows; // '.' white, 'r' red, 'b' blue, 'y' yellow, '#' dark
 };
 
-TEST_F(StoredImageTest, AThumbnailIsTheWholeImageScaledIntoAPixelMap) {
-    pixel_test::TPixelTestPlatform platform;
-    TStoredImage image;
-    image.Allocate(4, 2, 32);
-    TPixelAccessor to(image);
-    for (int32_t y = 0; y < 2; ++y) {
-        to.MoveTo(0, y);
-        for (int32_t x = 0; x < 4; ++x, to.NextColumn()) to.SetPixel32(uint32_t(x * 10 + y) << 16);
+/// The Win32 platform over the stand-in's headless screen, so that pixel maps and ports draw
+/// real pixels.
+class ThumbnailTest : public StoredImageTest {
+protected:
+    ThumbnailTest() {
+        wintest::ResetPlatform();
+        InitPaletteManager();
+        InitGraphicsResources();
     }
+    ~ThumbnailTest() override {
+        FreeGraphicsResources();
+        FreePaletteManager();
+        wintest::ResetPlatform();
+    }
+    /// A 32-bit image whose top half is red on the left and blue on the right, its bottom half
+    /// yellow.
+    static void PaintHalves(TStoredImage& image, int32_t width, int32_t height) {
+        image.Allocate(width, height, 32);
+        TPixelAccessor to(image);
+        for (int32_t y = 0; y < height; ++y) {
+            to.MoveTo(0, y);
+            for (int32_t x = 0; x < width; ++x, to.NextColumn())
+                to.SetPixel32(y >= height / 2 ? 0xFFFF00u : x < width / 2 ? 0xFF0000u : 0x0000FFu);
+        }
+    }
+
+    winapi::testing::VirtualClockScope fClock{1600000};
+    KWinPlatform fPlatform;
+};
+
+TEST_F(ThumbnailTest, AThumbnailIsTheWholeImageDrawnScaledIntoAPixelMapOfItsSize) {
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        int16_t thumbWidth, thumbHeight;
+        std::vector<std::string> rows;
+    };
+    const Case kCases[] = {
+        {"halved", 8, 4, 4, 2, {"rrbb", "yyyy"}},
+        {"quartered", 16, 8, 4, 2, {"rrbb", "yyyy"}},
+        {"the same size", 4, 2, 4, 2, {"rrbb", "yyyy"}},
+        {"doubled", 2, 2, 4, 4, {"rrbb", "rrbb", "yyyy", "yyyy"}},
+        {"narrower but taller: not scaled, cut, white below", 8, 2, 4, 4, {"rrrr", "yyyy", "....", "...."}},
+    };
+    for (const Case& c : kCases) {
+        TStoredImage image;
+        PaintHalves(image, c.width, c.height);
+        ThumbnailRecorder target;
+        image.MakeThumbnail(target, c.thumbWidth, c.thumbHeight);
+        EXPECT_EQ(TStoredImage::kThumbnailPictureKind, target.kind) << c.name;
+        EXPECT_EQ(c.rows, target.rows) << c.name;
+    }
+}
+
+TEST_F(ThumbnailTest, ATargetThatFailsLeavesNothingBehind) {
+    TStoredImage image;
+    PaintHalves(image, 8, 4);
     ThumbnailRecorder target;
-    image.MakeThumbnail(target, 2, 2);
-    EXPECT_EQ(TStoredImage::kThumbnailPictureKind, target.kind);
-    EXPECT_EQ((std::vector<int>{0, 20, 1, 21}), target.colors);
-    EXPECT_EQ(1, platform.CountAllocations(32));
+    target.fail = true;
+    EXPECT_FAILURE(image.MakeThumbnail(target, 4, 2), -108);
+    EXPECT_EQ((std::vector<std::string>{"rrbb", "yyyy"}), target.rows) << "drawn before the target failed";
 }
 
 // References -----------------------------------------------------------------------------------------
@@ -327,6 +419,104 @@ TEST_F(ImageReferenceTest, AMissingFileLeavesABlankImage) {
     EXPECT_EQ(128, image.GetWidth());
     EXPECT_EQ(128, image.GetHeight());
     EXPECT_EQ(1, image.GetDepth());
+}
+
+/// A locate-file dialog that answers as told and keeps what it was shown.
+struct TLocateAnswers {
+    LocateAnswer answer = LocateAnswer::Skip;
+    std::string chosen;
+    int asked = 0;
+    std::string prompt, file;
+    std::vector<OSType> offered;
+};
+TLocateAnswers* gAnswers = nullptr;
+
+LocateAnswer AnswerLocate(const TString& prompt, TPointerList& fileTypes, KFileSpec& file, TString& chosen) {
+    ++gAnswers->asked;
+    gAnswers->prompt = prompt.GetText();
+    TString1023 path;
+    file.GetPathString(path);
+    gAnswers->file = path.GetText();
+    gAnswers->offered.clear();
+    for (int32_t i = 1; i <= fileTypes.Count(); ++i)
+        gAnswers->offered.push_back(static_cast<KFileType*>(fileTypes.At(i))->GetKey());
+    chosen.SetText(gAnswers->chosen.c_str());
+    return gAnswers->answer;
+}
+
+/// An application whose open kind 21 offers one file type, 'PNG' and a zero byte.
+class TImageTypesApplication final : public KApplication {
+public:
+    void GetFileTypes(int32_t kind, TPointerList& types) override {
+        if (kind != 21) return;
+        auto* type = new KFileType;
+        type->SetKey(0x504E4700);
+        types.Append(type);
+    }
+};
+
+class LocatingImageTest : public ImageReferenceTest {
+protected:
+    LocatingImageTest() { gAnswers = &fAnswers; }
+    ~LocatingImageTest() override {
+        SetLocateFileDialog(fPrevious);
+        gAnswers = nullptr;
+        fApplication.reset();
+        SetApplication(nullptr);
+    }
+    TLocateAnswers fAnswers;
+    TLocateFileDialog fPrevious = SetLocateFileDialog(&AnswerLocate);
+    std::unique_ptr<TImageTypesApplication> fApplication = std::make_unique<TImageTypesApplication>();
+};
+
+TEST_F(LocatingImageTest, AMissingFileIsAskedForAndTheAnswerDecides) {
+    const std::string found = fFolder.File("found.png");
+    std::ofstream(found) << "x";
+    struct Case {
+        const char* name;
+        LocateAnswer answer;
+        std::string chosen;
+        bool located;
+        int32_t width; // 0: the failure 0 left the image unmade
+    };
+    const Case kCases[] = {
+        {"a chosen file loads", LocateAnswer::Chosen, found, true, 4},
+        {"a skip leaves a blank image", LocateAnswer::Skip, "", false, 128},
+        {"a cancel fails quietly", LocateAnswer::Cancel, "", false, 0},
+    };
+    for (const Case& c : kCases) {
+        fAnswers = TLocateAnswers{c.answer, c.chosen};
+        LoadingImage image;
+        ReadImage(image, Reference(fFolder.File("a.png"), fFolder.File("gone/b.png")));
+        const auto raised = CatchRaisedFailure([&] { image.GetReference()->Resolve(image); });
+        EXPECT_EQ(1, fAnswers.asked) << c.name;
+        EXPECT_EQ(fFolder.File("gone/b.png"), fAnswers.file)
+            << c.name << ": the absolute path, the path being gone too";
+        EXPECT_NE(std::string::npos, fAnswers.prompt.find("b.png")) << c.name;
+        EXPECT_EQ(std::vector<OSType>{0x504E4700}, fAnswers.offered) << c.name;
+        EXPECT_EQ(c.located, image.GetReference()->IsLocated()) << c.name;
+        EXPECT_EQ(c.width, image.GetWidth()) << c.name;
+        if (c.answer == LocateAnswer::Chosen)
+            EXPECT_EQ(found, image.GetReference()->GetPath().GetText()) << c.name;
+        ASSERT_EQ(c.answer == LocateAnswer::Cancel, raised.has_value()) << c.name;
+        if (raised) {
+            EXPECT_EQ(0, raised->Number()) << c.name;
+            EXPECT_EQ(kSilentFailureMessage, raised->Message()) << c.name;
+        }
+    }
+}
+
+TEST_F(LocatingImageTest, WithoutADialogAMissingFileIsSkippedWithItsPathOnStandardError) {
+    SetLocateFileDialog(nullptr);
+    LoadingImage image;
+    ReadImage(image, Reference(fFolder.File("a.png"), fFolder.File("gone/b.png")));
+    testing::internal::CaptureStderr();
+    image.GetReference()->Resolve(image);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find(fFolder.File("gone/b.png"))) << said;
+    EXPECT_EQ(0, fAnswers.asked);
+    EXPECT_FALSE(image.GetReference()->IsLocated());
+    EXPECT_EQ(128, image.GetWidth());
 }
 
 TEST_F(ImageReferenceTest, AMissingFileFails35522InTheBatchQueueProcess) {

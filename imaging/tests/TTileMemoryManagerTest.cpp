@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace TTileMemoryManagerTestFile {
 
@@ -124,6 +129,38 @@ TEST_F(TTileMemoryManagerTest, ManagerDeletesItsStoresAndTheirScratchFiles) {
     fImages.clear();
     fManager.reset();
     EXPECT_EQ(CountScratchFiles(), 0);
+}
+
+TEST_F(TTileMemoryManagerTest, StartUpRemovesOnlyTheScratchFilesNoRunningProgramHolds) {
+    struct Case {
+        const char* name;
+        bool abandoned;
+    };
+    const Case kCases[] = {{"Purge7", true},   {"Purge123", true}, {"Purge8", false}, {"Purge", false},
+                           {"Purge7x", false}, {"Other3", false},  {"purge4", false}};
+    for (const Case& c : kCases) std::ofstream(fFolderPath + c.name) << "pixels";
+    const int held = open((fFolderPath + "Purge8").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    // A link with a scratch name is not followed.
+    std::ofstream(fFolderPath + "target") << "kept";
+    std::filesystem::create_symlink(fFolderPath + "target", fFolderPath + "Purge9");
+    // A store of this run keeps its file (a name not taken above) locked, as another program
+    // keeps "Purge8".
+    TTileStore* live = MakeStore(1, 4, 1);
+    const std::string liveName = std::filesystem::path(live->GetScratchPath()).filename().string();
+
+    EXPECT_EQ(fManager->RemoveAbandonedScratchFiles(fFolder), 2);
+
+    for (const Case& c : kCases)
+        EXPECT_EQ(std::filesystem::exists(fFolderPath + c.name), !c.abandoned) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(fFolderPath + liveName));
+    EXPECT_TRUE(std::filesystem::is_symlink(fFolderPath + "Purge9"));
+    EXPECT_TRUE(std::filesystem::exists(fFolderPath + "target"));
+    close(held);
+    // Once the other program lets go, its file counts as abandoned too.
+    EXPECT_EQ(fManager->RemoveAbandonedScratchFiles(fFolder), 1);
+    EXPECT_FALSE(std::filesystem::exists(fFolderPath + "Purge8"));
 }
 
 TEST_F(TTileMemoryManagerTest, ScratchBaseNameKeepsOnlySafeCharacters) {

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 float gPreviewCoordinateStep = 0.125f;
 float gPreviewUVStep = 1.0f / 64.0f;
@@ -31,6 +32,7 @@ float gPreviewPixelStep = 1.0f;
 namespace {
 
 TTileStore* gPreviewTileStore = nullptr;
+TShaderPreviewRenderer* gSharedPreviewRenderer = nullptr;
 
 /// The preview store's geometry: 5 tiles of 0x4000 bytes (one 64 x 64 image of 32 bits each).
 constexpr int16_t kPreviewStoreTiles = 5;
@@ -346,4 +348,16 @@ void DeletePreviewTileStore() {
     // A store under a manager is the manager's to delete.
     if (gPreviewTileStore && !gPreviewTileStore->GetManager()) delete gPreviewTileStore;
     gPreviewTileStore = nullptr;
+}
+
+// The shared preview renderer -------------------------------------------------------------------------
+
+TShaderPreviewRenderer& GetSharedPreviewRenderer() {
+    if (!gSharedPreviewRenderer) gSharedPreviewRenderer = new TShaderPreviewRenderer(0, nullptr, nullptr);
+    return *gSharedPreviewRenderer;
+}
+
+void DisposeSharedPreviews() {
+    delete std::exchange(gSharedPreviewRenderer, nullptr);
+    DeletePreviewTileStore();
 }

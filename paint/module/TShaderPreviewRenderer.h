@@ -114,3 +114,12 @@ TTileStore* GetPreviewTileStore(bool make);
 /// Forgets the preview tile store (deleting it when no tile manager owns it). For shutdown and
 /// tests; every preview image in it must be gone.
 void DeletePreviewTileStore();
+
+/// The one preview renderer that the program's previews share, made on their first demand (no
+/// user value, no callback, the direct path; the preview scene is read when a preview first
+/// asks for it). It lives until `DisposeSharedPreviews`.
+TShaderPreviewRenderer& GetSharedPreviewRenderer();
+/// At the program's end, before the component registry and the image module's tile manager go:
+/// deletes the shared preview renderer (with its preview scene and ray tracer) and forgets the
+/// preview tile store. Nothing of either is left for a later run in the same process.
+void DisposeSharedPreviews();

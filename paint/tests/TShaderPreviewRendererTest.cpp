@@ -175,6 +175,27 @@ TEST_F(PreviewTest, DirectPreviewsFillThePatchWithTheShadersAnswer) {
     }
 }
 
+TEST_F(PreviewTest, ThePreviewsShareOneRendererMadeOnDemandAndDisposedWithTheirStore) {
+    TShaderPreviewRenderer& shared = GetSharedPreviewRenderer();
+    EXPECT_EQ(&shared, &GetSharedPreviewRenderer()) << "one renderer for every preview";
+    EXPECT_EQ(0, shared.GetUserValue());
+    EXPECT_EQ(nullptr, shared.GetPreviewScene()) << "the preview scene waits for a preview that needs it";
+    {
+        Held<TShaderNode> shader(ValueShader(0.0f));
+        TSharedImage* image = shared.Render(*shader, {0, 0, 64, 64}, 5);
+        shader->SetImage(image);
+        ASSERT_NE(nullptr, GetPreviewTileStore(false));
+        EXPECT_EQ(GetPreviewTileStore(false), image->GetTileStore());
+        EXPECT_EQ(fApplication.GetTileMemoryManager(), GetPreviewTileStore(false)->GetManager());
+    }
+    DisposeSharedPreviews();
+    EXPECT_EQ(nullptr, GetPreviewTileStore(false))
+        << "the store, which the tile manager deletes, is forgotten";
+    // A later demand (another run in the same process) makes a renderer afresh.
+    EXPECT_EQ(0, GetSharedPreviewRenderer().GetRenderValue());
+    DisposeSharedPreviews();
+}
+
 TEST(PreviewGrey, IsTheInvertedRemainderOfTheValueIn256ths) {
     const struct {
         float value;

@@ -684,12 +684,28 @@ KWinMultiFileChooser* NewMultiFileChooser(const TString& folder, TPointerList* g
     return new KWinMultiFileChooser(folder, given, callbackData, maker, lend);
 }
 
+void KWinMultiFileChooser::SetFileTypes(const TPointerList& fileTypes) {
+    TDynamicArray categories(sizeof(OSType));
+    TBlockHolder filter(BuildFilterString(fileTypes, true, categories));
+    // Entries of a name and a pattern, each ending in a zero byte, up to the empty name.
+    const char* entry = static_cast<const char*>(filter.block);
+    fFilter.clear();
+    while (*entry) {
+        const size_t length = std::strlen(entry) + 1;
+        fFilter.append(entry, length);
+        entry += length;
+    }
+}
+
 bool KWinMultiFileChooser::Run() {
-    // The filter is the all-files entry alone.
-    TString255 allFiles;
-    GetIndexedString(allFiles, kAllFilesStrings, 1);
-    std::string text = std::string(allFiles.GetText()) + " (*.*)|*.*|";
-    std::replace(text.begin(), text.end(), '|', '\0');
+    // Without types, the all-files entry alone.
+    std::string text = fFilter;
+    if (text.empty()) {
+        TString255 allFiles;
+        GetIndexedString(allFiles, kAllFilesStrings, 1);
+        text = std::string(allFiles.GetText()) + " (*.*)|*.*|";
+        std::replace(text.begin(), text.end(), '|', '\0');
+    }
     TBlockHolder filter(static_cast<char*>(NewZeroedBlock(text.size() + 1, 1)));
     std::memcpy(filter.block, text.data(), text.size());
     char name[kNameBufferSize] = {};

@@ -141,6 +141,10 @@ class KWinMultiFileChooser final : public KMultiFileChooser {
 public:
     KWinMultiFileChooser(const TString& folder, TPointerList* given, void* callbackData, KFileEntryMaker maker,
                          bool lend);
+    /// The dialog's filter: one entry per type of `fileTypes` (read now: the list may go before
+    /// `Run`), then the all-files entry; the first entry is chosen at the start. Without a call,
+    /// the all-files entry alone.
+    void SetFileTypes(const TPointerList& fileTypes);
     /// Shows the dialog; true when it was closed with "Close".
     bool Run() override;
     void ReservedSlot() override {}
@@ -155,6 +159,7 @@ private:
     void AddPath(HWND dialog, const TString& path);
 
     TString255 fFolder;
+    std::string fFilter; ///< the system's filter text, entries ending in a zero byte; empty: none set
     bool fAccepted = false;
 };
 

@@ -328,7 +328,12 @@ KEvent* KWinSystem::GetNextEvent(int32_t wait) {
     TCoThreadManager* manager = GetCoThreadManager();
     MSG message{};
     if (wait != 0 && !(manager && manager->HasReadyThreads())) {
-        if (GetMessage(&message, nullptr, 0, 0) <= 0) return nullptr; // WM_QUIT, or no queue
+        // The running thread waits for input: the thread monitor counts that time as waiting.
+        const uint32_t waitFrom = TickCount();
+        const BOOL got = GetMessage(&message, nullptr, 0, 0);
+        if (TWorkCoThread* running = manager ? manager->CurrentWorkThread() : nullptr)
+            running->CountWait(waitFrom, TickCount());
+        if (got <= 0) return nullptr; // WM_QUIT, or no queue
     } else if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
         const HWND capture = GetCapture();
         if (!state.controlTracking && (!capture || capture == state.frameWindow) && manager)

@@ -137,16 +137,18 @@ void ShowControl(HWND control, HWND inner, KView& view, KWindowPeer& peer, int16
 
 void ParkControl(HWND control, HWND inner, KView& view, bool sendFocus, bool focusFrame, bool moveFocus) {
     SetRedraw(control, false);
-    if (MovesFocus(view, moveFocus)) {
-        QuietFocusScope quiet;
-        if (sendFocus) SendMessage(inner, WM_KILLFOCUS, 0, 0);
-        SetFocus(focusFrame ? WinState().frameWindow : GetParent(control));
-    }
     HWND repository = GetNativeParentWindow(nullptr);
     HWND parent = GetParent(control);
     if (!parent || parent == repository) {
+        // Parked already: the focus stays where it is (given to the repository it would make that
+        // hidden window the active one).
         SetParent(control, repository);
         return;
+    }
+    if (MovesFocus(view, moveFocus)) {
+        QuietFocusScope quiet;
+        if (sendFocus) SendMessage(inner, WM_KILLFOCUS, 0, 0);
+        SetFocus(focusFrame ? WinState().frameWindow : parent);
     }
     SavedContext context(nullptr, parent);
     SetParent(control, repository);

@@ -232,6 +232,10 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         if (IsRadioKind(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
         if (kind == BS_GROUPBOX) return DLGC_STATIC;
         return DLGC_BUTTON;
+    case WM_NCHITTEST:
+        // A group box frames other controls: clicks go through it to them.
+        if (kind == BS_GROUPBOX) return HTTRANSPARENT;
+        return DefWindowProc(handle, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (kind == BS_GROUPBOX) return 0;

@@ -23,6 +23,7 @@ constexpr WORD kEditSetFocus = 0x0100;    ///< EN_SETFOCUS
 constexpr WORD kEditKillFocus = 0x0200;   ///< EN_KILLFOCUS
 constexpr int kComboEdge = 3;             ///< the sunken edge and the field's margin
 constexpr int kPastScreenAllowance = 3;   ///< how far a list below may reach past the screen
+constexpr int kListTextRoom = 12;         ///< the list's border and the room around an item's text
 
 struct Combo {
     HWND window = nullptr;
@@ -32,6 +33,7 @@ struct Combo {
     DWORD style = 0;
     UINT id = 0;
     int droppedHeight = 0; ///< the field with the list below it
+    int droppedWidth = 0;  ///< the least width of the list (CB_SETDROPPEDWIDTH); 0 none
     int fieldItemHeight = 0;
     HFONT font = nullptr;
     bool extendedUI = false;
@@ -206,16 +208,44 @@ void RepaintCombo(Combo& c) {
 
 // Dropping and closing --------------------------------------------------------------------------
 
+// The width the widest item's text needs in the list, with the text's inset, the list's border
+// and, when the list may scroll, its scroll bar. 0 for items the owner draws without strings.
+int ItemsWidth(const Combo& c) {
+    lb::ListBox* l = ListRecord(c);
+    if (!l || l->items.empty() || (IsOwnerDrawnCombo(c) && !(c.style & CBS_HASSTRINGS))) return 0;
+    HDC dc = GetDC(c.list);
+    HGDIOBJ old = SelectObject(dc, c.font ? c.font : GetStockObject(DEFAULT_GUI_FONT));
+    LONG widest = 0;
+    for (const lb::ListItem& item : l->items) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, item.text.c_str(), int(item.text.size()), &size);
+        widest = std::max(widest, size.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(c.list, dc);
+    const int scrollBar = (c.style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    return int(widest) + kListTextRoom + scrollBar;
+}
+
 // The list's place on the screen: below the field, above it when below would reach past the
-// screen's bottom by more than the allowance.
+// screen's bottom by more than the allowance. It is as wide as the field, the width asked for
+// (CB_SETDROPPEDWIDTH) and the widest item, whichever is widest (a list never cuts an item's
+// text), moved left as far as needed to stay on the screen.
 RECT ListPlace(const Combo& c) {
     RECT field{};
     GetWindowRect(c.window, &field);
     int height = std::max(c.droppedHeight - int(field.bottom - field.top), 0);
-    RECT r{field.left, field.bottom, field.right, field.bottom + height};
+    const int width = std::max({int(field.right - field.left), c.droppedWidth, ItemsWidth(c)});
+    RECT r{field.left, field.bottom, field.left + width, field.bottom + height};
     if (r.bottom > GetSystemMetrics(SM_CYSCREEN) + kPastScreenAllowance) {
         r.top = field.top - height;
         r.bottom = field.top;
+    }
+    const int pastRight = int(r.right) - GetSystemMetrics(SM_CXSCREEN);
+    if (pastRight > 0) {
+        const int shift = std::min(pastRight, int(r.left));
+        r.left -= shift;
+        r.right -= shift;
     }
     return r;
 }
@@ -641,7 +671,18 @@ LRESULT ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!out) return CB_ERR;
         GetWindowRect(window, out);
         out->bottom = out->top + c->droppedHeight;
+        const RECT list = ListPlace(*c);
+        out->left = list.left;
+        out->right = list.right;
         return TRUE;
+    }
+    case CB_SETDROPPEDWIDTH:
+        c->droppedWidth = std::max(int(wParam), 0);
+        return SendMessage(window, CB_GETDROPPEDWIDTH, 0, 0);
+    case CB_GETDROPPEDWIDTH: {
+        RECT field{};
+        GetWindowRect(window, &field);
+        return std::max(c->droppedWidth, int(field.right - field.left));
     }
     case CB_SHOWDROPDOWN:
         if (wParam) {

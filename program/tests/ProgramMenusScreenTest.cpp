@@ -36,11 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace harness = winapi::testing;
 
-/// The titles of the frame's bar at start-up, in order, each followed by its submenus: the
-/// program's menus, then the one the bar adds itself.
-const std::vector<std::string> kTitles = {"File",     "File-Image", "Edit",   "Insert",           "Operators",
-                                          "Render",   "Render-Animation",     "Window", "Window-Workspace",
-                                          "Help",     "Arrange"};
+/// The titles of the frame's bar at start-up, in order, each followed by its submenus.
+const std::vector<std::string> kTitles = {
+    "File",   "File-Image",       "Edit",   "Insert",           "Operators",
+    "Render", "Render-Animation", "Window", "Window-Workspace", "Help"};
 /// The menus whose items come from the resource file alone; the others are filled from the
 /// object catalogue, the scene operators, the image plug-ins and the saved workspaces found, or
 /// drawn by the platform.

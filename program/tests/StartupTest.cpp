@@ -8,10 +8,12 @@
 #include "program/NewApplication.h"
 
 #include "components/ComponentHost.h"
+#include "components/ModuleHost.h"
 #include "components/RequiredComponents.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/tests/ProgramResourcesFixture.h"
+#include "extension_api/HostDocumentHooks.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/AlertRecorder.h"
@@ -59,6 +61,8 @@ struct Seen {
     bool looked = false;
     bool zbuf = false, abRT = false, coni = false;
     std::vector<OSType> aliased; ///< the ids made for 'rayt', 'kbmR', 'kbmZ'
+    /// The module host's scene hooks and the scene interface's document hook are installed.
+    bool moduleSceneHooks = false, documentPathHook = false;
 };
 Seen gSeen;
 
@@ -69,6 +73,10 @@ void LookAtTheRegistry() {
     gSeen.zbuf = registry->FindComponent('rend', 'zbuf') != nullptr;
     gSeen.abRT = registry->FindComponent('rend', 'abRT') != nullptr;
     gSeen.coni = registry->FindComponent('came', 'coni') != nullptr;
+    const TModuleHostHooks& module = GetModuleHostHooks();
+    gSeen.moduleSceneHooks =
+        module.useObject && module.releaseObject && module.nodeInterface && module.sceneInterface;
+    gSeen.documentPathHook = GetHostDocumentHooks().documentPath != nullptr;
     for (OSType old : {OSType('rayt'), OSType('kbmR'), OSType('kbmZ')}) {
         TExternalComponent* component = registry->NewComponent('rend', old);
         TComponentInfo* info = component ? component->GetComponentInfo() : nullptr;
@@ -216,6 +224,15 @@ TEST_F(ProgramStartUp, CtrlHeldLoadsOnlyTheRequiredComponents) {
         };
         EXPECT_EXIT(RunProgramThenExit(c.ctrl, check), testing::ExitedWithCode(0), "") << c.ctrl;
     }
+}
+
+TEST_F(ProgramStartUp, WindowModulesHoldTheirSceneAndScenesKnowTheirDocumentsFile) {
+    EXPECT_EXIT(RunProgramThenExit(false,
+                                   [&] {
+                                       return Difference("module scene hooks", true, gSeen.moduleSceneHooks) +
+                                              Difference("document path hook", true, gSeen.documentPathHook);
+                                   }),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProgramStartUp, OldRendererIdsMakeTheCurrentRenderers) {

@@ -160,8 +160,8 @@ TEST_F(StartUp, HeadlessStartUpRunsTheFrameAndShutsTheLayerDown) {
     EXPECT_EQ(1u, gSeen.liveDirectDrawObjects);
     EXPECT_TRUE(gSeen.hooked);
 
-    // The frame's menu bar: the program's menus, then the menu the bar adds itself.
-    const std::vector<std::string> titles{"File", "Edit", "Insert", "Operators", "Render", "Window", "Help", "&Arrange"};
+    // The frame's menu bar: the program's menus, Help last.
+    const std::vector<std::string> titles{"File", "Edit", "Insert", "Operators", "Render", "Window", "Help"};
     EXPECT_EQ(titles, gSeen.barTitles);
 
     // The frame shown maximised, its caption active.

@@ -11,6 +11,7 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
 #include "framework/THeadlessSystem.h"
+#include "image_module/TTessikApplication.h"
 #include "interfaces/RendererInterface.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/TRendererComponent.h"
@@ -218,12 +219,16 @@ inline TTestRenderer* TestRendererOf(TRendererComponent* renderer) {
 /// The default name of a render settings record in the test resources.
 inline const char* const kDefaultSettingsName = "Default settings";
 
+/// Which application a `TRenderEnvironment` makes: the framework's, or the image module's (whose
+/// preferences name output files).
+enum class TestApplication { Framework, ImageModule };
+
 /// Program resources with the rendering texts, a headless platform whose program lies in a
 /// temporary folder, an application, and a registry with the rendering families, 'rend' holding
 /// the built-in test renderers 'zbuf' and 'abRT'. One per test; checks at its end that no test renderer is left.
 class TRenderEnvironment {
 public:
-    TRenderEnvironment()
+    explicit TRenderEnvironment(TestApplication application = TestApplication::Framework)
         : fResources(component_test::ProgramResourcesWith(
               {{'STR#', 5120, resource_test::StringList(SettingsTexts())},
                {'STR#', 5110, resource_test::StringList(FamilyNames())}})),
@@ -231,7 +236,10 @@ public:
         gRendererLog.clear();
         gRendererOptions = {};
         TTestRenderer::sNames.clear();
-        fApplication = std::make_unique<KApplication>();
+        if (application == TestApplication::ImageModule)
+            fApplication = std::make_unique<TTessikApplication>();
+        else
+            fApplication = std::make_unique<KApplication>();
         fRegistry = CreateComponentRegistry();
         RegisterRenderEffectFamilies(*fRegistry);
         for (OSType id : {kZBufferRendererType, kRayTracerType})
@@ -248,6 +256,8 @@ public:
     TRenderEnvironment& operator=(const TRenderEnvironment&) = delete;
 
     TComponentRegistry& Registry() { return *fRegistry; }
+    /// The image module's application; null with the framework's.
+    TTessikApplication* ImageModule() const { return dynamic_cast<TTessikApplication*>(fApplication.get()); }
     /// The folder of the program file, ending in '/'.
     std::string ProgramFolder() const { return fFolder.Path() + "/"; }
     /// A folder that exists, ending in '/'.

@@ -5,6 +5,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
+#include "framework/KDocument.h"
 #include "image_module/TPlugInImageDocument.h"
 #include "platform/winapi/Clock.h"
 #include "rendering/TRenderProgress.h"
@@ -106,6 +107,72 @@ TEST(TRenderSession, AStillToItsChosenFileReadsBackEqualInItsColourChannels) {
     EXPECT_EQ(session.GetOutputImage(), nullptr);
 }
 
+TEST(TRenderSession, AStillNamedAfterItsDocumentIsWrittenWhereTheImageModulesPreferencesSay) {
+    struct Case {
+        const char* name;
+        bool queue;
+    };
+    const Case kCases[] = {{"shown: the result's untitled name in the scratch folder", false},
+                           {"queue job: the scene's name with prefix and suffix beside it", true}};
+    for (const Case& c : kCases) {
+        TSessionEnvironment environment;
+        environment.Application().SetPrefix(TString255("night-"));
+        environment.Application().SetSuffix(TString255("-v2"));
+        const std::filesystem::path scenes = environment.File("scenes");
+        std::filesystem::create_directory(scenes);
+        TRenderSession session(&environment.Scene());
+        TRenderSettings settings;
+        settings.SetSize(30, 20);
+        settings.SetResolution(72);
+        settings.SetOutputFormat(kPngType, nullptr);
+        settings.SetDocumentPath(TString255((scenes / "poster.t3d").c_str()));
+        TRenderProgress progress;
+        progress.Reset();
+        ResetUntitledCounterForTesting();
+        SCOPED_TRACE(c.name);
+        EXPECT_NO_FAILURE(c.queue ? session.RenderForQueue(&environment.Scene(), settings, &progress, 0)
+                                  : session.StartRender(settings, true, true, 0));
+        TString255 scratch, untitled;
+        GetImageScratchFolder(scratch);
+        ResetUntitledCounterForTesting();
+        TPlugInImageDocument(nullptr, nullptr, false).MakeUntitledName(untitled);
+        // The file takes the extension of its type as the program names files of that type.
+        const std::string suffix = ".png";
+        std::vector<std::string> written;
+        for (const std::filesystem::path& folder : {std::filesystem::path(scratch.GetText()), scenes})
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.is_regular_file() && entry.path().extension() == suffix)
+                    written.push_back(entry.path().string());
+        const std::string expected = c.queue ? (scenes / ("night-poster-v2" + suffix)).string()
+                                             : std::string(scratch.GetText()) + untitled.GetText() + suffix;
+        EXPECT_EQ(written, std::vector<std::string>{expected});
+        EXPECT_EQ(TSessionEnvironment::CountWrongPixels(expected, 30, 20), 0);
+    }
+}
+
+TEST(TRenderSession, AChosenFileIsNamedByTheOutputTypeUnlessItsExtensionNamesItAlready) {
+    struct Case {
+        const char *chosen, *written;
+    };
+    const Case kCases[] = {{"render.png", "render.png"},
+                           {"render.PNG", "render.PNG"},
+                           {"render.out", "render.png"},
+                           {"render", "render.png"}};
+    for (const Case& c : kCases) {
+        TSessionEnvironment environment;
+        TRenderSession session(&environment.Scene());
+        TRenderSettings settings;
+        TSessionEnvironment::StillSettings(settings, 20, 10, kPngType, environment.File(c.chosen));
+        SCOPED_TRACE(c.chosen);
+        EXPECT_NO_FAILURE(session.StartRender(settings, false, true, 0));
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(environment.File("")))
+            if (entry.is_regular_file() && entry.path().filename().string().rfind("render", 0) == 0)
+                files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{c.written});
+    }
+}
+
 TEST(TRenderSession, TheEstimateRendersAReducedStillAndWritesNothing) {
     struct Case {
         const char* name;
@@ -167,70 +234,89 @@ TEST(TRenderSession, TheEstimateOfAnAnimationSamplesFourTimesAndCountsAQuarterOf
 }
 
 TEST(TRenderSession, AQueueStillStoppedByTheUserResumesWithOnlyTheMissingTiles) {
-    CooperativeThreads threads;
-    TSessionEnvironment environment;
-    const std::string path = environment.File("job.png");
-    TRenderProgress progress;
-    progress.Reset();
-    // 130 x 70 pixels: tiles 1 to 6. The renderer takes a while on every tile (the clock moves
-    // on), so that the program thread gets its turn and stops the render after three tiles.
-    gLog.onTile = [](const Rect16&, int) { winapi::AdvanceClock(40 * 16); };
-    std::vector<Rect16> firstRun;
-    {
-        TRenderSession session(nullptr);
-        TRenderSettings settings;
-        TSessionEnvironment::StillSettings(settings, 130, 70, kPngType, path);
-        struct Job {
-            TRenderSession& session;
-            TScene& scene;
-            TRenderSettings& settings;
-            TRenderProgress& progress;
-            std::optional<TFailure> failure;
-        } job{session, environment.Scene(), settings, progress, std::nullopt};
-        const int32_t queue = StartCoThread(
-            "queue", nullptr, 0x40000,
-            [](int32_t id, void* data) {
-                auto& j = *static_cast<Job*>(data);
-                j.failure = CatchRaisedFailure([&] { j.session.RenderForQueue(&j.scene, j.settings, &j.progress, id); });
-            },
-            &job, nullptr);
-        bool stopped = false;
-        CooperativeThreads::YieldUntil([&] {
-            if (!stopped && gLog.Rects().size() >= 3) {
-                session.StopRender();
-                stopped = true;
-            }
-            return !CoThreadExists(queue);
-        });
-        ASSERT_TRUE(stopped);
-        ASSERT_TRUE(job.failure);
-        EXPECT_EQ(job.failure->Number(), kAbortFailure);
-        EXPECT_EQ(job.failure->Message(), kStoppedByUser);
-        firstRun = gLog.Rects();
-    }
-    // The partial still is saved and the tile in flight stays listed.
-    ASSERT_TRUE(Exists(path));
-    ASSERT_TRUE(progress.HasWork());
-    ASSERT_EQ(progress.CountRects(), 1);
-    ASSERT_FALSE(firstRun.empty());
-    const Rect16 inFlight = firstRun.back();
-    EXPECT_NE(progress.Find(inFlight), 0);
+    struct Case {
+        const char* name;
+        bool namedAfterScene; // else written to its chosen file
+    };
+    const Case kCases[] = {{"to its chosen file", false}, {"named after its scene", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        gLog.Clear();
+        CooperativeThreads threads;
+        TSessionEnvironment environment;
+        // Named after the scene "job.t3d", the job's still takes the extension of its type.
+        const std::string path = environment.File("job.png");
+        const auto makeSettings = [&](TRenderSettings& settings) {
+            TSessionEnvironment::StillSettings(settings, 130, 70, kPngType, environment.File("job.png"));
+            if (!c.namedAfterScene) return;
+            settings.SetOutputOption(kOutputNamedAfterDocument);
+            settings.SetDocumentPath(TString255(environment.File("job.t3d").c_str()));
+        };
+        TRenderProgress progress;
+        progress.Reset();
+        // 130 x 70 pixels: tiles 1 to 6. The renderer takes a while on every tile (the clock
+        // moves on), so that the program thread gets its turn and stops the render after three
+        // tiles.
+        gLog.onTile = [](const Rect16&, int) { winapi::AdvanceClock(40 * 16); };
+        std::vector<Rect16> firstRun;
+        {
+            TRenderSession session(nullptr);
+            TRenderSettings settings;
+            makeSettings(settings);
+            struct Job {
+                TRenderSession& session;
+                TScene& scene;
+                TRenderSettings& settings;
+                TRenderProgress& progress;
+                std::optional<TFailure> failure;
+            } job{session, environment.Scene(), settings, progress, std::nullopt};
+            const int32_t queue = StartCoThread(
+                "queue", nullptr, 0x40000,
+                [](int32_t id, void* data) {
+                    auto& j = *static_cast<Job*>(data);
+                    j.failure = CatchRaisedFailure(
+                        [&] { j.session.RenderForQueue(&j.scene, j.settings, &j.progress, id); });
+                },
+                &job, nullptr);
+            bool stopped = false;
+            CooperativeThreads::YieldUntil([&] {
+                if (!stopped && gLog.Rects().size() >= 3) {
+                    session.StopRender();
+                    stopped = true;
+                }
+                return !CoThreadExists(queue);
+            });
+            ASSERT_TRUE(stopped);
+            ASSERT_TRUE(job.failure);
+            EXPECT_EQ(job.failure->Number(), kAbortFailure);
+            EXPECT_EQ(job.failure->Message(), kStoppedByUser);
+            firstRun = gLog.Rects();
+        }
+        // The partial still is saved and the tile in flight stays listed.
+        ASSERT_TRUE(Exists(path));
+        ASSERT_TRUE(progress.HasWork());
+        ASSERT_EQ(progress.CountRects(), 1);
+        ASSERT_FALSE(firstRun.empty());
+        const Rect16 inFlight = firstRun.back();
+        EXPECT_NE(progress.Find(inFlight), 0);
 
-    gLog.Clear();
-    {
-        TRenderSession session(nullptr);
-        TRenderSettings settings;
-        TSessionEnvironment::StillSettings(settings, 130, 70, kPngType, path);
-        EXPECT_NO_FAILURE(session.RenderForQueue(&environment.Scene(), settings, &progress, 0));
+        gLog.Clear();
+        {
+            TRenderSession session(nullptr);
+            TRenderSettings settings;
+            makeSettings(settings);
+            EXPECT_NO_FAILURE(session.RenderForQueue(&environment.Scene(), settings, &progress, 0));
+        }
+        // The second run renders the tile that was in flight and those after it, nothing before.
+        const std::vector<Rect16> all = {{0, 0, 64, 64},  {0, 64, 64, 128},  {0, 128, 64, 130},
+                                         {64, 0, 70, 64}, {64, 64, 70, 128}, {64, 128, 70, 130}};
+        const auto at = std::find(all.begin(), all.end(), inFlight);
+        ASSERT_NE(at, all.end());
+        EXPECT_EQ(gLog.Rects(), std::vector<Rect16>(at, all.end()));
+        EXPECT_EQ(TSessionEnvironment::CountWrongPixels(path, 130, 70), 0)
+            << "the partial still was read back";
+        EXPECT_FALSE(progress.HasWork()) << "a finished job's record is reset";
     }
-    // The second run renders the tile that was in flight and those after it, nothing before.
-    const std::vector<Rect16> all = {{0, 0, 64, 64},   {0, 64, 64, 128},  {0, 128, 64, 130},
-                                     {64, 0, 70, 64}, {64, 64, 70, 128}, {64, 128, 70, 130}};
-    const auto at = std::find(all.begin(), all.end(), inFlight);
-    ASSERT_NE(at, all.end());
-    EXPECT_EQ(gLog.Rects(), std::vector<Rect16>(at, all.end()));
-    EXPECT_EQ(TSessionEnvironment::CountWrongPixels(path, 130, 70), 0) << "the partial still was read back";
-    EXPECT_FALSE(progress.HasWork()) << "a finished job's record is reset";
 }
 
 TEST(TRenderSession, ASaveThatFailsHalfWayLeavesThePreviousOutputAsItWas) {

@@ -93,7 +93,7 @@ TEST_F(RenderSettings, ANewRecordHoldsTheDefaults) {
     EXPECT_TRUE(settings.GetTchfFlag());
     EXPECT_TRUE(settings.GetSaveCamera());
     EXPECT_NE(nullptr, settings.GetTimeSettings());
-    EXPECT_EQ(0x424D5000u, settings.GetOutputFileTypeCode()) << "the last-used save type, 'BMP'";
+    EXPECT_EQ(0x424D5000u, settings.GetOutputFileTypeCode()) << "the image module's first save type, 'BMP'";
     EXPECT_EQ(nullptr, settings.GetOutputFormat());
     EXPECT_EQ(std::string::npos, WrittenSettings(settings).find("rbat")) << "no renderer until asked";
 }
@@ -324,29 +324,45 @@ TEST_F(RenderSettings, ThePixelSizeIsPointsTimesResolutionOver72AtMost16384) {
     }
 }
 
-TEST_F(RenderSettings, TheOutputPathFollowsTheOutputOption) {
-    const std::string document = fEnvironment.Folder().File("poster.t3d");
-    const std::string chosen = fEnvironment.Folder().File("chosen.png");
-    std::string scratch = std::filesystem::temp_directory_path().string();
-    if (scratch.back() != '/') scratch += '/';
+TEST(RenderSettingsOfTheImageModule, ANewRecordWritesTheImageModulesLastSaveType) {
+    TRenderEnvironment environment(TestApplication::ImageModule);
+    environment.ImageModule()->SetLastImageSaveType(0x54494600); // 'TIF'
+    TRenderSettings settings;
+    EXPECT_EQ(0x54494600u, settings.GetOutputFileTypeCode());
+}
+
+TEST(RenderSettingsOfTheImageModule, TheOutputPathFollowsTheOutputOptionAndTheImageModulesNaming) {
+    TRenderEnvironment environment(TestApplication::ImageModule);
+    TTessikApplication& images = *environment.ImageModule();
+    const std::string scratch = environment.Folder().File("scratch") + "/";
+    std::filesystem::create_directory(scratch);
+    images.SetScratchFolder(TString255(scratch.c_str()));
+    const std::string folder = environment.Folder().Path() + "/";
+    const std::string document = folder + "poster.t3d";
+    const std::string chosen = folder + "chosen.png";
     const struct {
         int32_t option;
         bool queueMode;
+        const char *prefix, *suffix;
         std::string path;
     } cases[] = {
-        {kOutputNamedAfterDocument, false, scratch + "poster"},
-        {kOutputNamedAfterDocument, true, document},
-        {kOutputToChosenFile, false, chosen},
-        {kOutputToChosenFile, true, chosen},
+        {kOutputNamedAfterDocument, false, "night-", "-v2", scratch + "poster"},
+        {kOutputNamedAfterDocument, true, "night-", "-v2", folder + "night-poster-v2.t3d"},
+        {kOutputNamedAfterDocument, true, "", "", document},
+        {kOutputToChosenFile, false, "night-", "-v2", chosen},
+        {kOutputToChosenFile, true, "night-", "-v2", chosen},
     };
     for (const auto& c : cases) {
+        images.SetPrefix(TString255(c.prefix));
+        images.SetSuffix(TString255(c.suffix));
         TRenderSettings settings;
         settings.SetDocumentPath(TString255(document.c_str()));
         settings.SetOutputFile(TString255(chosen.c_str()));
         settings.SetOutputOption(c.option);
         TString1023 path;
         settings.GetOutputPath(path, c.queueMode);
-        EXPECT_EQ(c.path, path.GetText()) << "option " << c.option << (c.queueMode ? " in queue mode" : "");
+        EXPECT_EQ(c.path, path.GetText())
+            << "option " << c.option << (c.queueMode ? " in queue mode" : "") << " prefix " << c.prefix;
     }
     for (int32_t option : {0, 3, -1}) {
         TRenderSettings settings;
@@ -354,6 +370,19 @@ TEST_F(RenderSettings, TheOutputPathFollowsTheOutputOption) {
         TString1023 path;
         EXPECT_FAILURE(settings.GetOutputPath(path, false), -1);
     }
+}
+
+TEST_F(RenderSettings, WithoutTheImageModuleTheOutputIsNamedAfterTheDocumentAlone) {
+    const std::string document = fEnvironment.Folder().File("poster.t3d");
+    std::string scratch = std::filesystem::temp_directory_path().string();
+    if (scratch.back() != '/') scratch += '/';
+    TRenderSettings settings;
+    settings.SetDocumentPath(TString255(document.c_str()));
+    TString1023 path;
+    settings.GetOutputPath(path, true);
+    EXPECT_EQ(document, path.GetText());
+    settings.GetOutputPath(path, false);
+    EXPECT_EQ(scratch + "poster", path.GetText());
 }
 
 /// A format plug-in record of `version` that writes files with the extension `extension`.

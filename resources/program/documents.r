@@ -53,6 +53,18 @@ resource 'DITL' 131 {
     icon { rect 10 20 42 52 id 0 disabled }
 }
 
+// The same question in this platform's look, the one the program shows (the UI defaults name
+// it): the buttons read Save, Don't Save, Cancel from the left, beside the question icon. Items
+// as in 131.
+resource 'ALRT' 231 { rect 80 100 200 500 items 231 }
+resource 'DITL' 231 {
+    button { rect 85 140 105 220 text "Save" }
+    button { rect 85 320 105 390 text "Cancel" }
+    button { rect 85 230 105 310 text "Don't Save" }
+    static { rect 10 70 75 390 text "Save the changes to \"^0\" ^1" }
+    icon { rect 10 20 42 52 id 2 disabled }
+}
+
 // Another program holds a document's file: "^0" its name, "^1" what cannot be done. Item 2
 // cancels.
 resource 'ALRT' 133 { rect 80 100 190 500 items 133 }

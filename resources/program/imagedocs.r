@@ -9,6 +9,10 @@ resource 'STR#' 6170 { "Reading " "Writing " "Filtering " "Drawing " "Enhancing 
 resource 'STR#' 6004 { "Easy Enhance Image" "Filter Image..." "Filter Image Again" }
 resource 'STR#' 6005 { "Easy Enhance Selection" "Filter Selection..." "Filter Selection Again" }
 
+// The message of a file that could not be opened, before the failure's own texts; "^3" is the
+// file's name.
+resource 'STR#' 6171 { "The file \"^3\" could not be opened." }
+
 // The chosen file format has no options to set.
 resource 'ALRT' 6009 { rect 80 100 170 500 items 6009 }
 resource 'DITL' 6009 {

@@ -352,8 +352,10 @@ resource 'View' 6000 {
             long 0  ostype '    '
             ostype 'VBAR'  ostype 'HBAR'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 260 0 0  byte 0
             short 1
+            // The image view prints its image: File > Page Setup... and Print...
             object "TTessikView" {
-                ostype 'TSSK'  boolean true  long 32767  short 0
+                ostype 'TSSK'  boolean true  long 32767  short 1
+                object "TPrintBehavior" { ostype 'prnt'  boolean true  long 32767 }
                 short 1  point32 0 0  point32 0 0  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '

@@ -21,6 +21,23 @@ resource 'DITL' 1006 {
     icon { rect 10 20 42 52 id 0 disabled }
 }
 
+// A plug-in call failed (the failure's message -59235); "^0" is the failure number, "^3" the file
+// or image it worked on.
+resource 'ALRT' 6301 { rect 80 100 200 500 items 6301 }
+resource 'DITL' 6301 {
+    button { rect 85 310 105 380 text "OK" }
+    static { rect 10 70 75 390 text "The image plug-in could not finish its work on \"^3\" (error ^0). The file may be damaged, or hold a kind of image the plug-in does not handle." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// A plug-in handed over an image too large to hold (the failure's message -59230); "^3" names it.
+resource 'ALRT' 6306 { rect 80 100 190 500 items 6306 }
+resource 'DITL' 6306 {
+    button { rect 75 310 95 380 text "OK" }
+    static { rect 10 70 65 390 text "\"^3\" is too large: an image may be at most 16384 pixels wide and 16384 pixels high." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
 // Asked when the preferences leave both the file-name prefix and suffix empty.
 resource 'ALRT' 6302 { rect 80 100 210 500 items 6302 }
 resource 'DITL' 6302 {

@@ -4,10 +4,10 @@
 //
 // The frame's bar is built from 'MBAR' 128 (menu numbers from 10000), then the front window's
 // own menus or, when it builds none, 'MBAR' 9000, then 'MBAR' 129:
-//   File  Edit  Insert  Operators  Render  Window  Help
-// and, added by the frame's bar itself, 'CMNU' 5000 (Arrange). The Window menu is the sixth, the
-// position the window modules are told ('AdWM' 6). Menus that come after Help (the front
-// window's own in the look that shares them, the second bar) are the modules' business.
+//   File  Edit  Insert  Operators  Render  Window  [the front window's own]  Help
+// The Window menu is the sixth, the position the window modules are told ('AdWM' 6), whatever
+// the front window adds; Help stays last. A window's own bar holds only menus the program's do
+// not: its File and Edit commands are those of the program's File and Edit menus.
 //
 // Items: a "\x85" (an ellipsis) ends the text of an item that asks for more before it acts. The
 // shortcut is the item's key byte: a letter is Ctrl and the letter, the letter + 64 is Ctrl,
@@ -16,13 +16,13 @@
 
 // The menu bars --------------------------------------------------------------------------------
 
-resource 'MBAR' 128 { 2 3 34 48 45 8 9 }
+resource 'MBAR' 128 { 2 3 34 48 45 8 }
 
 // In the place of the front window's own menus: none of the program's own.
 resource 'MBAR' 9000 { }
 
-// The second bar, after Help: none of the program's own.
-resource 'MBAR' 129 { }
+// The second bar, after the front window's menus: Help.
+resource 'MBAR' 129 { 9 }
 
 // The frame's menus ----------------------------------------------------------------------------
 
@@ -205,15 +205,6 @@ resource 'CMNU' 93 {
     id 93 title "Preview"
 }
 
-// The menu that the frame's menu bar adds, drawn by the program: the arrangement of the
-// document windows.
-resource 'CMNU' 5000 {
-    id 5000 title "&Arrange"
-    item "Cascade" command 61
-    item "Tile" command 62
-    item "Arrange Icons" command 65
-}
-
 // The program's items of the frame window's system menu, added after a separator each time the
 // menu opens: the arrangement of the document windows.
 resource 'CMNU' 13110 {
@@ -232,33 +223,9 @@ resource 'CMNU' 13100 {
 
 // The image window's own bar ----------------------------------------------------------------------
 
-// Numbered from 10000 while the window is in front.
-resource 'MBAR' 200 { 6201 6202 6203 6204 }
-
-resource 'CMNU' 6201 {
-    id 6201 title "File"
-    item "New Scene" command 10 key 78                  // N
-    item "Open\x85" command 20 key 79                    // O
-    item "Close" command 31 key 87                       // W
-    separator
-    item "Save" command 30 key 83                        // S
-    item "Save As\x85" command 32 key 147                // Shift+S
-    separator
-    item "Page Setup\x85" command 176
-    item "Print\x85" command 178 key 80                  // P
-    separator
-    item "Exit" command 36 key 81                        // Q
-}
-
-resource 'CMNU' 6202 {
-    id 6202 title "Edit"
-    item "Undo" command 101 key 90                       // Z
-    item "Redo" command 102 key 89                       // Y
-    separator
-    item "Cut" command 103 key 88                        // X
-    item "Copy" command 104 key 67                       // C
-    item "Paste" command 105 key 86                      // V
-}
+// Numbered from 10000 while the window is in front, between the Window menu and Help. Its file
+// and edit commands (save, print, undo, copy...) are the program's File and Edit menus' own.
+resource 'MBAR' 200 { 6203 6204 }
 
 resource 'CMNU' 6203 {
     id 6203 title "Image"

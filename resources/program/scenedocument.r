@@ -1,6 +1,6 @@
 // The scene document's resources: the window that says a change stopped the render, the question
 // before a scene is saved in a format other than the program's own, its texts, and the 'Drag'
-// preference of the drops onto scene objects.
+// preference of the drops onto scene objects with its pane in the preferences dialog.
 
 // 1: the message of window 5002; 2: its button; 3 to 46 are not used; 47: the file held
 // animation that was not read.
@@ -70,8 +70,14 @@ resource 'View' 5002 {
     }
 }
 
-// The 'Drag' preference: 1 its name in the preferences.
-resource 'STR#' 16001 { "Drag and Drop" }
+// The 'Drag' preference: 1 its name in the preferences; 2 to 5 the texts of its pane.
+resource 'STR#' 16001 {
+    "Drag and Drop"
+    "When a component is dropped on an object, do not ask"
+    "whether it goes to every matching member of a group"
+    "whether it replaces the object's behaviours or joins them"
+    "whether it replaces the object's deformer or link"
+}
 
 // Its parameters, three 16-bit skip flags in the record's order: apply to every matching member
 // of a group (alert 9321), dialog 9319, replace an existing deformer or link (alert 9318).
@@ -83,3 +89,52 @@ resource 'PMAP' 16000 {
 
 // Its defaults: no confirmation is skipped.
 resource 'prfs' 16000 { "skgr 0\r\n" "skdl 0\r\n" "skrp 0\r\n" }
+
+// Its pane in the preferences dialog: a box per question, ticked when the question is not asked
+// (the box's id is the parameter's key). View coordinates are {v, h} in dialog units.
+resource 'View' 16000 {
+    version 1
+    object "TPrefsPaneView" {
+        ostype 'Drag'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 300 424  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "KGroupView" {
+            ostype 'skip'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 82 424  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 16001  short 2
+            short 3
+            object "KCheckBox" {
+                ostype 'skgr'  boolean true  long 32767  short 0
+                short 1  point32 18 12  point32 16 400  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 16001  short 3
+                short 0
+            }
+            object "KCheckBox" {
+                ostype 'skdl'  boolean true  long 32767  short 0
+                short 1  point32 38 12  point32 16 400  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 16001  short 4
+                short 0
+            }
+            object "KCheckBox" {
+                ostype 'skrp'  boolean true  long 32767  short 0
+                short 1  point32 58 12  point32 16 400  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 16001  short 5
+                short 0
+            }
+        }
+    }
+}

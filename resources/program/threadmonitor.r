@@ -59,7 +59,8 @@ resource 'View' 22000 {
             short 0
         }
         object "TSpeedoMeterListView" {
-            ostype 'PLST'  boolean true  long 32767  short 0
+            // idle every 200 ticks: the list refreshes at that pace
+            ostype 'PLST'  boolean true  long 200  short 0
             short 1  point32 24 0  point32 196 420  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '

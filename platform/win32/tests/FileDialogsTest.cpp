@@ -572,6 +572,44 @@ TEST_F(FileDialogsTest, TheChooserOfSeveralFilesAddsExistingTypedFilesOnlyOnce) 
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(FileDialogsTest, TheChooserOfSeveralFilesOffersItsTypesFirstAndAllFilesLast) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "multiget-types";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "a.tga") << "a";
+    std::ofstream(folder / "tessera.ini") << "AppFrame= 0 0 0 0";
+    char saved[4096] = {};
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    std::unique_ptr<KWinMultiFileChooser> chooser(
+        NewMultiFileChooser(TString255(folder.string().c_str()), nullptr, nullptr, MakeEntry, false));
+    {
+        // The list of types may go before the dialog runs.
+        TPointerList types;
+        types.Append(fTarga.get());
+        chooser->SetFileTypes(types);
+        types.RemoveAll();
+    }
+    std::vector<std::string> offered, listed;
+    TScript script;
+    script.steps = {[&](HWND dialog) {
+        offered = ComboItems(FindControl(dialog, cmb1));
+        HWND files = FindControl(dialog, lst1);
+        for (LRESULT i = 0; i < SendMessage(files, LB_GETCOUNT, 0, 0); ++i) {
+            char text[512] = {};
+            SendMessage(files, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+            listed.emplace_back(text);
+        }
+        PressButton(dialog, IDCANCEL);
+    }};
+    {
+        TScriptScope running(script);
+        EXPECT_FALSE(chooser->Run());
+    }
+    EXPECT_EQ(0, chdir(saved));
+    EXPECT_EQ((std::vector<std::string>{"Targa (*.tga)", "All Files (*.*)"}), offered);
+    EXPECT_EQ((std::vector<std::string>{"a.tga"}), listed) << "the first type is chosen at the start";
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
 }  // namespace FileDialogsTestFile

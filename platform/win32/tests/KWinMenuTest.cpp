@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace KWinMenuTestFile {
@@ -75,6 +76,18 @@ TEST(KWinMenu, ACMNUKeyByteBecomesACtrlAcceleratorShownAfterATab) {
     TString255 text;
     ASSERT_TRUE(scene.menu.GetCommandText(5201, text));
     EXPECT_STREQ("Save All", text.GetText());
+}
+
+TEST(KWinMenu, CountsInsertPositionsAsEveryMenuDoes) {
+    TResourceChain chain({{'CMNU', menu_test::kPositionsMenuId, menu_test::PositionsMenu()}});
+    TProcedureWorld world;
+    menu_test::ExpectInsertPositionsAsKMenuSays([] {
+        auto menu = std::make_unique<KWinMenu>(false);
+        menu->Reset(0, false);
+        KResourceStream stream(GetResource('CMNU', menu_test::kPositionsMenuId));
+        menu->AddMenuFromStream(stream, 1, true);
+        return menu;
+    });
 }
 
 TEST(KWinMenu, InsertingWithCommandMinusOneMakesTheItemCommand) {

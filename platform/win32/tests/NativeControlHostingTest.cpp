@@ -138,6 +138,27 @@ TEST_F(Hosting, ATargetControlTakesTheFocusQuietlyAndGivesItToTheFrameWhenParked
     application->SetTarget(nullptr);
 }
 
+TEST_F(Hosting, ParkingAParkedControlLeavesTheFocusAndTheActiveWindowAlone) {
+    // A control asked for its value while parked is parked again: the hidden repository must
+    // not take the focus, which would make it the active window.
+    KView view;
+    view.SetFrame({0, 0, 20, 60}, false, false);
+    application->SetTarget(&view);
+    HWND window = WinState().frameWindow;
+    TNativeWindowPeer peer(window);
+    HWND repository = GetNativeParentWindow(nullptr);
+    HWND control = NewButton(repository);
+    PlaceNativeControl(control, control, view, &peer, 0, false, false, true);
+    PlaceNativeControl(control, control, view, nullptr, 0, false, false, true);
+    ASSERT_EQ(repository, GetParent(control));
+    EXPECT_EQ(window, GetFocus()) << "the control's window took the focus";
+    EXPECT_EQ(window, GetActiveWindow());
+    PlaceNativeControl(control, control, view, nullptr, 0, false, false, true);
+    EXPECT_EQ(window, GetFocus());
+    EXPECT_EQ(window, GetActiveWindow()) << "the repository became the active window";
+    application->SetTarget(nullptr);
+}
+
 } // namespace
 
 }  // namespace NativeControlHostingTestFile

@@ -112,6 +112,16 @@ TEST_F(ButtonTest, AutoRadioButtonClearsTheOthersOfItsGroupOnly) {
     EXPECT_EQ(BST_CHECKED, SendMessage(c, BM_GETCHECK, 0, 0));
 }
 
+TEST_F(ButtonTest, ClicksGoThroughAGroupBoxToTheControlsItFrames) {
+    // Made first, as dialogs make them: the box lies above the buttons it frames.
+    Button("Orientation", BS_GROUPBOX, 10, 10, 200, 80, 9);
+    HWND inside = Button("Landscape", BS_RADIOBUTTON, 20, 40, 100, 20, 2);
+    Click(30, 50);
+    Click(150, 80); // the box alone: nothing
+    RunUntilIdle();
+    EXPECT_EQ((std::vector<Command>{{2, BN_CLICKED, inside}}), Commands());
+}
+
 TEST_F(ButtonTest, DialogCodeFollowsTheKindAndItsChange) {
     struct Case {
         DWORD style;

@@ -114,6 +114,62 @@ TEST_F(ComboBoxTest, GivenHeightIsTheDroppedHeightWhileTheWindowIsTheField) {
     EXPECT_EQ(150, dropped.bottom - dropped.top);
 }
 
+TEST_F(ComboBoxTest, TheOpenListIsAsWideAsItsWidestItemAndStaysOnTheScreen) {
+    const char* kLong = "Numbered PNG files (*.png) of a long name";
+    struct Case {
+        const char* name;
+        int left, fieldWidth, askedWidth;
+        const char* item;
+        bool widerThanField;
+    };
+    const Case kCases[] = {{"short items", 20, 120, 0, "one", false},
+                           {"a long item", 20, 60, 0, kLong, true},
+                           {"a width asked for", 20, 60, 250, "one", true},
+                           {"near the right edge", 30, 50, 0, kLong, true}};
+    // The last case's field ends 20 pixels before the screen's right edge.
+    HWND atRightEdge = Popup(GetSystemMetrics(SM_CXSCREEN) - 100, 0, 100, 240);
+    for (const Case& c : kCases) {
+        HWND parent = &c == &kCases[3] ? atRightEdge : fParent;
+        HWND combo = CreateWindowEx(0, "COMBOBOX", "",
+                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+                                    c.left, 20, c.fieldWidth, 120, parent,
+                                    reinterpret_cast<HMENU>(uintptr_t(kComboId)), Instance(1), nullptr);
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.item));
+        if (c.askedWidth)
+            EXPECT_EQ(c.askedWidth, SendMessage(combo, CB_SETDROPPEDWIDTH, c.askedWidth, 0)) << c.name;
+        SendMessage(combo, CB_SETCURSEL, 0, 0);
+        Drain();
+        SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        harness::RunUntilIdle();
+        ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0)) << c.name;
+        const RECT field = WindowBox(combo);
+        const HWND shown = ListAt({field.left + 5, field.bottom + 5});
+        ASSERT_NE(nullptr, shown) << c.name;
+        const RECT list = WindowBox(shown);
+        const RECT reported = DroppedBox(combo);
+        EXPECT_EQ(list.left, reported.left) << c.name;
+        EXPECT_EQ(list.right, reported.right) << c.name;
+        EXPECT_EQ(c.widerThanField, list.right - list.left > field.right - field.left) << c.name;
+        EXPECT_GE(list.right - list.left, field.right - field.left) << c.name;
+        EXPECT_GE(list.right - list.left, c.askedWidth) << c.name;
+        EXPECT_LE(list.right, GetSystemMetrics(SM_CXSCREEN)) << c.name;
+        if (c.item == kLong) {
+            // The whole text fits between the list's borders and its scroll bar.
+            HDC dc = GetDC(combo);
+            HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+            SIZE text{};
+            GetTextExtentPoint32(dc, kLong, int(std::string(kLong).size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(combo, dc);
+            EXPECT_GE(list.right - list.left, text.cx + 2 + GetSystemMetrics(SM_CXVSCROLL) + 2) << c.name;
+        }
+        SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(combo);
+        Drain();
+    }
+}
+
 TEST_F(ComboBoxTest, ClickOpensListBelowUnlessItWouldReachMoreThanThreePixelsPastTheScreen) {
     constexpr int kDropped = 100;
     const int fieldHeight = kFieldItemHeight + 6;

@@ -22,7 +22,15 @@ struct PrintHookSeen {
     std::vector<int> selEndOk; // the printer list's selection at each CBN_SELENDOK
     bool landscapeChecked = false;
     bool dropList = false; // open the printer list at initialisation
+    int clickAtStart = 0;  // a control clicked with the mouse once the dialog shows, then OK
 };
+
+// Clicks the middle of a dialog's control with the mouse (queued input).
+void ClickControl(HWND dialog, int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 PrintHookSeen& Seen() {
     static PrintHookSeen seen;
@@ -35,6 +43,10 @@ uintptr_t RecordingPrintHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         s.record = reinterpret_cast<const PRINTDLG*>(lParam);
         s.landscapeChecked = IsDlgButtonChecked(dialog, PD_ID_SELECTION) == BST_CHECKED;
         if (s.dropList) SendDlgItemMessage(dialog, PD_ID_PRINTERS, CB_SHOWDROPDOWN, TRUE, 0);
+        if (s.clickAtStart) {
+            ClickControl(dialog, s.clickAtStart);
+            ClickControl(dialog, IDOK);
+        }
         return TRUE;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == PD_ID_PRINTERS && HIWORD(wParam) == CBN_SELENDOK)
@@ -237,6 +249,34 @@ TEST_F(PrintDialogTest, SetupDialogShowsAndReturnsTheOrientationInTheDeviceMode)
         EXPECT_TRUE(m.dmFields & DM_PAPERSIZE);
         EXPECT_EQ(DMPAPER_LETTER, m.dmPaperSize);
         EXPECT_STREQ("Laser", m.dmDeviceName);
+        GlobalFree(r.hDevMode);
+        GlobalFree(r.hDevNames);
+        RunUntilIdle();
+    }
+}
+
+TEST_F(PrintDialogTest, OrientationsChosenWithTheMouseAreReturned) {
+    AddTwoPrinters();
+    struct Case {
+        int button;
+        short orientation;
+    };
+    for (const Case& c : {Case{PD_ID_SELECTION, DMORIENT_LANDSCAPE}, Case{PD_ID_ALL, DMORIENT_PORTRAIT}}) {
+        Seen() = PrintHookSeen{};
+        Seen().clickAtStart = c.button;
+        PRINTDLG r = fRequest;
+        r.Flags = PD_PRINTSETUP | PD_ENABLESETUPHOOK;
+        if (c.orientation == DMORIENT_PORTRAIT) { // from landscape back to portrait
+            r.hDevMode = GlobalAlloc(GHND, sizeof(DEVMODE));
+            DEVMODE given{};
+            given.dmFields = DM_ORIENTATION;
+            given.dmOrientation = DMORIENT_LANDSCAPE;
+            std::memcpy(GlobalLock(r.hDevMode), &given, sizeof given);
+            GlobalUnlock(r.hDevMode);
+        }
+        EXPECT_TRUE(PrintDlg(&r));
+        DEVMODE m = ReadMode(r.hDevMode);
+        EXPECT_EQ(c.orientation, m.dmOrientation) << c.button;
         GlobalFree(r.hDevMode);
         GlobalFree(r.hDevNames);
         RunUntilIdle();

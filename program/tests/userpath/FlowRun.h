@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,7 @@ constexpr auto kStillTime = 1500ms;
 constexpr auto kPoll = 100ms;
 constexpr auto kFlowLimit = std::chrono::seconds(120);
 
-std::string Percent(double share) {
+inline std::string Percent(double share) {
     return std::to_string(int(share * 100 + 0.5)) + "%";
 }
 
@@ -112,6 +113,15 @@ public:
     std::filesystem::path ProgramFolder() const { return fProgram.ProgramFolder(); }
     std::filesystem::path Home() const { return fProgram.Home(); }
     std::filesystem::path PrintFolder() const { return fProgram.PrintFolder(); }
+    /// The run's TMPDIR (kept across `Restart`), where the program makes its scratch folder.
+    std::filesystem::path TempFolder() const { return fProgram.TempFolder(); }
+
+    /// Ends the program at once (SIGKILL), as a crash would, and waits until it has ended.
+    void Kill() {
+        fAction = "killing the program";
+        fProgram.Process().Signal(SIGKILL);
+        if (!fProgram.Process().WaitForEnd(kQuitPatience)) Fail("expected the killed program to end");
+    }
 
     void Click(Point at, const std::string& what) {
         fAction = "clicking " + what + " at " + ToString(at);
@@ -256,7 +266,7 @@ constexpr Rect kMenuArea{0, 0, 640, 512};
 // What the screen shows of the menu of `title`: empty when its title is highlighted and the menu
 // hangs below it, drawn (its frame at least 60 pixels each way, mostly menu face inside); then
 // `menu` is the menu's frame.
-std::string MenuShown(const Picture& p, const MenuTitle& title, Rect* menu = nullptr) {
+inline std::string MenuShown(const Picture& p, const MenuTitle& title, Rect* menu = nullptr) {
     Rect cell{title.at.x - 12, 20, title.at.x + 12, 36};
     double highlighted = p.ShareOf(kActiveCaption, cell);
     auto frame = p.RaisedFrameThrough({title.at.x, kMenuBarBottom});
@@ -270,8 +280,54 @@ std::string MenuShown(const Picture& p, const MenuTitle& title, Rect* menu = nul
                   : "no menu frame hangs below it");
 }
 
+/// The menu bar's titles are words: ink on the bar's face in the rows kBarInk; words further apart
+/// than kBarWordGap are two titles. A title is clicked in the middle of its word.
+constexpr Rect kBarInk{0, 20, kScreenWidth, 36};
+constexpr int kBarWordGap = 6;
+constexpr int kBarTitleRow = 27;
+
+/// A title's word on the bar: its columns, from `left` up to but not including `right`.
+struct BarWord {
+    int left = 0, right = 0;
+    Point At() const { return {(left + right) / 2, kBarTitleRow}; }
+};
+
+/// The words of the menu bar, left to right. `p` must hold the bar. The titles a front window
+/// adds follow the Window menu's.
+inline std::vector<BarWord> MenuBarWords(const Picture& p) {
+    std::vector<BarWord> words;
+    int lastInk = -1000;
+    for (int x = kBarInk.left; x < kBarInk.right; ++x) {
+        bool ink = false;
+        for (int y = kBarInk.top; y < kBarInk.bottom && !ink; ++y) ink = p.At({x, y}) != kFace;
+        if (!ink) continue;
+        if (x - lastInk > kBarWordGap)
+            words.push_back({x, x + 1});
+        else
+            words.back().right = x + 1;
+        lastInk = x;
+    }
+    return words;
+}
+
+/// Whether the word `wa` of `a` is drawn as the word `wb` of `b`, pixel for pixel.
+inline bool SameBarWord(const Picture& a, BarWord wa, const Picture& b, BarWord wb) {
+    if (wa.right - wa.left != wb.right - wb.left) return false;
+    for (int y = kBarInk.top; y < kBarInk.bottom; ++y)
+        for (int dx = 0; dx < wa.right - wa.left; ++dx)
+            if (a.At({wa.left + dx, y}) != b.At({wb.left + dx, y})) return false;
+    return true;
+}
+
+/// Where to click each title of the menu bar, left to right.
+inline std::vector<Point> MenuBarTitles(const Picture& p) {
+    std::vector<Point> titles;
+    for (BarWord w : MenuBarWords(p)) titles.push_back(w.At());
+    return titles;
+}
+
 // What the screen shows where a window was, compared with `before`.
-std::string Restored(const Picture& p, const Picture& before, Rect area) {
+inline std::string Restored(const Picture& p, const Picture& before, Rect area) {
     long differ = p.CountDifferences(before, area);
     if (differ == 0) return {};
     return std::to_string(differ) + " pixels of " + ToString(area) + " still differ from before";

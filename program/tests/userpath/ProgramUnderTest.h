@@ -44,6 +44,7 @@ public:
         CopyFolder(programFolder, bin);
         fs::create_directory(Home());
         fs::create_directory(PrintFolder());
+        fs::create_directory(TempFolder());
 
         ChildOptions& options = fOptions;
         options.arguments = {(bin / programName).string()};
@@ -53,14 +54,15 @@ public:
         // or folders.
         for (const std::string& entry : CurrentEnvironment()) {
             std::string name = entry.substr(0, entry.find('='));
-            if (name == "DISPLAY" || name == "HOME" || name == "XAUTHORITY" || name.starts_with("XDG_") ||
-                name.starts_with("TESSERA_"))
+            if (name == "DISPLAY" || name == "HOME" || name == "TMPDIR" || name == "XAUTHORITY" ||
+                name.starts_with("XDG_") || name.starts_with("TESSERA_"))
                 continue;
             options.environment.push_back(entry);
         }
         options.environment.push_back("DISPLAY=" + display);
         options.environment.push_back("HOME=" + Home().string());
         options.environment.push_back("TESSERA_PRINT_FOLDER=" + PrintFolder().string());
+        options.environment.push_back("TMPDIR=" + TempFolder().string());
         fProcess = std::make_unique<ChildProcess>(options);
         fWatchdog = std::thread([this] { Watch(); });
     }
@@ -93,6 +95,8 @@ public:
     std::filesystem::path Home() const { return fFolder.path / "home"; }
     /// TESSERA_PRINT_FOLDER, where printing writes its PDF files.
     std::filesystem::path PrintFolder() const { return fFolder.path / "print"; }
+    /// The run's TMPDIR, where the program makes its scratch folder.
+    std::filesystem::path TempFolder() const { return fFolder.path / "temp"; }
 
     /// How the program ended, naming the time limit when the watchdog ended it.
     std::string DescribeEnd() {
