@@ -14,7 +14,6 @@
 namespace {
 
 TRegisteredClass<TPopupBehavior> gPopupBehaviorClass("TPopupBehavior");
-TRegisteredClass<TPrefsPaneView> gPrefsPaneViewClass("TPrefsPaneView");
 
 /// Deletes the dialog window (made without freeing itself on close). The panes belong to the
 /// document manager and the module families: a pane still in the client view is taken out first.
@@ -38,7 +37,26 @@ void EndDialog(TDocumentManager& manager, KWindow* window, bool confirmed) {
     DeleteDialog(window);
 }
 
+class TShellPaneExchange final : public TPrefsPaneExchange {
+public:
+    void ParamsToPane(TParamBlock& block, KView& pane) override {
+        if (auto* own = dynamic_cast<TParamDialog*>(&pane)) return ParamsToDialog(block, *own, Redraw::No);
+        TViewParamDialog controls(pane);
+        ParamsToDialog(block, controls, Redraw::No);
+    }
+    void PaneToParams(TParamBlock& block, KView& pane) override {
+        if (auto* own = dynamic_cast<TParamDialog*>(&pane)) return DialogToParams(block, *own);
+        TViewParamDialog controls(pane);
+        DialogToParams(block, controls);
+    }
+};
+
 } // namespace
+
+TPrefsPaneExchange& GetPrefsPaneExchange() {
+    static TShellPaneExchange exchange;
+    return exchange;
+}
 
 void ShowPreferencesDialog() {
     TDocumentManager* manager = GetDocumentManager();
@@ -78,14 +96,4 @@ void TPopupBehavior::DoEvent(int32_t eventNumber, KObject* source, void* data) {
         if (TDocumentManager* manager = GetDocumentManager()) manager->BuildPreferencesDialog(client, name);
     }
     KBehavior::DoEvent(eventNumber, source, data);
-}
-
-// TPrefsPaneView ----------------------------------------------------------------------------------
-
-TPrefsPaneView::TPrefsPaneView() = default;
-TPrefsPaneView::~TPrefsPaneView() = default;
-
-TParamControl* TPrefsPaneView::FindParamControl(OSType id) {
-    if (!fControls) fControls = std::make_unique<TViewParamDialog>(*this);
-    return fControls->FindSubView(id);
 }

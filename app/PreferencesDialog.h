@@ -4,18 +4,15 @@
 // above it lists the panes by name and carries a `TPopupBehavior`, which builds the chosen pane.
 // The panes, their list and what closing keeps are the document manager's
 // (`TDocumentManager::FillPaneList`, `BuildPreferencesDialog`, `ApplyPreferencesDialog`). The
-// general pane is 'View' 9020; the pane of a preference entry whose root is a `TPrefsPaneView`
-// exchanges its controls with the entry's parameters. Main thread only.
+// general pane is 'View' 9020; the pane of a module family or a preference entry shows its
+// parameters in the controls that carry their keys (`GetPrefsPaneExchange`). Main thread only.
 #pragma once
 
+#include "components/ModuleInfo.h"
 #include "components/ParamDialog.h"
 #include "foundation/KBehavior.h"
-#include "framework/KView.h"
 
 #include <cstdint>
-#include <memory>
-
-class TViewParamDialog;
 
 /// The dialog's window and the general pane.
 constexpr int16_t kPreferencesDialogView = 10004;
@@ -64,6 +61,11 @@ public:
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
 };
 
+/// The exchange of the panes of module families and preference entries: a pane whose root view
+/// is a `TParamDialog` (it decides how its controls show the values) goes through it; any other
+/// pane through the standard controls whose ids are the parameters' keys (`TViewParamDialog`).
+TPrefsPaneExchange& GetPrefsPaneExchange();
+
 /// A parameter dialog reached under another name than a view's own `FindSubView`, so that a
 /// view can be one.
 class TParamDialogOfView : public TParamDialog {
@@ -74,20 +76,4 @@ protected:
     ~TParamDialogOfView() = default;
     /// The control of the parameter `id`; null when there is none.
     virtual TParamControl* FindParamControl(OSType id) = 0;
-};
-
-/// The root of a preference entry's pane whose controls carry the keys of the entry's parameter
-/// map: the entry fills them when it makes the pane and reads them back when the dialog ends
-/// with OK. Reads and writes as a plain view. Registered as "TPrefsPaneView".
-class TPrefsPaneView : public KView, public TParamDialogOfView {
-public:
-    TPrefsPaneView();
-    ~TPrefsPaneView() override;
-
-protected:
-    /// The subview `id` (`KView::FindSubView`) as its kind of control.
-    TParamControl* FindParamControl(OSType id) override;
-
-private:
-    std::unique_ptr<TViewParamDialog> fControls; ///< made on first use
 };

@@ -163,11 +163,11 @@ void TDocumentManager::BuildPreferencesDialog(KView* clientView, const TString& 
     } else {
         for (int32_t index = 1; index <= fModuleFamilies.Count(); ++index) {
             auto* family = static_cast<TModuleInfo*>(fModuleFamilies.At(index));
-            if (family->GetName().Equals(name)) family->BuildPrefsView(clientView);
+            if (family->GetName().Equals(name)) family->BuildPrefsPane(clientView, GetPrefsPaneExchange());
         }
         for (int32_t index = 1; index <= fPreferenceEntries.Count(); ++index) {
             auto* entry = static_cast<TPreferenceEntry*>(fPreferenceEntries.At(index));
-            if (entry->GetTitle().Equals(name)) entry->BuildPrefsView(clientView);
+            if (entry->GetTitle().Equals(name)) entry->BuildPane(clientView, GetPrefsPaneExchange());
         }
     }
     if (!clientView) return;
@@ -181,9 +181,9 @@ void TDocumentManager::ApplyPreferencesDialog(bool confirmed) {
     TFailureFrame frame;
     try {
         for (int32_t index = 1; index <= fModuleFamilies.Count(); ++index)
-            static_cast<TModuleInfo*>(fModuleFamilies.At(index))->ClosePrefsView(confirmed);
+            static_cast<TModuleInfo*>(fModuleFamilies.At(index))->ClosePrefsPane(confirmed);
         for (int32_t index = 1; index <= fPreferenceEntries.Count(); ++index)
-            static_cast<TPreferenceEntry*>(fPreferenceEntries.At(index))->ClosePrefsView(confirmed);
+            static_cast<TPreferenceEntry*>(fPreferenceEntries.At(index))->ClosePane(confirmed);
         if (confirmed && fGeneralPane) ReadGeneralPane(*fGeneralPane, *this);
         if (confirmed && fImagePane)
             if (auto* images = dynamic_cast<TTessikApplication*>(GetApplication()))

@@ -4,6 +4,7 @@
 #include "app/TDocumentManager.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KPopupView.h"
+#include "extension_views/TViewParamDialog.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"
@@ -77,7 +78,45 @@ OSType ComponentAt(OSType family, int32_t item) {
     return 0;
 }
 
+/// The item (1-based) of the family's component `id`, its alias resolved; 0 when not listed.
+int32_t ItemOf(OSType family, OSType id) {
+    const OSType resolved = GetComponentRegistry()->ResolveAlias(family, id);
+    TComponentIterator components(FamilyOf(family), TComponentIterator::Order::ByName);
+    int32_t n = 0;
+    for (TComponentInfo* info = components.First(); info; info = components.Next()) {
+        ++n;
+        if (info->GetID() == resolved) return n;
+    }
+    return 0;
+}
+
 } // namespace
+
+// The renderer popup as the parameter exchange sees it: a component id, never an item number.
+class TRFeaturePrefsView::TRendererChoice final : public TParamControl {
+public:
+    explicit TRendererChoice(TRFeaturePrefsView& page) : fPage(page) {}
+
+    OSType GetControlKind() override { return 'popp'; }
+    void SetLongValue(int32_t id, Redraw redraw) override {
+        fShown = OSType(id);
+        KPopupView* popup = fPage.GetPopup(0);
+        if (const int32_t item = popup ? ItemOf('rend', fShown) : 0)
+            popup->SetCurrentItem(item, redraw == Redraw::Yes);
+    }
+    int32_t GetLongValue() override {
+        KPopupView* popup = fPage.GetPopup(0);
+        const OSType current = popup ? ComponentAt('rend', popup->GetCurrentItem()) : 0;
+        // An unchanged choice keeps the id it was shown with, an old alias included.
+        if (current == 0 || current == GetComponentRegistry()->ResolveAlias('rend', fShown))
+            return int32_t(fShown);
+        return int32_t(current);
+    }
+
+private:
+    TRFeaturePrefsView& fPage;
+    OSType fShown = 0;
+};
 
 void RegisterRenderFeaturePreferences(TDocumentManager& manager) {
     static TRegisteredClass<TRFeaturePrefsView> viewClass("TRFeaturePrefsView");
@@ -88,6 +127,9 @@ void RegisterRenderFeaturePreferences(TDocumentManager& manager) {
 }
 
 // TRFeaturePrefsView Definition
+
+TRFeaturePrefsView::TRFeaturePrefsView() = default;
+TRFeaturePrefsView::~TRFeaturePrefsView() = default;
 
 void TRFeaturePrefsView::DoPostCreate(KContentHandler* document) {
     KView::DoPostCreate(document);
@@ -102,9 +144,20 @@ void TRFeaturePrefsView::DoEvent(int32_t eventNumber, KObject* source, void* dat
     if (eventNumber == kPopupChangedEvent)
         for (int i = 0; i < 4; ++i)
             if (source && source == fPopups[i]) {
+                // The renderer is a preference: the dialog's OK takes it (`FindParamControl`).
+                if (i == 0) return;
                 const OSType family = kChoices[i].family;
                 if (const OSType id = ComponentAt(family, fPopups[i]->GetCurrentItem())) Choose(family, id);
                 return;
             }
     KView::DoEvent(eventNumber, source, data);
+}
+
+TParamControl* TRFeaturePrefsView::FindParamControl(OSType id) {
+    if (id == kRendererPopupId) {
+        if (!fRendererChoice) fRendererChoice = std::make_unique<TRendererChoice>(*this);
+        return fRendererChoice.get();
+    }
+    if (!fControls) fControls = std::make_unique<TViewParamDialog>(*this);
+    return fControls->FindSubView(id);
 }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -118,30 +120,49 @@ void TPreferencePane::WritePrefs(TStream& stream) {
     if (HasPreferences()) WriteToStream(stream);
 }
 
-KView* TPreferencePane::BuildPrefsView(KView* container) {
+namespace {
+
+/// The exchange of a pane whose root view is itself a parameter dialog.
+class TRootDialogExchange final : public TPrefsPaneExchange {
+public:
+    void ParamsToPane(TParamBlock& block, KView& pane) override {
+        if (auto* dialog = dynamic_cast<TParamDialog*>(&pane)) ParamsToDialog(block, *dialog, Redraw::No);
+    }
+    void PaneToParams(TParamBlock& block, KView& pane) override {
+        if (auto* dialog = dynamic_cast<TParamDialog*>(&pane)) DialogToParams(block, *dialog);
+    }
+};
+
+} // namespace
+
+KView* TPreferencePane::BuildPane(KView* clientView, TPrefsPaneExchange& exchange) {
     if (!HasPreferences() || fViewId == 0) return nullptr;
     if (!fPane) {
         Prepare();
         TResourceGuard guard = TResourceGuard::ForComponentInfo(GetOwnerInfo());
-        fPane = GetViewServer().MakeViewTree(nullptr, nullptr, fViewId, Point32{}, true);
+        std::unique_ptr<KView> pane(
+            FailIfNull(GetViewServer().MakeViewTree(nullptr, nullptr, fViewId, Point32{}, true)));
         guard.Restore(); // the resource chain is restored before the pane is used
-        // FIXME: the dialog controls (controls/) implement `TParamDialog`; until they exist a
-        // pane of framework views is shown unfilled.
-        if (auto* dialog = dynamic_cast<TParamDialog*>(fPane)) ParamsToDialog(*this, *dialog, Redraw::No);
+        exchange.ParamsToPane(*this, *pane); // a pane that cannot show the values is not kept
+        fPane = pane.release();
+        fExchange = &exchange;
     }
-    if (container && fPane->GetSuperView() != container) container->AddSubView(fPane);
+    if (clientView && fPane->GetSuperView() != clientView) clientView->AddSubView(fPane);
     if (KWindow* window = fPane->GetWindow())
         if (KView* first = fPane->FindFirstTargetCandidate()) window->SetTarget(first);
     return fPane;
 }
 
-void TPreferencePane::ClosePrefsView(bool apply) {
+KView* TPreferencePane::BuildPrefsView(KView* container) {
+    static TRootDialogExchange exchange;
+    return BuildPane(container, exchange);
+}
+
+void TPreferencePane::ClosePane(bool confirmed) {
     if (!fPane) return;
-    if (apply)
-        if (auto* dialog = dynamic_cast<TParamDialog*>(fPane)) DialogToParams(*this, *dialog);
-    KView* pane = fPane;
-    fPane = nullptr;
-    delete pane;
+    std::unique_ptr<KView> pane(std::exchange(fPane, nullptr)); // goes also when reading it fails
+    TPrefsPaneExchange* exchange = std::exchange(fExchange, nullptr);
+    if (confirmed && exchange) exchange->PaneToParams(*this, *pane);
 }
 
 // TModuleInfo ---------------------------------------------------------------------------------

@@ -21,6 +21,20 @@
 class KView;
 class TStream;
 
+/// How the preferences dialog moves a pane's values between a preference block and the pane's
+/// controls (the controls are the shell's: it lends the exchange). It must outlive every pane
+/// built with it.
+class TPrefsPaneExchange {
+public:
+    /// Shows the block's values in the controls of `pane` that carry the parameters' keys.
+    virtual void ParamsToPane(TParamBlock& block, KView& pane) = 0;
+    /// Copies what those controls show back into the block.
+    virtual void PaneToParams(TParamBlock& block, KView& pane) = 0;
+
+protected:
+    ~TPrefsPaneExchange() = default;
+};
+
 /// The fields of a 'Modu' record.
 struct TModuleRecord {
     uint32_t family = 0;
@@ -74,11 +88,17 @@ public:
     /// With preferences the block is written to `stream` under its key; without, nothing.
     void WritePrefs(TStream& stream);
     /// With preferences and a view id: builds the pane once (inside the owner's resources),
-    /// fills it from the block, adds it to `container` and makes its first field the target.
-    /// Answers the pane (null when there is none).
+    /// fills it from the block through `exchange`, adds it to `clientView` (when given) and makes
+    /// its first field the target. Answers the pane (null when there is none).
+    KView* BuildPane(KView* clientView, TPrefsPaneExchange& exchange);
+    /// With `confirmed` copies the pane's values back into the block (through the exchange the
+    /// pane was built with); deletes the pane. Nothing without a pane.
+    void ClosePane(bool confirmed);
+    /// `BuildPane` whose exchange is the pane's root view itself when that is a `TParamDialog`
+    /// (a pane of other views is shown as made).
     KView* BuildPrefsView(KView* container);
-    /// With `apply` copies the pane's values back into the block; deletes the pane.
-    void ClosePrefsView(bool apply);
+    /// `ClosePane`.
+    void ClosePrefsView(bool apply) { ClosePane(apply); }
     KView* GetPrefsView() const { return fPane; }
 
     /// The map: 'pMAP' `mapId` loaded on first use inside the owner's resources; raises -192
@@ -100,7 +120,8 @@ private:
     int16_t fMapId = 0;
     int16_t fViewId = 0;
     int16_t fPrefsId = 0;
-    KView* fPane = nullptr; ///< owned while built
+    KView* fPane = nullptr;                  ///< owned while built
+    TPrefsPaneExchange* fExchange = nullptr; ///< the pane's, while built
 };
 
 /// What the registry knows of one window module.
@@ -144,6 +165,13 @@ public:
     void WritePrefs(TStream& stream) { fPrefs.WritePrefs(stream); }
     KView* BuildPrefsView(KView* container) { return fPrefs.BuildPrefsView(container); }
     void ClosePrefsView(bool apply) { fPrefs.ClosePrefsView(apply); }
+    /// The family's pane in the preferences dialog (`TPreferencePane::BuildPane`): made inside
+    /// the module's resources and filled from the family's preferences.
+    KView* BuildPrefsPane(KView* clientView, TPrefsPaneExchange& exchange) {
+        return fPrefs.BuildPane(clientView, exchange);
+    }
+    /// With `confirmed` the pane's values become the family's preferences; the pane goes.
+    void ClosePrefsPane(bool confirmed) { fPrefs.ClosePane(confirmed); }
 
 private:
     friend class TComponentRegistry;

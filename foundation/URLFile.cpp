@@ -244,6 +244,11 @@ void MakeURLName(TString& url, const char* path, const char* host, const char* u
     url.SetBytes(text.data(), static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX)));
 }
 
+void MakeFtpUrl(TString& url, const char* path, const char* server, const char* user, const char* password) {
+    MakeURLName(url, path, server, nullptr, nullptr);
+    SetURLCredentials("ftp", server, user, password);
+}
+
 void StripURLCredentials(const char* name, char* out, int32_t size) {
     if (!out || size <= 0) return;
     if (!name) {

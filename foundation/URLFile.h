@@ -33,6 +33,13 @@ int16_t OpenURLFile(const char* name, TFileRefEntry& entry, int32_t& length);
 /// it has none), each escaped. Raises -7 when `url` cannot hold it.
 void MakeURLName(TString& url, const char* path, const char* host, const char* user, const char* password);
 
+/// The FTP location of `path` on `server` that a file dialog hands to a file spec: the
+/// `MakeURLName` of the path on the server alone, the path written once. The user name and
+/// password are kept for the run (`SetURLCredentials`: an empty user forgets the server's) and
+/// never written into the location, which documents and their lists of recent files store.
+/// Raises -7 when `url` cannot hold it (nothing is kept then).
+void MakeFtpUrl(TString& url, const char* path, const char* server, const char* user, const char* password);
+
 /// Keeps the user name and password for the locations of `scheme` ("ftp" or "http") on `host`
 /// (the host name without port, compared without regard to case) in memory for this run only:
 /// they are never written anywhere. A later fetch of a location on that host that names no user

@@ -25,6 +25,17 @@ KFileType* RecordAt(const TPointerList& list, int32_t index) {
     return static_cast<KFileType*>(list.At(index));
 }
 
+// The code with each of its characters upper-cased in the system code page.
+OSType UpperCaseType(OSType type) {
+    OSType upper = 0;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        char character[2] = {static_cast<char>(type >> shift), 0};
+        StringToUpper(character);
+        upper |= OSType(static_cast<uint8_t>(character[0])) << shift;
+    }
+    return upper;
+}
+
 } // namespace
 
 // KFileType Definition
@@ -34,7 +45,10 @@ void KFileType::AddType(OSType type) {
 }
 
 bool KFileType::HasType(OSType type) const {
-    return fTypes.IndexOf(&type) != 0;
+    const OSType wanted = UpperCaseType(type);
+    for (int32_t i = 1; i <= CountTypes(); ++i)
+        if (UpperCaseType(GetType(i)) == wanted) return true;
+    return false;
 }
 
 OSType KFileType::GetType(int32_t index) const {
@@ -213,6 +227,16 @@ void CStringToOSType(OSType& type, const char* text) {
     StringToUpper(characters);
     type = 0;
     for (int i = 0; i < 4; ++i) type = type << 8 | static_cast<uint8_t>(characters[i]);
+}
+
+OSType GetFileTypeOfName(const char* name) {
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+    if (!dot) return 0;
+    char extension[4] = {};
+    std::strncpy(extension, dot + 1, 3);
+    OSType type = 0;
+    CStringToOSType(type, extension);
+    return type;
 }
 
 // KFileTypeFilter Definition

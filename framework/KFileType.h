@@ -34,6 +34,8 @@ public:
     int32_t CountTypes() const { return fTypes.Count(); }
     /// Appends a file type.
     void AddType(OSType type);
+    /// Whether one of the types is `type`, compared without regard to case (file types are
+    /// extensions, which name one type in any case).
     bool HasType(OSType type) const;
     /// File type `index` (1-based); 0 outside.
     OSType GetType(int32_t index) const;
@@ -106,6 +108,10 @@ void OSTypeToText(OSType type, TString& text);
 /// Up to four characters of `text` in upper case, packed high byte first; missing characters
 /// are zero bytes.
 void CStringToOSType(OSType& type, const char* text);
+/// The file type of a file name: up to three characters after its last '.', upper-cased and
+/// packed high byte first, the low byte 0; 0 when the name has no '.'. Every platform's file spec
+/// derives a file's type with it, so that SHOT.TIF and shot.tif are of one type.
+OSType GetFileTypeOfName(const char* name);
 
 // Folder listings by file type ----------------------------------------------------------------------
 

@@ -83,6 +83,9 @@ public:
     /// none. The maker gets a new file spec of the path and the copy flag set unless
     /// the Alt key is held; a failure inside it is shown (`ShowFailureAlert`) and answers null.
     KFileEntry* AddFile(const TString& path);
+    /// `AddFile` under the name the platform's dialogs call it by: the dialog visits each file
+    /// the user picks.
+    KFileEntry* VisitFile(const TString& path) { return AddFile(path); }
 
     void* GetCallbackData() const { return fCallbackData; }
 
@@ -97,6 +100,10 @@ protected:
     bool fAllowDuplicates = false;
     KFileEntryMaker fMaker;
 };
+
+/// The name the platform's dialogs know the chooser of several files by: a walk over the files
+/// the user picks in a folder.
+using KFolderIterator = KMultiFileChooser;
 
 /// The request to locate a missing file. The platform shows it as its locate-file dialog and
 /// fills in the answer; its skip-all button sets the process-wide skip-all flag.

@@ -9,6 +9,7 @@
 #include "foundation/TString.h"
 #include "framework/KClassicDialog.h"
 #include "framework/KEditPeer.h"
+#include "framework/KFileType.h"
 #include "framework/KFloatWindow.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
@@ -802,12 +803,7 @@ void THeadlessFileSpec::MoveTo(KFileSpec& other) {
 }
 
 void THeadlessFileSpec::GetFileType(OSType& type) {
-    type = 0;
-    const size_t dot = FindExtensionDot(fPath);
-    if (dot == std::string::npos) return;
-    int shift = 24;
-    for (size_t i = dot + 1; i < fPath.size() && shift >= 8; ++i, shift -= 8)
-        type |= static_cast<OSType>(static_cast<uint8_t>(fPath[i])) << shift;
+    type = GetFileTypeOfName(fPath.c_str() + FindNameOffset(fPath));
 }
 
 void THeadlessFileSpec::SetAccessMode(int32_t mode) {

@@ -399,7 +399,7 @@ public:
     /// Closes the stream and renames the file to the other's path in one step (an existing file
     /// there is replaced); -36 when the rename fails, the path unchanged.
     void MoveTo(KFileSpec& other) override;
-    /// Up to three characters of the extension, high byte first.
+    /// `GetFileTypeOfName` of the name: upper case, as the Win32 platform's.
     void GetFileType(OSType& type) override;
     OSType GetCreator() override { return fCreator; }
     void SetCreator(OSType creator) override { fCreator = creator; }

@@ -24,6 +24,7 @@
 #include "platform/win32/VideoLibraries.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/winapi/VirtualScreen.h"
+#include "program/FontScanProgress.h"
 #include "program/StartupRegistrations.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
@@ -131,6 +132,8 @@ KApplication* NewApplication() {
     SetModuleDragItemMaker(&MakeModuleDragItem);
     // Escape stops a cancellable progress task shown in the status bar.
     SetEscapeKeyProbe(&EscapeKeyDown);
+    // The scan of the installed fonts shows a progress task.
+    InstallFontScanProgress();
     // The tool bars serve the module host and pop their alternatives out through the platform.
     InstallToolbarHooks();
     // The render queue window adds scene files with the platform's chooser of several files;

@@ -17,9 +17,11 @@
 #include "extension_api/TExternalView.h"
 #include "extension_views/ExtensionViews.h"
 #include "formula/FormulaEditor.h"
+#include "foundation/Failure.h"
 #include "framework/KIconCache.h"
 #include "image_module/TQueueBehavior.h"
 #include "modeler_windows/ModelerRegistrations.h"
+#include "modelers/freeform/IconFamilies.h"
 #include "organizer/OrganizerRegistrations.h"
 #include "paint/module/ShadingEditorRegistration.h"
 #include "paint/shapes/InitPaint.h"
@@ -36,6 +38,18 @@
 #include "shading/ShadingRegistrations.h"
 
 namespace {
+
+// The modelers' objects load their icon families into the program's icon cache, which their
+// library may not include. A family that cannot be loaded only leaves the object without its
+// icon in the lists: the object is still made.
+void LoadIntoIconCache(int16_t family, int16_t variants) {
+    TFailureFrame frame;
+    try {
+        (void)GetIconCache().LoadIcon(static_cast<uint16_t>(family), variants);
+        frame.Remove();
+    } catch (const TFailure&) {
+    }
+}
 
 // Step 3: the extension interfaces and the host callbacks, before the component registry.
 constexpr TStartupRegistration kExtensionSupport[] = {
@@ -63,7 +77,11 @@ constexpr TStartupRegistration kFamilies[] = {
          RegisterShaderComponents(*registry);
      }},
     {"RegisterEasyExpertSwitch", [](TComponentRegistry*) { RegisterEasyExpertSwitch(); }},
-    {"GetIconCache", [](TComponentRegistry*) { (void)GetIconCache(); }},
+    {"GetIconCache",
+     [](TComponentRegistry*) {
+         (void)GetIconCache();
+         SetIconFamilyLoader(&LoadIntoIconCache);
+     }},
     {"RegisterPrimitiveFamilies", [](TComponentRegistry* registry) { RegisterPrimitiveFamilies(*registry); }},
     {"RegisterLightFamilies", [](TComponentRegistry* registry) { RegisterLightFamilies(*registry); }},
     {"RegisterCameraFamily", [](TComponentRegistry* registry) { RegisterCameraFamily(*registry); }},

@@ -95,6 +95,51 @@ TExternalComponent* NewFailingModule(TComponentInfo*) {
     return new TFailingModule;
 }
 
+/// In front of the program's resources while it lives: the maps of the family 'Gamm' (7100) and
+/// the entry 'EntC' (7203), both `map`, and their pane views 7003 and 7204, copies of the general
+/// pane (a plain view of check boxes, a number field and popups) renamed 'Gamm' and 'EntC'.
+class TPaneResources {
+public:
+    explicit TPaneResources(const resource_test::Bytes& map) : fProgram(GetAppContext()->GetCurrentChain()) {
+        KResourceRef general = fProgram->GetResource('View', kGeneralPrefsPaneView);
+        if (!general.Get()) return;
+        const auto paneView = [&](const char* id) {
+            resource_test::Bytes bytes(general->GetData(), general->GetData() + general->GetSize());
+            const std::string from = "GenP";
+            auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+            if (at != bytes.end()) std::copy_n(id, 4, at);
+            return bytes;
+        };
+        fPath =
+            resource_test::WriteTempFile(resource_test::BuildResourceFile({{'pMAP', 7100, map},
+                                                                           {'pMAP', 7203, map},
+                                                                           {'View', 7003, paneView("Gamm")},
+                                                                           {'View', 7204, paneView("EntC")}}),
+                                         "prefspanes.OVR");
+        fOverlay = OpenResourceFile(fPath.c_str());
+        if (!fOverlay) return;
+        fOverlay->SetNextFile(fProgram);
+        GetAppContext()->SetCurrentChain(fOverlay);
+    }
+    ~TPaneResources() {
+        if (fOverlay) {
+            GetAppContext()->SetCurrentChain(fProgram);
+            fOverlay->SetNextFile(nullptr);
+            CloseResourceFile(fOverlay);
+        }
+        if (!fPath.empty()) std::remove(fPath.c_str());
+    }
+    TPaneResources(const TPaneResources&) = delete;
+    TPaneResources& operator=(const TPaneResources&) = delete;
+
+    bool Installed() const { return fOverlay != nullptr; }
+
+private:
+    KResourceFile* fProgram;
+    KResourceFile* fOverlay = nullptr;
+    std::string fPath;
+};
+
 /// The installed scene wizard the lookup finds, when there is one.
 TWizardInfo* gSceneWizard = nullptr;
 TWizardInfo* FindTestWizard(OSType category, OSType kind) {
@@ -298,31 +343,8 @@ TEST_F(PreferencesDialog, ChoosingAPaneReplacesTheClientViewAndTheImagePaneKeeps
 }
 
 TEST_F(PreferencesDialog, AFamilysAndAnEntrysPanesAreBuiltFromTheirViewsAndClosedAtTheEnd) {
-    // In front of the program's resources: the maps of 'Gamm' (7100) and 'EntC' (7203) and
-    // their pane views 7003 and 7204, copies of the general pane renamed 'Gamm' and 'EntC'.
-    KResourceFile* program = GetAppContext()->GetCurrentChain();
-    KResourceRef general = program->GetResource('View', kGeneralPrefsPaneView);
-    ASSERT_NE(nullptr, general.Get());
-    const auto paneView = [&](const char* id) {
-        resource_test::Bytes bytes(general->GetData(), general->GetData() + general->GetSize());
-        const std::string from = "GenP";
-        auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-        EXPECT_NE(bytes.end(), at);
-        if (at != bytes.end()) std::copy_n(id, 4, at);
-        return bytes;
-    };
-    const resource_test::Bytes map = param_test::PMapBytes({{'numb', 'long'}});
-    const std::string path = resource_test::WriteTempFile(
-        resource_test::BuildResourceFile({{'pMAP', 7100, map},
-                                          {'pMAP', 7203, map},
-                                          {'View', 7003, paneView("Gamm")},
-                                          {'View', 7204, paneView("EntC")}}),
-        "prefspanes.OVR");
-    KResourceFile* overlay = OpenResourceFile(path.c_str());
-    ASSERT_NE(nullptr, overlay);
-    overlay->SetNextFile(program);
-    GetAppContext()->SetCurrentChain(overlay);
-
+    const TPaneResources resources(param_test::PMapBytes({{'numb', 'long'}}));
+    ASSERT_TRUE(resources.Installed());
     TModuleInfo* gamma = fManager->FindModuleFamily('Gamm');
     TPreferenceEntry* entry = fManager->FindPreferenceEntry('EntC');
     ASSERT_TRUE(gamma && entry);
@@ -338,11 +360,68 @@ TEST_F(PreferencesDialog, AFamilysAndAnEntrysPanesAreBuiltFromTheirViewsAndClose
     });
     EXPECT_EQ(nullptr, gamma->GetPreferences().GetPrefsView()) << "closed with the dialog";
     EXPECT_EQ(nullptr, entry->GetPrefsView());
+}
 
-    GetAppContext()->SetCurrentChain(program);
-    overlay->SetNextFile(nullptr);
-    CloseResourceFile(overlay);
-    std::remove(path.c_str());
+TEST_F(PreferencesDialog, FamilyAndEntryPanesShowTheirValuesAndOKAloneWritesTheChangesBack) {
+    // Panes of plain views: a check box, a number field and a popup carry the parameters' keys.
+    const TPaneResources resources(
+        param_test::PMapBytes({{kZoomRectsBox, 'bool'}, {kUndoDepthField, 'long'}, {kUnit3DPopup, 'shrt'}}));
+    ASSERT_TRUE(resources.Installed());
+    TModuleInfo* gamma = fManager->FindModuleFamily('Gamm');
+    TPreferenceEntry* entry = fManager->FindPreferenceEntry('EntC');
+    ASSERT_TRUE(gamma && entry);
+    struct Values {
+        uint8_t box;
+        int32_t number;
+        int16_t item;
+        bool operator==(const Values&) const = default;
+    };
+    const auto write = [](TParamBlock& block, Values v) {
+        block.SetParam(kZoomRectsBox, &v.box);
+        block.SetParam(kUndoDepthField, &v.number);
+        block.SetParam(kUnit3DPopup, &v.item);
+    };
+    const auto read = [](TParamBlock& block) {
+        Values v{};
+        block.GetParam(kZoomRectsBox, &v.box);
+        block.GetParam(kUndoDepthField, &v.number);
+        block.GetParam(kUnit3DPopup, &v.item);
+        return v;
+    };
+    const Values kStart{1, 17, 4}, kEdited{0, 33, 2};
+    struct Case {
+        const char* pane;
+        int32_t item; ///< in the pane popup
+        TParamBlock& block;
+        bool confirm;
+    };
+    const Case kCases[] = {{"Gamma", 3, gamma->GetPreferences(), true},
+                           {"Gamma", 3, gamma->GetPreferences(), false},
+                           {"Entry C", 5, *entry, true},
+                           {"Entry C", 5, *entry, false}};
+    for (const Case& c : kCases) {
+        const std::string what = std::string(c.pane) + (c.confirm ? " OK" : " Cancel");
+        write(c.block, kStart);
+        WithTheDialog([&](KWindow& dialog) {
+            Choose(dialog, kPanePopupId, c.item);
+            ASSERT_EQ(c.pane, ShownPaneName(dialog));
+            KCheckBox* box = Box(dialog, kZoomRectsBox);
+            auto* number = dynamic_cast<KEditNumber*>(dialog.FindSubView(kUndoDepthField));
+            auto* popup = dynamic_cast<KPopupView*>(dialog.FindSubView(kUnit3DPopup));
+            ASSERT_TRUE(box && number && popup) << what;
+            EXPECT_TRUE(box->IsChecked()) << what << ": the pane shows the block's values";
+            EXPECT_EQ(kStart.number, number->GetNumber()) << what;
+            EXPECT_EQ(kStart.item, popup->GetCurrentItem()) << what;
+            Press(dialog, kZoomRectsBox);
+            Enter(dialog, kUndoDepthField, kEdited.number);
+            Choose(dialog, kUnit3DPopup, kEdited.item);
+            EXPECT_FALSE(box->IsChecked()) << what << ": the click reached the box";
+            ClickOn(dialog, c.confirm ? kOKItem : kCancelItem);
+        });
+        EXPECT_TRUE((c.confirm ? kEdited : kStart) == read(c.block)) << what;
+    }
+    EXPECT_EQ(2, GetDefaultUnit3D()) << "the general pane's own values are not the panes'";
+    EXPECT_EQ(5, GetUndoDepth());
 }
 
 TEST_F(PreferencesDialog, TheDragAndDropPaneShowsTheSkipFlagsAndOKAloneKeepsItsTicks) {

@@ -5,6 +5,7 @@
 // virtual screen with the program's resource file.
 #include "app/TRFeaturePrefsView.h"
 
+#include "app/PreferencesDialog.h"
 #include "app/TDocumentManager.h"
 #include "app/tests/ProgramScreen.h"
 #include "components/TComponentRegistry.h"
@@ -193,7 +194,7 @@ TEST_F(RenderFeaturePage, EachPopupListsItsFamilyByNameWithTheComponentInEffectC
     }
 }
 
-TEST_F(RenderFeaturePage, AChangedPopupChoosesItsComponent) {
+TEST_F(RenderFeaturePage, AChangedFeaturePopupChoosesItsComponentAndTheRendererWaitsForOK) {
     SetPreferredRendererID('abRT');
     TRFeaturePrefsView& page = OpenPage();
     struct Case {
@@ -201,7 +202,7 @@ TEST_F(RenderFeaturePage, AChangedPopupChoosesItsComponent) {
         int32_t item;
         OSType chosen;
     };
-    const Case kCases[] = {{'rend', 'Rend', 2, 'zbuf'},
+    const Case kCases[] = {{'rend', 'Rend', 2, 'abRT'}, // the preference: taken when the pane is read back
                            {'shdF', 'Shdw', 2, 'soft'},
                            {'fleF', 'Flec', 1, 'blur'},
                            {'rend', 'Rend', 1, 'abRT'}};
@@ -219,6 +220,47 @@ TEST_F(RenderFeaturePage, AChangedPopupChoosesItsComponent) {
     shadows.SetCurrentItem(1, false);
     page.DoEvent(12, &shadows, nullptr);
     EXPECT_EQ(OSType('soft'), GetFeatureComponentID('shdF'));
+}
+
+TEST_F(RenderFeaturePage, TheRendererPopupIsExchangedAsTheRendererIdAndOnlyOKTakesAChange) {
+    // The popup shares the key 'Rend' with the preferred renderer: its value is a component id,
+    // never its item number (Ray tracer is item 1, Z-buffer item 2).
+    struct Case {
+        const char* what;
+        OSType before;
+        const char* shown;
+        int32_t picked; ///< the item the user picks; 0 none
+        bool confirm;
+        OSType after;
+    };
+    const Case kCases[] = {
+        {"untouched, OK", 'zbuf', "Z-buffer", 0, true, 'zbuf'},
+        {"an old id untouched keeps its id", 'rayt', "Ray tracer", 0, true, 'rayt'},
+        {"another renderer, OK", 'zbuf', "Z-buffer", 1, true, 'abRT'},
+        {"another renderer, Cancel", 'zbuf', "Z-buffer", 1, false, 'zbuf'},
+        {"picked and picked back, OK", 'abRT', "Ray tracer", 1, true, 'abRT'},
+    };
+    for (const Case& c : kCases) {
+        SetPreferredRendererID(c.before);
+        // As the preferences dialog builds and closes the page.
+        auto* page =
+            dynamic_cast<TRFeaturePrefsView*>(fEntry->BuildPane(fWindow.get(), GetPrefsPaneExchange()));
+        ASSERT_NE(nullptr, page) << c.what;
+        KPopupView& popup = PopupOf(*page, kRendererPopupId);
+        EXPECT_EQ(c.shown, CurrentText(popup)) << c.what;
+        if (c.picked) {
+            popup.SetCurrentItem(c.picked == 1 ? 2 : 1, false);
+            popup.HandleEvent(11, &popup, nullptr);
+            popup.SetCurrentItem(c.picked, false);
+            popup.HandleEvent(11, &popup, nullptr);
+        }
+        EXPECT_EQ(c.before, GetPreferredRendererID())
+            << c.what << ": nothing is taken before the pane closes";
+        fEntry->ClosePane(c.confirm);
+        EXPECT_EQ(c.after, GetPreferredRendererID())
+            << c.what << std::hex << ": " << GetPreferredRendererID();
+        EXPECT_EQ(nullptr, fEntry->GetPrefsView()) << c.what;
+    }
 }
 
 TEST_F(RenderFeaturePage, AMissingPopupOrAnEmptyFamilyFailsThePage) {

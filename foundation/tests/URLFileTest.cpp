@@ -256,6 +256,28 @@ TEST(URLFile, MakeURLNameHoldsThePathOnce) {
     EXPECT_FAILURE(MakeURLName(tooSmall, "/long/path/name", "host", nullptr, nullptr), -7);
 }
 
+TEST(URLFile, MakeFtpUrlWritesThePathOnceAndKeepsTheLoginOutOfTheText) {
+    ClearURLCredentials();
+    TString255 url;
+    MakeFtpUrl(url, "/pub/my scene.3dc", "Ftp.Example.org", "ann", "p@ss:word");
+    EXPECT_STREQ(url.GetText(), "ftp://Ftp.Example.org/pub/my%20scene.3dc");
+    TString255 user, password;
+    ASSERT_TRUE(GetURLCredentials("ftp", "ftp.example.org", user, password));
+    EXPECT_STREQ(user.GetText(), "ann");
+    EXPECT_STREQ(password.GetText(), "p@ss:word");
+
+    // No user name: the server's kept login is forgotten, not used for someone else's location.
+    MakeFtpUrl(url, "readme", "ftp.example.org", "", "");
+    EXPECT_STREQ(url.GetText(), "ftp://ftp.example.org/readme");
+    EXPECT_FALSE(GetURLCredentials("ftp", "ftp.example.org", user, password));
+
+    // A location that does not fit keeps nothing.
+    TString15 tooSmall;
+    EXPECT_FAILURE(MakeFtpUrl(tooSmall, "/long/path/name", "host", "bob", "pw"), -7);
+    EXPECT_FALSE(GetURLCredentials("ftp", "host", user, password));
+    ClearURLCredentials();
+}
+
 } // namespace
 
 }  // namespace URLFileTestFile

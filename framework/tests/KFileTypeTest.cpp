@@ -85,6 +85,36 @@ TEST(CStringToOSType, PacksUpToFourUpperCaseCharactersHighByteFirst) {
     }
 }
 
+TEST(GetFileTypeOfName, TakesUpToThreeCharactersAfterTheLastDotInUpperCase) {
+    struct Case {
+        const char* name;
+        OSType type;
+    };
+    const Case kCases[] = {{"shot.tif", 'TIF\0'},
+                           {"SHOT.TIF", 'TIF\0'},
+                           {"Shot.Tif", 'TIF\0'},
+                           {"scene.jpeg", 'JPE\0'},
+                           {"archive.tga.bak", 'BAK\0'},
+                           {"a.ps", 'PS\0\0'},
+                           {"README", 0},
+                           {"trailing.", 0},
+                           {".hidden", 'HID\0'},
+                           {"\xe9t\xe9.\xe9ps", 0xC9505300}, // e acute becomes E acute
+                           {nullptr, 0}};
+    for (const Case& c : kCases) EXPECT_EQ(c.type, GetFileTypeOfName(c.name)) << (c.name ? c.name : "null");
+}
+
+TEST(KFileType, HasTypeComparesExtensionsWithoutRegardToCase) {
+    std::unique_ptr<KFileType> record(Record('TIFF', {'TIF\0', 'tga\0'}));
+    struct Case {
+        OSType type;
+        bool has;
+    };
+    const Case kCases[] = {{'TIF\0', true}, {'tif\0', true},   {'Tif\0', true},  {'TGA\0', true},
+                           {'TIFF', false}, {'TI\0\0', false}, {'BMP\0', false}, {0, false}};
+    for (const Case& c : kCases) EXPECT_EQ(c.has, record->HasType(c.type)) << std::hex << c.type;
+}
+
 TEST(OSTypeToText, GivesTheFirstThreeCharactersInLowerCase) {
     struct Case {
         OSType type;

@@ -6,6 +6,7 @@
 #include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KFileType.h"
 #include "framework/KFloatWindow.h"
 #include "framework/tests/WindowTestSupport.h"
 
@@ -88,11 +89,11 @@ TEST(THeadlessFileSpec, NamesFoldersAndTypesOfAPath) {
     };
     const Case kCases[] = {
         {"/bin/tessera", "tessera", "/bin/", 0, "/bin/tessera.DTA"},
-        {"/bin/tessera.exe", "tessera.exe", "/bin/", 'exe\0', "/bin/tessera.DTA"},
+        {"/bin/tessera.exe", "tessera.exe", "/bin/", 'EXE\0', "/bin/tessera.DTA"},
         {"/a.b/scene", "scene", "/a.b/", 0, "/a.b/scene.DTA"},
-        {"/docs/x.scene", "x.scene", "/docs/", 'sce\0', "/docs/x.DTA"},
-        {"/docs\\old\\x.vtl", "x.vtl", "/docs/old/", 'vtl\0', "/docs/old/x.DTA"}, // '\' separates too
-        {"/docs/a:b.vtl", "a:b.vtl", "/docs/", 'vtl\0', "/docs/a:b.DTA"},         // ':' belongs to the name
+        {"/docs/x.scene", "x.scene", "/docs/", 'SCE\0', "/docs/x.DTA"},
+        {"/docs\\old\\x.vtl", "x.vtl", "/docs/old/", 'VTL\0', "/docs/old/x.DTA"}, // '\' separates too
+        {"/docs/a:b.vtl", "a:b.vtl", "/docs/", 'VTL\0', "/docs/a:b.DTA"},         // ':' belongs to the name
     };
     for (const Case& c : kCases) {
         THeadlessFileSpec spec;
@@ -109,6 +110,30 @@ TEST(THeadlessFileSpec, NamesFoldersAndTypesOfAPath) {
         resource->GetPathString(text);
         EXPECT_STREQ(c.resource, text.GetText()) << c.path;
     }
+}
+
+// A file's document kind does not depend on the case of its name: SHOT.TIF opens as shot.tif.
+TEST(THeadlessFileSpec, FindsTheKindOfAFileWhateverTheCaseOfItsExtension) {
+    KFileType* tiff = new KFileType;
+    tiff->SetKey('TIFF');
+    tiff->AddType('TIF\0');
+    InitPointerList().Append(tiff);
+    struct Case {
+        const char* path;
+        OSType kind;
+    };
+    const Case kCases[] = {{"/Pictures/shot.tif", 'TIFF'}, {"/Pictures/SHOT.TIF", 'TIFF'},
+                           {"/pictures/Shot.Tif", 'TIFF'}, {"/Pictures/shot.tiff", 'TIFF'},
+                           {"/TIF/shot.bmp", 'BMP\0'},     {"/shot.tif/readme", 0}};
+    for (const Case& c : kCases) {
+        THeadlessFileSpec spec;
+        spec.SetPath(c.path, false);
+        EXPECT_EQ(c.kind == 'TIFF' ? tiff : nullptr, FindFileTypeByFile(GetFileTypeTable(), spec)) << c.path;
+        OSType kind = 1;
+        spec.GetDocumentType(kind);
+        EXPECT_EQ(c.kind, kind) << c.path;
+    }
+    FreeFileTypeList();
 }
 
 TEST(THeadlessFileSpec, ExistsAndIsFolderAskTheFileSystem) {

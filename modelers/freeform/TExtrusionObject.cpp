@@ -3,6 +3,7 @@
 #include "modelers/freeform/TExtrusionObject.h"
 
 #include "modelers/freeform/ExtrusionParameters.h"
+#include "modelers/freeform/IconFamilies.h"
 #include "modelers/freeform/TExtrusionPath.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TPathPoint.h"
@@ -62,7 +63,7 @@ void TModelerGrid::WriteTokens(TStream& stream) {
 // Construction -----------------------------------------------------------------------------------
 
 TExtrusionObject::TExtrusionObject() : fPath(new TExtrusionPath(this)) {
-    // FIXME: the icon family is loaded into the icon cache here once the scene model has one.
+    LoadIconFamily(kExtrusionIconId, kObjectIconVariants);
 }
 
 TExtrusionObject::~TExtrusionObject() {

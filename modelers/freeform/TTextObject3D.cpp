@@ -2,6 +2,7 @@
 // path it generates for the extrusion.
 #include "modelers/freeform/TTextObject3D.h"
 
+#include "modelers/freeform/IconFamilies.h"
 #include "modelers/freeform/OutlineTokens.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TPathPointRecord.h"
@@ -75,8 +76,7 @@ void OffsetSection(TExtrusionSection& section, float distance) {
 TTextObject3D::TTextObject3D() {
     SetCentreScaling(true);
     SetFidelity(0.875f);
-    // FIXME: icon family 5016 (variant mask 3) is loaded into the icon cache here once the scene
-    // model has one.
+    LoadIconFamily(kTextObjectIconId, kObjectIconVariants);
 }
 
 TTextObject3D::~TTextObject3D() {

@@ -402,11 +402,6 @@ std::string ListText(HWND dialog, int list, int index) {
     return text;
 }
 
-std::string LowerCase(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 /// The process's current folder, which the old-style dialogs follow.
 std::string CurrentFolderText() {
     char folder[kNameBufferSize] = {};
@@ -658,10 +653,9 @@ bool RunFtpLocationDialog(char* name, size_t size) {
 
 void AcceptFtpLocation(const TFtpLocation& location, char* name, size_t size) {
     gLastFtpLocation = location;
-    // The user name and password stay in memory for this run; stored text never holds them.
-    SetURLCredentials("ftp", location.server.GetText(), location.user.GetText(), location.password.GetText());
     TString1023 url;
-    MakeURLName(url, location.path.GetText(), location.server.GetText(), nullptr, nullptr);
+    MakeFtpUrl(url, location.path.GetText(), location.server.GetText(), location.user.GetText(),
+               location.password.GetText());
     if (!name || size == 0) return;
     std::strncpy(name, url.GetText(), size - 1);
     name[size - 1] = 0;
@@ -733,8 +727,9 @@ void KWinMultiFileChooser::UpdateButtons(HWND dialog) {
 
 void KWinMultiFileChooser::AddPath(HWND dialog, const TString& path) {
     if (ListHolds(dialog, kSelectedFilesList, path.GetText())) return;
-    if (GetFileAttributes(path.GetText()) == INVALID_FILE_ATTRIBUTES) return;
-    if (!AddFile(path)) return;
+    const DWORD attributes = GetFileAttributes(path.GetText());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    if (!VisitFile(path)) return;
     SendDlgItemMessage(dialog, kSelectedFilesList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.GetText()));
 }
 
@@ -742,12 +737,16 @@ void KWinMultiFileChooser::AddTyped(HWND dialog) {
     char typed[kNameBufferSize] = {};
     GetDlgItemText(dialog, edt1, typed, int(sizeof typed));
     if (!typed[0]) return;
-    if (std::strpbrk(typed, "*?")) {
-        // A pattern: the system dialog shows what matches it.
+    // Paths keep their case: file names are case-sensitive here.
+    std::string path = typed[0] == '/' ? std::string(typed) : CurrentFolderText() + "/" + typed;
+    const DWORD attributes = GetFileAttributes(path.c_str());
+    if (std::strpbrk(typed, "*?") ||
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        // A pattern or a folder: the system dialog shows what matches it, or opens the folder.
+        // The command comes from no button, so the hook leaves it to the system dialog.
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
         return;
     }
-    std::string path = LowerCase(CurrentFolderText() + "/" + typed);
     TString1023 text;
     text.SetText(path.c_str());
     AddPath(dialog, text);
@@ -760,7 +759,7 @@ void KWinMultiFileChooser::AddAll(HWND dialog) {
     const std::string folder = CurrentFolderText();
     for (LRESULT i = 0; i < count; ++i) {
         TString1023 text;
-        text.SetText(LowerCase(folder + "/" + ListText(dialog, lst1, int(i))).c_str());
+        text.SetText((folder + "/" + ListText(dialog, lst1, int(i))).c_str());
         AddPath(dialog, text);
     }
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
@@ -773,8 +772,7 @@ void KWinMultiFileChooser::RemoveSelected(HWND dialog) {
     for (LRESULT i = count - 1; i >= 0; --i) {
         if (SendDlgItemMessage(dialog, kSelectedFilesList, LB_GETSEL, WPARAM(i), 0) <= 0) continue;
         first = int(i);
-        std::string path = ListText(dialog, kSelectedFilesList, int(i));
-        for (char& c : path) c = char(std::toupper(static_cast<unsigned char>(c)));
+        const std::string path = ListText(dialog, kSelectedFilesList, int(i));
         TString1023 text;
         text.SetText(path.c_str());
         if (RemoveMatching(text)) SendDlgItemMessage(dialog, kSelectedFilesList, LB_DELETESTRING, WPARAM(i), 0);
@@ -783,7 +781,7 @@ void KWinMultiFileChooser::RemoveSelected(HWND dialog) {
     if (first >= 0) SendDlgItemMessage(dialog, kSelectedFilesList, LB_SETCARETINDEX, WPARAM(first), 0);
 }
 
-uintptr_t KWinMultiFileChooser::Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+uintptr_t KWinMultiFileChooser::Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     static const UINT fileNameOK = RegisterWindowMessage(FILEOKSTRING);
     if (message == WM_INITDIALOG) {
         if (IsCTL3DActive()) CTL3DSubclassDialog(dialog);
@@ -794,7 +792,7 @@ uintptr_t KWinMultiFileChooser::Hook(HWND dialog, UINT message, WPARAM wParam, L
             TString1023 path;
             if (entry && entry->GetFileSpec()) entry->GetFileSpec()->GetFullPath(path);
             SendDlgItemMessage(dialog, kSelectedFilesList, LB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(LowerCase(path.GetText()).c_str()));
+                               reinterpret_cast<LPARAM>(path.GetText()));
         }
         UpdateButtons(dialog);
         return 1;
@@ -813,7 +811,8 @@ uintptr_t KWinMultiFileChooser::Hook(HWND dialog, UINT message, WPARAM wParam, L
     } else if (id == kRemoveButton || (id == kSelectedFilesList && code == LBN_DBLCLK)) {
         RemoveSelected(dialog);
         handled = 1;
-    } else if (id == IDOK) {
+    } else if (id == IDOK && lParam) {
+        // "Close" pressed (or Enter while it is the default button).
         fAccepted = true;
         EndDialog(dialog, IDOK);
         handled = 1;

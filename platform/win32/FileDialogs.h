@@ -123,10 +123,9 @@ using KFtpLocationAsker = bool (*)(TFtpLocation& location);
 KFtpLocationAsker SetFtpLocationAsker(KFtpLocationAsker asker);
 
 /// Asks for the FTP location (the last values of this run shown first) and, when confirmed,
-/// remembers the values for the next time, keeps the user name and password for the server in
-/// the stream layer's credentials of this run and writes the location text, "ftp://", the server
-/// and the path, into `name` (`size` bytes): never the user name or the password. True when
-/// confirmed.
+/// remembers the values for the next time and writes the location text of the stream layer's
+/// `MakeFtpUrl` into `name` (`size` bytes): "ftp://", the server and the path, never the user
+/// name or the password, which the stream layer keeps for the run. True when confirmed.
 bool RunFtpLocationDialog(char* name, size_t size);
 /// The confirmed part of `RunFtpLocationDialog`.
 void AcceptFtpLocation(const TFtpLocation& location, char* name, size_t size);
@@ -136,8 +135,8 @@ void ForgetFtpLocation();
 // The chooser of several files, the folder chooser and the locate-file dialog ----------------------
 
 /// The chooser of several files: the "VTMULTIGET" dialog (old style on every system) over
-/// `folder`, whose picked files go to the chooser's list.
-class KWinMultiFileChooser final : public KMultiFileChooser {
+/// `folder`, whose picked files the dialog visits (`VisitFile`) into the chooser's list.
+class KWinMultiFileChooser final : public KFolderIterator {
 public:
     KWinMultiFileChooser(const TString& folder, TPointerList* given, void* callbackData, KFileEntryMaker maker,
                          bool lend);

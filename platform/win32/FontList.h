@@ -59,7 +59,7 @@ public:
     void ReleaseFont(void* font) override;
 };
 
-/// Installs the program's one `KWinFontSource` as the text styles' font source.
-// FIXME: the font scan shows no progress until the controls' progress task exists; whoever owns
-// it then installs it behind `SetFontScanProgress` (shapes2d/TFontSource.h).
+/// Installs the program's one `KWinFontSource` as the text styles' font source. The scan's
+/// progress is the program's to install (program/FontScanProgress.h), as this layer may not
+/// include the controls.
 void InstallPlatformFontServices();

@@ -84,16 +84,6 @@ std::string TempFolder() {
 
 } // namespace
 
-OSType GetFileTypeOfName(const char* name) {
-    const std::string_view text(name ? name : "");
-    const size_t dot = text.rfind('.');
-    if (dot == std::string_view::npos) return 0;
-    const std::string extension(text.substr(dot + 1, 3));
-    OSType type = 0;
-    CStringToOSType(type, extension.c_str());
-    return type;
-}
-
 // KWinFileSpec Definition
 
 KWinFileSpec::KWinFileSpec() = default;

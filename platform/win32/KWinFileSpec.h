@@ -23,10 +23,6 @@ class TFileStream;
 /// The failure of a network path that cannot be mapped to a drive.
 constexpr int16_t kNetworkPathFailure = 35523;
 
-/// The file type of a file name: up to three characters after its last '.', upper-cased and
-/// packed high byte first; the low byte is 0. 0 when the name has no '.'.
-OSType GetFileTypeOfName(const char* name);
-
 /// The platform's file spec. Made empty, with access mode 1 and creator 0.
 class KWinFileSpec final : public KFileSpec {
 public:

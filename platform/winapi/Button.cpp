@@ -43,8 +43,11 @@ bool IsRadioKind(DWORD kind) {
     return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
 }
 
+// A button draws its new state at once, as the system's buttons do: a control that the framework
+// parks right after a click (moving it off the screen) would otherwise never show the change.
 void ButtonChanged(HWND handle) {
     InvalidateRect(handle, nullptr, TRUE);
+    if (IsWindowVisible(handle)) UpdateWindow(handle);
 }
 
 // The label, grey and embossed when the button is disabled.

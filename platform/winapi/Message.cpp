@@ -413,6 +413,19 @@ void Retrieved(const Input& in) {
 
 enum class Quit { Take, Leave };
 
+// Mouse input goes to the window holding the capture when it is taken from the queue, as the
+// system routes hardware input: a button released before a control took the capture (a quick
+// click, queued while the press was handled) still reaches that control.
+MSG RoutedToCapture(const MSG& m) {
+    Window* capture = TheQueue().capture;
+    if (!capture || m.message < WM_MOUSEMOVE || m.message > WM_MBUTTONDBLCLK || m.hwnd == capture->Handle())
+        return m;
+    MSG routed = m;
+    routed.hwnd = capture->Handle();
+    routed.lParam = MAKELPARAM(m.pt.x - capture->client.left, m.pt.y - capture->client.top);
+    return routed;
+}
+
 // Posted messages, then WM_QUIT, then the queued input messages; false when none matches.
 bool RetrieveQueued(MSG* out, HWND filter, UINT first, UINT last, bool remove, Quit quit) {
     Queue& q = TheQueue();
@@ -430,8 +443,9 @@ bool RetrieveQueued(MSG* out, HWND filter, UINT first, UINT last, bool remove, Q
         return true;
     }
     for (auto it = q.input.begin(); it != q.input.end(); ++it) {
-        if (!Matches(it->msg, filter, first, last)) continue;
-        *out = it->msg;
+        const MSG routed = RoutedToCapture(it->msg);
+        if (!Matches(routed, filter, first, last)) continue;
+        *out = routed;
         q.lastTime = out->time;
         q.lastPos = out->pt;
         if (remove) {

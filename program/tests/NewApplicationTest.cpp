@@ -7,6 +7,7 @@
 #include "controls/TModuleDragItem.h"
 #include "controls/TProgressTask.h"
 #include "platform/win32/ToolboxUtilities.h"
+#include "program/FontScanProgress.h"
 
 #include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/KObject.h"
@@ -105,6 +106,18 @@ TEST(NewApplication, EscapeIsAskedOfThePlatformForProgressTasks) {
     SetEscapeKeyProbe(nullptr);
     std::unique_ptr<KApplication> application(NewApplication());
     EXPECT_EQ(&EscapeKeyDown, SetEscapeKeyProbe(nullptr));
+    application.reset();
+    SetModuleDragItemMaker(nullptr);
+    RemoveRenderSessionHooks();
+    RemoveFeatureComponents();
+}
+
+TEST(NewApplication, TheFontScanShowsTheControlsProgressTask) {
+    TempFolder folder{"new-application"};
+    THeadlessPlatform platform(folder.File("tessera").c_str());
+    TFontScanProgress* before = SetFontScanProgress(nullptr);
+    std::unique_ptr<KApplication> application(NewApplication());
+    EXPECT_NE(nullptr, dynamic_cast<TFontScanProgressTask*>(SetFontScanProgress(before)));
     application.reset();
     SetModuleDragItemMaker(nullptr);
     RemoveRenderSessionHooks();

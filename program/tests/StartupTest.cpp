@@ -20,7 +20,11 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
+#include "framework/KIconCache.h"
 #include "framework/THeadlessSystem.h"
+#include "modelers/freeform/IconFamilies.h"
+#include "modelers/freeform/TExtrusionObject.h"
+#include "modelers/freeform/TTextObject3D.h"
 #include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
@@ -63,6 +67,9 @@ struct Seen {
     std::vector<OSType> aliased; ///< the ids made for 'rayt', 'kbmR', 'kbmZ'
     /// The module host's scene hooks and the scene interface's document hook are installed.
     bool moduleSceneHooks = false, documentPathHook = false;
+    /// The modelers' icon families reach the icon cache; the sizes the cache gives them.
+    bool iconFamilyLoader = false;
+    std::vector<int16_t> iconSizes;
 };
 Seen gSeen;
 
@@ -77,6 +84,20 @@ void LookAtTheRegistry() {
     gSeen.moduleSceneHooks =
         module.useObject && module.releaseObject && module.nodeInterface && module.sceneInterface;
     gSeen.documentPathHook = GetHostDocumentHooks().documentPath != nullptr;
+    const TIconFamilyLoader loader = SetIconFamilyLoader(nullptr);
+    gSeen.iconFamilyLoader = loader != nullptr;
+    SetIconFamilyLoader(loader);
+    for (int16_t family : {kExtrusionIconId, kTextObjectIconId}) {
+        int16_t width = 0, height = 0;
+        TFailureFrame frame;
+        try {
+            GetIconCache().GetIconSize(family, width, height);
+            frame.Remove();
+        } catch (const TFailure&) { // a family the resource file lacks: no size
+        }
+        gSeen.iconSizes.push_back(width);
+        gSeen.iconSizes.push_back(height);
+    }
     for (OSType old : {OSType('rayt'), OSType('kbmR'), OSType('kbmZ')}) {
         TExternalComponent* component = registry->NewComponent('rend', old);
         TComponentInfo* info = component ? component->GetComponentInfo() : nullptr;
@@ -231,6 +252,17 @@ TEST_F(ProgramStartUp, WindowModulesHoldTheirSceneAndScenesKnowTheirDocumentsFil
                                    [&] {
                                        return Difference("module scene hooks", true, gSeen.moduleSceneHooks) +
                                               Difference("document path hook", true, gSeen.documentPathHook);
+                                   }),
+                testing::ExitedWithCode(0), "");
+}
+
+// The extrusion's and 3D text's icon families go to the icon cache, which holds them at 32 x 32.
+TEST_F(ProgramStartUp, TheModelersObjectsLoadTheirIconFamiliesIntoTheIconCache) {
+    EXPECT_EXIT(RunProgramThenExit(false,
+                                   [&] {
+                                       return Difference("icon family loader", true, gSeen.iconFamilyLoader) +
+                                              Difference("icon sizes", std::vector<int16_t>{32, 32, 32, 32},
+                                                         gSeen.iconSizes);
                                    }),
                 testing::ExitedWithCode(0), "");
 }

@@ -94,7 +94,7 @@ resource 'prfs' 16000 { "skgr 0\r\n" "skdl 0\r\n" "skrp 0\r\n" }
 // (the box's id is the parameter's key). View coordinates are {v, h} in dialog units.
 resource 'View' 16000 {
     version 1
-    object "TPrefsPaneView" {
+    object "KView" {
         ostype 'Drag'  boolean true  long 32767  short 0
         short 1  point32 0 0  point32 300 424  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true

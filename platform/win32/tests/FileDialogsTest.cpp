@@ -572,6 +572,98 @@ TEST_F(FileDialogsTest, TheChooserOfSeveralFilesAddsExistingTypedFilesOnlyOnce) 
     std::filesystem::remove_all(folder);
 }
 
+/// The texts of a list box.
+std::vector<std::string> ListItems(HWND list) {
+    std::vector<std::string> items;
+    for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        char text[512] = {};
+        SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+/// The full paths of the chooser's entries.
+std::vector<std::string> EntryPaths(KMultiFileChooser& chooser) {
+    std::vector<std::string> paths;
+    TPointerList* entries = chooser.GetEntries();
+    for (int32_t i = 1; entries && i <= entries->Count(); ++i) {
+        TString1023 path;
+        static_cast<KFileEntry*>(entries->At(i))->GetFileSpec()->GetFullPath(path);
+        paths.emplace_back(path.GetText());
+    }
+    return paths;
+}
+
+// A folder with capitals in its path: the chooser adds, lists, shows again and removes the
+// files under their own names, and its types' extensions match whatever their case.
+TEST_F(FileDialogsTest, TheChooserOfSeveralFilesKeepsTheCaseOfThePathsItHandles) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / "Render Jobs" / "Shots";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"Shot.TGA", "b.tga", "Notes.txt"}) std::ofstream(folder / name) << "x";
+    const std::string shot = (folder / "Shot.TGA").string(), other = (folder / "b.tga").string();
+    char saved[4096] = {};
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    std::unique_ptr<KWinMultiFileChooser> chooser(NewMultiFileChooser(
+        TString255(folder.parent_path().string().c_str()), nullptr, nullptr, MakeEntry, false));
+    {
+        TPointerList types;
+        types.Append(fTarga.get());
+        chooser->SetFileTypes(types);
+        types.RemoveAll();
+    }
+    std::vector<std::string> files, chosenInFolder, afterAdding, shownAgain, afterRemoving;
+    TScript first;
+    first.steps = {[&](HWND dialog) {
+                       // A folder's name opens the folder; it is never chosen as a file.
+                       SetWindowText(FindControl(dialog, edt1), "Shots");
+                       PressButton(dialog, kAddButton);
+                   },
+                   [&](HWND dialog) {
+                       files = ListItems(FindControl(dialog, lst1));
+                       chosenInFolder = ListItems(FindControl(dialog, kSelectedFilesList));
+                       SetWindowText(FindControl(dialog, edt1), "Shot.TGA");
+                       PressButton(dialog, kAddButton);
+                   },
+                   [&](HWND dialog) { PressButton(dialog, kAddAllButton); },
+                   [&](HWND dialog) {
+                       afterAdding = ListItems(FindControl(dialog, kSelectedFilesList));
+                       PressButton(dialog, IDOK);
+                   }};
+    {
+        TScriptScope running(first);
+        EXPECT_TRUE(chooser->Run());
+    }
+    EXPECT_EQ((std::vector<std::string>{"b.tga", "Shot.TGA"}), files) << "*.tga takes .TGA too";
+    EXPECT_TRUE(chosenInFolder.empty()) << chosenInFolder.front();
+    EXPECT_EQ((std::vector<std::string>{shot, other}), afterAdding);
+    EXPECT_EQ((std::vector<std::string>{shot, other}), EntryPaths(*chooser));
+
+    TScript second;
+    second.steps = {[&](HWND dialog) {
+                        HWND chosen = FindControl(dialog, kSelectedFilesList);
+                        shownAgain = ListItems(chosen);
+                        SendMessage(chosen, LB_SETSEL, TRUE, 0);
+                        PressButton(dialog, kRemoveButton);
+                    },
+                    [&](HWND dialog) {
+                        afterRemoving = ListItems(FindControl(dialog, kSelectedFilesList));
+                        PressButton(dialog, IDOK);
+                    }};
+    {
+        TScriptScope running(second);
+        EXPECT_TRUE(chooser->Run());
+    }
+    EXPECT_EQ(0, chdir(saved));
+    EXPECT_EQ((std::vector<std::string>{shot, other}), shownAgain);
+    EXPECT_EQ((std::vector<std::string>{other}), afterRemoving);
+    EXPECT_EQ((std::vector<std::string>{other}), EntryPaths(*chooser))
+        << "the removed file leaves the chooser";
+    chooser->DeleteEntries();
+    std::filesystem::remove_all(folder.parent_path());
+}
+
 TEST_F(FileDialogsTest, TheChooserOfSeveralFilesOffersItsTypesFirstAndAllFilesLast) {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "multiget-types";
     std::filesystem::create_directories(folder);

@@ -99,6 +99,20 @@ TEST_F(ButtonTest, AutoCheckBoxTogglesOnEachClickAndPlainCheckBoxDoesNot) {
     EXPECT_EQ(BST_CHECKED, SendMessage(plainBox, BM_GETCHECK, 0, 0));
 }
 
+// A check changed shows at once, with no message handled in between: the framework moves its
+// controls off the screen right after a click, and a paint left for later would never show.
+TEST_F(ButtonTest, ACheckChangedShowsOnTheScreenAtOnce) {
+    for (DWORD kind : {DWORD(BS_CHECKBOX), DWORD(BS_RADIOBUTTON)}) {
+        HWND box = Button("Box", kind, 20, 20, 100, 20, 1);
+        RunUntilIdle();
+        const winapi::ScreenRect area{20, 20, 40, 40};
+        auto before = CaptureScreen(area);
+        SendMessage(box, BM_SETCHECK, BST_CHECKED, 0);
+        EXPECT_NE(before.pixels, CaptureScreen(area).pixels) << "kind " << kind;
+        DestroyWindow(box);
+    }
+}
+
 TEST_F(ButtonTest, AutoRadioButtonClearsTheOthersOfItsGroupOnly) {
     HWND a = Button("A", BS_AUTORADIOBUTTON | WS_GROUP, 20, 20, 100, 20, 1);
     HWND b = Button("B", BS_AUTORADIOBUTTON, 20, 45, 100, 20, 2);

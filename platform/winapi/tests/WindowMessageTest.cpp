@@ -247,6 +247,34 @@ TEST_F(WindowTest, CapturedMovesArriveInTheCapturingClientCoordinates) {
     EXPECT_EQ((std::vector<UINT>{WM_CAPTURECHANGED}), Messages(other, {WM_CAPTURECHANGED}));
 }
 
+// A quick click: the release is already queued (taken out of the raw input by a peek that looked
+// for another window) when the press's handler gives the capture to a control; the release still
+// goes to the control, in its client coordinates, as the system routes mouse input when it is taken.
+TEST_F(WindowTest, AReleaseQueuedBeforeACaptureGoesToTheCapturingWindow) {
+    HWND dialog = Popup(0, 0, 200, 200);
+    HWND control = Child(dialog, 50, 50, 80, 30);
+    HWND elsewhere = Popup(300, 0, 50, 50);
+    harness::RunUntilIdle();
+    Answer() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (h != dialog || m != WM_LBUTTONDOWN) return false;
+        MSG peeked{};
+        EXPECT_FALSE(PeekMessage(&peeked, elsewhere, 0, 0, PM_NOREMOVE));
+        SetCapture(control);
+        r = 0;
+        return true;
+    };
+    Log().clear();
+    harness::SetInputStep(0); // the release has arrived when the press is handled
+    harness::Click(20, 20);
+    harness::RunUntilIdle();
+    harness::SetInputStep(10);
+    EXPECT_TRUE(Messages(dialog, {WM_LBUTTONUP}).empty());
+    std::vector<Record> ups = Records(control, {WM_LBUTTONUP});
+    ASSERT_EQ(1u, ups.size());
+    EXPECT_EQ(-30, GET_X_LPARAM(ups[0].lParam));
+    EXPECT_EQ(-30, GET_Y_LPARAM(ups[0].lParam));
+}
+
 TEST_F(WindowTest, TransparentChildPassesClicksToItsParent) {
     HWND parent = Popup(0, 0, 200, 200);
     HWND glass = Child(parent, 50, 50, 40, 40);

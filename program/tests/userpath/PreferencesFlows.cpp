@@ -128,15 +128,62 @@ void DragAndDropPane(FlowRun& run) {
                     }
                     return {};
                 });
-    // NOTE: Escape, not a click on Cancel: the first click on a button after the pane switch only
-    // moves the focus there (a fault of the dialog's controls, not of the pane).
-    run.Type({XK_Escape}, "Escape in the dialog");
+    // The first click after the pane switch reaches Cancel (a quick click's release used to be
+    // lost to the window under it while the button took the capture).
+    run.Click(FromCorner(dialog.frame, kCancelFromDialogCorner), "Cancel in the dialog");
     run.WaitFor(kBelowMenuBar, "the dialog gone and the Threads window active again",
                 [&](const Picture& p) -> std::string {
                     std::string active = ThreadsActive(p, threads);
                     if (!active.empty()) return active;
                     return Restored(p, before, dialog.frame);
                 });
+}
+
+// Opens File > Preferences... and shows the Drag and Drop pane; answers the dialog.
+ActiveWindow OpenDragAndDropPane(FlowRun& run, const std::vector<Rect>& others) {
+    ActiveWindow dialog = OpenPreferences(run, others);
+    run.Click(From(dialog.frame, kPanePopupFromDialog), "the Settings for popup");
+    run.WaitForStill(kBelowMenuBar);
+    run.Click(From(dialog.frame, kDragAndDropFromDialog), "Drag and Drop in the popup's list");
+    Point last = From(dialog.frame, kTopGroupBoxesFromDialog[2]);
+    run.WaitFor(dialog.frame, "the Drag and Drop pane's boxes", [&](const Picture& p) -> std::string {
+        return p.AtOr(last, 0) == kWhite ? std::string() : "no check box shows at " + ToString(last);
+    });
+    return dialog;
+}
+
+void DragAndDropTickKeptByOK(FlowRun& run) {
+    run.Start();
+    Rect threads = run.Threads().frame;
+    ActiveWindow dialog = OpenDragAndDropPane(run, {threads});
+    Point box = From(dialog.frame, kTopGroupBoxesFromDialog[1]);
+    run.ExpectKept(
+        dialog.frame, "the second box empty, as the preference is", [&](const Picture& p) -> std::string {
+            return TickPixels(p, box) == 0 ? std::string() : "its box at " + ToString(box) + " is ticked";
+        });
+    // The first click after the pane switch ticks the box, and the tick shows at once.
+    run.Click(box, "the second box of the Drag and Drop pane");
+    run.WaitFor(dialog.frame, "the second box ticked by the click", [&](const Picture& p) -> std::string {
+        return TickPixels(p, box) > 0 ? std::string() : "its box at " + ToString(box) + " is empty";
+    });
+    run.Click(FromCorner(dialog.frame, kOKFromDialogCorner), "OK in the dialog");
+    run.WaitFor(kBelowMenuBar, "the dialog gone and the Threads window active again",
+                [&](const Picture& p) { return ThreadsActive(p, threads); });
+
+    dialog = OpenDragAndDropPane(run, {threads});
+    box = From(dialog.frame, kTopGroupBoxesFromDialog[1]);
+    run.WaitFor(dialog.frame, "the second box ticked: OK kept it", [&](const Picture& p) -> std::string {
+        return TickPixels(p, box) > 0 ? std::string() : "its box at " + ToString(box) + " is empty";
+    });
+    for (Point other : {kTopGroupBoxesFromDialog[0], kTopGroupBoxesFromDialog[2]}) {
+        Point at = From(dialog.frame, other);
+        run.ExpectKept(dialog.frame, "the other boxes still empty", [&](const Picture& p) -> std::string {
+            return TickPixels(p, at) == 0 ? std::string() : "the box at " + ToString(at) + " is ticked";
+        });
+    }
+    run.Type({XK_Escape}, "Escape in the dialog");
+    run.WaitFor(kBelowMenuBar, "the dialog gone and the Threads window active again",
+                [&](const Picture& p) { return ThreadsActive(p, threads); });
 }
 
 void SaveAsThenExit(FlowRun& run) {
@@ -164,10 +211,10 @@ void ToolTipsAndRecentFileSurviveRestart(FlowRun& run) {
     run.WaitFor(dialog.frame, "Show tool tips ticked", [&](const Picture& p) -> std::string {
         return TickPixels(p, tips) > 0 ? std::string() : "its box at " + ToString(tips) + " is empty";
     });
-    // NOTE: what the box shows right after the click is not checked: the dialog's check boxes show
-    // a click only at the next one (a fault of the controls). OK keeps the value.
     run.Click(tips, "the Show tool tips box");
-    run.WaitForStill(dialog.frame);
+    run.WaitFor(dialog.frame, "Show tool tips unticked by the click", [&](const Picture& p) -> std::string {
+        return TickPixels(p, tips) == 0 ? std::string() : "its box at " + ToString(tips) + " is still ticked";
+    });
     run.Click(FromCorner(dialog.frame, kOKFromDialogCorner), "OK in the dialog");
     run.WaitFor(dialog.frame, "the dialog gone", [&](const Picture& p) -> std::string {
         for (const ActiveWindow& w : p.FindActiveWindows(kBelowMenuBar))
@@ -199,7 +246,8 @@ void ToolTipsAndRecentFileSurviveRestart(FlowRun& run) {
 }
 
 const Flow kFlows[] = {
-    {"DragAndDropPane", DragAndDropPane},     // the pane shows, Cancel leaves the main window active
+    {"DragAndDropPane", DragAndDropPane}, // the pane shows, Cancel leaves the main window active
+    {"DragAndDropTickKeptByOK", DragAndDropTickKeptByOK}, // a tick in the pane, OK, shown again
     {"SaveAsThenExit", SaveAsThenExit, true}, // Exit after Save As quits, not opens the recent file
     {"ToolTipsAndRecentFileSurviveRestart", ToolTipsAndRecentFileSurviveRestart}, // kept by the restart
 };
