@@ -73,14 +73,13 @@ TExternalComponent* NewAmbientComponentInstance();
 TExternalComponent* NewBackdropComponentInstance();
 TExternalComponent* NewPostFilterComponentInstance();
 
-/// The entry-point table of a render-effect family: the entries of a code component's module,
-/// resolved by name in the family's order; disposing releases them, then the base entries.
-// FIXME: derives from the code-component table once that table exists; until then from the
-// base table, so the code-component entries are not looked up.
+/// The entry-point table of a render-effect family: the code-component entries, then the
+/// family's entries resolved by name in the family's order; disposing releases them, then the
+/// code-component entries.
 template <int Count>
-class TRenderEffectTable final : public TNamedEntryTable<Count> {
+class TRenderEffectTable final : public TNamedEntryTable<Count, TXCodeFunctionTable> {
 public:
-    using TNamedEntryTable<Count>::TNamedEntryTable;
+    using TNamedEntryTable<Count, TXCodeFunctionTable>::TNamedEntryTable;
     /// Entry `index` (0-based, in the order of the family's names); the stub that raises 1637
     /// while unresolved or missing.
     PlugInFunction GetEntry(int index) const { return this->EntryAt(index); }

@@ -73,18 +73,18 @@ TExternalComponent* NewCameraComponentInstance() {
 
 // Family and function table -------------------------------------------------------------------
 
-TCameraFunctionTable::TCameraFunctionTable(TPlugInModule* module) : TPlugInFunctionTable(module) {
+TCameraFunctionTable::TCameraFunctionTable(TPlugInModule* module) : TXCodeFunctionTable(module) {
     for (PlugInFunction& entry : fEntries) entry = &MissingCallbackStub;
 }
 
 void TCameraFunctionTable::Resolve() {
-    TPlugInFunctionTable::Resolve();
+    TXCodeFunctionTable::Resolve();
     for (int i = 0; i < 6; ++i) fEntries[i] = Lookup(kEntryNames[i]);
 }
 
 void TCameraFunctionTable::Dispose() {
     for (int i = 5; i >= 0; --i) DisposeFunction(fEntries[i]);
-    TPlugInFunctionTable::Dispose();
+    TXCodeFunctionTable::Dispose();
 }
 
 TPlugInFunctionTable* NewCameraFunctionTable(TPlugInModule* module) {

@@ -51,14 +51,13 @@ TCameraComponent* NewCameraComponent(OSType id);
 /// A new, empty camera component (the family's instance factory).
 TExternalComponent* NewCameraComponentInstance();
 
-/// The function table of a module's camera types: the six entries by name, in operation order.
-// FIXME: derives from the code-component table once that table exists; until then from the
-// base table, so the code-component entries are not looked up.
-class TCameraFunctionTable final : public TPlugInFunctionTable {
+/// The function table of a module's camera types: the code-component entries, then the six
+/// entries by name, in operation order.
+class TCameraFunctionTable final : public TXCodeFunctionTable {
 public:
     explicit TCameraFunctionTable(TPlugInModule* module);
 
-    /// The base entries, then "XCameraSetTransform" .. "XCameraClipLine3D".
+    /// The code-component entries, then "XCameraSetTransform" .. "XCameraClipLine3D".
     void Resolve() override;
     /// Releases the six entries in reverse order, then the base's.
     void Dispose() override;

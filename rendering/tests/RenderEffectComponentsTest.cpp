@@ -99,7 +99,11 @@ TEST(RenderEffectFamilies, TheTablesResolveTheEntryNamesInOrder) {
     for (const auto& c : cases) {
         TPlugInFunctionTable* table = environment.Registry().FindFamily(c.family)->functionTableFactory(nullptr);
         for (size_t i = 0; i < c.names.size(); ++i) table->AddFunction(functions[i], c.names[i]);
+        table->AddFunction(&SecondEntry, "XCodeInval");
         table->Resolve();
+        auto* code = dynamic_cast<TXCodeFunctionTable*>(table);
+        ASSERT_NE(nullptr, code) << "the code-component entries come first";
+        EXPECT_EQ(&SecondEntry, code->GetInval());
         auto entry = [&](int index) -> PlugInFunction {
             if (auto* one = dynamic_cast<TRenderEffectTable<1>*>(table)) return one->GetEntry(index);
             if (auto* two = dynamic_cast<TRenderEffectTable<2>*>(table)) return two->GetEntry(index);

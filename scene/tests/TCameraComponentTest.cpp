@@ -105,13 +105,17 @@ TEST(TCameraComponent, FamilyDefaultsToTheConicCamera) {
 
 void CameraUVToRayForTest() {}
 void CameraClipForTest() {}
+void CameraResourceIdForTest() {}
 
-TEST(TCameraFunctionTable, ResolvesTheSixEntriesByNameAndStubsTheMissing) {
+TEST(TCameraFunctionTable, ResolvesTheCodeEntriesAndTheSixEntriesByNameAndStubsTheMissing) {
     TCameraFunctionTable table(nullptr);
     table.AddFunction(&CameraUVToRayForTest, "XCameraUVToRay");
     table.AddFunction(&CameraClipForTest, "xcameraclip3d");
+    table.AddFunction(&CameraResourceIdForTest, "XCodeGetResID");
     table.Resolve();
     EXPECT_TRUE(table.IsResolved());
+    EXPECT_EQ(&CameraResourceIdForTest, table.GetGetResID());
+    EXPECT_EQ(&MissingCallbackStub, table.GetInval());
     EXPECT_EQ(&CameraUVToRayForTest, table.GetEntry(1));
     for (int i : {0, 2, 3, 4, 5}) EXPECT_EQ(&MissingCallbackStub, table.GetEntry(i)) << i;
     EXPECT_FAILURE(table.GetEntry(4)(), kMissingPlugInFunctionFailure);
