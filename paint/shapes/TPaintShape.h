@@ -30,7 +30,7 @@ class TTiledImage;
 struct ShadeRequest;
 struct TShadingSummary;
 struct UVSpaceRecord;
-struct TDrawTransform;
+class TDrawTransform;
 
 /// The size of paint mask images, in pixels each way.
 // FIXME: the paint preferences set it; 512 until they are built.
