@@ -6,6 +6,7 @@
 #include "foundation/TFileStream.h" // TStreamLocator
 #include "foundation/Threads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -106,13 +107,13 @@ char TStream::SkipBlanks() {
     return 0;
 }
 
-int32_t TStream::ReadDigits(char& c) {
-    uint32_t value = 0;
+uint64_t TStream::ReadDigits(char& c) {
+    uint64_t value = 0;
     while (IsDigit(c)) {
-        value = value * 10 + static_cast<uint32_t>(c - '0');
+        value = std::min(value * 10 + static_cast<uint64_t>(c - '0'), kDigitsLimit);
         if (!ReadByte(c)) break;
     }
-    return static_cast<int32_t>(value);
+    return value;
 }
 
 void TStream::ReadLong(int32_t& value) {
@@ -126,9 +127,14 @@ void TStream::ReadLong(int32_t& value) {
         Fail(kStreamBadNumber);
         return;
     }
-    const auto magnitude = static_cast<uint32_t>(ReadDigits(c));
+    const uint64_t magnitude = ReadDigits(c);
     if (!IsAtEnd() && !IsBlank(c)) Unread(c);
-    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    // A number the reader's 32 bits cannot hold is a bad number, not another number.
+    if (magnitude > (negative ? 2147483648ull : 2147483647ull)) {
+        Fail(kStreamBadNumber);
+        return;
+    }
+    value = static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
 }
 
 void TStream::ReadDouble(double& value) {
@@ -147,10 +153,11 @@ void TStream::ReadDouble(double& value) {
     double integer = 0;
     double fraction = 0;
     bool ended = false;
-    if (IsDigit(c)) {
-        integer = ReadDigits(c);
-        ended = IsAtEnd();
+    while (IsDigit(c)) { // in double precision: no count of digits wraps
+        integer = integer * 10 + (c - '0');
+        if (!ReadByte(c)) break;
     }
+    ended = IsAtEnd();
     if (!ended && c == '.') {
         double weight = 0.1;
         while (ReadByte(c) && IsDigit(c)) {
@@ -173,7 +180,8 @@ void TStream::ReadDouble(double& value) {
             Fail(kStreamBadNumber);
             return;
         }
-        exponent = ReadDigits(c);
+        // Any exponent past the table's range reads as such (the value is then 0).
+        exponent = static_cast<int32_t>(std::min<uint64_t>(ReadDigits(c), 1000));
         if (negativeExponent) exponent = -exponent;
         ended = IsAtEnd();
     }

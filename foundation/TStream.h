@@ -109,10 +109,12 @@ public:
     /// stream ended first (the end flag is then set).
     char SkipBlanks();
     /// The value of the decimal digits that begin with `c`: reads on until a non-digit, left in
-    /// `c`, or the end of the stream (`c` is then 0 and the end flag set). Wraps modulo 2^32.
-    int32_t ReadDigits(char& c);
-    /// Blanks, an optional "+" or "-" and digits (none: 17001). A byte after the digits that is
-    /// not a blank is pushed back.
+    /// `c`, or the end of the stream (`c` is then 0 and the end flag set). Never wraps: a value
+    /// past kDigitsLimit answers kDigitsLimit.
+    uint64_t ReadDigits(char& c);
+    static constexpr uint64_t kDigitsLimit = 1000000000000000000ull;
+    /// Blanks, an optional "+" or "-" and digits (none: 17001; outside the 32-bit range: 17001).
+    /// A byte after the digits that is not a blank is pushed back.
     void ReadLong(int32_t& value);
     /// Blanks, optional sign, integer digits, "." and fraction digits, "e" or "E" with an
     /// optional sign and digits; ":" and "/" bytes that follow are dropped. An exponent from -5
