@@ -205,7 +205,7 @@ bool TSceneApplication::DoMenuCommand(int32_t command) {
         fQueueLayoutWindow->Select();
         return true;
     case kPresetsCommand:
-        // FIXME: the presets open here once the presets library has its window.
+        // FIXME(Rendering 4): the presets open here once the presets library has its window.
         return true;
     default:
         return TTessikApplication::DoMenuCommand(command);
@@ -227,9 +227,9 @@ void TSceneApplication::DoSetupMenus() {
         SetCommandTextFromList(kNewSceneCommand, kNewSceneTexts, asks ? 2 : 1, 0, false);
     }
     EnableCommand(kPreferencesCommand, true);
-    // FIXME: the presets command and the queue's layout window (template 1021) come with the
-    // presets library's window and the queue window's panes; until then they stay dimmed rather
-    // than do nothing.
+    // FIXME(Rendering 4): the presets command and the queue's layout window (template 1021) come
+    // with the presets library's window and the queue window's panes; until then they stay dimmed
+    // rather than do nothing.
     EnableCommand(kQueueLayoutCommand, static_cast<bool>(GetResource('View', kQueueLayoutView)));
 }
 
@@ -546,7 +546,13 @@ void TSceneApplication::GetFileTypes(int32_t kind, TPointerList& types) {
 }
 
 KDocument* TSceneApplication::NewDocumentObject(int32_t kind, KFileSpec* file, OSType type) {
+    return MakeDocument(kind, file, type);
+}
+
+KDocument* TSceneApplication::MakeDocument(int32_t kind, KFileSpec* file, OSType extra) {
     KDocument* document = nullptr;
+    // NOTE: the current document is forgotten first, so that a kind that raises leaves none.
+    SetMostRecentDocument(nullptr);
     switch (kind) {
     case kNewSceneKind:
     case kOpenSceneKind:
@@ -564,13 +570,15 @@ KDocument* TSceneApplication::NewDocumentObject(int32_t kind, KFileSpec* file, O
         document = MakeComponentDocument('shdr');
         break;
     case kComponentFamilyKind:
-        document = MakeComponentDocument(type);
+        document = MakeComponentDocument(extra);
         break;
     case kBrowserKind:
-        // FIXME: the browser document is made here once the browser has its document class.
+        // FIXME(Browser 2): the browser's document (the shader list) is made here.
+        Failure(kDocumentClassMissing, 0);
         break;
     default:
-        return TTessikApplication::NewDocumentObject(kind, file, type); // sets its current document
+        document = NewImageDocument(kind, file, extra);
+        break;
     }
     SetMostRecentDocument(document);
     return document;
@@ -582,13 +590,22 @@ KDocument* TSceneApplication::MakeComponentDocument(OSType family) {
     case 'link':
     case 'post':
     case 'treb':
+        // FIXME(Shader editor 6): the deform-link and filter-behaviour documents are made here,
+        // each for its family.
+        Failure(kDocumentClassMissing, 0);
+        return nullptr;
     case 'shdr':
-        // FIXME: the deform-link, filter-behaviour and shader documents are made here (each for
-        // its family) once their classes exist.
+        // FIXME(Browser 1): the shader document is made here.
+        Failure(kDocumentClassMissing, 0);
         return nullptr;
     default:
         return nullptr;
     }
+}
+
+KDocument* TSceneApplication::NewImageDocument(int32_t kind, KFileSpec* file, OSType type) {
+    if (kind == kNewMovieKind || kind == kOpenMovieKind) return MakeMovieDocument(file, type);
+    return TTessikApplication::NewDocumentObject(kind, file, type);
 }
 
 int32_t TSceneApplication::GetDocumentKind(int32_t command, KFileSpec* file) {
@@ -603,6 +620,10 @@ int32_t TSceneApplication::GetDocumentKind(int32_t command, KFileSpec* file) {
 }
 
 void TSceneApplication::DoNew(int32_t command) {
+    NewDocument(command);
+}
+
+void TSceneApplication::NewDocument(int32_t command) {
     SetupMenusNow();
     if (command != kNewSceneCommand) return KApplication::DoNew(command);
     // The start's new scene waits for a 3D window to show it; a scene without one would be a
@@ -692,6 +713,10 @@ bool TSceneApplication::DoIdle(int32_t phase) {
 }
 
 void TSceneApplication::SetupMenus() {
+    SetupMenusAround();
+}
+
+void TSceneApplication::SetupMenusAround() {
     if (!CanInteract()) return;
     TDocumentManager* manager = GetDocumentManager();
     if (!fStartupWindowsOpened || !manager) return KApplication::SetupMenus();
@@ -809,8 +834,8 @@ KWindow* TSceneApplication::OpenSavedWindow(KContentHandler* document, OSType ki
         if (document && object) request.object = object;
         return manager->OpenModuleWindow(request);
     case kPerspectiveWindowKind:
-        // FIXME: the object opens in a new 3D window through the hierarchy module once it offers
-        // its open-node command.
+        // FIXME(Hierarchy 2): the object opens in a new 3D window through the hierarchy module
+        // once it offers its open-node command.
         return nullptr;
     case kShaderEditorKind:
         floating = 1;
@@ -838,11 +863,11 @@ private:
 
 KTracker* TSceneApplication::MakeToolDragTracker(KView* view, const Rect16& rect, int16_t tool, Point32 start) {
     KDragSource* source = nullptr;
-    const bool newObject = (tool >= kFirstCreationTool && tool <= kLastCreationTool) ||
+    const bool newObject = IsCreationTool(tool) ||
                            std::find(std::begin(kNewObjectDragTools), std::end(kNewObjectDragTools), tool) !=
                                std::end(kNewObjectDragTools);
     if (newObject) {
-        // FIXME: a new-object drag source for the tool once object creation offers one.
+        // FIXME(3D views 9): a new-object drag source for the tool once object creation offers one.
     } else if (GetDocumentManager()) {
         TModuleIterator modules;
         modules.Init(0);

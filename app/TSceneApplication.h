@@ -16,9 +16,10 @@
 // of the last export is kept while exports go on to the same type. Main thread.
 //
 // The application's documents, menus and commands: which document a kind makes (scenes for the
-// scene kinds, the image module's for the rest), the file types of the open, import and export
-// dialogs, the new-scene command with its window, the menu bar and its set-up, the application
-// commands, the windows of a saved workspace and the tools dragged out of a tool bar.
+// scene kinds, movies for the movie kinds, the image module's for the rest), the file types of
+// the open, import and export dialogs, the new-scene command with its window, the menu bar and
+// its set-up, the application commands, the windows of a saved workspace and the tools dragged
+// out of a tool bar.
 //
 // The program's line of the preferences file follows the image module's: "VTLPrefs= ", the
 // document manager's block 'Prfs' and the render queue.
@@ -134,6 +135,16 @@ constexpr OSType kAlignmentWindowKind = 'AlWi', kCameraWindowKind = 'CaWi', kFin
 /// The tools whose drag makes a new object: the creation tools and two more.
 constexpr int16_t kFirstCreationTool = 15000, kLastCreationTool = 16000;
 constexpr int16_t kNewObjectDragTools[] = {9432, 9433};
+/// The movie kinds, which `NewImageDocument` makes movie documents for.
+constexpr int32_t kNewMovieKind = 11, kOpenMovieKind = 22;
+/// What a document kind whose class is not in the program yet raises, as a document the
+/// framework cannot make does.
+constexpr int16_t kDocumentClassMissing = -5;
+
+/// Whether the tool makes an object of the object catalogue (15000 to 16000).
+constexpr bool IsCreationTool(int16_t tool) {
+    return tool >= kFirstCreationTool && tool <= kLastCreationTool;
+}
 
 /// The space-bar tools.
 constexpr int16_t kSpaceBarTool = 9420, kSpaceBarToggleTool = 9400;
@@ -228,20 +239,12 @@ public:
     /// exporter's, 38 every importer's; 5113 the preferred importers' and the 'vtl4' importer's once more;
     /// 5116 and 5117 'FTYP' 5001; 5120 and 5121 the text documents'. Other kinds: none.
     void GetFileTypes(int32_t kind, TPointerList& types) override;
-    /// The document of a kind, which also becomes the image module's current document: a scene
-    /// document for 10, 20, 23 and 41; for 24 the document of the component family `type`
-    /// ('defo', 'link', 'post', 'treb', 'shdr'; null for any other); the image module's for
-    /// kinds that are not the application's. Null (and no current document) when none is made.
+    /// The framework's document slot: `MakeDocument`.
     KDocument* NewDocumentObject(int32_t kind, KFileSpec* file, OSType type) override;
     /// For 43 and 20 (whatever the look flags): 20 when an importer reads the file's type, else
     /// 21. Otherwise the framework's answer (the command itself).
     int32_t GetDocumentKind(int32_t command, KFileSpec* file) override;
-    /// The new-scene command (10): with the new-scene window on ('Scen') and a scene wizard, the
-    /// window 5602 (5600 on screens of up to 8 bits per pixel) asks how to begin and its 'skip'
-    /// box turns the window off; 'open' opens, 'cncl' and 'GOAW' do nothing, anything else makes
-    /// an empty scene, and 'wzrd' then runs the scene wizard on it. The new scene the start
-    /// makes ('newd') is made only when the 3D window's module ('pers') can show it: without it
-    /// the start opens nothing and says nothing. Other commands: the framework's.
+    /// The framework's new-document slot: `NewDocument`.
     void DoNew(int32_t command) override;
     /// Clears the open dialog's option flag, then the framework's open.
     void DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) override;
@@ -250,8 +253,7 @@ public:
     /// The framework's idle work, then idle time for the thread monitor's list when the monitor
     /// window exists.
     bool DoIdle(int32_t phase) override;
-    /// The menu-setup pass: nothing while the application cannot interact; once the start-up
-    /// windows are open, the module windows' menu bars step aside around the framework's pass.
+    /// The framework's menu-setup pass: `SetupMenusAround`.
     void SetupMenus() override;
     /// No warning while the render queue's process runs; otherwise the framework's.
     void WarnLowMemory(int16_t code) override;
@@ -283,6 +285,31 @@ public:
     void InstallQueueBehavior() override;
     /// Detaches and deletes it; nothing without one.
     void RemoveQueueBehavior() override;
+
+    // Documents -----------------------------------------------------------------------------------
+
+    /// The document of a kind, which also becomes the image module's current document: a scene
+    /// document for 10, 20, 23 and 41; the component documents of 12 ('defo'), 13 ('post') and
+    /// 14 ('shdr'), and for 24 that of the component family `extra` ('defo', 'link', 'post',
+    /// 'treb', 'shdr'; null for any other family); 25 the browser's document; other kinds
+    /// `NewImageDocument`. A kind whose document class the program does not hold yet raises
+    /// `kDocumentClassMissing`. Null (and no current document) when none is made.
+    KDocument* MakeDocument(int32_t kind, KFileSpec* file, OSType extra);
+    /// The new-scene command (10): with the new-scene window on ('Scen') and a scene wizard, the
+    /// window 5602 (5600 on screens of up to 8 bits per pixel) asks how to begin and its 'skip'
+    /// box turns the window off; 'open' opens, 'cncl' and 'GOAW' do nothing, anything else makes
+    /// an empty scene, and 'wzrd' then runs the scene wizard on it. The new scene the start
+    /// makes ('newd') is made only when the 3D window's module ('pers') can show it: without it
+    /// the start opens nothing and says nothing. Other commands: the framework's (after a
+    /// pending menu setup).
+    void NewDocument(int32_t command);
+    /// The image module's documents: a movie document for the movie kinds 11 and 22 (the movie
+    /// kind of the file, or of `type` when it names one; 35527 when none handles it); the image
+    /// module's document for other kinds.
+    virtual KDocument* NewImageDocument(int32_t kind, KFileSpec* file, OSType type);
+    /// The menu-setup pass: nothing while the application cannot interact; once the start-up
+    /// windows are open, the module windows' menu bars step aside around the framework's pass.
+    void SetupMenusAround();
 
     // Operations added ---------------------------------------------------------------------------
 
@@ -396,7 +423,8 @@ private:
     /// Runs the scene wizard on the new scene `document`, bracketed by 'BAcc' and 'EAcc' to its
     /// hierarchy or time line module when it has one.
     void RunWizardOnNewScene(KDocument* document);
-    /// The document of kind 24 for a component family; null for other families.
+    /// The component document of a family ('defo', 'link', 'post', 'treb', 'shdr'); null for
+    /// other families.
     KDocument* MakeComponentDocument(OSType family);
 
     TStartupRegistrations fRegistrations;

@@ -400,6 +400,7 @@ void TToolbarView::AddTool(int16_t tool, int16_t key, const TString& name, int16
     entry.tool = tool;
     entry.key = key;
     entry.name.SetBytes(name.GetText(), std::min(name.GetByteLength(), entry.name.GetCapacity()));
+    entry.text = entry.name;
     entry.command = command;
     entry.icon = iconId;
     TFailureFrame frame;
@@ -464,6 +465,7 @@ void TToolbarView::BuildFromTBAR(int16_t id, KToolIdList* ids) {
         char shortcut = 0;
         ParseMenuItemText(text, shortcut, raw, true);
         AddTool(tool, key, text, command, tool, ids, -1);
+        if (KToolEntry* entry = FindEntry(tool)) entry->text = raw;
     }
     fTBARId = id;
 }
@@ -795,10 +797,10 @@ void EnableTool(int16_t tool, bool enabled) {
         if (ListedToolbar(i)->HoldsTool(tool, false)) ListedToolbar(i)->SetToolEnabled(tool, enabled);
 }
 
-bool GetToolName(int16_t tool, TString& name, int16_t& command) {
+bool FindToolText(int16_t tool, TString& text, int16_t& command) {
     for (int32_t i = 1; i <= GetToolbarList().Count(); ++i)
         if (const KToolEntry* entry = ListedToolbar(i)->FindEntry(tool)) {
-            name = entry->name;
+            text = entry->text;
             command = entry->command;
             return true;
         }

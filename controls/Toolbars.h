@@ -51,6 +51,7 @@ struct KToolEntry {
     int16_t tool = 0;    ///< also the id of its icon family
     int16_t key = 0;     ///< character that chooses it from the keyboard; 0 for none
     TString255 name;     ///< shown in tool tips
+    TString255 text;     ///< as the 'TBAR' holds it, before its shortcut is taken out of the name
     int16_t command = 0; ///< menu command, `kToolCommand` or `kAlwaysEnabledToolCommand`
     int32_t icon = 0;    ///< icon cache key; 0 draws nothing
     bool enabled = true;
@@ -285,8 +286,9 @@ bool FindToolByKey(int16_t key, int16_t& tool, int16_t& command);
 void SetToolState(int16_t tool, bool enabled, bool marked);
 /// `SetToolEnabled` of every listed toolbar holding the tool.
 void EnableTool(int16_t tool, bool enabled);
-/// The name and command of the tool's entry in the first listed toolbar holding it.
-bool GetToolName(int16_t tool, TString& name, int16_t& command);
+/// The text (as its 'TBAR' holds it) and command of the tool's entry in the first listed
+/// toolbar holding it; false, with both left as they were, when no listed toolbar holds it.
+bool FindToolText(int16_t tool, TString& text, int16_t& command);
 void ResetAllButtonStates();
 void UpdateAllButtonStates();
 /// The new tool while a change is asked; else the first non-zero current tool of the listed

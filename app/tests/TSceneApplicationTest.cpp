@@ -18,6 +18,7 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
 #include "controls/KButton.h"
+#include "controls/KDragTracker.h"
 #include "controls/StandardControls.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
@@ -35,6 +36,8 @@
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/SavedUIDefaults.h"
+#include "image_module/TMovieDocument.h"
+#include "image_module/TPlugInImageDocument.h"
 #include "image_module/TSharedMovieRef.h"
 #include "imaging/tests/MovieTestSupport.h"
 #include "platform/win32/KWinPlatform.h"
@@ -49,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -524,6 +528,64 @@ TEST_F(SceneApplicationDocuments, SceneKindsMakeSceneDocumentsThatBecomeCurrent)
     EXPECT_EQ(nullptr, fApplication->GetMostRecentDocument());
 }
 
+// Every kind the application answers itself, and the movie kinds it takes from the image
+// module: what is made, or what is raised, and the current document afterwards.
+TEST_F(SceneApplicationDocuments, EachKindMakesItsDocumentOrRaisesAndTheCurrentDocumentFollows) {
+    enum class Made { Movie, PlugInImage, Failure };
+    struct Case {
+        int32_t kind;
+        const char* path; ///< null: no file
+        OSType extra;
+        Made made;
+        int16_t failure = 0;
+    };
+    const Case kCases[] = {
+        // The component documents and the browser's are not in the program yet.
+        {12, nullptr, '****', Made::Failure, kDocumentClassMissing},
+        {13, nullptr, '****', Made::Failure, kDocumentClassMissing},
+        {14, nullptr, '****', Made::Failure, kDocumentClassMissing},
+        {25, nullptr, '****', Made::Failure, kDocumentClassMissing},
+        {24, nullptr, 'defo', Made::Failure, kDocumentClassMissing},
+        {24, nullptr, 'link', Made::Failure, kDocumentClassMissing},
+        {24, nullptr, 'post', Made::Failure, kDocumentClassMissing},
+        {24, nullptr, 'treb', Made::Failure, kDocumentClassMissing},
+        {24, nullptr, 'shdr', Made::Failure, kDocumentClassMissing},
+        // The movie kinds make movies, by the file or by a type that names a movie kind; the
+        // image module alone would make an image document for 11.
+        {11, "/images/a.clp", '****', Made::Movie},
+        {22, "/images/a.clp", '****', Made::Movie},
+        {22, nullptr, movie_test::kClipKey, Made::Movie},
+        {11, nullptr, '****', Made::Failure, kNoMovieKind},
+        // Other kinds are the image module's.
+        {6000, nullptr, '****', Made::PlugInImage},
+        {999, nullptr, '****', Made::Failure, -1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", extra " << std::hex << c.extra);
+        // A document made before is current until the next kind is asked for.
+        std::unique_ptr<KDocument> before(fApplication->MakeDocument(kNewSceneKind, nullptr, '****'));
+        ASSERT_EQ(before.get(), fApplication->GetMostRecentDocument());
+        KFileSpec* file = nullptr;
+        if (c.path) {
+            file = NewFileSpec();
+            file->SetPath(c.path, false);
+        }
+        if (c.made == Made::Failure) {
+            EXPECT_FAILURE((void)fApplication->MakeDocument(c.kind, file, c.extra), c.failure);
+            delete file;
+            EXPECT_EQ(nullptr, fApplication->GetMostRecentDocument());
+            continue;
+        }
+        std::unique_ptr<KDocument> document(
+            fApplication->MakeDocument(c.kind, file, c.extra)); // owns the file
+        ASSERT_NE(nullptr, document);
+        EXPECT_EQ(document.get(), fApplication->GetMostRecentDocument());
+        if (c.made == Made::Movie) EXPECT_NE(nullptr, dynamic_cast<TMovieDocument*>(document.get()));
+        if (c.made == Made::PlugInImage)
+            EXPECT_NE(nullptr, dynamic_cast<TPlugInImageDocument*>(document.get()));
+    }
+}
+
 // A render job reads its scene through a scene document made without windows for a copy of the
 // job's file; the job's own changes (a default camera) are discarded without a question.
 TEST_F(SceneApplicationDocuments, RenderJobsGetWindowlessSceneDocumentsForACopyOfTheirFile) {
@@ -654,6 +716,32 @@ TEST_F(SceneApplicationMenus, TheNewSceneCommandSaysWhetherItAsks) {
     EXPECT_TRUE(fBar.FindItem(701)->enabled);
 }
 
+TEST_F(SceneApplicationMenus, MenuSetupRunsOnlyWhileTheApplicationCanInteract) {
+    fApplication = std::make_unique<TSceneApplication>();
+    fBar.AddMenu(10000, {10, 701, 5113, 5114});
+    const auto passes = [this] {
+        const auto count = std::count(fLog.begin(), fLog.end(), "bar BeginSetup");
+        fLog.clear();
+        return count;
+    };
+    fApplication->SetActive(false, false);
+    fApplication->SetupMenusAround();
+    EXPECT_EQ(0, passes()) << "no setup while the program is in the background";
+    fApplication->SetActive(true, false);
+    fApplication->SetupMenusAround();
+    EXPECT_EQ(1, passes());
+}
+
+TEST(IsCreationTool, TheObjectCatalogsToolsAreTheCreationTools) {
+    struct Case {
+        int16_t tool;
+        bool creates;
+    };
+    const Case kCases[] = {{14999, false}, {15000, true}, {15501, true}, {16000, true},
+                           {16001, false}, {9432, false}, {9433, false}, {0, false}};
+    for (const Case& c : kCases) EXPECT_EQ(c.creates, IsCreationTool(c.tool)) << c.tool;
+}
+
 using app_test::SceneApplicationWindows;
 using app_test::TListeningModule;
 
@@ -740,6 +828,84 @@ TEST_F(SceneApplicationWindows, WithTheNewSceneWindowOffANewSceneIsMadeAtOnce) {
     EXPECT_EQ(nullptr, Application().GetFrontModalWindow()) << "nothing asked";
     scene->CloseAndFree();
     EXPECT_EQ(0, Application().GetDocuments().Count());
+}
+
+// A command other than new scene makes the framework's untitled document of its kind; a kind
+// whose document the program cannot make yet opens nothing.
+TEST_F(SceneApplicationWindows, OtherNewCommandsMakeTheirKindOrFailWithoutADocument) {
+    struct Case {
+        int32_t command;
+        bool made;
+    };
+    const Case kCases[] = {{kOtherSceneKind, true}, {kDeformLinkKind, false}, {kFilterBehaviorKind, false}};
+    for (const Case& c : kCases) {
+        if (c.made) {
+            Application().NewDocument(c.command);
+            auto* scene = dynamic_cast<TSceneDocument*>(Application().GetMostRecentDocument());
+            ASSERT_NE(nullptr, scene) << c.command;
+            EXPECT_EQ(c.command, scene->GetDocumentKind());
+            EXPECT_EQ(1, Application().GetDocuments().Count()) << c.command;
+            scene->CloseAndFree();
+        } else {
+            EXPECT_FAILURE(Application().NewDocument(c.command), kDocumentClassMissing);
+            EXPECT_EQ(0, Application().GetDocuments().Count()) << c.command;
+        }
+    }
+}
+
+std::vector<int16_t> gToolsAsked;
+int gSourcesFreed = 0;
+
+class TToolSource final : public KDragSource {
+public:
+    ~TToolSource() override { ++gSourcesFreed; }
+    KView* GetSourceView() override { return nullptr; }
+};
+
+/// A module that offers a drag source for every tool it is asked about, and records the tools.
+class TDraggingModule final : public ModuleBase {
+public:
+    TDraggingModule() : ModuleBase(GetDocumentManager()->NewModuleNumber(true)) {}
+    void AttachObject(TSceneNode*) override {}
+    void InstallViews(KView*) override {}
+    KDragSource* NewDragItem(intptr_t tool) override {
+        gToolsAsked.push_back(int16_t(tool));
+        return new TToolSource;
+    }
+};
+
+TExternalComponent* NewDraggingModule(TComponentInfo*) {
+    return new TDraggingModule;
+}
+
+// The creation tools and the light and camera tools drag new objects: the modules are not asked
+// about them (their new-object source is object creation's); any other tool drags the source an
+// open module offers, which the tracker owns.
+TEST_F(SceneApplicationWindows, ADraggedToolTakesAModulesSourceUnlessItCreatesObjects) {
+    std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', 'drag', '****', 0, 0, 0);
+    record[140] = record[141] = 0; // no tool bar
+    fManager->AddModuleFamily(
+        AddModuleFromRecord(record, &NewDraggingModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+    TModuleRequest request;
+    request.family = 'drag';
+    KWindow* window = Keep(fManager->OpenModuleWindow(request));
+    ASSERT_NE(nullptr, window);
+    struct Case {
+        int16_t tool;
+        bool dragged;
+    };
+    const Case kCases[] = {{9500, true},   {14999, true}, {15000, false}, {15700, false},
+                           {16000, false}, {16001, true}, {9432, false},  {9433, false}};
+    for (const Case& c : kCases) {
+        gToolsAsked.clear();
+        gSourcesFreed = 0;
+        std::unique_ptr<KTracker> tracker(
+            Application().MakeToolDragTracker(window, {0, 0, 20, 20}, c.tool, {5, 5}));
+        EXPECT_EQ(c.dragged, tracker != nullptr) << c.tool;
+        EXPECT_EQ(c.dragged ? std::vector<int16_t>{c.tool} : std::vector<int16_t>{}, gToolsAsked) << c.tool;
+        tracker.reset();
+        EXPECT_EQ(c.dragged ? 1 : 0, gSourcesFreed) << c.tool;
+    }
 }
 
 } // namespace

@@ -347,6 +347,36 @@ TEST(TToolbarView, MenuSetupDisablesToolsUntilTheTargetEnablesThem) {
     EXPECT_FALSE(toolbar->GetGroup(2)[0].enabled) << "no menu enables the command";
 }
 
+TEST(FindToolText, AnswersTheEntryOfTheFirstListedToolbarHoldingTheTool) {
+    constexpr int16_t kLink = 9601, kNowhere = 9999;
+    TToolbarScene scene(
+        {{'TBAR', 128, MainTbar()},
+         {'TBAR', 141,
+          Tbar("Tools:Links", {{kZoom, 0, kToolCommand, "Zoom/elsewhere"},
+                               {kLink, 0, kAlwaysEnabledToolCommand, "Home/https://example.org/x"}})}});
+    scene.NewToolbar(128);
+    scene.NewToolbar(141, {30, 0});
+    struct Case {
+        int16_t tool;
+        bool found;
+        const char* text;
+        int16_t command;
+    };
+    const Case kCases[] = {
+        {kZoom, true, "Zoom", kToolCommand}, // an alternative, and the first toolbar's entry
+        {kNewButton, true, "New/N", kNewCommand},
+        {kLink, true, "Home/https://example.org/x", kAlwaysEnabledToolCommand},
+        {kNowhere, false, "unchanged", 77},
+    };
+    for (const Case& c : kCases) {
+        TString255 text("unchanged");
+        int16_t command = 77;
+        EXPECT_EQ(c.found, FindToolText(c.tool, text, command)) << c.tool;
+        EXPECT_STREQ(c.text, text.GetText()) << c.tool;
+        EXPECT_EQ(c.command, command) << c.tool;
+    }
+}
+
 TEST(NameSharesGroup, ComparesUpToTheColon) {
     struct Case {
         const char* a;
