@@ -59,8 +59,6 @@ constexpr const char* kSceneSettingsWindowClass = "TSceneSettingsWindow";
 constexpr const char* kDiskSpaceText = "Calc Disk Space";
 /// The command whose document kind a revert asks for.
 constexpr int32_t kOpenDocumentKindCommand = 20;
-/// The wait and arrow cursors.
-constexpr int16_t kWaitCursor = 2, kArrowCursor = 1;
 
 /// Shows the wait cursor while it lives.
 class TBusyCursor {

@@ -23,13 +23,8 @@ using controls_detail::ShownStatusBar;
 namespace {
 
 TProgressLook gLook;
-EscapeKeyProbe gEscapeProbe = nullptr;
 /// The active tasks; made on first use, deleted when it empties.
 TPointerList* gRunning = nullptr;
-
-bool EscapePressed() {
-    return gEscapeProbe && gEscapeProbe();
-}
 
 void LeaveRunning(TProgressTask* task) {
     if (!gRunning) return;
@@ -50,12 +45,6 @@ KWindow* FrontWindow() {
 
 TProgressLook& GetProgressLook() {
     return gLook;
-}
-
-EscapeKeyProbe SetEscapeKeyProbe(EscapeKeyProbe probe) {
-    const EscapeKeyProbe previous = gEscapeProbe;
-    gEscapeProbe = probe;
-    return previous;
 }
 
 bool IsProgressRunning() {
@@ -128,7 +117,7 @@ void TProgressTask::Begin() {
     gRunning->Append(this);
     fActive = true;
     fDone = 0;
-    EscapePressed(); // forgets an Escape pressed before the operation began
+    EscapeKeyPressed(); // forgets an Escape pressed before the operation began
 }
 
 void TProgressTask::SetProgress(int32_t done, int32_t total) {
@@ -314,7 +303,7 @@ void TProgressTask::ShowDots() {
 
 void TProgressTask::CheckCancel() {
     if (fInStatusBar) {
-        if (EscapePressed()) Failure(0, kSilentFailureMessage);
+        if (EscapeKeyPressed()) Failure(0, kSilentFailureMessage);
         return;
     }
     fDisplay->ModalStep();

@@ -13,6 +13,7 @@
 
 #include "foundation/TString.h"
 #include "framework/KView.h"
+#include "framework/ModifierKeys.h" // the Escape probe a cancellable task asks
 
 #include <cstdint>
 
@@ -46,12 +47,6 @@ struct TProgressLook {
 };
 /// The process-wide look (main thread).
 TProgressLook& GetProgressLook();
-
-/// Whether Escape went down since the last time it was asked; null answers false. The program
-/// installs the platform's at start-up (controls may not include the platform).
-using EscapeKeyProbe = bool (*)();
-/// Installs the probe; answers the previous one.
-EscapeKeyProbe SetEscapeKeyProbe(EscapeKeyProbe probe);
 
 /// True while any task is between `Begin` and `End`.
 bool IsProgressRunning();

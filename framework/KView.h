@@ -83,8 +83,9 @@ constexpr uint16_t kHelpKey = 5;
 constexpr uint16_t kContextMenuKey = 17;
 /// The help command that opens a topic by its context number (`ShowHelp`).
 constexpr int32_t kHelpTopicCommand = 153;
-/// The arrow cursor (`SetCursorById`).
+/// The arrow and the wait cursor (`SetCursorById`).
 constexpr int16_t kArrowCursor = 1;
+constexpr int16_t kWaitCursor = 2;
 /// The command number of `KContextMenuCommand`.
 constexpr int32_t kContextMenuCommandNumber = 0;
 

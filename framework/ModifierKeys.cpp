@@ -1,4 +1,4 @@
-// framework/ModifierKeys.cpp - the modifier keys held now.
+// framework/ModifierKeys.cpp - the modifier keys held now and the Escape probe.
 #include "framework/ModifierKeys.h"
 
 #include "framework/KPlatform.h"
@@ -17,4 +17,18 @@ bool IsCapsLockOn() {
 }
 bool IsExtraModifierDown() {
     return (GetModifierKeys() & kExtraModifierMask) != 0;
+}
+
+namespace {
+EscapeKeyProbe gEscapeProbe = nullptr;
+} // namespace
+
+EscapeKeyProbe SetEscapeKeyProbe(EscapeKeyProbe probe) {
+    const EscapeKeyProbe previous = gEscapeProbe;
+    gEscapeProbe = probe;
+    return previous;
+}
+
+bool EscapeKeyPressed() {
+    return gEscapeProbe && gEscapeProbe();
 }

@@ -210,8 +210,8 @@ private:
 };
 
 /// A port without a surface: keeps its origin, its clip rectangle and its pen; drawing does
-/// nothing, text measures 0.
-class THeadlessPort final : public KPort {
+/// nothing, text measures 0. Tests derive from it to note what is drawn.
+class THeadlessPort : public KPort {
 public:
     void SetOrigin(int16_t h, int16_t v) override { fOrigin = {h, v}; }
     void GetOrigin(int16_t& h, int16_t& v) override {

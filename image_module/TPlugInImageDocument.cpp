@@ -809,7 +809,19 @@ TTessikCommand::TTessikCommand(KDocument* document)
 }
 
 TTessikCommand::~TTessikCommand() {
-    // A command dropped before it ran still frees its document.
+    // A command dropped before it ran still frees its document, and closes its windows, which
+    // would otherwise stay on the screen showing nothing.
+    if (fDocument) {
+        TFailureFrame frame;
+        try {
+            const TPointerList& windows = fDocument->GetWindows();
+            for (int32_t i = windows.Count(); i >= 1; i = std::min(i - 1, windows.Count()))
+                static_cast<KWindow*>(windows.At(i))->Close();
+            frame.Remove();
+        } catch (const TFailure&) {
+            // The document goes all the same.
+        }
+    }
     delete fDocument;
     --gLiveCommands;
 }

@@ -8,8 +8,10 @@
 #include "framework/Alerts.h"
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
+#include "framework/KWindow.h"
 #include "image_module/TPlugInImageDocument.h"
 #include "image_module/TTessikApplication.h"
+#include "image_module/TTessikView.h"
 #include "imaging/TMovieWriter.h"
 #include "imaging/TPaletteImage.h"
 #include "platform/win32/base/SystemServices.h"
@@ -29,6 +31,12 @@ constexpr TTimeOptions kRenderTimeRestore{7};
 
 /// The deepest pixels whose rows `InterleaveFields` copies.
 constexpr int16_t kMaxFieldDepth = 32;
+
+/// The window of a shown result document; null for a hidden one.
+KWindow* ResultWindow(TPlugInImageDocument* document) {
+    TTessikView* view = document ? document->GetImageView() : nullptr;
+    return view ? view->GetWindow() : nullptr;
+}
 
 } // namespace
 
@@ -60,8 +68,9 @@ void TRenderSession::RenderAnimation() {
         GetMovieFormatFileType(*writer, type, true);
         movieType = type.GetKey();
         fRenderSettings.GetOutputPath(moviePath, fQueueMode != 0);
-        // 3. FIXME: the result window's title is kept as the base title once documents have
-        // windows.
+        // 3.
+        TString255 baseTitle;
+        if (KWindow* window = ResultWindow(fResultDocument)) window->GetTitle(baseTitle);
         int32_t count = time->FrameCount();
         writer->SetFrameCount(count);
         // 4. A stopped queue job continues after the last frame that reached the movie.
@@ -84,8 +93,18 @@ void TRenderSession::RenderAnimation() {
             fScene->SetTime(time->FrameTime(index), &kFrameTimeMove);
             if (fProgress) fProgress->ClearRects();
             fRenderSettings.GetRenderer()->SetScene(fScene->GetTreeRoot());
-            // b. FIXME: the result window's title becomes the base title, " ", index, "/" and
-            // the count once documents have windows.
+            // b. "base i/n"
+            if (KWindow* window = ResultWindow(fResultDocument)) {
+                TString255 title, number;
+                title.Assign(baseTitle);
+                title.AppendChar(' ');
+                number.SetInteger(index);
+                title.Append(number);
+                title.AppendChar('/');
+                number.SetInteger(count);
+                title.Append(number);
+                window->SetTitle(title);
+            }
             // c.
             RenderFrame(Rect16{0, 0, fPixelHeight, fPixelWidth});
             int32_t added = 0;
@@ -105,7 +124,7 @@ void TRenderSession::RenderAnimation() {
             writer->WriteFrame(*fOutputImage, added);
             writer->FinishFrame();
             if (fProgress) fProgress->SetFrame(added);
-            // FIXME: the result view is drawn at once here once documents have views.
+            if (fResultDocument) fResultDocument->DrawImageRect(Rect16{0, 0, fPixelHeight, fPixelWidth});
         }
         // 8.
         firstField.reset();

@@ -6,7 +6,10 @@
 #include "foundation/ResourceFile.h"
 #include "framework/Alerts.h"
 #include "framework/KView.h"
+#include "framework/ModifierKeys.h"
 #include "image_module/TPlugInImageDocument.h"
+#include "image_module/TProgressView.h"
+#include "image_module/TTessikView.h"
 #include "imaging/TPaletteImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "platform/com/ComHeld.h"
@@ -22,6 +25,7 @@
 #include "scene/TScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -59,22 +63,31 @@ void MarkTile(TPaletteImage& image, const Rect16& tile, const TThreadIcon& icon)
     image.WriteRect(Rect32{tile.top, tile.left, tile.bottom, tile.right}, desc, ChannelRange{0, 0, 1});
 }
 
-/// Shows a tile on the result view, on the render process; sent without waiting.
+/// Shows a tile on the result view, on the render process; sent without waiting. The progress
+/// is taken when the call is made: the dispatcher may be gone by the time it runs.
 class TDrawTileCall final : public TMainThreadCall {
 public:
-    TDrawTileCall(const Rect16& tile, TRenderJobListener* listener)
-        : TMainThreadCall(DeleteAfterRun::Yes), fTile(tile), fListener(listener) {}
+    TDrawTileCall(TRenderSession& session, const Rect16& tile, TRenderJobListener* listener, int32_t done,
+                  int32_t total)
+        : TMainThreadCall(DeleteAfterRun::Yes), fSession(session), fTile(tile), fListener(listener),
+          fDone(done), fTotal(total) {}
     intptr_t Execute() override {
-        // FIXME: the tile is drawn on the result view (offset by the region origin) and the
-        // document's progress view shows the pixels done once tiled images draw into views.
+        fSession.DrawFinishedTile(fTile, fDone, fTotal);
         if (fListener) fListener->RedrawStatusView();
         return 0;
     }
 
 private:
+    TRenderSession& fSession;
     Rect16 fTile;
     TRenderJobListener* fListener;
+    int32_t fDone, fTotal;
 };
+
+/// The 'ZOOM' of a zoom level: 2 to the power of the level.
+float ZoomOfLevel(int16_t level) {
+    return std::ldexp(1.0f, level);
+}
 
 } // namespace
 
@@ -128,7 +141,17 @@ void TRenderSession::RenderFrame(const Rect16& rect) {
         fOutputInterface = MakeOutputInterface(fOutputImage);
         if (fRenderRoot) fRenderRoot->GetExtensionInterface();
         if (fRenderCamera) fRenderCamera->GetExtensionInterface();
-        // 5, 6. On the workers, or on the render process itself.
+        // 5, 6. On the workers, or on the render process itself. While they render, a zoom of
+        // the result view reaches the renderer (the callback is set here, on the render
+        // process, for the whole frame, not by each thread for its first tile).
+        auto* zoomView = fResultDocument ? fResultDocument->GetImageView() : nullptr;
+        if (zoomView) zoomView->SetZoomCallback(&ZoomCallback, this);
+        struct ZoomCallbackRemover {
+            TTessikView* view;
+            ~ZoomCallbackRemover() {
+                if (view) view->SetZoomCallback(nullptr, nullptr);
+            }
+        } zoomRemover{zoomView};
         if (threads)
             RenderWithWorkers(count);
         else
@@ -336,8 +359,7 @@ void TRenderSession::RenderTiles() {
     Vector2 origin;
     float scale = 0;
     GetFilmMapping(origin, scale);
-    // 2. FIXME: the result view's zoom callback is installed (and removed after each tile) once
-    // documents have image views.
+    // 2. The result view's zoom callback is set by `RenderFrame` for the whole frame.
     // 3. The output and the buffers.
     renderer.SetOutput(fOutputInterface);
     if (fGBuffers.HasImages() || HasExtraChannels(fRenderSettings)) {
@@ -400,7 +422,10 @@ void TRenderSession::RenderTile(TRendererComponent& renderer, const Rect16& tile
     // c. A view shows which thread took the tile.
     if (fResultView && icon && fOutputImage) {
         MarkTile(*fOutputImage, tile, *icon);
-        (new TDrawTileCall(tile, nullptr))->Perform(TMainThreadCall::Marshal::Yes, Waiting::No);
+        int32_t done = 0, total = 0;
+        fDispatcher->GetProgress(done, total);
+        (new TDrawTileCall(*this, tile, nullptr, done, total))
+            ->Perform(TMainThreadCall::Marshal::Yes, Waiting::No);
     }
     // d. The renderer's own time: the ticks of the tile less those it spent idle.
     const uint32_t start = TickCount();
@@ -409,11 +434,37 @@ void TRenderSession::RenderTile(TRendererComponent& renderer, const Rect16& tile
     const uint32_t idleGrowth = renderer.GetIdleTicks() - idle;
     fRenderTicks.fetch_add(int32_t(TickCount() - start - idleGrowth), std::memory_order_relaxed);
     // e, f.
-    if (fResultView) (new TDrawTileCall(tile, tileListener))->Perform(TMainThreadCall::Marshal::Yes, Waiting::No);
+    if (fResultView) {
+        int32_t done = 0, total = 0;
+        fDispatcher->GetProgress(done, total);
+        (new TDrawTileCall(*this, tile, tileListener, done, total))
+            ->Perform(TMainThreadCall::Marshal::Yes, Waiting::No);
+    }
     // g.
     if (fProgress) fProgress->Remove(tile);
     // h.
     if (fQueueMode) CheckPeriodicSave();
+}
+
+void TRenderSession::DrawFinishedTile(const Rect16& tile, int32_t done, int32_t total) {
+    if (fResultDocument) {
+        if (!fResultDocument->GetImageView()) return;
+        fResultDocument->DrawImageRect(tile);
+        if (TProgressView* progress = fResultDocument->GetProgressView()) progress->SetProgress(done, total);
+        return;
+    }
+    // A region of a view: the tile of the output image where the region lies in it.
+    if (!fResultView || !fOutputImage || !fResultView->Focus(true, nullptr)) return;
+    KPort* port = fResultView->GetPort();
+    if (!port) return;
+    const Rect16 destination{int16_t(tile.top + fRegionOrigin.v), int16_t(tile.left + fRegionOrigin.h),
+                             int16_t(tile.bottom + fRegionOrigin.v), int16_t(tile.right + fRegionOrigin.h)};
+    fOutputImage->Draw(*port, Rect32{tile.top, tile.left, tile.bottom, tile.right}, destination, 5, false);
+}
+
+void TRenderSession::ZoomCallback(int16_t level, void* session) {
+    const float zoom = ZoomOfLevel(level);
+    static_cast<TRenderSession*>(session)->SetRendererParameter('ZOOM', &zoom);
 }
 
 uint8_t TRenderSession::RenderProgressCallback(int16_t percent, void* data) {
@@ -427,13 +478,15 @@ uint8_t TRenderSession::RenderProgressCallback(int16_t percent, void* data) {
         }
         if (IsMainOSThread()) {
             CoYieldBackground(0);
+            // The user stops a render through its window, or with Escape when it has none.
             if (session.fResultDocument) {
                 if (session.fResultDocument->TakeStopRequest()) session.RaiseAbortFlag(kStoppedByUser);
+            } else if (EscapeKeyPressed()) {
+                session.RaiseAbortFlag(kStoppedByUser);
             }
-            // FIXME: without a result document an Escape press stops the render, and a non-zero
-            // percentage shows on the document's progress view, once the framework tells Escape
-            // presses and documents have progress views.
-            (void)percent;
+            if (percent != 0 && session.fResultDocument)
+                if (TProgressView* progress = session.fResultDocument->GetProgressView())
+                    progress->SetProgress(percent, 100);
         }
         session.TestAbort();
         return uint8_t(0);

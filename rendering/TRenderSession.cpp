@@ -12,9 +12,12 @@
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
+#include "framework/KView.h"
+#include "framework/ModifierKeys.h"
 #include "image_module/ModuleProcesses.h"
 #include "image_module/TPlugInImageDocument.h"
 #include "image_module/TTessikApplication.h"
+#include "image_module/TTessikView.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TMovieWriter.h"
 #include "imaging/TPaletteImage.h"
@@ -175,6 +178,18 @@ TRenderSession::~TRenderSession() {
     if (fResultDocument) {
         TPlugInImageDocument* document = fResultDocument;
         fResultDocument = nullptr;
+        // A shown document takes its window with it, asking nothing.
+        document->SetActivity(TImageDocument::kActivityIdle);
+        document->SetChangeCount(0);
+        if (document->GetImageView()) {
+            TFailureFrame frame;
+            try {
+                document->Close();
+                frame.Remove();
+            } catch (const TFailure&) {
+                // The document goes all the same: its scene is going.
+            }
+        }
         delete document;
     }
     DisposeCriticalSection(fSaveLock);
@@ -209,7 +224,7 @@ void TRenderSession::StartRender(TRenderSettings& settings, bool show, bool sync
     // 6. The result document and its image.
     CreateResultDocument(show);
     fOutputImage = fResultDocument->GetImage();
-    fResultView = nullptr; // FIXME: the document's image view once documents have windows.
+    fResultView = fResultDocument->GetImageView();
     fRegionOrigin = Point16{};
     fPixelWidth = int16_t(fOutputImage->GetWidth());
     fPixelHeight = int16_t(fOutputImage->GetHeight());
@@ -326,8 +341,8 @@ int32_t TRenderSession::EstimateRenderTime(TRenderSettings& settings) {
         AlertMessage(text);
         return 0;
     }
-    // 2. FIXME: the Escape key state is read once here (clearing it) once the framework tells
-    // Escape presses.
+    // 2. An Escape pressed before the estimate does not stop its renders.
+    (void)EscapeKeyPressed();
     fEstimating = 1;
     fQuietClose = 1;
     struct Flags {
@@ -355,6 +370,11 @@ int32_t TRenderSession::EstimateRenderTime(TRenderSettings& settings) {
     fResultDocument = nullptr;
     fRenderTicks.store(0, std::memory_order_relaxed);
     double frames = 1;
+    // The wait cursor shows while the sample renders run.
+    struct WaitCursor {
+        WaitCursor() { SetCursorById(kWaitCursor); }
+        ~WaitCursor() { SetCursorById(kArrowCursor); }
+    } waitCursor;
     TFailureFrame frame;
     try {
         // 5. Four samples over the time range of an animation, else one still.
@@ -379,7 +399,6 @@ int32_t TRenderSession::EstimateRenderTime(TRenderSettings& settings) {
             if (KApplicationServices* application = GetApplicationServices())
                 application->ReportFailure(failure.Number(), failure.Message());
     }
-    // FIXME: the busy cursor shown during the renders is removed here once it exists.
     fEstimateWidth = fEstimateHeight = 0;
     if (fResultDocument) ReleaseResultDocument();
     fResultDocument = previous;
@@ -607,8 +626,12 @@ void TRenderSession::CreateResultDocument(bool show) {
             TString255 name;
             document->MakeUntitledName(name);
             document->SetName(name);
-            // FIXME: the shown document opens its window (and the window menu is rebuilt) once
-            // documents have windows.
+            // NOTE: a queue job renders with no window ("without the user"): its document is
+            // saved and let go as soon as the frame is done.
+            if (!fQueueMode) {
+                document->ShowWithName(name);
+                if (KApplication* application = GetApplication()) application->InvalidateWindowMenu();
+            }
         }
         frame.Remove();
     } catch (const TFailure& failure) {
@@ -624,10 +647,22 @@ void TRenderSession::SetSaveFormat() {
                                    false, true);
 }
 
+void TRenderSession::FinishResultDocument() {
+    TPlugInImageDocument* document = fResultDocument;
+    if (!document || !document->GetImageView()) return ReleaseResultDocument();
+    // A shown result stays in its window, now the user's.
+    fResultDocument = nullptr;
+    fOutputImage = nullptr;
+    fResultView = nullptr;
+    document->SetActivity(TImageDocument::kActivityIdle);
+    document->RedrawImage();
+}
+
 void TRenderSession::ReleaseResultDocument() {
     TPlugInImageDocument* document = fResultDocument;
     fResultDocument = nullptr;
     fOutputImage = nullptr;
+    fResultView = nullptr;
     if (!document) return;
     document->SetActivity(TImageDocument::kActivityIdle);
     document->SetChangeCount(0);
@@ -664,12 +699,14 @@ void TRenderSession::RenderProcessMain(int32_t processId, void* data) {
             session.fOutputImage->EraseRect(
                 Rect32{0, 0, session.fOutputImage->GetHeight(), session.fOutputImage->GetWidth()});
         }
-        // 4. FIXME: the result view is focused for drawing once documents have windows.
+        // 4.
+        if (session.fResultView) session.fResultView->Focus(true, nullptr);
         if (session.fRenderCamera) session.fRenderCamera->SetPixelAspect(session.fRenderSettings.GetPixelRatio());
         // 5.
         session.Render();
-        // 6. The document is done: without a view it goes (a queue still went with its save).
-        if (session.fResultDocument) session.ReleaseResultDocument();
+        // 6. The document is done: a shown one stays in its window, a hidden one goes (a queue
+        // still went with its save).
+        if (session.fResultDocument) session.FinishResultDocument();
         session.fOutputImage = nullptr;
         // 7.
         if (progress) progress->Reset();
@@ -679,9 +716,10 @@ void TRenderSession::RenderProcessMain(int32_t processId, void* data) {
     } catch (const TFailure& failure) {
         if (session.fRenderCamera) session.fRenderCamera->SetPixelAspect(1.0f);
         session.fRenderCamera = nullptr;
-        // The document of a render that failed before its still was taken care of goes too: no
-        // window holds it, and a later render must not find it half-made.
-        if (session.fResultDocument) session.ReleaseResultDocument();
+        // The document of a render that failed before its still was taken care of: a shown one
+        // keeps what was rendered in its window; a hidden one goes, so that a later render does
+        // not find it half-made.
+        if (session.fResultDocument) session.FinishResultDocument();
         session.fOutputImage = nullptr;
         Failure(failure.Number(), failure.Message());
     }
@@ -779,6 +817,8 @@ void TRenderSession::RenderStill() {
                 file->SetPath(path.GetText(), false);
                 handler->SetFileSpec(file.release());
             }
+            // Saved: closing its window asks nothing, unless it is only a scratch copy.
+            fResultDocument->SetChangeCount(0);
             if (fRenderSettings.GetOutputOption() == kOutputNamedAfterDocument) {
                 fResultDocument->SetRenderOutput(true);
                 fResultDocument->SetRenderOutputName(name);
@@ -804,8 +844,8 @@ void TRenderSession::RenderStill() {
             }
         }
         if (fQuietClose && fResultDocument) fResultDocument->SetChangeCount(0);
-        // Without a window to hold it, the document goes with the failed render.
-        ReleaseResultDocument();
+        // A shown document keeps the partial picture in its window; a hidden one goes.
+        FinishResultDocument();
         Failure(failure.Number(), failure.Message());
     }
 }

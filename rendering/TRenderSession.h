@@ -317,6 +317,12 @@ public:
     static void RenderThreadProc(TRenderSession* session);
     /// The progress function given to the renderer; raises 1638 when the render is to stop.
     static uint8_t RenderProgressCallback(int16_t percent, void* session);
+    /// Shows a finished tile, on the render process: a result document draws it from its image
+    /// into its image view and shows `done` of `total` pixels on its progress view; otherwise
+    /// the output image's tile is drawn onto the result view, offset by the region origin.
+    void DrawFinishedTile(const Rect16& tile, int32_t done, int32_t total);
+    /// The result view's zoom callback: the renderer's 'ZOOM' becomes 2 to the power `level`.
+    static void ZoomCallback(int16_t level, void* session);
 
     // G-buffers and post-render filters ---------------------------------------------------------
 
@@ -350,6 +356,9 @@ private:
     /// Gives the document back to the image module: status 1, unchanged, closed and freed by a
     /// posted command; the session forgets it.
     void ReleaseResultDocument();
+    /// Ends the session's hold on the document: one with an image view stays open (status 1,
+    /// redrawn); one without is released (`ReleaseResultDocument`). The session forgets it.
+    void FinishResultDocument();
     /// The file a still is written to and read back from: the output path (queue mode passed
     /// on), named by the output file type unless its extension names that type already (as
     /// ".png" names 'PNG'): when the format plug-in names a file type, the type's extension as

@@ -5,7 +5,11 @@
 
 #include "components/TPlugInModule.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDocument.h"
+#include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
+#include "image_module/TPlugInImageDocument.h"
+#include "image_module/TTessikView.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TMovieWriter.h"
 #include "rendering/TMovieOpenCommand.h"
@@ -301,6 +305,31 @@ TEST(RenderAnimation, TwoSecondsAtSixFramesPerSecondHandTheWriterTwelveFramesAtT
     EXPECT_EQ(environment.Scene().GetTime(), 777) << "the scene's time before the render comes back";
     EXPECT_EQ(session.GetResultDocument(), nullptr);
     EXPECT_FALSE(session.IsRendering());
+}
+
+TEST(RenderAnimation, AShownAnimationTitlesItsResultWindowWithTheFrameOfTheCount) {
+    TAnimationEnvironment environment;
+    TRenderSession session(&environment.Scene());
+    TRenderSettings settings;
+    environment.AnimationSettings(settings, 0, 600, 6, false);
+    std::vector<std::string> titles;
+    gWriterLog.onFrame = [&](int32_t) {
+        TPlugInImageDocument* document = session.GetResultDocument();
+        KWindow* window =
+            document && document->GetImageView() ? document->GetImageView()->GetWindow() : nullptr;
+        TString255 title;
+        if (window) window->GetTitle(title);
+        titles.push_back(title.GetText());
+    };
+    ResetUntitledCounterForTesting();
+    EXPECT_NO_FAILURE(session.StartRender(settings, true, true, 0));
+    gWriterLog.onFrame = nullptr;
+    TString255 untitled;
+    ResetUntitledCounterForTesting();
+    TPlugInImageDocument(nullptr, nullptr, false).MakeUntitledName(untitled);
+    const std::string base = untitled.GetText();
+    EXPECT_EQ(titles, (std::vector<std::string>{base + " 1/2", base + " 2/2"}));
+    EXPECT_EQ(session.GetResultDocument(), nullptr) << "the movie is opened in its place";
 }
 
 TEST(RenderAnimation, WithFieldsAFrameIsTwoRendersHalfAFrameApartWithTheEvenRowsFromTheFirst) {

@@ -6,6 +6,8 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "framework/KDocument.h"
+#include "framework/KView.h"
+#include "framework/ModifierKeys.h"
 #include "image_module/TPlugInImageDocument.h"
 #include "platform/winapi/Clock.h"
 #include "rendering/TRenderProgress.h"
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TRenderSessionTestFile {
@@ -362,6 +365,49 @@ TEST(TRenderSession, ASaveThatFailsHalfWayLeavesThePreviousOutputAsItWas) {
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
             others += entry.path().filename().string()[0] == '.';
         EXPECT_EQ(others, 0) << c.name;
+    }
+}
+
+// Escape stops a render that has no result document to stop it through (a region of a view) at
+// its next progress call; an Escape pressed before an estimate is cleared and stops nothing, and
+// the estimate's renders show the wait cursor.
+TEST(TRenderSession, EscapeStopsARenderWithoutAResultDocumentButNotAnEstimateWhichShowsTheWaitCursor) {
+    static bool sEscape = false;
+    const EscapeKeyProbe previous = SetEscapeKeyProbe([] { return std::exchange(sEscape, false); });
+    struct PutBack {
+        EscapeKeyProbe probe;
+        ~PutBack() { SetEscapeKeyProbe(probe); }
+    } putBack{previous};
+    TSessionEnvironment environment;
+    {
+        TRenderSession session(&environment.Scene());
+        TRenderSettings settings;
+        TSessionEnvironment::StillSettings(settings, 256, 192, kPngType, environment.File("region.png"));
+        TRenderProgress progress;
+        progress.Reset();
+        sEscape = true;
+        (void)CatchRaisedFailure([&] {
+            session.RenderImage(nullptr, environment.Scene().GetTreeRoot(), Rect16{0, 0, 192, 256},
+                                BBox2{{-1, -0.75f}, {1, 0.75f}}, settings, nullptr, &progress);
+        });
+        EXPECT_EQ(gLog.Rects().size(), 1u) << "stopped after the first tile of 12";
+        EXPECT_TRUE(session.IsAborted());
+    }
+    gLog.Clear();
+    {
+        TRenderSession session(&environment.Scene());
+        TRenderSettings settings;
+        TSessionEnvironment::StillSettings(settings, 128, 128, kPngType, environment.File("estimate.png"));
+        auto* platform = dynamic_cast<THeadlessPlatform*>(GetPlatform());
+        ASSERT_NE(platform, nullptr);
+        int16_t cursorWhileRendering = 0;
+        gLog.onTile = [&](const Rect16&, int) { cursorWhileRendering = platform->GetCursorId(); };
+        sEscape = true; // pressed before the estimate began
+        session.EstimateRenderTime(settings);
+        EXPECT_EQ(gLog.Rects().size(), 1u) << "the estimate's one reduced tile was rendered";
+        EXPECT_FALSE(sEscape);
+        EXPECT_EQ(cursorWhileRendering, kWaitCursor);
+        EXPECT_EQ(platform->GetCursorId(), kArrowCursor) << "the wait cursor goes with the estimate";
     }
 }
 

@@ -1,0 +1,107 @@
+// program/tests/userpath/RenderFlows.cpp: rendering as a user meets it today. A scene file added
+// to the render queue and launched is rendered into a still beside it, named after the scene
+// with the extension of the image type the scene's settings ask for.
+//
+// NOTE: Render > Render stays dimmed while no scene window exists: a scene document reaches the
+// menus only through its windows, and the 3D window and the organiser are not built yet. Its
+// result window is covered by the render session's tests until a flow can choose the command.
+#include "program/tests/userpath/FlowRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace RenderFlowsFile {
+
+using namespace userpath;
+
+constexpr MenuTitle kRenderMenu{"Render", {222, 27}};
+constexpr Point kRenderQueueItem{260, 157}; // Render > Render Queue
+// In the Batch Queue window, from its frame's bottom-left: Add... and Launch.
+constexpr Point kAddFromBottomLeft{51, -29};
+constexpr Point kLaunchFromBottomLeft{403, -29};
+// The Launch button's caption, around its middle: black once the button is enabled.
+constexpr Rect kLaunchCaption{-18, -5, 18, 5};
+// In the File Selector, from its frame's top-left: the first file of its list; from its top-right:
+// Add and Close.
+constexpr Point kFirstFileFromTopLeft{44, 80};
+constexpr Rect kSelectedFiles{15, 254, 340, 320}; // the Selected Files list, from the top-left
+constexpr Point kAddFromTopRight{-62, 247};
+constexpr Point kCloseFromTopRight{-62, 43};
+
+// The smallest scene file the program reads: a header and an empty scene, whose render settings
+// are the defaults (a still named after the scene, 'BMP').
+void WriteEmptyScene(const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "3DC {\r\n vs \"5.0\"\r\n}\r\nsc {\r\n}\r\n";
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+void AQueuedSceneIsRenderedIntoAStillBesideIt(FlowRun& run) {
+    const std::filesystem::path scene = run.Home() / "empty.tsc", still = run.Home() / "empty.bmp";
+    WriteEmptyScene(scene);
+    run.Start();
+    run.Click(kRenderMenu.at, "the Render menu's title");
+    run.WaitFor(kMenuArea, "the Render menu drawn below its title",
+                [&](const Picture& p) { return MenuShown(p, kRenderMenu); });
+    run.Click(kRenderQueueItem, "Render Queue in the Render menu");
+    const ActiveWindow queue = run.WaitForNewWindow({run.Threads().frame}, "the Batch Queue window");
+    const Point bottomLeft{queue.frame.left, queue.frame.bottom};
+    run.Click(bottomLeft + kAddFromBottomLeft, "Add... in the Batch Queue window");
+    const ActiveWindow chooser =
+        run.WaitForNewWindow({queue.frame, run.Threads().frame}, "the File Selector");
+    // The selector lists the files of the user's home folder: the scene is the first.
+    const Point topLeft{chooser.frame.left, chooser.frame.top};
+    run.Click(topLeft + kFirstFileFromTopLeft, "the first file in the File Selector's list");
+    run.WaitForStill(chooser.frame);
+    const Point topRight{chooser.frame.right, chooser.frame.top};
+    run.Click(topRight + kAddFromTopRight, "Add in the File Selector");
+    const Rect selected{topLeft.x + kSelectedFiles.left, topLeft.y + kSelectedFiles.top,
+                        topLeft.x + kSelectedFiles.right, topLeft.y + kSelectedFiles.bottom};
+    run.WaitFor(selected, "the scene's path in the Selected Files list",
+                [&](const Picture& p) -> std::string {
+                    const double white = p.ShareOf(0xFFFFFF, selected);
+                    return white < 0.99 ? std::string() : "the list is " + Percent(white) + " white";
+                });
+    run.Click(topRight + kCloseFromTopRight, "Close in the File Selector");
+    run.WaitFor(kBelowMenuBar, "the File Selector gone, the Batch Queue window active again",
+                [&](const Picture& p) -> std::string {
+                    for (const ActiveWindow& w : p.FindActiveWindows(kBelowMenuBar))
+                        if (w.frame == queue.frame) return {};
+                    return "the Batch Queue window's caption is not active";
+                });
+    // The queue's buttons follow its list when the window is set up again: Launch is enabled
+    // only then.
+    const Point launch = bottomLeft + kLaunchFromBottomLeft;
+    const Rect caption = kLaunchCaption.Offset(launch);
+    run.WaitFor(caption, "the Launch button enabled", [&](const Picture& p) -> std::string {
+        const double ink = p.ShareOf(0x000000, caption);
+        return ink > 0.05 ? std::string() : "its caption is " + Percent(ink) + " black";
+    });
+    run.Click(launch, "Launch in the Batch Queue window");
+    // The still appears beside the scene once the job has saved it.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!std::filesystem::exists(still)) {
+        run.ExpectRunning("while the queue renders " + scene.string());
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::string found;
+            for (const auto& entry : std::filesystem::directory_iterator(run.Home()))
+                found += " " + entry.path().filename().string();
+            run.Fail("expected the still " + still.string() + ", but the folder holds" + found);
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+const Flow kFlows[] = {
+    {"AQueuedSceneIsRenderedIntoAStillBesideIt", AQueuedSceneIsRenderedIntoAStillBesideIt},
+};
+
+USERPATH_FLOWS(Render, kFlows);
+
+} // namespace RenderFlowsFile
