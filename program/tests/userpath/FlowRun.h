@@ -409,3 +409,10 @@ inline std::string FlowTestName(const testing::TestParamInfo<FlowAtSpeed>& info)
         group, UserPath,                                                                                     \
         testing::Combine(testing::ValuesIn(flows), testing::Values(Speed::Instant, Speed::Held)),            \
         userpath::FlowTestName)
+
+/// Runs the flows of the table `flows` at the one speed `speed` only: for flows whose check does
+/// not depend on how a click is made (the menu walk chooses hundreds of items).
+#define USERPATH_FLOWS_AT(group, flows, speed)                                                               \
+    INSTANTIATE_TEST_SUITE_P(group, UserPath,                                                                \
+                             testing::Combine(testing::ValuesIn(flows), testing::Values(speed)),             \
+                             userpath::FlowTestName)

@@ -513,6 +513,8 @@ const Flow kFlows[] = {
     {"WalkHelp", WalkPart<kHelp>},
 };
 
-USERPATH_FLOWS(MenuWalk, kFlows);
+// Whether a command ends the program does not depend on how its item is clicked: each walk runs
+// at one speed, quick clicks, the harder case for the controls.
+USERPATH_FLOWS_AT(MenuWalk, kFlows, Speed::Instant);
 
 } // namespace MenuWalkFlowsFile
