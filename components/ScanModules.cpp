@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -141,6 +142,13 @@ private:
 
 constexpr int16_t kExtensionFolderNameList = 9950;
 
+// The extension folder is a folder of the program's own: its name from the resources may not
+// lead anywhere else (no separator, not "." or "..").
+bool IsPlainFolderName(const std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos;
+}
+
 } // namespace
 
 bool ScanExtensionModules(const char* programFolder, const TDynamicArray* filter) {
@@ -155,7 +163,7 @@ bool ScanExtensionModules(const char* programFolder, const TDynamicArray* filter
 
     TString255 name;
     GetIndexedString(name, kExtensionFolderNameList, 1);
-    if (!programFolder || name.GetByteLength() == 0) return false;
+    if (!programFolder || !IsPlainFolderName(name.GetText())) return false;
     std::string folder(programFolder);
     if (folder.empty() || folder.back() != '/') folder += '/';
     folder += name.GetText();

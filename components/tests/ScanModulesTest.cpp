@@ -127,6 +127,7 @@ TEST(ScanExtensionModules, ReadsItsInputsFromTheProgramResources) {
     TempFolder programFolder("program");
     fs::create_directories(programFolder.File("Ext"));
     CopyTestModuleWithResourceFile(programFolder.File("Ext/TestModule.so"));
+    const std::string climbing = "../" + fs::path(programFolder.Path()).filename().string() + "/Ext";
     struct Case {
         std::vector<resource_test::Resource> replaced;
         std::vector<OSType> removed;
@@ -139,6 +140,9 @@ TEST(ScanExtensionModules, ReadsItsInputsFromTheProgramResources) {
         {{{'APIL', 1000, Longs({1, 'lite', 3})}}, {}, true, false, 1003}, // below the family's minimum
         {{{'STR#', 9950, resource_test::StringList({"Other"})}}, {}, false, false, 0},
         {{}, {'STR#'}, false, false, 0}, // no folder name: nothing is scanned
+        // A name that leaves the program's folder (here back into it) is no folder name.
+        {{{'STR#', 9950, resource_test::StringList({climbing.c_str()})}}, {}, false, false, 0},
+        {{{'STR#', 9950, resource_test::StringList({".."})}}, {}, false, false, 0},
     };
     for (const Case& c : cases) {
         component_test::TProgramResources program(ProgramResourcesWith(c.replaced, c.removed));
