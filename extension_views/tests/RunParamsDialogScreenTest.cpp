@@ -12,6 +12,7 @@
 #include "controls/KPlatformDlogView.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/tests/ParameterDialogScreen.h"
+#include "extension_api/tests/ResourceTestModuleHost.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "extension_views/ExtensionViews.h"
 #include "extension_views/TComponentView.h"
@@ -46,17 +47,8 @@ protected:
         InstallExtensionAPI();
         InstallExtensionViews();
         fRegistry = CreateComponentRegistry();
-        fRegistry->RegisterFamily(
-            "Test", kParamTestFamily, nullptr,
-            +[]() -> TExternalComponent* { return new TExternalComponent; }, 'void', nullptr);
-        auto* module = new TPlugInModule(TESSERA_RESOURCE_TEST_MODULE);
-        fRegistry->AdoptModule(module);
-        const TApiLevel levels[] = {{kParamTestFamily, 2}, {'view', 1}};
-        TScanContext context;
-        context.registry = fRegistry;
-        context.levels = levels;
-        context.hostVersion = 5;
-        LoadModuleComponentsFromFile(module, context);
+        extension_test::RegisterResourceTestModule(
+            *fRegistry, +[]() -> TExternalComponent* { return new TExternalComponent; });
         fLibrary = dlopen(TESSERA_RESOURCE_TEST_MODULE, RTLD_NOW);
         ASSERT_NE(nullptr, fLibrary);
         fCalls = reinterpret_cast<ParamTestCallsFunction>(dlsym(fLibrary, "ParamTestComponentCalls"));

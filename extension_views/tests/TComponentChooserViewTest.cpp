@@ -15,6 +15,7 @@
 #include "controls/KStaticText.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extension_api/tests/ResourceTestModuleHost.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "extension_views/ExtensionViews.h"
 #include "extension_views/TCompListView.h"
@@ -100,16 +101,8 @@ protected:
         fRegistry->AddBuiltInComponent(kLetters, "Beta", 'bbbb', &NewTestComponent, nullptr, nullptr, 0);
         fRegistry->AddBuiltInComponent(kLetters, "Alpha", 'aaaa', &NewTestComponent, nullptr, nullptr, 0);
         fRegistry->AddAlias(kLetters, 'cccc', 'bbbb');
-        fRegistry->RegisterFamily("Test", kParamTestFamily, nullptr,
-                                  +[]() -> TExternalComponent* { return new TTestComponent; }, 'void', nullptr);
-        auto* module = new TPlugInModule(TESSERA_RESOURCE_TEST_MODULE);
-        fRegistry->AdoptModule(module);
-        const TApiLevel levels[] = {{kParamTestFamily, 2}, {'view', 1}};
-        TScanContext context;
-        context.registry = fRegistry;
-        context.levels = levels;
-        context.hostVersion = 5;
-        LoadModuleComponentsFromFile(module, context);
+        extension_test::RegisterResourceTestModule(
+            *fRegistry, +[]() -> TExternalComponent* { return new TTestComponent; });
     }
     void TearDown() override {
         delete fTree;

@@ -14,6 +14,7 @@
 #include "controls/KPlatformDlogView.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extension_api/tests/ResourceTestModuleHost.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "extension_views/ExtensionViews.h"
 #include "foundation/TColor.h"
@@ -61,16 +62,8 @@ protected:
         InstallExtensionAPI();
         InstallExtensionViews();
         fRegistry = CreateComponentRegistry();
-        fRegistry->RegisterFamily("Test", kParamTestFamily, nullptr,
-                                  +[]() -> TExternalComponent* { return new TExternalComponent; }, 'void', nullptr);
-        auto* module = new TPlugInModule(TESSERA_RESOURCE_TEST_MODULE);
-        fRegistry->AdoptModule(module);
-        const TApiLevel levels[] = {{kParamTestFamily, 2}, {'view', 1}};
-        TScanContext context;
-        context.registry = fRegistry;
-        context.levels = levels;
-        context.hostVersion = 5;
-        LoadModuleComponentsFromFile(module, context);
+        auto* module = extension_test::RegisterResourceTestModule(
+            *fRegistry, +[]() -> TExternalComponent* { return new TExternalComponent; });
         fRegistry->AddPlugInComponent(kParamTestFamily, "No dialog", 'pvw ', module, &IID_IComponentMain,
                                       &CLSID_ParamTestComponent, nullptr, nullptr, 0);
         fRegistry->FindComponent(kParamTestFamily, 'pvw ')->SetResourceID(kParamTestViewMapID);

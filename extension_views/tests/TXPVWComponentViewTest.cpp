@@ -18,6 +18,7 @@
 #include "controls/TSlider.h"
 #include "controls/tests/FieldScreenSupport.h"
 #include "extension_api/ExtensionAPI.h"
+#include "extension_api/tests/ResourceTestModuleHost.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "extension_views/ExtensionViews.h"
 #include "foundation/AppContext.h"
@@ -53,16 +54,8 @@ protected:
         InstallExtensionAPI();
         InstallExtensionViews(); // registers the view class too
         fRegistry = CreateComponentRegistry();
-        fRegistry->RegisterFamily("Test", kParamTestFamily, nullptr,
-                                  +[]() -> TExternalComponent* { return new TExternalComponent; }, 'void', nullptr);
-        auto* module = new TPlugInModule(TESSERA_RESOURCE_TEST_MODULE);
-        fRegistry->AdoptModule(module);
-        const TApiLevel levels[] = {{kParamTestFamily, 2}, {'view', 1}};
-        TScanContext context;
-        context.registry = fRegistry;
-        context.levels = levels;
-        context.hostVersion = 5;
-        LoadModuleComponentsFromFile(module, context);
+        extension_test::RegisterResourceTestModule(
+            *fRegistry, +[]() -> TExternalComponent* { return new TExternalComponent; });
     }
     void TearDown() override {
         delete fView;
