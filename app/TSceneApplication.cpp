@@ -35,6 +35,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KDockManager.h"
 #include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
@@ -77,13 +78,8 @@ void TImportExportEntry::Read(const void* data, uint32_t size) {
     ReadLong(stream, flagBits);
     ReadOSType(stream, code);
     flags = static_cast<uint32_t>(flagBits);
-    TPointerList types;
-    struct DeleteTypes {
-        TPointerList& list;
-        ~DeleteTypes() {
-            for (int32_t i = 1; i <= list.Count(); ++i) delete static_cast<KFileType*>(list.At(i));
-        }
-    } deleteTypes{types};
+    KFileTypeRecords records;
+    TPointerList& types = records.List();
     ReadFileTypeList(stream, types);
     if (types.Count() != 1) Failure(-1, 0);
     fileType.CopyFrom(*static_cast<KFileType*>(types.At(1)));

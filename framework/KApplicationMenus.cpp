@@ -39,21 +39,6 @@ constexpr int16_t kPopupMenuId = 128;
 
 bool gInstallingMenuBar = false;
 
-// The file-type records a list was filled with; they go with the list.
-class FileTypeRecords {
-public:
-    FileTypeRecords() = default;
-    ~FileTypeRecords() {
-        for (int32_t i = 1; i <= fList.Count(); ++i) delete static_cast<KFileType*>(fList.At(i));
-    }
-    FileTypeRecords(const FileTypeRecords&) = delete;
-    FileTypeRecords& operator=(const FileTypeRecords&) = delete;
-    TPointerList& List() { return fList; }
-
-private:
-    TPointerList fList;
-};
-
 // The open dialog's hook: the application answers.
 intptr_t ForwardOpenDialogHook(void* application, intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
     return static_cast<KApplication*>(application)->OpenDialogHook(a, b, c, d);
@@ -383,7 +368,7 @@ bool KApplication::DoOpenDialog(int32_t kind, TPointerList& files, OSType& type,
     FileSpecHolder file(NewFileSpec(kind));
     bool chosen = false;
     {
-        FileTypeRecords types;
+        KFileTypeRecords types;
         ChooseFileType(kind, types.List(), type);
         chosen = fSystem->ChooseFileToOpen(kind, *file, types.List(), type, false, hook, hookData, extra);
         SetSaveFileType(type);

@@ -270,3 +270,7 @@ void KFileTypeFilter::Prepare() {
     }
     fFileType = FindFileTypeByKey(gFileTypes, fKey);
 }
+
+KFileTypeRecords::~KFileTypeRecords() {
+    for (int32_t i = 1; i <= fList.Count(); ++i) delete static_cast<KFileType*>(fList.At(i));
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/TDynamicArray.h"
+#include "foundation/TPointerList.h"
 #include "foundation/TString.h"
 
 #include <cstdint>
@@ -66,6 +67,19 @@ TPointerList* GetFileTypeTable();
 TPointerList& InitPointerList();
 /// Deletes the table's records and the table; there is no table afterwards.
 void FreeFileTypeList();
+
+/// Owns the file-type records a list is filled with: they are deleted with it.
+class KFileTypeRecords {
+public:
+    KFileTypeRecords() = default;
+    ~KFileTypeRecords();
+    KFileTypeRecords(const KFileTypeRecords&) = delete;
+    KFileTypeRecords& operator=(const KFileTypeRecords&) = delete;
+    TPointerList& List() { return fList; }
+
+private:
+    TPointerList fList;
+};
 
 /// The first record of `list` whose types hold the file's type; null when none (or no list).
 KFileType* FindFileTypeByFile(const TPointerList* list, KFileSpec& file);

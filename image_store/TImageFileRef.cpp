@@ -56,13 +56,8 @@ LocateAnswer AskToLocateFile(const TString& prompt, KFileSpec& file, TString& pa
         std::fprintf(stderr, "Referenced image not found, left blank: %s\n", missing.GetText());
         return LocateAnswer::Skip;
     }
-    TPointerList types;
-    struct DeleteTypes {
-        TPointerList& list;
-        ~DeleteTypes() {
-            for (int32_t i = 1; i <= list.Count(); ++i) delete static_cast<KFileType*>(list.At(i));
-        }
-    } deleteTypes{types};
+    KFileTypeRecords records;
+    TPointerList& types = records.List();
     if (KApplication* application = GetApplication()) application->GetFileTypes(kOfferedFileKind, types);
     return gLocateFileDialog(prompt, types, file, path);
 }
