@@ -7,6 +7,8 @@
 #include "components/TPlugInModule.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 
+#include <dlfcn.h>
+
 namespace extension_test {
 
 /// Registers the family "Test" (`kParamTestFamily`) with `newInstance` as its instance factory,
@@ -25,5 +27,32 @@ inline TPlugInModule* RegisterResourceTestModule(TComponentRegistry& registry,
     LoadModuleComponentsFromFile(module, context);
     return module;
 }
+
+/// The parameter test component's recording in the loaded test module, held open while it
+/// lives so that the recording outlives the components.
+class TParamTestRecording {
+public:
+    TParamTestRecording() = default;
+    ~TParamTestRecording() {
+        if (fLibrary) dlclose(fLibrary);
+    }
+    TParamTestRecording(const TParamTestRecording&) = delete;
+    TParamTestRecording& operator=(const TParamTestRecording&) = delete;
+
+    /// Opens the module and finds its two functions; false when any is missing.
+    bool Open() {
+        fLibrary = dlopen(TESSERA_RESOURCE_TEST_MODULE, RTLD_NOW);
+        if (!fLibrary) return false;
+        calls = reinterpret_cast<ParamTestCallsFunction>(dlsym(fLibrary, "ParamTestComponentCalls"));
+        reset = reinterpret_cast<ParamTestResetFunction>(dlsym(fLibrary, "ParamTestComponentReset"));
+        return calls && reset;
+    }
+
+    ParamTestCallsFunction calls = nullptr;
+    ParamTestResetFunction reset = nullptr;
+
+private:
+    void* fLibrary = nullptr;
+};
 
 } // namespace extension_test

@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <string>
 
 namespace RunParamsDialogScreenTestFile {
@@ -49,18 +48,15 @@ protected:
         fRegistry = CreateComponentRegistry();
         extension_test::RegisterResourceTestModule(
             *fRegistry, +[]() -> TExternalComponent* { return new TExternalComponent; });
-        fLibrary = dlopen(TESSERA_RESOURCE_TEST_MODULE, RTLD_NOW);
-        ASSERT_NE(nullptr, fLibrary);
-        fCalls = reinterpret_cast<ParamTestCallsFunction>(dlsym(fLibrary, "ParamTestComponentCalls"));
-        fReset = reinterpret_cast<ParamTestResetFunction>(dlsym(fLibrary, "ParamTestComponentReset"));
-        ASSERT_TRUE(fCalls && fReset);
+        ASSERT_TRUE(fRecording.Open());
+        fCalls = fRecording.calls;
+        fReset = fRecording.reset;
         fReset(&kAnswers, nullptr, nullptr);
         RegisterColorButtonClass(); // as the program's start does
     }
     void TearDown() override {
         DeleteComponentRegistry();
         SetExtensionInterfaceHooks({});
-        if (fLibrary) dlclose(fLibrary);
     }
 
     static int32_t LevelOf(TExternalComponent& component) {
@@ -72,7 +68,7 @@ protected:
     TAlertRecorder fAlerts; // the module's deliberately refused records
     TParameterDialogScreen fScreen;
     TComponentRegistry* fRegistry = nullptr;
-    void* fLibrary = nullptr;
+    extension_test::TParamTestRecording fRecording; // the module stays open until the end
     ParamTestCallsFunction fCalls = nullptr;
     ParamTestResetFunction fReset = nullptr;
 };

@@ -30,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 namespace TComponentViewScreenTestFile {
@@ -68,11 +67,9 @@ protected:
                                       &CLSID_ParamTestComponent, nullptr, nullptr, 0);
         fRegistry->FindComponent(kParamTestFamily, 'pvw ')->SetResourceID(kParamTestViewMapID);
 
-        fLibrary = dlopen(TESSERA_RESOURCE_TEST_MODULE, RTLD_NOW);
-        ASSERT_NE(nullptr, fLibrary);
-        fCalls = reinterpret_cast<ParamTestCallsFunction>(dlsym(fLibrary, "ParamTestComponentCalls"));
-        fReset = reinterpret_cast<ParamTestResetFunction>(dlsym(fLibrary, "ParamTestComponentReset"));
-        ASSERT_TRUE(fCalls && fReset);
+        ASSERT_TRUE(fRecording.Open());
+        fCalls = fRecording.calls;
+        fReset = fRecording.reset;
         fReset(&kAnswers, nullptr, nullptr);
 
         ASSERT_TRUE(RegisterColorButtonClass()); // as the program's start does
@@ -88,7 +85,6 @@ protected:
         delete fView;
         DeleteComponentRegistry();
         SetExtensionInterfaceHooks({});
-        if (fLibrary) dlclose(fLibrary);
     }
 
     TExternalComponent* NewComponent(OSType id = kParamTestComponentID) {
@@ -111,7 +107,7 @@ protected:
     TAlertRecorder fAlerts; // the module's deliberately refused records
     field_screen::TFieldScreen fScreen{5, {}, field_screen::WithProgramResources::Yes};
     TComponentRegistry* fRegistry = nullptr;
-    void* fLibrary = nullptr;
+    extension_test::TParamTestRecording fRecording; // the module stays open until the end
     ParamTestCallsFunction fCalls = nullptr;
     ParamTestResetFunction fReset = nullptr;
     TPlatformComponentView* fView = nullptr; // deleted before the registry
