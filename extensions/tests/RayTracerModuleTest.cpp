@@ -468,6 +468,19 @@ int ThreadCount() {
     return count;
 }
 
+/// The thread count once threads that earlier renders ended have left the process: a thread leaves
+/// a moment after it has said that it ended.
+int SettledThreadCount() {
+    int last = ThreadCount(), same = 0;
+    for (int wait = 0; wait < 500 && same < 5; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = ThreadCount();
+        same = now == last ? same + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
 struct StopRecord {
     std::atomic<int> calls{0};
     std::atomic<int> afterStop{0};
@@ -494,7 +507,7 @@ TEST_F(RayTracerModule, AStopFromTheProgressCallbackEndsEveryWorkerWithinARow) {
     ASSERT_NE(nullptr, renderer);
     OutputImage output(kWidth, kHeight);
     StopRecord record;
-    const int threadsBefore = ThreadCount();
+    const int threadsBefore = SettledThreadCount();
     int16_t failure = 0;
     try {
         raytracer_test::RenderFrame(*renderer, s, kThreads, output.Get(), nullptr, &StopAfterTenRows, &record);
@@ -503,10 +516,9 @@ TEST_F(RayTracerModule, AStopFromTheProgressCallbackEndsEveryWorkerWithinARow) {
     }
     EXPECT_EQ(1638, failure);
     EXPECT_LE(record.afterStop.load(), kThreads - 1) << "each other worker stops at its next row";
-    // The workers leave the process a moment after they have said that they ended.
-    for (int wait = 0; wait < 1000 && ThreadCount() != threadsBefore; ++wait)
+    for (int wait = 0; wait < 1000 && ThreadCount() > threadsBefore; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(threadsBefore, ThreadCount()) << "no thread is left behind";
+    EXPECT_EQ(threadsBefore, SettledThreadCount()) << "no thread is left behind";
     const raytracer::TRayCounts counts = raytracer_test::RayCounts(*renderer); // made for this render
     EXPECT_LT(counts.camera, uint64_t(kWidth * kHeight) / 2);
 }
