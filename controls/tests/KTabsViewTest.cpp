@@ -9,9 +9,11 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/ProgramResources.h"
 #include "foundation/KEvent.h"
+#include "foundation/tests/ResourceFileBuilder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KIconCache.h"
 #include "framework/tests/PixelTestPlatform.h"
+#include "framework/tests/ResourceChain.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/Clock.h"
@@ -136,7 +138,14 @@ TEST(TabsResource, ReadsEveryEntryAndAnswersFalseForAMissingList) {
 }
 
 TEST(TabsResource, AListEndingBeforeItsCountRaisesDamaged) {
-    TProgramResources resources;
+    // A count of 2 with one entry.
+    resource_test::Bytes b;
+    resource_test::Put16(b, 2);
+    resource_test::Put16(b, 5561);
+    b.push_back(7);
+    for (char c : std::string("Objects")) b.push_back(uint8_t(c));
+    resource_test::Put16(b, uint16_t(-1));
+    TResourceChain chain({{'TABS', kDamagedTabs, b}});
     std::vector<TTabsResourceEntry> entries;
     EXPECT_FAILURE(ReadTabsResource(kDamagedTabs, entries), -39);
 }

@@ -26,8 +26,27 @@ using namespace control_test;
 
 namespace {
 
-/// The test tab lists: "Go", "Rendering", "Camera"; and eight tabs that do not fit 300 pixels.
+/// The test tab lists: "Go", "Rendering", "Camera" (the tests' own, whose third field the tab
+/// view ignores); and eight tabs of the program's that do not fit 300 pixels.
 constexpr int16_t kThreeTabs = 5520, kEightTabs = 5521;
+
+resource_test::Resource ThreeTabsList() {
+    resource_test::Bytes b;
+    resource_test::Put16(b, 3);
+    for (const auto& [title, third] :
+         {std::pair<std::string, int16_t>{"Go", 0}, {"Rendering", 0}, {"Camera", 7}}) {
+        resource_test::Put16(b, uint16_t(-1));
+        b.push_back(uint8_t(title.size()));
+        b.insert(b.end(), title.begin(), title.end());
+        resource_test::Put16(b, uint16_t(third));
+    }
+    return {'TABS', kThreeTabs, b};
+}
+
+std::vector<resource_test::Resource> WithThreeTabs(std::vector<resource_test::Resource> resources) {
+    resources.push_back(ThreeTabsList());
+    return resources;
+}
 
 /// The headless scene with the program's resources behind an empty chain: a host 'HOST' below a
 /// tab view of 24 x 300 at (16, 0) in the pane, built from a tab list and opened. The port measures every
@@ -42,7 +61,7 @@ struct TTabsScene {
     /// `resources` come before the program's; `pagesOn` is set before the view is built.
     explicit TTabsScene(int16_t tabList, KDrawer* hostBackground = nullptr,
                         std::vector<resource_test::Resource> resources = {}, bool pagesOn = false)
-        : chain(resources) {
+        : chain(WithThreeTabs(std::move(resources))) {
         chain.File()->SetNextFile(OpenResourceFile(TESSERA_DTA_PATH));
         GetUIDefaults().buttonFace = {0xC0C0, 0xC0C0, 0xC0C0};
         host = view_test::NewView(scene.pane, {40, 0, 190, 300});

@@ -134,13 +134,7 @@ resource 'View' 554 {
     }
 }
 
-// Tab lists for the tests: page 'View' id, title, and a third field the tab view ignores.
-resource 'TABS' 5520 {
-    short 3
-    short -1  pstring "Go"  short 0
-    short -1  pstring "Rendering"  short 0
-    short -1  pstring "Camera"  short 7
-}
+// A tab list for the tests: page 'View' id, title, and a third field the tab view ignores.
 resource 'TABS' 5521 {
     short 8
     short -1  pstring "General"  short 0

@@ -255,12 +255,6 @@ resource 'TABS' 5565 {
     short 5562  pstring "Output"  short -1
 }
 
-// A list that ends before its count.
-resource 'TABS' 5566 {
-    short 2
-    short 5561  pstring "Objects"  short -1
-}
-
 // A page: an empty view with id 'PG01'.
 resource 'View' 5561 {
     version 1
