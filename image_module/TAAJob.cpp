@@ -26,8 +26,6 @@
 
 namespace {
 
-/// The document kind of the batch queue's files.
-constexpr int32_t kBatchDocumentKind = 1600;
 /// The size of the blank image when picture 6000 is missing.
 constexpr int16_t kBlankWidth = 128, kBlankHeight = 96;
 constexpr RGBColor kWhiteColor = {0xFFFF, 0xFFFF, 0xFFFF};
@@ -115,14 +113,14 @@ void TAAJob::WaitWhileBusy() {
 void TAAJob::Run(int32_t) {
     TTessikApplication* application = GetTessikApplication();
     KFileSpec* source = GetSourceSpec();
-    if (!application || !source || !application->CanOpenFile(kBatchDocumentKind, *source) ||
+    if (!application || !source || !application->CanOpenFile(kBatchOpenKind, *source) ||
         !application->FindFormatPlugIn(*source)) {
         SetStatus(TString255(kCannotOpenStatus));
         Failure(kCannotOpenFailure, 0);
     }
-    FileSpecHolder file(application->NewFileSpec(kBatchDocumentKind));
+    FileSpecHolder file(application->NewFileSpec(kBatchOpenKind));
     file->CopyFrom(*source);
-    KDocument* made = application->NewDocumentObject(kBatchDocumentKind, file.release(), kAnyFileType);
+    KDocument* made = application->NewDocumentObject(kBatchOpenKind, file.release(), kAnyFileType);
     auto* document = dynamic_cast<TPlugInImageDocument*>(made);
     if (!document) {
         if (made) PostTessikCommand(new TTessikCommand(made));

@@ -64,7 +64,6 @@ constexpr int16_t kPlugInMenuStrings = 6001;
 constexpr int16_t kAppendItem = int16_t(0x8000);
 constexpr int32_t kOpenCommand = 21;
 constexpr int32_t kOpenFileCommand = 20;
-constexpr int32_t kBatchOpenCommand = 1600;
 constexpr OSType kNoCreator = 0x20202020; // '    '
 constexpr OSType kTIFFFileType = 0x54494600; // 'TIF\0'
 
@@ -437,14 +436,14 @@ KDocument* TTessikApplication::NewDocumentObject(int32_t command, KFileSpec* fil
         if (type == kImageTypeName) return nullptr;
         return fMostRecentDocument = MakeMovieDocument(file, type);
     }
-    return fMostRecentDocument = NewPlugInImageDocument(command, file, plugIn, command == kBatchOpenCommand);
+    return fMostRecentDocument = NewPlugInImageDocument(command, file, plugIn, command == kBatchOpenKind);
 }
 
 TPlugInImageDocument* TTessikApplication::NewPlugInImageDocument(int32_t command, KFileSpec* file,
                                                                  TPlugInRecord* formatPlugIn, bool) {
     // FIXME: the read-only flag and, while not interactive, the empty progress procedure go to
     // the document once it has them.
-    return new TPlugInImageDocument(file, formatPlugIn, command == kBatchOpenCommand);
+    return new TPlugInImageDocument(file, formatPlugIn, command == kBatchOpenKind);
 }
 
 TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {

@@ -52,8 +52,11 @@ constexpr int16_t kNoMovieKind = -30009; // 35527
 /// The registered type names of image and movie documents.
 constexpr OSType kImageTypeName = 0x696D6167; // 'imag'
 constexpr OSType kMovieTypeName = 0x6D6F7669; // 'movi'
-/// The menu commands that make image documents: open, open as, import, open read-only.
-constexpr int32_t kOpenImageCommands[] = {21, 22, 23, 1600};
+/// The document kind of a file the batch queue opens (read-only). A kind only: no menu item carries
+/// it, and menu command 1600 is the queue window's (`kShowQueueCommand`).
+constexpr int32_t kBatchOpenKind = 1600;
+/// The commands that make image documents: open, open as, import, and the batch queue's open.
+constexpr int32_t kOpenImageCommands[] = {21, 22, 23, kBatchOpenKind};
 /// New image document, and the command of a document for an acquired image.
 constexpr int32_t kNewImageCommand = 6000, kAcquireImageCommand = 11;
 /// The preferences pane.
