@@ -3,6 +3,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KPixMap.h"
+#include "framework/THeadlessSystem.h"
 #include "framework/tests/IconBytes.h"
 #include "framework/tests/PixelTestPlatform.h"
 #include "framework/tests/ResourceChain.h"
@@ -396,6 +397,13 @@ TEST_F(KIconCacheIconTest, ConstructorRefusesWhatItCannotHold) {
         ASSERT_TRUE(failure.has_value()) << c.cellWidth << " " << c.cells << " " << c.maxCells;
         EXPECT_EQ(failure->Number(), -1);
     }
+}
+
+TEST(KIconCacheHeadless, APlatformThatMakesNoPixelMapsFailsTheConstructorInsteadOfCrashing) {
+    THeadlessPlatform platform("/nowhere/tessera"); // the plain headless platform makes none
+    const auto failure = CatchRaisedFailure([] { KIconCache cache(0, 32, 32, 4, 8, false); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->Number(), 0);
 }
 
 TEST_F(KIconCacheIconTest, DrawingPlacesTheCellInTheRectangle) {
