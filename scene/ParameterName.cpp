@@ -5,7 +5,9 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -19,7 +21,9 @@ struct ParameterNameTable {
     TString255 unnamed;
 };
 
-ParameterNameTable* gTable = nullptr;
+// Built once, by the first thread to ask; the others wait for it.
+std::atomic<ParameterNameTable*> gTable{nullptr};
+std::mutex gBuildLock;
 
 // The table, or the failure of a damaged list raised with nothing left behind.
 std::unique_ptr<ParameterNameTable> BuildTable() {
@@ -39,7 +43,15 @@ std::unique_ptr<ParameterNameTable> BuildTable() {
 } // namespace
 
 const char* ParameterName(int32_t index) {
-    if (!gTable) gTable = BuildTable().release(); // kept for the program's life
-    if (index < 0 || index >= gTable->count) return gTable->unnamed.GetText();
-    return gTable->names[index].GetText();
+    ParameterNameTable* table = gTable.load(std::memory_order_acquire);
+    if (!table) {
+        std::lock_guard<std::mutex> hold(gBuildLock);
+        table = gTable.load(std::memory_order_relaxed);
+        if (!table) {
+            table = BuildTable().release(); // kept for the program's life
+            gTable.store(table, std::memory_order_release);
+        }
+    }
+    if (index < 0 || index >= table->count) return table->unnamed.GetText();
+    return table->names[index].GetText();
 }

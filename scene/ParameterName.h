@@ -11,5 +11,5 @@
 /// String `index` + 1 of list 9341 (0-based index); an index below 0 or not below the list's
 /// string count gives string 1 of list 9343. The text stays valid for the program's life.
 /// Raises -5 when list 9341 is missing, and the resource file's failure when a list is damaged
-/// (the next call tries again).
+/// (the next call tries again). Any thread; the first call builds the table under a lock.
 const char* ParameterName(int32_t index);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace ParameterNameTestFile {
 
@@ -69,6 +73,35 @@ TEST(ParameterName, DamagedListRaisesAndLeavesNothingBehind) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(AskUnderDamagedListsThenGoodOnes()), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// Eight threads ask for a name at the same moment while no table is built. Answers 0 when they
+// all got the text of one table.
+int AskFromEightThreadsAtOnce() {
+    AnimationEnvironment environment(AnimationEnvironment::Engine::None);
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<const char*> got(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < kThreads) std::this_thread::yield();
+            got[i] = ParameterName(1);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const char* name : got)
+        if (name != got[0] || std::string(name) != "Position") return 1;
+    return 0;
+}
+
+TEST(ParameterName, ThreadsAskingAtOnceShareTheOneTableBuilt) {
+    // In a process of its own, where no earlier test has built the table; a second table built
+    // beside the first would answer other addresses and be left behind for the leak check.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(AskFromEightThreadsAtOnce()), testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
 
