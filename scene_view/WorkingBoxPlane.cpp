@@ -40,6 +40,15 @@ void ForEachGridPosition(float minimum, float maximum, float origin, float step,
     }
 }
 
+/// `coordinate` truncated toward zero to a whole number of `step`s. A step that is not above 0
+/// or not finite (a spacing typed as 0 in the grid dialog), or a count too large to hold, leaves
+/// the coordinate as it is.
+float SnapToStep(float coordinate, float step) {
+    int64_t count = 0;
+    if (!IsUsableStep(step) || !ToCount(std::trunc(coordinate / step), count)) return coordinate;
+    return static_cast<float>(count) * step;
+}
+
 void SetDrawerColor(ILineDrawer& drawer, const TColor& color) {
     float red = 0, green = 0, blue = 0;
     color.GetRGB(red, green, blue);
@@ -47,12 +56,6 @@ void SetDrawerColor(ILineDrawer& drawer, const TColor& color) {
 }
 
 } // namespace
-
-float SnapToStep(float coordinate, float step) {
-    int64_t count = 0;
-    if (!IsUsableStep(step) || !ToCount(std::trunc(coordinate / step), count)) return coordinate;
-    return static_cast<float>(count) * step;
-}
 
 WorkingBoxPlane::WorkingBoxPlane() {
     fProjector.SetObjectTransform(&fPlacement);

@@ -104,7 +104,3 @@ private:
     Plane3 fPlane;
     uint8_t fBorderEdges = kBorderMinX | kBorderMaxX | kBorderMaxY | kBorderMinY;
 };
-
-/// `coordinate` truncated toward zero to a whole number of `step`s. A step that is not above 0
-/// or not finite, or a count too large to hold, leaves the coordinate as it is.
-float SnapToStep(float coordinate, float step);

@@ -229,6 +229,7 @@ TEST_F(WorkingBoxPlaneDrawing, GridLinesLieStrictlyInsideTheExtent) {
          false,
          {40001, 40002},
          {1}},
+        {"far on the negative side", {{-40000, 0}, {-39997, 2}}, {1, 1}, 1, false, {-39999, -39998}, {1}},
         {"a zero step draws no lines on its axis", {{-10, -10}, {10, 10}}, {0, 1}, 5, false, {}, {-5, 0, 5}},
         {"a negative step likewise", {{-10, -10}, {10, 10}}, {1, -1}, 5, false, {-5, 0, 5}, {}},
         {"an infinite step likewise",
