@@ -117,6 +117,15 @@ public:
     /// The projector keeps its own reference; null removes the camera.
     void SetCamera(TCameraComponent* camera);
 
+    /// The object placement, or null when none is set.
+    const TTransform* GetObjectTransform() const { return fHasObjectTransform ? fObjectTransform : nullptr; }
+    /// The working plane, or null when none is set.
+    const Plane3* GetWorkingPlane() const { return fPlane; }
+    /// The camera placement, or null when none is set.
+    const TTransform* GetCameraTransform() const { return fCameraTransform; }
+    /// The camera (not referenced for the caller), or null.
+    TCameraComponent* GetCamera() const { return fCamera; }
+
     /// The view-plane point of `point` (object space); the stages into `stages` when given.
     virtual Vector2 XYZToUV(const Vector3& point, Vector2& uv, TProjectionStages* stages);
     /// `UVToPlane` without a line.
