@@ -117,13 +117,11 @@ public:
     /// The projector keeps its own reference; null removes the camera.
     void SetCamera(TCameraComponent* camera);
 
-    /// The object placement, or null when none is set.
+    /// The object placement (null when none), the working plane (null when none), the camera
+    /// placement (null when none) and the camera (null when none; no reference added).
     const TTransform* GetObjectTransform() const { return fHasObjectTransform ? fObjectTransform : nullptr; }
-    /// The working plane, or null when none is set.
     const Plane3* GetWorkingPlane() const { return fPlane; }
-    /// The camera placement, or null when none is set.
     const TTransform* GetCameraTransform() const { return fCameraTransform; }
-    /// The camera (not referenced for the caller), or null.
     TCameraComponent* GetCamera() const { return fCamera; }
 
     /// The view-plane point of `point` (object space); the stages into `stages` when given.
@@ -131,7 +129,9 @@ public:
     /// `UVToPlane` without a line.
     virtual bool UVToRay(const Vector2& uv, Vector2& planePoint, TProjectionStages* stages);
     /// Where the ray through `uv` meets the working plane (or the object's XY plane), or the
-    /// point of `line` closest to it, as x and y in object space.
+    /// point of `line` closest to it, as x and y in object space. The stages, when given, hold
+    /// the ray's point (input) and direction (placed), and the point found in scene space
+    /// (onPlane) and in object space (inCamera).
     bool UVToPlane(const Vector2& uv, Vector2& planePoint, TProjectionStages* stages, const TLine3* line);
     /// (u, v, depth) of a point; false when it does not project. Raises -1 without camera
     /// placement or camera.
