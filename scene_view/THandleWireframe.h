@@ -55,8 +55,8 @@ public:
     /// vertex to the film (`TProjector::XYZToUV`) into its projected position.
     void Project(const TWireframeView& view);
     /// Every edge whose ends are vertices and which the camera does not clip away, as a line;
-    /// then a marker on every vertex of kind 1 to 4 that projects. Raises -1 when the projector
-    /// has no camera placement or camera.
+    /// then a marker on every vertex of kind 1 to 4 that projects. With an edge or a marked
+    /// vertex to project, raises -1 when `Project` gave no camera placement or camera.
     void Draw(ILineDrawer& drawer);
 
 private:
