@@ -2,10 +2,9 @@
 // fills, projection, bounds, finding a handle, and drawing through an orthographic test camera.
 #include "scene_view/THandleWireframe.h"
 
-#include "components/tests/TestPlugInObject.h"
-#include "interfaces/CameraInterface.h"
 #include "scene/TTransform.h"
 #include "scene_view/tests/RecordingLineDrawer.h"
+#include "scene_view/tests/ViewTestCameras.h"
 
 #include <gtest/gtest.h>
 
@@ -24,27 +23,6 @@ struct WireframeHolder {
     ~WireframeHolder() { wireframe->Release(); }
     THandleWireframe* operator->() const { return wireframe; }
     THandleWireframe* wireframe;
-};
-
-/// A camera along -z from its origin: the film point of (x, y, z) is (x, y); a point at z >= 0
-/// does not project, and a segment with both ends there is clipped away.
-class TFlatCamera final : public component_test::TTestPlugInObject<TFlatCamera, ICameraMain, 16> {
-public:
-    TFlatCamera() : TTestPlugInObject(nullptr) {}
-    void SetTransform(const AffineMatrix&) override {}
-    uint8_t UVToRay(const Vector2& uv, Vector3& origin, Vector3& direction) override {
-        origin = {uv.x, uv.y, 0};
-        direction = {0, 0, -1};
-        return 1;
-    }
-    uint8_t XYZToUV(const Vector3& point, Vector2& uv, float& depth) override {
-        uv = {point.x, point.y};
-        depth = -point.z;
-        return point.z < 0;
-    }
-    OSType GetPrimitiveID() override { return 0; }
-    int32_t Clip3D(const TCameraClipValues&) override { return 0; }
-    uint8_t ClipLine3D(const Vector3& a, const Vector3& b) override { return a.z >= 0 && b.z >= 0; }
 };
 
 } // namespace
@@ -187,7 +165,7 @@ TEST(THandleWireframe, FindHandleSkipsPlainPointsAndTakesTheFirstWithinTolerance
 
 TEST(THandleWireframe, DrawsVisibleEdgesThenMarkersOfProjectingHandles) {
     auto* camera = new TCameraComponent;
-    camera->SetPlugInObject(static_cast<ICameraMain*>(new TFlatCamera));
+    camera->SetPlugInObject(static_cast<ICameraMain*>(new view_camera_test::OrthoCamera));
     WireframeHolder wireframe;
     wireframe->SetSizes(4, 5);
     // The test camera looks along -z from the origin: points at z >= 0 do not project.
