@@ -331,6 +331,18 @@ TEST_F(TBatchQueueTest, QuittingWhileAJobRunsSuspendsItSoThatItRunsAgainFirst) {
     EXPECT_EQ(fLog, (TLog{"added A", "added B", "added C", "run A", "run B"}));
 }
 
+TEST_F(TBatchQueueTest, TheWindowIsAtLeast500WideAnd380High) {
+    Queue({});
+    KWindow* window = fBehavior->GetWindow();
+    ASSERT_NE(window, nullptr);
+    Rect16 limits; // minimum {height, width} as top-left, maximum as bottom-right
+    window->GetPlacement(limits);
+    EXPECT_EQ(limits.left, 500) << "minimum width";
+    EXPECT_EQ(limits.top, 380) << "minimum height";
+    EXPECT_EQ(limits.right, GetDefaultSizeLimits().right) << "maximum width";
+    EXPECT_EQ(limits.bottom, GetDefaultSizeLimits().bottom) << "maximum height";
+}
+
 TEST_F(TBatchQueueTest, QuittingAnIdleQueueLeavesItAlone) {
     Queue({"A"});
     EXPECT_TRUE(fBehavior->DoMenuCommand(kQuitCommand));
