@@ -216,7 +216,7 @@ public:
     /// leaves the limit rectangle, while another non-floating listed window lies within 15
     /// pixels of its location; at most 50 attempts.
     virtual void Stagger();
-    /// The size limits: minimum and maximum {width, height}.
+    /// The size limits: minimum and maximum as `Point16` {h = width, v = height}.
     virtual void SetPlacement(Point16 minimum, Point16 maximum);
     /// A hook: false.
     virtual bool ExtraWindowHookB();
@@ -247,7 +247,9 @@ public:
     /// The rectangle within which the window may be resized in `area`: the area inset by 2, the
     /// size limited by the maximum size plus the grow margin, the position kept inside.
     virtual void ConstrainGrowRect(const Rect16& area, Rect16& constrained);
-    /// The size limits: minimum as top-left {v, h}, maximum as bottom-right.
+    /// The size limits as `SetPlacement` took them, in a `Rect16`'s order: top and left the
+    /// minimum height and width, bottom and right the maximum height and width. Pass them back
+    /// as {.h = left, .v = top} and {.h = right, .v = bottom}.
     virtual void GetPlacement(Rect16& limits);
     /// Called while the user drags the size of a floating window ({width, height}). Nothing
     /// here.

@@ -8,7 +8,8 @@
 
 /// What a map prepared for a port draws: pixels owned by the caller, rows top to bottom.
 /// Depth 1 (first pixel in the high bit), 8 (an index into `colors`; `pixelStep` 1: one byte
-/// per pixel, otherwise one pixel in each four bytes, the index in the first), or above 8 (four
+/// per pixel, otherwise one pixel in each four bytes, the index in the first), 16 (two bytes per
+/// pixel: a 5-5-5 word, red in bits 10 to 14, blue in the low bits), or above 8 otherwise (four
 /// bytes per pixel: blue, green, red, unused; only the printer path reads depth 24 as three).
 struct KSourcePixels {
     const uint8_t* pixels = nullptr;

@@ -38,13 +38,14 @@ void InvalidateWindowMenu() {
 }
 
 /// The image document's file handler: the document's own writer replaces the old file only once
-/// the whole new one is written, so the old file is not deleted before the write starts.
+/// the whole new one is written, so the old file is not deleted before the write starts, nor
+/// after a failed write (the writer deletes only a file it made).
 class TImageFileHandler : public KFileHandler {
 public:
     using KFileHandler::KFileHandler;
     void SaveReplacing(int32_t, bool copy, bool, KFileSpec& file, OSType type) override {
         CloseFile();
-        WriteInto(file, type, copy);
+        WriteFile(file, type, copy);
         file.Close();
         fDocument->FileSaved(file, type, copy);
     }
@@ -412,10 +413,17 @@ void TImageDocument::WriteProcess(int32_t, void* data) {
         document.SetActivity(kActivityIdle);
         frame.Remove();
     } catch (const TFailure& failure) {
-        document.SetChangeCount(1);
         CloseAfterFailure(*file);
         document.SetActivity(kActivityIdle);
         if (!existed) DeleteAfterFailure(*file);
+        if (synchronous) {
+            // The save that called the write reports it: the document keeps its change count
+            // and its file, and the alert names the path.
+            document.fBusy = 0;
+            Failure(failure.Number(), failure.Message());
+        }
+        // The save has already taken the document as saved: it stays changed.
+        document.SetChangeCount(1);
         ReportThroughApplication(failure);
     }
     if (!synchronous) EndModuleProcess();

@@ -191,9 +191,11 @@ public:
     /// `TImageFileRequest`, owned) is deleted with its file.
     static void ReadProcess(int32_t threadId, void* request);
     /// The write body: busy; `WriteImageFile` under a failure frame; the file closed; idle. A
-    /// failure leaves the change count at 1, deletes the file only when the write made it (a
-    /// file that was there before stays as it was) and is reported. Unless writing is
-    /// synchronous the module process ends; idle; the request is deleted with its file.
+    /// failure deletes the file only when the write made it (a file that was there before stays
+    /// as it was); with synchronous writing it then passes on to the caller (the save, which
+    /// keeps the change count and the document's file), otherwise it leaves the change count at
+    /// 1 and is reported. Unless writing is synchronous the module process ends; idle; the
+    /// request is deleted with its file.
     static void WriteProcess(int32_t threadId, void* request);
     /// The filter body: busy; `RunFilter` under a failure frame; idle; the application's last
     /// filter becomes the request's plug-in with its parameters (given up by the request). A

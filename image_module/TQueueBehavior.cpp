@@ -87,10 +87,11 @@ bool TQueueBehavior::DoMenuCommand(int32_t command) {
         return true;
     }
     if (command == kQuitCommand && fRunner.IsBusy()) {
+        // The suspended job steps the position back and its end moves it on again: the job
+        // stays the one to run next, and the stored queue resumes with it.
         fRunner.SetPaused(true);
         fRunner.SetStopRequested(true);
         if (TBatchJob* job = fRunner.GetCurrentJob()) job->Suspend();
-        fRunner.SetPosition(int16_t(fRunner.GetPosition() - 1));
     }
     return KBehavior::DoMenuCommand(command);
 }

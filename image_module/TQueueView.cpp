@@ -318,7 +318,8 @@ void TQueueView::DoPostCreate(KContentHandler* document) {
     if (KWindow* window = GetWindow()) {
         Rect16 limits;
         window->GetPlacement(limits);
-        window->SetPlacement({380, 500}, {limits.bottom, limits.right});
+        // The points are {width, height}; the limits hold {height, width} as top-left.
+        window->SetPlacement({.h = 500, .v = 380}, {.h = limits.right, .v = limits.bottom});
     }
 }
 

@@ -137,7 +137,12 @@ bool TMovieRef::FileQuery(int16_t, const TString&) {
 // Frames and times ----------------------------------------------------------------------------------------
 
 int32_t TMovieRef::FrameAt(int32_t time) {
-    return time <= fStartTime ? 1 : TimeToFrame(time);
+    if (time <= fStartTime) return 1;
+    // The end time closes the last frame: where a frame lasts a whole number of milliseconds it
+    // is the first millisecond of the frame after the last, so the last millisecond before it
+    // names the frame shown there.
+    if (fEndTime > fStartTime && time >= fEndTime) time = fEndTime - 1;
+    return TimeToFrame(time);
 }
 
 int32_t TMovieRef::TimeOfFrame(int32_t frame) {

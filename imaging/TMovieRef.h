@@ -97,7 +97,8 @@ public:
 
     // Reads and the frame rules ----------------------------------------------------------------------
 
-    /// 1 when `time` is at or before the start time, else `TimeToFrame`.
+    /// 1 when `time` is at or before the start time; at or past the end time (which closes the
+    /// last frame) the last frame; else `TimeToFrame`.
     int32_t FrameAt(int32_t time);
     /// The start time for frame 1, else `FrameToTime`.
     int32_t TimeOfFrame(int32_t frame);

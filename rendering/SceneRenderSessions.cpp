@@ -22,6 +22,9 @@ const TRenderSessionHooks kSessionHooks = {
     [](TRenderSession* session) { return session->GetDocumentSettings().GetResolution(); },
     [](TRenderSession* session, float width, float height) { session->SetDocumentSize(width, height); },
     [](TRenderSession* session, float resolution) { session->SetDocumentResolution(resolution); },
+    [](TRenderSession* source, TRenderSession* target) {
+        target->GetDocumentSettings().Assign(source->GetDocumentSettings());
+    },
 };
 
 /// A scene is being rendered while its session (a nested scene's is its owner's) has its render

@@ -36,6 +36,8 @@ struct TRenderSessionHooks {
     float (*getResolution)(TRenderSession* session);
     void (*setImageSize)(TRenderSession* session, float width, float height);
     void (*setResolution)(TRenderSession* session, float resolution);
+    /// Gives `target` a copy of the settings of `source` (a scene copied into another).
+    void (*copySettings)(TRenderSession* source, TRenderSession* target);
 };
 
 /// Installs `hooks` (not owned; it must outlive every scene made while it is installed; null:

@@ -237,6 +237,15 @@ void TScene::WriteBodyPart(TStream& stream, TSceneNode* writeRoot, bool writeCou
             writing = false;
         }
     } endWrite{fWriteRoot, fWritingBody};
+    // The fields hold the values of the time they were last read at: a write right after a
+    // time change reads them first, so that the file holds the values of the scene's time.
+    for (int32_t i = 1; i <= fMasters.Count(); ++i)
+        static_cast<TMaster*>(fMasters.At(i))->EvaluateDeclaredValues();
+    if (fTreeRoot) {
+        TTreeIterator nodes(fTreeRoot);
+        for (TTreeItem* item = nodes.First(); item; item = nodes.Next())
+            static_cast<TSceneNode*>(item)->EvaluateDeclaredValues();
+    }
     WriteBlock(stream, 'sc  ');
 }
 

@@ -211,6 +211,12 @@ void TAnimatableComponent::CopyAnimationTo(int16_t mode, TAnimatableComponent* t
 
 // Persistence ---------------------------------------------------------------------------------
 
+void TAnimatableComponent::EvaluateDeclaredValues() {
+    if (!fAnimation) return;
+    const int32_t count = GetParameterCount();
+    for (int32_t i = 1; i <= count; ++i) IsAnimated(static_cast<int16_t>(i));
+}
+
 void TAnimatableComponent::WriteAnimation(TStream& stream, OSType key) {
     if (GetSceneFileVersion() < 4 || !fAnimation) return;
     IUnknown* extension = GetStreamExtension(stream);

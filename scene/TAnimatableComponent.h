@@ -166,6 +166,10 @@ public:
     void SetKeyTweener(int32_t time, int16_t index, TTweener* tweener);
     /// Writes the animation under `key` when the scene file version being written is 4 or more.
     void WriteAnimation(TStream& stream, OSType key);
+    /// Brings every declared value, and those of the declared sub-components, to the time of
+    /// the animation's time manager: the animation sets a value only when it is read. Nothing
+    /// without animation.
+    void EvaluateDeclaredValues();
     /// Reads a stored animation (turning animation on) or skips it when animation is not
     /// available; notes that animation data was read either way.
     void ReadAnimation(TStream& stream);

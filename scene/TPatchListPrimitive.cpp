@@ -27,6 +27,11 @@ void TPatchListPrimitive::CopyTo(int16_t mode, TMaster* target) {
     CopyPrimitiveTo(mode, list);
     list->fWrapU = fWrapU;
     list->fWrapV = fWrapV;
+    list->fUVSpaceIndex = fUVSpaceIndex;
+    list->fUVMinimum = fUVMinimum;
+    list->fUVMaximum = fUVMaximum;
+    list->fUVWrapU = fUVWrapU;
+    list->fUVWrapV = fUVWrapV;
     list->ReleasePatches();
     for (int32_t i = 1; i <= fPatches.Count(); ++i) {
         TMaster* patch = static_cast<TPatchSurfacePrimitive*>(fPatches.At(i))->Clone(mode);

@@ -217,6 +217,10 @@ void TScene::CopyTo(int16_t mode, TMaster* target) {
     scene->SetScene(GetScene());
     CopyBaseTo(mode, scene);
     scene->fCopyFlag = fCopyFlag;
+    // A copy with a session of its own (a top-level one) takes the render settings.
+    if (fRenderSession && scene->fRenderSession && scene->fRenderSession != fRenderSession &&
+        scene->fSessionHooks == fSessionHooks)
+        fSessionHooks->copySettings(fRenderSession, scene->fRenderSession);
     if (fTreeRoot) {
         TMasterMap masters;
         TSceneNode* root = CloneSceneSubtree(fTreeRoot, mode, &masters);

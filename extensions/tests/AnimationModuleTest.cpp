@@ -524,6 +524,40 @@ TEST_F(AnimationModuleWithShaders, KeysOfATransformALightAndAShaderSurviveAVersi
     }
 }
 
+TEST_F(AnimationModuleWithShaders, AFileWrittenRightAfterTheTimeMovesHoldsTheValuesOfThatTime) {
+    // A node, a light's colour and the ball's shader, keyed at 0 and at 3600.
+    TGroupNode* node = AddKeyedNode();
+    TLightNode* light = NewLightNode('dist');
+    TTreeItem::InsertChild(fScene->GetTreeRoot(), light);
+    TColor red;
+    red.SetRGB(1, 0, 0);
+    light->GetLightComponent()->SetParameter('colo', &red);
+    TComplexShader* shader = AddShadedBall(0.25f);
+    ASSERT_NE(nullptr, shader);
+    auto* diffuse = dynamic_cast<TValueShader*>(shader->GetSubNode(3));
+    ASSERT_NE(nullptr, diffuse);
+    diffuse->SetValue(0.75f);
+    // Everything a renderer or a window reads at the scene's time.
+    auto readAll = [&] {
+        (void)node->GetGlobalMatrix();
+        TColor colour;
+        light->GetLightComponent()->GetTemplateParameter('colo', &colour);
+        ShadingRecord record;
+        SurfacePoint point;
+        UVSpaceRecord space;
+        const ShadeRequest request{&point, &record, &space};
+        PaintShapeBounds element;
+        if (TComplexShader* ballShader = BallShaderOf(*fScene)) ballShader->ShadeChannel(request, &element);
+    };
+    for (int32_t time : {1800, 0, 900, 3600}) {
+        SCOPED_TRACE(time);
+        SetTime(time);
+        const std::string first = Written(5);
+        readAll();
+        EXPECT_EQ(first, Written(5)) << "nothing read before the write";
+    }
+}
+
 // Threads -------------------------------------------------------------------------------------------
 
 TEST_F(AnimationModule, EightThreadsReadingTheAnimatedValueAtOneTimeGetTheSameValue) {

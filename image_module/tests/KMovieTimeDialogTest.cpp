@@ -79,7 +79,7 @@ TEST_F(KMovieTimeDialogTest, SetupShowsACloneOfTheMovieAtTheTimeWithItsFrameNumb
     EXPECT_EQ(dialog->FindSubView('MAGN'), movieView->GetMagnificationText());
     EXPECT_NE("", TextOf(*dialog, 'MAGN'));
     EXPECT_EQ(0u, TextOf(*dialog, 'SIZE').find("100"));
-    EXPECT_EQ("11", TextOf(*dialog, 'ENDT'));
+    EXPECT_EQ("10", TextOf(*dialog, 'ENDT')) << "the last of the ten frames";
 
     // 1601 and 1972 show the frame of the player's time; 1500 is ignored.
     struct Case {

@@ -227,6 +227,25 @@ TEST_F(TAVIMovieTest, AtTwentyNineNinetySevenEveryStepLandsInItsFrame) {
     EXPECT_NE(RGB(*FrameAt(movie, 0)), RGB(*FrameAt(movie, Inside(movie, last))));
 }
 
+TEST_F(TAVIMovieTest, TheEndTimeShowsTheLastFrameAtEveryRate) {
+    // At 10 and 25 frames a second a frame lasts a whole number of milliseconds: the end time
+    // is then the start of the frame after the last.
+    for (int16_t rate : {10, 15, 25, 30}) {
+        SCOPED_TRACE(rate);
+        const std::string path = fFolderPath + "rate" + std::to_string(rate) + ".avi";
+        WriteMovie(path, Options(comptypeDIB), 10, 16, 8, rate);
+        TAVIMovie movie;
+        movie.SetPath(Str(path));
+        EXPECT_EQ(movie.GetRate(), rate);
+        EXPECT_EQ(movie.GetLastFrame(), 10);
+        EXPECT_EQ(movie.FrameAt(movie.GetEndTime()), 10);
+        EXPECT_EQ(movie.FrameAt(movie.GetEndTime() + 1000), 10);
+        EXPECT_EQ(movie.FrameAt(Inside(movie, 10)), 10);
+        EXPECT_EQ(movie.StepTime(Inside(movie, 10), true), movie.GetEndTime());
+        EXPECT_EQ(movie.FrameAt(movie.StepTime(movie.GetEndTime(), false)), 9);
+    }
+}
+
 // Files and frames that do not hold together ----------------------------------------------------
 
 TEST_F(TAVIMovieTest, DamagedFilesAreRefusedWith1100) {

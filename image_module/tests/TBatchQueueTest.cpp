@@ -315,7 +315,7 @@ TEST_F(TBatchQueueTest, AJobKilledFromWithinEndsTheProcess) {
     EXPECT_EQ(jobs[1]->GetStartTime(), 0u);
 }
 
-TEST_F(TBatchQueueTest, QuittingWhileAJobRunsSuspendsItAndStepsBackOnceMore) {
+TEST_F(TBatchQueueTest, QuittingWhileAJobRunsSuspendsItSoThatItRunsAgainFirst) {
     std::vector<TTestJob*> jobs = Queue({"A", "B", "C"});
     jobs[1]->fHold = true;
     Press('LAUN');
@@ -325,10 +325,22 @@ TEST_F(TBatchQueueTest, QuittingWhileAJobRunsSuspendsItAndStepsBackOnceMore) {
     for (int i = 0; i < 1000 && Runner().IsStopRequested(); ++i) CoYield(0);
     EXPECT_TRUE(Runner().IsPaused());
     EXPECT_FALSE(Runner().IsStopRequested());
-    // Job 2 stepped back twice and passed once: the queue resumes at job 1.
-    EXPECT_EQ(Runner().GetPosition(), 1);
+    // Job 2 stepped back and passed once: the queue resumes with it.
+    EXPECT_EQ(Runner().GetPosition(), 2);
     EXPECT_EQ(std::string(jobs[1]->GetStatus().GetText()).rfind(Resource(kJobSuspendedString) + "(", 0), 0u);
     EXPECT_EQ(fLog, (TLog{"added A", "added B", "added C", "run A", "run B"}));
+}
+
+TEST_F(TBatchQueueTest, TheWindowIsAtLeast500WideAnd380High) {
+    Queue({});
+    KWindow* window = fBehavior->GetWindow();
+    ASSERT_NE(window, nullptr);
+    Rect16 limits; // minimum {height, width} as top-left, maximum as bottom-right
+    window->GetPlacement(limits);
+    EXPECT_EQ(limits.left, 500) << "minimum width";
+    EXPECT_EQ(limits.top, 380) << "minimum height";
+    EXPECT_EQ(limits.right, GetDefaultSizeLimits().right) << "maximum width";
+    EXPECT_EQ(limits.bottom, GetDefaultSizeLimits().bottom) << "maximum height";
 }
 
 TEST_F(TBatchQueueTest, QuittingAnIdleQueueLeavesItAlone) {

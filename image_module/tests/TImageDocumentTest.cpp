@@ -80,12 +80,27 @@ public:
     TPlugInRecord* filteredWith = nullptr;
 };
 
+/// The image application whose save dialog chooses `chosenPath` (the file's own kind).
+class TChoosingApplication final : public TTessikApplication {
+public:
+    using TTessikApplication::TTessikApplication;
+    bool DoSaveDialog(int32_t, KFileSpec& file, const TPointerList&, OSType& type, KFileDialogHook, void*,
+                      intptr_t, intptr_t) override {
+        file.SetPath(chosenPath.c_str(), false);
+        file.GetDocumentType(type);
+        return true;
+    }
+    std::string chosenPath;
+};
+
 class TImageDocumentTest : public PlugInTest {
 protected:
     void SetUp() override {
         PlugInTest::SetUp();
         fPlatform = std::make_unique<THeadlessPlatform>((fFolderPath + "tessera").c_str());
-        fApplication = std::make_unique<TTessikApplication>("DocTest");
+        auto application = std::make_unique<TChoosingApplication>("DocTest");
+        fChooser = application.get();
+        fApplication = std::move(application);
         fApplication->SetScratchFolder(fFolder);
         fPreviousAlerts = SetFailureAlertServices(&fAlerts);
     }
@@ -132,6 +147,7 @@ protected:
 
     std::unique_ptr<THeadlessPlatform> fPlatform;
     std::unique_ptr<TTessikApplication> fApplication;
+    TChoosingApplication* fChooser = nullptr;    // fApplication
     imaging_test::TCountedFailureAlerts fAlerts; // failure reports, counted
     KFailureAlertServices* fPreviousAlerts = nullptr;
 };
@@ -386,7 +402,7 @@ TEST_F(TImageDocumentTest, AFailedWriteKeepsTheOldFileAndDeletesOnlyANewOne) {
         std::remove(path.c_str());
         if (c.existed) WriteFile("out.bmp", "OLD");
         std::unique_ptr<TTestImageDocument> document(NewDocument(path));
-        document->SetSynchronousWriting(true);
+        // A module process (run at once here, without a thread manager).
         document->writePart = c.writePart;
         document->failWrite = c.failure;
         const int shown = fAlerts.shown;
@@ -415,10 +431,49 @@ TEST_F(TImageDocumentTest, SavingOverTheFileKeepsItWhenTheWriteFails) {
     ASSERT_TRUE(document->GetFileHandler()->IsOpen());
     document->failWrite = -36;
     document->SetChangeCount(1);
-    EXPECT_NO_FAILURE(document->DoSaveCommand(kSaveCommand));
+    EXPECT_FAILURE(document->DoSaveCommand(kSaveCommand), -36);
     EXPECT_EQ(document->writes, 1);
     EXPECT_EQ(ReadFile(path), "OLD");
-    EXPECT_EQ(fAlerts.shown, 1) << "the failed write is reported";
+}
+
+TEST_F(TImageDocumentTest, AFailedSaveKeepsTheChangeCountAndTheFileAndNamesThePath) {
+    struct Case {
+        const char* name;
+        int32_t command;
+        const char* chosen; // the file the save dialog chooses; null: no dialog
+        int32_t message;
+    };
+    const Case kCases[] = {
+        {"save", kSaveCommand, nullptr, kSaveFailedMessage},
+        {"save as", kSaveAsCommand, "other.bmp", kSaveAsFailedMessage},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteFile("kept.bmp", "OLD");
+        std::unique_ptr<TTestImageDocument> document(NewDocument(path));
+        document->SetSynchronousReading(true);
+        document->SetSynchronousWriting(true);
+        document->ReadDocument('BMP ', 0);
+        document->failWrite = -36;
+        document->SetChangeCount(3);
+        fChooser->chosenPath = c.chosen ? fFolderPath + c.chosen : std::string();
+        const int shown = fAlerts.shown;
+        const auto raised = CatchRaisedFailure([&] { document->DoSaveCommand(c.command); });
+        ASSERT_TRUE(raised) << "the save's caller reports the failure";
+        EXPECT_EQ(raised->Number(), -36);
+        EXPECT_EQ(raised->Message(), c.message);
+        EXPECT_EQ(fAlerts.shown, shown) << "reported once, by the caller";
+        EXPECT_EQ(document->GetChangeCount(), 3);
+        THeapString file;
+        document->GetFileHandler()->GetPath(file);
+        EXPECT_EQ(Text(file), path);
+        TString255 name;
+        document->GetName(name);
+        EXPECT_EQ(Text(name), "kept.bmp");
+        const std::string written = c.chosen ? c.chosen : "kept.bmp";
+        EXPECT_NE(Text(FailureParamText()).find(written), std::string::npos) << Text(FailureParamText());
+        EXPECT_EQ(ReadFile(path), "OLD");
+    }
 }
 
 TEST_F(TImageDocumentTest, AWriteRunsAsAModuleProcessNamedAfterTheFile) {

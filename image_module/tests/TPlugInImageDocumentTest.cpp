@@ -234,7 +234,7 @@ TEST_F(TPlugInImageDocumentTest, ASaveThatFailsHalfWayKeepsTheOldFileAndTheChang
     TPlugInRecord* failing = FormatEntry(10);
     ASSERT_NE(failing, nullptr);
     auto document = PatternDocument(failing);
-    document->SetSynchronousWriting(true);
+    // A module process (run at once here, without a thread manager).
     const std::string path = WriteTestFile("saved.tfm", TestFormatHead{{'T', 'F', 'M', 'T'}, 1, 1}, {1, 2, 3});
     const std::vector<uint8_t> before = FileBytes(path);
     document->SetChangeCount(0);

@@ -93,6 +93,9 @@ TEST_F(TSequenceMovieTest, ARunOfNumberedFilesEndsBeforeTheFirstMissingNumber) {
     EXPECT_EQ(movie->GetDepth(), 32);
     EXPECT_EQ(movie->GetFirstFrame(), 1);
     EXPECT_EQ(movie->FrameAt(1199), 3);
+    // The end time closes the last frame: it shows that frame, not one past it.
+    EXPECT_EQ(movie->FrameAt(movie->GetEndTime()), 3);
+    EXPECT_EQ(movie->GetLastFrame(), 3);
     // Each time reads the file of its frame; times outside the run read the first or last one.
     const std::pair<int32_t, int> kReads[] = {{0, 9}, {900, 9}, {999, 9}, {1000, 10}, {1150, 11}, {5000, 11}};
     for (const auto& [time, red] : kReads) EXPECT_EQ(RedAt(*movie, time), red) << time;

@@ -130,7 +130,7 @@ TEST_F(MovieFiles, FrameOneStartsAtTheStartForEveryKind) {
         EXPECT_EQ(1, c.movie->FrameAt(c.start - 500)) << c.kind;
     }
     EXPECT_EQ(3, clip->FrameAt(1150));
-    EXPECT_EQ(4, clip->GetLastFrame());
+    EXPECT_EQ(3, clip->GetLastFrame()) << "the end time, 1200, closes frame 3";
 }
 
 TEST_F(MovieFiles, AMovieWhoseStartIsItsEndHasOneFrame) {

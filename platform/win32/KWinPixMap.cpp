@@ -141,6 +141,20 @@ const RGBQUAD& ButtonFaceColor() {
     return gButtonFace;
 }
 
+/// A 5-bit level as 8 bits.
+int WidenFiveBits(uint32_t level) {
+    return int(level << 3 | level >> 2);
+}
+
+/// Pixel `x` of a row of 16-bit 5-5-5 words (red in bits 10 to 14, blue in the low bits).
+void ReadFiveFiveFive(const uint8_t* row, int32_t x, int& r, int& g, int& b) {
+    uint16_t word;
+    std::memcpy(&word, row + 2 * ptrdiff_t(x), sizeof word);
+    r = WidenFiveBits(word >> 10 & 31u);
+    g = WidenFiveBits(word >> 5 & 31u);
+    b = WidenFiveBits(word & 31u);
+}
+
 /// Reads the pixels of a source record as colours.
 class SourceReader {
 public:
@@ -148,7 +162,9 @@ public:
     static bool CanRead(int depth) { return depth == 1 || depth == 8 || depth > 8; }
     const uint8_t* Row(int32_t y) const { return fSource.pixels + ptrdiff_t(y) * fSource.rowBytes; }
     void Read(const uint8_t* row, int32_t x, int& r, int& g, int& b) const {
-        if (fSource.depth > 8) {
+        if (fSource.depth == 16) {
+            ReadFiveFiveFive(row, x, r, g, b);
+        } else if (fSource.depth > 8) {
             const uint8_t* p = row + 4 * ptrdiff_t(x);
             b = p[0];
             g = p[1];
@@ -765,7 +781,8 @@ void KWinPixMap::PrepareForPort(const KImageDescription& description, KPort& por
             MakeDIB(8, description.width, description.height, true, true);
     } else {
         // A printer: a DIB of the image's own depth and colours, stretched by GDI.
-        const int16_t depth = description.depth == 32 ? int16_t(24) : description.depth;
+        // Deep images are printed from a 24-bit DIB, which the copy of the source fills.
+        const int16_t depth = description.depth > 8 ? int16_t(24) : description.depth;
         MakeDIB(depth, description.width, description.height, false, true);
         if (!fDIB) return;
         if (!description.colors) {
@@ -858,7 +875,15 @@ void KWinPixMap::CopySourceIntoDIB() {
     for (int32_t y = 0; y < fSource.height; ++y) {
         const uint8_t* in = fSource.pixels + ptrdiff_t(y) * fSource.rowBytes;
         uint8_t* out = fBits + ptrdiff_t(fSource.height - 1 - y) * rowBytes;
-        if (depth > 8) {
+        if (depth > 8 && fSource.depth == 16) {
+            for (int32_t x = 0; x < fSource.width; ++x) {
+                int r = 0, g = 0, b = 0;
+                ReadFiveFiveFive(in, x, r, g, b);
+                out[3 * x] = uint8_t(b);
+                out[3 * x + 1] = uint8_t(g);
+                out[3 * x + 2] = uint8_t(r);
+            }
+        } else if (depth > 8) {
             const int step = fSource.depth == 24 ? 3 : 4;
             for (int32_t x = 0; x < fSource.width; ++x) std::memcpy(out + 3 * x, in + step * x, 3);
         } else if (fSource.pixelStep == 1) {

@@ -254,6 +254,92 @@ TEST_F(TiffPlugIn, DamagedFilesFail) {
     }
 }
 
+// Only alpha the file calls associated comes with premultiplied colours: unassociated alpha
+// leaves the colours as they are, in grey and in RGB files, at 8 and at 16 bits.
+TEST_F(TiffPlugIn, OnlyAssociatedAlphaIsDividedOut) {
+    struct Case {
+        const char* what;
+        uint16_t photometric, bits, samples;
+        std::vector<uint8_t> samplesInFile; // the high bytes at 16 bits
+        int extraSample;
+        std::vector<uint8_t> pixels; // red, green, blue, alpha
+    };
+    const Case kCases[] = {
+        {"8-bit grey, unassociated",
+         PHOTOMETRIC_MINISBLACK,
+         8,
+         2,
+         {30, 230, 200, 255},
+         EXTRASAMPLE_UNASSALPHA,
+         {30, 30, 30, 230, 200, 200, 200, 255}},
+        {"8-bit grey, associated",
+         PHOTOMETRIC_MINISBLACK,
+         8,
+         2,
+         {115, 230, 200, 255},
+         EXTRASAMPLE_ASSOCALPHA,
+         {128, 128, 128, 230, 200, 200, 200, 255}},
+        {"16-bit grey, unassociated",
+         PHOTOMETRIC_MINISBLACK,
+         16,
+         2,
+         {30, 230, 200, 255},
+         EXTRASAMPLE_UNASSALPHA,
+         {30, 30, 30, 230, 200, 200, 200, 255}},
+        {"16-bit grey, associated",
+         PHOTOMETRIC_MINISBLACK,
+         16,
+         2,
+         {115, 230, 200, 255},
+         EXTRASAMPLE_ASSOCALPHA,
+         {128, 128, 128, 230, 200, 200, 200, 255}},
+        {"8-bit RGB, unassociated",
+         PHOTOMETRIC_RGB,
+         8,
+         4,
+         {255, 128, 64, 128, 10, 20, 30, 255},
+         EXTRASAMPLE_UNASSALPHA,
+         {255, 128, 64, 128, 10, 20, 30, 255}},
+        {"8-bit RGB, associated",
+         PHOTOMETRIC_RGB,
+         8,
+         4,
+         {128, 64, 32, 128, 10, 20, 30, 255},
+         EXTRASAMPLE_ASSOCALPHA,
+         {255, 128, 64, 128, 10, 20, 30, 255}},
+        {"16-bit RGB, unassociated",
+         PHOTOMETRIC_RGB,
+         16,
+         4,
+         {255, 128, 64, 128, 10, 20, 30, 255},
+         EXTRASAMPLE_UNASSALPHA,
+         {255, 128, 64, 128, 10, 20, 30, 255}},
+        {"16-bit RGB, associated",
+         PHOTOMETRIC_RGB,
+         16,
+         4,
+         {128, 64, 32, 128, 10, 20, 30, 255},
+         EXTRASAMPLE_ASSOCALPHA,
+         {255, 128, 64, 128, 10, 20, 30, 255}},
+    };
+    for (const Case& c : kCases) {
+        TTiffFixture file{c.photometric,
+                          c.bits,
+                          c.samples,
+                          2,
+                          1,
+                          c.bits == 16 ? Words16(c.samplesInFile) : c.samplesInFile};
+        file.extraSample = c.extraSample;
+        const std::string path = fFolder.File("alpha.tif");
+        ASSERT_TRUE(WriteTiff(path, file)) << c.what;
+        TTestImage image;
+        ASSERT_EQ(kPlugInNoError, fPlugIn.Read(path, image)) << c.what;
+        EXPECT_EQ(kModeRGB, image.mode) << c.what;
+        EXPECT_EQ(4, image.planes) << c.what;
+        EXPECT_EQ(c.pixels, image.pixels) << c.what;
+    }
+}
+
 std::string FixturePath(const std::string& file) {
     return TESSERA_PLUGIN_FIXTURES "/" + file;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -124,6 +125,7 @@ private:
     enum class Path {
         Scanlines, ///< strips whose samples are already the interface's layout
         Tiles,     ///< tiles of that layout
+        GreyAlpha, ///< strips of grey and alpha samples (8 or 16 bits), spread to RGBA here
         Rgba       ///< libtiff's conversion of anything else to RGBA
     };
 
@@ -133,6 +135,7 @@ private:
     void PrepareTiles();
     void LoadTileRow(int32_t top);
     void ReadRgbaRows(uint8_t* rows, int64_t rowBytes, int32_t count);
+    void SpreadGreyAlpha(uint8_t* row) const;
     void LoadRaster(int32_t top, int32_t rows);
 
     TTiffStream fStream;
@@ -146,6 +149,7 @@ private:
     bool fRgbaBegun = false;
     int32_t fWidth = 0, fHeight = 0, fNextRow = 0;
     int fPlanes = 3;
+    int fSampleBytes = 1;
     int64_t fRowBytes = 0;
     std::vector<uint32_t> fRaster; ///< converted rows `fRasterTop` on (`fRasterRows` of them)
     int32_t fRasterTop = 0, fRasterRows = 0;
@@ -235,7 +239,26 @@ void TTiffCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     const bool rgb = photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4);
     const bool cmyk = photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK && bits == 8 &&
                       samples == 4 && HostTakes(kModeCMYK);
-    if (contiguous && (grey || palette || rgb || cmyk)) {
+    // Grey with alpha: libtiff's conversion keeps no alpha of 16-bit grey, so strips of it are
+    // read here.
+    uint16_t extraCount = 0;
+    uint16_t* extra = nullptr;
+    const bool greyAlpha = (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) &&
+                           samples == 2 && (bits == 8 || bits == 16) && contiguous && !TIFFIsTiled(fTiff) &&
+                           TIFFGetField(fTiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount == 1;
+    if (greyAlpha) {
+        fPath = Path::GreyAlpha;
+        image.mode = TImageMode::RGB;
+        image.depth = 8;
+        image.planes = 4;
+        fSampleBytes = bits / 8;
+        fInvert = photometric == PHOTOMETRIC_MINISWHITE;
+        fPremultiplied = extra[0] == EXTRASAMPLE_ASSOCALPHA;
+        const uint64_t lineBytes = uint64_t(width) * 2 * uint64_t(fSampleBytes);
+        if (lineBytes > uint64_t(kMaxLibraryBlock) || TIFFScanlineSize64(fTiff) != lineBytes)
+            FailPlugIn(kCannotRead);
+        fRow.assign(size_t(lineBytes), 0);
+    } else if (contiguous && (grey || palette || rgb || cmyk)) {
         DescribeOwnLayout(photometric, bits, samples, image);
         fRowBytes = image.RowBytes();
         if (TIFFIsTiled(fTiff)) {
@@ -255,7 +278,10 @@ void TTiffCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
         image.mode = TImageMode::RGB;
         image.depth = 8;
         image.planes = fRgba.alpha ? 4 : 3;
-        fPremultiplied = fRgba.alpha != 0; // the conversion premultiplies unassociated alpha too
+        // Associated alpha comes premultiplied; the conversion premultiplies unassociated alpha
+        // too, but only in RGB files (grey ones keep their colours straight).
+        fPremultiplied = fRgba.alpha == EXTRASAMPLE_ASSOCALPHA ||
+                         (fRgba.alpha == EXTRASAMPLE_UNASSALPHA && photometric == PHOTOMETRIC_RGB);
         // libtiff decodes whole strips or tiles: a strip or row of tiles is converted at once, so
         // that bands of fewer rows do not decode it again each time (unless that is too big).
         uint32_t unit = 0;
@@ -312,6 +338,12 @@ void TTiffCodec::ReadRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
     if (fPath == Path::Rgba) return ReadRgbaRows(rows, rowBytes, count);
     for (int32_t i = 0; i < count; ++i, ++fNextRow) {
         uint8_t* row = rows + i * rowBytes;
+        if (fPath == Path::GreyAlpha) {
+            if (TIFFReadScanline(fTiff, fRow.data(), uint32_t(fNextRow), 0) < 0)
+                FailPlugIn(FailureCode(kCannotRead));
+            SpreadGreyAlpha(row);
+            continue;
+        }
         if (fPath == Path::Scanlines) {
             if (TIFFReadScanline(fTiff, row, uint32_t(fNextRow), 0) < 0) FailPlugIn(FailureCode(kCannotRead));
         } else {
@@ -324,6 +356,23 @@ void TTiffCodec::ReadRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
         if (fPremultiplied) UnpremultiplyPixels(row, fWidth);
         if (fBitsPerPixel == 1 && fWidth % 8) row[fRowBytes - 1] &= uint8_t(0xFF << (8 - fWidth % 8));
     }
+}
+
+void TTiffCodec::SpreadGreyAlpha(uint8_t* row) const {
+    // The high byte of a 16-bit sample (libtiff hands them over in the machine's order).
+    auto sample = [&](int64_t index) {
+        if (fSampleBytes == 1) return fRow[size_t(index)];
+        uint16_t word;
+        std::memcpy(&word, fRow.data() + index * 2, sizeof word);
+        return uint8_t(word >> 8);
+    };
+    for (int32_t x = 0; x < fWidth; ++x) {
+        uint8_t grey = sample(2 * int64_t(x));
+        if (fInvert) grey = uint8_t(~grey);
+        row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = grey;
+        row[4 * x + 3] = sample(2 * int64_t(x) + 1);
+    }
+    if (fPremultiplied) UnpremultiplyPixels(row, fWidth);
 }
 
 void TTiffCodec::LoadRaster(int32_t top, int32_t rows) {

@@ -6,11 +6,13 @@
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
+#include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "framework/THeadlessSystem.h"
 #include "rendering/TRenderJob.h"
+#include "rendering/tests/SessionTestSupport.h"
 #include "scene/TTimeSettings.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +214,43 @@ TEST_F(TEVQueueBehaviorTest, AChosenFileBecomesARenderJobNamedAfterIt) {
     EXPECT_EQ(file, render->GetSourceSpec());
     EXPECT_EQ(&behavior.GetRunner(), render->GetRunner());
     EXPECT_FALSE(render->IsInProgress());
+}
+
+/// A job that runs, yielding, until its process is killed (or a long while has passed). The
+/// clock moves on at each turn so that the program thread gets its turns too.
+class THeldJob : public TBatchJob {
+public:
+    explicit THeldJob(TQueueRunner& runner) : TBatchJob(TString255("held"), nullptr, &runner) {}
+    void Run(int32_t) override {
+        for (int i = 0; i < 100000; ++i) {
+            winapi::AdvanceClock(20);
+            CoYield(0);
+        }
+    }
+};
+
+TEST_F(TEVQueueBehaviorTest, QuittingDuringAJobStoresThatJobAsTheOneToRunNext) {
+    for (int16_t quitDuring : {1, 2, 3}) {
+        SCOPED_TRACE(quitDuring);
+        session_test::CooperativeThreads threads;
+        TEVQueueBehavior behavior;
+        TQueueRunner& runner = behavior.GetRunner();
+        for (int i = 0; i < 3; ++i) runner.AddJob(new THeldJob(runner));
+        runner.SetPosition(quitDuring);
+        runner.Start();
+        session_test::CooperativeThreads::YieldUntil([&] { return runner.GetJob(quitDuring)->IsRunning(); });
+        ASSERT_TRUE(runner.IsBusy());
+        behavior.DoMenuCommand(kQuitCommand);
+        // The killed process ends its job before the program writes its preferences.
+        session_test::CooperativeThreads::YieldUntil(
+            [&] { return runner.IsIdle() && !runner.GetJob(quitDuring)->IsRunning(); });
+        const std::string text = StoredQueue(behavior, TEVQueueBehavior::Position::Write);
+        EXPECT_NE(std::string::npos, text.find("item " + std::to_string(quitDuring))) << text;
+        TEVQueueBehavior read;
+        Reader in(text);
+        read.ReadQueue(*in);
+        EXPECT_EQ(quitDuring, read.GetRunner().GetPosition());
+    }
 }
 
 } // namespace

@@ -516,6 +516,7 @@ TEST(TRenderJob, AJobInterruptedByQuittingResumesWithItsMissingTilesAfterARestar
             if (first->GetProgress().Find(tile) == 0) finished.push_back(tile);
     }
     EXPECT_NE(std::string::npos, preferences.find("abor 1"));
+    EXPECT_NE(std::string::npos, preferences.find("item 1")) << "job 1 runs again";
     ASSERT_EQ(0, TTessikCommand::CountLive()) << "the documents of the first program are closed";
     ASSERT_EQ(3u, finished.size());
     ASSERT_LT(finished.size(), kStillTiles.size());

@@ -88,6 +88,11 @@ const TRenderSessionHooks kFakeHooks = {
         Fake(session)->height = height;
     },
     [](TRenderSession* session, float resolution) { Fake(session)->resolution = resolution; },
+    [](TRenderSession* source, TRenderSession* target) {
+        Fake(target)->width = Fake(source)->width;
+        Fake(target)->height = Fake(source)->height;
+        Fake(target)->resolution = Fake(source)->resolution;
+    },
 };
 
 /// Installs the fake hooks for a test (`installed` false: none at all) and checks at its end that
@@ -180,6 +185,24 @@ TEST(RenderSessionHooks, OnlyATopLevelSceneOwnsASessionAndDestroysIt) {
     early->Release();
     EXPECT_EQ(1u, gLiveSessions.size());
     EXPECT_EQ(3, gSessionsMade);
+}
+
+TEST(RenderSessionHooks, ACopiedSceneTakesTheRenderSettingsIntoItsOwnSession) {
+    SessionHooks hooks;
+    TScene scene;
+    scene.SetImageAspect(300, 200, false);
+    scene.SetResolution(144);
+    auto* copy = static_cast<TScene*>(scene.Clone(0));
+    ASSERT_NE(nullptr, copy->GetRenderSession());
+    EXPECT_NE(scene.GetRenderSession(), copy->GetRenderSession());
+    float width = 0, height = 0;
+    copy->GetImageSize(width, height);
+    EXPECT_EQ(300, width);
+    EXPECT_EQ(200, height);
+    EXPECT_EQ(144, copy->GetResolution());
+    copy->SetResolution(300);
+    EXPECT_EQ(144, scene.GetResolution()) << "the copy's settings are its own";
+    copy->Release();
 }
 
 TEST(RenderSessionHooks, SizeAndResolutionGoToTheSessionAndReportTheirChanges) {

@@ -133,6 +133,21 @@ TEST(TPatchListPrimitive, CloneCopiesTheValuesWrapsAndEveryPatch) {
     clone->Release();
 }
 
+TEST(TPatchListPrimitive, CloneCopiesTheUVSpaceIndexAndRange) {
+    TPatchListPrimitive list(0, 0);
+    AddTwoPatches(list);
+    list.SetWrap(true, false);
+    list.ComputeUVRange();
+    list.SetUVSpaceIndex(3);
+    auto* clone = static_cast<TPatchListPrimitive*>(list.Clone(0));
+    EXPECT_EQ(3, clone->GetUVSpaceIndex());
+    UVSpaceRecord a, b;
+    list.GetUVSpace(0, a);
+    clone->GetUVSpace(0, b);
+    EXPECT_EQ(a, b);
+    clone->Release();
+}
+
 TEST(TPatchListPrimitive, AddPatchAppendsAPatchSurface) {
     TPatchListPrimitive list(0, 0);
     list.AddPatch(2, 3, true);

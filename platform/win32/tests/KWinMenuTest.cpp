@@ -102,6 +102,22 @@ TEST(KWinMenu, InsertingWithCommandMinusOneMakesTheItemCommand) {
     EXPECT_THROW(scene.menu.InsertMenuItem(200, TString15("x"), 0, -1, 0), TFailure) << "menu ids from 128 on";
 }
 
+TEST(KWinMenu, ASubMenuGivenAFreeIdKeepsItReserved) {
+    TResourceChain chain(FileMenuResources());
+    TProcedureWorld world;
+    TMenuScene scene(false);
+    const int16_t first = scene.menu.AddSubmenu(kFileMenu, TString15("One"), -1, kAppendMenuItem);
+    ASSERT_GT(first, 0);
+    EXPECT_NE(GetFreeMenuID(), first);
+    const int16_t second = scene.menu.AddSubmenu(kFileMenu, TString15("Two"), -1, kAppendMenuItem);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, first);
+    // Without the parent no sub-menu is made and the free id stays free.
+    const int16_t free = GetFreeMenuID();
+    EXPECT_EQ(-1, scene.menu.AddSubmenu(99, TString15("Nowhere"), -1, kAppendMenuItem));
+    EXPECT_EQ(free, GetFreeMenuID());
+}
+
 TEST(KWinMenu, AcceleratorsFireForEnabledCommandsAndSystemCommandsOnly) {
     TResourceChain chain(FileMenuResources());
     harness::VirtualClockScope clock(100000);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -208,6 +209,35 @@ TEST(KWinPixMapStrips, UnscaledAndReducedDrawTheSourceColors) {
     for (int j = 0; j < 20; j += 3)
         for (int i = 0; i < 20; i += 3) EXPECT_EQ(RGB(i * 10, j * 10, 99), surface.Pixel(50 + i, 50 + j)) << i << "," << j;
     EXPECT_EQ(MemorySurface::kMarker, surface.Pixel(70, 70));
+}
+
+TEST(KWinPixMapStrips, SixteenBitSourcesAreReadAsFiveFiveFiveWords) {
+    ScreenScope screen(winapi::ScreenDepth::TrueColor);
+    MemorySurface surface(100, 100);
+    // Red, green, blue and a grey of 5-bit levels 31 and 16, two bytes a pixel.
+    const uint16_t words[4] = {0x7C00, 0x03E0, 0x001F, 0x4210};
+    std::vector<uint8_t> bytes(sizeof words);
+    std::memcpy(bytes.data(), words, sizeof words);
+    KSourcePixels record;
+    record.pixels = bytes.data();
+    record.width = 4;
+    record.height = 1;
+    record.depth = 16;
+    record.bitsPerPixel = 16;
+    record.rowBytes = 8;
+    KImageDescription description;
+    description.width = 4;
+    description.height = 1;
+    description.depth = 16;
+    KWinPixMap map;
+    map.PrepareForPort(description, surface.Port());
+    map.SetSourcePixels(record);
+    map.CopyToPort(surface.Port(), {0, 0, 1, 4}, {0, 0, 1, 4}, 0);
+    EXPECT_EQ(RGB(255, 0, 0), surface.Pixel(0, 0));
+    EXPECT_EQ(RGB(0, 255, 0), surface.Pixel(1, 0));
+    EXPECT_EQ(RGB(0, 0, 255), surface.Pixel(2, 0));
+    EXPECT_EQ(RGB(132, 132, 132), surface.Pixel(3, 0));
+    EXPECT_EQ(MemorySurface::kMarker, surface.Pixel(4, 0)) << "nothing drawn past the source";
 }
 
 TEST(KWinPixMapPalette, PureGreyShowsAsPaletteEntry241OnThe8BitScreen) {
