@@ -897,8 +897,10 @@ void KWinMenu::InsertMenuSeparator(int16_t menu, int16_t position) {
 
 int16_t KWinMenu::InsertSubMenu(int16_t parentId, const TString& text, int16_t subId, int16_t position) {
     if (subId == -1) {
+        TFailureFrame frame;
         try {
             subId = GetFreeMenuID();
+            frame.Remove();
         } catch (const TFailure&) { // no free id: no sub-menu
             return -1;
         }
