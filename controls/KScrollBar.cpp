@@ -99,8 +99,10 @@ void KScrollBar::ThumbMoved(int32_t valueAtPress, int32_t newValue) {
 // KScrollViewScrollBar -----------------------------------------------------------------------------
 
 KScrollViewScrollBar::~KScrollViewScrollBar() {
-    for (int32_t i = 1; i <= fScrollers.Count(); ++i) {
-        auto* scroller = static_cast<KScrollView*>(fScrollers.At(i));
+    // Each leaves the list before it is told, so that its `SetScrollBar` finds nothing to detach.
+    while (fScrollers.Count() > 0) {
+        auto* scroller = static_cast<KScrollView*>(fScrollers.At(fScrollers.Count()));
+        fScrollers.DeleteAt(fScrollers.Count());
         if (scroller->GetScrollBar(fOrientation) == this) scroller->SetScrollBar(nullptr, fOrientation);
     }
 }
@@ -143,4 +145,8 @@ void KScrollViewScrollBar::AttachScroller(KScrollView* scroller) {
     }
     fScrollers.Append(scroller);
     scroller->SetScrollBar(this, fOrientation);
+}
+
+void KScrollViewScrollBar::DetachScroller(KScrollView* scroller) {
+    while (fScrollers.IndexOf(scroller) != 0) fScrollers.Remove(scroller);
 }

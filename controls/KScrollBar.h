@@ -62,11 +62,12 @@ protected:
     int32_t fOrientation = kHorizontalBar;
 };
 
-/// A scroll bar that drives the scroll views attached to it (not owned). Registered as
-/// "KScrollViewScrollBar", stream key 'ssbr'.
+/// A scroll bar that drives the scroll views attached to it (not owned). A scroll view stays
+/// listed only while it holds the bar: one that takes another bar or none leaves the list.
+/// Registered as "KScrollViewScrollBar", stream key 'ssbr'.
 class KScrollViewScrollBar : public KScrollBar {
 public:
-    /// Each attached scroll view that still holds this bar forgets it.
+    /// Each attached scroll view forgets this bar.
     ~KScrollViewScrollBar() override;
 
     /// `KScrollBar::InitWith` from 0 to `maximum`, then `AttachScroller`. A failure deletes the
@@ -85,6 +86,8 @@ public:
     /// Ignores null. A bar with the blank id takes the scroll view's id with its last character
     /// 'v' (vertical) or 'h'; the scroll view is listed and takes the bar.
     virtual void AttachScroller(KScrollView* scroller);
+    /// Takes `scroller` off the list (`KScrollView::SetScrollBar` when it gives this bar up).
+    void DetachScroller(KScrollView* scroller);
 
     int32_t CountScrollers() const { return fScrollers.Count(); }
     /// Scroll view `index` (1-based); null outside.

@@ -104,7 +104,11 @@ void KScrollView::SetScrollSteps(Point32 steps, bool horizontalSnap, bool vertic
 }
 
 void KScrollView::SetScrollBar(KScrollViewScrollBar* bar, int32_t orientation) {
-    (orientation == kVerticalBar ? fVerticalBar : fHorizontalBar) = bar;
+    KScrollViewScrollBar*& held = orientation == kVerticalBar ? fVerticalBar : fHorizontalBar;
+    KScrollViewScrollBar* old = held;
+    held = bar;
+    // A bar given up no longer drives this view, and must not keep it after it is gone.
+    if (old && old != bar) old->DetachScroller(this);
 }
 
 KScrollViewScrollBar* KScrollView::GetScrollBar(int32_t orientation) const {

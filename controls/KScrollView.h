@@ -60,7 +60,8 @@ public:
     /// translation beyond a limit is brought back to it.
     virtual void SetScrollLimits(Point32 contentSize, bool redraw);
     virtual void SetScrollSteps(Point32 steps, bool horizontalSnap, bool verticalSnap);
-    /// Remembers the bar (null forgets it) of the orientation (0 vertical, else horizontal).
+    /// Remembers the bar (null forgets it) of the orientation (0 vertical, else horizontal); the
+    /// bar it replaces stops driving this view.
     virtual void SetScrollBar(KScrollViewScrollBar* bar, int32_t orientation);
     /// Moves the visible pixels by -delta (invalidates for very long moves); without
     /// `deferUpdate` repaints at once.

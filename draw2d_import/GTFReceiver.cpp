@@ -71,6 +71,7 @@ bool TImportFilter::ReceiveToken(uint16_t token, uint16_t count, const void* dat
 }
 
 void TImportFilter::BeginObject(const uint8_t* record) {
+    if (fStack.size() >= kGTFMaxOpenObjects) return Failure(-1, 0);
     const uint32_t classId = ReadLittle32(record);
     if (classId < kFirstNodeClass) {
         // The stream's header object opens no node: the open node is pushed again, so that the

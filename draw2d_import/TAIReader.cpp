@@ -470,6 +470,8 @@ bool TAIReader::DispatchState(int16_t code) {
     case kOpu:
     case kOpq:
     case kOpStaru: {
+        if (fGroupNesting >= kAIMaxGroupNesting) Failure(kPSEarlyEnd, 0);
+        ++fGroupNesting;
         TDrawFillMode mode;
         mode.type = code == kOpu ? kDrawPlainGroup : code == kOpq ? kDrawClipGroup : kDrawCompoundPath;
         fSink.BeginGroup(mode);
@@ -479,6 +481,7 @@ bool TAIReader::DispatchState(int16_t code) {
     case kOpU:
     case kOpQ:
     case kOpStarU:
+        if (fGroupNesting > 0) --fGroupNesting;
         fSink.EndGroup();
         if (code == kOpStarU) --fCompoundDepth;
         return true;

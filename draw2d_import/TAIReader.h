@@ -70,6 +70,9 @@ enum AIPaintState : int32_t {
 
 /// The strings run as PostScript inside one another at most (`ExecuteString`).
 constexpr int32_t kAIMaxStringNesting = 32;
+/// Groups (plain, clip, compound) open inside one another at most; one more raises -39, so
+/// that drawing the picture's group tree cannot exhaust the stack.
+constexpr int32_t kAIMaxGroupNesting = 256;
 
 /// One read of one file: made, `Read`, released by its destructor.
 class TAIReader {
@@ -182,4 +185,6 @@ private:
     std::unique_ptr<TDrawLayer> fLayer;
     /// Strings being run inside one another (`ExecuteString`).
     int32_t fStringNesting = 0;
+    /// Groups open inside one another; an end without a begin leaves it at 0.
+    int32_t fGroupNesting = 0;
 };

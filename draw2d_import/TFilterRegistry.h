@@ -27,6 +27,9 @@ constexpr int16_t kFilterReportStrings = 1504;
 constexpr int16_t kForeignFormatMessage = 13;
 /// A filter's failure other than a cancel.
 constexpr int16_t kFilterFailure = -30002;
+/// Begin-objects open inside one another at most; one more raises -1, as any malformed stream
+/// does, so that drawing and freeing the tree of a crafted stream cannot exhaust the stack.
+constexpr size_t kGTFMaxOpenObjects = 256;
 
 /// A file type an import-filter library reads or writes: the record (key, that key as its one
 /// type, the format's name), the library's path and the 16-byte filter block of its record.

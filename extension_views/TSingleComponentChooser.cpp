@@ -393,22 +393,33 @@ void TSingleComponentChooser::ShowItem(OSType id, SelectItem select) {
 
 // TChangeComponentCommand Definition
 
-TChangeComponentCommand::TChangeComponentCommand(TSingleComponentChooser* chooser, TExternalComponent* oldInstance,
-                                                 OSType newID, TExternalComponent* newInstance)
-    : KCommand(0, chooser ? chooser->GetWindow() : nullptr, false, false, nullptr), fChooser(chooser),
-      fNewID(newID), fOldInstance(oldInstance), fNewInstance(newInstance) {}
+TChangeComponentCommand::TChangeComponentCommand(TSingleComponentChooser* chooser,
+                                                 TExternalComponent* oldInstance, OSType newID,
+                                                 TExternalComponent* newInstance)
+    : KCommand(0, chooser ? chooser->GetWindow() : nullptr, false, false, nullptr),
+      fChooser(chooser ? chooser->GetViewReference() : nullptr), fNewID(newID), fOldInstance(oldInstance),
+      fNewInstance(newInstance) {
+    if (fChooser) fChooser->AddRef();
+}
 
 TChangeComponentCommand::~TChangeComponentCommand() {
     if (fOldInstance) fOldInstance->Release();
     if (fNewInstance) fNewInstance->Release();
+    if (fChooser) fChooser->Release();
+}
+
+TSingleComponentChooser* TChangeComponentCommand::GetChooser() const {
+    return fChooser ? static_cast<TSingleComponentChooser*>(fChooser->GetView()) : nullptr;
 }
 
 void TChangeComponentCommand::DoIt() {
+    TSingleComponentChooser* chooser = GetChooser();
+    if (!chooser) return;
     if (fNewInstance)
-        fChooser->SetComponent(fNewInstance, TSingleComponentChooser::SelectItem::Yes);
+        chooser->SetComponent(fNewInstance, TSingleComponentChooser::SelectItem::Yes);
     else
-        fChooser->SelectID(fNewID, TSingleComponentChooser::SelectItem::Yes);
-    SendChanged();
+        chooser->SelectID(fNewID, TSingleComponentChooser::SelectItem::Yes);
+    SendChanged(*chooser);
 }
 
 void TChangeComponentCommand::RedoIt() {
@@ -416,12 +427,14 @@ void TChangeComponentCommand::RedoIt() {
 }
 
 void TChangeComponentCommand::UndoIt() {
-    fChooser->SetComponent(fOldInstance, TSingleComponentChooser::SelectItem::Yes);
-    SendChanged();
+    TSingleComponentChooser* chooser = GetChooser();
+    if (!chooser) return;
+    chooser->SetComponent(fOldInstance, TSingleComponentChooser::SelectItem::Yes);
+    SendChanged(*chooser);
 }
 
-void TChangeComponentCommand::SendChanged() {
-    fChooser->KEventHandler::DoEvent(kChooserChangeEvent, fChooser, nullptr);
+void TChangeComponentCommand::SendChanged(TSingleComponentChooser& chooser) {
+    chooser.KEventHandler::DoEvent(kChooserChangeEvent, &chooser, nullptr);
 }
 
 // TComponentDragSource Definition

@@ -194,14 +194,16 @@ protected:
 };
 
 /// A choice made in a chooser's popup (or dropped onto it). Command number 0 with the chooser's
-/// window as target; not undoable, no change counted.
+/// window as target; not undoable, no change counted. It holds a counted reference to the
+/// chooser: once the chooser is gone (its window closed before the command's turn) the command
+/// does nothing.
 class TChangeComponentCommand : public KCommand {
 public:
     /// Owns `oldInstance` (a clone of what was shown; may be null) and `newInstance` (may be
     /// null: then `newID` is selected).
     TChangeComponentCommand(TSingleComponentChooser* chooser, TExternalComponent* oldInstance, OSType newID,
                             TExternalComponent* newInstance);
-    /// Releases both instances.
+    /// Releases both instances and the reference to the chooser.
     ~TChangeComponentCommand() override;
 
     /// `SetComponent`(new instance) or `SelectID`(new id), then event 1600 from the chooser.
@@ -213,9 +215,11 @@ public:
     OSType GetNewID() const { return fNewID; }
 
 private:
-    void SendChanged();
+    /// The chooser; null once it is gone.
+    TSingleComponentChooser* GetChooser() const;
+    void SendChanged(TSingleComponentChooser& chooser);
 
-    TSingleComponentChooser* fChooser; ///< not owned
+    KViewReference* fChooser; ///< counted; null without a chooser
     OSType fNewID;
     TExternalComponent* fOldInstance; ///< owned
     TExternalComponent* fNewInstance; ///< owned

@@ -412,6 +412,12 @@ void TTessikApplication::PurgeTiles() {
 
 // Documents -------------------------------------------------------------------------------------------------
 
+void TTessikApplication::RemoveDocument(KDocument* document) {
+    // Every document's destructor comes here, so the pointer never outlives its document.
+    if (document == fMostRecentDocument) fMostRecentDocument = nullptr;
+    KApplication::RemoveDocument(document);
+}
+
 KDocument* TTessikApplication::NewDocumentObject(int32_t command, KFileSpec* file, OSType type) {
     const bool anyType = type == kAnyFileType || type == kImageTypeName || type == kMovieTypeName || HasTypeName(type);
     if (type == kMovieTypeName) return fMostRecentDocument = MakeMovieDocument(file, type);

@@ -126,6 +126,8 @@ public:
     /// type, else a movie document of the type (35527 when no kind handles it); -1 for a command
     /// that makes no image-module document.
     KDocument* NewDocumentObject(int32_t command, KFileSpec* file, OSType type) override;
+    /// The framework's; a freed document that was the most recent one is forgotten.
+    void RemoveDocument(KDocument* document) override;
     /// Silent for codes 1 to 999, 1638, 32000 and -128; else the framework's report.
     void ReportFailure(int16_t code, int32_t message) override;
     /// The preferences command (701): `EditPreferences`.

@@ -176,6 +176,7 @@ void TScene::SetScene(TScene* scene) {
 void TScene::DisposeTree() {
     TSceneNode* root = fTreeRoot;
     fTreeRoot = nullptr;
+    ForgetDefaultCameraOfTree();
     if (root) TTreeItem::DisposeSubtree(root, nullptr);
 }
 
@@ -506,6 +507,7 @@ void TScene::DetachObjectNode(TObjectNode* node) {
         fLights.Remove(node);
     } else if (IsCameraNode(node)) {
         fCameras.Remove(node);
+        if (node == fDefaultCamera) fDefaultCamera = nullptr;
         node->Changed(ChangeMessage::kCameraRemoved);
     }
     const int32_t index = fObjects.IndexOf(node);
@@ -559,6 +561,11 @@ void TScene::DetachSubtree(TSceneNode* subtree) {
     InvalidateRenderData();
 }
 
+void TScene::ForgetDefaultCameraOfTree() {
+    // A header's placeholder camera is not in the tree and stays the scene's.
+    if (fDefaultCamera && fDefaultCamera->IsInScene()) fDefaultCamera = nullptr;
+}
+
 void TScene::NotifySubtree(TSceneNode* subtree) {
     TTreeIterator it(subtree);
     for (TTreeItem* item = it.First(); item; item = it.Next())
@@ -568,6 +575,7 @@ void TScene::NotifySubtree(TSceneNode* subtree) {
 TSceneNode* TScene::DetachTreeRoot() {
     TSceneNode* root = fTreeRoot;
     fTreeRoot = nullptr;
+    ForgetDefaultCameraOfTree();
     fMasters.RemoveAll();
     return root;
 }

@@ -123,7 +123,8 @@ public:
     TSceneNode* FindNodeByName(const TString& name);
     /// Object nodes that are neither cameras nor lights, lights, texture pixels, texture bytes.
     void GetStatistics(int32_t counts[4]);
-    /// The camera made by `CreateDefaultCamera`, or after a copy the first camera.
+    /// The camera made by `CreateDefaultCamera`, or after a copy the first camera; null once
+    /// that camera has left the tree (removed, disposed with it or taken out with it).
     TObjectNode* GetDefaultCamera() const { return fDefaultCamera; }
     void SetDefaultCamera(TObjectNode* camera) { fDefaultCamera = camera; }
 
@@ -316,6 +317,9 @@ private:
     void NextName(int16_t index, int32_t& counter, TString& name);
     void AttachObjectNode(TObjectNode* node, TMasterMap* masters);
     void DetachObjectNode(TObjectNode* node);
+    /// The whole tree leaves the scene without its nodes being detached: a default camera of
+    /// that tree is forgotten.
+    void ForgetDefaultCameraOfTree();
     /// Makes the master of `node` one of the scene's: a copy of a scene master (same name and
     /// id) gives way to it; any other master gets a new id and joins under a unique name.
     void ReconcileMaster(TObjectNode* node, TMaster* master, TMasterMap* masters);

@@ -121,6 +121,29 @@ TEST(KScrollViewScrollBar, AGoneBarIsForgottenByItsScrollViews) {
     EXPECT_EQ(nullptr, scroller->GetScrollBar(kVerticalBar));
 }
 
+TEST(KScrollViewScrollBar, AScrollViewThatLeftTheBarAndWentIsNotDriven) {
+    enum class Leaves { ForAnotherBar, ForNone };
+    for (Leaves leaves : {Leaves::ForAnotherBar, Leaves::ForNone}) {
+        SCOPED_TRACE(leaves == Leaves::ForAnotherBar ? "another bar" : "no bar");
+        TControlScene scene;
+        TRecordingScrollView* kept = NewScroller(scene.pane, 'abcd');
+        TRecordingScrollView* gone = NewScroller(scene.pane, 'efgh');
+        KScrollViewScrollBar* bar = NewScrollerBar(scene.pane, kVerticalBar, gone);
+        bar->AttachScroller(kept);
+        if (leaves == Leaves::ForAnotherBar)
+            NewScrollerBar(scene.pane, kVerticalBar, gone); // deleted with the scroll view
+        else
+            gone->SetScrollBar(nullptr, kVerticalBar);
+        EXPECT_EQ(1, bar->CountScrollers());
+        delete gone;
+
+        bar->ScrollByPart(kPageDownPart);
+        EXPECT_EQ(std::vector<int16_t>{kPageDownPart}, kept->fParts);
+        bar->ThumbMoved(10, 40);
+        EXPECT_EQ(std::vector<int32_t>{40}, kept->fValues);
+    }
+}
+
 TEST(KScrollViewScrollBar, DrivesItsScrollViewsAndFollowsTheirAnswers) {
     TControlScene scene;
     TRecordingScrollView* first = NewScroller(scene.pane, 'abcd');

@@ -68,6 +68,32 @@ TEST(GTFReceiver, BuildsTheTreeFromAStreamAsItsObjectsOpenAndClose) {
     }
 }
 
+TEST(GTFReceiver, ObjectsNestOnlyToABoundedDepth) {
+    // A document, a container and `groups` groups one inside the other, closed and drawn.
+    auto nested = [](int groups) {
+        std::string script = "begin 0x01000000 1\nbegin 0x08040100 2\n";
+        for (int i = 0; i < groups; ++i) script += "begin 0x08040000 3\n";
+        for (int i = 0; i < groups + 2; ++i) script += "end\n";
+        return script + "finish\n";
+    };
+    struct Case {
+        const char* what;
+        int groups;
+        int16_t failure; // 1: none
+    };
+    const Case kCases[] = {
+        {"256 objects open", 254, 1},
+        {"257 objects open", 255, -1},
+        {"a hostile depth", 30000, -1},
+    };
+    for (const Case& c : kCases) {
+        TReceiver receiver;
+        EXPECT_EQ(c.failure, receiver.Replay(nested(c.groups))) << c.what;
+        if (c.failure != 1) continue;
+        EXPECT_EQ(size_t(2 * c.groups + 2), receiver.sink.log.size()) << c.what;
+    }
+}
+
 TEST(GTFReceiver, AGroupNeverHoldsItselfAndTakesOnlyDrawables) {
     TReceiver receiver;
     ASSERT_EQ(1, receiver.Replay("begin 0x01000000 1\nbegin 0x08040100 2\nbegin 0x08040000 3\nbegin 0x10001 0\nend\n"

@@ -293,6 +293,36 @@ TEST(ReadIllustratorFile, StringsRunAsPostScriptUpToALimitedDepth) {
     }
 }
 
+TEST(ReadIllustratorFile, GroupsNestOnlyToABoundedDepth) {
+    // `depth` groups of the kinds in turn (plain, clip, compound), one inside the other.
+    auto nested = [](int depth) {
+        const char* const kBegin[] = {"u", "q", "*u"};
+        const char* const kEnd[] = {"U", "Q", "*U"};
+        std::string body;
+        for (int i = 0; i < depth; ++i) body += std::string(kBegin[i % 3]) + "\n";
+        for (int i = depth - 1; i >= 0; --i) body += std::string(kEnd[i % 3]) + "\n";
+        return body;
+    };
+    auto sequential = [](int count) {
+        std::string body;
+        for (int i = 0; i < count; ++i) body += "u\nU\n";
+        return body;
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+        int16_t failure;
+    };
+    const Case kCases[] = {
+        {"256 groups deep", nested(256), 0},
+        {"257 groups deep", nested(257), -39},
+        {"a hostile depth", nested(30000), -39},
+        {"300 groups one after the other", sequential(300), 0},
+        {"more ends than begins", "U\nU\n" + nested(256), 0},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(c.failure, ReadText(Artwork(c.body)).failure) << c.what;
+}
+
 // Numbers made integers ---------------------------------------------------------------------------
 
 TEST(AITruncateToInt32, NumbersBeyondTheIntegersTakeTheNearestOne) {

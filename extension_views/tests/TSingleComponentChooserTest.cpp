@@ -253,6 +253,28 @@ TEST_F(SingleChooserTest, APopupChoicePostsOneCommandWhoseDoAndUndoShowAndSendTh
     EXPECT_EQ(chooser.GetInstance(), ContentsView(chooser)->GetComponent());
 }
 
+TEST_F(SingleChooserTest, AQueuedChoiceWhoseChooserWentDoesNothing) {
+    enum class Step { Do, Redo, Undo };
+    for (Step step : {Step::Do, Step::Redo, Step::Undo}) {
+        SCOPED_TRACE(step == Step::Do ? "do" : step == Step::Redo ? "redo" : "undo");
+        TSingleComponentChooser& chooser = Make();
+        chooser.SetFamily(kLetters, true, true, NewComponent(kLetters, 'aaaa'));
+        Choose(chooser, 3);
+        std::vector<std::unique_ptr<KCommand>> commands = TakeCommands();
+        ASSERT_EQ(1u, commands.size());
+        // The window closes its pane's chooser before the command's turn comes.
+        fTrees.erase(std::find(fTrees.begin(), fTrees.end(), &chooser));
+        delete &chooser;
+
+        fScreen.fEvents.clear();
+        KCommand& change = *commands[0];
+        if (step == Step::Do) change.DoIt();
+        if (step == Step::Redo) change.RedoIt();
+        if (step == Step::Undo) change.UndoIt();
+        EXPECT_EQ(0u, ChangeEvents());
+    }
+}
+
 TEST_F(SingleChooserTest, TheNoneIdShowsNothingOrTheFirstComponentWithoutANoneItem) {
     struct Case {
         bool noneAllowed;

@@ -328,6 +328,33 @@ TEST_F(TTessikApplicationTest, AnOpenedFileGoesToWhatReadsItsOwnKindBeforeTheTyp
     FreeFileTypeList();
 }
 
+TEST_F(TTessikApplicationTest, AFreedDocumentIsNoLongerTheMostRecent) {
+    fApplication->SetProgramFolder(Str(Parent(TESSERA_PLUGIN_FOLDER).c_str()));
+    fApplication->ScanPlugIns(Str((std::string(TESSERA_PLUGIN_FOLDER) + "/").c_str()));
+    fApplication->AddMovieKind(new movie_test::TClipMovie);
+    auto make = [&](const char* name) {
+        KFileSpec* file = NewFileSpec();
+        file->SetPath((fFolderPath + name).c_str(), false);
+        return std::unique_ptr<KDocument>(
+            fApplication->NewDocumentObject(21, file, kAnyFileType)); // takes the file
+    };
+    for (const char* name : {"a.png", "a.clp"}) { // an image document, a movie document
+        SCOPED_TRACE(name);
+        std::unique_ptr<KDocument> older = make("b.bmp");
+        std::unique_ptr<KDocument> document = make(name);
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(fApplication->GetMostRecentDocument(), document.get());
+        older.reset();
+        EXPECT_EQ(fApplication->GetMostRecentDocument(), document.get()) << "another document went";
+
+        document.reset();
+        // As the taker of an opened image does: the document's kind, when there is one.
+        KDocument* recent = fApplication->GetMostRecentDocument();
+        EXPECT_EQ(recent ? recent->GetTypeKey() : 0, 0u);
+        EXPECT_EQ(fApplication->GetMostRecentDocument(), nullptr);
+    }
+}
+
 TEST_F(TTessikApplicationTest, TheBuiltInFolderIsScannedUnlessTheUserFolderCoversIt) {
     const std::string builtIn = std::string(TESSERA_PLUGIN_FOLDER) + "/";
     const int32_t formats = Scan(TESSERA_PLUGIN_FOLDER, kFormatKind).Count();

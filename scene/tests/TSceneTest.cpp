@@ -323,6 +323,54 @@ TEST(TScene, DetachingAnObjectRenumbersTheOthers) {
     nodes[1]->Dispose(nullptr);
 }
 
+/// The paths by which a default camera leaves the tree and is freed.
+enum class CameraLeaves { Removed, WithItsGroup, WithTheTakenTree, WithTheTreeACopyReplaces };
+
+TEST(TScene, ADefaultCameraThatLeavesTheTreeIsForgotten) {
+    const std::pair<CameraLeaves, const char*> kPaths[] = {
+        {CameraLeaves::Removed, "the camera removed"},
+        {CameraLeaves::WithItsGroup, "the group holding it removed"},
+        {CameraLeaves::WithTheTakenTree, "the tree taken out of the scene"},
+        {CameraLeaves::WithTheTreeACopyReplaces, "the tree replaced by a copy without cameras"},
+    };
+    for (const auto& [path, what] : kPaths) {
+        SCOPED_TRACE(what);
+        TScene scene;
+        TGroupNode* root = GiveRoot(scene);
+        TGroupNode* group = NewGroupNode();
+        auto* camera = new KindNode(kCameraSubtype, "Eye");
+        TTreeItem::InsertChild(group, camera);
+        TTreeItem::InsertChild(root, group);
+        TTreeItem::InsertChild(root, new KindNode(kPrimitiveInstanceSubtype, "Ball"));
+        scene.SetDefaultCamera(camera);
+
+        switch (path) {
+        case CameraLeaves::Removed:
+            TTreeItem::Remove(camera);
+            camera->Dispose(nullptr);
+            break;
+        case CameraLeaves::WithItsGroup:
+            TTreeItem::Remove(group);
+            DisposeTree(group);
+            break;
+        case CameraLeaves::WithTheTakenTree:
+            // Its new owner frees it: the scene it came from hears nothing.
+            TTreeItem::DisposeSubtree(scene.TakeTree(), nullptr);
+            break;
+        case CameraLeaves::WithTheTreeACopyReplaces: {
+            TScene source;
+            TTreeItem::InsertChild(GiveRoot(source), new KindNode(kPrimitiveInstanceSubtype, "Cube"));
+            source.CopyTo(0, &scene);
+            break;
+        }
+        }
+        // As the render settings' camera pane does: the default camera's name, when there is one.
+        TString255 name;
+        if (TObjectNode* camera = scene.GetDefaultCamera()) camera->GetName(name);
+        EXPECT_EQ(nullptr, scene.GetDefaultCamera());
+    }
+}
+
 // Masters of the tree -----------------------------------------------------------------------------
 
 /// A scene with a root and one instance of a master named "Ball".
