@@ -41,13 +41,14 @@ bool IsLengthPrefixed(uint32_t token) {
 }
 
 int16_t StructData(void* handle, uint32_t token, uint32_t size, const void* record) {
-    size_t room = size + kRecordRoom;
-    if (IsLengthPrefixed(token) && size >= 2) {
-        const auto* bytes = static_cast<const uint8_t*>(record);
-        room = std::max(room, 2 + size_t(bytes[0] | bytes[1] << 8) * kLargestElement + kRecordRoom);
-    }
-    std::vector<uint8_t> padded(room, 0);
+    // The count of a length-prefixed record is read as the receiver reads it: from the record
+    // and the zero bytes after it.
+    std::vector<uint8_t> padded(size + kRecordRoom, 0);
     if (size > 0) std::memcpy(padded.data(), record, size);
+    if (IsLengthPrefixed(token)) {
+        const size_t count = size_t(padded[0] | padded[1] << 8);
+        padded.resize(std::max(padded.size(), 2 + count * kLargestElement + kRecordRoom), 0);
+    }
     return gExports->receiveTokenStructData(handle, token, size, padded.data());
 }
 
