@@ -47,6 +47,14 @@
 
 namespace {
 
+/// The scene takes the name of its file or document, cut to what a scene's name holds: a file
+/// with a longer name still opens (the name was refused, and the document with it).
+void SetSceneName(TScene& scene, const TString& name) {
+    TString31 cut;
+    cut.Append(name);
+    scene.SetName(cut);
+}
+
 /// The commands the document always enables besides the playback commands.
 constexpr int32_t kAlwaysEnabledCommands[] = {kEnabledOnlyCommand401, kRenderEffectsCommand, kShowSceneSettingsCommand,
                                               kRenderCommand, kSceneSettingsPassCommand, kRenderAgainCommand,
@@ -632,7 +640,7 @@ void TSceneDocument::ReadFile(KFileSpec& file, OSType type) {
     }
     TString255 name;
     file.GetBaseName(name);
-    fScene->SetName(name);
+    SetSceneName(*fScene, name);
     fScene->PurgeUnusedMasters();
     // `ReadDocument` forgets the file once the file handler is done with it.
     fAnimationDataLost = !IsAnimationAvailable() && WasAnimationDataRead();
@@ -893,7 +901,7 @@ void TSceneDocument::NameScene() {
         fFileHandler->GetFileSpec()->GetBaseName(name);
     else
         name.Append(fName);
-    fScene->SetName(name);
+    SetSceneName(*fScene, name);
     if (TRenderSession* session = fScene->GetRenderSession()) session->SetDocumentPath(path);
 }
 

@@ -251,23 +251,22 @@ void TMetafileImporter::KeepCreationRecord(const uint8_t* record, size_t size) {
 
 void TMetafileImporter::SelectObject(int32_t index) {
     if (fPendingObject) {
-        fObjectTable.push_back({index, std::move(fPendingObject)});
-        ApplyCreationRecord(fObjectTable.back().record.get());
+        std::vector<Block>& bound = fObjectTable[index];
+        bound.push_back(std::move(fPendingObject));
+        ApplyCreationRecord(bound.back().get());
         return;
     }
     // The newest binding of the index counts.
-    for (auto entry = fObjectTable.rbegin(); entry != fObjectTable.rend(); ++entry) {
-        if (entry->index == index) return ApplyCreationRecord(entry->record.get());
-    }
+    const auto found = fObjectTable.find(index);
+    if (found != fObjectTable.end() && !found->second.empty())
+        ApplyCreationRecord(found->second.back().get());
 }
 
 void TMetafileImporter::DeleteObject(int32_t index) {
-    for (auto entry = fObjectTable.rbegin(); entry != fObjectTable.rend(); ++entry) {
-        if (entry->index == index) {
-            fObjectTable.erase(std::next(entry).base());
-            return;
-        }
-    }
+    const auto found = fObjectTable.find(index);
+    if (found == fObjectTable.end() || found->second.empty()) return;
+    found->second.pop_back();
+    if (found->second.empty()) fObjectTable.erase(found);
 }
 
 void TMetafileImporter::ApplyCreationRecord(const uint8_t* record) {

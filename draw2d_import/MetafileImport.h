@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TDrawingSink;
@@ -93,11 +94,6 @@ public:
 
 private:
     using Block = std::unique_ptr<uint8_t[], BlockFreer>;
-    /// An object index and the creation record bound to it.
-    struct ObjectEntry {
-        int32_t index;
-        Block record;
-    };
 
     void PlayRecord(const uint8_t* record, size_t size);
     void KeepCreationRecord(const uint8_t* record, size_t size);
@@ -113,7 +109,9 @@ private:
     void EndLinePath();
 
     Block fPendingObject;
-    std::vector<ObjectEntry> fObjectTable;
+    /// The object table: the creation records bound to each index, the newest last. Kept by
+    /// index, so that a file of many objects is not searched through once for every record.
+    std::unordered_map<int32_t, std::vector<Block>> fObjectTable;
     TDrawingSink& fSink;
     int16_t fErrorCode = 0;
     /// Kept with the code so that a silent stop stays silent when raised again.

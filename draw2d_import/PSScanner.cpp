@@ -4,6 +4,7 @@
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -48,6 +49,8 @@ int16_t TPSArray::GetType() const {
 }
 
 void TPSArray::Append(std::unique_ptr<TPSObject> element) {
+    if (const auto* array = dynamic_cast<const TPSArray*>(element.get()))
+        fNesting = std::max(fNesting, array->GetNesting() + 1);
     fElements.push_back(std::move(element));
 }
 
@@ -150,6 +153,7 @@ void TPSOperandStack::EndArray() {
         if (!object) return Failure(kPSEarlyEnd, 0);
         if (object->IsMark()) break;
         array->Append(std::move(object));
+        if (array->GetNesting() > kPSMaxArrayNesting) return Failure(kPSEarlyEnd, 0);
     }
     Push(std::move(array));
 }

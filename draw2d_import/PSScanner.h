@@ -34,6 +34,9 @@ constexpr int16_t kPSTrailerCode = 164;
 
 /// The bytes an operator word or a literal name holds at most.
 constexpr int32_t kPSMaxWordLength = 255;
+/// How deep arrays nest at most: an array end that would nest deeper fails with -39 (so that a
+/// crafted file cannot exhaust the stack when its arrays are freed).
+constexpr int32_t kPSMaxArrayNesting = 32;
 /// The bytes of a comment read after its '%', and of a comment word.
 constexpr int32_t kPSMaxCommentLength = 255;
 
@@ -85,9 +88,12 @@ public:
     int32_t Count() const { return int32_t(fElements.size()); }
     /// Element i (1..count); null outside.
     TPSObject* At(int32_t i) const;
+    /// 1 for an array of no arrays, else one more than its deepest element.
+    int32_t GetNesting() const { return fNesting; }
 
 private:
     std::vector<std::unique_ptr<TPSObject>> fElements;
+    int32_t fNesting = 1;
 };
 
 /// The base of the kinds that hold text: a byte array that grows and, once set, ends with a NUL.
@@ -167,8 +173,8 @@ public:
     /// Deletes every object.
     void Clear() { fObjects.clear(); }
     /// The array-end operator: pops objects down to the nearest mark into a new array (the top
-    /// first), deletes the mark and pushes the array. -39 when no mark is found (the objects
-    /// popped are deleted).
+    /// first), deletes the mark and pushes the array. -39 when no mark is found or when the array
+    /// would nest more than `kPSMaxArrayNesting` arrays deep (the objects popped are deleted).
     void EndArray();
 
 private:

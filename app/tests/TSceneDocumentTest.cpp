@@ -421,6 +421,37 @@ TEST_F(SceneDocuments, AForeignTypeOpensUntitledWithOneChangeAndWithoutItsFile) 
     document->Free();
 }
 
+TEST_F(SceneDocuments, AFileWhoseNameOverrunsASceneNameOpensWithTheNameCut) {
+    // A render job stored in the preferences file for such a file freed its file twice at
+    // start-up: the document refused the name after its file handler had taken the file.
+    BuildLists();
+    std::unique_ptr<TScene> made = MakeScene(true);
+    struct Case {
+        std::string base;  // the file's base name
+        const char* scene; // the scene's name
+    };
+    const Case kCases[] = {
+        {std::string(31, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+        {std::string(32, 'b'), "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
+        {"A scene whose file name runs on well past the limit", "A scene whose file name runs on"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.base);
+        const std::string path = Export(*made, (c.base + ".tsc").c_str());
+        KFileSpec* file = ::NewFileSpec();
+        file->SetPath(path.c_str(), false);
+        TSceneDocument* document = nullptr;
+        EXPECT_NO_FAILURE(document = new TSceneDocument(file, 0));
+        if (!document) continue;
+        EXPECT_STREQ(c.scene, document->GetScene()->GetNameText().GetText());
+        document->Free();
+        TSceneDocument* read = nullptr;
+        EXPECT_NO_FAILURE(read = Read(path));
+        if (!read) continue;
+        EXPECT_STREQ(c.scene, read->GetScene()->GetNameText().GetText());
+        read->Free();
+    }
+}
+
 TEST_F(SceneDocuments, TheSceneInterfaceAnswersThePathOfTheFileTheScenesDocumentShows) {
     AddImporter('forn', 0, 'forn', 'FRN ', &NewTestImporter<false>);
     BuildLists();

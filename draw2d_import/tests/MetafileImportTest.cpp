@@ -278,6 +278,40 @@ TEST(ImportMetafile, PensAndBrushesBindToTheIndexTheyAreSelectedAs) {
     }
 }
 
+TEST(ImportMetafile, AFileOfManyObjectsFindsEachBindingByItsIndex) {
+    // Files of tens of thousands of bound objects and as many deletes: each record searched the
+    // whole table once, so that a file of a megabyte took many seconds to import.
+    constexpr int kObjects = 20000, kDeletes = 60000;
+    struct Case {
+        const char* what;
+        std::vector<Record> records; // a rectangle is drawn after them
+        float width;                 // of its stroke
+    };
+    Case cases[] = {
+        {"every object bound to an index of its own, then deletes of an index never bound", {}, 100},
+        {"every object bound to an index of its own, then deleted oldest first but one", {}, 99}};
+    for (int i = 0; i < kObjects; ++i) {
+        cases[0].records.push_back(Pen(0, int16_t(i % 100 + 1), 0));
+        cases[0].records.push_back(Select(int16_t(i)));
+        cases[1].records.push_back(Pen(0, int16_t(i % 100 + 1), 0));
+        cases[1].records.push_back(Select(int16_t(i)));
+    }
+    for (int i = 0; i < kDeletes; ++i) cases[0].records.push_back({kMetaDeleteObject, {30000}});
+    cases[0].records.push_back(Select(kObjects - 1));
+    for (int i = 0; i < kObjects; ++i)
+        if (i != kObjects - 2) cases[1].records.push_back({kMetaDeleteObject, {int16_t(i)}});
+    cases[1].records.push_back(Select(kObjects - 2));
+    for (Case& c : cases) {
+        c.records.push_back({kMetaRectangle, {20, 20, 10, 10}});
+        TStyleLog sink;
+        const auto raised = Import(Metafile(c.records), sink);
+        ASSERT_FALSE(raised.has_value()) << c.what << ": " << raised->what();
+        ASSERT_EQ(1u, sink.styles.size()) << c.what;
+        EXPECT_TRUE(sink.styles.front().hasStroke) << c.what;
+        EXPECT_FLOAT_EQ(c.width, sink.styles.front().width) << c.what;
+    }
+}
+
 TEST(ImportMetafile, ColourReferencesGiveEachByteAsTheHighByteOfA16BitComponent) {
     // Stroke of a pen, fill of a brush, and a polyline that keeps the stroke but drops the fill.
     TStyleLog sink;

@@ -192,6 +192,30 @@ TEST(TPSScanner, ItsFailuresHaveAlertTexts) {
     }
 }
 
+TEST(TPSOperandStack, ArraysNestAtMost32Deep) {
+    // Arrays `depth` deep, each holding the one inside it; the innermost holds a number.
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "[ ";
+        text += "7 ";
+        for (int i = 0; i < depth; ++i) text += "] ";
+        return text;
+    };
+    struct Case {
+        int depth;
+        const char* last; // the last line logged
+    };
+    // A crafted file nesting 200000 arrays exhausted the stack when they were freed.
+    const Case kCases[] = {
+        {1, "array(number 7)"}, {32, "array(array(array("}, {33, "failure -39"}, {200000, "failure -39"}};
+    for (const Case& c : kCases) {
+        const Log log = Scan(nested(c.depth));
+        ASSERT_FALSE(log.empty()) << c.depth;
+        EXPECT_EQ(0u, log.back().find(c.last)) << c.depth;
+        if (c.depth <= 32) EXPECT_EQ(1u, log.size()) << c.depth;
+    }
+}
+
 TEST(TPSOperandStack, PopsTheTopAndAnswersNoneWhenEmpty) {
     TPSOperandStack stack;
     EXPECT_EQ(nullptr, stack.Pop());
