@@ -48,7 +48,12 @@ bool KCommand::Repeats() {
 }
 
 void KCommand::Process() {
-    if (fContext) fContext->PerformCommand(this);
+    if (fContext) {
+        fContext->PerformCommand(this);
+        return;
+    }
+    // Nobody performs it, and the queue leaves commands to free themselves: it ends here.
+    if (IsFreedWhenDone()) delete this;
 }
 
 KCommandHandler* KCommand::GetContext() {

@@ -42,7 +42,8 @@ public:
     bool IsFreedWhenDone() override;
     bool WantsQueue() override;
     bool Repeats() override;
-    /// The context's `PerformCommand`(this); nothing without a context.
+    /// The context's `PerformCommand`(this). Without a context nothing is performed, and the
+    /// command is freed when `IsFreedWhenDone` answers true.
     void Process() override;
     KCommandHandler* GetContext() override;
     bool IsMouseCommand() override;
