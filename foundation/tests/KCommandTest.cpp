@@ -281,8 +281,8 @@ TEST_F(KCommandHandlerTest, FrameworkCommandsCallTheApplication) {
     int a = 0, b = 0;
     files.Append(&a);
     files.Append(&b);
-    KCommand* commands[] = {new KAboutCommand, new KNewCommand(10), new KOpenFilesCommand(20, files, 3),
-                            new KArrangeCommand(61)};
+    KCommand* commands[] = {new KAboutCommand, new KNewCommand(10),
+                            new KOpenFilesCommand(20, files, 3, [](void*) {}), new KArrangeCommand(61)};
     for (KCommand* command : commands) {
         EXPECT_EQ(command->GetContext(), &fApplication);
         fApplication.PostCommand(command);
