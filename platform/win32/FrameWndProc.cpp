@@ -223,8 +223,10 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
         // A press handed over by a document window's procedure took the capture for the frame:
-        // its release comes here, and only the translation gives the capture back.
-        if (WinEventState().frameCapture) HandleCommonMessage(window, message, wParam, lParam, result);
+        // its release comes here, and only the translation gives the capture back. A capture
+        // that another window took since then stays where it is.
+        if (WinEventState().frameCapture && GetCapture() == window)
+            HandleCommonMessage(window, message, wParam, lParam, result);
         // FIXME: on the right button, outside the MDI client and outside a modal state the dock
         // manager's context menu opens at the point, once the dock manager is built.
         break;
