@@ -576,6 +576,10 @@ void InitCoThreads() {
     TCoThreadServicing servicing;
     servicing.resume = ResumeCoThread;
     servicing.suspendIf = SuspendCoThreadIf;
+    servicing.isUnwinding = [](int32_t id) {
+        TWorkCoThread* thread = FindThread(id);
+        return thread && thread->IsUnwinding();
+    };
     SetCoThreadServicing(servicing);
 }
 

@@ -194,6 +194,8 @@ public:
     void EndNoYield();
 
     bool IsKilled() const { return fKilled != 0; }
+    /// Stopped and told so: the thread unwinds, and neither yields nor blocks again.
+    bool IsUnwinding() const { return fKilled != 0 && fKillTold != 0; }
     int32_t KillCode() const { return fKillCode; }
 
 private:

@@ -48,7 +48,12 @@ bool KCommand::Repeats() {
 }
 
 void KCommand::Process() {
-    if (fContext) fContext->PerformCommand(this);
+    if (fContext) {
+        fContext->PerformCommand(this);
+        return;
+    }
+    // Nobody performs it, and the queue leaves commands to free themselves: it ends here.
+    if (IsFreedWhenDone()) delete this;
 }
 
 KCommandHandler* KCommand::GetContext() {
@@ -265,12 +270,25 @@ void KNewCommand::DoIt() {
     if (KApplicationServices* application = Application()) application->DoNew(GetCommandNumber());
 }
 
-KOpenFilesCommand::KOpenFilesCommand(int32_t command, const TPointerList& files, int32_t documentKind)
-    : KCommand(command, nullptr, false, false, nullptr), fFiles(files.Clone()), fDocumentKind(documentKind) {}
+KOpenFilesCommand::KOpenFilesCommand(int32_t command, const TPointerList& files, int32_t documentKind,
+                                     void (*freeFile)(void*))
+    : KCommand(command, nullptr, false, false, nullptr), fFiles(files.Clone()), fDocumentKind(documentKind),
+      fFreeFile(freeFile) {}
+
+KOpenFilesCommand::~KOpenFilesCommand() {
+    if (fFreeFile) fFiles->FreeAll(fFreeFile);
+}
 
 void KOpenFilesCommand::DoIt() {
-    if (KApplicationServices* application = Application())
-        application->DoOpen(GetCommandNumber(), *fFiles, fDocumentKind);
+    KApplicationServices* application = Application();
+    if (!application) return;
+    // `DoOpen` takes every file, also when it fails: the opened ones stay with their documents
+    // and it frees the others.
+    struct HandedOver {
+        TPointerList& files;
+        ~HandedOver() { files.RemoveAll(); }
+    } handedOver{*fFiles};
+    application->DoOpen(GetCommandNumber(), *fFiles, fDocumentKind);
 }
 
 KQuitCommand::KQuitCommand(int32_t command) : KCommand(command, nullptr, false, false, nullptr) {}

@@ -42,7 +42,8 @@ public:
     bool IsFreedWhenDone() override;
     bool WantsQueue() override;
     bool Repeats() override;
-    /// The context's `PerformCommand`(this); nothing without a context.
+    /// The context's `PerformCommand`(this). Without a context nothing is performed, and the
+    /// command is freed when `IsFreedWhenDone` answers true.
     void Process() override;
     KCommandHandler* GetContext() override;
     bool IsMouseCommand() override;
@@ -173,14 +174,19 @@ public:
 /// `DoOpen` with a copy of the file list (freed with the command) and a document kind.
 class KOpenFilesCommand : public KCommand {
 public:
-    /// Copies the list of pointers; the file specs themselves are not owned.
-    KOpenFilesCommand(int32_t command, const TPointerList& files, int32_t documentKind);
+    /// Copies the list of pointers and owns the file specs in it: `DoIt` hands them to
+    /// `DoOpen`, which takes every one; those still held when the command is freed (it never
+    /// ran, or ran without an application) are freed with it through `freeFile`.
+    KOpenFilesCommand(int32_t command, const TPointerList& files, int32_t documentKind,
+                      void (*freeFile)(void*));
+    ~KOpenFilesCommand() override;
     void DoIt() override;
     const TPointerList& GetFiles() const { return *fFiles; }
 
 private:
     std::unique_ptr<TPointerList> fFiles;
     int32_t fDocumentKind;
+    void (*fFreeFile)(void*);
 };
 
 /// 36: unless the application is in a modal state, sets its quit flag and quits everything; a

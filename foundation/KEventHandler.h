@@ -62,7 +62,8 @@ public:
 
     virtual void ShowAboutBox() = 0;
     virtual void DoNew(int32_t command) = 0;
-    /// `files` is a list of file specs, not owned.
+    /// `files` is a list of file specs that the call takes over: each one stays with the
+    /// document that opens it or is freed, also when the call fails.
     virtual void DoOpen(int32_t command, const TPointerList& files, int32_t documentKind) = 0;
     virtual bool InModalState() = 0;
     virtual void SetQuitFlag(bool quit) = 0;

@@ -670,6 +670,12 @@ bool HasServicingThread(int32_t coThread) {
     return coThread >= 2 && gServicing.resume && gServicing.suspendIf;
 }
 
+// A stopped servicing thread no longer switches out: suspending it would answer at once, for
+// ever, until a worker posts.
+bool CanSuspendServicingThread(int32_t coThread) {
+    return HasServicingThread(coThread) && !(gServicing.isUnwinding && gServicing.isUnwinding(coThread));
+}
+
 bool RequestNotPosted(void* request) {
     return SemaphoreNotSignaled(static_cast<TSemaphore*>(request));
 }
@@ -693,7 +699,7 @@ intptr_t TCallMarshaller::Send(TMainThreadCall* call, Waiting waiting) {
 }
 
 bool TCallMarshaller::Receive(TMainThreadCall*& call) {
-    if (HasServicingThread(fServicingCoThread)) {
+    if (CanSuspendServicingThread(fServicingCoThread)) {
         // Test and suspension happen under the thread manager's lock; a count the test finds is
         // taken by the test itself.
         if (gServicing.suspendIf(fServicingCoThread, RequestNotPosted, fRequest) &&

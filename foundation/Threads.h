@@ -296,6 +296,9 @@ struct TCoThreadServicing {
     /// Suspends the thread when test(data) answers true (test and suspension under the manager's
     /// lock); answers test's answer, after the thread has been resumed.
     bool (*suspendIf)(int32_t coThread, bool (*test)(void* data), void* data) = nullptr;
+    /// Whether the thread was stopped and has been told so: it unwinds and can no longer be
+    /// suspended (null: never).
+    bool (*isUnwinding)(int32_t coThread) = nullptr;
 };
 void SetCoThreadServicing(const TCoThreadServicing& servicing);
 
@@ -326,8 +329,9 @@ public:
     /// unless Waiting::No, waits for the reply and answers it (0 without waiting).
     intptr_t Send(TMainThreadCall* call, Waiting waiting);
     /// Main side: waits until a call is posted (suspending the servicing thread meanwhile, or
-    /// blocking when there is none) and stores it in `call` (null: a worker ended). Answers
-    /// whether a call was taken.
+    /// blocking when there is none or it was stopped, since a stopped thread cannot be
+    /// suspended) and stores it in `call` (null: a worker ended). Answers whether a call was
+    /// taken.
     bool Receive(TMainThreadCall*& call);
     /// Main side, after every received call: unless it was sent without waiting, hands the
     /// result to the worker and waits for its acknowledgement; then opens the mailbox.

@@ -171,7 +171,8 @@ void KApplication::OpenStartupDocuments() {
         if (auto* first = static_cast<KFileSpec*>(files->At(1))) {
             OSType type = 0;
             first->GetDocumentType(type);
-            PostEvent(new KOpenFilesCommand(GetOpenCommand(first), *files, static_cast<int32_t>(type)));
+            PostEvent(new KOpenFilesCommand(GetOpenCommand(first), *files, static_cast<int32_t>(type),
+                                            DeleteFileSpec));
         }
         gStartupFilesConsumed = true;
     } else if (fOpenUntitledAtStart) {

@@ -344,8 +344,8 @@ void KApplication::OpenChosenFile(int32_t command) {
     } freeFiles{files};
     OSType type = 0;
     if (!DoOpenDialog(command, files, type, ForwardOpenDialogHook, this, 0)) return;
-    auto* open = new KOpenFilesCommand(command, files, static_cast<int32_t>(type));
-    files.RemoveAll(); // the command hands them to `DoOpen`
+    auto* open = new KOpenFilesCommand(command, files, static_cast<int32_t>(type), DeleteFileSpec);
+    files.RemoveAll(); // the command owns them now
     PostCommand(open);
 }
 

@@ -351,8 +351,9 @@ bool KApplication::HandleRecentFileCommand(int16_t menu, int16_t item) {
     file->CopyFrom(*entry->file);
     TPointerList files;
     files.Append(file.get());
-    auto* command = new KOpenFilesCommand(kOpenRecentFileCommand, files, static_cast<int32_t>(entry->type));
-    file.release(); // the command's list names it; the opened document takes it
+    auto* command = new KOpenFilesCommand(kOpenRecentFileCommand, files, static_cast<int32_t>(entry->type),
+                                          DeleteFileSpec);
+    file.release(); // the command owns it now
     PostCommand(command);
     return true;
 }

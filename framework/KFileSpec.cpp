@@ -273,6 +273,10 @@ void DeleteAfterFailure(KFileSpec& file) {
 
 // Copying
 
+void DeleteFileSpec(void* spec) {
+    delete static_cast<KFileSpec*>(spec);
+}
+
 void CopyFileContents(KFileSpec& source, KFileSpec& destination) {
     source.SetAccessMode(1);
     source.Open(kCopyBlockSize);

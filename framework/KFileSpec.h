@@ -151,6 +151,10 @@ protected:
 void CloseAfterFailure(KFileSpec& file);
 void DeleteAfterFailure(KFileSpec& file);
 
+/// Deletes a file spec held as an untyped list item (`TPointerList::FreeAll`, the files of a
+/// `KOpenFilesCommand`).
+void DeleteFileSpec(void* spec);
+
 /// Copies the data of `source` into `destination` (created, opened for writing) in blocks of
 /// 16 384 bytes, then closes both. On a failure each of them that is open is closed and the
 /// failure passes on.

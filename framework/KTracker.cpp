@@ -52,7 +52,10 @@ void KTracker::Process() {
     KTracker* result = application->TrackMouse(fStartPoint, {1, 1}, this);
     // This tracker may be gone now: only the result is used.
     if (!result) return;
-    if (KCommandHandler* context = result->GetContext()) context->PerformCommand(result);
+    if (KCommandHandler* context = result->GetContext())
+        context->PerformCommand(result);
+    else if (result->IsFreedWhenDone()) // nobody performs it: it ends here
+        delete result;
 }
 
 bool KTracker::IsMouseCommand() {

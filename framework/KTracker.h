@@ -74,7 +74,8 @@ public:
     // Overrides of the command -------------------------------------------------------------------
 
     /// The application's `TrackMouse` (start point, threshold (1, 1), this tracker); the command
-    /// it ends with is performed by its context. NOTE: the loop may have deleted this tracker
+    /// it ends with is performed by its context (freed instead when it has none and is freed
+    /// when done). NOTE: the loop may have deleted this tracker
     /// (when another took over or the drag ended with none) before the command is performed.
     void Process() override;
     /// True.

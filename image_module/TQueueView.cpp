@@ -137,8 +137,9 @@ void TQueueListView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     copy->CopyFrom(*spec);
     TPointerList files;
     files.Append(copy.get());
-    application->PostCommand(new KOpenFilesCommand(kOpenFilesCommandNumber, files, int32_t(type)));
-    copy.release(); // the opening takes it
+    auto* open = new KOpenFilesCommand(kOpenFilesCommandNumber, files, int32_t(type), DeleteFileSpec);
+    copy.release(); // the command owns it now
+    application->PostCommand(open);
 }
 
 bool TQueueListView::IsEditableRow(int16_t row) {

@@ -4,8 +4,8 @@
 #include "foundation/KEventHandler.h"
 
 TMovieOpenCommand::TMovieOpenCommand(FileSpecHolder file, OSType kind, TMovieWriter* writer, bool scratch)
-    : KOpenFilesCommand(kOpenMovieCommand, *ListOf(file.get()), int32_t(kind)), fFile(std::move(file)), fKind(kind),
-      fWriter(writer), fScratch(scratch ? 1 : 0) {}
+    : KOpenFilesCommand(kOpenMovieCommand, *ListOf(file.release()), int32_t(kind), DeleteFileSpec),
+      fKind(kind), fWriter(writer), fScratch(scratch ? 1 : 0) {}
 
 std::unique_ptr<TPointerList> TMovieOpenCommand::ListOf(KFileSpec* file) {
     auto list = std::make_unique<TPointerList>();

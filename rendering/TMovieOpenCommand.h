@@ -29,16 +29,16 @@ public:
     /// The application opens the file (`DoOpen` with command 21, the file and the kind).
     void DoIt() override;
 
-    KFileSpec& GetFile() const { return *fFile; }
+    /// The file, until the command has run (the opening takes it).
+    KFileSpec& GetFile() const { return *static_cast<KFileSpec*>(GetFiles().At(1)); }
     OSType GetKind() const { return fKind; }
     TMovieWriter* GetWriter() const { return fWriter; }
     bool IsScratch() const { return fScratch != 0; }
 
 private:
-    /// A list holding `file`, for the base (which copies it).
+    /// A list holding `file`, for the base (which copies it and owns the file).
     static std::unique_ptr<TPointerList> ListOf(KFileSpec* file);
 
-    FileSpecHolder fFile;
     OSType fKind;
     TMovieWriter* fWriter;
     uint8_t fScratch;

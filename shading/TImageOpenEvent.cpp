@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "framework/Alerts.h"
+#include "framework/KFileSpec.h"
 #include "image_module/TMovieDocument.h"
 #include "image_module/TTessikApplication.h"
 #include "imaging/TMovieRef.h"
@@ -27,7 +28,7 @@ void SetOpeningForOthers(TTessikApplication& application, bool on) {
 } // namespace
 
 TImageOpenEvent::TImageOpenEvent(int32_t command, const TPointerList& files, int32_t documentKind)
-    : KOpenFilesCommand(command, files, documentKind) {}
+    : KOpenFilesCommand(command, files, documentKind, DeleteFileSpec) {}
 
 void TImageOpenEvent::DoIt() {
     TTessikApplication* application = GetTessikApplication();

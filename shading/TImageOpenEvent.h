@@ -19,7 +19,7 @@ constexpr int16_t kMapStrings = 9699, kMovieTooDeepItem = 5;
 
 class TImageOpenEvent : public KOpenFilesCommand {
 public:
-    /// As the open-files command: `files` (`KFileSpec`s, handed to the opening) opened as
+    /// As the open-files command: `files` (`KFileSpec`s, owned from here on) opened as
     /// `documentKind` (a file type: 'imag', 'movi', '****').
     TImageOpenEvent(int32_t command, const TPointerList& files, int32_t documentKind);
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -857,6 +858,61 @@ TEST_F(CoThreadsWithWorkers, WorkersCallIsServedByACooperativeThread) {
     ASSERT_EQ(results.size(), static_cast<size_t>(kCalls));
     for (int i = 0; i < kCalls; ++i) EXPECT_EQ(results[i], i * 10) << i;
     EXPECT_GT(suspended, 0); // it waited suspended, not by spinning
+    delete marshaller;
+}
+
+TEST_F(CoThreadsWithWorkers, AStoppedServicingThreadWaitsForTheWorkersCallsWithoutSpinning) {
+    TCallMarshaller* marshaller = nullptr;
+    std::atomic<bool> stopping = false;
+    int stops = 0, emptyAnswers = 0, served = 0;
+    // The servicing thread: receives until the worker has ended, taking the stop in its stride
+    // as the render process does.
+    Body serve = [&] {
+        for (;;) {
+            TMainThreadCall* call = nullptr;
+            bool received = false;
+            TFailureFrame frame;
+            try {
+                received = marshaller->Receive(call);
+                frame.Remove();
+            } catch (const TFailure& failure) { // the stop, told while it waited
+                EXPECT_EQ(kAbortFailure, failure.Number());
+                ++stops;
+                continue;
+            }
+            if (!received) {
+                if (stops > 0) ++emptyAnswers;
+                continue;
+            }
+            if (!call) {
+                marshaller->Reply(0);
+                return;
+            }
+            ++served;
+            marshaller->Reply(call->Perform(TMainThreadCall::Marshal::No));
+        }
+    };
+    const int32_t servingId = Start(serve, "serve");
+    marshaller = new TCallMarshaller(servingId);
+    // The worker is busy with its tile when the stop comes, and calls only after it.
+    StartOSThread(
+        0,
+        [](OSThreadId, void* data) {
+            auto* stop = static_cast<std::atomic<bool>*>(data);
+            while (!*stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ClosureCall call([]() -> intptr_t { return 7; });
+            call.Perform();
+        },
+        &stopping, marshaller);
+    // The servicing thread runs until it waits suspended for a call.
+    for (int i = 0; i < 1000 && GetCoThreadManager()->HasReadyThreads(); ++i) CoYield(0);
+    stopping = true;
+    KillCoThread(servingId, 0); // comes back once the servicing thread has ended
+    EXPECT_FALSE(CoThreadExists(servingId));
+    EXPECT_EQ(1, stops);
+    EXPECT_EQ(1, served);
+    EXPECT_EQ(0, emptyAnswers) << "it spun on the mailbox instead of waiting";
     delete marshaller;
 }
 

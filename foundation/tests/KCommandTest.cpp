@@ -94,6 +94,12 @@ public:
     bool fFails = false, fStopsUndo = false, fUndoFails = false;
 };
 
+/// An edit that its maker frees: not freed when done.
+class KeptEdit : public Edit {
+public:
+    KeptEdit(int32_t number, KCommandHandler* context) : Edit(number, context) { fFreedWhenDone = false; }
+};
+
 class KCommandHandlerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -275,8 +281,8 @@ TEST_F(KCommandHandlerTest, FrameworkCommandsCallTheApplication) {
     int a = 0, b = 0;
     files.Append(&a);
     files.Append(&b);
-    KCommand* commands[] = {new KAboutCommand, new KNewCommand(10), new KOpenFilesCommand(20, files, 3),
-                            new KArrangeCommand(61)};
+    KCommand* commands[] = {new KAboutCommand, new KNewCommand(10),
+                            new KOpenFilesCommand(20, files, 3, [](void*) {}), new KArrangeCommand(61)};
     for (KCommand* command : commands) {
         EXPECT_EQ(command->GetContext(), &fApplication);
         fApplication.PostCommand(command);
@@ -307,6 +313,24 @@ TEST_F(KCommandHandlerTest, PollCommandRepeatsAndStays) {
     poll.Process();
     poll.Process();
     EXPECT_EQ(gLog, (std::vector<std::string>{"poll", "poll"}));
+}
+
+TEST(KCommand, ProcessedWithoutAContextItDoesNothingAndEndsAsItsOwnerWould) {
+    gLog.clear();
+    struct Case {
+        bool freedWhenDone;
+        int live; // commands left afterwards
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+        const int before = gLiveCommands;
+        // No application: no context.
+        Edit* command = c.freedWhenDone ? new Edit(7, nullptr) : new KeptEdit(7, nullptr);
+        ASSERT_EQ(nullptr, command->GetContext());
+        command->Process();
+        EXPECT_EQ(c.live, gLiveCommands - before) << c.freedWhenDone;
+        if (!c.freedWhenDone) delete command;
+    }
+    EXPECT_TRUE(gLog.empty()) << "nothing was performed";
 }
 
 TEST(KCommand, DefaultsOfANewCommand) {

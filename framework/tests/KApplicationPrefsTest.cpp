@@ -279,7 +279,7 @@ TEST_F(KApplicationPrefsTest, TheFileMenuListsTheRecentFilesBeforeQuit) {
     ASSERT_NE(nullptr, command);
     EXPECT_EQ(kOpenRecentFileCommand, command->GetCommandNumber());
     ASSERT_EQ(1, command->GetFiles().Count());
-    std::unique_ptr<KFileSpec> file(static_cast<KFileSpec*>(command->GetFiles().At(1)));
+    auto* file = static_cast<KFileSpec*>(command->GetFiles().At(1)); // the command's
     THeapString path;
     file->GetPathString(path);
     EXPECT_STREQ("/a/two", path.GetText());

@@ -372,15 +372,46 @@ TEST(KApplication, FailureBeforeRunPassesToTheCaller) {
     delete application;
 }
 
+/// A file spec that counts the live ones.
+class TCountedFileSpec final : public THeadlessFileSpec {
+public:
+    explicit TCountedFileSpec(int& live) : fLive(live) { ++fLive; }
+    ~TCountedFileSpec() override { --fLive; }
+
+private:
+    int& fLive;
+};
+
+TEST(KApplication, AnOpenCommandOwnsItsFilesUntilTheOpeningTakesThem) {
+    THeadlessPlatform platform("/nowhere/tessera");
+    auto* application = new TRecordingApplication(platform);
+    for (const bool runs : {false, true}) {
+        int live = 0;
+        TPointerList files;
+        for (const char* path : {"/docs/one.scn", "/docs/two.scn"}) {
+            auto* file = new TCountedFileSpec(live);
+            file->SetPath(path, false);
+            files.Append(file);
+        }
+        auto* open = new KOpenFilesCommand(20, files, 'TEXT', DeleteFileSpec);
+        // Run: the opening takes every file (no document opens them here: it frees them).
+        if (runs) (void)CatchRaisedFailure([&] { open->DoIt(); });
+        delete open;
+        EXPECT_EQ(0, live) << runs;
+    }
+    delete application;
+}
+
 TEST(KApplication, StartupFilesBecomeOneOpenCommandElseOneNewDocument) {
     THeadlessPlatform platform("/nowhere/tessera");
     auto* application = new TRecordingApplication(platform);
-    THeadlessFileSpec first, second;
-    first.SetPath("/docs/one.scn", false);
-    second.SetPath("/docs/two.scn", false);
+    auto* first = new THeadlessFileSpec; // the open command takes them
+    auto* second = new THeadlessFileSpec;
+    first->SetPath("/docs/one.scn", false);
+    second->SetPath("/docs/two.scn", false);
     auto* files = new TPointerList;
-    files->Append(&first);
-    files->Append(&second);
+    files->Append(first);
+    files->Append(second);
     SetStartupFileList(files);
     application->OpenStartupDocuments();
     EXPECT_TRUE(WasStartupFileListConsumed());

@@ -480,6 +480,20 @@ TEST_F(KTrackerTest, AProcessedTrackerIsPerformedByItsContextWhenItEndsWithItsel
     }
 }
 
+TEST_F(KTrackerTest, AProcessedTrackerWithoutAContextIsFreedWithoutBeingPerformed) {
+    KView* view = view_test::NewView(fWindow.get(), {10, 20, 60, 90});
+    TDrag drag = DragThrough(*view, {{30, 40}, {35, 45}});
+    // Made with no target while no application was there to stand in for it: no context.
+    KApplicationServices* application = GetApplicationServices();
+    SetApplicationServices(nullptr);
+    auto* tracker = new TRecordingTracker("t", fLog, &drag, view, {20, 30});
+    SetApplicationServices(application);
+    ASSERT_EQ(nullptr, tracker->GetContext());
+    Application().PostEvent(tracker);
+    Application().ProcessNextEvent();
+    EXPECT_EQ(std::vector<std::string>{"t"}, fLog.deleted) << "freed, never done";
+}
+
 TEST(KAutoScrollTracker, TheContentFollowsTheMouseWithinTheScrollRange) {
     window_test::TWindowWorld world;
     std::vector<std::string> scrolled;

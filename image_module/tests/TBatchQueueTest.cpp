@@ -117,7 +117,7 @@ KMultiFileChooser* MakeScriptedChooser(const TString&, TPointerList&, TPointerLi
 }
 
 /// The image module's application that keeps the open commands posted to it ("<kind> <path>")
-/// instead of opening the files.
+/// instead of opening the files (the commands free them).
 class TRecordingApplication final : public TTessikApplication {
 public:
     TRecordingApplication() : TTessikApplication("QueueTest") {}
@@ -131,7 +131,6 @@ public:
             OSType type = 0;
             file->GetDocumentType(type);
             opened.push_back(std::to_string(type) + " " + path.GetText());
-            delete file;
         }
         delete command;
     }

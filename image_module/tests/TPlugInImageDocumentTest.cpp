@@ -487,6 +487,24 @@ TEST_F(TPlugInImageDocumentTest, ADeepDocumentIsOfferedOnlyWritersOfRgb) {
     }
 }
 
+TEST_F(TPlugInImageDocumentTest, ACancelledSaveAsFailsSilentlyAndTheOfferedTypesStayWithTheDocument) {
+    ScanProgramPlugIns();
+    TPlugInImageDocument document(nullptr, AppFormat(kBmpType), true);
+    document.MakeImage(3, 2, 4, 8);
+    document.SetChangeCount(1);
+    // The save dialog is offered the writers' types (records the document makes), and cancelled.
+    const auto raised = CatchRaisedFailure([&] { document.DoSaveCommand(kSaveAsCommand); });
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(0, raised->Number());
+    EXPECT_EQ(kSilentFailureMessage, raised->Message());
+    EXPECT_EQ(1u, fPlatform->CallsStartingWith("ChooseFileToSave").size());
+    EXPECT_EQ(1, document.GetChangeCount());
+    // The list the save built is gone; the records are the document's, offered again the same.
+    TPointerList types;
+    document.GetFileTypes(kSaveAsCommand, types);
+    EXPECT_GT(types.Count(), 0);
+}
+
 TEST_F(TPlugInImageDocumentTest, ChannelCommandsWalkThroughTheChannels) {
     TPlugInImageDocument document(nullptr, nullptr, false);
     EXPECT_EQ(document.CountChannels(), 0);

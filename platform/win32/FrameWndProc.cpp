@@ -6,6 +6,7 @@
 #include "framework/KPlatform.h"
 #include "framework/KUIDefaults.h"
 #include "platform/win32/KWinClipboard.h"
+#include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinSystem.h"
@@ -219,9 +220,15 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                            MF_BYCOMMAND | (maximised ? MF_GRAYED : MF_ENABLED));
         }
         break;
+    case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-        // FIXME: outside the MDI client and outside a modal state the dock manager's context menu
-        // opens at the point, once the dock manager is built.
+        // A press handed over by a document window's procedure took the capture for the frame:
+        // its release comes here, and only the translation gives the capture back. A capture
+        // that another window took since then stays where it is.
+        if (WinEventState().frameCapture && GetCapture() == window)
+            HandleCommonMessage(window, message, wParam, lParam, result);
+        // FIXME: on the right button, outside the MDI client and outside a modal state the dock
+        // manager's context menu opens at the point, once the dock manager is built.
         break;
     case kImeNotifyMessage:
         HandleCommonMessage(window, message, wParam, lParam, result);

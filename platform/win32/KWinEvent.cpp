@@ -481,10 +481,6 @@ void NoteControlCommand(WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
-void DeleteFileSpec(void* item) {
-    delete static_cast<KFileSpec*>(item);
-}
-
 // The file specs of `from` for which `same` answers true, in order, move to `to`.
 template <class Same>
 void MoveMatching(TPointerList& from, TPointerList& to, Same same) {
@@ -543,9 +539,10 @@ void HandleDroppedFiles(HDROP drop) {
                 spec.GetDocumentType(other);
                 return other == type;
             });
-            application->PostEvent(new KOpenFilesCommand(kind, subgroup, static_cast<int32_t>(type)));
-            // The command holds the file specs now.
+            auto* open = new KOpenFilesCommand(kind, subgroup, static_cast<int32_t>(type), DeleteFileSpec);
+            // The command owns the file specs now.
             subgroup.RemoveAll();
+            application->PostEvent(open);
         }
     }
 }

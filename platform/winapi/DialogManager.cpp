@@ -9,6 +9,7 @@
 #include "platform/winapi/detail/Internal.h"
 #include "platform/winapi/detail/Window.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace winapi::dlg {
@@ -507,6 +508,67 @@ bool RefuseField(HWND dialog, int id) {
     return false;
 }
 
+namespace {
+
+bool gUnattended = false;
+
+void AppendUtf8(String& out, WCHAR unicode) {
+    if (unicode < 0x80) {
+        out += char(unicode);
+    } else if (unicode < 0x800) {
+        out += char(0xC0 | (unicode >> 6));
+        out += char(0x80 | (unicode & 0x3F));
+    } else {
+        out += char(0xE0 | (unicode >> 12));
+        out += char(0x80 | ((unicode >> 6) & 0x3F));
+        out += char(0x80 | (unicode & 0x3F));
+    }
+}
+
+/// The window's text in UTF-8, as a terminal shows it.
+String TextOf(HWND window) {
+    char text[1024] = {};
+    GetWindowText(window, text, int(sizeof text));
+    WCHAR wide[1024] = {};
+    const int count = MultiByteToWideChar(CP_ACP, 0, text, -1, wide, int(sizeof wide / sizeof wide[0]));
+    String out;
+    for (int i = 0; i + 1 < count; ++i) AppendUtf8(out, wide[i]);
+    return out;
+}
+
+/// "<caption>: <text> <text>... [<button>] [<button>]" on standard error: what the dialog asks
+/// and the answers it offers.
+void WriteUnattendedDialog(HWND dialog) {
+    String line = TextOf(dialog) + ":";
+    String buttons;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const String text = TextOf(child);
+        if (text.empty() || !IsWindowVisible(child)) continue;
+        if (SendMessage(child, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+            buttons += " [" + text + "]";
+        else
+            line += " " + text;
+    }
+    line += buttons + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+/// Answers the dialog as Enter would, else as Escape would; ends it at the latest.
+void AnswerUnattended(HWND dialog, ModalState& state) {
+    WriteUnattendedDialog(dialog);
+    const auto defaultId = uintptr_t(SendMessage(dialog, DM_GETDEFID, 0, 0));
+    const int id = HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : IDOK;
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    if (!state.ended && IsWindow(dialog))
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    if (!state.ended && IsWindow(dialog)) EndDialog(dialog, IDCANCEL);
+}
+
+} // namespace
+
 INT_PTR RunModalLoop(HWND dialog, HWND owner) {
     DialogData* data = DataOf(dialog);
     if (!data || !data->modal) return -1;
@@ -518,6 +580,7 @@ INT_PTR RunModalLoop(HWND dialog, HWND owner) {
         data->disabledOwner = owner;
     }
     if (!state.ended) ShowWindow(dialog, SW_SHOWNORMAL);
+    if (!state.ended && gUnattended && IsWindow(dialog)) AnswerUnattended(dialog, state);
     while (!state.ended && IsWindow(dialog)) {
         MSG m;
         BOOL got = GetMessage(&m, nullptr, 0, 0);
@@ -611,6 +674,18 @@ const DLGTEMPLATE* TemplateWriter::Get() {
 }
 
 } // namespace winapi::dlg
+
+namespace winapi {
+
+void SetUnattended(bool unattended) {
+    dlg::gUnattended = unattended;
+}
+
+bool IsUnattended() {
+    return dlg::gUnattended;
+}
+
+} // namespace winapi
 
 using namespace winapi::dlg;
 

@@ -23,6 +23,13 @@ bool PumpOneMessage();
 /// waits again.
 void ResetWindowManager();
 
+/// Whether nobody can answer a modal dialog (the program runs headless: no display, no input).
+/// While set, a modal dialog writes its caption and texts to standard error as soon as it shows
+/// and is answered as Enter answers it (its default button, else IDOK); one that this does not
+/// end is cancelled as Escape cancels it, and ends with IDCANCEL at the latest. Off at start.
+void SetUnattended(bool unattended);
+bool IsUnattended();
+
 /// Whether the run ended: the screen closed, every top-level window agreed and got
 /// WM_ENDSESSION with TRUE (a WM_QUIT is posted then).
 bool SessionEnded();

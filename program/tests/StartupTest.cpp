@@ -41,10 +41,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace StartupTestFile {
@@ -126,14 +131,16 @@ void CopyModule(const fs::path& extensions, const char* name) {
         fs::create_hard_link(file.path(), extensions / name / file.path().filename());
 }
 
-/// A program folder: the resource file, the image plug-ins, and the extension modules named.
+/// A program folder: the resource file, the image plug-ins (unless left out), and the extension
+/// modules named.
 class ProgramFolder {
 public:
-    explicit ProgramFolder(std::initializer_list<const char*> modules = {}) {
+    explicit ProgramFolder(std::initializer_list<const char*> modules = {}, bool withPlugIns = true) {
         const fs::path root = fFolder.Path();
         fs::create_hard_link(kBuiltProgramFolder / "tessera.DTA", root / "tessera.DTA");
-        fs::create_directories(root / "Plug-Ins");
+        if (withPlugIns) fs::create_directories(root / "Plug-Ins");
         for (const fs::directory_entry& file : fs::recursive_directory_iterator(kBuiltProgramFolder / "Plug-Ins")) {
+            if (!withPlugIns) break;
             const fs::path relative = fs::relative(file.path(), kBuiltProgramFolder / "Plug-Ins");
             if (file.is_directory())
                 fs::create_directories(root / "Plug-Ins" / relative);
@@ -369,19 +376,31 @@ TEST(RequiredComponents, AMissingOneShowsOneAlertAndEndsStartUpSilently) {
 
 // The built program -------------------------------------------------------------------------------
 
-/// Runs `program` with `environment` added, from `folder`; answers its exit status (-1 when it did
-/// not exit normally).
-int RunChild(const fs::path& program, const fs::path& folder, const std::vector<std::string>& environment) {
+/// Runs `program` with `environment` added, from `folder`, its standard error going to `errors`
+/// when one is named; answers its exit status (-1 when it did not exit normally). A run still going
+/// after `hangLimit` hung: it is killed (-1).
+int RunChild(const fs::path& program, const fs::path& folder, const std::vector<std::string>& environment,
+             const fs::path& errors = {}, std::chrono::seconds hangLimit = std::chrono::seconds(300)) {
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
+        if (!errors.empty() && !std::freopen(errors.c_str(), "w", stderr)) _exit(126);
         for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    if (child < 0) return -1;
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto end = std::chrono::steady_clock::now() + hangLimit;
+    pid_t waited = 0;
+    while ((waited = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waited == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(BuiltProgram, StartsHeadlessDumpsItsScreenAndQuitsWritingItsPreferences) {
@@ -425,6 +444,24 @@ TEST(BuiltProgram, StartsHeadlessDumpsItsScreenAndQuitsWritingItsPreferences) {
             if (black) unpainted = left * 10000 + top;
         }
     EXPECT_EQ(0, unpainted) << "a black square at x " << unpainted / 10000 << ", y " << unpainted % 10000;
+}
+
+TEST(BuiltProgram, HeadlessWithoutPlugInsItsAlertIsAnsweredOnStandardErrorAndTheProgramEnds) {
+    ProgramFolder folder{{"ZBuffer"}, false};
+    const fs::path program = folder.Path() / "tessera";
+    fs::create_hard_link(kBuiltProgramFolder / "tessera", program);
+    const fs::path errors = folder.Path() / "errors.txt";
+    const std::vector<std::string> environment = {
+        "TESSERA_HEADLESS=1", "TESSERA_SCREEN_DUMP=" + (folder.Path() / "screen.png").string()};
+    // Nobody can press the alert's button: a run still going after the limit waits for ever.
+    EXPECT_NE(-1, RunChild(program, folder.Path(), environment, errors, std::chrono::seconds(120)))
+        << "the program hung or crashed";
+    std::ifstream in(errors);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos,
+              written.find("No image file format plug-ins were found in the Plug-Ins folder. The program "
+                           "cannot start. [Quit]\n"))
+        << written;
 }
 
 } // namespace

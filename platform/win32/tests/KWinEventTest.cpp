@@ -275,15 +275,6 @@ protected:
         application = std::make_unique<TDocumentKindApplication>();
         DragAcceptFiles(window, TRUE);
     }
-    ~DroppedFiles() override {
-        // The open commands do not own their files (the documents that open them would).
-        const KEventQueue& queue = application->GetEventQueue();
-        for (int32_t i = 1; i <= queue.Count(); ++i)
-            if (auto* open = dynamic_cast<KOpenFilesCommand*>(queue.At(i)))
-                for (int32_t f = 1; f <= open->GetFiles().Count(); ++f)
-                    delete static_cast<KFileSpec*>(open->GetFiles().At(f));
-    }
-
     static std::vector<std::string> Names(const KOpenFilesCommand& command) {
         std::vector<std::string> names;
         for (int32_t i = 1; i <= command.GetFiles().Count(); ++i) {

@@ -5,6 +5,7 @@
 #include "foundation/Failure.h"
 #include "framework/KUIDefaults.h"
 #include "platform/win32/KWinEditPeer.h"
+#include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/SystemMenus.h"
@@ -233,6 +234,21 @@ TEST(MDIChildWndProc, ProgramSystemCommandsArePostedAsCommands) {
             EXPECT_EQ(c.command, commands[0].wParam);
         }
     }
+}
+
+TEST(MDIChildWndProc, APressWithoutATrackerGivesTheCaptureBackAtTheRelease) {
+    TSavedPlatformFlags saved;
+    TProcedureWorld world;
+    // A window with no views: its press starts no tracker.
+    HWND document = TProcedureWorld::NativeOf(world.NewDocument("Scene"));
+    POINT inside{100, 80};
+    ClientToScreen(document, &inside);
+    harness::Click(inside.x, inside.y);
+    harness::RunUntilIdle();
+    EXPECT_EQ(1u, TakenOf(document, WM_LBUTTONDOWN).size()) << "the press reached the document window";
+    EXPECT_EQ(nullptr, GetCapture());
+    EXPECT_FALSE(WinEventState().frameCapture);
+    EXPECT_FALSE(WinEventState().leftButtonDown);
 }
 
 TEST(MDIChildWndProc, CloseRequestsAreLeftToTheFramework) {

@@ -1,5 +1,6 @@
 // platform/winapi/entry/Entry.cpp: the process entry, which calls the program's WinMain.
 #include "platform/winapi/Kernel.h"
+#include "platform/winapi/WindowSystem.h"
 #include "platform/winapi/X11Presenter.h"
 
 #include <cstdlib>
@@ -11,7 +12,9 @@ int main(int argc, char** argv) {
     char* commandLine = static_cast<char*>(std::malloc(size));
     if (!commandLine) return 1;
     winapi::JoinCommandLine(argc, argv, commandLine, size);
-    winapi::StartScreen();
+    // Headless, no one can answer a modal dialog: it is answered for the user and written to
+    // standard error, so that a run without a screen never waits for ever.
+    if (!winapi::StartScreen()) winapi::SetUnattended(true);
     int result = WinMain(winapi::ProgramInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
     winapi::StopScreen();
     std::free(commandLine);

@@ -1,6 +1,7 @@
 // Tests of the dialog manager: dialogs from in-memory templates and RT_DIALOG resources, the
 // modal loop (owner disabled, the message filter), the dialog keyboard and the item calls.
 #include "platform/winapi/ResourceTable.h"
+#include "platform/winapi/WindowSystem.h"
 #include "platform/winapi/tests/support/WindowRecorder.h"
 
 #include <cstring>
@@ -348,6 +349,47 @@ TEST_F(DialogTest, EnterAndEscapeSendTheirCommands) {
         EXPECT_EQ(c.expected, RunKeyboardDialog()) << int(c.key) << " " << c.defaultId << " " << c.tabs;
         EXPECT_EQ(std::vector<int>{c.expected}, TheSeen().commands);
     }
+}
+
+// Records the commands it gets and ends with none of them.
+INT_PTR IgnoresCommands(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) {
+        if (HIWORD(wParam) == BN_CLICKED) TheSeen().commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    return message == WM_INITDIALOG ? RecordingDialogProc(dialog, message, wParam, lParam) : FALSE;
+}
+
+TEST_F(DialogTest, UnattendedTheDialogIsAnsweredAsEnterWouldElseAsEscapeAndWrittenToStandardError) {
+    struct Case {
+        int defaultId; // DM_SETDEFID at initialisation, -1 none
+        DLGPROC proc;
+        int expected;
+        std::vector<int> commands;
+    };
+    const Case kCases[] = {
+        {-1, RecordingDialogProc, IDOK, {IDOK}},
+        {kApplyId, RecordingDialogProc, kApplyId, {kApplyId}},
+        // The default button does not end it: Escape does.
+        {kDisabledId, RecordingDialogProc, IDCANCEL, {kDisabledId, IDCANCEL}},
+        // Nothing ends it: it ends as cancelled all the same.
+        {-1, IgnoresCommands, IDCANCEL, {IDOK, IDCANCEL}},
+    };
+    winapi::SetUnattended(true);
+    for (const Case& c : kCases) {
+        TheSeen() = Seen{};
+        TheSeen().owner = fOwner;
+        TheSeen().defaultId = c.defaultId;
+        Template t = KeyboardTemplate();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.expected, DialogBoxIndirectParam(Instance(1), t.Get(), fOwner, c.proc, 0)) << c.defaultId;
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.commands, TheSeen().commands) << c.defaultId;
+        // The caption, then the texts, then the push buttons.
+        EXPECT_EQ("Keys: &Label abc &Check [Off] [OK] [Apply]\n", written) << c.defaultId;
+        EXPECT_TRUE(IsWindowEnabled(fOwner));
+    }
+    winapi::SetUnattended(false);
 }
 
 TEST_F(DialogTest, SetDefIdMovesTheDefaultButtonAndGetDefIdAnswersIt) {
