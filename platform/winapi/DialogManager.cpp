@@ -7,6 +7,7 @@
 #include "platform/winapi/WindowSystem.h"
 #include "platform/winapi/detail/Dialog.h"
 #include "platform/winapi/detail/Internal.h"
+#include "platform/winapi/detail/Utf8.h"
 #include "platform/winapi/detail/Window.h"
 
 #include <cstdio>
@@ -511,19 +512,6 @@ bool RefuseField(HWND dialog, int id) {
 namespace {
 
 bool gUnattended = false;
-
-void AppendUtf8(String& out, WCHAR unicode) {
-    if (unicode < 0x80) {
-        out += char(unicode);
-    } else if (unicode < 0x800) {
-        out += char(0xC0 | (unicode >> 6));
-        out += char(0x80 | (unicode & 0x3F));
-    } else {
-        out += char(0xE0 | (unicode >> 12));
-        out += char(0x80 | ((unicode >> 6) & 0x3F));
-        out += char(0x80 | (unicode & 0x3F));
-    }
-}
 
 /// The window's text in UTF-8, as a terminal shows it.
 String TextOf(HWND window) {

@@ -9,6 +9,7 @@
 #include "platform/winapi/WinApi.h"
 #include "platform/winapi/detail/Clipboard.h"
 #include "platform/winapi/detail/MallocAllocator.h"
+#include "platform/winapi/detail/Utf8.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -37,19 +38,6 @@ constexpr auto kSelectionPatience = std::chrono::seconds(2); // for another clie
 
 // Text between the clipboard (Windows-1252, lines ending in CR LF) and X11's selections (UTF-8
 // or Latin-1, lines ending in LF).
-
-void AppendUtf8(String& out, char32_t unicode) {
-    if (unicode < 0x80) {
-        out += char(unicode);
-    } else if (unicode < 0x800) {
-        out += char(0xC0 | (unicode >> 6));
-        out += char(0x80 | (unicode & 0x3F));
-    } else {
-        out += char(0xE0 | (unicode >> 12));
-        out += char(0x80 | ((unicode >> 6) & 0x3F));
-        out += char(0x80 | (unicode & 0x3F));
-    }
-}
 
 // The next character of UTF-8 text at `at` (moved past it); U+FFFD for a bad sequence.
 char32_t NextUtf8Character(const unsigned char* bytes, size_t length, size_t& at) {
