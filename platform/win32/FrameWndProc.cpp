@@ -3,6 +3,7 @@
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
+#include "framework/KDockManager.h"
 #include "framework/KPlatform.h"
 #include "framework/KUIDefaults.h"
 #include "platform/win32/KWinClipboard.h"
@@ -10,10 +11,10 @@
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinPixMap.h"
 #include "platform/win32/KWinSystem.h"
-#include "platform/win32/SystemMenus.h"
-#include "platform/win32/Tablet.h"
 #include "platform/win32/PaletteManager.h"
 #include "platform/win32/SoundPlayer.h"
+#include "platform/win32/SystemMenus.h"
+#include "platform/win32/Tablet.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
 #include "platform/win32/WindowProcedures.h"
@@ -118,6 +119,20 @@ bool IsOnChildSystemBox(HWND frame, LPARAM point) {
 }
 
 } // namespace
+
+bool FrameReleaseOpensDockMenu(HWND frame, LPARAM lParam) {
+    KApplication* application = GetApplication();
+    if (!GetDockManager() || !application || application->InModalState()) return false;
+    if (HWND client = WinState().mdiClient) {
+        POINT screen{short(LOWORD(uintptr_t(lParam))), short(HIWORD(uintptr_t(lParam)))};
+        ClientToScreen(frame, &screen);
+        RECT area{};
+        GetWindowRect(client, &area);
+        if (screen.x >= area.left && screen.x < area.right && screen.y >= area.top && screen.y < area.bottom)
+            return false;
+    }
+    return true;
+}
 
 LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
@@ -227,8 +242,16 @@ LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         // that another window took since then stays where it is.
         if (WinEventState().frameCapture && GetCapture() == window)
             HandleCommonMessage(window, message, wParam, lParam, result);
-        // FIXME: on the right button, outside the MDI client and outside a modal state the dock
-        // manager's context menu opens at the point, once the dock manager is built.
+        if (message == WM_RBUTTONUP && FrameReleaseOpensDockMenu(window, lParam)) {
+            // A failure cannot leave through the window procedure: without its menu none pops up.
+            TFailureFrame failures;
+            try {
+                GetDockManager()->ShowDockMenu(short(LOWORD(uintptr_t(lParam))),
+                                               short(HIWORD(uintptr_t(lParam))));
+                failures.Remove();
+            } catch (const TFailure&) {
+            }
+        }
         break;
     case kImeNotifyMessage:
         HandleCommonMessage(window, message, wParam, lParam, result);

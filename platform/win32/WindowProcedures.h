@@ -30,6 +30,9 @@ constexpr WPARAM kImeOpenCandidate = 5;
 /// tasks), posts the quit command on WM_CLOSE and quits on WM_QUERYENDSESSION; everything it does
 /// not take goes to `DefFrameProc`.
 LRESULT FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/// Whether a right-button release on the frame at `lParam` (its client coordinates) pops up the
+/// dock manager's menu there: not over the MDI client, outside a modal state, with a dock manager.
+bool FrameReleaseOpensDockMenu(HWND frame, LPARAM lParam);
 /// The MDI client's subclass: commands go on to the active document window, system commands to
 /// the frame; a right click on the background shows the frame's system menu.
 LRESULT MDIClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include "platform/win32/WindowProcedures.h"
 
 #include "foundation/Failure.h"
+#include "framework/KDockManager.h"
 #include "framework/KUIDefaults.h"
 #include "platform/win32/KWinEditPeer.h"
 #include "platform/win32/KWinEvent.h"
@@ -158,6 +159,39 @@ TEST(FrameWndProc, ResizingTellsTheApplicationAndKeepsTheRestoredRectangle) {
     ShowWindow(world.Frame(), SW_MAXIMIZE);
     harness::RunUntilIdle();
     EXPECT_EQ(restored, WinState().restoredFrameRect);
+}
+
+TEST(FrameWndProc, ARightReleaseOnTheFrameOutsideTheClientOpensTheDockMenuOutsideModalStates) {
+    // An application whose modal state the test sets.
+    class TModalApplication : public KApplication {
+    public:
+        bool InModalState() override { return fModal; }
+        bool fModal = false;
+    };
+    struct Case {
+        const char* name;
+        POINT point; // frame client coordinates
+        bool modal, docks, opens;
+    };
+    const Case kCases[] = {
+        {"on the strip above the client", {10, 10}, false, true, true},
+        {"over the client", {10, 100}, false, true, false},
+        {"in a modal state", {10, 10}, true, true, false},
+        {"without a dock manager", {10, 10}, false, false, false},
+    };
+    for (const Case& c : kCases) {
+        TModalApplication* application = nullptr;
+        TProcedureWorld world([&] { return application = new TModalApplication; });
+        application->fModal = c.modal;
+        // Docked bars would take the strip above the client.
+        RECT frameArea{};
+        GetClientRect(world.Frame(), &frameArea);
+        MoveWindow(world.Client(), 0, 40, int(frameArea.right), int(frameArea.bottom - 40), TRUE);
+        if (c.docks) InitDocking();
+        EXPECT_EQ(c.opens, FrameReleaseOpensDockMenu(world.Frame(), MAKELPARAM(c.point.x, c.point.y)))
+            << c.name;
+        if (c.docks) FreeDocking();
+    }
 }
 
 TEST(FrameWndProc, EndOfSessionQuitsAndAnswersWhetherItQuit) {
