@@ -177,6 +177,16 @@ protected:
         InstallShadingElementMaker(nullptr);
     }
 
+    /// A distant light under the root whose colour is red.
+    TLightNode* AddRedLight() {
+        TLightNode* light = NewLightNode('dist');
+        TTreeItem::InsertChild(fScene->GetTreeRoot(), light);
+        TColor red;
+        red.SetRGB(1, 0, 0);
+        light->GetLightComponent()->SetParameter('colo', &red);
+        return light;
+    }
+
     /// A mesh "Ball", instanced under the root, shaded by a complex shader of a white colour and
     /// the diffuse value `diffuse`; answers that shader as the master holds it.
     TComplexShader* AddShadedBall(float diffuse) {
@@ -444,11 +454,7 @@ TEST_F(AnimationModuleWithShaders, KeysOfATransformALightAndAShaderSurviveAVersi
     const float c = std::cos(1.0f), s = std::sin(1.0f);
     const Matrix3 turned{{c, -s, 0, s, c, 0, 0, 0, 1}};
     node->SetMatrix(turned); // keyed at 3600, identity at 0
-    TLightNode* light = NewLightNode('dist');
-    TTreeItem::InsertChild(fScene->GetTreeRoot(), light);
-    TColor red;
-    red.SetRGB(1, 0, 0);
-    light->GetLightComponent()->SetParameter('colo', &red);
+    TLightNode* light = AddRedLight();
     // The ball's shader goes from a white colour and diffuse 0.25 at 0 to blue and 0.75 at 3600.
     TComplexShader* shader = AddShadedBall(0.25f);
     ASSERT_NE(nullptr, shader);
@@ -527,11 +533,7 @@ TEST_F(AnimationModuleWithShaders, KeysOfATransformALightAndAShaderSurviveAVersi
 TEST_F(AnimationModuleWithShaders, AFileWrittenRightAfterTheTimeMovesHoldsTheValuesOfThatTime) {
     // A node, a light's colour and the ball's shader, keyed at 0 and at 3600.
     TGroupNode* node = AddKeyedNode();
-    TLightNode* light = NewLightNode('dist');
-    TTreeItem::InsertChild(fScene->GetTreeRoot(), light);
-    TColor red;
-    red.SetRGB(1, 0, 0);
-    light->GetLightComponent()->SetParameter('colo', &red);
+    TLightNode* light = AddRedLight();
     TComplexShader* shader = AddShadedBall(0.25f);
     ASSERT_NE(nullptr, shader);
     auto* diffuse = dynamic_cast<TValueShader*>(shader->GetSubNode(3));
