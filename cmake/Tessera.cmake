@@ -34,7 +34,7 @@
 # Sources are globbed (CONFIGURE_DEPENDS), so adding a file needs no CMake edit.
 #
 # Test programs and benchmarks: their own sources are most of what a full build compiles, so
-#   TESSERA_TEST_OPTIMIZE (e.g. -Og) compiles them with less optimisation than the libraries
+#   TESSERA_TEST_OPTIMIZE (e.g. -O0) compiles them with less optimisation than the libraries
 #   they exercise (empty: as the libraries). Test programs are linked with -no-pie.
 #
 # Test sources are unity-built too, sixteen to a batch: parsing GoogleTest and the standard headers
