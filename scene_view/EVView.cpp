@@ -530,7 +530,7 @@ void EVView::RedrawThreadMain(int32_t, void* data) {
     } catch (const TFailure& failure) {
         if (failure.Number() == kStoppedFailure) return;
         PostToApplication(new TResetPresetCommand(view));
-        throw;
+        Failure(failure.Number(), failure.Message());
     }
 }
 
@@ -573,11 +573,11 @@ void EVView::RenderRegion(const Rect32& area, int32_t mode) {
         fRenderer->EndDraw();
         SetRenderStatus(1);
         frame.Remove();
-    } catch (const TFailure&) {
+    } catch (const TFailure& failure) {
         fBranch->ReleaseInstanceMatrices();
         fRendering = 0;
         SetRenderStatus(1);
-        throw;
+        Failure(failure.Number(), failure.Message());
     }
     fBranch->ReleaseInstanceMatrices();
     fRendering = 0;
@@ -586,7 +586,7 @@ void EVView::RenderRegion(const Rect32& area, int32_t mode) {
 void EVView::UpdateArea(const Rect32& requested, int32_t timeLimit) {
     Rect32 area = Intersection(requested, GetFrame());
     if (fPreviewFlag || ViewModule::IsScenePlaying(fBranch, false)) {
-        if (fRedrawThread) {
+        if (fRedrawThread && CoThreadExists(fRedrawThread)) {
             StopRedrawThread(false);
             area = Union(area, fDrawnArea);
         }
@@ -595,9 +595,8 @@ void EVView::UpdateArea(const Rect32& requested, int32_t timeLimit) {
         try {
             RenderRegion(area, fTimedOut ? 2 : fRenderMode);
             frame.Remove();
-        } catch (const TFailure&) {
-            if (!fTimedOut || fRenderMode <= 2) throw;
-            frame.Remove();
+        } catch (const TFailure& failure) {
+            if (!fTimedOut || fRenderMode <= 2) Failure(failure.Number(), failure.Message());
             RenderRegion(area, 2);
         }
     }
@@ -911,7 +910,7 @@ void EVView::RenderRect(const Rect32& area) {
         cleanUp();
         SetRenderStatus(1);
         frame.Remove();
-    } catch (const TFailure&) {
+    } catch (const TFailure& failure) {
         SetRenderStatus(1);
         Rect16 finished;
         int32_t count = 0;
@@ -924,7 +923,7 @@ void EVView::RenderRect(const Rect32& area) {
             InvalidateViewRect(done);
         }
         cleanUp();
-        throw;
+        Failure(failure.Number(), failure.Message());
     }
 }
 

@@ -3,7 +3,10 @@
 // redraw, drags and their time limit, and the deferred ray-traced rectangle.
 #include "scene_view/EVView.h"
 
+#include "foundation/CoThreads.h"
+#include "foundation/KEvent.h"
 #include "foundation/TColor.h"
+#include "framework/KApplication.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
 #include "scene/tests/NodeTestSupport.h"
@@ -43,6 +46,31 @@ std::vector<std::string> Only(std::initializer_list<const char*> operations) {
         for (const char* operation : operations)
             if (line.rfind(operation, 0) == 0) lines.push_back(line);
     return lines;
+}
+
+/// The program thread yields until `done` holds (a bounded number of turns).
+template <class Test>
+void YieldUntil(Test done) {
+    for (int i = 0; i < 100000 && !done(); ++i) CoYield(0);
+}
+
+/// Runs the commands posted to the application.
+void RunPostedCommands() {
+    while (KPostedEvent* event = GetApplication()->NextQueuedEvent()) {
+        event->Process();
+    }
+}
+
+/// A view of the world, prepared (its drawn area set) and with its first picture rendered.
+EVView* RenderedView(TViewWorld& world, int32_t width, int32_t height) {
+    EVView* view = world.NewView(width, height);
+    view->ComputeOrigin();
+    view->RedrawIfNeeded();
+    const int32_t thread = view->GetRedrawThread();
+    YieldUntil([&] { return !CoThreadExists(thread); });
+    RunPostedCommands();
+    gLog.clear();
+    return view;
 }
 
 } // namespace
@@ -158,6 +186,142 @@ TEST(EVView, SceneNoticesTellTheRendererWhatChanged) {
         EXPECT_EQ(c.calls, gLog) << c.what;
         EXPECT_EQ(c.needsRender, view->GetNeedsRender()) << c.what;
     }
+}
+
+TEST(EVView, OnlyOneBackgroundRedrawRunsAndAWaitingViewStartsAtTheRedrawNotice) {
+    TCooperativeThreads threads;
+    TViewWorld world;
+    EVView* first = world.NewView(64, 48);
+    EVView* second = world.NewView(32, 32);
+    first->ComputeOrigin();
+    second->ComputeOrigin();
+    EXPECT_EQ((Rect32{0, 0, 48, 64}), first->GetDrawnArea());
+    gLog.clear();
+
+    first->RedrawIfNeeded();
+    second->RedrawIfNeeded();
+    const int32_t thread = first->GetRedrawThread();
+    EXPECT_NE(0, thread);
+    EXPECT_EQ(thread, EVView::GetLastRedrawThread());
+    EXPECT_EQ(0, second->GetRedrawThread()) << "another view's redraw runs";
+    EXPECT_TRUE(second->GetNeedsRender());
+
+    YieldUntil([&] { return !CoThreadExists(thread); });
+    EXPECT_TRUE(first->IsImageComplete());
+    EXPECT_EQ((std::vector<std::string>{"BeginDraw 0,0,48,64 3"}), Only({"BeginDraw"}));
+
+    gLog.clear();
+    second->Notify(73, 0);
+    EXPECT_NE(0, second->GetRedrawThread());
+    YieldUntil([&] { return !CoThreadExists(second->GetRedrawThread()); });
+    EXPECT_TRUE(second->IsImageComplete());
+    EXPECT_EQ((std::vector<std::string>{"BeginDraw 0,0,32,32 3"}), Only({"BeginDraw"}));
+}
+
+TEST(EVView, AKilledRedrawKeepsThePresetWhileARendererFailureFallsBackToPresetOne) {
+    struct Case {
+        const char* what;
+        bool kill;
+        int16_t preset;
+    };
+    const Case cases[] = {{"killed", true, 3}, {"renderer failure", false, 1}};
+    for (const Case& c : cases) {
+        TCooperativeThreads threads;
+        TViewWorld world;
+        EVView* view = world.NewView(64, 64);
+        GetInteractivePreviewPrefs().chosenPreset = 3;
+        view->SetRenderMode(4, false);
+        view->ComputeOrigin();
+        bool drawing = false;
+        gOptions.onDraw = [&](int16_t, const std::function<bool()>& abort) {
+            drawing = true;
+            if (!c.kill) Failure(-108, 0);
+            // Time passes while it draws, so that the redraw gives way at its next question.
+            for (int i = 0; i < 1000; ++i) {
+                winapi::AdvanceClock(16);
+                abort();
+            }
+        };
+        view->RedrawIfNeeded();
+        const int32_t thread = view->GetRedrawThread();
+        YieldUntil([&] { return drawing; });
+        if (c.kill) {
+            ASSERT_TRUE(CoThreadExists(thread)) << c.what;
+            view->StopRedrawThread(true);
+            EXPECT_EQ(std::vector<std::string>{"KILL"}, world.ModuleOf(view).fMessages) << c.what;
+        }
+        YieldUntil([&] { return !CoThreadExists(thread); });
+        RunPostedCommands();
+        EXPECT_FALSE(view->IsImageComplete()) << c.what;
+        EXPECT_EQ(c.preset, GetInteractivePreviewPrefs().chosenPreset) << c.what;
+    }
+}
+
+TEST(EVView, ADrawFailing1067ShowsTheCheckerboardAndRendersAgainAfterThePostedCommand) {
+    TCooperativeThreads threads;
+    TViewWorld world;
+    gOptions.noCache = true;
+    EVView* view = RenderedView(world, 64, 64);
+    ASSERT_TRUE(view->IsImageComplete());
+    ASSERT_FALSE(view->GetNeedsRender());
+
+    gOptions.onDraw = [](int16_t, const std::function<bool()>&) { Failure(1067, 0); };
+    TFillPort port;
+    view->Draw(port, Rect32{0, 0, 32, 32});
+    EXPECT_EQ(0xFFFF, port.GreyAt(0, 0));
+    EXPECT_EQ(0x8000, port.GreyAt(16, 0));
+    EXPECT_FALSE(view->GetNeedsRender()) << "the render is asked for by the posted command";
+
+    gOptions.onDraw = nullptr;
+    gLog.clear();
+    RunPostedCommands();
+    EXPECT_TRUE(view->GetNeedsRender());
+    view->RedrawIfNeeded();
+    YieldUntil([&] { return !CoThreadExists(view->GetRedrawThread()); });
+    EXPECT_TRUE(view->IsImageComplete());
+    EXPECT_EQ((std::vector<std::string>{"BeginDraw 0,0,64,64 3"}), Only({"BeginDraw"}));
+}
+
+TEST(EVView, ADragStepRendersOnlyWhereTheSelectionWasOrIsNow) {
+    TCooperativeThreads threads;
+    TViewWorld world;
+    EVView* view = RenderedView(world, 100, 80);
+    view->SetPreviewFlag(true);
+    TTestViewModule& module = world.ModuleOf(view);
+    module.fFirst = {0, 0, 10, 10};
+    module.fSecond = {20, 20, 30, 30};
+    view->TrackObjectDrag(0, &module);
+    module.fFirst = {5, 5, 15, 15};
+    module.fSecond = {20, 40, 30, 120};
+    gLog.clear();
+    view->TrackObjectDrag(1, &module);
+    // (frame n (old first u new first)) u (frame n (old second u new second)), cut to the frame.
+    EXPECT_EQ((std::vector<std::string>{"BeginDraw 0,0,30,100 3"}), Only({"BeginDraw"}));
+    EXPECT_TRUE(Only({"SetLightsChanged"}).empty());
+}
+
+TEST(EVView, ARegionRenderCutByTheTimeLimitInMode3IsRenderedAgainInMode2) {
+    TCooperativeThreads threads;
+    TViewWorld world;
+    EVView* view = RenderedView(world, 64, 64);
+    view->SetPreviewFlag(true);
+    std::vector<bool> answers;
+    gOptions.onDraw = [&](int16_t mode, const std::function<bool()>& abort) {
+        answers.push_back(abort());
+        if (mode > 2) {
+            winapi::AdvanceClock(61 * 16);
+            answers.push_back(abort());
+            if (answers.back()) Failure(1638, 0);
+        }
+    };
+    view->TrackObjectDrag(0, &world.ModuleOf(view));
+    gLog.clear();
+    view->UpdateArea(Rect32{0, 0, 20, 20}, 60);
+    EXPECT_EQ((std::vector<std::string>{"BeginDraw 0,0,20,20 3", "BeginDraw 0,0,20,20 2"}),
+              Only({"BeginDraw"}));
+    EXPECT_EQ((std::vector<bool>{false, true, false}), answers)
+        << "only past the limit does the callback abort";
+    EXPECT_TRUE(view->IsImageComplete());
 }
 
 } // namespace EVViewTestFile
