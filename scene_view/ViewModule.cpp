@@ -2,6 +2,7 @@
 #include "scene_view/ViewModule.h"
 
 #include "rendering/TRenderSession.h"
+#include "scene/SceneWizardHooks.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene_view/EVView.h"
@@ -126,4 +127,19 @@ bool ViewModule::IsScenePlaying(TSceneNode* node, bool stop) {
     if (!session) return false;
     if (stop && session->IsPlaying()) session->StopPlayback(false);
     return session->IsPlaying();
+}
+
+namespace {
+
+void StopModuleRedraw(ModuleBase* module) {
+    auto* viewModule = dynamic_cast<ViewModule*>(module);
+    if (EVView* view = viewModule ? viewModule->GetView() : nullptr) view->StopRedrawThread(true);
+}
+
+} // namespace
+
+void InstallViewRedrawHook() {
+    TSceneWizardHooks hooks = GetSceneWizardHooks();
+    hooks.stopRedrawThread = &StopModuleRedraw;
+    SetSceneWizardHooks(hooks);
 }

@@ -85,3 +85,8 @@ private:
     TSceneNode* fAttachedObject = nullptr;
     uint8_t fDisplayFlag = 0;
 };
+
+/// Fills the scene wizard's entry that stops a module's background redraw (hard): a module that
+/// is a `ViewModule` with a view stops its view's redraw thread; any other does nothing. The
+/// table's other entries are kept. Called at start-up.
+void InstallViewRedrawHook();

@@ -7,6 +7,7 @@
 #include "foundation/KEvent.h"
 #include "foundation/TColor.h"
 #include "framework/KApplication.h"
+#include "scene/SceneWizardHooks.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
 #include "scene/tests/NodeTestSupport.h"
@@ -322,6 +323,42 @@ TEST(EVView, ARegionRenderCutByTheTimeLimitInMode3IsRenderedAgainInMode2) {
     EXPECT_EQ((std::vector<bool>{false, true, false}), answers)
         << "only past the limit does the callback abort";
     EXPECT_TRUE(view->IsImageComplete());
+}
+
+TEST(EVView, TheSceneWizardsHookStopsTheRedrawOfAViewModuleOnlyAndKeepsTheTablesOtherEntries) {
+    TCooperativeThreads threads;
+    TViewWorld world;
+    const TSceneWizardHooks saved = GetSceneWizardHooks();
+    TSceneWizardHooks table = saved;
+    table.endBusyCursor = [] {};
+    SetSceneWizardHooks(table);
+    InstallViewRedrawHook();
+    const TSceneWizardHooks& hooks = GetSceneWizardHooks();
+    ASSERT_NE(nullptr, hooks.stopRedrawThread);
+    EXPECT_EQ(table.endBusyCursor, hooks.endBusyCursor);
+
+    EVView* view = world.NewView(64, 64);
+    view->ComputeOrigin();
+    gOptions.onDraw = [](int16_t, const std::function<bool()>& abort) {
+        for (int i = 0; i < 1000; ++i) {
+            winapi::AdvanceClock(16);
+            abort();
+        }
+    };
+    view->RedrawIfNeeded();
+    const int32_t thread = view->GetRedrawThread();
+    YieldUntil([&] { return !Only({"DrawInstances"}).empty(); });
+    ASSERT_TRUE(CoThreadExists(thread));
+
+    ModuleBase other;
+    hooks.stopRedrawThread(&other);
+    EXPECT_TRUE(CoThreadExists(thread)) << "a module without a 3D view";
+    hooks.stopRedrawThread(&world.ModuleOf(view));
+    EXPECT_EQ(0, view->GetRedrawThread());
+    EXPECT_EQ(std::vector<std::string>{"KILL"}, world.ModuleOf(view).fMessages);
+    YieldUntil([&] { return !CoThreadExists(thread); });
+    EXPECT_FALSE(CoThreadExists(thread));
+    SetSceneWizardHooks(saved);
 }
 
 } // namespace EVViewTestFile
