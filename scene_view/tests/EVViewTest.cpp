@@ -10,6 +10,7 @@
 #include "scene/SceneWizardHooks.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
+#include "scene/TSelection.h"
 #include "scene/tests/NodeTestSupport.h"
 #include "scene_view/tests/EVViewTestSupport.h"
 
@@ -299,6 +300,38 @@ TEST(EVView, ADragStepRendersOnlyWhereTheSelectionWasOrIsNow) {
     // (frame n (old first u new first)) u (frame n (old second u new second)), cut to the frame.
     EXPECT_EQ((std::vector<std::string>{"BeginDraw 0,0,30,100 3"}), Only({"BeginDraw"}));
     EXPECT_TRUE(Only({"SetLightsChanged"}).empty());
+}
+
+TEST(EVView, ADraggedLightRedrawsTheWholeFrameOnlyWhenFastLightsAreOn) {
+    struct Case {
+        int16_t fastLights;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {1, {"SetLightsChanged 1", "BeginDraw 0,0,80,100 3"}},
+        {0, {"ObjectChanged light -1", "BeginDraw 0,0,10,10 3"}},
+    };
+    for (const Case& c : cases) {
+        TCooperativeThreads threads;
+        TViewWorld world;
+        EVView* view = RenderedView(world, 100, 80);
+        view->SetPreviewFlag(true);
+        auto* light = new TLightNode;
+        TTreeItem::InsertChild(world.Scene().GetTreeRoot(), light);
+        gNames[light->GetExtensionInterface()] = "light";
+        gNames[static_cast<TObjectNode*>(light)->GetExtensionInterface()] = "light";
+        TSelection selection;
+        selection.Select(light, false, false, false);
+        TTestViewModule& module = world.ModuleOf(view);
+        module.fSelection = &selection;
+        module.fFirst = module.fSecond = {0, 0, 10, 10};
+        GetInteractivePreviewPrefs().fastLights = c.fastLights;
+        view->TrackObjectDrag(0, &module);
+        gLog.clear();
+        view->TrackObjectDrag(1, &module);
+        EXPECT_EQ(c.calls, Only({"SetLightsChanged", "ObjectChanged", "BeginDraw"})) << "fast lights " << c.fastLights;
+        module.fSelection = nullptr;
+    }
 }
 
 TEST(EVView, ARegionRenderCutByTheTimeLimitInMode3IsRenderedAgainInMode2) {
