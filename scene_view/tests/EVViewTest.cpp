@@ -329,7 +329,8 @@ TEST(EVView, ADraggedLightRedrawsTheWholeFrameOnlyWhenFastLightsAreOn) {
         view->TrackObjectDrag(0, &module);
         gLog.clear();
         view->TrackObjectDrag(1, &module);
-        EXPECT_EQ(c.calls, Only({"SetLightsChanged", "ObjectChanged", "BeginDraw"})) << "fast lights " << c.fastLights;
+        EXPECT_EQ(c.calls, Only({"SetLightsChanged", "ObjectChanged", "BeginDraw"}))
+            << "fast lights " << c.fastLights;
         module.fSelection = nullptr;
     }
 }
@@ -356,6 +357,28 @@ TEST(EVView, ARegionRenderCutByTheTimeLimitInMode3IsRenderedAgainInMode2) {
     EXPECT_EQ((std::vector<bool>{false, true, false}), answers)
         << "only past the limit does the callback abort";
     EXPECT_TRUE(view->IsImageComplete());
+}
+
+TEST(EVView, ARayTracedRectangleWaitsAsACommandUntilTheImageIsCompleteAndItsFrameIsThePage) {
+    TCooperativeThreads threads;
+    TViewWorld world;
+    EVView* view = world.NewView(96, 64);
+    view->ComputeOrigin();
+    gLog.clear();
+    view->RenderRect(Rect32{8, 16, 24, 48});
+    EXPECT_TRUE(gLog.empty()) << "nothing renders before the picture is complete";
+    EXPECT_EQ(1, GetApplication()->GetPostedCount());
+
+    view->RedrawIfNeeded();
+    YieldUntil([&] { return view->IsImageComplete(); });
+    gLog.clear();
+    RunPostedCommands();
+    EXPECT_EQ((std::vector<std::string>{"Reset 0"}), Only({"Reset"})) << "the preview properties go first";
+    EXPECT_EQ((std::vector<std::string>{"RenderRect 5 0,0,16,32"}), Only({"RenderRect"}));
+    // The frame is the page in pixels and the film's centre lies at the page's centre, seen from
+    // the rectangle's corner: the rendered pixels land where the preview shows the scene.
+    EXPECT_EQ((std::vector<std::string>{"PrepareRender 0,0,64,96 32,24 1"}), Only({"PrepareRender"}));
+    EXPECT_EQ(1, view->GetRenderStatus());
 }
 
 TEST(EVView, TheSceneWizardsHookStopsTheRedrawOfAViewModuleOnlyAndKeepsTheTablesOtherEntries) {

@@ -117,11 +117,12 @@ public:
     HRESULT SetOutput(IUnknown*) override { return Log("SetOutput", ""); }
     HRESULT SetOptions(uint8_t, int16_t) override { return S_OK; }
     IUnknown* GetJobInterface() override { return nullptr; }
-    HRESULT PrepareRender(const Rect16* frame, const Vector2*, float, RenderProgressProc progress,
-                          void* context) override {
+    HRESULT PrepareRender(const Rect16* frame, const Vector2* origin, float scale,
+                          RenderProgressProc progress, void* context) override {
         fProgress = progress;
         fContext = context;
-        return Log("PrepareRender", Rect(*frame));
+        return Log("PrepareRender",
+                   Rect(*frame) + " " + Number(origin->x) + "," + Number(origin->y) + " " + Number(scale));
     }
     HRESULT RenderRect(int16_t mode, const Rect16* rect) override {
         return Log("RenderRect", std::to_string(mode) + " " + Rect(*rect));
