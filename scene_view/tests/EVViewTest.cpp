@@ -8,11 +8,13 @@
 #include "foundation/TColor.h"
 #include "framework/KApplication.h"
 #include "scene/SceneWizardHooks.h"
+#include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TSelection.h"
 #include "scene/tests/NodeTestSupport.h"
 #include "scene_view/tests/EVViewTestSupport.h"
+#include "scene_view/tests/ViewTestCameras.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +381,30 @@ TEST(EVView, ARayTracedRectangleWaitsAsACommandUntilTheImageIsCompleteAndItsFram
     // the rectangle's corner: the rendered pixels land where the preview shows the scene.
     EXPECT_EQ((std::vector<std::string>{"PrepareRender 0,0,64,96 32,24 1"}), Only({"PrepareRender"}));
     EXPECT_EQ(1, view->GetRenderStatus());
+}
+
+TEST(EVView, APickWithoutAHitClearsOnlyTheRecordsNode) {
+    TViewWorld world;
+    EVView* view = world.NewView(64, 64);
+    auto* component = new TCameraComponent;
+    component->SetPlugInObject(static_cast<ICameraMain*>(new view_camera_test::OrthoCamera));
+    auto* camera = new TCameraNode;
+    camera->SetCameraComponent(component);
+    component->Release();
+    TTreeItem::InsertChild(world.Scene().GetTreeRoot(), camera);
+    view->SetCamera(camera);
+
+    node_test::BoxObject stale;
+    TPickRecord record;
+    record.node = &stale;
+    record.u = 7;
+    record.part = 3;
+    record.position = {1, 2, 3};
+    view->PickAt(10, 20, record, nullptr);
+    EXPECT_EQ(nullptr, record.node);
+    EXPECT_EQ(7, record.u);
+    EXPECT_EQ(3, record.part);
+    EXPECT_EQ(2, record.position.y);
 }
 
 TEST(EVView, TheSceneWizardsHookStopsTheRedrawOfAViewModuleOnlyAndKeepsTheTablesOtherEntries) {
