@@ -117,6 +117,8 @@ private:
 class TViewRedrawCommand final : public KCommand {
 public:
     TViewRedrawCommand() : KCommand(0, nullptr, false, false, nullptr) {}
+    /// A command dropped unprocessed (the application going) lets the next one be posted.
+    ~TViewRedrawCommand() override { sRedrawPending = false; }
     void DoIt() override {
         sRedrawPending = false;
         BroadcastMessage(nullptr, kRedrawNotice, 0, false);
