@@ -57,8 +57,9 @@ private:
 
 /// The last redraw thread any view started.
 int32_t sLastRedrawThread = 0;
-/// A redraw notice command is waiting.
-bool sRedrawPending = false;
+class TViewRedrawCommand;
+/// The redraw notice command that is waiting; null for none.
+TViewRedrawCommand* sRedrawPending = nullptr;
 
 constexpr int32_t kRedrawNotice = 73;
 constexpr int32_t kDrawFailureInvalidate = 1067;
@@ -118,9 +119,11 @@ class TViewRedrawCommand final : public KCommand {
 public:
     TViewRedrawCommand() : KCommand(0, nullptr, false, false, nullptr) {}
     /// A command dropped unprocessed (the application going) lets the next one be posted.
-    ~TViewRedrawCommand() override { sRedrawPending = false; }
+    ~TViewRedrawCommand() override {
+        if (sRedrawPending == this) sRedrawPending = nullptr;
+    }
     void DoIt() override {
-        sRedrawPending = false;
+        sRedrawPending = nullptr;
         BroadcastMessage(nullptr, kRedrawNotice, 0, false);
     }
 };
@@ -482,8 +485,9 @@ int32_t EVView::GetLastRedrawThread() {
 
 void EVView::PostViewRedraw() {
     if (sRedrawPending) return;
-    sRedrawPending = true;
-    PostToApplication(new TViewRedrawCommand);
+    auto* command = new TViewRedrawCommand;
+    sRedrawPending = command;
+    PostToApplication(command);
 }
 
 void EVView::InvalidateRender() {
