@@ -28,6 +28,7 @@
 #include "program/StartupRegistrations.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
+#include "scene_view/ViewModule.h"
 #include "shapes2d/TReportFailureCommand.h"
 
 #include <cstdlib>
@@ -134,6 +135,8 @@ KApplication* NewApplication() {
     SetEscapeKeyProbe(&EscapeKeyDown);
     // The scan of the installed fonts shows a progress task.
     InstallFontScanProgress();
+    // A scene wizard's result stops the background redraw of the 3D views it changes.
+    InstallViewRedrawHook();
     // The tool bars serve the module host and pop their alternatives out through the platform.
     InstallToolbarHooks();
     // The render queue window adds scene files with the platform's chooser of several files;

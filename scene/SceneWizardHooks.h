@@ -7,7 +7,7 @@
 // steps, no cursor or progress is shown, no other module claims a camera, text objects keep
 // their text.
 //
-// FIXME: the application shell, the controls, the 3D scene window and the modelers fill their
+// FIXME: the application shell, the controls and the modelers fill their
 // entries when they are built. Main thread.
 #pragma once
 
