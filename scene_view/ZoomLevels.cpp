@@ -3,12 +3,18 @@
 
 #include "foundation/Failure.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kLevelFactors[] = {1.0f / 32, 1.0f / 16, 1.0f / 8, 1.0f / 4, 1.0f / 2, 1, 2, 4, 8, 16, 32};
 
 bool IsPowerLevel(int16_t level) {
     return level >= kLowestZoomLevel && level <= kHighestPowerZoomLevel;
+}
+
+int16_t TruncateTo16(float value) {
+    return static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f));
 }
 
 } // namespace
@@ -136,4 +142,19 @@ ZoomStep FindRectZoomStep(float width, float height, float frameWidth, float fra
             break;
     }
     return step;
+}
+
+bool IsDraggedZoomRect(const Rect32& rect) {
+    constexpr int32_t kClickSlop = 4;
+    return rect.right - rect.left > kClickSlop || rect.bottom - rect.top > kClickSlop;
+}
+
+Rect32 GetCentredPageFrame(float pageWidth, float pageHeight, const Rect32& superExtent) {
+    const int32_t width = TruncateTo16(pageWidth);
+    const int32_t height = TruncateTo16(pageHeight);
+    const int32_t spareWidth = superExtent.right - superExtent.left - width;
+    const int32_t spareHeight = superExtent.bottom - superExtent.top - height;
+    const int32_t left = spareWidth > 0 ? spareWidth / 2 : 0;
+    const int32_t top = spareHeight > 0 ? spareHeight / 2 : 0;
+    return {top, left, top + height, left + width};
 }

@@ -7,6 +7,8 @@
 // functions, any thread.
 #pragma once
 
+#include "foundation/Rect32.h"
+
 #include <cstdint>
 
 /// The levels: 0 to 10 powers of two, 11 the resolution level, 5 the default (100 %).
@@ -90,3 +92,12 @@ int16_t FindBoxZoomLevel(int16_t level, float f, float e);
 /// side to 16384.
 ZoomStep FindRectZoomStep(float width, float height, float frameWidth, float frameHeight, int16_t level,
                           const ZoomState& state, float d);
+
+/// Whether a zoom-in rectangle was dragged: more than 4 pixels wide or high. Anything smaller
+/// is a click at its top-left.
+bool IsDraggedZoomRect(const Rect32& rect);
+
+/// The page's frame in its superview: the page size (truncated to 16 bits) at (0, 0), moved
+/// right and down by half of what the superview's extent has to spare on each axis, so that a
+/// smaller page is centred and a larger one starts at the top-left.
+Rect32 GetCentredPageFrame(float pageWidth, float pageHeight, const Rect32& superExtent);
