@@ -39,6 +39,7 @@ class ViewModule;
 class WorkingBoxPlane;
 struct BBox2;
 struct BBox3;
+struct TProductionFrameOptions;
 
 /// The stream key of the 3D view.
 constexpr OSType kEVViewTypeKey = 'EVVw';
@@ -185,8 +186,8 @@ public:
     void InvalidateCameraFrame();
     bool GetCollisionOption() const { return fCollisionOption != 0; }
     void SetCollisionOption(bool option) { fCollisionOption = option ? 1 : 0; }
-    /// The production frame of the module's camera ('GetC' first) on the view's port.
-    void DrawProductionFrame(KPort& port);
+    /// The production frame of the module's camera ('GetC' first) through `drawer`.
+    void DrawProductionFrame(const TProductionFrameOptions& options, ILineDrawer& drawer);
     /// The abort callback of `PrepareRender`.
     static bool ShouldAbortPreview(void* view);
 
