@@ -55,7 +55,8 @@ void CenteringView::Draw(KPort& port, const Rect32& area) {
     port.SetPen(kPenModeCopy, kPenSolid, 1, kCenteringMarginGrey, kCenteringMarginGrey, kCenteringMarginGrey);
     for (const Rect32& strip : strips)
         if (!strip.IsEmpty())
-            port.FillRectRGB(ViewToPortRect(strip), kCenteringMarginGrey, kCenteringMarginGrey, kCenteringMarginGrey);
+            port.FillRectRGB(ViewToPortRect(strip), kCenteringMarginGrey, kCenteringMarginGrey,
+                             kCenteringMarginGrey);
     port.SetPenNormal();
     port.FrameRect(ViewToPortRect(ringed));
     KView::Draw(port, area);

@@ -28,7 +28,6 @@
 class ILineDrawer;
 class IUnknown;
 class KScrollView;
-class ModuleBase;
 class KEvent;
 class KPort;
 class TCameraNode;
@@ -284,8 +283,6 @@ public:
 private:
     /// Scene resolution / 72 of the branch's scene; 1 without one.
     float GetResolutionFactor();
-    /// The module owning the view's shell window, through the window alone.
-    ModuleBase* FindOwningModule();
     /// The owning module's current tool; 0 without one.
     int32_t GetWindowTool();
     /// Scroll view above the view; null when none.

@@ -7,8 +7,6 @@
 // applies it to the view, its scroller and its status line.
 #include "scene_view/EVView.h"
 
-#include "app/TShellWindow.h"
-#include "components/ModuleBase.h"
 #include "controls/KScrollView.h"
 #include "controls/TStatusView.h"
 #include "foundation/Failure.h"
@@ -20,6 +18,7 @@
 #include "scene/TScene.h"
 #include "scene_view/TViewDrawingPort.h"
 #include "scene_view/TZoomRectTracker.h"
+#include "scene_view/ViewModule.h"
 #include "scene_view/ZoomLevels.h"
 
 #include <algorithm>
@@ -119,7 +118,8 @@ BBox2 EVView::ProjectBoxOnFilm(const BBox3& box) {
     projector.SetCameraTransform(fCamera->GetLinkedTransform());
     projector.SetCamera(fCamera->GetCameraComponent());
     for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 point{corner & 1 ? box.maximum.x : box.minimum.x, corner & 2 ? box.maximum.y : box.minimum.y,
+        const Vector3 point{corner & 1 ? box.maximum.x : box.minimum.x,
+                            corner & 2 ? box.maximum.y : box.minimum.y,
                             corner & 4 ? box.maximum.z : box.minimum.z};
         Vector2 uv;
         projector.XYZToUV(point, uv, nullptr);
@@ -171,8 +171,8 @@ void EVView::SetZoomLevel(int16_t level) {
 }
 
 void EVView::ApplyZoomLevel(int16_t level) {
-    const ZoomStep step =
-        FindZoomLevelStep(level, ZoomStateOf(fBaseScale, fScale, fPageWidth, fPageHeight), GetResolutionFactor());
+    const ZoomStep step = FindZoomLevelStep(level, ZoomStateOf(fBaseScale, fScale, fPageWidth, fPageHeight),
+                                            GetResolutionFactor());
     fZoomLevel = step.level;
     // The point in the middle of what shows stays there.
     Point32 middle = HalfExtentOf(GetFrame());
@@ -208,7 +208,8 @@ void EVView::ZoomPageAbout(float factor, Point32 point, bool centre) {
     KScrollView* scroller = FindScrollView();
     // Where the point shows in the scroller before the zoom.
     Point32 shownAt;
-    if (scroller) shownAt = scroller->WindowToViewPoint(ViewToWindowPoint(point)) - scroller->GetScrollPosition();
+    if (scroller)
+        shownAt = scroller->WindowToViewPoint(ViewToWindowPoint(point)) - scroller->GetScrollPosition();
     int16_t dh = 0, dv = 0;
     if (fDrawingPort)
         fDrawingPort->ZoomAbout(factor, ClampToShort(point.h), ClampToShort(point.v), dh, dv);
@@ -244,13 +245,8 @@ void EVView::InvalidateAfterZoom() {
 
 // Zoom tools and cursors ----------------------------------------------------------------------------
 
-ModuleBase* EVView::FindOwningModule() {
-    auto* shell = dynamic_cast<TShellWindow*>(GetWindow());
-    return shell ? shell->GetOwner() : nullptr;
-}
-
 int32_t EVView::GetWindowTool() {
-    ModuleBase* module = FindOwningModule();
+    ViewModule* module = GetOwnerModule();
     return module ? module->GetCurrentTool() : 0;
 }
 
@@ -311,9 +307,9 @@ void EVView::ZoomAt(const Rect32& rect, int16_t tool) {
     } else if (tool == kZoomInCursor) {
         if (IsDraggedZoomRect(rect)) {
             const Rect32 frame = GetFrame();
-            const ZoomStep step = FindRectZoomStep(float(rect.right - rect.left), float(rect.bottom - rect.top),
-                                                   float(frame.right - frame.left), float(frame.bottom - frame.top),
-                                                   fZoomLevel, state, d);
+            const ZoomStep step = FindRectZoomStep(
+                float(rect.right - rect.left), float(rect.bottom - rect.top), float(frame.right - frame.left),
+                float(frame.bottom - frame.top), fZoomLevel, state, d);
             centre = true;
             ZoomPageAbout(step.factor, {(rect.top + rect.bottom) / 2, (rect.left + rect.right) / 2}, centre);
             fZoomLevel = step.level;
@@ -324,7 +320,8 @@ void EVView::ZoomAt(const Rect32& rect, int16_t tool) {
             ZoomPageAbout(p, topLeft, gZoomCentring);
             fZoomLevel = level;
         }
-        if (!CanZoomIn(ZoomStateOf(fBaseScale, fScale, fPageWidth, fPageHeight), fZoomLevel)) SetCursor(kNoZoomCursor);
+        if (!CanZoomIn(ZoomStateOf(fBaseScale, fScale, fPageWidth, fPageHeight), fZoomLevel))
+            SetCursor(kNoZoomCursor);
     } else {
         return;
     }
@@ -356,7 +353,7 @@ void EVView::StartHandScroll(Point32 point, KEvent&) {
 // The frame -----------------------------------------------------------------------------------------
 
 Rect32 EVView::GetCurrentFrame() {
-    if (!FindOwningModule()) return KView::GetCurrentFrame();
+    if (!GetOwnerModule()) return KView::GetCurrentFrame();
     KView* superview = GetSuperView();
     const Rect32 extent = superview ? superview->GetExtent() : Rect32{};
     return GetCentredPageFrame(fPageWidth, fPageHeight, extent);

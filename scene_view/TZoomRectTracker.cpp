@@ -8,7 +8,8 @@
 #include <algorithm>
 
 TZoomRectTracker::TZoomRectTracker(EVView* view, KView* scroller, Point32 start)
-    : KTracker(kZoomRectTrackerCommand, view, false, false, nullptr, view, scroller, start), fZoomView(view) {}
+    : KTracker(kZoomRectTrackerCommand, view, false, false, nullptr, view, scroller, start), fZoomView(view) {
+}
 
 Rect32 TZoomRectTracker::SpannedRect(Point32 a, Point32 b) {
     return {std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};

@@ -21,7 +21,8 @@ public:
                        bool show) override;
     /// At the release the view zooms in to the rectangle (`EVView::ZoomAt`, tool 9401) and the
     /// drag ends; before, this tracker.
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
 
     /// The rectangle with corners `a` and `b`, whatever their order.
     static Rect32 SpannedRect(Point32 a, Point32 b);
