@@ -187,7 +187,7 @@ resource 'View' 9400 {
         short 1  point32 0 0  point32 320 400  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 5
+        short 4
         object "KScrollView" {
             ostype 'SCRL'  boolean true  long 32767  short 0
             short 1  point32 0 0  point32 304 384  byte 1 byte 1
