@@ -163,4 +163,34 @@ TEST(ZoomLevels, ADraggedRectangleZoomsUntilItFillsTheFrame) {
     }
 }
 
+TEST(ZoomLevels, ARectangleMoreThanFourPixelsWideOrHighIsDragged) {
+    const struct {
+        Rect32 rect;
+        bool dragged;
+    } cases[] = {{{10, 10, 12, 15}, true},
+                 {{10, 10, 15, 12}, true},
+                 {{10, 10, 14, 14}, false},
+                 {{10, 10, 10, 10}, false},
+                 {{10, 10, 11, 50}, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.dragged, IsDraggedZoomRect(c.rect))
+            << c.rect.bottom - c.rect.top << " x " << c.rect.right - c.rect.left;
+}
+
+TEST(ZoomLevels, APageSmallerThanItsSuperviewIsCentredAndALargerOneStartsAtTheTopLeft) {
+    const struct {
+        float width, height;
+        Rect32 extent, frame;
+    } cases[] = {
+        {100, 50, {0, 0, 200, 300}, {75, 100, 125, 200}},
+        {400, 300, {0, 0, 200, 300}, {0, 0, 300, 400}},
+        {400, 100, {0, 0, 200, 300}, {50, 0, 150, 400}},
+        {300, 200, {0, 0, 200, 300}, {0, 0, 200, 300}},
+        // Odd spare pixels: the extra one goes right and down. Sizes truncate to whole pixels.
+        {100.9f, 50.5f, {0, 0, 201, 301}, {75, 100, 125, 200}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.frame, GetCentredPageFrame(c.width, c.height, c.extent)) << c.width << " x " << c.height;
+}
+
 } // namespace ZoomLevelsTestFile
