@@ -4,11 +4,16 @@
 // status views' texts.
 #include "scene_view/EVView.h"
 
+#include "app/TShellWindow.h"
+#include "controls/KScrollView.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KViewServer.h"
+#include "scene_view/CenteringView.h"
 #include "scene_view/TEVStatusView.h"
 #include "scene_view/TViewDrawingPort.h"
 #include "scene_view/TZoomRectTracker.h"
 #include "scene_view/TZoomStatusView.h"
+#include "scene_view/ViewModule.h"
 #include "scene_view/ZoomLevels.h"
 #include "scene_view/tests/ZoomTestSupport.h"
 
@@ -47,7 +52,68 @@ void ExpectZoom(EVView& view, int16_t level, float scale, float page, const char
     EXPECT_FLOAT_EQ(page, view.GetDrawingPort()->GetHeight()) << what;
 }
 
+/// The pane of 'View' 9400 in a shell window owned by a view module: the 3D view frames its
+/// page only in a window that a module owns.
+class TPaneInShell {
+public:
+    TPaneInShell() : fWindow(window_test::NewListedWindow<TShellWindow>({40, 40, 360, 440})) {
+        fWindow->SetOwner(&fModule);
+        GetViewServer().MakeViewTree(nullptr, fWindow.get(), 9400, {0, 0}, true);
+        scroller = dynamic_cast<KScrollView*>(fWindow->FindSubView('SCRL'));
+        centring = dynamic_cast<CenteringView*>(fWindow->FindSubView('CENT'));
+        view = dynamic_cast<EVView*>(fWindow->FindSubView('pers'));
+    }
+    ~TPaneInShell() { fWindow->SetOwner(nullptr); }
+    TPaneInShell(const TPaneInShell&) = delete;
+    TPaneInShell& operator=(const TPaneInShell&) = delete;
+
+    KScrollView* scroller = nullptr;
+    CenteringView* centring = nullptr;
+    EVView* view = nullptr;
+
+private:
+    ViewModule fModule;
+    std::unique_ptr<TShellWindow> fWindow;
+};
+
 } // namespace
+
+TEST(EVViewZoom, APageSmallerThanTheScrollerIsCentredAndALargerOneStartsAtItsTopLeft) {
+    TZoomWorld world;
+    TPaneInShell pane;
+    ASSERT_NE(nullptr, pane.view);
+    ASSERT_EQ((Point32{304, 384}), pane.scroller->GetSize());
+    const struct {
+        float width, height;
+        Rect32 frame, centring;
+    } cases[] = {
+        {100, 50, {127, 142, 177, 242}, {0, 0, 304, 384}},
+        {1000, 800, {0, 0, 800, 1000}, {0, 0, 800, 1000}},
+        {1000, 100, {102, 0, 202, 1000}, {0, 0, 304, 1000}},
+    };
+    for (const auto& c : cases) {
+        pane.view->SetPageSize(c.width, c.height);
+        EXPECT_EQ(c.frame, pane.view->GetFrame()) << c.width << " x " << c.height;
+        EXPECT_EQ(c.centring, pane.centring->GetFrame()) << c.width << " x " << c.height;
+    }
+}
+
+TEST(EVViewZoom, ApplyingALevelKeepsWhatShowsInTheMiddleOfTheScroller) {
+    TZoomWorld world;
+    TPaneInShell pane;
+    ASSERT_NE(nullptr, pane.view);
+    pane.view->DoPostCreate(nullptr);
+    pane.view->SetPageSize(500, 400);
+    pane.view->UseResolutionScale(-100); // about 1058 x 847
+    pane.scroller->ScrollBy({100, 200}, false, false);
+    ASSERT_EQ((Point32{100, 200}), pane.scroller->GetScrollPosition());
+    // The middle of the 304 x 384 scroller shows view point (252, 392); twice as large it lies
+    // at (504, 784), which shows in the middle from (352, 592).
+    pane.view->ApplyZoomLevel(6);
+    EXPECT_EQ((Point32{352, 592}), pane.scroller->GetScrollPosition());
+    pane.view->ApplyZoomLevel(5);
+    EXPECT_EQ((Point32{100, 200}), pane.scroller->GetScrollPosition());
+}
 
 TEST(EVViewZoom, FittingThePageUsesTheSuperviewOrTheWindowLess30) {
     const struct {

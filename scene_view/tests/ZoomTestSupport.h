@@ -8,10 +8,12 @@
 #include "controls/StandardControls.h"
 #include "controls/tests/ProgramResources.h"
 #include "draw2d/TDrawingPort.h"
+#include "foundation/KObject.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/TRendererComponent.h"
 #include "rendering/tests/RenderTestSupport.h"
+#include "scene_view/EVView.h"
 
 #include <memory>
 #include <string>
@@ -89,6 +91,10 @@ private:
     TComponentRegistry* fRegistry = nullptr;
     bool fDoubleBuffering;
 };
+
+/// The pane names the 3D view by its class name, which the view's own code registers; this keeps
+/// it known to the tests' view server should it not.
+inline TRegisteredClass<EVView> gPaneViewClass("EVView");
 
 /// A view of the class made in code in `superview` at the frame (superview coordinates), keeping
 /// its size, with the id.

@@ -20,10 +20,6 @@ namespace ZoomViewClassesTestFile {
 
 namespace {
 
-// The pane names the 3D view by its class name; the class registers itself with its own code,
-// which this keeps linked in should it not.
-TRegisteredClass<EVView> gPaneViewClass("EVView");
-
 constexpr int16_t kPaneViewId = 9400;
 
 } // namespace
