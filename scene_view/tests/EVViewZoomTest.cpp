@@ -6,6 +6,7 @@
 
 #include "app/TShellWindow.h"
 #include "controls/KScrollView.h"
+#include "foundation/KEvent.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KViewServer.h"
 #include "scene_view/CenteringView.h"
@@ -251,6 +252,28 @@ TEST(ZoomStatusViews, ShowTheirViewsLevelAndStatusOrTheDefaultItemWithoutAView) 
         render->SetStatus(0, true, true);
         EXPECT_STREQ(withView ? "400%" : "50%", zoom->GetShownText().GetText()) << withView;
         EXPECT_STREQ("Ready", render->GetShownText().GetText()) << withView;
+    }
+}
+
+TEST(ZoomStatusViews, AChosenLevelOfTheMenuIsAppliedAndTheClickAlwaysTaken) {
+    const struct {
+        int32_t item;
+        int16_t level;
+    } cases[] = {{8, 7},
+                 // Level 0 would make the page of 423 pixels 13 pixels: level 1 instead.
+                 {1, 1},
+                 // Nothing chosen.
+                 {0, 5}};
+    for (const auto& c : cases) {
+        TZoomWorld world;
+        auto window = TZoomWorld::NewWindow({40, 40, 340, 440});
+        EVView* view = NewZoomView(window.get());
+        auto* zoom = NewView<TZoomStatusView>(window.get(), kZoomStatusViewId, {280, 0, 296, 60});
+        zoom->DoPostCreate(nullptr);
+        world.Platform().SetPopupChoice(c.item);
+        KEvent event(nullptr);
+        EXPECT_TRUE(zoom->DoMouseDown({5, 5}, event, nullptr)) << c.item;
+        EXPECT_EQ(c.level, view->GetZoomLevel()) << c.item;
     }
 }
 

@@ -69,6 +69,7 @@ public:
     TZoomWorld(const TZoomWorld&) = delete;
     TZoomWorld& operator=(const TZoomWorld&) = delete;
 
+    THeadlessPlatform& Platform() { return fPlatform; }
     /// What the ports recorded.
     std::vector<std::string>& Drawn() { return fDrawn; }
 
