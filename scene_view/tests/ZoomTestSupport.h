@@ -40,7 +40,10 @@ public:
 private:
     void Record(const char* name, std::initializer_list<int32_t> values) {
         std::string call = name;
-        for (int32_t v : values) call += " " + std::to_string(v);
+        for (int32_t v : values) {
+            call += ' ';
+            call += std::to_string(v);
+        }
         fRecord.push_back(call);
     }
     std::vector<std::string>& fRecord;
