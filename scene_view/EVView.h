@@ -27,9 +27,9 @@
 
 class ILineDrawer;
 class IUnknown;
-class KScrollView;
 class KEvent;
 class KPort;
+class KScrollView;
 class TCameraNode;
 class TRendererComponent;
 class TSceneNode;
