@@ -33,6 +33,7 @@
 #include "scene/TPluginDataComponent.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TTweener.h"
+#include "scene_view/ZoomViewClasses.h"
 #include "scene_window/SceneWindowRegistrations.h"
 #include "shading/ShaderComponents.h"
 #include "shading/ShadingRegistrations.h"
@@ -129,7 +130,12 @@ constexpr TStartupRegistration kModules[] = {
     {"RegisterSceneSettingsPageClasses", [](TComponentRegistry*) { RegisterSceneSettingsPageClasses(); }},
     {"Drag", [](TComponentRegistry*) { RegisterDragPreference(); }},
     {"RegisterHierarchyModule", [](TComponentRegistry*) { RegisterHierarchyModule(); }},
-    {"RegisterPersComponent", [](TComponentRegistry*) { RegisterPersComponent(); }},
+    // The 3D window's pane classes belong with the perspective module that shows the pane.
+    {"RegisterPersComponent",
+     [](TComponentRegistry*) {
+         RegisterZoomViewClasses();
+         RegisterPersComponent();
+     }},
     {"RegisterFreeFormModeler", [](TComponentRegistry*) { RegisterFreeFormModeler(); }},
     {"RegisterTextModeler", [](TComponentRegistry*) { RegisterTextModeler(); }},
     {"RegisterPrimitiveEditor", [](TComponentRegistry*) { RegisterPrimitiveEditor(); }},

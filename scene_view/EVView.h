@@ -29,12 +29,14 @@ class ILineDrawer;
 class IUnknown;
 class KEvent;
 class KPort;
+class KScrollView;
 class TCameraNode;
 class TRendererComponent;
 class TSceneNode;
 class TViewDrawingPort;
 class ViewModule;
 class WorkingBoxPlane;
+struct BBox2;
 struct BBox3;
 struct TProductionFrameOptions;
 
@@ -273,6 +275,30 @@ private:
     int32_t fTimeLimit = 60;
 
     // Zoom internals (EVViewZoom.cpp)
+public:
+    /// Whether a zoom-in click centres the clicked point (the perspective module's preference).
+    static bool GetZoomCentring();
+    static void SetZoomCentring(bool on);
+
+private:
+    /// Scene resolution / 72 of the branch's scene; 1 without one.
+    float GetResolutionFactor();
+    /// The owning module's current tool; 0 without one.
+    int32_t GetWindowTool();
+    /// Scroll view above the view; null when none.
+    KScrollView* FindScrollView();
+    /// Zooms the drawing port by `factor` about `point` (view coordinates), scales the page,
+    /// recomputes the frames and scrolls so that the point keeps its place in the scroller, or
+    /// (with `centre`) comes to its middle.
+    void ZoomPageAbout(float factor, Point32 point, bool centre);
+    /// The 'ZSt ' status view of the window shows the level now.
+    void RefreshZoomStatus();
+    /// The superview invalidated, the view's own frame validated.
+    void InvalidateAfterZoom();
+    /// The box projected through the view's camera onto the film; empty without a camera.
+    BBox2 ProjectBoxOnFilm(const BBox3& box);
+    /// Scrolls so that `point` (scroller coordinates) is the scroll position.
+    void ScrollTo(KScrollView& scroller, Point32 point, bool updateFirst);
 };
 
 /// The render status of `view`'s module ('GSTA', starting from 1).

@@ -1,0 +1,17 @@
+// scene_view/ZoomViewClasses.cpp - the registrations of the 3D window pane's own view classes.
+#include "scene_view/ZoomViewClasses.h"
+
+#include "foundation/KObject.h"
+#include "scene_view/CenteringView.h"
+#include "scene_view/TEVStatusView.h"
+#include "scene_view/TZoomStatusView.h"
+
+namespace {
+
+TRegisteredClass<CenteringView> gCenteringViewClass("CenteringView");
+TRegisteredClass<TEVStatusView> gEVStatusViewClass("TEVStatusView");
+TRegisteredClass<TZoomStatusView> gZoomStatusViewClass("TZoomStatusView");
+
+} // namespace
+
+void RegisterZoomViewClasses() {}
