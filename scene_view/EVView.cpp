@@ -30,6 +30,7 @@
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 #include "scene/TTreeItem.h"
+#include "scene_view/CenteringView.h"
 #include "scene_view/InteractivePreviewPrefs.h"
 #include "scene_view/ProductionFrame.h"
 #include "scene_view/TPortLineDrawer.h"
@@ -214,6 +215,10 @@ void EVView::DoPostCreate(KContentHandler* document) {
     KView::DoPostCreate(document);
     fDrawingPort = std::make_unique<TViewDrawingPort>(fPageHeight, GetPort());
     fDrawingPort->SetOrigin(fPageWidth / 2, fPageHeight / 2);
+    // In its pane the page sits centred in the scroller's centring view.
+    if (KScrollView* scroller = FindScrollView())
+        if (auto* centring = dynamic_cast<CenteringView*>(scroller->FindSubView('CENT')))
+            centring->SetCentring(true);
 }
 
 ViewModule* EVView::GetOwnerModule() {
@@ -669,7 +674,7 @@ void EVView::TrackObjectDrag(int16_t phase, ViewModule* module) {
         }
         if (fFrameChanged && !fPreviewFlag) fDragDirty = 1;
         UpdateArea(area, kDragTimeLimit);
-        // FIXME(Properties palette live values): refresh the palette when it shows live values.
+        // FIXME(Application 5): refresh the palette when it shows live values.
         break;
     }
     case 2:

@@ -277,12 +277,13 @@ public:
 
     TScene& Scene() { return *fScene; }
 
-    /// A `width` x `height` view in a new shell window, attached to its module (`SetModule`),
-    /// showing the scene's tree, with its page the view's size; the log starts empty.
+    /// A `width` x `height` view filling a new shell window, attached to its module (`SetModule`),
+    /// showing the scene's tree, with its page the view's size (so that the centred page frame
+    /// starts at the window's top-left); the log starts empty.
     EVView* NewView(int32_t width, int32_t height) {
         Shell shell;
         shell.window =
-            window_test::NewListedWindow<TShellWindow>(Rect32{40, 40, 40 + height + 40, 40 + width + 40});
+            window_test::NewListedWindow<TShellWindow>(Rect32{40, 40, 40 + height, 40 + width});
         shell.module = std::make_unique<TTestViewModule>();
         shell.window->SetOwner(shell.module.get());
         auto* view = new EVView;

@@ -104,6 +104,7 @@ TEST(EVViewZoom, ApplyingALevelKeepsWhatShowsInTheMiddleOfTheScroller) {
     TPaneInShell pane;
     ASSERT_NE(nullptr, pane.view);
     pane.view->DoPostCreate(nullptr);
+    EXPECT_TRUE(pane.centring->IsCentring()); // the view turns its page's centring on
     pane.view->SetPageSize(500, 400);
     pane.view->UseResolutionScale(-100); // about 1058 x 847
     pane.scroller->ScrollBy({100, 200}, false, false);

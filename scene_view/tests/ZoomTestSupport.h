@@ -96,10 +96,6 @@ private:
     bool fDoubleBuffering;
 };
 
-/// The pane names the 3D view by its class name, which the view's own code registers; this keeps
-/// it known to the tests' view server should it not.
-inline TRegisteredClass<EVView> gPaneViewClass("EVView");
-
 /// A view of the class made in code in `superview` at the frame (superview coordinates), keeping
 /// its size, with the id.
 template <class View>
