@@ -2,11 +2,15 @@
 // hooks.
 #include "app/WizardLauncher.h"
 
+#include "controls/TProgressTask.h"
+#include "extension_api/ExtensionAPI.h"
+#include "extension_api/THostServices.h"
 #include "foundation/AppContext.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "framework/KFileType.h"
+#include "platform/win32/Cursors.h"
 #include "platform/win32/KWinDirIterator.h"
 #include "scene/SceneWizardHooks.h"
 #include "scene/SceneWizardResult.h"
@@ -137,8 +141,47 @@ void GetStepString(const TWizardResult* result, int32_t n, int32_t index, TStrin
     if (const TWizardStep* step = result ? result->GetStep(n) : nullptr) step->GetString(index, text);
 }
 
+// The controls' busy cursor and progress tasks, and the extension host's progress, for the scene
+// wizard's steps and scene merges.
+void BeginBusy() {
+    BeginBusyCursor();
+}
+void EndBusy() {
+    EndBusyCursor();
+}
+TProgressTask* NewProgress(const TString& title) {
+    return new TProgressTask(1, title, false);
+}
+void BeginProgress(TProgressTask* task) {
+    task->Begin();
+}
+void SetProgress(TProgressTask* task, int32_t done, int32_t total) {
+    task->SetProgress(done, total);
+}
+void EndProgress(TProgressTask* task) {
+    task->End();
+}
+void DisposeProgress(TProgressTask* task) {
+    delete task;
+}
+void HostBeginProgress(const TString& title, int32_t length) {
+    if (THostServices* host = GetHostServices()) host->BeginProgress(title.GetText(), length);
+}
+void HostEndProgress() {
+    if (THostServices* host = GetHostServices()) host->EndProgress();
+}
+
 void InstallSceneWizardHooks() {
     TSceneWizardHooks hooks = GetSceneWizardHooks();
+    hooks.beginBusyCursor = &BeginBusy;
+    hooks.endBusyCursor = &EndBusy;
+    hooks.newProgress = &NewProgress;
+    hooks.beginProgress = &BeginProgress;
+    hooks.setProgress = &SetProgress;
+    hooks.endProgress = &EndProgress;
+    hooks.disposeProgress = &DisposeProgress;
+    hooks.hostBeginProgress = &HostBeginProgress;
+    hooks.hostEndProgress = &HostEndProgress;
     hooks.findWizard = &FindWizard;
     hooks.runWizard = &RunForScene;
     // The steps are the wizard engine's; others may have installed them already.
@@ -151,6 +194,15 @@ void InstallSceneWizardHooks() {
 
 void RemoveSceneWizardHooks() {
     TSceneWizardHooks hooks = GetSceneWizardHooks();
+    if (hooks.beginBusyCursor == &BeginBusy) hooks.beginBusyCursor = nullptr;
+    if (hooks.endBusyCursor == &EndBusy) hooks.endBusyCursor = nullptr;
+    if (hooks.newProgress == &NewProgress) hooks.newProgress = nullptr;
+    if (hooks.beginProgress == &BeginProgress) hooks.beginProgress = nullptr;
+    if (hooks.setProgress == &SetProgress) hooks.setProgress = nullptr;
+    if (hooks.endProgress == &EndProgress) hooks.endProgress = nullptr;
+    if (hooks.disposeProgress == &DisposeProgress) hooks.disposeProgress = nullptr;
+    if (hooks.hostBeginProgress == &HostBeginProgress) hooks.hostBeginProgress = nullptr;
+    if (hooks.hostEndProgress == &HostEndProgress) hooks.hostEndProgress = nullptr;
     if (hooks.findWizard == &FindWizard) hooks.findWizard = nullptr;
     if (hooks.runWizard == &RunForScene) hooks.runWizard = nullptr;
     if (hooks.countSteps == &CountSteps) hooks.countSteps = nullptr;

@@ -4,6 +4,7 @@
 #include "app/WizardLauncher.h"
 
 #include "components/tests/ProgramResourcesFixture.h"
+#include "controls/TProgressTask.h"
 #include "foundation/AppContext.h"
 #include "foundation/Failure.h"
 #include "foundation/TPointerList.h"
@@ -215,6 +216,24 @@ TEST_F(WizardLauncherTest, TheSceneWizardHooksFindAndRunTheDocumentSceneWizard) 
     EXPECT_EQ(-5, number);
     DisposeWizards();
     EXPECT_EQ(nullptr, GetSceneWizardHooks().findWizard) << "disposing takes the hooks out";
+}
+
+TEST_F(WizardLauncherTest, TheSceneWizardHooksRunAProgressTaskOfTheControlsFromBeginToEnd) {
+    const TSceneWizardHooks& hooks = GetSceneWizardHooks();
+    ASSERT_NE(nullptr, hooks.newProgress);
+    TProgressTask* task = hooks.newProgress(TString255("Merging"));
+    ASSERT_NE(nullptr, task);
+    EXPECT_FALSE(task->IsActive());
+    hooks.beginProgress(task);
+    EXPECT_TRUE(task->IsActive());
+    hooks.setProgress(task, 3, 10);
+    EXPECT_EQ(3, task->GetDone());
+    EXPECT_EQ(10, task->GetTotal());
+    hooks.endProgress(task);
+    EXPECT_FALSE(task->IsActive());
+    hooks.disposeProgress(task);
+    DisposeWizards();
+    EXPECT_EQ(nullptr, GetSceneWizardHooks().newProgress) << "disposing takes the hooks out";
 }
 
 } // namespace
