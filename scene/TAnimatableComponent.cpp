@@ -242,6 +242,9 @@ void TAnimatableComponent::ReadAnimation(TStream& stream) {
 
 bool TEvaluationGuard::Lock(TAnimatableComponent* component, int16_t index) {
     Unlock();
+    // A component without animation is never evaluated: it is read as it stands, and its busy
+    // flag, which every render worker would otherwise write on every read, is left alone.
+    if (!component->fAnimation) return false;
     fComponent = component;
     const bool wasBusy = AtomicExchange(&component->fBusy, 1) != 0;
     const bool animated = component->IsAnimated(index);
