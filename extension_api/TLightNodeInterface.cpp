@@ -8,6 +8,7 @@
 #include "scene/TLightNode.h"
 #include "scene/TTransform.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -105,6 +106,13 @@ IUnknown* TLightNodeInterface::GetShadowObject() {
         return feature ? feature->GetPlugInObject() : nullptr;
     });
 }
+
+// Renderers fill the record that the node reads.
+static_assert(sizeof(LightCacheRecord) == sizeof(TLightCacheRecord));
+static_assert(offsetof(LightCacheRecord, state) == offsetof(TLightCacheRecord, state));
+static_assert(offsetof(LightCacheRecord, on) == offsetof(TLightCacheRecord, on));
+static_assert(offsetof(LightCacheRecord, light) == offsetof(TLightCacheRecord, light));
+static_assert(offsetof(LightCacheRecord, gel) == offsetof(TLightCacheRecord, gel));
 
 uint8_t TLightNodeInterface::Illuminate(const Vector3* point, Vector3* direction, float* distance,
                                         const Vector3* normal, float* facing, TColor* colour, int32_t flags,

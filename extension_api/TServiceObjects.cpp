@@ -653,6 +653,13 @@ void* TViewServices::GetRootView(void* view) {
 HRESULT TShadingServices::ShadeSurfacePoint(IUnknown* node, ShadeRequest* request) {
     return RunForModule([&] {
         if (!node || !request || !request->point || !request->record) return E_INVALIDARG;
+        // Renderers hand in the object node they hold, once per hit on every worker: the native
+        // is read straight from the host's own wrapper, without a query or a count.
+        if (const TInterfaceWrapper* wrapper = AsHostWrapper(node))
+            if (const IID* identity = wrapper->GetIdentity(); identity && *identity == IID_IObjectNode) {
+                static_cast<TObjectNode*>(wrapper->GetNative())->ApplyShadingContext(request);
+                return S_OK;
+            }
         void* answer = nullptr;
         if (node->QueryInterface(IID_IObjectNode, &answer) != S_OK || !answer) return E_INVALIDARG;
         auto* objectNode = static_cast<IUnknown*>(answer);

@@ -14,6 +14,17 @@ class IShadowFeature;
 class TColor;
 struct Vector3;
 
+/// A renderer's cache record for `ILightNode::Illuminate`: given with state -1, the first call
+/// fills it with what the light gives from point to point (whether it is on, its plug-in and gel),
+/// and later calls read it instead of asking the node. A renderer keeps one per light and thread
+/// for one pass (a frame), whose time is fixed.
+struct LightCacheRecord {
+    int16_t state = -1;
+    uint8_t on = 0;
+    void* light = nullptr;
+    void* gel = nullptr;
+};
+
 /// A light node. QueryInterface answers `ISceneNode` and `IObjectNode` with the node's other
 /// interfaces, `IComponentInfo` with the light component's information, and passes identities it
 /// does not know to the light component's plug-in object; AddRef and Release count on the node.

@@ -242,6 +242,15 @@ void TAnimatableComponent::ReadAnimation(TStream& stream) {
 
 bool TEvaluationGuard::Lock(TAnimatableComponent* component, int16_t index) {
     Unlock();
+    // A component without animation is never evaluated: it is read as it stands, and its busy
+    // flag, which every render worker would otherwise write on every read, is left alone.
+    if (!component->fAnimation) return false;
+    // On a render worker a parameter that is not animated, of a component that no thread is
+    // evaluating, is read the same way: the animation answers a worker from what it kept for the
+    // frame's time.
+    if (!IsMainOSThread() && __atomic_load_n(&component->fBusy, __ATOMIC_ACQUIRE) == 0 &&
+        !component->IsAnimated(index))
+        return false;
     fComponent = component;
     const bool wasBusy = AtomicExchange(&component->fBusy, 1) != 0;
     const bool animated = component->IsAnimated(index);

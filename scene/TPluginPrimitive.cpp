@@ -135,6 +135,7 @@ TPluginPrimitive::TPluginPrimitive(OSType type) : fType(type) {
         }
         fComponent = dynamic_cast<TPluginDataComponent*>(made);
         if (made && !fComponent) made->Release();
+        NoteComponent();
     }
     if (IPrimitiveInterface* primitive = PrimitiveInterface()) {
         BBox3 box;
@@ -155,21 +156,23 @@ TPluginPrimitive::~TPluginPrimitive() {
 void TPluginPrimitive::ReleaseComponent() {
     if (fComponent) fComponent->Release();
     fComponent = nullptr;
+    NoteComponent();
+}
+
+void TPluginPrimitive::NoteComponent() {
+    fPrimitiveComponent = dynamic_cast<TPrimitiveComponent*>(fComponent);
 }
 
 IPrimitiveInterface* TPluginPrimitive::PrimitiveInterface() const {
-    auto* component = dynamic_cast<TPrimitiveComponent*>(fComponent);
-    return component ? component->GetPrimitiveInterface() : nullptr;
+    return fPrimitiveComponent ? fPrimitiveComponent->GetPrimitiveInterface() : nullptr;
 }
 
 IPrimitiveBoxInterface* TPluginPrimitive::BoxInterface() const {
-    auto* component = dynamic_cast<TPrimitiveComponent*>(fComponent);
-    return component ? component->GetBoxInterface() : nullptr;
+    return fPrimitiveComponent ? fPrimitiveComponent->GetBoxInterface() : nullptr;
 }
 
 IPrimitiveHitInterface* TPluginPrimitive::HitInterface() const {
-    auto* component = dynamic_cast<TPrimitiveComponent*>(fComponent);
-    return component ? component->GetHitInterface() : nullptr;
+    return fPrimitiveComponent ? fPrimitiveComponent->GetHitInterface() : nullptr;
 }
 
 int16_t TPluginPrimitive::GetComponentParameterIndex() {
@@ -191,6 +194,7 @@ bool TPluginPrimitive::ReadToken(OSType key, TStream& stream) {
         if (read && !component) read->Release();
         ReleaseComponent();
         fComponent = component;
+        NoteComponent();
         ReplaceSubComponent(fComponent, gPrimitiveComponentIndex);
         fComponentRead = 1;
         DropFacets();
@@ -260,6 +264,7 @@ void TPluginPrimitive::CopyTo(int16_t mode, TMaster* target) {
     CopyPrimitiveTo(mode, copy);
     copy->ReleaseComponent();
     if (fComponent) copy->fComponent = fComponent->CloneWithMode(mode);
+    copy->NoteComponent();
     copy->ReplaceSubComponent(copy->fComponent, gPrimitiveComponentIndex);
     copy->fType = fType;
     copy->fOwnShading = fOwnShading;
@@ -285,6 +290,11 @@ TPluginDataComponent* TPluginPrimitive::GetDataComponent() {
 }
 
 void TPluginPrimitive::SetDataComponent(TPluginDataComponent* component) {
+    // The slot may change before a failure leaves: the cast follows it on every way out.
+    struct TNoted {
+        TPluginPrimitive* primitive;
+        ~TNoted() { primitive->NoteComponent(); }
+    } noted{this};
     SetSubComponent(this, &fComponent, gPrimitiveComponentIndex, component);
     DropFacets();
 }

@@ -136,6 +136,8 @@ private:
     IPrimitiveHitInterface* HitInterface() const;
     void RefreshAnimatedComponent();
     void ReleaseComponent();
+    /// Sets `fPrimitiveComponent` from `fComponent`.
+    void NoteComponent();
 
     BBox3 fBox;
     int32_t fIconKey = 0;
@@ -143,6 +145,9 @@ private:
     BBox3 fStoredBox;
     uint8_t fNoFacetEnumeration = 0;
     TPluginDataComponent* fComponent = nullptr;
+    /// `fComponent` when it is a primitive component, else null: set wherever `fComponent` is, so
+    /// that the interfaces asked for on every ray are reached without a cast.
+    TPrimitiveComponent* fPrimitiveComponent = nullptr;
     uint8_t fComponentRead = 0;
     uint8_t fOwnShading = 0;
     uint8_t fViewTested = 0;

@@ -7,12 +7,35 @@
 #include "scene/TTweener.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace animation {
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+// Render workers read animated values many times at one time of the scene: the answer of
+// `IsAnimated` is kept per parameter for the time and the edit count it was worked out at, and a
+// worker that finds it current reads it without the lock or a new evaluation. Every operation
+// that may change an answer (declarations, keys, tweeners, time managers, key values handed out)
+// counts as an edit of every engine, before and after it runs.
+std::atomic<uint32_t> gEdits{1};
+/// The thread the module was loaded on: it always evaluates, as the program's editing expects.
+std::thread::id gLoadingThread = std::this_thread::get_id();
+
+struct TEditScope {
+    TEditScope() { gEdits.fetch_add(1, std::memory_order_acq_rel); }
+    ~TEditScope() { gEdits.fetch_add(1, std::memory_order_acq_rel); }
+    TEditScope(const TEditScope&) = delete;
+    TEditScope& operator=(const TEditScope&) = delete;
+};
+
+/// The edit count and the time with the answer in the lowest bit; 0 is never current.
+uint64_t AnswerWord(uint32_t edits, int32_t time, bool answer) {
+    return uint64_t(edits & 0x7FFFFFFFu) << 33 | uint64_t(uint32_t(time)) << 1 | (answer ? 1u : 0u);
+}
 
 constexpr OSType kKeyBlock = 'key ';
 constexpr OSType kTimeKey = 'time';
@@ -113,12 +136,14 @@ TKeyFrameEngine::~TKeyFrameEngine() {
 
 HRESULT TKeyFrameEngine::AttachOwner(TAnimatableComponent* owner) {
     Lock lock(fLock);
+    TEditScope edit;
     fOwner = owner;
     return S_OK;
 }
 
 int16_t TKeyFrameEngine::DeclareValue(void* address, const char* name, OSType key, OSType type) {
     Lock lock(fLock);
+    TEditScope edit;
     TParameter p;
     p.address = address;
     p.name = name ? name : "";
@@ -135,6 +160,7 @@ HRESULT TKeyFrameEngine::BeginParameterGroup(OSType, const char*) {
 
 int16_t TKeyFrameEngine::DeclareSubComponent(TAnimatableComponent* component, const char* name, OSType key) {
     Lock lock(fLock);
+    TEditScope edit;
     TParameter p;
     p.isComponent = true;
     p.address = component;
@@ -147,6 +173,7 @@ int16_t TKeyFrameEngine::DeclareSubComponent(TAnimatableComponent* component, co
 
 HRESULT TKeyFrameEngine::SubComponentReplaced(TAnimatableComponent* component, int16_t index) {
     Lock lock(fLock);
+    TEditScope edit;
     TParameter* p = Find(index);
     if (!p || !p->isComponent) return E_INVALIDARG;
     p->address = component;
@@ -165,6 +192,7 @@ void TKeyFrameEngine::LinkSubComponent(TAnimatableComponent* component) {
 
 HRESULT TKeyFrameEngine::SetParameterAnimatable(int16_t index, bool on) {
     Lock lock(fLock);
+    TEditScope edit;
     TParameter* p = Find(index);
     if (!p) return E_INVALIDARG;
     p->animatable = on;
@@ -173,6 +201,7 @@ HRESULT TKeyFrameEngine::SetParameterAnimatable(int16_t index, bool on) {
 
 HRESULT TKeyFrameEngine::ClearDeclarations() {
     Lock lock(fLock);
+    TEditScope edit;
     for (TParameter& p : fParameters) FreeParameter(p);
     fParameters.clear();
     return S_OK;
@@ -219,6 +248,7 @@ TKeyFrameEngine::TParameter* TKeyFrameEngine::FindValue(int32_t index) {
 
 HRESULT TKeyFrameEngine::SetTimeManager(IUnknown* timeManager) {
     Lock lock(fLock);
+    TEditScope edit;
     AdoptTimeManager(timeManager);
     return S_OK;
 }
@@ -271,20 +301,36 @@ TAnimValue* TKeyFrameEngine::ValueAt(TParameter& p, int32_t time) {
 }
 
 bool TKeyFrameEngine::IsAnimated(int16_t index) {
+    const uint32_t edits = gEdits.load(std::memory_order_acquire);
+    if (std::this_thread::get_id() != gLoadingThread) {
+        // A render worker: the declarations do not change while it renders.
+        const int32_t time = CurrentTime();
+        if (const TParameter* p = Find(index)) {
+            const uint64_t kept = __atomic_load_n(&p->answer, __ATOMIC_ACQUIRE);
+            if (kept >> 1 == AnswerWord(edits, time, false) >> 1) return (kept & 1) != 0;
+        }
+    }
     Lock lock(fLock);
     TParameter* p = Find(index);
-    if (!p || !p->animatable || !p->address) return false;
-    if (p->isComponent) return EvaluateComponent(*p);
+    if (!p) return false;
     const int32_t time = CurrentTime();
-    TAnimValue* value = ValueAt(*p, time);
+    const bool animated = Evaluate(*p, time);
+    __atomic_store_n(&p->answer, AnswerWord(edits, time, animated), __ATOMIC_RELEASE);
+    return animated;
+}
+
+bool TKeyFrameEngine::Evaluate(TParameter& p, int32_t time) {
+    if (!p.animatable || !p.address) return false;
+    if (p.isComponent) return EvaluateComponent(p);
+    TAnimValue* value = ValueAt(p, time);
     if (!value) {
-        NoteLastSeen(*p, time);
+        NoteLastSeen(p, time);
         return false;
     }
     uint8_t changed = 0;
-    value->GetValue(p->address, 0, &changed);
+    value->GetValue(p.address, 0, &changed);
     // Owners that keep state derived from a value refresh it.
-    if (changed && fOwner) fOwner->ParameterUpdated(p->key);
+    if (changed && fOwner) fOwner->ParameterUpdated(p.key);
     return true;
 }
 
@@ -319,6 +365,7 @@ void TKeyFrameEngine::NoteLastSeen(TParameter& p, int32_t time, bool always) {
 
 HRESULT TKeyFrameEngine::ValueChanged(int32_t index) {
     Lock lock(fLock);
+    TEditScope edit;
     TParameter* p = FindValue(index);
     if (!p) return S_OK;
     const int32_t time = CurrentTime();
@@ -394,6 +441,7 @@ void TKeyFrameEngine::FreeParameter(TParameter& p) {
 
 HRESULT TKeyFrameEngine::SetKeyTweener(int32_t time, int16_t index, TTweener* tweener) {
     Lock lock(fLock);
+    TEditScope edit;
     TParameter* p = FindValue(index);
     if (!p) return E_INVALIDARG;
     for (TKey* key : p->keys) {
@@ -413,6 +461,7 @@ HRESULT TKeyFrameEngine::CopyKeysTo(IAnimation* target) {
     if (other == this) return S_OK;
     Lock lock(fLock);
     Lock otherLock(other->fLock);
+    TEditScope edit;
     const size_t count = std::min(fParameters.size(), other->fParameters.size());
     for (size_t i = 0; i < count; ++i) {
         TParameter& from = fParameters[i];
@@ -453,6 +502,7 @@ HRESULT TKeyFrameEngine::SampleValues(int16_t index, int32_t start, int32_t end,
 
 HRESULT TKeyFrameEngine::GetKeysInRange(int16_t index, int32_t start, int32_t end, void* times, void* values) {
     Lock lock(fLock);
+    TEditScope edit;
     TParameter* p = FindValue(index);
     if (!p) return E_INVALIDARG;
     auto* timesOut = static_cast<int32_t*>(times);
@@ -533,6 +583,7 @@ HRESULT TKeyFrameEngine::ReadFrom(IUnknown* stream) {
     ITokenStream* in = held.Get();
     if (!in || !gHost) return E_INVALIDARG;
     Lock lock(fLock);
+    TEditScope edit;
     for (TParameter& p : fParameters) ClearKeys(p);
     in->ReadOpenBrace();
     OSType key = 0;

@@ -3,7 +3,9 @@
 //
 // Every public operation takes the engine's own lock, so render threads that evaluate one
 // component at the same time see one value; an engine that evaluates a sub-component takes the
-// sub-component's engine's lock inside its own (owner before part, never the other way).
+// sub-component's engine's lock inside its own (owner before part, never the other way). The one
+// exception: `IsAnimated` on a render worker answers without the lock when the answer it kept is
+// still current for the time and the engines' edits (extensions/README.md).
 #pragma once
 
 #include "extensions/animation/Animation.h"
@@ -92,6 +94,9 @@ private:
         TAnimValue* between = nullptr;    ///< the blend between two keys, made on first use
         TAnimValue* lastSeen = nullptr;   ///< the value as last seen, for the key at 0 a first change records
         int32_t lastSeenTime = 0;
+        /// The last answer of `IsAnimated`, with the time and the edit count it holds for
+        /// (read and written atomically; see the source).
+        uint64_t answer = 0;
     };
 
     ~TKeyFrameEngine();
@@ -105,6 +110,8 @@ private:
     void LinkSubComponent(TAnimatableComponent* component);
     /// The value of `p` at `time` (with keys); null without keys.
     TAnimValue* ValueAt(TParameter& p, int32_t time);
+    /// `IsAnimated` of `p` at `time`, evaluated (under the lock).
+    bool Evaluate(TParameter& p, int32_t time);
     bool EvaluateComponent(TParameter& p);
     /// Keeps the value at the address as last seen at `time` (once per time unless `always`).
     void NoteLastSeen(TParameter& p, int32_t time, bool always = false);

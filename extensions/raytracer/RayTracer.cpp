@@ -269,6 +269,7 @@ public:
     HRESULT GetTileSize(const Rect16*, int16_t*, int16_t*) override { return S_FALSE; }
     HRESULT EndRender() override {
         fBuild.reset();
+        fLightCaches.clear();
         return S_OK;
     }
 
@@ -330,6 +331,7 @@ private:
     bool fHasBackground = false, fHasBackdrop = false, fHasAtmosphere = false;
     uint64_t fIdleMilliseconds = 0;
     TRayCounts fCounts; ///< this thread's, not yet added to the shared counts
+    std::vector<LightCacheRecord> fLightCaches; ///< one per light of the build, for this frame
 };
 
 HRESULT TRayTracer::PrepareRender(const Rect16* frame, const Vector2* origin, float scale,
@@ -349,6 +351,8 @@ HRESULT TRayTracer::PrepareRender(const Rect16* frame, const Vector2* origin, fl
     fHasAtmosphere = fList && fList->HasAtmosphere();
     fCounts = {};
     ShareBuild();
+    // The lights' cache records of this clone, filled by the first call of the frame.
+    fLightCaches.assign(fBuild->Lights().size(), LightCacheRecord());
     return S_OK;
 }
 
@@ -481,18 +485,21 @@ Rgb TRayTracer::Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind 
     const Rgb colour = RgbOf(shading.color), specular = RgbOf(shading.specular);
     const float exponent = shading.extraValue;
     Rgb local = fAmbient * colour;
-    for (const TSceneLight& light : fBuild->Lights()) {
-        // The direction and distance first; without a cache record the light's colour (with its
-        // fall-off and gel) is then given for them.
+    const std::vector<TSceneLight>& lights = fBuild->Lights();
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const TSceneLight& light = lights[i];
+        // With this clone's cache record of the light the node gives the direction, the distance
+        // and the colour (with its fall-off and gel) in one call, and answers false for a light
+        // that is off or behind the surface.
         Vector3 towardsLight, lightNormal = normal, at = point;
         float distance = 0, facing = 0;
-        if (!light.node->GetDirection(&at, &towardsLight, &distance)) continue;
+        TColor arriving;
+        if (!light.node->Illuminate(&at, &towardsLight, &distance, &lightNormal, &facing, &arriving, 0,
+                                    &fLightCaches[i]))
+            continue;
         towardsLight = Unit(towardsLight);
         const float cosine = Dot(normal, towardsLight);
         if (!(cosine > 0)) continue; // the light is behind the surface
-        TColor arriving;
-        if (!light.node->Illuminate(&at, &towardsLight, &distance, &lightNormal, &facing, &arriving, 0, nullptr))
-            continue;
         Rgb light_ = RgbOf(arriving);
         if (fParams.shadows && light.shadowStrength > 0) {
             const Rgb pass = ShadowPass(above, towardsLight, distance, epsilon);

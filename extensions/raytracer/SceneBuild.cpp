@@ -55,7 +55,9 @@ void ExactBounds(const RTCBoundsFunctionArguments* args) {
     out->upper_z = shape->bounds.maximum.z;
 }
 
-/// Calls the hit node's own ray hit, in the object's frame (Embree has taken the ray there).
+/// The exact hit of the primitive, in the object's frame (Embree has taken the ray there): the
+/// primitive's own hit, asked straight (no host call per ray), or the node's when the primitive
+/// leaves it to the host.
 void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
     if (args->N != 1 || !args->valid[0]) return;
     auto* context = reinterpret_cast<TQueryContext*>(args->context);
@@ -73,7 +75,11 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
         RayHitRecord record;
         record.wantUV = 1;
         record.wantDerivatives = 1;
-        if (!placed.node->RayHit(&query, &range, &record)) return;
+        IPrimitiveHitInterface* hit = context->build->Shapes()[placed.shape].hit;
+        uint8_t met = 0;
+        if (!hit || hit->RayHit(&met, &query, &range, &record) == kPrimitiveNotImplemented)
+            met = placed.node->RayHit(&query, &range, &record);
+        if (!met) return;
         if (!(record.t >= rayHit->ray.tnear && record.t < rayHit->ray.tfar)) return;
         if (record.finisher) record.finisher(record);
         rayHit->ray.tfar = record.t;
@@ -203,8 +209,10 @@ TSceneBuild::~TSceneBuild() {
 void TSceneBuild::Free() {
     if (fScene) rtcReleaseScene(fScene);
     fScene = nullptr;
-    for (TShape& shape : fShapes)
+    for (TShape& shape : fShapes) {
         if (shape.scene) rtcReleaseScene(shape.scene);
+        if (shape.hit) shape.hit->Release();
+    }
     fShapes.clear();
     if (fDevice) rtcReleaseDevice(fDevice);
     fDevice = nullptr;
@@ -229,8 +237,8 @@ void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& 
     fShapeMasters.push_back(master);
     placed.shape = static_cast<uint32_t>(fShapes.size() - 1);
     TShape& shape = fShapes.back();
-    if (IUnknown* exact = Query<IUnknown>(master, IID_PrimitiveHitInterface)) {
-        exact->Release();
+    if (auto* exact = Query<IPrimitiveHitInterface>(master, IID_PrimitiveHitInterface)) {
+        shape.hit = exact;
         shape.exact = true;
         node->GetBoundingBox(&shape.bounds);
         if (!(shape.bounds.minimum.x <= shape.bounds.maximum.x)) return; // no extent: nothing to hit

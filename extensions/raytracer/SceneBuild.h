@@ -14,6 +14,7 @@
 #include "interfaces/ILightNode.h"
 #include "interfaces/IObjectNode.h"
 #include "interfaces/ISceneNode.h"
+#include "interfaces/PrimitiveInterface.h"
 #include "interfaces/RayHit.h"
 
 #include <embree3/rtcore.h>
@@ -38,8 +39,10 @@ struct TPlacedObject {
 /// One render master as Embree sees it.
 struct TShape {
     RTCScene scene = nullptr;
-    /// The master answers the exact hit of its primitive: user geometry calling the node's hit.
+    /// The master answers the exact hit of its primitive: user geometry calling the primitive's
+    /// own hit (the node's when the primitive does not answer it).
     bool exact = false;
+    IPrimitiveHitInterface* hit = nullptr; ///< exact shapes: the primitive's, one reference
     BBox3 bounds;                  ///< exact shapes: the node's box in its own frame
     std::vector<FacetRecord> facets; ///< triangle shapes: the facets, in Embree's primitive order
 };
@@ -76,6 +79,7 @@ public:
     ISceneNode* GetRoot() const { return fRoot; }
     const std::vector<TPlacedObject>& Objects() const { return fObjects; }
     const std::vector<TSceneLight>& Lights() const { return fLights; }
+    const std::vector<TShape>& Shapes() const { return fShapes; }
 
     /// The closest hit of the ray origin + t direction with tMin <= t <= tMax (world frame);
     /// false when there is none. Hits at equal distances are decided by Embree's traversal

@@ -588,6 +588,56 @@ TEST_F(AnimationModule, EightThreadsReadingTheAnimatedValueAtOneTimeGetTheSameVa
     }
 }
 
+TEST_F(AnimationModule, AWorkerReadsTheValuesOfEachTimeAndTheKeysRecordedBetweenItsReads) {
+    TKeyedValues* values = NewRealKeyedFrom0To8();
+    TTimeManager& clock = *fScene->GetTimeManager();
+    struct Seen {
+        bool animated = false;
+        float real = 0;
+    };
+    // What a render worker reads, asking three times as every hit would.
+    auto onWorker = [values](int16_t index) {
+        Seen seen;
+        std::thread([&] {
+            for (int read = 0; read < 3; ++read) seen = {values->IsAnimated(index), values->real};
+        }).join();
+        return seen;
+    };
+    enum class Before { Nothing, FlagKeyedAt900, RealKeyedTo2At900 };
+    struct Case {
+        Before before;
+        int32_t time;
+        int16_t index;
+        bool animated;
+        float real;
+    };
+    const Case cases[] = {
+        {Before::Nothing, 900, TKeyedValues::kReal, true, 4},
+        {Before::Nothing, 1800, TKeyedValues::kReal, true, 8},
+        {Before::Nothing, 900, TKeyedValues::kReal, true, 4}, // back to a time read before
+        {Before::Nothing, 900, TKeyedValues::kFlag, false, 4},
+        {Before::FlagKeyedAt900, 900, TKeyedValues::kFlag, true, 4},
+        {Before::RealKeyedTo2At900, 900, TKeyedValues::kReal, true, 2}, // same time, new keys
+        {Before::Nothing, 1800, TKeyedValues::kReal, true, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "time " << c.time << ", index " << c.index);
+        if (c.before == Before::FlagKeyedAt900) {
+            values->flag = 1;
+            Record(*values, clock, 900, TKeyedValues::kFlag);
+        } else if (c.before == Before::RealKeyedTo2At900) {
+            values->real = 2;
+            Record(*values, clock, 900, TKeyedValues::kReal);
+            values->real = 7; // only an evaluation of the new keys brings back the 2
+        }
+        clock.SetTime(c.time);
+        const Seen seen = onWorker(c.index);
+        EXPECT_EQ(c.animated, seen.animated);
+        EXPECT_NEAR(c.real, seen.real, 1e-3);
+    }
+    values->Release();
+}
+
 // Rendering an animation --------------------------------------------------------------------------
 
 constexpr OSType kFrameMovieType = 'TFM#';

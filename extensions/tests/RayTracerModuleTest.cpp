@@ -438,6 +438,32 @@ TEST_F(RayTracerModule, ABlockerThatCastsNoShadowOrIsTransparentLetsTheLightThro
     EXPECT_GT(shadowed, 5);
 }
 
+TEST_F(RayTracerModule, ALightHiddenBetweenFramesOfOneRendererIsOffForTheWholeNextFrameOnly) {
+    // What each worker keeps of a light holds for one frame: the next frame sees the change.
+    constexpr int kWidth = 64, kHeight = 48;
+    RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+    ASSERT_EQ(1, s.scene->GetLightCount());
+    TObjectNode* light = s.scene->GetLight(1);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    std::vector<std::vector<uint32_t>> frames;
+    for (bool visible : {true, false, true}) {
+        light->SetVisible(visible);
+        OutputImage output(kWidth, kHeight);
+        raytracer_test::RenderFrame(*renderer, s, 2, output.Get());
+        frames.push_back(output.Pixels());
+    }
+    EXPECT_EQ(frames[0], frames[2]) << "the light comes back whole";
+    // Without the light no pixel is brighter than with it, and most fall to the ambient level.
+    int darker = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) {
+        const uint32_t lit = frames[0][i] & 0xFF, dark = frames[1][i] & 0xFF;
+        EXPECT_LE(dark, lit) << "pixel " << i;
+        darker += dark + 5 < lit;
+    }
+    EXPECT_GT(darker, int(frames[0].size()) / 2) << "the hidden light lights nothing";
+}
+
 // Threads ------------------------------------------------------------------------------------------
 
 TEST_F(RayTracerModule, FourAndEightThreadsRenderTheSpheresAsOneDoesByteForByte) {
