@@ -121,8 +121,10 @@ void FillTriangle(const TTarget& target, const TScreenVertex& a, const TScreenVe
     const int64_t minY = std::min({ay, by, cy}), maxY = std::max({ay, by, cy});
     const int32_t x0 = std::max<int32_t>(target.clipLeft, int32_t((minX - kSubSteps / 2 + kSubSteps - 1) >> 4) - 1);
     const int32_t x1 = std::min<int32_t>(target.clipRight - 1, int32_t((maxX - kSubSteps / 2) >> 4) + 1);
-    const int32_t y0 = std::max<int32_t>(target.clipTop, int32_t((minY - kSubSteps / 2 + kSubSteps - 1) >> 4) - 1);
-    const int32_t y1 = std::min<int32_t>(target.clipBottom - 1, int32_t((maxY - kSubSteps / 2) >> 4) + 1);
+    const int32_t y0 = std::max<int32_t>(
+        {target.clipTop, target.bandTop, int32_t((minY - kSubSteps / 2 + kSubSteps - 1) >> 4) - 1});
+    const int32_t y1 = std::min<int32_t>(
+        {target.clipBottom - 1, target.bandBottom - 1, int32_t((maxY - kSubSteps / 2) >> 4) + 1});
     if (x0 > x1 || y0 > y1) return;
 
     // Edge functions E(p) = (q.x - p0.x)(p.y - p0.y) - (q.y - p0.y)(p.x - p0.x) of the edges

@@ -9,6 +9,7 @@
 #include "extensions/common/ModuleClassFactory.h"
 #include "extensions/common/ModulePlugInObject.h"
 #include "extensions/zbuffer/Raster.h"
+#include "extensions/zbuffer/RasterPool.h"
 
 #include "foundation/Matrix.h"
 #include "foundation/Rect16.h"
@@ -30,6 +31,7 @@
 #include "interfaces/ShadingRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -41,6 +43,8 @@ namespace {
 // Valid from "DllInitVTCom" while the module is loaded; their counts are the host services'.
 IHostServices* gHost = nullptr;
 IShadingServices* gShading = nullptr;
+/// 1: the raster work stays on the drawing thread (ZBufferSetRasterThreads).
+std::atomic<int32_t> gRasterThreads{0};
 
 template <class Interface>
 Interface* Query(IUnknown* object, const IID& iid) {
@@ -238,6 +242,48 @@ constexpr float kNearPlane = 1e-3f;
 struct TSampledLight {
     Vector3 towards;
     Rgb colour;
+};
+
+/// A triangle (or, in wireframe, a line from `corner[0]` to `corner[1]`) waiting for the pixel
+/// work: its corners in the frame's projected vertices, and its flat colour.
+struct TQueued {
+    uint32_t corner[3];
+    uint32_t colour;
+};
+
+/// Rows of samples per band (at least): a band is the unit a raster thread takes.
+constexpr int32_t kLeastBandRows = 8;
+/// Queued triangles drawn at the end of the instance that reaches this many.
+constexpr size_t kQueueLimit = size_t(1) << 16;
+
+/// The pixel work of the queued triangles: drawn in order, band by band; each thread takes the
+/// next band not taken and owns its rows, so the picture is the one a single thread draws.
+struct TRasterWork {
+    TTarget target;
+    const TScreenVertex* vertices = nullptr;
+    const TQueued* queue = nullptr;
+    const std::vector<uint32_t>* bands = nullptr; ///< per band, the queue's items touching it
+    int32_t bandRows = 0, bandCount = 0;
+    bool smooth = false, wireframe = false;
+    std::atomic<int32_t> next{0};
+
+    void Draw(const TQueued& item, const TTarget& into) const {
+        const TScreenVertex& a = vertices[item.corner[0]];
+        const TScreenVertex& b = vertices[item.corner[1]];
+        if (wireframe)
+            DrawLine(into, a.x, a.y, b.x, b.y, item.colour, 1);
+        else
+            FillTriangle(into, a, b, vertices[item.corner[2]], smooth, item.colour, {});
+    }
+    static void DrawBands(void* self) {
+        auto& work = *static_cast<TRasterWork*>(self);
+        for (int32_t band; (band = work.next.fetch_add(1, std::memory_order_relaxed)) < work.bandCount;) {
+            TTarget into = work.target;
+            into.bandTop = work.target.clipTop + band * work.bandRows;
+            into.bandBottom = into.bandTop + work.bandRows;
+            for (uint32_t item : work.bands[band]) work.Draw(work.queue[item], into);
+        }
+    }
 };
 
 class TZBuffer;
@@ -528,7 +574,7 @@ private:
     void DrawInstance(const TKeptInstance& instance, const TQuality& quality, const TTarget& target,
                       const AffineMatrix& toCamera, int32_t step, int32_t index, int32_t count);
     void CountTriangle(int32_t index, int32_t count);
-    static void CheckRows(void* self) { static_cast<TZBuffer*>(self)->Ask(0); }
+    void Flush(const TQuality& quality, const TTarget& target);
     void Ask(int16_t percent) {
         if (fProgress && fProgress(percent, fProgressContext)) RaiseStop();
     }
@@ -568,8 +614,10 @@ private:
     // Kept tessellations and scratch space (no allocation per draw once grown).
     std::vector<TMesh> fMeshes;
     std::vector<TClipVertex> fVertices;
-    std::vector<TScreenVertex> fScreen;
     std::vector<uint8_t> fInFront;
+    std::vector<TScreenVertex> fScreen; ///< projected vertices of the queued triangles
+    std::vector<TQueued> fQueue;        ///< triangles set up, not drawn yet
+    std::vector<std::vector<uint32_t>> fBands;
     std::vector<uint32_t> fLowColour;
     std::vector<float> fLowDepth;
 
@@ -769,10 +817,12 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
     AffineMatrix toObject;
     toObject.Invert(instance.global);
 
-    // Vertices: world position, depth, projection, and (smooth) their lit colour.
+    // Vertices: world position, depth, projection, and (smooth) their lit colour. The projected
+    // ones join the frame's list after those of the instances queued before.
     const size_t n = mesh.vertices.size();
+    const size_t base = fScreen.size();
     fVertices.resize(n);
-    fScreen.resize(n);
+    fScreen.resize(base + n);
     fInFront.resize(n);
     const float inverseStep = 1.0f / float(step);
     auto project = [&](const TClipVertex& v, TScreenVertex& s) {
@@ -794,11 +844,10 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
         v.camera = toCamera.TransformPoint(v.world);
         v.depth = -v.camera.z;
         if (quality.smooth) v.colour = Light(quality, v.world, Unit(toObject.TransformTransposed(mesh.vertices[i].normal)), colour);
-        fInFront[i] = v.depth > kNearPlane && project(v, fScreen[i]) ? 1 : 0;
+        fInFront[i] = v.depth > kNearPlane && project(v, fScreen[base + i]) ? 1 : 0;
     }
 
     if (!quality.smooth && !quality.wireframe) SampleLights(quality, instance.global.translation);
-    const TRowCheck rows{&CheckRows, this};
     const uint32_t unlit = PackedOf(colour);
     const size_t triangles = mesh.indices.size() / 3;
     for (size_t t = 0; t < triangles; ++t) {
@@ -822,17 +871,19 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
             }
             flat = PackedOf(colour * sum);
         }
-        // The polygon in front of the near plane (the triangle, or the triangle cut by the plane).
-        TScreenVertex polygon[4];
+        // The polygon in front of the near plane (the triangle, or the triangle cut by the
+        // plane), as indices of projected vertices.
+        uint32_t polygon[4];
         int corners = 0;
         if (inFront == 3) {
-            polygon[0] = fScreen[i0];
-            polygon[1] = fScreen[i1];
-            polygon[2] = fScreen[i2];
+            polygon[0] = uint32_t(base) + i0;
+            polygon[1] = uint32_t(base) + i1;
+            polygon[2] = uint32_t(base) + i2;
             corners = 3;
         } else {
             if (!anyBehind) continue; // in front yet not projected by the camera
             const uint32_t ids[3] = {i0, i1, i2};
+            const size_t cuts = fScreen.size();
             bool failed = false;
             for (int k = 0; k < 3 && !failed; ++k) {
                 const TClipVertex& a = fVertices[ids[k]];
@@ -840,7 +891,8 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
                 const bool aIn = a.depth > kNearPlane, bIn = b.depth > kNearPlane;
                 if (aIn) {
                     if (!fInFront[ids[k]]) failed = true;
-                    else polygon[corners++] = fScreen[ids[k]];
+                    else
+                        polygon[corners++] = uint32_t(base) + ids[k];
                 }
                 if (aIn != bIn && !failed) {
                     // Cut from the edge's lower-numbered vertex, so that the neighbouring
@@ -851,22 +903,72 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
                     const float s = (kNearPlane * 1.0001f - p.depth) / (q.depth - p.depth);
                     TClipVertex cut{Lerp(p.world, q.world, s), Lerp(p.camera, q.camera, s), 0,
                                     Lerp(p.colour, q.colour, s)};
-                    if (!project(cut, polygon[corners++])) failed = true;
+                    TScreenVertex projected;
+                    if (!project(cut, projected)) failed = true;
+                    polygon[corners++] = uint32_t(fScreen.size());
+                    fScreen.push_back(projected);
                 }
             }
-            if (failed || corners < 3) continue;
+            if (failed || corners < 3) {
+                fScreen.resize(cuts);
+                continue;
+            }
         }
         if (quality.wireframe) {
-            for (int k = 0; k < corners; ++k) {
-                const TScreenVertex& a = polygon[k];
-                const TScreenVertex& b = polygon[(k + 1) % corners];
-                DrawLine(target, a.x, a.y, b.x, b.y, unlit, 1);
-            }
+            for (int k = 0; k < corners; ++k)
+                fQueue.push_back({{polygon[k], polygon[(k + 1) % corners], 0}, unlit});
             continue;
         }
         for (int k = 1; k + 1 < corners; ++k)
-            FillTriangle(target, polygon[0], polygon[k], polygon[k + 1], quality.smooth, flat, rows);
+            fQueue.push_back({{polygon[0], polygon[k], polygon[k + 1]}, flat});
     }
+    if (fQueue.size() >= kQueueLimit) Flush(quality, target);
+}
+
+void TZBuffer::Flush(const TQuality& quality, const TTarget& target) {
+    // Drawn by the pool's threads in bands of rows; each thread owns its rows, so the picture
+    // is the single thread's. The host is not called meanwhile: every call it needs (lights,
+    // projection, the abort callback) was made while the triangles were set up.
+    TRasterWork work;
+    work.target = target;
+    work.vertices = fScreen.data();
+    work.queue = fQueue.data();
+    work.smooth = quality.smooth;
+    work.wireframe = quality.wireframe;
+    const int32_t rows = target.clipBottom - target.clipTop;
+    TRasterPool* pool = gRasterThreads.load() == 1 ? nullptr : &TRasterPool::Shared();
+    const int32_t threads = pool ? pool->Threads() : 1;
+    if (threads > 1 && rows >= 2 * kLeastBandRows && !fQueue.empty()) {
+        // A few bands per thread, so that threads that drew quiet bands take more.
+        work.bandRows = std::max(kLeastBandRows, (rows + 4 * threads - 1) / (4 * threads));
+        work.bandCount = (rows + work.bandRows - 1) / work.bandRows;
+        if (fBands.size() < size_t(work.bandCount)) fBands.resize(size_t(work.bandCount));
+        for (std::vector<uint32_t>& band : fBands) band.clear();
+        const int corners = quality.wireframe ? 2 : 3;
+        const float top = float(target.clipTop), bottom = float(target.clipBottom);
+        for (size_t i = 0; i < fQueue.size(); ++i) {
+            float low = bottom, high = top;
+            for (int k = 0; k < corners; ++k) {
+                const float y = fScreen[fQueue[i].corner[k]].y;
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+            // Rows the item may touch, with a margin for the rounding of its corners.
+            low = std::clamp(low, top, bottom);
+            high = std::clamp(high, top, bottom);
+            const int32_t first =
+                std::max(0, (int32_t(std::floor(low)) - 2 - target.clipTop) / work.bandRows);
+            const int32_t last = std::min(work.bandCount - 1,
+                                          (int32_t(std::floor(high)) + 2 - target.clipTop) / work.bandRows);
+            for (int32_t band = first; band <= last; ++band) fBands[size_t(band)].push_back(uint32_t(i));
+        }
+        work.bands = fBands.data();
+        pool->Run(&TRasterWork::DrawBands, &work);
+    } else {
+        for (const TQueued& item : fQueue) work.Draw(item, target);
+    }
+    fQueue.clear();
+    fScreen.clear();
 }
 
 void TZBuffer::Render(const std::vector<TKeptInstance>& instances, const Rect16& area, const TQuality& quality,
@@ -899,7 +1001,10 @@ void TZBuffer::Render(const std::vector<TKeptInstance>& instances, const Rect16&
         target = TTarget{fLowColour.data(), fLowDepth.data(), bx1 - bx0, bx0, by0, bx0, by0, bx1, by1};
     }
     const int32_t count = int32_t(instances.size());
+    fQueue.clear(); // what a stopped draw left
+    fScreen.clear();
     for (int32_t i = 0; i < count; ++i) DrawInstance(instances[size_t(i)], quality, target, toCamera, step, i, count);
+    Flush(quality, target);
     if (step > 1) {
         // Each sample that met an object fills its block; elsewhere the background and the
         // overlay lines stay.
@@ -1024,3 +1129,10 @@ MODULE_EXPORT void DllInitVTCom(IUnknown* host) {
     if (zbuffer::gShading) zbuffer::gShading->Release();
 }
 MODULE_EXPORT void DllInitVTComWin(void*, void*) {}
+
+/// How many threads share the pixel work of the draws that start from now on: 1 the drawing
+/// thread alone, any other count every raster thread of the module (the default). The picture is
+/// the same either way; tests compare the two.
+MODULE_EXPORT void ZBufferSetRasterThreads(int32_t count) {
+    zbuffer::gRasterThreads.store(count == 1 ? 1 : 0);
+}
