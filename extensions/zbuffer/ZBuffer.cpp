@@ -258,14 +258,17 @@ constexpr size_t kQueueLimit = size_t(1) << 16;
 
 /// The pixel work of the queued triangles: drawn in order, band by band; each thread takes the
 /// next band not taken and owns its rows, so the picture is the one a single thread draws.
+/// First the queue is sorted into bands, slice by slice (slices of the queue in order, also
+/// shared by the threads), so that a band's items keep the queue's order.
 struct TRasterWork {
     TTarget target;
     const TScreenVertex* vertices = nullptr;
     const TQueued* queue = nullptr;
-    const std::vector<uint32_t>* bands = nullptr; ///< per band, the queue's items touching it
-    int32_t bandRows = 0, bandCount = 0;
+    size_t queued = 0;
+    std::vector<uint32_t>* lists = nullptr; ///< per slice, per band: the slice's items touching it
+    int32_t bandRows = 0, bandCount = 0, sliceCount = 0;
     bool smooth = false, wireframe = false;
-    std::atomic<int32_t> next{0};
+    std::atomic<int32_t> nextSlice{0}, nextBand{0};
 
     void Draw(const TQueued& item, const TTarget& into) const {
         const TScreenVertex& a = vertices[item.corner[0]];
@@ -275,13 +278,44 @@ struct TRasterWork {
         else
             FillTriangle(into, a, b, vertices[item.corner[2]], smooth, item.colour, {});
     }
+    void SortSlice(int32_t slice) const {
+        std::vector<uint32_t>* bands = lists + size_t(slice) * size_t(bandCount);
+        for (int32_t band = 0; band < bandCount; ++band) bands[band].clear();
+        const size_t begin = queued * size_t(slice) / size_t(sliceCount);
+        const size_t end = queued * size_t(slice + 1) / size_t(sliceCount);
+        const int corners = wireframe ? 2 : 3;
+        const float top = float(target.clipTop), bottom = float(target.clipBottom);
+        for (size_t i = begin; i < end; ++i) {
+            float low = bottom, high = top;
+            for (int k = 0; k < corners; ++k) {
+                const float y = vertices[queue[i].corner[k]].y;
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+            // Rows the item may touch, with a margin for the rounding of its corners.
+            low = std::clamp(low, top, bottom);
+            high = std::clamp(high, top, bottom);
+            const int32_t first = std::max(0, (int32_t(std::floor(low)) - 2 - target.clipTop) / bandRows);
+            const int32_t last =
+                std::min(bandCount - 1, (int32_t(std::floor(high)) + 2 - target.clipTop) / bandRows);
+            for (int32_t band = first; band <= last; ++band) bands[band].push_back(uint32_t(i));
+        }
+    }
+    static void SortSlices(void* self) {
+        auto& work = *static_cast<TRasterWork*>(self);
+        for (int32_t slice;
+             (slice = work.nextSlice.fetch_add(1, std::memory_order_relaxed)) < work.sliceCount;)
+            work.SortSlice(slice);
+    }
     static void DrawBands(void* self) {
         auto& work = *static_cast<TRasterWork*>(self);
-        for (int32_t band; (band = work.next.fetch_add(1, std::memory_order_relaxed)) < work.bandCount;) {
+        for (int32_t band; (band = work.nextBand.fetch_add(1, std::memory_order_relaxed)) < work.bandCount;) {
             TTarget into = work.target;
             into.bandTop = work.target.clipTop + band * work.bandRows;
             into.bandBottom = into.bandTop + work.bandRows;
-            for (uint32_t item : work.bands[band]) work.Draw(work.queue[item], into);
+            for (int32_t slice = 0; slice < work.sliceCount; ++slice)
+                for (uint32_t item : work.lists[size_t(slice) * size_t(work.bandCount) + size_t(band)])
+                    work.Draw(work.queue[item], into);
         }
     }
 };
@@ -617,7 +651,7 @@ private:
     std::vector<uint8_t> fInFront;
     std::vector<TScreenVertex> fScreen; ///< projected vertices of the queued triangles
     std::vector<TQueued> fQueue;        ///< triangles set up, not drawn yet
-    std::vector<std::vector<uint32_t>> fBands;
+    std::vector<std::vector<uint32_t>> fBands; ///< per slice of the queue, per band: its items
     std::vector<uint32_t> fLowColour;
     std::vector<float> fLowDepth;
 
@@ -942,27 +976,12 @@ void TZBuffer::Flush(const TQuality& quality, const TTarget& target) {
         // A few bands per thread, so that threads that drew quiet bands take more.
         work.bandRows = std::max(kLeastBandRows, (rows + 4 * threads - 1) / (4 * threads));
         work.bandCount = (rows + work.bandRows - 1) / work.bandRows;
-        if (fBands.size() < size_t(work.bandCount)) fBands.resize(size_t(work.bandCount));
-        for (std::vector<uint32_t>& band : fBands) band.clear();
-        const int corners = quality.wireframe ? 2 : 3;
-        const float top = float(target.clipTop), bottom = float(target.clipBottom);
-        for (size_t i = 0; i < fQueue.size(); ++i) {
-            float low = bottom, high = top;
-            for (int k = 0; k < corners; ++k) {
-                const float y = fScreen[fQueue[i].corner[k]].y;
-                low = std::min(low, y);
-                high = std::max(high, y);
-            }
-            // Rows the item may touch, with a margin for the rounding of its corners.
-            low = std::clamp(low, top, bottom);
-            high = std::clamp(high, top, bottom);
-            const int32_t first =
-                std::max(0, (int32_t(std::floor(low)) - 2 - target.clipTop) / work.bandRows);
-            const int32_t last = std::min(work.bandCount - 1,
-                                          (int32_t(std::floor(high)) + 2 - target.clipTop) / work.bandRows);
-            for (int32_t band = first; band <= last; ++band) fBands[size_t(band)].push_back(uint32_t(i));
-        }
-        work.bands = fBands.data();
+        work.sliceCount = 4 * threads;
+        work.queued = fQueue.size();
+        const size_t lists = size_t(work.sliceCount) * size_t(work.bandCount);
+        if (fBands.size() < lists) fBands.resize(lists);
+        work.lists = fBands.data();
+        pool->Run(&TRasterWork::SortSlices, &work);
         pool->Run(&TRasterWork::DrawBands, &work);
     } else {
         for (const TQueued& item : fQueue) work.Draw(item, target);
