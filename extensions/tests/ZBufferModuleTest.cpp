@@ -689,7 +689,8 @@ private:
 
 TEST_F(ZBufferModule, TheRasterThreadsDrawEveryModeByteForByteAsTheDrawingThreadAlone) {
     // A ground cut by the near plane and reaching beyond the guard square, a cube standing in
-    // it and a grid through both: triangles across many bands, shared edges and equal depths.
+    // it and a grid through both that reaches behind the camera, of enough triangles to be set
+    // up on the raster threads: triangles across many bands, shared edges and equal depths.
     RayScene s{extension_test::NewSceneWithRoot()};
     TScene& scene = *s.scene;
     TPluginPrimitive* plane = AddColoured(scene, 'plan', "Ground", {0.7f, 0.7f, 0.7f});
@@ -699,8 +700,8 @@ TEST_F(ZBufferModule, TheRasterThreadsDrawEveryModeByteForByteAsTheDrawingThread
     raytracer_test::Place(scene, plane, "Ground", At(0, 0, 0));
     raytracer_test::Place(scene, AddColoured(scene, 'cube', "Cube", {0.9f, 0.5f, 0.2f}), "Cube",
                           At(0, 0, 0.5f));
-    TMeshPrimitive* grid = extension_test::AddGridMesh(scene, "Grid", 40, 30, 0.1f);
-    raytracer_test::Place(scene, grid, "Grid", At(-1.5f, -1, 0.5f));
+    TMeshPrimitive* grid = extension_test::AddGridMesh(scene, "Grid", 9000, 90, 0.1f);
+    raytracer_test::Place(scene, grid, "Grid", At(-4.5f, 0.6f, -4));
     raytracer_test::AddPointLight(scene, At(-3, 5, 8), {1, 1, 1});
     constexpr int kBandsWidth = 160, kBandsHeight = 120;
     s.camera = raytracer_test::AddCamera(scene, At(2, 4, 3), At(0, 0, 0.5f), 60, kBandsWidth, kBandsHeight);

@@ -651,6 +651,8 @@ private:
     std::vector<uint8_t> fInFront;
     std::vector<TScreenVertex> fScreen; ///< projected vertices of the queued triangles
     std::vector<TQueued> fQueue;        ///< triangles set up, not drawn yet
+    std::vector<uint8_t> fStates;       ///< per triangle of an instance: how it was set up
+    std::vector<std::vector<TQueued>> fChunks; ///< per chunk of an instance's triangles: its items
     std::vector<std::vector<uint32_t>> fBands; ///< per slice of the queue, per band: its items
     std::vector<uint32_t> fLowColour;
     std::vector<float> fLowDepth;
@@ -884,77 +886,123 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
     if (!quality.smooth && !quality.wireframe) SampleLights(quality, instance.global.translation);
     const uint32_t unlit = PackedOf(colour);
     const size_t triangles = mesh.indices.size() / 3;
-    for (size_t t = 0; t < triangles; ++t) {
-        CountTriangle(index, count);
-        const uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1], i2 = mesh.indices[3 * t + 2];
-        const int inFront = fInFront[i0] + fInFront[i1] + fInFront[i2];
-        const bool anyBehind = fVertices[i0].depth <= kNearPlane || fVertices[i1].depth <= kNearPlane ||
-                               fVertices[i2].depth <= kNearPlane;
-        if (inFront == 0 && anyBehind && fVertices[i0].depth <= kNearPlane && fVertices[i1].depth <= kNearPlane &&
-            fVertices[i2].depth <= kNearPlane)
-            continue; // wholly behind the near plane
-        uint32_t flat = unlit;
-        if (!quality.smooth && !quality.wireframe) {
-            const Vector3 centre = Scale(Add(Add(fVertices[i0].world, fVertices[i1].world), fVertices[i2].world), 1.0f / 3);
-            Vector3 normal = Unit(toObject.TransformTransposed(mesh.facetNormals[t]));
-            if (Dot(normal, Sub(fEye, centre)) < 0) normal = Scale(normal, -1); // both sides lit
-            Rgb sum = fAmbient;
-            for (const TSampledLight& light : fSampled) {
-                const float cosine = Dot(normal, light.towards);
-                if (cosine > 0) sum = sum + light.colour * cosine;
-            }
-            flat = PackedOf(colour * sum);
+    const bool lit = !quality.smooth && !quality.wireframe;
+    // The flat colour of triangle t (lit ones: Lambert at the facet, both sides lit).
+    auto flatOf = [&](size_t t, uint32_t i0, uint32_t i1, uint32_t i2) {
+        if (!lit) return unlit;
+        const Vector3 centre =
+            Scale(Add(Add(fVertices[i0].world, fVertices[i1].world), fVertices[i2].world), 1.0f / 3);
+        Vector3 normal = Unit(toObject.TransformTransposed(mesh.facetNormals[t]));
+        if (Dot(normal, Sub(fEye, centre)) < 0) normal = Scale(normal, -1); // both sides lit
+        Rgb sum = fAmbient;
+        for (const TSampledLight& light : fSampled) {
+            const float cosine = Dot(normal, light.towards);
+            if (cosine > 0) sum = sum + light.colour * cosine;
         }
-        // The polygon in front of the near plane (the triangle, or the triangle cut by the
-        // plane), as indices of projected vertices.
-        uint32_t polygon[4];
-        int corners = 0;
-        if (inFront == 3) {
-            polygon[0] = uint32_t(base) + i0;
-            polygon[1] = uint32_t(base) + i1;
-            polygon[2] = uint32_t(base) + i2;
-            corners = 3;
-        } else {
-            if (!anyBehind) continue; // in front yet not projected by the camera
-            const uint32_t ids[3] = {i0, i1, i2};
-            const size_t cuts = fScreen.size();
-            bool failed = false;
-            for (int k = 0; k < 3 && !failed; ++k) {
-                const TClipVertex& a = fVertices[ids[k]];
-                const TClipVertex& b = fVertices[ids[(k + 1) % 3]];
-                const bool aIn = a.depth > kNearPlane, bIn = b.depth > kNearPlane;
-                if (aIn) {
-                    if (!fInFront[ids[k]]) failed = true;
-                    else
-                        polygon[corners++] = uint32_t(base) + ids[k];
-                }
-                if (aIn != bIn && !failed) {
-                    // Cut from the edge's lower-numbered vertex, so that the neighbouring
-                    // triangle cuts the shared edge at the very same point.
-                    const bool forward = ids[k] < ids[(k + 1) % 3];
-                    const TClipVertex& p = forward ? a : b;
-                    const TClipVertex& q = forward ? b : a;
-                    const float s = (kNearPlane * 1.0001f - p.depth) / (q.depth - p.depth);
-                    TClipVertex cut{Lerp(p.world, q.world, s), Lerp(p.camera, q.camera, s), 0,
-                                    Lerp(p.colour, q.colour, s)};
-                    TScreenVertex projected;
-                    if (!project(cut, projected)) failed = true;
-                    polygon[corners++] = uint32_t(fScreen.size());
-                    fScreen.push_back(projected);
-                }
-            }
-            if (failed || corners < 3) {
-                fScreen.resize(cuts);
-                continue;
-            }
-        }
+        return PackedOf(colour * sum);
+    };
+    // The polygon's items: its edges (wireframe) or a fan of triangles.
+    auto emit = [&](const uint32_t* polygon, int corners, uint32_t flat, std::vector<TQueued>& out) {
         if (quality.wireframe) {
             for (int k = 0; k < corners; ++k)
-                fQueue.push_back({{polygon[k], polygon[(k + 1) % corners], 0}, unlit});
-            continue;
+                out.push_back({{polygon[k], polygon[(k + 1) % corners], 0}, unlit});
+            return;
         }
-        for (int k = 1; k + 1 < corners; ++k)
-            fQueue.push_back({{polygon[0], polygon[k], polygon[k + 1]}, flat});
+        for (int k = 1; k + 1 < corners; ++k) out.push_back({{polygon[0], polygon[k], polygon[k + 1]}, flat});
+    };
+    // Triangle t when wholly in front of the near plane (plain arithmetic, safe on any thread):
+    // kSkipped, kQueued (its items in `out`: three edges or one triangle), or kToCut when the
+    // near plane cuts it, which asks the camera again (the drawing thread's `cut`).
+    enum : uint8_t { kSkipped, kQueued, kToCut };
+    auto plain = [&](size_t t, std::vector<TQueued>& out) -> uint8_t {
+        const uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1], i2 = mesh.indices[3 * t + 2];
+        const int inFront = fInFront[i0] + fInFront[i1] + fInFront[i2];
+        const bool behind0 = fVertices[i0].depth <= kNearPlane, behind1 = fVertices[i1].depth <= kNearPlane,
+                   behind2 = fVertices[i2].depth <= kNearPlane;
+        const bool anyBehind = behind0 || behind1 || behind2;
+        if (inFront == 0 && behind0 && behind1 && behind2) return kSkipped; // wholly behind the near plane
+        if (inFront != 3) return anyBehind ? kToCut : kSkipped; // else: in front, yet not projected
+        const uint32_t polygon[3] = {uint32_t(base) + i0, uint32_t(base) + i1, uint32_t(base) + i2};
+        emit(polygon, 3, flatOf(t, i0, i1, i2), out);
+        return kQueued;
+    };
+    // The part of triangle t in front of the near plane, cut on the drawing thread.
+    auto cut = [&](size_t t) {
+        const uint32_t ids[3] = {mesh.indices[3 * t], mesh.indices[3 * t + 1], mesh.indices[3 * t + 2]};
+        const uint32_t flat = flatOf(t, ids[0], ids[1], ids[2]);
+        uint32_t polygon[4];
+        int corners = 0;
+        const size_t cuts = fScreen.size();
+        bool failed = false;
+        for (int k = 0; k < 3 && !failed; ++k) {
+            const TClipVertex& a = fVertices[ids[k]];
+            const TClipVertex& b = fVertices[ids[(k + 1) % 3]];
+            const bool aIn = a.depth > kNearPlane, bIn = b.depth > kNearPlane;
+            if (aIn) {
+                if (!fInFront[ids[k]])
+                    failed = true;
+                else
+                    polygon[corners++] = uint32_t(base) + ids[k];
+            }
+            if (aIn != bIn && !failed) {
+                // Cut from the edge's lower-numbered vertex, so that the neighbouring triangle
+                // cuts the shared edge at the very same point.
+                const bool forward = ids[k] < ids[(k + 1) % 3];
+                const TClipVertex& p = forward ? a : b;
+                const TClipVertex& q = forward ? b : a;
+                const float s = (kNearPlane * 1.0001f - p.depth) / (q.depth - p.depth);
+                const TClipVertex point{Lerp(p.world, q.world, s), Lerp(p.camera, q.camera, s), 0,
+                                        Lerp(p.colour, q.colour, s)};
+                TScreenVertex projected;
+                if (!project(point, projected)) failed = true;
+                polygon[corners++] = uint32_t(fScreen.size());
+                fScreen.push_back(projected);
+            }
+        }
+        if (failed || corners < 3) {
+            fScreen.resize(cuts);
+            return;
+        }
+        emit(polygon, corners, flat, fQueue);
+    };
+
+    TRasterPool* pool = gRasterThreads.load() == 1 ? nullptr : &TRasterPool::Shared();
+    constexpr size_t kChunk = 2048;
+    if (!pool || pool->Threads() < 2 || triangles < 2 * kChunk) {
+        for (size_t t = 0; t < triangles; ++t) {
+            CountTriangle(index, count);
+            if (plain(t, fQueue) == kToCut) cut(t);
+        }
+    } else {
+        // The raster threads set the plain triangles up chunk by chunk; the drawing thread
+        // then takes them in order, cutting the others and asking the abort callback.
+        const size_t chunks = (triangles + kChunk - 1) / kChunk;
+        fStates.resize(triangles);
+        if (fChunks.size() < chunks) fChunks.resize(chunks);
+        for (size_t c = 0; c < chunks; ++c) {
+            fChunks[c].clear();
+            fChunks[c].reserve(3 * kChunk); // never grown on a raster thread
+        }
+        std::atomic<size_t> next{0};
+        auto setUp = [&] {
+            for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
+                for (size_t t = c * kChunk; t < std::min(triangles, (c + 1) * kChunk); ++t)
+                    fStates[t] = plain(t, fChunks[c]);
+        };
+        pool->Run([](void* job) { (*static_cast<decltype(setUp)*>(job))(); }, &setUp);
+        const size_t items = quality.wireframe ? 3 : 1;
+        for (size_t c = 0; c < chunks; ++c) {
+            const TQueued* made = fChunks[c].data();
+            for (size_t t = c * kChunk; t < std::min(triangles, (c + 1) * kChunk); ++t) {
+                CountTriangle(index, count);
+                if (fStates[t] == kQueued) {
+                    fQueue.insert(fQueue.end(), made, made + items);
+                    made += items;
+                } else if (fStates[t] == kToCut) {
+                    cut(t);
+                }
+            }
+        }
     }
     if (fQueue.size() >= kQueueLimit) Flush(quality, target);
 }
