@@ -993,7 +993,14 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
         const size_t items = quality.wireframe ? 3 : 1;
         for (size_t c = 0; c < chunks; ++c) {
             const TQueued* made = fChunks[c].data();
-            for (size_t t = c * kChunk; t < std::min(triangles, (c + 1) * kChunk); ++t) {
+            const size_t first = c * kChunk, end = std::min(triangles, (c + 1) * kChunk);
+            if (std::find(&fStates[first], &fStates[end], uint8_t(kToCut)) == &fStates[end]) {
+                // Nothing to cut: the chunk's items as they are.
+                for (size_t t = first; t < end; ++t) CountTriangle(index, count);
+                fQueue.insert(fQueue.end(), fChunks[c].begin(), fChunks[c].end());
+                continue;
+            }
+            for (size_t t = first; t < end; ++t) {
                 CountTriangle(index, count);
                 if (fStates[t] == kQueued) {
                     fQueue.insert(fQueue.end(), made, made + items);
