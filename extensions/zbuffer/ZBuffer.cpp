@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -269,6 +270,7 @@ struct TRasterWork {
     int32_t bandRows = 0, bandCount = 0, sliceCount = 0;
     bool smooth = false, wireframe = false;
     std::atomic<int32_t> nextSlice{0}, nextBand{0};
+    std::atomic<bool> outOfMemory{false};
 
     void Draw(const TQueued& item, const TTarget& into) const {
         const TScreenVertex& a = vertices[item.corner[0]];
@@ -303,9 +305,15 @@ struct TRasterWork {
     }
     static void SortSlices(void* self) {
         auto& work = *static_cast<TRasterWork*>(self);
-        for (int32_t slice;
-             (slice = work.nextSlice.fetch_add(1, std::memory_order_relaxed)) < work.sliceCount;)
-            work.SortSlice(slice);
+        try {
+            for (int32_t slice;
+                 (slice = work.nextSlice.fetch_add(1, std::memory_order_relaxed)) < work.sliceCount;)
+                work.SortSlice(slice);
+        } catch (const std::bad_alloc&) {
+            // A band's list could not grow: nothing may leave a raster thread, so the drawing
+            // thread draws the queue alone instead.
+            work.outOfMemory.store(true);
+        }
     }
     static void DrawBands(void* self) {
         auto& work = *static_cast<TRasterWork*>(self);
@@ -1037,7 +1045,10 @@ void TZBuffer::Flush(const TQuality& quality, const TTarget& target) {
         if (fBands.size() < lists) fBands.resize(lists);
         work.lists = fBands.data();
         pool->Run(&TRasterWork::SortSlices, &work);
-        pool->Run(&TRasterWork::DrawBands, &work);
+        if (!work.outOfMemory.load())
+            pool->Run(&TRasterWork::DrawBands, &work);
+        else
+            for (const TQueued& item : fQueue) work.Draw(item, target);
     } else {
         for (const TQueued& item : fQueue) work.Draw(item, target);
     }
