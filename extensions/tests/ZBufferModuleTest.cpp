@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -652,6 +655,83 @@ TEST_F(ZBufferModule, AnAbortStopsTheDrawWith1638AndTheNextDrawCompletes) {
     renderer->PrepareRender(preview.Frame(), preview.Origin(), preview.Scale(), nullptr, nullptr);
     EXPECT_EQ(expected, preview.Picture(zbuffer::kModeFlat));
     EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](uint32_t p) { return p != kBackground; }), 100);
+}
+
+/// Switches the loaded module's pixel work between its raster threads (any count but 1) and
+/// the drawing thread alone (1) for the draws that follow; back to the threads when it goes.
+class RasterThreads {
+public:
+    explicit RasterThreads(int32_t count) { Set(count); }
+    ~RasterThreads() { Set(0); }
+    RasterThreads(const RasterThreads&) = delete;
+    RasterThreads& operator=(const RasterThreads&) = delete;
+
+private:
+    static void Set(int32_t count) {
+        std::string path;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                const std::string name = info->dlpi_name ? info->dlpi_name : "";
+                if (!name.ends_with("/ZBuffer.so")) return 0;
+                *static_cast<std::string*>(data) = name;
+                return 1;
+            },
+            &path);
+        ASSERT_FALSE(path.empty()) << "the ZBuffer module is loaded";
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(nullptr, handle);
+        auto* set = reinterpret_cast<void (*)(int32_t)>(dlsym(handle, "ZBufferSetRasterThreads"));
+        EXPECT_NE(nullptr, set);
+        if (set) set(count);
+        dlclose(handle);
+    }
+};
+
+TEST_F(ZBufferModule, TheRasterThreadsDrawEveryModeByteForByteAsTheDrawingThreadAlone) {
+    // A ground cut by the near plane and reaching beyond the guard square, a cube standing in
+    // it and a grid through both that reaches behind the camera, of enough triangles to be set
+    // up on the raster threads: triangles across many bands, shared edges and equal depths.
+    RayScene s{extension_test::NewSceneWithRoot()};
+    TScene& scene = *s.scene;
+    TPluginPrimitive* plane = AddColoured(scene, 'plan', "Ground", {0.7f, 0.7f, 0.7f});
+    const float size[2] = {4000, 4000};
+    plane->GetComponent()->SetParameter('size', size);
+    plane->DropFacets();
+    raytracer_test::Place(scene, plane, "Ground", At(0, 0, 0));
+    raytracer_test::Place(scene, AddColoured(scene, 'cube', "Cube", {0.9f, 0.5f, 0.2f}), "Cube",
+                          At(0, 0, 0.5f));
+    TMeshPrimitive* grid = extension_test::AddGridMesh(scene, "Grid", 9000, 90, 0.1f);
+    raytracer_test::Place(scene, grid, "Grid", At(-4.5f, 0.6f, -4));
+    raytracer_test::AddPointLight(scene, At(-3, 5, 8), {1, 1, 1});
+    constexpr int kBandsWidth = 160, kBandsHeight = 120;
+    s.camera = raytracer_test::AddCamera(scene, At(2, 4, 3), At(0, 0, 0.5f), 60, kBandsWidth, kBandsHeight);
+    struct Case {
+        int16_t mode, step;
+    };
+    const Case kCases[] = {{zbuffer::kModeWireframe, 1},
+                           {zbuffer::kModeFlat, 1},
+                           {zbuffer::kModeSmooth, 1},
+                           {zbuffer::kModeSmoothPreview, 2},
+                           {zbuffer::kModeSmoothPreview, 3}};
+    for (const Case& c : kCases) {
+        std::vector<uint32_t> pictures[2];
+        for (int32_t threads : {1, 0}) {
+            HeldRenderer renderer(NewZBuffer());
+            const int16_t on = 1;
+            renderer->GetParams().SetParam('RAST', &c.step);
+            renderer->GetParams().SetParam('DLit', &on);
+            renderer->ParametersChanged();
+            Preview preview(*renderer, s, kBandsWidth, kBandsHeight);
+            RasterThreads use(threads);
+            pictures[threads == 1 ? 0 : 1] = preview.Picture(c.mode);
+        }
+        ASSERT_EQ(size_t(kBandsWidth * kBandsHeight), pictures[0].size()) << "mode " << c.mode;
+        EXPECT_GT(std::count_if(pictures[0].begin(), pictures[0].end(),
+                                [](uint32_t p) { return p != kBackground; }),
+                  kBandsWidth * kBandsHeight / 32)
+            << "mode " << c.mode;
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "mode " << c.mode << " step " << c.step;
+    }
 }
 
 TEST_F(ZBufferModule, OnePixelDrawnAgainHoldsWhatTheSmoothDrawGaveIt) {

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zbuffer {
 namespace {
 
@@ -86,6 +90,66 @@ bool Span(int64_t e, int64_t step, int32_t origin, int32_t& first, int32_t& last
     return first <= last;
 }
 
+/// The colour planes of a smooth span, their bounds, and their values at the row.
+struct TSpanColours {
+    TPlane r, g, b;
+    float rMin, rMax, gMin, gMax, bMin, bMax;
+    float rRow = 0, gRow = 0, bRow = 0;
+};
+
+#if defined(__SSE2__)
+/// std::clamp(v, low, high) lane by lane, to the bit (also for a NaN v).
+inline __m128 Clamp4(__m128 v, __m128 low, __m128 high) {
+    return _mm_min_ps(high, _mm_max_ps(low, v));
+}
+/// ByteOf lane by lane, to the bit.
+inline __m128i Bytes4(__m128 v) {
+    const __m128 c = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), _mm_set1_ps(0.5f)));
+}
+inline __m128 Select4(__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+/// The samples first.. of a row four at a time, as the loop after it does them one by one
+/// (same operations in the same order, so the same bits); returns the first sample not done.
+int32_t FillSpan4(int32_t x, int32_t last, uint32_t* colourRow, float* depthRow, const TPlane& w, float wRow,
+                  float wMin, float wMax, const TSpanColours* smooth, uint32_t flat) {
+    const __m128 lanes = _mm_set_ps(3.5f, 2.5f, 1.5f, 0.5f);
+    const __m128 wDx = _mm_set1_ps(w.dx), wRow4 = _mm_set1_ps(wRow);
+    const __m128 wLow = _mm_set1_ps(wMin), wHigh = _mm_set1_ps(wMax);
+    for (; x + 3 <= last; x += 4) {
+        // float(x + i) + 0.5f: x + i is exact as a float for any sample position.
+        const __m128 fx = _mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(x)), lanes);
+        const __m128 nearness = Clamp4(_mm_add_ps(_mm_mul_ps(wDx, fx), wRow4), wLow, wHigh);
+        const __m128 depth = _mm_loadu_ps(depthRow + x);
+        const __m128 nearer = _mm_cmpgt_ps(nearness, depth);
+        if (_mm_movemask_ps(nearer) == 0) continue;
+        _mm_storeu_ps(depthRow + x, Select4(nearer, nearness, depth));
+        __m128i packed;
+        if (smooth) {
+            const TSpanColours& c = *smooth;
+            const __m128i r =
+                Bytes4(Clamp4(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(c.r.dx), fx), _mm_set1_ps(c.rRow)),
+                              _mm_set1_ps(c.rMin), _mm_set1_ps(c.rMax)));
+            const __m128i g =
+                Bytes4(Clamp4(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(c.g.dx), fx), _mm_set1_ps(c.gRow)),
+                              _mm_set1_ps(c.gMin), _mm_set1_ps(c.gMax)));
+            const __m128i b =
+                Bytes4(Clamp4(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(c.b.dx), fx), _mm_set1_ps(c.bRow)),
+                              _mm_set1_ps(c.bMin), _mm_set1_ps(c.bMax)));
+            packed = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)), b);
+        } else {
+            packed = _mm_set1_epi32(int32_t(flat));
+        }
+        const __m128 old = _mm_loadu_ps(reinterpret_cast<const float*>(colourRow + x));
+        _mm_storeu_ps(reinterpret_cast<float*>(colourRow + x),
+                      Select4(nearer, _mm_castsi128_ps(packed), old));
+    }
+    return x;
+}
+#endif
+
 } // namespace
 
 void FillTriangle(const TTarget& target, const TScreenVertex& a, const TScreenVertex& b0, const TScreenVertex& c0,
@@ -121,8 +185,10 @@ void FillTriangle(const TTarget& target, const TScreenVertex& a, const TScreenVe
     const int64_t minY = std::min({ay, by, cy}), maxY = std::max({ay, by, cy});
     const int32_t x0 = std::max<int32_t>(target.clipLeft, int32_t((minX - kSubSteps / 2 + kSubSteps - 1) >> 4) - 1);
     const int32_t x1 = std::min<int32_t>(target.clipRight - 1, int32_t((maxX - kSubSteps / 2) >> 4) + 1);
-    const int32_t y0 = std::max<int32_t>(target.clipTop, int32_t((minY - kSubSteps / 2 + kSubSteps - 1) >> 4) - 1);
-    const int32_t y1 = std::min<int32_t>(target.clipBottom - 1, int32_t((maxY - kSubSteps / 2) >> 4) + 1);
+    const int32_t y0 = std::max<int32_t>(
+        {target.clipTop, target.bandTop, int32_t((minY - kSubSteps / 2 + kSubSteps - 1) >> 4) - 1});
+    const int32_t y1 = std::min<int32_t>(
+        {target.clipBottom - 1, target.bandBottom - 1, int32_t((maxY - kSubSteps / 2) >> 4) + 1});
     if (x0 > x1 || y0 > y1) return;
 
     // Edge functions E(p) = (q.x - p0.x)(p.y - p0.y) - (q.y - p0.y)(p.x - p0.x) of the edges
@@ -156,6 +222,7 @@ void FillTriangle(const TTarget& target, const TScreenVertex& a, const TScreenVe
     const float gMin = std::min({a.g, b->g, c->g}), gMax = std::max({a.g, b->g, c->g});
     const float bMin = std::min({a.b, b->b, c->b}), bMax = std::max({a.b, b->b, c->b});
 
+    TSpanColours colours{r, g, bl, rMin, rMax, gMin, gMax, bMin, bMax};
     const int64_t sx = int64_t(x0) * kSubSteps + kSubSteps / 2;
     for (int32_t y = y0; y <= y1; ++y) {
         if (rows.check && ((y - y0) & 63) == 63) rows.check(rows.context);
@@ -172,9 +239,16 @@ void FillTriangle(const TTarget& target, const TScreenVertex& a, const TScreenVe
         const float fy = float(y) + 0.5f;
         const float wRow = w.dy * fy + w.c;
         const float rRow = r.dy * fy + r.c, gRow = g.dy * fy + g.c, bRow = bl.dy * fy + bl.c;
+        colours.rRow = rRow;
+        colours.gRow = gRow;
+        colours.bRow = bRow;
         uint32_t* colourRow = target.colour + (y - target.top) * target.stride - target.left;
         float* depthRow = target.depth + (y - target.top) * target.stride - target.left;
-        for (int32_t x = first; x <= last; ++x) {
+        int32_t x = first;
+#if defined(__SSE2__)
+        x = FillSpan4(x, last, colourRow, depthRow, w, wRow, wMin, wMax, smooth ? &colours : nullptr, flat);
+#endif
+        for (; x <= last; ++x) {
             const float fx = float(x) + 0.5f;
             const float nearness = std::clamp(w.dx * fx + wRow, wMin, wMax);
             if (!(nearness > depthRow[x])) continue;

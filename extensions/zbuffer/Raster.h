@@ -19,6 +19,10 @@ struct TTarget {
     int32_t stride = 0;
     int32_t left = 0, top = 0;
     int32_t clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    /// The rows one raster thread owns: samples outside [bandTop, bandBottom) are not touched
+    /// either, while a sample inside gets exactly what a draw without a band gives it (lines are
+    /// still placed by the clip rectangle alone).
+    int32_t bandTop = INT32_MIN, bandBottom = INT32_MAX;
 };
 
 /// A projected vertex: sample position, nearness (1 / depth) and colour (0..1 components).
@@ -51,9 +55,10 @@ void FillTriangle(const TTarget& target, const TScreenVertex& a, const TScreenVe
 /// no depth test and the depth buffer is left alone.
 void DrawLine(const TTarget& target, float x0, float y0, float x1, float y1, uint32_t colour, int32_t width);
 
-/// One sample of `colour` at the sample (x, y), when inside the clip; no depth test.
+/// One sample of `colour` at the sample (x, y), when inside the clip and the band; no depth test.
 inline void PutSample(const TTarget& target, int32_t x, int32_t y, uint32_t colour) {
     if (x < target.clipLeft || x >= target.clipRight || y < target.clipTop || y >= target.clipBottom) return;
+    if (y < target.bandTop || y >= target.bandBottom) return;
     target.colour[(y - target.top) * target.stride + (x - target.left)] = colour;
 }
 

@@ -9,6 +9,7 @@
 #include "extensions/common/ModuleClassFactory.h"
 #include "extensions/common/ModulePlugInObject.h"
 #include "extensions/zbuffer/Raster.h"
+#include "extensions/zbuffer/RasterPool.h"
 
 #include "foundation/Matrix.h"
 #include "foundation/Rect16.h"
@@ -30,8 +31,10 @@
 #include "interfaces/ShadingRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +44,8 @@ namespace {
 // Valid from "DllInitVTCom" while the module is loaded; their counts are the host services'.
 IHostServices* gHost = nullptr;
 IShadingServices* gShading = nullptr;
+/// 1: the raster work stays on the drawing thread (ZBufferSetRasterThreads).
+std::atomic<int32_t> gRasterThreads{0};
 
 template <class Interface>
 Interface* Query(IUnknown* object, const IID& iid) {
@@ -238,6 +243,89 @@ constexpr float kNearPlane = 1e-3f;
 struct TSampledLight {
     Vector3 towards;
     Rgb colour;
+};
+
+/// A triangle (or, in wireframe, a line from `corner[0]` to `corner[1]`) waiting for the pixel
+/// work: its corners in the frame's projected vertices, and its flat colour.
+struct TQueued {
+    uint32_t corner[3];
+    uint32_t colour;
+};
+
+/// Rows of samples per band (at least): a band is the unit a raster thread takes.
+constexpr int32_t kLeastBandRows = 8;
+/// Queued triangles drawn at the end of the instance that reaches this many.
+constexpr size_t kQueueLimit = size_t(1) << 16;
+
+/// The pixel work of the queued triangles: drawn in order, band by band; each thread takes the
+/// next band not taken and owns its rows, so the picture is the one a single thread draws.
+/// First the queue is sorted into bands, slice by slice (slices of the queue in order, also
+/// shared by the threads), so that a band's items keep the queue's order.
+struct TRasterWork {
+    TTarget target;
+    const TScreenVertex* vertices = nullptr;
+    const TQueued* queue = nullptr;
+    size_t queued = 0;
+    std::vector<uint32_t>* lists = nullptr; ///< per slice, per band: the slice's items touching it
+    int32_t bandRows = 0, bandCount = 0, sliceCount = 0;
+    bool smooth = false, wireframe = false;
+    std::atomic<int32_t> nextSlice{0}, nextBand{0};
+    std::atomic<bool> outOfMemory{false};
+
+    void Draw(const TQueued& item, const TTarget& into) const {
+        const TScreenVertex& a = vertices[item.corner[0]];
+        const TScreenVertex& b = vertices[item.corner[1]];
+        if (wireframe)
+            DrawLine(into, a.x, a.y, b.x, b.y, item.colour, 1);
+        else
+            FillTriangle(into, a, b, vertices[item.corner[2]], smooth, item.colour, {});
+    }
+    void SortSlice(int32_t slice) const {
+        std::vector<uint32_t>* bands = lists + size_t(slice) * size_t(bandCount);
+        for (int32_t band = 0; band < bandCount; ++band) bands[band].clear();
+        const size_t begin = queued * size_t(slice) / size_t(sliceCount);
+        const size_t end = queued * size_t(slice + 1) / size_t(sliceCount);
+        const int corners = wireframe ? 2 : 3;
+        const float top = float(target.clipTop), bottom = float(target.clipBottom);
+        for (size_t i = begin; i < end; ++i) {
+            float low = bottom, high = top;
+            for (int k = 0; k < corners; ++k) {
+                const float y = vertices[queue[i].corner[k]].y;
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+            // Rows the item may touch, with a margin for the rounding of its corners.
+            low = std::clamp(low, top, bottom);
+            high = std::clamp(high, top, bottom);
+            const int32_t first = std::max(0, (int32_t(std::floor(low)) - 2 - target.clipTop) / bandRows);
+            const int32_t last =
+                std::min(bandCount - 1, (int32_t(std::floor(high)) + 2 - target.clipTop) / bandRows);
+            for (int32_t band = first; band <= last; ++band) bands[band].push_back(uint32_t(i));
+        }
+    }
+    static void SortSlices(void* self) {
+        auto& work = *static_cast<TRasterWork*>(self);
+        try {
+            for (int32_t slice;
+                 (slice = work.nextSlice.fetch_add(1, std::memory_order_relaxed)) < work.sliceCount;)
+                work.SortSlice(slice);
+        } catch (const std::bad_alloc&) {
+            // A band's list could not grow: nothing may leave a raster thread, so the drawing
+            // thread draws the queue alone instead.
+            work.outOfMemory.store(true);
+        }
+    }
+    static void DrawBands(void* self) {
+        auto& work = *static_cast<TRasterWork*>(self);
+        for (int32_t band; (band = work.nextBand.fetch_add(1, std::memory_order_relaxed)) < work.bandCount;) {
+            TTarget into = work.target;
+            into.bandTop = work.target.clipTop + band * work.bandRows;
+            into.bandBottom = into.bandTop + work.bandRows;
+            for (int32_t slice = 0; slice < work.sliceCount; ++slice)
+                for (uint32_t item : work.lists[size_t(slice) * size_t(work.bandCount) + size_t(band)])
+                    work.Draw(work.queue[item], into);
+        }
+    }
 };
 
 class TZBuffer;
@@ -528,7 +616,7 @@ private:
     void DrawInstance(const TKeptInstance& instance, const TQuality& quality, const TTarget& target,
                       const AffineMatrix& toCamera, int32_t step, int32_t index, int32_t count);
     void CountTriangle(int32_t index, int32_t count);
-    static void CheckRows(void* self) { static_cast<TZBuffer*>(self)->Ask(0); }
+    void Flush(const TQuality& quality, const TTarget& target);
     void Ask(int16_t percent) {
         if (fProgress && fProgress(percent, fProgressContext)) RaiseStop();
     }
@@ -568,8 +656,12 @@ private:
     // Kept tessellations and scratch space (no allocation per draw once grown).
     std::vector<TMesh> fMeshes;
     std::vector<TClipVertex> fVertices;
-    std::vector<TScreenVertex> fScreen;
     std::vector<uint8_t> fInFront;
+    std::vector<TScreenVertex> fScreen; ///< projected vertices of the queued triangles
+    std::vector<TQueued> fQueue;        ///< triangles set up, not drawn yet
+    std::vector<uint8_t> fStates;       ///< per triangle of an instance: how it was set up
+    std::vector<std::vector<TQueued>> fChunks; ///< per chunk of an instance's triangles: its items
+    std::vector<std::vector<uint32_t>> fBands; ///< per slice of the queue, per band: its items
     std::vector<uint32_t> fLowColour;
     std::vector<float> fLowDepth;
 
@@ -769,10 +861,12 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
     AffineMatrix toObject;
     toObject.Invert(instance.global);
 
-    // Vertices: world position, depth, projection, and (smooth) their lit colour.
+    // Vertices: world position, depth, projection, and (smooth) their lit colour. The projected
+    // ones join the frame's list after those of the instances queued before.
     const size_t n = mesh.vertices.size();
+    const size_t base = fScreen.size();
     fVertices.resize(n);
-    fScreen.resize(n);
+    fScreen.resize(base + n);
     fInFront.resize(n);
     const float inverseStep = 1.0f / float(step);
     auto project = [&](const TClipVertex& v, TScreenVertex& s) {
@@ -794,79 +888,172 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
         v.camera = toCamera.TransformPoint(v.world);
         v.depth = -v.camera.z;
         if (quality.smooth) v.colour = Light(quality, v.world, Unit(toObject.TransformTransposed(mesh.vertices[i].normal)), colour);
-        fInFront[i] = v.depth > kNearPlane && project(v, fScreen[i]) ? 1 : 0;
+        fInFront[i] = v.depth > kNearPlane && project(v, fScreen[base + i]) ? 1 : 0;
     }
 
     if (!quality.smooth && !quality.wireframe) SampleLights(quality, instance.global.translation);
-    const TRowCheck rows{&CheckRows, this};
     const uint32_t unlit = PackedOf(colour);
     const size_t triangles = mesh.indices.size() / 3;
-    for (size_t t = 0; t < triangles; ++t) {
-        CountTriangle(index, count);
+    const bool lit = !quality.smooth && !quality.wireframe;
+    // The flat colour of triangle t (lit ones: Lambert at the facet, both sides lit).
+    auto flatOf = [&](size_t t, uint32_t i0, uint32_t i1, uint32_t i2) {
+        if (!lit) return unlit;
+        const Vector3 centre =
+            Scale(Add(Add(fVertices[i0].world, fVertices[i1].world), fVertices[i2].world), 1.0f / 3);
+        Vector3 normal = Unit(toObject.TransformTransposed(mesh.facetNormals[t]));
+        if (Dot(normal, Sub(fEye, centre)) < 0) normal = Scale(normal, -1); // both sides lit
+        Rgb sum = fAmbient;
+        for (const TSampledLight& light : fSampled) {
+            const float cosine = Dot(normal, light.towards);
+            if (cosine > 0) sum = sum + light.colour * cosine;
+        }
+        return PackedOf(colour * sum);
+    };
+    // The polygon's items: its edges (wireframe) or a fan of triangles.
+    auto emit = [&](const uint32_t* polygon, int corners, uint32_t flat, std::vector<TQueued>& out) {
+        if (quality.wireframe) {
+            for (int k = 0; k < corners; ++k)
+                out.push_back({{polygon[k], polygon[(k + 1) % corners], 0}, unlit});
+            return;
+        }
+        for (int k = 1; k + 1 < corners; ++k) out.push_back({{polygon[0], polygon[k], polygon[k + 1]}, flat});
+    };
+    // Triangle t when wholly in front of the near plane (plain arithmetic, safe on any thread):
+    // kSkipped, kQueued (its items in `out`: three edges or one triangle), or kToCut when the
+    // near plane cuts it, which asks the camera again (the drawing thread's `cut`).
+    enum : uint8_t { kSkipped, kQueued, kToCut };
+    auto plain = [&](size_t t, std::vector<TQueued>& out) -> uint8_t {
         const uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1], i2 = mesh.indices[3 * t + 2];
         const int inFront = fInFront[i0] + fInFront[i1] + fInFront[i2];
-        const bool anyBehind = fVertices[i0].depth <= kNearPlane || fVertices[i1].depth <= kNearPlane ||
-                               fVertices[i2].depth <= kNearPlane;
-        if (inFront == 0 && anyBehind && fVertices[i0].depth <= kNearPlane && fVertices[i1].depth <= kNearPlane &&
-            fVertices[i2].depth <= kNearPlane)
-            continue; // wholly behind the near plane
-        uint32_t flat = unlit;
-        if (!quality.smooth && !quality.wireframe) {
-            const Vector3 centre = Scale(Add(Add(fVertices[i0].world, fVertices[i1].world), fVertices[i2].world), 1.0f / 3);
-            Vector3 normal = Unit(toObject.TransformTransposed(mesh.facetNormals[t]));
-            if (Dot(normal, Sub(fEye, centre)) < 0) normal = Scale(normal, -1); // both sides lit
-            Rgb sum = fAmbient;
-            for (const TSampledLight& light : fSampled) {
-                const float cosine = Dot(normal, light.towards);
-                if (cosine > 0) sum = sum + light.colour * cosine;
-            }
-            flat = PackedOf(colour * sum);
-        }
-        // The polygon in front of the near plane (the triangle, or the triangle cut by the plane).
-        TScreenVertex polygon[4];
+        const bool behind0 = fVertices[i0].depth <= kNearPlane, behind1 = fVertices[i1].depth <= kNearPlane,
+                   behind2 = fVertices[i2].depth <= kNearPlane;
+        const bool anyBehind = behind0 || behind1 || behind2;
+        if (inFront == 0 && behind0 && behind1 && behind2) return kSkipped; // wholly behind the near plane
+        if (inFront != 3) return anyBehind ? kToCut : kSkipped; // else: in front, yet not projected
+        const uint32_t polygon[3] = {uint32_t(base) + i0, uint32_t(base) + i1, uint32_t(base) + i2};
+        emit(polygon, 3, flatOf(t, i0, i1, i2), out);
+        return kQueued;
+    };
+    // The part of triangle t in front of the near plane, cut on the drawing thread.
+    auto cut = [&](size_t t) {
+        const uint32_t ids[3] = {mesh.indices[3 * t], mesh.indices[3 * t + 1], mesh.indices[3 * t + 2]};
+        const uint32_t flat = flatOf(t, ids[0], ids[1], ids[2]);
+        uint32_t polygon[4];
         int corners = 0;
-        if (inFront == 3) {
-            polygon[0] = fScreen[i0];
-            polygon[1] = fScreen[i1];
-            polygon[2] = fScreen[i2];
-            corners = 3;
-        } else {
-            if (!anyBehind) continue; // in front yet not projected by the camera
-            const uint32_t ids[3] = {i0, i1, i2};
-            bool failed = false;
-            for (int k = 0; k < 3 && !failed; ++k) {
-                const TClipVertex& a = fVertices[ids[k]];
-                const TClipVertex& b = fVertices[ids[(k + 1) % 3]];
-                const bool aIn = a.depth > kNearPlane, bIn = b.depth > kNearPlane;
-                if (aIn) {
-                    if (!fInFront[ids[k]]) failed = true;
-                    else polygon[corners++] = fScreen[ids[k]];
-                }
-                if (aIn != bIn && !failed) {
-                    // Cut from the edge's lower-numbered vertex, so that the neighbouring
-                    // triangle cuts the shared edge at the very same point.
-                    const bool forward = ids[k] < ids[(k + 1) % 3];
-                    const TClipVertex& p = forward ? a : b;
-                    const TClipVertex& q = forward ? b : a;
-                    const float s = (kNearPlane * 1.0001f - p.depth) / (q.depth - p.depth);
-                    TClipVertex cut{Lerp(p.world, q.world, s), Lerp(p.camera, q.camera, s), 0,
-                                    Lerp(p.colour, q.colour, s)};
-                    if (!project(cut, polygon[corners++])) failed = true;
+        const size_t cuts = fScreen.size();
+        bool failed = false;
+        for (int k = 0; k < 3 && !failed; ++k) {
+            const TClipVertex& a = fVertices[ids[k]];
+            const TClipVertex& b = fVertices[ids[(k + 1) % 3]];
+            const bool aIn = a.depth > kNearPlane, bIn = b.depth > kNearPlane;
+            if (aIn) {
+                if (!fInFront[ids[k]])
+                    failed = true;
+                else
+                    polygon[corners++] = uint32_t(base) + ids[k];
+            }
+            if (aIn != bIn && !failed) {
+                // Cut from the edge's lower-numbered vertex, so that the neighbouring triangle
+                // cuts the shared edge at the very same point.
+                const bool forward = ids[k] < ids[(k + 1) % 3];
+                const TClipVertex& p = forward ? a : b;
+                const TClipVertex& q = forward ? b : a;
+                const float s = (kNearPlane * 1.0001f - p.depth) / (q.depth - p.depth);
+                const TClipVertex point{Lerp(p.world, q.world, s), Lerp(p.camera, q.camera, s), 0,
+                                        Lerp(p.colour, q.colour, s)};
+                TScreenVertex projected;
+                if (!project(point, projected)) failed = true;
+                polygon[corners++] = uint32_t(fScreen.size());
+                fScreen.push_back(projected);
+            }
+        }
+        if (failed || corners < 3) {
+            fScreen.resize(cuts);
+            return;
+        }
+        emit(polygon, corners, flat, fQueue);
+    };
+
+    TRasterPool* pool = gRasterThreads.load() == 1 ? nullptr : &TRasterPool::Shared();
+    constexpr size_t kChunk = 2048;
+    if (!pool || pool->Threads() < 2 || triangles < 2 * kChunk) {
+        for (size_t t = 0; t < triangles; ++t) {
+            CountTriangle(index, count);
+            if (plain(t, fQueue) == kToCut) cut(t);
+        }
+    } else {
+        // The raster threads set the plain triangles up chunk by chunk; the drawing thread
+        // then takes them in order, cutting the others and asking the abort callback.
+        const size_t chunks = (triangles + kChunk - 1) / kChunk;
+        fStates.resize(triangles);
+        if (fChunks.size() < chunks) fChunks.resize(chunks);
+        for (size_t c = 0; c < chunks; ++c) {
+            fChunks[c].clear();
+            fChunks[c].reserve(3 * kChunk); // never grown on a raster thread
+        }
+        std::atomic<size_t> next{0};
+        auto setUp = [&] {
+            for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
+                for (size_t t = c * kChunk; t < std::min(triangles, (c + 1) * kChunk); ++t)
+                    fStates[t] = plain(t, fChunks[c]);
+        };
+        pool->Run([](void* job) { (*static_cast<decltype(setUp)*>(job))(); }, &setUp);
+        const size_t items = quality.wireframe ? 3 : 1;
+        for (size_t c = 0; c < chunks; ++c) {
+            const TQueued* made = fChunks[c].data();
+            const size_t first = c * kChunk, end = std::min(triangles, (c + 1) * kChunk);
+            if (std::find(&fStates[first], &fStates[end], uint8_t(kToCut)) == &fStates[end]) {
+                // Nothing to cut: the chunk's items as they are.
+                for (size_t t = first; t < end; ++t) CountTriangle(index, count);
+                fQueue.insert(fQueue.end(), fChunks[c].begin(), fChunks[c].end());
+                continue;
+            }
+            for (size_t t = first; t < end; ++t) {
+                CountTriangle(index, count);
+                if (fStates[t] == kQueued) {
+                    fQueue.insert(fQueue.end(), made, made + items);
+                    made += items;
+                } else if (fStates[t] == kToCut) {
+                    cut(t);
                 }
             }
-            if (failed || corners < 3) continue;
         }
-        if (quality.wireframe) {
-            for (int k = 0; k < corners; ++k) {
-                const TScreenVertex& a = polygon[k];
-                const TScreenVertex& b = polygon[(k + 1) % corners];
-                DrawLine(target, a.x, a.y, b.x, b.y, unlit, 1);
-            }
-            continue;
-        }
-        for (int k = 1; k + 1 < corners; ++k)
-            FillTriangle(target, polygon[0], polygon[k], polygon[k + 1], quality.smooth, flat, rows);
     }
+    if (fQueue.size() >= kQueueLimit) Flush(quality, target);
+}
+
+void TZBuffer::Flush(const TQuality& quality, const TTarget& target) {
+    // Drawn by the pool's threads in bands of rows; each thread owns its rows, so the picture
+    // is the single thread's. The host is not called meanwhile: every call it needs (lights,
+    // projection, the abort callback) was made while the triangles were set up.
+    TRasterWork work;
+    work.target = target;
+    work.vertices = fScreen.data();
+    work.queue = fQueue.data();
+    work.smooth = quality.smooth;
+    work.wireframe = quality.wireframe;
+    const int32_t rows = target.clipBottom - target.clipTop;
+    TRasterPool* pool = gRasterThreads.load() == 1 ? nullptr : &TRasterPool::Shared();
+    const int32_t threads = pool ? pool->Threads() : 1;
+    if (threads > 1 && rows >= 2 * kLeastBandRows && !fQueue.empty()) {
+        // A few bands per thread, so that threads that drew quiet bands take more.
+        work.bandRows = std::max(kLeastBandRows, (rows + 4 * threads - 1) / (4 * threads));
+        work.bandCount = (rows + work.bandRows - 1) / work.bandRows;
+        work.sliceCount = 4 * threads;
+        work.queued = fQueue.size();
+        const size_t lists = size_t(work.sliceCount) * size_t(work.bandCount);
+        if (fBands.size() < lists) fBands.resize(lists);
+        work.lists = fBands.data();
+        pool->Run(&TRasterWork::SortSlices, &work);
+        if (!work.outOfMemory.load())
+            pool->Run(&TRasterWork::DrawBands, &work);
+        else
+            for (const TQueued& item : fQueue) work.Draw(item, target);
+    } else {
+        for (const TQueued& item : fQueue) work.Draw(item, target);
+    }
+    fQueue.clear();
+    fScreen.clear();
 }
 
 void TZBuffer::Render(const std::vector<TKeptInstance>& instances, const Rect16& area, const TQuality& quality,
@@ -899,7 +1086,10 @@ void TZBuffer::Render(const std::vector<TKeptInstance>& instances, const Rect16&
         target = TTarget{fLowColour.data(), fLowDepth.data(), bx1 - bx0, bx0, by0, bx0, by0, bx1, by1};
     }
     const int32_t count = int32_t(instances.size());
+    fQueue.clear(); // what a stopped draw left
+    fScreen.clear();
     for (int32_t i = 0; i < count; ++i) DrawInstance(instances[size_t(i)], quality, target, toCamera, step, i, count);
+    Flush(quality, target);
     if (step > 1) {
         // Each sample that met an object fills its block; elsewhere the background and the
         // overlay lines stay.
@@ -1024,3 +1214,10 @@ MODULE_EXPORT void DllInitVTCom(IUnknown* host) {
     if (zbuffer::gShading) zbuffer::gShading->Release();
 }
 MODULE_EXPORT void DllInitVTComWin(void*, void*) {}
+
+/// How many threads share the pixel work of the draws that start from now on: 1 the drawing
+/// thread alone, any other count every raster thread of the module (the default). The picture is
+/// the same either way; tests compare the two.
+MODULE_EXPORT void ZBufferSetRasterThreads(int32_t count) {
+    zbuffer::gRasterThreads.store(count == 1 ? 1 : 0);
+}
