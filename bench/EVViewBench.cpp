@@ -1,7 +1,8 @@
 // bench/EVViewBench.cpp: a drag step of the interactive 3D view (`EVView::TrackObjectDrag` phase
 // 1, the 60-tick limit) with the z-buffer renderer 'zbuf' of the "ZBuffer" module, on a scene of
-// 1000 cubes (10 x 10 x 10) seen at 800 x 600 in the preview mode 3 (one lit colour per facet),
-// one cube selected. Measured: the step as the view makes it, which renders only where the
+// 1000 cubes (10 x 10 x 10) seen through a 40-degree lens at 800 x 600 (the camera's film frame
+// zoomed to the view's width) in the preview mode 3 (one lit colour per facet), one cube
+// selected. Measured: the step as the view makes it, which renders only where the
 // selected cube was and is (its screen box), against the same step over the whole frame (what a
 // module that gives no selection regions gets). The counter gives the pixels rendered per step.
 #include "app/TShellWindow.h"
@@ -62,9 +63,7 @@ public:
                     if (x == 5 && y == 5 && z == 5) selected = instance;
                 }
         raytracer_test::AddPointLight(*fScene, {40, -60, 50}, {1, 1, 1});
-        // A long lens, so that the grid fills the page at the view's scale of 1 (a film unit a
-        // pixel).
-        fCamera = raytracer_test::AddCamera(*fScene, {185, -290, 165}, {0, 0, 0}, 0.25f, kWidth, kHeight);
+        fCamera = raytracer_test::AddCamera(*fScene, {29, -45.5f, 26}, {0, 0, 0}, 40, kWidth, kHeight);
         fWindow = std::make_unique<TShellWindow>();
         fWindow->SetFrame(Rect32{0, 0, kHeight + 40, kWidth + 40}, false, false);
         fWindow->PostCreate(nullptr);
@@ -73,7 +72,14 @@ public:
         fView->InitView(nullptr, fWindow.get(), {0, 0}, {kHeight, kWidth}, kSizeKeepCurrent,
                         kSizeKeepCurrent);
         fView->DoPostCreate(nullptr);
-        fView->SetPageSize(float(kWidth), float(kHeight));
+        // The page is the camera's film frame, zoomed so that it fills the view.
+        BBox2 film;
+        TOutputFormat format;
+        format.width = float(kWidth);
+        format.height = float(kHeight);
+        fCamera->GetFrameRect(film, &format);
+        fView->SetPageSize(film.maximum.x - film.minimum.x, film.maximum.y - film.minimum.y);
+        fView->ScaleBy(float(kWidth) / fView->GetPageWidth());
         fModule.SetView(fView);
         fView->SetModule(&fModule);
         fView->SetScene(fScene->GetTreeRoot());
@@ -84,7 +90,7 @@ public:
         fModule.fSelection.Select(selected, false, false, false);
         fModule.fBox = ScreenBox(selected);
         // A first whole update makes the tessellations that later steps keep.
-        fView->UpdateArea(fView->GetFrame(), 60000);
+        fView->UpdateArea(fView->GetExtent(), 60000);
     }
 
     bool Ready() const { return fView != nullptr; }
@@ -106,7 +112,8 @@ private:
                             centre.z + ((corner & 4) ? 1.0f : -1.0f)};
             Vector2 uv;
             projector.XYZToUV(p, uv, nullptr);
-            const float h = kWidth / 2.0f + uv.x, v = kHeight / 2.0f - uv.y;
+            const float s = fView->GetScale();
+            const float h = fView->GetPageWidth() / 2 + s * uv.x, v = fView->GetPageHeight() / 2 - s * uv.y;
             left = std::min(left, h), right = std::max(right, h), top = std::min(top, v),
             bottom = std::max(bottom, v);
         }
@@ -141,7 +148,7 @@ void DragStep(benchmark::State& state, bool selectionBox) {
     bench.View().TrackObjectDrag(2, &bench.Module());
     Rect16 first{}, second{};
     bench.Module().GetSelectionRegions(first, second);
-    const Rect32 frame = bench.View().GetFrame();
+    const Rect32 frame = bench.View().GetExtent();
     const auto clipped = [&](const Rect16& r) {
         return double(std::max(0, std::min<int>(r.bottom, frame.bottom) - std::max<int>(r.top, frame.top))) *
                double(std::max(0, std::min<int>(r.right, frame.right) - std::max<int>(r.left, frame.left)));

@@ -316,7 +316,9 @@ void EVView::ComputeOrigin() {
     KView::ComputeOrigin();
     if (!GetWindow() || !fModule || !GetOwnerModule()) return;
     const Rect32 previous = fDrawnArea;
-    fDrawnArea = GetFrame();
+    // The view's own coordinates, where its page lies: the frame is in the superview's, which
+    // centres a page smaller than the window.
+    fDrawnArea = GetExtent();
     if (fDrawnArea == previous) {
         if (fImageComplete) DrawNow();
         return;
@@ -595,7 +597,7 @@ void EVView::RenderRegion(const Rect32& area, int32_t mode) {
 }
 
 void EVView::UpdateArea(const Rect32& requested, int32_t timeLimit) {
-    Rect32 area = Intersection(requested, GetFrame());
+    Rect32 area = Intersection(requested, GetExtent());
     if (fPreviewFlag || ViewModule::IsScenePlaying(fBranch, false)) {
         if (fRedrawThread && CoThreadExists(fRedrawThread)) {
             StopRedrawThread(false);
@@ -650,7 +652,7 @@ void EVView::TrackObjectDrag(int16_t phase, ViewModule* module) {
         break;
     case 1: {
         if (fBranch) fBranch->FreeCachedData();
-        const Rect32 frame = GetFrame();
+        const Rect32 frame = GetExtent();
         Rect32 area = frame;
         if (module) {
             const bool lightsMove = GetInteractivePreviewPrefs().fastLights != 0 && fLightDrag;
@@ -700,7 +702,7 @@ void EVView::RenderPixel(int16_t h, int16_t v) {
 }
 
 void EVView::DrawAreaNow(const Rect32& area) {
-    const Rect32 part = Intersection(area, GetFrame());
+    const Rect32 part = Intersection(area, GetExtent());
     if (IsEmpty(part)) return;
     HandleDraw(GetPort(), part);
 }
@@ -801,7 +803,7 @@ void EVView::Notify(int32_t notice, intptr_t data) {
             }
             if (fBranch) fBranch->FreeCachedData();
             if (!(flags & 1) && (flags & 0x10) && Focus(false, nullptr))
-                UpdateArea(GetFrame(), kTimeChangeLimit);
+                UpdateArea(GetExtent(), kTimeChangeLimit);
             if (flags & 0x20) {
                 TrackObjectDrag(0, nullptr);
             } else if (flags & 0x40) {

@@ -78,8 +78,9 @@ public:
     /// The page's rectangle centred in the superview when smaller (zoom members).
     Rect32 GetCurrentFrame() override;
     void CalcFrame(Rect32& frame) override;
-    /// The view origin; with a window and an owning module, prepares the renderer when the frame
-    /// changed (or draws at once when it did not and the image is complete).
+    /// The view origin; with a window and an owning module, prepares the renderer when the page's
+    /// rectangle in the view's own coordinates (the drawn area) changed (or draws at once when it
+    /// did not and the image is complete).
     void ComputeOrigin() override;
     /// The 16-pixel checkerboard until the image is complete; then the renderer's picture and
     /// the module's overlay. Failures are absorbed (1067 renders again later).
@@ -152,7 +153,7 @@ public:
     void TrackObjectDrag(int16_t phase, ViewModule* module);
     /// Renders one pixel in mode 6.
     void RenderPixel(int16_t h, int16_t v);
-    /// Draws the part of `area` inside the frame at once.
+    /// Draws the part of `area` inside the page at once.
     void DrawAreaNow(const Rect32& area);
     void InvalidateArea(const Rect32& area);
     /// Lets the overlay clients draw on the renderer's overlay target.

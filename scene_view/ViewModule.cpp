@@ -109,7 +109,7 @@ bool ViewModule::TrackCursor(Point32) {
 void ViewModule::MouseEnteredView(bool) {}
 
 void ViewModule::AddViewRegion(TSceneNode*, Rect32* region, const Rect32&) {
-    if (region && fView) *region = fView->GetFrame();
+    if (region && fView) *region = fView->GetExtent();
 }
 
 void ViewModule::DrawOverlay(const Rect32&, ILineDrawer*) {}
@@ -117,7 +117,7 @@ void ViewModule::DrawOverlay(const Rect32&, ILineDrawer*) {}
 void ViewModule::DrawOnPort(KPort*, const Rect32&) {}
 
 void ViewModule::GetSelectionRegions(Rect16& first, Rect16& second) {
-    const Rect32 frame = fView ? fView->GetFrame() : Rect32{};
+    const Rect32 frame = fView ? fView->GetExtent() : Rect32{};
     first = second = frame.ToRect16();
 }
 

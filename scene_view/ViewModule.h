@@ -58,13 +58,13 @@ public:
     virtual bool TrackCursor(Point32 point);
     /// Nothing here.
     virtual void MouseEnteredView(bool entered);
-    /// A given region becomes the view's frame rectangle.
+    /// A given region becomes the view's page rectangle (its own coordinates).
     virtual void AddViewRegion(TSceneNode* node, Rect32* region, const Rect32& area);
     /// The module's overlay on the view's feedback drawer; nothing here.
     virtual void DrawOverlay(const Rect32& area, ILineDrawer* drawer);
     /// Drawing of the module straight onto the view's port; nothing here.
     virtual void DrawOnPort(KPort* port, const Rect32& area);
-    /// The selection's two screen regions; the view's frame for both here.
+    /// The selection's two screen regions (view coordinates); the view's page for both here.
     virtual void GetSelectionRegions(Rect16& first, Rect16& second);
 
     // Non-virtual ---------------------------------------------------------------------------------
