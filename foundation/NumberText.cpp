@@ -140,12 +140,18 @@ float ReadFloatValue(TStream& stream) {
     // The characters of the number (a longer run is read whole and cut).
     char text[256];
     int32_t length = 0;
-    char c = stream.SkipBlanks();
-    bool atEnd = c == 0 && stream.IsAtEnd();
+    TStreamByteReader in(stream);
+    uint8_t next = 0;
+    bool atEnd = false;
+    // Blanks first, passed over as `TStream::SkipBlanks` passes them.
+    do {
+        atEnd = !in.Get(next);
+    } while (!atEnd && IsBlank(next));
+    char c = static_cast<char>(next);
+    atEnd = atEnd || (c == 0 && in.Stream().IsAtEnd());
     while (!atEnd && IsRealChar(c)) {
         if (length < 255) text[length++] = c;
-        uint8_t next;
-        atEnd = !GetByte(stream, next);
+        atEnd = !in.Get(next);
         c = static_cast<char>(next);
     }
     double value = TString255(text, length).ToFixed() / 65536.0;
@@ -153,12 +159,12 @@ float ReadFloatValue(TStream& stream) {
 
     // An exponent, or the character that ended the number goes back.
     if (c != 'e' && c != 'E') {
-        PushBack(stream, static_cast<uint8_t>(c));
+        in.PushBack(static_cast<uint8_t>(c));
         return static_cast<float>(value);
     }
     static constexpr int32_t kPowersOfTen[] = {7, 66, 655, 6554, 65536, 655360, 6553600, 65536000, 655360000};
     int32_t exponent = 0;
-    stream.ReadLong(exponent);
+    in.Stream().ReadLong(exponent);
     if (exponent < -4) return 0;
     if (exponent > 4) return value > 0 ? 32767.0f : -32767.0f;
     value = value * kPowersOfTen[exponent + 4] / 65536.0;

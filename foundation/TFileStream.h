@@ -119,6 +119,24 @@ public:
     /// Whether the stream reads a file named by a URL.
     bool IsURL() const;
 
+    /// The bytes of the loaded buffer that `Read` delivers next, for readers that scan them in
+    /// place; none when a read would have to load (or refuse) first.
+    void GetReadWindow(const uint8_t*& begin, const uint8_t*& end) const {
+        if (!IsBuffered() || !fLoaded || !(GetMode() & kStreamReadable) || fValid <= fBufferPos) {
+            begin = end = nullptr;
+            return;
+        }
+        begin = fBuffer + fBufferPos;
+        end = fBuffer + fValid;
+    }
+    /// Moves the position `count` bytes into the window answered last and leaves the state as
+    /// one-byte reads that delivered would: flags clear, last count 1.
+    void TakeWindowBytes(int32_t count) {
+        fBufferPos += count;
+        ClearState();
+        SetLastCount(1);
+    }
+
 protected:
     /// Opens nothing: mode 0, no file, no buffer.
     TFileStream();

@@ -53,6 +53,20 @@ public:
     /// The start address of the block.
     uint8_t* GetStart() const { return fStart; }
 
+    /// The bytes that `Read` delivers next, for readers that scan them in place (none once
+    /// detached).
+    void GetReadWindow(const uint8_t*& begin, const uint8_t*& end) const {
+        begin = IsDetached() ? nullptr : fCurrent;
+        end = IsDetached() ? nullptr : fStart + fLength;
+    }
+    /// Moves the position `count` bytes into the window answered last and leaves the state as
+    /// one-byte reads that delivered would: flags clear, last count 1.
+    void TakeWindowBytes(int32_t count) {
+        fCurrent += count;
+        ClearState();
+        SetLastCount(1);
+    }
+
 private:
     bool IsDetached() const { return fLength == -1; }
 

@@ -9,6 +9,7 @@
 #include "foundation/detail/TokenScanner.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace token_detail;
 
@@ -19,8 +20,9 @@ constexpr int32_t kHexLineBytes = 64;
 
 // Eight hex digits, other bytes passed over; a "$" before the eighth is pushed back.
 int64_t ScanHexValue(TStream& stream) {
+    TStreamByteReader in(stream);
     NoByteSink none;
-    return ScanHex32(stream, none);
+    return ScanHex32(in, none);
 }
 
 // One data byte, raw or as two hex digits; false (after raising) when the stream fails.
@@ -79,14 +81,16 @@ int32_t ReadHex32(TStream& stream) {
 }
 
 int32_t ReadBinaryBlockLength(TStream& stream) {
+    TStreamByteReader in(stream);
     uint8_t c;
     do {
-        if (!GetByte(stream, c)) {
+        if (!in.Get(c)) {
             FailEndOfStream();
             return -1;
         }
     } while (c != '$');
-    const int64_t count = ScanHexValue(stream);
+    NoByteSink none;
+    const int64_t count = ScanHex32(in, none);
     if (count == kHexEnd) {
         FailEndOfStream();
         return -1;
@@ -95,12 +99,12 @@ int32_t ReadBinaryBlockLength(TStream& stream) {
         Failure(-1, 0);
         return -1;
     }
-    if (!GetByte(stream, c)) { // the separator
+    if (!in.Get(c)) { // the separator
         FailEndOfStream();
         return -1;
     }
     // The data and the closing "$" must still be there.
-    if (count + 1 > BytesLeft(stream)) {
+    if (count + 1 > BytesLeft(in.Stream())) {
         FailEndOfStream();
         return -1;
     }
@@ -122,16 +126,18 @@ int32_t ReadHexWords(TStream& stream, int32_t count, uint32_t* values) {
 }
 
 void SkipToBinaryEnd(TStream& stream) {
+    TStreamByteReader in(stream);
     uint8_t c;
     do {
-        if (!GetByte(stream, c)) return FailEndOfStream();
+        if (!in.Get(c)) return FailEndOfStream();
     } while (c != '$');
 }
 
 uint8_t ReadHexDigit(TStream& stream) {
+    TStreamByteReader in(stream);
     for (;;) {
         uint8_t c;
-        if (!GetByte(stream, c)) {
+        if (!in.Get(c)) {
             FailEndOfStream();
             return 0;
         }
@@ -153,6 +159,13 @@ void FailIfDataPastEnd(TStream& stream, int64_t count, ByteForm form) {
 
 namespace {
 
+// `HexDigitValue` of every byte.
+constexpr auto kHexValues = [] {
+    std::array<int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) values[c] = static_cast<int8_t>(HexDigitValue(static_cast<uint8_t>(c)));
+    return values;
+}();
+
 // `ReadBytes` without the length check (done once by the caller).
 void ReadCheckedBytes(TStream& stream, int32_t count, uint8_t* bytes, ByteForm form) {
     if (form == ByteForm::Raw) {
@@ -172,11 +185,24 @@ void ReadCheckedBytes(TStream& stream, int32_t count, uint8_t* bytes, ByteForm f
             if (runLength <= 0) return FailEndOfStream();
         }
         const uint8_t c = run[next++];
-        if (c == '\r' || c == '\n') continue;
-        const int digit = HexDigitValue(c);
-        if (digit < 0) return FailBadToken();
-        uint8_t& byte = bytes[digits / 2];
-        byte = digits % 2 == 0 ? static_cast<uint8_t>(digit << 4) : static_cast<uint8_t>(byte | digit);
+        // A table, not comparisons: random digits would mispredict every other branch.
+        const int8_t digit = kHexValues[c];
+        if (digit < 0) {
+            if (c == '\r' || c == '\n') continue;
+            return FailBadToken();
+        }
+        if ((digits & 1) == 0 && next < runLength && digits + 1 < wanted) {
+            // Both digits of a byte at once, the usual case.
+            const int8_t low = kHexValues[run[next]];
+            if (low >= 0) {
+                bytes[digits >> 1] = static_cast<uint8_t>(digit << 4 | low);
+                ++next;
+                digits += 2;
+                continue;
+            }
+        }
+        uint8_t& byte = bytes[digits >> 1];
+        byte = (digits & 1) == 0 ? static_cast<uint8_t>(digit << 4) : static_cast<uint8_t>(byte | digit);
         ++digits;
     }
 }
@@ -196,11 +222,14 @@ void ReadHexDataToken(TStream& stream, int32_t count, uint8_t* bytes) {
     for (int32_t done = 0; done < count;) {
         if (done > 0 && ReadOSTypeToken(stream) != 'MORE') return FailBadToken();
         // The line's digits begin after the blank behind the key.
-        uint8_t c;
-        do {
-            if (!GetByte(stream, c)) return FailEndOfStream();
-        } while (IsBlank(c));
-        PushBack(stream, c);
+        {
+            TStreamByteReader in(stream);
+            uint8_t c;
+            do {
+                if (!in.Get(c)) return FailEndOfStream();
+            } while (IsBlank(c));
+            in.PushBack(c);
+        }
         const int32_t line = std::min(kHexLineBytes, count - done);
         ReadCheckedBytes(stream, line, bytes + done, ByteForm::Hex);
         done += line;

@@ -41,8 +41,8 @@ public:
     void PutBrace(uint8_t c) { Put(c); }
     // Bytes of a binary block are not part of the token.
     void PutBinary(uint8_t) {}
-    void PassBinaryData(TStream& stream, int64_t count) {
-        stream.Seek(static_cast<int32_t>(count), SeekMode::FromCurrent);
+    void PassBinaryData(TStreamByteReader& in, int64_t count) {
+        in.Stream().Seek(static_cast<int32_t>(count), SeekMode::FromCurrent);
     }
 
 private:
@@ -61,8 +61,9 @@ public:
     void PutBinary(uint8_t c) { Put(c); }
     // The copier writes braces itself, once it knows whether the block ends.
     void PutBrace(uint8_t) {}
-    void PassBinaryData(TStream& from, int64_t count) {
+    void PassBinaryData(TStreamByteReader& in, int64_t count) {
         Flush();
+        TStream& from = in.Stream();
         char chunk[4096];
         while (count > 0) {
             const auto want = static_cast<int32_t>(std::min<int64_t>(count, sizeof chunk));
@@ -87,7 +88,7 @@ private:
 };
 
 template <class Sink>
-TokenKind Scan(TStream& stream, Sink& sink, TokenKeep keep) {
+TokenKind Scan(TStreamByteReader& stream, Sink& sink, TokenKeep keep) {
     const bool keepMarks = keep == TokenKeep::Yes;
     uint8_t c;
     // 1. Blanks.
@@ -120,7 +121,7 @@ TokenKind Scan(TStream& stream, Sink& sink, TokenKeep keep) {
             if (count == kHexEnd) return TokenKind::End;
             if (count >= 0) {
                 // The data must be there (and the closing "$" behind it) before it is passed.
-                if (count + 1 > BytesLeft(stream)) return TokenKind::End;
+                if (count + 1 > BytesLeft(stream.Stream())) return TokenKind::End;
                 sink.PassBinaryData(stream, count + 1);
             }
             do {
@@ -215,9 +216,14 @@ int64_t BytesLeft(TStream& stream) {
 }
 
 TokenKind ScanToken(TStream& stream, char* buffer, TokenKeep keep) {
+    TStreamByteReader in(stream);
+    return ScanToken(in, buffer, keep);
+}
+
+TokenKind ScanToken(TStreamByteReader& in, char* buffer, TokenKeep keep) {
     BufferSink sink(buffer);
     buffer[0] = 0;
-    return Scan(stream, sink, keep);
+    return Scan(in, sink, keep);
 }
 
 } // namespace token_detail
@@ -275,19 +281,20 @@ void SkipTokenValue(TStream& stream) {
     // Braces are counted: whatever a skipped block holds, only real braces open and close it
     // (quoted strings, comments and binary blocks come back as tokens of their own kind).
     char buffer[kTokenCapacity + 1];
-    TokenKind kind = ScanToken(stream, buffer, TokenKeep::No);
+    TStreamByteReader in(stream);
+    TokenKind kind = ScanToken(in, buffer, TokenKeep::No);
     if (kind == TokenKind::End) {
         FailIfError(-1);
         return;
     }
     if (kind == TokenKind::CloseBrace) {
         // No value before the end of the block: leave the brace to the block's reader.
-        PushBack(stream, '}');
+        PushBack(in, '}');
         return;
     }
     if (kind != TokenKind::OpenBrace) return;
     for (int64_t depth = 1; depth > 0;) {
-        kind = ScanToken(stream, buffer, TokenKeep::No);
+        kind = ScanToken(in, buffer, TokenKeep::No);
         if (kind == TokenKind::End) {
             FailIfError(-1);
             return;
@@ -481,10 +488,11 @@ void WriteOSTypeToken(TStream& stream, OSType key, OSType code) {
 
 void CopyTokenBlock(TStream& from, TStream& to, bool writeClose) {
     CopySink sink(to);
+    TStreamByteReader in(from);
     for (int64_t depth = 1;;) {
         // Braces are written here, every other token (and the comments before a brace) by
         // the sink as it is scanned.
-        const TokenKind kind = Scan(from, sink, TokenKeep::Yes);
+        const TokenKind kind = Scan(in, sink, TokenKeep::Yes);
         switch (kind) {
         case TokenKind::End:
             FailIfError(-1);

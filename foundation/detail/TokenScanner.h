@@ -5,6 +5,7 @@
 
 #include "foundation/TStream.h"
 #include "foundation/TokenText.h"
+#include "foundation/detail/StreamByteReader.h"
 
 #include <cstdint>
 
@@ -45,12 +46,14 @@ int64_t BytesLeft(TStream& stream);
 
 /// `ReadNextToken` that also answers the kind of token read (`TokenKind::End` for -1).
 TokenKind ScanToken(TStream& stream, char* buffer, TokenKeep keep);
+/// The same through a byte reader that the caller keeps over several tokens.
+TokenKind ScanToken(TStreamByteReader& in, char* buffer, TokenKeep keep);
 
 constexpr int64_t kHexStopped = -1; ///< a "$" came before the eighth digit (pushed back)
 constexpr int64_t kHexEnd = -2;     ///< the stream ended inside the eight digits
 
 /// The value of an upper-case hex digit; -1 for any other byte.
-inline int HexDigitValue(uint8_t c) {
+constexpr int HexDigitValue(uint8_t c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
@@ -62,9 +65,9 @@ struct NoByteSink {
 };
 
 /// Eight hex digits, other bytes passed over; every byte read goes to `sink`; `kHexStopped` when a
-/// "$" comes first, `kHexEnd` at the end of the stream.
-template <class Sink>
-int64_t ScanHex32(TStream& stream, Sink& sink) {
+/// "$" comes first, `kHexEnd` at the end of the stream. `stream` is a stream or a byte reader.
+template <class Source, class Sink>
+int64_t ScanHex32(Source& stream, Sink& sink) {
     uint32_t value = 0;
     for (int digits = 0; digits < 8;) {
         uint8_t c;
