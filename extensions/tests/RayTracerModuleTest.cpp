@@ -460,10 +460,12 @@ TEST_F(RayTracerModule, FourAndEightThreadsRenderTheSpheresAsOneDoesByteForByte)
 }
 
 TEST_F(RayTracerModule, EightThreadsOnAFreshSceneRenderEachBenchSceneAsOneThreadDoes) {
-    // The bench's scenes, small. Eight threads render first, on a scene whose placements, boxes
-    // and shading summaries nothing has asked for yet: what the workers read is prepared before
-    // they start (a ThreadSanitizer build reports any worker that writes it).
-    constexpr int kWidth = 64, kHeight = 48;
+    // The bench's scenes, small: eight tiles of 64 x 64, one for each thread (without
+    // anti-aliasing, whose shared samples order the workers' shading). Eight threads render
+    // first, on a scene whose placements, boxes and shading summaries nothing has asked for yet:
+    // what the workers read is prepared before they start (a ThreadSanitizer build reports any
+    // worker that writes it).
+    constexpr int kWidth = 256, kHeight = 128;
     struct Case {
         const char* name;
         RayScene (*make)(int width, int height);
@@ -471,7 +473,7 @@ TEST_F(RayTracerModule, EightThreadsOnAFreshSceneRenderEachBenchSceneAsOneThread
     const Case kCases[] = {{"simple", &raytracer_test::SimpleScene},
                            {"spheres", &raytracer_test::SpheresScene},
                            {"mesh", &raytracer_test::MeshScene}};
-    HeldRenderer renderer(NewRayTracer(true));
+    HeldRenderer renderer(NewRayTracer(false));
     ASSERT_NE(nullptr, renderer);
     for (const Case& c : kCases) {
         RayScene s = c.make(kWidth, kHeight);

@@ -50,18 +50,19 @@ TEST(TPluginDataComponent, ComponentsMadeOnEightThreadsAtOnceTakeDistinctSerialN
     // As render workers make their threads' clones of a scene's components.
     Environment environment(AnimationEnvironment::Engine::None);
     constexpr int kThreads = 8, kEach = 50;
-    std::vector<std::vector<int32_t>> numbers(kThreads);
+    std::vector<std::vector<TPluginDataComponent*>> made(kThreads);
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
         workers.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) {
-                Held made(new TPluginDataComponent);
-                numbers[size_t(t)].push_back(made->GetSerialNumber());
-            }
+            for (int i = 0; i < kEach; ++i) made[size_t(t)].push_back(new TPluginDataComponent);
         });
     for (std::thread& worker : workers) worker.join();
     std::set<int32_t> distinct;
-    for (const std::vector<int32_t>& list : numbers) distinct.insert(list.begin(), list.end());
+    for (const std::vector<TPluginDataComponent*>& list : made)
+        for (TPluginDataComponent* component : list) {
+            distinct.insert(component->GetSerialNumber());
+            component->Release();
+        }
     EXPECT_EQ(size_t(kThreads * kEach), distinct.size());
 }
 
