@@ -26,6 +26,19 @@ void RefreshPlacements(TSceneNode* node) {
         RefreshPlacements(static_cast<TSceneNode*>(child));
 }
 
+/// The light's components refreshed from their animation, and its placement pushed.
+void PrepareLight(TLightNode* light) {
+    light->GetLightComponent();
+    light->GetGel();
+    light->GetShadowFeature();
+    light->PushTransform();
+}
+
+void PrepareCamera(TCameraNode* camera) {
+    camera->GetCameraComponent();
+    camera->PushTransform();
+}
+
 /// Once every placement is current (a light's global placement reads its ancestors' and a link
 /// its target's): pushed placements, boxes and shading summaries.
 void PrepareCaches(TSceneNode* node) {
@@ -45,8 +58,8 @@ void PrepareCaches(TSceneNode* node) {
         bounded->GetCachedBoundingBox(false);
         bounded->GetShadingSummary();
     }
-    if (auto* light = dynamic_cast<TLightNode*>(node)) light->PushTransform();
-    if (auto* camera = dynamic_cast<TCameraNode*>(node)) camera->PushTransform();
+    if (auto* light = dynamic_cast<TLightNode*>(node)) PrepareLight(light);
+    if (auto* camera = dynamic_cast<TCameraNode*>(node)) PrepareCamera(camera);
     for (TTreeItem* child = node->FirstChild(); child; child = child->NextSibling())
         PrepareCaches(static_cast<TSceneNode*>(child));
 }
@@ -57,5 +70,5 @@ void PrepareNodesForRenderWorkers(TSceneNode* root, TCameraNode* camera) {
     if (root) RefreshPlacements(root);
     if (camera) RefreshPlacement(camera);
     if (root) PrepareCaches(root);
-    if (camera) camera->PushTransform();
+    if (camera) PrepareCamera(camera);
 }

@@ -82,17 +82,17 @@ void TLightNode::SetShadowFeature(TPluginDataComponent* feature) {
 }
 
 TLightComponent* TLightNode::GetLightComponent() {
-    if (fLight && IsAnimated(LightParams::light)) fLight->ParametersChanged();
+    if (fLight && RefreshesFromAnimation(LightParams::light)) fLight->ParametersChanged();
     return dynamic_cast<TLightComponent*>(fLight);
 }
 
 TGelComponent* TLightNode::GetGel() {
-    if (fGel && IsAnimated(LightParams::gel)) fGel->ParametersChanged();
+    if (fGel && RefreshesFromAnimation(LightParams::gel)) fGel->ParametersChanged();
     return dynamic_cast<TGelComponent*>(fGel);
 }
 
 TPluginDataComponent* TLightNode::GetShadowFeature() {
-    if (fShadow && IsAnimated(LightParams::shadow)) fShadow->ParametersChanged();
+    if (fShadow && RefreshesFromAnimation(LightParams::shadow)) fShadow->ParametersChanged();
     return fShadow;
 }
 
