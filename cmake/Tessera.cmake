@@ -65,6 +65,22 @@ if(TESSERA_SANITIZE)
   add_compile_options(${TESSERA_SANITIZER_FLAGS})
   add_link_options(-fsanitize=address,undefined)
 endif()
+# ThreadSanitizer: clang++ links the run-time's C++ part whole, and with it the run-time's own global
+# operator new and delete, which clash with ours. Programs are linked through the C driver and the
+# C++ library named explicitly: the run-time comes without that part, and objects still come
+# zero-filled from our allocator (TESSERA_MALLOC_BLOCKS hands its blocks to malloc, which the
+# run-time intercepts, so it sees every allocation). Extension modules leave the run-time's
+# symbols to the program that loads them.
+if(TESSERA_SANITIZE_THREAD)
+  if(TESSERA_SANITIZE)
+    message(FATAL_ERROR "TESSERA_SANITIZE and TESSERA_SANITIZE_THREAD exclude each other")
+  endif()
+  set(TESSERA_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${TESSERA_SANITIZER_FLAGS})
+  add_link_options(-fsanitize=thread)
+  set(CMAKE_CXX_LINK_EXECUTABLE
+      "${CMAKE_C_COMPILER} <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES> -lstdc++ -lm")
+endif()
 if(TESSERA_MALLOC_BLOCKS)
   add_compile_definitions(TESSERA_MALLOC_BLOCKS=1)
 endif()
@@ -225,7 +241,7 @@ endfunction()
 
 function(tessera_link_no_program target)
   target_link_libraries(${target} PRIVATE interfaces)
-  if(NOT TESSERA_SANITIZE)
+  if(NOT TESSERA_SANITIZE AND NOT TESSERA_SANITIZE_THREAD)
     target_link_options(${target} PRIVATE LINKER:-z,defs)
   endif()
 endfunction()

@@ -20,9 +20,20 @@
 #endif
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define TESSERA_TSAN_FIBERS 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TESSERA_TSAN_FIBERS 1
+#endif
+#endif
+
 #if TESSERA_ASAN_FIBERS
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#endif
+#if TESSERA_TSAN_FIBERS
+#include <sanitizer/tsan_interface.h>
 #endif
 
 namespace {
@@ -88,6 +99,12 @@ void SwitchCoThread(TCoThread* from, TCoThread* to, bool ending) {
 #else
     (void)ending;
 #endif
+#if TESSERA_TSAN_FIBERS
+    // The stack that has none of its own is the operating-system thread's, whose fiber is known
+    // once it runs. A switch orders what one thread did before what the next does.
+    if (!from->fTsanFiber) from->fTsanFiber = __tsan_get_current_fiber();
+    if (to->fTsanFiber) __tsan_switch_to_fiber(to->fTsanFiber, 0);
+#endif
     swapcontext(&from->fRegisters, &to->fRegisters);
 #if TESSERA_ASAN_FIBERS
     const void* bottom = nullptr;
@@ -118,6 +135,12 @@ TCoThread::TCoThread(const char* name, void* stack, size_t stackSize) : fId(gNex
     }
     // Stack null: the running stack, whose bounds the first switch away from it reports.
     fStackBottom = fStack;
+#if TESSERA_TSAN_FIBERS
+    if (fStack) {
+        fTsanFiber = __tsan_create_fiber(0);
+        __tsan_set_fiber_name(fTsanFiber, fName);
+    }
+#endif
     fStackExtent = fStackSize;
 }
 
@@ -127,6 +150,9 @@ TCoThread::~TCoThread() {
     // back to its owner clean. A thread that never ran left nothing (and a stack it was refused
     // may be in use by another thread).
     if (fStack && fLastSwitch != kNever) ASAN_UNPOISON_MEMORY_REGION(fStack, fStackSize);
+#endif
+#if TESSERA_TSAN_FIBERS
+    if (fStack && fTsanFiber) __tsan_destroy_fiber(fTsanFiber);
 #endif
     if (fOwnsStack) FreeBlock(fStack);
 }

@@ -149,6 +149,7 @@ private:
     void* fFakeStack = nullptr;
     const void* fStackBottom = nullptr;
     size_t fStackExtent = 0;
+    void* fTsanFiber = nullptr; // ThreadSanitizer's context of the stack (its builds only)
     uint32_t fLastSwitch = kNever;
     uint32_t fRunTicks = 0, fWaitTicks = 0;
     uint32_t fSampledRun = 0, fSampledWait = 0;

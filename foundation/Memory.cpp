@@ -131,10 +131,14 @@ struct TPoolDirectory {
 constinit TPoolDirectory gDirectory;
 
 // Module State
+// Every system allocation reads the handler: readers take no lock (a lock taken by every
+// allocation orders all threads one after another, and hides their races from the thread
+// checker). Changes are made under the lock, the version odd while they are made.
 struct THandlerState {
     TSpinLock lock;
-    LowMemoryHandler handler = nullptr;
-    void* context = nullptr;
+    std::atomic<uint32_t> version{0};
+    std::atomic<LowMemoryHandler> handler{nullptr};
+    std::atomic<void*> context{nullptr};
 };
 constinit THandlerState gHandler;
 constinit std::atomic<bool> gDebugMode{false};
@@ -576,10 +580,11 @@ inline void* AllocBlockOr(size_t count, OnFailure onFailure) {
 void* SystemAllocate(size_t count, OnFailure onFailure) {
     LowMemoryHandler handler;
     void* context;
-    {
-        TLockHold hold(gHandler.lock);
-        handler = gHandler.handler;
-        context = gHandler.context;
+    for (;;) {
+        const uint32_t version = gHandler.version.load();
+        handler = gHandler.handler.load();
+        context = gHandler.context.load();
+        if ((version & 1) == 0 && gHandler.version.load() == version) break;
     }
     void* block = nullptr;
     if (!handler || tHandlerSuppressed) {
@@ -780,8 +785,11 @@ void FreeGlobalHandle(void* block) {
 
 void SetLowMemoryHandler(LowMemoryHandler handler, void* context) {
     TLockHold hold(gHandler.lock);
-    gHandler.handler = handler;
-    gHandler.context = context;
+    const uint32_t version = gHandler.version.load();
+    gHandler.version.store(version + 1);
+    gHandler.handler.store(handler);
+    gHandler.context.store(context);
+    gHandler.version.store(version + 2);
 }
 
 TNoLowMemoryHandlerScope::TNoLowMemoryHandlerScope() : fSaved(tHandlerSuppressed) {

@@ -20,6 +20,7 @@
 #include "rendering/TRenderThreadPool.h"
 #include "rendering/TRendererComponent.h"
 #include "rendering/TTileDispatcher.h"
+#include "scene/RenderPreparation.h"
 #include "scene/TBoundedNode.h"
 #include "scene/TCameraNode.h"
 #include "scene/TScene.h"
@@ -193,27 +194,10 @@ void TRenderSession::GetFilmMapping(Vector2& origin, float& scale) const {
                      fFilmFrame.maximum.y / filmHeight * h - fRegionOrigin.v};
 }
 
-namespace {
-
-/// Brings the lazily computed data that shading reads (bounding boxes, shading summaries, the
-/// shading handed down from groups) up to date for `node` and everything below it.
-void PrepareNodeCaches(TSceneNode* node) {
-    const int32_t kind = node->GetKind();
-    if (kind == kGroupNodeKind || kind == kObjectNodeKind) {
-        auto* bounded = static_cast<TBoundedNode*>(node);
-        bounded->GetCachedBoundingBox(false);
-        bounded->GetShadingSummary();
-    }
-    for (TTreeItem* child = node->FirstChild(); child; child = child->NextSibling())
-        PrepareNodeCaches(static_cast<TSceneNode*>(child));
-}
-
-} // namespace
-
 void TRenderSession::PrepareObjects() {
-    // The workers shade through the nodes' cached boxes and summaries, which a node computes
-    // when first asked: computed here, on the render process, the workers only read them.
-    if (fRenderRoot) PrepareNodeCaches(fRenderRoot);
+    // The workers shade through the nodes' placements, cached boxes and summaries, which a node
+    // computes when first asked: computed here, on the render process, the workers only read them.
+    PrepareNodesForRenderWorkers(fRenderRoot, fRenderCamera);
     // FIXME: every object node of the render tree that has an extension interface has its
     // components prepared for the render here once the object components offer that call.
 }

@@ -105,6 +105,10 @@ bool TAnimatableComponent::IsAnimated(int16_t index) {
     return fAnimation && fAnimation->IsAnimated(index);
 }
 
+bool TAnimatableComponent::RefreshesFromAnimation(int16_t index) {
+    return IsMainOSThread() && IsAnimated(index);
+}
+
 int16_t TAnimatableComponent::DeclareValue(void* address, const char* name, OSType key, OSType type) {
     return fAnimation ? fAnimation->DeclareValue(address, name, key, type) : 0;
 }

@@ -157,6 +157,10 @@ public:
     /// first, then `BeginParameterGroup`, then declare in their fixed order.
     virtual void DeclareParameters();
 
+    /// Whether the parameter at `index` is animated and the caches drawn from it are refreshed
+    /// here: on the program's thread only. A render's workers read what the frame's preparation
+    /// refreshed (`PrepareNodesForRenderWorkers`), at the one time the frame is rendered at.
+    bool RefreshesFromAnimation(int16_t index);
     /// Turns animation on (a new 'anim' 'ver1' when animation is available, the parameters
     /// declared once, the declared sub-components turned on too) or off (released).
     void EnableAnimation(bool on);

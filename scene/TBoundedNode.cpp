@@ -37,7 +37,7 @@ void* TBoundedNode::GetShading(bool) {
 }
 
 TAnimatableComponent* TBoundedNode::GetShading() {
-    if (IsAnimated(gShadingElementParameter)) InvalidateShading();
+    if (RefreshesFromAnimation(gShadingElementParameter)) InvalidateShading();
     return fShadingElement;
 }
 

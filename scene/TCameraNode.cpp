@@ -193,7 +193,7 @@ void TCameraNode::DeclareParameters() {
 // Camera component ------------------------------------------------------------------------------
 
 TCameraComponent* TCameraNode::GetCameraComponent() {
-    if (fCamera && IsAnimated(gCameraParameterIndex)) fCamera->ParametersChanged();
+    if (fCamera && RefreshesFromAnimation(gCameraParameterIndex)) fCamera->ParametersChanged();
     return fCamera;
 }
 

@@ -4,6 +4,7 @@
 #include "components/TComponentRegistry.h"
 #include "foundation/Failure.h"
 #include "foundation/TStream.h"
+#include "foundation/Threads.h"
 #include "foundation/TokenText.h"
 #include "interfaces/NativeWrappers.h"
 #include "scene/FeatureComponents.h"
@@ -13,6 +14,8 @@
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TTransform.h"
+
+#include <atomic>
 
 int16_t TLightNodeParameters::light = 0;
 int16_t TLightNodeParameters::gel = 0;
@@ -36,7 +39,7 @@ TPluginDataComponent* ReadFirstLightFamilyComponent(TStream& stream, OSType fami
 
 } // namespace
 
-TLightNode::TLightNode() {
+TLightNode::TLightNode() : fPushLock(NewCriticalSection()) {
     // FIXME: the light icon (5002, three variants) is loaded into the icon cache once the icon
     // cache exists.
     if (TPluginDataComponent* shadow = NewPreferredFeature('shdF')) {
@@ -50,6 +53,7 @@ TLightNode::~TLightNode() {
     if (fGel) fGel->Release();
     if (fShadow) fShadow->Release();
     DeleteNativeWrapper(fLightInterface);
+    DisposeCriticalSection(fPushLock);
 }
 
 // Components ----------------------------------------------------------------------------------
@@ -63,7 +67,7 @@ void TLightNode::SetLightType(OSType type) {
 
 void TLightNode::SetLightComponent(TPluginDataComponent* light) {
     SetSubComponent(this, &fLight, LightParams::light, light);
-    fTransformPushed = 0;
+    ForgetPushedTransform();
     RefreshIcon();
 }
 
@@ -78,17 +82,17 @@ void TLightNode::SetShadowFeature(TPluginDataComponent* feature) {
 }
 
 TLightComponent* TLightNode::GetLightComponent() {
-    if (fLight && IsAnimated(LightParams::light)) fLight->ParametersChanged();
+    if (fLight && RefreshesFromAnimation(LightParams::light)) fLight->ParametersChanged();
     return dynamic_cast<TLightComponent*>(fLight);
 }
 
 TGelComponent* TLightNode::GetGel() {
-    if (fGel && IsAnimated(LightParams::gel)) fGel->ParametersChanged();
+    if (fGel && RefreshesFromAnimation(LightParams::gel)) fGel->ParametersChanged();
     return dynamic_cast<TGelComponent*>(fGel);
 }
 
 TPluginDataComponent* TLightNode::GetShadowFeature() {
-    if (fShadow && IsAnimated(LightParams::shadow)) fShadow->ParametersChanged();
+    if (fShadow && RefreshesFromAnimation(LightParams::shadow)) fShadow->ParametersChanged();
     return fShadow;
 }
 
@@ -133,6 +137,12 @@ void TLightNode::RefreshIcon() {
 }
 
 void TLightNode::PushTransform() {
+    // A render prepares it before its workers start; when it did not, the first worker to ask
+    // pushes it while the others wait.
+    std::atomic_ref<uint8_t> pushed(fTransformPushed);
+    if (pushed.load(std::memory_order_acquire)) return;
+    TLockGuard guard(fPushLock);
+    if (pushed.load(std::memory_order_relaxed)) return;
     if (ILightMain* light = LightInterface()) {
         TTransform global;
         GetGlobalTransform(global);
@@ -141,12 +151,21 @@ void TLightNode::PushTransform() {
         record.translation = global.GetTranslation();
         light->SetTransform(&record);
     }
-    fTransformPushed = 1;
+    pushed.store(1, std::memory_order_release);
+}
+
+bool TLightNode::IsTransformPushed() const {
+    return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(fTransformPushed)).load(std::memory_order_acquire) !=
+           0;
+}
+
+void TLightNode::ForgetPushedTransform() {
+    std::atomic_ref<uint8_t>(fTransformPushed).store(0, std::memory_order_release);
 }
 
 bool TLightNode::Illuminate(Vector3 point, Vector3& direction, float& distance, Vector3 normal, float& facing,
                             TColor& colour, int32_t flags, TLightCacheRecord* cache) {
-    if (!fTransformPushed) PushTransform();
+    PushTransform();
     bool on;
     ILightMain* light;
     TGelComponent* gel;
@@ -190,7 +209,7 @@ bool TLightNode::Illuminate(Vector3 point, Vector3& direction, float& distance, 
 }
 
 bool TLightNode::GetDirection(Vector3 point, Vector3& direction, float& distance) {
-    if (!fTransformPushed) PushTransform();
+    PushTransform();
     ILightMain* light = LightInterface();
     return light && light->GetDirection(&point, &direction, &distance) != 0;
 }
@@ -205,7 +224,7 @@ void TLightNode::ShadowEffect(float& value, int32_t flags) {
 }
 
 void TLightNode::ForEachShadowBuffer(ShadowBufferFunction function, void* data) {
-    if (!fTransformPushed) PushTransform();
+    PushTransform();
     if (ILightMain* light = LightInterface()) light->ForEachShadowBuffer(function, data);
 }
 
@@ -235,7 +254,7 @@ void TLightNode::CopyFrom(int16_t mode, TSceneNode* target) {
     cloneInto(light->fLight, fLight, LightParams::light);
     light->fOnly = fOnly;
     light->fLightType = fLightType;
-    light->fTransformPushed = 0;
+    light->ForgetPushedTransform();
     light->RefreshIcon();
 }
 
@@ -252,7 +271,7 @@ bool TLightNode::IsNameAvailable(const TString& name) {
 
 void TLightNode::InvalidateTransform() {
     TOwnPrimitiveNode::InvalidateTransform();
-    fTransformPushed = 0;
+    ForgetPushedTransform();
 }
 
 void TLightNode::SetScene(TScene* scene) {
@@ -294,7 +313,7 @@ bool TLightNode::ReadToken(OSType key, TStream& stream) {
     case kLightFamily:
         ReplaceSlot(fLight, ReadFirstLightFamilyComponent(stream, kLightFamily), LightParams::light);
         if (fLight) fLightType = fLight->GetType();
-        fTransformPushed = 0;
+        ForgetPushedTransform();
         RefreshIcon();
         return true;
     case kGelFamily:
@@ -350,7 +369,7 @@ void TLightNode::ReadOldLightBlock(OSType type, TStream& stream) {
     TOldLightReader reader(*this);
     reader.ReadBlock(stream);
     fLight->ParametersChanged();
-    fTransformPushed = 0;
+    ForgetPushedTransform();
     RefreshIcon();
 }
 

@@ -28,6 +28,8 @@ struct TLightCacheRecord {
 /// answers.
 constexpr IID IID_LightNode = {0x5DACCFF1, 0x7EDC, 0x11D0, {0xBF, 0x67, 0x00, 0xA0, 0xC9, 0x0A, 0x7C, 0x0B}};
 
+class TCriticalSection;
+
 class TLightNode final : public TOwnPrimitiveNode {
 public:
     /// No light, no gel, no shadow feature.
@@ -62,9 +64,10 @@ public:
     /// 'noth' outside a scene (or while the scene is read); else the plug-in's icon type, or
     /// 'bulb' when it names none.
     OSType GetIconType();
-    /// Hands the light's plug-in object the node's global rotation and translation.
+    /// Hands the light's plug-in object the node's global rotation and translation, once until
+    /// the placement or the light changes; safe on several threads at once.
     void PushTransform();
-    bool IsTransformPushed() const { return fTransformPushed != 0; }
+    bool IsTransformPushed() const;
     /// The light's contribution at `point` into `colour`; true when the point is lit. With a
     /// cache record, `direction` and `distance` are computed here (towards the light) and a
     /// surface whose `normal` faces away (direction . normal <= 0, into `facing`) is not lit;
@@ -134,9 +137,12 @@ private:
     void RefreshIcon();
     void ReadOldLightBlock(OSType type, TStream& stream);
     void WriteOldLightBlock(TStream& stream);
+    /// The next use pushes the placement again.
+    void ForgetPushedTransform();
 
     uint8_t fOnly = 0;
-    uint8_t fTransformPushed = 0;
+    uint8_t fTransformPushed = 0; // atomic: read by render workers
+    TCriticalSection* fPushLock = nullptr;
     OSType fLightType = 0;
     TPluginDataComponent* fLight = nullptr;
     TPluginDataComponent* fGel = nullptr;

@@ -298,7 +298,7 @@ void TMaster::InstallShading(TShadingElement* shading) {
 }
 
 TShadingElement* TMaster::GetShading() {
-    if (fShading && IsAnimated(gShadingParameterIndex)) InvalidateInstanceShading();
+    if (fShading && RefreshesFromAnimation(gShadingParameterIndex)) InvalidateInstanceShading();
     return fShading;
 }
 

@@ -591,12 +591,12 @@ void TObjectNode::SetURL(const TString& url) {
 }
 
 TPluginDataComponent* TObjectNode::GetReflectionFeature() {
-    if (fReflection && IsAnimated(TObjectNodeParameters::reflection)) InvalidateShading();
+    if (fReflection && RefreshesFromAnimation(TObjectNodeParameters::reflection)) InvalidateShading();
     return fReflection;
 }
 
 TPluginDataComponent* TObjectNode::GetRefractionFeature() {
-    if (fRefraction && IsAnimated(TObjectNodeParameters::refraction)) InvalidateShading();
+    if (fRefraction && RefreshesFromAnimation(TObjectNodeParameters::refraction)) InvalidateShading();
     return fRefraction;
 }
 

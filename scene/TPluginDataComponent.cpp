@@ -15,11 +15,13 @@
 #include "scene/TLightComponent.h"
 #include "scene/TLinkComponent.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
 
-int32_t gNextSerialNumber = 0;
+// Render workers clone components for their threads.
+std::atomic<int32_t> gNextSerialNumber = 0;
 
 constexpr int16_t kFeatureNamesList = 5407;
 
@@ -118,7 +120,8 @@ struct AnimatableCounter {
 
 // TPluginDataComponent ------------------------------------------------------------------------
 
-TPluginDataComponent::TPluginDataComponent() : fSerialNumber(gNextSerialNumber++) {}
+TPluginDataComponent::TPluginDataComponent()
+    : fSerialNumber(gNextSerialNumber.fetch_add(1, std::memory_order_relaxed)) {}
 
 TPluginDataComponent::~TPluginDataComponent() {
     DeleteNativeWrapper(fExtensionInterface);

@@ -270,7 +270,7 @@ void TSceneNode::TellTransformAnimated() {
 // Components ----------------------------------------------------------------------------------
 
 TTransform* TSceneNode::GetLocalTransform() {
-    if (IsAnimated(NodeParams::transform)) {
+    if (RefreshesFromAnimation(NodeParams::transform)) {
         InvalidateTransform();
         Changed(ChangeMessage::kAnimatedValueUpdated);
     }
@@ -282,7 +282,7 @@ void TSceneNode::AssignLocalTransform(const TTransform& transform) {
 }
 
 TLinkComponent* TSceneNode::GetLink() {
-    if (fLink && IsAnimated(NodeParams::link)) {
+    if (fLink && RefreshesFromAnimation(NodeParams::link)) {
         InvalidateTransform();
         Changed(ChangeMessage::kAnimatedValueUpdated);
     }
@@ -290,7 +290,7 @@ TLinkComponent* TSceneNode::GetLink() {
 }
 
 TDeformerComponent* TSceneNode::GetDeformer() {
-    if (fDeformer && IsAnimated(NodeParams::deformer)) {
+    if (fDeformer && RefreshesFromAnimation(NodeParams::deformer)) {
         FreeCachedData();
         InvalidateTransform();
         Changed(ChangeMessage::kAnimatedValueUpdated);

@@ -256,8 +256,11 @@ TEST_F(PlatformDlogViewTest, LoadingASecondTemplateDeletesTheFirstPanelAndTakesT
               fView->GetFrame().Size());
 
     fView->LoadPanel(kSphereTemplate);
-    // The stand-in may hand the freed handle to the new dialog: only another handle can show it.
-    if (Panel().GetDialogWindow() != first) EXPECT_FALSE(IsWindow(first)) << "the first panel's dialog went with it";
+    // The stand-in may hand the freed handle to the new dialog or to one of its controls: only a
+    // handle outside the new dialog can show it.
+    HWND second = Panel().GetDialogWindow();
+    if (second != first && !IsChild(second, first))
+        EXPECT_FALSE(IsWindow(first)) << "the first panel's dialog went with it";
     ASSERT_NE(nullptr, GetLiveDialogPanels());
     EXPECT_EQ(1, GetLiveDialogPanels()->Count()) << "one panel lives";
     RECT bounds{};

@@ -485,6 +485,36 @@ TEST_F(RayTracerModule, FourAndEightThreadsRenderTheSpheresAsOneDoesByteForByte)
     EXPECT_GT(counts.refracted, 0u);
 }
 
+TEST_F(RayTracerModule, EightThreadsOnAFreshSceneRenderEachBenchSceneAsOneThreadDoes) {
+    // The bench's scenes, small: eight tiles of 64 x 64, one for each thread (without
+    // anti-aliasing, whose shared samples order the workers' shading). Eight threads render
+    // first, on a scene whose placements, boxes and shading summaries nothing has asked for yet:
+    // what the workers read is prepared before they start (a ThreadSanitizer build reports any
+    // worker that writes it).
+    constexpr int kWidth = 256, kHeight = 128;
+    struct Case {
+        const char* name;
+        RayScene (*make)(int width, int height);
+    };
+    const Case kCases[] = {{"simple", &raytracer_test::SimpleScene},
+                           {"spheres", &raytracer_test::SpheresScene},
+                           {"mesh", &raytracer_test::MeshScene}};
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    for (const Case& c : kCases) {
+        RayScene s = c.make(kWidth, kHeight);
+        OutputImage eight(kWidth, kHeight), one(kWidth, kHeight);
+        const raytracer::TRayCounts several = raytracer_test::RenderFrame(*renderer, s, 8, eight.Get());
+        const raytracer::TRayCounts single = raytracer_test::RenderFrame(*renderer, s, 1, one.Get());
+        EXPECT_TRUE(one.Pixels() == eight.Pixels()) << c.name;
+        EXPECT_EQ(single.camera, several.camera) << c.name;
+        EXPECT_EQ(single.shadow, several.shadow) << c.name;
+        EXPECT_EQ(single.reflected + single.refracted, several.reflected + several.refracted) << c.name;
+        EXPECT_GE(several.camera, uint64_t(kWidth * kHeight)) << c.name << ": a ray a pixel at least";
+        EXPECT_GT(several.shadow, 0u) << c.name << ": the lights are traced";
+    }
+}
+
 // Stopping -----------------------------------------------------------------------------------------
 
 /// The threads of the process.

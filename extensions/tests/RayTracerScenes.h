@@ -17,6 +17,7 @@
 #include "rendering/TRenderList.h"
 #include "rendering/TRendererComponent.h"
 #include "scene/NewMaster.h"
+#include "scene/RenderPreparation.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
@@ -445,6 +446,8 @@ inline raytracer::TRayCounts RenderFrame(TRendererComponent& renderer, RayScene&
     TSceneNode* root = s.scene->GetTreeRoot();
     IRenderList* list = s.scene->GetRenderList();
     const TColor ambient = AmbientLightOf(*s.scene);
+    // What the workers read of the scene, prepared before they start (as the render session does).
+    PrepareNodesForRenderWorkers(root, s.camera);
     std::atomic<int> next{0};
     const int columns = (width + 63) / 64, rows = (height + 63) / 64;
     std::mutex failureLock;

@@ -186,7 +186,17 @@ TPrimitive* TMeshCachingPrimitive::GetCacheEntry(int32_t index) {
 void TMeshCachingPrimitive::GetBoundingBox(BBox3& box) {
     Prepare();
     std::lock_guard<std::recursive_mutex> lock(fBoundsLock);
-    if (fBoundsDirty.load(std::memory_order_acquire)) {
+    // The flag is cleared before the walk: a drop on another thread while it runs sets it again,
+    // and the bounds are walked anew instead of being kept as clean.
+    while (fBoundsDirty.exchange(0, std::memory_order_acq_rel)) {
+        // A walk that fails leaves them dirty.
+        struct DirtyUnlessWalked {
+            std::atomic<uint8_t>& flag;
+            bool walked = false;
+            ~DirtyUnlessWalked() {
+                if (!walked) flag.store(1, std::memory_order_release);
+            }
+        } mark{fBoundsDirty};
         BBox3 bounds;
         WalkEntries([&](TPrimitive& entry) {
             BBox3 part;
@@ -196,7 +206,7 @@ void TMeshCachingPrimitive::GetBoundingBox(BBox3& box) {
         });
         bounds.ClearInvertedAxes();
         fBounds = bounds;
-        fBoundsDirty.store(0, std::memory_order_release);
+        mark.walked = true;
     }
     box = fBounds;
 }

@@ -3,8 +3,10 @@
 #include "components/tests/ParamTestSupport.h"
 #include "components/tests/TestPlugInObject.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "scene/NodePersistence.h"
+#include "scene/RenderPreparation.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TGroupNode.h"
 #include "scene/TPluginPrimitive.h"
@@ -13,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TLightNodeTestFile {
@@ -35,7 +39,7 @@ struct LightScript {
     TColor colour;
     int pushes = 0;
     TLightTransformRecord pushed;
-    int directionRequests = 0;
+    std::atomic<int> directionRequests = 0; // asked from several threads
     bool gelAnswer = true;
     TColor gelColour;
     std::vector<Vector2> gelCoordinates;
@@ -320,6 +324,43 @@ TEST_F(LightFixture, PlacementIsHandedOverOnceUntilItChanges) {
     light->GetDirection({0, 0, 0}, direction, distance);
     EXPECT_EQ(2, fScript.pushes);
     EXPECT_FLOAT_EQ(6, fScript.pushed.translation.z);
+}
+
+TEST_F(LightFixture, EightThreadsAskingAFreshLightHandItsPlacementOverOnce) {
+    OSThreadingScope threading; // real locks, made with the light
+    TLightNode* light = NewLight();
+    light->SetPosition({1, 2, 3});
+    std::atomic<int> answered = 0;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 8; ++i)
+        workers.emplace_back([&] {
+            Vector3 direction;
+            float distance = 0;
+            if (light->GetDirection({0, 0, 0}, direction, distance) && distance == fScript.distance)
+                ++answered;
+        });
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(8, answered.load());
+    EXPECT_EQ(1, fScript.pushes) << "one thread pushes, the others wait for it";
+    EXPECT_FLOAT_EQ(3, fScript.pushed.translation.z);
+    EXPECT_TRUE(light->IsTransformPushed());
+}
+
+TEST_F(LightFixture, PreparingATreeForRenderWorkersPushesTheGlobalPlacementOfEachLightBelowIt) {
+    TGroupNode root;
+    root.SetPosition({0, 0, 10});
+    TLightNode* light = NewLight();
+    light->SetPosition({1, 2, 3});
+    TTreeItem::InsertChild(&root, light);
+    PrepareNodesForRenderWorkers(&root, nullptr);
+    EXPECT_TRUE(light->IsTransformPushed());
+    EXPECT_EQ(1, fScript.pushes);
+    EXPECT_FLOAT_EQ(13, fScript.pushed.translation.z) << "the group's placement too";
+    Vector3 direction;
+    float distance = 0;
+    light->GetDirection({0, 0, 0}, direction, distance);
+    EXPECT_EQ(1, fScript.pushes) << "the workers find it pushed";
+    TTreeItem::Remove(light);
 }
 
 TEST_F(LightFixture, PlugInAnswersPerspectiveVisibilityAndShadowEffect) {

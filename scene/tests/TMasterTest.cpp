@@ -484,6 +484,25 @@ TEST(TMaster, DeclaresItsShadingAsSubComponentCSDE) {
     EXPECT_FALSE(master.EditParameter(101, 0)) << "the 3D window's hook answers false";
 }
 
+TEST(TMaster, AnimatedShadingInvalidatesTheInstancesOnTheProgramsThreadOnly) {
+    OSThreadingScope threading;
+    AnimationEnvironment environment(AnimationEnvironment::Engine::Installed);
+    TCountingMaster master;
+    master.EnableAnimation(true);
+    RecordingAnimation* engine = EngineOf(master);
+    ASSERT_NE(nullptr, engine);
+    master.CreateDefaultShading();
+    std::vector<std::string> codes;
+    TRecordingNode node;
+    node.codes = &codes;
+    master.AddInstance(&node);
+    engine->fAnimated.insert(TMaster::GetShadingParameterIndex());
+    std::thread([&] { master.GetShading(); }).join();
+    EXPECT_EQ(0, node.invalidations) << "a render worker reads what the frame's preparation refreshed";
+    master.GetShading();
+    EXPECT_EQ(1, node.invalidations);
+}
+
 // Scene and notifications --------------------------------------------------------------------
 
 TEST(TMaster, AnimationFollowsTheSceneItJoins) {

@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace TPluginDataComponentTestFile {
 
@@ -41,6 +44,26 @@ TEST(TPluginDataComponent, CopiesKeepTheSerialNumberAndNewComponentsTakeTheNext)
     Held third(environment.New('othr'));
     TPluginDataComponent::CopyParameters(first.component, 3, third.component);
     EXPECT_EQ(first->GetSerialNumber(), third->GetSerialNumber());
+}
+
+TEST(TPluginDataComponent, ComponentsMadeOnEightThreadsAtOnceTakeDistinctSerialNumbers) {
+    // As render workers make their threads' clones of a scene's components.
+    Environment environment(AnimationEnvironment::Engine::None);
+    constexpr int kThreads = 8, kEach = 50;
+    std::vector<std::vector<TPluginDataComponent*>> made(kThreads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) made[size_t(t)].push_back(new TPluginDataComponent);
+        });
+    for (std::thread& worker : workers) worker.join();
+    std::set<int32_t> distinct;
+    for (const std::vector<TPluginDataComponent*>& list : made)
+        for (TPluginDataComponent* component : list) {
+            distinct.insert(component->GetSerialNumber());
+            component->Release();
+        }
+    EXPECT_EQ(size_t(kThreads * kEach), distinct.size());
 }
 
 TEST(TPluginDataComponent, DeclaresTheAnimatableTemplateEntriesInOrder) {

@@ -4,6 +4,7 @@
 #include "components/tests/TestPlugInObject.h"
 #include "foundation/Threads.h"
 #include "foundation/tests/support/OSThreadingScope.h"
+#include "foundation/tests/support/WorkerResourceContexts.h"
 #include "shading/ShaderOperators.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
@@ -457,6 +458,9 @@ TEST(ShaderTree, EightThreadsShadingOneTreeGetTheRecordsOfOneThread) {
     OSThreadingScope threading("8");
     {
         PlugInShaders shaders;
+        // Each worker enters the plug-ins' resources on a chain of its own, as the program's
+        // workers do.
+        WorkerResourceContexts workerContexts;
         Held<TShaderNode> root(NewTree(shaders));
         ShElemDependencies dependencies;
         root->DependsOnShElem(dependencies);

@@ -12,11 +12,11 @@
 
 /// Makes the calling thread's context its own (threading must be on and a context made) and,
 /// while it lives, gives each worker started afterwards a context whose chain is the resource
-/// file `path`. One at a time.
+/// file `path` (null: an empty chain). One at a time.
 class WorkerResourceContexts {
 public:
-    explicit WorkerResourceContexts(const char* path) {
-        Path() = path;
+    explicit WorkerResourceContexts(const char* path = nullptr) {
+        Path() = path ? path : "";
         MakeAppContextThreadLocal();
         SetWorkerContextHooks({&NewContext, &SetUpContext, &DeleteContext});
     }
@@ -36,7 +36,8 @@ private:
         return context;
     }
     static void SetUpContext(void* context) {
-        static_cast<KAppContext*>(context)->SetCurrentChain(OpenResourceFile(Path().c_str()));
+        if (!Path().empty())
+            static_cast<KAppContext*>(context)->SetCurrentChain(OpenResourceFile(Path().c_str()));
     }
     // The worker's chain is its own: it is closed here, on the worker, not marshalled to the
     // main thread as a context's own tear-down would.
