@@ -1,6 +1,7 @@
 // bench/MemoryBench.cpp: allocation and release of mixed small blocks through the pools
 // (AllocBlock/FreeBlock) against the C library's malloc/free, on one thread and on every core,
-// with each thread freeing its own blocks and with blocks freed on other threads than their own.
+// with each thread freeing its own blocks and with blocks freed on other threads than their own,
+// and refills of one size class while many of its chunks are full.
 #include "foundation/Memory.h"
 
 #include <benchmark/benchmark.h>
@@ -101,10 +102,31 @@ void BM_MallocCrossThread(benchmark::State& state) {
         state, [](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
 }
 
+/// Batches of one size class while `state.range(0)` chunks' worth of that class stay in use, so
+/// that every refill of the thread's cache has many full chunks in its class's list.
+void BM_PoolRefillPastFullChunks(benchmark::State& state) {
+    constexpr size_t kSize = 64;
+    constexpr int64_t kBlocksPerChunk = 16384 / (kSize + 4);
+    std::vector<void*> held(static_cast<size_t>(state.range(0) * kBlocksPerChunk));
+    for (void*& block : held) block = AllocBlock(kSize);
+    void* blocks[kBatch];
+    for (auto _ : state) {
+        for (void*& block : blocks) {
+            block = AllocBlock(kSize);
+            *static_cast<char*>(block) = 1;
+        }
+        benchmark::DoNotOptimize(blocks);
+        for (int i : Workload().freeOrder) FreeBlock(blocks[i]);
+    }
+    for (void* block : held) FreeBlock(block);
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 BENCHMARK(BM_PoolMixedSmall)->Threads(1)->ThreadPerCpu()->UseRealTime();
 BENCHMARK(BM_MallocMixedSmall)->Threads(1)->ThreadPerCpu()->UseRealTime();
 BENCHMARK(BM_PoolCrossThread)->Threads(1)->ThreadPerCpu()->UseRealTime();
 BENCHMARK(BM_MallocCrossThread)->Threads(1)->ThreadPerCpu()->UseRealTime();
+BENCHMARK(BM_PoolRefillPastFullChunks)->Arg(16)->Arg(1024);
 
 } // namespace
 

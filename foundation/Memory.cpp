@@ -285,6 +285,26 @@ void UnlinkChunk(TPoolClass& pc, TPoolChunk* chunk) {
         pc.tailLink = chunk->backLink;
 }
 
+/// Puts a chunk that is in no list right behind the first chunk of its class (lock held).
+void InsertChunkAfterHead(TPoolClass& pc, TPoolChunk* chunk) {
+    TPoolChunk* head = pc.head;
+    chunk->next = head->next;
+    chunk->backLink = &head->next;
+    if (head->next)
+        head->next->backLink = &chunk->next;
+    else
+        pc.tailLink = &chunk->next;
+    head->next = chunk;
+}
+
+/// Moves a chunk that is not the first to the end of the list of its class (lock held).
+void MoveChunkToEnd(TPoolClass& pc, TPoolChunk* chunk) {
+    if (pc.tailLink == &chunk->next) return;
+    UnlinkChunk(pc, chunk);
+    chunk->next = nullptr;
+    AppendChunk(pc, chunk);
+}
+
 /// The chunk of a block whose header says pooled block, or null when the class byte, the link
 /// or the chunk it leads to is not what a pooled block has.
 TPoolChunk* ChunkOfPooledBlock(const TBlockHeader* header) {
@@ -355,30 +375,44 @@ int TakeFromChunk(TPoolChunk* chunk, const TSlotLayout& layout, TBlockHeader** o
 /// Takes up to `wanted` (at least 1) free blocks of class `c` into `out`, the first taken last,
 /// so that taking them from the end gives them in their chains' order; answers how many. Tries
 /// the current chunk, then the list from its head; the last chunk that gives blocks becomes
-/// current. Only when no chunk has a free block is a new one appended, and the lock is not held
+/// current. Behind the first chunk the list holds the chunks with free blocks before the full
+/// ones (a chunk that fills up moves to the end, one that gets a block back moves to the front),
+/// so the walk stops at the first full chunk and a refill does not pass over every full chunk of
+/// the class. Only when no chunk has a free block is a new one added, and the lock is not held
 /// while its memory is requested, so the low-memory handler runs without it. Answers 0 when
 /// memory ran out (after raising, unless `onFailure` says otherwise); `broken` as above.
 int TakeBlocks(int c, TBlockHeader** out, int wanted, OnFailure onFailure, bool& broken) {
     TPoolClass& pc = gDirectory.classes[c];
     const TSlotLayout& layout = gDirectory.shapes[c].layout;
     int taken = 0;
+    const auto takeFrom = [&](TPoolChunk* chunk) {
+        const int before = taken;
+        taken = TakeFromChunk(chunk, layout, out, taken, wanted, broken);
+        if (taken > before) pc.current = chunk;
+        if (chunk->firstFree == 0 && chunk->backLink) MoveChunkToEnd(pc, chunk);
+    };
     {
         TLockHold hold(pc.lock);
-        if (TPoolChunk* current = pc.current) taken = TakeFromChunk(current, layout, out, 0, wanted, broken);
-        for (TPoolChunk* chunk = pc.head; chunk && taken < wanted && !broken; chunk = chunk->next) {
-            if (chunk->firstFree == 0) continue;
-            const int before = taken;
-            taken = TakeFromChunk(chunk, layout, out, taken, wanted, broken);
-            if (taken > before) pc.current = chunk;
+        if (TPoolChunk* current = pc.current) takeFrom(current);
+        if (pc.head && taken < wanted && !broken) takeFrom(pc.head);
+        for (TPoolChunk* chunk = pc.head ? pc.head->next : nullptr;
+             chunk && chunk->firstFree != 0 && taken < wanted && !broken;) {
+            TPoolChunk* next = chunk->next; // read first: a chunk that fills up moves to the end
+            takeFrom(chunk);
+            chunk = next;
         }
     }
     if (taken == 0 && !broken) {
         TPoolChunk* chunk = NewPoolChunk(c, onFailure);
         if (!chunk) return 0;
         TLockHold hold(pc.lock);
-        AppendChunk(pc, chunk);
+        if (pc.head)
+            InsertChunkAfterHead(pc, chunk);
+        else
+            AppendChunk(pc, chunk);
         taken = TakeFromChunk(chunk, layout, out, 0, wanted, broken); // freshly formatted
         pc.current = chunk;
+        if (chunk->firstFree == 0 && chunk->backLink) MoveChunkToEnd(pc, chunk);
     }
     std::reverse(out, out + taken);
     return taken;
@@ -396,6 +430,7 @@ void ReturnBlocks(int c, TBlockHeader* const* headers, int count) {
             TBlockHeader* header = headers[i];
             const int distance = header->link;
             auto* chunk = reinterpret_cast<TPoolChunk*>(reinterpret_cast<uint8_t*>(header) - distance);
+            const bool wasFull = chunk->firstFree == 0;
             header->link = chunk->firstFree;
             chunk->firstFree = static_cast<int16_t>(distance);
             if (--chunk->inUse == 0 && chunk->backLink) {
@@ -403,6 +438,9 @@ void ReturnBlocks(int c, TBlockHeader* const* headers, int count) {
                 UnlinkChunk(pc, chunk);
                 chunk->next = emptied;
                 emptied = chunk;
+            } else if (wasFull && chunk->backLink) {
+                UnlinkChunk(pc, chunk);
+                InsertChunkAfterHead(pc, chunk);
             }
         }
     }

@@ -360,6 +360,10 @@ intptr_t GetThreadGlobal(TThreadGlobal* global) {
     return cell ? cell->value : 0;
 }
 
+bool HasThreadGlobalTable() {
+    return tThreadTable != nullptr;
+}
+
 TPointerList* CloneThreadGlobalTable() {
     auto table = std::make_unique<TPointerList>();
     if (!gMasterTable) return table.release();

@@ -99,6 +99,10 @@ void SetThreadGlobal(TThreadGlobal** variable, intptr_t value);
 /// content, which is the value.
 intptr_t GetThreadGlobal(TThreadGlobal* global);
 
+/// Whether the calling thread has a table of per-thread globals: the main thread and the workers
+/// started by `StartOSThread` have one, other threads read 0 from every global and cannot set one.
+bool HasThreadGlobalTable();
+
 /// A new table with one cell per master cell: value 0, the master's clean-up and in-use flag.
 /// The caller owns it until it is registered.
 TPointerList* CloneThreadGlobalTable();

@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -484,8 +486,47 @@ void SetSubComponent(TAnimatableComponent* owner, TPluginDataComponent** slot, i
 
 // TThreadClonedComponent ----------------------------------------------------------------------
 
+// A thread not started by `StartOSThread` (a raster pool's, a test's) has no per-thread globals,
+// so it cannot keep its clones in the owners' slots: it keeps them in a thread-local list,
+// searched by owner, and destroys them when it ends. An owner's destructor first takes its
+// clones out of such lists. One lock guards every list and the clones' links to them, so that an
+// owner destroyed while such a thread ends never meets a list or a clone the other has freed.
+struct TThreadClonedComponent::TOtherThreadClones {
+    std::vector<TThreadClonedComponent*> clones;
+    ~TOtherThreadClones();
+};
+
+namespace {
+std::mutex gOtherThreadClonesLock;
+} // namespace
+
+TThreadClonedComponent::TOtherThreadClones::~TOtherThreadClones() {
+    std::vector<TThreadClonedComponent*> ending;
+    {
+        std::lock_guard<std::mutex> hold(gOtherThreadClonesLock);
+        ending.swap(clones);
+        for (TThreadClonedComponent* clone : ending) {
+            clone->fOtherThread = nullptr;
+            TThreadClonedComponent* owner = clone->fOwner;
+            TLockGuard lock(owner->fLock);
+            owner->fClones->Remove(clone);
+        }
+    }
+    for (TThreadClonedComponent* clone : ending) clone->DeletingDestructor(1);
+}
+
 TThreadClonedComponent::~TThreadClonedComponent() {
     if (fClones) {
+        {
+            std::lock_guard<std::mutex> hold(gOtherThreadClonesLock);
+            for (int32_t i = 1; i <= fClones->Count(); ++i) {
+                auto* clone = static_cast<TThreadClonedComponent*>(fClones->At(i));
+                if (TOtherThreadClones* list = clone->fOtherThread) {
+                    std::erase(list->clones, clone);
+                    clone->fOtherThread = nullptr;
+                }
+            }
+        }
         while (fClones->Count() > 0) {
             auto* clone = static_cast<TThreadClonedComponent*>(fClones->Pop());
             clone->DeletingDestructor(1);
@@ -510,9 +551,26 @@ int32_t TThreadClonedComponent::CountClones() const {
 IUnknown* TThreadClonedComponent::GetPlugInObject() const {
     if (!fCloning || fIsClone || IsMainOSThread() || !fSlot) return TPluginDataComponent::GetPlugInObject();
     auto* self = const_cast<TThreadClonedComponent*>(this);
+    if (!HasThreadGlobalTable()) return self->OtherThreadClone()->TPluginDataComponent::GetPlugInObject();
     auto* clone = reinterpret_cast<TThreadClonedComponent*>(GetThreadGlobal(fSlot));
     if (!clone) clone = self->MakeThreadClone();
     return clone->TPluginDataComponent::GetPlugInObject();
+}
+
+TThreadClonedComponent* TThreadClonedComponent::OtherThreadClone() {
+    thread_local TOtherThreadClones list;
+    {
+        // Every owner in the list is alive: a destroyed one took its clone out under this lock.
+        std::lock_guard<std::mutex> hold(gOtherThreadClonesLock);
+        for (TThreadClonedComponent* clone : list.clones)
+            if (clone->fOwner == this) return clone;
+        list.clones.reserve(list.clones.size() + 1);
+    }
+    TThreadClonedComponent* clone = MakeThreadClone();
+    std::lock_guard<std::mutex> hold(gOtherThreadClonesLock);
+    clone->fOtherThread = &list;
+    list.clones.push_back(clone);
+    return clone;
 }
 
 TThreadClonedComponent* TThreadClonedComponent::MakeThreadClone() {

@@ -121,7 +121,8 @@ void SetSubComponent(TAnimatableComponent* owner, TPluginDataComponent** slot, i
                      TPluginDataComponent* source);
 
 /// A plug-in data component that gives every render thread its own clone of itself, made on
-/// first use and destroyed when the thread ends or with the owner.
+/// first use and destroyed when the thread ends or with the owner. A thread without per-thread
+/// globals (not started by `StartOSThread`) keeps its clones in a list of its own.
 class TThreadClonedComponent : public TPluginDataComponent {
 public:
     TThreadClonedComponent() = default;
@@ -149,13 +150,19 @@ protected:
     virtual TThreadClonedComponent* NewSameKind();
 
 private:
+    /// The clones of a thread without per-thread globals.
+    struct TOtherThreadClones;
+
     static void ReleaseThreadClone(intptr_t value);
     TThreadClonedComponent* MakeThreadClone();
+    /// The calling thread's clone when the thread has no per-thread globals, made on first use.
+    TThreadClonedComponent* OtherThreadClone();
 
     TThreadGlobal* fSlot = nullptr;
     TPointerList* fClones = nullptr;
     TThreadClonedComponent* fOwner = nullptr;
     TCriticalSection* fLock = nullptr;
+    TOtherThreadClones* fOtherThread = nullptr; // a clone's list when its thread has no globals
     bool fIsClone = false;
     bool fCloning = false;
     bool fBeingCopied = false;

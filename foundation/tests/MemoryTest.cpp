@@ -19,6 +19,7 @@
 #include <new>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -391,6 +392,38 @@ TEST(FreeBlock, ThreadKeepsAtMostItsCacheLimitAndGivesTheRestBack) {
     // Without the thread ending, all but the cached blocks are back and their chunks given back.
     EXPECT_LE(PoolBlocksInUse(c), ThreadCacheLimit(size));
     EXPECT_LT(PoolChunkCount(c), chunks / 2);
+    FlushThreadCache();
+    EXPECT_EQ(PoolBlocksInUse(c), 0);
+    EXPECT_EQ(PoolChunkCount(c), 1);
+}
+
+TEST(AllocPoolBlock, BlocksFreedInFullChunksAreTakenBeforeANewChunk) {
+    TPooledBlocksScope pooled;
+    const int16_t size = 1000;
+    const int16_t c = OwnClass(size);
+    const int capacity = TSlotLayout::For(size).capacity;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 12 * capacity; ++i) blocks.push_back(AllocPoolBlock(c));
+    FlushThreadCache();
+    const int chunks = PoolChunkCount(c);
+    ASSERT_EQ(PoolBlocksInUse(c), chunks * capacity) << "every chunk is full";
+    // Blocks go back into the first chunk, two into a middle one and one into the last.
+    std::set<void*> freed;
+    for (int i : {0, 5 * capacity + 3, 5 * capacity + 4, 12 * capacity - 1}) {
+        freed.insert(blocks[static_cast<size_t>(i)]);
+        FreeBlock(blocks[static_cast<size_t>(i)]);
+        blocks[static_cast<size_t>(i)] = nullptr;
+    }
+    FlushThreadCache();
+    std::set<void*> again;
+    for (size_t i = 0; i < freed.size(); ++i) again.insert(AllocPoolBlock(c));
+    EXPECT_EQ(freed, again);
+    EXPECT_EQ(PoolChunkCount(c), chunks);
+    void* beyond = AllocPoolBlock(c);
+    EXPECT_EQ(PoolChunkCount(c), chunks + 1) << "only a block beyond them opens a chunk";
+    for (void* block : again) FreeBlock(block);
+    for (void* block : blocks) FreeBlock(block);
+    FreeBlock(beyond);
     FlushThreadCache();
     EXPECT_EQ(PoolBlocksInUse(c), 0);
     EXPECT_EQ(PoolChunkCount(c), 1);

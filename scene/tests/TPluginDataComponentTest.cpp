@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -366,6 +368,100 @@ TEST(TThreadClonedComponent, EveryWorkerGetsOneCloneThatGoesWithTheWorker) {
         EXPECT_EQ(own, component->GetPlugInObject()) << "the main thread uses the owner";
         component->Release();
     }
+}
+
+/// A thread not started by `StartOSThread` (it has no per-thread globals) that runs the steps
+/// it is given one at a time, each to its end before `Run` returns, until `End`.
+class OtherThread {
+public:
+    OtherThread() : fThread([this] { Serve(); }) {}
+    ~OtherThread() { End(); }
+
+    void Run(std::function<void()> step) {
+        std::unique_lock<std::mutex> hold(fMutex);
+        fStep = std::move(step);
+        fChanged.notify_all();
+        fChanged.wait(hold, [this] { return !fStep; });
+    }
+    void End() {
+        if (!fThread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> hold(fMutex);
+            fEnding = true;
+            fChanged.notify_all();
+        }
+        fThread.join();
+    }
+
+private:
+    void Serve() {
+        std::unique_lock<std::mutex> hold(fMutex);
+        for (;;) {
+            fChanged.wait(hold, [this] { return fEnding || fStep; });
+            if (!fStep) return;
+            fStep();
+            fStep = nullptr;
+            fChanged.notify_all();
+        }
+    }
+
+    std::mutex fMutex;
+    std::condition_variable fChanged;
+    std::function<void()> fStep;
+    bool fEnding = false;
+    std::thread fThread;
+};
+
+TEST(TThreadClonedComponent, AThreadWithoutGlobalsKeepsOneClonePerOwnerUntilItEnds) {
+    OSThreadingScope threading("2");
+    PlugInEnvironment<TThreadClonedComponent> environment(AnimationEnvironment::Engine::None);
+    TThreadClonedComponent* owners[] = {environment.New('long'), environment.New('long')};
+    for (TThreadClonedComponent* owner : owners) owner->Init();
+    IUnknown* objects[2][2] = {};
+    int32_t clones[2] = {};
+    {
+        OtherThread thread;
+        for (int call = 0; call < 2; ++call) {
+            thread.Run([&] {
+                EXPECT_FALSE(HasThreadGlobalTable());
+                for (int i = 0; i < 2; ++i) objects[i][call] = owners[i]->GetPlugInObject();
+            });
+        }
+        thread.Run([&] {
+            for (int i = 0; i < 2; ++i) clones[i] = owners[i]->CountClones();
+        });
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NE(owners[i]->TExternalObject::GetPlugInObject(), objects[i][0]);
+            EXPECT_EQ(objects[i][0], objects[i][1]) << "one clone per owner and thread";
+            EXPECT_EQ(1, clones[i]);
+        }
+        EXPECT_NE(objects[0][0], objects[1][0]) << "each owner has its own clone";
+    }
+    for (TThreadClonedComponent* owner : owners) {
+        EXPECT_EQ(0, owner->CountClones()) << "the clones went with their thread";
+        owner->Release();
+    }
+}
+
+TEST(TThreadClonedComponent, AnOwnerReleasedBeforeAThreadWithoutGlobalsEndsTakesItsCloneAlong) {
+    OSThreadingScope threading("2");
+    PlugInEnvironment<TThreadClonedComponent> environment(AnimationEnvironment::Engine::None);
+    OtherThread thread;
+    TThreadClonedComponent* first = environment.New('long');
+    first->Init();
+    thread.Run([&] { first->GetPlugInObject(); });
+    ASSERT_EQ(1, first->CountClones());
+    first->Release(); // destroys the clone while its thread lives on
+    TThreadClonedComponent* second = environment.New('long');
+    second->Init();
+    IUnknown* object = nullptr;
+    thread.Run([&] { object = second->GetPlugInObject(); });
+    EXPECT_EQ(1, second->CountClones()) << "a new owner gets a clone of its own";
+    EXPECT_NE(second->TExternalObject::GetPlugInObject(), object);
+    thread.End(); // frees only the second owner's clone
+    EXPECT_EQ(0, second->CountClones());
+    second->Release();
 }
 
 TEST(RegisterFeatureFamilies, RegistersTheFourFamilies) {
