@@ -452,6 +452,7 @@ inline raytracer::TRayCounts RenderFrame(TRendererComponent& renderer, RayScene&
     const int columns = (width + 63) / 64, rows = (height + 63) / 64;
     std::mutex failureLock;
     std::exception_ptr failure;
+    std::atomic<bool> failed = false; // read by the other workers between tiles
     auto work = [&] {
         TRendererComponent* clone = nullptr;
         TFailureFrame frame; // as every render worker has: the renderer's failures land here
@@ -469,7 +470,7 @@ inline raytracer::TRayCounts RenderFrame(TRendererComponent& renderer, RayScene&
                 }
             try {
                 clone->PrepareRender(Rect16{0, 0, int16_t(height), int16_t(width)}, origin, scale, progress, context);
-                for (int tile = next++; tile < columns * rows && !failure; tile = next++) {
+                for (int tile = next++; tile < columns * rows && !failed; tile = next++) {
                     const int16_t top = int16_t(tile / columns * 64), left = int16_t(tile % columns * 64);
                     clone->RenderRect(5, Rect16{top, left, int16_t(std::min<int>(top + 64, height)),
                                                 int16_t(std::min<int>(left + 64, width))});
@@ -483,6 +484,7 @@ inline raytracer::TRayCounts RenderFrame(TRendererComponent& renderer, RayScene&
         } catch (...) {
             std::lock_guard<std::mutex> hold(failureLock);
             if (!failure) failure = std::current_exception();
+            failed = true;
         }
         if (clone) clone->Release();
     };
