@@ -102,23 +102,12 @@ private:
     /// through the camera, with a margin.
     Rect16 ScreenBox(TSceneNode* node) {
         const Vector3 centre = node->GetGlobalMatrix().translation;
-        TProjector projector;
-        projector.SetCameraTransform(fCamera->GetLinkedTransform());
-        projector.SetCamera(fCamera->GetCameraComponent());
-        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 p{centre.x + ((corner & 1) ? 1.0f : -1.0f),
-                            centre.y + ((corner & 2) ? 1.0f : -1.0f),
-                            centre.z + ((corner & 4) ? 1.0f : -1.0f)};
-            Vector2 uv;
-            projector.XYZToUV(p, uv, nullptr);
-            const float s = fView->GetScale();
-            const float h = fView->GetPageWidth() / 2 + s * uv.x, v = fView->GetPageHeight() / 2 - s * uv.y;
-            left = std::min(left, h), right = std::max(right, h), top = std::min(top, v),
-            bottom = std::max(bottom, v);
-        }
-        return {int16_t(std::floor(top) - 2), int16_t(std::floor(left) - 2), int16_t(std::ceil(bottom) + 2),
-                int16_t(std::ceil(right) + 2)};
+        const BBox2 film = fView->ProjectBoxOnFilm(
+            BBox3{{centre.x - 1, centre.y - 1, centre.z - 1}, {centre.x + 1, centre.y + 1, centre.z + 1}});
+        const float s = fView->GetScale(), w = fView->GetPageWidth() / 2, h = fView->GetPageHeight() / 2;
+        return {
+            int16_t(std::floor(h - s * film.maximum.y) - 2), int16_t(std::floor(w + s * film.minimum.x) - 2),
+            int16_t(std::ceil(h - s * film.minimum.y) + 2), int16_t(std::ceil(w + s * film.maximum.x) + 2)};
     }
 
     TModuleBenchProgram fProgram{"1", "EVViewScenes"};

@@ -280,6 +280,8 @@ public:
     /// Whether a zoom-in click centres the clicked point (the perspective module's preference).
     static bool GetZoomCentring();
     static void SetZoomCentring(bool on);
+    /// The box projected through the view's camera onto the film; empty without a camera.
+    BBox2 ProjectBoxOnFilm(const BBox3& box);
 
 private:
     /// Scene resolution / 72 of the branch's scene; 1 without one.
@@ -296,8 +298,6 @@ private:
     void RefreshZoomStatus();
     /// The superview invalidated, the view's own frame validated.
     void InvalidateAfterZoom();
-    /// The box projected through the view's camera onto the film; empty without a camera.
-    BBox2 ProjectBoxOnFilm(const BBox3& box);
     /// Scrolls so that `point` (scroller coordinates) is the scroll position.
     void ScrollTo(KScrollView& scroller, Point32 point, bool updateFirst);
 };

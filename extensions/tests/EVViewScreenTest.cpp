@@ -150,24 +150,13 @@ protected:
 
     /// The view pixels a cube of side 2 centred at `centre` covers, grown by `margin`.
     Rect16 CubeBox(Vector3 centre, int16_t margin) {
-        TCameraNode* camera = fView->GetCamera();
-        TProjector projector;
-        projector.SetCameraTransform(camera->GetLinkedTransform());
-        projector.SetCamera(camera->GetCameraComponent());
-        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 p{centre.x + ((corner & 1) ? 1.0f : -1.0f),
-                            centre.y + ((corner & 2) ? 1.0f : -1.0f),
-                            centre.z + ((corner & 4) ? 1.0f : -1.0f)};
-            Vector2 uv;
-            projector.XYZToUV(p, uv, nullptr);
-            const float s = fView->GetScale();
-            const float h = fView->GetPageWidth() / 2 + s * uv.x, v = fView->GetPageHeight() / 2 - s * uv.y;
-            left = std::min(left, h), right = std::max(right, h), top = std::min(top, v),
-            bottom = std::max(bottom, v);
-        }
-        return {int16_t(std::floor(top) - margin), int16_t(std::floor(left) - margin),
-                int16_t(std::ceil(bottom) + margin), int16_t(std::ceil(right) + margin)};
+        const BBox2 film = fView->ProjectBoxOnFilm(
+            BBox3{{centre.x - 1, centre.y - 1, centre.z - 1}, {centre.x + 1, centre.y + 1, centre.z + 1}});
+        const float s = fView->GetScale(), w = fView->GetPageWidth() / 2, h = fView->GetPageHeight() / 2;
+        return {int16_t(std::floor(h - s * film.maximum.y) - margin),
+                int16_t(std::floor(w + s * film.minimum.x) - margin),
+                int16_t(std::ceil(h - s * film.minimum.y) + margin),
+                int16_t(std::ceil(w + s * film.maximum.x) + margin)};
     }
 
     WorkerResourceContexts fWorkerResources{TESSERA_DTA_PATH};
