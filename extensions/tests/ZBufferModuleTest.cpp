@@ -85,6 +85,15 @@ TPluginPrimitive* AddColoured(TScene& scene, OSType type, const char* name, rayt
     return master;
 }
 
+/// A grey ground of 4000 x 4000 at the origin: its triangles reach far beyond any frame.
+void PlaceGround(TScene& scene) {
+    TPluginPrimitive* plane = AddColoured(scene, 'plan', "Ground", {0.7f, 0.7f, 0.7f});
+    const float size[2] = {4000, 4000};
+    plane->GetComponent()->SetParameter('size', size);
+    plane->DropFacets();
+    raytracer_test::Place(scene, plane, "Ground", At(0, 0, 0));
+}
+
 /// The cube (edges of 2 around the origin, turned so that three faces show) before a conical
 /// camera, lit by one point light near the camera.
 RayScene CubeScene() {
@@ -409,11 +418,7 @@ TEST_F(ZBufferModule, AGroundReachingBehindTheCameraLeavesNoGapBetweenItsTriangl
     // must fall on the same points for the triangles sharing an edge.
     RayScene s{extension_test::NewSceneWithRoot()};
     TScene& scene = *s.scene;
-    TPluginPrimitive* plane = AddColoured(scene, 'plan', "Ground", {0.7f, 0.7f, 0.7f});
-    const float size[2] = {4000, 4000};
-    plane->GetComponent()->SetParameter('size', size);
-    plane->DropFacets();
-    raytracer_test::Place(scene, plane, "Ground", At(0, 0, 0));
+    PlaceGround(scene);
     struct Case {
         Vector3 eye, target;
         int width, height;
@@ -693,11 +698,7 @@ TEST_F(ZBufferModule, TheRasterThreadsDrawEveryModeByteForByteAsTheDrawingThread
     // up on the raster threads: triangles across many bands, shared edges and equal depths.
     RayScene s{extension_test::NewSceneWithRoot()};
     TScene& scene = *s.scene;
-    TPluginPrimitive* plane = AddColoured(scene, 'plan', "Ground", {0.7f, 0.7f, 0.7f});
-    const float size[2] = {4000, 4000};
-    plane->GetComponent()->SetParameter('size', size);
-    plane->DropFacets();
-    raytracer_test::Place(scene, plane, "Ground", At(0, 0, 0));
+    PlaceGround(scene);
     raytracer_test::Place(scene, AddColoured(scene, 'cube', "Cube", {0.9f, 0.5f, 0.2f}), "Cube",
                           At(0, 0, 0.5f));
     TMeshPrimitive* grid = extension_test::AddGridMesh(scene, "Grid", 9000, 90, 0.1f);
