@@ -15,9 +15,8 @@
 
 #include "controls/KWorkspace.h"
 #include "foundation/AppContext.h"
-#include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
-#include "foundation/TMemoryStream.h"
+#include "foundation/tests/FuzzInput.h"
 #include "framework/KFileSpec.h"
 #include "framework/THeadlessSystem.h"
 
@@ -64,16 +63,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A memory stream over no bytes would take the length of a NUL-terminated text instead.
     if (size == 0 || size > (1u << 20)) return 0;
     TWorld& world = World();
-    TFailureFrame frame;
-    try {
-        TMemoryStream stream(const_cast<uint8_t*>(data), static_cast<int32_t>(size), kStreamReadable);
-        world.application->ReadPrefs(stream);
-        frame.Remove();
-    } catch (const TFailure&) { // a malformed file fails: that is the reader's answer
-    }
+    ReadFuzzInput(data, size, 1u << 20, [&](TStream& stream) { world.application->ReadPrefs(stream); });
     world.Reset();
     return 0;
 }

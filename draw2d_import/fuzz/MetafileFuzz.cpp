@@ -10,22 +10,13 @@
 #include "draw2d_import/MetafileImport.h"
 
 #include "draw2d/TDrawingSink.h"
-#include "foundation/Failure.h"
-#include "foundation/TMemoryStream.h"
+#include "foundation/tests/FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A memory stream over no bytes would take the length of a NUL-terminated text instead.
-    if (size == 0 || size > (1u << 20)) return 0;
     TDrawingSink sink;
-    TFailureFrame frame;
-    try {
-        TMemoryStream stream(const_cast<uint8_t*>(data), static_cast<int32_t>(size), kStreamReadable);
-        ImportMetafile(stream, sink, false);
-        frame.Remove();
-    } catch (const TFailure&) { // malformed input fails: that is the reader's answer
-    }
+    ReadFuzzInput(data, size, 1u << 20, [&](TStream& stream) { ImportMetafile(stream, sink, false); });
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "draw2d_import/PSScanner.h"
 
 #include "foundation/Failure.h"
-#include "foundation/TMemoryStream.h"
+#include "foundation/tests/FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,18 +54,14 @@ void ReadHeader(TPSScanner& scanner) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A memory stream over no bytes would take the length of a NUL-terminated text instead.
-    if (size < 2 || size > (1u << 20)) return 0;
-    TFailureFrame frame;
-    try {
-        TMemoryStream stream(const_cast<uint8_t*>(data + 1), static_cast<int32_t>(size - 1), kStreamReadable);
+    // The first byte chooses the header or the objects; the rest is the text.
+    if (size == 0) return 0;
+    ReadFuzzInput(data + 1, size - 1, 1u << 20, [&](TStream& stream) {
         TPSScanner scanner(stream);
         if (data[0] & 1)
             ReadHeader(scanner);
         else
             ReadObjects(scanner);
-        frame.Remove();
-    } catch (const TFailure&) { // malformed input fails: that is the scanner's answer
-    }
+    });
     return 0;
 }

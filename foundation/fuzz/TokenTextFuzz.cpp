@@ -8,7 +8,6 @@
 // scratch folder first (new inputs go there) and the seeds of corpus/ second:
 //   build-fuzz/fuzz/token_text_fuzz -max_total_time=30 -max_len=4096 -timeout=10
 //       build-fuzz/corpus/token_text_fuzz foundation/fuzz/corpus/token_text
-#include "foundation/Failure.h"
 #include "foundation/Matrix.h"
 #include "foundation/NumberText.h"
 #include "foundation/Quaternion.h"
@@ -18,6 +17,7 @@
 #include "foundation/TTokenObject.h"
 #include "foundation/TokenText.h"
 #include "foundation/Vector.h"
+#include "foundation/tests/FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -186,16 +186,10 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A memory stream over no bytes would take the length of a NUL-terminated text instead.
-    if (size == 0 || size > (1u << 24)) return 0;
-    TFailureFrame frame;
-    try {
+    ReadFuzzInput(data, size, 1u << 24, [](TStream& stream) {
         ResetTokenFormat(true);
-        TMemoryStream stream(const_cast<uint8_t*>(data), static_cast<int32_t>(size), kStreamReadable);
         TAnyObject object(0);
         object.ReadFromStream(stream);
-        frame.Remove();
-    } catch (const TFailure&) { // malformed input fails: that is the reader's answer
-    }
+    });
     return 0;
 }

@@ -6,12 +6,11 @@
 // a scratch folder first (new inputs go there) and the seeds of corpus/ second:
 //   build-fuzz/fuzz/stored_image_fuzz -max_total_time=60 -max_len=8192 -timeout=10
 //       build-fuzz/corpus/stored_image_fuzz image_store/fuzz/corpus
-#include "foundation/Failure.h"
-#include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
-#include "imaging/TTileStore.h"
+#include "foundation/tests/FuzzInput.h"
 #include "image_store/RenderTileStores.h"
 #include "image_store/TStoredImage.h"
+#include "imaging/TTileStore.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,17 +39,10 @@ void MakeStores() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A memory stream over no bytes would take the length of a NUL-terminated text instead.
     if (size == 0 || size > (1u << 20)) return 0;
     MakeStores();
     ResetTokenFormat(true);
     TStoredImage image;
-    TFailureFrame frame;
-    try {
-        TMemoryStream stream(const_cast<uint8_t*>(data), static_cast<int32_t>(size), kStreamReadable);
-        image.ReadKeyAndBlock(stream);
-        frame.Remove();
-    } catch (const TFailure&) { // malformed input fails: that is the reader's answer
-    }
+    ReadFuzzInput(data, size, 1u << 20, [&](TStream& stream) { image.ReadKeyAndBlock(stream); });
     return 0;
 }
