@@ -73,11 +73,7 @@ public:
                         kSizeKeepCurrent);
         fView->DoPostCreate(nullptr);
         // The page is the camera's film frame, zoomed so that it fills the view.
-        BBox2 film;
-        TOutputFormat format;
-        format.width = float(kWidth);
-        format.height = float(kHeight);
-        fCamera->GetFrameRect(film, &format);
+        const BBox2 film = raytracer_test::FilmFrame(*fCamera, kWidth, kHeight);
         fView->SetPageSize(film.maximum.x - film.minimum.x, film.maximum.y - film.minimum.y);
         fView->ScaleBy(float(kWidth) / fView->GetPageWidth());
         fModule.SetView(fView);

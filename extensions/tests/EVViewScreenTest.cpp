@@ -110,11 +110,7 @@ protected:
         fView = new EVView;
         fView->InitView(nullptr, fWindow.get(), {0, 0}, {height, width}, kSizeKeepCurrent, kSizeKeepCurrent);
         fView->DoPostCreate(nullptr);
-        BBox2 film;
-        TOutputFormat format;
-        format.width = float(width);
-        format.height = float(height);
-        camera->GetFrameRect(film, &format);
+        const BBox2 film = raytracer_test::FilmFrame(*camera, width, height);
         fView->SetPageSize(film.maximum.x - film.minimum.x, film.maximum.y - film.minimum.y);
         fView->ScaleBy(float(width) / fView->GetPageWidth());
         fModule.SetView(fView);

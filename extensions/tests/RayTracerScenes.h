@@ -169,6 +169,16 @@ inline TLightNode* AddPointLight(TScene& scene, Vector3 position, Rgb colour) {
     return light;
 }
 
+/// The frame of a `width` x `height` output on `camera`'s film.
+inline BBox2 FilmFrame(TCameraNode& camera, int width, int height) {
+    BBox2 frame;
+    TOutputFormat format;
+    format.width = float(width);
+    format.height = float(height);
+    camera.GetFrameRect(frame, &format);
+    return frame;
+}
+
 /// A conical camera at `eye` looking at `target` (z up), with a horizontal field of view of
 /// `degrees` over the frame of a `width` x `height` output.
 inline TCameraNode* AddCamera(TScene& scene, Vector3 eye, Vector3 target, float degrees, int width, int height) {
@@ -184,11 +194,7 @@ inline TCameraNode* AddCamera(TScene& scene, Vector3 eye, Vector3 target, float 
     axes.SetColumns(right, up, forward.Scaled(-1));
     camera->SetPosition(eye);
     camera->SetMatrix(axes);
-    BBox2 frame;
-    TOutputFormat format;
-    format.width = float(width);
-    format.height = float(height);
-    camera->GetFrameRect(frame, &format);
+    const BBox2 frame = FilmFrame(*camera, width, height);
     const float points = (frame.maximum.x - frame.minimum.x) / 2 / std::tan(degrees * float(std::numbers::pi) / 360);
     const OSType lens = 'Zoom';
     const float millimetres = points / 2.8346457f;
@@ -418,11 +424,7 @@ private:
 /// The film-to-pixel mapping of a `width` x `height` frame of `camera`, as the render session
 /// computes it.
 inline void FilmMapping(TCameraNode& camera, int width, int height, Vector2& origin, float& scale) {
-    BBox2 film;
-    TOutputFormat format;
-    format.width = float(width);
-    format.height = float(height);
-    camera.GetFrameRect(film, &format);
+    const BBox2 film = FilmFrame(camera, width, height);
     const float filmWidth = film.maximum.x - film.minimum.x, filmHeight = film.maximum.y - film.minimum.y;
     scale = std::max(float(width) / filmWidth, float(height) / filmHeight);
     origin = {-(film.minimum.x / filmWidth) * float(width), film.maximum.y / filmHeight * float(height)};
