@@ -121,9 +121,29 @@ TThreadGlobalCell* CloneThreadGlobalCell(const TThreadGlobalCell& master) {
     return NewCell(0, master.cleanUp, master.inUse);
 }
 
+// Every thread keeps the addresses of the cells it has looked up, so that reading its own
+// globals takes no lock (render workers read them per ray). A cell keeps its address until it is
+// freed; each free bumps this count, which empties every thread's cache on its next lookup.
+std::atomic<uint64_t> gCellsFreed{0};
+
+constexpr int32_t kCachedCells = 64;
+
+struct TCellCache {
+    uint64_t freed = ~uint64_t{0};
+    const TPointerList* table = nullptr;
+    TThreadGlobalCell* cells[kCachedCells] = {};
+};
+
+thread_local TCellCache tCellCache;
+
+void FreeCell(void* cell) {
+    gCellsFreed.fetch_add(1, std::memory_order_release);
+    FreeBlock(cell);
+}
+
 void FreeTable(TPointerList* table) {
     if (!table) return;
-    table->FreeAll(FreeBlock);
+    table->FreeAll(FreeCell);
     delete table;
 }
 
@@ -170,7 +190,7 @@ bool AppendCellToEveryTable(ThreadGlobalCleanUp cleanUp) {
 
 // Brings a table to the master's length and flags (the threading lock is held).
 void SyncTableWithMaster(TPointerList& table) {
-    while (table.Count() > gMasterTable->Count()) FreeBlock(table.Pop());
+    while (table.Count() > gMasterTable->Count()) FreeCell(table.Pop());
     for (int32_t i = 1; i <= table.Count(); ++i) {
         const TThreadGlobalCell* master = CellAt(*gMasterTable, i);
         TThreadGlobalCell* cell = CellAt(table, i);
@@ -185,13 +205,26 @@ void SyncTableWithMaster(TPointerList& table) {
     }
 }
 
-// The calling thread's cell of a global, located under the threading lock: another thread may be
-// growing this thread's table at the same moment.
+// The calling thread's cell of a global: from the thread's cache, else located under the
+// threading lock, since another thread may be growing this thread's table at the same moment.
 TThreadGlobalCell* LocateCell(const TThreadGlobal* global) {
     TPointerList* table = tThreadTable;
     if (!table || !global) return nullptr;
+    const int32_t index = global->Index();
+    TCellCache& cache = tCellCache;
+    const uint64_t freed = gCellsFreed.load(std::memory_order_acquire);
+    if (cache.freed != freed || cache.table != table) {
+        cache = TCellCache{};
+        cache.freed = freed;
+        cache.table = table;
+    }
+    const bool cacheable = index >= 1 && index <= kCachedCells;
+    if (cacheable && cache.cells[index - 1]) return cache.cells[index - 1];
     TLockGuard lock(gThreadingLock);
-    return CellAt(*table, global->Index());
+    TThreadGlobalCell* cell = CellAt(*table, index);
+    // A free after `freed` was read changes the count, so this entry is dropped next time.
+    if (cacheable) cache.cells[index - 1] = cell;
+    return cell;
 }
 
 // Runs a step of a worker under an outermost failure frame: a failure on a worker is not
@@ -327,7 +360,7 @@ TThreadGlobal::~TThreadGlobal() {
     }
     if (gTableList->Count() == 1) {
         while (gMasterTable->Count() > 0 && !CellAt(*gMasterTable, gMasterTable->Count())->inUse)
-            FreeBlock(gMasterTable->Pop());
+            FreeCell(gMasterTable->Pop());
     }
 }
 
