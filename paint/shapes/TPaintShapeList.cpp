@@ -67,7 +67,7 @@ public:
     LayerFrame& Push() {
         if (fCount == kInline) {
             fHeap = std::make_unique<LayerFrame[]>(kInline * 4);
-            std::copy(fInline, fInline + kInline, fHeap.get());
+            std::copy(fInline.frames, fInline.frames + kInline, fHeap.get());
             fCapacity = kInline * 4;
         } else if (fHeap && fCount == fCapacity) {
             auto grown = std::make_unique<LayerFrame[]>(fCapacity * 2);
@@ -75,14 +75,21 @@ public:
             fHeap = std::move(grown);
             fCapacity *= 2;
         }
-        return At(fCount++);
+        LayerFrame& frame = At(fCount++);
+        frame = LayerFrame{};
+        return frame;
     }
-    LayerFrame& At(int32_t i) { return fHeap ? fHeap[i] : fInline[i]; }
+    LayerFrame& At(int32_t i) { return fHeap ? fHeap[i] : fInline.frames[i]; }
     int32_t Count() const { return fCount; }
 
 private:
     static constexpr int32_t kInline = 24;
-    LayerFrame fInline[kInline];
+    // Left unset: a shading call uses a frame or two of them, and `Push` sets each one it hands
+    // out (setting all of them cost a 3 KB clear per shaded point).
+    union InlineFrames {
+        InlineFrames() {}
+        LayerFrame frames[kInline];
+    } fInline;
     std::unique_ptr<LayerFrame[]> fHeap;
     int32_t fCapacity = kInline;
     int32_t fCount = 0;

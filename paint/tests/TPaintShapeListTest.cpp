@@ -295,6 +295,31 @@ TEST_F(PaintShapeListTest, AShapeSupplyingSomeChannelsLetsTheLayersBelowShadeFir
     }
 }
 
+TEST_F(PaintShapeListTest, EveryLayerOfADeepStackIsBlendedInOrder) {
+    // More half-covering layers than a call keeps on its stack: the deeper ones move to the heap.
+    for (int32_t count : {1, 23, 24, 25, 60}) {
+        SCOPED_TRACE(count);
+        auto list = NewList();
+        list->SetMappingKind(kOwnUVMapping);
+        list->SetBaseShader(fBlue.get());
+        for (int32_t i = 0; i < count; ++i)
+            list->AddShape(NewShape<TRectPaintShape>({0, 0, 1, 1}, i % 2 ? fBlue.get() : fRed.get(), 0.5f));
+        ListCall shaded(*list, nullptr, kColorChannel);
+        // Blue at the bottom; each layer keeps half of what lies below it. The top layer was
+        // added last, so layer i from the bottom carries red when i is even.
+        float r = 0, g = 0, b = 1;
+        for (int32_t i = 0; i < count; ++i) {
+            r = 0.5f * (i % 2 ? 0.0f : 1.0f) + 0.5f * r;
+            b = 0.5f * (i % 2 ? 1.0f : 0.0f) + 0.5f * b;
+        }
+        float sr, sg, sb;
+        shaded.call.record.color.GetRGB(sr, sg, sb);
+        EXPECT_NEAR(r, sr, 1e-4f);
+        EXPECT_NEAR(g, sg, 1e-4f);
+        EXPECT_NEAR(b, sb, 1e-4f);
+    }
+}
+
 TEST_F(PaintShapeListTest, EachListsShapesUseThatListsOwnMapping) {
     // The node maps by its own UV spaces, the master by a sphere about Z over the box -1..1:
     // the point (0, 1, 0) lies at (0.5, 1) there, at (0.25, 0.5) in its own space.
