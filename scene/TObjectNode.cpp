@@ -218,7 +218,7 @@ namespace {
 
 /// The master's UV space `index` of the object node `context`.
 bool LookUpOwnUVSpace(void* context, int32_t index, UVSpaceRecord& out) {
-    auto* primitive = dynamic_cast<TPrimitive*>(static_cast<TObjectNode*>(context)->GetMaster());
+    TPrimitive* primitive = static_cast<TObjectNode*>(context)->GetPrimitiveMaster();
     if (!primitive || index < 0 || index >= primitive->GetNbrUVSpace()) return false;
     primitive->GetUVSpace(index, out);
     return true;
@@ -441,13 +441,15 @@ void TObjectNode::SetMaster(TMaster* master) {
         fMaster->RemoveInstance(this);
         // The node's deformed copy stays with the old master's cache otherwise, and that master
         // could never be destroyed.
-        if (auto* primitive = dynamic_cast<TPrimitive*>(fMaster)) primitive->ReleaseDeformedCopies(this);
+        if (fPrimitiveMaster) fPrimitiveMaster->ReleaseDeformedCopies(this);
     }
     fMaster = nullptr;
+    fPrimitiveMaster = nullptr;
     ForgetDeformedMaster();
     if (!master) return;
     master->AddInstance(this);
     fMaster = master;
+    fPrimitiveMaster = dynamic_cast<TPrimitive*>(master);
     TShadingElement* shading = GetShadingElement();
     if (shading && shading->GetMappingKind() == -1) {
         TShadingElement* masterShading = master->GetShading();

@@ -19,6 +19,7 @@ class TMasterMap;
 class TObjectNode;
 class TShadingElement;
 class TPluginDataComponent;
+class TPrimitive;
 class TScene;
 class TStoredImage;
 
@@ -157,6 +158,8 @@ public:
     /// the master's element's kind, or 3 when the master has no element.
     void SetMaster(TMaster* master);
     TMaster* GetMaster() const { return fMaster; }
+    /// The master when it is a primitive, else null.
+    TPrimitive* GetPrimitiveMaster() const { return fPrimitiveMaster; }
     /// Prepares the geometry once (under the geometry lock) and answers the deformed master, or
     /// the master when there is none. Any thread.
     TMaster* GetDeformedMaster();
@@ -225,6 +228,8 @@ protected:
     TPluginDataComponent* fReflection = nullptr;
     TPluginDataComponent* fRefraction = nullptr;
     TMaster* fMaster = nullptr;
+    /// `fMaster` when it is a primitive: shading asks for its UV spaces at every shaded point.
+    TPrimitive* fPrimitiveMaster = nullptr;
     IUnknown* fObjectInterface = nullptr;
     THeapString* fURL = nullptr;
     int16_t fURLKind = 0;
