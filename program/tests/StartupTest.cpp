@@ -25,6 +25,7 @@
 #include "modelers/freeform/IconFamilies.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TTextObject3D.h"
+#include "modelers/freeform/TWizardExtrusionObject.h"
 #include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
@@ -75,6 +76,8 @@ struct Seen {
     /// The modelers' icon families reach the icon cache; the sizes the cache gives them.
     bool iconFamilyLoader = false;
     std::vector<int16_t> iconSizes;
+    /// The wizard objects run their wizards through the modeler windows.
+    bool modelerWizardRunner = false;
 };
 Seen gSeen;
 
@@ -92,7 +95,10 @@ void LookAtTheRegistry() {
     const TIconFamilyLoader loader = SetIconFamilyLoader(nullptr);
     gSeen.iconFamilyLoader = loader != nullptr;
     SetIconFamilyLoader(loader);
-    for (int16_t family : {kExtrusionIconId, kTextObjectIconId}) {
+    const TModelerWizardRunner runner = SetModelerWizardRunner(nullptr);
+    gSeen.modelerWizardRunner = runner != nullptr;
+    SetModelerWizardRunner(runner);
+    for (int16_t family : {kExtrusionIconId, kTextObjectIconId, kWizardObjectIconId}) {
         int16_t width = 0, height = 0;
         TFailureFrame frame;
         try {
@@ -263,15 +269,18 @@ TEST_F(ProgramStartUp, WindowModulesHoldTheirSceneAndScenesKnowTheirDocumentsFil
                 testing::ExitedWithCode(0), "");
 }
 
-// The extrusion's and 3D text's icon families go to the icon cache, which holds them at 32 x 32.
+// The extrusion's, 3D text's and the wizard object's icon families go to the icon cache, which
+// holds them at 32 x 32; the wizard objects are lent the modeler wizards' runner.
 TEST_F(ProgramStartUp, TheModelersObjectsLoadTheirIconFamiliesIntoTheIconCache) {
-    EXPECT_EXIT(RunProgramThenExit(false,
-                                   [&] {
-                                       return Difference("icon family loader", true, gSeen.iconFamilyLoader) +
-                                              Difference("icon sizes", std::vector<int16_t>{32, 32, 32, 32},
-                                                         gSeen.iconSizes);
-                                   }),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        RunProgramThenExit(false,
+                           [&] {
+                               return Difference("icon family loader", true, gSeen.iconFamilyLoader) +
+                                      Difference("icon sizes", std::vector<int16_t>{32, 32, 32, 32, 32, 32},
+                                                 gSeen.iconSizes) +
+                                      Difference("modeler wizard runner", true, gSeen.modelerWizardRunner);
+                           }),
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProgramStartUp, OldRendererIdsMakeTheCurrentRenderers) {
