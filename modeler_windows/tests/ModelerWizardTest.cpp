@@ -272,7 +272,7 @@ TEST_F(WizardResult, StepsBuildTheNodesMasterByTheirTypes) {
          [&](TObjectNode&, TExtrusionObject* object) {
              ASSERT_NE(nullptr, object);
              EXPECT_TRUE(object->IsEnvelopeOn());
-             EXPECT_EQ(2, object->GetVertexCount());
+             expectSize(*object, sized);
          }},
         {"a missing outline is left out, the next one is used",
          {path, {10, kMissingResource}, {10, kTriangleResource}, size},
