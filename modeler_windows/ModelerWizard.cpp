@@ -133,9 +133,10 @@ void ShapeObject(TExtrusionObject* object, TWizardBuildState& state) {
             const double angle = double(state.twist) * std::numbers::pi / 180;
             const auto cosine = float(std::cos(angle)), sine = float(std::sin(angle));
             TransformOutline(second, cosine, sine, -sine, cosine);
-            if (state.twist > 90)
-                object->InsertSections(object->GetSection(1), second, WizardStepInteger(state.twist / 90) - 1,
-                                       false);
+            // A section for every further quarter turn, so that no segment turns by more.
+            const int32_t between = WizardStepInteger(state.twist / 90) - 1;
+            if (state.twist > 90 && between >= 0)
+                object->InsertSections(object->GetSection(1), second, between, false);
         }
         break;
     default:
