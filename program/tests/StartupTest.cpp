@@ -5,6 +5,7 @@
 // components; and the built program itself, run headless as a child process with a screen dump
 // (BuiltProgramScreen.png and ProgramStartUpScreen.png are left in the working folder).
 #include "app/TSceneApplication.h"
+#include "app/WizardLauncher.h"
 #include "program/NewApplication.h"
 
 #include "components/ComponentHost.h"
@@ -76,8 +77,10 @@ struct Seen {
     /// The modelers' icon families reach the icon cache; the sizes the cache gives them.
     bool iconFamilyLoader = false;
     std::vector<int16_t> iconSizes;
-    /// The wizard objects run their wizards through the modeler windows.
+    /// The wizard objects run their wizards through the modeler windows; the name of the shipped
+    /// modeler wizard found beside the program.
     bool modelerWizardRunner = false;
+    std::string shippedWizard;
 };
 Seen gSeen;
 
@@ -98,6 +101,8 @@ void LookAtTheRegistry() {
     const TModelerWizardRunner runner = SetModelerWizardRunner(nullptr);
     gSeen.modelerWizardRunner = runner != nullptr;
     SetModelerWizardRunner(runner);
+    if (TWizardInfo* wizard = FindWizard(kModelerWizardCategory, 'pcol'))
+        gSeen.shippedWizard = wizard->GetName().GetText();
     for (int16_t family : {kExtrusionIconId, kTextObjectIconId, kWizardObjectIconId}) {
         int16_t width = 0, height = 0;
         TFailureFrame frame;
@@ -270,7 +275,8 @@ TEST_F(ProgramStartUp, WindowModulesHoldTheirSceneAndScenesKnowTheirDocumentsFil
 }
 
 // The extrusion's, 3D text's and the wizard object's icon families go to the icon cache, which
-// holds them at 32 x 32; the wizard objects are lent the modeler wizards' runner.
+// holds them at 32 x 32; the wizard objects are lent the modeler wizards' runner, and the wizard
+// list holds the modeler wizard shipped beside the program.
 TEST_F(ProgramStartUp, TheModelersObjectsLoadTheirIconFamiliesIntoTheIconCache) {
     EXPECT_EXIT(
         RunProgramThenExit(false,
