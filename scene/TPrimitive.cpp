@@ -8,6 +8,7 @@
 #include "interfaces/NativeWrappers.h"
 #include "scene/DetailLevels.h"
 #include "scene/TFacetIterator.h"
+#include "scene/TObjectNode.h"
 #include "scene/TTriangleGrid.h"
 
 #include <atomic>
@@ -159,6 +160,22 @@ TPrimitive::~TPrimitive() {
 void TPrimitive::DeletingDestructor(uint32_t flags) {
     if (fDeformedCopies.Count() > 0) Failure(-1);
     TMaster::DeletingDestructor(flags);
+}
+
+TObjectNode* TPrimitive::MakeInstance() {
+    TPrimitiveInstance* instance = NewPrimitiveInstance();
+    TMaster* copy = nullptr;
+    TFailureFrame frame;
+    try {
+        copy = Clone(0);
+        instance->SetMaster(copy);
+        frame.Remove();
+    } catch (const TFailure& failure) { // no half-made node or copy is left
+        instance->Dispose(nullptr);
+        if (copy) copy->Release();
+        Failure(failure.Number(), failure.Message());
+    }
+    return instance;
 }
 
 bool TPrimitive::ReadToken(OSType key, TStream& stream) {

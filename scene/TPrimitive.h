@@ -119,6 +119,9 @@ public:
     /// Raises -1 while a deformed copy is still registered (the primitive stays); otherwise as
     /// the master.
     void DeletingDestructor(uint32_t flags) override;
+    /// A new primitive instance whose master is a `Clone` (0) of this primitive (the caller owns
+    /// both); a failure leaves neither.
+    TObjectNode* MakeInstance() override;
 
     // Primitive operations, in their slot order ----------------------------------------------
     /// False in the base; true makes deformed copies deform the box corners.

@@ -5,6 +5,7 @@
 // components; and the built program itself, run headless as a child process with a screen dump
 // (BuiltProgramScreen.png and ProgramStartUpScreen.png are left in the working folder).
 #include "app/TSceneApplication.h"
+#include "app/WizardLauncher.h"
 #include "program/NewApplication.h"
 
 #include "components/ComponentHost.h"
@@ -25,6 +26,7 @@
 #include "modelers/freeform/IconFamilies.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TTextObject3D.h"
+#include "modelers/freeform/TWizardExtrusionObject.h"
 #include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
@@ -75,6 +77,10 @@ struct Seen {
     /// The modelers' icon families reach the icon cache; the sizes the cache gives them.
     bool iconFamilyLoader = false;
     std::vector<int16_t> iconSizes;
+    /// The wizard objects run their wizards through the modeler windows; the name of the shipped
+    /// modeler wizard found beside the program.
+    bool modelerWizardRunner = false;
+    std::string shippedWizard;
 };
 Seen gSeen;
 
@@ -92,7 +98,12 @@ void LookAtTheRegistry() {
     const TIconFamilyLoader loader = SetIconFamilyLoader(nullptr);
     gSeen.iconFamilyLoader = loader != nullptr;
     SetIconFamilyLoader(loader);
-    for (int16_t family : {kExtrusionIconId, kTextObjectIconId}) {
+    const TModelerWizardRunner runner = SetModelerWizardRunner(nullptr);
+    gSeen.modelerWizardRunner = runner != nullptr;
+    SetModelerWizardRunner(runner);
+    if (TWizardInfo* wizard = FindWizard(kModelerWizardCategory, 'pcol'))
+        gSeen.shippedWizard = wizard->GetName().GetText();
+    for (int16_t family : {kExtrusionIconId, kTextObjectIconId, kWizardObjectIconId}) {
         int16_t width = 0, height = 0;
         TFailureFrame frame;
         try {
@@ -263,15 +274,19 @@ TEST_F(ProgramStartUp, WindowModulesHoldTheirSceneAndScenesKnowTheirDocumentsFil
                 testing::ExitedWithCode(0), "");
 }
 
-// The extrusion's and 3D text's icon families go to the icon cache, which holds them at 32 x 32.
+// The extrusion's, 3D text's and the wizard object's icon families go to the icon cache, which
+// holds them at 32 x 32; the wizard objects are lent the modeler wizards' runner, and the wizard
+// list holds the modeler wizard shipped beside the program.
 TEST_F(ProgramStartUp, TheModelersObjectsLoadTheirIconFamiliesIntoTheIconCache) {
-    EXPECT_EXIT(RunProgramThenExit(false,
-                                   [&] {
-                                       return Difference("icon family loader", true, gSeen.iconFamilyLoader) +
-                                              Difference("icon sizes", std::vector<int16_t>{32, 32, 32, 32},
-                                                         gSeen.iconSizes);
-                                   }),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        RunProgramThenExit(false,
+                           [&] {
+                               return Difference("icon family loader", true, gSeen.iconFamilyLoader) +
+                                      Difference("icon sizes", std::vector<int16_t>{32, 32, 32, 32, 32, 32},
+                                                 gSeen.iconSizes) +
+                                      Difference("modeler wizard runner", true, gSeen.modelerWizardRunner);
+                           }),
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProgramStartUp, OldRendererIdsMakeTheCurrentRenderers) {
