@@ -52,6 +52,13 @@ resource 'STR#' 9400 {
     "Restore"
 }
 
+// The text of command 9429 (Window > New Window) in a 3D window: item 2 while the program asks
+// for the new window's camera ('afca').
+resource 'STR#' 9453 {
+    "New Window"
+    "New Camera Window\x85"
+}
+
 // Zoom in: a plus in the lens.
 resource 'CURS' 9401 {
     image {
