@@ -52,6 +52,8 @@ TPlanesView::TPlanesView() {
     // A short table would leave the drawing reading past its end: the missing colours are black.
     fStateColorCount = count;
     fPicture = ReadPicture(kPlanesPictureId);
+    // Its colours change at every drawing: the platform must not hand its pixels to the display.
+    fPicture->SetFlags(kPixMapKeepPixels);
     fHitMap = ReadPicture(kPlanesHitMapId);
 }
 
