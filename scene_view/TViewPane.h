@@ -140,10 +140,6 @@ public:
     /// The live pane whose root view is `root`; null for any other view.
     static TViewPane* FromRootView(KView* root);
 
-    /// The module that holds the pane last (frees it when it goes); not owned.
-    const void* GetHolder() const { return fHolder; }
-    void SetHolder(const void* holder) { fHolder = holder; }
-
     /// Null once the tree was deleted by a window it was left in.
     KView* GetRootView() const { return fRootView; }
     EVView* GetView() const { return fRootView ? fView : nullptr; }
@@ -199,7 +195,6 @@ private:
     Rect32 fVisibleRect{};
     uint8_t fProductionFrame = 0;
     uint8_t fDisplayFlag = 0;
-    const void* fHolder = nullptr;
 };
 
 /// The view resource of the pane, and of the shared planes window.

@@ -112,13 +112,12 @@ void ShowStatusButton(KView* button, bool shown, KScrollView* scroller, Point32&
 } // namespace
 
 ViewModule::~ViewModule() {
-    if (fPane) fView = fPane->GetView();
     if (fView) {
         fView->StopRedrawThread(true);
         fView->SetModule(nullptr);
     }
-    // A pane not destroyed through `DestroyViewPane` goes with the module that holds it last.
-    if (fPane && fPane->GetHolder() == this) delete fPane;
+    // NOTE: the pane is not freed here: a module swapped out of its window hands it on to the
+    // next one (`GetViewPane`, `SetViewPane`); `DestroyViewPane` frees it.
 }
 
 // Object and views ------------------------------------------------------------------------------
@@ -165,6 +164,8 @@ void ViewModule::LayOutStatusButtons(bool apply, bool restore, bool redraw) {
 void ViewModule::DetachFromWindow() {
     if (fView) fView->StopRedrawThread(true);
     ModuleBase::DetachFromWindow();
+    // The pane may go on to the window's next module: the view must not call this one then.
+    if (fView && fView->GetModule() == this) fView->SetModule(nullptr);
     fView = nullptr;
 }
 
@@ -259,7 +260,9 @@ bool ViewModule::DoKeyEvent(KEvent* event) {
 bool ViewModule::DoCommand(int32_t command) {
     int16_t menu = 0;
     int16_t item = 0;
-    if (IsMenuItemCommand(command) && CommandToMenuItem(command, menu, item) && menu == kPresetMenu) {
+    // An item of a menu that holds it, else one decoded from the command's bits.
+    const bool held = CommandToMenuItem(command, menu, item);
+    if ((held || IsMenuItemCommand(command)) && menu == kPresetMenu) {
         GetInteractivePreviewPrefs().chosenPreset = item;
         if (fView) fView->SetRenderMode(4, true);
         return true;
@@ -407,7 +410,6 @@ void ViewModule::OnWindowClosing() {
 void ViewModule::CreateViewPane() {
     if (fPane) DestroyViewPane();
     fPane = new TViewPane(kViewPaneViewId);
-    fPane->SetHolder(this);
     fView = fPane->GetView();
 }
 
@@ -425,7 +427,6 @@ KView* ViewModule::GetViewPane() {
 
 void ViewModule::SetViewPane(KView* pane) {
     fPane = TViewPane::FromRootView(pane);
-    if (fPane) fPane->SetHolder(this);
     fView = fPane ? fPane->GetView() : nullptr;
 }
 

@@ -25,8 +25,8 @@ class TViewPane;
 class ViewModule : public ModuleBase {
 public:
     explicit ViewModule(int16_t number = 0) : ModuleBase(number) {}
-    /// Stops the view's redraw thread hard, unlinks the view from the module and frees a pane
-    /// the module still holds.
+    /// Stops the view's redraw thread hard and unlinks the view from the module. The pane stays
+    /// (see `DestroyViewPane`).
     ~ViewModule() override;
 
     // Overridden, in slot order -----------------------------------------------------------------
