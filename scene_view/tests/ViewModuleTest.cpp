@@ -11,10 +11,14 @@
 #include "controls/TStatusView.h"
 #include "controls/Wizard.h"
 #include "foundation/Failure.h"
+#include "foundation/KContentHandler.h"
 #include "foundation/KEvent.h"
+#include "foundation/TPointerList.h"
+#include "foundation/TString.h"
 #include "framework/KApplication.h"
 #include "framework/KMenu.h"
 #include "framework/KUIDefaults.h"
+#include "framework/tests/MenuTestSupport.h"
 #include "scene/SceneWizardResult.h"
 #include "scene/TGroupNode.h"
 #include "scene/TMeshPrimitive.h"
@@ -60,6 +64,10 @@ int16_t ActivationFailure(ViewModule& module) {
 }
 
 /// Where the docked planes window shows on the virtual screen, with some of its surroundings.
+/// The menu of the interactive presets.
+constexpr int16_t kPreviewMenu = 93;
+using menu_test::TRecordingMenu;
+
 constexpr winapi::ScreenRect kPlanesWindowArea{0, 60, 80, 130};
 
 bool PressKey(ViewModule& module, uint16_t character, bool ctrl) {
@@ -292,6 +300,93 @@ TEST_F(ViewModuleInWindow, PreferencesChangedResendThePropertiesOnlyInMode4) {
         fModule.HandleMessage('PrCh', 0);
         EXPECT_EQ(mode == 4 ? 1u : 0u, LogLines("Reset").size()) << "mode " << mode;
     }
+}
+
+TEST_F(ViewModuleInWindow, MenuSetupFollowsTheModeThePresetTheZoomAndTheNewWindowPreference) {
+    std::vector<std::string> log;
+    menu_test::TRecordingMenu menu{"menu", log};
+    menu.AddMenu(8, {9429});
+    menu.AddMenu(kPreviewMenu, {});
+    menu.AddMenu(90, {6711, 9712, 9472, 9462});
+    TPointerList& presets = GetInteractivePresets();
+    for (const char* name : {"Every pixel", "Every 2nd pixel", "Every 3rd pixel"}) {
+        presets.Append(new TString255(name));
+        menu.InsertMenuItem(kPreviewMenu, TString255(name), -1, -1, 1);
+    }
+    SetMenuActive(&menu, true);
+    // The menus' own enabler comes with the program's menu bar; this one reaches the test menu.
+    struct TEnabler final : KMenuCommandEnabler {
+        explicit TEnabler(TRecordingMenu& target) : menu(target) {}
+        void EnableCommand(int32_t command, bool enable) override { menu.EnableCommand(command, enable); }
+        TRecordingMenu& menu;
+    } enabler{menu};
+    SetMenuCommandEnabler(&enabler);
+    View().FitPageToWindow();
+    GetInteractivePreviewPrefs().chosenPreset = 2;
+
+    struct Case {
+        int32_t mode;
+        bool previewFlag;
+        int16_t zoomLevel;
+        bool afca;
+    };
+    const Case cases[] = {{4, true, 5, true}, {4, false, 10, false}, {3, true, 0, true}, {1, true, 5, false}};
+    for (const Case& c : cases) {
+        View().SetRenderMode(c.mode, false);
+        View().SetPreviewFlag(c.previewFlag);
+        View().SetZoomLevel(c.zoomLevel);
+        fWorld.Manager().SetAfcaFlag(c.afca ? 1 : 0);
+        BeginMenuSetup();
+        fModule.SetupMenus();
+        EndMenuSetup();
+        const std::string name = "mode " + std::to_string(c.mode) + " level " + std::to_string(c.zoomLevel);
+        EXPECT_EQ(c.afca ? "New Camera Window\x85" : "New Window", menu.FindItem(9429)->text) << name;
+        EXPECT_EQ(c.zoomLevel < 10, menu.FindItem(6711)->enabled) << name;
+        EXPECT_EQ(c.zoomLevel > 0, menu.FindItem(9712)->enabled) << name;
+        EXPECT_TRUE(menu.FindItem(9472)->enabled) << name;
+        const bool flagMode = c.mode >= 3;
+        EXPECT_EQ(flagMode, menu.FindItem(9462)->enabled) << name;
+        EXPECT_EQ(flagMode && c.previewFlag, menu.FindItem(9462)->checked) << name;
+        for (int16_t item = 1; item <= 3; ++item) {
+            const TRecordingMenu::Item* preset = menu.FindItem(MenuItemToCommand(kPreviewMenu, item));
+            ASSERT_NE(nullptr, preset);
+            EXPECT_TRUE(preset->enabled) << name << " item " << item;
+            EXPECT_EQ(c.mode == 4 && item == 2, preset->checked) << name << " item " << item;
+        }
+    }
+    SetMenuCommandEnabler(nullptr);
+    SetMenuActive(&menu, false);
+    for (int32_t i = 1; i <= presets.Count(); ++i) delete static_cast<TString255*>(presets.At(i));
+    presets.RemoveAll();
+}
+
+TEST_F(ViewModuleInWindow, AWindowThatIsNoMainWindowRunsItsCommandWhenItClosesBesideTheMainWindow) {
+    TTestViewModule& other = fWorld.Open();
+    struct Case {
+        bool ownMain;
+        bool otherMain;
+        bool runs;
+    };
+    const Case cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+    // Both windows post their commands to one document.
+    KContentHandler document;
+    KWindow* window = fModule.GetWindow();
+    window->SetDocument(&document);
+    other.GetWindow()->SetDocument(&document);
+    for (const Case& c : cases) {
+        window->SetMainWindow(c.ownMain);
+        other.GetWindow()->SetMainWindow(c.otherMain);
+        fModule.fCommands.clear();
+        EXPECT_NE(0, fModule.HandleMessage('ClsW', 0));
+        EXPECT_EQ(c.runs ? std::vector<int32_t>{9428} : std::vector<int32_t>{}, fModule.fCommands)
+            << c.ownMain << c.otherMain;
+    }
+    other.GetWindow()->SetDocument(nullptr);
+    window->SetMainWindow(false);
+    fModule.fCommands.clear();
+    fModule.HandleMessage('ClsW', 0);
+    EXPECT_TRUE(fModule.fCommands.empty()) << "the main window posts its commands elsewhere";
+    window->SetDocument(nullptr);
 }
 
 // Messages ----------------------------------------------------------------------------------------
