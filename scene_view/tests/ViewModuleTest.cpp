@@ -389,6 +389,18 @@ TEST_F(ViewModuleInWindow, AWindowThatIsNoMainWindowRunsItsCommandWhenItClosesBe
     window->SetDocument(nullptr);
 }
 
+TEST_F(ViewModuleInWindow, ItIsTheOnlyWindowUntilASecondViewOfItsDocumentOpens) {
+    KContentHandler document;
+    fModule.GetWindow()->SetDocument(&document);
+    EXPECT_TRUE(fModule.IsOnlyWindow());
+    TTestViewModule& other = fWorld.Open();
+    EXPECT_TRUE(fModule.IsOnlyWindow()) << "a window of no document";
+    other.GetWindow()->SetDocument(&document);
+    EXPECT_FALSE(fModule.IsOnlyWindow());
+    other.GetWindow()->SetDocument(nullptr);
+    fModule.GetWindow()->SetDocument(nullptr);
+}
+
 // Messages ----------------------------------------------------------------------------------------
 
 TEST_F(ViewModuleInWindow, MessagesAnswerThePlanesViewsSizeAndTheCamerasTheViewOrHistoryNames) {
