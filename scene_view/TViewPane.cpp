@@ -1,13 +1,10 @@
 // scene_view/TViewPane.cpp - the view pane of a 3D window and its history.
 #include "scene_view/TViewPane.h"
 
-#include "controls/TStatusView.h"
 #include "foundation/Failure.h"
 #include "framework/KViewServer.h"
-#include "framework/KWindow.h"
 #include "scene/TTransform.h"
 #include "scene_view/EVView.h"
-#include "scene_view/TEVStatusView.h"
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TPlanesWindow.h"
 
@@ -120,8 +117,6 @@ TViewPane::TViewPane(int16_t viewId) {
     fRootView->AddWeakReference(&fRootView);
     fView = view;
     LivePanes().push_back(this);
-    // The status line's neighbours follow the program's status bar once the pane is in a window.
-    if (KWindow* window = fRootView->GetWindow()) LayOutWindowParts(*window, kRenderStatusViewId);
 }
 
 TViewPane::~TViewPane() {
