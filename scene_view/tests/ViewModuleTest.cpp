@@ -474,6 +474,26 @@ TEST_F(ViewModuleInWindow, ActivationLendsTheSharedPlanesWindowThePanesPlanesVie
     DumpScreenPart("PlanesInactive.png", kPlanesWindowArea);
 }
 
+TEST_F(ViewModuleInWindow, TheActiveWindowsPlanesViewShowsInTheSharedPlanesWindow) {
+    TTestViewModule& second = fWorld.Open();
+    struct Step {
+        ViewModule* deactivated;
+        ViewModule* activated;
+    };
+    // The way the platform switches windows: the one active goes inactive, the other active.
+    const Step steps[] = {{nullptr, &fModule}, {&fModule, &second}, {&second, &fModule}};
+    for (const Step& step : steps) {
+        if (step.deactivated) step.deactivated->GetWindow()->DoActivate(false);
+        step.activated->GetWindow()->Open();
+        step.activated->GetWindow()->DoActivate(true);
+        ViewModule* inactive = step.activated == &fModule ? static_cast<ViewModule*>(&second) : &fModule;
+        EXPECT_EQ(GetSharedPlanesWindow(), step.activated->GetPane()->GetPlanesView()->GetSuperView());
+        EXPECT_EQ(nullptr, inactive->GetPane()->GetPlanesView()->GetSuperView());
+        EXPECT_EQ(nullptr, GetDefaultPlanesView()->GetSuperView());
+        EXPECT_EQ(1, GetSharedPlanesWindow()->CountSubViews());
+    }
+}
+
 TEST_F(ViewModuleInWindow, ActivationOpensTheHierarchyInThePartnersWindowWithTheModulesSelection) {
     fWorld.Manager().AddModuleFamily(AddTestFamily('hier', &NewTestViewModule));
     TTestViewModule& partner = fWorld.Open();
