@@ -28,6 +28,7 @@
 #include "scene_view/EVView.h"
 #include "scene_view/InteractivePreviewPrefs.h"
 #include "scene_view/TPlanesView.h"
+#include "scene_view/ZoomLevels.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,26 @@ TEST_F(ViewModuleInWindow, ZoomKeysAtTheEndsAreHandledAndChangeNothingAndCommand
     fModule.fCommands.clear();
     EXPECT_TRUE(PressKey(fModule, 3, false));
     EXPECT_EQ((std::vector<int32_t>{9428}), fModule.fCommands) << "Enter runs the module's own command";
+}
+
+TEST_F(ViewModuleInWindow, AZoomCommandThatReachesTheLimitShowsTheNoZoomCursor) {
+    struct Case {
+        int32_t command;
+        int16_t cursor;
+        float pageSide;
+        int16_t expected;
+    };
+    const Case cases[] = {{6711, kZoomInCursor, 300, kZoomInCursor},
+                          {6711, kZoomInCursor, 20000, kNoZoomCursor},
+                          {9712, kZoomOutCursor, 300, kZoomOutCursor},
+                          {9712, kZoomOutCursor, 20, kNoZoomCursor}};
+    for (const Case& c : cases) {
+        View().SetPageSize(c.pageSide, c.pageSide);
+        View().UseResolutionScale(kDefaultZoomLevel);
+        View().SetCursor(c.cursor);
+        ASSERT_TRUE(fModule.DoCommand(c.command));
+        EXPECT_EQ(c.expected, View().KView::GetCursorID()) << c.command << " page " << c.pageSide;
+    }
 }
 
 TEST_F(ViewModuleInWindow, ThePreviewFlagIsRememberedOnlyInModes3To5) {
