@@ -27,6 +27,7 @@ class TPlanesView;
 class TSceneNode;
 class TTransform;
 class TViewPane;
+class ViewModule;
 
 /// The pane's saved values after the planes view: the part of an entry that holds no pointer.
 struct TViewPaneValues {
@@ -140,6 +141,10 @@ public:
     /// The live pane whose root view is `root`; null for any other view.
     static TViewPane* FromRootView(KView* root);
 
+    /// The module that holds the pane (null between modules); not owned.
+    ViewModule* GetHolder() const { return fHolder; }
+    void SetHolder(ViewModule* module) { fHolder = module; }
+
     /// Null once the tree was deleted by a window it was left in.
     KView* GetRootView() const { return fRootView; }
     EVView* GetView() const { return fRootView ? fView : nullptr; }
@@ -195,6 +200,7 @@ private:
     Rect32 fVisibleRect{};
     uint8_t fProductionFrame = 0;
     uint8_t fDisplayFlag = 0;
+    ViewModule* fHolder = nullptr;
 };
 
 /// The view resource of the pane, and of the shared planes window.

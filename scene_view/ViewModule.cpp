@@ -112,12 +112,19 @@ void ShowStatusButton(KView* button, bool shown, KScrollView* scroller, Point32&
 } // namespace
 
 ViewModule::~ViewModule() {
+    // A view whose tree a window deleted is gone: the pane answers null for it then.
+    if (fPane) fView = fPane->GetView();
     if (fView) {
         fView->StopRedrawThread(true);
         fView->SetModule(nullptr);
     }
-    // NOTE: the pane is not freed here: a module swapped out of its window hands it on to the
-    // next one (`GetViewPane`, `SetViewPane`); `DestroyViewPane` frees it.
+    // NOTE: a pane whose tree is alive stays for the window's next module, which adopts it by its
+    // root (`GetViewPane`, `SetViewPane`); `DestroyViewPane` frees it. One whose tree a window
+    // deleted can be adopted by no one and goes here.
+    if (fPane) {
+        fPane->SetHolder(nullptr);
+        if (!fPane->GetRootView()) delete fPane;
+    }
 }
 
 // Object and views ------------------------------------------------------------------------------
@@ -162,6 +169,7 @@ void ViewModule::LayOutStatusButtons(bool apply, bool restore, bool redraw) {
 }
 
 void ViewModule::DetachFromWindow() {
+    if (fPane) fView = fPane->GetView();
     if (fView) fView->StopRedrawThread(true);
     ModuleBase::DetachFromWindow();
     // The pane may go on to the window's next module: the view must not call this one then.
@@ -410,6 +418,7 @@ void ViewModule::OnWindowClosing() {
 void ViewModule::CreateViewPane() {
     if (fPane) DestroyViewPane();
     fPane = new TViewPane(kViewPaneViewId);
+    fPane->SetHolder(this);
     fView = fPane->GetView();
 }
 
@@ -426,8 +435,18 @@ KView* ViewModule::GetViewPane() {
 }
 
 void ViewModule::SetViewPane(KView* pane) {
-    fPane = TViewPane::FromRootView(pane);
+    TViewPane* adopted = TViewPane::FromRootView(pane);
+    if (fPane && fPane != adopted) fPane->SetHolder(nullptr);
+    // A pane is held by one module at a time: the one that held it before lets go.
+    if (adopted && adopted->GetHolder() && adopted->GetHolder() != this) adopted->GetHolder()->ForgetPane();
+    fPane = adopted;
+    if (fPane) fPane->SetHolder(this);
     fView = fPane ? fPane->GetView() : nullptr;
+}
+
+void ViewModule::ForgetPane() {
+    fPane = nullptr;
+    fView = nullptr;
 }
 
 bool ViewModule::IsOnlyWindow() {

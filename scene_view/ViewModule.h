@@ -26,7 +26,7 @@ class ViewModule : public ModuleBase {
 public:
     explicit ViewModule(int16_t number = 0) : ModuleBase(number) {}
     /// Stops the view's redraw thread hard and unlinks the view from the module. The pane stays
-    /// (see `DestroyViewPane`).
+    /// for the window's next module (see `SetViewPane`) unless a window deleted its view tree.
     ~ViewModule() override;
 
     // Overridden, in slot order -----------------------------------------------------------------
@@ -36,7 +36,8 @@ public:
     /// for a non-instance object node with a parent whose master has 'hjmp' set or when the
     /// module does not answer 'dimr'; links the view to the module.
     void AttachObject(TSceneNode* object) override;
-    /// Stops the view's redraw thread hard, then the base's, then forgets the view.
+    /// Stops the view's redraw thread hard, then the base's; the view forgets the module when
+    /// linked to it, and the module forgets the view.
     void DetachFromWindow() override;
     /// The window's minimum size becomes 100 x 100 (width 315 with bit 0 of the UI defaults'
     /// look flags); the pane's root joins `clientView` one pixel larger than it each way, and the
@@ -73,7 +74,8 @@ public:
     void DestroyViewPane() override;
     /// The pane's handle: its root view (null without a pane).
     KView* GetViewPane() override;
-    /// Adopts the pane whose root view is `pane` and its view; anything else clears both.
+    /// Adopts the pane whose root view is `pane` and its view (the module that held it lets
+    /// go); anything else clears both.
     void SetViewPane(KView* pane) override;
     /// Whether fewer than two document views of the module's document are open.
     bool IsOnlyWindow() override;
@@ -125,6 +127,8 @@ private:
     void ZoomOut();
     /// Activation's step for the window of the module that shares the selection.
     void OpenPartnerHierarchy();
+    /// Another module adopted the pane.
+    void ForgetPane();
 
     EVView* fView = nullptr;
     TViewPane* fPane = nullptr;

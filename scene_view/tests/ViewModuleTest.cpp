@@ -206,6 +206,37 @@ TEST_F(ViewModuleInWindow, ThePaneFillsTheClientViewWithItsViewStatusLineAndButt
     EXPECT_TRUE(Pane(kRestoreButtonId)->IsVisible());
 }
 
+TEST_F(ViewModuleInWindow, TheWindowsNextModuleAdoptsThePaneAndAFailedOpeningFreesIt) {
+    fWorld.Manager().AddModuleFamily(AddTestFamily('vmt2', &NewTestViewModule));
+    KWindow* window = fModule.GetWindow();
+    KView* root = fModule.GetViewPane();
+    TModuleRequest request;
+    request.window = window;
+    request.family = 'vmt2';
+    request.object = fWorld.Scene().GetTreeRoot();
+    ASSERT_EQ(window, fWorld.Manager().OpenModule(request));
+    auto* next = static_cast<ViewModule*>(fWorld.Manager().FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(root, next->GetViewPane()) << "the pane goes on with the window";
+    EXPECT_EQ(next, next->GetView()->GetModule());
+    EXPECT_EQ(root->GetSuperView(), window->FindSubView(kShellClientView));
+
+    // The leak check sees a pane that a failed opening left behind.
+    TTestViewModule::sFailAttach = true;
+    TModuleRequest failing;
+    failing.family = kTestViewFamily;
+    failing.object = fWorld.Scene().GetTreeRoot();
+    TFailureFrame frame;
+    try {
+        fWorld.Manager().OpenModuleWindow(failing);
+        frame.Remove();
+        ADD_FAILURE() << "no failure";
+    } catch (const TFailure& failure) { // the failure is what is tested
+        EXPECT_EQ(1104, failure.Number());
+    }
+    TTestViewModule::sFailAttach = false;
+}
+
 TEST_F(ViewModuleInWindow, WithLookBit0TheWindowIsNeverNarrowerThan315) {
     for (uint8_t look : {uint8_t(0), uint8_t(1)}) {
         GetUIDefaults().nativeLook = look;

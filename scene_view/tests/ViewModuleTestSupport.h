@@ -12,6 +12,7 @@
 #include "components/TPlugInModuleWrapper.h"
 #include "components/tests/ModuleTestSupport.h"
 #include "foundation/CoThreads.h"
+#include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/ResourceFileBuilder.h"
 #include "platform/winapi/testing/ScreenImage.h"
@@ -50,6 +51,10 @@ public:
         if (message == 'dimr') return fAnswersDimr ? 1 : 0;
         return ViewModule::HandleMessage(message, data);
     }
+    void AttachObject(TSceneNode* object) override {
+        ViewModule::AttachObject(object);
+        if (sFailAttach) Failure(1104, 0);
+    }
     bool DoCommand(int32_t command) override {
         fCommands.push_back(command);
         return ViewModule::DoCommand(command);
@@ -58,6 +63,8 @@ public:
     void SetSelection(TSelection* selection) override { fSelection = selection; }
     void* GetSelectionData() override { return fPartner; }
 
+    /// Attaching fails after the base's work in every module made while it is set.
+    static inline bool sFailAttach = false;
     bool fAnswersDimr = false;
     std::vector<int32_t> fCommands;
     TSelection* fSelection = nullptr;
