@@ -552,10 +552,11 @@ TEST(ResourceCompiler, ModuleWin32DialogIsAnExtendedTemplateInTheExportedBlock) 
 // A 4-bit icon: pixels packed two to a byte from the high half, rows padded to an even length.
 TEST(ResourceCompiler, PacksAFourBitColorIcon) {
     const std::string source = TempPath("depth4.r"), output = TempPath("depth4.DTA");
-    std::ofstream(source) << "resource 'cicn' 2 { size 5 2 depth 4\n"
-                             "  colors { \"0\" 0 \"1\" 1 \"2\" 2 \"3\" 3 \"4\" 4 \"5\" 5 \"6\" 6 \"7\" 7\n"
-                             "           \"8\" 8 \"9\" 9 \"a\" 10 \"b\" 11 \"c\" 12 \"d\" 13 \"e\" 14 \"f\" 15 }\n"
-                             "  rows { \"12345\" \"f0e0d\" } }\n";
+    std::ofstream(source)
+        << "resource 'cicn' 2 { size 5 2 depth 4\n"
+           "  colors { \"0\" 0 \"1\" 1 \"2\" 2 \"3\" 3 \"4\" 4 \"5\" 5 \"6\" 6 \"7\" 7\n"
+           "           \"8\" 8 \"9\" 9 \"a\" 10 \"b\" 11 \"c\" 12 \"d\" 13 \"e\" 14 \"f\" 15 }\n"
+           "  rows { \"12345\" \"f0e0d\" } }\n";
     ASSERT_EQ(0, RunCompiler("--dta " + output + " " + source));
     std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(output.c_str()));
     ASSERT_NE(nullptr, file);

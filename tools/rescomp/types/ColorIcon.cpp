@@ -15,7 +15,8 @@ void CompileColorIcon(Parser& parser, Bytes& out) {
             height = parser.Int(1, 256);
         } else if (parser.Accept("depth")) {
             depth = parser.Int(1, 8);
-            if (depth != 1 && depth != 2 && depth != 4 && depth != 8) parser.Fail("a colour icon's depth is 1, 2, 4 or 8");
+            if (depth != 1 && depth != 2 && depth != 4 && depth != 8)
+                parser.Fail("a colour icon's depth is 1, 2, 4 or 8");
         } else if (parser.Accept("colors")) {
             palette = ReadPalette(parser);
         } else if (parser.Accept("rows")) {
@@ -25,7 +26,8 @@ void CompileColorIcon(Parser& parser, Bytes& out) {
         }
     }
     if (palette.empty() || rows.empty()) parser.Fail("a colour icon needs 'colors' and 'rows'");
-    if (static_cast<int64_t>(palette.size()) > (int64_t(1) << depth)) parser.Fail("more colours than the depth holds");
+    if (static_cast<int64_t>(palette.size()) > (int64_t(1) << depth))
+        parser.Fail("more colours than the depth holds");
     const int64_t rowBytes = ((width * depth + 15) / 16) * 2; // even
     const int64_t bitRowBytes = ((width + 15) / 16) * 2;
     auto bounds = [&] {
