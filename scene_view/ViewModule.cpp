@@ -150,7 +150,8 @@ void ViewModule::AttachObject(TSceneNode* object) {
     if (fView) {
         fView->SetModule(this);
         if (KView* super = fView->GetSuperView()) super->InvalidateAll();
-        fView->ValidateViewRect(fView->GetExtent());
+        // Only a window with its native part has an update area to validate.
+        if (fView->GetWindowPeer()) fView->ValidateViewRect(fView->GetExtent());
     }
 }
 

@@ -240,13 +240,14 @@ TEST_F(ViewModuleInWindow, TheWindowsNextModuleAdoptsThePaneAndAFailedOpeningFre
 TEST_F(ViewModuleInWindow, WithLookBit0TheWindowIsNeverNarrowerThan315) {
     for (uint8_t look : {uint8_t(0), uint8_t(1)}) {
         GetUIDefaults().nativeLook = look;
-        TTestViewModule& module = fWorld.Open();
+        TTestViewModule& module = fWorld.Open(nullptr, {200, 200});
         Rect16 limits;
         module.GetWindow()->GetPlacement(limits);
         EXPECT_EQ(100, limits.top) << int(look);
         EXPECT_EQ(look ? 315 : 100, limits.left) << int(look);
         const Rect32 frame = module.GetWindow()->GetFrame();
-        EXPECT_GE(frame.right - frame.left, limits.left) << "the window grows to its minimum";
+        EXPECT_EQ(look ? 315 : 200, frame.right - frame.left)
+            << "a window asked 200 wide grows to its minimum";
     }
 }
 

@@ -140,13 +140,14 @@ public:
     TDocumentManager& Manager() { return *fManager; }
     KApplication& Application() { return fScreen.Application(); }
 
-    /// A test view module opened by the document manager in a new window at `location`, showing
-    /// `object` (the scene's root when null); the window stays until the world goes.
-    TTestViewModule& Open(TSceneNode* object = nullptr, Point16 location = {}) {
+    /// A test view module opened by the document manager in a new window of `size` ({width,
+    /// height}; the template's when zero), showing `object` (the scene's root when null); the
+    /// window stays until the world goes.
+    TTestViewModule& Open(TSceneNode* object = nullptr, Point16 size = {}) {
         TModuleRequest request;
         request.family = kTestViewFamily;
         request.object = object ? object : fScene->GetTreeRoot();
-        request.location = location;
+        request.size = size;
         KWindow* window = fManager->OpenModuleWindow(request);
         EXPECT_NE(nullptr, window);
         fWindows.push_back(window);
