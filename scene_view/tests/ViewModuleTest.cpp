@@ -118,6 +118,16 @@ TEST(ViewModule, ANodeDropIsRefusedOntoItsOwnDescendantsAndNotAnsweredOntoItself
     node_test::DisposeTree(root);
 }
 
+TEST(ViewModule, NothingPlaysWithoutANodeOrWithoutARenderSession) {
+    TScene scene;
+    scene.SetDefaults();
+    ASSERT_EQ(nullptr, scene.GetRenderSession());
+    for (bool stop : {false, true}) {
+        EXPECT_FALSE(ViewModule::IsScenePlaying(nullptr, stop));
+        EXPECT_FALSE(ViewModule::IsScenePlaying(scene.GetTreeRoot(), stop));
+    }
+}
+
 // The pane in a window ----------------------------------------------------------------------------
 
 class ViewModuleInWindow : public ::testing::Test {
