@@ -2,6 +2,8 @@
 // hooks.
 #include "app/WizardLauncher.h"
 
+#include "app/TDocumentManager.h"
+
 #include "controls/TProgressTask.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/THostServices.h"
@@ -171,6 +173,16 @@ void HostEndProgress() {
     if (THostServices* host = GetHostServices()) host->EndProgress();
 }
 
+// The open window modules, for the scene wizard's question whether another one claims a camera.
+ModuleBase* ModuleAt(int32_t index) {
+    if (index < 1) return nullptr;
+    TModuleIterator it;
+    it.Init(0);
+    ModuleBase* module = it.First();
+    for (int32_t i = 1; i < index && module; ++i) module = it.Next();
+    return module;
+}
+
 void InstallSceneWizardHooks() {
     TSceneWizardHooks hooks = GetSceneWizardHooks();
     hooks.beginBusyCursor = &BeginBusy;
@@ -184,6 +196,7 @@ void InstallSceneWizardHooks() {
     hooks.hostEndProgress = &HostEndProgress;
     hooks.findWizard = &FindWizard;
     hooks.runWizard = &RunForScene;
+    hooks.moduleAt = &ModuleAt;
     // The steps are the wizard engine's; others may have installed them already.
     if (!hooks.countSteps) hooks.countSteps = &CountSteps;
     if (!hooks.getStep) hooks.getStep = &GetStep;
@@ -205,6 +218,7 @@ void RemoveSceneWizardHooks() {
     if (hooks.hostEndProgress == &HostEndProgress) hooks.hostEndProgress = nullptr;
     if (hooks.findWizard == &FindWizard) hooks.findWizard = nullptr;
     if (hooks.runWizard == &RunForScene) hooks.runWizard = nullptr;
+    if (hooks.moduleAt == &ModuleAt) hooks.moduleAt = nullptr;
     if (hooks.countSteps == &CountSteps) hooks.countSteps = nullptr;
     if (hooks.getStep == &GetStep) hooks.getStep = nullptr;
     if (hooks.getStepString == &GetStepString) hooks.getStepString = nullptr;

@@ -7,8 +7,8 @@
 // steps, no cursor or progress is shown, no other module claims a camera, text objects keep
 // their text.
 //
-// The shell installs the wizard, step, busy-cursor and progress entries (app/WizardLauncher.cpp),
-// the 3D view its own. FIXME(3D views 3): `moduleAt`. FIXME(Modelers 8): `setText`. Main thread.
+// The shell installs the wizard, step, busy-cursor, progress and open-module entries
+// (app/WizardLauncher.cpp), the 3D view its own. FIXME(Modelers 8): `setText`. Main thread.
 #pragma once
 
 #include <cstdint>

@@ -182,6 +182,10 @@ public:
     /// status text.
     void SetRenderStatus(int16_t status);
     int16_t GetRenderStatus() const { return fRenderStatus; }
+    /// Whether an activation failure of the view's module was reported already (it is reported
+    /// once per view).
+    bool GetFailureShown() const { return fFailureShown != 0; }
+    void SetFailureShown(bool shown) { fFailureShown = shown ? 1 : 0; }
     void RefreshStatusText(bool drawNow);
     void InvalidateCameraFrame();
     bool GetCollisionOption() const { return fCollisionOption != 0; }

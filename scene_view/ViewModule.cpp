@@ -1,52 +1,367 @@
 // scene_view/ViewModule.cpp - the view module base.
 #include "scene_view/ViewModule.h"
 
+#include "app/TDocumentManager.h"
+#include "controls/KScrollView.h"
+#include "controls/TStatusView.h"
+#include "controls/Toolbars.h"
+#include "draw2d/TDrawingPort.h"
+#include "foundation/Failure.h"
+#include "foundation/KEvent.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TString.h"
+#include "framework/KApplication.h"
+#include "framework/KMenu.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KWindow.h"
 #include "rendering/TRenderSession.h"
 #include "scene/SceneWizardHooks.h"
+#include "scene/TMaster.h"
+#include "scene/TObjectNode.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene_view/EVView.h"
+#include "scene_view/InteractivePreviewPrefs.h"
+#include "scene_view/TEVStatusView.h"
+#include "scene_view/TPlanesView.h"
+#include "scene_view/TPlanesWindow.h"
+#include "scene_view/TViewDrawingPort.h"
+#include "scene_view/TViewPane.h"
+#include "scene_view/ZoomLevels.h"
+
+namespace {
+
+/// The menu of the interactive presets; item n is preset n.
+constexpr int16_t kPresetMenu = 93;
+
+// Commands.
+constexpr int32_t kZoomInCommand = 6711;
+constexpr int32_t kZoomOutCommand = 9712;
+constexpr int32_t kActualSizeCommand = 9472;
+constexpr int32_t kPreviewFlagCommand = 9462;
+constexpr int32_t kModuleCommand = 9428;
+constexpr int32_t kModuleTextCommand = 9429;
+constexpr int16_t kModuleTextList = 9453;
+constexpr int16_t kPreviewFlagTool = 9439;
+
+/// The render mode each mode command sets.
+struct TModeCommand {
+    int32_t command;
+    int32_t mode;
+};
+constexpr TModeCommand kModeCommands[] = {{9412, 0}, {9411, 1}, {9415, 2}, {9413, 3}, {9463, 4}, {9414, 5}};
+
+/// The shortest a 3D window may be, and its narrowest with bit 0 of the look flags.
+constexpr int16_t kMinimumHeight = 100;
+constexpr int16_t kMinimumWidth = 100;
+constexpr int16_t kMinimumLookWidth = 315;
+
+/// Failures activation handles its own way.
+constexpr int16_t kPassedOnFailure = 1638;
+constexpr int16_t kOutOfMemory = -108;
+constexpr int16_t kOutOfMemoryStatus = 5;
+constexpr int16_t kFailedStatus = 6;
+
+constexpr OSType kHierarchyFamily = 'hier';
+
+/// The preview flag remembered for `mode` (3, 4 or 5); null for the other modes.
+int16_t* RememberedPreviewFlag(int32_t mode) {
+    TInteractivePreviewPrefs& prefs = GetInteractivePreviewPrefs();
+    switch (mode) {
+    case 3:
+        return &prefs.previewFlagMode3;
+    case 4:
+        return &prefs.previewFlagMode4;
+    case 5:
+        return &prefs.previewFlagMode5;
+    default:
+        return nullptr;
+    }
+}
+
+/// Whether the view can zoom in no further, as the zoom-in command sees it.
+bool AtZoomInLimit(const EVView& view) {
+    return view.GetScale() >= kZoomToolLimit || view.GetPageWidth() / 2 >= kZoomToolLimit / 2 ||
+           view.GetPageHeight() / 2 >= kZoomToolLimit / 2;
+}
+
+/// Whether the view can shrink no further, as the zoom-out command sees it.
+bool AtZoomOutLimit(const EVView& view) {
+    constexpr float kSmallestScale = 1.0f / 256.0f;
+    constexpr float kSmallestHalfPage = 16.0f;
+    return view.GetScale() <= kSmallestScale || view.GetPageWidth() / 2 <= kSmallestHalfPage ||
+           view.GetPageHeight() / 2 <= kSmallestHalfPage;
+}
+
+/// Shows or hides one status-line button, widening or narrowing the bottom-left view and the
+/// scroller's reserved bottom-left width by the button's width.
+void ShowStatusButton(KView* button, bool shown, KScrollView* scroller, Point32& bottomLeftSize) {
+    if (!button || button->IsShown() == shown) return;
+    const int32_t width = button->GetSize().h;
+    const int32_t shift = shown ? width : -width;
+    button->SetEnabled(shown, false);
+    button->SetShown(shown, false);
+    bottomLeftSize.h += shift;
+    if (scroller) {
+        Rect32 insets = scroller->GetBarInsets();
+        insets.left += shift;
+        scroller->SetBarInsets(insets);
+    }
+}
+
+} // namespace
 
 ViewModule::~ViewModule() {
+    // A view whose tree a window deleted is gone: the pane answers null for it then.
+    if (fPane) fView = fPane->GetView();
     if (fView) {
         fView->StopRedrawThread(true);
         fView->SetModule(nullptr);
     }
+    // NOTE: a pane whose tree is alive stays for the window's next module, which adopts it by its
+    // root (`GetViewPane`, `SetViewPane`); `DestroyViewPane` frees it. One whose tree a window
+    // deleted can be adopted by no one and goes here.
+    if (fPane) {
+        fPane->SetHolder(nullptr);
+        if (!fPane->GetRootView()) delete fPane;
+    }
 }
 
+// Object and views ------------------------------------------------------------------------------
+
 void ViewModule::AttachObject(TSceneNode* object) {
-    ModuleBase::AttachObject(object);
+    if (!object) Failure(-5, 0);
+    fAttachedObject = object;
+    TScene* scene = object->GetScene();
+    SetDocumentScene(scene ? scene->GetSettingsScene() : nullptr);
+
+    const bool isObjectNode = object->GetKind() == kObjectNodeKind;
+    auto* objectNode = isObjectNode ? static_cast<TObjectNode*>(object) : nullptr;
+    const bool isInstance = objectNode && objectNode->GetSubtype() == kSceneInstanceSubtype;
+    bool hjmp = true;
+    if (objectNode) hjmp = objectNode->GetMaster() && objectNode->GetMaster()->GetHjmp();
+    const bool dimrAnswered = HandleMessage('dimr', 0) != 0;
+
+    const bool hasParent = object->Parent() != nullptr;
+    const bool apply = hasParent;
+    const bool restore = hasParent && isObjectNode && !isInstance && (hjmp || !dimrAnswered);
+    LayOutStatusButtons(apply, restore, true);
+
+    if (fView) {
+        fView->SetModule(this);
+        if (KView* super = fView->GetSuperView()) super->InvalidateAll();
+        // Only a window with its native part has an update area to validate.
+        if (fView->GetWindowPeer()) fView->ValidateViewRect(fView->GetExtent());
+    }
+}
+
+void ViewModule::LayOutStatusButtons(bool apply, bool restore, bool redraw) {
+    KView* root = fPane ? fPane->GetRootView() : static_cast<KView*>(GetWindow());
+    if (!root) return;
+    auto* scroller = dynamic_cast<KScrollView*>(root->FindSubView(kScrollerId));
+    KView* bottomLeft = root->FindSubView(kBottomLeftViewId);
+    Point32 size = bottomLeft ? bottomLeft->GetSize() : Point32{};
+    ShowStatusButton(root->FindSubView(kApplyButtonId), apply, scroller, size);
+    ShowStatusButton(root->FindSubView(kRestoreButtonId), restore, scroller, size);
+    if (scroller) scroller->PositionScrollBars(redraw);
+    if (!bottomLeft) return;
+    bottomLeft->SetSize(size, false);
+    if (redraw) bottomLeft->InvalidateAll();
 }
 
 void ViewModule::DetachFromWindow() {
+    if (fPane) fView = fPane->GetView();
     if (fView) fView->StopRedrawThread(true);
     ModuleBase::DetachFromWindow();
+    // The pane may go on to the window's next module: the view must not call this one then.
+    if (fView && fView->GetModule() == this) fView->SetModule(nullptr);
     fView = nullptr;
 }
 
 void ViewModule::InstallViews(KView* clientView) {
-    ModuleBase::InstallViews(clientView);
+    KWindow* window = clientView ? clientView->GetWindow() : nullptr;
+    if (window) {
+        Rect16 limits;
+        window->GetPlacement(limits);
+        const bool wide = (GetUIDefaults().nativeLook & 1) != 0;
+        window->SetPlacement({wide ? kMinimumLookWidth : kMinimumWidth, kMinimumHeight},
+                             {limits.right, limits.bottom});
+    }
+    if (fView) fView->SetScene(nullptr);
+    if (!fPane || !clientView) return;
+
+    KView* root = fPane->GetRootView();
+    clientView->AddSubView(root);
+    root->SetDocument(clientView->GetDocument());
+    const Point32 size = clientView->GetSize();
+    root->SetSize({size.v + 1, size.h + 1}, true);
+    if (fView && fView->GetDrawingPort()) fView->GetDrawingPort()->SetTarget(fView->GetPort());
+    if (!window) return;
+    // The status line's neighbours follow the program's status bar.
+    LayOutWindowParts(*window, kRenderStatusViewId);
+    window->SetTarget(fView);
+    if (window->IsActive())
+        if (KApplication* application = GetApplication()) application->SetTarget(fView);
 }
 
 void ViewModule::RemoveViews(KView* clientView) {
-    ModuleBase::RemoveViews(clientView);
+    KView* root = fPane ? fPane->GetRootView() : nullptr;
+    if (root) root->InvalidateFocus();
+    if (fView && fView->GetDrawingPort()) fView->GetDrawingPort()->SetTarget(nullptr);
+    KApplication* application = GetApplication();
+    if (fView && application && application->GetTarget() == fView) application->SetTarget(nullptr);
+    if (root && clientView && root->GetSuperView() == clientView) clientView->RemoveSubView(root);
 }
 
+// Menus, keys and commands ----------------------------------------------------------------------
+
 void ViewModule::SetupMenus() {
+    TDocumentManager* manager = GetDocumentManager();
+    TString255 text;
+    GetIndexedString(text, kModuleTextList, manager && manager->GetAfcaFlag() ? 2 : 1);
+    SetCommandText(kModuleTextCommand, text);
+
+    if (fView) {
+        EnableCommand(kZoomOutCommand, fView->GetZoomOutLevel() >= 0);
+        EnableCommand(kZoomInCommand, fView->GetZoomInLevel() <= kHighestPowerZoomLevel);
+        EnableCommand(kActualSizeCommand, true);
+
+        const int32_t mode = fView->GetRenderMode();
+        const int16_t chosen = GetInteractivePreviewPrefs().chosenPreset;
+        for (int32_t item = 1; item <= CountInteractivePresets(); ++item)
+            EnableCheckCommand(MenuItemToCommand(kPresetMenu, int16_t(item)), true,
+                               item == chosen && mode == 4);
+
+        const bool flagModes = mode >= 3 && mode <= 5;
+        const bool flag = flagModes && fView->GetPreviewFlag();
+        EnableCheckCommand(kPreviewFlagCommand, flagModes, flag);
+        SetToolState(kPreviewFlagTool, flagModes, flag);
+    }
     ModuleBase::SetupMenus();
 }
 
 bool ViewModule::DoKeyEvent(KEvent* event) {
+    if (!event) return ModuleBase::DoKeyEvent(event);
+    const uint16_t character = event->fCharacter;
+    if (character == 3) {
+        DoCommand(kModuleCommand);
+        return true;
+    }
+    if (event->IsCtrlKeyDown() && fView) {
+        switch (character) {
+        case '=':
+            fView->ApplyZoomLevel(kDefaultZoomLevel);
+            return true;
+        case '-':
+            if (fView->GetZoomOutLevel() >= 0) DoCommand(kZoomOutCommand);
+            return true;
+        case '+':
+            if (fView->GetZoomInLevel() <= kHighestPowerZoomLevel) DoCommand(kZoomInCommand);
+            return true;
+        default:
+            break;
+        }
+    }
+    if (fView) fView->UpdateZoomCursor();
     return ModuleBase::DoKeyEvent(event);
 }
 
 bool ViewModule::DoCommand(int32_t command) {
-    return ModuleBase::DoCommand(command);
+    int16_t menu = 0;
+    int16_t item = 0;
+    // An item of a menu that holds it, else one decoded from the command's bits.
+    const bool held = CommandToMenuItem(command, menu, item);
+    if ((held || IsMenuItemCommand(command)) && menu == kPresetMenu) {
+        GetInteractivePreviewPrefs().chosenPreset = item;
+        if (fView) fView->SetRenderMode(4, true);
+        return true;
+    }
+    if (!fView) return ModuleBase::DoCommand(command);
+
+    for (const TModeCommand& mode : kModeCommands) {
+        if (mode.command != command) continue;
+        fView->SetRenderMode(mode.mode, false);
+        const int16_t* remembered = RememberedPreviewFlag(mode.mode);
+        fView->SetPreviewFlag(remembered ? *remembered != 0 : true);
+        return true;
+    }
+    switch (command) {
+    case kZoomInCommand:
+        ZoomIn();
+        return true;
+    case kZoomOutCommand:
+        ZoomOut();
+        return true;
+    case kActualSizeCommand:
+        fView->ApplyZoomLevel(kDefaultZoomLevel);
+        return true;
+    case kPreviewFlagCommand: {
+        const bool flag = !fView->GetPreviewFlag();
+        fView->SetPreviewFlag(flag);
+        if (int16_t* remembered = RememberedPreviewFlag(fView->GetRenderMode())) *remembered = flag ? 1 : 0;
+        fView->InvalidateRender();
+        return true;
+    }
+    default:
+        return ModuleBase::DoCommand(command);
+    }
 }
 
+void ViewModule::ZoomIn() {
+    const int16_t level = fView->GetZoomInLevel();
+    if (level > kHighestPowerZoomLevel) return;
+    fView->ApplyZoomLevel(level);
+    if (fView->KView::GetCursorID() == kZoomInCursor && AtZoomInLimit(*fView))
+        fView->SetCursor(kNoZoomCursor);
+}
+
+void ViewModule::ZoomOut() {
+    const int16_t level = fView->GetZoomOutLevel();
+    if (level < 0) return;
+    fView->ApplyZoomLevel(level);
+    if (fView->KView::GetCursorID() == kZoomOutCursor && AtZoomOutLimit(*fView))
+        fView->SetCursor(kNoZoomCursor);
+}
+
+// Activation ------------------------------------------------------------------------------------
+
 bool ViewModule::Activate(bool active) {
+    if (active) {
+        if (fView && fView->GetDrawingPort()) fView->GetDrawingPort()->SetTarget(fView->GetPort());
+        if (TPlanesView* planes = fPane ? fPane->GetPlanesView() : nullptr)
+            ShowPlanesViewInSharedWindow(*planes);
+        OpenPartnerHierarchy();
+    } else {
+        RestoreDefaultPlanesView();
+        if (fPane) fPane->SetDisplayFlag(GetDisplayFlag());
+    }
     return ModuleBase::Activate(active);
 }
+
+void ViewModule::OpenPartnerHierarchy() {
+    auto* partner = static_cast<ModuleBase*>(GetSelectionData());
+    TDocumentManager* manager = GetDocumentManager();
+    if (!partner || !partner->GetWindow() || !manager || partner->GetSelection() == GetSelection()) return;
+    TFailureFrame frame;
+    try {
+        TModuleRequest request;
+        request.window = partner->GetWindow();
+        request.family = kHierarchyFamily;
+        request.object = fAttachedObject;
+        KWindow* window = manager->OpenModule(request);
+        // The window's module now (the partner itself when it was a hierarchy module already).
+        if (ModuleBase* opened = manager->FindModuleOfWindow(window)) opened->SetSelection(GetSelection());
+        frame.Remove();
+    } catch (const TFailure& failure) { // reported at most once per view, the status tells the rest
+        if (failure.Number() == kPassedOnFailure || !fView) Failure(failure.Number(), failure.Message());
+        fView->SetRenderStatus(failure.Number() == kOutOfMemory ? kOutOfMemoryStatus : kFailedStatus);
+        if (fView->GetFailureShown()) return;
+        fView->SetFailureShown(true);
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
+// Notices and messages --------------------------------------------------------------------------
 
 void ViewModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
     if (fView) fView->Notify(notice, data);
@@ -55,6 +370,14 @@ void ViewModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
 
 intptr_t ViewModule::HandleMessage(OSType message, intptr_t data) {
     switch (message) {
+    case 'ClsW':
+        OnWindowClosing();
+        return 1;
+    case 'CstS': {
+        auto* size = reinterpret_cast<Point16*>(data);
+        if (size) *size = fPane && fPane->GetPlanesView() ? fPane->GetPlanesView()->GetSize16() : Point16{};
+        return 1;
+    }
     case 'GSTA': {
         ModuleBase::HandleMessage(message, data);
         auto* status = reinterpret_cast<int16_t*>(data);
@@ -63,31 +386,73 @@ intptr_t ViewModule::HandleMessage(OSType message, intptr_t data) {
     }
     case 'GetC':
         return fView ? reinterpret_cast<intptr_t>(fView->GetCamera()) : 0;
+    case 'PrCh':
+        if (fView && fView->GetRenderMode() == 4) fView->SetRenderMode(4, true);
+        return ModuleBase::HandleMessage(message, data);
+    case 'WKCa': {
+        auto* camera = reinterpret_cast<TCameraNode*>(data);
+        if (fView && fView->GetCamera() == camera) return 1;
+        return fPane && fPane->GetHistory().UsesCamera(camera) ? 1 : 0;
+    }
     default:
         return ModuleBase::HandleMessage(message, data);
     }
 }
 
+void ViewModule::OnWindowClosing() {
+    KWindow* window = GetWindow();
+    if (!window || window->IsMainWindow()) return;
+    KCommandHandler* handler = GetCommandHandler();
+    TModuleIterator it;
+    it.Init(0);
+    for (ModuleBase* module = it.First(); module; module = it.Next()) {
+        if (module == this || module->GetCommandHandler() != handler) continue;
+        if (module->GetWindow() && module->GetWindow()->IsMainWindow()) {
+            DoCommand(kModuleCommand);
+            return;
+        }
+    }
+}
+
+// The pane --------------------------------------------------------------------------------------
+
 void ViewModule::CreateViewPane() {
-    ModuleBase::CreateViewPane();
+    if (fPane) DestroyViewPane();
+    fPane = new TViewPane(kViewPaneViewId);
+    fPane->SetHolder(this);
+    fView = fPane->GetView();
 }
 
 void ViewModule::DestroyViewPane() {
+    if (fPane) fView = fPane->GetView();
     if (fView) fView->StopRedrawThread(true);
     fView = nullptr;
-    ModuleBase::DestroyViewPane();
+    delete fPane;
+    fPane = nullptr;
 }
 
 KView* ViewModule::GetViewPane() {
-    return ModuleBase::GetViewPane();
+    return fPane ? fPane->GetRootView() : nullptr;
 }
 
 void ViewModule::SetViewPane(KView* pane) {
-    ModuleBase::SetViewPane(pane);
+    TViewPane* adopted = TViewPane::FromRootView(pane);
+    if (fPane && fPane != adopted) fPane->SetHolder(nullptr);
+    // A pane is held by one module at a time: the one that held it before lets go.
+    if (adopted && adopted->GetHolder() && adopted->GetHolder() != this) adopted->GetHolder()->ForgetPane();
+    fPane = adopted;
+    if (fPane) fPane->SetHolder(this);
+    fView = fPane ? fPane->GetView() : nullptr;
+}
+
+void ViewModule::ForgetPane() {
+    fPane = nullptr;
+    fView = nullptr;
 }
 
 bool ViewModule::IsOnlyWindow() {
-    return ModuleBase::IsOnlyWindow();
+    TDocumentManager* manager = GetDocumentManager();
+    return !manager || manager->CountDocumentViews(GetCommandHandler()) < 2;
 }
 
 bool ViewModule::IsDocumentView() {
@@ -98,9 +463,15 @@ KView* ViewModule::MakeDropTarget() {
     return nullptr;
 }
 
-bool ViewModule::CheckNodeDrop(TSceneNode* node, TSceneNode* target, bool& allowed) {
-    return ModuleBase::CheckNodeDrop(node, target, allowed);
+bool ViewModule::CheckNodeDrop(TSceneNode* target, TSceneNode* node, bool& allowed) {
+    if (node == target) return false;
+    allowed = true;
+    for (TTreeItem* up = target; up; up = up->Parent())
+        if (up == node) allowed = false;
+    return true;
 }
+
+// New operations --------------------------------------------------------------------------------
 
 bool ViewModule::TrackCursor(Point32) {
     return false;

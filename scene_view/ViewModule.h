@@ -1,10 +1,11 @@
 // scene_view/ViewModule.h - the window module of every window that shows the scene through a 3D
 // view (`EVView`): the perspective module, the 3D paint module and the modeler modules derive
-// from it. It forwards scene notices to its view and answers the view's messages ('GSTA',
-// 'GetC'); the view calls it for mouse, cursor, overlay and drop handling.
-//
-// FIXME(3D views 3): the view pane, its history, activation, menus, keys and commands; until
-// then those slots keep `ModuleBase`'s behaviour.
+// from it. It owns the window's view pane (`TViewPane`, made from 'View' 9400), installs it in
+// the window's client view, hands the shared planes window its pane's planes view while active,
+// keeps a linked hierarchy window in step on activation, forwards scene notices to its view,
+// answers the view's messages and handles the view's commands (render modes, preview flag,
+// interactive presets, zoom) and keys. The view calls it for mouse, cursor, overlay and drop
+// handling. Main thread only.
 #pragma once
 
 #include "components/ModuleBase.h"
@@ -24,33 +25,66 @@ class TViewPane;
 class ViewModule : public ModuleBase {
 public:
     explicit ViewModule(int16_t number = 0) : ModuleBase(number) {}
-    /// Stops the view's redraw thread hard and unlinks the view from the module.
+    /// Stops the view's redraw thread hard and unlinks the view from the module. The pane stays
+    /// for the window's next module (see `SetViewPane`) unless a window deleted its view tree.
     ~ViewModule() override;
 
     // Overridden, in slot order -----------------------------------------------------------------
 
+    /// Keeps `object` (null fails with -5), takes its scene's settings scene as the module's
+    /// scene, shows the pane's Apply button for an object with a parent and its Restore button
+    /// for a non-instance object node with a parent whose master has 'hjmp' set or when the
+    /// module does not answer 'dimr'; links the view to the module.
     void AttachObject(TSceneNode* object) override;
-    /// Stops the view's redraw thread hard, then the base's, then forgets the view.
+    /// Stops the view's redraw thread hard, then the base's; the view forgets the module when
+    /// linked to it, and the module forgets the view.
     void DetachFromWindow() override;
+    /// The window's minimum size becomes 100 x 100 (width 315 with bit 0 of the UI defaults'
+    /// look flags); the pane's root joins `clientView` one pixel larger than it each way, and the
+    /// view becomes the window's target (and the application's while the window is active).
     void InstallViews(KView* clientView) override;
+    /// The pane's root leaves `clientView` (when given); the view's drawing port lets go of its
+    /// port and the application target goes back to the application when the view held it.
     void RemoveViews(KView* clientView) override;
+    /// Command 9429's text (9453 item 1, item 2 with 'afca'), the zoom commands, menu 93's
+    /// presets, command 9462 and tool 9439; then the base's.
     void SetupMenus() override;
+    /// Enter runs command 9428; Ctrl with '=', '-' and '+' zoom (handled also when the view can
+    /// zoom no further); any other key brings the zoom cursor up to date and goes to the base.
     bool DoKeyEvent(KEvent* event) override;
+    /// Menu 93 item n (chosen preset n, mode 4 forced), zoom 6711, 9712 and 9472, the render
+    /// modes 9411, 9412, 9415, 9413, 9463, 9414 and the preview flag 9462; others the base's.
     bool DoCommand(int32_t command) override;
+    /// Activating: the shared planes window shows the pane's planes view, and a partner window
+    /// whose selection differs opens the hierarchy module (failures other than 1638 set the
+    /// view's status 5 for -108, else 6, and pass on only the first time for the view).
+    /// Deactivating: the planes window gets its default view back and the pane keeps the display
+    /// flag. Then the base's.
     bool Activate(bool active) override;
     /// The view's `Notify`, then the base's.
     void Notify(TScene* scene, int32_t notice, intptr_t data) override;
+    /// 'ClsW' `OnWindowClosing`; 'CstS' the planes view's size into the `Point16` at `data`;
     /// 'GSTA' raises the 16-bit status at `data` to the view's; 'GetC' answers the view's
-    /// camera; others the base's.
+    /// camera; 'PrCh' forces mode 4 again in mode 4, then the base's; 'WKCa' whether the camera
+    /// `data` is the view's or one the pane's history names; others the base's.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
+    /// A pane from 'View' 9400; its 3D view becomes the module's.
     void CreateViewPane() override;
+    /// Stops the view's redraw thread hard, forgets the view and frees the pane.
     void DestroyViewPane() override;
+    /// The pane's handle: its root view (null without a pane).
     KView* GetViewPane() override;
+    /// Adopts the pane whose root view is `pane` and its view (the module that held it lets
+    /// go); anything else clears both.
     void SetViewPane(KView* pane) override;
+    /// Whether fewer than two document views of the module's document are open.
     bool IsOnlyWindow() override;
     bool IsDocumentView() override;
     KView* MakeDropTarget() override;
-    bool CheckNodeDrop(TSceneNode* node, TSceneNode* target, bool& allowed) override;
+    /// Dropping `node` onto `target`: false (no answer) onto itself; otherwise `allowed` tells
+    /// whether `node` lies off `target`'s parent chain (target included), and the answer is
+    /// true.
+    bool CheckNodeDrop(TSceneNode* target, TSceneNode* node, bool& allowed) override;
 
     // New operations, in slot order --------------------------------------------------------------
 
@@ -70,6 +104,11 @@ public:
     // Non-virtual ---------------------------------------------------------------------------------
 
     EVView* GetView() const { return fView; }
+    TViewPane* GetPane() const { return fPane; }
+    /// 'ClsW': unless the module's window is a main window, the first other open module that
+    /// posts its commands where this one does and whose window is a main window makes this
+    /// module run its command 9428.
+    void OnWindowClosing();
     void SetView(EVView* view) { fView = view; }
     TSceneNode* GetAttachedObject() const { return fAttachedObject; }
     bool GetDisplayFlag() const { return fDisplayFlag != 0; }
@@ -80,6 +119,17 @@ public:
     static bool IsScenePlaying(TSceneNode* node, bool stop);
 
 private:
+    /// Shows or hides the status line's Apply and Restore buttons, the bottom-left view and the
+    /// scroller's bar inset following their widths.
+    void LayOutStatusButtons(bool apply, bool restore, bool redraw);
+    /// Commands 6711 and 9712.
+    void ZoomIn();
+    void ZoomOut();
+    /// Activation's step for the window of the module that shares the selection.
+    void OpenPartnerHierarchy();
+    /// Another module adopted the pane.
+    void ForgetPane();
+
     EVView* fView = nullptr;
     TViewPane* fPane = nullptr;
     TSceneNode* fAttachedObject = nullptr;

@@ -52,6 +52,13 @@ resource 'STR#' 9400 {
     "Restore"
 }
 
+// The text of command 9429 (Window > New Window) in a 3D window: item 2 while the program asks
+// for the new window's camera ('afca').
+resource 'STR#' 9453 {
+    "New Window"
+    "New Camera Window\x85"
+}
+
 // Zoom in: a plus in the lens.
 resource 'CURS' 9401 {
     image {
@@ -179,12 +186,13 @@ resource 'CURS' 9406 {
 // 'CENT', which holds the 3D view 'pers'; the scroll bars; and the bottom-left view 'BOTL' with
 // the zoom status 'ZSt ', the render status 'PSt ' and the hidden buttons 'APLY' and 'REST' that
 // the module shows when it edits an object in place. The window sizes the root to its client
-// area; the scroller follows, and places its bars beside the bottom-left view.
+// area, and the root follows it from then on; the scroller follows, and places its bars beside
+// the bottom-left view.
 resource 'View' 9400 {
     version 1
     object "KView" {
         ostype 'pane'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 320 400  byte 4 byte 4
+        short 1  point32 0 0  point32 320 400  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 4
