@@ -440,6 +440,9 @@ void TSceneDocument::Close() {
         Discard();
     }
 
+    // The selection goes with the modules that share it (below, with their windows).
+    DeleteSelection();
+
     // 4. The views (the windows are listed among them too; they go below).
     std::vector<KView*> views;
     for (int32_t i = 1; i <= fViews.Count(); ++i)
@@ -921,5 +924,8 @@ void TSceneDocument::DeleteSelection() {
     TSelection* selection = std::exchange(fSelection, nullptr);
     if (!selection) return;
     if (TDocumentManager* manager = GetDocumentManager()) manager->RemoveSelection(selection);
-    delete selection;
+    // A selection that a hierarchy or an editing view holds is freed by the last of them to let
+    // go of it (`TSelection::ReleaseHierarchy`, `ReleaseEditingView`).
+    const bool held = selection->GetHierarchyModule() || selection->GetViewModule() || selection->GetModelerModule();
+    if (!held) delete selection;
 }

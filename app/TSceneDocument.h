@@ -256,7 +256,8 @@ private:
     /// The scene takes the file's base name (the document's name without a file) and its render
     /// session the file's full path.
     void NameScene();
-    /// Deletes the shared selection, which the document manager forgets first.
+    /// Lets go of the shared selection, which the document manager forgets first: deleted unless a
+    /// hierarchy or an editing view holds it (the last of them frees it when it lets go).
     void DeleteSelection();
 
     KWindow* fSceneSettingsWindow = nullptr; ///< owned
