@@ -304,8 +304,8 @@ void TSceneDocument::OpenDocument(bool reopening) {
 
 OSType ListWindowFamilyFromPrefs() {
     TComponentRegistry* registry = GetComponentRegistry();
-    auto* hierarchy =
-        dynamic_cast<TModuleInfo*>(registry ? registry->FindComponent(kWindowModuleFamily, kHierarchyModule) : nullptr);
+    auto* hierarchy = dynamic_cast<TModuleInfo*>(
+        registry ? registry->FindComponent(kWindowModuleFamily, kHierarchyModule) : nullptr);
     if (hierarchy) {
         int32_t mode = 1;
         if (hierarchy->HasPreferences()) hierarchy->GetPreferences().GetParam(kHierDisplayModeKey, &mode);
@@ -926,6 +926,7 @@ void TSceneDocument::DeleteSelection() {
     if (TDocumentManager* manager = GetDocumentManager()) manager->RemoveSelection(selection);
     // A selection that a hierarchy or an editing view holds is freed by the last of them to let
     // go of it (`TSelection::ReleaseHierarchy`, `ReleaseEditingView`).
-    const bool held = selection->GetHierarchyModule() || selection->GetViewModule() || selection->GetModelerModule();
+    const bool held =
+        selection->GetHierarchyModule() || selection->GetViewModule() || selection->GetModelerModule();
     if (!held) delete selection;
 }

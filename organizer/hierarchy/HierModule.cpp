@@ -42,7 +42,8 @@ TSceneNode* FindInstanceOfMaster(TMaster* master, TSceneNode* root) {
     for (TTreeItem* item = it.First(); item; item = it.Next()) {
         auto* node = static_cast<TSceneNode*>(item);
         if (node->GetKind() != kObjectNodeKind) continue;
-        if (auto* object = dynamic_cast<TObjectNode*>(node); object && object->GetMaster() == master) return node;
+        if (auto* object = dynamic_cast<TObjectNode*>(node); object && object->GetMaster() == master)
+            return node;
     }
     return nullptr;
 }

@@ -48,7 +48,8 @@ constexpr OSType kWorkingBox = 'GtWB';
 } // namespace HierMessage
 
 /// The tree's context menus: empty selection, one node, several nodes, a selected master.
-constexpr int16_t kHierEmptyMenu = 13000, kHierNodeMenu = 13010, kHierNodesMenu = 13018, kHierMasterMenu = 13022;
+constexpr int16_t kHierEmptyMenu = 13000, kHierNodeMenu = 13010, kHierNodesMenu = 13018,
+                  kHierMasterMenu = 13022;
 /// The rubber-band tracking command a click on empty space starts.
 constexpr int32_t kHierMarqueeCommand = 9302;
 /// The document change a rename reports.
@@ -253,7 +254,8 @@ constexpr int16_t kHierTextStyle = 3800;
 /// Opens `node` in a module window: in the module's own window (`sameWindow`) or a new one.
 /// FIXME(Hierarchy 2): through commands 9426 and 9427, kept for undo when asked; until then the
 /// module shows the node in its own window (`AttachObject`) and a new window is not opened.
-void OpenNodeWithCommand(HierModule& module, TSceneNode* node, bool sameWindow, bool flag, bool command, bool keep);
+void OpenNodeWithCommand(HierModule& module, TSceneNode* node, bool sameWindow, bool flag, bool command,
+                         bool keep);
 /// Whether `node` may be dropped on `target` in the hierarchy.
 /// FIXME(Hierarchy 4): the drop rules; until then every drop is allowed.
 bool IsHierNodeDropAllowed(HierModule& module, TSceneNode* node, TSceneNode* target);

@@ -100,8 +100,9 @@ void HierNodeData::ChangeState(int32_t oldState, int32_t newState) {
     if (!port || !view->Focus(true, nullptr)) return;
     if (fModule.GetDisplayMode() < 2)
         if (const int32_t icon = fNode->GetIconId(); icon > 0)
-            GetIconCache().DrawIconVariant(*port, view->ViewToPortRect(fIconBox), icon,
-                                           newState == ClientState::kPairMarkSet ? kIconNormal : kIconSelected, false);
+            GetIconCache().DrawIconVariant(
+                *port, view->ViewToPortRect(fIconBox), icon,
+                newState == ClientState::kPairMarkSet ? kIconNormal : kIconSelected, false);
     const auto invert = [&](const Rect32& r) { port->InvertRect(view->ViewToPortRect(r)); };
     const auto is = [&](int32_t a, int32_t b) {
         return (oldState == a && newState == b) || (oldState == b && newState == a);
@@ -153,7 +154,9 @@ int16_t HierNodeData::GetMarkOffset() const {
     if (!children && IsCompactHierLook()) return -1;
     switch (fNode->GetKind()) {
     case kGroupNodeKind:
-        return !children ? HierMark::kEmptyGroup : fNode->IsOpen() ? HierMark::kOpenGroup : HierMark::kClosedGroup;
+        return !children         ? HierMark::kEmptyGroup
+               : fNode->IsOpen() ? HierMark::kOpenGroup
+                                 : HierMark::kClosedGroup;
     case kObjectNodeKind:
         return children ? HierMark::kObjectWithChildren : -1;
     default:
@@ -186,7 +189,8 @@ void HierNodeData::Draw(KPort& port, const Rect32& area) {
     cell.top = std::min(cell.top, fIconBox.top);
     cell.left = std::min(cell.left, fIconBox.left) - 20;
     cell.right = std::max(cell.right, fIconBox.right) + kHiddenNameExtra;
-    if (cell.bottom <= area.top || cell.top >= area.bottom || cell.right <= area.left || cell.left >= area.right)
+    if (cell.bottom <= area.top || cell.top >= area.bottom || cell.right <= area.left ||
+        cell.left >= area.right)
         return;
     const int32_t mode = fModule.GetDisplayMode();
     KIconCache& icons = GetIconCache();
@@ -194,8 +198,8 @@ void HierNodeData::Draw(KPort& port, const Rect32& area) {
     // 1. The icon, in the tree modes.
     if (mode < 2)
         if (const int32_t icon = fNode->GetIconId(); icon > 0)
-            icons.DrawIconVariant(port, view->ViewToPortRect(fIconBox), icon, IsSelected() ? kIconSelected : kIconNormal,
-                                  false);
+            icons.DrawIconVariant(port, view->ViewToPortRect(fIconBox), icon,
+                                  IsSelected() ? kIconSelected : kIconNormal, false);
 
     // 2. The name, one pixel to the right; a node no view shows in its own style, its box wider.
     TString255 name;
@@ -219,7 +223,8 @@ void HierNodeData::Draw(KPort& port, const Rect32& area) {
     // 4. The track fold mark of the time line.
     if (mode == 3) {
         const Rect32 fold{fLocation.v + 3, fLocation.h, fLocation.v + 13, fLocation.h + 10};
-        const int16_t offset = fModule.AreNodeTracksOpen(fNode) ? HierMark::kTracksOpen : HierMark::kTracksFolded;
+        const int16_t offset =
+            fModule.AreNodeTracksOpen(fNode) ? HierMark::kTracksOpen : HierMark::kTracksFolded;
         icons.DrawIconVariant(port, view->ViewToPortRect(fold), base + offset, kIconNormal, false);
     }
 }
@@ -278,9 +283,11 @@ void HierNodeData::Click(int32_t kind, Point32, KEvent& event) {
         if (!IsSelected() ||
             (!event.IsAltKeyDown() && !event.IsCtrlKeyDown() && single && selection->First() != fNode))
             fModule.SelectOnly(fNode, true);
-        if (event.IsCtrlKeyDown() && !event.IsAltKeyDown() && selection->HasSingle() && selection->HasCounted())
+        if (event.IsCtrlKeyDown() && !event.IsAltKeyDown() && selection->HasSingle() &&
+            selection->HasCounted())
             if (KApplication* application = GetApplication())
-                if (KEventHandler* target = application->GetTarget()) target->DoMenuCommand(kHierCtrlClickCommand);
+                if (KEventHandler* target = application->GetTarget())
+                    target->DoMenuCommand(kHierCtrlClickCommand);
     }
     // 2. and 3. What the kind asks for.
     switch (kind) {

@@ -17,8 +17,9 @@ TPreferencePane* PrefsBlock() {
 
 TModuleInfo* GetHierModuleInfo() {
     TComponentRegistry* registry = GetComponentRegistry();
-    return registry ? dynamic_cast<TModuleInfo*>(registry->FindComponent(kWindowModuleFamily, kHierarchyModule))
-                    : nullptr;
+    return registry
+               ? dynamic_cast<TModuleInfo*>(registry->FindComponent(kWindowModuleFamily, kHierarchyModule))
+               : nullptr;
 }
 
 bool ReadHierPrefs(HierPrefs& prefs) {

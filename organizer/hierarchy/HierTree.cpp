@@ -42,7 +42,8 @@ bool HasChildren(TSceneNode* node) {
 /// The siblings from `node` on, in order.
 std::vector<TSceneNode*> SiblingsFrom(TSceneNode* node) {
     std::vector<TSceneNode*> siblings;
-    for (TTreeItem* item = node; item; item = item->NextSibling()) siblings.push_back(static_cast<TSceneNode*>(item));
+    for (TTreeItem* item = node; item; item = item->NextSibling())
+        siblings.push_back(static_cast<TSceneNode*>(item));
     return siblings;
 }
 
@@ -101,8 +102,8 @@ void HierModule::LayoutTree(Point32 origin) {
         }
         fContentWidth = LayoutSubtree(first, 0, 1, 0);
         fContentHeight = fMaxLevel + 1;
-        root->SetLocation(Stored(
-            {origin.v, ParentAcross(GetNodeData(first)->GetLocation().h, GetNodeData(last)->GetLocation().h, centre)}));
+        root->SetLocation(Stored({origin.v, ParentAcross(GetNodeData(first)->GetLocation().h,
+                                                         GetNodeData(last)->GetLocation().h, centre)}));
         break;
     case 1:
         if (!first) {
@@ -112,7 +113,8 @@ void HierModule::LayoutTree(Point32 origin) {
         fContentHeight = LayoutSubtree(first, 1, 0, 0);
         fContentWidth = fMaxLevel + 2;
         root->SetLocation(Stored(
-            {ParentAcross(GetNodeData(first)->GetLocation().v, GetNodeData(last)->GetLocation().v, centre), origin.h}));
+            {ParentAcross(GetNodeData(first)->GetLocation().v, GetNodeData(last)->GetLocation().v, centre),
+             origin.h}));
         break;
     case 2: {
         root->SetLocation(Stored(origin));
@@ -222,7 +224,8 @@ void HierModule::DrawTree(KPort& port, const Rect32& area) {
 void HierModule::DrawSubtree(KPort& port, const Rect32& area, TSceneNode* node) {
     HierNodeData* record = GetNodeData(node);
     if (!record || !fTreeView) return;
-    if (auto* first = static_cast<TSceneNode*>(node->FirstChild()); first && (node == fShownRoot || node->IsOpen())) {
+    if (auto* first = static_cast<TSceneNode*>(node->FirstChild());
+        first && (node == fShownRoot || node->IsOpen())) {
         DrawConnectorToChild(port, *record, *GetNodeData(first));
         DrawSiblings(port, area, first, 0);
     }
@@ -317,7 +320,8 @@ std::vector<TSceneNode*> ShownOrder(TSceneNode* root) {
     if (!root) return order;
     TTreeIterator it;
     it.InitFiltered(root, TSceneNode::EntersOpenNode, TTreeIterator::DescendFromRoot::Always);
-    for (TTreeItem* item = it.First(); item; item = it.Next()) order.push_back(static_cast<TSceneNode*>(item));
+    for (TTreeItem* item = it.First(); item; item = it.Next())
+        order.push_back(static_cast<TSceneNode*>(item));
     return order;
 }
 

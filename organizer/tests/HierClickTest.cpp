@@ -44,7 +44,8 @@ protected:
         fPlatform.SetPauseHook([this](int32_t milliseconds) {
             winapi::AdvanceClock(uint64_t(milliseconds));
             const uint32_t ticks = TickCount() - fPressTick;
-            if (fReleaseAfter >= 0 && ticks >= uint32_t(fReleaseAfter)) fPlatform.SetButtonsDown(false, false);
+            if (fReleaseAfter >= 0 && ticks >= uint32_t(fReleaseAfter))
+                fPlatform.SetButtonsDown(false, false);
         });
         fApplication = new TRecordingApplication;
         a = scene.AddGroup(scene.Root(), "A");

@@ -42,7 +42,8 @@ protected:
     ~HierDocuments() override {
         KApplication& application = Application();
         while (application.GetDocuments().Count() > 0)
-            static_cast<KDocument*>(application.GetDocuments().At(application.GetDocuments().Count()))->CloseAndFree();
+            static_cast<KDocument*>(application.GetDocuments().At(application.GetDocuments().Count()))
+                ->CloseAndFree();
         ForgetAnimationAvailability();
         ListWindowFamily = kHierarchyModule;
         delete GetMenuBar(); // as the application frees them
@@ -53,7 +54,8 @@ protected:
     void LoadKeyFrameEngine() {
         const fs::path to = fs::path(fFolder.Path()) / "Extensions" / "Animation";
         fs::create_directories(to);
-        fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / "Animation", to, fs::copy_options::recursive);
+        fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / "Animation", to,
+                 fs::copy_options::recursive);
         ASSERT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
         ForgetAnimationAvailability();
         ASSERT_TRUE(IsAnimationAvailable());
@@ -64,12 +66,12 @@ protected:
         prefs.displayMode = mode;
         WriteHierPrefs(prefs);
     }
-    /// A new empty scene document with its windows.
-    TSceneDocument& NewScene() {
-        Application().SetShowNewSceneDialog(false);
-        Application().DoNew(kNewSceneCommand);
-        const TPointerList& documents = Application().GetDocuments();
-        return *dynamic_cast<TSceneDocument*>(static_cast<KDocument*>(documents.At(documents.Count())));
+    /// A new scene document (the default scene: a root group) with its windows open.
+    static TSceneDocument& NewScene() {
+        auto* document = new TSceneDocument(nullptr, 0);
+        document->InitContent();
+        document->OpenDocument(false);
+        return *document;
     }
     /// The modules of the document's windows of `family`.
     static std::vector<ModuleBase*> ModulesOf(TSceneDocument& document, OSType family) {
@@ -90,8 +92,10 @@ TEST_F(HierDocuments, StartUpRegistersTheHierarchyAndItsModuleOnce) {
     TComponentRegistry* registry = GetComponentRegistry();
     ASSERT_NE(nullptr, registry->FindFamily(kHierarchyModule));
     int modules = 0;
-    TComponentIterator all(registry->FindFamily(kWindowModuleFamily), TComponentIterator::Order::Registration);
-    for (TComponentInfo* info = all.First(); info; info = all.Next()) modules += info->GetID() == kHierarchyModule;
+    TComponentIterator all(registry->FindFamily(kWindowModuleFamily),
+                           TComponentIterator::Order::Registration);
+    for (TComponentInfo* info = all.First(); info; info = all.Next())
+        modules += info->GetID() == kHierarchyModule;
     EXPECT_EQ(1, modules);
     EXPECT_NE(nullptr, fManager->FindModuleFamily(kHierarchyModule));
     TModuleInfo* info = GetHierModuleInfo();
@@ -105,6 +109,7 @@ TEST_F(HierDocuments, StartUpRegistersTheHierarchyAndItsModuleOnce) {
 
 TEST_F(HierDocuments, ASceneOpensAHierarchyThatSharesTheDocumentsSelection) {
     TSceneDocument& document = NewScene();
+    ASSERT_NE(nullptr, document.GetScene()->GetTreeRoot());
     const std::vector<ModuleBase*> organisers = ModulesOf(document, kHierarchyModule);
     ASSERT_EQ(1u, organisers.size());
     auto* hierarchy = dynamic_cast<HierModule*>(organisers.front());
@@ -112,6 +117,19 @@ TEST_F(HierDocuments, ASceneOpensAHierarchyThatSharesTheDocumentsSelection) {
     EXPECT_EQ(document.GetSelection(), hierarchy->GetSelection());
     EXPECT_EQ(hierarchy, document.GetSelection()->GetHierarchyModule());
     EXPECT_EQ(document.GetScene()->GetTreeRoot(), hierarchy->GetRootNode());
+}
+
+TEST_F(HierDocuments, TheHierarchyTakesItsDisplayModeAndCentringFromThePreferences) {
+    HierPrefs prefs;
+    ASSERT_TRUE(ReadHierPrefs(prefs));
+    prefs.displayMode = 0;
+    prefs.centreParents = 1;
+    WriteHierPrefs(prefs);
+    TSceneDocument& document = NewScene();
+    auto* hierarchy = dynamic_cast<HierModule*>(ModulesOf(document, kHierarchyModule).front());
+    ASSERT_NE(nullptr, hierarchy);
+    EXPECT_EQ(0, hierarchy->GetDisplayMode());
+    EXPECT_TRUE(hierarchy->GetCentreParents());
 }
 
 TEST_F(HierDocuments, TheStoredDisplayModeChoosesTheListWindow) {
@@ -126,7 +144,8 @@ TEST_F(HierDocuments, TheStoredDisplayModeChoosesTheListWindow) {
         TSceneDocument& document = NewScene();
         EXPECT_EQ(c.family, ListWindowFamily) << c.mode;
         EXPECT_EQ(1u, ModulesOf(document, c.family).size()) << c.mode;
-        EXPECT_TRUE(ModulesOf(document, c.family == kHierarchyModule ? kTimeLineModule : kHierarchyModule).empty())
+        EXPECT_TRUE(
+            ModulesOf(document, c.family == kHierarchyModule ? kTimeLineModule : kHierarchyModule).empty())
             << c.mode;
         document.CloseAndFree();
     }

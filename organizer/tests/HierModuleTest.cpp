@@ -2,6 +2,8 @@
 // refresh hold, attaching and destruction.
 #include "organizer/hierarchy/HierModule.h"
 
+#include "components/ModuleHost.h"
+#include "extension_api/ModuleSceneHooks.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "scene/TObjectNode.h"
 #include "scene/TTimeManager.h"
@@ -127,7 +129,8 @@ TEST(HierModuleMessages, AnswerAsTheirTableSays) {
     EXPECT_EQ(tree.c, selection.First());
 
     EXPECT_EQ(reinterpret_cast<intptr_t>(tree.scene.Root()), module.HandleMessage(HierMessage::kGetRoot, 0));
-    EXPECT_EQ(reinterpret_cast<intptr_t>(module.GetTreeView()), module.HandleMessage(HierMessage::kGetTreeView, 0));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(module.GetTreeView()),
+              module.HandleMessage(HierMessage::kGetTreeView, 0));
     // Without a partner the forwarded messages answer 0.
     EXPECT_EQ(0, module.HandleMessage(HierMessage::kPointAt, 7));
     EXPECT_EQ(0, module.HandleMessage(HierMessage::kTakeTo, 7));
@@ -248,6 +251,42 @@ TEST(HierModuleLifecycle, DestructionLeavesNoRecordsAndReleasesTheServedSelectio
     for (TSceneNode* node : {scene.Root(), a}) EXPECT_EQ(&next.Module(), &next.Record(node).GetModule());
     EXPECT_EQ(nullptr, shared->GetHierarchyModule());
     shared->ReleaseEditingView(); // the last client frees it
+}
+
+namespace {
+
+/// The module host's scene hooks, installed as the start-up installs them.
+struct TSceneHooksInstalled {
+    TSceneHooksInstalled() { InstallModuleSceneHooks(); }
+    ~TSceneHooksInstalled() { RemoveModuleSceneHooks(); }
+};
+
+ULONG CountOf(TAnimatableComponent* native) {
+    native->AddRef();
+    return native->Release();
+}
+
+} // namespace
+
+TEST(HierModuleLifecycle, TheShownSceneStaysWhileTheModuleShowsIt) {
+    TSceneHooksInstalled hooks;
+    auto* scene = new TScene; // the document's reference
+    TGroupNode* root = NewGroupNode();
+    root->SetSceneInSubtree(scene);
+    scene->SetTreeRoot(root);
+    TGroupNode* child = NewGroupNode();
+    TTreeItem::InsertChild(root, child);
+    const ULONG before = CountOf(scene);
+    {
+        THierModule hier;
+        hier.Module().AttachObject(root);
+        EXPECT_EQ(before + 1, CountOf(scene));
+        // The document lets go: the module keeps the scene and its tree.
+        scene->Release();
+        EXPECT_EQ(root, scene->GetTreeRoot());
+        hier.Module().Refresh(root);
+        EXPECT_EQ(child, hier.Module().FindNodeAt(hier.Record(child).GetNameBox().Corner(0), false));
+    } // the module goes and takes the scene with it (the leak check sees anything left)
 }
 
 } // namespace HierModuleTestFile

@@ -117,7 +117,7 @@ TEST(HierNodeData, ChangeStateInvertsTheNameBoxOrAOnePixelFrame) {
         int32_t from, to;
         std::vector<Rect16> inverted;
     };
-    const Case kCases[] = {{1, 4, {box}}, {4, 1, {box}},        {2, 4, {frame}},
+    const Case kCases[] = {{1, 4, {box}},   {4, 1, {box}},        {2, 4, {frame}},
                            {4, 2, {frame}}, {2, 1, {box, frame}}, {1, 2, {box, frame}}};
     for (const Case& c : kCases) {
         view->port.inverted.clear();
@@ -144,7 +144,8 @@ winapi::testing::Image Pixels(KPort& port, const Rect16& rect) {
         for (int x = rect.left; x < rect.right; ++x) {
             RGBColor16 color;
             port.GetPixel(color, int16_t(x), int16_t(y));
-            image.pixels.push_back(uint32_t(color.red >> 8) << 16 | uint32_t(color.green >> 8) << 8 | (color.blue >> 8));
+            image.pixels.push_back(uint32_t(color.red >> 8) << 16 | uint32_t(color.green >> 8) << 8 |
+                                   (color.blue >> 8));
         }
     return image;
 }
@@ -176,8 +177,8 @@ protected:
         hier.Module().AttachObject(scene.Root());
         hier.Module().Refresh(nullptr);
         offscreen = std::make_unique<KOffscreen>(kArea);
-        hier.Module().DrawSubtree(*offscreen->GetPort(), Rect32{kArea.top, kArea.left, kArea.bottom, kArea.right},
-                                  scene.Root());
+        hier.Module().DrawSubtree(*offscreen->GetPort(),
+                                  Rect32{kArea.top, kArea.left, kArea.bottom, kArea.right}, scene.Root());
         std::filesystem::create_directories(TESSERA_ORGANIZER_DUMP_DIR);
         winapi::testing::WritePng(std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/" + dump,
                                   Pixels(*offscreen->GetPort(), kArea));
