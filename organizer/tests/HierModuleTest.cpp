@@ -185,25 +185,35 @@ TEST(HierModuleNotices, GroupNoticesRefreshAndOthersLeaveTheTreeAlone) {
 }
 
 TEST(HierModuleRefreshHold, NestedHoldsLayTheTreeOutOnceAtTheOuterEnd) {
-    ThreeLeaves tree(2);
-    HierModule& module = tree.hier.Module();
-    TSceneNode* added = nullptr;
+    // In the time line mode every layout asks the row hook for the shown root's rows once.
+    class TCountingModule final : public HierModule {
+    public:
+        void GetNodeRowExtent(TSceneNode* owner, Point32& size, int32_t& rows) override {
+            if (owner && owner == GetRootNode()) ++layouts;
+            HierModule::GetNodeRowExtent(owner, size, rows);
+        }
+        int layouts = 0;
+    };
+    TTestScene scene;
+    THierModule hier([] { return new TCountingModule; });
+    auto& module = static_cast<TCountingModule&>(hier.Module());
+    module.SetDisplayMode(3);
+    module.AttachObject(scene.Root());
+    ASSERT_EQ(1, module.layouts);
     module.HandleMessage(HierMessage::kBeginChanges, 0);
     module.HandleMessage(HierMessage::kBeginChanges, 0);
-    for (int i = 0; i < 3; ++i) {
-        added = tree.scene.AddGroup(tree.scene.Root(), "New");
-        module.Refresh(added);
-    }
-    EXPECT_EQ(64, module.GetContentHeight()) << "held";
+    for (int i = 0; i < 3; ++i) module.Refresh(scene.AddGroup(scene.Root(), "New"));
     module.HandleMessage(HierMessage::kEndChanges, 0);
-    EXPECT_EQ(64, module.GetContentHeight()) << "still held by the outer bracket";
+    EXPECT_EQ(1, module.layouts) << "still held by the outer bracket";
     EXPECT_EQ(1, module.GetRefreshHold());
     module.HandleMessage(HierMessage::kEndChanges, 0);
+    EXPECT_EQ(2, module.layouts) << "once, at the outer end";
     EXPECT_EQ(0, module.GetRefreshHold());
-    EXPECT_EQ(7 * 16, module.GetContentHeight()) << "the six rows below the root, laid out once";
+    EXPECT_EQ(4 * 16, module.GetContentHeight()) << "the three new rows under the root";
     // An unmatched end changes nothing.
     module.HandleMessage(HierMessage::kEndChanges, 0);
     EXPECT_EQ(0, module.GetRefreshHold());
+    EXPECT_EQ(2, module.layouts);
 }
 
 TEST(HierModuleAttach, ASceneInstanceShowsTheInstancedScenesRoot) {

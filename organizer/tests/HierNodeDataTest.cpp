@@ -28,8 +28,9 @@ class TInvertPort final : public KPort {
 public:
     void InvertRect(const Rect16& rect) override { inverted.push_back(rect); }
     void SetFont(const KFontSpec&) override {}
-    int16_t TextWidth(const TString&) override { return 0; }
+    int16_t TextWidth(const TString&) override { return width; }
     std::vector<Rect16> inverted;
+    int16_t width = 0;
 };
 
 /// A tree view that is always focused on the recording port.
@@ -70,6 +71,23 @@ TEST(HierNodeData, ANameThatMeasuresNothingGetsABoxFiftySixWide) {
         EXPECT_EQ(c.nameBox, record.GetNameBox()) << "mode " << c.mode;
         EXPECT_EQ((Rect32{c.at.v, c.at.h, c.at.v + 28, c.at.h + 28}), record.GetIconBox());
     }
+}
+
+TEST(HierNodeData, AMeasuredNameGetsItsWidthAndFourPixels) {
+    component_test::TProgramResources resources{TESSERA_DTA_PATH}; // the names' text style
+    TTestScene scene;
+    TSceneNode* node = scene.AddGroup(scene.Root(), "Name");
+    THierModule hier;
+    auto* window = new KView;
+    auto* view = new TRecordingTreeView;
+    view->port.width = 36;
+    window->AddSubView(view);
+    hier.Module().AdoptViewTree(window);
+    hier.Module().SetDisplayMode(2);
+    hier.Module().AttachObject(scene.Root());
+    HierNodeData& record = hier.Record(node);
+    record.SetLocation({25, 33});
+    EXPECT_EQ((Rect32{25, 35, 38, 75}), record.GetNameBox());
 }
 
 TEST(HierNodeData, HitTestsFollowTheDisplayMode) {

@@ -15,6 +15,7 @@
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,7 +45,9 @@ private:
 /// plain tree view 'hier' at the top left; the module is released with the fixture.
 class THierModule {
 public:
-    THierModule() {
+    /// `make` makes the module (a `HierModule` by default) once the document manager exists.
+    explicit THierModule(std::function<HierModule*()> make = [] { return new HierModule; })
+        : fModule(make()) {
         fModule->AddRef();
         auto* window = new KView;
         window->SetFrame({0, 0, 600, 800}, false, false);
@@ -70,7 +73,7 @@ public:
 
 private:
     TDocumentManager fManager;
-    HierModule* fModule = new HierModule;
+    HierModule* fModule;
     KView* fTree = nullptr;
 };
 
