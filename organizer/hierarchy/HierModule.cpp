@@ -106,7 +106,7 @@ void HierModule::AttachObject(TSceneNode* object) {
         fShownRoot = object;
         if (auto* instance = dynamic_cast<TSceneInstance*>(object))
             if (TScene* scene = instance->GetInstancedScene()) fShownRoot = scene->GetTreeRoot();
-        SetObject(object);
+        if (GetObject() != object) SetObject(object);
         RemoveShownRecords();
         if (object && object->GetScene()) SetDocumentScene(object->GetScene());
         // FIXME(Hierarchy 2): an object node switches the tab view 'TABV' to tab 2 when the
