@@ -88,7 +88,7 @@ public:
     /// selected node, 9311 shows the properties palette, 9310 opens the node in the same window.
     void Click(int32_t kind, Point32 point, KEvent& event);
     /// The rename dialog for the node.
-    /// FIXME(Hierarchy 2): the dialog of the naming Part; until then nothing is asked and false
+    /// FIXME(Hierarchy 2): the rename dialog of the naming dialogs; until then nothing is asked and false
     /// (not renamed) is answered.
     bool Rename();
 

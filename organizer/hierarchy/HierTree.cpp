@@ -53,8 +53,7 @@ int32_t ParentAcross(int32_t first, int32_t last, bool centre) {
     return centre ? (first + last - 1) / 2 : first - 1;
 }
 
-/// The click's step through the menu command that a Ctrl-click sends, and a plain command that
-/// carries the rubber band's number.
+/// The rubber band a click on empty space starts: command 9302 with the tree view and the point.
 class THierMarqueeCommand final : public KCommand {
 public:
     THierMarqueeCommand(KCommandHandler* handler, KView* view, Point32 point)

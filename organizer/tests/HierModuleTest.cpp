@@ -136,6 +136,29 @@ TEST(HierModuleMessages, AnswerAsTheirTableSays) {
     EXPECT_EQ(0, module.HandleMessage(HierMessage::kTakeTo, 7));
 }
 
+TEST(HierModuleMessages, InsertCameraAppendsUnderTheShownRootAndLaysOut) {
+    ThreeLeaves tree(2);
+    HierModule& module = tree.hier.Module();
+    TSceneNode* added = NewGroupNode();
+    EXPECT_EQ(0, module.HandleMessage(HierMessage::kInsertCamera, reinterpret_cast<intptr_t>(added)));
+    EXPECT_EQ(added, tree.scene.Root()->LastChild());
+    EXPECT_EQ(5 * 16, module.GetContentHeight());
+    EXPECT_EQ(tree.At(tree.c).v + 16, tree.At(added).v);
+}
+
+TEST(HierModuleWalk, ShownNodesFollowDisplayOrderThroughOpenGroupsOnly) {
+    ThreeLeaves tree(2);
+    TSceneNode* a1 = tree.scene.AddGroup(tree.a, "A1");
+    tree.scene.AddGroup(tree.b, "B1");
+    static_cast<TGroupNode*>(tree.b)->SetOpenFlag(false);
+    const HierModule& module = tree.hier.Module();
+    const std::vector<TSceneNode*> order = {tree.scene.Root(), tree.a, a1, tree.b, tree.c};
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(i + 1 < order.size() ? order[i + 1] : nullptr, module.NextShownNode(order[i])) << i;
+        EXPECT_EQ(i > 0 ? order[i - 1] : nullptr, module.PreviousShownNode(order[i])) << i;
+    }
+}
+
 TEST(HierModuleMessages, ModeNamesTheTreePaneWheneverItExists) {
     THierModule hier;
     HierModule& module = hier.Module();
