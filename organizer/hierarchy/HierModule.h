@@ -206,8 +206,6 @@ private:
     void DrawConnectorToChild(KPort& port, HierNodeData& parent, HierNodeData& child);
     void DrawConnectorToSibling(KPort& port, HierNodeData& node, HierNodeData& next, int8_t stagger);
     void DrawRecord(KPort& port, const Rect32& area, TSceneNode* node);
-    /// The node's shown position: the open walk of the shown tree.
-    bool MouseDownOnRecord(TSceneNode* node, HierNodeData& record, Point32 point, KEvent& event);
     void ToggleGroup(TSceneNode* group);
     TSceneNode* FindShownFor(TSceneNode* picked);
 
