@@ -681,3 +681,8 @@ ModuleBase* TModuleIterator::Next() {
 bool TModuleIterator::More() const {
     return gDocumentManager && fIndex >= 1 && fIndex <= gDocumentManager->CountOpenModules();
 }
+
+bool ShowPropertiesPalette(TSceneNode*, KCommandHandler*, bool, bool) {
+    if (KApplication* application = GetApplication()) application->DoMenuCommand(kPropertiesPaletteCommand);
+    return false;
+}

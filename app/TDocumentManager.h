@@ -343,3 +343,8 @@ private:
     int32_t fIndex = 0;
     intptr_t fValue = 0;
 };
+
+/// Opens the properties palette for `node` (not used): menu command 9312 goes to the application,
+/// whose window commands make the palette when needed and show and select it. `handler` and the
+/// flags are not used either. Answers false.
+bool ShowPropertiesPalette(TSceneNode* node, KCommandHandler* handler, bool flag1, bool flag2);

@@ -8,6 +8,7 @@
 #include "app/TSceneApplication.h"
 #include "app/TShellWindow.h"
 #include "components/ModuleBase.h"
+#include "components/ModuleInfo.h"
 #include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KAboutDialog.h"
@@ -301,16 +302,27 @@ void TSceneDocument::OpenDocument(bool reopening) {
     if (KApplication* application = GetApplication()) application->InvalidateWindowMenu();
 }
 
+OSType ListWindowFamilyFromPrefs() {
+    TComponentRegistry* registry = GetComponentRegistry();
+    auto* hierarchy = dynamic_cast<TModuleInfo*>(
+        registry ? registry->FindComponent(kWindowModuleFamily, kHierarchyModule) : nullptr);
+    if (hierarchy) {
+        int32_t mode = 1;
+        if (hierarchy->HasPreferences()) hierarchy->GetPreferences().GetParam(kHierDisplayModeKey, &mode);
+        if (mode != 2 && mode != 3) return kHierarchyModule;
+    }
+    return IsAnimationAvailable() ? kTimeLineModule : kHierarchyModule;
+}
+
 void TSceneDocument::OpenWindows() {
     TDocumentManager* manager = GetDocumentManager();
     if (!manager || !fScene) return;
     TSceneNode* root = fScene->GetTreeRoot();
 
-    // 1. The organiser: the hierarchy when it is there, else the time line when animation is.
-    OSType organiser = kHierarchyModule;
+    // 1. The organiser: the list-window family the hierarchy's stored display mode asks for.
+    ListWindowFamily = ListWindowFamilyFromPrefs();
+    const OSType organiser = ListWindowFamily;
     TComponentRegistry* registry = GetComponentRegistry();
-    TComponentInfo* hierarchy = registry ? registry->FindComponent(kWindowModuleFamily, kHierarchyModule) : nullptr;
-    if ((!hierarchy || hierarchy->IsHidden()) && IsAnimationAvailable()) organiser = kTimeLineModule;
 
     // 2. The module windows of every scene, then the organiser and the 3D window.
     std::vector<KWindow*> collected;
@@ -427,6 +439,9 @@ void TSceneDocument::Close() {
     } else {
         Discard();
     }
+
+    // The selection goes with the modules that share it (below, with their windows).
+    DeleteSelection();
 
     // 4. The views (the windows are listed among them too; they go below).
     std::vector<KView*> views;
@@ -909,5 +924,9 @@ void TSceneDocument::DeleteSelection() {
     TSelection* selection = std::exchange(fSelection, nullptr);
     if (!selection) return;
     if (TDocumentManager* manager = GetDocumentManager()) manager->RemoveSelection(selection);
-    delete selection;
+    // A selection that a hierarchy or an editing view holds is freed by the last of them to let
+    // go of it (`TSelection::ReleaseHierarchy`, `ReleaseEditingView`).
+    const bool held =
+        selection->GetHierarchyModule() || selection->GetViewModule() || selection->GetModelerModule();
+    if (!held) delete selection;
 }

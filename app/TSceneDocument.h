@@ -49,6 +49,18 @@ constexpr OSType kPerspectiveModule = 'pers', kHierarchyModule = 'hier', kTimeLi
 /// Window module families `Close` treats apart.
 constexpr OSType kPerspectiveWindowFamily = 'PeRs', kHierarchyWindowFamily = 'HieG';
 
+/// The family the program opens for a document's list window: 'hier' or 'tlin'. The scene
+/// document sets it from the hierarchy's stored display mode (`ListWindowFamilyFromPrefs`); the
+/// hierarchy and the time line change it when they switch. Main thread only.
+inline OSType ListWindowFamily = kHierarchyModule;
+/// The key of the hierarchy's display mode (32-bit) in the preference block of its 'hier'
+/// descriptor, read here by field so that the shell needs nothing of the hierarchy's own code.
+constexpr OSType kHierDisplayModeKey = 'mode';
+/// 'hier' when the 'hier' descriptor is registered and its stored display mode is neither 2 nor
+/// 3 (a descriptor without preferences counts as the default mode 1); otherwise 'tlin' when the
+/// key-frame engine exists, else 'hier'.
+OSType ListWindowFamilyFromPrefs();
+
 /// Menu commands of the scene document.
 constexpr int32_t kRenderEffectsCommand = 5101;
 constexpr int32_t kShowSceneSettingsCommand = 5111;
@@ -244,7 +256,8 @@ private:
     /// The scene takes the file's base name (the document's name without a file) and its render
     /// session the file's full path.
     void NameScene();
-    /// Deletes the shared selection, which the document manager forgets first.
+    /// Lets go of the shared selection, which the document manager forgets first: deleted unless a
+    /// hierarchy or an editing view holds it (the last of them frees it when it lets go).
     void DeleteSelection();
 
     KWindow* fSceneSettingsWindow = nullptr; ///< owned

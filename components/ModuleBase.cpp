@@ -180,7 +180,7 @@ bool ModuleBase::DoContextMenu() {
     return false;
 }
 
-bool ModuleBase::DoMouseDown() {
+bool ModuleBase::DoMouseDown(Point32, KEvent&) {
     return true;
 }
 

@@ -94,8 +94,8 @@ public:
     /// Sets `allowed` and answers false (not answered).
     virtual bool CheckNodeDrop(TSceneNode* node, TSceneNode* target, bool& allowed);
     virtual bool DoContextMenu();
-    /// True.
-    virtual bool DoMouseDown();
+    /// A mouse down at `point` (the view's coordinates) in the module's view; true (handled) here.
+    virtual bool DoMouseDown(Point32 point, KEvent& event);
     virtual void* GetSelectionData();
     /// With an 'MBAR' id in the descriptor: builds those menus into `menuBar` inside the
     /// module's resources, the first numbered 10000; answers whether it built any. A failure

@@ -218,8 +218,8 @@ bool WaitForLongPress();
 /// True when the mouse button goes up within two double-click intervals (40 ticks) while the mouse
 /// stays inside the same 2 x 2 square as `WaitForLongPress`'s; false when it leaves the square or
 /// the time runs out with the button held; true at once with the extra modifier (2).
-/// FIXME: belongs with the hierarchy window's mouse helpers (organizer/), which controls/ may not
-/// include; it lives here beside `WaitForLongPress` until that folder exists.
+/// It stays in the framework beside `WaitForLongPress`, not with the hierarchy's mouse helpers,
+/// because the controls call it too and may not include the organiser.
 bool WaitForClickRelease();
 /// 0 without a platform.
 int16_t PollTablet();

@@ -1,22 +1,19 @@
 // organizer/OrganizerRegistrations.h - what the program's start-up registers of the hierarchy,
 // the browser and the time line.
-//
-// FIXME: least forms; each does nothing until the organiser's work builds it. Header-only while
-// this folder has no library.
 #pragma once
 
 /// The time line family 'tlin'.
-/// FIXME: the time line registers its family.
-inline void RegisterTimeLineFamily() {}
+/// FIXME(Time line 1): the time line registers its family; nothing until then.
+void RegisterTimeLineFamily();
 
 /// The browser module 'bwsr' with its views (its module family goes to the document manager).
-/// FIXME: the browser registers its module.
-inline void RegisterBrowserModule() {}
+/// FIXME(Browser 1): the browser registers its module; nothing until then.
+void RegisterBrowserModule();
 
-/// The hierarchy module 'hier' with its views.
-/// FIXME: the hierarchy registers its module.
-inline void RegisterHierarchyModule() {}
+/// The hierarchy module 'hier' (`RegisterHierComponent`): its family, its module from 'Modu'
+/// 9300, the document manager's module family and the popup menu 'CMNU' 9350.
+void RegisterHierarchyModule();
 
 /// The time line module with its views.
-/// FIXME: the time line registers its module.
-inline void RegisterTimeLineModule() {}
+/// FIXME(Time line 1): the time line registers its module; nothing until then.
+void RegisterTimeLineModule();

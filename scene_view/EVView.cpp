@@ -401,7 +401,7 @@ void EVView::InvalidateAll() {
 }
 
 bool EVView::DoMouseDown(Point32 point, KEvent& event, void* data) {
-    if (ViewModule* owner = GetOwnerModule()) return owner->DoMouseDown();
+    if (ViewModule* owner = GetOwnerModule()) return owner->DoMouseDown(point, event);
     return KView::DoMouseDown(point, event, data);
 }
 

@@ -4,6 +4,7 @@
 // the program cannot run and other failures of the first phase; the check of the required
 // components; and the built program itself, run headless as a child process with a screen dump
 // (BuiltProgramScreen.png and ProgramStartUpScreen.png are left in the working folder).
+#include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
 #include "app/WizardLauncher.h"
 #include "program/NewApplication.h"
@@ -81,6 +82,10 @@ struct Seen {
     /// modeler wizard found beside the program.
     bool modelerWizardRunner = false;
     std::string shippedWizard;
+    /// The hierarchy: its family, its window modules, and whether the document manager has it.
+    bool hierFamily = false;
+    int hierModules = 0;
+    bool hierInManager = false;
 };
 Seen gSeen;
 
@@ -114,6 +119,11 @@ void LookAtTheRegistry() {
         gSeen.iconSizes.push_back(width);
         gSeen.iconSizes.push_back(height);
     }
+    gSeen.hierFamily = registry->FindFamily('hier') != nullptr;
+    TComponentIterator modules(registry->FindFamily('modu'), TComponentIterator::Order::Registration);
+    for (TComponentInfo* info = modules.First(); info; info = modules.Next())
+        gSeen.hierModules += info->GetID() == 'hier';
+    gSeen.hierInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('hier');
     for (OSType old : {OSType('rayt'), OSType('kbmR'), OSType('kbmZ')}) {
         TExternalComponent* component = registry->NewComponent('rend', old);
         TComponentInfo* info = component ? component->GetComponentInfo() : nullptr;
@@ -270,6 +280,17 @@ TEST_F(ProgramStartUp, WindowModulesHoldTheirSceneAndScenesKnowTheirDocumentsFil
                                    [&] {
                                        return Difference("module scene hooks", true, gSeen.moduleSceneHooks) +
                                               Difference("document path hook", true, gSeen.documentPathHook);
+                                   }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ProgramStartUp, RegistersTheHierarchyAndItsModuleOnce) {
+    EXPECT_EXIT(RunProgramThenExit(false,
+                                   [&] {
+                                       return Difference("hierarchy family", true, gSeen.hierFamily) +
+                                              Difference("hierarchy modules", 1, gSeen.hierModules) +
+                                              Difference("document manager's family", true,
+                                                         gSeen.hierInManager);
                                    }),
                 testing::ExitedWithCode(0), "");
 }

@@ -1,7 +1,9 @@
 // The collapsible lists' icons and the lists and views of the collapsible view tests.
 //
 // Disclosure icons (11 x 12, drawn in the disclosure box): 610 expanded (a triangle pointing
-// down), 611 collapsed (pointing right), 618 an item without contents (a small dot). 500 is the
+// down), 611 collapsed (pointing right), 618 an item without contents (a small dot). 612-616 are
+// the hierarchy's further marks from the same base: an empty group, the time tracks unfolded and
+// folded, the small node icon, an object with children. 500 is the
 // insertion mark a collapsible list shows where a dropped item goes (6 x 9, an arrow pointing
 // right at the red line).
 //
@@ -42,6 +44,106 @@ resource 'cicn' 611 {
         "...kkk....."
         "...kk......"
         "...k......."
+        "..........."
+    }
+}
+
+// 612 a group without children (an empty triangle pointing down)
+resource 'cicn' 612 {
+    size 11 12
+    colors { "." none  "k" 0x000000 }
+    rows {
+        "..........."
+        "..........."
+        "..........."
+        "kkkkkkkkkkk"
+        "k.........k"
+        ".k.......k."
+        "..k.....k.."
+        "...k...k..."
+        "....k.k...."
+        ".....k....."
+        "..........."
+        "..........."
+    }
+}
+
+// 613 the tracks unfolded (a small triangle down over a line)
+resource 'cicn' 613 {
+    size 11 12
+    colors { "." none  "k" 0x000000 }
+    rows {
+        "..........."
+        "..........."
+        "kkkkkkkkkkk"
+        ".kkkkkkkkk."
+        "..kkkkkkk.."
+        "...kkkkk..."
+        "....kkk...."
+        ".....k....."
+        "..........."
+        "kkkkkkkkkkk"
+        "..........."
+        "..........."
+    }
+}
+
+// 614 the tracks folded (a small triangle pointing right)
+resource 'cicn' 614 {
+    size 11 12
+    colors { "." none  "k" 0x000000 }
+    rows {
+        "..........."
+        "..k........"
+        "..kk......."
+        "..kkk......"
+        "..kkkk....."
+        "..kkkkk...."
+        "..kkkk....."
+        "..kkk......"
+        "..kk......."
+        "..k........"
+        "..........."
+        "..........."
+    }
+}
+
+// 615 the small node icon (a framed square)
+resource 'cicn' 615 {
+    size 11 12
+    colors { "." none  "k" 0x000000 }
+    rows {
+        "..........."
+        "..kkkkkkk.."
+        "..k.....k.."
+        "..k.kkk.k.."
+        "..k.kkk.k.."
+        "..k.kkk.k.."
+        "..k.....k.."
+        "..kkkkkkk.."
+        "..........."
+        "..........."
+        "..........."
+        "..........."
+    }
+}
+
+// 616 an object with children (the open triangle over a dotted line)
+resource 'cicn' 616 {
+    size 11 12
+    colors { "." none  "k" 0x000000 }
+    rows {
+        "..........."
+        "..........."
+        "..........."
+        "kkkkkkkkkkk"
+        ".kkkkkkkkk."
+        "..kkkkkkk.."
+        "...kkkkk..."
+        "....kkk...."
+        ".....k....."
+        "..........."
+        "kk.kk.kk.kk"
         "..........."
     }
 }

@@ -1,0 +1,80 @@
+// organizer/tests/HierTestSupport.h - what the hierarchy's tests share: a scene to show (a root
+// group with named children), a hierarchy module with a plain tree view 'hier' of its own, and the
+// document manager that numbers it.
+#pragma once
+
+#include "app/TDocumentManager.h"
+#include "app/TSceneDocument.h"
+#include "extension_api/tests/SceneBuilders.h"
+#include "foundation/TString.h"
+#include "framework/KView.h"
+#include "organizer/hierarchy/HierModule.h"
+#include "organizer/hierarchy/HierNodeData.h"
+#include "scene/TGroupNode.h"
+#include "scene/TScene.h"
+#include "scene/TSceneNode.h"
+#include "scene/TSelection.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace hier_test {
+
+/// A scene whose root group is named "Root".
+class TTestScene {
+public:
+    TScene& Scene() { return *fScene; }
+    TSceneNode* Root() { return fScene->GetTreeRoot(); }
+    /// A new group named `name`, last child of `parent`, open or closed.
+    TGroupNode* AddGroup(TSceneNode* parent, const char* name, bool open = true) {
+        TGroupNode* group = NewGroupNode();
+        group->SetName(TString255(name));
+        group->SetOpenFlag(open);
+        TTreeItem::InsertChild(parent, group);
+        group->SetScene(fScene.get());
+        group->SetInScene(true);
+        return group;
+    }
+
+private:
+    std::unique_ptr<TScene> fScene = extension_test::NewSceneWithRoot();
+};
+
+/// A hierarchy module (numbered by a document manager of its own) whose window view holds a
+/// plain tree view 'hier' at the top left; the module is released with the fixture.
+class THierModule {
+public:
+    /// `make` makes the module (a `HierModule` by default) once the document manager exists.
+    explicit THierModule(std::function<HierModule*()> make = [] { return new HierModule; })
+        : fModule(make()) {
+        fModule->AddRef();
+        auto* window = new KView;
+        window->SetFrame({0, 0, 600, 800}, false, false);
+        fTree = new KView;
+        fTree->SetId(kHierarchyModule);
+        fTree->SetFrame({0, 0, 600, 800}, false, false);
+        window->AddSubView(fTree);
+        fModule->AdoptViewTree(window);
+    }
+    ~THierModule() { fModule->Release(); }
+    THierModule(const THierModule&) = delete;
+    THierModule& operator=(const THierModule&) = delete;
+
+    HierModule& Module() { return *fModule; }
+    KView& Tree() { return *fTree; }
+    HierNodeData& Record(TSceneNode* node) { return *fModule->GetNodeData(node); }
+    /// Gives the module a new selection (the module lets go of it, which frees it, when it goes).
+    TSelection& NewSelection() {
+        auto* selection = new TSelection;
+        fModule->SetSelection(selection);
+        return *selection;
+    }
+
+private:
+    TDocumentManager fManager;
+    HierModule* fModule;
+    KView* fTree = nullptr;
+};
+
+} // namespace hier_test

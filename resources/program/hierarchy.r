@@ -1,0 +1,225 @@
+// The hierarchy window's module 'hier': its names, its descriptor with the preferences, its
+// menus, the text style of the node names and the node icons it draws.
+
+// 1: the family's name; 2: the title suffix ("<<<" ... ">>>" marks the part added to the
+// document's name).
+resource 'STR#' 9350 {
+    "Hierarchy"
+    "<<< : Hierarchy>>>"
+}
+
+// The window's title.
+resource 'STR ' 9330 { "Hierarchy" }
+
+// The module. FIXME(Hierarchy 2): window 0 (the default module window 10002) until templates 9300
+// and 9301 exist.
+resource 'Modu' 9300 {
+    family 'modu' id 'hier' name "Hierarchy" name2 "Hierarchy" window 0 mbar 0 toolbar 0
+    prefmap 9300 prefview 0 prfs 9300 key '****' flags 0 version "1.0" info "The scene's tree"
+    option 0 contextmenu 0 startup 0
+}
+
+// The preferences record, in its field order: skip flags of alerts 9325, (a word kept), 9327 and
+// 9323, centre parents, display mode (32 bits), time line flag, group naming (8 bits).
+resource 'pMAP' 9300 {
+    code 'sk25' 'shrt' long 0 pstring 32 "Skip alert 9325"
+    code 'unus' 'shrt' long 0 pstring 32 "Kept"
+    code 'sk27' 'shrt' long 0 pstring 32 "Skip alert 9327"
+    code 'sk23' 'shrt' long 0 pstring 32 "Skip alert 9323"
+    code 'cntr' 'shrt' long 0 pstring 32 "Centre parents"
+    code 'mode' 'long' long 0 pstring 32 "Display mode"
+    code 'tlfl' 'shrt' long 0 pstring 32 "Time line"
+    code 'grnm' 'bool' long 0 pstring 32 "Name new groups"
+}
+
+// The defaults: a tree growing to the right, parents level with their first child.
+resource 'prfs' 9300 {
+    "sk25 0\r\n" "unus 0\r\n" "sk27 0\r\n" "sk23 0\r\n" "cntr 0\r\n" "mode 1\r\n" "tlfl 0\r\n" "grnm 0\r\n"
+}
+
+// The hierarchy's popup menu: the display modes.
+resource 'CMNU' 9350 {
+    id 9350 title "Hierarchy"
+    item "Tree Downwards" command 9324
+    item "Tree to the Right" command 9325
+    item "Time Line" command 9326
+    separator
+    item "Centre Parents" command 9327
+}
+
+// The tree's context menus: nothing selected, one node, several nodes, a selected master.
+resource 'CMNU' 13000 {
+    id 13000 title "Hierarchy"
+    item "New Group" command 9300
+    item "New Camera" command 9323
+    item "New Light" command 9448
+    separator
+    item "Paste" command 105
+    item "Select All" command 110
+}
+
+resource 'CMNU' 13010 {
+    id 13010 title "Node"
+    item "Open" command 9426
+    item "Open in New Window" command 9427
+    item "Properties\x85" command 9311
+    separator
+    item "Cut" command 103
+    item "Copy" command 104
+    item "Delete" command 106
+    separator
+    item "Group" command 140
+    item "Ungroup" command 141
+}
+
+resource 'CMNU' 13018 {
+    id 13018 title "Nodes"
+    item "Cut" command 103
+    item "Copy" command 104
+    item "Delete" command 106
+    separator
+    item "Group" command 140
+    item "Casts Shadows" command 144
+    item "Casts No Shadows" command 145
+}
+
+resource 'CMNU' 13022 {
+    id 13022 title "Master"
+    item "Rename Master\x85" command 9104
+    item "Select Instance" command 9105
+    item "Open Master" command 9107
+    separator
+    item "Copy" command 104
+}
+
+// The node names.
+resource 'TxSt' 3800 { style 0 size 8 color 0 0 0 font "Arial" }
+
+// 5002 a light node (a bulb)
+resource 'cicn' 5002 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "..........kkkkk........."
+        "........kkyyyyykk......."
+        ".......kkyyyyyyykk......"
+        ".......kyyyyyyyyyk......"
+        "......kyyyyyyyyyyyk....."
+        "......kyyyyyyyyyyyk....."
+        "......kyyyyyyyyyyyk....."
+        "......kyyyyyyyyyyyk....."
+        "......kyyyyyyyyyyyk....."
+        ".......kyyyyyyyyyk......"
+        ".......kkyyyyyyykk......"
+        "........kkyyyyykk......."
+        ".........kgggggk........"
+        ".........kgggggk........"
+        ".........kgggggk........"
+        ".........kgggggk........"
+        ".........kkkkkkk........"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5006 a closed group (a folder)
+resource 'cicn' 5006 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "..kkkkkkkk.............."
+        "..kyyyyyyk.............."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kkkkkkkkkkkkkkkkkkkk.."
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5007 an open group (an opened folder)
+resource 'cicn' 5007 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "..kkkkkkkk.............."
+        "..kyyyyyyk.............."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyyyyyyyyyyyyyyyyyyk.."
+        "..kyykkkkkkkkkkkkkkkkkkk"
+        "..kyywwwwwwwwwwwwwwwwkw."
+        "..kyywwwwwwwwwwwwwwwwkw."
+        "..kyyywwwwwwwwwwwwwwwk.."
+        "..kyyywwwwwwwwwwwwwwwk.."
+        "..kyyywwwwwwwwwwwwwwwk.."
+        "..kyyyywwwwwwwwwwwwwwk.."
+        "..kyyyywwwwwwwwwwwwwwk.."
+        "..kyyyywwwwwwwwwwwwwwk.."
+        "..kyyyyywwwwwwwwwwwwyk.."
+        "..kkkkkkkkkkkkkkkkkkkk.."
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5010 a camera node (a camera body and its lens)
+resource 'cicn' 5010 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "....kkkk.kkkk..........."
+        "....kkkk.kkkk..........."
+        "....kkkk.kkkk..........."
+        "....kkkk.kkkk..........."
+        "..kkkkkkkkkkkkkk........"
+        "..kggggggggggggk........"
+        "..kggggggggggggk....kk.."
+        "..kggggggggggggk..kkkk.."
+        "..kggggggggggggkkkkkkk.."
+        "..kggggggggggggkkkkkkk.."
+        "..kggggggggggggkkkkkkk.."
+        "..kggggggggggggk..kkkk.."
+        "..kggggggggggggk....kk.."
+        "..kggggggggggggk........"
+        "..kkkkkkkkkkkkkk........"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
