@@ -112,6 +112,7 @@ TSelection* TSelection::Clone() const {
     copy->fModeler = fModeler;
     copy->fView = fView;
     copy->fHighlight = fHighlight;
+    copy->fEditingViewActive = fEditingViewActive;
     return copy;
 }
 

@@ -129,6 +129,10 @@ public:
     /// when unchanged or without a 3D view.
     void SetHighlight(bool flag);
     bool GetHighlight() const { return fHighlight != 0; }
+    /// Which side of the shared selection the user worked in last: set (as in a new selection)
+    /// when an editing view (a 3D view or a modeler) is activated, cleared when the hierarchy is.
+    void SetEditingViewActive(bool active) { fEditingViewActive = active ? 1 : 0; }
+    bool IsEditingViewActive() const { return fEditingViewActive != 0; }
 
     // Questions ------------------------------------------------------------------------------
     bool HasSingle() const { return fNodes.Count() == 1; }
@@ -244,6 +248,7 @@ private:
 
     TSelectionPlacement* fPlacement;
     uint8_t fHighlight = 1;
+    uint8_t fEditingViewActive = 1;
     TPointerList fNodes;
     TSceneNode* fShownNode = nullptr;
     TSceneNode* fShownItemNode = nullptr;

@@ -20,6 +20,7 @@
 #include "scene/TObjectNode.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
+#include "scene/TSelection.h"
 #include "scene_view/EVView.h"
 #include "scene_view/InteractivePreviewPrefs.h"
 #include "scene_view/TEVStatusView.h"
@@ -330,6 +331,7 @@ bool ViewModule::Activate(bool active) {
         if (fView && fView->GetDrawingPort()) fView->GetDrawingPort()->SetTarget(fView->GetPort());
         if (TPlanesView* planes = fPane ? fPane->GetPlanesView() : nullptr)
             ShowPlanesViewInSharedWindow(*planes);
+        if (TSelection* selection = GetSelection()) selection->SetEditingViewActive(true);
         OpenPartnerHierarchy();
     } else {
         RestoreDefaultPlanesView();

@@ -161,10 +161,10 @@ void HierModule::ToolChanged(int16_t, int16_t newTool) {
 
 bool HierModule::Activate(bool active) {
     const bool answer = ModuleBase::Activate(active);
-    // FIXME(3D views 3): the selection's editing-view-active flag, which the 3D view sets, is
-    // cleared here once the selection keeps it.
-    if (active && fSelection)
+    if (active && fSelection) {
+        fSelection->SetEditingViewActive(false);
         if (TDocumentManager* manager = GetDocumentManager()) manager->SetCurrentSelection(fSelection);
+    }
     return answer;
 }
 

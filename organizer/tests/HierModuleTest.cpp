@@ -99,6 +99,14 @@ TEST(HierModuleLayout, TheTimeLineModeAsksTheRowHookForOneRowEach) {
     EXPECT_EQ(1, tree.hier.Record(tree.a).GetRows());
 }
 
+TEST(HierModuleActivation, MakesTheHierarchyTheSideOfTheSelectionWorkedIn) {
+    ThreeLeaves tree(1);
+    TSelection& selection = tree.hier.NewSelection();
+    ASSERT_TRUE(selection.IsEditingViewActive()) << "a new selection starts on the editing view's side";
+    tree.hier.Module().Activate(true);
+    EXPECT_FALSE(selection.IsEditingViewActive());
+}
+
 TEST(HierModuleMessages, AnswerAsTheirTableSays) {
     ThreeLeaves tree(1);
     HierModule& module = tree.hier.Module();

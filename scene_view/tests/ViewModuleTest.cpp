@@ -561,12 +561,14 @@ TEST_F(ViewModuleInWindow, ActivationOpensTheHierarchyInThePartnersWindowWithThe
     fWorld.Manager().AddModuleFamily(AddTestFamily('hier', &NewTestViewModule));
     TTestViewModule& partner = fWorld.Open();
     KWindow* partnerWindow = partner.GetWindow();
-    int own = 0, other = 0;
-    fModule.fSelection = reinterpret_cast<TSelection*>(&own);
-    partner.fSelection = reinterpret_cast<TSelection*>(&other);
+    TSelection own, other;
+    fModule.fSelection = &own;
+    partner.fSelection = &other;
     fModule.fPartner = &partner;
+    own.SetEditingViewActive(false); // the hierarchy was worked in last
 
     EXPECT_EQ(0, ActivationFailure(fModule));
+    EXPECT_TRUE(own.IsEditingViewActive()) << "the 3D view is now the side worked in";
     ModuleBase* opened = fWorld.Manager().FindModuleOfWindow(partnerWindow);
     ASSERT_NE(nullptr, opened);
     EXPECT_EQ(fWorld.Manager().FindModuleFamily('hier'), opened->GetModuleInfo());
@@ -576,8 +578,8 @@ TEST_F(ViewModuleInWindow, ActivationOpensTheHierarchyInThePartnersWindowWithThe
 
 TEST_F(ViewModuleInWindow, AnActivationFailureSetsTheStatusAndIsReportedOncePerView) {
     TTestViewModule& partner = fWorld.Open();
-    int own = 0, other = 0;
-    partner.fSelection = reinterpret_cast<TSelection*>(&other);
+    TSelection own, other;
+    partner.fSelection = &other;
     struct Case {
         int16_t failure;
         int16_t status;
@@ -591,7 +593,7 @@ TEST_F(ViewModuleInWindow, AnActivationFailureSetsTheStatusAndIsReportedOncePerV
     });
     for (const Case& c : cases) {
         TTestViewModule& module = fWorld.Open();
-        module.fSelection = reinterpret_cast<TSelection*>(&own);
+        module.fSelection = &own;
         module.fPartner = &partner;
         sFailure = c.failure;
         EXPECT_EQ(c.failure, ActivationFailure(module)) << c.failure;
