@@ -8,6 +8,7 @@
 #include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
 #include "controls/tests/ControlTestSupport.h"
+#include "controls/tests/WizardPageScript.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/ResourceFileBuilder.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -29,7 +30,6 @@ namespace WizardTestFile {
 using resource_test::Bytes;
 using resource_test::Put16;
 using resource_test::Put32;
-using window_test::TTestEvent;
 using window_test::TWindowWorld;
 
 namespace {
@@ -88,60 +88,15 @@ TEST(TWizardGridView, LaysTheChoicesOutInColumnsOfTheTemplatesWidthAndOnlyChoice
 
 // Running the test wizard ---------------------------------------------------------------------------
 
-/// A port whose clip shows nothing, so that windows update without drawing.
-class TNothingVisiblePort final : public KPort {
-public:
-    void SetOrigin(int16_t, int16_t) override {}
-    void GetOrigin(int16_t& h, int16_t& v) override { h = v = 0; }
-    void SetClipRegion() override {}
-    void ClipRect(const Rect16&) override {}
-    void ExcludeClipRect(const Rect16&) override {}
-    void GetClipRect(Rect16& rect) override { rect = {32000, 32000, 32001, 32001}; } // far off
-    void SetPen(int32_t, int32_t, int16_t, uint16_t, uint16_t, uint16_t) override {}
-    void SetFillPattern(int16_t, uint16_t, uint16_t, uint16_t) override {}
-    void SetFillNormal() override {}
-    void EraseRect(const Rect16&) override {}
-    void DrawLine(int16_t, int16_t, int16_t, int16_t) override {}
-    void MoveTo(int16_t, int16_t) override {}
-    void LineTo(int16_t, int16_t) override {}
-    void InvertRect(const Rect16&) override {}
-    void PaintRect(const Rect16&) override {}
-    void DimRect(const Rect16&) override {}
-    void FrameRect(const Rect16&) override {}
-    void FillRectRGB(const Rect16&, uint16_t, uint16_t, uint16_t) override {}
-    void DrawText(const Rect16&, const TString&, int16_t, int16_t) override {}
-    int16_t TextWidth(const TString&) override { return 0; }
-    void SetFont(const KFontSpec&) override {}
-};
-
 /// The headless world with the program's resources, and a script of what the user does on each
 /// page the wizard shows, one step per modal run of its dialog.
-class TWizardScene {
+class TWizardScene : public wizard_test::TWizardPageScript {
 public:
-    using Page = std::function<void(KWindow& dialog)>;
-
-    TWizardScene() : fChain({}) {
-        // The zoom between pages waits on the clock: a virtual one that pauses move on.
-        winapi::UseVirtualClock(1000000);
-        fWorld.Platform().SetPauseHook([](int32_t milliseconds) { winapi::AdvanceClock(uint64_t(milliseconds)); });
-        // NOTE: the headless platform makes no pixel maps, so the pages are not drawn here (the
-        // screen test draws them).
-        fWorld.Platform().SetPortMaker([] { return new TNothingVisiblePort; });
-        RegisterStandardControls();
-        fChain.File()->SetNextFile(OpenResourceFile(TESSERA_DTA_PATH));
-    }
-
-    ~TWizardScene() { winapi::UseSystemClock(); }
-    TWizardScene(const TWizardScene&) = delete;
-    TWizardScene& operator=(const TWizardScene&) = delete;
-
     /// Runs the wizard with the pages' script; answers RunWizard's answer. Pages the wizard shows
     /// past the script are cancelled (and counted as unexpected).
     bool Run(std::vector<Page> pages, const char* path = TESSERA_TEST_WIZARD_PATH, int16_t firstSet = 1) {
-        fPages = std::move(pages);
-        fNext = 0;
         fCalled = false;
-        PostNext();
+        Start(std::move(pages));
         return RunWizard(this, firstSet, path, &TWizardScene::Finished);
     }
 
@@ -184,37 +139,9 @@ public:
         else if (auto* field = dynamic_cast<KStaticText*>(view)) field->GetText(text);
         return text.GetText();
     }
-    /// The button's press, as a click would send it.
-    static void Press(KWindow& dialog, OSType id) {
-        auto* button = dynamic_cast<KControl*>(dialog.FindSubView(id));
-        ASSERT_NE(nullptr, button);
-        button->HandleEvent(button->GetMessage(), button, nullptr);
-    }
 
-    TWindowWorld fWorld;
-    TResourceChain fChain;
     std::vector<std::string> fSteps;
     bool fCalled = false;
-    int fUnexpectedPages = 0;
-
-private:
-    void PostNext() {
-        fWorld.Application().PostEvent(new TTestEvent([this] {
-            KWindow* dialog = fWorld.Platform().GetFrontWindow();
-            if (!dialog) return;
-            if (fNext >= fPages.size()) {
-                ++fUnexpectedPages;
-                dialog->DismissDialog('cncl', false);
-                return;
-            }
-            const size_t page = fNext++;
-            fPages[page](*dialog);
-            if (fNext < fPages.size()) PostNext();
-        }));
-    }
-
-    std::vector<Page> fPages;
-    size_t fNext = 0;
 };
 
 TEST(RunWizard, PassesOverTheEmptyPageBothWaysAndGivesEveryPageItsEarlierChoiceBack) {

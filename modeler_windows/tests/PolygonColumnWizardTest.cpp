@@ -8,6 +8,7 @@
 #include "controls/KEditText.h"
 #include "controls/StandardControls.h"
 #include "controls/TFixedNumberText.h"
+#include "controls/tests/WizardPageScript.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KPort.h"
 #include "framework/KWindow.h"
@@ -31,52 +32,13 @@ namespace PolygonColumnWizardTestFile {
 
 namespace {
 
-using window_test::TTestEvent;
-using window_test::TWindowWorld;
-
 constexpr uint32_t kPolygonColumnKind = 'pcol';
-
-/// A port whose clip shows nothing, so that windows update without drawing (the headless
-/// platform makes no pixel maps to draw into).
-class TNothingVisiblePort final : public KPort {
-public:
-    void SetOrigin(int16_t, int16_t) override {}
-    void GetOrigin(int16_t& h, int16_t& v) override { h = v = 0; }
-    void SetClipRegion() override {}
-    void ClipRect(const Rect16&) override {}
-    void ExcludeClipRect(const Rect16&) override {}
-    void GetClipRect(Rect16& rect) override { rect = {32000, 32000, 32001, 32001}; } // far off
-    void SetPen(int32_t, int32_t, int16_t, uint16_t, uint16_t, uint16_t) override {}
-    void SetFillPattern(int16_t, uint16_t, uint16_t, uint16_t) override {}
-    void SetFillNormal() override {}
-    void EraseRect(const Rect16&) override {}
-    void DrawLine(int16_t, int16_t, int16_t, int16_t) override {}
-    void MoveTo(int16_t, int16_t) override {}
-    void LineTo(int16_t, int16_t) override {}
-    void InvertRect(const Rect16&) override {}
-    void PaintRect(const Rect16&) override {}
-    void DimRect(const Rect16&) override {}
-    void FrameRect(const Rect16&) override {}
-    void FillRectRGB(const Rect16&, uint16_t, uint16_t, uint16_t) override {}
-    void DrawText(const Rect16&, const TString&, int16_t, int16_t) override {}
-    int16_t TextWidth(const TString&) override { return 0; }
-    void SetFont(const KFontSpec&) override {}
-};
 
 /// The headless world with the program's resources, the shipped wizard in the wizard list and
 /// the wizard runner lent to the wizard objects; a script of what the user does on each page.
-class PolygonColumnWizard {
+class PolygonColumnWizard : public wizard_test::TWizardPageScript {
 public:
-    using Page = std::function<void(KWindow& dialog)>;
-
-    PolygonColumnWizard() : fChain({}) {
-        // The zoom between pages waits on the clock: a virtual one that pauses move on.
-        winapi::UseVirtualClock(1000000);
-        fWorld.Platform().SetPauseHook(
-            [](int32_t milliseconds) { winapi::AdvanceClock(uint64_t(milliseconds)); });
-        fWorld.Platform().SetPortMaker([] { return new TNothingVisiblePort; });
-        RegisterStandardControls();
-        fChain.File()->SetNextFile(OpenResourceFile(TESSERA_DTA_PATH));
+    PolygonColumnWizard() {
         // The world's program has no folder to scan: the wizard file is read directly.
         KApplication* application = GetApplication();
         SetApplication(nullptr);
@@ -88,7 +50,6 @@ public:
     ~PolygonColumnWizard() {
         UnregisterModelerWizards();
         DisposeWizards();
-        winapi::UseSystemClock();
     }
     PolygonColumnWizard(const PolygonColumnWizard&) = delete;
     PolygonColumnWizard& operator=(const PolygonColumnWizard&) = delete;
@@ -96,41 +57,9 @@ public:
     /// An instance of the wizard object made with the pages' script; pages past the script are
     /// cancelled and counted.
     TObjectNode* Insert(TWizardExtrusionObject& prototype, std::vector<Page> pages) {
-        fPages = std::move(pages);
-        fNext = 0;
-        PostNext();
+        Start(std::move(pages));
         return prototype.MakeInstance();
     }
-
-    /// The button's press, as a click would send it.
-    static void Press(KWindow& dialog, OSType id) {
-        auto* button = dynamic_cast<KControl*>(dialog.FindSubView(id));
-        ASSERT_NE(nullptr, button);
-        button->HandleEvent(button->GetMessage(), button, nullptr);
-    }
-
-    int fUnexpectedPages = 0;
-
-private:
-    void PostNext() {
-        fWorld.Application().PostEvent(new TTestEvent([this] {
-            KWindow* dialog = fWorld.Platform().GetFrontWindow();
-            if (!dialog) return;
-            if (fNext >= fPages.size()) {
-                ++fUnexpectedPages;
-                dialog->DismissDialog('cncl', false);
-                return;
-            }
-            const size_t page = fNext++;
-            fPages[page](*dialog);
-            if (fNext < fPages.size()) PostNext();
-        }));
-    }
-
-    TWindowWorld fWorld;
-    TResourceChain fChain;
-    std::vector<Page> fPages;
-    size_t fNext = 0;
 };
 
 struct Released {
