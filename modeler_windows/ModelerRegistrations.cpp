@@ -1,6 +1,8 @@
 // modeler_windows/ModelerRegistrations.cpp
 #include "modeler_windows/ModelerRegistrations.h"
 
+#include "modeler_windows/TOModelerList.h"
+
 // FIXME: the modeler windows register their family here.
 void RegisterModelerOperationFamily() {}
 
@@ -14,7 +16,9 @@ void RegisterTextModeler() {}
 void RegisterPrimitiveEditor() {}
 
 // FIXME: the modeler window base registers its classes here.
-void RegisterModelerModuleBase() {}
+void RegisterModelerModuleBase() {
+    InstallModelerChooser();
+}
 
 // FIXME: the modeler operations register themselves here.
 void RegisterModelerOperations() {}
