@@ -1,7 +1,13 @@
 #include "modeler_windows/TOModelerList.h"
 
+#include "controls/StandardControls.h"
 #include "controls/tests/TableTestSupport.h"
+#include "foundation/AppContext.h"
 #include "foundation/KEvent.h"
+#include "foundation/ResourceFile.h"
+#include "framework/KApplication.h"
+#include "framework/KWindow.h"
+#include "framework/tests/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +142,73 @@ TEST_F(TOModelerListTest, OkAnswersTheSelectedModelerItsConversionAndStoresTheFl
         EXPECT_TRUE(choice.bakeDeformer);
         EXPECT_EQ(OSType('natf'), fCatalog.GetDefaultFor(kTag));
         fCatalog.SetDefaultFor(kTag, 0);
+    }
+}
+
+/// The chooser of the program's resources, posed through the catalogue on the headless platform;
+/// `step` runs inside the modal loop with the posed window.
+class ModelerChooserTest : public ::testing::Test {
+protected:
+    ModelerChooserTest() : fCatalog(nullptr, {}, {}) {
+        InitAppContext(new KAppContext);
+        GetAppContext()->SetCurrentChain(fResources = OpenResourceFile(TESSERA_DTA_PATH));
+        RegisterStandardControls();
+        fPrevious = SetModelerChooser(nullptr);
+        InstallModelerChooser();
+        fCatalog.SetDefaultModeler('mmin', TString31("Generic"));
+        fCatalog.RegisterModeler('alt1', 'mesh', TString31("Other"), ModelerEntry::kNative);
+        fCatalog.RegisterModeler('mdlr', kTag, TString31("Free-form"), ModelerEntry::kNative);
+        fCatalog.RegisterModeler('alt1', kTag, TString31("Other"), ModelerEntry::kConverting);
+    }
+    ~ModelerChooserTest() override {
+        SetModelerChooser(fPrevious);
+        while (KPostedEvent* event = fWorld.Application().NextQueuedEvent())
+            if (event->IsFreedWhenDone()) delete event;
+        GetAppContext()->SetCurrentChain(nullptr);
+        CloseResourceFile(fResources);
+        FreeAppContext();
+    }
+
+    void WhilePosed(std::function<void(KWindow&)> step) {
+        fWorld.Application().PostEvent(new window_test::TTestEvent([this, step] {
+            for (int32_t i = 1; i <= fWorld.Application().GetWindows().Count(); ++i) {
+                auto* window = static_cast<KWindow*>(fWorld.Application().GetWindows().At(i));
+                if (window->GetWindowID() == kModelerChooserView && window->IsModalDialog()) return step(*window);
+            }
+            ADD_FAILURE() << "the chooser is not posed";
+        }));
+    }
+
+    window_test::TWindowWorld fWorld;
+    KResourceFile* fResources = nullptr;
+    TModelerChooser fPrevious = nullptr;
+    ObjectCatalog fCatalog;
+};
+
+TEST_F(ModelerChooserTest, OkAnswersTheSelectedRowsModelerAndStoresTheFlaggedDefault) {
+    const struct {
+        OSType dismissal;
+        bool chosen;
+    } kCases[] = {{'cncl', false}, {'ok  ', true}};
+    for (const auto& c : kCases) {
+        WhilePosed([&](KWindow& window) {
+            auto* list = dynamic_cast<TOModelerList*>(window.FindSubView(kModelerListId));
+            ASSERT_NE(nullptr, list);
+            EXPECT_EQ(3, list->GetRowCount()) << "Free-form, Other and the generic modeler";
+            EXPECT_NE(nullptr, window.FindSubView(kFidelitySliderId));
+            EXPECT_NE(nullptr, window.FindSubView(kDeformerCheckBoxId));
+            list->SelectRow(2, false, false, true);
+            window.DismissDialog(c.dismissal, false);
+        });
+        TModelerChoice choice;
+        ASSERT_EQ(c.chosen, fCatalog.ChooseModeler(kTag, false, choice)) << c.dismissal;
+        EXPECT_EQ(c.chosen ? OSType('mdlr') : 0, fCatalog.GetDefaultFor(kTag)) << "only OK stores the default";
+        if (!c.chosen) continue;
+        EXPECT_EQ(OSType('alt1'), choice.modeler);
+        EXPECT_TRUE(choice.convert);
+        EXPECT_EQ(OSType('mesh'), choice.tag);
+        EXPECT_FLOAT_EQ(1.0f, choice.fidelity);
+        EXPECT_FALSE(choice.bakeDeformer);
     }
 }
 
