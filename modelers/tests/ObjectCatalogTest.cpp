@@ -1,8 +1,10 @@
 #include "modelers/ObjectCatalog.h"
 
+#include "foundation/tests/support/TokenStreams.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TTextObject3D.h"
 #include "modelers/freeform/TWizardExtrusionObject.h"
+#include "scene/TObjectNode.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/tests/AnimationTestSupport.h"
@@ -128,6 +130,24 @@ TEST(ObjectCatalog, AddEntryKeepsGroupsDistinctByCase) {
     EXPECT_EQ(4, catalog.CountEntries());
     EXPECT_EQ((std::vector<std::string>{"Text", "Free-form", "text"}), Groups(catalog));
     EXPECT_EQ(2, catalog.CountEntriesInGroup(TString31("Text")));
+}
+
+TEST(ObjectCatalog, AnExtrusionInstancedFromItsPrototypeGetsAMasterOfItsOwn) {
+    CatalogEnvironment environment;
+    ObjectCatalog catalog(nullptr, {}, {});
+    TMaster* prototype = catalog.GetEntry(2);
+    const std::string body = Written([&](TStream& out) { prototype->WriteTokens(out); });
+    TObjectNode* node = prototype->MakeInstance();
+    ASSERT_NE(nullptr, node);
+    TMaster* master = node->GetMaster();
+    EXPECT_NE(prototype, master);
+    EXPECT_NE(nullptr, dynamic_cast<TExtrusionObject*>(master));
+    EXPECT_EQ(body, Written([&](TStream& out) { master->WriteTokens(out); }));
+    EXPECT_EQ(body, Written([&](TStream& out) { prototype->WriteTokens(out); }))
+        << "the prototype is unchanged";
+    // Outside a scene the node's master is the caller's.
+    node->Dispose(nullptr);
+    master->Release();
 }
 
 // The registry ---------------------------------------------------------------------------------
