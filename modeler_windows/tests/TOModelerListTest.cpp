@@ -173,7 +173,8 @@ protected:
         fWorld.Application().PostEvent(new window_test::TTestEvent([this, step] {
             for (int32_t i = 1; i <= fWorld.Application().GetWindows().Count(); ++i) {
                 auto* window = static_cast<KWindow*>(fWorld.Application().GetWindows().At(i));
-                if (window->GetWindowID() == kModelerChooserView && window->IsModalDialog()) return step(*window);
+                if (window->GetWindowID() == kModelerChooserView && window->IsModalDialog())
+                    return step(*window);
             }
             ADD_FAILURE() << "the chooser is not posed";
         }));
@@ -202,7 +203,8 @@ TEST_F(ModelerChooserTest, OkAnswersTheSelectedRowsModelerAndStoresTheFlaggedDef
         });
         TModelerChoice choice;
         ASSERT_EQ(c.chosen, fCatalog.ChooseModeler(kTag, false, choice)) << c.dismissal;
-        EXPECT_EQ(c.chosen ? OSType('mdlr') : 0, fCatalog.GetDefaultFor(kTag)) << "only OK stores the default";
+        EXPECT_EQ(c.chosen ? OSType('mdlr') : 0, fCatalog.GetDefaultFor(kTag))
+            << "only OK stores the default";
         if (!c.chosen) continue;
         EXPECT_EQ(OSType('alt1'), choice.modeler);
         EXPECT_TRUE(choice.convert);
