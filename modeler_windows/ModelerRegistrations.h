@@ -6,7 +6,7 @@
 
 /// The modeler operation family 'xmdr'.
 void RegisterModelerOperationFamily();
-/// The free-form modeler module.
+/// The free-form modeler module; the runner of the modeler wizards.
 void RegisterFreeFormModeler();
 /// The 3D text editor module.
 void RegisterTextModeler();

@@ -572,10 +572,13 @@ void TExtrusionObject::ScaleBy(Vector3 scale) {
             TPathPoint& point = vertex->GetPathPoint(role);
             point.SetPosition(Multiply(vertex->GetPoint(role), scale));
             if (!IsEnvelopeOn()) continue;
+            // All four values are read first: a symmetric envelope passes each one set on to the
+            // linked sides, which would otherwise be scaled again when their turn comes.
+            Vector2 values[4];
+            for (int32_t side = 0; side < 4; ++side) values[side] = point.GetEnvelopeValue(side);
             for (int32_t side = 0; side < 4; ++side) {
-                Vector2 value = point.GetEnvelopeValue(side);
-                value.y *= scale.y;
-                point.SetSymmetricValue(side, value);
+                values[side].y *= scale.y;
+                point.SetSymmetricValue(side, values[side]);
             }
         }
     }

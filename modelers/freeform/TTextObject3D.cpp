@@ -176,11 +176,7 @@ TObjectNode* TTextObject3D::MakeInstance() {
         ShowSceneAlert(kNoFontsAlertId);
         return nullptr;
     }
-    // FIXME: the primitive's own instance maker belongs to the scene model's primitive base; it
-    // is made here until that base has it.
-    TPrimitiveInstance* instance = NewPrimitiveInstance();
-    instance->SetMaster(this);
-    return instance;
+    return TPrimitive::MakeInstance();
 }
 
 bool TTextObject3D::CanMakeInstance() {

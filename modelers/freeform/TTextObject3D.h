@@ -63,8 +63,8 @@ public:
     int16_t GetIconId() override { return kTextObjectIconId; }
     /// Always true: the parameters are edited, not the path.
     bool CanEdit() override { return true; }
-    /// A primitive instance of this master when a font is installed; otherwise shows alert 9505
-    /// and answers null.
+    /// When a font is installed, the primitive's instance (a node holding a copy of its own);
+    /// otherwise shows alert 9505 and answers null.
     TObjectNode* MakeInstance() override;
     /// True when the font list is not empty.
     bool CanMakeInstance();

@@ -563,6 +563,28 @@ TEST(ExtrusionPathEditing, ScaleByScalesPointsOffsetsAndOutlinesInTheirPlane) {
     }
 }
 
+// With a symmetric envelope each value set passes on to the linked sides: every offset is still
+// scaled once.
+TEST(ExtrusionPathEditing, ScaleByScalesTheOffsetsOfASymmetricEnvelopeOnce) {
+    MasterPtr object = CurvedObject();
+    object->SetEnvelopeOn(true);
+    ASSERT_TRUE(object->IsEnvelopeSymmetric());
+    Vector2 before[3][3][4];
+    for (int k = 1; k <= 3; ++k)
+        for (int role = 0; role < 3; ++role)
+            for (int side = 0; side < 4; ++side)
+                before[k - 1][role][side] = object->GetPath()->GetVertex(k)->GetEnvelope(side, role);
+    object->ScaleBy({1, 3, 1});
+    for (int k = 1; k <= 3; ++k)
+        for (int role = 0; role < 3; ++role)
+            for (int side = 0; side < 4; ++side) {
+                const Vector2 was = before[k - 1][role][side];
+                EXPECT_EQ((Vector2{was.x, 3 * was.y}),
+                          object->GetPath()->GetVertex(k)->GetEnvelope(side, role))
+                    << k << "," << role << "," << side;
+            }
+}
+
 // Flags ------------------------------------------------------------------------------------------
 
 TEST(ExtrusionPathEditing, EnvelopeResetGivesVerticesOneAndHandlesTheirDistance) {

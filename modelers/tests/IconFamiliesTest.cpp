@@ -3,6 +3,7 @@
 
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TTextObject3D.h"
+#include "modelers/freeform/TWizardExtrusionObject.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,8 @@ private:
 
 } // namespace
 
-// Made new or as a copy, an extrusion loads 5005, 3D text 5005 (as an extrusion) and then
-// 5016, each with the plain and the pressed look.
+// Made new or as a copy, an extrusion loads 5005, 3D text and the wizard object 5005 (as an
+// extrusion) and then 5016 and 5018, each with the plain and the pressed look.
 TEST(IconFamilies, ObjectsHandTheirFamiliesToTheInstalledLoaderWhenMade) {
     using Loads = std::vector<std::pair<int16_t, int16_t>>;
     struct Case {
@@ -46,6 +47,7 @@ TEST(IconFamilies, ObjectsHandTheirFamiliesToTheInstalledLoaderWhenMade) {
     const Case kCases[] = {
         {"extrusion", [] { return new TExtrusionObject; }, {{5005, 3}}},
         {"3D text", [] { return new TTextObject3D; }, {{5005, 3}, {5016, 3}}},
+        {"wizard object", [] { return new TWizardExtrusionObject; }, {{5005, 3}, {5018, 3}}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

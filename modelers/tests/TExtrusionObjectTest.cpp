@@ -14,6 +14,7 @@
 #include "interfaces/NativeWrappers.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TIndexedMesh.h"
+#include "scene/TObjectNode.h"
 #include "scene/TScene.h"
 #include "scene/tests/FacetTestSupport.h"
 #include "shapes2d/TShapeDrawing.h"
@@ -350,6 +351,25 @@ TEST(TExtrusionObject, CloneCopiesPathFlagsAndGridIntoAnIndependentObject) {
     EXPECT_EQ(Body(*object, 5), Body(*target, 5));
     target->CopyFrom(0, target.get()); // copying from itself changes nothing
     EXPECT_EQ(Body(*object, 5), Body(*target, 5));
+}
+
+// An instance gets a copy of its own: inserting the same prototype twice must not make two
+// nodes share (and edit) one object.
+TEST(TExtrusionObject, InstanceHoldsACopyOfItsOwnAndLeavesThePrototypeAsItWas) {
+    MasterPtr prototype = ThreeVertexObject();
+    const std::string before = Body(*prototype, 5);
+    TObjectNode* node = prototype->MakeInstance();
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(kPrimitiveInstanceSubtype, node->GetSubtype());
+    auto* copy = dynamic_cast<TExtrusionObject*>(node->GetMaster());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(prototype.get(), copy);
+    EXPECT_EQ(before, Body(*copy, 5));
+    EXPECT_EQ(before, Body(*prototype, 5));
+    EXPECT_EQ(0, prototype->GetInstances().Count());
+    EXPECT_EQ(1, copy->GetInstances().Count());
+    node->Dispose(nullptr);
+    copy->Release();
 }
 
 TEST(TExtrusionObject, TakePathFromMovesThePathAndLeavesACopy) {

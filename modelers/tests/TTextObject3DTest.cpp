@@ -544,12 +544,19 @@ TEST_F(TextWithFonts, CloneCopiesTextAndParametersIntoAnIndependentObject) {
 
 TEST_F(TextWithFonts, InstanceIsMadeWhenAFontIsInstalled) {
     TextPtr object = NewText();
+    const std::string before = Body(*object);
     EXPECT_TRUE(object->CanMakeInstance());
     TAlertRecorder alerts;
     TObjectNode* node = object->MakeInstance();
     ASSERT_NE(nullptr, node);
     EXPECT_EQ(kPrimitiveInstanceSubtype, node->GetSubtype());
-    EXPECT_EQ(static_cast<TMaster*>(object.get()), node->GetMaster());
+    // A text of its own, equal in body: the prototype is neither shared nor changed.
+    TextPtr copy(dynamic_cast<TTextObject3D*>(node->GetMaster()));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(object.get(), copy.get());
+    EXPECT_EQ(before, Body(*copy));
+    EXPECT_EQ(before, Body(*object));
+    EXPECT_EQ(0, object->GetInstances().Count());
     EXPECT_EQ(0u, alerts.Count());
     node->Dispose(nullptr);
 }

@@ -5,6 +5,7 @@
 // components; and the built program itself, run headless as a child process with a screen dump
 // (BuiltProgramScreen.png and ProgramStartUpScreen.png are left in the working folder).
 #include "app/TSceneApplication.h"
+#include "app/WizardLauncher.h"
 #include "program/NewApplication.h"
 
 #include "components/ComponentHost.h"
@@ -83,6 +84,10 @@ struct Seen {
     std::vector<std::string> insertItems;
     std::vector<std::string> notWizards;
     int16_t insertMenuItems = 0;
+    /// The wizard objects run their wizards through the modeler windows; the name of the shipped
+    /// modeler wizard found beside the program.
+    bool modelerWizardRunner = false;
+    std::string shippedWizard;
 };
 Seen gSeen;
 
@@ -100,7 +105,12 @@ void LookAtTheRegistry() {
     const TIconFamilyLoader loader = SetIconFamilyLoader(nullptr);
     gSeen.iconFamilyLoader = loader != nullptr;
     SetIconFamilyLoader(loader);
-    for (int16_t family : {kExtrusionIconId, kTextObjectIconId}) {
+    const TModelerWizardRunner runner = SetModelerWizardRunner(nullptr);
+    gSeen.modelerWizardRunner = runner != nullptr;
+    SetModelerWizardRunner(runner);
+    if (TWizardInfo* wizard = FindWizard(kModelerWizardCategory, 'pcol'))
+        gSeen.shippedWizard = wizard->GetName().GetText();
+    for (int16_t family : {kExtrusionIconId, kTextObjectIconId, kWizardObjectIconId}) {
         int16_t width = 0, height = 0;
         TFailureFrame frame;
         try {
@@ -278,15 +288,19 @@ TEST_F(ProgramStartUp, WindowModulesHoldTheirSceneAndScenesKnowTheirDocumentsFil
                 testing::ExitedWithCode(0), "");
 }
 
-// The extrusion's and 3D text's icon families go to the icon cache, which holds them at 32 x 32.
+// The extrusion's, 3D text's and the wizard object's icon families go to the icon cache, which
+// holds them at 32 x 32; the wizard objects are lent the modeler wizards' runner, and the wizard
+// list holds the modeler wizard shipped beside the program.
 TEST_F(ProgramStartUp, TheModelersObjectsLoadTheirIconFamiliesIntoTheIconCache) {
-    EXPECT_EXIT(RunProgramThenExit(false,
-                                   [&] {
-                                       return Difference("icon family loader", true, gSeen.iconFamilyLoader) +
-                                              Difference("icon sizes", std::vector<int16_t>{32, 32, 32, 32},
-                                                         gSeen.iconSizes);
-                                   }),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        RunProgramThenExit(false,
+                           [&] {
+                               return Difference("icon family loader", true, gSeen.iconFamilyLoader) +
+                                      Difference("icon sizes", std::vector<int16_t>{32, 32, 32, 32, 32, 32},
+                                                 gSeen.iconSizes) +
+                                      Difference("modeler wizard runner", true, gSeen.modelerWizardRunner);
+                           }),
+        testing::ExitedWithCode(0), "");
 }
 
 // With the shipped primitives: 3D text, the extrusion object, the five solids (not the hidden
@@ -297,6 +311,8 @@ TEST_F(ProgramStartUp, TheInsertMenuListsTheObjectCatalogue) {
     EXPECT_EXIT(RunProgramThenExit(false,
                                    [&] {
                                        return Difference("not wizards", expected, gSeen.notWizards) +
+                                              Difference("wizards", size_t(1),
+                                                         gSeen.insertItems.size() - gSeen.notWizards.size()) +
                                               Difference("menu items", int16_t(gSeen.insertItems.size()),
                                                          gSeen.insertMenuItems);
                                    }),

@@ -7,6 +7,7 @@
 #include "scene/DetailLevels.h"
 #include "scene/TFacetIterator.h"
 #include "scene/TIndexedMesh.h"
+#include "scene/TObjectNode.h"
 #include "scene/tests/FacetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -390,6 +391,35 @@ TEST(TPrimitive, AStoredFidelityNotAboveZeroReadsAsTheDefault) {
         set->Release();
     }
     freshSet->Release();
+}
+
+/// A fixed primitive that copies itself (the primitive's data with it).
+class TCopyablePrimitive final : public TFixedPrimitive {
+public:
+    TMaster* Clone(int16_t mode) override { return FinishClone(new TCopyablePrimitive, mode); }
+    void CopyTo(int16_t mode, TMaster* target) override {
+        CopyPrimitiveTo(mode, static_cast<TPrimitive*>(target));
+    }
+};
+
+// An instance holds a copy of its own; a primitive that cannot be copied leaves no node behind.
+TEST(TPrimitive, AnInstanceHoldsACopyOfThePrimitive) {
+    TCopyablePrimitive primitive;
+    primitive.SetFidelity(0.5f);
+    TObjectNode* node = primitive.MakeInstance();
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(kPrimitiveInstanceSubtype, node->GetSubtype());
+    auto* copy = dynamic_cast<TCopyablePrimitive*>(node->GetMaster());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(&primitive, copy);
+    EXPECT_EQ(0.5f, copy->GetFidelity());
+    EXPECT_EQ(0, primitive.GetInstances().Count());
+    node->Dispose(nullptr);
+    copy->Release();
+
+    TFixedPrimitive uncopyable; // the master's Clone raises -3
+    EXPECT_FAILURE(uncopyable.MakeInstance(), -3);
+    EXPECT_EQ(0, uncopyable.GetInstances().Count());
 }
 
 TEST(TPrimitive, DestroyingWithADeformedCopyRaisesAndKeepsThePrimitive) {
