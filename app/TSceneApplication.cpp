@@ -45,13 +45,13 @@
 #include "framework/ModifierKeys.h"
 #include "image_module/TSharedMovieRef.h"
 #include "image_store/RenderTileStores.h"
+#include "modelers/ObjectCatalog.h"
 #include "paint/module/TShaderPreviewRenderer.h"
 #include "paint/shapes/InitPaint.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/VideoLibraries.h"
 #include "rendering/TEVQueueBehavior.h"
 #include "rendering/TRenderSettingsLibrary.h"
-#include "scene/ObjectCatalog.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSharedObjectRegistry.h"
@@ -65,6 +65,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 // TImportExportEntry ------------------------------------------------------------------------------
 
 void TImportExportEntry::Read(const void* data, uint32_t size) {
@@ -101,6 +102,24 @@ template <class Step>
 void Register(const char* name, Step step) {
     Record(name);
     step();
+}
+
+/// The menu the object catalogue fills.
+constexpr int16_t kInsertMenu = 34;
+
+/// The catalogue of creatable objects over the component registry and the modeler wizards; its
+/// entries go into the Insert menu of every active menu bar. Null when the allocation gives
+/// nothing.
+ObjectCatalog* NewObjectCatalog() {
+    std::vector<TCatalogWizard> wizards;
+    if (const TWizardCategory* category = FindWizardCategory(kModelerWizardCategory)) {
+        TWizardIterator it(*category);
+        for (const TWizardInfo* wizard = it.First(); wizard; wizard = it.Next())
+            wizards.push_back({.name = TString31(wizard->GetName()), .code = wizard->GetKind()});
+    }
+    return new (std::nothrow) ObjectCatalog(GetComponentRegistry(), wizards, [](const TString& name) {
+        InsertMenuItem(kInsertMenu, name, -1, -1, 0);
+    });
 }
 
 /// The document manager's side of the host services.
@@ -333,7 +352,7 @@ void TSceneApplication::InitializeSteps() {
 
     // 17-19. The object catalogue, the import and export lists, the render queue.
     Register("ObjectCatalog", [this] {
-        fObjectCatalog = new (std::nothrow) ObjectCatalog;
+        fObjectCatalog = NewObjectCatalog();
         SetObjectCatalog(fObjectCatalog);
     });
     Register("BuildImportExportLists", [this] { BuildImportExportLists(); });
@@ -783,9 +802,11 @@ void TSceneApplication::BuildMenus(KMenu* menu) {
     // 4. The image module's plug-in menus.
     // NOTE: its rebuild flag is its own; its next menu setup may build them once more.
     if (GetHierarchical() && GetPlugInMenuId() != 0) BuildPlugInMenus(*menu);
-    // 5. The workspaces and the scene operators.
-    // FIXME: the object catalogue fills menu 34 and the presets library rebuilds its menu here
-    // once they list their entries.
+    // 5. The object catalogue's Insert menu, the workspaces and the scene operators.
+    // FIXME: the presets library rebuilds its menu here once it lists its entries.
+    if (ObjectCatalog* catalog = GetObjectCatalog())
+        catalog->FillInsertMenu(
+            [menu](const TString& name) { menu->InsertMenuItem(kInsertMenu, name, -1, -1, 0); });
     if (KWorkspaceManager* workspaces = GetWorkspaceManager()) workspaces->BuildWorkspaceMenu();
     BuildSceneOpMenu(*menu);
 }

@@ -2,6 +2,7 @@
 #include "modeler_windows/ModelerRegistrations.h"
 
 #include "modeler_windows/ModelerWizard.h"
+#include "modeler_windows/TOModelerList.h"
 
 // FIXME: the modeler windows register their family here.
 void RegisterModelerOperationFamily() {}
@@ -19,7 +20,9 @@ void RegisterTextModeler() {}
 void RegisterPrimitiveEditor() {}
 
 // FIXME: the modeler window base registers its classes here.
-void RegisterModelerModuleBase() {}
+void RegisterModelerModuleBase() {
+    InstallModelerChooser();
+}
 
 // FIXME: the modeler operations register themselves here.
 void RegisterModelerOperations() {}

@@ -12,7 +12,7 @@ void RegisterFreeFormModeler();
 void RegisterTextModeler();
 /// The primitive editor module.
 void RegisterPrimitiveEditor();
-/// The base of the modeler windows.
+/// The base of the modeler windows, and the modeler chooser lent to the object catalogue.
 void RegisterModelerModuleBase();
 /// The built-in modeler operations.
 void RegisterModelerOperations();

@@ -8,7 +8,7 @@
 #include "interfaces/BBox.h"
 #include "interfaces/NativeWrappers.h"
 #include "scene/ChangeQueue.h"
-#include "scene/ModelerList.h"
+#include "scene/ModelerRegistryHooks.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneAlerts.h"
 #include "scene/TObjectNode.h"
@@ -175,7 +175,7 @@ void TMaster::Changed(uint32_t message) {
 }
 
 OSType TMaster::GetEditorKind() {
-    return ModelerList::FindDefault(GetTokenKey());
+    return GetModelerForTag(GetTokenKey());
 }
 
 void TMaster::GetName(TString& name) {
@@ -193,7 +193,7 @@ int16_t TMaster::GetIconId() {
 }
 
 bool TMaster::CanEdit() {
-    return ModelerList::CountOfKind(GetTokenKey(), 1) > 0;
+    return CountModelersOfKindForTag(GetTokenKey(), 1) > 0;
 }
 
 void TMaster::SetScene(TScene* scene) {

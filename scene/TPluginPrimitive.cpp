@@ -249,6 +249,14 @@ void TPluginPrimitive::WriteTokens(TStream& stream) {
     }
 }
 
+void TPluginPrimitive::GetTypeName(TString& name) const {
+    const TComponentInfo* info = fComponent ? fComponent->GetComponentInfo() : nullptr;
+    if (info)
+        name.Assign(info->GetName());
+    else
+        name.SetText("");
+}
+
 OSType TPluginPrimitive::GetTokenKey() {
     return fType;
 }

@@ -60,6 +60,8 @@ public:
 
     /// The component id of family 'prim' that makes the geometry.
     OSType GetType() const { return fType; }
+    /// The display name of its component's descriptor into `name`; empty without a component.
+    void GetTypeName(TString& name) const;
 
     // Token object ---------------------------------------------------------------------------
     /// Reads as a master, then tells the component its parameters changed.

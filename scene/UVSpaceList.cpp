@@ -69,17 +69,19 @@ UVSpaceRecord ReadUVSpaceElement(TStream& stream, int16_t failure) {
     return reader.space;
 }
 
+void WriteUVSpaceInfo(TStream& stream, const UVSpaceRecord& space) {
+    BeginTokenBlock(stream, 'uvif');
+    WriteIntToken(stream, 'id  ', space.id);
+    WriteVector2Token(stream, 'min ', space.minimum);
+    WriteVector2Token(stream, 'max ', space.maximum);
+    WriteBoolToken(stream, 'wrpu', space.wrapU != 0);
+    WriteBoolToken(stream, 'wrpv', space.wrapV != 0);
+    EndTokenBlock(stream);
+}
+
 void WriteUVSpaceList(TStream& stream, const TDynamicArray& spaces) {
     BeginTokenBlock(stream, 'uvls');
-    for (int32_t i = 1; i <= spaces.Count(); ++i) {
-        const auto* space = reinterpret_cast<const UVSpaceRecord*>(spaces.Get(i));
-        BeginTokenBlock(stream, 'uvif');
-        WriteIntToken(stream, 'id  ', space->id);
-        WriteVector2Token(stream, 'min ', space->minimum);
-        WriteVector2Token(stream, 'max ', space->maximum);
-        WriteBoolToken(stream, 'wrpu', space->wrapU != 0);
-        WriteBoolToken(stream, 'wrpv', space->wrapV != 0);
-        EndTokenBlock(stream);
-    }
+    for (int32_t i = 1; i <= spaces.Count(); ++i)
+        WriteUVSpaceInfo(stream, *reinterpret_cast<const UVSpaceRecord*>(spaces.Get(i)));
     EndTokenBlock(stream);
 }

@@ -23,5 +23,7 @@ void SetUVSpaceRangeOf(TDynamicArray& spaces, Vector2 minimum, Vector2 maximum);
 /// Reads the value of one 'uvif' element ('id  ', 'min ', 'max ', 'wrpu', 'wrpv'); an id outside
 /// 0..kMaximumUVSpaceIndex raises `failure` (the reader's error).
 UVSpaceRecord ReadUVSpaceElement(TStream& stream, int16_t failure);
+/// Writes one 'uvif' element: 'id  ', 'min ', 'max ', 'wrpu', 'wrpv'.
+void WriteUVSpaceInfo(TStream& stream, const UVSpaceRecord& space);
 /// Writes 'uvls' with one 'uvif' element per record, in list order.
 void WriteUVSpaceList(TStream& stream, const TDynamicArray& spaces);

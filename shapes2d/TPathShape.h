@@ -136,6 +136,11 @@ public:
     /// mapper. closed = `closing`; `UpdateEnds`. Answers the new segment (owned by the path).
     /// Failure 1013 for a path without points; on a failure nothing is added.
     TSegment* AppendCurve(Vector2 c1, Vector2 c2, Vector2 p, bool atEnd, bool closing);
+    /// `AppendCurve` as the modelers' path editing names it: a point at one end of the path, with
+    /// the new cubic's two handles.
+    TSegment* AddPointAtEnd(Vector2 handle1, Vector2 handle2, Vector2 point, bool atEnd, bool closing) {
+        return AppendCurve(handle1, handle2, point, atEnd, closing);
+    }
     /// Deletes every point, segment and end handle; no start or current point.
     void Clear();
 

@@ -195,10 +195,10 @@ void InsertPath2DPoint(TPathShape& path, int32_t index, bool loop) {
     if (index == 1) {
         // A new first point where the first one is, with its handles on the points.
         const Vector2 at = path.GetFirstPoint() ? path.GetFirstPoint()->Position() : Vector2{};
-        path.AppendCurve(at, at, at, false, loop);
+        path.AddPointAtEnd(at, at, at, false, loop);
     } else if (index == count + 2) {
         const Vector2 at = path.GetLastPoint() ? path.GetLastPoint()->Position() : Vector2{};
-        path.AppendCurve(at, at, at, true, loop);
+        path.AddPointAtEnd(at, at, at, true, loop);
     } else {
         path.SplitSegment(index - 1, 0.5f, false);
     }

@@ -274,7 +274,11 @@ void TMeshCachingPrimitive::TessellateAtTolerance(float tolerance, MeshRecord& m
 }
 
 void TMeshCachingPrimitive::TessellateLevel(int32_t level, MeshRecord& mesh) {
-    MergeEntryMeshes(mesh, [&](TPrimitive& entry, MeshRecord& part) { entry.TessellateLevel(level, part); });
+    BuildMeshRecord(level, mesh);
+}
+
+void TMeshCachingPrimitive::BuildMeshRecord(int32_t level, MeshRecord& out) {
+    MergeEntryMeshes(out, [&](TPrimitive& entry, MeshRecord& part) { entry.TessellateLevel(level, part); });
 }
 
 void TMeshCachingPrimitive::CopyCacheTo(int16_t mode, TMaster* target) {

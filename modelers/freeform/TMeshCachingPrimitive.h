@@ -45,8 +45,12 @@ public:
     int32_t GetNbrUVSpace() override;
     /// The entries' tessellations at the tolerance, merged in list order.
     void TessellateAtTolerance(float tolerance, MeshRecord& mesh) override;
-    /// The entries' tessellations of the level, merged in list order (`MergeMeshRecords`).
+    /// `BuildMeshRecord`.
     void TessellateLevel(int32_t level, MeshRecord& mesh) override;
+    /// The indexed mesh of every entry at `level`, merged in list order into `out`
+    /// (`MergeMeshRecords`: indices offset by the vertices already there); the cache is built
+    /// first. Failures pass on.
+    void BuildMeshRecord(int32_t level, MeshRecord& out);
 
     /// The build, called with the cache held exclusively: a derived build fills the list
     /// (`ClearCache`, `AppendCacheEntry`) and ends by calling this base, which clears the dirty

@@ -138,6 +138,20 @@ TEST(TMeshCachingPrimitive, MeshJoinsEveryEntryInOrder) {
     FreeMeshRecord(mesh);
 }
 
+TEST(TMeshCachingPrimitive, MeshRecordOfALevelHoldsEveryEntrysFacetsInOrder) {
+    for (const int32_t count : {0, 1, 4}) {
+        TTestCaching object;
+        object.entryCount = count;
+        MeshRecord mesh;
+        object.BuildMeshRecord(2, mesh);
+        const std::vector<FacetRecord> facets = FacetsOf(mesh);
+        ASSERT_EQ(size_t(count), facets.size());
+        for (size_t i = 0; i < facets.size(); ++i)
+            EXPECT_EQ(float(2 * i), facets[i].vertex[0].position.x) << count;
+        FreeMeshRecord(mesh);
+    }
+}
+
 TEST(TMeshCachingPrimitive, FailedBuildRaisesAndLeavesTheObjectDirtyAndEmpty) {
     TTestCaching object;
     object.failNext = true;

@@ -1,7 +1,7 @@
 // The program's frame with each menu of its menu bar open, as the program entry runs it in this
 // test program on the Win32 platform over the virtual screen (1280 x 1024, headless): after
 // start-up every title of the bar is clicked, and every item of its menu that opens a submenu;
-// each open menu is written as a PNG, and those whose items come from the resource file alone
+// each open menu is written as a PNG, and those whose items do not depend on what the user saved
 // are compared with golden images in golden/ (TESSERA_UPDATE_GOLDENS=1 rewrites them); then
 // Ctrl+Q must end the run. The whole screen with each menu open is left in the working folder
 // as ProgramMenu<Title>.png, the open menus in ProgramMenus/.
@@ -40,10 +40,11 @@ namespace harness = winapi::testing;
 const std::vector<std::string> kTitles = {
     "File",   "File-Image",       "Edit",   "Insert",           "Operators",
     "Render", "Render-Animation", "Window", "Window-Workspace", "Help"};
-/// The menus whose items come from the resource file alone; the others are filled from the
-/// object catalogue, the scene operators, the image plug-ins and the saved workspaces found, or
-/// drawn by the platform.
-const std::vector<std::string> kComparedTitles = {"File", "Edit", "Render", "Render-Animation", "Window", "Help"};
+/// The menus whose items come from the resource file and the modules beside the test program
+/// (Insert: the object catalogue); the others are filled from the scene operators, the image
+/// plug-ins and the saved workspaces found, or drawn by the platform.
+const std::vector<std::string> kComparedTitles = {"File",   "Edit", "Insert", "Render", "Render-Animation",
+                                                  "Window", "Help"};
 
 constexpr uintptr_t kCaptureTimer = 0x4D4E55; // 'MNU'
 constexpr UINT kCaptureDelay = 300;           // ms after a click, inside the menu loop

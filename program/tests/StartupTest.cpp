@@ -23,7 +23,9 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
 #include "framework/KIconCache.h"
+#include "framework/KMenu.h"
 #include "framework/THeadlessSystem.h"
+#include "modelers/ObjectCatalog.h"
 #include "modelers/freeform/IconFamilies.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TTextObject3D.h"
@@ -78,6 +80,11 @@ struct Seen {
     /// The modelers' icon families reach the icon cache; the sizes the cache gives them.
     bool iconFamilyLoader = false;
     std::vector<int16_t> iconSizes;
+    /// The catalogue's entries as the Insert menu lists them, those that are not modeler wizards,
+    /// and the items of the Insert menu.
+    std::vector<std::string> insertItems;
+    std::vector<std::string> notWizards;
+    int16_t insertMenuItems = 0;
     /// The wizard objects run their wizards through the modeler windows; the name of the shipped
     /// modeler wizard found beside the program.
     bool modelerWizardRunner = false;
@@ -124,6 +131,13 @@ void LookAtTheRegistry() {
     for (TComponentInfo* info = modules.First(); info; info = modules.Next())
         gSeen.hierModules += info->GetID() == 'hier';
     gSeen.hierInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('hier');
+    if (const ObjectCatalog* catalog = GetObjectCatalog()) {
+        catalog->FillInsertMenu([](const TString& name) { gSeen.insertItems.emplace_back(name.GetText()); });
+        for (int32_t i = 1; i <= catalog->CountEntries(); ++i)
+            if (!dynamic_cast<TWizardExtrusionObject*>(catalog->GetEntry(i)))
+                gSeen.notWizards.push_back(gSeen.insertItems[size_t(i - 1)]);
+    }
+    gSeen.insertMenuItems = CountMenuItems(34);
     for (OSType old : {OSType('rayt'), OSType('kbmR'), OSType('kbmZ')}) {
         TExternalComponent* component = registry->NewComponent('rend', old);
         TComponentInfo* info = component ? component->GetComponentInfo() : nullptr;
@@ -180,8 +194,8 @@ private:
 /// Runs the program's start-up as the program entry does, in a fresh copy of this test program
 /// (the platform's graphics of one run do not outlive it, so each run gets a process of its own),
 /// on the Win32 platform over the virtual screen and clock. The folder of the test program holds
-/// the resource file, the image plug-ins and the extension modules ZBuffer, RayTracer and
-/// Cameras; the screen-dump switch ends the run at its first idle. Ctrl is held while start-up
+/// the resource file, the image plug-ins and the extension modules ZBuffer, RayTracer, Cameras
+/// and Primitives; the screen-dump switch ends the run at its first idle. Ctrl is held while start-up
 /// asks for it when `ctrlHeld`. `check` runs in the copy after the run and answers the
 /// differences it found (none: the copy exits with 0; else they are printed and it exits with 1).
 template <class Check>
@@ -308,6 +322,22 @@ TEST_F(ProgramStartUp, TheModelersObjectsLoadTheirIconFamiliesIntoTheIconCache) 
                                       Difference("modeler wizard runner", true, gSeen.modelerWizardRunner);
                            }),
         testing::ExitedWithCode(0), "");
+}
+
+// With the shipped primitives: 3D text, the extrusion object, the five solids (not the hidden
+// icon primitives of lights and cameras), then the modeler wizards found beside the program.
+TEST_F(ProgramStartUp, TheInsertMenuListsTheObjectCatalogue) {
+    const std::vector<std::string> expected = {"3D Text",  "Extrusion", "Sphere", "Cube",
+                                               "Cylinder", "Cone",      "Plane"};
+    EXPECT_EXIT(RunProgramThenExit(false,
+                                   [&] {
+                                       return Difference("not wizards", expected, gSeen.notWizards) +
+                                              Difference("wizards", size_t(1),
+                                                         gSeen.insertItems.size() - gSeen.notWizards.size()) +
+                                              Difference("menu items", int16_t(gSeen.insertItems.size()),
+                                                         gSeen.insertMenuItems);
+                                   }),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProgramStartUp, OldRendererIdsMakeTheCurrentRenderers) {

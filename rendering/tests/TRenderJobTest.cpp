@@ -267,7 +267,8 @@ TEST(TRenderJob, OnlyFilesBeginningAsSceneFilesAreTaken) {
     const struct {
         const char* text;
         bool taken;
-    } cases[] = {{"3DC { }", true}, {"3DX { }", false}, {"3DC", false}, {"", false}, {"\x89PNG", false}};
+    } cases[] = {{"3DC { }", true},   {"3DX { }", false}, {"3DC", false},
+                 {"3DC\t{ }", false}, {"", false},        {"\x89PNG", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         TRenderJob job(TString255("job"), TJobEnvironment::Spec(environment.SceneFile("file.3dc", c.text)), nullptr);

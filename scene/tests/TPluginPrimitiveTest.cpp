@@ -67,6 +67,20 @@ TEST(TPluginPrimitive, UnknownTypeHasNoComponentAndNoGeometry) {
     EXPECT_TRUE(primitive->HasParameterView());
 }
 
+TEST(TPluginPrimitive, TypeNameIsTheComponentsDisplayNameOrEmptyWithoutOne) {
+    PrimitiveEnvironment environment;
+    const struct {
+        OSType type;
+        const char* name;
+    } kCases[] = {{kTestPrimitive, "Test primitive"}, {'zzzz', ""}};
+    for (const auto& c : kCases) {
+        HeldPrimitive primitive(new TPluginPrimitive(c.type));
+        TString31 name("stale");
+        primitive->GetTypeName(name);
+        EXPECT_STREQ(c.name, name.GetText()) << c.name;
+    }
+}
+
 TEST(TPluginPrimitive, PlugInWithoutPrimitiveInterfaceGivesNoComponent) {
     PrimitiveEnvironment environment;
     gOptions.primitive = false;
