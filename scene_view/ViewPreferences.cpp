@@ -21,7 +21,6 @@ namespace {
 
 TMotionPathPrefs sMotionPathPrefs{};
 TViewColorPrefs sViewColorPrefs{};
-bool sColorPrefsRegistered = false;
 
 /// Registers one page: its key, its id for view, map and defaults, its block and its title.
 void AddPage(TDocumentManager& manager, OSType key, int16_t id, int16_t titles, void* block) {
@@ -41,7 +40,11 @@ TViewColorPrefs& GetViewColorPrefs() {
 }
 
 const TViewColorPrefs* GetRegisteredViewColorPrefs() {
-    return sColorPrefsRegistered ? &sViewColorPrefs : nullptr;
+    // The document manager's entry, so that the answer ends with the manager.
+    TDocumentManager* manager = GetDocumentManager();
+    TPreferenceEntry* entry = manager ? manager->FindPreferenceEntry(kViewColorPrefsKey) : nullptr;
+    return entry && entry->GetParamBlock() == reinterpret_cast<uint8_t*>(&sViewColorPrefs) ? &sViewColorPrefs
+                                                                                           : nullptr;
 }
 
 TDisplayRecord DisplayRecordOf(const TColor& color) {
@@ -70,7 +73,6 @@ void RegisterViewPreferences(TDocumentManager& manager) {
     fields.cameraColor = &sViewColorPrefs.cameraColor;
     fields.textureQuality = &GetInteractivePreviewPrefs().geometryValue;
     SetViewPreferenceFields(fields);
-    sColorPrefsRegistered = true;
 }
 
 int32_t PopUpViewContextMenu(KView& view, int16_t menuId, Point32 point) {

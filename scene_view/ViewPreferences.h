@@ -73,7 +73,8 @@ static_assert(offsetof(TViewColorPrefs, shadowColor) == 252 && sizeof(TViewColor
 TMotionPathPrefs& GetMotionPathPrefs();
 TViewColorPrefs& GetViewColorPrefs();
 
-/// The colour block once `RegisterViewPreferences` made it a preference; null before.
+/// The colour block while it is a preference of the document manager (`RegisterViewPreferences`);
+/// null before and without a manager.
 const TViewColorPrefs* GetRegisteredViewColorPrefs();
 
 /// The colour as the renderer's display record: the model, then the four components.
