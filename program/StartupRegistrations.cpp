@@ -34,6 +34,7 @@
 #include "scene/TPluginPrimitive.h"
 #include "scene/TTweener.h"
 #include "scene_view/InteractivePreviewPrefs.h"
+#include "scene_view/TPlanesWindow.h"
 #include "scene_view/ZoomViewClasses.h"
 #include "scene_window/SceneWindowRegistrations.h"
 #include "shading/ShaderComponents.h"

@@ -8,10 +8,6 @@
 #include "app/TDocumentManager.h"
 #include "scene_view/ViewPreferences.h"
 
-/// The planes window classes "TPlanesView" and "TPlanesWindow".
-/// FIXME: the planes window registers them.
-inline void RegisterPlanesWindowClasses() {}
-
 /// The re-registration entry of one of the 3D window's classes ("NumericalPView",
 /// "NumericalHPView", "PersWindow", "TCSChooser"); a class registered already stays as it is.
 /// FIXME: the numerical views and the perspective window register their classes.

@@ -549,6 +549,32 @@ TEST(ResourceCompiler, ModuleWin32DialogIsAnExtendedTemplateInTheExportedBlock) 
     for (const std::string& path : {source, image, alone}) std::remove(path.c_str());
 }
 
+// A 4-bit icon: pixels packed two to a byte from the high half, rows padded to an even length.
+TEST(ResourceCompiler, PacksAFourBitColorIcon) {
+    const std::string source = TempPath("depth4.r"), output = TempPath("depth4.DTA");
+    std::ofstream(source)
+        << "resource 'cicn' 2 { size 5 2 depth 4\n"
+           "  colors { \"0\" 0 \"1\" 1 \"2\" 2 \"3\" 3 \"4\" 4 \"5\" 5 \"6\" 6 \"7\" 7\n"
+           "           \"8\" 8 \"9\" 9 \"a\" 10 \"b\" 11 \"c\" 12 \"d\" 13 \"e\" 14 \"f\" 15 }\n"
+           "  rows { \"12345\" \"f0e0d\" } }\n";
+    ASSERT_EQ(0, RunCompiler("--dta " + output + " " + source));
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(output.c_str()));
+    ASSERT_NE(nullptr, file);
+    KResourceRef icon = file->GetResource('cicn', 2);
+    ASSERT_TRUE(icon);
+    const uint8_t* bytes = icon->GetData();
+    EXPECT_EQ(0x8004, bytes[4] << 8 | bytes[5]) << "row bytes: 20 bits round up to 4 bytes";
+    EXPECT_EQ(4, bytes[33]) << "pixel size";
+    EXPECT_EQ(4, bytes[37]) << "component size";
+    // The pixel rows end the resource: 2 rows of 4 bytes.
+    const uint8_t kRows[] = {0x12, 0x34, 0x50, 0x00, 0xF0, 0xE0, 0xD0, 0x00};
+    ASSERT_GE(icon->GetSize(), int32_t(sizeof kRows));
+    const uint8_t* rows = bytes + icon->GetSize() - sizeof kRows;
+    for (size_t i = 0; i < sizeof kRows; ++i) EXPECT_EQ(kRows[i], rows[i]) << "byte " << i;
+    file.reset();
+    for (const std::string& path : {source, output}) std::remove(path.c_str());
+}
+
 // 16 rows of 16 `key` characters.
 std::string SmallRows(char key) {
     std::string rows;
@@ -585,6 +611,9 @@ TEST(ResourceCompiler, RejectsBadSourcesAndWritesNothing) {
         {"palette \"p\" { \"k\" 0  \"k\" 0xFFFFFF }", "one key for two colours"},
         {"resource 'ics8' 1 { colors { \".\" none } rows {" + SmallRows('.') + " } }",
          "transparent pixel in an icon without mask"},
+        {"resource 'cicn' 1 { size 1 1 depth 3 colors { \"k\" 0 } rows { \"k\" } }", "depth 3"},
+        {"resource 'cicn' 1 { size 1 1 depth 1 colors { \"a\" 0 \"b\" 1 \"c\" 2 } rows { \"a\" } }",
+         "three colours in one bit"},
     };
     for (const BadSource& c : kCases) {
         const std::string source = TempPath("bad.r"), output = TempPath("bad.DTA");
