@@ -9,11 +9,13 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "foundation/TString.h"
+#include "framework/KApplication.h"
 #include "framework/KMenu.h"
 #include "interfaces/RendererInterface.h"
 #include "scene/TTimeManager.h"
 #include "scene/ViewPreferenceValues.h"
 #include "scene_view/InteractivePreviewPrefs.h"
+#include "scene_view/TPlanesWindow.h"
 
 #include <cstring>
 
@@ -58,7 +60,7 @@ void RegisterViewPreferences(TDocumentManager& manager) {
     static TRegisteredClass<TShadedPreviewPopup> popupClass("TShadedPreviewPopup");
     static TRegisteredClass<TViewPrefsPage> pageClass("TViewPrefsPage");
 
-    // FIXME(3D views 3): attach the planes palette behaviour to the application first.
+    if (KApplication* application = GetApplication()) InstallPlanesPaletteBehavior(*application);
     AddPage(manager, kInteractivePreviewPrefsKey, kInteractivePreviewPrefsId, kInteractivePreviewPrefsTitles,
             &GetInteractivePreviewPrefs());
     if (IsAnimationAvailable())

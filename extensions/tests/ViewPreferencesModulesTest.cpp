@@ -83,7 +83,7 @@ TEST_F(ViewPreferencesModules, TheZBufferRendererNamesThreePresetsAndItsResource
     EXPECT_EQ((std::vector<std::string>{"Every pixel", "Every 2nd pixel", "Every 3rd pixel"}), names);
 }
 
-TEST_F(ViewPreferencesModules, WithTheAnimationModuleTheMotionPathPageIsRegisteredBetweenTheOthers) {
+TEST_F(ViewPreferencesModules, WithTheAnimationModuleTheMotionPathPageIsRegistered) {
     ASSERT_TRUE(IsAnimationAvailable());
     RegisterViewPreferences(*fManager);
     TPreferenceEntry* motion = fManager->FindPreferenceEntry(kMotionPathPrefsKey);

@@ -29,6 +29,7 @@
 #include "scene/TTimeManager.h"
 #include "scene/ViewPreferenceValues.h"
 #include "scene_view/InteractivePreviewPrefs.h"
+#include "scene_view/TPlanesWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,8 @@ protected:
     }
 };
 
-TEST_F(ViewPreferencePages, RegisteringTwiceKeepsOneEntryPerKeyAndWithoutAnimationNoMotionPaths) {
+TEST_F(ViewPreferencePages,
+       RegisteringTwiceKeepsOneEntryPerKeyAttachesThePlanesBehaviourAndWithoutAnimationHasNoMotionPaths) {
     RegisterViewPreferences(*fManager);
     const OSType kKeys[] = {kInteractivePreviewPrefsKey, kViewColorPrefsKey, kRenderFeaturePrefsKey};
     std::vector<TPreferenceEntry*> first;
@@ -152,6 +154,9 @@ TEST_F(ViewPreferencePages, RegisteringTwiceKeepsOneEntryPerKeyAndWithoutAnimati
         EXPECT_EQ(first[i], Entry(kKeys[i])) << "no second entry for key " << i;
     }
     EXPECT_EQ(nullptr, Entry(kMotionPathPrefsKey)) << "no animation component";
+    EXPECT_NE(nullptr,
+              dynamic_cast<TPlanesPaletteBehavior*>(Application().FindBehavior(kPlanesPaletteBehaviorId)))
+        << "the planes window follows the palettes";
     EXPECT_STREQ("3D Preview", Entry(kInteractivePreviewPrefsKey)->GetTitle().GetText());
     EXPECT_STREQ("3D Colours", Entry(kViewColorPrefsKey)->GetTitle().GetText());
     EXPECT_EQ(static_cast<void*>(&GetInteractivePreviewPrefs()),
