@@ -12,7 +12,7 @@ resource 'STR#' 9030 {
     "Preview quality"
     "Shaded preview:"
     "Texture quality:"
-    "Shaded preview"
+    "In the shaded preview"
     "Show textures"
     "Default light"
     "Scene lights"
