@@ -1,8 +1,8 @@
 // scene_window/SceneWindowRegistrations.h - what the program's start-up asks of the 3D scene
 // window before the window is built: its class registrations, its module and its tool windows.
 //
-// FIXME: least forms; each does nothing until the 3D scene window's work builds it (named per
-// entry). Header-only while this folder has no library.
+// FIXME: least forms; each does no more than its entry says until the 3D scene window's work
+// builds it (named per entry). Header-only while this folder has no library.
 #pragma once
 
 #include "app/TDocumentManager.h"
