@@ -33,6 +33,7 @@
 #include "scene/TPluginDataComponent.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TTweener.h"
+#include "scene_view/InteractivePreviewPrefs.h"
 #include "scene_view/TPlanesWindow.h"
 #include "scene_view/ZoomViewClasses.h"
 #include "scene_window/SceneWindowRegistrations.h"

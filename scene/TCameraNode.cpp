@@ -14,6 +14,7 @@
 #include "scene/TScene.h"
 #include "scene/TTransform.h"
 #include "scene/UniqueIds.h"
+#include "scene/ViewPreferenceValues.h"
 
 #include <atomic>
 #include <cstring>
@@ -138,9 +139,10 @@ void TCameraNode::SetScene(TScene* scene) {
 }
 
 void TCameraNode::ApplyShadingOperation(void* a, void* b) {
-    static const uint8_t kDefaultShading[kCameraShadingRecordSize] = {};
-    if (a) std::memcpy(a, kDefaultShading, kCameraShadingRecordSize);
-    if (b) std::memcpy(b, kDefaultShading, kCameraShadingRecordSize);
+    const TColor colour = GetCameraDisplayColor();
+    static_assert(sizeof(TColor) == kCameraShadingRecordSize);
+    if (a) std::memcpy(a, &colour, kCameraShadingRecordSize);
+    if (b) std::memcpy(b, &colour, kCameraShadingRecordSize);
 }
 
 // Token face ------------------------------------------------------------------------------------

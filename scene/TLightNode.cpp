@@ -14,6 +14,7 @@
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TTransform.h"
+#include "scene/ViewPreferenceValues.h"
 
 #include <atomic>
 
@@ -291,9 +292,7 @@ IUnknown* TLightNode::GetExtensionInterface() {
 }
 
 void TLightNode::ApplyShadingOperation(void* a, void* b) {
-    // FIXME: the colour the 3D window's preferences register under 'CPPn' once those
-    // preferences exist; white until then.
-    const TColor colour(10);
+    const TColor colour = GetLightDisplayColor();
     if (a) *static_cast<TColor*>(a) = colour;
     if (b) *static_cast<TColor*>(b) = colour;
 }

@@ -19,6 +19,7 @@
 #include "scene/TPreparationQueue.h"
 #include "scene/TScene.h"
 #include "scene/TShadingElement.h"
+#include "scene/ViewPreferenceValues.h"
 
 #include <atomic>
 #include <cstdint>
@@ -99,8 +100,7 @@ void ReleaseRecordImages(TNodeRecord& record) {
 
 /// The texture-quality preference ('3DAc'): 0, 1 or 2.
 int32_t PreparedTextureQuality() {
-    // FIXME: read from the application's preferences once the application shell is built.
-    return 2;
+    return GetPreparedTextureQuality();
 }
 
 bool IsObjectNodeItem(TTreeItem* item) {

@@ -36,6 +36,7 @@
 #include "scene_view/TPortLineDrawer.h"
 #include "scene_view/TViewDrawingPort.h"
 #include "scene_view/ViewModule.h"
+#include "scene_view/ViewPreferences.h"
 #include "scene_view/WorkingBoxPlane.h"
 
 #include <algorithm>
@@ -255,6 +256,11 @@ void EVView::RemoveOverlayClient(WorkingBoxPlane* plane) {
     fOverlayClients.Remove(plane);
 }
 
+void EVView::SendDisplayRecord() {
+    if (const TViewColorPrefs* colors = GetRegisteredViewColorPrefs())
+        fRenderer->SetDisplayRecord(DisplayRecordOf(colors->displayRecord));
+}
+
 void EVView::SendPreviewProperties() {
     if (!fRenderer) return;
     const TInteractivePreviewPrefs& prefs = GetInteractivePreviewPrefs();
@@ -330,6 +336,7 @@ void EVView::ComputeOrigin() {
     fRenderer->PrepareRender(fDrawnArea.ToRect16(), Vector2{fPageWidth / 2, fPageHeight / 2}, fScale,
                              &AbortPreviewCallback, this);
     if (!IsEmpty(fDrawnArea) && !fPreviewFlag) {
+        SendDisplayRecord();
         fRenderer->BeginDraw(GetPlatformPort(), fDrawnArea.ToRect16(), DrawOffset(), int16_t(fRenderMode));
         PrepareOverlayClients();
         fRenderer->EndDraw();
@@ -406,8 +413,12 @@ bool EVView::DoMouseDown(Point32 point, KEvent& event, void* data) {
 }
 
 void EVView::DoContextMenu(Point32 point, KEvent& event, void* data) {
-    if (ViewModule* owner = GetOwnerModule()) {
-        owner->DoContextMenu();
+    if (ViewModule* owner = GetOwnerModule())
+        if (owner->DoContextMenu()) return;
+    // The view's own context menu carries the presets in its preview menu.
+    if (const int32_t id = GetContextMenuID(); id != -1) {
+        if (const int32_t command = PopUpViewContextMenu(*this, int16_t(id), point))
+            HandleMenuCommand(command);
         return;
     }
     KView::DoContextMenu(point, event, data);
@@ -578,6 +589,7 @@ void EVView::RenderRegion(const Rect32& area, int32_t mode) {
     try {
         SetRenderStatus(3);
         Focus(true, nullptr);
+        SendDisplayRecord();
         fRenderer->BeginDraw(GetPlatformPort(), area.ToRect16(), DrawOffset(), int16_t(mode));
         PrepareOverlayClients();
         fRenderStartTick = TickCount();
@@ -696,6 +708,7 @@ void EVView::TrackObjectDrag(int16_t phase, ViewModule* module) {
 void EVView::RenderPixel(int16_t h, int16_t v) {
     while (fRendering) CoYield(0);
     const Rect16 pixel{v, h, int16_t(v + 1), int16_t(h + 1)};
+    SendDisplayRecord();
     fRenderer->BeginDraw(GetPlatformPort(), pixel, DrawOffset(), 6);
     fRenderer->DrawInstances(1, nullptr);
     fRenderer->EndDraw();
@@ -980,5 +993,13 @@ void EVView::InvalidateCameraFrame() {
 
 void EVView::DrawProductionFrame(const TProductionFrameOptions& options, ILineDrawer& drawer) {
     auto* camera = fModule ? reinterpret_cast<TCameraNode*>(fModule->HandleMessage('GetC', 0)) : nullptr;
-    ::DrawProductionFrame(camera, options, drawer);
+    // With the 3D window's preferences, a frame without its own colour takes theirs.
+    const TViewColorPrefs* colors = GetRegisteredViewColorPrefs();
+    if (options.frameColor || !colors) {
+        ::DrawProductionFrame(camera, options, drawer);
+        return;
+    }
+    TProductionFrameOptions coloured = options;
+    coloured.frameColor = &colors->productionFrameColor;
+    ::DrawProductionFrame(camera, coloured, drawer);
 }

@@ -88,7 +88,8 @@ public:
     void InvalidateAll() override;
     /// Handed to the owning module (`DoMouseDown`).
     bool DoMouseDown(Point32 point, KEvent& event, void* data) override;
-    /// Handed to the owning module (`DoContextMenu`).
+    /// Handed to the owning module (`DoContextMenu`); when it does not take it, the view's
+    /// context menu (`GetContextMenuID`) with the presets in its preview menu 93.
     void DoContextMenu(Point32 point, KEvent& event, void* data) override;
     /// Tells the owning module (`MouseEnteredView`).
     void MouseEnterLeave(bool entered) override;
@@ -129,6 +130,9 @@ public:
     void SendPreviewProperties();
     /// The scene's ambient light, or grey 0.75 in mode 4 when the preferences ask for it.
     void UpdateAmbientLight();
+    /// The background colour of the 3D window's preferences ('CPPn') as the renderer's display
+    /// record, sent before every draw; nothing before those preferences are registered.
+    void SendDisplayRecord();
     TRendererComponent* GetRenderer() const { return fRenderer; }
     TViewDrawingPort* GetDrawingPort() const { return fDrawingPort.get(); }
 
@@ -190,7 +194,8 @@ public:
     void InvalidateCameraFrame();
     bool GetCollisionOption() const { return fCollisionOption != 0; }
     void SetCollisionOption(bool option) { fCollisionOption = option ? 1 : 0; }
-    /// The production frame of the module's camera ('GetC' first) through `drawer`.
+    /// The production frame of the module's camera ('GetC' first) through `drawer`; without a colour of
+    /// its own it takes the production frame colour of the 3D window's preferences, when registered.
     void DrawProductionFrame(const TProductionFrameOptions& options, ILineDrawer& drawer);
     /// The abort callback of `PrepareRender`.
     static bool ShouldAbortPreview(void* view);

@@ -2,7 +2,9 @@
 // (preference key '3DAc') and the list of interactive presets the z-buffer renderer offers.
 //
 // Both are program-wide, zero and empty until the preferences are read and the presets loaded.
-// Main thread.
+// The presets come from the z-buffer renderer's module resources ('IROp' 1000: length-prefixed
+// strings up to the first empty one) and appear in menu 93 of the 3D view's context menu and in
+// the preview popup of the preferences. Main thread.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +45,30 @@ static_assert(offsetof(TInteractivePreviewPrefs, gdiLights) == 26);
 /// The program's block.
 TInteractivePreviewPrefs& GetInteractivePreviewPrefs();
 
-/// The interactive presets' names (`TString255` each, owned); preset n is element n.
+/// The interactive presets' names (`TString255` each, owned); preset n is element n. Freed at
+/// program exit.
 TPointerList& GetInteractivePresets();
 /// The number of presets.
 int32_t CountInteractivePresets();
+/// Empties the preset list, freeing the names.
+void FreeInteractivePresets();
+
+/// The renderer whose resources name the presets, its family and the resource.
+constexpr uint32_t kPresetRendererFamily = 'rend';
+constexpr uint32_t kPresetRendererId = 'zbuf';
+constexpr uint32_t kPresetResourceType = 'IROp';
+constexpr int16_t kPresetResourceId = 1000;
+/// The menu of the 3D view's context menu that lists the presets.
+constexpr int16_t kPresetMenuId = 93;
+
+/// Reads the presets anew (the list is emptied first): finds 'zbuf' of family 'rend' (-5 without
+/// it or without a component registry), enters its module resources and reads 'IROp' 1000 (-5
+/// when missing); each string is resolved for the platform (`ResolveResourceText`) and appended
+/// until the first empty one. A string running past the resource's end raises -39. The resource
+/// chain is the caller's again on every path; names read before a failure stay in the list.
+/// Called once by the program's start-up, after the extension modules are registered.
+void LoadInteractiveRenderOptions();
+
+/// The menu hook of the 3D view's context menus (a `KPopupMenuCallback`; `data` unused): appends
+/// each preset name in order to menu 93 (`InsertMenuItem` with position -1, command -1, flag 1).
+void InsertPresetMenuItems(void* data);

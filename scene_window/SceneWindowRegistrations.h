@@ -1,10 +1,12 @@
 // scene_window/SceneWindowRegistrations.h - what the program's start-up asks of the 3D scene
-// window before the window is built: its class registrations, its module, its tool windows and
-// the interactive rendering options of the 'zbuf' renderer.
+// window before the window is built: its class registrations, its module and its tool windows.
 //
-// FIXME: least forms; each does nothing until the 3D scene window's work builds it (named per
-// entry). Header-only while this folder has no library.
+// FIXME: least forms; each does no more than its entry says until the 3D scene window's work
+// builds it (named per entry). Header-only while this folder has no library.
 #pragma once
+
+#include "app/TDocumentManager.h"
+#include "scene_view/ViewPreferences.h"
 
 /// The re-registration entry of one of the 3D window's classes ("NumericalPView",
 /// "NumericalHPView", "PersWindow", "TCSChooser"); a class registered already stays as it is.
@@ -16,10 +18,9 @@ inline void RegisterPersClassEntry(const char* /*className*/) {}
 /// FIXME: the tool windows of the 3D window register them.
 inline void RegisterToolWindowClasses() {}
 
-/// The perspective module 'pers', its planes window and its preferences.
-/// FIXME: the perspective module registers itself here.
-inline void RegisterPersComponent() {}
-
-/// The presets of 'IROp' 1000 of the 'zbuf' renderer for the 3D view's preview menu.
-/// FIXME: the interactive 3D view's options read the preset list here.
-inline void LoadInteractiveRenderOptions() {}
+/// The perspective module 'pers', its planes window and its preferences: for now only the 3D
+/// window's preferences (`RegisterViewPreferences`), with the document manager's.
+/// FIXME(3D views 4): the perspective module registers itself here.
+inline void RegisterPersComponent() {
+    if (TDocumentManager* manager = GetDocumentManager()) RegisterViewPreferences(*manager);
+}

@@ -1,8 +1,10 @@
 // The interactive 3D view with the shipped renderers on the Win32 platform's virtual screen: what
 // the view's window shows is read back from the screen. The z-buffer preview and the ray-traced
 // rectangle of a sphere cover the same pixels; a drag step of one cube of several redraws only the
-// selection's old and new places; an incomplete picture shows the checkerboard; and a pick on a
-// cube names the face it hit.
+// selection's old and new places; an empty scene's preview is the background colour of the 3D
+// window's preferences; an incomplete picture shows the checkerboard; and a pick on a cube names
+// the face it hit.
+#include "app/TDocumentManager.h"
 #include "app/TShellWindow.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extension_api/tests/SceneBuilders.h"
@@ -23,8 +25,10 @@
 #include "scene/TObjectNode.h"
 #include "scene/TSelection.h"
 #include "scene/TShadingElement.h"
+#include "scene/ViewPreferenceValues.h"
 #include "scene_view/EVView.h"
 #include "scene_view/ViewModule.h"
+#include "scene_view/ViewPreferences.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TImageMap.h"
 
@@ -306,6 +310,36 @@ TEST_F(EVViewScreen, ADragStepRedrawsOnlyTheSelectionsOldAndNewPlaces) {
     const auto [leftH, leftV] = centreOf(CubeBox(At(-6, 0, 0), 0));
     EXPECT_NE(whole.At(leftH, leftV), dragged.At(leftH, leftV))
         << "the unselected cube's old place was not drawn again";
+}
+
+TEST_F(EVViewScreen, ThePreviewOfAnEmptySceneIsFilledWithTheBackgroundOfThePreferencesAtEachDraw) {
+    ASSERT_TRUE(Find('rend', 'zbuf') && Find('came', 'coni'));
+    constexpr int32_t kWidth = 48, kHeight = 32;
+    fScene = extension_test::NewSceneWithRoot();
+    TCameraNode* camera =
+        raytracer_test::AddCamera(*fScene, At(0, 0.001f, -30), At(0, 0, 0), 40, kWidth, kHeight);
+    auto manager = std::make_unique<TDocumentManager>();
+    RegisterViewPreferences(*manager);
+    EVView& view = NewView(*fScene, camera, kWidth, kHeight);
+    view.SetPreviewFlag(true);
+    struct Case {
+        float r, g, b;
+        uint32_t shown;
+    };
+    for (const Case& c : {Case{0.2f, 0.4f, 0.8f, 0x3366CC}, Case{0.8f, 0.6f, 0.2f, 0xCC9933}}) {
+        GetViewColorPrefs().displayRecord.SetRGB(c.r, c.g, c.b);
+        view.SetRenderMode(5, true);
+        view.ComputeOrigin();
+        view.UpdateArea(view.GetExtent(), 60000);
+        ASSERT_TRUE(view.IsImageComplete());
+        const TPicture shown = Shown();
+        int32_t other = 0;
+        for (uint32_t pixel : shown.pixels) other += pixel != c.shown;
+        EXPECT_EQ(0, other) << std::hex << c.shown << ": every pixel is the background";
+    }
+    manager.reset();
+    GetViewColorPrefs() = {};
+    SetViewPreferenceFields({});
 }
 
 TEST_F(EVViewScreen, AnIncompletePictureShowsTheCheckerboardInTheWindow) {

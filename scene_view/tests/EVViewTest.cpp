@@ -1,8 +1,10 @@
 // Tests of the interactive 3D view against a recording renderer: the checkerboard of an
 // incomplete image, the preview properties of each mode, the scene notices, the one background
-// redraw, drags and their time limit, and the deferred ray-traced rectangle.
+// redraw, drags and their time limit, the deferred ray-traced rectangle, and the production
+// frame's colour.
 #include "scene_view/EVView.h"
 
+#include "app/TDocumentManager.h"
 #include "foundation/CoThreads.h"
 #include "foundation/KEvent.h"
 #include "foundation/TColor.h"
@@ -12,12 +14,17 @@
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TSelection.h"
+#include "scene/ViewPreferenceValues.h"
 #include "scene/tests/NodeTestSupport.h"
+#include "scene_view/ProductionFrame.h"
+#include "scene_view/ViewPreferences.h"
 #include "scene_view/tests/EVViewTestSupport.h"
+#include "scene_view/tests/RecordingLineDrawer.h"
 #include "scene_view/tests/ViewTestCameras.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -441,6 +448,35 @@ TEST(EVView, TheSceneWizardsHookStopsTheRedrawOfAViewModuleOnlyAndKeepsTheTables
     YieldUntil([&] { return !CoThreadExists(thread); });
     EXPECT_FALSE(CoThreadExists(thread));
     SetSceneWizardHooks(saved);
+}
+
+TEST(EVView, AProductionFrameWithoutItsOwnColourTakesTheColourOfTheRegisteredPreferences) {
+    TViewWorld world;
+    EVView* view = world.NewView(64, 64);
+    auto* camera = new TCameraNode;
+    camera->SetFilmSize(50, 50);
+    TTreeItem::InsertChild(world.Scene().GetTreeRoot(), camera);
+    view->SetCamera(camera);
+    const auto firstColour = [&](const TProductionFrameOptions& options) {
+        scene_view_test::TRecordingLineDrawer drawer;
+        view->DrawProductionFrame(options, drawer);
+        return drawer.Calls().empty() ? std::string() : drawer.Calls().front();
+    };
+    EXPECT_EQ("SetColor 0 0 0", firstColour({})) << "without the preferences: the style's black";
+
+    auto manager = std::make_unique<TDocumentManager>();
+    RegisterViewPreferences(*manager);
+    GetViewColorPrefs().productionFrameColor.SetRGB(0, 0.5f, 1);
+    EXPECT_EQ("SetColor 0 0.5 1", firstColour({}));
+    TColor red(1);
+    TProductionFrameOptions own;
+    own.frameColor = &red;
+    EXPECT_EQ("SetColor 1 0 0", firstColour(own)) << "a colour of its own wins";
+
+    manager.reset();
+    EXPECT_EQ("SetColor 0 0 0", firstColour({})) << "the preferences went with the document manager";
+    GetViewColorPrefs() = {};
+    SetViewPreferenceFields({});
 }
 
 } // namespace EVViewTestFile
