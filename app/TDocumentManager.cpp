@@ -203,6 +203,12 @@ TPreferenceEntry* TDocumentManager::AddPreference(OSType key, int16_t mapId, int
     if (TPreferenceEntry* entry = FindPreferenceEntry(key)) return entry;
     auto* entry = new TPreferenceEntry(key, name ? name : "", mapId, values, viewId, prefsId);
     fPreferenceEntries.Append(entry);
+    TFailureFrame frame;
+    try {
+        entry->ReadDefaultPrefs();
+        frame.Remove();
+    } catch (const TFailure&) { // no map or defaults here: a start without a file reads them again
+    }
     return entry;
 }
 

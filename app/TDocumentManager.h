@@ -153,7 +153,10 @@ public:
     /// family is not registered or makes no module.
     ModuleBase* NewModule(OSType id);
     /// Registers a preference entry once per key (a later key already present changes nothing);
-    /// answers the entry of the key. `values` is kept, not owned.
+    /// answers the entry of the key. `values` is kept, not owned. A new entry's values take its
+    /// 'prfs' defaults at once, so that a preferences file written before the entry existed
+    /// leaves them at their defaults, not at zero; defaults that cannot be read leave `values`
+    /// as they are.
     TPreferenceEntry* AddPreference(OSType key, int16_t mapId, int16_t viewId, int16_t prefsId, void* values,
                                     const char* name);
     /// The entry with that key (the one added last); null when none.

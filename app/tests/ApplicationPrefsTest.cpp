@@ -298,6 +298,19 @@ TEST_F(ApplicationPrefs, AnotherWordAfterTheImageModulesLinesFails) {
     EXPECT_FAILURE(ReadLine(line.substr(0, word)), -1);
 }
 
+TEST_F(ApplicationPrefs, AnEntryTheFileDoesNotNameKeepsItsDefaults) {
+    // A preferences file written before the entry existed: the entry starts on its 'prfs'
+    // values, not on zero, and a file that names it still sets it.
+    EXPECT_EQ(3, GetInt(*fEntry, 'levl')) << "defaults read when registered";
+    Manager().ReadPrefsBlock(*Block("Prfs {\r\n vers 848\r\n ulvl 9\r\n}\r\n"));
+    EXPECT_EQ(3, GetInt(*fEntry, 'levl')) << "a file without the entry";
+    SetInt(*fEntry, 'levl', 7);
+    const std::string named = WriteLine();
+    SetInt(*fEntry, 'levl', 3);
+    ReadLine(named);
+    EXPECT_EQ(7, GetInt(*fEntry, 'levl'));
+}
+
 TEST_F(ApplicationPrefs, WithoutPreferencesTheDefaultsHoldAndAsciIsWrittenFirstAsOne) {
     TSceneApplication& app = Application();
     app.SetOpenNewSceneAtStart(false);
