@@ -370,10 +370,13 @@ int32_t ShowPalettePopup(KMenuView& palette, HWND window, int x, int y) {
     return chosen;
 }
 
-int32_t TrackSubMenu(KWinMenu& menu, int16_t menuId, KWindow* window, Point16 where) {
-    HMENU native = menu.GetSubMenuHandle(menuId);
-    if (!native) return 0;
-    // Tracking destroys the popup: the menu object tracks a copy of its items.
+namespace {
+
+// Submenus inside submenus: deeper ones are left out of the copy.
+constexpr int kMaxSubMenuDepth = 8;
+
+// A copy of a popup's items, its submenus copied with them (a submenu's item keeps its text).
+HMENU CopyPopupMenu(HMENU native, int depth) {
     HMENU copy = CreatePopupMenu();
     if (!copy) Failure(-1, 0);
     const int count = GetMenuItemCount(native);
@@ -381,11 +384,26 @@ int32_t TrackSubMenu(KWinMenu& menu, int16_t menuId, KWindow* window, Point16 wh
         const UINT state = GetMenuState(native, UINT(position), MF_BYPOSITION) & 0xFF;
         char text[100] = {};
         GetMenuString(native, UINT(position), text, int(sizeof text), MF_BYPOSITION);
-        const UINT id = GetMenuItemID(native, position);
-        if (state & MF_SEPARATOR) AppendMenu(copy, MF_SEPARATOR, 0, nullptr);
-        else AppendMenu(copy, MF_STRING | (state & (MF_GRAYED | MF_CHECKED)), id, text);
+        const UINT flags = state & (MF_GRAYED | MF_CHECKED);
+        if (HMENU sub = GetSubMenu(native, position)) {
+            if (depth < kMaxSubMenuDepth)
+                AppendMenu(copy, MF_POPUP | flags, uintptr_t(CopyPopupMenu(sub, depth + 1)), text);
+        } else if (state & MF_SEPARATOR) {
+            AppendMenu(copy, MF_SEPARATOR, 0, nullptr);
+        } else {
+            AppendMenu(copy, MF_STRING | flags, GetMenuItemID(native, position), text);
+        }
     }
-    return TrackNativePopup(NativeWindowOf(window), copy, where.h, where.v, true);
+    return copy;
+}
+
+} // namespace
+
+int32_t TrackSubMenu(KWinMenu& menu, int16_t menuId, KWindow* window, Point16 where) {
+    HMENU native = menu.GetSubMenuHandle(menuId);
+    if (!native) return 0;
+    // Tracking destroys the popup: the menu object tracks a copy of its items.
+    return TrackNativePopup(NativeWindowOf(window), CopyPopupMenu(native, 0), where.h, where.v, true);
 }
 
 // KWinMenu Definition ------------------------------------------------------------------------------

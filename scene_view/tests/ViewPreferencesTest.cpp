@@ -395,6 +395,45 @@ TEST_F(ViewPreferencePages, ThePreviewMenuOfAPoppedContextMenuEndsWithThePresets
         EXPECT_EQ(shown, seen) << "each popup is made anew";
 }
 
+namespace {
+
+/// On the application object while it lives: enables every item of menu 93 at menu setup, as
+/// a 3D view module does.
+class TPresetEnabler final : public KBehavior {
+public:
+    explicit TPresetEnabler(KApplication& application) : fApplication(application) {
+        application.AddBehavior(this);
+    }
+    ~TPresetEnabler() override { fApplication.RemoveBehavior(this); }
+
+    void DoSetupMenus() override {
+        for (int16_t item = 1; item <= CountMenuItems(kPresetMenuId); ++item)
+            EnableCheckCommand(MenuItemToCommand(kPresetMenuId, item), true, false);
+        KBehavior::DoSetupMenus();
+    }
+
+private:
+    KApplication& fApplication;
+};
+
+} // namespace
+
+TEST_F(ViewPreferencePages, APresetIsChosenFromThePreviewSubmenuOfAPoppedContextMenu) {
+    const menu_test::ItemBytes preview{"Preview", 0, 0, 27, uint8_t(kPresetMenuId), 0};
+    TResourceOverlay overlay(
+        {{'CMNU', 300, menu_test::CMNU(300, "View", {{"Fit", 41}, preview})},
+         {'CMNU', kPresetMenuId, menu_test::CMNU(kPresetMenuId, "Preview", {{"Flat", 42}})}});
+    TPresetEnabler enabler(Application());
+    KView view;
+    // Down to "Preview", right into it (on "Flat"), up round to the last preset, Enter.
+    for (uint8_t key : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP, VK_RETURN}) {
+        winapi::testing::KeyDown(key);
+        winapi::testing::KeyUp(key);
+    }
+    EXPECT_EQ(MenuItemToCommand(kPresetMenuId, 4), PopUpViewContextMenu(view, 300, {5, 5}));
+    winapi::testing::RunUntilIdle();
+}
+
 // The pages in the preferences dialog ---------------------------------------------------------------
 
 namespace {
