@@ -275,6 +275,10 @@ int32_t TPrimitive::GetNbrUVSpace() {
 }
 
 bool TPrimitive::UV2XYZ(Vector2 uv, int32_t space, Vector3& position, Vector3* normal) {
+    return PointOnFacets(uv, space, position, normal);
+}
+
+bool TPrimitive::PointOnFacets(Vector2 uv, int32_t space, Vector3& position, Vector3* normal) {
     const uint64_t key = __atomic_load_n(&fCache->uvFacetKey, __ATOMIC_RELAXED);
     RememberedUVFacet& remembered = RememberedUVFacetFor(key);
     if (remembered.key == key) {

@@ -143,10 +143,7 @@ public:
     virtual void GetUVSpace(int32_t index, UVSpaceRecord& space);
     /// The number of UV spaces; 0 in the base.
     virtual int32_t GetNbrUVSpace();
-    /// Whether a facet of UV space `space` contains `uv` (edges included): the first in mesh
-    /// order gives the interpolated position and, when `normal` is not null, normal (not
-    /// normalised). The calling thread keeps the facet found and tests it first next time. Any
-    /// thread.
+    /// The point of UV space `space` at `uv`; the base answers `PointOnFacets`. Any thread.
     virtual bool UV2XYZ(Vector2 uv, int32_t space, Vector3& position, Vector3* normal);
     /// The base tolerance t0 from the bounding box and the fidelity.
     virtual void GetTessellationLevel(float& tolerance);
@@ -177,6 +174,15 @@ public:
     /// Takes `node` off the users of every deformed copy; a copy left without users leaves the
     /// list and is released.
     void ReleaseDeformedCopies(TSceneNode* node);
+    /// Whether a facet of UV space `space` contains `uv` (edges included): the first in mesh
+    /// order gives the interpolated position and, when `normal` is not null, normal (not
+    /// normalised). The calling thread keeps the facet found and tests it first next time. Any
+    /// thread.
+    bool PointOnFacets(Vector2 uv, int32_t space, Vector3& position, Vector3* normal);
+    /// The reference counting of the primitive's component part, through which primitives
+    /// that hold others (a mesh cache's entries) keep and release them.
+    ULONG ComponentAddRef() { return AddRef(); }
+    ULONG ComponentRelease() { return Release(); }
     /// The cache (for inspection).
     const TFacetCache& GetFacetCache() const { return *fCache; }
     /// The facet in which the calling thread found its last UV point on this primitive, while it

@@ -118,7 +118,7 @@ TMeshCachingPrimitive::~TMeshCachingPrimitive() {
 void TMeshCachingPrimitive::ReleaseEntries() {
     std::vector<TPrimitive*> entries;
     entries.swap(fCacheList);
-    for (TPrimitive* entry : entries) entry->Release();
+    for (TPrimitive* entry : entries) entry->ComponentRelease();
 }
 
 void TMeshCachingPrimitive::AppendCacheEntry(TPrimitive* entry) {

@@ -309,7 +309,8 @@ TEST(TPrimitive, UVPointsMapToTheFirstFacetThatHoldsThem) {
     };
     for (const Case& c : kCases) {
         Vector3 position{-9, -9, -9}, normal{-9, -9, -9};
-        EXPECT_EQ(c.found, primitive.UV2XYZ(c.uv, c.space, position, &normal)) << c.uv.x << "," << c.uv.y;
+        EXPECT_EQ(c.found, primitive.PointOnFacets(c.uv, c.space, position, &normal))
+            << c.uv.x << "," << c.uv.y;
         if (!c.found) continue;
         for (int a = 0; a < 3; ++a) {
             EXPECT_NEAR((&c.position.x)[a], (&position.x)[a], 1e-5f) << c.uv.x << "," << c.uv.y;
