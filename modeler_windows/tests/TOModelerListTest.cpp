@@ -62,7 +62,7 @@ protected:
         fList->GetCellRect({.h = 1, .v = row}, cell);
         KEvent event(nullptr);
         event.fClickCount = 1;
-        EXPECT_TRUE(fList->DoMouseDown({.h = cell.left + x, .v = cell.top + 2}, event, nullptr));
+        EXPECT_TRUE(fList->DoMouseDown({.v = cell.top + 2, .h = cell.left + x}, event, nullptr));
     }
 
     table_test::TTableScene fScene;
