@@ -803,7 +803,7 @@ void TSceneApplication::BuildMenus(KMenu* menu) {
     // NOTE: its rebuild flag is its own; its next menu setup may build them once more.
     if (GetHierarchical() && GetPlugInMenuId() != 0) BuildPlugInMenus(*menu);
     // 5. The object catalogue's Insert menu, the workspaces and the scene operators.
-    // FIXME: the presets library rebuilds its menu here once it lists its entries.
+    // FIXME(Rendering 4): the presets library rebuilds its menu here once it lists its entries.
     if (ObjectCatalog* catalog = GetObjectCatalog())
         catalog->FillInsertMenu(
             [menu](const TString& name) { menu->InsertMenuItem(kInsertMenu, name, -1, -1, 0); });
