@@ -1,8 +1,8 @@
 // scene_window/SceneWindowRegistrations.h - what the program's start-up asks of the 3D scene
 // window before the window is built: its class registrations, its module and its tool windows.
 //
-// FIXME: least forms; each does no more than its entry says until the 3D scene window's work
-// builds it (named per entry). Header-only while this folder has no library.
+// Each entry does no more than it says until the 3D scene window's work builds it (the item is
+// named per entry). Header-only while this folder has no library.
 #pragma once
 
 #include "app/TDocumentManager.h"
@@ -10,12 +10,14 @@
 
 /// The re-registration entry of one of the 3D window's classes ("NumericalPView",
 /// "NumericalHPView", "PersWindow", "TCSChooser"); a class registered already stays as it is.
-/// FIXME: the numerical views and the perspective window register their classes.
+/// FIXME(3D views 10): the perspective window (3D views 4), the numerical views and their
+/// coordinate-system chooser register their classes.
 inline void RegisterPersClassEntry(const char* /*className*/) {}
 
 /// The classes of the numerical, camera, alignment and find windows (registered already when
 /// they exist, so this changes nothing).
-/// FIXME: the tool windows of the 3D window register them.
+/// FIXME(3D views 12): the tool windows register them: numerical (3D views 10), camera
+/// (3D views 11), alignment and find.
 inline void RegisterToolWindowClasses() {}
 
 /// The perspective module 'pers', its planes window and its preferences: for now only the 3D
