@@ -273,9 +273,10 @@ std::unique_ptr<KPolygon> TShapeOutlineProjector::RectanglePolygon(const KPolygo
 
 bool TShapeOutlineProjector::ProjectRectangle(const UVRect& rect, bool visibleOnly) {
     const uint8_t savedVisibleOnly = fVisibleOnly;
+    bool wraps = false;
     TFailureFrame frame;
     try {
-        const bool wraps = WrapsAround(rect);
+        wraps = WrapsAround(rect);
         fVisibleOnly = visibleOnly;
         StartPolygon();
         MoveToUV({rect.left, rect.top});
@@ -287,12 +288,12 @@ bool TShapeOutlineProjector::ProjectRectangle(const UVRect& rect, bool visibleOn
         if (visibleOnly && wraps) SetPolygon(RectanglePolygon(fPolygon.get()));
         fVisibleOnly = savedVisibleOnly;
         frame.Remove();
-        return wraps;
     } catch (const TFailure& failure) {
         // Put the caller's flag back before the failure goes on.
         fVisibleOnly = savedVisibleOnly;
         Failure(failure.Number(), failure.Message());
     }
+    return wraps;
 }
 
 // Guard ----------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // paint_view/tests/PaintViewTestSupport.h - the test view of the paint view's tests and bench: a
-// 64 x 64 3D view whose orthographic camera looks straight down from (0, 0, 100), over surfaces
+// square 3D view whose orthographic camera looks straight down from (0, 0, 100), over surfaces
 // with analytic UV spaces (a plane and a sphere), and an overlay drawer that keeps each point.
 #pragma once
 
@@ -20,7 +20,7 @@ namespace paint_view_test {
 
 /// An object whose surface is given by a function of (u, v) in UV space 0 (the only one with a
 /// record): each located point and each record fetch is counted, the last located UV kept. A
-/// fetch raises `fetchFailure` when it is set.
+/// fetch raises `fetchFailure` and a location `locateFailure` when set.
 class SurfaceObject : public TObjectNode {
 public:
     explicit SurfaceObject(UVSpaceRecord space) : fSpace(space) {}
@@ -52,6 +52,7 @@ public:
     bool LocateSurfacePoint(const TSurfaceRequest& request, Vector3& point, Vector3*) override {
         ++located;
         lastUV = request.uv;
+        if (locateFailure) Failure(locateFailure);
         return request.uvSpace == 0 && Locate(request.uv, point);
     }
 
@@ -63,6 +64,7 @@ public:
     int located = 0;
     Vector2 lastUV{-9, -9};
     int16_t fetchFailure = 0;
+    int16_t locateFailure = 0;
 
 protected:
     UVSpaceRecord fSpace;
@@ -102,12 +104,13 @@ private:
     float fRadius;
 };
 
-/// A 64 x 64 view over the world's scene with an orthographic camera at (0, 0, 100) looking down
-/// -Z: a global point (x, y, z) shows on the camera plane at (x, y), depth 100 - z.
+/// A view (64 x 64 unless told) over the world's scene with an orthographic camera at
+/// (0, 0, 100) looking down -Z: a global point (x, y, z) shows on the camera plane at (x, y),
+/// depth 100 - z, one unit a pixel.
 class TestView {
 public:
-    TestView() {
-        fView = fWorld.NewView(64, 64);
+    explicit TestView(int32_t size = 64) {
+        fView = fWorld.NewView(size, size);
         auto* component = new TCameraComponent;
         component->SetPlugInObject(static_cast<ICameraMain*>(new view_camera_test::OrthoCamera));
         fCamera = new TCameraNode;

@@ -233,6 +233,23 @@ TEST_F(ProjectorTest, AWideRectangleOverAWrappingSpaceWrapsAndVisibleOnlyBoxesIt
     EXPECT_EQ(nullptr, projector.GetPolygon());
 }
 
+TEST_F(ProjectorTest, ProjectRectanglePutsTheVisibleOnlyFlagBackBeforePassingAFailureOn) {
+    PlaneObject* plane = fView.Add(new PlaneObject(40));
+    TShapeOutlineProjector& projector = Projector();
+    projector.SetTarget(plane, 0, false);
+    plane->locateFailure = -108;
+    int16_t caught = 0;
+    TFailureFrame frame;
+    try {
+        projector.ProjectRectangle({0.2f, 0.2f, 0.8f, 0.8f}, true);
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        caught = failure.Number();
+    }
+    EXPECT_EQ(-108, caught);
+    EXPECT_FALSE(projector.IsVisibleOnly());
+}
+
 TEST(TShapeOutlineProjector, WrapsAroundComparesTheExtentWithHalfAWrappingAxis) {
     struct Case {
         uint8_t wrapU, wrapV;
