@@ -196,7 +196,9 @@ void TShapeOutlineProjector::LineToUV(Vector2 uv) {
 
 void TShapeOutlineProjector::SubdivideSegment(Vector2 p, Vector2 q, int32_t depth, const Projected& sp,
                                               const Projected& sq) {
-    const float scale = fPort ? fPort->GetScale() : 1.0f;
+    // Camera-plane points become pixels through the port's scale; device points are pixels
+    // already (scaling them again would refine a zoomed view to half pixels).
+    const float scale = fDepthMode && fPort ? fPort->GetScale() : 1.0f;
     const float d = std::max(std::fabs(sp.point.x - sq.point.x), std::fabs(sp.point.y - sq.point.y)) * scale;
     const bool shortEnough = sp.onSurface != sq.onSurface
                                  ? (d <= kEdgePixels || depth > kEdgeDepthLimit)

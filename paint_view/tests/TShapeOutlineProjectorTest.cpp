@@ -4,6 +4,7 @@
 #include "framework/KPolygon.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint_view/tests/PaintViewTestSupport.h"
+#include "scene_view/TViewDrawingPort.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,24 @@ TEST_F(ProjectorTest, ATwoPointOutlineWithinOnePixelStillGivesTwoPieces) {
     projector.StopPolygon();
     ASSERT_NE(nullptr, projector.GetPolygon());
     EXPECT_EQ(3, projector.GetPolygon()->CountPoints());
+}
+
+TEST_F(ProjectorTest, ASegmentOnTheSurfaceIsSplitToFourPixelsOfTheZoomedView) {
+    PlaneObject* plane = fView.Add(new PlaneObject(40));
+    TShapeOutlineProjector& projector = Projector();
+    projector.SetTarget(plane, 0, false);
+    fView.View().GetDrawingPort()->SetScale(2); // the 10 units of the segment are 20 pixels: 8 pieces of 2.5
+    PointSink sink;
+    projector.SetOverlaySink(&sink);
+    projector.MoveToUV({0.25f, 0.5f});
+    projector.LineToUV({0.5f, 0.5f});
+    EXPECT_EQ(8, sink.Count(true)) << "camera-plane points, scaled";
+
+    projector.StartPolygon();
+    projector.MoveToUV({0.25f, 0.5f});
+    projector.LineToUV({0.5f, 0.5f});
+    projector.StopPolygon();
+    EXPECT_EQ(1 + 8, projector.GetPolygon()->CountPoints()) << "device points, already in pixels";
 }
 
 TEST_F(ProjectorTest, ASegmentCrossingTheSurfacesEdgeIsRefinedToOnePixel) {
