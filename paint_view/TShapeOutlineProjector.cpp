@@ -173,7 +173,8 @@ void TShapeOutlineProjector::BeginOutline() {
         fOverlaySink->SetColor(0, fColor.red / 65535.0f, fColor.green / 65535.0f, fColor.blue / 65535.0f, 0);
         return;
     }
-    KPort* port = fPort ? fPort->GetDrawingPort() : nullptr;
+    // Outlines go straight onto the view's port, not into a buffer flushed after a path.
+    KPort* port = fPort ? fPort->GetTarget() : nullptr;
     if (!port) return;
     // Mode 3 inverts: drawn in black whatever the outline colour.
     const RGBColor16 color = fPenMode == 3 ? RGBColor16{0, 0, 0} : fColor;
@@ -229,8 +230,7 @@ void TShapeOutlineProjector::DrawShapeOutline(TPaintShapeBase& shape) {
     fSubdivisionLimit = limit;
     const bool collected = fCollecting != 0;
     StopPolygon();
-    if (collected && fPolygon && fPort && fPort->GetDrawingPort())
-        fPort->GetDrawingPort()->Polyline(*fPolygon);
+    if (collected && fPolygon && fPort && fPort->GetTarget()) fPort->GetTarget()->Polyline(*fPolygon);
     fShapeTransform = nullptr;
 }
 

@@ -78,7 +78,8 @@ public:
     static std::unique_ptr<KPolygon> RectanglePolygon(const KPolygon* polygon);
     /// The view point of `uv` into `out` ((-1, -1) when off the surface): in depth mode
     /// (u, v) on the camera plane with the depth in `depth`, else the 16-bit device point.
-    /// Answers whether the point lies on the surface.
+    /// Answers whether the point lies on the surface. `visibleOnly` does not change the answer:
+    /// a point off the surface is (-1, -1) either way, and the emitters drop it.
     bool ProjectUVPoint(Vector2 uv, Vector2& out, bool visibleOnly, bool depthMode, float* depth = nullptr);
 
     /// The overlay drawer while the view's overlay is drawn (not owned; null otherwise).
