@@ -158,6 +158,12 @@ KPolygon* TPaintBrush::ScreenPolygon() {
     return fPolygon.get();
 }
 
+uint16_t TPaintBrush::FillGrey(bool useOpacity) const {
+    if (fMode == kErase) return 65535;
+    if (useOpacity && fOpacity < 1.0f) return static_cast<uint16_t>((1.0f - fOpacity) * 65535.0f);
+    return 0;
+}
+
 Point16 TPaintBrush::UVToImagePixel(Vector2 uv, TTiledImage& image, TPaintShapeBase* shape) {
     Point16 pixel;
     shape->UVToPixel(uv, image, pixel.h, pixel.v);
@@ -183,12 +189,7 @@ void TPaintBrush::StampPolygon(TTiledImage& image, TPaintShapeBase* shape, bool 
     for (int32_t i = 0; i < kOutlinePoints; ++i) pixels[i] = UVToImagePixel(fUVOutline[i], image, shape);
     SetPolygonPoints(*fPolygon, pixels, kOutlinePoints);
 
-    // Erase paints white; a partial opacity the grey whose inverted-ramp value is the opacity.
-    uint16_t grey = 0;
-    if (fMode == kErase)
-        grey = 65535;
-    else if (useOpacity && fOpacity < 1.0f)
-        grey = static_cast<uint16_t>((1.0f - fOpacity) * 65535.0f);
+    const uint16_t grey = FillGrey(useOpacity);
     TTiledImagePort port(*palette);
     port.FillPolygon(*fPolygon, grey, grey, grey);
 

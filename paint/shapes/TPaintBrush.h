@@ -25,6 +25,8 @@ class TShapeOutlineProjector;
 class TStoredImage;
 class TTiledImage;
 
+using OSType = uint32_t;
+
 class TPaintBrush {
 public:
     /// Points of the outline.
@@ -114,6 +116,10 @@ protected:
     void StampPolygon(TTiledImage& image, TPaintShapeBase* shape, bool project, bool useOpacity);
     /// The soft stamp into an 8-bit image when `useOpacity`; the polygon stamp otherwise.
     void StampSoftly(TTiledImage& image, TPaintShapeBase* shape, bool project, bool useOpacity);
+    /// The grey (each 16-bit component) a polygon is filled with: white when erasing; with
+    /// `useOpacity` below full opacity the grey whose inverted-ramp mask value is the opacity;
+    /// otherwise black.
+    uint16_t FillGrey(bool useOpacity) const;
     /// The pixel of `image` at `uv`, through `shape`'s mapping.
     static Point16 UVToImagePixel(Vector2 uv, TTiledImage& image, TPaintShapeBase* shape);
 
