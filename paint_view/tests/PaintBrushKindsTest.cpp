@@ -6,12 +6,14 @@
 #include "imaging/TTileStore.h"
 #include "imaging/TTiledImagePort.h"
 #include "imaging/tests/ImagingTestSupport.h"
+#include "paint/module/TShaderPreviewRenderer.h"
 #include "paint/shapes/TPaintShape.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace PaintBrushKindsTestFile {
 
@@ -110,6 +112,65 @@ TEST(PaintBrushKinds, PreviewsFillTheOutlineCentredInTheRectangle) {
         EXPECT_NEAR(c.centre, at(16, 16), 1) << c.screen << " " << c.opacity;
         EXPECT_NEAR(c.seven, at(23, 16), 1) << c.screen << " " << c.opacity;
         EXPECT_EQ(0, at(0, 0)) << c.screen << " " << c.opacity;
+    }
+}
+
+void ReleaseShape(TPaintShapeBase* shape) {
+    shape->Release();
+}
+
+TEST(PaintBrushKinds, EachKindStampsItsOwnWay) {
+    SetSystemColorTableReader(imaging_test::GreyRamps);
+    TTileStore store{nullptr, TString255(), 4, 32767, 4096};
+    struct Case {
+        const char* name;
+        bool soft;
+        int16_t depth;
+        bool stampImage; // a soft stamp was built
+    };
+    const Case kCases[] = {{"soft into 8 bits", true, 8, true},
+                           {"soft into 32 bits: the polygon", true, 32, false},
+                           {"surface", false, 8, false}};
+    for (const Case& c : kCases) {
+        {
+            std::unique_ptr<TRegionPaintShape, void (*)(TPaintShapeBase*)> region(new TRegionPaintShape,
+                                                                                  ReleaseShape);
+            auto* mask = new TMapImage;
+            mask->AllocateWithTiles(&store, 32, 32, 32, 32, {65535, 65535, 65535}, c.depth);
+            if (c.depth == 8) {
+                // A paint mask, unpainted under the brush.
+                SetInvertedGreyRamp(*mask);
+                TPixelAccessor to(*mask);
+                to.MoveTo(16, 16);
+                const uint8_t zero = 0;
+                to.SetPixel(&zero);
+            }
+            region->SetMask(mask);
+            region->SetBounds(0, 0, 32, 32, false);
+            std::unique_ptr<TSurfacePaintBrush> brush;
+            if (c.soft)
+                brush = std::make_unique<TSoftPaintBrush>();
+            else
+                brush = std::make_unique<TSurfacePaintBrush>();
+            UVSpaceRecord space;
+            space.maximum = {32, 32};
+            brush->SetStampSpace(space);
+            brush->SetBrushSize(8);
+            brush->SetSize(4);
+            brush->SetPosition({}, {16, 16});
+            auto pixel = [&] {
+                TPixelAccessor at(*mask);
+                at.MoveTo(16, 16);
+                uint8_t value[4] = {};
+                at.GetPixel(value);
+                return std::vector<uint8_t>(value, value + 4);
+            };
+            const auto before = pixel();
+            brush->Stamp(*mask, region.get(), false, true);
+            EXPECT_NE(before, pixel()) << c.name;
+            EXPECT_EQ(c.stampImage, brush->GetStampImage() != nullptr) << c.name;
+        }
+        DisposeSharedPreviews();
     }
 }
 
