@@ -59,7 +59,7 @@ void TShapeOutlineProjector::FetchUVSpace() {
     } catch (const TFailure& failure) {
         // The user stopped the fetch: no surface to draw on any more.
         if (failure.Number() == kProjectorUserStopped) ClearTarget();
-        throw;
+        Failure(failure.Number(), failure.Message());
     }
 }
 
@@ -144,13 +144,19 @@ TShapeOutlineProjector::Projected TShapeOutlineProjector::Project(Vector2 uv) {
 // Emitting -------------------------------------------------------------------------------------
 
 void TShapeOutlineProjector::Emit(const Projected& p, bool start) {
-    if (IsOffPoint(p.point) || (!p.onSurface && fVisibleOnly)) return;
+    if (IsOffPoint(p.point) || (!p.onSurface && fVisibleOnly)) {
+        // NOTE: a line from the last shown point to the next would cross the part of the
+        // surface the outline left; the next shown point starts a new piece instead.
+        fPieceBroken = true;
+        return;
+    }
     if (fDepthMode && fOverlaySink) {
         const Vector3 point{p.point.x, p.point.y, p.depth};
-        if (start)
+        if (start || fPieceBroken)
             fOverlaySink->MoveTo(&point);
         else
             fOverlaySink->LineTo(&point);
+        fPieceBroken = false;
         return;
     }
     if (!fCollecting || !fPolygon) return;
@@ -267,9 +273,10 @@ std::unique_ptr<KPolygon> TShapeOutlineProjector::RectanglePolygon(const KPolygo
 
 bool TShapeOutlineProjector::ProjectRectangle(const UVRect& rect, bool visibleOnly) {
     const uint8_t savedVisibleOnly = fVisibleOnly;
+    bool wraps = false;
     TFailureFrame frame;
     try {
-        const bool wraps = WrapsAround(rect);
+        wraps = WrapsAround(rect);
         fVisibleOnly = visibleOnly;
         StartPolygon();
         MoveToUV({rect.left, rect.top});
@@ -281,12 +288,12 @@ bool TShapeOutlineProjector::ProjectRectangle(const UVRect& rect, bool visibleOn
         if (visibleOnly && wraps) SetPolygon(RectanglePolygon(fPolygon.get()));
         fVisibleOnly = savedVisibleOnly;
         frame.Remove();
-        return wraps;
-    } catch (const TFailure&) {
+    } catch (const TFailure& failure) {
         // Put the caller's flag back before the failure goes on.
         fVisibleOnly = savedVisibleOnly;
-        throw;
+        Failure(failure.Number(), failure.Message());
     }
+    return wraps;
 }
 
 // Guard ----------------------------------------------------------------------------------------
@@ -302,7 +309,7 @@ ProjectorTargetGuard::ProjectorTargetGuard(TShapeOutlineProjector& projector, TB
         frame.Remove();
     } catch (const TFailure& failure) {
         // A stopped fetch leaves the guard empty and the target cleared; others go on.
-        if (failure.Number() != kProjectorUserStopped) throw;
+        if (failure.Number() != kProjectorUserStopped) Failure(failure.Number(), failure.Message());
         return;
     }
     fProjector = &projector;

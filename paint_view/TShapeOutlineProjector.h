@@ -130,6 +130,8 @@ private:
     RGBColor16 fColor{0, 0, 0};
     int32_t fSubdivisionLimit = 4;
     uint8_t fVisibleOnly = 0;
+    /// A point was dropped since the last one emitted to the overlay drawer.
+    bool fPieceBroken = false;
 };
 
 /// Sets a projector's target for a scope and puts the previous one back when the scope ends.
