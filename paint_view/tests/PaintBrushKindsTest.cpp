@@ -8,6 +8,8 @@
 #include "imaging/tests/ImagingTestSupport.h"
 #include "paint/module/TShaderPreviewRenderer.h"
 #include "paint/shapes/TPaintShape.h"
+#include "paint_view/TShapeOutlineProjector.h"
+#include "paint_view/tests/PaintViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,69 @@ TEST(PaintBrushKinds, EachKindStampsItsOwnWay) {
         }
         DisposeSharedPreviews();
     }
+}
+
+TEST(PaintBrushKinds, SurfaceOutlineIsCarriedIntoTheViewThroughTheProjector) {
+    paint_view_test::TestView view;
+    auto* plane = view.Add(new paint_view_test::PlaneObject(40)); // 40 pixels a UV unit
+    TShapeOutlineProjector projector(view.View(), view.View().GetDrawingPort());
+    projector.SetTarget(plane, 0, false);
+    TSurfacePaintBrush brush;
+    brush.SetContext(&projector, nullptr);
+    brush.SetSize(0.1f);
+
+    brush.SetPosition({5, 5}, {0.5f, 0.5f});
+    const Point16 right = brush.GetScreenOutlinePoint(0), left = brush.GetScreenOutlinePoint(16);
+    EXPECT_NEAR(8, right.h - left.h, 1) << "the outline's width in view pixels";
+    EXPECT_EQ(right.v, left.v);
+
+    // Near the plane's edge the points beyond it keep the previous screen point.
+    brush.SetPosition({5, 5}, {0.98f, 0.5f});
+    EXPECT_EQ((Point16{5, 5}), brush.GetScreenOutlinePoint(0)) << "the first takes the brush's position";
+    EXPECT_EQ((Point16{5, 5}), brush.GetScreenOutlinePoint(1));
+    EXPECT_NE((Point16{5, 5}), brush.GetScreenOutlinePoint(8)) << "on the plane";
+}
+
+TEST(PaintBrushKinds, StampsCopyAcrossTheSeamOfTheProjectorsSpace) {
+    SetSystemColorTableReader(imaging_test::GreyRamps);
+    TTileStore store{nullptr, TString255(), 4, 32767, 4096};
+    paint_view_test::TestView view;
+    auto* sphere = view.Add(new paint_view_test::SphereObject(20)); // wraps u
+    TShapeOutlineProjector projector(view.View(), view.View().GetDrawingPort());
+    projector.SetTarget(sphere, 0, false);
+
+    std::unique_ptr<TRegionPaintShape, void (*)(TPaintShapeBase*)> region(new TRegionPaintShape,
+                                                                          ReleaseShape);
+    auto* mask = new TMapImage;
+    mask->AllocateWithTiles(&store, 64, 64, 64, 64, {65535, 65535, 65535}, 8);
+    SetInvertedGreyRamp(*mask);
+    {
+        TPixelAccessor to(*mask);
+        const uint8_t zero = 0;
+        for (int v = 0; v < 64; ++v)
+            for (int h = 0; h < 64; ++h) {
+                to.MoveTo(h, v);
+                to.SetPixel(&zero);
+            }
+    }
+    region->SetMask(mask);
+    region->SetBounds(0, 0, 1, 1, false); // 64 mask pixels a UV unit, row 16 at v = 0.75
+
+    TSurfacePaintBrush brush;
+    brush.SetContext(&projector, nullptr);
+    brush.SetSize(0.05f);
+    brush.SetPosition({}, {0.01f, 0.75f});
+    brush.Stamp(*mask, region.get(), false, true);
+    auto at = [&](int h, int v) {
+        TPixelAccessor from(*mask);
+        from.MoveTo(h, v);
+        uint8_t value = 0;
+        from.GetPixel(&value);
+        return int(value);
+    };
+    EXPECT_EQ(255, at(0, 16));
+    EXPECT_EQ(255, at(63, 16)) << "the copy beyond the seam";
+    EXPECT_EQ(0, at(32, 16));
 }
 
 } // namespace
