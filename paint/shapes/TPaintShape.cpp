@@ -108,6 +108,15 @@ int32_t GetPaintMaskSize() {
     return 512;
 }
 
+void SetInvertedGreyRamp(TPaletteImage& image) {
+    uint32_t table[256];
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t grey = (65535 - 257 * i) >> 8;
+        table[i] = grey << 16 | grey << 8 | grey;
+    }
+    image.SetColorTable(table, 256);
+}
+
 // TPaintShapeBase ---------------------------------------------------------------------------------
 
 TPaintShapeBase::TPaintShapeBase() : fID(gNextShapeID.fetch_add(1)) {}
@@ -893,13 +902,7 @@ void TRegionPaintShape::CreateMask() {
     auto* mask = new TMapImage;
     const int32_t size = GetPaintMaskSize();
     mask->Allocate(size, size, 8);
-    // The inverted grey ramp: 0 is white (unpainted), 255 black (fully painted).
-    uint32_t table[256];
-    for (uint32_t i = 0; i < 256; ++i) {
-        const uint32_t grey = (65535 - 257 * i) >> 8;
-        table[i] = grey << 16 | grey << 8 | grey;
-    }
-    mask->SetColorTable(table, 256);
+    SetInvertedGreyRamp(*mask);
     mask->SetFillValue(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
     SetMask(mask);
     Invalidate();

@@ -36,6 +36,10 @@ class TDrawTransform;
 // FIXME: the paint preferences set it; 512 until they are built.
 int32_t GetPaintMaskSize();
 
+/// Gives `image` (8 bits) the inverted grey ramp of paint masks: 0 white (unpainted), 255 black
+/// (fully painted).
+void SetInvertedGreyRamp(TPaletteImage& image);
+
 /// The root of the painted shapes: a token object and an animatable component.
 class TPaintShapeBase : public TTokenObject, public TAnimatableComponent {
 public:

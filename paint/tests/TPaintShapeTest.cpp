@@ -625,6 +625,10 @@ TEST_F(PaintShapeTest, ThreadsShadingTheSameShapesGetTheSingleThreadResults) {
 /// A brush that paints pixel (1, 1) with 100 and counts its stamps.
 class TPixelBrush final : public TPaintBrush {
 public:
+    TPixelBrush() : TPaintBrush('brsh') {}
+    TPaintBrush* Clone() const override { return nullptr; }
+    void Refit() override {}
+    void DrawPreview(const Rect16&, KPort&) override {}
     void Stamp(TTiledImage& image, TPaintShapeBase*, bool project, bool useOpacity) override {
         ++stamps;
         EXPECT_FALSE(project);
