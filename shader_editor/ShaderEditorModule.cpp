@@ -4,11 +4,13 @@
 #include "app/ShaderEditorAccess.h"
 #include "app/TSceneDocument.h"
 #include "components/ModuleInfo.h"
+#include "components/TComponentRegistry.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
 #include "framework/KMenu.h"
 #include "framework/KWindow.h"
+#include "interfaces/ShaderInterface.h"
 #include "interfaces/ShadingRecord.h"
 #include "paint/ActivePaintModule.h"
 #include "rendering/TRenderSession.h"
@@ -20,6 +22,7 @@
 #include "shading/TShaderNode.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +34,9 @@ constexpr uint16_t kReturnKey = 13;
 constexpr uint16_t kUpArrowKey = 30;
 constexpr uint16_t kDownArrowKey = 31;
 constexpr uint16_t kDeleteKey = 127;
+
+/// The category of the whole shaders, listed first in the component menu.
+constexpr const char* kGlobalCategory = "Global";
 
 bool IsComplexShader(TShaderNode* node) {
     return node && node->GetKind() == 'scmp';
@@ -53,6 +59,8 @@ ShaderEditorModule::ShaderEditorModule() {
 
 ShaderEditorModule::~ShaderEditorModule() {
     if (FindShaderEditorModule() == this) SetShaderEditorModule(nullptr);
+    ReleaseSubmenus(kComponentMenu);
+    ReleaseSubmenus(kSocketMenu);
     fHistory.clear();
     fCurrent = nullptr;
     if (fRoot) fRoot->Release();
@@ -84,6 +92,10 @@ void ShaderEditorModule::SetupMenus() {
     // FIXME(Shader editor 3): a selected node view that can be entered enables 9706.
     ::EnableCommand(kGoIntoCommand, fSelectedView && fMode != kChannelOverviewMode);
     ::EnableCommand(kClearNodeCommand, true);
+    // FIXME(Shader editor 3): the node of a selected socket view ("shst") is the reference.
+    const OSType shown = fCurrent ? fCurrent->GetKind() : 0;
+    for (const ShaderMenuEntry& entry : fComponentTable)
+        ::EnableCheckCommand(ComponentCommand(entry.menuId, entry.item), true, entry.componentId == shown);
 }
 
 bool ShaderEditorModule::DoKeyEvent(KEvent* event) {
@@ -198,6 +210,11 @@ intptr_t ShaderEditorModule::HandleMessage(OSType message, intptr_t data) {
 }
 
 void ShaderEditorModule::SelectionChanged() {}
+
+void ShaderEditorModule::UpdateMenuBar() {
+    ModuleBase::UpdateMenuBar();
+    BuildComponentMenu(GetMenuBar(), kComponentMenu, 0);
+}
 
 bool ShaderEditorModule::BuildMenus(KMenu* menuBar) {
     ModuleBase::BuildMenus(menuBar);
@@ -374,8 +391,64 @@ void ShaderEditorModule::AutoApply() {
 
 // Component menu --------------------------------------------------------------------------------
 
-void ShaderEditorModule::BuildComponentMenu(KMenu*, int16_t, int16_t) {
-    // FIXME(Shader editor 1): the component menu is built from the shader family.
+void ShaderEditorModule::ReleaseSubmenus(int16_t menuId) {
+    auto keep = std::remove_if(fSubmenus.begin(), fSubmenus.end(), [menuId](const ShaderSubmenu& sub) {
+        if (sub.parent != menuId) return false;
+        ReleaseMenuID(sub.id);
+        return true;
+    });
+    fSubmenus.erase(keep, fSubmenus.end());
+}
+
+void ShaderEditorModule::BuildComponentMenu(KMenu* menuSet, int16_t menuId, int16_t keptItems) {
+    fComponentTable.clear();
+    ReleaseSubmenus(menuId);
+    if (!menuSet) return;
+    menuSet->DeleteMenuItems(menuId, static_cast<int16_t>(keptItems + 1));
+    TComponentRegistry* registry = GetComponentRegistry();
+    TComponentFamily* family = registry ? registry->FindFamily(kShaderFamily) : nullptr;
+    if (!family) return;
+    auto record = [this](OSType id, int16_t menu, int16_t item) {
+        fComponentTable.push_back({id, menu, item});
+    };
+
+    // The whole shaders ("Global") stand first, above a separator.
+    TComponentIterator globals(family, TComponentIterator::Order::Registration);
+    int16_t globalCount = 0;
+    for (TComponentInfo* info = globals.First(); info; info = globals.Next()) {
+        if (std::strcmp(info->GetSecondName().GetText(), kGlobalCategory) != 0) continue;
+        if (globalCount == 0) menuSet->InsertMenuSeparator(menuId, keptItems);
+        const auto position = static_cast<int16_t>(keptItems + globalCount);
+        menuSet->InsertMenuItem(menuId, info->GetName(), position, -1, 0);
+        ++globalCount;
+        record(info->GetID(), menuId, static_cast<int16_t>(position + 1));
+    }
+
+    // One submenu per other category; components without one go into the menu itself.
+    TComponentIterator others(family, TComponentIterator::Order::Registration);
+    for (TComponentInfo* info = others.First(); info; info = others.Next()) {
+        const char* category = info->GetSecondName().GetText();
+        if (std::strcmp(category, kGlobalCategory) == 0) continue;
+        int16_t target = menuId;
+        if (*category) {
+            auto found = std::find_if(fSubmenus.begin(), fSubmenus.end(), [&](const ShaderSubmenu& sub) {
+                return sub.parent == menuId && sub.category == category;
+            });
+            if (found != fSubmenus.end()) {
+                target = found->id;
+            } else {
+                const int16_t id = GetFreeMenuID();
+                if (menuSet->AddSubmenu(menuId, info->GetSecondName(), id, -1) != id)
+                    Failure(kComponentSubmenuFailure);
+                ReserveMenuID(id);
+                fSubmenus.push_back({menuId, id, category});
+                menuSet->DeleteMenuItems(id, 1);
+                target = id;
+            }
+        }
+        menuSet->InsertMenuItem(target, info->GetName(), -1, -1, 0);
+        record(info->GetID(), target, menuSet->CountMenuItems(target));
+    }
 }
 
 OSType ShaderEditorModule::FindMenuComponent(int16_t menuId, int16_t item) const {

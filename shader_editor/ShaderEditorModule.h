@@ -11,6 +11,7 @@
 #include "foundation/TPointerList.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class KCommand;
@@ -69,6 +70,12 @@ struct ShaderMenuEntry {
     int16_t item = 0; ///< 1-based
 };
 
+/// The menu command of item `item` of a menu filled by code (bit 15, menu id in bits 8-14, the
+/// item in bits 0-7).
+constexpr int32_t ComponentCommand(int16_t menuId, int16_t item) {
+    return 0x8000 | (menuId & 0x7F) << 8 | (item & 0xFF);
+}
+
 class ShaderEditorModule : public ModuleBase {
 public:
     ShaderEditorModule();
@@ -87,7 +94,9 @@ public:
     /// "APLM", "CCPr", "CUSH", "PrCh", "busy", "tmap"; other keys go to the base.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
     void SelectionChanged() override;
+    /// Menu 10 rebuilt with the module's menus.
     bool BuildMenus(KMenu* menuBar) override;
+    void UpdateMenuBar() override;
 
     // Operations used by other modules --------------------------------------------------------
 
@@ -182,6 +191,7 @@ protected:
 
 private:
     void SetMode(int32_t mode) { fMode = mode; }
+    void ReleaseSubmenus(int16_t menuId);
 
     KWindow* fEditWindow = nullptr;
     ModuleBase* fDestination = nullptr;
@@ -204,6 +214,13 @@ private:
     int16_t fPreviewKind = 1;
     bool fRelayout = false;
     std::vector<ShaderMenuEntry> fComponentTable;
+    /// The category submenus made by `BuildComponentMenu`, their ids reserved while they live.
+    struct ShaderSubmenu {
+        int16_t parent;
+        int16_t id;
+        std::string category;
+    };
+    std::vector<ShaderSubmenu> fSubmenus;
     TSceneNode* fPreviewObject = nullptr;
     int32_t fPreviewTime = 0;
     int32_t fPauseCount = 0;

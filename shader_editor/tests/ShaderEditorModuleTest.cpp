@@ -2,8 +2,13 @@
 // redo, the commands and keys, the destination and automatic applying, the preview pause.
 #include "shader_editor/ShaderEditorModule.h"
 #include "app/ShaderEditorAccess.h"
+#include "components/TComponentRegistry.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
+#include "foundation/ResourceFile.h"
+#include "framework/THeadlessMenu.h"
+#include "framework/tests/MenuTestSupport.h"
+#include "interfaces/ShaderInterface.h"
 #include "paint/ActivePaintModule.h"
 #include "shader_editor/TShaderReplaceCommand.h"
 #include "shading/TCompositeShaderNode.h"
@@ -324,6 +329,93 @@ TEST_F(ShaderEditorModuleTest, QueriesWithoutPreferences) {
     fEditor.UseEditorPrefs(&prefs);
     EXPECT_EQ(2, fEditor.HandleMessage('APLM', 0));
     EXPECT_EQ(4, fEditor.HandleMessage('tmap', 0));
+}
+
+// Component menu --------------------------------------------------------------------------------
+
+/// A registry whose shader family holds five components of the categories "Global", "Global",
+/// "Maps", "Maps" and none, and a menu set with menus 10 and 12.
+class ShaderEditorMenuTest : public ::testing::Test {
+protected:
+    ShaderEditorMenuTest() : fAnimation(anim_test::AnimationEnvironment::Engine::None) {
+        TComponentRegistry& registry = fAnimation.Registry();
+        registry.RegisterFamily("Shaders", kShaderFamily, nullptr, nullptr, 'void', nullptr, 1);
+        const struct {
+            OSType id;
+            const char* name;
+            const char* category;
+        } kComponents[] = {{'glo1', "First global", "Global"},
+                           {'map1', "First map", "Maps"},
+                           {'glo2', "Second global", "Global"},
+                           {'map2', "Second map", "Maps"},
+                           {'none', "Plain", ""}};
+        for (const auto& c : kComponents)
+            registry.AddBuiltInComponent(kShaderFamily, c.name, c.id, &NoInstance, c.category, nullptr, 0);
+        AddMenu(menu_test::CMNU(kComponentMenu, "Component", {}));
+        AddMenu(menu_test::CMNU(kSocketMenu, "Socket", {{"Cut", 103}, {"Copy", 104}, {"Paste", 105}}));
+    }
+
+    static TExternalComponent* NoInstance(TComponentInfo*) { return nullptr; }
+
+    void AddMenu(const resource_test::Bytes& bytes) {
+        auto stream = std::unique_ptr<KResourceStream>(
+            NewResourceStream(KResourceRef::Adopt(new KResource(int32_t(bytes.size()), 1, bytes.data()))));
+        fMenus.AddMenuFromStream(*stream, 0, true);
+    }
+
+    /// The texts of a menu's items ("-" for a separator).
+    std::vector<std::string> Texts(int16_t id) const {
+        std::vector<std::string> texts;
+        for (const THeadlessMenu::Item& item : fMenus.FindMenu(id)->items)
+            texts.push_back(item.separator ? "-" : item.text);
+        return texts;
+    }
+
+    anim_test::AnimationEnvironment fAnimation;
+    THeadlessMenu fMenus{false};
+    ShaderEditorModule fEditor;
+};
+
+TEST_F(ShaderEditorMenuTest, GlobalComponentsStandAboveTheCategorySubmenus) {
+    fEditor.BuildComponentMenu(&fMenus, kComponentMenu, 0);
+    EXPECT_EQ((std::vector<std::string>{"First global", "Second global", "-", "Maps", "Plain"}),
+              Texts(kComponentMenu));
+    const std::vector<ShaderMenuEntry>& table = fEditor.GetComponentTable();
+    ASSERT_EQ(5u, table.size());
+    const int16_t maps = table[2].menuId;
+    EXPECT_NE(kComponentMenu, maps);
+    EXPECT_EQ((std::vector<std::string>{"First map", "Second map"}), Texts(maps));
+
+    struct Entry {
+        OSType id;
+        int16_t menu, item;
+    };
+    const Entry kEntries[] = {{'glo1', kComponentMenu, 1},
+                              {'glo2', kComponentMenu, 2},
+                              {'map1', maps, 1},
+                              {'map2', maps, 2},
+                              {'none', kComponentMenu, 5}};
+    for (const Entry& e : kEntries) {
+        EXPECT_EQ(e.id, fEditor.FindMenuComponent(e.menu, e.item)) << e.menu << "/" << e.item;
+        // The item's automatic command names the same menu and item.
+        int32_t command = 0;
+        ASSERT_TRUE(fMenus.MenuItemToCommand(e.menu, e.item, command));
+        EXPECT_EQ(ComponentCommand(e.menu, e.item), command);
+    }
+
+    // Built again: the same menu, not a second copy.
+    fEditor.BuildComponentMenu(&fMenus, kComponentMenu, 0);
+    EXPECT_EQ(5u, fEditor.GetComponentTable().size());
+    EXPECT_EQ(5u, Texts(kComponentMenu).size());
+}
+
+TEST_F(ShaderEditorMenuTest, TheSocketMenuKeepsItsFirstThreeItems) {
+    fEditor.BuildComponentMenu(&fMenus, kSocketMenu, 3);
+    EXPECT_EQ((std::vector<std::string>{"Cut", "Copy", "Paste", "First global", "Second global", "-", "Maps",
+                                        "Plain"}),
+              Texts(kSocketMenu));
+    EXPECT_EQ('glo1', fEditor.FindMenuComponent(kSocketMenu, 4));
+    EXPECT_EQ(0u, fEditor.FindMenuComponent(kSocketMenu, 1)) << "a kept item is an ordinary command";
 }
 
 // Preview pause -------------------------------------------------------------------------------------
