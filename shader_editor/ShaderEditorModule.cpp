@@ -7,6 +7,7 @@
 #include "components/TComponentRegistry.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
+#include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "framework/KMenu.h"
 #include "framework/KWindow.h"
@@ -74,6 +75,16 @@ void ShaderEditorModule::AttachObject(TSceneNode* object) {
     fPrefsLooked = false;
     (void)GetEditorPrefs();
     fPreviewObject = nullptr;
+}
+
+void ShaderEditorModule::InstallViews(KView* clientView) {
+    ModuleBase::InstallViews(clientView);
+    fEditWindow = GetWindow();
+    if (!fEditWindow) return;
+    // FIXME(Shader editor 5): the editor window takes its back pointer to the module here.
+    TString255 title;
+    GetIndexedString(title, kShaderEditorStrings, 1);
+    fEditWindow->SetTitle(title);
 }
 
 void ShaderEditorModule::SetupMenus() {

@@ -86,6 +86,8 @@ public:
 
     /// Stores the object, reloads the preferences and forgets the preview object.
     void AttachObject(TSceneNode* object) override;
+    /// Takes the window and titles it with the editor's name ('STR#' 9750 item 1).
+    void InstallViews(KView* clientView) override;
     void SetupMenus() override;
     bool DoKeyEvent(KEvent* event) override;
     bool DoCommand(int32_t command) override;
