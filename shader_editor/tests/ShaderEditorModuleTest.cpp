@@ -11,6 +11,7 @@
 #include "interfaces/ShaderInterface.h"
 #include "paint/ActivePaintModule.h"
 #include "shader_editor/TShaderReplaceCommand.h"
+#include "shading/ShaderOperators.h"
 #include "shading/TCompositeShaderNode.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
@@ -344,18 +345,21 @@ protected:
             OSType id;
             const char* name;
             const char* category;
-        } kComponents[] = {{'glo1', "First global", "Global"},
-                           {'map1', "First map", "Maps"},
-                           {'glo2', "Second global", "Global"},
-                           {'map2', "Second map", "Maps"},
-                           {'none', "Plain", ""}};
+            ComponentCreator creator;
+        } kComponents[] = {{'scmp', "First global", "Global", &NewComplex},
+                           {'map1', "First map", "Maps", &NoInstance},
+                           {'sgmx', "Second global", "Global", &NewMixer},
+                           {'map2', "Second map", "Maps", &NoInstance},
+                           {'none', "Plain", "", &NoInstance}};
         for (const auto& c : kComponents)
-            registry.AddBuiltInComponent(kShaderFamily, c.name, c.id, &NoInstance, c.category, nullptr, 0);
+            registry.AddBuiltInComponent(kShaderFamily, c.name, c.id, c.creator, c.category, nullptr, 0);
         AddMenu(menu_test::CMNU(kComponentMenu, "Component", {}));
         AddMenu(menu_test::CMNU(kSocketMenu, "Socket", {{"Cut", 103}, {"Copy", 104}, {"Paste", 105}}));
     }
 
     static TExternalComponent* NoInstance(TComponentInfo*) { return nullptr; }
+    static TExternalComponent* NewComplex(TComponentInfo*) { return new TComplexShader; }
+    static TExternalComponent* NewMixer(TComponentInfo*) { return new TGlobalMixerShader; }
 
     void AddMenu(const resource_test::Bytes& bytes) {
         auto stream = std::unique_ptr<KResourceStream>(
@@ -373,7 +377,7 @@ protected:
 
     anim_test::AnimationEnvironment fAnimation;
     THeadlessMenu fMenus{false};
-    ShaderEditorModule fEditor;
+    TTestShaderEditor fEditor;
 };
 
 TEST_F(ShaderEditorMenuTest, GlobalComponentsStandAboveTheCategorySubmenus) {
@@ -390,8 +394,8 @@ TEST_F(ShaderEditorMenuTest, GlobalComponentsStandAboveTheCategorySubmenus) {
         OSType id;
         int16_t menu, item;
     };
-    const Entry kEntries[] = {{'glo1', kComponentMenu, 1},
-                              {'glo2', kComponentMenu, 2},
+    const Entry kEntries[] = {{'scmp', kComponentMenu, 1},
+                              {'sgmx', kComponentMenu, 2},
                               {'map1', maps, 1},
                               {'map2', maps, 2},
                               {'none', kComponentMenu, 5}};
@@ -414,8 +418,25 @@ TEST_F(ShaderEditorMenuTest, TheSocketMenuKeepsItsFirstThreeItems) {
     EXPECT_EQ((std::vector<std::string>{"Cut", "Copy", "Paste", "First global", "Second global", "-", "Maps",
                                         "Plain"}),
               Texts(kSocketMenu));
-    EXPECT_EQ('glo1', fEditor.FindMenuComponent(kSocketMenu, 4));
+    EXPECT_EQ('scmp', fEditor.FindMenuComponent(kSocketMenu, 4));
     EXPECT_EQ(0u, fEditor.FindMenuComponent(kSocketMenu, 1)) << "a kept item is an ordinary command";
+}
+
+TEST_F(ShaderEditorMenuTest, TheRootsKindIsMarkedAndAnotherWholeShaderReplacesIt) {
+    fEditor.BuildComponentMenu(&fMenus, kComponentMenu, 0);
+    Held<> complex(NewShaderNode('scmp'));
+    fEditor.OpenShader(complex.get());
+    SetMenuActive(&fMenus, true);
+    fEditor.SetupMenus();
+    SetMenuActive(&fMenus, false);
+    EXPECT_TRUE(fMenus.FindItem(ComponentCommand(kComponentMenu, 1))->checked);
+    EXPECT_FALSE(fMenus.FindItem(ComponentCommand(kComponentMenu, 2))->checked);
+
+    EXPECT_TRUE(fEditor.DoCommand(ComponentCommand(kComponentMenu, 1)));
+    EXPECT_EQ(0, fEditor.posted) << "the root is of that kind already";
+    EXPECT_TRUE(fEditor.DoCommand(ComponentCommand(kComponentMenu, 2)));
+    EXPECT_EQ(1, fEditor.posted);
+    EXPECT_TRUE(fEditor.postedReplace);
 }
 
 // Preview pause -------------------------------------------------------------------------------------
