@@ -163,10 +163,11 @@ bool ShaderEditorModule::DoCommand(int32_t command) {
         GoBack(0);
         return true;
     case kGoIntoCommand:
-        // FIXME(Shader editor 3): goes into the selected node view.
+        GoInto(nullptr);
         return true;
     case kShowParametersCommand:
         fShowParameters = !fShowParameters;
+        RelayoutEditor(nullptr);
         return true;
     case kNoDestinationCommand:
         SetDestination(nullptr);
@@ -221,6 +222,29 @@ intptr_t ShaderEditorModule::HandleMessage(OSType message, intptr_t data) {
 }
 
 void ShaderEditorModule::SelectionChanged() {}
+
+KView* ShaderEditorModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) {
+    if (kind != kShaderFlavor && kind != kShaderBlockFlavor)
+        return ModuleBase::FindDropTarget(kind, point, accepted);
+    fTracking = true;
+    fTargetChosen = false;
+    fSelectionChanged = false;
+    // FIXME(Shader editor 3): the window finds the view under the pointer; its node views,
+    // sockets and channel buttons offer themselves through SelectSocket.
+    if (!fTargetChosen) fSelectedView = nullptr;
+    fTracking = false;
+    if (fSelectedView) accepted = kind;
+    return fSelectedView;
+}
+
+void ShaderEditorModule::DropItems(OSType kind, Point32 point, void* items) {
+    if (kind != kShaderFlavor && kind != kShaderBlockFlavor) {
+        ModuleBase::DropItems(kind, point, items);
+        return;
+    }
+    // FIXME(Shader editor 3): a selected channel button ("shtb") is clicked (event 3) first.
+    PostReplace(static_cast<TShaderNode*>(items));
+}
 
 void ShaderEditorModule::UpdateMenuBar() {
     ModuleBase::UpdateMenuBar();
@@ -333,6 +357,24 @@ void ShaderEditorModule::SetEditedShader(TShaderNode* shader, bool resetHistory)
     // FIXME(Shader editor 5): the "USE " buttons of every editor window are cleared.
 }
 
+void ShaderEditorModule::RelayoutEditor(KView*) {
+    fRelayout = true;
+    // FIXME(Shader editor 3): the view lays itself out and the window takes its size limits.
+    fRelayout = false;
+}
+
+bool ShaderEditorModule::SelectSocket(KView* view, bool force) {
+    if (force || (fTracking && !fTargetChosen)) {
+        fTargetChosen = true;
+        if (view != fSelectedView) {
+            fSelectionChanged = true;
+            // FIXME(Shader editor 3): the old view's highlight goes, the new one's shows.
+            fSelectedView = view;
+        }
+    }
+    return fTracking;
+}
+
 // History --------------------------------------------------------------------------------------
 
 void ShaderEditorModule::PushHistory(TShaderNode* node) {
@@ -354,6 +396,12 @@ void ShaderEditorModule::GoBack(int32_t level) {
         fPreviewKind = static_cast<int16_t>(fCurrent->GetPreviewKind());
     }
     // FIXME(Shader editor 3): the tree editor takes the current node and is laid out again.
+}
+
+void ShaderEditorModule::GoInto(KView* view) {
+    if (!view) view = fSelectedView;
+    if (!view || fMode == kChannelOverviewMode) return;
+    // FIXME(Shader editor 3): the view's node is pushed and given to the tree editor.
 }
 
 void ShaderEditorModule::ReplaceInHistory(TShaderNode* old, TShaderNode* replacement) {
@@ -474,7 +522,7 @@ bool ShaderEditorModule::ChooseComponent(int16_t menuId, int16_t item) {
     TShaderNode* component = NewShaderNode(id);
     TShaderNode* compared = nullptr;
     if (component->IsGlobalShader()) {
-        fSelectedView = nullptr;
+        SelectSocket(nullptr, true);
         compared = fRoot;
     }
     TFailureFrame frame;

@@ -32,6 +32,10 @@ constexpr int16_t kSocketMenu = 12;
 /// A submenu of the component menu could not be made.
 constexpr int16_t kComponentSubmenuFailure = 1035;
 
+/// The drag flavours of a shader and of a shader block.
+constexpr OSType kShaderFlavor = 'shad';
+constexpr OSType kShaderBlockFlavor = 'shdb';
+
 /// The mode of the channel overview of a complex shader.
 constexpr int32_t kChannelOverviewMode = 99;
 
@@ -96,6 +100,12 @@ public:
     /// "APLM", "CCPr", "CUSH", "PrCh", "busy", "tmap"; other keys go to the base.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
     void SelectionChanged() override;
+    /// "shad" and "shdb": the view under the pointer that offered itself through `SelectSocket`;
+    /// other kinds go to the base.
+    KView* FindDropTarget(OSType kind, Point32 point, OSType& accepted) override;
+    /// "shad" and "shdb" (`items`: the dropped shader, the caller's): the replace command is
+    /// posted with it; other kinds go to the base.
+    void DropItems(OSType kind, Point32 point, void* items) override;
     /// Menu 10 rebuilt with the module's menus.
     bool BuildMenus(KMenu* menuBar) override;
     void UpdateMenuBar() override;
@@ -126,12 +136,22 @@ public:
     /// Without `resetHistory` the history keeps its length only when the root stays.
     void SetEditedShader(TShaderNode* shader, bool resetHistory);
 
+    /// Lays `view` (null: the tree editor) out again with the relayout flag set.
+    void RelayoutEditor(KView* view);
+    bool IsRelayingOut() const { return fRelayout; }
+    /// Offers `view` (null: none) as the selected node view: taken with `force`, or while
+    /// tracking a drag before another view was chosen. Answers whether tracking is on.
+    bool SelectSocket(KView* view, bool force);
+
     // History -------------------------------------------------------------------------------
 
     /// Level 0: one level up. A level not below the history length does nothing.
     void GoBack(int32_t level);
     /// The entry holding `old` becomes `replacement`; the current node follows.
     void ReplaceInHistory(TShaderNode* old, TShaderNode* replacement);
+    /// Goes into the node of `view` (null: the selected node view); nothing without one or in
+    /// mode 99.
+    void GoInto(KView* view);
     /// Appends `node` and makes it current; the preview kind becomes the node's.
     void PushHistory(TShaderNode* node);
     int32_t CountHistory() const { return static_cast<int32_t>(fHistory.size()); }

@@ -285,6 +285,17 @@ TEST_F(ShaderEditorCommandTest, DestinationCommandsAndTheGoingNotice) {
     SetActivePaintModule(nullptr);
 }
 
+TEST_F(ShaderEditorModuleTest, ADroppedShaderIsPostedAsAReplacement) {
+    Held<> mixer(NewNode('sgmx'));
+    OSType accepted = 0;
+    EXPECT_EQ(nullptr, fEditor.FindDropTarget(kShaderFlavor, Point32{}, accepted));
+    EXPECT_EQ(nullptr, fEditor.GetSelectedNodeView()) << "nothing offered itself";
+    fEditor.DropItems(kShaderFlavor, Point32{}, mixer.get());
+    fEditor.DropItems(kShaderBlockFlavor, Point32{}, mixer.get());
+    EXPECT_EQ(2, fEditor.posted);
+    EXPECT_TRUE(fEditor.postedReplace);
+}
+
 // Destination and automatic applying ----------------------------------------------------------------
 
 TEST_F(ShaderEditorModuleTest, FollowingMakesTheCallerTheDestination) {
