@@ -4,6 +4,7 @@
 #include "app/JobSceneDocuments.h"
 #include "app/PreferencesDialog.h"
 #include "app/SceneOps.h"
+#include "app/ShaderEditorAccess.h"
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TInternetMenuBehavior.h"
@@ -55,7 +56,6 @@
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSharedObjectRegistry.h"
-#include "shading/ShadingRegistrations.h"
 #include "shading/TImageMap.h"
 
 #include <algorithm>

@@ -37,8 +37,8 @@
 #include "scene_view/TPlanesWindow.h"
 #include "scene_view/ZoomViewClasses.h"
 #include "scene_window/SceneWindowRegistrations.h"
+#include "shader_editor/ShaderEditorRegistrations.h"
 #include "shading/ShaderComponents.h"
-#include "shading/ShadingRegistrations.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ constexpr TStartupRegistration kModules[] = {
     {"RegisterPrimitiveEditor", [](TComponentRegistry*) { RegisterPrimitiveEditor(); }},
     {"RegisterModelerModuleBase", [](TComponentRegistry*) { RegisterModelerModuleBase(); }},
     {"RegisterShadingEditor", [](TComponentRegistry*) { RegisterShadingEditor(); }},
-    {"RegisterShaderEditor", [](TComponentRegistry*) { RegisterShaderEditor(); }},
+    {"RegisterShaderEditor", [](TComponentRegistry*) { (void)RegisterShaderEditor(); }},
     {"RegisterTimeLineModule", [](TComponentRegistry*) { RegisterTimeLineModule(); }},
     {"RegisterSceneOpHost", [](TComponentRegistry*) { RegisterSceneOpHost(); }},
     {"RegisterModelerOperations", [](TComponentRegistry*) { RegisterModelerOperations(); }},

@@ -1,0 +1,83 @@
+// The shader editor's modules 'shed' and 'shdd': their names, descriptors and preferences, the
+// editor's menu bar (the component menu and the editor's commands) and its popup menu.
+
+// 1: the editor's name; 2: shown over the preview while it is not ready; 3: the shader
+// document editor's name.
+resource 'STR#' 9750 {
+    "Shader Editor"
+    "Preview not ready"
+    "Shader Document Editor"
+}
+
+// 2: the destination view's text when the editor applies to the active paint module.
+resource 'STR#' 9751 {
+    ""
+    "Applies to: 3D Paint"
+}
+
+// The modules. FIXME(Shader editor 5): window 0 (the default module window 10002) until the
+// editor's window template exists.
+resource 'Modu' 9700 {
+    family 'modu' id 'shed' name "Shader Editor" name2 "Shaders" window 0 mbar 11005 toolbar 0
+    prefmap 9700 prefview 0 prfs 9700 key '****' flags 0 version "1.0" info "Edits shaders"
+    option 0 contextmenu 0 startup 0
+}
+
+resource 'Modu' 9701 {
+    family 'modu' id 'shdd' name "Shader Document Editor" name2 "Shaders" window 0 mbar 11005
+    toolbar 0 prefmap 9700 prefview 0 prfs 9700 key '****' flags 0 version "1.0"
+    info "Edits shader documents" option 0 contextmenu 0 startup 0
+}
+
+// The preferences record, in its field order: apply mode, system colour dialog, texture map
+// mode, keep the preview running (32 bits each), the node views' two don't-ask-again flags.
+resource 'pMAP' 9700 {
+    code 'aplm' 'long' long 0 pstring 32 "Apply mode"
+    code 'ccpr' 'long' long 0 pstring 32 "System colour dialog"
+    code 'tmap' 'long' long 0 pstring 32 "Texture map mode"
+    code 'kprv' 'long' long 0 pstring 32 "Keep preview running"
+    code 'ask1' 'shrt' long 0 pstring 32 "Skip replace alert"
+    code 'ask2' 'shrt' long 0 pstring 32 "Skip delete alert"
+}
+
+resource 'prfs' 9700 {
+    "aplm 1\r\n" "ccpr 0\r\n" "tmap 0\r\n" "kprv 0\r\n" "ask1 0\r\n" "ask2 0\r\n"
+}
+
+// The editor's menu bar: the component menu (filled by the editor) and its commands.
+resource 'MBAR' 11005 { 10 11006 }
+
+resource 'CMNU' 10 {
+    id 10 title "Component"
+}
+
+resource 'CMNU' 11006 {
+    id 11006 title "Shader"
+    item "Edit Node" command 9701
+    item "Channel Overview" command 9702
+    separator
+    item "Flat Previews" command 9703
+    item "Rendered Previews" command 9704
+    separator
+    item "Go Back" command 9705
+    item "Go Into" command 9706
+    item "Show Parameters" command 9707
+    separator
+    item "No Destination" command 9711
+    item "Apply to 3D Paint" command 9713
+    item "Follow Shaders" command 9714
+    item "Apply Automatically" command 9715
+    separator
+    item "Clear Node" command 106
+}
+
+// The editor's popup menu.
+resource 'CMNU' 9706 {
+    id 9706 title "Shader Editor"
+    item "Go Back" command 9705
+    item "Go Into" command 9706
+    separator
+    item "Show Parameters" command 9707
+    item "Follow Shaders" command 9714
+    item "Apply Automatically" command 9715
+}

@@ -1,0 +1,553 @@
+// shader_editor/ShaderEditorModule.cpp
+#include "shader_editor/ShaderEditorModule.h"
+
+#include "app/ShaderEditorAccess.h"
+#include "app/TSceneDocument.h"
+#include "components/ModuleInfo.h"
+#include "components/TComponentRegistry.h"
+#include "foundation/Failure.h"
+#include "foundation/KEvent.h"
+#include "foundation/ResourceFile.h"
+#include "framework/KApplication.h"
+#include "framework/KMenu.h"
+#include "framework/KWindow.h"
+#include "interfaces/ShaderInterface.h"
+#include "interfaces/ShadingRecord.h"
+#include "paint/ActivePaintModule.h"
+#include "rendering/TRenderSession.h"
+#include "scene/TScene.h"
+#include "scene/TSceneNode.h"
+#include "shader_editor/TShaderReplaceCommand.h"
+#include "shading/ShaderComponents.h"
+#include "shading/TCompositeShaderNode.h"
+#include "shading/TShaderNode.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+/// Keys of the editor.
+constexpr uint16_t kEnterKey = 3;
+constexpr uint16_t kBackspaceKey = 8;
+constexpr uint16_t kTabKey = 9;
+constexpr uint16_t kReturnKey = 13;
+constexpr uint16_t kUpArrowKey = 30;
+constexpr uint16_t kDownArrowKey = 31;
+constexpr uint16_t kDeleteKey = 127;
+
+/// The category of the whole shaders, listed first in the component menu.
+constexpr const char* kGlobalCategory = "Global";
+
+bool IsComplexShader(TShaderNode* node) {
+    return node && node->GetKind() == 'scmp';
+}
+
+} // namespace
+
+bool IsCurrentScenePlaying() {
+    KApplication* application = GetApplication();
+    KWindow* window = application ? application->GetFrontWindow() : nullptr;
+    auto* document = window ? dynamic_cast<TSceneDocument*>(window->GetDocument()) : nullptr;
+    TScene* scene = document ? document->GetScene() : nullptr;
+    TRenderSession* session = scene ? scene->GetRenderSession() : nullptr;
+    return session && session->IsPlaying();
+}
+
+ShaderEditorModule::ShaderEditorModule() {
+    if (!FindShaderEditorModule()) SetShaderEditorModule(this);
+}
+
+ShaderEditorModule::~ShaderEditorModule() {
+    if (FindShaderEditorModule() == this) SetShaderEditorModule(nullptr);
+    ReleaseSubmenus(kComponentMenu);
+    ReleaseSubmenus(kSocketMenu);
+    fHistory.clear();
+    fCurrent = nullptr;
+    if (fRoot) fRoot->Release();
+    fRoot = nullptr;
+}
+
+// Module slots -------------------------------------------------------------------------------
+
+void ShaderEditorModule::AttachObject(TSceneNode* object) {
+    fAttachedObject = object;
+    fPrefsLooked = false;
+    (void)GetEditorPrefs();
+    fPreviewObject = nullptr;
+}
+
+void ShaderEditorModule::InstallViews(KView* clientView) {
+    ModuleBase::InstallViews(clientView);
+    fEditWindow = GetWindow();
+    if (!fEditWindow) return;
+    // FIXME(Shader editor 5): the editor window takes its back pointer to the module here.
+    TString255 title;
+    GetIndexedString(title, kShaderEditorStrings, 1);
+    fEditWindow->SetTitle(title);
+}
+
+void ShaderEditorModule::SetupMenus() {
+    const int32_t rootMode = fRoot ? fRoot->GetEditorMode() : 3;
+    ::EnableCheckCommand(kRootModeCommand, true, fMode == rootMode);
+    ::EnableCheckCommand(kOverviewModeCommand, IsComplexShader(fRoot), fMode == kChannelOverviewMode);
+    ModuleBase* paint = GetActivePaintModule();
+    ::EnableCheckCommand(kPaintDestinationCommand, true, fDestination && fDestination == paint);
+    ::EnableCheckCommand(kNoDestinationCommand, true, !fDestination);
+    ::EnableCheckCommand(kFollowCommand, true, fFollow);
+    ::EnableCheckCommand(kAutoApplyCommand, true, fAutoApply);
+    ::EnableCheckCommand(kShowParametersCommand, true, fShowParameters);
+    ::EnableCheckCommand(kFlatPreviewCommand, true, fPreviewKind == 0);
+    ::EnableCheckCommand(kRenderedPreviewCommand, true, fPreviewKind == 1);
+    ::EnableCommand(kGoBackCommand, CountHistory() > 1);
+    // FIXME(Shader editor 3): a selected node view that can be entered enables 9706.
+    ::EnableCommand(kGoIntoCommand, fSelectedView && fMode != kChannelOverviewMode);
+    ::EnableCommand(kClearNodeCommand, true);
+    // FIXME(Shader editor 3): the node of a selected socket view ("shst") is the reference.
+    const OSType shown = fCurrent ? fCurrent->GetKind() : 0;
+    for (const ShaderMenuEntry& entry : fComponentTable)
+        ::EnableCheckCommand(ComponentCommand(entry.menuId, entry.item), true, entry.componentId == shown);
+}
+
+bool ShaderEditorModule::DoKeyEvent(KEvent* event) {
+    if (!event) return false;
+    switch (event->fCharacter) {
+    case kUpArrowKey:
+        if (event->IsCtrlKeyDown() && CountHistory() > 1) return DoCommand(kGoBackCommand);
+        break;
+    case kDownArrowKey:
+        if (event->IsCtrlKeyDown() && fSelectedView) return DoCommand(kGoIntoCommand);
+        break;
+    case kEnterKey:
+    case kReturnKey:
+        // FIXME(Shader editor 5): the apply button flashes and applies in mode 1.
+        return true;
+    case kBackspaceKey:
+    case kDeleteKey:
+        return DoCommand(kClearNodeCommand);
+    case kTabKey:
+        // FIXME(Shader editor 3): the tree editor takes Tab.
+        break;
+    default:
+        break;
+    }
+    return ModuleBase::DoKeyEvent(event);
+}
+
+bool ShaderEditorModule::DoCommand(int32_t command) {
+    // A component item: an automatic command (bit 15, menu id in bits 8-14, item in bits 0-7).
+    if (command >= 0x8000 && command <= 0xFFFF &&
+        ChooseComponent(static_cast<int16_t>((command >> 8) & 0x7F), static_cast<int16_t>(command & 0xFF)))
+        return true;
+    switch (command) {
+    case kClearNodeCommand:
+        PostReplace(nullptr);
+        return true;
+    case kRootModeCommand:
+        SetMode(fRoot ? fRoot->GetEditorMode() : 3);
+        return true;
+    case kOverviewModeCommand:
+        SetMode(kChannelOverviewMode);
+        if (fRoot) {
+            fHistory.assign(1, fRoot);
+            fCurrent = fRoot;
+        }
+        return true;
+    case kFlatPreviewCommand:
+        SetPreviewKind(0);
+        return true;
+    case kRenderedPreviewCommand:
+        SetPreviewKind(1);
+        return true;
+    case kGoBackCommand:
+        GoBack(0);
+        return true;
+    case kGoIntoCommand:
+        GoInto(nullptr);
+        return true;
+    case kShowParametersCommand:
+        fShowParameters = !fShowParameters;
+        RelayoutEditor(nullptr);
+        return true;
+    case kNoDestinationCommand:
+        SetDestination(nullptr);
+        return true;
+    case kPaintDestinationCommand:
+        SetDestination(GetActivePaintModule());
+        if (fDestination) fDestination->HandleMessage('SGSS', 0);
+        return true;
+    case kFollowCommand:
+        fFollow = !fFollow;
+        return true;
+    case kAutoApplyCommand:
+        fAutoApply = !fAutoApply;
+        return true;
+    default:
+        return ModuleBase::DoCommand(command);
+    }
+}
+
+void ShaderEditorModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
+    if (notice == kModuleGoingNotice && fDestination && reinterpret_cast<ModuleBase*>(data) == fDestination) {
+        SetDestination(nullptr);
+        return;
+    }
+    ModuleBase::Notify(scene, notice, data);
+}
+
+intptr_t ShaderEditorModule::HandleMessage(OSType message, intptr_t data) {
+    ShaderEditorPrefs* prefs = nullptr;
+    switch (message) {
+    case 'APLM':
+        prefs = GetEditorPrefs();
+        return prefs ? prefs->applyMode : 1;
+    case 'CCPr':
+        prefs = GetEditorPrefs();
+        return prefs ? prefs->systemColorDialog : 0;
+    case 'CUSH':
+        return reinterpret_cast<intptr_t>(GetEditedShader(data != 0));
+    case 'PrCh':
+        fPrefsLooked = false;
+        (void)GetEditorPrefs();
+        return 0;
+    case 'busy':
+        if (data) *reinterpret_cast<int32_t*>(data) = 0;
+        return 1;
+    case 'tmap':
+        prefs = GetEditorPrefs();
+        return prefs ? prefs->textureMapMode : 0;
+    default:
+        return ModuleBase::HandleMessage(message, data);
+    }
+}
+
+void ShaderEditorModule::SelectionChanged() {}
+
+KView* ShaderEditorModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) {
+    if (kind != kShaderFlavor && kind != kShaderBlockFlavor)
+        return ModuleBase::FindDropTarget(kind, point, accepted);
+    fTracking = true;
+    fTargetChosen = false;
+    fSelectionChanged = false;
+    // FIXME(Shader editor 3): the window finds the view under the pointer; its node views,
+    // sockets and channel buttons offer themselves through SelectSocket.
+    if (!fTargetChosen) fSelectedView = nullptr;
+    fTracking = false;
+    if (fSelectedView) accepted = kind;
+    return fSelectedView;
+}
+
+void ShaderEditorModule::DropItems(OSType kind, Point32 point, void* items) {
+    if (kind != kShaderFlavor && kind != kShaderBlockFlavor) {
+        ModuleBase::DropItems(kind, point, items);
+        return;
+    }
+    // FIXME(Shader editor 3): a selected channel button ("shtb") is clicked (event 3) first.
+    PostReplace(static_cast<TShaderNode*>(items));
+}
+
+void ShaderEditorModule::UpdateMenuBar() {
+    ModuleBase::UpdateMenuBar();
+    BuildComponentMenu(GetMenuBar(), kComponentMenu, 0);
+}
+
+bool ShaderEditorModule::BuildMenus(KMenu* menuBar) {
+    ModuleBase::BuildMenus(menuBar);
+    BuildComponentMenu(menuBar, kComponentMenu, 0);
+    return true;
+}
+
+// Operations used by other modules -------------------------------------------------------------
+
+void ShaderEditorModule::FollowShader(ModuleBase* module) {
+    if (fFollow) SetDestination(module);
+}
+
+void ShaderEditorModule::SetDestination(ModuleBase* module) {
+    fDestination = module;
+    // FIXME(Shader editor 5): the window's "DEST" view shows 'STR#' 9751 item 2 when the
+    // destination is the active paint module.
+}
+
+void ShaderEditorModule::ShowFor(ModuleBase* module, TShaderNode* shader, TSceneNode* previewObject) {
+    if (!GetWindow()) return;
+    if (module)
+        FollowShader(module);
+    else if (shader)
+        OpenShader(shader);
+    fPreviewObject = previewObject;
+    TScene* scene = previewObject ? previewObject->GetScene() : nullptr;
+    fPreviewTime = scene ? scene->GetTime() : 0;
+    GetWindow()->Select();
+}
+
+void ShaderEditorModule::SetPreviewObject(ModuleBase* module, TShaderNode* shader, TSceneNode* object) {
+    if (!module || module != fDestination) return;
+    TScene* scene = object ? object->GetScene() : nullptr;
+    const int32_t time = scene ? scene->GetTime() : 0;
+    if (object == fPreviewObject && time == fPreviewTime) return;
+    fPreviewObject = object;
+    fPreviewTime = time;
+    if (shader) OpenShader(shader);
+}
+
+void ShaderEditorModule::OpenShader(TShaderNode* shader) {
+    if (IsCurrentScenePlaying()) return;
+    SetEditedShader(shader, true);
+}
+
+TShaderNode* ShaderEditorModule::GetEditedShader(bool simplified) {
+    if (!fRoot) return nullptr;
+    return simplified ? fRoot->Simplify() : fRoot->Duplicate(kCopyForNewOwner);
+}
+
+ShaderEditorPrefs* ShaderEditorModule::GetEditorPrefs() {
+    if (fPrefsOverride) return fPrefsOverride;
+    if (!fPrefsLooked) {
+        fPrefsLooked = true;
+        TModuleInfo* info = GetModuleInfo();
+        fPrefs = info && info->HasPreferences()
+                     ? reinterpret_cast<ShaderEditorPrefs*>(info->GetPreferences().GetParamBlock())
+                     : nullptr;
+    }
+    return fPrefs;
+}
+
+void ShaderEditorModule::UseEditorPrefs(ShaderEditorPrefs* prefs) {
+    fPrefsOverride = prefs;
+}
+
+void ShaderEditorModule::SetEditedShader(TShaderNode* shader, bool resetHistory) {
+    if (!shader || shader == fRoot) return;
+    TShaderNode* oldRoot = fRoot;
+    TShaderNode* root = nullptr;
+    if (shader->IsGlobalShader()) {
+        shader->AddRef();
+        root = shader;
+        if (!IsComplexShader(root)) SetMode(root->GetEditorMode());
+    } else {
+        // A single node is edited inside a complex shader, in the slot of its own channel.
+        auto* complex = static_cast<TComplexShader*>(NewShaderNode('scmp'));
+        const auto channel = static_cast<int16_t>(shader->GetChannel());
+        complex->SetCurrentChannel(channel, complex->GetSecondChannel());
+        TShaderNode* node = shader;
+        node->AddRef(); // the slot adopts this reference
+        TFailureFrame frame;
+        try {
+            complex->SetSubNode(ChannelToIndex(shader->GetChannel()), node, true);
+            frame.Remove();
+        } catch (const TFailure& failure) { // the new shader goes with the failure
+            complex->Release();
+            Failure(failure.Number(), failure.Message());
+        }
+        complex->CopyPreviewFrom(shader);
+        root = complex;
+    }
+    fRoot = root;
+    if (resetHistory || fHistory.empty()) {
+        fHistory.clear();
+        PushHistory(fRoot);
+    } else {
+        // The nodes below the old root belong to the old tree: only the root entry stays.
+        fHistory.assign(1, fRoot);
+        fCurrent = fRoot;
+    }
+    if (!oldRoot || fMode == oldRoot->GetEditorMode()) SetMode(fRoot->GetEditorMode());
+    if (oldRoot) oldRoot->Release();
+    // FIXME(Shader editor 5): the "USE " buttons of every editor window are cleared.
+}
+
+void ShaderEditorModule::RelayoutEditor(KView*) {
+    fRelayout = true;
+    // FIXME(Shader editor 3): the view lays itself out and the window takes its size limits.
+    fRelayout = false;
+}
+
+bool ShaderEditorModule::SelectSocket(KView* view, bool force) {
+    if (force || (fTracking && !fTargetChosen)) {
+        fTargetChosen = true;
+        if (view != fSelectedView) {
+            fSelectionChanged = true;
+            // FIXME(Shader editor 3): the old view's highlight goes, the new one's shows.
+            fSelectedView = view;
+        }
+    }
+    return fTracking;
+}
+
+// History --------------------------------------------------------------------------------------
+
+void ShaderEditorModule::PushHistory(TShaderNode* node) {
+    fCurrent = node;
+    fHistory.push_back(node);
+    if (node) fPreviewKind = static_cast<int16_t>(node->GetPreviewKind());
+}
+
+TShaderNode* ShaderEditorModule::GetHistoryAt(int32_t index) const {
+    if (index < 1 || index > CountHistory()) return nullptr;
+    return fHistory[static_cast<size_t>(index - 1)];
+}
+
+void ShaderEditorModule::GoBack(int32_t level) {
+    if (level == 0) level = CountHistory() - 1;
+    if (level >= 1 && level < CountHistory()) {
+        fHistory.resize(static_cast<size_t>(level));
+        fCurrent = fHistory.back();
+        fPreviewKind = static_cast<int16_t>(fCurrent->GetPreviewKind());
+    }
+    // FIXME(Shader editor 3): the tree editor takes the current node and is laid out again.
+}
+
+void ShaderEditorModule::GoInto(KView* view) {
+    if (!view) view = fSelectedView;
+    if (!view || fMode == kChannelOverviewMode) return;
+    // FIXME(Shader editor 3): the view's node is pushed and given to the tree editor.
+}
+
+void ShaderEditorModule::ReplaceInHistory(TShaderNode* old, TShaderNode* replacement) {
+    std::replace(fHistory.begin(), fHistory.end(), old, replacement);
+    if (fCurrent == old) fCurrent = replacement;
+}
+
+// Edits ----------------------------------------------------------------------------------------
+
+void ShaderEditorModule::PostReplace(TShaderNode* component) {
+    KObject* changed = nullptr;
+    if (fDestination) changed = reinterpret_cast<KObject*>(fDestination->HandleMessage('DOCU', 0));
+    PostEditCommand(new TShaderReplaceCommand(*this, component, GetCommandHandler(), changed));
+}
+
+void ShaderEditorModule::PostEditCommand(KCommand* command) {
+    if (KCommandHandler* handler = GetCommandHandler())
+        handler->PostCommand(command);
+    else
+        delete command;
+}
+
+void ShaderEditorModule::AfterEdit() {
+    for (TShaderNode* node : fHistory) {
+        node->Invalidate();
+        node->MarkPreviewStale();
+    }
+    if (fFollow) SetDestination(nullptr);
+    AutoApply();
+}
+
+void ShaderEditorModule::AutoApply() {
+    if (!fDestination || !fDestination->HandleMessage('AUTO', 0)) return;
+    TShaderNode* shader = GetEditedShader(true);
+    if (!shader) return;
+    TFailureFrame frame;
+    try {
+        fDestination->HandleMessage('ESCh', reinterpret_cast<intptr_t>(shader));
+        shader->Release();
+        frame.Remove();
+    } catch (const TFailure& failure) { // the copy goes also when the destination fails
+        shader->Release();
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
+// Component menu --------------------------------------------------------------------------------
+
+void ShaderEditorModule::ReleaseSubmenus(int16_t menuId) {
+    auto keep = std::remove_if(fSubmenus.begin(), fSubmenus.end(), [menuId](const ShaderSubmenu& sub) {
+        if (sub.parent != menuId) return false;
+        ReleaseMenuID(sub.id);
+        return true;
+    });
+    fSubmenus.erase(keep, fSubmenus.end());
+}
+
+void ShaderEditorModule::BuildComponentMenu(KMenu* menuSet, int16_t menuId, int16_t keptItems) {
+    fComponentTable.clear();
+    ReleaseSubmenus(menuId);
+    if (!menuSet) return;
+    menuSet->DeleteMenuItems(menuId, static_cast<int16_t>(keptItems + 1));
+    TComponentRegistry* registry = GetComponentRegistry();
+    TComponentFamily* family = registry ? registry->FindFamily(kShaderFamily) : nullptr;
+    if (!family) return;
+    auto record = [this](OSType id, int16_t menu, int16_t item) {
+        fComponentTable.push_back({id, menu, item});
+    };
+
+    // The whole shaders ("Global") stand first, above a separator.
+    TComponentIterator globals(family, TComponentIterator::Order::Registration);
+    int16_t globalCount = 0;
+    for (TComponentInfo* info = globals.First(); info; info = globals.Next()) {
+        if (std::strcmp(info->GetSecondName().GetText(), kGlobalCategory) != 0) continue;
+        if (globalCount == 0) menuSet->InsertMenuSeparator(menuId, keptItems);
+        const auto position = static_cast<int16_t>(keptItems + globalCount);
+        menuSet->InsertMenuItem(menuId, info->GetName(), position, -1, 0);
+        ++globalCount;
+        record(info->GetID(), menuId, static_cast<int16_t>(position + 1));
+    }
+
+    // One submenu per other category; components without one go into the menu itself.
+    TComponentIterator others(family, TComponentIterator::Order::Registration);
+    for (TComponentInfo* info = others.First(); info; info = others.Next()) {
+        const char* category = info->GetSecondName().GetText();
+        if (std::strcmp(category, kGlobalCategory) == 0) continue;
+        int16_t target = menuId;
+        if (*category) {
+            auto found = std::find_if(fSubmenus.begin(), fSubmenus.end(), [&](const ShaderSubmenu& sub) {
+                return sub.parent == menuId && sub.category == category;
+            });
+            if (found != fSubmenus.end()) {
+                target = found->id;
+            } else {
+                const int16_t id = GetFreeMenuID();
+                if (menuSet->AddSubmenu(menuId, info->GetSecondName(), id, -1) != id)
+                    Failure(kComponentSubmenuFailure);
+                ReserveMenuID(id);
+                fSubmenus.push_back({menuId, id, category});
+                menuSet->DeleteMenuItems(id, 1);
+                target = id;
+            }
+        }
+        menuSet->InsertMenuItem(target, info->GetName(), -1, -1, 0);
+        record(info->GetID(), target, menuSet->CountMenuItems(target));
+    }
+}
+
+OSType ShaderEditorModule::FindMenuComponent(int16_t menuId, int16_t item) const {
+    for (const ShaderMenuEntry& entry : fComponentTable)
+        if (entry.menuId == menuId && entry.item == item) return entry.componentId;
+    return 0;
+}
+
+bool ShaderEditorModule::ChooseComponent(int16_t menuId, int16_t item) {
+    const OSType id = FindMenuComponent(menuId, item);
+    if (!id) return false;
+    TShaderNode* component = NewShaderNode(id);
+    TShaderNode* compared = nullptr;
+    if (component->IsGlobalShader()) {
+        SelectSocket(nullptr, true);
+        compared = fRoot;
+    }
+    TFailureFrame frame;
+    try {
+        if (!compared || compared->GetKind() != component->GetKind()) PostReplace(component);
+        component->Release();
+        frame.Remove();
+    } catch (const TFailure& failure) { // the new component goes with the failure
+        component->Release();
+        Failure(failure.Number(), failure.Message());
+    }
+    return true;
+}
+
+// Preview pause ---------------------------------------------------------------------------------
+
+void ShaderEditorModule::BeginPreviewPause() {
+    ShaderEditorPrefs* prefs = GetEditorPrefs();
+    if (!prefs || prefs->keepPreviewRunning) return;
+    // FIXME(Shader editor 5): the first pause stops the preview's renderer and shows "shpa".
+    ++fPauseCount;
+}
+
+void ShaderEditorModule::EndPreviewPause() {
+    ShaderEditorPrefs* prefs = GetEditorPrefs();
+    if (!prefs || prefs->keepPreviewRunning || fPauseCount == 0) return;
+    --fPauseCount;
+}

@@ -1,0 +1,45 @@
+// shader_editor/ShaderEditorRegistrations.cpp
+#include "shader_editor/ShaderEditorRegistrations.h"
+
+#include "app/TDocumentManager.h"
+#include "components/TComponentRegistry.h"
+#include "foundation/ResourceFile.h"
+#include "framework/KApplication.h"
+#include "shader_editor/ShaderEditorModule.h"
+
+namespace {
+
+TExternalComponent* NewShaderEditorModule(TComponentInfo*) {
+    return new ShaderEditorModule;
+}
+
+TModuleInfo* RegisterEditorFamily(TComponentRegistry& registry, OSType family, int16_t nameItem,
+                                  int16_t moduleRecord) {
+    TString255 name;
+    GetIndexedString(name, kShaderEditorStrings, nameItem);
+    registry.RegisterFamily(name.GetText(), family, nullptr, nullptr, 'void', nullptr, 1);
+    TModuleInfo* info = registry.AddModule(&NewShaderEditorModule, moduleRecord);
+    if (info)
+        if (TDocumentManager* manager = GetDocumentManager()) manager->AddModuleFamily(info);
+    return info;
+}
+
+} // namespace
+
+TModuleInfo* RegisterShaderEditor() {
+    TComponentRegistry* registry = GetComponentRegistry();
+    if (!registry) return nullptr;
+    TModuleInfo* info = RegisterEditorFamily(*registry, kShaderEditorFamily, 1, kShaderEditorModuleRecord);
+    RegisterEditorFamily(*registry, kShaderDocEditorFamily, 3, kShaderDocEditorModuleRecord);
+    if (KApplication* application = GetApplication()) application->AddPopupMenu(kShaderEditorPopupMenu);
+    return info;
+}
+
+// FIXME(Shader editor 6): the render-effect editors register their views here.
+void RegisterRenderEffectViews() {}
+
+// FIXME(Shader editor 5): the render-effect previews register their classes here.
+void RegisterEffectPreviews() {}
+
+// FIXME(Shader editor 6): the component document windows register their classes here.
+void RegisterComponentDocWindows() {}

@@ -1,0 +1,20 @@
+// shader_editor/ShaderEditorRegistrations.h - what the program's start-up registers of the
+// shading editors: the shader editor's families, the render-effect views and previews, the
+// component document windows.
+#pragma once
+
+class TModuleInfo;
+
+/// The families "shed" and "shdd" with their modules ('Modu' 9700 and 9701) added to the
+/// document manager, and the popup menu 'CMNU' 9706. Answers the "shed" descriptor (null when
+/// the registry or the record is missing).
+TModuleInfo* RegisterShaderEditor();
+/// The render-effect view classes.
+/// FIXME(Shader editor 6): the render-effect editors register their views.
+void RegisterRenderEffectViews();
+/// The effect preview classes.
+/// FIXME(Shader editor 5): the render-effect previews register their classes.
+void RegisterEffectPreviews();
+/// The component document window classes.
+/// FIXME(Shader editor 6): the component document windows register their classes.
+void RegisterComponentDocWindows();
