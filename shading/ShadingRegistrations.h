@@ -7,5 +7,5 @@ class TRenderingEffects;
 
 /// Offers a scene's rendering effects to their editor for `document`; answers whether they
 /// changed.
-/// FIXME: the render-effect editors open here; no change until then.
+/// FIXME(Shader editor 6): the render-effect editors open here; no change until then.
 bool OpenRenderEffectsEditor(TRenderingEffects* effects, KDocument* document);
