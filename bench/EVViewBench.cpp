@@ -7,6 +7,7 @@
 // module that gives no selection regions gets). The counter gives the pixels rendered per step.
 #include "app/TShellWindow.h"
 #include "bench/ModuleBenchProgram.h"
+#include "extensions/tests/FilmView.h"
 #include "extensions/tests/RayTracerScenes.h"
 #include "framework/KApplication.h"
 #include "framework/KWindow.h"
@@ -68,18 +69,9 @@ public:
         fWindow->SetFrame(Rect32{0, 0, kHeight + 40, kWidth + 40}, false, false);
         fWindow->PostCreate(nullptr);
         fWindow->SetOwner(&fModule);
-        fView = new EVView;
-        fView->InitView(nullptr, fWindow.get(), {0, 0}, {kHeight, kWidth}, kSizeKeepCurrent,
-                        kSizeKeepCurrent);
-        fView->DoPostCreate(nullptr);
         // The page is the camera's film frame, zoomed so that it fills the view.
-        const BBox2 film = raytracer_test::FilmFrame(*fCamera, kWidth, kHeight);
-        fView->SetPageSize(film.maximum.x - film.minimum.x, film.maximum.y - film.minimum.y);
-        fView->ScaleBy(float(kWidth) / fView->GetPageWidth());
-        fModule.SetView(fView);
-        fView->SetModule(&fModule);
-        fView->SetScene(fScene->GetTreeRoot());
-        fView->SetCamera(fCamera);
+        fView =
+            raytracer_test::NewFilmView(*fWindow, fModule, fScene->GetTreeRoot(), *fCamera, kWidth, kHeight);
         fView->SetPreviewFlag(true);
         fView->SetRenderMode(3, true);
         fView->ComputeOrigin();

@@ -8,6 +8,7 @@
 #include "app/TShellWindow.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extension_api/tests/SceneBuilders.h"
+#include "extensions/tests/FilmView.h"
 #include "extensions/tests/RayTracerScenes.h"
 #include "foundation/CoThreads.h"
 #include "foundation/tests/support/OSThreadingScope.h"
@@ -111,16 +112,8 @@ protected:
         NewWindowPeer(attributes, *fWindow);
         fWindow->SetShown(true, true);
         fWindow->SetOwner(&fModule);
-        fView = new EVView;
-        fView->InitView(nullptr, fWindow.get(), {0, 0}, {height, width}, kSizeKeepCurrent, kSizeKeepCurrent);
-        fView->DoPostCreate(nullptr);
-        const BBox2 film = raytracer_test::FilmFrame(*camera, width, height);
-        fView->SetPageSize(film.maximum.x - film.minimum.x, film.maximum.y - film.minimum.y);
-        fView->ScaleBy(float(width) / fView->GetPageWidth());
-        fModule.SetView(fView);
-        fView->SetModule(&fModule);
-        fView->SetScene(scene.GetTreeRoot());
-        fView->SetCamera(camera);
+        fView = raytracer_test::NewFilmView(*fWindow, fModule, scene.GetTreeRoot(), *camera, int16_t(width),
+                                            int16_t(height));
         harness::RunUntilIdle();
         return *fView;
     }
