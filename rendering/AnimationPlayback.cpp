@@ -82,6 +82,7 @@ void TRenderSession::StartPlayback(PlaybackLoop loop, PlaybackStep step, Playbac
 
 void TRenderSession::AnimationPlaybackMain(int32_t processId, void* data) {
     std::unique_ptr<TPlaybackState> state(static_cast<TPlaybackState*>(data));
+    state->started = 1;
     // The session forgets the process (when it is still there) and restores the scene.
     auto finish = [&state, processId] {
         TRenderSession* session = state->session;
@@ -114,10 +115,14 @@ void TRenderSession::AnimationPlaybackMain(int32_t processId, void* data) {
 void TRenderSession::StopPlayback(bool restore) {
     if (fPlaybackProcess) {
         const int32_t process = fPlaybackProcess;
+        TPlaybackState* state = fPlaybackState;
+        const bool started = state && state->started;
         fPlaybackProcess = 0;
-        if (fPlaybackState) fPlaybackState->session = nullptr;
+        if (state) state->session = nullptr;
         fPlaybackState = nullptr;
         if (CoThreadExists(process)) KillCoThread(process, 0);
+        // A killed process that never ran never runs its body: the state is still the session's.
+        if (state && !started) delete state;
     }
     if (!restore || !fScene) return;
     fScene->SetTime(fScene->GetTime(), &kPlaybackTimeForced);

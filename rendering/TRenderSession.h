@@ -133,7 +133,8 @@ WorkerStarter SetWorkerStarter(WorkerStarter starter);
 /// What the playback process works with: the frames `current` .. `limit` are shown, moving by
 /// `step` (+1 forward, -1 backward); with `loop` the process starts again at `first` (forward)
 /// or `last` (backward) once the limit is passed. `session` is cleared when the session goes
-/// first.
+/// first. The process body owns the state once it has `started`; a process stopped before it
+/// first ran never runs its body, and the session frees the state.
 struct TPlaybackState {
     TRenderSession* session = nullptr;
     TScene* scene = nullptr;
@@ -144,6 +145,7 @@ struct TPlaybackState {
     int32_t first = 1;
     int32_t last = 1;
     uint8_t loop = 0;
+    uint8_t started = 0;
 };
 
 class TRenderSession {

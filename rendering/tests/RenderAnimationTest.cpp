@@ -485,6 +485,31 @@ TEST(AnimationPlayback, PlayingForwardShowsThirteenFrameTimesUpToTheEnd) {
     }
 }
 
+// Stopped before its process first ran (a quick Play, Stop) or while it plays: the process and
+// its state go either way (AddressSanitizer reports a state left behind).
+TEST(AnimationPlayback, StoppingEndsTheProcessWhetherOrNotItRan) {
+    for (const bool ran : {false, true}) {
+        SCOPED_TRACE(ran);
+        CooperativeThreads threads;
+        TAnimationEnvironment environment;
+        environment.Clock().fClockStep = 160; // each frame takes its time, so that others get turns
+        TRenderSession session(&environment.Scene());
+        PlaybackRange(session);
+        environment.Scene().SetTime(0);
+        environment.Clock().fTimes.clear();
+        session.StartPlayback(TRenderSession::PlaybackLoop::Yes, TRenderSession::PlaybackStep::Continuous,
+                              TRenderSession::PlaybackDirection::Forward,
+                              TRenderSession::PlaybackTarget::NextFrame);
+        if (ran) CooperativeThreads::YieldUntil([&] { return environment.Clock().fTimes.size() > 2; });
+        EXPECT_EQ(ran, !environment.Clock().fTimes.empty()) << "frames shown before the stop";
+        session.StopPlayback(false);
+        EXPECT_FALSE(session.IsPlaying());
+        const size_t shown = environment.Clock().fTimes.size();
+        for (int i = 0; i < 50; ++i) CoYield(0);
+        EXPECT_EQ(shown, environment.Clock().fTimes.size()) << "nothing plays on";
+    }
+}
+
 TEST(AnimationPlayback, PlayingBackwardFromTheStartWrapsToTheEndFirst) {
     CooperativeThreads threads;
     TAnimationEnvironment environment;
