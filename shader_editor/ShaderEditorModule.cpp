@@ -17,6 +17,7 @@
 #include "rendering/TRenderSession.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
+#include "shader_editor/TShEditWindow.h"
 #include "shader_editor/TShaderReplaceCommand.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TCompositeShaderNode.h"
@@ -60,6 +61,12 @@ ShaderEditorModule::ShaderEditorModule() {
 
 ShaderEditorModule::~ShaderEditorModule() {
     if (FindShaderEditorModule() == this) SetShaderEditorModule(nullptr);
+    // A window that outlives its module shows nothing of the module's tree.
+    for (TShEditWindow* window : TShEditWindow::GetEditorWindows())
+        if (window->GetModule() == this) {
+            window->SetModule(nullptr);
+            window->SetShownNode(nullptr);
+        }
     ReleaseSubmenus(kComponentMenu);
     ReleaseSubmenus(kSocketMenu);
     fHistory.clear();
@@ -81,7 +88,10 @@ void ShaderEditorModule::InstallViews(KView* clientView) {
     ModuleBase::InstallViews(clientView);
     fEditWindow = GetWindow();
     if (!fEditWindow) return;
-    // FIXME(Shader editor 5): the editor window takes its back pointer to the module here.
+    if (TShEditWindow* window = GetEditWindow()) {
+        window->SetModule(this);
+        window->SetShownNode(fCurrent);
+    }
     TString255 title;
     GetIndexedString(title, kShaderEditorStrings, 1);
     fEditWindow->SetTitle(title);
@@ -151,6 +161,7 @@ bool ShaderEditorModule::DoCommand(int32_t command) {
         if (fRoot) {
             fHistory.assign(1, fRoot);
             fCurrent = fRoot;
+            ShowInWindow(fRoot);
         }
         return true;
     case kFlatPreviewCommand:
@@ -352,6 +363,7 @@ void ShaderEditorModule::SetEditedShader(TShaderNode* shader, bool resetHistory)
         fHistory.assign(1, fRoot);
         fCurrent = fRoot;
     }
+    ShowInWindow(fRoot);
     if (!oldRoot || fMode == oldRoot->GetEditorMode()) SetMode(fRoot->GetEditorMode());
     if (oldRoot) oldRoot->Release();
     // FIXME(Shader editor 5): the "USE " buttons of every editor window are cleared.
@@ -375,6 +387,22 @@ bool ShaderEditorModule::SelectSocket(KView* view, bool force) {
     return fTracking;
 }
 
+// Window -----------------------------------------------------------------------------------------
+
+TShEditWindow* ShaderEditorModule::GetEditWindow() const {
+    return dynamic_cast<TShEditWindow*>(fEditWindow);
+}
+
+void ShaderEditorModule::ShowInWindow(TShaderNode* node) {
+    if (TShEditWindow* window = GetEditWindow()) window->SetShownNode(node);
+}
+
+void ShaderEditorModule::SetPreviewKind(int16_t kind) {
+    if (kind == fPreviewKind) return;
+    fPreviewKind = kind;
+    if (TShEditWindow* window = GetEditWindow()) window->RefreshPreview();
+}
+
 // History --------------------------------------------------------------------------------------
 
 void ShaderEditorModule::PushHistory(TShaderNode* node) {
@@ -394,6 +422,7 @@ void ShaderEditorModule::GoBack(int32_t level) {
         fHistory.resize(static_cast<size_t>(level));
         fCurrent = fHistory.back();
         fPreviewKind = static_cast<int16_t>(fCurrent->GetPreviewKind());
+        ShowInWindow(level == 1 ? fRoot : fCurrent);
     }
     // FIXME(Shader editor 3): the tree editor takes the current node and is laid out again.
 }
@@ -407,6 +436,7 @@ void ShaderEditorModule::GoInto(KView* view) {
 void ShaderEditorModule::ReplaceInHistory(TShaderNode* old, TShaderNode* replacement) {
     std::replace(fHistory.begin(), fHistory.end(), old, replacement);
     if (fCurrent == old) fCurrent = replacement;
+    ShowInWindow(fCurrent);
 }
 
 // Edits ----------------------------------------------------------------------------------------
@@ -430,6 +460,7 @@ void ShaderEditorModule::AfterEdit() {
         node->MarkPreviewStale();
     }
     if (fFollow) SetDestination(nullptr);
+    if (TShEditWindow* window = GetEditWindow()) window->RefreshPreview();
     AutoApply();
 }
 

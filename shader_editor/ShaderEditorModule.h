@@ -16,6 +16,7 @@
 
 class KCommand;
 class KMenu;
+class TShEditWindow;
 class TShaderNode;
 
 /// Family ids and resources of the editor.
@@ -202,7 +203,10 @@ public:
     bool IsShowingParameters() const { return fShowParameters; }
     bool IsFollowing() const { return fFollow; }
     int16_t GetPreviewKind() const { return fPreviewKind; }
-    void SetPreviewKind(int16_t kind) { fPreviewKind = kind; }
+    /// A changed kind restarts the window's preview.
+    void SetPreviewKind(int16_t kind);
+    /// The module's window as the editor window it is; null without one or for another kind.
+    TShEditWindow* GetEditWindow() const;
     /// The selected node view; null until the tree editor's views exist.
     KView* GetSelectedNodeView() const { return fSelectedView; }
 
@@ -213,6 +217,8 @@ protected:
 
 private:
     void SetMode(int32_t mode) { fMode = mode; }
+    /// The window shows `node` (its parameter panel and preview).
+    void ShowInWindow(TShaderNode* node);
     void ReleaseSubmenus(int16_t menuId);
 
     KWindow* fEditWindow = nullptr;

@@ -7,6 +7,7 @@
 #include "foundation/TokenText.h"
 #include "image_store/TSharedImage.h"
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -89,12 +90,23 @@ void WaitForCacheFill() {
 
 // TShaderNode ---------------------------------------------------------------------------------------
 
+namespace {
+std::atomic<int32_t> gLiveShaderNodes{0};
+} // namespace
+
 TShaderNode::TShaderNode(OSType kind, int32_t editorView, uint32_t shadingFlags)
-    : fShadingFlags(shadingFlags), fKind(kind), fEditorViewID(editorView) {}
+    : fShadingFlags(shadingFlags), fKind(kind), fEditorViewID(editorView) {
+    gLiveShaderNodes.fetch_add(1, std::memory_order_relaxed);
+}
 
 TShaderNode::~TShaderNode() {
     TSharedImage::ReleaseUser(fImage, this);
     fImage = nullptr;
+    gLiveShaderNodes.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int32_t TShaderNode::CountLiveNodes() {
+    return gLiveShaderNodes.load(std::memory_order_relaxed);
 }
 
 TPluginDataComponent* TShaderNode::CloneWithMode(int16_t mode) {

@@ -96,6 +96,8 @@ public:
     TShaderNode(OSType kind, int32_t editorView, uint32_t shadingFlags);
     /// Leaves the preview image's users.
     ~TShaderNode() override;
+    /// How many nodes are alive (made and not yet destroyed), on every thread: a leak check.
+    static int32_t CountLiveNodes();
 
     // Component slots ------------------------------------------------------------------------------
 

@@ -15,18 +15,40 @@ resource 'STR#' 9751 {
     "Applies to: 3D Paint"
 }
 
-// The modules. FIXME(Shader editor 5): window 0 (the default module window 10002) until the
-// editor's window template exists.
+// The modules: both edit in the shader editor's window (View 9700).
 resource 'Modu' 9700 {
-    family 'modu' id 'shed' name "Shader Editor" name2 "Shaders" window 0 mbar 11005 toolbar 0
+    family 'modu' id 'shed' name "Shader Editor" name2 "Shaders" window 9700 mbar 11005 toolbar 0
     prefmap 9700 prefview 0 prfs 9700 key '****' flags 0 version "1.0" info "Edits shaders"
     option 0 contextmenu 0 startup 0
 }
 
 resource 'Modu' 9701 {
-    family 'modu' id 'shdd' name "Shader Document Editor" name2 "Shaders" window 0 mbar 11005
+    family 'modu' id 'shdd' name "Shader Document Editor" name2 "Shaders" window 9700 mbar 11005
     toolbar 0 prefmap 9700 prefview 0 prfs 9700 key '****' flags 0 version "1.0"
     info "Edits shader documents" option 0 contextmenu 0 startup 0
+}
+
+// The editor's window: the client view 'CliV' below the window's own menu row.
+// FIXME(Shader editor 5): the tree editor "EDIT", the parameter panel "VAR ", the main preview
+// "PRVW", the destination text "DEST" and the apply, use and auto-apply buttons.
+resource 'View' 9700 {
+    version 1
+    object "TShEditWindow" {
+        ostype '****'  boolean true  long 32767  short 0
+        short 1  point32 80 120  point32 420 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a document window with a zoom box, close box and resizable; title 'STR#' 9750/1
+        short 8  ostype '    '  byte 0xC0  byte 0x00  short 9750  short 1
+        short 1
+        object "KView" {
+            ostype 'CliV'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 420 360  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
 }
 
 // The preferences record, in its field order: apply mode, system colour dialog, texture map

@@ -71,6 +71,9 @@ protected:
     }
 };
 
+/// How far a replace command got before it is destroyed.
+enum class Stage { Done, Undone, Redone, UndoneTwice };
+
 class ShaderEditorModuleTest : public ::testing::Test {
 protected:
     /// A value node of `value` (the caller holds it).
@@ -79,6 +82,10 @@ protected:
         node->SetValue(value);
         return node;
     }
+
+    /// Replaces the root of a new editor with a global shader, takes the command to `stage`
+    /// and destroys command and editor.
+    void ReplaceAndDestroy(Stage stage);
 
     ShadingEnvironment fShading;
     TTestShaderEditor fEditor;
@@ -133,13 +140,18 @@ TEST_F(ShaderEditorModuleTest, TheFirstEditorIsTheProgramsUntilItGoes) {
 
 // Replace command --------------------------------------------------------------------------------
 
-/// How far the command got before it is destroyed.
-enum class Stage { Done, Undone, Redone, UndoneTwice };
-
 TEST_F(ShaderEditorModuleTest, ReplacingTheRootWithAGlobalShaderUndoesAndRedoes) {
     const Stage kStages[] = {Stage::Done, Stage::Undone, Stage::Redone, Stage::UndoneTwice};
+    const int32_t live = TShaderNode::CountLiveNodes();
     for (Stage stage : kStages) {
         SCOPED_TRACE(static_cast<int>(stage));
+        ReplaceAndDestroy(stage);
+        EXPECT_EQ(live, TShaderNode::CountLiveNodes()) << "every node made went, once";
+    }
+}
+
+void ShaderEditorModuleTest::ReplaceAndDestroy(Stage stage) {
+    {
         auto editor = std::make_unique<TTestShaderEditor>();
         Held<> value(NewValue(0.75f));
         editor->OpenShader(value.get());

@@ -1,0 +1,222 @@
+// The shader editor's window: the list of editor windows, what the module has it show, the
+// window the program's resource file makes for the editor, and the editor in the program (the
+// component menu from the program's resources, no opening while the front scene plays).
+#include "shader_editor/TShEditWindow.h"
+
+// The render session's test support scans the format plug-ins the built program has.
+#ifndef TESSERA_TEST_PLUGIN_FOLDER
+#define TESSERA_TEST_PLUGIN_FOLDER TESSERA_PLUGIN_FOLDER
+#endif
+
+#include "app/ShaderEditorAccess.h"
+#include "app/TSceneDocument.h"
+#include "app/tests/SceneApplicationSupport.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
+#include "extension_api/tests/ModuleFamilies.h"
+#include "framework/THeadlessMenu.h"
+#include "framework/tests/MenuTestSupport.h"
+#include "rendering/SceneRenderSessions.h"
+#include "rendering/TRenderSession.h"
+#include "rendering/tests/SessionTestSupport.h"
+#include "scene/TScene.h"
+#include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/ShaderEditorRegistrations.h"
+#include "shading/ShaderComponents.h"
+#include "shading/TValueShader.h"
+#include "shading/tests/ShadingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TShEditWindowTestFile {
+
+namespace {
+
+using shading_test::Held;
+using shading_test::NewNode;
+
+bool IsListed(const TShEditWindow* window) {
+    const std::vector<TShEditWindow*>& windows = TShEditWindow::GetEditorWindows();
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+} // namespace
+
+// The window alone ---------------------------------------------------------------------------------
+
+class ShEditWindow : public ::testing::Test {
+protected:
+    shading_test::ShadingEnvironment fShading;
+};
+
+TEST_F(ShEditWindow, EveryWindowIsListedWhileItLives) {
+    const size_t before = TShEditWindow::GetEditorWindows().size();
+    auto first = std::make_unique<TShEditWindow>();
+    auto second = std::make_unique<TShEditWindow>();
+    EXPECT_TRUE(IsListed(first.get()));
+    EXPECT_TRUE(IsListed(second.get()));
+    first.reset();
+    ASSERT_EQ(before + 1, TShEditWindow::GetEditorWindows().size());
+    EXPECT_TRUE(IsListed(second.get()));
+    second.reset();
+    EXPECT_EQ(before, TShEditWindow::GetEditorWindows().size());
+}
+
+TEST_F(ShEditWindow, TheShownNodeGoesToThePreviewOnceUnlessForced) {
+    TShEditWindow window;
+    Held<> a(NewNode('sval'));
+    Held<> b(NewNode('sval'));
+
+    window.SetShownNode(a.get());
+    window.SetShownNode(a.get());
+    EXPECT_EQ(a.get(), window.GetShownNode());
+    EXPECT_EQ(a.get(), window.GetPreviewNode());
+    EXPECT_EQ(1, window.CountPreviewStarts()) << "the same node again changes nothing";
+
+    window.ShowNodeInPreview(b.get(), false);
+    EXPECT_EQ(a.get(), window.GetShownNode()) << "the panel keeps its node";
+    EXPECT_EQ(b.get(), window.GetPreviewNode());
+    window.ShowNodeInPreview(b.get(), false);
+    EXPECT_EQ(2, window.CountPreviewStarts());
+    window.ShowNodeInPreview(b.get(), true);
+    EXPECT_EQ(3, window.CountPreviewStarts()) << "forced";
+
+    window.RefreshPreview();
+    EXPECT_EQ(4, window.CountPreviewStarts());
+    EXPECT_FALSE(b->IsPreviewReady()) << "refreshing marks the node's preview stale";
+
+    TShEditWindow empty;
+    empty.RefreshPreview();
+    EXPECT_EQ(0, empty.CountPreviewStarts()) << "no node, no preview to restart";
+}
+
+TEST_F(ShEditWindow, TheModuleShowsItsCurrentNodeAndLetsGoWhenItGoes) {
+    TShEditWindow window;
+    auto editor = std::make_unique<ShaderEditorModule>();
+    editor->SetWindow(&window);
+    editor->InstallViews(nullptr);
+    EXPECT_EQ(editor.get(), window.GetModule());
+
+    auto* value = static_cast<TValueShader*>(NewNode('sval'));
+    Held<> held(value);
+    editor->OpenShader(value);
+    EXPECT_EQ(editor->GetRoot(), window.GetShownNode()) << "an opened shader shows its root";
+
+    editor->PushHistory(value);
+    editor->PushHistory(value);
+    editor->GoBack(2);
+    EXPECT_EQ(value, window.GetShownNode()) << "back to level 2: the current node";
+    editor->GoBack(1);
+    EXPECT_EQ(editor->GetRoot(), window.GetShownNode()) << "back to level 1: the root";
+
+    const int32_t starts = window.CountPreviewStarts();
+    editor->DoCommand(kFlatPreviewCommand);
+    editor->DoCommand(kFlatPreviewCommand);
+    EXPECT_EQ(starts + 1, window.CountPreviewStarts()) << "only a changed preview kind restarts it";
+    editor->AfterEdit();
+    EXPECT_EQ(starts + 2, window.CountPreviewStarts()) << "an edit refreshes the preview";
+
+    editor->SetWindow(nullptr);
+    editor.reset();
+    EXPECT_EQ(nullptr, window.GetModule());
+    EXPECT_EQ(nullptr, window.GetShownNode()) << "the module's tree went with it";
+}
+
+// The editor in the program ----------------------------------------------------------------------
+
+/// The application on the screen with the program's resource file, the extension families,
+/// listening modules of 'pers' and 'tlin', the shader family and the editor registered as the
+/// start-up registers them, and the scenes' render sessions.
+class ShaderEditorInTheProgram : private extension_test::TInterfacesFirst,
+                                 public app_test::SceneApplicationWindows {
+protected:
+    ShaderEditorInTheProgram() : SceneApplicationWindows({kPerspectiveModule, kTimeLineModule}) {
+        extension_test::RegisterModuleFamilies(*GetComponentRegistry());
+        InitMenus();
+        RegisterShaderComponents(*GetComponentRegistry());
+        RegisterShaderEditor();
+        InstallRenderSessionHooks();
+    }
+    ~ShaderEditorInTheProgram() override {
+        KApplication& application = Application();
+        while (application.GetDocuments().Count() > 0)
+            static_cast<KDocument*>(application.GetDocuments().At(application.GetDocuments().Count()))
+                ->CloseAndFree();
+        if (ModuleBase* editor = FindShaderEditorModule()) delete editor->GetWindow();
+        RemoveRenderSessionHooks();
+        delete GetMenuBar();
+        delete GetPopupMenus();
+    }
+};
+
+TEST_F(ShaderEditorInTheProgram, TheEditorOpensInItsOwnWindow) {
+    auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+    ASSERT_NE(nullptr, editor);
+    auto* window = dynamic_cast<TShEditWindow*>(editor->GetWindow());
+    ASSERT_NE(nullptr, window) << "'Modu' 9700 names the editor's window";
+    EXPECT_EQ(window, editor->GetEditWindow());
+    EXPECT_EQ(editor, window->GetModule());
+    EXPECT_TRUE(IsListed(window));
+    EXPECT_NE(nullptr, window->FindSubView(kShellClientView));
+
+    Held<> value(NewNode('sval'));
+    editor->OpenShader(value.get());
+    EXPECT_EQ(editor->GetRoot(), window->GetShownNode());
+}
+
+TEST_F(ShaderEditorInTheProgram, TheBuiltInWholeShadersStandAboveTheSeparator) {
+    THeadlessMenu menus{false};
+    const resource_test::Bytes bytes = menu_test::CMNU(kComponentMenu, "Component", {});
+    auto stream = std::unique_ptr<KResourceStream>(
+        NewResourceStream(KResourceRef::Adopt(new KResource(int32_t(bytes.size()), 1, bytes.data()))));
+    menus.AddMenuFromStream(*stream, 0, true);
+    ShaderEditorModule editor;
+    editor.BuildComponentMenu(&menus, kComponentMenu, 0);
+
+    const std::vector<ShaderMenuEntry>& table = editor.GetComponentTable();
+    ASSERT_GE(table.size(), 3u);
+    EXPECT_EQ('scmp', editor.FindMenuComponent(kComponentMenu, 1));
+    EXPECT_EQ('sgmx', editor.FindMenuComponent(kComponentMenu, 2));
+    const std::vector<THeadlessMenu::Item>& items = menus.FindMenu(kComponentMenu)->items;
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_TRUE(items[2].separator) << "the whole shaders, then a separator";
+    for (size_t i = 3; i < items.size(); ++i) EXPECT_FALSE(items[i].separator) << i;
+}
+
+TEST_F(ShaderEditorInTheProgram, NothingOpensWhileTheFrontScenePlays) {
+    auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+    ASSERT_NE(nullptr, editor);
+    Held<> first(NewNode('sgmx'));
+    editor->OpenShader(first.get());
+
+    session_test::CooperativeThreads threads;
+    auto* document = new TSceneDocument(nullptr, 0);
+    document->InitContent();
+    document->OpenDocument(false);
+    KWindow* front = Application().GetFrontWindow();
+    ASSERT_NE(nullptr, front);
+    ASSERT_EQ(document, front->GetDocument());
+    TRenderSession* session = document->GetScene()->GetRenderSession();
+    ASSERT_NE(nullptr, session);
+    session->StartPlayback(TRenderSession::PlaybackLoop::No, TRenderSession::PlaybackStep::Continuous,
+                           TRenderSession::PlaybackDirection::Forward, TRenderSession::PlaybackTarget::NextFrame);
+    ASSERT_TRUE(session->IsPlaying());
+    EXPECT_TRUE(IsCurrentScenePlaying());
+
+    Held<> second(NewNode('sgmx'));
+    editor->OpenShader(second.get());
+    EXPECT_EQ(first.get(), editor->GetRoot()) << "the playing scene keeps the editor's shader";
+
+    session_test::CooperativeThreads::YieldUntil([&] { return !session->IsPlaying(); });
+    ASSERT_FALSE(session->IsPlaying());
+    EXPECT_FALSE(IsCurrentScenePlaying());
+    editor->OpenShader(second.get());
+    EXPECT_EQ(second.get(), editor->GetRoot());
+    document->CloseAndFree();
+}
+
+} // namespace TShEditWindowTestFile
