@@ -118,8 +118,7 @@ for path in sys.argv[1:]:
 // (PIL reads them upside down too), so its files here are marked top-down.
 TEST_F(TgaPlugIn, RoundTripsWithImageMagick) {
     if (!HasTool("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    // Fewer pixels than a colour map holds, so that a mapped file keeps every colour.
-    const TTestImage source = MakeTestImage(ImageKind::RGB24, 16, 13);
+    const TTestImage source = MakeTestImage(ImageKind::RGB24, 29, 13);
     const std::string ppm = fFolder.File("source.ppm");
     WriteFileBytes(ppm, ToNetpbm(source));
     struct Case {
@@ -131,12 +130,16 @@ TEST_F(TgaPlugIn, RoundTripsWithImageMagick) {
                            {"-orient TopLeft -type Palette -compress RLE", kModeIndexedColor},
                            {"-orient TopLeft -type Palette -compress None", kModeIndexedColor}};
     for (const Case& c : kCases) {
+        // ImageMagick's own reading is the reference: its colour reduction is not exact.
         const std::string path = fFolder.File("magick.tga");
+        const std::string raw = fFolder.File("magick.rgba");
         ASSERT_TRUE(RunCommand("convert '" + ppm + "' " + c.options + " '" + path + "'")) << c.options;
+        ASSERT_TRUE(RunCommand("convert '" + path + "' -depth 8 'rgba:" + raw + "'")) << c.options;
         TTestImage read;
         ASSERT_EQ(kPlugInNoError, fPlugIn.Read(path, read)) << c.options;
         EXPECT_EQ(c.mode, read.mode) << c.options;
-        EXPECT_EQ(ToRgba(source), ToRgba(read)) << c.options;
+        EXPECT_EQ(ReadFileBytes(raw), ToRgba(read)) << c.options;
+        if (c.mode == kModeRGB) EXPECT_EQ(ToRgba(source), ToRgba(read)) << c.options;
     }
     for (ImageKind kind : {ImageKind::Gray8, ImageKind::Indexed8, ImageKind::RGB24}) {
         const TTestImage image = MakeTestImage(kind, 29, 13);

@@ -14,7 +14,7 @@
 /// A Python interpreter that has PIL, or "" when there is none.
 inline const std::string& PythonWithPil() {
     static const std::string python = [] {
-        for (const char* candidate : {"python3", "/usr/bin/python3"})
+        for (const char* candidate : {"/usr/bin/python3", "python3"})
             if (std::system((std::string(candidate) + " -c 'import PIL' >/dev/null 2>&1").c_str()) == 0)
                 return std::string(candidate);
         return std::string();
