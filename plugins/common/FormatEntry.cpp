@@ -275,8 +275,8 @@ int16_t RunSelector(int16_t selector, PlugInFormatRecord& record, intptr_t* data
         record.data = nullptr;
         return kNoError;
     case kFormatOptionsStart:
-        // No dialog: the format's stored options, made or checked.
-        EndSequence(data);
+        // No dialog: the format's stored options, made or checked. An animation on the cell stays:
+        // the host may ask for options before each frame.
         makeCodec()->MakeOptions(record);
         record.data = nullptr;
         return kNoError;

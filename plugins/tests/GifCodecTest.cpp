@@ -70,8 +70,11 @@ PlugInResult WriteAnimation(TFormatPlugIn& plugIn, const std::vector<TTestImage>
         if (result == kPlugInNoError) result = plugIn.RunWritePhase(kFormatEstimatePrepare, frame, fd);
     if (result == kPlugInNoError) result = plugIn.CallWithValue(kAnimationRateSelector, rate);
     if (result == kPlugInNoError) result = plugIn.CallWithValue(kAnimationLoopSelector, loop ? 1 : 0);
-    for (const TTestImage& frame : frames)
+    // The host asks for options before each frame while the plug-in has stored none.
+    for (const TTestImage& frame : frames) {
+        if (result == kPlugInNoError) result = plugIn.RunWritePhase(kFormatOptionsPrepare, frame, 0);
         if (result == kPlugInNoError) result = plugIn.RunWritePhase(kFormatWritePrepare, frame, fd);
+    }
     close(fd);
     return result;
 }
