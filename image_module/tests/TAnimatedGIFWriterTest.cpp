@@ -161,8 +161,9 @@ TEST_F(TAnimatedGIFWriterTest, TenFramesThroughTheProgramsPlugInsAreOneAnimatedF
             std::system((std::string(candidate) + " -c 'import PIL' >/dev/null 2>&1").c_str()) == 0)
             python = candidate;
     if (python.empty()) GTEST_SKIP() << "Python with PIL is not installed";
-    const std::string script = "from PIL import Image; im = Image.open('" + final +
-                               "'); print(im.size, im.n_frames, im.info.get('duration'), im.info.get('loop'))";
+    const std::string script =
+        "from PIL import Image; im = Image.open('" + final +
+        "'); print(im.size, im.n_frames, im.info.get('duration'), im.info.get('loop'))";
     EXPECT_EQ(CommandOutput(python + " -c \"" + script + "\""), "(16, 8) 10 50 0\n");
 }
 

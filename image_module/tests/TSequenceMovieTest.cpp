@@ -307,8 +307,10 @@ TEST_F(SequenceScanTest, EveryFormatThatReadsAndWritesRGBGetsAMovieKindAndAWrite
     }
     TMovieWriter* animated = fApplication->FindMovieWriter(kAnimatedFileKey);
     ASSERT_NE(animated, nullptr);
-    EXPECT_EQ(std::string(static_cast<TAnimatedGIFWriter*>(animated)->GetAnimationPlugIn()->GetFormatName().GetText()),
-              "GIF");
+    EXPECT_EQ(
+        std::string(
+            static_cast<TAnimatedGIFWriter*>(animated)->GetAnimationPlugIn()->GetFormatName().GetText()),
+        "GIF");
     TMovieWriter* tiff = fApplication->FindMovieWriter('TIF#');
     ASSERT_NE(tiff, nullptr);
     KFileType type;

@@ -289,8 +289,8 @@ int16_t RunSelector(int16_t selector, PlugInFormatRecord& record, intptr_t* data
 
 } // namespace
 
-int16_t RunFormatSelector(int16_t selector, PlugInFormatRecord* record, intptr_t* data, CodecFactory makeCodec,
-                          TAnimationFormat animation) {
+int16_t RunFormatSelector(int16_t selector, PlugInFormatRecord* record, intptr_t* data,
+                          CodecFactory makeCodec, TAnimationFormat animation) {
     // About hands a smaller record and wants a dialog we do not have: nothing to do.
     if (selector == kSelectorAbout) return kNoError;
     const bool privateSelector = selector == kAnimationRateSelector || selector == kAnimationLoopSelector;

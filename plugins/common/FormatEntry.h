@@ -32,11 +32,12 @@ constexpr int16_t kAnimationLoopSelector = -3;
 /// host raises from its progress or abort procedure passes through as it came. A sequence that
 /// ends without finish (an error, or a host that gives up) loses its state at the next prepare or
 /// start on the same cell, and at the latest when the host unloads the plug-in.
-int16_t RunFormatSelector(int16_t selector, PlugInFormatRecord* record, intptr_t* data, CodecFactory makeCodec,
-                          TAnimationFormat animation = TAnimationFormat::No);
+int16_t RunFormatSelector(int16_t selector, PlugInFormatRecord* record, intptr_t* data,
+                          CodecFactory makeCodec, TAnimationFormat animation = TAnimationFormat::No);
 
 /// Defines the exported entry point ("ENTRYPOINT1") of a format plug-in for one codec factory.
-#define TESSERA_FORMAT_PLUGIN_ENTRY(factory) TESSERA_FORMAT_PLUGIN_ENTRY_OF_KIND(factory, TAnimationFormat::No)
+#define TESSERA_FORMAT_PLUGIN_ENTRY(factory)                                                                 \
+    TESSERA_FORMAT_PLUGIN_ENTRY_OF_KIND(factory, TAnimationFormat::No)
 /// The same for a plug-in that assembles animations.
 #define TESSERA_ANIMATION_FORMAT_PLUGIN_ENTRY(factory)                                                       \
     TESSERA_FORMAT_PLUGIN_ENTRY_OF_KIND(factory, TAnimationFormat::Yes)

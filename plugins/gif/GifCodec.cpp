@@ -116,7 +116,8 @@ void TGifCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     }
     if (DGifGetImageDesc(gif) == GIF_ERROR) FailPlugIn(ReadFailure());
     const ColorMapObject* colors = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
-    if (!colors || colors->ColorCount < 1 || colors->ColorCount > 256 || !colors->Colors) FailPlugIn(kCannotRead);
+    if (!colors || colors->ColorCount < 1 || colors->ColorCount > 256 || !colors->Colors)
+        FailPlugIn(kCannotRead);
 
     image = TImageDescription{};
     image.mode = TImageMode::Indexed;
@@ -149,7 +150,8 @@ void TGifCodec::DecodeImage() {
         const int start = desc.Interlace ? kStarts[pass] : 0;
         const int step = desc.Interlace ? kSteps[pass] : 1;
         for (int y = start; y < desc.Height; y += step) {
-            if (desc.Width > 0 && DGifGetLine(gif, fLine.data(), desc.Width) == GIF_ERROR) FailPlugIn(ReadFailure());
+            if (desc.Width > 0 && DGifGetLine(gif, fLine.data(), desc.Width) == GIF_ERROR)
+                FailPlugIn(ReadFailure());
             // The image may reach past the screen: only the part on it is kept.
             const int64_t row = int64_t(desc.Top) + y;
             if (row >= fHeight || desc.Left >= fWidth) continue;
@@ -185,7 +187,8 @@ void TGifCodec::PutAnimationExtensions(int32_t frameRate, bool loop, bool first)
     control.DelayTime = int(std::lround(100.0 / std::max(frameRate, 1)));
     GifByteType block[4];
     const size_t size = EGifGCBToExtension(&control, block);
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(size), block) == GIF_ERROR) FailPlugIn(kOutOfMemory);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(size), block) == GIF_ERROR)
+        FailPlugIn(kOutOfMemory);
 }
 
 void TGifCodec::StartWrite(const TPlugInFile& file, const TImageDescription& image) {
@@ -225,7 +228,8 @@ void TGifCodec::StartWrite(const TPlugInFile& file, const TImageDescription& ima
     fEncoder.gif = EGifOpen(&fOutput, WriteData, &error);
     if (!fEncoder.gif) FailPlugIn(kOutOfMemory);
     EGifSetGifVersion(fEncoder.gif, animation != nullptr);
-    if (EGifPutScreenDesc(fEncoder.gif, fWidth, fHeight, 8, 0, nullptr) == GIF_ERROR) FailPlugIn(kOutOfMemory);
+    if (EGifPutScreenDesc(fEncoder.gif, fWidth, fHeight, 8, 0, nullptr) == GIF_ERROR)
+        FailPlugIn(kOutOfMemory);
     if (animation) PutAnimationExtensions(animation->frameRate, animation->loop, first);
     if (EGifPutImageDesc(fEncoder.gif, 0, 0, fWidth, fHeight, false, map.map) == GIF_ERROR)
         FailPlugIn(kOutOfMemory);

@@ -162,7 +162,8 @@ bool ReadLinesGuarded(j_decompress_ptr info, TJpegErrors* errors, JSAMPROW* rows
     return true;
 }
 
-bool StartCompressGuarded(j_compress_ptr info, TJpegErrors* errors, int quality, uint16_t hDpi, uint16_t vDpi) {
+bool StartCompressGuarded(j_compress_ptr info, TJpegErrors* errors, int quality, uint16_t hDpi,
+                          uint16_t vDpi) {
     if (setjmp(errors->jump)) return false;
     jpeg_set_defaults(info);
     jpeg_set_quality(info, quality, TRUE);
@@ -297,7 +298,9 @@ void TJpegCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     }
     if (fDecompress.saw_JFIF_marker && fDecompress.X_density && fDecompress.Y_density) {
         // Unit 1: dots per inch; 2: dots per centimetre; 0: an aspect ratio only.
-        const double perInch = fDecompress.density_unit == 1 ? 1.0 : fDecompress.density_unit == 2 ? 2.54 : 0.0;
+        const double perInch = fDecompress.density_unit == 1   ? 1.0
+                               : fDecompress.density_unit == 2 ? 2.54
+                                                               : 0.0;
         image.hRes = DpiToFixed(fDecompress.X_density * perInch);
         image.vRes = DpiToFixed(fDecompress.Y_density * perInch);
     }
@@ -317,7 +320,8 @@ void TJpegCodec::ReadRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
     }
     if (!fCmykToRgb && !fInvertedInks) {
         std::vector<JSAMPROW> pointers = RowPointers(rows, rowBytes, count);
-        if (!ReadLinesGuarded(&fDecompress, &fErrors, pointers.data(), count)) FailPlugIn(FailureCode(kCannotRead));
+        if (!ReadLinesGuarded(&fDecompress, &fErrors, pointers.data(), count))
+            FailPlugIn(FailureCode(kCannotRead));
     } else {
         fCmykRow.resize(size_t(fWidth) * 4);
         JSAMPROW pointer = fCmykRow.data();
@@ -326,7 +330,8 @@ void TJpegCodec::ReadRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
             uint8_t* row = rows + i * rowBytes;
             for (int32_t x = 0; x < fWidth; ++x) {
                 uint8_t ink[4];
-                for (int c = 0; c < 4; ++c) ink[c] = uint8_t(fInvertedInks ? 255 - fCmykRow[x * 4 + c] : fCmykRow[x * 4 + c]);
+                for (int c = 0; c < 4; ++c)
+                    ink[c] = uint8_t(fInvertedInks ? 255 - fCmykRow[x * 4 + c] : fCmykRow[x * 4 + c]);
                 if (!fCmykToRgb) {
                     std::copy_n(ink, 4, row + x * 4);
                     continue;
@@ -389,7 +394,8 @@ void TJpegCodec::WriteRows(const uint8_t* rows, int64_t rowBytes, int32_t count)
     if (count > fHeight - fNextRow) FailPlugIn(kBadParameters);
     // libjpeg only reads the rows.
     std::vector<JSAMPROW> pointers = RowPointers(const_cast<uint8_t*>(rows), rowBytes, count);
-    if (!WriteLinesGuarded(&fCompress, &fErrors, pointers.data(), count)) FailPlugIn(FailureCode(kBadParameters));
+    if (!WriteLinesGuarded(&fCompress, &fErrors, pointers.data(), count))
+        FailPlugIn(FailureCode(kBadParameters));
     fNextRow += count;
 }
 

@@ -117,7 +117,8 @@ data[6:10] = bytes([12, 0, 8, 0])
 data[11] = 0
 open(folder + '/frame.gif', 'wb').write(bytes(data))
 )";
-    ASSERT_TRUE(RunPilScript(fFolder.Path(), kWrite, "'" + fFolder.Path() + "'")) << ScriptOutput(fFolder.Path());
+    ASSERT_TRUE(RunPilScript(fFolder.Path(), kWrite, "'" + fFolder.Path() + "'"))
+        << ScriptOutput(fFolder.Path());
     std::string files;
     std::vector<std::pair<std::string, TTestImage>> ours;
     for (const char* name : {"plain.gif", "interlaced.gif", "frame.gif"}) {
@@ -188,8 +189,8 @@ TEST_F(GifPlugIn, DamagedFilesFail) {
     const std::string good = fFolder.File("good.gif");
     ASSERT_EQ(kPlugInNoError, fPlugIn.Write(MakeTestImage(ImageKind::Indexed8, 30, 20), good));
     const std::vector<uint8_t> bytes = ReadFileBytes(good);
-    std::vector<uint8_t> noTable = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0,
-                                    ',', 0,   0,   0,   0,   2,   0, 2, 0, 0, 2, 2, 0x4C, 1, 0, ';'};
+    std::vector<uint8_t> noTable = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0,    0, 0, ',', 0,
+                                    0,   0,   0,   2,   0,   2,   0, 0, 2, 2, 0x4C, 1, 0, ';'};
     std::vector<uint8_t> noImage = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0, ';'};
     struct Case {
         const char* what;

@@ -73,8 +73,9 @@ TEST_F(JpegPlugIn, ReadsOtherWritersFiles) {
         {"convert", "convert {in} -quality 95 {out}", kModeRGB},
         {"convert", "convert {in} -quality 95 -interlace Plane {out}", kModeRGB},
         {"convert", "convert {in} -quality 95 -interlace Plane {out}", kModeGrayscale},
-        {"python", "{python} -c \"from PIL import Image; Image.open('{in}').save('{out}', quality=95, "
-                   "progressive=True)\"",
+        {"python",
+         "{python} -c \"from PIL import Image; Image.open('{in}').save('{out}', quality=95, "
+         "progressive=True)\"",
          kModeRGB},
     };
     int largest = 0;
@@ -86,9 +87,11 @@ TEST_F(JpegPlugIn, ReadsOtherWritersFiles) {
         const std::string out = fFolder.File("other.jpg");
         WriteFileBytes(in, ToNetpbm(source));
         std::string command = c.command;
-        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{in}", in}, {"{out}", out},
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{in}", in},
+                                         {"{out}", out},
                                          {"{python}", python ? PythonWithPil() : ""}})
-            for (size_t at; (at = command.find(key)) != std::string::npos;) command.replace(at, key.size(), value);
+            for (size_t at; (at = command.find(key)) != std::string::npos;)
+                command.replace(at, key.size(), value);
         ASSERT_TRUE(RunCommand(command)) << command;
         TTestImage read;
         ASSERT_EQ(kPlugInNoError, fPlugIn.Read(out, read)) << command;
@@ -112,8 +115,8 @@ TEST_F(JpegPlugIn, OtherProgramsReadOurFiles) {
         std::vector<std::string> commands;
         if (HasTool("djpeg")) commands.push_back("djpeg -outfile '" + raw + ".pnm' '" + ours + "'");
         if (HasTool("convert"))
-            commands.push_back(std::string("convert '") + ours + "' -depth 8 '" + (planes == 1 ? "gray:" : "rgb:") +
-                               raw + "'");
+            commands.push_back(std::string("convert '") + ours + "' -depth 8 '" +
+                               (planes == 1 ? "gray:" : "rgb:") + raw + "'");
         if (!PythonWithPil().empty())
             commands.push_back(PythonWithPil() + " -c \"from PIL import Image; open('" + raw +
                                "', 'wb').write(Image.open('" + ours + "').tobytes())\"");
@@ -178,8 +181,9 @@ TEST_F(JpegPlugIn, QualityIsTheStoredOption) {
     }
     EXPECT_LT(sizes[0] * 2, sizes[1]);
     // Foreign options (another signature, a quality past 100, too short) give way to the default.
-    for (const std::vector<char>& foreign : {std::vector<char>{'X', 'Q', 50, 0}, std::vector<char>{'J', 'Q', 101, 0},
-                                             std::vector<char>{'J', 'Q'}}) {
+    for (const std::vector<char>& foreign :
+         {std::vector<char>{'X', 'Q', 50, 0}, std::vector<char>{'J', 'Q', 101, 0},
+          std::vector<char>{'J', 'Q'}}) {
         TFormatPlugIn::DisposeHandle(fPlugIn.options);
         fPlugIn.options = TFormatPlugIn::NewHandle(int32_t(foreign.size()));
         std::copy(foreign.begin(), foreign.end(), *fPlugIn.options);
@@ -196,9 +200,9 @@ TEST_F(JpegPlugIn, ResolutionIsTheJfifDensity) {
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 20u);
     EXPECT_EQ(0, std::memcmp(bytes.data() + 6, "JFIF", 5));
-    EXPECT_EQ(1, bytes[13]);                      // dots per inch
-    EXPECT_EQ(150, bytes[14] << 8 | bytes[15]);  // horizontal
-    EXPECT_EQ(300, bytes[16] << 8 | bytes[17]);  // vertical
+    EXPECT_EQ(1, bytes[13]);                    // dots per inch
+    EXPECT_EQ(150, bytes[14] << 8 | bytes[15]); // horizontal
+    EXPECT_EQ(300, bytes[16] << 8 | bytes[17]); // vertical
     TTestImage read;
     ASSERT_EQ(kPlugInNoError, fPlugIn.Read(path, read));
     EXPECT_EQ(150 << 16, read.hRes);

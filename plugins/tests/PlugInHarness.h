@@ -195,8 +195,8 @@ private:
     PlugInFormatRecord MakeRecord(int fd) {
         PlugInFormatRecord record;
         std::memset(&record, 0, sizeof record);
-        fHandleProcs = {kHandleProcsVersion, kHandleProcsCount, NewHandle, DisposeHandle, HandleSize,
-                        nullptr, nullptr, nullptr};
+        fHandleProcs = {kHandleProcsVersion, kHandleProcsCount, NewHandle, DisposeHandle,
+                        HandleSize,          nullptr,           nullptr,   nullptr};
         record.handleProcs = &fHandleProcs;
         record.hostNewHdl = NewHandle;
         record.hostDisposeHdl = DisposeHandle;

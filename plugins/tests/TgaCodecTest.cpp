@@ -22,7 +22,8 @@ protected:
 const ImageKind kKinds[] = {ImageKind::Gray8, ImageKind::Indexed8, ImageKind::RGB24, ImageKind::RGBA32};
 
 /// A small header-only Targa file: `type`, pixel bits, descriptor, size.
-std::vector<uint8_t> TgaHeader(uint8_t type, uint8_t bits, uint8_t descriptor, uint16_t width, uint16_t height) {
+std::vector<uint8_t> TgaHeader(uint8_t type, uint8_t bits, uint8_t descriptor, uint16_t width,
+                               uint16_t height) {
     std::vector<uint8_t> h(18, 0);
     h[2] = type;
     h[12] = uint8_t(width), h[13] = uint8_t(width >> 8);
@@ -58,7 +59,7 @@ TEST_F(TgaPlugIn, WritesRunLengthEncoded) {
     ASSERT_EQ(kPlugInNoError, fPlugIn.Write(image, path));
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 18u);
-    EXPECT_EQ(10, bytes[2]);                   // run-length encoded true colour
+    EXPECT_EQ(10, bytes[2]);                      // run-length encoded true colour
     EXPECT_EQ(size_t(18 + 50 * 8), bytes.size()); // two repeat packets of four bytes a row
 }
 
@@ -91,7 +92,8 @@ for path in sys.argv[1:]:
     };
     const Case kCases[] = {
         {"RGB", kModeRGB, 3}, {"RGBA", kModeRGB, 4}, {"L", kModeGrayscale, 1}, {"P", kModeIndexedColor, 1}};
-    ASSERT_TRUE(RunPilScript(fFolder.Path(), kWrite, "'" + fFolder.Path() + "'")) << ScriptOutput(fFolder.Path());
+    ASSERT_TRUE(RunPilScript(fFolder.Path(), kWrite, "'" + fFolder.Path() + "'"))
+        << ScriptOutput(fFolder.Path());
     std::string ours;
     std::vector<std::pair<std::string, TTestImage>> written;
     for (const Case& c : kCases)
@@ -174,7 +176,8 @@ TEST_F(TgaPlugIn, DamagedFilesFail) {
         {"mapped without a map", TgaHeader(1, 8, 0, 2, 2)},
         {"map past entry 255", mapped},
         {"run cut short", encoded},
-        {"identification past the end", [] {
+        {"identification past the end",
+         [] {
              std::vector<uint8_t> h = TgaHeader(2, 24, 0, 1, 1);
              h[0] = 200;
              return h;

@@ -197,7 +197,8 @@ void TTgaCodec::DecodeRuns(uint8_t* out, int64_t count) {
         }
         const int32_t take = int32_t(std::min<int64_t>(count, fPacketLeft));
         if (fPacketRepeats)
-            for (int32_t i = 0; i < take; ++i) std::memcpy(out + i * fPixelBytes, fRepeated, size_t(fPixelBytes));
+            for (int32_t i = 0; i < take; ++i)
+                std::memcpy(out + i * fPixelBytes, fRepeated, size_t(fPixelBytes));
         else
             fReader.Bytes(out, size_t(take) * size_t(fPixelBytes));
         out += int64_t(take) * fPixelBytes;
@@ -287,7 +288,9 @@ void TTgaCodec::StartWrite(const TPlugInFile& file, const TImageDescription& ima
 
 void TTgaCodec::EncodeRow(const uint8_t* row, std::vector<uint8_t>& out) const {
     const int n = fPixelBytes;
-    const auto same = [&](int32_t a, int32_t b) { return std::memcmp(row + a * n, row + b * n, size_t(n)) == 0; };
+    const auto same = [&](int32_t a, int32_t b) {
+        return std::memcmp(row + a * n, row + b * n, size_t(n)) == 0;
+    };
     const auto put = [&](int32_t x) {
         const uint8_t* p = row + int64_t(x) * n;
         if (n == 1)
@@ -307,7 +310,8 @@ void TTgaCodec::EncodeRow(const uint8_t* row, std::vector<uint8_t>& out) const {
         }
         // A raw packet up to the next pair of equal pixels.
         int32_t raw = 1;
-        while (x + raw < fWidth && raw < kLongestPacket && !(x + raw + 1 < fWidth && same(x + raw, x + raw + 1)))
+        while (x + raw < fWidth && raw < kLongestPacket &&
+               !(x + raw + 1 < fWidth && same(x + raw, x + raw + 1)))
             ++raw;
         out.push_back(uint8_t(raw - 1));
         for (int32_t i = 0; i < raw; ++i) put(x + i);
