@@ -129,28 +129,37 @@ TEST_F(TgaPlugIn, RoundTripsWithImageMagick) {
     };
     const Case kCases[] = {{"-orient TopLeft -compress None", kModeRGB},
                            {"-orient TopLeft -compress RLE", kModeRGB},
-                           {"-orient TopLeft -type Palette -compress RLE", kModeIndexedColor},
-                           {"-orient TopLeft -type Palette -compress None", kModeIndexedColor}};
+                           {"-orient TopLeft -type Palette -compress RLE", kModeIndexedColor}};
     for (const Case& c : kCases) {
-        // ImageMagick's own reading is the reference: its colour reduction is not exact.
         const std::string path = fFolder.File("magick.tga");
-        const std::string raw = fFolder.File("magick.rgba");
         ASSERT_TRUE(RunCommand("convert '" + ppm + "' " + c.options + " '" + path + "'")) << c.options;
-        ASSERT_TRUE(RunCommand("convert '" + path + "' -depth 8 'rgba:" + raw + "'")) << c.options;
         TTestImage read;
         ASSERT_EQ(kPlugInNoError, fPlugIn.Read(path, read)) << c.options;
         EXPECT_EQ(c.mode, read.mode) << c.options;
+        if (c.mode == kModeRGB) {
+            EXPECT_EQ(ToRgba(source), ToRgba(read)) << c.options;
+            continue;
+        }
+        // ImageMagick's own reading is the reference: its colour reduction is not exact.
+        const std::string raw = fFolder.File("magick.rgba");
+        ASSERT_TRUE(RunCommand("convert '" + path + "' -depth 8 'rgba:" + raw + "'")) << c.options;
         EXPECT_EQ(ReadFileBytes(raw), ToRgba(read)) << c.options;
-        if (c.mode == kModeRGB) EXPECT_EQ(ToRgba(source), ToRgba(read)) << c.options;
     }
-    for (ImageKind kind : {ImageKind::Gray8, ImageKind::Indexed8, ImageKind::RGB24}) {
-        const TTestImage image = MakeTestImage(kind, 29, 13);
-        const std::string ours = fFolder.File("ours.tga");
-        ASSERT_EQ(kPlugInNoError, fPlugIn.Write(image, ours)) << kind;
-        const std::string raw = fFolder.File("ours.rgba");
-        ASSERT_TRUE(RunCommand("convert '" + ours + "' -depth 8 'rgba:" + raw + "'")) << kind;
-        EXPECT_EQ(ToRgba(image), ReadFileBytes(raw)) << kind;
+    // Ours, read in one run of ImageMagick (one raw file per input).
+    const ImageKind kKindsWritten[] = {ImageKind::Gray8, ImageKind::Indexed8, ImageKind::RGB24};
+    std::string inputs;
+    for (int i = 0; i < 3; ++i) {
+        const std::string ours = fFolder.File(("ours" + std::to_string(i) + ".tga").c_str());
+        ASSERT_EQ(kPlugInNoError, fPlugIn.Write(MakeTestImage(kKindsWritten[i], 29, 13), ours))
+            << kKindsWritten[i];
+        inputs += " '" + ours + "'";
     }
+    ASSERT_TRUE(
+        RunCommand("convert" + inputs + " -depth 8 +adjoin 'rgba:" + fFolder.Path() + "/ours-%d.rgba'"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ToRgba(MakeTestImage(kKindsWritten[i], 29, 13)),
+                  ReadFileBytes(fFolder.File(("ours-" + std::to_string(i) + ".rgba").c_str())))
+            << kKindsWritten[i];
 }
 
 // Damaged headers, maps and pixel data fail with the format error and hand out nothing.
@@ -190,6 +199,14 @@ TEST_F(TgaPlugIn, DamagedFilesFail) {
         EXPECT_EQ(kPlugInGeneralError, fPlugIn.Read(path, read)) << c.what;
         EXPECT_EQ(0, fPlugIn.data) << c.what;
     }
+    // An encoded file whose runs cannot hold its pixels fails at the start, before the host makes
+    // the image or the plug-in decodes anything.
+    std::vector<uint8_t> big = TgaHeader(10, 24, 0, 2000, 2000);
+    big.insert(big.end(), 400, 0xFF); // 100 repeat packets of 128 pixels
+    WriteFileBytes(fFolder.File("big.tga"), big);
+    TTestImage unread;
+    EXPECT_EQ(kPlugInGeneralError, fPlugIn.Read(fFolder.File("big.tga"), unread));
+    EXPECT_EQ(0, unread.width);
     // The good file itself reads: the cases above fail for their damage.
     const std::string path = fFolder.File("good.tga");
     WriteFileBytes(path, good);

@@ -179,8 +179,12 @@ void TTgaCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     fTopToBottom = (descriptor & kTopToBottom) != 0;
     fRightToLeft = (descriptor & kRightToLeft) != 0;
     fStoredRowBytes = int64_t(fWidth) * fPixelBytes;
-    // Uncompressed pixels must all be in the file.
+    // Uncompressed pixels must all be in the file; encoded ones cannot be more than the data's
+    // longest repeat packets (a head and one pixel for 128 pixels) hold.
+    const int64_t pixels = int64_t(fWidth) * fHeight;
     if (!fRunLength && fDataOffset + fStoredRowBytes * fHeight > length) FailPlugIn(kCannotRead);
+    if (fRunLength && pixels > (length - fDataOffset) / (1 + fPixelBytes) * kLongestPacket)
+        FailPlugIn(kCannotRead);
     fNextRow = 0;
     fPacketLeft = 0;
     fWholeDecoded = false;
