@@ -92,7 +92,9 @@ TEST_F(GifPlugIn, ReadsBackWhatItWrote) {
         EXPECT_GT(fPlugIn.continueCalls, 1);
         EXPECT_EQ(kModeIndexedColor, read.mode) << kind;
         EXPECT_EQ(ToRgba(image), ToRgba(read)) << kind;
-        if (kind == ImageKind::Indexed8) EXPECT_EQ(image.pixels, read.pixels);
+        if (kind == ImageKind::Indexed8) {
+            EXPECT_EQ(image.pixels, read.pixels);
+        }
     }
 }
 
