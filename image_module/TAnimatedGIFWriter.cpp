@@ -10,6 +10,7 @@
 #include "framework/KFileType.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "image_module/EnhanceEngine.h"
 #include "image_module/TSequenceMovie.h"
 #include "image_module/TTessikApplication.h"
 #include "imaging/PlugInCalls.h"
@@ -152,7 +153,16 @@ void TAnimatedGIFWriter::Finish() {
                 }
                 ReleasePlugInCopy(tiff);
             }
-            std::unique_ptr<TPaletteImage> image(read.Clone(nullptr));
+            // A plug-in that writes no RGB (GIF) gets each deep frame reduced to a table of its
+            // own, as the module's colour conversion makes it, dithered when the preferences say.
+            std::unique_ptr<TPaletteImage> image;
+            if (read.GetDepth() > 8 && !record.WritesRGB()) {
+                const TTessikApplication* application = GetTessikApplication();
+                image.reset(ReduceImageColors(&read, 8, false, application && application->GetDithering()));
+                if (!image) Failure(-1);
+            } else {
+                image.reset(read.Clone(nullptr));
+            }
             if (!record.HasOptions() && !record.IsHostPlugIn()) {
                 RunFormatPlugInPhase(record, *image, FormatPhase::Options, nullptr, nullptr, callbacks,
                                      animation.Library(), animation.Entry());

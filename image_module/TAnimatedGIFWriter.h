@@ -3,7 +3,9 @@
 // then write), to a format plug-in with the animation flag, which assembles the final file.
 //
 // Between the passes the plug-in's entry is told the frame rate (selector -1) and whether the
-// animation loops (selector -3). The TIFF files stay in the scratch folder. Main thread only.
+// animation loops (selector -3). A plug-in that writes no RGB gets every deeper frame reduced to
+// 8 bits with a colour table of its own. The TIFF files stay in the scratch folder. Main thread
+// only.
 #pragma once
 
 #include "foundation/TString.h"

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -109,6 +111,60 @@ TEST_F(TAnimatedGIFWriterTest, TheLoopFlagIsItsOneByteOfOptionsAndTheFinalFileIt
     EXPECT_TRUE(Exists(Path("anim.gif")));
     EXPECT_TRUE(writer.FileQuery(kQueryFilesExist, path));
     EXPECT_FALSE(Exists(Path("anim001.gif")));
+}
+
+/// The output of `command`, "" when it cannot run.
+std::string CommandOutput(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[256];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// With the program's own TIFF and GIF plug-ins, ten colour frames saved through the writer make
+// one GIF file that PIL reads as ten frames with the delay of the frame rate and the loop.
+TEST_F(TAnimatedGIFWriterTest, TenFramesThroughTheProgramsPlugInsAreOneAnimatedFile) {
+    TPointerList& list = Scan(TESSERA_PLUGIN_FOLDER, kFormatKind);
+    TPlugInRecord *tiff = nullptr, *gif = nullptr;
+    for (int32_t i = 1; i <= list.Count(); ++i) {
+        auto* record = static_cast<TPlugInRecord*>(list.At(i));
+        if (record->GetFirstFileType() == 'TIF\0') tiff = record;
+        if (record->IsAnimationFormat()) gif = record;
+    }
+    ASSERT_TRUE(tiff && gif);
+    EXPECT_EQ(gif->GetFirstFileType(), OSType('GIF\0'));
+    EXPECT_FALSE(gif->WritesRGB()); // so the writer reduces the frames
+
+    TAnimatedGIFWriter writer(tiff, gif);
+    writer.SetInteractive(false);
+    writer.SetFrameCount(10);
+    const std::string final = Path("movies/anim.gif");
+    ASSERT_EQ(mkdir(Path("movies").c_str(), 0700), 0);
+    writer.Open(Str(final), 16, 8, 24, 20, false);
+    for (int32_t f = 1; f <= 10; ++f) {
+        auto frame = Frame(16, 8, uint32_t(f));
+        writer.WriteFrame(*frame, f);
+    }
+    writer.Close(false);
+    writer.Finish();
+
+    const std::vector<uint8_t> bytes = FileBytes(final);
+    ASSERT_GT(bytes.size(), 13u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
+    EXPECT_EQ(bytes.back(), ';');
+    std::string python;
+    for (const char* candidate : {"/usr/bin/python3", "python3"})
+        if (python.empty() &&
+            std::system((std::string(candidate) + " -c 'import PIL' >/dev/null 2>&1").c_str()) == 0)
+            python = candidate;
+    if (python.empty()) GTEST_SKIP() << "Python with PIL is not installed";
+    const std::string script =
+        "from PIL import Image; im = Image.open('" + final +
+        "'); print(im.size, im.n_frames, im.info.get('duration'), im.info.get('loop'))";
+    EXPECT_EQ(CommandOutput(python + " -c \"" + script + "\""), "(16, 8) 10 50 0\n");
 }
 
 } // namespace

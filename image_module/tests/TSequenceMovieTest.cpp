@@ -294,14 +294,23 @@ TEST_F(SequenceScanTest, EveryFormatThatReadsAndWritesRGBGetsAMovieKindAndAWrite
     const std::string folder = std::string(TESSERA_PLUGIN_FOLDER);
     fApplication->SetProgramFolder(Str(folder.substr(0, folder.rfind('/') + 1)));
     fApplication->ScanPlugIns(Str(""));
-    const std::vector<OSType> ours = {'BMP#', 'TIF#', 'PNG#'};
+    // JPEG's key comes from its first extension (jpg); GIF writes no RGB, and with TIFF it makes
+    // the animated file writer instead.
+    const std::vector<OSType> ours = {'BMP#', 'TIF#', 'PNG#', 'JPG#', 'TGA#'};
     for (bool writers : {true, false}) {
         std::vector<OSType> keys = Keys(writers);
         std::sort(keys.begin(), keys.end());
         std::vector<OSType> expected = ours;
+        if (writers) expected.push_back(kAnimatedFileKey);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(keys, expected) << (writers ? "writers" : "kinds");
     }
+    TMovieWriter* animated = fApplication->FindMovieWriter(kAnimatedFileKey);
+    ASSERT_NE(animated, nullptr);
+    EXPECT_EQ(
+        std::string(
+            static_cast<TAnimatedGIFWriter*>(animated)->GetAnimationPlugIn()->GetFormatName().GetText()),
+        "GIF");
     TMovieWriter* tiff = fApplication->FindMovieWriter('TIF#');
     ASSERT_NE(tiff, nullptr);
     KFileType type;

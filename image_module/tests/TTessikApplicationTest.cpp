@@ -293,8 +293,15 @@ TEST_F(TTessikApplicationTest, AnOpenedFileGoesToWhatReadsItsOwnKindBeforeTheTyp
         const char* reader; // the format plug-in of the image document; null: a movie document
     };
     const Case kCases[] = {
-        {"a.png", kLastSaveType, "PNG"},   {"a.TIF", kLastSaveType, "TIFF"}, {"a.bmp", kAnyFileType, "BMP"},
-        {"picture", 0x504E4700, "PNG"},    // no extension: the type's reader ('PNG\0')
+        {"a.png", kLastSaveType, "PNG"},
+        {"a.TIF", kLastSaveType, "TIFF"},
+        {"a.bmp", kAnyFileType, "BMP"},
+        {"picture", 0x504E4700, "PNG"}, // no extension: the type's reader ('PNG\0')
+        // Three characters of the extension are compared, letter case ignored.
+        {"SHOT.JPEG", kLastSaveType, "JPEG"},
+        {"shot.jpg", kLastSaveType, "JPEG"},
+        {"shot.tga", kLastSaveType, "Targa"},
+        {"shot.gif", kAnyFileType, "GIF"},
         {"a.clp", kLastSaveType, nullptr}, // the movie kind of the file
         {"a.clp", kAnyFileType, nullptr},
     };

@@ -23,7 +23,7 @@ constexpr int32_t kMaxRecordSide = 32767;
 
 /// One read or write sequence, from start to finish.
 struct TFormatSequence {
-    enum class Kind { Read, Write };
+    enum class Kind { Read, Write, Animation };
     TFormatSequence(Kind k, int handle, std::unique_ptr<TFormatCodec> c)
         : kind(k), file(handle), codec(std::move(c)) {}
 
@@ -36,6 +36,8 @@ struct TFormatSequence {
     int32_t bandRows = 0;
     int32_t nextRow = 0;     ///< first row of the band being handed over
     int32_t currentRows = 0; ///< rows of that band
+    /// The animation a write adds its frame to, or that an animation sequence keeps between writes.
+    std::unique_ptr<TAnimation> animation;
 };
 
 /// The sequences alive in this module. The plug-in data cell holds a sequence's address, but only
@@ -74,6 +76,36 @@ void EndSequence(intptr_t* data) {
     if (!data) return;
     Registry().Remove(*data);
     *data = 0;
+}
+
+/// Takes the animation the cell holds between two writes (null when it holds none) and clears
+/// the cell.
+std::unique_ptr<TAnimation> TakeAnimation(intptr_t* data) {
+    std::unique_ptr<TAnimation> animation;
+    if (TFormatSequence* s = Registry().Find(*data, TFormatSequence::Kind::Animation))
+        animation = std::move(s->animation);
+    EndSequence(data);
+    return animation;
+}
+
+/// Keeps `animation` behind the cell until the next write sequence takes it.
+void KeepAnimation(intptr_t* data, std::unique_ptr<TAnimation> animation) {
+    auto s = std::make_unique<TFormatSequence>(TFormatSequence::Kind::Animation, -1, nullptr);
+    s->animation = std::move(animation);
+    *data = Registry().Add(std::move(s));
+}
+
+/// The private selectors: the animation on the cell (a new one when it holds none) takes the
+/// frame rate or the loop flag.
+int16_t SetAnimationValue(int16_t selector, intptr_t value, intptr_t* data) {
+    std::unique_ptr<TAnimation> animation = TakeAnimation(data);
+    if (!animation) animation = std::make_unique<TAnimation>();
+    if (selector == kAnimationRateSelector)
+        animation->frameRate = value > 0 && value <= 1000 ? int32_t(value) : TAnimation{}.frameRate;
+    else
+        animation->loop = value != 0;
+    KeepAnimation(data, std::move(animation));
+    return kNoError;
 }
 
 // Record access -------------------------------------------------------------------------------
@@ -175,9 +207,13 @@ int16_t ReadContinue(PlugInFormatRecord& record, intptr_t* data) {
 }
 
 int16_t WriteStart(PlugInFormatRecord& record, intptr_t* data, CodecFactory makeCodec) {
+    std::unique_ptr<TAnimation> animation = TakeAnimation(data);
     auto s =
         std::make_unique<TFormatSequence>(TFormatSequence::Kind::Write, int(record.dataFork), makeCodec());
+    s->animation = std::move(animation);
     s->image = ImageFromRecord(record);
+    s->codec->SetAnimation(s->animation.get());
+    s->codec->TakeOptions(record);
     s->codec->StartWrite(s->file, s->image);
     MakeBand(*s, record);
     HandOverBand(*s, record);
@@ -204,14 +240,21 @@ int16_t WriteFinish(intptr_t* data) {
     // Finish after a failed continue only cleans up.
     if (!s || s->nextRow < s->image.height) return s ? kBadParameters : kNoError;
     s->codec->FinishWrite();
+    // The animation waits behind the cell for the next frame's write.
+    std::unique_ptr<TAnimation> animation = std::move(s->animation);
+    EndSequence(data);
+    if (animation) KeepAnimation(data, std::move(animation));
     return kNoError;
 }
 
 int16_t RunSelector(int16_t selector, PlugInFormatRecord& record, intptr_t* data, CodecFactory makeCodec) {
     switch (selector) {
     case kFormatReadPrepare:
-    case kFormatWritePrepare:
         EndSequence(data);
+        return kNoError;
+    case kFormatWritePrepare:
+        // An animation between two frames stays for the write's start.
+        if (!Registry().Find(*data, TFormatSequence::Kind::Animation)) EndSequence(data);
         return kNoError;
     case kFormatReadStart:
         EndSequence(data);
@@ -219,21 +262,26 @@ int16_t RunSelector(int16_t selector, PlugInFormatRecord& record, intptr_t* data
     case kFormatReadContinue:
         return ReadContinue(record, data);
     case kFormatWriteStart:
-        EndSequence(data);
         return WriteStart(record, data, makeCodec);
     case kFormatWriteContinue:
         return WriteContinue(record, data);
     case kFormatWriteFinish: {
         const int16_t result = WriteFinish(data);
-        EndSequence(data);
+        if (!Registry().Find(*data, TFormatSequence::Kind::Animation)) EndSequence(data);
         return result;
     }
     case kFormatReadFinish:
         EndSequence(data);
         record.data = nullptr;
         return kNoError;
+    case kFormatOptionsStart:
+        // No dialog: the format's stored options, made or checked. An animation on the cell stays:
+        // the host may ask for options before each frame.
+        makeCodec()->MakeOptions(record);
+        record.data = nullptr;
+        return kNoError;
     default:
-        // The options and estimate phases: no dialog, no options, nothing to estimate.
+        // The rest of the options phase and the estimate phase: nothing to estimate.
         record.data = nullptr;
         return kNoError;
     }
@@ -242,10 +290,18 @@ int16_t RunSelector(int16_t selector, PlugInFormatRecord& record, intptr_t* data
 } // namespace
 
 int16_t RunFormatSelector(int16_t selector, PlugInFormatRecord* record, intptr_t* data,
-                          CodecFactory makeCodec) {
+                          CodecFactory makeCodec, TAnimationFormat animation) {
     // About hands a smaller record and wants a dialog we do not have: nothing to do.
     if (selector == kSelectorAbout) return kNoError;
-    if (!record || !data) return kBadParameters;
+    const bool privateSelector = selector == kAnimationRateSelector || selector == kAnimationLoopSelector;
+    if (privateSelector && animation == TAnimationFormat::Yes && data) {
+        try {
+            return SetAnimationValue(selector, reinterpret_cast<intptr_t>(record), data);
+        } catch (const std::bad_alloc&) {
+            return kOutOfMemory;
+        }
+    }
+    if (!record || !data || privateSelector) return kBadParameters;
     int16_t result = kNoError;
     try {
         result = RunSelector(selector, *record, data, makeCodec);

@@ -65,6 +65,18 @@ struct TImageDescription {
     int64_t RowBytes() const { return depth == 1 ? (int64_t(width) + 7) / 8 : int64_t(width) * planes; }
 };
 
+/// The animation an animation-format plug-in assembles over several write sequences on one data
+/// cell: the host tells the rate and the loop flag (private selectors -1 and -3) between its
+/// estimate and write passes, then writes one frame per write sequence into the same file.
+struct TAnimation {
+    int32_t frameRate = 10; ///< frames a second
+    bool loop = true;
+    int32_t framesWritten = 0;
+    int64_t endOffset = 0; ///< where the next frame goes (the file's end marker is there)
+    int32_t width = 0;     ///< of the first frame, which sizes the animation
+    int32_t height = 0;
+};
+
 /// One image file format. A codec object serves one read or one write sequence.
 class TFormatCodec {
 public:
@@ -88,11 +100,22 @@ public:
     /// Completes the file after the last row.
     virtual void FinishWrite() = 0;
 
+    /// The options phase: leaves the format's stored options in `record.revertInfo` (made with
+    /// the record's handle procedures). The default format has none.
+    virtual void MakeOptions(PlugInFormatRecord& record) { (void)record; }
+    /// Takes the stored options of `record` before `StartWrite`. The default format has none.
+    virtual void TakeOptions(const PlugInFormatRecord& record) { (void)record; }
+    /// The animation this write sequence adds a frame to (not owned), told before `StartWrite`;
+    /// none for a plain write.
+    void SetAnimation(TAnimation* animation) { fAnimation = animation; }
+
 protected:
     bool HostTakes(int16_t mode) const { return (uint16_t(fHostModes) >> mode) & 1; }
+    TAnimation* GetAnimation() const { return fAnimation; }
 
 private:
     int16_t fHostModes = 0;
+    TAnimation* fAnimation = nullptr;
 };
 
 /// Converts between the interface's 16.16 pixels per inch and whole pixels per metre (the unit of

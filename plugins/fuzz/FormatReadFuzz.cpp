@@ -5,7 +5,7 @@
 // that does not lie inside the image or a hang is a fault.
 //
 // Build (clang) with TESSERA_FUZZ and TESSERA_SANITIZE on, targets bmp_format_fuzz,
-// tiff_format_fuzz and png_format_fuzz; run one with a scratch folder first and its seeds second:
+// tiff_format_fuzz, png_format_fuzz, jpeg_format_fuzz, gif_format_fuzz and tga_format_fuzz; run one with a scratch folder first and its seeds second:
 //   build-fuzz/fuzz/png_format_fuzz -max_total_time=60 -max_len=65536 -timeout=10
 //       build-fuzz/corpus/png plugins/fuzz/corpus/png
 #include "interfaces/PlugInInterface.h"

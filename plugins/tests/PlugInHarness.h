@@ -6,6 +6,7 @@
 #include "interfaces/PlugInInterface.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ public:
         if (fModule) fEntry = reinterpret_cast<PlugInEntryProc>(dlsym(fModule, "ENTRYPOINT1"));
     }
     ~TFormatPlugIn() {
+        DisposeHandle(options);
         if (fModule) dlclose(fModule);
     }
     TFormatPlugIn(const TFormatPlugIn&) = delete;
@@ -85,9 +87,20 @@ public:
     /// Continue calls in the last sequence.
     int32_t continueCalls = 0;
 
+    /// The stored options the plug-in left in `revertInfo`, handed back in every later phase as
+    /// the host does (null: none).
+    PlugInHandle options = nullptr;
+
     PlugInResult Call(int16_t selector, PlugInFormatRecord& record) {
         PlugInResult result = 12345;
         fEntry(selector, &record, &data, &result);
+        return result;
+    }
+
+    /// A call with a private selector, whose parameter block is a plain value.
+    PlugInResult CallWithValue(int16_t selector, intptr_t value) {
+        PlugInResult result = 12345;
+        fEntry(selector, reinterpret_cast<void*>(value), &data, &result);
         return result;
     }
 
@@ -97,13 +110,38 @@ public:
         if (fd < 0) return -36;
         PlugInResult result = kPlugInNoError;
         for (int16_t phaseStart : {kFormatOptionsPrepare, kFormatEstimatePrepare, kFormatWritePrepare}) {
-            PlugInFormatRecord record = MakeRecord(phaseStart == kFormatOptionsPrepare ? 0 : fd);
-            DescribeImage(image, record);
-            result = RunPhase(phaseStart, record, [&](PlugInFormatRecord& r) { CopyIntoBlock(image, r); });
+            result = RunWritePhase(phaseStart, image, phaseStart == kFormatOptionsPrepare ? 0 : fd);
             if (result != kPlugInNoError) break;
         }
         close(fd);
         return result;
+    }
+
+    /// One phase of a save (`prepare` is its first selector) of `image` into the open file `fd`.
+    PlugInResult RunWritePhase(int16_t prepare, const TTestImage& image, int fd) {
+        PlugInFormatRecord record = MakeRecord(fd);
+        DescribeImage(image, record);
+        record.revertInfo = options;
+        const PlugInResult result =
+            RunPhase(prepare, record, [&](PlugInFormatRecord& r) { CopyIntoBlock(image, r); });
+        options = record.revertInfo;
+        return result;
+    }
+
+    /// The host's handle suite, for the options the plug-ins store: a head whose first field is
+    /// the data pointer, then the size, then the data.
+    static PlugInHandle NewHandle(int32_t size) {
+        if (size < 0) return nullptr;
+        auto* block = static_cast<char*>(std::calloc(1, sizeof(THandleHead) + size_t(size)));
+        if (!block) return nullptr;
+        auto* head = reinterpret_cast<THandleHead*>(block);
+        head->data = block + sizeof(THandleHead);
+        head->size = size;
+        return &head->data;
+    }
+    static void DisposeHandle(PlugInHandle handle) { std::free(handle); }
+    static int32_t HandleSize(PlugInHandle handle) {
+        return handle ? reinterpret_cast<THandleHead*>(handle)->size : 0;
     }
 
     /// The host's part of an open: reads `path` into `image`.
@@ -147,11 +185,21 @@ public:
     }
 
 private:
+    struct THandleHead {
+        char* data;
+        int32_t size;
+    };
+
     static PlugInBoolean AbortTest() { return abortNow; }
 
-    PlugInFormatRecord MakeRecord(int fd) const {
+    PlugInFormatRecord MakeRecord(int fd) {
         PlugInFormatRecord record;
         std::memset(&record, 0, sizeof record);
+        fHandleProcs = {kHandleProcsVersion, kHandleProcsCount, NewHandle, DisposeHandle,
+                        HandleSize,          nullptr,           nullptr,   nullptr};
+        record.handleProcs = &fHandleProcs;
+        record.hostNewHdl = NewHandle;
+        record.hostDisposeHdl = DisposeHandle;
         record.dataFork = fd;
         record.maxData = maxData;
         record.abortProc = AbortTest;
@@ -243,4 +291,5 @@ private:
 
     void* fModule = nullptr;
     PlugInEntryProc fEntry = nullptr;
+    PlugInHandleProcs fHandleProcs{};
 };

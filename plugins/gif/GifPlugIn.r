@@ -1,0 +1,33 @@
+// The GIF file format plug-in's resources: its information block ('PIMI'), its kind resource
+// ('8BIF', which names the plug-in) and the marker of an animation format ('AGIF'), all for
+// entry 1.
+//
+// Numbers in the information block are in the machine's byte order (little-endian).
+resource 'PIMI' 1 {
+    byte 3 0               // a format name follows
+    cstring "GIF"
+    // The information record.
+    byte 4 0               // 0: interface version
+    hex "0000 0000 0000 0000 0000 0000 0000"  // 2-15: not read
+    byte 1 0               // 16: file types
+    byte 1 0               // 18: extensions
+    byte 1 0               // 20: can read
+    byte 1 0 0 0           // 22: can write
+    // 26: the most channels written per image mode: bitmap, grayscale, indexed colour; no RGB
+    // (the host reduces colour images to a table first) and none for the other modes (up to 70).
+    byte 1 0  1 0  1 0  0 0
+    hex "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000"
+    byte 0 70 73 71       // 70: file type 'GIF' followed by a zero byte
+    byte 32 32 32 32       //     any creator
+    text "GIF"  byte 0
+}
+
+resource '8BIF' 1 {
+    byte 0 0
+    cstring "GIF"
+}
+
+// The animated GIF writer assembles its files through this plug-in.
+resource 'AGIF' 1 {
+    byte 0 0
+}
