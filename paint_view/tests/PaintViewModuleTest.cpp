@@ -17,6 +17,7 @@
 #include "paint/shapes/TPaintShapeList.h"
 #include "paint_view/PaintEditCommands.h"
 #include "paint_view/TPaintShapeClipboard.h"
+#include "paint_view/TShBrushSetupView.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
 #include "scene/TSelection.h"
@@ -261,6 +262,51 @@ TEST_F(PaintModuleMenus, ShapeCommandsFollowTheSelectedShapesAndAPaintToolDisabl
     SetUp(module);
     EXPECT_FALSE(Enabled(9831) || Enabled(9832)) << "a single shape has no order to change";
     EXPECT_TRUE(Enabled(9833));
+}
+
+TEST_F(PaintModuleInWindow, SelectAllSelectsEveryShapeOfTheTargetAndDeselectingAShownNodeClearsItsShapes) {
+    TTestPaintModule& module = Open();
+    TSelection selection;
+    Select(module, selection, fPrimitive);
+    auto* list = dynamic_cast<TPaintShapeList*>(fPrimitive->GetShading());
+    ASSERT_NE(nullptr, list);
+    list->AddShape(NewPaintShape('srct'));
+    list->AddShape(NewPaintShape('sovl'));
+    EXPECT_TRUE(module.DoCommand(110));
+    for (int32_t i = 1; i <= 2; ++i) EXPECT_TRUE(list->GetShape(i)->IsSelected()) << i;
+    EXPECT_TRUE(module.GetTarget().HasSelectedShapes());
+
+    EXPECT_EQ(1, module.HandleMessage('DsSh', reinterpret_cast<intptr_t>(fPrimitive)));
+    for (int32_t i = 1; i <= 2; ++i) EXPECT_FALSE(list->GetShape(i)->IsSelected()) << i;
+    EXPECT_TRUE(module.GetTarget().HasNoTarget()) << "the selection was emptied";
+    EXPECT_TRUE(selection.GetHighlight());
+}
+
+TEST_F(PaintModuleInWindow, TheBrushToolShowsTheOneBrushWindowAttachedToTheModuleThatChoseIt) {
+    TTestPaintModule& first = Open();
+    TTestPaintModule& second = Open();
+    first.ToolChanged(9400, 9810);
+    KView* window = PaintViewModule::GetSharedBrushWindow();
+    ASSERT_NE(nullptr, window) << "'View' 9850";
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(window, first.GetBrushWindow());
+    auto* setup = dynamic_cast<TShBrushSetupView*>(window->FindSubView('BRSH'));
+    ASSERT_NE(nullptr, setup);
+    EXPECT_EQ(&first, setup->GetModule());
+
+    first.ToolChanged(9810, 9400);
+    EXPECT_FALSE(window->IsVisible()) << "leaving the brush hides it";
+    second.ToolChanged(9400, 9810);
+    EXPECT_EQ(window, PaintViewModule::GetSharedBrushWindow()) << "made once";
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(&second, setup->GetModule());
+
+    // The module that goes takes itself off the panel.
+    KWindow* secondWindow = fWindows.back();
+    fWindows.pop_back();
+    delete secondWindow;
+    ASSERT_EQ(window, PaintViewModule::GetSharedBrushWindow()) << "kept while a paint module lives";
+    EXPECT_EQ(nullptr, setup->GetModule());
 }
 
 // The paint target ----------------------------------------------------------------------------------
