@@ -18,6 +18,7 @@
 #include "paint_view/PaintEditCommands.h"
 #include "paint_view/TPaintShapeClipboard.h"
 #include "paint_view/TShBrushSetupView.h"
+#include "scene/TCameraNode.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
 #include "scene/TSelection.h"
@@ -413,6 +414,41 @@ TEST_F(PaintModuleInWindow, AShaderChangeWithATargetAppliesTheShaderToTheObject)
     ASSERT_NE(nullptr, command);
     EXPECT_EQ(shader, command->GetShader());
     handler->FreeUndoList();
+    shader->Release();
+}
+
+TEST_F(PaintModuleInWindow, ADroppedShaderGoesToTheShapeUnderItElseToTheObjectButNeverToACamera) {
+    TTestPaintModule& module = Open();
+    auto* list = dynamic_cast<TPaintShapeList*>(fPrimitive->GetShading());
+    ASSERT_NE(nullptr, list);
+    TPaintShapeBase* shape = NewPaintShape('srct');
+    list->AddShape(shape);
+    TCameraNode* camera = fWorld.AddCamera();
+    struct Case {
+        const char* name;
+        PaintDropTarget target;
+        int expected; ///< 0 none, 1 shapes, 2 objects
+    };
+    const Case cases[] = {{"on a shape", {fPrimitive, shape}, 1},
+                          {"on the object", {fPrimitive, nullptr}, 2},
+                          {"on a camera", {camera, nullptr}, 0},
+                          {"on nothing", {nullptr, nullptr}, 0}};
+    TShaderNode* shader = new TValueShader;
+    KCommandHandler* handler = module.GetCommandHandler();
+    for (const Case& c : cases) {
+        module.PostApplyShaderCommand(c.target, shader);
+        fWorld.Application().ProcessQueuedEvents();
+        KCommand* done = handler->GetLastCommand();
+        const int kind = dynamic_cast<TApplyShaderToShapesCommand*>(done)    ? 1
+                         : dynamic_cast<TApplyShaderToObjectsCommand*>(done) ? 2
+                                                                             : 0;
+        EXPECT_EQ(c.expected, kind) << c.name;
+        if (auto* shapes = dynamic_cast<TApplyShaderToShapesCommand*>(done))
+            EXPECT_EQ(shape, shapes->GetShape());
+        if (auto* objects = dynamic_cast<TApplyShaderToObjectsCommand*>(done))
+            EXPECT_EQ(fPrimitive, objects->GetNode());
+        handler->FreeUndoList();
+    }
     shader->Release();
 }
 
