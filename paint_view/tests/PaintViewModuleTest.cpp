@@ -338,6 +338,23 @@ TEST_F(PaintModuleInWindow, TheTargetFollowsTheSelectionButNeverAnInstanceOfAWho
     sceneInstance->Dispose(nullptr);
 }
 
+TEST_F(PaintModuleInWindow, SelectedShapesCountOnlyWhileASingleNodeIsSelected) {
+    TTestPaintModule& module = Open();
+    TSelection selection;
+    Select(module, selection, fPrimitive);
+    auto* list = dynamic_cast<TPaintShapeList*>(fPrimitive->GetShading());
+    ASSERT_NE(nullptr, list);
+    TPaintShapeBase* shape = NewPaintShape('srct');
+    list->AddShape(shape);
+    shape->SetSelected(true);
+    EXPECT_TRUE(module.GetTarget().HasSelectedShapes());
+    EXPECT_EQ(0, module.HandleMessage('PRIM', 0)) << "a shape is selected";
+    selection.Select(AddInstance(), false, false, false);
+    ASSERT_EQ(2, selection.Count());
+    EXPECT_FALSE(module.GetTarget().IsSingleSelection());
+    EXPECT_FALSE(module.GetTarget().HasSelectedShapes());
+}
+
 TEST_F(PaintModuleInWindow, AModelerViewPaintsTheMasterOfTheShownNodeWhateverIsSelected) {
     TTestPaintModule::sModeler = true;
     TTestPaintModule& module = Open(fPrimitive);
