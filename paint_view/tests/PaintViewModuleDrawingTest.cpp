@@ -8,6 +8,7 @@
 #include "app/TDocumentManager.h"
 #include "app/TShellWindow.h"
 #include "controls/AlertWithSkip.h"
+#include "foundation/CoThreads.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
@@ -88,7 +89,7 @@ protected:
         TModuleRequest request;
         request.family = kTestPaintFamily;
         request.object = fWorld.Scene().GetTreeRoot();
-        request.size = {200, 160};
+        request.size = {480, 400};
         fWindow = dynamic_cast<TShellWindow*>(fWorld.Manager().OpenModuleWindow(request));
         EXPECT_NE(nullptr, fWindow);
         fModule = static_cast<TTestPaintModule*>(fWindow->GetOwner());
@@ -120,6 +121,16 @@ protected:
         while (KPostedEvent* event = GetApplication()->NextQueuedEvent()) event->Process();
     }
 
+    /// Lets the view finish drawing: the loop, the redraw thread and the posted commands.
+    static void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            harness::RunUntilIdle();
+            for (int turn = 0; turn < 100000 && CoThreadExists(EVView::GetLastRedrawThread()); ++turn)
+                CoYield(0);
+            RunPosted();
+        }
+    }
+
     /// The commands posted to the application since the last call, taken off its queue.
     static std::vector<std::unique_ptr<KPostedEvent>> TakePosted() {
         std::vector<std::unique_ptr<KPostedEvent>> posted;
@@ -129,6 +140,36 @@ protected:
 
     /// The tool of the module's window.
     void UseTool(int16_t tool) { fWindow->SetWindowTool(tool, false); }
+
+    /// The screen pixel (0xRRGGBB) at view point (h, v).
+    uint32_t ScreenAt(const harness::Image& screen, int32_t h, int32_t v) {
+        View().Focus(true, nullptr);
+        Point16 global = View().ViewToPortPoint(Point32{v, h});
+        fWindow->GetWindowPeer()->LocalToGlobal(global);
+        if (global.h < 0 || global.v < 0 || global.h >= screen.width || global.v >= screen.height) {
+            ADD_FAILURE() << "view point " << h << "," << v << " off the screen at " << global.h << ","
+                          << global.v;
+            return 0xFFFFFFFF;
+        }
+        return screen.At(global.h, global.v) & 0xFFFFFF;
+    }
+    /// The view's pixels as the screen shows them, rows top down.
+    std::vector<uint32_t> Shown() {
+        harness::RunUntilIdle();
+        const harness::Image screen = harness::CaptureScreen();
+        // The square of film points from (-25, -25) to (25, 25) around the plane.
+        const Point32 topLeft = PixelOf(-25, 25), bottomRight = PixelOf(25, -25);
+        std::vector<uint32_t> pixels;
+        for (int32_t v = topLeft.v; v <= bottomRight.v; ++v)
+            for (int32_t h = topLeft.h; h <= bottomRight.h; ++h) pixels.push_back(ScreenAt(screen, h, v));
+        return pixels;
+    }
+    /// The view pixel of film point (x, y): (W/2 + s x, H/2 - s y).
+    Point32 PixelOf(float x, float y) {
+        const float s = View().GetScale();
+        return {int32_t(std::floor(View().GetPageHeight() / 2 - s * y)),
+                int32_t(std::floor(View().GetPageWidth() / 2 + s * x))};
+    }
 
     view_module_test::TModuleWorld fWorld;
     TCameraNode* fCamera = nullptr;
@@ -411,6 +452,61 @@ TEST_F(PaintDrawingTest, AHandleRectangleIsThe3x3PixelsAroundTheProjectedCorner)
     Rect16 rect{7, 7, 7, 7};
     EXPECT_FALSE(Module().GetHandleRect({1.25f, 1.25f, 1.5f, 1.5f}, 1, rect));
     EXPECT_EQ((Rect16{7, 7, 7, 7}), rect);
+}
+
+// Over the rendered picture -------------------------------------------------------------------------
+
+TEST_F(PaintDrawingTest, AboveRenderModeFourTheSelectedShapesOutlinesAndHandlesAreDrawnOntoThePort) {
+    PaintedPlane* plane = AddTargetPlane(40);
+    plane->AddShape('srct', {0.25f, 0.25f, 0.75f, 0.75f}, true);
+    plane->AddShape('srct', {0.05f, 0.05f, 0.15f, 0.15f}, false);
+    const Rect32 area = View().GetExtent();
+    ASSERT_LT(40 * View().GetScale(), 120.0f) << "the plane fits the window";
+    View().SetRenderMode(4, true);
+    Settle();
+    const std::vector<uint32_t> before = Shown();
+    ASSERT_TRUE(View().Focus(true, nullptr));
+    Module().DrawOverRender(View().GetPort(), area);
+    EXPECT_EQ(before, Shown()) << "render mode 4 draws nothing over the picture";
+
+    View().SetRenderMode(5, true);
+    Settle();
+    ASSERT_TRUE(View().Focus(true, nullptr));
+    Module().DrawOverRender(View().GetPort(), area);
+    harness::RunUntilIdle();
+    const harness::Image screen = harness::CaptureScreen();
+    view_module_test::DumpScreen("PaintHandlesScreen.png");
+    // Every pixel of the 5 x 5 block around each corner is black.
+    const Vector2 corners[] = {{-10, -10}, {10, -10}, {-10, 10}, {10, 10}};
+    for (const Vector2& corner : corners) {
+        const Point32 at = PixelOf(corner.x, corner.y);
+        int black = 0;
+        for (int32_t dv = -2; dv <= 2; ++dv)
+            for (int32_t dh = -2; dh <= 2; ++dh) black += ScreenAt(screen, at.h + dh, at.v + dv) == 0;
+        EXPECT_EQ(25, black) << corner.x << "," << corner.y;
+    }
+    // The selected shape's outline runs along its edges; the other shape's is not drawn.
+    const Point32 edge = PixelOf(0, -10);
+    EXPECT_EQ(0u, ScreenAt(screen, edge.h, edge.v));
+    const Point32 other = PixelOf(40 * (0.15f - 0.5f), 40 * (0.1f - 0.5f));
+    EXPECT_NE(0u, ScreenAt(screen, other.h, other.v));
+}
+
+TEST_F(PaintDrawingTest, TheBrushOutlineFollowsTheMouseAndLeavesTheScreenAsItWas) {
+    AddTargetPlane(40);
+    View().SetRenderMode(5, true);
+    UseTool(kBrushTool);
+    Settle();
+    const std::vector<uint32_t> before = Shown();
+    for (Point32 point : {Point32{60, 80}, Point32{62, 84}, Point32{62, 84}, Point32{70, 90}}) {
+        EXPECT_TRUE(Module().AdjustCursor(point));
+        EXPECT_EQ(9811, View().KView::GetCursorID());
+    }
+    Module().MouseEnterLeave(false);
+    EXPECT_EQ(before, Shown());
+    // Hiding again changes nothing.
+    Module().HideBrushOutline();
+    EXPECT_EQ(before, Shown());
 }
 
 } // namespace PaintViewModuleDrawingTestFile
