@@ -1,566 +1,284 @@
-// The paint view's tool bar, its tools' icons and the cursors of the paint tools.
-//
-// 'TBAR' 17000 holds the paint tools 9800-9830; each tool's icon has the tool's id (the raised
-// button) and id + 50 (pressed), drawn as the tool bar icons of icons.r are. Keys: the brush b (98).
+// The paint view module 'shmn' (the 3D windows in which surfaces are painted): its descriptor and
+// preferences, the brush window, the options window, its alerts, its popup menu and the names of
+// its threads. View coordinates are {v, h}.
 
-resource 'TBAR' 17000 {
-    pstring "Paint"
-    short 10
-    short 9800  short 0  short -1  pstring "Select Shapes"
-    short -1  short 0  short 0  pstring ""
-    short 9805  short 0  short -1  pstring "Rectangle"
-    short 9806  short 0  short -1  pstring "Polygon"
-    short 9807  short 0  short -1  pstring "Oval"
-    short -1  short 0  short 0  pstring ""
-    short 9810  short 98  short -1  pstring "Brush"
-    short 9820  short 0  short -1  pstring "Pick Shader"
-    short 9830  short 0  short -1  pstring "Render Rectangle"
-    short -1  short 0  short 0  pstring ""
+// The family's module, never made through the registry (the 3D windows derive from it): it
+// carries the paint preferences.
+resource 'Modu' 9800 {
+    family 'modu' id 'shmn' name " Shading Editor" name2 "3D Paint" window 0 mbar 0 toolbar 0
+    prefmap 9800 prefview 0 prfs 9800 key '****' flags 0 version "1.0"
+    info "Paints shapes onto the surfaces of objects" option 0 contextmenu 0 startup 0
 }
 
-
-// Tool bar buttons --------------------------------------------------------------------------------
-
-// Select Shapes: the arrow over a selected shape with its four handles.
-resource 'cicn' 9800 {
-    size 23 21  colors palette "icons"
-    rows {
-        "wwwwwwwwwwwwwwwwwwwwwwk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wgggkkgggggggggkkggggdk"
-        "wgggkkbbbbbbbbbkkggggdk"
-        "wggggbbbbbbbbbbbgggggdk"
-        "wggggbbbbkbbbbbbgggggdk"
-        "wggggbbbbkkbbbbbgggggdk"
-        "wggggbbbbkwkbbbbgggggdk"
-        "wggggbbbbkwwkbbbgggggdk"
-        "wggggbbbbkwwwkbbgggggdk"
-        "wggggbbbbkwwwwkbgggggdk"
-        "wgggkkbbbkwwkkkkkggggdk"
-        "wgggkkgggkkwkggggggggdk"
-        "wggggggggkgkwkgggggggdk"
-        "wggggggggggkkggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wdddddddddddddddddddddk"
-        "kkkkkkkkkkkkkkkkkkkkkkk"
-    }
+// The preferences record, in its field order: paint timing (2: paint while the mouse moves),
+// outline subdivision limit (32 bits each), region mask size, skip the other-paint-mode alert,
+// beep on each new brush region (16 bits each).
+resource 'pMAP' 9800 {
+    code 'ptim' 'long' long 0 pstring 32 "Paint timing"
+    code 'sdiv' 'long' long 0 pstring 32 "Subdivision limit"
+    code 'msks' 'shrt' long 0 pstring 32 "Mask size"
+    code 'skom' 'shrt' long 0 pstring 32 "Skip other mode alert"
+    code 'nrbp' 'shrt' long 0 pstring 32 "New region beep"
 }
-resource 'cicn' 9850 {
-    size 23 21  colors palette "icons"
-    rows {
-        "kkkkkkkkkkkkkkkkkkkkkkw"
-        "kdddddddddddddddddddddw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhkkhhhhhhhhhkkhhhhw"
-        "kdhhhkkbbbbbbbbbkkhhhhw"
-        "kdhhhhbbbbbbbbbbbhhhhhw"
-        "kdhhhhbbbbkbbbbbbhhhhhw"
-        "kdhhhhbbbbkkbbbbbhhhhhw"
-        "kdhhhhbbbbkwkbbbbhhhhhw"
-        "kdhhhhbbbbkwwkbbbhhhhhw"
-        "kdhhhhbbbbkwwwkbbhhhhhw"
-        "kdhhhhbbbbkwwwwkbhhhhhw"
-        "kdhhhkkbbbkwwkkkkkhhhhw"
-        "kdhhhkkhhhkkwkhhhhhhhhw"
-        "kdhhhhhhhhkhkwkhhhhhhhw"
-        "kdhhhhhhhhhhkkhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "wwwwwwwwwwwwwwwwwwwwwww"
+
+resource 'prfs' 9800 {
+    "ptim 2\r\n" "sdiv 4\r\n" "msks 512\r\n" "skom 0\r\n" "nrbp 0\r\n"
+}
+
+// 1: the paint thread; 2: the refresh thread.
+resource 'STR#' 9871 {
+    "Paint"
+    "Paint Refresh"
+}
+
+// The paint popup menu.
+resource 'CMNU' 9810 {
+    id 9810 title "Paint"
+    item "Paint Instance" command 9843
+    item "Paint Master" command 9842
+    separator
+    item "Bring Shapes to Front" command 9831
+    item "Send Shapes to Back" command 9832
+}
+
+// The brush window, made once for all paint windows: floating, titled 'STR#' 9850 item 1,
+// holding the brush setup panel 'BRSH' (`TShBrushSetupView`).
+resource 'STR#' 9850 {
+    "Brush"
+}
+
+resource 'View' 9850 {
+    version 1
+    object "KWindow" {
+        ostype 'BrWi'  boolean true  long 32767  short 0
+        short 1  point32 80 60  point32 150 180  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: floating kind, no target, floating, title 'STR#' 9850/1
+        short 0x30  ostype '    '  byte 0x00  byte 0x0C  short 9850  short 1
+        short 1
+        object "TShBrushSetupView" {
+            ostype 'BRSH'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 150 180  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
     }
 }
 
-// Rectangle: a painted rectangle.
-resource 'cicn' 9805 {
-    size 23 21  colors palette "icons"
-    rows {
-        "wwwwwwwwwwwwwwwwwwwwwwk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggkkkkkkkkkkkkggggdk"
-        "wggggklllllllllbkggggdk"
-        "wggggklbbbbbbbbbkggggdk"
-        "wggggklbbbbbbbbbkggggdk"
-        "wggggklbbbbbbbbbkggggdk"
-        "wggggklbbbbbbbbbkggggdk"
-        "wggggklbbbbbbbbbkggggdk"
-        "wggggklbbbbbbbbbkggggdk"
-        "wggggkbbbbbbbbbBkggggdk"
-        "wggggkkkkkkkkkkkkggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wdddddddddddddddddddddk"
-        "kkkkkkkkkkkkkkkkkkkkkkk"
-    }
+// The options window of command 9870: 'STR#' 9870 title, message, OK.
+resource 'STR#' 9870 {
+    "Paint Options"
+    "The paint preferences are set on the 3D Paint page of the preferences."
+    "OK"
 }
-resource 'cicn' 9855 {
-    size 23 21  colors palette "icons"
-    rows {
-        "kkkkkkkkkkkkkkkkkkkkkkw"
-        "kdddddddddddddddddddddw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhkkkkkkkkkkkkhhhhw"
-        "kdhhhhklllllllllbkhhhhw"
-        "kdhhhhklbbbbbbbbbkhhhhw"
-        "kdhhhhklbbbbbbbbbkhhhhw"
-        "kdhhhhklbbbbbbbbbkhhhhw"
-        "kdhhhhklbbbbbbbbbkhhhhw"
-        "kdhhhhklbbbbbbbbbkhhhhw"
-        "kdhhhhklbbbbbbbbbkhhhhw"
-        "kdhhhhkbbbbbbbbbBkhhhhw"
-        "kdhhhhkkkkkkkkkkkkhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "wwwwwwwwwwwwwwwwwwwwwww"
+
+resource 'View' 9870 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'ok  '
+        }
+        short 1  point32 0 0  point32 110 320  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9870/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9870  short 1
+        short 2
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 40 292  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9870  short 2
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 70 230  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9870  short 3
+            short 0
+        }
     }
 }
 
-// Polygon: a painted polygon.
-resource 'cicn' 9806 {
-    size 23 21  colors palette "icons"
-    rows {
-        "wwwwwwwwwwwwwwwwwwwwwwk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggkkggggggggggdk"
-        "wgggggggkllkgggggggggdk"
-        "wggggggkloookggggggggdk"
-        "wgggggkloooookgggggggdk"
-        "wggggklooooooakkgggggdk"
-        "wgggklooooooooookggggdk"
-        "wgggkooooooooooookgggdk"
-        "wggggkooooooooookggggdk"
-        "wgggggkoooooooOkgggggdk"
-        "wggggggkooooooOkgggggdk"
-        "wgggggggkoooOOkggggggdk"
-        "wggggggggkkkkkkggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wdddddddddddddddddddddk"
-        "kkkkkkkkkkkkkkkkkkkkkkk"
-    }
+// The alerts ('View' and 'STR#' of one id: title, message, skip box, OK, Cancel), in the look of
+// the general confirmation 5055 and with its icon. 9861: the brush needs the full render mode
+// (OK switches the view to it). 9862: a click on a shape of the other paint mode, with the skip
+// box of the preferences' flag. 9866: an instance of a whole scene cannot be painted.
+
+resource 'STR#' 9861 {
+    "3D Paint"
+    "The brush paints into the rendered picture. Switch this view to full rendering?"
+    ""
+    "Render"
+    "Cancel"
 }
-resource 'cicn' 9856 {
-    size 23 21  colors palette "icons"
-    rows {
-        "kkkkkkkkkkkkkkkkkkkkkkw"
-        "kdddddddddddddddddddddw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhkkhhhhhhhhhhw"
-        "kdhhhhhhhkllkhhhhhhhhhw"
-        "kdhhhhhhkloookhhhhhhhhw"
-        "kdhhhhhkloooookhhhhhhhw"
-        "kdhhhhklooooooakkhhhhhw"
-        "kdhhhklooooooooookhhhhw"
-        "kdhhhkooooooooooookhhhw"
-        "kdhhhhkooooooooookhhhhw"
-        "kdhhhhhkoooooooOkhhhhhw"
-        "kdhhhhhhkooooooOkhhhhhw"
-        "kdhhhhhhhkoooOOkhhhhhhw"
-        "kdhhhhhhhhkkkkkkhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "wwwwwwwwwwwwwwwwwwwwwww"
+
+resource 'View' 9861 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 130 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9861  short 1
+        short 4
+        object "KIcon" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 32 32  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 5055
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 56  point32 48 290  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9861  short 2
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 72 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9861  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 72 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9861  short 4
+            short 0
+        }
     }
 }
 
-// Oval: a painted oval.
-resource 'cicn' 9807 {
-    size 23 21  colors palette "icons"
-    rows {
-        "wwwwwwwwwwwwwwwwwwwwwwk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wgggggggkkkkkkgggggggdk"
-        "wgggggkkppppppkkgggggdk"
-        "wggggkpprrrrrrrrkggggdk"
-        "wgggkpprrrrrrrrrrkgggdk"
-        "wgggkprrrrrrrrrrrkgggdk"
-        "wgggkprrrrrrrrrrRkgggdk"
-        "wgggkrrrrrrrrrrrRkgggdk"
-        "wggggkrrrrrrrrRRkggggdk"
-        "wgggggkkrrrrRRkkgggggdk"
-        "wgggggggkkkkkkgggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wdddddddddddddddddddddk"
-        "kkkkkkkkkkkkkkkkkkkkkkk"
-    }
+resource 'STR#' 9862 {
+    "3D Paint"
+    "This shape belongs to the other paint mode. Choose Paint Instance or Paint Master to edit it."
+    "Do not show this message again"
+    "OK"
 }
-resource 'cicn' 9857 {
-    size 23 21  colors palette "icons"
-    rows {
-        "kkkkkkkkkkkkkkkkkkkkkkw"
-        "kdddddddddddddddddddddw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhkkkkkkhhhhhhhw"
-        "kdhhhhhkkppppppkkhhhhhw"
-        "kdhhhhkpprrrrrrrrkhhhhw"
-        "kdhhhkpprrrrrrrrrrkhhhw"
-        "kdhhhkprrrrrrrrrrrkhhhw"
-        "kdhhhkprrrrrrrrrrRkhhhw"
-        "kdhhhkrrrrrrrrrrrRkhhhw"
-        "kdhhhhkrrrrrrrrRRkhhhhw"
-        "kdhhhhhkkrrrrRRkkhhhhhw"
-        "kdhhhhhhhkkkkkkhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "wwwwwwwwwwwwwwwwwwwwwww"
+
+resource 'View' 9862 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'ok  '
+        }
+        short 1  point32 0 0  point32 156 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9862  short 1
+        short 4
+        object "KIcon" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 32 32  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 5055
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 56  point32 48 290  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9862  short 2
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'SKIP'  boolean true  long 32767  short 0
+            short 1  point32 66 56  point32 18 290  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9862  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9862  short 4
+            short 0
+        }
     }
 }
 
-// Brush: a brush laying a stroke.
-resource 'cicn' 9810 {
-    size 23 21  colors palette "icons"
-    rows {
-        "wwwwwwwwwwwwwwwwwwwwwwk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggkkggggdk"
-        "wgggggggggggggknnkgggdk"
-        "wggggggggggggknnkggggdk"
-        "wgggggggggggknnkgggggdk"
-        "wggggggggggknnkggggggdk"
-        "wgggggggggkddkgggggggdk"
-        "wggggggggkdwdkgggggggdk"
-        "wgggggggkrrdkggggggggdk"
-        "wggggggkrrrkgggggggggdk"
-        "wgggggkrrrrkgggggggggdk"
-        "wggggkrrrrkggggggggggdk"
-        "wggggkrrkkgggggggggggdk"
-        "wgggkkkkgggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wdddddddddddddddddddddk"
-        "kkkkkkkkkkkkkkkkkkkkkkk"
-    }
-}
-resource 'cicn' 9860 {
-    size 23 21  colors palette "icons"
-    rows {
-        "kkkkkkkkkkkkkkkkkkkkkkw"
-        "kdddddddddddddddddddddw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhkkhhhhw"
-        "kdhhhhhhhhhhhhhknnkhhhw"
-        "kdhhhhhhhhhhhhknnkhhhhw"
-        "kdhhhhhhhhhhhknnkhhhhhw"
-        "kdhhhhhhhhhhknnkhhhhhhw"
-        "kdhhhhhhhhhkddkhhhhhhhw"
-        "kdhhhhhhhhkdwdkhhhhhhhw"
-        "kdhhhhhhhkrrdkhhhhhhhhw"
-        "kdhhhhhhkrrrkhhhhhhhhhw"
-        "kdhhhhhkrrrrkhhhhhhhhhw"
-        "kdhhhhkrrrrkhhhhhhhhhhw"
-        "kdhhhhkrrkkhhhhhhhhhhhw"
-        "kdhhhkkkkhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "wwwwwwwwwwwwwwwwwwwwwww"
-    }
+resource 'STR#' 9866 {
+    "3D Paint"
+    "An instance of a whole scene cannot be painted. Open the scene itself to paint its objects."
+    ""
+    "OK"
 }
 
-// Pick Shader: the dropper that picks a shape's shader.
-resource 'cicn' 9820 {
-    size 23 21  colors palette "icons"
-    rows {
-        "wwwwwwwwwwwwwwwwwwwwwwk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wgggggggggggggkkkggggdk"
-        "wggggggggggggkdddkgggdk"
-        "wggggggggggggkdddkgggdk"
-        "wggggggggggkkkdddkgggdk"
-        "wgggggggggggkkkkkggggdk"
-        "wggggggggggkwwkkgggggdk"
-        "wgggggggggkwwwkgkggggdk"
-        "wggggggggkwwwkgggggggdk"
-        "wgggggggkwwwkggggggggdk"
-        "wggggggkwwwkgggggggggdk"
-        "wgggggkcwwkggggggggggdk"
-        "wggggkcckggggggggggggdk"
-        "wggggkckgggggggggggggdk"
-        "wgggggkggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wdddddddddddddddddddddk"
-        "kkkkkkkkkkkkkkkkkkkkkkk"
+resource 'View' 9866 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'ok  '
+        }
+        short 1  point32 0 0  point32 130 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9866  short 1
+        short 3
+        object "KIcon" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 32 32  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 5055
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 56  point32 48 290  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9866  short 2
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 72 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9866  short 4
+            short 0
+        }
     }
-}
-resource 'cicn' 9870 {
-    size 23 21  colors palette "icons"
-    rows {
-        "kkkkkkkkkkkkkkkkkkkkkkw"
-        "kdddddddddddddddddddddw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhkkkhhhhw"
-        "kdhhhhhhhhhhhhkdddkhhhw"
-        "kdhhhhhhhhhhhhkdddkhhhw"
-        "kdhhhhhhhhhhkkkdddkhhhw"
-        "kdhhhhhhhhhhhkkkkkhhhhw"
-        "kdhhhhhhhhhhkwwkkhhhhhw"
-        "kdhhhhhhhhhkwwwkhkhhhhw"
-        "kdhhhhhhhhkwwwkhhhhhhhw"
-        "kdhhhhhhhkwwwkhhhhhhhhw"
-        "kdhhhhhhkwwwkhhhhhhhhhw"
-        "kdhhhhhkcwwkhhhhhhhhhhw"
-        "kdhhhhkcckhhhhhhhhhhhhw"
-        "kdhhhhkckhhhhhhhhhhhhhw"
-        "kdhhhhhkhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "wwwwwwwwwwwwwwwwwwwwwww"
-    }
-}
-
-// Render Rectangle: a sphere rendered inside a dotted frame.
-resource 'cicn' 9830 {
-    size 23 21  colors palette "icons"
-    rows {
-        "wwwwwwwwwwwwwwwwwwwwwwk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggkgkgkgkgkgkgkgkgggdk"
-        "wggggggggggggggggggggdk"
-        "wggkgggggkkkkgggggkggdk"
-        "wggggggkkyyyykkggggggdk"
-        "wggkggkyvvyyyyYkggkggdk"
-        "wgggggkyvyyyyyYkgggggdk"
-        "wggkggkyyyyyyYYkggkggdk"
-        "wgggggkyyyyyYYYkgggggdk"
-        "wggkgggkkYYYYkkgggkggdk"
-        "wggggggggkkkkggggggggdk"
-        "wggkggggggggggggggkggdk"
-        "wggggggggggggggggggggdk"
-        "wggkgkgkgkgkgkgkgkgggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wggggggggggggggggggggdk"
-        "wdddddddddddddddddddddk"
-        "kkkkkkkkkkkkkkkkkkkkkkk"
-    }
-}
-resource 'cicn' 9880 {
-    size 23 21  colors palette "icons"
-    rows {
-        "kkkkkkkkkkkkkkkkkkkkkkw"
-        "kdddddddddddddddddddddw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhkhkhkhkhkhkhkhkhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhkhhhhhkkkkhhhhhkhhw"
-        "kdhhhhhhkkyyyykkhhhhhhw"
-        "kdhhkhhkyvvyyyyYkhhkhhw"
-        "kdhhhhhkyvyyyyyYkhhhhhw"
-        "kdhhkhhkyyyyyyYYkhhkhhw"
-        "kdhhhhhkyyyyyYYYkhhhhhw"
-        "kdhhkhhhkkYYYYkkhhhkhhw"
-        "kdhhhhhhhhkkkkhhhhhhhhw"
-        "kdhhkhhhhhhhhhhhhhhkhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhkhkhkhkhkhkhkhkhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "kdhhhhhhhhhhhhhhhhhhhhw"
-        "wwwwwwwwwwwwwwwwwwwwwww"
-    }
-}
-
-// Cursors -----------------------------------------------------------------------------------------
-
-// Object creation: a thin cross with an open centre; the 3D window's creation tools and the time line use it too.
-resource 'CURS' 9405 {
-    image {
-        ".......#........"
-        ".......#........"
-        ".......#........"
-        ".......#........"
-        ".......#........"
-        "................"
-        "................"
-        "#####.....#####."
-        "................"
-        "................"
-        ".......#........"
-        ".......#........"
-        ".......#........"
-        ".......#........"
-        ".......#........"
-        "................"
-    }
-    mask {
-        "......###......."
-        "......###......."
-        "......###......."
-        "......###......."
-        "......###......."
-        ".......#........"
-        "#####.....#####."
-        "######...#######"
-        "#####.....#####."
-        ".......#........"
-        "......###......."
-        "......###......."
-        "......###......."
-        "......###......."
-        "......###......."
-        ".......#........"
-    }
-    hotspot 7 7
-}
-
-// The brush outline is shown at the mouse: a small cross at its centre.
-resource 'CURS' 9811 {
-    image {
-        "................"
-        "................"
-        "................"
-        "................"
-        "................"
-        "................"
-        ".......#........"
-        "......###......."
-        ".......#........"
-        "................"
-        "................"
-        "................"
-        "................"
-        "................"
-        "................"
-        "................"
-    }
-    mask {
-        "................"
-        "................"
-        "................"
-        "................"
-        "................"
-        ".......#........"
-        "......###......."
-        ".....#####......"
-        "......###......."
-        ".......#........"
-        "................"
-        "................"
-        "................"
-        "................"
-        "................"
-        "................"
-    }
-    hotspot 7 7
-}
-
-// The brush tool without a brush: a brush crossed out.
-resource 'CURS' 9814 {
-    image {
-        "....######......"
-        "..##......##...."
-        ".#.........##..."
-        ".#........#.#..."
-        "#........#...#.."
-        "#.......#....#.."
-        "#......#.....#.."
-        "#.....#......#.."
-        "#....#.......#.."
-        "#...#........#.."
-        ".#.#........#..."
-        ".##.........#..."
-        "..##......##...."
-        "....######......"
-        "................"
-        "................"
-    }
-    mask {
-        "....######......"
-        "..##########...."
-        ".############..."
-        ".############..."
-        "##############.."
-        "##############.."
-        "##############.."
-        "##############.."
-        "##############.."
-        "##############.."
-        ".############..."
-        ".############..."
-        "..##########...."
-        "....######......"
-        "................"
-        "................"
-    }
-    hotspot 6 6
-}
-
-// Resizing a shape's mapped contents (Ctrl): a diagonal double arrow over a small square.
-resource 'CURS' 9831 {
-    image {
-        "######.........."
-        "####............"
-        "###.#..........."
-        "##.#.#.........."
-        "##..#.#........."
-        "#....#.#........"
-        "......#.#......."
-        ".......#.#......"
-        "........#.#....."
-        ".........#.#...."
-        "..........#.#..#"
-        "...........#.#.#"
-        "............#.##"
-        ".............###"
-        "............####"
-        "..........######"
-    }
-    mask {
-        "#######........."
-        "######.........."
-        "######.........."
-        "#######........."
-        "########........"
-        "##..#####......."
-        "#....#####......"
-        "......#####....."
-        ".......#####...."
-        "........#####..#"
-        ".........#######"
-        "..........######"
-        "...........#####"
-        "............####"
-        "..........######"
-        ".........#######"
-    }
-    hotspot 7 7
 }
