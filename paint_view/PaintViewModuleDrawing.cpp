@@ -157,7 +157,7 @@ void PaintViewModule::MouseEnterLeave(bool entered) {
 void PaintViewModule::ShowBrushOutline(Point32 point) {
     EVView* view = GetView();
     if (!view || !view->Focus(true, nullptr)) return;
-    const Point16 at{int16_t(point.v), int16_t(point.h)};
+    const Point16 at{int16_t(point.h), int16_t(point.v)};
     if (at == fBrushOutlinePoint) return;
     HideBrushOutline();
     if (!fBrush) {
@@ -170,8 +170,13 @@ void PaintViewModule::ShowBrushOutline(Point32 point) {
     const KPolygon* outline = ProjectedOutline(*fBrush, at);
     if (!outline) return;
     fBrushOutline = outline->Clone();
-    // HideBrushOutline left the inverting pen on the port.
-    if (KPort* port = view->GetPort()) port->Polyline(*fBrushOutline);
+    // Setting the cursor focused the scroller: the outline is drawn in the view's own
+    // coordinates, with the pen that takes it away again.
+    if (!view->Focus(true, nullptr)) return;
+    if (KPort* port = view->GetPort()) {
+        SetBrushOutlinePen(*port);
+        port->Polyline(*fBrushOutline);
+    }
 }
 
 void PaintViewModule::HideBrushOutline() {

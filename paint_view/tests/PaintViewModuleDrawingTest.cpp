@@ -12,6 +12,8 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "paint/shapes/PaintMapping.h"
+#include "paint/shapes/TPaintBrush.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint/shapes/TPaintShapeList.h"
 #include "paint_view/PaintBrushKinds.h"
@@ -19,6 +21,9 @@
 #include "paint_view/TShapeOutlineProjector.h"
 #include "paint_view/tests/PaintViewTestSupport.h"
 #include "platform/winapi/WinApi.h"
+#include "scene/NewMaster.h"
+#include "scene/TMeshPrimitive.h"
+#include "scene/TScene.h"
 #include "scene_view/tests/RecordingLineDrawer.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
 
@@ -77,6 +82,39 @@ private:
     float fSize;
 };
 
+/// A square of 40 units at z = 0 about the origin that rays hit (its master is a mesh of two
+/// triangles) and whose painted-shape list maps it from +Z: a point (x, y) has u = y + 20 and
+/// v = 20 - x, both from 0 to 40, and the surface answers the same mapping back.
+class PickablePlane final : public paint_view_test::SurfaceObject {
+public:
+    explicit PickablePlane(TScene& scene) : SurfaceObject({0, {0, 0}, {40, 40}, 0, 0}) {
+        auto* list = new TPaintShapeList;
+        list->SetMappingKind(kBoxMapping);
+        list->SetMappingDirection(kFacePlusZ);
+        list->SetObjectBounds({{-20, -20, 0}, {20, 20, 0}});
+        fShadingElement = list;
+        auto* mesh = static_cast<TMeshPrimitive*>(NewMaster('im  '));
+        const Vector3 corners[4] = {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}};
+        const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& triangle : triangles) {
+            FacetRecord facet;
+            for (int k = 0; k < 3; ++k) {
+                facet.vertex[k].position = corners[triangle[k]];
+                facet.vertex[k].normal = {0, 0, 1};
+            }
+            mesh->AddFacet(facet);
+        }
+        scene.AddMaster(mesh);
+        SetMaster(mesh);
+    }
+    void GetBoundingBox(BBox3& box, int32_t) override { box = {{-20, -20, 0}, {20, 20, 0}}; }
+    bool Locate(Vector2 uv, Vector3& point) const override {
+        if (uv.x < 0 || uv.x > 40 || uv.y < 0 || uv.y > 40) return false;
+        point = {20 - uv.y, uv.x - 20, 0};
+        return true;
+    }
+};
+
 /// The virtual screen with a document manager; a paint module's window (a view of 64 x 64
 /// pixels or more) over a scene seen from (0, 0, 100) by an orthographic camera looking down.
 class PaintDrawingTest : public ::testing::Test {
@@ -93,6 +131,7 @@ protected:
         fWindow = dynamic_cast<TShellWindow*>(fWorld.Manager().OpenModuleWindow(request));
         EXPECT_NE(nullptr, fWindow);
         fModule = static_cast<TTestPaintModule*>(fWindow->GetOwner());
+        View().SetScene(fWorld.Scene().GetTreeRoot());
         View().SetCamera(fCamera);
         fWindow->Open();
         RunPosted();
@@ -159,6 +198,8 @@ protected:
         const harness::Image screen = harness::CaptureScreen();
         // The square of film points from (-25, -25) to (25, 25) around the plane.
         const Point32 topLeft = PixelOf(-25, 25), bottomRight = PixelOf(25, -25);
+        fOrigin = topLeft;
+        fShownWidth = bottomRight.h - topLeft.h + 1;
         std::vector<uint32_t> pixels;
         for (int32_t v = topLeft.v; v <= bottomRight.v; ++v)
             for (int32_t h = topLeft.h; h <= bottomRight.h; ++h) pixels.push_back(ScreenAt(screen, h, v));
@@ -175,6 +216,9 @@ protected:
     TCameraNode* fCamera = nullptr;
     TShellWindow* fWindow = nullptr;
     TTestPaintModule* fModule = nullptr;
+    /// The view point of the first pixel `Shown` answers, and its row length.
+    Point32 fOrigin{};
+    int32_t fShownWidth = 0;
 };
 
 // The tools' trackers ---------------------------------------------------------------------------
@@ -492,21 +536,45 @@ TEST_F(PaintDrawingTest, AboveRenderModeFourTheSelectedShapesOutlinesAndHandlesA
     EXPECT_NE(0u, ScreenAt(screen, other.h, other.v));
 }
 
-TEST_F(PaintDrawingTest, TheBrushOutlineFollowsTheMouseAndLeavesTheScreenAsItWas) {
-    AddTargetPlane(40);
+TEST_F(PaintDrawingTest, TheBrushOutlineIsDrawnAtTheMouseOnTheSurfaceAndRemovedExactly) {
+    auto* plane = new PickablePlane(fWorld.Scene());
+    TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), plane);
     View().SetRenderMode(5, true);
     UseTool(kBrushTool);
     Settle();
+    ASSERT_NE(nullptr, Module().GetBrush());
+    // A brush of 100 mask pixels over the plane's 40 units: a radius of 100 x 40 / 512 units.
+    Module().GetBrush()->SetBrushSize(100);
+    const float radius = 100.0f * 40 / 512;
     const std::vector<uint32_t> before = Shown();
-    for (Point32 point : {Point32{60, 80}, Point32{62, 84}, Point32{62, 84}, Point32{70, 90}}) {
-        EXPECT_TRUE(Module().AdjustCursor(point));
+    int shownAt = 0;
+    for (Vector2 film : {Vector2{0, 0}, Vector2{-8, 5}, Vector2{6, -9}}) {
+        const Point32 at = PixelOf(film.x, film.y);
+        EXPECT_TRUE(Module().AdjustCursor(at));
         EXPECT_EQ(9811, View().KView::GetCursorID());
+        harness::RunUntilIdle();
+        const harness::Image screen = harness::CaptureScreen();
+        // The outline crosses the row through the mouse a radius to each side; the mouse point
+        // itself is left alone.
+        const auto changed = [&](int32_t h, int32_t v) {
+            const Point32 p{v - fOrigin.v, h - fOrigin.h};
+            return ScreenAt(screen, h, v) != before[size_t(p.v) * size_t(fShownWidth) + size_t(p.h)];
+        };
+        const int32_t r = int32_t(std::lround(radius * View().GetScale()));
+        bool left = false, right = false;
+        for (int32_t dh = -2; dh <= 2; ++dh) {
+            left = left || changed(at.h - r + dh, at.v);
+            right = right || changed(at.h + r + dh, at.v);
+        }
+        EXPECT_TRUE(left && right) << film.x << "," << film.y;
+        EXPECT_FALSE(changed(at.h, at.v)) << film.x << "," << film.y;
+        shownAt += left && right;
     }
+    EXPECT_EQ(3, shownAt);
+    // Leaving the window takes the outline away: the screen is as it was before.
     Module().MouseEnterLeave(false);
     EXPECT_EQ(before, Shown());
-    // Hiding again changes nothing.
-    Module().HideBrushOutline();
-    EXPECT_EQ(before, Shown());
+    view_module_test::DumpScreen("PaintBrushOutlineRemovedScreen.png");
 }
 
 } // namespace PaintViewModuleDrawingTestFile
