@@ -182,8 +182,8 @@ void PaintViewModule::ShowBrushOutline(Point32 point) {
 void PaintViewModule::HideBrushOutline() {
     EVView* view = GetView();
     if (!view) return;
-    view->Focus(true, nullptr);
-    KPort* port = view->GetPort();
+    // A view that cannot be focused shows nothing to take away.
+    KPort* port = view->Focus(true, nullptr) ? view->GetPort() : nullptr;
     if (port) SetBrushOutlinePen(*port);
     if (!fBrushOutline) return;
     // Inverting the same pixels again takes the outline away.
