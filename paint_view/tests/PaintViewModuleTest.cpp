@@ -18,6 +18,8 @@
 #include "paint_view/PaintEditCommands.h"
 #include "paint_view/TPaintShapeClipboard.h"
 #include "paint_view/TShBrushSetupView.h"
+#include "paint_view/TShapeOutlineProjector.h"
+#include "scene/ChangeQueue.h"
 #include "scene/TCameraNode.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
@@ -338,6 +340,23 @@ TEST_F(PaintModuleInWindow, TheTargetFollowsTheSelectionButNeverAnInstanceOfAWho
     sceneInstance->Dispose(nullptr);
 }
 
+TEST_F(PaintModuleInWindow, SelectedShapesCountOnlyWhileASingleNodeIsSelected) {
+    TTestPaintModule& module = Open();
+    TSelection selection;
+    Select(module, selection, fPrimitive);
+    auto* list = dynamic_cast<TPaintShapeList*>(fPrimitive->GetShading());
+    ASSERT_NE(nullptr, list);
+    TPaintShapeBase* shape = NewPaintShape('srct');
+    list->AddShape(shape);
+    shape->SetSelected(true);
+    EXPECT_TRUE(module.GetTarget().HasSelectedShapes());
+    EXPECT_EQ(0, module.HandleMessage('PRIM', 0)) << "a shape is selected";
+    selection.Select(AddInstance(), false, false, false);
+    ASSERT_EQ(2, selection.Count());
+    EXPECT_FALSE(module.GetTarget().IsSingleSelection());
+    EXPECT_FALSE(module.GetTarget().HasSelectedShapes());
+}
+
 TEST_F(PaintModuleInWindow, AModelerViewPaintsTheMasterOfTheShownNodeWhateverIsSelected) {
     TTestPaintModule::sModeler = true;
     TTestPaintModule& module = Open(fPrimitive);
@@ -465,6 +484,26 @@ TEST_F(PaintModuleInWindow, StatusAndTargetMessages) {
     EXPECT_EQ(1, module.HandleMessage('PRIM', 0)) << "a target without selected shapes";
     EXPECT_EQ(1, module.HandleMessage('DelI', 0));
     EXPECT_FALSE(module.GetTarget().FollowsSelection() && module.GetTarget().GetSelection());
+}
+
+TEST_F(PaintModuleInWindow, ANodeThatLeavesTheSceneIsNoLongerTheBrushsSurface) {
+    TTestPaintModule& module = Open();
+    TShapeOutlineProjector* projector = module.GetBrushProjector();
+    ASSERT_NE(nullptr, projector) << "made at the first attachment";
+    TPrimitiveInstance* other = AddInstance();
+    struct Case {
+        uint32_t notice;
+        TSceneNode* node;
+        bool cleared;
+    };
+    const Case cases[] = {{ChangeMessage::kNodeLeft, other, false},
+                          {ChangeMessage::kNodeLeft, fPrimitive, true},
+                          {ChangeMessage::kMasterGeometryChanged, other, true}};
+    for (const Case& c : cases) {
+        projector->SetTarget(fPrimitive, 0, false);
+        module.Notify(&fWorld.Scene(), static_cast<int32_t>(c.notice), reinterpret_cast<intptr_t>(c.node));
+        EXPECT_EQ(c.cleared ? nullptr : fPrimitive, projector->GetTarget()) << std::hex << c.notice;
+    }
 }
 
 // Preferences and registration ------------------------------------------------------------------------
