@@ -6,15 +6,38 @@
 #include "framework/KPolygon.h"
 #include "paint/shapes/TPaintBrush.h"
 #include "paint/shapes/TPaintShape.h"
+#include "paint_view/PaintViewModule.h"
 #include "paint_view/TPaintMask.h"
+#include "paint_view/TShapeOutlineProjector.h"
+#include "scene/TObjectNode.h"
+#include "scene_view/EVView.h"
 #include "shading/TShaderNode.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-KPolygon* ProjectedOutline(TPaintBrush&, Point16) {
-    return nullptr;
+KPolygon* ProjectedOutline(TPaintBrush& brush, Point16 screen) {
+    PaintViewModule* module = brush.GetModule();
+    if (!module) return nullptr;
+    TPickRecord pick;
+    module->PickPaintSurface(screen.h, screen.v, pick);
+    auto* node = dynamic_cast<TBoundedNode*>(pick.node);
+    if (!node) return nullptr;
+    if (auto* object = dynamic_cast<TObjectNode*>(node))
+        if (object->GetSubtype() == kCameraSubtype || object->GetSubtype() == kLightSubtype) return nullptr;
+    if (node != brush.GetSurfaceNode() || pick.part != brush.GetUVSpace()) {
+        brush.SetSurface(node, pick.part);
+        brush.Refit();
+    }
+    const Vector2 uv{pick.u, pick.v};
+    if (TShapeOutlineProjector* projector = brush.GetProjector()) {
+        ProjectorTargetGuard guard(*projector, node, pick.part, module->GetPaintMode() == 1);
+        brush.SetPosition(screen, uv);
+    } else {
+        brush.SetPosition(screen, uv);
+    }
+    return brush.ScreenPolygon();
 }
 
 TPaintStroke::TPaintStroke(PaintViewModule* module, const TPaintBrush* brush, TPaintShapeBase* target,

@@ -21,10 +21,9 @@ class TShaderNode;
 /// The view points of a stroke, in the order the mouse passed them.
 using StrokePoints = std::vector<Point16>;
 
-/// The outline of `brush` laid on the surface under `screen`, as a view polygon owned by the
-/// brush; null when nothing paintable is under the point.
-// FIXME(3D paint 4): the module picks the surface (`PickPaintSurface`); until it exists nothing
-// is hit and the answer is null.
+/// The outline of `brush` laid on the surface its module picks under `screen`, as a view
+/// polygon owned by the brush; null without a module, when nothing is hit or when a camera or a
+/// light is. A new surface or UV space refits the brush to it.
 KPolygon* ProjectedOutline(TPaintBrush& brush, Point16 screen);
 
 class TPaintStroke {

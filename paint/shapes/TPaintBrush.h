@@ -69,6 +69,13 @@ public:
         fStampSpace = space;
         fHasStampSpace = true;
     }
+    /// The surface under the brush and its UV space (the node not owned; null: none).
+    void SetSurface(TBoundedNode* node, int32_t uvSpace) {
+        fSurfaceNode = node;
+        fUVSpace = uvSpace;
+    }
+    TBoundedNode* GetSurfaceNode() const { return fSurfaceNode; }
+    int32_t GetUVSpace() const { return fUVSpace; }
     void SetFlatness(float value) { fFlatness = value; }
     void SetHardness(float value) { fHardness = value; }
     void SetAngle(float degrees) { fAngle = degrees; }
