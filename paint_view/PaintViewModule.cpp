@@ -2,6 +2,7 @@
 // notices, drops and the shader editor's link.
 #include "paint_view/PaintViewModule.h"
 
+#include "foundation/Memory.h"
 #include "foundation/TDynamicArray.h"
 #include "framework/KPolygon.h"
 #include "paint/ActivePaintModule.h"
@@ -14,6 +15,8 @@ PaintViewModule::PaintViewModule(int16_t number) : ViewModule(number), fBrush(ne
 
 PaintViewModule::~PaintViewModule() {
     StopPaintThreads();
+    FreeBlock(fPaintStack);
+    FreeBlock(fRefreshStack);
     if (GetActivePaintModule() == this) SetActivePaintModule(nullptr);
 }
 

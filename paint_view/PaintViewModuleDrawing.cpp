@@ -4,6 +4,7 @@
 #include "paint_view/PaintViewModule.h"
 
 #include "paint_view/TShapeOutlineProjector.h"
+#include "scene_view/EVView.h"
 
 bool PaintViewModule::DoMouseDown(Point32, KEvent&) {
     return true;
@@ -27,5 +28,7 @@ bool PaintViewModule::GetHandleRect(const UVRect&, int16_t, Rect16&) {
     return false;
 }
 TShapeOutlineProjector* PaintViewModule::GetOutlineProjector() {
+    if (!fOutlineProjector && GetView())
+        fOutlineProjector = std::make_unique<TShapeOutlineProjector>(*GetView(), GetView()->GetDrawingPort());
     return fOutlineProjector.get();
 }
