@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+class KCommand;
 class KCommandHandler;
 class KPolygon;
 class KView;
@@ -50,6 +51,8 @@ constexpr int16_t kOtherPaintModeAlert = 9862;
 constexpr int16_t kSceneInstanceAlert = 9866;
 /// The paint preferences' default mask size.
 constexpr int32_t kDefaultPaintMaskSize = 512;
+/// The side of the shader editor's preview image a shape's shader gets.
+constexpr int32_t kPreviewImageSide = 64;
 /// The stacks of the paint and refresh threads.
 constexpr size_t kPaintThreadStack = 0xC000;
 
@@ -305,7 +308,8 @@ public:
     TDynamicArray* GetPendingRefreshes() const { return fPendingRefreshes.get(); }
     const Rect16& GetClipRect() const { return fClipRect; }
     bool WasModelerView() const { return fModelerView != 0; }
-    KView* GetBrushWindow() const { return fBrushWindow; }
+    /// The brush window while it is the module's (null once the window is gone).
+    KView* GetBrushWindow() const;
 
     /// The shared brush window (View 9850); null until made.
     static KView* GetSharedBrushWindow();
@@ -327,14 +331,25 @@ protected:
     /// The shading element of the target node for `useMaster`; null without a target.
     TPaintShapeList* GetTargetShapeList(bool useMaster) const;
 
+    /// Posts `command` through the module's command handler (freed when there is none).
+    void PostPaintCommand(KCommand* command);
+
 private:
     /// Whether `node` lies on or below the attached object or, for an instance of a whole
-    /// scene, its master's tree root.
+    /// scene, on or below the instanced scene's tree root.
     bool IsNodeInBranch(TSceneNode* node);
+    /// Whether `node` lies on or below the attached object itself.
+    bool IsOnOrBelowAttached(TSceneNode* node);
     /// Whether notices of `scene` concern the attached object.
     bool IsAttachedScene(TScene* scene);
     /// The node's per-client records invalidated (`queued`) and its render invalidated.
     void RefreshNodeRender(TSceneNode* node, bool queued);
+    /// Notice 53 for `node` of `scene`.
+    void NotifyMasterShadingChanged(TScene* scene, TSceneNode* node, int32_t renderMode);
+    /// 'ESCh': applies the editor's `shader` (the editor keeps its reference) to the target.
+    void ApplyEditedShader(TShaderNode* shader);
+    /// Command 9870: the options window, posed modally and closed.
+    void PoseOptionsWindow();
 
     PaintPrefs* fPrefs = nullptr;
     std::unique_ptr<TShapeOutlineProjector> fOutlineProjector;
