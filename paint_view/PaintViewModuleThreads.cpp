@@ -56,12 +56,6 @@ constexpr int32_t kRenderedMode = 5;
 constexpr uint32_t kNodeShadingNotice = 52;
 constexpr uint32_t kMasterShadingNotice = 53;
 
-/// What the paint thread works for: the module and its view.
-struct TPaintThreadContext {
-    PaintViewModule* module;
-    EVView* view;
-};
-
 /// The thread's name from 'STR#' 9871.
 TString255 ThreadName(int16_t item) {
     TString255 name;
@@ -121,19 +115,17 @@ void PaintViewModule::StartPaintThread(bool force) {
     if (fPrefs->paintTiming != 2 && !force) return;
     // A thread that ended by a failure other than a kill leaves its id behind.
     if (fPaintThread && CoThreadExists(fPaintThread)) return;
-    EVView* view = GetView();
     if (!fPaintStack) fPaintStack = AllocBlock(kPaintThreadStack);
-    auto context = std::make_unique<TPaintThreadContext>(TPaintThreadContext{this, view});
     const TString255 name = ThreadName(kPaintThreadName);
+    // The thread gets the module itself: a thread stopped before its first turn never runs its
+    // body, so a block handed over for the body to free would be lost.
     fPaintThread =
-        StartCoThread(name.GetText(), fPaintStack, kPaintThreadStack, &PaintThreadMain, context.get(), view);
-    context.release(); // the thread frees it
+        StartCoThread(name.GetText(), fPaintStack, kPaintThreadStack, &PaintThreadMain, this, GetView());
 }
 
 void PaintViewModule::PaintThreadMain(int32_t, void* data) {
-    std::unique_ptr<TPaintThreadContext> context(static_cast<TPaintThreadContext*>(data));
-    PaintViewModule& module = *context->module;
-    EVView* view = context->view;
+    auto& module = *static_cast<PaintViewModule*>(data);
+    EVView* view = module.GetView();
     uint32_t lastTimedPaint = TickCount();
     if (view) view->RefreshStatusText(true);
 

@@ -1,3 +1,4 @@
+#include "framework/KApplication.h"
 #include "paint_view/PaintViewModule.h"
 
 #include "app/TDocumentManager.h"
@@ -6,13 +7,20 @@
 #include "foundation/TDynamicArray.h"
 #include "framework/KPolygon.h"
 #include "framework/KPort.h"
+#include "paint/shapes/TPaintShape.h"
 #include "paint_view/PaintBrushKinds.h"
 #include "paint_view/TPaintMask.h"
 #include "paint_view/TPaintStroke.h"
+#include "paint_view/TShapeOutlineProjector.h"
+#include "paint_view/tests/PaintViewTestSupport.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/Clock.h"
+#include "scene/ChangeQueue.h"
+#include "scene/TCameraNode.h"
+#include "scene/tests/NodeTestSupport.h"
 #include "scene_view/EVView.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
+#include "shading/tests/ShadingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +151,54 @@ protected:
         evview_test::gLog.clear();
         fModule->fDrawn.clear();
     }
-    ~PaintThreads() override { delete fWindow; }
+    ~PaintThreads() override {
+        delete fWindow;
+        SetPaintMaskSizeSource(nullptr);
+    }
+
+    /// The paint family registered as at start-up, its preferences read by the module with the
+    /// paint timing `timing`.
+    PaintPrefs& GivePreferences(int32_t timing) {
+        fWorld.Application().InitMenus(); // the registration adds the paint popup menu
+        RegisterShadingEditor();
+        fModule->RefreshPaintPreferences();
+        PaintPrefs* prefs = fModule->GetPaintPrefs();
+        EXPECT_NE(nullptr, prefs);
+        static PaintPrefs none;
+        if (!prefs) return none;
+        prefs->paintTiming = timing;
+        return *prefs;
+    }
+    /// A stroke of the module's brush through `points`, recording into `record`.
+    TRecordingStroke* NewStroke(TStrokeRecord& record, std::initializer_list<Point16> points,
+                                uint32_t ticksPerStamp = 0) {
+        auto* stroke = new TRecordingStroke(*fModule, record, ticksPerStamp);
+        for (Point16 point : points) stroke->AddPoint(point);
+        return stroke;
+    }
+    /// The view looking down on the scene through an orthographic camera at (0, 0, 100): a global
+    /// point (x, y) shows at the view's centre moved by (x, -y) pixels.
+    EVView& CameraView() {
+        TCameraNode* camera = fWorld.AddCamera();
+        camera->SetPosition({0, 0, 100});
+        EVView& view = *fModule->GetView();
+        view.SetCamera(camera);
+        view.ComputeOrigin();
+        return view;
+    }
+    /// `object` put in the scene (which owns it) and made the outline projector's target.
+    template <class Object>
+    Object* Target(Object* object, bool useMaster = false) {
+        TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), object);
+        fModule->GetOutlineProjector()->SetTarget(object, 0, useMaster);
+        return object;
+    }
+    /// The change messages of `notice` about `node` that `recorder` saw.
+    static int CountNotices(const node_test::MessageRecorder& recorder, uint32_t notice, TSceneNode* node) {
+        int count = 0;
+        for (const auto& message : recorder.messages) count += message.code == notice && message.data == node;
+        return count;
+    }
 
     /// The pending refreshes' element `i` (1-based).
     PendingMaskRefresh Pending(int32_t i) const {
@@ -288,6 +343,198 @@ TEST_F(PaintThreads, AStrokeIsAppendedAtTheEndOfTheQueue) {
     fModule->StopPaintThreads();
     EXPECT_EQ(nullptr, fModule->GetStrokeQueue());
     EXPECT_TRUE(first.deleted && second.deleted);
+}
+
+TEST_F(PaintThreads, WithPaintTiming2ThePaintThreadStartsDuringTheStrokeOtherwiseOnlyWhenForced) {
+    struct Case {
+        int32_t timing;
+        bool force, starts;
+    };
+    const Case kCases[] = {
+        {2, false, true}, {0, false, false}, {1, false, false}, {0, true, true}, {1, true, true}};
+    GivePreferences(0);
+    for (const Case& c : kCases) {
+        fModule->GetPaintPrefs()->paintTiming = c.timing;
+        fModule->StartPaintThread(c.force);
+        EXPECT_EQ(c.starts, fModule->GetPaintThread() != 0) << "timing " << c.timing << " force " << c.force;
+        fModule->StopPaintThreads();
+    }
+}
+
+TEST_F(PaintThreads, WithoutPreferencesNoPaintThreadStarts) {
+    ASSERT_EQ(nullptr, fModule->GetPaintPrefs());
+    fModule->StartPaintThread(true);
+    EXPECT_EQ(0, fModule->GetPaintThread());
+}
+
+TEST_F(PaintThreads, WithAnotherPaintTimingTheStrokeIsPaintedOnlyAfterRelease) {
+    GivePreferences(0);
+    TStrokeRecord record;
+    TRecordingStroke* stroke = NewStroke(record, {{10, 10}, {14, 10}});
+    fModule->AppendStroke(stroke);
+    fModule->StartPaintThread(false); // while the mouse moves
+    for (int i = 0; i < 100; ++i) CoYield(0);
+    EXPECT_TRUE(record.stamps.empty()) << "nothing painted while tracking";
+
+    stroke->SetComplete();
+    fModule->StartPaintThread(true); // at mouse-up
+    const int32_t thread = fModule->GetPaintThread();
+    YieldUntil([&] { return !CoThreadExists(thread); });
+    EXPECT_EQ((std::vector<Point16>{{11, 10}, {12, 10}, {13, 10}, {14, 10}}), record.stamps);
+    EXPECT_TRUE(record.deleted) << "a finished stroke leaves the queue";
+    EXPECT_EQ(nullptr, fModule->GetStrokeQueue());
+    EXPECT_EQ(0, fModule->GetPaintThread());
+}
+
+TEST_F(PaintThreads, ASinglePendingPointIsPaintedOnceMoreThan60TicksHavePassed) {
+    GivePreferences(2);
+    TStrokeRecord record;
+    TRecordingStroke* stroke = NewStroke(record, {{20, 30}});
+    fModule->AppendStroke(stroke);
+    const uint32_t start = TickCount();
+    fModule->StartPaintThread(false);
+    YieldUntil([&] { return !record.stamps.empty(); });
+    ASSERT_EQ(1u, record.stamps.size());
+    EXPECT_EQ(start + 61, record.stampTicks[0]) << "not at exactly 60 ticks";
+    EXPECT_EQ((Point16{20, 30}), record.stamps[0]);
+    ASSERT_NE(nullptr, stroke->GetPoints()) << "the next batch starts from the painted point";
+    EXPECT_EQ(1u, stroke->GetPoints()->size());
+
+    stroke->SetComplete();
+    const int32_t thread = fModule->GetPaintThread();
+    YieldUntil([&] { return !CoThreadExists(thread); });
+    EXPECT_TRUE(record.deleted);
+}
+
+TEST_F(PaintThreads, StoppingInTheMiddleOfAStrokeKeepsTheDabsLaidAndDiscardsTheRest) {
+    GivePreferences(2);
+    TStrokeRecord record;
+    // Every stamp takes a tick, so the thread gives way during the stroke.
+    fModule->AppendStroke(NewStroke(record, {{0, 0}, {200, 0}}, 1));
+    fModule->StartPaintThread(false);
+    const int32_t thread = fModule->GetPaintThread();
+    YieldUntil([&] { return record.stamps.size() >= 10; });
+    const size_t laid = record.stamps.size();
+    ASSERT_GE(laid, 10u);
+    ASSERT_LT(laid, 200u) << "the stroke is still being painted";
+
+    fModule->StopPaintThreads();
+    EXPECT_FALSE(CoThreadExists(thread));
+    EXPECT_EQ(0, fModule->GetPaintThread());
+    EXPECT_EQ(nullptr, fModule->GetStrokeQueue());
+    EXPECT_TRUE(record.deleted);
+    for (int i = 0; i < 100; ++i) CoYield(0);
+    EXPECT_EQ(laid, record.stamps.size()) << "the laid dabs stay, the rest is never painted";
+}
+
+TEST_F(PaintThreads, TheStatusIsAtLeast4WhileAThreadRunsElseAtLeast1) {
+    GivePreferences(2);
+    auto status = [&] {
+        int16_t value = 0;
+        fModule->HandleMessage('GSTA', reinterpret_cast<intptr_t>(&value));
+        return value;
+    };
+    EXPECT_GE(status(), 1);
+    EXPECT_LT(status(), 4) << "no thread runs";
+
+    fModule->MakeMaskRefresh(RectanglePolygon(0, 0, 1, 1), nullptr, true);
+    EXPECT_GE(status(), 4) << "the refresh thread runs";
+    fModule->StopPaintThreads();
+    EXPECT_LT(status(), 4);
+
+    TStrokeRecord record;
+    fModule->AppendStroke(NewStroke(record, {{0, 0}}));
+    fModule->StartPaintThread(false);
+    EXPECT_GE(status(), 4) << "the paint thread runs";
+    fModule->StopPaintThreads();
+}
+
+// RefreshShapeArea ------------------------------------------------------------------------------------
+
+TEST_F(PaintThreads, AWrappingRectangleAtRenderMode4Or5DeclaresTheTargetsShadingChanged) {
+    struct Case {
+        int32_t renderMode;
+        bool useMaster;
+        uint32_t notice;
+    };
+    const Case kCases[] = {{4, false, ChangeMessage::kShadingAssignmentChanged},
+                           {5, false, ChangeMessage::kShadingAssignmentChanged},
+                           {4, true, ChangeMessage::kMasterShadingAssignmentChanged},
+                           {5, true, ChangeMessage::kMasterShadingAssignmentChanged}};
+    EVView& view = CameraView();
+    for (const Case& c : kCases) {
+        auto* sphere = Target(new paint_view_test::SphereObject(40), c.useMaster);
+        view.SetRenderMode(c.renderMode, false);
+        TRectPaintShape shape;
+        const UVRect unwrapped{0.6f, 0.1f, 0.7f, 0.2f}, wrapping{0.6f, 0.0f, 0.7f, 0.8f};
+        node_test::MessageRecorder recorder;
+        fModule->RefreshShapeArea(&shape, &unwrapped, &wrapping);
+        EXPECT_EQ(1, CountNotices(recorder, c.notice, sphere))
+            << "mode " << c.renderMode << " master " << c.useMaster;
+        EXPECT_EQ(0, PendingCount()) << "no mask is queued";
+    }
+}
+
+TEST_F(PaintThreads, AtRenderMode5AMovedRectangleRefreshesWhereItChangedAndAnOvalBothAreas) {
+    EVView& view = CameraView();
+    Target(new paint_view_test::PlaneObject(200));
+    view.SetRenderMode(5, false);
+    const UVRect from{0.40f, 0.40f, 0.60f, 0.60f}, to{0.40f, 0.45f, 0.60f, 0.65f};
+    TRectPaintShape rectangle; // no shader: it does not use its UV space
+    TOvalPaintShape oval;
+    struct Case {
+        TPaintShapeBase* shape;
+        bool centreMarked;
+    };
+    for (const Case& c : {Case{&rectangle, false}, Case{&oval, true}}) {
+        fModule->RefreshShapeArea(c.shape, &from, &to);
+        ASSERT_EQ(1, PendingCount());
+        TPaintMask& mask = *Pending(1).mask;
+        const Point16 size = mask.GetSize();
+        mask.LockBits();
+        mask.MoveTo(int16_t(size.h / 2), int16_t(size.v / 2));
+        EXPECT_EQ(c.centreMarked, mask.IsMarked()) << "the overlap of both areas";
+        mask.MoveTo(2, int16_t(size.v / 2));
+        EXPECT_TRUE(mask.IsMarked()) << "where the shape was";
+        mask.MoveTo(int16_t(size.h - 3), int16_t(size.v / 2));
+        EXPECT_TRUE(mask.IsMarked()) << "where it is now";
+        mask.UnlockBits();
+        fModule->StopPaintThreads();
+    }
+}
+
+TEST_F(PaintThreads, BelowRenderMode5TheGrownBoundsAreBroughtUpToDateWithoutAMask) {
+    EVView& view = CameraView();
+    Target(new paint_view_test::PlaneObject(400));
+    view.SetRenderMode(4, false);
+    TRectPaintShape rectangle;
+    // u 0.5 .. 0.6 and v 0.15 .. 0.275 lie at x 0 .. 40 and y -140 .. -90: in the part of the
+    // view the window shows.
+    const UVRect bounds{0.15f, 0.5f, 0.275f, 0.6f};
+    const Point32 centre{int32_t(view.GetPageHeight() / 2) + 115, int32_t(view.GetPageWidth() / 2) + 20};
+    ASSERT_TRUE(view.GetVisibleRect().ContainsPoint(centre));
+    fModule->fDrawn.clear();
+    fModule->RefreshShapeArea(&rectangle, nullptr, &bounds);
+    EXPECT_EQ(0, PendingCount());
+    ASSERT_EQ(1u, fModule->fDrawn.size()) << "the area is brought up to date at once";
+    EXPECT_TRUE(fModule->fDrawn[0].ContainsPoint(centre));
+}
+
+TEST(TRectPaintShape, UsesItsUVSpaceOnlyWithAMapInItsShader) {
+    shading_test::ShadingEnvironment shading;
+    struct Case {
+        OSType shader; // 0: none
+        bool uses;
+    };
+    for (const Case& c :
+         {Case{0, false}, Case{'sclr', false}, Case{'sval', false}, Case{'smap', true}, Case{'smov', true}}) {
+        TRectPaintShape shape;
+        if (c.shader) {
+            shading_test::Held<> node(shading_test::NewNode(c.shader));
+            shape.SetShader(node.get());
+        }
+        EXPECT_EQ(c.uses, shape.UsesUVSpace()) << evview_test::KeyText(c.shader);
+    }
 }
 
 } // namespace PaintViewModuleThreadsTestFile
