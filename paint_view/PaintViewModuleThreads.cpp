@@ -23,6 +23,7 @@
 #include "paint_view/TPaintStroke.h"
 #include "paint_view/TShapeOutlineProjector.h"
 #include "platform/win32/base/SystemServices.h"
+#include "scene/ChangeQueue.h"
 #include "scene/TBoundedNode.h"
 #include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
@@ -52,9 +53,6 @@ constexpr int32_t kUpdateTimeLimit = 60000;
 /// Render modes: from 4 the view shows shading, from 5 it renders pixels.
 constexpr int32_t kShadedRenderMode = 4;
 constexpr int32_t kRenderedMode = 5;
-/// Notices of a node's own shading and of its master's shading having changed.
-constexpr uint32_t kNodeShadingNotice = 52;
-constexpr uint32_t kMasterShadingNotice = 53;
 
 /// The thread's name from 'STR#' 9871.
 TString255 ThreadName(int16_t item) {
@@ -343,9 +341,9 @@ void PaintViewModule::RefreshShapeArea(TPaintShapeBase* shape, const UVRect* old
         if (!node) return;
         if (projector->UsesMaster()) {
             if (TMaster* master = object ? object->GetMaster() : nullptr) master->InvalidateInstanceShading();
-            node->Changed(kMasterShadingNotice);
+            node->Changed(ChangeMessage::kMasterShadingAssignmentChanged);
         } else {
-            node->Changed(kNodeShadingNotice);
+            node->Changed(ChangeMessage::kShadingAssignmentChanged);
         }
         node->InvalidateShading();
         return;
