@@ -399,16 +399,14 @@ intptr_t PaintViewModule::HandleMessage(OSType message, intptr_t data) {
         return 1;
     case 'DRSR':
         return 1;
-    case 'GSTA': {
-        const intptr_t answer = ViewModule::HandleMessage(message, data);
+    case 'GSTA':
+        ViewModule::HandleMessage(message, data);
         if (data) {
             auto* status = reinterpret_cast<int16_t*>(data);
             const int16_t least = fPaintThread || fRefreshThread ? 4 : 1;
             if (*status < least) *status = least;
         }
-        (void)answer;
         return 1;
-    }
     case 'KILL':
     case 'kill':
         StopPaintThreads();

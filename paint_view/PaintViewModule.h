@@ -12,6 +12,7 @@
 #include "paint_view/TPaintTarget.h"
 #include "scene_view/ViewModule.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -91,6 +92,8 @@ struct PaintPrefs {
     /// Non-zero: the system beep sounds when a brush stroke starts a new region shape.
     int16_t newRegionBeep = 0;
 };
+static_assert(offsetof(PaintPrefs, maskSize) == 8 && offsetof(PaintPrefs, newRegionBeep) == 12,
+              "the order and widths of the 'pMAP' 9800 record");
 
 /// The drop target record: the object node and the painted shape under the drop point.
 struct PaintDropTarget {
