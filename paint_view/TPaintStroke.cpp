@@ -4,6 +4,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "framework/KPolygon.h"
+#include "framework/KPort.h"
 #include "paint/shapes/TPaintBrush.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint_view/PaintViewModule.h"
@@ -111,19 +112,20 @@ void TPaintStroke::StampPoints(std::unique_ptr<StrokePoints> points) {
 
 void TPaintStroke::RefreshDabs() {
     Rect16 area{32767, 32767, -32767, -32767};
-    for (const auto& polygon : fStampPolygons) {
-        const Rect16 b = polygon->GetBounds();
-        area = {std::min(area.top, b.top), std::min(area.left, b.left), std::max(area.bottom, b.bottom),
-                std::max(area.right, b.right)};
-    }
-    if (!fStampPolygons.empty() && area.right > area.left && area.bottom > area.top) {
-        TPaintMask mask(static_cast<int16_t>(area.right - area.left),
-                        static_cast<int16_t>(area.bottom - area.top));
+    for (const auto& polygon : fStampPolygons) area = area.Enclosing(polygon->GetBounds());
+    if (fModule && !fStampPolygons.empty() && area.right > area.left && area.bottom > area.top) {
+        TPaintMask mask;
+        mask.Allocate(area.Size());
+        KPort& port = mask.GetPort();
+        port.SetPenNormal();
+        port.SetFillNormal();
         for (const auto& polygon : fStampPolygons) {
             polygon->Offset(-area.left, -area.top);
-            mask.Paint(*polygon);
+            // The port's polygon paint: the interior in the fill, without an outline.
+            port.FramePolygon(*polygon);
         }
-        RenderMaskArea(mask, {area.left, area.top}, 0, 120);
+        mask.ReleasePort();
+        fModule->RenderMaskArea(&mask, {area.left, area.top}, 0, 120);
     }
     fStampPolygons.clear();
 }

@@ -51,9 +51,12 @@ public:
     /// longer axis (a segment shorter than that stamps nothing, a zero-length one once at its
     /// start), a single point once. Yields after every stamp. Frees the list.
     void StampPoints(std::unique_ptr<StrokePoints> points);
-    /// Re-renders the view area the kept stamp polygons cover and frees them.
+    /// Re-renders the view pixels the kept stamp polygons cover (the module's `RenderMaskArea`
+    /// over a mask of their area, mode 0, 120 ticks; nothing without a module) and frees them.
     void RefreshDabs();
 
+    /// The points added since the last `DetachPoints`; null before the first and after it.
+    const StrokePoints* GetPoints() const { return fPoints.get(); }
     TPaintBrush& GetBrush() const { return *fBrush; }
     const Rect16& GetBounds() const { return fBounds; }
     size_t CountStampPolygons() const { return fStampPolygons.size(); }

@@ -527,9 +527,13 @@ TPaintShapeBase* TRectPaintShape::Clone(int16_t mode) {
 }
 
 bool TRectPaintShape::UsesUVSpace() const {
-    // FIXME: the shader's depends-on-UV-space query; a shader depends on the UV space when it
-    // lays maps over it.
-    return fShader && fShader->UsesMaps();
+    if (!fShader) return false;
+    // Image and movie maps, the nodes whose result moves with the shape's UV placement, raise
+    // need byte 6 of the dependencies record.
+    constexpr int kUVPlacementNeed = 6;
+    ShElemDependencies dependencies;
+    fShader->DependsOnShElem(dependencies);
+    return dependencies.Need(kUVPlacementNeed) != 0;
 }
 
 void TRectPaintShape::DeletingDestructor(uint32_t flags) {

@@ -211,7 +211,8 @@ public:
     TRectPaintShape() = default;
     OSType GetTokenKey() override { return 'srct'; }
     TPaintShapeBase* Clone(int16_t mode) override;
-    /// The shader's answer (false without a shader).
+    /// Whether the shader's result moves with the shape's UV placement: an image or movie map
+    /// in it (its dependencies record); false without a shader.
     bool UsesUVSpace() const override;
     void DeletingDestructor(uint32_t flags) override;
 
