@@ -6,8 +6,10 @@
 #include "framework/KPort.h"
 #include "image_store/TStoredImage.h"
 #include "paint/shapes/TPaintShape.h"
+#include "paint_view/PaintViewModule.h"
 #include "paint_view/TShapeOutlineProjector.h"
 #include "scene/TBoundedNode.h"
+#include "scene_view/EVView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +52,37 @@ void TScreenPaintBrush::SetPosition(Point16 screen, Vector2 uv) {
     for (int32_t i = 0; i < kOutlinePoints; ++i)
         fScreenOutline[i] = {static_cast<int16_t>(screen.h + fScreenOffsets[i].h),
                              static_cast<int16_t>(screen.v + fScreenOffsets[i].v)};
-    // FIXME(3D paint 4): each screen outline point is picked on the surface through the module
-    // (`PickPaintSurface`), its UV outline kept continuous across the seams of the projector's
-    // space; until the module exists the UV outline stays where it was.
+    PaintViewModule* module = GetModule();
+    if (!module) return;
+    // Each outline point is picked on the surface; a running correction keeps the UV outline
+    // in one piece where it crosses a seam of the projector's UV space.
+    const UVSpaceRecord* space = fProjector ? &fProjector->GetUVSpaceRecord() : nullptr;
+    const float width = space ? space->maximum.x - space->minimum.x : 0;
+    const float height = space ? space->maximum.y - space->minimum.y : 0;
+    Vector2 correction{0, 0};
+    Vector2 previous{0, 0};
+    for (int32_t i = 0; i < kOutlinePoints; ++i) {
+        TPickRecord pick;
+        module->PickPaintSurface(fScreenOutline[i].h, fScreenOutline[i].v, pick);
+        const Vector2 hit{pick.u, pick.v};
+        if (space && i > 0) {
+            const Vector2 step{hit.x - previous.x, hit.y - previous.y};
+            if (space->wrapU) {
+                if (step.x > width / 2)
+                    correction.x -= width;
+                else if (step.x < -width / 2)
+                    correction.x += width;
+            }
+            if (space->wrapV) {
+                if (step.y > height / 2)
+                    correction.y -= height;
+                else if (step.y < -height / 2)
+                    correction.y += height;
+            }
+        }
+        previous = hit;
+        fUVOutline[i] = {hit.x + correction.x, hit.y + correction.y};
+    }
 }
 
 void TScreenPaintBrush::Refit() {

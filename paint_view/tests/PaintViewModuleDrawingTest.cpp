@@ -577,4 +577,34 @@ TEST_F(PaintDrawingTest, TheBrushOutlineIsDrawnAtTheMouseOnTheSurfaceAndRemovedE
     view_module_test::DumpScreen("PaintBrushOutlineRemovedScreen.png");
 }
 
+// The screen brush carries its outline from the view onto the surface point by point: each
+// outline point's UV point is the surface picked under it (the plane's UV space has no seam).
+TEST_F(PaintDrawingTest, TheScreenBrushPicksEachOutlinePointOnTheSurface) {
+    auto* plane = new PickablePlane(fWorld.Scene());
+    TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), plane);
+    View().SetRenderMode(5, true);
+    Settle();
+    TScreenPaintBrush brush;
+    brush.SetSize(12);
+    const Point32 at = PixelOf(2, 3);
+    const Point16 screen{static_cast<int16_t>(at.h), static_cast<int16_t>(at.v)};
+
+    brush.SetPosition(screen, {0.25f, 0.25f});
+    EXPECT_EQ(0.0f, brush.GetUVOutlinePoint(0).x) << "without a module nothing is picked";
+
+    brush.SetContext(Module().GetOutlineProjector(), &Module());
+    brush.SetPosition(screen, {0.25f, 0.25f});
+    for (int32_t i = 0; i < TPaintBrush::kOutlinePoints; ++i) {
+        const Point16 point = brush.GetScreenOutlinePoint(i);
+        TPickRecord pick;
+        Module().PickPaintSurface(point.h, point.v, pick);
+        ASSERT_EQ(plane, pick.node) << i;
+        EXPECT_FLOAT_EQ(pick.u, brush.GetUVOutlinePoint(i).x) << i;
+        EXPECT_FLOAT_EQ(pick.v, brush.GetUVOutlinePoint(i).y) << i;
+    }
+    // Opposite points of the ring lie apart on the surface.
+    const Vector2 a = brush.GetUVOutlinePoint(0), b = brush.GetUVOutlinePoint(16);
+    EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 1.0f);
+}
+
 } // namespace PaintViewModuleDrawingTestFile
