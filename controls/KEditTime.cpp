@@ -97,7 +97,7 @@ void KEditTime::SetTime(int32_t ticks, bool redraw) {
     }
     // The frame number stands for all three components.
     if (changed && redraw && fFrameMode == kFrameCountMode)
-        RedrawComponent(kFramesComponent, fCurrent != kNoComponent);
+        RedrawComponent(kFramesComponent, fCurrent != kNoTimeComponent);
 }
 
 void KEditTime::SetFramesPerSecond(int16_t framesPerSecond, bool redraw) {
@@ -121,11 +121,11 @@ int32_t KEditTime::ComponentMaximum(int16_t component) const {
 
 int32_t KEditTime::CurrentValue() {
     if (fFrameMode == kFrameCountMode) return GetTime();
-    return fCurrent == kNoComponent ? 0 : fComponents[fCurrent];
+    return fCurrent == kNoTimeComponent ? 0 : fComponents[fCurrent];
 }
 
 void KEditTime::SetComponent(int32_t value, bool highlighted) {
-    if (fCurrent == kNoComponent) return;
+    if (fCurrent == kNoTimeComponent) return;
     if (fFrameMode == kFrameCountMode)
         SetTime(value, false);
     else
@@ -151,7 +151,7 @@ void KEditTime::StepComponent(bool up) {
         DoEvent(fMessage, this, nullptr);
         return;
     }
-    if (fCurrent == kNoComponent) fCurrent = kFramesComponent;
+    if (fCurrent == kNoTimeComponent) fCurrent = kFramesComponent;
     const int32_t before = fComponents[fCurrent];
     const int32_t maximum = ComponentMaximum(fCurrent);
     int32_t value = before + (up ? 1 : -1);
@@ -180,9 +180,9 @@ void KEditTime::StopTyping() {
 }
 
 void KEditTime::Select(int16_t component) {
-    if (fCurrent != kNoComponent) RedrawComponent(fCurrent, false);
+    if (fCurrent != kNoTimeComponent) RedrawComponent(fCurrent, false);
     fCurrent = component;
-    if (fCurrent != kNoComponent) RedrawComponent(fCurrent, true);
+    if (fCurrent != kNoTimeComponent) RedrawComponent(fCurrent, true);
     fTypedCharacter = 0;
 }
 
@@ -236,7 +236,7 @@ void KEditTime::FinishKey(KEvent& event, int32_t before) {
 
 bool KEditTime::DoKeyEvent(KEvent& event) {
     const uint16_t key = event.fCharacter;
-    if (fCurrent == kNoComponent || key < 1 || key > 127) return KView::DoKeyEvent(event);
+    if (fCurrent == kNoTimeComponent || key < 1 || key > 127) return KView::DoKeyEvent(event);
     const bool frameCount = fFrameMode == kFrameCountMode;
     const int32_t before = CurrentValue();
     switch (key) {
@@ -287,7 +287,7 @@ bool KEditTime::DoKeyEvent(KEvent& event) {
     case kTimeEnterKey:
     case kTimeReturnKey: {
         RedrawComponent(fCurrent, false);
-        fCurrent = kNoComponent;
+        fCurrent = kNoTimeComponent;
         StopTyping();
         DoEvent(fMessage, this, &event);
         return true;
@@ -304,24 +304,24 @@ bool KEditTime::DoKeyEvent(KEvent& event) {
 }
 
 void KEditTime::BecameTarget() {
-    if (fCurrent == kNoComponent) {
+    if (fCurrent == kNoTimeComponent) {
         fTypedCharacter = 0;
         fCurrent = fLast;
-        if (fCurrent != kNoComponent) RedrawComponent(fCurrent, true);
+        if (fCurrent != kNoTimeComponent) RedrawComponent(fCurrent, true);
     }
     KStaticText::BecameTarget();
 }
 
 void KEditTime::ResignedTarget() {
-    if (fCurrent != kNoComponent) RedrawComponent(fCurrent, false);
+    if (fCurrent != kNoTimeComponent) RedrawComponent(fCurrent, false);
     fLast = fCurrent;
-    fCurrent = kNoComponent;
+    fCurrent = kNoTimeComponent;
     StopTyping();
     KStaticText::ResignedTarget();
 }
 
 bool KEditTime::DoMouseDown(Point32 point, KEvent&, void*) {
-    int16_t hit = kNoComponent;
+    int16_t hit = kNoTimeComponent;
     for (int16_t i = 0; i < kComponentCount; ++i)
         if (!fComponentRects[i].IsEmpty() && fComponentRects[i].ContainsPoint(point)) {
             hit = i;
@@ -414,7 +414,7 @@ void KEditTime::DrawColon(KPort& port, int16_t before) {
 }
 
 void KEditTime::RedrawComponent(int16_t component, bool highlighted) {
-    if (!fArrows || component == kNoComponent || !CanDrawNow() || !Focus(true, nullptr)) return;
+    if (!fArrows || component == kNoTimeComponent || !CanDrawNow() || !Focus(true, nullptr)) return;
     if (KPort* port = GetPort()) DrawComponent(*port, component, highlighted);
 }
 
@@ -422,7 +422,7 @@ void KEditTime::Draw(KPort& port, const Rect32& area) {
     if (!fArrows) LayOut(port);
     EraseRect(port, ViewToPortRect(area));
     if (fFrameMode == kFrameCountMode) {
-        DrawFrameNumber(port, fCurrent != kNoComponent);
+        DrawFrameNumber(port, fCurrent != kNoTimeComponent);
     } else {
         for (int16_t i = 0; i < kComponentCount; ++i) {
             DrawComponent(port, i, i == fCurrent);

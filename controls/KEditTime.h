@@ -25,7 +25,7 @@ constexpr int32_t kTimeTicksPerMinute = 60 * kTimeTicksPerSecond;
 /// The largest time of frame-count mode: 59:59, a second short of an hour.
 constexpr int32_t kFrameCountMaximum = 60 * kTimeTicksPerMinute - kTimeTicksPerSecond;
 /// The components (and "none").
-constexpr int16_t kNoComponent = -1;
+constexpr int16_t kNoTimeComponent = -1;
 constexpr int16_t kMinutesComponent = 0;
 constexpr int16_t kSecondsComponent = 1;
 constexpr int16_t kFramesComponent = 2;
@@ -128,8 +128,8 @@ private:
     void FinishKey(KEvent& event, int32_t before);
     void StopTyping();
 
-    int16_t fCurrent = kNoComponent;
-    int16_t fLast = kNoComponent;
+    int16_t fCurrent = kNoTimeComponent;
+    int16_t fLast = kNoTimeComponent;
     int32_t fComponents[3] = {};
     Rect32 fComponentRects[4];      ///< the fourth stays empty
     KSpinArrows* fArrows = nullptr; ///< a subview, made on first draw

@@ -254,18 +254,18 @@ TEST(KEditTime, StepsWrapWithinTheComponentWithoutCarrying) {
         {"'-' at second 0", 2 * 108000, kSecondsComponent, "-", {2, 59, 0}},
         {"up at second 59", 59 * 1800, kSecondsComponent, "\x1e", {0, 0, 0}},
         {"up at minute 59", 59 * 108000, kMinutesComponent, "\x1e", {0, 0, 0}},
-        {"no component: the frames", 10 * 60, kNoComponent, "\x1e", {0, 0, 11}},
+        {"no component: the frames", 10 * 60, kNoTimeComponent, "\x1e", {0, 0, 11}},
     };
     for (const Case& c : kCases) {
         TTimeScene scene(30);
         scene.field->SetTime(c.ticks, false);
-        if (c.component != kNoComponent) scene.Click(c.component);
-        if (c.component == kNoComponent)
+        if (c.component != kNoTimeComponent) scene.Click(c.component);
+        if (c.component == kNoTimeComponent)
             scene.field->StepComponent(true);
         else
             scene.Type(c.keys);
         EXPECT_EQ(c.after, scene.Components()) << c.name;
-        EXPECT_EQ(c.component == kNoComponent ? kFramesComponent : c.component,
+        EXPECT_EQ(c.component == kNoTimeComponent ? kFramesComponent : c.component,
                   scene.field->GetCurrentComponent())
             << c.name;
         EXPECT_EQ(1u, scene.CountEvents(kStepFinishedEvent)) << c.name;
@@ -349,12 +349,12 @@ TEST(KEditTime, ClicksSelectAComponentAndTheTargetRemembersIt) {
     EXPECT_EQ(kMinutesComponent, scene.field->GetCurrentComponent());
     KEvent event(nullptr);
     EXPECT_TRUE(scene.field->DoMouseDown({10, 80}, event, nullptr));
-    EXPECT_EQ(kNoComponent, scene.field->GetCurrentComponent()) << "a click beside the components";
+    EXPECT_EQ(kNoTimeComponent, scene.field->GetCurrentComponent()) << "a click beside the components";
     scene.Click(kSecondsComponent);
     scene.application.SetTarget(scene.field);
     EXPECT_EQ(kSecondsComponent, scene.field->GetCurrentComponent());
     scene.application.SetTarget(nullptr);
-    EXPECT_EQ(kNoComponent, scene.field->GetCurrentComponent());
+    EXPECT_EQ(kNoTimeComponent, scene.field->GetCurrentComponent());
     EXPECT_EQ(kSecondsComponent, scene.field->GetLastComponent());
     // Keys without a current component are not the field's.
     EXPECT_EQ('4', scene.Type("4"));
@@ -387,7 +387,7 @@ TEST(KEditTime, ReturnDeselectsAndSendsTheMessageWithTheEvent) {
         scene.pane->Clear();
         TKey event(key);
         EXPECT_TRUE(scene.field->DoKeyEvent(event));
-        EXPECT_EQ(kNoComponent, scene.field->GetCurrentComponent()) << key;
+        EXPECT_EQ(kNoTimeComponent, scene.field->GetCurrentComponent()) << key;
         EXPECT_EQ((std::vector<int32_t>{kStaticTextMessage}), scene.pane->Events()) << key;
         EXPECT_EQ(337320, scene.field->GetTime()) << key << ": components keep their values";
         EXPECT_EQ('4', scene.Type("4")) << "no component to type into";
@@ -439,7 +439,7 @@ TEST(KEditTime, FrameCountModeShowsAndTypesOneFrameNumber) {
     scene.field->SetTime(337320, false);
     scene.Type("\x7f");
     EXPECT_EQ(0, scene.field->GetTime());
-    EXPECT_EQ(kNoComponent, scene.field->GetCurrentComponent());
+    EXPECT_EQ(kNoTimeComponent, scene.field->GetCurrentComponent());
 }
 
 TEST(KEditTime, AFieldReadFromAViewRecordFramesItselfInsideAndMayBeTheTarget) {
