@@ -2,17 +2,24 @@
 // window before the window is built: its class registrations, its module and its tool windows.
 //
 // Each entry does no more than it says until the 3D scene window's work builds it (the item is
-// named per entry). Header-only while this folder has no library.
+// named per entry).
 #pragma once
 
 #include "app/TDocumentManager.h"
 #include "scene_view/ViewPreferences.h"
+#include "scene_window/PersWindow.h"
+
+#include <string_view>
 
 /// The re-registration entry of one of the 3D window's classes ("NumericalPView",
-/// "NumericalHPView", "PersWindow", "TCSChooser"); a class registered already stays as it is.
-/// FIXME(3D views 10): the perspective window (3D views 4), the numerical views and their
-/// coordinate-system chooser register their classes.
-inline void RegisterPersClassEntry(const char* /*className*/) {}
+/// "NumericalHPView", "PersWindow", "TCSChooser"): the registry refuses a class registered
+/// already, so nothing changes; the call links the class into the program.
+/// FIXME(3D views 10: numerical window, numerical position, distance and hot-point views,
+/// numerical placement command): "NumericalPView", "NumericalHPView" and "TCSChooser" register
+/// with their classes.
+inline void RegisterPersClassEntry(const char* className) {
+    if (std::string_view(className) == "PersWindow") RegisterPersWindowClass();
+}
 
 /// The classes of the numerical, camera, alignment and find windows (registered already when
 /// they exist, so this changes nothing).
