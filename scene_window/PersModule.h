@@ -21,6 +21,7 @@
 #include <memory>
 
 class KToolbarListView;
+class TComponentInfo;
 class TBoxNode;
 class TCameraNode;
 class TCameraPosition;
@@ -30,6 +31,7 @@ class TScene;
 class TSceneNode;
 class TSelection;
 class TToolbarView;
+struct TViewColorPrefs;
 struct TPersPrefs;
 
 /// The module's descriptor, strings, windows and menus.
@@ -194,8 +196,7 @@ public:
     void RebuildCameraMenu();
 
 private:
-    /// The three planes into the view's overlay clients, or out of them.
-    void AddPlanesToView();
+    /// The three planes out of the view's overlay clients.
     void RemovePlanesFromView();
     /// The scene box of `root`: a cube on the box's largest extent, grown for a tree root to
     /// the default cube; an empty box is the point at the node's origin.
@@ -224,7 +225,12 @@ private:
 };
 
 /// The creator registered for 'pers'.
-ModuleBase* NewPersModule();
+TExternalComponent* NewPersModule(TComponentInfo* info);
+
+/// The 3D window's colours as the application's colour settings that extensions read: kind 12
+/// the display record, 13 the border colour, 14 the grid colour, 15 the shadow colour, 16 the
+/// gizmo colour, 17 the light colour, 18 the box colour.
+void PublishViewColors(const TViewColorPrefs& colors);
 
 /// Fills `toolbar` with the creation tools of the object catalogue before tool `position` (-1:
 /// appended): a group marker (-1), then per catalogue group its items as tools 15000 + the
