@@ -7,6 +7,7 @@
 #include "app/TSceneApplication.h"
 #include "components/ModuleInfo.h"
 #include "foundation/Failure.h"
+#include "interfaces/CameraInterface.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "scene/TBoxNode.h"
 #include "scene/TCameraNode.h"
@@ -18,6 +19,7 @@
 #include "scene_view/EVView.h"
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TViewPane.h"
+#include "scene_view/ViewPreferences.h"
 #include "scene_window/PersPrefs.h"
 #include "scene_window/TPersNodeData.h"
 
@@ -41,7 +43,8 @@ bool IsInSubtree(TSceneNode* node, TSceneNode* ancestor) {
 void MakeCube(BBox3& box) {
     const Vector3 centre = box.GetCenter();
     const float half = box.GetMaxExtent() / 2;
-    box.Set({centre.x - half, centre.y - half, centre.z - half}, {centre.x + half, centre.y + half, centre.z + half});
+    box.Set({centre.x - half, centre.y - half, centre.z - half},
+            {centre.x + half, centre.y + half, centre.z + half});
 }
 
 /// Grows `into` to hold `box` (nothing for an empty one).
@@ -49,6 +52,11 @@ void IncludeFilm(BBox2& into, const BBox2& box) {
     if (box.maximum.x < box.minimum.x || box.maximum.y < box.minimum.y) return;
     into.AddPoint(box.minimum);
     into.AddPoint(box.maximum);
+}
+
+/// The box was projected and the projection succeeded.
+bool IsProjected(const ProjectedBox& box) {
+    return box.GetProjector() && !box.IsInvalid();
 }
 
 /// Nothing was added to the box: its maximum lies below its minimum.
@@ -102,7 +110,8 @@ PersModule::~PersModule() {
     fBoundCameras.reset();
     DropRecords(fShownRoot);
     if (fSelection) {
-        ModuleBase* editing = fSelection->GetViewModule() ? fSelection->GetViewModule() : fSelection->GetModelerModule();
+        ModuleBase* editing =
+            fSelection->GetViewModule() ? fSelection->GetViewModule() : fSelection->GetModelerModule();
         if (editing == this) fSelection->ReleaseEditingView();
         fSelection = nullptr;
     }
@@ -195,7 +204,8 @@ void PersModule::AttachObject(TSceneNode* object) {
 
     // 6, 7. The standard view and the current camera.
     TCameraNode* camera = GetCurrentCamera();
-    if (camera && pane && pane->GetStandardView() < kNoStandardView) camera->BindToView(pane->GetStandardView(), this);
+    if (camera && pane && pane->GetStandardView() < kNoStandardView)
+        camera->BindToView(pane->GetStandardView(), this);
     SetCurrentCamera(camera);
 
     // 8. A bound camera takes its standard view again.
@@ -222,13 +232,13 @@ void PersModule::AttachObject(TSceneNode* object) {
         if (GetSceneBox(box)) fReferenceNode->SetBox(box);
         TTransform placement;
         if (fShownRoot) fShownRoot->GetGlobalTransform(placement);
-        fReferenceNode->GetTransform()->Assign(placement);
+        fReferenceNode->SetTransform(placement);
         fSnap = 0;
         fProductionFrame = 0;
         fShowGrid = 1;
     } else {
         fReferenceNode->SetBox(pane->GetWorkingBox());
-        fReferenceNode->GetTransform()->Assign(pane->GetWorkingBoxTransform());
+        fReferenceNode->SetTransform(pane->GetWorkingBoxTransform());
         fSnap = pane->GetSnap() ? 1 : 0;
         fShowGrid = pane->GetShowGrid() ? 1 : 0;
         fProductionFrame = pane->GetProductionFrame() ? 1 : 0;
@@ -245,7 +255,8 @@ void PersModule::AttachObject(TSceneNode* object) {
         if (visible.bottom <= visible.top || visible.right <= visible.left)
             view->CenterOnFilmPoint({0, 0}, false);
         else
-            view->CenterOnPoint({(visible.top + visible.bottom) / 2, (visible.left + visible.right) / 2}, false);
+            view->CenterOnPoint({(visible.top + visible.bottom) / 2, (visible.left + visible.right) / 2},
+                                false);
     }
 
     // 15. The camera menu and the paint module's attach.
@@ -273,7 +284,8 @@ void PersModule::SaveViewState() {
     pane->SetShowGrid(fShowGrid != 0);
     pane->SetProductionFrame(fProductionFrame != 0);
     TCameraNode* camera = view->GetCamera();
-    pane->SetStandardView(camera && camera->GetViewModule() == this ? camera->GetBoundView() : kNoStandardView);
+    pane->SetStandardView(camera && camera->GetViewModule() == this ? camera->GetBoundView()
+                                                                    : kNoStandardView);
     pane->SetVisibleRect(view->GetVisibleRect());
 }
 
@@ -365,9 +377,9 @@ void PersModule::GetSelectionRegions(Rect16& first, Rect16& second) {
         for (TTreeItem* item = it.First(); item; item = it.Next()) {
             TPersNodeData* record = GetNodeData(static_cast<TSceneNode*>(item));
             if (!record || (item != fSelection->At(i) && !record->IsDrawn())) continue;
-            if (record->GetViewBox().IsShown()) IncludeFilm(viewFilm, record->GetViewBox().ScreenBounds());
+            if (IsProjected(record->GetViewBox())) IncludeFilm(viewFilm, record->GetViewBox().ScreenBounds());
             for (int32_t p = 0; p < 3; ++p)
-                if (IsPlaneShown(p) && record->GetPlaneBox(p).IsShown())
+                if (IsPlaneShown(p) && IsProjected(record->GetPlaneBox(p)))
                     IncludeFilm(planeFilm, record->GetPlaneBox(p).ScreenBounds());
         }
     }
@@ -413,8 +425,9 @@ void PersModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
             n->FreeCachedData();
             DropRecords(n);
         }
-        const bool aboveCamera = node && (node == camera || (IsInSubtree(camera, node) && node != fShownRoot &&
-                                                             IsInSubtree(node, fShownRoot)));
+        const bool aboveCamera =
+            node && (node == camera ||
+                     (IsInSubtree(camera, node) && node != fShownRoot && IsInSubtree(node, fShownRoot)));
         if (aboveCamera) RelayWorkingBox();
         break;
     }

@@ -40,23 +40,19 @@ constexpr int16_t kPersStrings = 9450;
 constexpr int16_t kObjectPaletteWindow = 9412;
 constexpr OSType kObjectPaletteToolbar = 'objs';
 constexpr int16_t kPersPopupMenu = 9360;
-/// Tools of the 3D window this Part names: the rotate tool, the two tools of the window's own
-/// bar it handles, the first creation tool and the main tool bar's hand, before which the
-/// creation tools go when there is no object palette.
+/// Tools of the 3D window: the rotate tool, the two tools of the window's own bar it handles,
+/// and the standard tool bar with its hand, before which the creation tools go when there is no
+/// object palette (in the standard tool bar `kStandardToolbar`).
 constexpr int16_t kRotateTool = 9403;
 constexpr int16_t kPersTool9432 = 9432;
 constexpr int16_t kPersTool9433 = 9433;
-constexpr int16_t kFirstCreationTool = 15000;
 constexpr int16_t kCreationToolsBefore = 9402;
-constexpr int16_t kMainToolbar = 5000;
 /// The creation tools' icons are 50 + the catalogue item's icon id.
 constexpr int16_t kCreationIconBase = 50;
 /// The edge of the default working box without a preference record.
 constexpr float kDefaultWorkingBoxSize = 30;
 /// The planes flags word without a preference record.
 constexpr int32_t kDefaultPlanesFlags = 16;
-/// The default camera's type.
-constexpr OSType kDefaultCameraType = 'coni';
 
 /// Virtual operations in slot order: those of `PaintViewModule`; `PersModule` overrides those
 /// declared below and keeps `InstallViews`, `ShowToolbar`, the cursor hooks and `IsModelerView`.
@@ -226,6 +222,10 @@ private:
 
 /// The creator registered for 'pers'.
 TExternalComponent* NewPersModule(TComponentInfo* info);
+
+/// Hands a camera's 'ctda' and 'ctmr' to the module it is bound to or unbound from (its
+/// `HandleMessage`); what the scene's camera-view message hook installs.
+void SendCameraViewMessage(ModuleBase* module, OSType message, TCameraNode* camera);
 
 /// The 3D window's colours as the application's colour settings that extensions read: kind 12
 /// the display record, 13 the border colour, 14 the grid colour, 15 the shadow colour, 16 the

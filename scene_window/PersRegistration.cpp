@@ -4,6 +4,7 @@
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
 #include "app/TSceneDocument.h"
+#include "components/ModuleHost.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "controls/Toolbars.h"
@@ -16,6 +17,7 @@
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "modelers/ObjectCatalog.h"
+#include "scene/TCameraNode.h"
 #include "scene/TMaster.h"
 #include "scene_view/TPlanesWindow.h"
 #include "scene_view/ViewPreferences.h"
@@ -59,7 +61,8 @@ void MakeObjectPalette() {
     FillCreationToolbar(*toolbar, -1);
     toolbar->SetOrientation(4);
     toolbar->SetId(kObjectPaletteToolbar);
-    if (auto* dockable = dynamic_cast<KDockableWindow*>(window)) dockable->DockWindow(kPlanesWindowDockSide, true);
+    if (auto* dockable = dynamic_cast<KDockableWindow*>(window))
+        dockable->DockWindow(kPlanesWindowDockSide, true);
     window->Open();
     window->SetShown(ArePalettesVisible(), true);
 }
@@ -90,7 +93,7 @@ void RegisterPersComponent() {
     // 3. The creation tools.
     if (GetUIDefaults().nativeLook & kObjectPaletteLookFlags)
         MakeObjectPalette();
-    else if (TToolbarView* main = FindToolbar(kMainToolbar))
+    else if (TToolbarView* main = FindToolbar(kStandardToolbar))
         FillCreationToolbar(*main, kCreationToolsBefore);
 
     // 4. The planes window (dimmed, docked on side 2) and the 3D view preferences.
@@ -98,8 +101,15 @@ void RegisterPersComponent() {
     if (manager) RegisterViewPreferences(*manager);
     planes.SetShown(ArePalettesVisible(), true);
 
+    // The cameras' standard views tell the modules they are bound to.
+    SetCameraViewMessageHook(&SendCameraViewMessage);
+
     // 5. The popup menu.
     if (KApplication* application = GetApplication()) application->AddPopupMenu(kPersPopupMenu);
+}
+
+void SendCameraViewMessage(ModuleBase* module, OSType message, TCameraNode* camera) {
+    if (module) module->HandleMessage(message, reinterpret_cast<intptr_t>(camera));
 }
 
 void FillCreationToolbar(TToolbarView& toolbar, int16_t position) {
@@ -112,7 +122,7 @@ void FillCreationToolbar(TToolbarView& toolbar, int16_t position) {
         const bool several = catalog->CountEntriesInGroup(group) > 1;
         if (several) toolbar.AddTool(kBeginAlternativesMarker, 0, none, 0, 0, nullptr, position);
         for (int32_t i = 1; i <= catalog->CountEntries(); ++i) {
-            if (!(catalog->GetEntryGroup(i) == group)) continue;
+            if (!catalog->GetEntryGroup(i).Equals(group)) continue;
             TMaster* item = catalog->GetEntry(i);
             TString255 itemName;
             item->GetName(itemName);
@@ -130,8 +140,9 @@ void PublishViewColors(const TViewColorPrefs& colors) {
         int32_t kind;
         const TColor* color;
     } kinds[] = {
-        {12, &colors.displayRecord}, {13, &colors.borderColor}, {14, &colors.gridColor}, {15, &colors.shadowColor},
-        {16, &colors.gizmoColor},    {17, &colors.lightColor},  {18, &colors.boxColor},
+        {12, &colors.displayRecord}, {13, &colors.borderColor}, {14, &colors.gridColor},
+        {15, &colors.shadowColor},   {16, &colors.gizmoColor},  {17, &colors.lightColor},
+        {18, &colors.boxColor},
     };
     for (const auto& k : kinds)
         if (TColorSetting* setting = GetApplicationColorSetting(k.kind)) setting->color = *k.color;
@@ -141,8 +152,9 @@ void PublishViewColors(const TViewColorPrefs& colors) {
 
 TModuleInfo* GetPersModuleInfo() {
     TComponentRegistry* registry = GetComponentRegistry();
-    return registry ? dynamic_cast<TModuleInfo*>(registry->FindComponent(kWindowModuleFamily, kPerspectiveModule))
-                    : nullptr;
+    return registry
+               ? dynamic_cast<TModuleInfo*>(registry->FindComponent(kWindowModuleFamily, kPerspectiveModule))
+               : nullptr;
 }
 
 bool ReadPersPrefs(TModuleInfo* info, TPersPrefs& prefs) {

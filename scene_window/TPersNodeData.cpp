@@ -164,7 +164,8 @@ void TPersNodeData::Project() {
 
 // TPersWorkingBoxData ------------------------------------------------------------------------------
 
-TPersWorkingBoxData::TPersWorkingBoxData(PersModule& module, TSceneNode& node) : TPersNodeData(module, node, false) {
+TPersWorkingBoxData::TPersWorkingBoxData(PersModule& module, TSceneNode& node)
+    : TPersNodeData(module, node, false) {
     if (EVView* view = module.GetView())
         for (int32_t i = 0; i < 3; ++i) view->AddOverlayClient(&module.GetPlane(i));
 }
@@ -195,8 +196,16 @@ void TPersWorkingBoxData::Recompute() {
         BBox2 extent;
     };
     const Layout layouts[3] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, b.minimum.z}, {{b.minimum.x, b.minimum.y}, {b.maximum.x, b.maximum.y}}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {b.minimum.x, 0, 0}, {{b.minimum.y, b.minimum.z}, {b.maximum.y, b.maximum.z}}},
+        {{1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {0, 0, b.minimum.z},
+         {{b.minimum.x, b.minimum.y}, {b.maximum.x, b.maximum.y}}},
+        {{0, 1, 0},
+         {0, 0, 1},
+         {1, 0, 0},
+         {b.minimum.x, 0, 0},
+         {{b.minimum.y, b.minimum.z}, {b.maximum.y, b.maximum.z}}},
         {{-1, 0, 0},
          {0, 0, 1},
          {0, 1, 0},
