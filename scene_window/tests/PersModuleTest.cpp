@@ -4,6 +4,7 @@
 // working-box layout.
 #include "scene_window/PersModule.h"
 
+#include "extension_api/ModuleSceneHooks.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/TBoxNode.h"
 #include "scene/TGroupNode.h"
@@ -372,6 +373,43 @@ TEST_F(PersModuleTest, TheDefaultConicalCameraIsMadeOnceAndANewCameraDropsTheRec
     EXPECT_FALSE(module.HasRecord(object));
     EXPECT_FALSE(module.HasRecord(scene.GetTreeRoot()));
     EXPECT_EQ(camera, module.GetView()->GetCamera());
+}
+
+// The scene's life ---------------------------------------------------------------------------------------
+
+/// A scene that tells when it is deleted.
+class TWatchedScene final : public TScene {
+public:
+    explicit TWatchedScene(bool& freed) : fFreed(freed) {}
+    ~TWatchedScene() override { fFreed = true; }
+
+private:
+    bool& fFreed;
+};
+
+TEST_F(PersModuleTest, ClosingTheDocumentKeepsTheSceneUntilTheModuleGoes) {
+    InstallModuleSceneHooks();
+    bool freed = false;
+    auto* scene = new TWatchedScene(freed); // the document's reference
+    TGroupNode* root = NewGroupNode();
+    scene->SetTreeRoot(root);
+    root->SetScene(scene);
+    TTreeItem::InsertChild(root, new BoxObject);
+    TModuleRequest request;
+    request.family = 'pers';
+    request.object = root;
+    KWindow* window = fWorld.World().Manager().OpenModuleWindow(request);
+    ASSERT_NE(nullptr, window);
+    auto& module = *static_cast<PersModule*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
+
+    scene->Release(); // the document closes
+    EXPECT_FALSE(freed);
+    EXPECT_EQ(scene, module.GetScene());
+    module.RelayWorkingBox(); // the tree is still there to lay out
+
+    delete window;
+    EXPECT_TRUE(freed);
+    RemoveModuleSceneHooks();
 }
 
 // Working-box layout -------------------------------------------------------------------------------------
