@@ -13,6 +13,7 @@
 #include "scene/TScene.h"
 #include "scene_view/EVView.h"
 #include "scene_view/TEVStatusView.h"
+#include "scene_window/PersModule.h"
 
 #include <string>
 
@@ -50,7 +51,7 @@ void PersWindow::AppendTitleSuffix(TString& title) {
     TScene* scene = document ? document->GetScene() : nullptr;
     if (!scene) return;
     TString255 separator;
-    GetIndexedString(separator, kPersStringList, kTimeSeparatorItem);
+    GetIndexedString(separator, kPersStrings, kTimeSeparatorItem);
     title.Append(separator);
     const TRenderSession* session = scene->GetRenderSession();
     const int16_t rate = session ? session->GetFrameRate() : 0;

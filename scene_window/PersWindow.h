@@ -19,8 +19,7 @@ constexpr int16_t kPersWindowViewId = 14000;
 /// module rebuilds its camera menus in it.
 constexpr OSType kRebuildCameraMenusMessage = 'RbdC';
 /// The text between the window number and the time in the title of a window over a time line
-/// module: item 17 of the perspective module's string list.
-constexpr int16_t kPersStringList = 9450;
+/// module: its item in the perspective module's string list (`kPersStrings`).
 constexpr int16_t kTimeSeparatorItem = 17;
 
 class PersWindow : public TShellWindow {

@@ -27,9 +27,9 @@ inline void RegisterPersClassEntry(const char* className) {
 /// (3D views 11), alignment and find.
 inline void RegisterToolWindowClasses() {}
 
-/// The perspective module 'pers', its planes window and its preferences: for now only the 3D
-/// window's preferences (`RegisterViewPreferences`), with the document manager's.
-/// FIXME(3D views 4): the perspective module registers itself here.
-inline void RegisterPersComponent() {
-    if (TDocumentManager* manager = GetDocumentManager()) RegisterViewPreferences(*manager);
-}
+/// The perspective module: the family 'pers' (named by item 1 of 'STR#' 9450) with default
+/// 'void', the module of 'Modu' 9400 made by `NewPersModule`, added to the document manager; the
+/// modeler of 'sc  ' and 'scn '; the creation tools (in the object palette 9412 when the UI
+/// defaults ask for one, else in the main tool bar 5000 before 9402); the planes window, dimmed
+/// and docked on side 2; the 3D view preferences; popup menu 9360. Start-up, once.
+void RegisterPersComponent();

@@ -103,9 +103,16 @@ TShaderNode* FirstShaderOrDefault(TStream& stream) {
 
 } // namespace
 
-// FIXME: the paint preferences set the size; 512 until they are built.
+namespace {
+int32_t (*gPaintMaskSizeSource)() = nullptr;
+} // namespace
+
 int32_t GetPaintMaskSize() {
-    return 512;
+    return gPaintMaskSizeSource ? gPaintMaskSizeSource() : 512;
+}
+
+void SetPaintMaskSizeSource(int32_t (*source)()) {
+    gPaintMaskSizeSource = source;
 }
 
 void SetInvertedGreyRamp(TPaletteImage& image) {

@@ -32,9 +32,12 @@ struct TShadingSummary;
 struct UVSpaceRecord;
 class TDrawTransform;
 
-/// The size of paint mask images, in pixels each way.
-// FIXME: the paint preferences set it; 512 until they are built.
+/// The size of paint mask images, in pixels each way: the paint preferences' answer (the source
+/// set with `SetPaintMaskSizeSource`), 512 without a source.
 int32_t GetPaintMaskSize();
+/// Where `GetPaintMaskSize` asks for the preferences' size (null: 512). The paint view module
+/// sets it; the paint library knows no preferences.
+void SetPaintMaskSizeSource(int32_t (*source)());
 
 /// Gives `image` (8 bits) the inverted grey ramp of paint masks: 0 white (unpainted), 255 black
 /// (fully painted).

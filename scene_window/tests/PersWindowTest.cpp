@@ -141,9 +141,6 @@ TEST_F(PersWindowScreen, AWindowOverATimeLineModuleShowsTheScenesTimeRebuiltWith
     ASSERT_NE(nullptr, session->GetTimeSettings());
     session->SetFrameRate(25);
     time_test::KeptTime* clock = time_test::InstallKeptTime(*scene->GetTimeManager());
-    TString255 separator;
-    GetIndexedString(separator, kPersStringList, kTimeSeparatorItem);
-    const std::string between = separator.GetText();
 
     TRecordingModule overTimeLine, overScene;
     overTimeLine.SetComponentInfo(timeLine);
@@ -186,7 +183,7 @@ TEST_F(PersWindowScreen, AWindowOverATimeLineModuleShowsTheScenesTimeRebuiltWith
         clock->fTime = c.ticks;
         session->SetFrameMode(c.frameMode);
         window.SetTitleName(TString31("Walk"));
-        EXPECT_EQ("Walk:1" + between + c.time, TitleOf(window)) << "frame mode " << c.frameMode;
+        EXPECT_EQ(std::string("Walk:1 @ ") + c.time, TitleOf(window)) << "frame mode " << c.frameMode;
         captions.push_back(dumpCaption(c.dump));
     }
     EXPECT_FALSE(harness::ImagesEqual(captions[0], captions[1])) << "the caption shows the new time";
