@@ -1,10 +1,12 @@
 // The perspective window: numbered per document from the document's counter (at post-create or
 // when its title is built), its title over a time line module carrying the scene's current time
-// (a screen dump of the caption, PersWindowCaption*.png, is left in the test's temporary
+// (screen dumps of the caption, PersWindowCaption*.png, are left in the test's temporary
 // folder), the render status as its status text, its status line laid out when the tool window
-// changes, its menus followed by 'RbdC' to the module, and its class registration.
+// changes, its menus followed by 'RbdC' to the module, the perspective module opened in it by
+// the document manager (PersWindowModule.png), and its class registration.
 #include "scene_window/PersWindow.h"
 
+#include "app/TDocumentManager.h"
 #include "app/TSceneDocument.h"
 #include "app/tests/ProgramScreen.h"
 #include "components/ModuleBase.h"
@@ -26,11 +28,14 @@
 #include "platform/winapi/testing/TestHarness.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
+#include "scene/TCameraNode.h"
 #include "scene/TScene.h"
 #include "scene/tests/TimeTestSupport.h"
 #include "scene_view/EVView.h"
 #include "scene_view/TEVStatusView.h"
 #include "scene_view/tests/EVViewTestSupport.h"
+#include "scene_view/tests/ViewModuleTestSupport.h"
+#include "scene_window/PersModule.h"
 #include "scene_window/SceneWindowRegistrations.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +225,35 @@ TEST_F(PersWindowScreen, ItsMenusAreTheShellWindowsThenTheModuleRebuildsItsCamer
         window.SetOwner(nullptr);
         fWindows.clear();
     }
+}
+
+TEST(PersWindow, ThePerspectiveModuleOpensInItsNumberedWindowWithItsOwnMenuBar) {
+    view_module_test::TModuleWorld world;
+    const CameraViewMessageHook previous = SetCameraViewMessageHook(&SendCameraViewMessage);
+    TModuleInfo* info =
+        ReadModuleDescription(&NewPersModule, nullptr, kPersModuleRecord, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(nullptr, info);
+    info->ReadDefaultPrefs();
+    world.Manager().AddModuleFamily(info);
+    KDocument document;
+    document.SetName(TString31("Street"));
+    std::vector<std::unique_ptr<KWindow>> windows; // before the document goes
+    for (const char* title : {"Street:1", "Street:2"}) {
+        TModuleRequest request;
+        request.family = kPerspectiveModule;
+        request.object = world.Scene().GetTreeRoot();
+        windows.emplace_back(world.Manager().OpenModuleWindow(request));
+        auto* window = dynamic_cast<PersWindow*>(windows.back().get());
+        ASSERT_NE(nullptr, window) << "'Modu' 9400 names the perspective window's template";
+        window->SetDocument(&document);
+        EXPECT_EQ(title, TitleOf(*window));
+        EXPECT_NE(nullptr, dynamic_cast<PersModule*>(window->GetOwner()));
+        EXPECT_NE(nullptr, window->GetMenuBar()) << "its own menu bar from 'MBAR' 14000";
+    }
+    windows.back()->Open();
+    view_module_test::DumpScreen("PersWindowModule.png");
+    windows.clear();
+    SetCameraViewMessageHook(previous);
 }
 
 TEST(PersWindow, WithoutModuleTheMenusAreTheShellWindowsAlone) {
