@@ -126,8 +126,11 @@ void FillCreationToolbar(TToolbarView& toolbar, int16_t position) {
             TMaster* item = catalog->GetEntry(i);
             TString255 itemName;
             item->GetName(itemName);
+            // A family the resources lack would fail every drawing of the button: such a tool
+            // shows no icon.
+            const int16_t icon = int16_t(kCreationIconBase + item->GetIconId());
             toolbar.AddTool(int16_t(kFirstCreationTool + i), 0, WithoutLeadingBlanks(itemName), kToolCommand,
-                            int16_t(kCreationIconBase + item->GetIconId()), nullptr, position);
+                            GetResource('cicn', icon) ? icon : int16_t(0), nullptr, position);
         }
         if (several) toolbar.AddTool(kEndAlternativesMarker, 0, none, 0, 0, nullptr, position);
     }
