@@ -177,6 +177,11 @@ public:
     /// The kind the application chose when it made the document.
     int32_t GetDocumentKind() const { return fDocumentKind; }
     void SetDocumentKind(int32_t kind) { fDocumentKind = kind; }
+    /// The number the document's next numbered window takes (1 first).
+    int32_t GetWindowCounter() const { return fWindowCounter; }
+    /// Answers the window counter and counts it up: a numbered window (the 3D window) takes its
+    /// number from here once.
+    int32_t TakeWindowNumber() { return fWindowCounter++; }
 
 protected:
     /// Closes every listed window, the last first.
@@ -190,6 +195,7 @@ protected:
     bool fWarnWhenReopened = false;
     int32_t fViewResourceId = 0;
     int32_t fDocumentKind = 0;
+    int32_t fWindowCounter = 1;
 };
 
 /// 30, 32, 33, 37: the document's `DoSaveCommand`. Its context and changed object are the

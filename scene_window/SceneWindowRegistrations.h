@@ -2,17 +2,24 @@
 // window before the window is built: its class registrations, its module and its tool windows.
 //
 // Each entry does no more than it says until the 3D scene window's work builds it (the item is
-// named per entry). Header-only while this folder has no library.
+// named per entry).
 #pragma once
 
 #include "app/TDocumentManager.h"
 #include "scene_view/ViewPreferences.h"
+#include "scene_window/PersWindow.h"
+
+#include <string_view>
 
 /// The re-registration entry of one of the 3D window's classes ("NumericalPView",
-/// "NumericalHPView", "PersWindow", "TCSChooser"); a class registered already stays as it is.
-/// FIXME(3D views 10): the perspective window (3D views 4), the numerical views and their
-/// coordinate-system chooser register their classes.
-inline void RegisterPersClassEntry(const char* /*className*/) {}
+/// "NumericalHPView", "PersWindow", "TCSChooser"): the registry refuses a class registered
+/// already, so nothing changes; the call links the class into the program.
+/// FIXME(3D views 10: numerical window, numerical position, distance and hot-point views,
+/// numerical placement command): "NumericalPView", "NumericalHPView" and "TCSChooser" register
+/// with their classes.
+inline void RegisterPersClassEntry(const char* className) {
+    if (std::string_view(className) == "PersWindow") RegisterPersWindowClass();
+}
 
 /// The classes of the numerical, camera, alignment and find windows (registered already when
 /// they exist, so this changes nothing).
@@ -20,9 +27,9 @@ inline void RegisterPersClassEntry(const char* /*className*/) {}
 /// (3D views 11), alignment and find.
 inline void RegisterToolWindowClasses() {}
 
-/// The perspective module 'pers', its planes window and its preferences: for now only the 3D
-/// window's preferences (`RegisterViewPreferences`), with the document manager's.
-/// FIXME(3D views 4): the perspective module registers itself here.
-inline void RegisterPersComponent() {
-    if (TDocumentManager* manager = GetDocumentManager()) RegisterViewPreferences(*manager);
-}
+/// The perspective module: the family 'pers' (named by item 1 of 'STR#' 9450) with default
+/// 'void', the module of 'Modu' 9400 made by `NewPersModule`, added to the document manager; the
+/// modeler of 'sc  ' and 'scn '; the creation tools (in the object palette 9412 when the UI
+/// defaults ask for one, else in the main tool bar 5000 before 9402); the planes window, dimmed
+/// and docked on side 2; the 3D view preferences; popup menu 9360. Start-up, once.
+void RegisterPersComponent();

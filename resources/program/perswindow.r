@@ -1,0 +1,306 @@
+// The perspective (3D) window: its template, its menu bar and context menu, its tool bar, the
+// object palette that holds the creation tools, and the icons of the two creation tools that
+// are no catalogue items (a spot light and a camera).
+//
+// The 3D window's own menus: render modes and preview, zoom and framing, the production frame,
+// the camera positions popup (menu 42), the working box and its grid, and the placement of the
+// selection. Items whose commands the window does not handle yet stay dimmed.
+
+// The titles: the perspective window ("<<<" ... ">>>" takes the document's name; the window
+// adds ":" and its number) and the object palette, whose tool bar takes the same name.
+resource 'STR#' 9454 {
+    "<<<Untitled>>>"
+    "Objects"
+}
+
+// The perspective window: a shell window with the client view 'CliV' (the 3D view's pane goes
+// there), the tool bar 'tool' and below it the palette strip 'ShPl' at its left; the shell
+// window lays them out below its menu row.
+resource 'View' 14000 {
+    version 1
+    object "PersWindow" {
+        ostype '****'  boolean true  long 32767  short 0
+        short 1  point32 60 60  point32 360 480  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a document window with a zoom box, close box and resizable; title 'STR#' 9454/1
+        short 8  ostype '    '  byte 0xC0  byte 0x00  short 9454  short 1
+        short 3
+        object "KView" {
+            ostype 'CliV'  boolean true  long 32767  short 0
+            short 1  point32 0 40  point32 360 440  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'tool'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 24 40  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ShPl'  boolean true  long 32767  short 0
+            short 1  point32 24 0  point32 336 40  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The menu bar ---------------------------------------------------------------------------------
+
+resource 'MBAR' 14000 { 14001 14002 14003 }
+
+// Render modes 0 to 5 (9412 none, 9411, 9415, 9413, 9463 with its presets, 9414), the preview
+// flag, zoom and framing, the production frame and the camera positions.
+resource 'CMNU' 14001 {
+    id 14001 title "View"
+    item "Bounding Boxes" command 9411
+    item "Wireframe" command 9415
+    item "Shaded" command 9413
+    item "Flat Shaded" command 9414
+    item "Interactive" command 9463
+    item "No Preview" command 9412
+    separator
+    item "Full Preview" command 9462
+    item "Collision" command 9464
+    separator
+    item "Zoom In" command 6711
+    item "Zoom Out" command 9712
+    item "Actual Size" command 9472
+    separator
+    item "Frame Selection" command 9473
+    item "Frame All" command 9474
+    item "Frame Working Box" command 9475
+    separator
+    item "Production Frame" command 9496
+    item "Reset Film Offset" command 9495
+    separator
+    item "Camera Positions" key 27 mark 42
+}
+
+// The working box: its grid and where it lies.
+resource 'CMNU' 14002 {
+    id 14002 title "Working Box"
+    item "Grid\x85" command 9436
+    separator
+    item "Fit to Scene" command 9456
+    item "Fit to World" command 9455
+    item "Fit to Selection" command 9457
+    item "Turn to Selection" command 9440
+}
+
+// The placement of the selected objects.
+resource 'CMNU' 14003 {
+    id 14003 title "Arrange"
+    item "Align to Axes" command 9431
+    item "Mirror" command 9433
+    item "Point At" command 9435
+    separator
+    item "Match Working Box" command 9437
+    item "Reset Orientation" command 9438
+    item "Orthonormalize" command 9439
+    separator
+    item "Centre Hot Point" command 9449
+    item "Move to Parent Position" command 9499
+}
+
+// The camera positions: twelve fixed items (the standard views 0 to 6, the last view), then the
+// scene's saved positions, which the module appends from item 13 on.
+resource 'CMNU' 42 {
+    id 42 title "Camera Positions"
+    item "Three-Quarter" command 9580
+    item "Top" command 9581
+    item "Bottom" command 9582
+    item "Right" command 9583
+    item "Left" command 9584
+    item "Back" command 9585
+    item "Front" command 9586
+    separator
+    item "Last View" command 9546
+    separator
+    item "Saved Positions" command 0
+    separator
+}
+
+// The 3D view's context menu: the render modes with the interactive presets, framing and the
+// production frame.
+resource 'CMNU' 9360 {
+    id 9360 title "3D View"
+    item "Bounding Boxes" command 9411
+    item "Wireframe" command 9415
+    item "Shaded" command 9413
+    item "Flat Shaded" command 9414
+    item "Interactive" command 9463
+    item "Preview Presets" key 27 mark 93
+    item "No Preview" command 9412
+    separator
+    item "Frame Selection" command 9473
+    item "Frame All" command 9474
+    separator
+    item "Production Frame" command 9496
+}
+
+// The tool bars -------------------------------------------------------------------------------
+
+// The 3D window's tools: selecting, the view tools, and the new spot light and new camera.
+resource 'TBAR' 14000 {
+    pstring "Tools: 3D"
+    short 15
+    short 9400  short 118  short -1  pstring "Select"
+    short -1  short 0  short 0  pstring ""
+    // The hand and the rotation share a button, as do zooming in and out.
+    short -2  short 0  short 0  pstring ""
+    short 9402  short 104  short -1  pstring "Hand"
+    short 9403  short 114  short -1  pstring "Rotate"
+    short -3  short 0  short 0  pstring ""
+    short -2  short 0  short 0  pstring ""
+    short 9420  short 122  short -1  pstring "Zoom"
+    short 9401  short 0  short -1  pstring "Zoom In"
+    short 9421  short 0  short -1  pstring "Zoom Out"
+    short -3  short 0  short 0  pstring ""
+    short -1  short 0  short 0  pstring ""
+    short 9432  short 0  short -1  pstring "Spot Light"
+    short 9433  short 0  short -1  pstring "Camera"
+    short -1  short 0  short 0  pstring ""
+}
+
+// The object palette: a dockable window holding the tool bar 'tool', which the perspective
+// module fills with the creation tools and lays out in one column.
+resource 'View' 9412 {
+    version 1
+    object "KSimpleToolbarWindow" {
+        ostype '****'  boolean true  long 32767  short 0
+        short 1  point32 120 20  point32 240 23  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 10  object "KEraseDrawer" { ostype 'eras'  byte 1 }
+        }
+        long 0  ostype '    '
+        // window: floating kind, no target, floating and hidden while inactive; title 'STR#' 9454/2
+        short 0x30  ostype '    '  byte 0x00  byte 0x0C  short 9454  short 2
+        short 1
+        object "TToolbarView" {
+            ostype 'tool'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 240 23  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The icons --------------------------------------------------------------------------------------
+
+// New spot light (tool 9432): a lamp casting its beam.
+resource 'cicn' 9432 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggkkkgggggggggggggdk"
+        "wgggkdddkggggggggggggdk"
+        "wggkdgggdkgggggggggggdk"
+        "wggkdgwggdkggggggggggdk"
+        "wgggkdgggddkgggggggggdk"
+        "wggggkddddddkggggggggdk"
+        "wgggggkdddddkvgggggggdk"
+        "wggggggkkdddkvvggggggdk"
+        "wgggggggggkkvvyvgggggdk"
+        "wgggggggggggvyyyvggggdk"
+        "wggggggggggggvyyyvgggdk"
+        "wgggggggggggggvyYvgggdk"
+        "wggggggggggggggvvggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+resource 'cicn' 9482 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhkkkhhhhhhhhhhhhw"
+        "kdhhhhkdddkhhhhhhhhhhhw"
+        "kdhhhkdhhhdkhhhhhhhhhhw"
+        "kdhhhkdhwhhdkhhhhhhhhhw"
+        "kdhhhhkdhhhddkhhhhhhhhw"
+        "kdhhhhhkddddddkhhhhhhhw"
+        "kdhhhhhhkdddddkvhhhhhhw"
+        "kdhhhhhhhkkdddkvvhhhhhw"
+        "kdhhhhhhhhhhkkvvyvhhhhw"
+        "kdhhhhhhhhhhhhvyyyvhhhw"
+        "kdhhhhhhhhhhhhhvyyyvhhw"
+        "kdhhhhhhhhhhhhhhvyYvhhw"
+        "kdhhhhhhhhhhhhhhhvvhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}
+
+// New camera (tool 9433): a film camera with its two reels.
+resource 'cicn' 9433 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggkkkgggkkkgggggggdk"
+        "wgggkdddkgkdddkggggggdk"
+        "wgggkdwdkgkdwdkggggggdk"
+        "wggggkkkgggkkkgggggggdk"
+        "wggkkkkkkkkkkkkggggggdk"
+        "wggkggggggggggkgkkgggdk"
+        "wggkgwwwwwwwggkkdkgggdk"
+        "wggkgwggggggggkddkgggdk"
+        "wggkgggggggggdkddkgggdk"
+        "wggkgggggggggdkkdkgggdk"
+        "wggkddddddddddkgkkgggdk"
+        "wggkkkkkkkkkkkkggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+resource 'cicn' 9483 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhkkkhhhkkkhhhhhhw"
+        "kdhhhhkdddkhkdddkhhhhhw"
+        "kdhhhhkdwdkhkdwdkhhhhhw"
+        "kdhhhhhkkkhhhkkkhhhhhhw"
+        "kdhhhkkkkkkkkkkkkhhhhhw"
+        "kdhhhkhhhhhhhhhhkhkkhhw"
+        "kdhhhkhwwwwwwwhhkkdkhhw"
+        "kdhhhkhwhhhhhhhhkddkhhw"
+        "kdhhhkhhhhhhhhhdkddkhhw"
+        "kdhhhkhhhhhhhhhdkkdkhhw"
+        "kdhhhkddddddddddkhkkhhw"
+        "kdhhhkkkkkkkkkkkkhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}

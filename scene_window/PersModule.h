@@ -1,0 +1,240 @@
+// scene_window/PersModule.h - the perspective module 'pers' (family 'modu'): the window module of
+// the 3D scene window. It is attached to one scene object (the scene's root, or a scene instance
+// opened for editing), shows that object's tree in its 3D view, lays a working box of three
+// planes around it, keeps a record (`TPersNodeData`) on every node it shows, shares the
+// document's selection, keeps the current camera and the cameras bound to its standard views,
+// and turns scene notices into redraws. Main thread only.
+//
+// The working box is a box node (the reference node) outside the scene tree that belongs to the
+// scene: its placement and box are the box's; its record lays out the three planes
+// (`LayOutWorkingBox`).
+#pragma once
+
+#include "foundation/TPointerList.h"
+#include "interfaces/BBox.h"
+#include "paint_view/PaintViewModule.h"
+#include "scene/TTransform.h"
+#include "scene_view/WorkingBoxPlane.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class KToolbarListView;
+class TComponentInfo;
+class TBoxNode;
+class TCameraNode;
+class TCameraPosition;
+class TModuleInfo;
+class TPersNodeData;
+class TScene;
+class TSceneNode;
+class TSelection;
+class TToolbarView;
+struct TViewColorPrefs;
+struct TPersPrefs;
+
+/// The module's descriptor, strings, windows and menus.
+constexpr int16_t kPersModuleRecord = 9400;
+constexpr int16_t kPersStrings = 9450;
+constexpr int16_t kObjectPaletteWindow = 9412;
+constexpr OSType kObjectPaletteToolbar = 'objs';
+constexpr int16_t kPersPopupMenu = 9360;
+/// Tools of the 3D window: the rotate tool, the two tools of the window's own bar it handles,
+/// and the standard tool bar with its hand, before which the creation tools go when there is no
+/// object palette (in the standard tool bar `kStandardToolbar`).
+constexpr int16_t kRotateTool = 9403;
+constexpr int16_t kPersTool9432 = 9432;
+constexpr int16_t kPersTool9433 = 9433;
+constexpr int16_t kCreationToolsBefore = 9402;
+/// The creation tools' icons are 50 + the catalogue item's icon id.
+constexpr int16_t kCreationIconBase = 50;
+/// The edge of the default working box without a preference record.
+constexpr float kDefaultWorkingBoxSize = 30;
+/// The planes flags word without a preference record.
+constexpr int32_t kDefaultPlanesFlags = 16;
+
+/// Virtual operations in slot order: those of `PaintViewModule`; `PersModule` overrides those
+/// declared below and keeps `InstallViews`, `ShowToolbar`, the cursor hooks and `IsModelerView`.
+class PersModule : public PaintViewModule {
+public:
+    /// The next free numbered module number; display flag 1; planes shown 1, 0, 0, 1; trackball
+    /// radius 0.0625; saved render mode 3; the bound-camera list and the saved camera position
+    /// made empty.
+    PersModule();
+    /// Unbinds every bound camera (standard view 7, no module), releases the reference node,
+    /// drops the records of the shown tree, releases the selection when this module edits it,
+    /// then the paint module's destruction.
+    ~PersModule() override;
+
+    // Overridden, in slot order -----------------------------------------------------------------
+
+    /// Deletes a record this module made.
+    void DeleteClientData(void* record) override;
+    /// A `TPersNodeData` for `node`; the working-box variant for the reference node.
+    void* NewClientData(TSceneNode* node) override;
+    /// The fifteen steps of an attach: shown root (an instanced scene's tree root for a scene
+    /// instance), 3D view, history, camera, reference node, working box, zoom and scroll. A
+    /// fresh view without a preference record raises -5.
+    void AttachObject(TSceneNode* object) override;
+    /// Withdraws the working-box planes from the view's overlay clients, then the base's.
+    void DetachFromWindow() override;
+    /// With a pane, a reference node and a view: the working box, zoom, snap, grid, production
+    /// frame, standard view (7 when the camera is not bound here) and visible rectangle go into
+    /// the pane's saved view.
+    void SaveViewState() override;
+    /// True for 9432, 9433 and the creation tools 15000..16000; else the descriptor's answer.
+    bool HandlesTool(int16_t tool) override;
+    /// The base's; on activation the selection's view flag becomes 1 and it becomes the current
+    /// selection.
+    bool Activate(bool active) override;
+    /// The notice table (records dropped, working box re-laid, camera menu, trackball), then the
+    /// base's. `data` is the node concerned (may be 0).
+    void Notify(TScene* scene, int32_t notice, intptr_t data) override;
+    /// 'ctda' and 'ctmr' (a camera bound to or unbound from one of this module's standard
+    /// views: `data`) keep the bound-camera list; 'PrCh' also re-lays the working box and
+    /// publishes the 3D window's colours. Then the base's.
+    intptr_t HandleMessage(OSType message, intptr_t data) override;
+    /// Releases another selection held as editing view, keeps `selection` and registers as its
+    /// 3D view module; then the base's.
+    void SetSelection(TSelection* selection) override;
+    TSelection* GetSelection() override { return fSelection; }
+    /// The base's; with tool 9403 the trackball cache becomes invalid.
+    void SelectionChanged() override;
+    /// The module that shares the selection (normally the hierarchy's); null without.
+    void* GetSelectionData() override;
+    /// Rebuilds the camera menu.
+    void UpdateMenuBar() override;
+    /// The union of the selected nodes' (and the drawn nodes' below them) projected boxes, the
+    /// view box into `first` and the plane boxes into `second`.
+    void GetSelectionRegions(Rect16& first, Rect16& second) override;
+
+    // Non-virtual ---------------------------------------------------------------------------------
+
+    TSceneNode* GetShownRoot() const { return fShownRoot; }
+    /// The object given to `AttachObject` (the scene instance when one was attached).
+    TSceneNode* GetPersObject() const { return fAttachedObject; }
+    /// The shown root's scene; null without one.
+    TScene* GetScene() const;
+    /// Null without a view; the view's camera; else, with an attached object, the scene's
+    /// default camera, made ('coni') when there is none.
+    TCameraNode* GetCurrentCamera();
+    /// The current camera's global transform with uniform scale 1 (identity without a camera),
+    /// kept in the module's cache.
+    TTransform& GetCameraTransform();
+    /// Gives `camera` to the view, tells the windows the selection changed (forced) and drops
+    /// every record of the shown tree.
+    void SetCurrentCamera(TCameraNode* camera);
+    /// `TSelection::DeselectAll` with a selection.
+    void DeselectAll(bool highlightView, bool highlightHierarchy);
+    /// `TSelection::SelectOnly` unless `node` is already the only selected node.
+    void SelectOnly(TSceneNode* node, bool highlight);
+    /// The view's background redraw when needed, and its cached focus invalidated.
+    void RefreshView();
+    /// Opens `node` in a module window through the partner module (same window).
+    void OpenNode(TSceneNode* node, bool newWindow);
+    bool GetProductionFrameShown() const { return fProductionFrame != 0; }
+    /// Stores the flag; a change invalidates the whole view.
+    void SetProductionFrameShown(bool shown);
+    /// The working box around the shown root (see the .cpp); false without a shown root.
+    bool GetSceneBox(BBox3& box);
+    /// The same around the topmost ancestor of the shown root.
+    bool GetWorldBox(BBox3& box);
+
+    /// The working box's node (null before the first attach).
+    TBoxNode* GetReferenceNode() const { return fReferenceNode; }
+    /// Working-box plane 0..2.
+    WorkingBoxPlane& GetPlane(int32_t i) { return fPlanes[size_t(i)]; }
+    int32_t GetCurrentPlane() const { return fCurrentPlane; }
+    /// Planes 0..2 of the working box shown; 3 the rendered preview.
+    bool IsPlaneShown(int32_t i) const { return fPlaneShown[size_t(i)] != 0; }
+    bool GetSnap() const { return fSnap != 0; }
+    void SetSnap(bool snap) { fSnap = snap ? 1 : 0; }
+    bool GetShowGrid() const { return fShowGrid != 0; }
+    void SetShowGrid(bool show) { fShowGrid = show ? 1 : 0; }
+    bool IsProductionFrameArmed() const { return fProductionFrameArmed != 0; }
+    int32_t GetSavedRenderMode() const { return fSavedRenderMode; }
+    /// The cameras bound to one of this module's standard views (`TCameraNode*`).
+    const TPointerList& GetBoundCameras() const { return *fBoundCameras; }
+    TCameraPosition* GetSavedCameraPosition() const { return fSavedPosition.get(); }
+    bool IsSavedPositionValid() const { return fSavedPositionValid != 0; }
+
+    // Records -------------------------------------------------------------------------------------
+
+    /// This module's record of `node`, made on first request; null for null.
+    TPersNodeData* GetNodeData(TSceneNode* node);
+    /// Drops the records of `node` and its subtree (nothing for null).
+    void DropRecords(TSceneNode* node);
+    /// Drops the shown root's and the reference node's records, then lays the working box out
+    /// again.
+    void RelayWorkingBox();
+    /// The working box's layout from its node's box and placement: planes at the box's minimum,
+    /// their extents, grid spacing (preference spacing over the node's uniform scale), colours
+    /// of 'CPPn'. -5 without a preference record. Nothing before the reference node exists.
+    void LayOutWorkingBox();
+
+    /// The perspective preference record of the module's descriptor; false without one.
+    bool ReadPrefs(TPersPrefs& prefs) const;
+
+    // Trackball cache of the rotate tool ------------------------------------------------------------
+
+    float GetTrackballRadius() const { return fTrackballRadius; }
+    bool IsTrackballValid() const { return fTrackballValid != 0; }
+    TSceneNode* GetTrackballNode() const { return fTrackballNode; }
+    /// The cache is computed again on next use.
+    void InvalidateTrackball();
+
+    // Camera switching, filled by the camera commands ------------------------------------------------
+
+    /// Applies the camera's standard view `n` (0..6).
+    void SwitchToStandardView(int32_t n, bool interactive);
+    /// Rebuilds the camera menu of the 3D window.
+    void RebuildCameraMenu();
+
+private:
+    /// The three planes out of the view's overlay clients.
+    void RemovePlanesFromView();
+    /// The scene box of `root`: a cube on the box's largest extent, grown for a tree root to
+    /// the default cube; an empty box is the point at the node's origin.
+    bool GetCubeAround(TSceneNode* root, BBox3& box);
+
+    std::array<WorkingBoxPlane, 3> fPlanes;
+    TBoxNode* fReferenceNode = nullptr;
+    TSelection* fSelection = nullptr;
+    uint8_t fSnap = 0;
+    uint8_t fShowGrid = 1;
+    TSceneNode* fAttachedObject = nullptr;
+    TSceneNode* fShownRoot = nullptr;
+    uint8_t fProductionFrame = 0;
+    uint8_t fProductionFrameArmed = 0;
+    TTransform fCameraTransform;
+    std::unique_ptr<TPointerList> fBoundCameras;
+    float fTrackballRadius = 0.0625f;
+    int32_t fTrackballCentre[2] = {0, 0};
+    TSceneNode* fTrackballNode = nullptr;
+    uint8_t fTrackballValid = 0;
+    int32_t fCurrentPlane = 0;
+    uint8_t fPlaneShown[4] = {1, 0, 0, 1};
+    std::unique_ptr<TCameraPosition> fSavedPosition;
+    uint8_t fSavedPositionValid = 0;
+    int32_t fSavedRenderMode = 3;
+};
+
+/// The creator registered for 'pers'.
+TExternalComponent* NewPersModule(TComponentInfo* info);
+
+/// Hands a camera's 'ctda' and 'ctmr' to the module it is bound to or unbound from (its
+/// `HandleMessage`); what the scene's camera-view message hook installs.
+void SendCameraViewMessage(ModuleBase* module, OSType message, TCameraNode* camera);
+
+/// The 3D window's colours as the application's colour settings that extensions read: kind 12
+/// the display record, 13 the border colour, 14 the grid colour, 15 the shadow colour, 16 the
+/// gizmo colour, 17 the light colour, 18 the box colour.
+void PublishViewColors(const TViewColorPrefs& colors);
+
+/// Fills `toolbar` with the creation tools of the object catalogue before tool `position` (-1:
+/// appended): a group marker (-1), then per catalogue group its items as tools 15000 + the
+/// 1-based catalogue index, named without leading blanks, icon 50 + the item's icon id; a group
+/// of more than one item is one button with alternatives (-2 ... -3). Nothing more without a
+/// catalogue.
+void FillCreationToolbar(TToolbarView& toolbar, int16_t position);

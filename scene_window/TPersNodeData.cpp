@@ -1,0 +1,244 @@
+// scene_window/TPersNodeData.cpp - the perspective module's node records and the working-box
+// layout.
+#include "scene_window/TPersNodeData.h"
+
+#include "extension_api/ApplicationColors.h"
+#include "foundation/Failure.h"
+#include "scene/TCameraNode.h"
+#include "scene/TSceneNode.h"
+#include "scene/TSelection.h"
+#include "scene_view/EVView.h"
+#include "scene_view/THandleWireframe.h"
+#include "scene_view/ViewPreferences.h"
+#include "scene_view/WorkingBoxPlane.h"
+#include "scene_window/PersModule.h"
+#include "scene_window/PersPrefs.h"
+
+#include <utility>
+
+namespace {
+
+BBox3 BoxOf(TSceneNode& node) {
+    BBox3 box;
+    node.GetBoundingBox(box, 0);
+    return box;
+}
+
+/// A uniform scale this small counts as 1 for the grid spacing.
+constexpr float kSmallestGridScale = 1.0f / 16384;
+
+} // namespace
+
+// TPersNodeData ------------------------------------------------------------------------------------
+
+TPersNodeData::TPersNodeData(PersModule& module, TSceneNode& node) : TPersNodeData(module, node, true) {}
+
+TPersNodeData::TPersNodeData(PersModule& module, TSceneNode& node, bool project)
+    : fModule(module), fViewBox(BoxOf(node), node.GetHotPoint()), fNode(node) {
+    TSelection* selection = module.GetSelection();
+    fSelected = selection && selection->IsSelected(&node) ? 1 : 0;
+    if (fSelected) HoldShownItem();
+
+    RefreshPlacement();
+    fViewProjector.SetObjectTransform(&fPlacement);
+    fViewProjector.SetCameraTransform(&module.GetCameraTransform());
+    TCameraNode* camera = module.GetCurrentCamera();
+    fViewProjector.SetCamera(camera ? camera->GetCameraComponent() : nullptr);
+    fViewProjector.SetWorkingPlane(nullptr);
+    for (int32_t i = 0; i < 3; ++i) {
+        TPlaneEntry& entry = fPlaneEntries[size_t(i)];
+        entry.plane = &module.GetPlane(i);
+        entry.box = ProjectedBox(fViewBox.GetBox(), fViewBox.GetHotPoint());
+        entry.projector.SetObjectTransform(&fPlacement);
+        entry.projector.SetCameraTransform(&module.GetCameraTransform());
+        entry.projector.SetCamera(fViewProjector.GetCamera());
+        entry.projector.SetWorkingPlane(&entry.plane->GetPlane());
+    }
+    if (project) Project();
+}
+
+TPersNodeData::~TPersNodeData() {
+    ReleaseShownItem();
+    if (fTrackballRings) fTrackballRings->Release();
+}
+
+void TPersNodeData::ApplyMark(int32_t, intptr_t) {}
+
+void TPersNodeData::Reserved() {}
+
+int32_t TPersNodeData::ReadMark(int32_t) {
+    return IsWindowActive() ? 1 : 0;
+}
+
+void TPersNodeData::StateChange(int32_t code, intptr_t) {
+    if (code != ClientState::kSelected && code != ClientState::kDeselected) return;
+    EVView* view = fModule.GetView();
+    if (!view) return;
+    // The boxes' film bounds as pixels of the view's page.
+    BBox2 film = fViewBox.ScreenBounds();
+    for (TPlaneEntry& entry : fPlaneEntries) {
+        const BBox2& bounds = entry.box.ScreenBounds();
+        if (bounds.maximum.x < bounds.minimum.x || bounds.maximum.y < bounds.minimum.y) continue;
+        film.AddPoint(bounds.minimum);
+        film.AddPoint(bounds.maximum);
+    }
+    if (film.minimum.x > film.maximum.x || film.minimum.y > film.maximum.y) return;
+    const float s = view->GetScale();
+    const float w = view->GetPageWidth() / 2, h = view->GetPageHeight() / 2;
+    const Rect32 area{int32_t(h - s * film.maximum.y) - 3, int32_t(w + s * film.minimum.x) - 3,
+                      int32_t(h - s * film.minimum.y) + 4, int32_t(w + s * film.maximum.x) + 4};
+    view->InvalidateArea(area);
+}
+
+void TPersNodeData::Recompute() {
+    RefreshPlacement();
+    TCameraNode* camera = fModule.GetCurrentCamera();
+    TCameraComponent* component = camera ? camera->GetCameraComponent() : nullptr;
+    fViewProjector.SetCamera(component);
+    for (TPlaneEntry& entry : fPlaneEntries) {
+        entry.projector.SetCamera(component);
+        entry.projector.SetWorkingPlane(&entry.plane->GetPlane());
+    }
+    Project();
+}
+
+bool TPersNodeData::IsHighlighted() {
+    TSelection* selection = fModule.GetSelection();
+    return fSelected && selection && selection->GetHighlight();
+}
+
+bool TPersNodeData::IsDrawn() {
+    if (!fModule.IsPlaneShown(3)) return false;
+    EVView* view = fModule.GetView();
+    if (fNode.GetShown() == 1 || (view && view->GetRenderMode() == 1)) return true;
+    // FIXME(3D views 8: perspective drawing, picking and mouse with the perspective commands,
+    // keys and messages): lights and cameras without a visible icon primitive or with 'ShLC'
+    // off, and primitive instances whose master asks for its box, are drawn too.
+    return IsHighlighted();
+}
+
+bool TPersNodeData::IsRotateTarget() {
+    TSelection* selection = fModule.GetSelection();
+    return selection && selection->GetHighlight() && fModule.GetCurrentTool() == kRotateTool &&
+           selection->GetFirstSelected() == &fNode;
+}
+
+TSceneNode* TPersNodeData::GetShownRoot() const {
+    return fModule.GetShownRoot();
+}
+
+bool TPersNodeData::IsWindowActive() const {
+    EVView* view = fModule.GetView();
+    return view && view->IsActive();
+}
+
+void TPersNodeData::RefreshPlacement() {
+    TTransform global;
+    fNode.GetGlobalTransform(global);
+    fPlacement.Assign(global);
+}
+
+void TPersNodeData::HoldShownItem() {
+    TSelection* selection = fModule.GetSelection();
+    if (!selection || !selection->HasSingle() || selection->First() != &fNode) return;
+    fShownItem = selection->GetShownItem();
+    if (!fShownItem) return;
+    fShownItem->AddRef();
+    for (THandleWireframe*& outline : fGizmoOutlines) outline = THandleWireframe::Create();
+    // FIXME(3D views 8: perspective drawing, picking and mouse with the perspective commands,
+    // keys and messages): the shown item's component fills the four outlines for the node.
+}
+
+void TPersNodeData::ReleaseShownItem() {
+    for (THandleWireframe*& outline : fGizmoOutlines)
+        if (outline) std::exchange(outline, nullptr)->Release();
+    if (fShownItem) std::exchange(fShownItem, nullptr)->Release();
+}
+
+void TPersNodeData::Project() {
+    // Without a camera nothing projects; the boxes stay as they were until the next recompute.
+    if (!fViewProjector.GetCamera()) return;
+    fViewBox.ProjectForCamera(fViewProjector);
+    for (TPlaneEntry& entry : fPlaneEntries) entry.box.ProjectForPlane(entry.projector);
+}
+
+// TPersWorkingBoxData ------------------------------------------------------------------------------
+
+TPersWorkingBoxData::TPersWorkingBoxData(PersModule& module, TSceneNode& node)
+    : TPersNodeData(module, node, false) {
+    if (EVView* view = module.GetView())
+        for (int32_t i = 0; i < 3; ++i) view->AddOverlayClient(&module.GetPlane(i));
+}
+
+TPersWorkingBoxData::~TPersWorkingBoxData() {
+    if (EVView* view = fModule.GetView())
+        for (int32_t i = 0; i < 3; ++i) view->RemoveOverlayClient(&fModule.GetPlane(i));
+}
+
+void TPersWorkingBoxData::Recompute() {
+    // 1. The record's projections, the box and the preferences.
+    TPersNodeData::Recompute();
+    TSceneNode& node = GetNode();
+    BBox3 b;
+    node.GetBoundingBox(b, 0);
+    TPersPrefs prefs;
+    if (!fModule.ReadPrefs(prefs)) Failure(-5, 0);
+
+    // 2. Grid spacing over the working box's uniform scale.
+    TTransform global;
+    node.GetGlobalTransform(global);
+    const float scale = global.GetScale() > kSmallestGridScale ? global.GetScale() : 1.0f;
+    const float spacing = prefs.gridSpacing / scale;
+
+    // 3, 4. Each plane's local frame at the box's minimum and its extent in plane coordinates.
+    struct Layout {
+        Vector3 x, y, normal, origin;
+        BBox2 extent;
+    };
+    const Layout layouts[3] = {
+        {{1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {0, 0, b.minimum.z},
+         {{b.minimum.x, b.minimum.y}, {b.maximum.x, b.maximum.y}}},
+        {{0, 1, 0},
+         {0, 0, 1},
+         {1, 0, 0},
+         {b.minimum.x, 0, 0},
+         {{b.minimum.y, b.minimum.z}, {b.maximum.y, b.maximum.z}}},
+        {{-1, 0, 0},
+         {0, 0, 1},
+         {0, 1, 0},
+         {0, b.minimum.y, 0},
+         {{-b.maximum.x, b.minimum.z}, {-b.minimum.x, b.maximum.z}}},
+    };
+
+    // 5. Projector, flags and colours.
+    const TViewColorPrefs& colors = GetViewColorPrefs();
+    TCameraNode* camera = fModule.GetCurrentCamera();
+    for (int32_t i = 0; i < 3; ++i) {
+        const Layout& layout = layouts[i];
+        WorkingBoxPlane& plane = fModule.GetPlane(i);
+        plane.SetSnapSpacing({spacing, spacing});
+        plane.SetLinesPerGridStep(int16_t(prefs.linesPerStep));
+        TTransform local;
+        Matrix3 axes;
+        axes.SetColumns(layout.x, layout.y, layout.normal);
+        local.SetMatrix(axes);
+        local.SetPosition(layout.origin);
+        TTransform placement;
+        global.Concat(placement, local);
+        plane.SetPlacement(placement);
+        plane.SetExtent(layout.extent);
+        TProjector& projector = plane.GetProjector();
+        projector.SetCameraTransform(&fModule.GetCameraTransform());
+        projector.SetCamera(camera ? camera->GetCameraComponent() : nullptr);
+        projector.SetWorkingPlane(nullptr);
+        const bool shown = fModule.IsPlaneShown(i);
+        plane.SetShowBorder(shown);
+        plane.SetShowGrid(shown && fModule.GetShowGrid());
+        plane.SetGridColor(i == fModule.GetCurrentPlane() ? colors.currentGridColor : colors.gridColor);
+        plane.SetBorderColor(colors.borderColor);
+    }
+    PublishViewColors(colors);
+}

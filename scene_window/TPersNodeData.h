@@ -1,0 +1,140 @@
+// scene_window/TPersNodeData.h - the perspective module's record on each node it shows: the
+// node's box projected into the 3D view and onto the three working-box planes, the selection's
+// shown item held for a node selected alone with its gizmo outlines, and the motion-path caches.
+// The reference node (the working box) gets a variant whose recompute operation lays the
+// working-box planes out.
+//
+// Records are made by `PersModule::NewClientData` on the first `TSceneNode::GetClientData` for
+// the module and freed by `PersModule::DeleteClientData`; each module keeps its own records on
+// the same nodes. Main thread only.
+#pragma once
+
+#include "interfaces/BBox.h"
+#include "scene/TCameraComponent.h"
+#include "scene/TNodeClientData.h"
+#include "scene/TTransform.h"
+#include "scene_view/ProjectedBox.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class PersModule;
+class TExternalComponent;
+class THandleWireframe;
+class TSceneNode;
+class WorkingBoxPlane;
+
+/// Virtual operations in slot order: the base's first slot does nothing (`ApplyMark`), the
+/// second is the owner's shown root (`Reserved`, answered by `GetShownRoot`), the third whether
+/// the module's window is active (`ReadMark`), the fourth the state change, the destructor;
+/// then `Recompute`, `IsHighlighted`, `IsDrawn` and `IsRotateTarget`.
+class TPersNodeData : public TNodeClientData {
+public:
+    /// Highlighted when `node` or an ancestor is selected; holds the shown item when the node is
+    /// the only selected node; projects the node's box into the view and onto each plane.
+    TPersNodeData(PersModule& module, TSceneNode& node);
+
+    /// Nothing: the selection's marks take no part in the 3D view's records.
+    void ApplyMark(int32_t value, intptr_t extra) override;
+    /// Nothing: the slot of the shown root, which `GetShownRoot` answers.
+    void Reserved() override;
+    /// Whether the module's window is active (`IsWindowActive`).
+    int32_t ReadMark(int32_t flag) override;
+    /// Highlight on (4) or off (8): the node's drawn area in the view is invalidated.
+    void StateChange(int32_t code, intptr_t token) override;
+    /// Releases the shown item and the outlines.
+    ~TPersNodeData() override;
+
+    /// Reprojects the view box and the plane boxes from the node's current global transform and
+    /// refills the gizmo outlines.
+    virtual void Recompute();
+    /// The highlight byte is set and the selection's highlighting is on.
+    virtual bool IsHighlighted();
+    /// Whether the node's feedback is drawn: never while the preview is hidden; always at show
+    /// level 1 or render mode 1; otherwise when highlighted.
+    virtual bool IsDrawn();
+    /// The selection's highlighting is on, the tool is 9403 and the node is the first selected.
+    virtual bool IsRotateTarget();
+
+    /// The owner's shown root.
+    TSceneNode* GetShownRoot() const;
+    /// The 3D view's `IsActive`; false without a view.
+    bool IsWindowActive() const;
+
+    PersModule& GetModule() const { return fModule; }
+    TSceneNode& GetNode() const { return fNode; }
+    TProjector& GetViewProjector() { return fViewProjector; }
+    ProjectedBox& GetViewBox() { return fViewBox; }
+    TProjector& GetPlaneProjector(int32_t i) { return fPlaneEntries[size_t(i)].projector; }
+    ProjectedBox& GetPlaneBox(int32_t i) { return fPlaneEntries[size_t(i)].box; }
+    TExternalComponent* GetShownItem() const { return fShownItem; }
+    /// Gizmo outline 0..2 (the planes) or 3 (the view); null unless a shown item is held.
+    THandleWireframe* GetGizmoOutline(int32_t i) const { return fGizmoOutlines[size_t(i)]; }
+    float GetPathLightening() const { return fPathLightening; }
+
+protected:
+    /// A record that is not yet projected (the working box's, which projects after its planes).
+    TPersNodeData(PersModule& module, TSceneNode& node, bool project);
+    /// The node's global transform into the record's object transform.
+    void RefreshPlacement();
+
+    PersModule& fModule;
+
+private:
+    /// One working-box plane's view of the node.
+    struct TPlaneEntry {
+        TProjector projector;
+        ProjectedBox box{BBox3{}, Vector3{}};
+        WorkingBoxPlane* plane = nullptr;
+        std::vector<Vector2> pathPoints;
+        std::vector<int32_t> pathTimes;
+        std::vector<Vector2> keyPoints;
+    };
+
+    /// Takes the selection's shown item (with a reference) when the node is selected alone and
+    /// makes the four gizmo outlines.
+    void HoldShownItem();
+    void ReleaseShownItem();
+    /// The projections of construction and of `Recompute`.
+    void Project();
+
+    TTransform fPlacement;
+    TProjector fViewProjector;
+    ProjectedBox fViewBox;
+    std::array<TPlaneEntry, 3> fPlaneEntries;
+    TSceneNode& fNode;
+    TExternalComponent* fShownItem = nullptr;
+    std::array<THandleWireframe*, 4> fGizmoOutlines{};
+    THandleWireframe* fTrackballRings = nullptr;
+    std::vector<Vector2> fPathPoints;
+    std::vector<int32_t> fPathTimes;
+    std::vector<Vector2> fKeyPoints;
+    uint8_t fPathValid = 0;
+    int32_t fPathStart = 0;
+    int32_t fPathEnd = 0;
+    int32_t fPathSamples = 0;
+    int32_t fPathTicksDivisor = 6;
+    float fPathLightening = 0.6f;
+};
+
+/// The record of the working box: its recompute operation lays the three planes out, it is
+/// never highlighted, it is drawn while selected, and it keeps the planes among the view's
+/// overlay clients while it lives.
+class TPersWorkingBoxData final : public TPersNodeData {
+public:
+    /// The base record; the three planes join the view's overlay clients.
+    TPersWorkingBoxData(PersModule& module, TSceneNode& node);
+    /// Withdraws the three planes from the view's overlay clients.
+    ~TPersWorkingBoxData() override;
+
+    /// The working-box layout: the record's projections, then planes at the box's minimum,
+    /// their extents, grid spacing (preference spacing over the node's uniform scale, scale 1
+    /// when not above 2^-14) and lines per step, placement over the node's global transform,
+    /// the projectors' camera, the shown flags and the colours of 'CPPn'. -5 without a
+    /// preference record.
+    void Recompute() override;
+    bool IsHighlighted() override { return false; }
+    /// The highlight byte.
+    bool IsDrawn() override { return IsSelected(); }
+};
