@@ -264,7 +264,9 @@ KWindow* TDocumentManager::OpenModuleWindow(const TModuleRequest& request) {
             if (auto* shell = dynamic_cast<TShellWindow*>(window)) shell->SetOwner(module);
         }
         module->SetWindow(window);
-        if (request.location != Point16{}) window->SetLocation({request.location.v, request.location.h}, false);
+        // A window given a size is placed too: its corner may be the area's origin (0, 0).
+        if (request.location != Point16{} || request.size != Point16{})
+            window->SetLocation({request.location.v, request.location.h}, false);
         if (request.size != Point16{}) window->SetSize({request.size.v, request.size.h}, true);
         module->CreateViewPane();
         module->SetObject(request.object);

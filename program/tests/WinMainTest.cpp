@@ -147,8 +147,9 @@ TEST_F(StartUp, HeadlessStartUpRunsTheFrameAndShutsTheLayerDown) {
     EXPECT_EQ("MDICLIENT", gSeen.clientClass);
     EXPECT_EQ("Tessera", gSeen.frameTitle);
     EXPECT_EQ(1, gSeen.clientId);
-    // The program's start-up opened one document window already (the thread monitor).
-    EXPECT_EQ(30001, gSeen.firstDocumentId);
+    // The program's start-up opened its first windows already (the thread monitor and the new
+    // scene's windows).
+    EXPECT_EQ(30003, gSeen.firstDocumentId);
     EXPECT_TRUE(gSeen.clientExStyle & WS_EX_CLIENTEDGE);
 
     // The exception filter is stored, DirectDraw probed (no 3D driver on the stand-in), the menu
@@ -168,7 +169,9 @@ TEST_F(StartUp, HeadlessStartUpRunsTheFrameAndShutsTheLayerDown) {
     EXPECT_TRUE(gSeen.visible);
     EXPECT_TRUE(gSeen.maximised);
     EXPECT_EQ(ScreenColor(COLOR_ACTIVECAPTION), gSeen.captionPixel);
-    EXPECT_EQ(ScreenColor(COLOR_APPWORKSPACE), gSeen.clientPixel);
+    // The frame's client area is painted: the new scene's 3D window covers the workspace.
+    EXPECT_NE(ScreenColor(COLOR_APPWORKSPACE), gSeen.clientPixel);
+    EXPECT_NE(0u, gSeen.clientPixel);
 
     // Shut down: DirectDraw released and unloaded, the hook and the brushes gone, the quit
     // message posted.

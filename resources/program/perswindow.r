@@ -7,10 +7,12 @@
 // selection. Items whose commands the window does not handle yet stay dimmed.
 
 // The titles: the perspective window ("<<<" ... ">>>" takes the document's name; the window
-// adds ":" and its number) and the object palette, whose tool bar takes the same name.
+// adds ":" and its number), the object palette, whose tool bar takes the same name, and the
+// planes window (its name in the tool bar list).
 resource 'STR#' 9454 {
     "<<<Untitled>>>"
     "Objects"
+    "Planes"
 }
 
 // The perspective window: a shell window with the client view 'CliV' (the 3D view's pane goes

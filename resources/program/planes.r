@@ -17,8 +17,9 @@ resource 'View' 9411 {
             byte 10  object "KEraseDrawer" { ostype 'eras'  byte 1 }
         }
         long 0  ostype '    '
-        // window: floating kind, no target, floating and hidden while inactive, no title
-        short 0x30  ostype '    '  byte 0x00  byte 0x0C  short -1  short 0
+        // window: floating kind, no target, floating and hidden while inactive; title 'STR#'
+        // 9454/3, its name in the tool bar list
+        short 0x30  ostype '    '  byte 0x00  byte 0x0C  short 9454  short 3
         short 1
         object "TPlanesView" {
             ostype 'PlnV'  boolean true  long 32767  short 0
