@@ -112,7 +112,8 @@ bool LookAtTheRunningProgram(KTimerTask*, void*) {
     const Image screen = CaptureScreen();
     WritePng("StartUpFrame.png", screen);
     seen.captionPixel = screen.At(screen.width / 2, GetSystemMetrics(SM_CYCAPTION) / 2);
-    seen.clientPixel = screen.At(screen.width / 2, screen.height / 2);
+    // Off the production frame, whose checks share the workspace's grey.
+    seen.clientPixel = screen.At(screen.width * 3 / 4, screen.height * 3 / 4);
 
     seen.firstDocumentId = FirstDocumentId(seen.client);
     PostMessage(state.frameWindow, WM_CLOSE, 0, 0);

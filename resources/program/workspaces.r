@@ -17,14 +17,15 @@ resource 'STR#' 1703 {
 // other name beginning with "@" belongs to another platform and is dropped. The first preset
 // that fits the screen becomes "System Palettes" and "Default Document": the largest first.
 //
-// Every preset maximises the frame, docks the main tool bar along its top and the tools
-// ("Tools", the group of 'TBAR' 3001, 5000 and 3002) along its left side, and keeps the
-// floating palettes hidden until they are asked for, each placed (relative to the frame) along
-// the screen's right edge, below the menu bar and apart from the others: the properties palette
-// at the top, the camera window below it, the alignment window at the bottom with the find
-// window to its left. The thread monitor, opened at start-up, stays shown where it opens: a
-// window of the program without a state in the preset would be hidden. The presets hold no
-// document window: a new document keeps the windows it opens with.
+// Every preset maximises the frame, docks the main tool bar and the 3D window's planes window
+// ("Planes") along its top and the tools ("Tools", the group of 'TBAR' 3001, 5000 and 3002)
+// along its left side, and keeps the floating palettes hidden until they are asked for, each
+// placed (relative to the frame) along the screen's right edge, below the menu bar and apart
+// from the others: the properties palette at the top, the camera window below it, the
+// alignment window at the bottom with the find window to its left. The thread monitor, opened
+// at start-up, stays shown where it opens: a window of the program without a state in the
+// preset would be hidden. The presets hold no document window: a new document keeps the
+// windows it opens with.
 resource 'prwk' 1 {
     text "wlst {\r\n"
     text " work {\r\n"
@@ -66,6 +67,9 @@ resource 'prwk' 1 {
     text "   name \"Tools\"\r\n"
     text "   dwin {\r\n    shwn 1\r\n    dsts 1\r\n    lsts 1\r\n"
     text "    ubnd 84,8,300,37\r\n    dbnd 0,0,200,23\r\n    nbnd 84,8,300,37\r\n   }\r\n"
+    text "   name \"Planes\"\r\n"
+    text "   dwin {\r\n    shwn 1\r\n    dsts 2\r\n    lsts 2\r\n"
+    text "    ubnd 48,430,79,459\r\n    dbnd 0,0,31,29\r\n    nbnd 48,430,79,459\r\n   }\r\n"
     text "  }\r\n"
     text " }\r\n"
     text " work {\r\n"
@@ -107,6 +111,9 @@ resource 'prwk' 1 {
     text "   name \"Tools\"\r\n"
     text "   dwin {\r\n    shwn 1\r\n    dsts 1\r\n    lsts 1\r\n"
     text "    ubnd 84,8,300,37\r\n    dbnd 0,0,200,23\r\n    nbnd 84,8,300,37\r\n   }\r\n"
+    text "   name \"Planes\"\r\n"
+    text "   dwin {\r\n    shwn 1\r\n    dsts 2\r\n    lsts 2\r\n"
+    text "    ubnd 48,430,79,459\r\n    dbnd 0,0,31,29\r\n    nbnd 48,430,79,459\r\n   }\r\n"
     text "  }\r\n"
     text " }\r\n"
     text " work {\r\n"
@@ -148,6 +155,9 @@ resource 'prwk' 1 {
     text "   name \"Tools\"\r\n"
     text "   dwin {\r\n    shwn 1\r\n    dsts 1\r\n    lsts 1\r\n"
     text "    ubnd 84,8,300,37\r\n    dbnd 0,0,200,23\r\n    nbnd 84,8,300,37\r\n   }\r\n"
+    text "   name \"Planes\"\r\n"
+    text "   dwin {\r\n    shwn 1\r\n    dsts 2\r\n    lsts 2\r\n"
+    text "    ubnd 48,430,79,459\r\n    dbnd 0,0,31,29\r\n    nbnd 48,430,79,459\r\n   }\r\n"
     text "  }\r\n"
     text " }\r\n"
     text "}\r\n"

@@ -77,7 +77,7 @@ public:
     // which is the picture's window from then on.
     void Open() {
         fRun.Type({XK_Control_L, XK_o}, "Ctrl+O");
-        ActiveWindow dialog = fRun.WaitForNewWindow({fRun.Threads().frame, fWindow.frame}, "the Open dialog");
+        ActiveWindow dialog = fRun.WaitForNewWindow({fRun.Front().frame, fWindow.frame}, "the Open dialog");
         fRun.TypeText(fPath.string(), "the Open dialog's file name");
         fRun.Type({XK_Return}, "Enter in the Open dialog");
         Picture look =
@@ -107,7 +107,7 @@ public:
             return MenuShown(p, {"Image", image}, &menu);
         });
         fRun.Click(Point{menu.left, menu.top} + kFilterItemFromMenuCorner, "Image > Filter Image...");
-        fRun.WaitForNewWindow({fRun.Threads().frame, fWindow.frame}, "the filter dialog");
+        fRun.WaitForNewWindow({fRun.Front().frame, fWindow.frame}, "the filter dialog");
         fRun.Type({XK_Return}, "Enter in the filter dialog (Invert)");
         fInverted = true;
         fRun.WaitFor(kBelowMenuBar, "the picture shown inverted",
@@ -118,12 +118,12 @@ public:
     ActiveWindow CloseByBox() {
         fRun.Click(Point{fWindow.caption.right, fWindow.caption.top} + kCloseBoxFromCaptionEnd,
                    "the picture window's close box");
-        return fRun.WaitForNewWindow({fRun.Threads().frame, fWindow.frame},
+        return fRun.WaitForNewWindow({fRun.Front().frame, fWindow.frame},
                                      "the question to save the changes");
     }
     ActiveWindow QuitByCtrlQ() {
         fRun.Type({XK_Control_L, XK_q}, "Ctrl+Q");
-        return fRun.WaitForNewWindow({fRun.Threads().frame, fWindow.frame},
+        return fRun.WaitForNewWindow({fRun.Front().frame, fWindow.frame},
                                      "the question to save the changes");
     }
 
@@ -225,7 +225,7 @@ void QuitChangedSave(FlowRun& run) {
 
 void ReopenBringsTheOpenWindowForward(FlowRun& run) {
     PictureRun picture(run);
-    Rect threads = run.Threads().frame;
+    Rect threads = run.Front().frame;
     // The Threads window in front, by a click on a part of it the picture's window leaves free.
     Point free{threads.right - 20, threads.bottom - 20};
     if (picture.Window().frame.Contains(free))

@@ -49,7 +49,7 @@ void QueueChooserTakesAFileFromAFolderWithCapitals(FlowRun& run) {
     run.WaitFor(kMenuArea, "the Render menu drawn below its title",
                 [](const Picture& p) { return MenuShown(p, kRenderMenu); });
     run.Click(kRenderQueueItem, "Render Queue in the Render menu");
-    const ActiveWindow queue = run.WaitForNewWindow({run.Threads().frame}, "the Batch Queue window");
+    const ActiveWindow queue = run.WaitForNewWindow({run.Front().frame}, "the Batch Queue window");
     run.Click({queue.frame.left + kAddFromQueueFrame.x, queue.frame.top + kAddFromQueueFrame.y},
               "Add... in the queue window");
     const ActiveWindow chooser = run.WaitForNewWindow({queue.frame}, "the File Selector");

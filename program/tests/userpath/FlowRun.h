@@ -68,7 +68,7 @@ struct FlowFailure : std::runtime_error {
 };
 
 // One run of a flow: a fresh program on the suite's server, the user in front of it, what the
-// user did last (for the messages) and the Threads window found at the start.
+// user did last (for the messages) and the window found active at the start.
 class FlowRun {
 public:
     FlowRun(const std::string& display, const std::string& name, Speed speed)
@@ -79,7 +79,8 @@ public:
         std::filesystem::remove(fScreenshot, ignored); // an earlier run's
     }
 
-    // Waits for the start screen, with the Threads window active on it, to settle; answers it.
+    // Waits for the start screen, with the new scene's 3D window active on it (it opens over the
+    // Threads window), to settle; answers it.
     Picture Start() {
         fAction = "starting the program";
         // First the caption alone, which is cheap to look at while the program starts.
@@ -88,18 +89,37 @@ public:
             double share = p.ShareOf(kActiveCaption, caption);
             return share >= 0.5 ? std::string() : "the top rows are " + Percent(share) + " caption";
         });
-        WaitFor(kBelowMenuBar, "the Threads window active in the main window",
+        WaitFor(kBelowMenuBar, "the new scene's window active in the main window",
                 [&](const Picture& p) -> std::string {
                     auto windows = p.FindActiveWindows(kBelowMenuBar);
                     if (windows.size() == 1) {
-                        fThreads = windows[0];
+                        fFront = windows[0];
                         return {};
                     }
                     return std::to_string(windows.size()) + " windows with an active caption show";
                 });
         return WaitForStill(fUser.Screen());
     }
-    const ActiveWindow& Threads() const { return fThreads; }
+    /// The window active at the start: the new scene's 3D window.
+    const ActiveWindow& Front() const { return fFront; }
+    /// Closes the new scene by its window's close box and waits until the Threads window,
+    /// beneath it, is active; answers the Threads window. For the flows about that window.
+    ActiveWindow CloseNewScene() {
+        const ActiveWindow scene = fFront;
+        Click(Point{scene.caption.right, scene.caption.top} + Point{-10, 8}, "the new scene's close box");
+        ActiveWindow threads;
+        WaitFor(kBelowMenuBar, "the Threads window active once the new scene is closed",
+                [&](const Picture& p) -> std::string {
+                    auto windows = p.FindActiveWindows(kBelowMenuBar);
+                    if (windows.size() == 1 && !(windows[0].frame == scene.frame)) {
+                        threads = windows[0];
+                        return {};
+                    }
+                    return std::to_string(windows.size()) + " windows with an active caption show";
+                });
+        WaitForStill(fUser.Screen());
+        return threads;
+    }
 
     /// Starts the program again once it has quit, from the same copy of its folder (so with the
     /// preferences, HOME and print folder the last run left), and waits for its start screen.
@@ -257,7 +277,7 @@ private:
     std::filesystem::path fScreenshot;
     ProgramUnderTest fProgram;
     std::string fAction;
-    ActiveWindow fThreads;
+    ActiveWindow fFront;
 };
 
 // The part of the screen where menus open.

@@ -212,7 +212,7 @@ void OpensEveryKind(FlowRun& run, Command command) {
                           {"yellow.avi", WriteAvi, kAviColour}};
     for (const File& file : files) file.write(run.Home() / file.name, file.colour);
     run.Start();
-    ActiveWindow active = run.Threads();
+    ActiveWindow active = run.Front();
     for (const File& file : files) {
         const ActiveWindow dialog = OpenFile(run, command, run.Home() / file.name, active);
         active =
@@ -240,8 +240,8 @@ void AFileThatCannotBeOpenedShowsAnAlert(FlowRun& run) {
         const char* name;
     } opened[] = {{Command::OpenImage, "damaged.png"}, {Command::Open, "notes.xyz"}};
     for (const auto& o : opened) {
-        const ActiveWindow dialog = OpenFile(run, o.command, run.Home() / o.name, run.Threads());
-        const ActiveWindow alert = run.WaitForNewWindow({dialog.frame, run.Threads().frame},
+        const ActiveWindow dialog = OpenFile(run, o.command, run.Home() / o.name, run.Front());
+        const ActiveWindow alert = run.WaitForNewWindow({dialog.frame, run.Front().frame},
                                                         std::string("an alert about ") + o.name);
         run.WaitFor(alert.frame, "an alert: a small window of the dialog face",
                     [&](const Picture& p) -> std::string {
@@ -259,9 +259,9 @@ void AFileThatCannotBeOpenedShowsAnAlert(FlowRun& run) {
 void ConvertedTo4BitsTheImageStaysVisible(FlowRun& run) {
     WriteBmp(run.Home() / "red.bmp", kWidth, kHeight, kBmpColour);
     run.Start();
-    const ActiveWindow dialog = OpenFile(run, Command::OpenImage, run.Home() / "red.bmp", run.Threads());
+    const ActiveWindow dialog = OpenFile(run, Command::OpenImage, run.Home() / "red.bmp", run.Front());
     const ActiveWindow window =
-        run.WaitForNewWindow({dialog.frame, run.Threads().frame}, "the window of red.bmp");
+        run.WaitForNewWindow({dialog.frame, run.Front().frame}, "the window of red.bmp");
     const Picture shown = run.WaitFor(kBelowMenuBar, "the picture of red.bmp shown",
                                       [&](const Picture& p) { return PictureShown(p, kBmpColour); });
     // The information line at the window's top tells the depth: it changes with the conversion.

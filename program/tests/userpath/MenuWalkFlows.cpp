@@ -201,7 +201,7 @@ public:
     // Starts the program, opens the picture and names the titles of the bar.
     void Begin() {
         Picture start = fRun.Start();
-        fThreads = fRun.Threads().frame;
+        fThreads = fRun.Front().frame;
         std::vector<BarWord> startWords = MenuBarWords(start);
         if (startWords.size() < kStartTitles.size())
             fRun.Fail("expected the start screen's bar to show at least " +

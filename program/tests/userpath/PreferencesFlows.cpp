@@ -85,7 +85,7 @@ std::string ThreadsActive(const Picture& p, Rect threads) {
 // Opens `picture` with File > Open (Ctrl+O) and saves it as `copy` with Save As (Ctrl+Shift+S);
 // answers the picture's window.
 Rect OpenAndSaveAs(FlowRun& run, const std::filesystem::path& picture, const std::filesystem::path& copy) {
-    Rect threads = run.Threads().frame;
+    Rect threads = run.Front().frame;
     run.Type({XK_Control_L, XK_o}, "Ctrl+O");
     ActiveWindow open = run.WaitForNewWindow({threads}, "the Open dialog");
     run.TypeText(picture.string(), "the Open dialog's file name");
@@ -110,7 +110,7 @@ Rect OpenAndSaveAs(FlowRun& run, const std::filesystem::path& picture, const std
 
 void DragAndDropPane(FlowRun& run) {
     Picture before = run.Start();
-    Rect threads = run.Threads().frame;
+    Rect threads = run.Front().frame;
     ActiveWindow dialog = OpenPreferences(run, {threads});
     run.Click(From(dialog.frame, kPanePopupFromDialog), "the Settings for popup");
     run.WaitForStill(kBelowMenuBar);
@@ -155,7 +155,7 @@ ActiveWindow OpenDragAndDropPane(FlowRun& run, const std::vector<Rect>& others) 
 
 void DragAndDropTickKeptByOK(FlowRun& run) {
     run.Start();
-    Rect threads = run.Threads().frame;
+    Rect threads = run.Front().frame;
     ActiveWindow dialog = OpenDragAndDropPane(run, {threads});
     Point box = From(dialog.frame, kTopGroupBoxesFromDialog[1]);
     run.ExpectKept(
@@ -207,7 +207,7 @@ void ToolTipsAndRecentFileSurviveRestart(FlowRun& run) {
     run.WaitForStill(kBelowMenuBar);
     Rect image = OpenAndSaveAs(run, picture, copy);
 
-    ActiveWindow dialog = OpenPreferences(run, {run.Threads().frame, image});
+    ActiveWindow dialog = OpenPreferences(run, {run.Front().frame, image});
     Point tips = From(dialog.frame, kToolTipsBoxFromDialog);
     run.WaitFor(dialog.frame, "Show tool tips ticked", [&](const Picture& p) -> std::string {
         return TickPixels(p, tips) > 0 ? std::string() : "its box at " + ToString(tips) + " is empty";
@@ -238,7 +238,7 @@ void ToolTipsAndRecentFileSurviveRestart(FlowRun& run) {
                  std::to_string(plain.Height()) + ")");
     run.Type({XK_Escape}, "Escape");
     run.WaitForStill(kBelowMenuBar);
-    dialog = OpenPreferences(run, {run.Threads().frame});
+    dialog = OpenPreferences(run, {run.Front().frame});
     tips = From(dialog.frame, kToolTipsBoxFromDialog);
     run.ExpectKept(dialog.frame, "Show tool tips still unticked", [&](const Picture& p) -> std::string {
         return TickPixels(p, tips) == 0 ? std::string() : "its box at " + ToString(tips) + " is ticked";

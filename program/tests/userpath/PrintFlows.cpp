@@ -126,7 +126,7 @@ public:
         std::filesystem::path path = fRun.Home() / "picture.bmp";
         WriteBmp(path, kPictureWidth, kPictureHeight, kPictureColour);
         fRun.Type({XK_Control_L, XK_o}, "Ctrl+O");
-        ActiveWindow open = fRun.WaitForNewWindow({fRun.Threads().frame}, "the Open dialog");
+        ActiveWindow open = fRun.WaitForNewWindow({fRun.Front().frame}, "the Open dialog");
         fRun.TypeText(path.string(), "the Open dialog's file name");
         fRun.Type({XK_Return}, "Enter in the Open dialog");
         Picture shown = fRun.WaitFor(
@@ -145,7 +145,7 @@ public:
     // Ctrl+P; waits for the print dialog.
     ActiveWindow PrintDialog() {
         fRun.Type({XK_Control_L, XK_p}, "Ctrl+P");
-        return fRun.WaitForNewWindow({fRun.Threads().frame, fWindow.frame}, "the print dialog");
+        return fRun.WaitForNewWindow({fRun.Front().frame, fWindow.frame}, "the print dialog");
     }
     // File > Page Setup...; waits for its dialog.
     ActiveWindow PageSetupDialog() {
@@ -154,7 +154,7 @@ public:
         fRun.WaitFor(kMenuArea, "the File menu drawn below its title",
                      [&](const Picture& p) { return MenuShown(p, kFileMenu, &menu); });
         fRun.Click(Point{menu.left, menu.bottom} + kPageSetupFromFileMenuCorner, "File > Page Setup...");
-        return fRun.WaitForNewWindow({fRun.Threads().frame, fWindow.frame}, "the print-setup dialog");
+        return fRun.WaitForNewWindow({fRun.Front().frame, fWindow.frame}, "the print-setup dialog");
     }
     void Click(const ActiveWindow& dialog, Point fromCorner, const std::string& what) {
         fRun.Click(Point{dialog.frame.right, dialog.frame.bottom} + fromCorner, what);
@@ -253,7 +253,7 @@ void PrintFailureAlerts(FlowRun& run) {
     ActiveWindow dialog = print.PrintDialog();
     print.Click(dialog, kOkFromPrintCorner, "OK in the print dialog");
     ActiveWindow alert =
-        run.WaitForNewWindow({run.Threads().frame, dialog.frame}, "an alert that printing failed");
+        run.WaitForNewWindow({run.Front().frame, dialog.frame}, "an alert that printing failed");
     run.Type({XK_Return}, "Enter in the alert");
     print.WaitUntilGone(alert, "the alert");
 }

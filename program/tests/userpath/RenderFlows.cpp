@@ -50,11 +50,11 @@ void AQueuedSceneIsRenderedIntoAStillBesideIt(FlowRun& run) {
     run.WaitFor(kMenuArea, "the Render menu drawn below its title",
                 [&](const Picture& p) { return MenuShown(p, kRenderMenu); });
     run.Click(kRenderQueueItem, "Render Queue in the Render menu");
-    const ActiveWindow queue = run.WaitForNewWindow({run.Threads().frame}, "the Batch Queue window");
+    const ActiveWindow queue = run.WaitForNewWindow({run.Front().frame}, "the Batch Queue window");
     const Point bottomLeft{queue.frame.left, queue.frame.bottom};
     run.Click(bottomLeft + kAddFromBottomLeft, "Add... in the Batch Queue window");
     const ActiveWindow chooser =
-        run.WaitForNewWindow({queue.frame, run.Threads().frame}, "the File Selector");
+        run.WaitForNewWindow({queue.frame, run.Front().frame}, "the File Selector");
     // The selector lists the files of the user's home folder: the scene is the first.
     const Point topLeft{chooser.frame.left, chooser.frame.top};
     run.Click(topLeft + kFirstFileFromTopLeft, "the first file in the File Selector's list");

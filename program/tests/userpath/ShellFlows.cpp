@@ -44,14 +44,14 @@ void OpeningAPictureMergesItsMenusIntoTheBar(FlowRun& run) {
     // The Image item's letter opens its submenu with Open Image... chosen.
     run.Type({XK_i}, "I in the File menu (Image)");
     run.Type({XK_Return}, "Enter in the Image submenu (Open Image...)");
-    ActiveWindow dialog = run.WaitForNewWindow({run.Threads().frame}, "the Open Image dialog");
+    ActiveWindow dialog = run.WaitForNewWindow({run.Front().frame}, "the Open Image dialog");
     run.TypeText(picture.string(), "the Open Image dialog's file name");
     run.Type({XK_Return}, "Enter in the Open Image dialog");
     run.WaitFor(kBelowMenuBar, "the picture shown in its window, in front",
                 [&](const Picture& p) -> std::string {
                     auto windows = p.FindActiveWindows(kBelowMenuBar);
                     if (windows.size() != 1 || windows[0].frame == dialog.frame ||
-                        windows[0].frame == run.Threads().frame)
+                        windows[0].frame == run.Front().frame)
                         return "the Open Image dialog, the Threads window or no window is active";
                     return p.ShareOf(kPictureColour, windows[0].frame) > 0 ? std::string()
                                                                            : "the picture does not show";
@@ -82,8 +82,9 @@ void OpeningAPictureMergesItsMenusIntoTheBar(FlowRun& run) {
 // The Threads window's rows change as the program works: the program thread's share and the
 // history of its load move on at each refresh, without the user doing anything.
 void TheThreadsWindowFollowsTheProgramsLoad(FlowRun& run) {
-    Picture start = run.Start();
-    const ActiveWindow& threads = run.Threads();
+    run.Start();
+    const ActiveWindow threads = run.CloseNewScene();
+    const Picture start = run.WaitForStill({0, 0, kScreenWidth, kScreenHeight});
     const Rect rows{threads.frame.left + kBorder, threads.caption.bottom + kColumnTitlesHeight,
                     threads.frame.right - kBorder, threads.frame.bottom - kBorder};
     run.WaitFor(rows, "the Threads window's rows to change as the program's load is sampled",

@@ -57,7 +57,7 @@ void FileMenuByAltF(FlowRun& run) {
 
 void DialogClosesOnCancel(FlowRun& run) {
     Picture before = run.Start();
-    Rect threads = run.Threads().frame;
+    Rect threads = run.Front().frame;
     run.Click(kWindowMenu.at, "Window");
     run.WaitFor(kMenuArea, "the Window menu drawn below its title",
                 [](const Picture& p) { return MenuShown(p, kWindowMenu); });
@@ -81,7 +81,7 @@ std::string ThreadsAt(const Picture& p, Rect expected) {
 
 void MoveByCaption(FlowRun& run) {
     run.Start();
-    ActiveWindow threads = run.Threads();
+    ActiveWindow threads = run.CloseNewScene();
     Point grab = Point{threads.caption.left, threads.caption.top} + kGrabFromCaption;
     Point drop = grab + kDragBy;
     Rect moved = threads.frame.Offset(kDragBy);
@@ -106,7 +106,7 @@ void MoveByCaption(FlowRun& run) {
 
 void ThreadsCloseBox(FlowRun& run) {
     run.Start();
-    ActiveWindow threads = run.Threads();
+    ActiveWindow threads = run.CloseNewScene();
     Point box = Point{threads.caption.right, threads.caption.top} + kCloseBoxFromCaptionEnd;
     run.Click(box, "the Threads window's close box");
     run.WaitFor(threads.frame, "the Threads window gone and the desktop beneath it repainted",
