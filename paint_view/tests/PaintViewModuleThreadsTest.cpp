@@ -12,6 +12,7 @@
 #include "paint_view/TPaintMask.h"
 #include "paint_view/TPaintStroke.h"
 #include "paint_view/TShapeOutlineProjector.h"
+#include "paint_view/tests/MaskPicture.h"
 #include "paint_view/tests/PaintViewTestSupport.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/Clock.h"
@@ -94,20 +95,6 @@ std::vector<std::pair<int, int>> RenderedPixels() {
             pixels.emplace_back(left, top);
     }
     return pixels;
-}
-
-/// The mask read through its cursor: '#' marked, '.' not.
-std::string Picture(TPaintMask& mask) {
-    const Point16 size = mask.GetSize();
-    std::string text;
-    mask.LockBits();
-    for (int16_t v = 0; v < size.v; ++v) {
-        mask.MoveTo(0, v);
-        for (int16_t h = 0; h < size.h; ++h, mask.NextColumn()) text += mask.IsMarked() ? '#' : '.';
-        text += '\n';
-    }
-    mask.UnlockBits();
-    return text;
 }
 
 /// A closed rectangle polygon, right and bottom exclusive.
@@ -260,7 +247,7 @@ TEST_F(PaintThreads, TheNormalPenMarksTheUnionAndTheInvertingPenWhatOnlyOnePolyg
         ASSERT_EQ(1, PendingCount());
         const PendingMaskRefresh refresh = Pending(1);
         EXPECT_EQ((Point16{19, 9}), refresh.origin) << "the mask's margin lies above and left of the bounds";
-        EXPECT_EQ(c.picture, Picture(*refresh.mask)) << "normal pen " << c.normalPen;
+        EXPECT_EQ(c.picture, paint_view_test::MaskPicture(*refresh.mask)) << "normal pen " << c.normalPen;
         EXPECT_NE(0, fModule->GetRefreshThread()) << "queueing starts the refresh thread";
         fModule->StopPaintThreads();
         EXPECT_EQ(0, PendingCount());

@@ -1,4 +1,5 @@
 #include "paint_view/TPaintMask.h"
+#include "paint_view/tests/MaskPicture.h"
 
 #include "draw2d/tests/support/PortScene.h"
 #include "framework/KPort.h"
@@ -13,20 +14,6 @@ namespace {
 
 using TPaintMaskTest = port_test::PortScene;
 
-/// The mask read through its cursor, row by row: '#' marked, '.' not.
-std::string Picture(TPaintMask& mask) {
-    const Point16 size = mask.GetSize();
-    std::string text;
-    mask.LockBits();
-    for (int16_t v = 0; v < size.v; ++v) {
-        mask.MoveTo(0, v);
-        for (int16_t h = 0; h < size.h; ++h, mask.NextColumn()) text += mask.IsMarked() ? '#' : '.';
-        text += '\n';
-    }
-    mask.UnlockBits();
-    return text;
-}
-
 } // namespace
 
 TEST_F(TPaintMaskTest, IsTwoPixelsLargerThanAskedAndStartsUnmarked) {
@@ -38,7 +25,7 @@ TEST_F(TPaintMaskTest, IsTwoPixelsLargerThanAskedAndStartsUnmarked) {
               "...........\n"
               "...........\n"
               "...........\n",
-              Picture(mask));
+              paint_view_test::MaskPicture(mask));
 }
 
 TEST_F(TPaintMaskTest, WhatThePortDrawsBlackIsMarkedAcrossByteBoundaries) {
@@ -53,7 +40,7 @@ TEST_F(TPaintMaskTest, WhatThePortDrawsBlackIsMarkedAcrossByteBoundaries) {
               "......#####.........\n"
               "....................\n"
               "...................#\n",
-              Picture(mask));
+              paint_view_test::MaskPicture(mask));
 }
 
 TEST_F(TPaintMaskTest, NextRowKeepsTheColumnAndMoveToPlacesTheCursor) {
