@@ -22,7 +22,7 @@ constexpr int32_t kClearShapesCommand = 106;
 
 /// A painted-shape edit of `module`, performed by the module's command handler; can undo and
 /// causes change.
-// FIXME(3D paint 5: paint tools and tracking commands, paint edit commands): the commands' target
+// FIXME(3D paint 5): the commands' target
 // list, their edits, undo and redo; until then they only carry what they were made with.
 class TPaintCommand : public KCommand {
 public:

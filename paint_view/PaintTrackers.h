@@ -21,7 +21,7 @@ constexpr int32_t kImageRegionCommand = 9891;
 
 /// The base of the paint trackers: the document the trackers it hands over to are made for, and
 /// the module that owns the view's window.
-// FIXME(3D paint 5: paint tools and tracking commands, paint edit commands): the trackers only
+// FIXME(3D paint 5): the trackers only
 // carry their command numbers; tracking, picking and the edits they make come with that item.
 class TPaintTracker : public KTracker {
 public:

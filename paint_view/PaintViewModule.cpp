@@ -94,14 +94,6 @@ TExternalComponent* NewPaintModuleRefused(TComponentInfo*) {
     return nullptr;
 }
 
-RGBColor16 OutlineColor() {
-    const TColorSetting* setting = GetApplicationColorSetting(kOutlineColorKind);
-    if (!setting) return kBlackRGB;
-    RGBColor16 color;
-    setting->color.GetRGB16(color.red, color.green, color.blue);
-    return color;
-}
-
 TPaintShapeList* AsShapeList(void* shading) {
     return dynamic_cast<TPaintShapeList*>(static_cast<TAnimatableComponent*>(shading));
 }
@@ -662,14 +654,22 @@ void PaintViewModule::UpdateDragArea(int32_t phase) {
         view->TrackObjectDrag(static_cast<int16_t>(phase), this);
 }
 
-// FIXME(3D paint 5: paint tools and tracking commands, paint edit commands): the image-region
+// FIXME(3D paint 5): the image-region
 // tool's file choice and image-open event.
 void PaintViewModule::BeginRegionImport(TImageRegionTracker*) {}
+
+RGBColor16 PaintViewModule::GetOutlineColor() const {
+    const TColorSetting* setting = fPrefs ? GetApplicationColorSetting(kOutlineColorKind) : nullptr;
+    if (!setting) return kBlackRGB;
+    RGBColor16 color;
+    setting->color.GetRGB16(color.red, color.green, color.blue);
+    return color;
+}
 
 void PaintViewModule::RefreshPaintPreferences() {
     fPrefs = FindPaintPrefs();
     if (!fPrefs) return;
-    if (fOutlineProjector) fOutlineProjector->SetColor(OutlineColor());
+    if (fOutlineProjector) fOutlineProjector->SetColor(GetOutlineColor());
     for (TShapeOutlineProjector* projector : {fOutlineProjector.get(), fBrushProjector.get()})
         if (projector) projector->SetSubdivisionLimit(fPrefs->subdivisionLimit);
 }
@@ -810,7 +810,7 @@ void PaintViewModule::NotifyMasterShadingChanged(TScene* scene, TSceneNode* node
 // Registration --------------------------------------------------------------------------------------
 
 void RegisterShadingEditor() {
-    // FIXME(3D paint 6: paint palette views): the other five palette view classes register here.
+    // FIXME(3D paint 6): the other five palette view classes register here.
     SetPaintMaskSizeSource(&PreferredPaintMaskSize);
     TComponentRegistry* registry = GetComponentRegistry();
     if (!registry) return;

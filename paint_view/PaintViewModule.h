@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/Rect16.h"
+#include "framework/KUIDefaults.h"
 #include "paint_view/TPaintTarget.h"
 #include "scene_view/ViewModule.h"
 
@@ -298,6 +299,9 @@ public:
     void RefreshPaintPreferences();
     /// The preferences record; null when the family has none.
     PaintPrefs* GetPaintPrefs() const { return fPrefs; }
+    /// The colour of the outlines and of the brush outline: the application's fixed colour 12;
+    /// black without preferences.
+    RGBColor16 GetOutlineColor() const;
     KCommandHandler* GetDocument() const { return fDocument; }
     TPaintTarget& GetTarget() { return fTarget; }
     const TPaintTarget& GetTarget() const { return fTarget; }

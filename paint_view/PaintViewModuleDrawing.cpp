@@ -53,12 +53,9 @@ bool ShowsShapes(const TBoundedNode& node) {
     return level > 1 || level == -1;
 }
 
-/// The pen of the brush outline: inverting, one pixel wide.
-void SetBrushOutlinePen(KPort& port) {
-    // FIXME(Quality 3: the render's result window, and the seams wave after wave left open with
-    // no later item to close them (main road)): the application's fixed colour 12; black until
-    // the application keeps its fixed colours.
-    port.SetPen(kPenModeInvert, kPenSolid, 1, 0, 0, 0);
+/// The pen of the brush outline: inverting, one pixel wide, in `color`.
+void SetBrushOutlinePen(KPort& port, RGBColor16 color) {
+    port.SetPen(kPenModeInvert, kPenSolid, 1, color.red, color.green, color.blue);
 }
 
 /// Clears the in-handle-pass byte when the pass ends, however it ends.
@@ -174,7 +171,7 @@ void PaintViewModule::ShowBrushOutline(Point32 point) {
     // coordinates, with the pen that takes it away again.
     if (!view->Focus(true, nullptr)) return;
     if (KPort* port = view->GetPort()) {
-        SetBrushOutlinePen(*port);
+        SetBrushOutlinePen(*port, GetOutlineColor());
         port->Polyline(*fBrushOutline);
     }
 }
@@ -184,7 +181,7 @@ void PaintViewModule::HideBrushOutline() {
     if (!view) return;
     // A view that cannot be focused shows nothing to take away.
     KPort* port = view->Focus(true, nullptr) ? view->GetPort() : nullptr;
-    if (port) SetBrushOutlinePen(*port);
+    if (port) SetBrushOutlinePen(*port, GetOutlineColor());
     if (!fBrushOutline) return;
     // Inverting the same pixels again takes the outline away.
     if (port) port->Polyline(*fBrushOutline);
@@ -236,7 +233,7 @@ void PaintViewModule::DrawOverRender(KPort* port, const Rect32& clip) {
             if (!fTarget.HasNoTarget()) DrawHandles(sink, true, clip);
             if (fBrushOutline && GetPaintPrefs()) {
                 if (KPort* viewPort = view->GetPort()) {
-                    SetBrushOutlinePen(*viewPort);
+                    SetBrushOutlinePen(*viewPort, GetOutlineColor());
                     viewPort->Polyline(*fBrushOutline);
                 }
             }

@@ -7,7 +7,7 @@
 class PaintViewModule;
 
 /// Registered as "TShBrushSetupView"; the brush window's subview 'BRSH'.
-// FIXME(3D paint 6: paint palette views): the panel's sliders, kind tools and preview; until
+// FIXME(3D paint 6): the panel's sliders, kind tools and preview; until
 // then it only keeps the module.
 class TShBrushSetupView : public KView {
 public:

@@ -367,8 +367,7 @@ void PersModule::GetSelectionRegions(Rect16& first, Rect16& second) {
         PaintViewModule::GetSelectionRegions(first, second);
         return;
     }
-    // FIXME(3D views 8: perspective drawing, picking and mouse with the perspective commands,
-    // keys and messages): the records' drawn feedback areas (plug-in behaviours resolved to their
+    // FIXME(3D views 8): the records' drawn feedback areas (plug-in behaviours resolved to their
     // linked ancestor); until then the projected view boxes and plane boxes.
     BBox2 viewFilm, planeFilm;
     fSelection->BeginIteration();
@@ -569,12 +568,10 @@ void PersModule::InvalidateTrackball() {
 }
 
 void PersModule::SwitchToStandardView(int32_t, bool) {
-    // FIXME(3D views 6: selection placement commands, camera switching and standard views,
-    // camera-view and working-box commands): the camera takes its standard view around the
+    // FIXME(3D views 6): the camera takes its standard view around the
     // working box, with the scene's key-frame engine switched off for the duration.
 }
 
 void PersModule::RebuildCameraMenu() {
-    // FIXME(3D views 6: selection placement commands, camera switching and standard views,
-    // camera-view and working-box commands): the camera menu lists the scene's cameras.
+    // FIXME(3D views 6): the camera menu lists the scene's cameras.
 }

@@ -55,7 +55,7 @@ void MakeObjectPalette() {
     KWindow* window = GetViewServer().MakeWindow(kObjectPaletteWindow, nullptr);
     auto* toolbar = window ? dynamic_cast<TToolbarView*>(window->FindSubView('tool')) : nullptr;
     if (!toolbar) return;
-    // FIXME(3D views 12: alignment window, find window and the tool window classes): the tool
+    // FIXME(3D views 12): the tool
     // bar takes the window's title as its name once tool bars can be renamed.
     toolbar->Clear();
     FillCreationToolbar(*toolbar, -1);

@@ -14,8 +14,7 @@
 /// The re-registration entry of one of the 3D window's classes ("NumericalPView",
 /// "NumericalHPView", "PersWindow", "TCSChooser"): the registry refuses a class registered
 /// already, so nothing changes; the call links the class into the program.
-/// FIXME(3D views 10: numerical window, numerical position, distance and hot-point views,
-/// numerical placement command): "NumericalPView", "NumericalHPView" and "TCSChooser" register
+/// FIXME(3D views 10): "NumericalPView", "NumericalHPView" and "TCSChooser" register
 /// with their classes.
 inline void RegisterPersClassEntry(const char* className) {
     if (std::string_view(className) == "PersWindow") RegisterPersWindowClass();

@@ -111,8 +111,7 @@ bool TPersNodeData::IsDrawn() {
     if (!fModule.IsPlaneShown(3)) return false;
     EVView* view = fModule.GetView();
     if (fNode.GetShown() == 1 || (view && view->GetRenderMode() == 1)) return true;
-    // FIXME(3D views 8: perspective drawing, picking and mouse with the perspective commands,
-    // keys and messages): lights and cameras without a visible icon primitive or with 'ShLC'
+    // FIXME(3D views 8): lights and cameras without a visible icon primitive or with 'ShLC'
     // off, and primitive instances whose master asks for its box, are drawn too.
     return IsHighlighted();
 }
@@ -145,8 +144,7 @@ void TPersNodeData::HoldShownItem() {
     if (!fShownItem) return;
     fShownItem->AddRef();
     for (THandleWireframe*& outline : fGizmoOutlines) outline = THandleWireframe::Create();
-    // FIXME(3D views 8: perspective drawing, picking and mouse with the perspective commands,
-    // keys and messages): the shown item's component fills the four outlines for the node.
+    // FIXME(3D views 8): the shown item's component fills the four outlines for the node.
 }
 
 void TPersNodeData::ReleaseShownItem() {
