@@ -433,7 +433,9 @@ void PaintViewModule::SelectionChanged() {
 }
 
 KView* PaintViewModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) {
-    if (auto* document = dynamic_cast<TSceneDocument*>(fDocument))
+    // The window's document now: a scene document gives its windows to itself only after their
+    // modules were attached, so the document kept at attach may be the bare window.
+    if (auto* document = dynamic_cast<TSceneDocument*>(GetCommandHandler()))
         if (document->IsRendering()) return nullptr;
     if (kind != kShaderFlavor && kind != kShaderBlockFlavor)
         return ViewModule::FindDropTarget(kind, point, accepted);

@@ -1,11 +1,12 @@
 // The paint view module's mouse, cursors and drawing over a 3D view on the virtual screen: the
 // tools post their trackers (the brush at a low render mode asks alert 9861 first), the cursor
 // answers of the select and brush tools, the handle markers and outlines of the target's shapes
-// on an overlay drawer, the handle rectangle, and the brush outline that leaves the screen as it
-// was.
+// on an overlay drawer, the handle rectangle, the brush outline that leaves the screen as it
+// was, and a shader drop refused while the window's scene document renders.
 #include "paint_view/PaintViewModule.h"
 
 #include "app/TDocumentManager.h"
+#include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
 #include "controls/AlertWithSkip.h"
 #include "foundation/CoThreads.h"
@@ -20,12 +21,17 @@
 #include "paint_view/PaintTrackers.h"
 #include "paint_view/TShapeOutlineProjector.h"
 #include "paint_view/tests/PaintViewTestSupport.h"
+#include "platform/winapi/Clock.h"
 #include "platform/winapi/WinApi.h"
+#include "rendering/SceneRenderSessions.h"
+#include "rendering/TRenderSession.h"
+#include "rendering/tests/SessionTestSupport.h"
 #include "scene/NewMaster.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TScene.h"
 #include "scene_view/tests/RecordingLineDrawer.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
+#include "shader_editor/ShaderEditorModule.h"
 
 #include <gtest/gtest.h>
 
@@ -605,6 +611,97 @@ TEST_F(PaintDrawingTest, TheScreenBrushPicksEachOutlinePointOnTheSurface) {
     // Opposite points of the ring lie apart on the surface.
     const Vector2 a = brush.GetUVOutlinePoint(0), b = brush.GetUVOutlinePoint(16);
     EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 1.0f);
+}
+
+// Drops -----------------------------------------------------------------------------------------
+
+/// The scene renderer of the sessions (the pixel renderer, on the render process alone), the
+/// program's format plug-ins for the written still, and the scenes' render sessions, for the life
+/// of the object.
+class TSceneRenders {
+public:
+    TSceneRenders() {
+        session_test::gLog.Clear();
+        session_test::gLog.threads = false;
+        GetComponentRegistry()->AddBuiltInComponent(kRendererFamily, "Pixels",
+                                                    session_test::kPixelRendererType,
+                                                    &session_test::CreatePixelRenderer, nullptr, nullptr, 0);
+        fPreviousRenderer = GetPreferredRendererID();
+        SetPreferredRendererID(session_test::kPixelRendererType);
+        fPreviousMaker = SetOutputInterfaceMaker(&session_test::MakeTestOutput);
+        ScanPlugInFolder(fPlugIns, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+        SetImageFormatPlugIns(&fPlugIns);
+        InstallRenderSessionHooks();
+    }
+    ~TSceneRenders() {
+        RemoveRenderSessionHooks();
+        SetImageFormatPlugIns(nullptr);
+        FreePlugInList(fPlugIns);
+        SetOutputInterfaceMaker(fPreviousMaker);
+        SetPreferredRendererID(fPreviousRenderer);
+        session_test::gLog.Clear();
+    }
+    TSceneRenders(const TSceneRenders&) = delete;
+    TSceneRenders& operator=(const TSceneRenders&) = delete;
+
+    std::string File(const char* name) const { return fFolder.File(name); }
+
+private:
+    TempFolder fFolder{"paint-drop-render"};
+    TPointerList fPlugIns;
+    OSType fPreviousRenderer = 0;
+    OutputInterfaceMaker fPreviousMaker = nullptr;
+};
+
+TEST_F(PaintDrawingTest, AShaderDroppedWhileTheWindowsSceneDocumentRendersIsRefused) {
+    TSceneRenders renders;
+    auto* plane = new PickablePlane(fWorld.Scene());
+    TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), plane);
+    Settle();
+    // The window's point over the plane, as the focused view converts it.
+    ASSERT_TRUE(View().Focus(true, nullptr));
+    const Point32 inView = PixelOf(2, 3), offset = View().WindowToLocal({0, 0});
+    const Point32 inWindow{inView.v - offset.v, inView.h - offset.h};
+
+    // As a scene document opens its windows: the module first, then the window's document.
+    auto* document = new TSceneDocument(nullptr, 0);
+    document->ResetContents();
+    fWindow->SetDocument(document);
+    TRenderSession* session = document->GetScene()->GetRenderSession();
+    ASSERT_NE(nullptr, session);
+    // The first tile waits until the test lets it go.
+    bool held = true;
+    session_test::gLog.onTile = [&](const Rect16&, int) {
+        for (int i = 0; i < 10000 && held; ++i) {
+            winapi::AdvanceClock(50); // its slice is over: the program thread runs
+            CoYield(0);
+        }
+    };
+    const auto endRender = [&] {
+        held = false;
+        session_test::CooperativeThreads::YieldUntil([&] { return !session->IsRendering(); });
+    };
+    TRenderSettings settings;
+    session_test::TSessionEnvironment::StillSettings(settings, 32, 32, 0x504E4700, renders.File("held.png"));
+    session->StartRender(settings, false, false, 0);
+    session_test::CooperativeThreads::YieldUntil(
+        [&] { return !session_test::gLog.Rects().empty() || !session->IsRendering(); });
+    EXPECT_TRUE(document->IsRendering());
+    if (document->IsRendering()) {
+        OSType accepted = 'none';
+        EXPECT_EQ(nullptr, Module().FindDropTarget(kShaderFlavor, inWindow, accepted)) << "the scene renders";
+        EXPECT_EQ(OSType('none'), accepted);
+
+        endRender();
+        EXPECT_FALSE(document->IsRendering());
+        EXPECT_EQ(&View(), Module().FindDropTarget(kShaderFlavor, inWindow, accepted))
+            << "the render has ended";
+        EXPECT_EQ(kShaderFlavor, accepted);
+        EXPECT_EQ(plane, Module().GetDropTarget().node);
+    }
+    endRender();
+    fWindow->SetDocument(nullptr);
+    document->Free();
 }
 
 } // namespace PaintViewModuleDrawingTestFile
