@@ -370,7 +370,7 @@ void PaintViewModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
 intptr_t PaintViewModule::HandleMessage(OSType message, intptr_t data) {
     switch (message) {
     case 'DOCU':
-        return reinterpret_cast<intptr_t>(static_cast<KObject*>(fDocument));
+        return reinterpret_cast<intptr_t>(static_cast<KObject*>(GetDocument()));
     case 'DelI':
         fTarget.Reset();
         return 1;
@@ -433,9 +433,7 @@ void PaintViewModule::SelectionChanged() {
 }
 
 KView* PaintViewModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) {
-    // The window's document now: a scene document gives its windows to itself only after their
-    // modules were attached, so the document kept at attach may be the bare window.
-    if (auto* document = dynamic_cast<TSceneDocument*>(GetCommandHandler()))
+    if (auto* document = dynamic_cast<TSceneDocument*>(GetDocument()))
         if (document->IsRendering()) return nullptr;
     if (kind != kShaderFlavor && kind != kShaderBlockFlavor)
         return ViewModule::FindDropTarget(kind, point, accepted);
@@ -668,6 +666,12 @@ RGBColor16 PaintViewModule::GetOutlineColor() const {
     return color;
 }
 
+KCommandHandler* PaintViewModule::GetDocument() {
+    if (KWindow* window = GetWindow())
+        if (KContentHandler* document = window->GetDocument()) fDocument = document;
+    return fDocument;
+}
+
 void PaintViewModule::RefreshPaintPreferences() {
     fPrefs = FindPaintPrefs();
     if (!fPrefs) return;
@@ -713,7 +717,7 @@ void PaintViewModule::ApplyEditedShader(TShaderNode* shader) {
 
 void PaintViewModule::PoseOptionsWindow() {
     KWindow* window =
-        GetViewServer().MakeWindow(kPaintOptionsView, dynamic_cast<KContentHandler*>(fDocument));
+        GetViewServer().MakeWindow(kPaintOptionsView, dynamic_cast<KContentHandler*>(GetDocument()));
     if (!window) return;
     KView* left = window;
     window->AddWeakReference(&left);

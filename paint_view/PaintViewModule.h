@@ -302,7 +302,10 @@ public:
     /// The colour of the outlines and of the brush outline: the application's fixed colour 12;
     /// black without preferences.
     RGBColor16 GetOutlineColor() const;
-    KCommandHandler* GetDocument() const { return fDocument; }
+    /// Where the module's commands and windows belong: its window's document once the window
+    /// has one (a scene document sets itself on its windows after opening them), else the
+    /// handler taken at attach.
+    KCommandHandler* GetDocument();
     TPaintTarget& GetTarget() { return fTarget; }
     const TPaintTarget& GetTarget() const { return fTarget; }
     TSceneNode* GetPaintObject() const { return fPaintObject; }

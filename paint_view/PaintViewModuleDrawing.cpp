@@ -94,36 +94,36 @@ bool PaintViewModule::DoMouseDown(Point32 point, KEvent& event) {
             }
             RefreshShaderEditor();
         } else {
-            tracker = new TSelectShapeTracker(fDocument, view, scroller, point, event.IsShiftKeyDown());
+            tracker = new TSelectShapeTracker(GetDocument(), view, scroller, point, event.IsShiftKeyDown());
         }
         break;
     case kRectShapeTool:
-        tracker = new TNewRectShapeTracker(fDocument, view, scroller, point);
+        tracker = new TNewRectShapeTracker(GetDocument(), view, scroller, point);
         break;
     case kPolygonShapeTool:
         if (event.fClickCount == 2)
-            tracker = new TClosePolygonTracker(fDocument, view, scroller, point);
+            tracker = new TClosePolygonTracker(GetDocument(), view, scroller, point);
         else
-            tracker = new TPolygonPointTracker(fDocument, view, scroller, point);
+            tracker = new TPolygonPointTracker(GetDocument(), view, scroller, point);
         break;
     case kOvalShapeTool:
-        tracker = new TNewOvalShapeTracker(fDocument, view, scroller, point);
+        tracker = new TNewOvalShapeTracker(GetDocument(), view, scroller, point);
         break;
     case kBrushTool:
         if (view->GetRenderMode() > 4) {
             if (fBrush)
-                tracker = new TBrushStrokeTracker(fDocument, view, scroller, point);
+                tracker = new TBrushStrokeTracker(GetDocument(), view, scroller, point);
             else
-                tracker = new TImageRegionTracker(fDocument, view, scroller, point);
+                tracker = new TImageRegionTracker(GetDocument(), view, scroller, point);
         } else if (AlertWithSkip(kBrushRenderModeAlert, nullptr)) {
             view->SetRenderMode(5, false);
         }
         break;
     case kPickShapeTool:
-        tracker = new TPickShapeTracker(fDocument, view, scroller, point);
+        tracker = new TPickShapeTracker(GetDocument(), view, scroller, point);
         break;
     case kRenderRectTool:
-        tracker = new TRenderRectTracker(fDocument, view, scroller, point);
+        tracker = new TRenderRectTracker(GetDocument(), view, scroller, point);
         break;
     default:
         break;

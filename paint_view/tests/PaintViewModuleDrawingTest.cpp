@@ -667,6 +667,8 @@ TEST_F(PaintDrawingTest, AShaderDroppedWhileTheWindowsSceneDocumentRendersIsRefu
     auto* document = new TSceneDocument(nullptr, 0);
     document->ResetContents();
     fWindow->SetDocument(document);
+    EXPECT_EQ(static_cast<KObject*>(document), reinterpret_cast<KObject*>(Module().HandleMessage('DOCU', 0)))
+        << "the module's commands go to the window's document as it is now";
     TRenderSession* session = document->GetScene()->GetRenderSession();
     ASSERT_NE(nullptr, session);
     // The first tile waits until the test lets it go.
