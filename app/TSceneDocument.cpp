@@ -271,6 +271,10 @@ void TSceneDocument::InitContent() {
     ResetContents();
 }
 
+void TSceneDocument::PreparationHookA(intptr_t) {
+    ResetContents();
+}
+
 void TSceneDocument::ReadDocument(OSType type, int32_t mode) {
     fAnimationDataLost = false;
     TSceneDocumentBase::ReadDocument(type, mode);

@@ -158,6 +158,9 @@ public:
     void FreeContent() override;
     /// `ResetContents`.
     void InitContent() override;
+    /// A new document's first preparation: `ResetContents`, so that a new scene has its default
+    /// content (tree root, camera, light) before its windows open.
+    void PreparationHookA(intptr_t value) override;
     /// The file document's reading; then, when the file held animation data that could not be
     /// read (no key-frame engine), string 47 of 'STR#' 1128 is shown and the document forgets
     /// the file, counts one change and takes an untitled name.

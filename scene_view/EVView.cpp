@@ -511,6 +511,8 @@ void EVView::PostViewRedraw() {
 void EVView::InvalidateRender() {
     fNeedsRender = 1;
     StopRedrawThread(true);
+    // With no redraw to stop, nothing else would post the notice that starts the new one.
+    PostViewRedraw();
 }
 
 void EVView::StopRedrawThread(bool hard) {

@@ -16,6 +16,7 @@
 #include "platform/winapi/testing/ScreenImage.h"
 #include "scene/SceneWizardHooks.h"
 #include "scene/SceneWizardResult.h"
+#include "scene/TScene.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,12 @@ TEST_F(NewScene, WithoutTheFlagOrAWizardAnEmptySceneIsMadeAtOnce) {
         EXPECT_EQ(NewSceneText(1), MenuText()) << c.flag << c.wizard;
         EXPECT_FALSE(NewSceneAsked()) << c.flag << c.wizard;
         ASSERT_EQ(1, DocumentCount()) << c.flag << c.wizard;
-        EXPECT_NE(nullptr, dynamic_cast<TSceneDocument*>(Newest()));
+        auto* document = dynamic_cast<TSceneDocument*>(Newest());
+        ASSERT_NE(nullptr, document);
+        // The new scene has its default content (a root group with a camera and a light) before
+        // its windows show it.
+        ASSERT_NE(nullptr, document->GetScene()->GetTreeRoot()) << c.flag << c.wizard;
+        EXPECT_EQ(1, document->GetScene()->GetCameraCount());
         EXPECT_FALSE(NewSceneWindowListed()) << c.flag << c.wizard;
         Newest()->CloseAndFree();
     }

@@ -229,6 +229,27 @@ TEST(EVView, OnlyOneBackgroundRedrawRunsAndAWaitingViewStartsAtTheRedrawNotice) 
     EXPECT_EQ((std::vector<std::string>{"BeginDraw 0,0,32,32 3"}), Only({"BeginDraw"}));
 }
 
+// A new view's first picture: laying the view out invalidates its render, which posts the
+// redraw notice even with no redraw to stop; the notice (broadcast to the modules, here told to
+// the view) starts the redraw.
+TEST(EVView, ANewViewPostsTheRedrawNoticeThatRendersItsFirstPicture) {
+    TCooperativeThreads threads;
+    TViewWorld world;
+    EVView* view = world.NewView(40, 30);
+    view->ComputeOrigin();
+    EXPECT_TRUE(view->GetNeedsRender());
+    EXPECT_EQ(0, view->GetRedrawThread()) << "nothing renders before the event loop runs";
+    EXPECT_EQ(1, GetApplication()->GetPostedCount()) << "the redraw notice";
+    RunPostedCommands();
+
+    view->Notify(73, 0);
+    const int32_t thread = view->GetRedrawThread();
+    EXPECT_NE(0, thread);
+    YieldUntil([&] { return !CoThreadExists(thread); });
+    EXPECT_TRUE(view->IsImageComplete());
+    RunPostedCommands();
+}
+
 TEST(EVView, AKilledRedrawKeepsThePresetWhileARendererFailureFallsBackToPresetOne) {
     struct Case {
         const char* what;
@@ -374,9 +395,10 @@ TEST(EVView, ARayTracedRectangleWaitsAsACommandUntilTheImageIsCompleteAndItsFram
     EVView* view = world.NewView(96, 64);
     view->ComputeOrigin();
     gLog.clear();
+    const int32_t posted = GetApplication()->GetPostedCount(); // the redraw notice
     view->RenderRect(Rect32{8, 16, 24, 48});
     EXPECT_TRUE(gLog.empty()) << "nothing renders before the picture is complete";
-    EXPECT_EQ(1, GetApplication()->GetPostedCount());
+    EXPECT_EQ(posted + 1, GetApplication()->GetPostedCount());
 
     view->RedrawIfNeeded();
     YieldUntil([&] { return view->IsImageComplete(); });
