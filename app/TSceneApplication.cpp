@@ -91,6 +91,10 @@ void TImportExportEntry::Read(const void* data, uint32_t size) {
 
 namespace {
 
+/// The default scene's camera, which a new scene makes (family 'came', type 'coni').
+constexpr OSType kStartSceneCameraFamily = 'came';
+constexpr OSType kStartSceneCameraType = 'coni';
+
 TRegistrationRecorder gRecorder = nullptr;
 
 void Record(const char* name) {
@@ -646,6 +650,11 @@ void TSceneApplication::NewDocument(int32_t command) {
     const bool atStart = std::exchange(fNewSceneAtStartPending, 0) != 0 && !WasStartupFileListConsumed();
     TDocumentManager* manager = GetDocumentManager();
     if (atStart && !(manager && manager->FindModuleFamily(kPerspectiveModule))) return;
+    // Nor is it made without the default scene's camera: with only the required components
+    // loaded (Ctrl held at start) the scene could not be made.
+    TComponentRegistry* registry = GetComponentRegistry();
+    if (atStart && !(registry && registry->FindComponent(kStartSceneCameraFamily, kStartSceneCameraType)))
+        return;
     const OSType answer = fShowNewSceneDialog && HasSceneWizard() ? AskHowToBeginScene() : kEmptySceneItem;
     if (answer == kOpenSceneItem) {
         DoMenuCommand(kOpenSceneCommand);

@@ -492,9 +492,9 @@ TEST(BuiltProgram, StartsHeadlessDumpsItsScreenAndQuitsWritingItsPreferences) {
         menuRow = grey > screen.width * 9 / 10;
     }
     EXPECT_TRUE(menuRow);
-    // The new scene's 3D window fills the frame's client area: its view's grey, not the empty
-    // screen.
-    EXPECT_EQ(0xC0C0C0u, screen.At(screen.width * 3 / 4, screen.height * 3 / 4));
+    // The frame's client area shows the application workspace (grey), not the empty screen: a
+    // program folder without the camera module makes no new scene at start.
+    EXPECT_EQ(0x808080u, screen.At(screen.width * 3 / 4, screen.height * 3 / 4));
     // The thread monitor's window: an active caption below the frame's menu bar.
     size_t caption = 0;
     for (int y = 90; y < screen.height; ++y)
