@@ -20,11 +20,17 @@ public:
     KDocument* MakeSceneDocument(KFileSpec& file) override {
         KApplication* application = GetApplication();
         if (!application) Failure(-5, 0);
-        std::unique_ptr<KFileSpec> copy(FailIfNull(::NewFileSpec()));
-        copy->CopyFrom(file);
-        KDocument* document = application->NewDocumentObject(kSceneReadDocumentKind, copy.get(), kAnyFileType);
-        if (!document) Failure(-5, 0);
-        copy.release(); // the document's file handler owns it now
+        std::unique_ptr<KFileSpec> guard(FailIfNull(::NewFileSpec()));
+        guard->CopyFrom(file);
+        // The document's file handler owns the copy from the document's construction on, also
+        // when that construction fails (the handler's destructor frees it then): only a document
+        // that was never made leaves the copy here.
+        KFileSpec* copy = guard.release();
+        KDocument* document = application->NewDocumentObject(kSceneReadDocumentKind, copy, kAnyFileType);
+        if (!document) {
+            delete copy;
+            Failure(-5, 0);
+        }
         document->SetDocumentKind(kSceneReadDocumentKind);
         return document;
     }

@@ -153,13 +153,20 @@ TSceneDocumentBase::TSceneDocumentBase(KFileSpec* file, OSType type) : KFileDocu
 
 TSceneDocument::TSceneDocument(KFileSpec* file, OSType type) : TSceneDocumentBase(file, type) {
     fScene = new TScene;
-    if (file) {
-        TString255 name;
-        file->GetBaseName(name);
-        fName.SetBytes(nullptr, 0);
-        fName.Append(name);
+    TFailureFrame frame;
+    try {
+        if (file) {
+            TString255 name;
+            file->GetBaseName(name);
+            fName.SetBytes(nullptr, 0);
+            fName.Append(name);
+        }
+        NameScene();
+        frame.Remove();
+    } catch (const TFailure& failure) { // a half-made document runs no destructor: the scene goes here
+        ReleaseScene();
+        Failure(failure.Number(), failure.Message());
     }
-    NameScene();
 }
 
 TSceneDocument::~TSceneDocument() {
