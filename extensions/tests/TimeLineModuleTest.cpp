@@ -186,19 +186,12 @@ public:
     std::vector<Text> texts;
 };
 
-/// The registry with the shipped families and a time line family of the test's own (made with the
-/// plain component wrapper), the scanned extension folder, a scene with animation holding a
+/// The registry with the shipped families and the tests' own time line family (made with the plain
+/// component wrapper), the scanned extension folder, a scene with animation holding a
 /// keyed node, the component made through the registry and given the test's table.
-class TimeLineModule : private extension_test::TInterfacesFirst, public ::testing::Test {
+class TimeLineModule : private extension_test::TInterfacesFirst, public extension_test::ExtensionHost {
 protected:
-    TimeLineModule() : fProgram(TESSERA_DTA_PATH) {
-        InstallPlugInCallbacks();
-        fRegistry = CreateComponentRegistry();
-        extension_test::RegisterModuleFamilies(*fRegistry);
-        // The program registers the family with the time line window; the test's own stands in.
-        fRegistry->RegisterFamily(
-            "Time line", kTimeLineFamily, nullptr, [] { return new TExternalComponent; }, 'void', nullptr);
-        ScanExtensionModules(TESSERA_PROGRAM_FOLDER, nullptr);
+    TimeLineModule() {
         ForgetAnimationAvailability();
 
         fScene = NewSceneWithRoot();
@@ -227,9 +220,6 @@ protected:
         fNode->Release();
         fScene.reset();
         ForgetAnimationAvailability();
-        DeleteComponentRegistry();
-        RemovePlugInCallbacks();
-        FreeComponentLock();
     }
 
     IAnimation* Animation() const { return fNode->GetAnimation(); }
@@ -266,9 +256,6 @@ protected:
                port.At(h, v + 3) == kBlack;
     }
 
-    TAlertRecorder fAlerts;
-    component_test::TProgramResources fProgram;
-    TComponentRegistry* fRegistry = nullptr;
     std::unique_ptr<TScene> fScene;
     TKeyedNode* fNode = nullptr;
     TExternalComponent* fWrapper = nullptr;
@@ -288,6 +275,7 @@ TimeLineEvent EventWith(bool shift, uint16_t character = 0) {
 TEST_F(TimeLineModule, TheScanFindsTheComponentAndTheWrapperAnswersTheInterfaceAndKeepsTheTable) {
     TComponentInfo* info = fRegistry->FindComponent(kTimeLineFamily, 'tlin');
     ASSERT_NE(nullptr, info) << "the module's component is found in the family";
+    EXPECT_EQ(0, fAlerts.Count()) << "the scan showed no alert";
     EXPECT_EQ(TComponentInfo::Kind::COM, info->GetStorageKind());
     ASSERT_NE(nullptr, fWrapper);
     ASSERT_NE(nullptr, fComponent) << "the plug-in object answers the time line interface";
