@@ -302,7 +302,7 @@ TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {
     framework.fWhere.h = 101;
     framework.fWhere.v = 20;
     framework.fShift = true;
-    framework.fOptionModifier = true;
+    framework.fCommandModifier = true;
     framework.fClickCount = 2;
     framework.fCharacter = 127;
     TExtensionEvent host{};
@@ -313,8 +313,8 @@ TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {
     EXPECT_EQ(101, record.where[0]);
     EXPECT_EQ(20, record.where[1]);
     EXPECT_EQ(1, record.shift);
-    EXPECT_EQ(1, record.option);
-    EXPECT_EQ(0, record.command);
+    EXPECT_EQ(0, record.option);
+    EXPECT_EQ(1, record.command);
     EXPECT_EQ(2, record.clickCount);
     EXPECT_EQ(127, record.character);
 
