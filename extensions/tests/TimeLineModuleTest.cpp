@@ -307,9 +307,10 @@ TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {
     framework.fCharacter = 127;
     TExtensionEvent host{};
     MakeExtensionEvent(framework, host);
+    static_assert(sizeof host == kTimeLineEventHostBytes,
+                  "the host's record fills the bytes before the event");
     TimeLineEvent record{};
     std::memcpy(&record, host.bytes, kTimeLineEventHostBytes);
-    EXPECT_EQ(sizeof host, kTimeLineEventHostBytes);
     EXPECT_EQ(101, record.where[0]);
     EXPECT_EQ(20, record.where[1]);
     EXPECT_EQ(1, record.shift);
@@ -324,6 +325,18 @@ TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {
     EXPECT_TRUE(IsFilled(Draw(), 100, 24));
     Press(101, 20, record);
     EXPECT_TRUE(IsFramed(Draw(), 100, 24)) << "Shift took the key out of the selection";
+}
+
+TEST_F(TimeLineModule, ACallerThroughTheTableFindsTheOperationsAtTheSlotOfTheirNumber) {
+    void** table = *reinterpret_cast<void***>(fComponent);
+    using Answer = int32_t (*)(void*);
+    using Map = int32_t (*)(void*, int32_t);
+    using Unnamed = HRESULT (*)(void*);
+    EXPECT_EQ(1800, reinterpret_cast<Answer>(table[13])(fComponent)) << "label interval";
+    EXPECT_EQ(100, reinterpret_cast<Answer>(table[15])(fComponent)) << "label spacing";
+    EXPECT_EQ(100, reinterpret_cast<Map>(table[19])(fComponent, 1800)) << "time to pixel";
+    EXPECT_EQ(E_NOTIMPL, reinterpret_cast<Unnamed>(table[16])(fComponent));
+    EXPECT_EQ(E_NOTIMPL, reinterpret_cast<Unnamed>(table[33])(fComponent));
 }
 
 // The scale -------------------------------------------------------------------------------------
@@ -407,6 +420,12 @@ TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
     EXPECT_TRUE(IsFramed(port, 100, 24)) << "no key stays selected";
     EXPECT_EQ(2700, fScene->GetTime());
     EXPECT_EQ(1, recorder.Count(ChangeMessage::kSceneTimeChanged)) << "the time notice is broadcast";
+
+    // A press in the item's rows of the tree pane: the point counts from its first row.
+    const int32_t inRows[2] = {20, 99};
+    const TimeLineEvent plain{};
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), inRows, &plain, 1));
+    EXPECT_TRUE(IsFilled(Draw(), 100, 24));
 
     fCallbacks.tool = 9402;
     TimeLineEvent alt{};
@@ -499,6 +518,18 @@ TEST_F(TimeLineKeyEdits, ADragThatWouldPassTimeZeroStopsThere) {
     Drag(150, 50);
     EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
     EXPECT_EQ(2, fView->CountCommands());
+}
+
+TEST_F(TimeLineKeyEdits, AKeyDraggedOntoAnotherReplacesItUntilUndone) {
+    Drag(100, 0);
+    EXPECT_EQ((std::vector<int32_t>{0}), KeyTimes());
+    EXPECT_EQ(6.0f, PositionAt(0).z) << "the moved key's value";
+    EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
+    EXPECT_EQ(0.0f, PositionAt(0).z) << "the key it replaced is back";
+    EXPECT_EQ(6.0f, PositionAt(1800).z);
+    EXPECT_NE(nullptr, fView->UndoRedo(kRedoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0}), KeyTimes());
 }
 
 TEST_F(TimeLineKeyEdits, DeleteRemovesTheSelectedKeysAndUndoRestoresThemWithTheirTweeners) {
