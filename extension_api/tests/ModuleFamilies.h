@@ -5,6 +5,7 @@
 
 #include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
+#include "components/TExternalComponent.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TLightComponent.h"
@@ -24,6 +25,11 @@ inline void RegisterModuleFamilies(TComponentRegistry& registry) {
     RegisterPrimRendererFamily(registry);
     RegisterImportExportFamilies(registry);
     RegisterRenderEffectFamilies(registry); // with 'rend', 'back' and 'ambi'
+    // FIXME(Time line 1: the time line module, its callbacks, item iterator, time changes and baking keys):
+    // the tests' own time line family, made with the plain component wrapper, until `RegisterTimeLineFamily`
+    // registers the program's.
+    registry.RegisterFamily(
+        "Time line", 'tlin', nullptr, [] { return new TExternalComponent; }, 'void', nullptr);
 }
 
 } // namespace extension_test

@@ -111,8 +111,12 @@ TKeyFrameEngine* TKeyFrameEngine::From(IAnimation* animation) {
 HRESULT TKeyFrameEngine::QueryInterface(const IID& iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (!(iid == IID_IUnknown || iid == IID_KeyFrameEngine)) return E_NOINTERFACE;
-    *object = static_cast<IAnimation*>(this);
+    if (iid == IID_IUnknown || iid == IID_KeyFrameEngine)
+        *object = static_cast<IAnimation*>(this);
+    else if (iid == IID_IKeyFrameEdits)
+        *object = static_cast<IKeyFrameEdits*>(this);
+    else
+        return E_NOINTERFACE;
     AddRef();
     return S_OK;
 }
@@ -423,6 +427,17 @@ void TKeyFrameEngine::Relink(TParameter& p) {
     }
 }
 
+TKeyFrameEngine::TKey* TKeyFrameEngine::Unlink(TParameter& p, int32_t time) {
+    auto at = std::lower_bound(p.keys.begin(), p.keys.end(), time,
+                               [](const TKey* key, int32_t t) { return key->record.time < t; });
+    if (at == p.keys.end() || (*at)->record.time != time) return nullptr;
+    TKey* key = *at;
+    p.keys.erase(at);
+    Relink(p);
+    key->record.previous = key->record.next = nullptr;
+    return key;
+}
+
 void TKeyFrameEngine::ClearKeys(TParameter& p) {
     for (TKey* key : p.keys) {
         if (key->record.value) key->record.value->Release();
@@ -535,6 +550,74 @@ HRESULT TKeyFrameEngine::GetValueAtTime(void* value, int16_t index, int32_t time
 
 HRESULT TKeyFrameEngine::Reserved() {
     return E_NOTIMPL;
+}
+
+// The time line's key edits ---------------------------------------------------------------------
+
+HRESULT TKeyFrameEngine::GetValueName(int16_t index, char* name) {
+    Lock lock(fLock);
+    TParameter* p = FindValue(index);
+    if (!p || !name) return E_INVALIDARG;
+    const size_t length = std::min<size_t>(p->name.size(), 255);
+    std::memcpy(name, p->name.data(), length);
+    name[length] = 0;
+    return S_OK;
+}
+
+HRESULT TKeyFrameEngine::MoveKey(int16_t index, int32_t from, int32_t to, IUnknown** replacedValue,
+                                 IUnknown** replacedTweener) {
+    Lock lock(fLock);
+    TEditScope edit;
+    if (replacedValue) *replacedValue = nullptr;
+    if (replacedTweener) *replacedTweener = nullptr;
+    TParameter* p = FindValue(index);
+    if (!p) return E_INVALIDARG;
+    TKey* moved = Unlink(*p, from);
+    if (!moved) return E_INVALIDARG;
+    if (TKey* replaced = Unlink(*p, to)) {
+        // The caller takes the replaced key's objects, or they go with it.
+        if (replacedValue)
+            *replacedValue = replaced->record.value;
+        else if (replaced->record.value)
+            replaced->record.value->Release();
+        if (replacedTweener)
+            *replacedTweener = replaced->tweener;
+        else if (replaced->tweener)
+            replaced->tweener->Release();
+        delete replaced;
+    }
+    PutKey(*p, to, moved->record.value, moved->tweener);
+    delete moved;
+    return S_OK;
+}
+
+HRESULT TKeyFrameEngine::TakeKey(int16_t index, int32_t time, IUnknown** value, IUnknown** tweener) {
+    Lock lock(fLock);
+    TEditScope edit;
+    if (!value || !tweener) return E_POINTER;
+    *value = *tweener = nullptr;
+    TParameter* p = FindValue(index);
+    TKey* key = p ? Unlink(*p, time) : nullptr;
+    if (!key) return E_INVALIDARG;
+    *value = key->record.value;
+    *tweener = key->tweener;
+    delete key;
+    return S_OK;
+}
+
+HRESULT TKeyFrameEngine::RestoreKey(int16_t index, int32_t time, IUnknown* value, IUnknown* tweener) {
+    Lock lock(fLock);
+    TEditScope edit;
+    TParameter* p = FindValue(index);
+    if (!p || !value) return E_INVALIDARG;
+    auto* held = static_cast<TAnimValue*>(value);
+    if (SameType(held->GetType()) != SameType(p->type)) return E_INVALIDARG;
+    TAnimValue* copy = held->Clone();
+    if (!copy) return E_OUTOFMEMORY;
+    // Always a tweener, so that a key replaced at that time does not keep its own.
+    ITweener* tweenerCopy = tweener ? AsTweener(tweener)->Clone() : NewLinearTweener();
+    PutKey(*p, time, copy, tweenerCopy);
+    return S_OK;
 }
 
 // Storage -------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "extensions/animation/Animation.h"
+#include "extensions/common/KeyFrameEdits.h"
 
 #include "scene/TAnimValue.h"
 #include "scene/TAnimatableComponent.h"
@@ -27,7 +28,8 @@ namespace animation {
 /// The host services, valid from "DllInitVTCom" while the module is loaded.
 extern IHostServices* gHost;
 
-class TKeyFrameEngine final : public IAnimation {
+/// Answers `IAnimation`, and `IKeyFrameEdits` to the time line component (extensions/common/).
+class TKeyFrameEngine final : public IAnimation, public IKeyFrameEdits {
 public:
     TKeyFrameEngine() = default;
     TKeyFrameEngine(const TKeyFrameEngine&) = delete;
@@ -78,6 +80,13 @@ public:
     HRESULT Reserved() override;
     HRESULT SetKeyTweener(int32_t time, int16_t index, TTweener* tweener) override;
 
+    // The time line's key edits (extensions/common/KeyFrameEdits.h).
+    HRESULT GetValueName(int16_t index, char* name) override;
+    HRESULT MoveKey(int16_t index, int32_t from, int32_t to, IUnknown** replacedValue,
+                    IUnknown** replacedTweener) override;
+    HRESULT TakeKey(int16_t index, int32_t time, IUnknown** value, IUnknown** tweener) override;
+    HRESULT RestoreKey(int16_t index, int32_t time, IUnknown* value, IUnknown* tweener) override;
+
 private:
     struct TKey {
         TAnimKeyRecord record; ///< first, so the record's address is the key's
@@ -119,6 +128,8 @@ private:
     /// Inserts a key at `time` holding `value` (taken over) with `tweener` (taken over; the linear
     /// tweener when null), replacing a key already at that time.
     void PutKey(TParameter& p, int32_t time, TAnimValue* value, ITweener* tweener);
+    /// The key of `p` at `time` taken out of its list (the caller frees it); null when none.
+    static TKey* Unlink(TParameter& p, int32_t time);
     static void Relink(TParameter& p);
     static void ClearKeys(TParameter& p);
     static void FreeParameter(TParameter& p);

@@ -1,0 +1,565 @@
+// The "TimeLine" module's time line component, made by the registry as the time line window
+// makes it and driven through its interface with a test callback table: the scale, the rows and
+// keys of an animated item drawn into an offscreen, key selection and time setting by the mouse,
+// and key moves and deletions taking part in undo.
+#include "components/ExtensionInterfaces.h"
+#include "components/TExternalComponent.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
+#include "extensions/animation/Animation.h"
+#include "foundation/KEvent.h"
+#include "framework/KApplication.h"
+#include "framework/KMenu.h"
+#include "framework/KView.h"
+#include "framework/tests/WindowTestSupport.h"
+#include "interfaces/IScene.h"
+#include "interfaces/IServiceObjects.h"
+#include "interfaces/TimeLineInterface.h"
+#include "scene/ChangeQueue.h"
+#include "scene/tests/NodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TimeLineModuleTestFile {
+
+namespace {
+
+using extension_test::NewSceneWithRoot;
+
+constexpr int32_t kWidth = 200, kHeight = 48;
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+
+/// An animated node's values as the time line sees them: a position with keys and a colour.
+class TKeyedNode final : public TAnimatableComponent {
+public:
+    enum Index : int16_t { kPosition = 1, kColour };
+
+    void DeclareParameters() override {
+        TAnimatableComponent::DeclareParameters();
+        BeginParameterGroup('TEST', nullptr);
+        DeclareValue(&position, "Position", 'POSI', 'VEC3');
+        DeclareValue(&colour, "Colour", 'COLO', 'colo');
+    }
+    void DeletingDestructor(uint32_t flags) override {
+        if (flags & 1)
+            delete this;
+        else
+            this->~TKeyedNode();
+    }
+
+    Vector3 position{0, 0, 0};
+    TColor colour;
+
+private:
+    ~TKeyedNode() = default;
+};
+
+/// The items of the shown pane: a fixed list of animations.
+class TItems final : public ITimeLineItemIterator {
+public:
+    explicit TItems(std::vector<IAnimation*> items) : fItems(std::move(items)) {}
+    HRESULT QueryInterface(const IID&, void** object) override {
+        if (object) *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++fCount; }
+    ULONG Release() override {
+        const ULONG left = --fCount;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT Reset() override {
+        fNext = 0;
+        return S_OK;
+    }
+    IAnimation* Next() override { return fNext < fItems.size() ? fItems[fNext++] : nullptr; }
+    HRESULT GetInformation(TimeLineItemInfo, void*) override { return E_NOTIMPL; }
+
+private:
+    ~TItems() = default;
+    std::vector<IAnimation*> fItems;
+    size_t fNext = 0;
+    ULONG fCount = 1;
+};
+
+/// The time line module's side of the table, as the test plays it: counts its references and
+/// the redraws, answers a frame rate, a tool, the scene and the shown items.
+class TTestCallbacks final : public TimeLineCallbacks {
+public:
+    HRESULT QueryInterface(const IID&, void** object) override {
+        if (object) *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ULONG(++addRefs - releases); }
+    ULONG Release() override { return ULONG(addRefs - ++releases); }
+    HRESULT MouseDown(const TimeLineEvent*) override { return S_OK; }
+    HRESULT SetupMenus() override { return S_OK; }
+    uint8_t DoKeyEvent(const TimeLineEvent*) override { return 0; }
+    uint8_t DoCommand(int32_t) override { return 0; }
+    intptr_t HandleMessage(OSType, intptr_t) override { return 0; }
+    HRESULT Refresh() override { return S_OK; }
+    ITimeLineItemIterator* NewItemIterator() override { return new TItems(items); }
+    HRESULT StartZoomTracker(const int32_t*, uint8_t zoomOut) override {
+        zooms.push_back(zoomOut);
+        return S_OK;
+    }
+    HRESULT StartAutoScroll(const int32_t*) override { return S_OK; }
+    HRESULT RedrawTrackArea() override {
+        ++redraws;
+        if (onRedraw) onRedraw();
+        return S_OK;
+    }
+    HRESULT RedrawTreePane() override { return S_OK; }
+    HRESULT YieldOrUpdate(uint8_t) override { return S_OK; }
+    HRESULT EmptySelection() override { return S_OK; }
+    HRESULT SelectNodeParameter(void*, int32_t) override { return S_OK; }
+    HRESULT SelectMasterParameter(void*, int32_t) override { return S_OK; }
+    uint8_t AskStopRender() override { return 0; }
+    void* GetEditedObject() override { return nullptr; }
+    int16_t GetFrameRate() override { return frameRate; }
+    int32_t GetCurrentTool() override { return tool; }
+    IScene* GetSceneInterface() override { return scene; }
+
+    int addRefs = 0, releases = 0, redraws = 0;
+    int16_t frameRate = 30;
+    int32_t tool = 0;
+    IScene* scene = nullptr;
+    std::vector<IAnimation*> items;
+    std::vector<uint8_t> zooms;
+    std::function<void()> onRedraw;
+};
+
+/// An offscreen of 200 x 48 pixels (0xRRGGBB) behind a drawing port; texts are kept with their
+/// rectangles.
+class TOffscreenPort final : public IDrawPort {
+public:
+    TOffscreenPort() : pixels(size_t(kWidth) * kHeight, 0x808080) {}
+
+    uint32_t At(int32_t h, int32_t v) const { return pixels[size_t(v) * kWidth + size_t(h)]; }
+
+    HRESULT QueryInterface(const IID&, void** object) override {
+        if (object) *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT MoveTo(int32_t, int32_t) override { return S_OK; }
+    HRESULT LineTo(int32_t, int32_t) override { return S_OK; }
+    HRESULT SetPen(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
+    HRESULT SetPenNormal() override { return S_OK; }
+    HRESULT DrawLine(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
+    HRESULT EraseRect(const int32_t*) override { return S_OK; }
+    HRESULT InvertRect(const int32_t*) override { return S_OK; }
+    HRESULT FrameRect(const int32_t*) override { return S_OK; }
+    HRESULT FillRectRGB(const int32_t* r, uint16_t red, uint16_t green, uint16_t blue) override {
+        const uint32_t colour = uint32_t(red >> 8) << 16 | uint32_t(green >> 8) << 8 | uint32_t(blue >> 8);
+        for (int32_t v = std::max(r[0], 0); v < std::min(r[2], kHeight); ++v)
+            for (int32_t h = std::max(r[1], 0); h < std::min(r[3], kWidth); ++h)
+                pixels[size_t(v) * kWidth + size_t(h)] = colour;
+        return S_OK;
+    }
+    HRESULT DrawText(const int32_t* r, const char* text, int16_t, int32_t) override {
+        texts.push_back({r[0], r[1], text});
+        return S_OK;
+    }
+    HRESULT DrawImage(IUnknown*, const int16_t*, const int32_t*) override { return S_OK; }
+    HRESULT DrawIcon(int32_t, int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
+    int16_t TextWidth(const char*) override { return 0; }
+    HRESULT FrameOval(const int32_t*) override { return S_OK; }
+    HRESULT FillOval(const int32_t*, int32_t, int32_t, int32_t) override { return S_OK; }
+    HRESULT DrawPixels(int32_t, int32_t, const void*, int32_t, int32_t, int32_t) override { return S_OK; }
+    HRESULT GetDeviceContext(void** context) override {
+        if (context) *context = nullptr;
+        return S_OK;
+    }
+
+    struct Text {
+        int32_t top, left;
+        std::string text;
+    };
+    std::vector<uint32_t> pixels;
+    std::vector<Text> texts;
+};
+
+/// The registry with the shipped families and the tests' own time line family (made with the plain
+/// component wrapper), the scanned extension folder, a scene with animation holding a
+/// keyed node, the component made through the registry and given the test's table.
+class TimeLineModule : private extension_test::TInterfacesFirst, public extension_test::ExtensionHost {
+protected:
+    TimeLineModule() {
+        ForgetAnimationAvailability();
+
+        fScene = NewSceneWithRoot();
+        fNode = new TKeyedNode;
+        fNode->EnableAnimation(true);
+        fNode->SetAnimationTime(fScene->GetTimeManager());
+        // Keys at 0 (the position before) and 1800; the colour has none.
+        fNode->position = {2, 4, 6};
+        fScene->GetTimeManager()->SetTime(1800);
+        fNode->ValueChanged(TKeyedNode::kPosition);
+        fScene->GetTimeManager()->SetTime(0);
+
+        fWrapper = fRegistry->NewComponent(kTimeLineFamily, 'tlin');
+        if (fWrapper && fWrapper->GetPlugInObject()) {
+            void* object = nullptr;
+            fWrapper->GetPlugInObject()->QueryInterface(IID_ITimeLineComponent, &object);
+            fComponent = static_cast<ITimeLineComponent*>(object);
+        }
+        fCallbacks.items = {Animation()};
+        fCallbacks.scene = static_cast<IScene*>(fScene->GetExtensionInterface());
+        if (fComponent) fComponent->SetCallbacks(&fCallbacks);
+    }
+    ~TimeLineModule() override {
+        if (fComponent) fComponent->Release();
+        if (fWrapper) fWrapper->Release();
+        fNode->Release();
+        fScene.reset();
+        ForgetAnimationAvailability();
+    }
+
+    IAnimation* Animation() const { return fNode->GetAnimation(); }
+    std::vector<int32_t> KeyTimes() const {
+        const HRESULT count =
+            Animation()->GetKeysInRange(TKeyedNode::kPosition, INT_MIN, INT_MAX, nullptr, nullptr);
+        std::vector<int32_t> times(size_t(std::max<HRESULT>(count, 0)));
+        if (count > 0)
+            Animation()->GetKeysInRange(TKeyedNode::kPosition, INT_MIN, INT_MAX, times.data(), nullptr);
+        return times;
+    }
+    Vector3 PositionAt(int32_t time) const {
+        Vector3 value;
+        Animation()->GetValueAtTime(&value, TKeyedNode::kPosition, time);
+        return value;
+    }
+    TOffscreenPort Draw() {
+        TOffscreenPort port;
+        const int32_t update[4] = {0, 0, kHeight, kWidth};
+        EXPECT_EQ(S_OK, fComponent->DrawTracks(&port, update));
+        return port;
+    }
+    /// A mouse down on the track area at (h, v) with the modifiers of `event`.
+    void Press(int32_t h, int32_t v, const TimeLineEvent& event = {}, void* view = nullptr) {
+        const int32_t point[2] = {v, h};
+        EXPECT_EQ(S_OK, fComponent->MouseDown(view, view, point, &event, 1));
+    }
+    /// Whether the diamond centred at (h, v) shows filled (its centre black) or framed (its left
+    /// and right tips black, its centre not).
+    static bool IsFilled(const TOffscreenPort& port, int32_t h, int32_t v) { return port.At(h, v) == kBlack; }
+    static bool IsFramed(const TOffscreenPort& port, int32_t h, int32_t v) {
+        return port.At(h, v) != kBlack && port.At(h + 3, v) == kBlack &&
+               (h < 3 || port.At(h - 3, v) == kBlack) && port.At(h, v - 3) == kBlack &&
+               port.At(h, v + 3) == kBlack;
+    }
+
+    std::unique_ptr<TScene> fScene;
+    TKeyedNode* fNode = nullptr;
+    TExternalComponent* fWrapper = nullptr;
+    ITimeLineComponent* fComponent = nullptr;
+    TTestCallbacks fCallbacks;
+};
+
+TimeLineEvent EventWith(bool shift, uint16_t character = 0) {
+    TimeLineEvent event{};
+    event.shift = shift ? 1 : 0;
+    event.character = character;
+    return event;
+}
+
+// The component ---------------------------------------------------------------------------------
+
+TEST_F(TimeLineModule, TheScanFindsTheComponentAndTheWrapperAnswersTheInterfaceAndKeepsTheTable) {
+    TComponentInfo* info = fRegistry->FindComponent(kTimeLineFamily, 'tlin');
+    ASSERT_NE(nullptr, info) << "the module's component is found in the family";
+    EXPECT_EQ(0, fAlerts.Count()) << "the scan showed no alert";
+    EXPECT_EQ(TComponentInfo::Kind::COM, info->GetStorageKind());
+    ASSERT_NE(nullptr, fWrapper);
+    ASSERT_NE(nullptr, fComponent) << "the plug-in object answers the time line interface";
+    EXPECT_EQ(static_cast<void*>(fComponent), fWrapper->GetMainInterface()) << "also as its main interface";
+    EXPECT_EQ(E_NOTIMPL, fComponent->Reserved16());
+    EXPECT_EQ(E_NOTIMPL, fComponent->Reserved33());
+    EXPECT_EQ(0, fComponent->DoCommand(nullptr, 9371)) << "no commands of its own";
+    EXPECT_EQ(0, fComponent->DoMenuCommand(nullptr, 9371));
+    EXPECT_EQ(-1, fComponent->GetCursor(nullptr, nullptr, 0)) << "the arrow";
+    const TimeLineEvent letter = EventWith(false, 'a');
+    EXPECT_EQ(0, fComponent->KeyDown(nullptr, &letter)) << "other keys are passed on";
+
+    EXPECT_EQ(1, fCallbacks.addRefs) << "op 12 keeps the table";
+    EXPECT_EQ(0, fCallbacks.releases);
+    fComponent->Release();
+    fComponent = nullptr;
+    fWrapper->Release();
+    fWrapper = nullptr;
+    EXPECT_EQ(1, fCallbacks.releases) << "and gives it back when it goes";
+}
+
+TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {
+    KEvent framework(nullptr);
+    framework.fWhere.h = 101;
+    framework.fWhere.v = 20;
+    framework.fShift = true;
+    framework.fCommandModifier = true;
+    framework.fClickCount = 2;
+    framework.fCharacter = 127;
+    TExtensionEvent host{};
+    MakeExtensionEvent(framework, host);
+    static_assert(sizeof host == kTimeLineEventHostBytes,
+                  "the host's record fills the bytes before the event");
+    TimeLineEvent record{};
+    std::memcpy(&record, host.bytes, kTimeLineEventHostBytes);
+    EXPECT_EQ(101, record.where[0]);
+    EXPECT_EQ(20, record.where[1]);
+    EXPECT_EQ(1, record.shift);
+    EXPECT_EQ(0, record.option);
+    EXPECT_EQ(1, record.command);
+    EXPECT_EQ(2, record.clickCount);
+    EXPECT_EQ(127, record.character);
+
+    // The component reads the modifier bytes where the host wrote them: Shift toggles a key.
+    fComponent->SetTracksOpen(Animation(), 1);
+    Press(101, 20);
+    EXPECT_TRUE(IsFilled(Draw(), 100, 24));
+    Press(101, 20, record);
+    EXPECT_TRUE(IsFramed(Draw(), 100, 24)) << "Shift took the key out of the selection";
+}
+
+TEST_F(TimeLineModule, ACallerThroughTheTableFindsTheOperationsAtTheSlotOfTheirNumber) {
+    void** table = *reinterpret_cast<void***>(fComponent);
+    using Answer = int32_t (*)(void*);
+    using Map = int32_t (*)(void*, int32_t);
+    using Unnamed = HRESULT (*)(void*);
+    EXPECT_EQ(1800, reinterpret_cast<Answer>(table[13])(fComponent)) << "label interval";
+    EXPECT_EQ(100, reinterpret_cast<Answer>(table[15])(fComponent)) << "label spacing";
+    EXPECT_EQ(100, reinterpret_cast<Map>(table[19])(fComponent, 1800)) << "time to pixel";
+    EXPECT_EQ(E_NOTIMPL, reinterpret_cast<Unnamed>(table[16])(fComponent));
+    EXPECT_EQ(E_NOTIMPL, reinterpret_cast<Unnamed>(table[33])(fComponent));
+}
+
+// The scale -------------------------------------------------------------------------------------
+
+TEST_F(TimeLineModule, TheScaleMapsTimesAndPixelsAtTheLabelInterval) {
+    EXPECT_EQ(1800, fComponent->GetLabelInterval());
+    EXPECT_EQ(100, fComponent->GetLabelSpacing());
+    EXPECT_EQ(1, fComponent->GetSnap()) << "on when made";
+    const struct {
+        int32_t ticks, x;
+    } toPixel[] = {{1800, 100}, {900, 50}, {6480000, 360000}, {17, 0}, {-1, -1}};
+    for (const auto& c : toPixel) EXPECT_EQ(c.x, fComponent->TimeToPixel(c.ticks)) << c.ticks;
+
+    fComponent->SetSnap(0);
+    EXPECT_EQ(594, fComponent->PixelToTime(33, 1));
+    fComponent->SetLabelInterval(50);
+    EXPECT_EQ(1, fComponent->PixelToTime(1, 1)) << "half a tick rounds up";
+    EXPECT_EQ(0, fComponent->PixelToTime(1, 0)) << "and is truncated without the flag";
+    fComponent->SetLabelInterval(1800);
+    fComponent->SetSnap(1);
+    EXPECT_EQ(600, fComponent->PixelToTime(33, 1)) << "the nearest frame at 30 a second";
+    fCallbacks.frameRate = 0;
+    EXPECT_EQ(594, fComponent->PixelToTime(33, 1)) << "no snapping below one frame a second";
+
+    fComponent->SetLabelInterval(900);
+    EXPECT_EQ(200, fComponent->TimeToPixel(1800));
+    fComponent->SetLabelInterval(0);
+    EXPECT_EQ(900, fComponent->GetLabelInterval()) << "intervals below a tick are ignored";
+    EXPECT_EQ(200, fComponent->TimeToPixel(1800));
+}
+
+// Tracks and drawing ----------------------------------------------------------------------------
+
+TEST_F(TimeLineModule, AFoldedItemHasOneRowAndAnUnfoldedOneARowPerKeyedValue) {
+    const int32_t from[2] = {5, 7};
+    int32_t extent[4] = {};
+    EXPECT_EQ(0, fComponent->AreTracksOpen(Animation())) << "folded at first";
+    ASSERT_EQ(S_OK, fComponent->GetRowExtent(Animation(), from, extent));
+    EXPECT_EQ((std::vector<int32_t>{5, 7, 5 + 16, 7 + 360000}), std::vector<int32_t>(extent, extent + 4));
+    fComponent->SetTracksOpen(Animation(), 1);
+    EXPECT_EQ(1, fComponent->AreTracksOpen(Animation()));
+    ASSERT_EQ(S_OK, fComponent->GetRowExtent(Animation(), from, extent));
+    EXPECT_EQ(5 + 32, extent[2]) << "the summary and the position; the colour has no keys";
+}
+
+TEST_F(TimeLineModule, TheTrackAreaShowsTheKeysAsDiamondsInTheirRows) {
+    fComponent->SetTracksOpen(Animation(), 1);
+    const TOffscreenPort port = Draw();
+    for (int32_t row : {8, 24}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(IsFramed(port, 0, row)) << "the key at 0";
+        EXPECT_TRUE(IsFramed(port, 100, row)) << "the key at 1800";
+        EXPECT_EQ(kWhite, port.At(50, row)) << "white between the keys";
+    }
+    EXPECT_NE(kBlack, port.At(50, 0)) << "a label line is light";
+    for (int32_t v = 32; v < kHeight; ++v)
+        for (int32_t h = 0; h < kWidth; ++h)
+            ASSERT_NE(kBlack, port.At(h, v)) << "nothing in the colour's place";
+
+    TOffscreenPort labels;
+    const int32_t firstRow[4] = {0, 0, 16, 150};
+    ASSERT_EQ(S_OK, fComponent->DrawItemTracks(Animation(), &labels, firstRow, 0));
+    ASSERT_EQ(1u, labels.texts.size());
+    EXPECT_EQ("Position", labels.texts[0].text) << "the name the value was declared with";
+    EXPECT_EQ(16, labels.texts[0].top) << "in the row below the item's own";
+}
+
+// The mouse -------------------------------------------------------------------------------------
+
+TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
+    fComponent->SetTracksOpen(Animation(), 1);
+    Press(101, 20);
+    TOffscreenPort port = Draw();
+    EXPECT_TRUE(IsFilled(port, 100, 24)) << "the key at 1800 is selected";
+    EXPECT_TRUE(IsFramed(port, 0, 24));
+    EXPECT_TRUE(IsFilled(port, 100, 8)) << "and so is its time in the summary row";
+
+    node_test::MessageRecorder recorder;
+    Press(150, 20);
+    port = Draw();
+    EXPECT_TRUE(IsFramed(port, 100, 24)) << "no key stays selected";
+    EXPECT_EQ(2700, fScene->GetTime());
+    EXPECT_EQ(1, recorder.Count(ChangeMessage::kSceneTimeChanged)) << "the time notice is broadcast";
+
+    // A press in the item's rows of the tree pane: the point counts from its first row.
+    const int32_t inRows[2] = {20, 99};
+    const TimeLineEvent plain{};
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), inRows, &plain, 1));
+    EXPECT_TRUE(IsFilled(Draw(), 100, 24));
+
+    fCallbacks.tool = 9402;
+    TimeLineEvent alt{};
+    alt.option = 1;
+    Press(20, 20, alt);
+    EXPECT_EQ((std::vector<uint8_t>{1}), fCallbacks.zooms) << "the zoom tool zooms, out with Alt";
+    EXPECT_EQ(2700, fScene->GetTime());
+}
+
+TEST_F(TimeLineModule, EmptyingTheSelectionDeselectsTheKeys) {
+    fComponent->SetTracksOpen(Animation(), 1);
+    for (int op : {34, 35}) {
+        Press(101, 20);
+        ASSERT_TRUE(IsFilled(Draw(), 100, 24));
+        if (op == 34)
+            fComponent->SelectionEmptied(1);
+        else
+            fComponent->SelectionEmptiedAgain(1);
+        EXPECT_TRUE(IsFramed(Draw(), 100, 24)) << op;
+    }
+}
+
+// Key edits -------------------------------------------------------------------------------------
+
+/// The key edits in a window: the track area is a view of a listed window on the headless
+/// platform, and the command handler is that view.
+class TimeLineKeyEdits : public TimeLineModule {
+protected:
+    TimeLineKeyEdits() {
+        fWindow = window_test::NewListedWindow({100, 100, 200, 500}, "Time line");
+        fView = new KView;
+        fView->SetFrame({0, 0, kHeight, 400}, false, false);
+        fWindow->AddSubView(fView);
+        fWindow->Open();
+        fComponent->SetTracksOpen(Animation(), 1);
+    }
+    ~TimeLineKeyEdits() override {
+        fView->FreeUndoList();
+        fWindow.reset();
+        fWorld.Application().SetTarget(nullptr);
+    }
+
+    /// A drag of the key row from x = `from` to x = `to` (with Shift for a first press that only
+    /// adds to the selection): the mouse is already at `to` when tracking starts, and the button
+    /// goes up once the component shows the keys where the drag takes them.
+    void Drag(int32_t from, int32_t to) {
+        fWorld.Platform().SetMouse({int16_t(100 + to), int16_t(100 + 20)});
+        fWorld.Platform().SetButtonsDown(true, false);
+        fCallbacks.onRedraw = [this] { fWorld.Platform().SetButtonsDown(false, false); };
+        Press(from, 20, {}, fView);
+        fWorld.Platform().SetButtonsDown(true, false); // the press's own redraw is no drag step
+        fWorld.Application().ProcessQueuedEvents();
+        fCallbacks.onRedraw = nullptr;
+        fWorld.Platform().SetButtonsDown(false, false);
+    }
+    std::string UndoText() {
+        fWorld.Application().InitMenus();
+        BeginMenuSetup();
+        fView->SetupUndoMenus();
+        EndMenuSetup();
+        TString255 text;
+        GetCommandText(kUndoCommand, text);
+        return text.GetText();
+    }
+
+    window_test::TWindowWorld fWorld;
+    std::unique_ptr<KWindow> fWindow;
+    KView* fView = nullptr;
+};
+
+TEST_F(TimeLineKeyEdits, DraggingASelectedKeyMovesItAsOneUndoableCommand) {
+    Drag(100, 150);
+    EXPECT_EQ((std::vector<int32_t>{0, 2700}), KeyTimes());
+    ASSERT_EQ(1, fView->CountCommands()) << "one command";
+    EXPECT_NE(std::string::npos, UndoText().find("Move Keys")) << UndoText();
+    EXPECT_TRUE(IsFilled(Draw(), 150, 24)) << "the moved key stays selected";
+
+    EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
+    EXPECT_NE(nullptr, fView->UndoRedo(kRedoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0, 2700}), KeyTimes());
+}
+
+TEST_F(TimeLineKeyEdits, ADragThatWouldPassTimeZeroStopsThere) {
+    // Both keys selected and moved on by 900, then dragged back by 1800: the first stops at 0.
+    Press(0, 20, {}, nullptr);
+    Press(100, 20, EventWith(true));
+    Drag(100, 150);
+    ASSERT_EQ((std::vector<int32_t>{900, 2700}), KeyTimes());
+    Drag(150, 50);
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
+    EXPECT_EQ(2, fView->CountCommands());
+}
+
+TEST_F(TimeLineKeyEdits, AKeyDraggedOntoAnotherReplacesItUntilUndone) {
+    Drag(100, 0);
+    EXPECT_EQ((std::vector<int32_t>{0}), KeyTimes());
+    EXPECT_EQ(6.0f, PositionAt(0).z) << "the moved key's value";
+    EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
+    EXPECT_EQ(0.0f, PositionAt(0).z) << "the key it replaced is back";
+    EXPECT_EQ(6.0f, PositionAt(1800).z);
+    EXPECT_NE(nullptr, fView->UndoRedo(kRedoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0}), KeyTimes());
+}
+
+TEST_F(TimeLineKeyEdits, DeleteRemovesTheSelectedKeysAndUndoRestoresThemWithTheirTweeners) {
+    TTweener* hold = TTweener::InitWithType(animation::kHoldTweener);
+    fNode->SetKeyTweener(0, TKeyedNode::kPosition, hold);
+    hold->Release();
+    const Vector3 before = PositionAt(900);
+    ASSERT_EQ(0.0f, before.x) << "the hold tweener keeps the first key's value";
+
+    Press(0, 20, {}, nullptr);
+    Press(100, 20, EventWith(true));
+    const TimeLineEvent deleteKey = EventWith(false, 127);
+    EXPECT_EQ(1, fComponent->KeyDown(fView, &deleteKey));
+    fWorld.Application().ProcessQueuedEvents();
+    EXPECT_TRUE(KeyTimes().empty());
+    EXPECT_NE(std::string::npos, UndoText().find("Delete Keys")) << UndoText();
+
+    EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
+    const Vector3 after = PositionAt(900);
+    EXPECT_EQ(before.x, after.x);
+    EXPECT_EQ(before.y, after.y);
+    EXPECT_EQ(before.z, after.z);
+    EXPECT_EQ(6.0f, PositionAt(1800).z) << "the values came back";
+
+    EXPECT_NE(nullptr, fView->UndoRedo(kRedoCommand));
+    EXPECT_TRUE(KeyTimes().empty());
+    const TimeLineEvent backspace = EventWith(false, 8);
+    EXPECT_EQ(1, fComponent->KeyDown(fView, &backspace)) << "Backspace too, with nothing selected";
+}
+
+} // namespace
+} // namespace TimeLineModuleTestFile
