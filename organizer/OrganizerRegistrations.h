@@ -2,8 +2,7 @@
 // the browser and the time line.
 #pragma once
 
-/// The time line family 'tlin'.
-/// FIXME(Time line 1): the time line registers its family; nothing until then.
+/// The time line family 'tlin', named by 'STR#' 9340 item 1, default component 'void'.
 void RegisterTimeLineFamily();
 
 /// The browser module 'bwsr' with its views (its module family goes to the document manager).

@@ -25,9 +25,8 @@ inline void RegisterModuleFamilies(TComponentRegistry& registry) {
     RegisterPrimRendererFamily(registry);
     RegisterImportExportFamilies(registry);
     RegisterRenderEffectFamilies(registry); // with 'rend', 'back' and 'ambi'
-    // FIXME(Time line 1: the time line module, its callbacks, item iterator, time changes and baking keys):
-    // the tests' own time line family, made with the plain component wrapper, until `RegisterTimeLineFamily`
-    // registers the program's.
+    // The time line family as organizer's `RegisterTimeLineFamily` registers it (these tests do
+    // not link the organiser).
     registry.RegisterFamily(
         "Time line", 'tlin', nullptr, [] { return new TExternalComponent; }, 'void', nullptr);
 }

@@ -43,7 +43,7 @@ resource 'STR#' 5110 {
     "3D Importers" "3D Exporters" "Ambient Lights" "Backdrops" "Post-Render Filters"
 }
 // The display names of the animation families (item 1 is not used).
-resource 'STR#' 9340 { "" "Animation" "Time Managers" "Tweeners" "Behaviours" "Links" "Deformers" }
+resource 'STR#' 9340 { "Time Line" "Animation" "Time Managers" "Tweeners" "Behaviours" "Links" "Deformers" }
 
 // Built-in components: the text shown as their file, and their information text.
 resource 'STR#' 5422 { "Built in" "A component built into the program." }
