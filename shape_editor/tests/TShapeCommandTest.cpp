@@ -1,0 +1,353 @@
+#include "shape_editor/TShapeCommand.h"
+
+#include "foundation/tests/support/ExpectFailure.h"
+#include "shape_editor/TShapeListCommands.h"
+#include "shape_editor/tests/ShapeEditorScene.h"
+#include "shapes2d/tests/ShapeTestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace TShapeCommandTestFile {
+
+using namespace shape_editor_test;
+using Host = TRecordingEditor::Host;
+
+constexpr int32_t kSplitNumber = 1553;
+constexpr int32_t kPointNumber = 1552;
+constexpr int32_t kSubdivideNumber = 1550;
+
+TEST(TSplitSegmentCommand, SplitsALineAtAQuarterAndUndoRedoMoveTheSameSegmentObjects) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewPolyline({{0, 0}, {8, 0}}));
+    TSegment* segment = path->GetSegment(1);
+    auto* command =
+        new TSplitSegmentCommand(kSplitNumber, &scene.handler, scene.editor.get(), path, segment, 0.25f);
+    TSegment* first = command->GetFirstHalf();
+    TSegment* second = command->GetSecondHalf();
+    scene.Perform(command);
+
+    ASSERT_EQ(path->CountSegments(), 2);
+    EXPECT_EQ(Segments(*path), (std::vector<TSegment*>{first, second}));
+    TControlPoint* middle = path->GetPoint(2);
+    EXPECT_EQ(middle->Position(), (Vector2{2, 0}));
+    EXPECT_TRUE(middle->selected);
+    EXPECT_EQ(path->CountSelectedPoints(), 1);
+    EXPECT_TRUE(path->IsPathSelected());
+
+    scene.Undo();
+    EXPECT_EQ(Segments(*path), std::vector<TSegment*>{segment});
+    scene.Redo();
+    EXPECT_EQ(Segments(*path), (std::vector<TSegment*>{first, second}));
+    EXPECT_EQ(path->GetPoint(2)->Position(), (Vector2{2, 0}));
+}
+
+TEST(TSplitSegmentCommand, RetractedCubicSplitsIntoLinesInTheBaseEditorAndCubicsInAHost) {
+    for (Host host : {Host::No, Host::Yes}) {
+        TEditorScene scene(host);
+        auto* path = new TPathShape;
+        path->BeginAt({0, 0});
+        path->CurveTo({0, 0}, {8, 0}, {8, 0});
+        scene.Add(path);
+        scene.Perform(new TSplitSegmentCommand(kSplitNumber, &scene.handler, scene.editor.get(), path,
+                                               path->GetSegment(1), 0.5f));
+        ASSERT_EQ(path->CountSegments(), 2);
+        const int32_t handles = host == Host::Yes ? 2 : 0;
+        EXPECT_EQ(path->GetSegment(1)->CountHandles(), handles);
+        EXPECT_EQ(path->GetSegment(2)->CountHandles(), handles);
+        EXPECT_EQ(path->GetPoint(2)->Position(), (Vector2{4, 0}));
+    }
+}
+
+TEST(TSplitSegmentCommand, ObserverAndHostEditorSeeTheBracketOfDoUndoAndRedo) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewPolyline({{0, 0}, {8, 0}}));
+    auto* command = new TSplitSegmentCommand(kSplitNumber, &scene.handler, scene.editor.get(), path,
+                                             path->GetSegment(1), 0.5f);
+    command->SetObserver(new TRecordingObserver(scene.log));
+    scene.Perform(command);
+    EXPECT_EQ(scene.log, (CallLog{"BeforeDo", "AfterDo", "CommandDone 1553"}));
+    scene.log.clear();
+    scene.Undo();
+    EXPECT_EQ(scene.log, (CallLog{"BeforeUndo", "AfterUndo", "CommandUndone 1553"}));
+    scene.log.clear();
+    scene.Redo();
+    EXPECT_EQ(scene.log, (CallLog{"BeforeDo", "AfterRedo", "CommandRedone 1553"}));
+}
+
+TEST(TSubdivideCommand, RedoOpensWithBeforeRedo) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewSquare(0, 0, 10, 10));
+    auto* command = new TSubdivideCommand(kSubdivideNumber, &scene.handler, scene.editor.get(), path);
+    command->SetObserver(new TRecordingObserver(scene.log));
+    scene.Perform(command);
+    scene.Undo();
+    scene.log.clear();
+    scene.Redo();
+    EXPECT_EQ(scene.log, (CallLog{"BeforeRedo", "AfterRedo", "CommandRedone 1550"}));
+}
+
+TEST(TShapeCommand, NeedsAnEditorWithADrawing) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewSquare(0, 0, 10, 10));
+    EXPECT_FAILURE(TSubdivideCommand(kSubdivideNumber, &scene.handler, nullptr, path), -5);
+    scene.editor->SetDocument(nullptr, nullptr);
+    EXPECT_FAILURE(TSubdivideCommand(kSubdivideNumber, &scene.handler, scene.editor.get(), path), -5);
+}
+
+TEST(TSubdivideCommand, HalvesExactlyTheSegmentsWhoseEndPointIsSelected) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewSquare(0, 0, 10, 10));
+    path->GetSegment(2)->GetEnd()->selected = 1; // (10, 10)
+    path->GetSegment(4)->GetEnd()->selected = 1; // (0, 0), the first point
+    scene.Perform(new TSubdivideCommand(kSubdivideNumber, &scene.handler, scene.editor.get(), path));
+
+    ASSERT_EQ(path->CountSegments(), 6);
+    EXPECT_TRUE(path->IsClosed());
+    const std::vector<Vector2> expected{{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 5}};
+    for (int32_t i = 1; i <= 6; ++i) EXPECT_EQ(path->GetPoint(i)->Position(), expected[i - 1]) << i;
+    EXPECT_TRUE(path->GetPoint(3)->selected);
+    EXPECT_TRUE(path->GetPoint(6)->selected);
+    EXPECT_EQ(path->CountSelectedPoints(), 4);
+
+    scene.Undo();
+    EXPECT_EQ(path->CountSegments(), 4);
+    EXPECT_TRUE(path->IsClosed());
+    scene.Redo();
+    EXPECT_EQ(path->CountSegments(), 6);
+}
+
+// Deleting a point -------------------------------------------------------------------------------
+
+TPathShape* NewQuadThenCubic() {
+    auto* path = new TPathShape;
+    path->BeginAt({0, 0});
+    path->QuadTo({5, 5}, {10, 0});
+    path->CurveTo({12, 3}, {18, 3}, {20, 0});
+    path->UpdateEnds();
+    return path;
+}
+
+TPathShape* NewTwoSmoothCubics() {
+    auto* path = new TPathShape;
+    path->BeginAt({0, 0});
+    path->CurveTo({2, 3}, {8, 3}, {10, 0});
+    path->CurveTo({12, -3}, {18, -3}, {20, 0});
+    path->UpdateEnds();
+    return path;
+}
+
+TPathShape* NewClosedTwoSegments() {
+    auto* path = new TPathShape;
+    path->BeginAt({0, 0});
+    path->CurveTo({3, 5}, {7, 5}, {10, 0});
+    path->LineTo({0, 0});
+    path->CloseIfEndsMeet();
+    return path;
+}
+
+struct DeletePointCase {
+    const char* name;
+    std::function<TPathShape*()> build;
+    int32_t point; // 1-based
+    std::function<void(TPathShape& path, const std::vector<TSegment*>& before)> check;
+};
+
+TEST(TDeletePointCommand, JoinsOrShortensThePathAndUndoesToTheFormerSegmentObjects) {
+    const DeletePointCase cases[] = {
+        {"middle of an open polyline",
+         [] {
+             return NewPolyline({{0, 0}, {10, 0}, {10, 10}});
+         },
+         2,
+         [](TPathShape& path, const std::vector<TSegment*>& before) {
+             ASSERT_EQ(path.CountSegments(), 1);
+             TSegment* merged = path.GetSegment(1);
+             EXPECT_EQ(CurvePoints(*merged), (std::vector<Vector2>{{0, 0}, {0, 0}, {10, 10}, {10, 10}}));
+             TControlPoint *c1 = nullptr, *c2 = nullptr;
+             merged->GetHandles(c1, c2);
+             // New records, not the end points themselves.
+             EXPECT_NE(c1, before[0]->GetStart());
+             EXPECT_NE(c2, before[1]->GetEnd());
+             EXPECT_EQ(merged->GetStart(), before[0]->GetStart());
+             EXPECT_EQ(merged->GetEnd(), before[1]->GetEnd());
+         }},
+        {"between a quadratic and a cubic", NewQuadThenCubic, 2,
+         [](TPathShape& path, const std::vector<TSegment*>&) {
+             ASSERT_EQ(path.CountSegments(), 1);
+             EXPECT_EQ(CurvePoints(*path.GetSegment(1)),
+                       (std::vector<Vector2>{{0, 0}, {5, 5}, {18, 3}, {20, 0}}));
+         }},
+        {"last point of an open polyline",
+         [] {
+             return NewPolyline({{0, 0}, {10, 0}, {20, 0}});
+         },
+         3,
+         [](TPathShape& path, const std::vector<TSegment*>&) {
+             ASSERT_EQ(path.CountSegments(), 1);
+             EXPECT_EQ(path.GetLastPoint()->Position(), (Vector2{10, 0}));
+             EXPECT_TRUE(path.GetLastPoint()->selected);
+             EXPECT_EQ(path.GetLastEndHandle()->Position(), (Vector2{10, 0}));
+         }},
+        {"first point of a path starting with a cubic", NewTwoSmoothCubics, 1,
+         [](TPathShape& path, const std::vector<TSegment*>& before) {
+             ASSERT_EQ(path.CountSegments(), 1);
+             EXPECT_EQ(path.GetFirstPoint()->Position(), (Vector2{10, 0}));
+             TControlPoint *c1 = nullptr, *c2 = nullptr;
+             before[0]->GetHandles(c1, c2);
+             EXPECT_EQ(path.GetFirstEndHandle(), c2); // the old control next to the new first point
+             EXPECT_EQ(path.GetFirstEndHandle()->Position(), (Vector2{8, 3}));
+         }},
+        {"closed path of two segments", NewClosedTwoSegments, 2,
+         [](TPathShape& path, const std::vector<TSegment*>&) {
+             EXPECT_FALSE(path.IsClosed());
+             EXPECT_EQ(path.CountSegments(), 0);
+             EXPECT_EQ(path.CountPoints(), 1);
+             EXPECT_EQ(path.GetStartPoint()->Position(), (Vector2{0, 0}));
+         }},
+    };
+    for (const DeletePointCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEditorScene scene;
+        TPathShape* path = scene.Add(c.build());
+        const bool wasClosed = path->IsClosed();
+        const std::vector<TSegment*> before = Segments(*path);
+        const std::vector<Vector2> firstBefore = CurvePoints(*before.front());
+        scene.Perform(new TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), path,
+                                              path->GetPoint(c.point)));
+        ASSERT_EQ(scene.handler.CountCommands(), 1);
+        c.check(*path, before);
+
+        scene.Undo();
+        EXPECT_EQ(path->IsClosed(), wasClosed);
+        std::vector<TSegment*> after = Segments(*path);
+        if (wasClosed) {
+            // The closed outline may start elsewhere now.
+            std::sort(after.begin(), after.end());
+            std::vector<TSegment*> sorted = before;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(after, sorted);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(CurvePoints(*before.front()), firstBefore);
+        scene.Redo();
+        c.check(*path, before);
+    }
+}
+
+TEST(TDeletePointCommand, APointNotInThePathRaises1021) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewPolyline({{0, 0}, {10, 0}}));
+    TControlPoint stranger;
+    EXPECT_FAILURE(TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), path, &stranger),
+                   1021);
+}
+
+// Opening at a segment ---------------------------------------------------------------------------
+
+TEST(TOpenAtSegmentCommand, RemovingASegmentOfAClosedSquareOpensItThere) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewSquare(0, 0, 10, 10));
+    TSegment* third = path->GetSegment(3);
+    scene.Perform(new TOpenAtSegmentCommand(kPointNumber, &scene.handler, scene.editor.get(), path, third));
+    EXPECT_FALSE(path->IsClosed());
+    ASSERT_EQ(path->CountSegments(), 3);
+    EXPECT_EQ(path->GetFirstPoint()->Position(), (Vector2{0, 10}));
+    EXPECT_EQ(path->GetLastPoint()->Position(), (Vector2{10, 10}));
+
+    scene.Undo();
+    EXPECT_TRUE(path->IsClosed());
+    EXPECT_EQ(path->CountSegments(), 4);
+    EXPECT_EQ(path->GetSegment(1), third);
+    EXPECT_EQ(path->GetFirstPoint()->Position(), (Vector2{10, 10}));
+    scene.Redo();
+    EXPECT_FALSE(path->IsClosed());
+    EXPECT_EQ(path->CountSegments(), 3);
+}
+
+TEST(TOpenAtSegmentCommand, RemovingAnEndSegmentOfAnOpenPathKeepsTheRest) {
+    struct Case {
+        int32_t segment;
+        Vector2 first, last;
+    };
+    for (const Case& c : {Case{1, {10, 0}, {30, 0}}, Case{3, {0, 0}, {20, 0}}}) {
+        SCOPED_TRACE(c.segment);
+        TEditorScene scene;
+        TPathShape* path = scene.Add(NewPolyline({{0, 0}, {10, 0}, {20, 0}, {30, 0}}));
+        const std::vector<TSegment*> before = Segments(*path);
+        scene.Perform(new TOpenAtSegmentCommand(kPointNumber, &scene.handler, scene.editor.get(), path,
+                                                path->GetSegment(c.segment)));
+        ASSERT_EQ(path->CountSegments(), 2);
+        EXPECT_EQ(path->GetFirstPoint()->Position(), c.first);
+        EXPECT_EQ(path->GetLastPoint()->Position(), c.last);
+        EXPECT_EQ(path->GetStartPoint(), path->GetFirstPoint());
+        scene.Undo();
+        EXPECT_EQ(Segments(*path), before);
+        EXPECT_EQ(path->GetStartPoint(), path->GetFirstPoint());
+    }
+}
+
+TEST(TOpenAtSegmentCommand, ASegmentThatIsNotAnEndSegmentRaises1021) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewPolyline({{0, 0}, {10, 0}, {20, 0}, {30, 0}}));
+    TPathShape* other = scene.Add(NewPolyline({{0, 0}, {10, 0}}));
+    // An inner segment would leave two pieces (a cut), and a stranger is no segment of the path.
+    for (TSegment* segment : {path->GetSegment(2), other->GetSegment(1)}) {
+        EXPECT_FAILURE(TOpenAtSegmentCommand(kPointNumber, &scene.handler, scene.editor.get(), path, segment),
+                       1021);
+    }
+    EXPECT_EQ(path->CountSegments(), 3);
+}
+
+// Cutting a path ---------------------------------------------------------------------------------
+
+TEST(MakeCutPathCommand, AnInnerSegmentLeavesTwoOpenPathsWithThePathsStyle) {
+    TEditorScene scene;
+    TShape2D* below = scene.Add(NewSquare(50, 50, 60, 60));
+    TPathShape* path = scene.Add(NewPolyline({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}));
+    TShape2D* above = scene.Add(NewSquare(70, 70, 80, 80));
+    TDrawStyle style;
+    style.width = 3;
+    path->SetStyle(style);
+
+    scene.Perform(
+        MakeCutPathCommand(kPointNumber, &scene.handler, scene.editor.get(), path, path->GetSegment(2)));
+    ASSERT_EQ(scene.Root().CountChildren(), 4);
+    EXPECT_EQ(scene.Root().GetChild(1), below);
+    EXPECT_EQ(scene.Root().GetChild(4), above);
+    auto* a = static_cast<TPathShape*>(scene.Root().GetChild(2));
+    auto* b = static_cast<TPathShape*>(scene.Root().GetChild(3));
+    ASSERT_EQ(a->GetKind(), kShapePath);
+    ASSERT_EQ(b->GetKind(), kShapePath);
+    EXPECT_EQ(a->CountSegments(), 1);
+    EXPECT_EQ(b->CountSegments(), 2);
+    EXPECT_FALSE(a->IsClosed());
+    EXPECT_FALSE(b->IsClosed());
+    EXPECT_EQ(a->GetFirstPoint()->Position(), (Vector2{0, 0}));
+    EXPECT_EQ(b->GetFirstPoint()->Position(), (Vector2{20, 0}));
+    EXPECT_EQ(b->GetLastPoint()->Position(), (Vector2{40, 0}));
+    for (TPathShape* piece : {a, b}) {
+        TDrawStyle pieceStyle;
+        piece->GetStyle(pieceStyle);
+        EXPECT_EQ(pieceStyle.width, 3);
+    }
+
+    scene.Undo();
+    EXPECT_EQ(Children(scene.Root()), (std::vector<TShape2D*>{below, path, above}));
+    EXPECT_EQ(path->CountSegments(), 4);
+}
+
+TEST(MakeCutPathCommand, ASegmentNotInThePathRaises1021AndMakesNothing) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewPolyline({{0, 0}, {10, 0}, {20, 0}}));
+    TPathShape* other = scene.Add(NewPolyline({{0, 0}, {10, 0}}));
+    EXPECT_FAILURE(
+        MakeCutPathCommand(kPointNumber, &scene.handler, scene.editor.get(), path, other->GetSegment(1)),
+        1021);
+    EXPECT_EQ(scene.Root().CountChildren(), 2);
+}
+
+} // namespace TShapeCommandTestFile

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+namespace TShapeEditorTestFile {} // namespace TShapeEditorTestFile
