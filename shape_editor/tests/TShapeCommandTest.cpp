@@ -350,4 +350,141 @@ TEST(MakeCutPathCommand, ASegmentNotInThePathRaises1021AndMakesNothing) {
     EXPECT_EQ(scene.Root().CountChildren(), 2);
 }
 
+// Ownership --------------------------------------------------------------------------------------
+
+/// Makes one command over a scene that holds a group (selected), a closed square and an open
+/// polyline of four segments, with one point of the polyline selected.
+using CommandMaker =
+    std::function<KCommand*(TEditorScene& scene, TShapeGroup* group, TPathShape* square, TPathShape* line)>;
+
+struct LifetimeCase {
+    const char* name;
+    CommandMaker make;
+};
+
+enum class Ending { Done, Undone, Redone, NeverPerformed };
+
+TEST(TShapeCommand, EveryCommandFreesWhatItOwnsWhetherDoneOrUndone) {
+    const LifetimeCase cases[] = {
+        {"split a cubic",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape* square, TPathShape*) {
+             square->LineToCubic(2);
+             return new TSplitSegmentCommand(kSplitNumber, &scene.handler, scene.editor.get(), square,
+                                             square->GetSegment(2), 0.3f);
+         }},
+        {"subdivide",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape* line) {
+             return new TSubdivideCommand(kSubdivideNumber, &scene.handler, scene.editor.get(), line);
+         }},
+        {"delete an inner point",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape* line) {
+             line->LineToCubic(3);
+             return new TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), line,
+                                            line->GetPoint(3));
+         }},
+        {"delete the first point",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape* line) {
+             line->LineToCubic(1); // its second control becomes the first-end handle
+             return new TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), line,
+                                            line->GetPoint(1));
+         }},
+        {"delete the last point of a straight end",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape* line) {
+             return new TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), line,
+                                            line->GetPoint(5));
+         }},
+        {"delete the last point of a curved end",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape* line) {
+             line->LineToCubic(4);
+             return new TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), line,
+                                            line->GetPoint(5));
+         }},
+        {"delete a point of a closed square",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape* square, TPathShape*) {
+             return new TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), square,
+                                            square->GetPoint(1));
+         }},
+        {"open a closed square",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape* square, TPathShape*) {
+             return new TOpenAtSegmentCommand(kPointNumber, &scene.handler, scene.editor.get(), square,
+                                              square->GetSegment(2));
+         }},
+        {"remove the first segment",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape* line) {
+             return new TOpenAtSegmentCommand(kPointNumber, &scene.handler, scene.editor.get(), line,
+                                              line->GetSegment(1));
+         }},
+        {"remove the last segment",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape* line) {
+             return new TOpenAtSegmentCommand(kPointNumber, &scene.handler, scene.editor.get(), line,
+                                              line->GetSegment(4));
+         }},
+        {"cut a path",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape* line) {
+             return MakeCutPathCommand(kPointNumber, &scene.handler, scene.editor.get(), line,
+                                       line->GetSegment(2));
+         }},
+        {"replace",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape* square, TPathShape*) {
+             auto oldShapes = std::make_unique<TPointerList>();
+             oldShapes->Append(square);
+             auto newShapes = std::make_unique<TPointerList>();
+             newShapes->Append(NewSquare(0, 0, 1, 1));
+             return new TReplaceShapesCommand(1569, &scene.handler, scene.editor.get(), std::move(oldShapes),
+                                              std::move(newShapes), TReplaceShapesEdit::Select::Yes);
+         }},
+        {"cut",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape* square, TPathShape*) {
+             auto shapes = std::make_unique<TPointerList>();
+             shapes->Append(square);
+             return new TClipboardCommand(103, &scene.handler, scene.editor.get(), std::move(shapes));
+         }},
+        {"group", [](TEditorScene& scene, TShapeGroup*, TPathShape*,
+                     TPathShape*) { return new TGroupCommand(140, &scene.handler, scene.editor.get()); }},
+        {"compound group",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape*) {
+             return new TFillGroupCommand(1563, &scene.handler, scene.editor.get());
+         }},
+        {"ungroup",
+         [](TEditorScene& scene, TShapeGroup* group, TPathShape*, TPathShape*) {
+             return new TUngroupCommand(141, &scene.handler, scene.editor.get(), group);
+         }},
+        {"to back",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape* line) {
+             return new TReorderCommand(1567, &scene.handler, scene.editor.get(), line,
+                                        TReorderEdit::Direction::ToBack);
+         }},
+        {"centre",
+         [](TEditorScene& scene, TShapeGroup*, TPathShape*, TPathShape*) {
+             return new TCenterDrawingCommand(1570, &scene.handler, scene.editor.get());
+         }},
+    };
+    for (const LifetimeCase& c : cases) {
+        for (Ending ending : {Ending::Done, Ending::Undone, Ending::Redone, Ending::NeverPerformed}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", ending " << int(ending));
+            TEditorScene scene;
+            auto* group = new TShapeGroup;
+            group->AddChild(NewSquare(40, 40, 50, 50));
+            group->AddChild(NewSquare(60, 40, 70, 50));
+            scene.Add(group)->SetSelected(true, false, nullptr);
+            TPathShape* square = scene.Add(NewSquare(0, 0, 10, 10));
+            TPathShape* line = scene.Add(NewPolyline({{0, 20}, {10, 20}, {20, 20}, {30, 20}, {40, 20}}));
+            line->GetPoint(3)->selected = 1;
+            KCommand* command = c.make(scene, group, square, line);
+            if (ending == Ending::NeverPerformed) {
+                delete command; // made and dropped: it holds what it prepared
+                continue;
+            }
+            scene.Perform(command);
+            if (ending != Ending::Done) scene.Undo();
+            if (ending == Ending::Redone) scene.Redo();
+            EXPECT_EQ(command->IsDone(), ending != Ending::Undone);
+            // The drawing must still be whole: every shape draws and copies without the freed records.
+            std::unique_ptr<TShapeDrawing> copy(scene.drawing->Clone());
+            EXPECT_TRUE(copy->IsEqual(scene.drawing.get()));
+            // The scene frees the commands, then the drawing: the sanitizers check both.
+        }
+    }
+}
+
 } // namespace TShapeCommandTestFile
