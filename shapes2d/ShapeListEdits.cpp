@@ -127,6 +127,13 @@ TGroupEdit::TGroupEdit(TShapeGroup& root, std::unique_ptr<TPointerList> shapes, 
 TGroupEdit::~TGroupEdit() = default;
 
 void TGroupEdit::Apply() {
+    // All or nothing: a group left half filled in the root would be freed with the command.
+    for (int32_t i = 1; i <= fShapes->Count(); ++i) {
+        if (ChildIndexOf(*fRoot, ListShapeAt(*fShapes, i)) == 0) {
+            Failure(kShapeMissingFailure);
+            return; // no failure frame
+        }
+    }
     fRoot->AddChild(fGroup);
     for (int32_t i = 1; i <= fShapes->Count(); ++i) {
         TShape2D* shape = ListShapeAt(*fShapes, i);
@@ -164,6 +171,10 @@ bool TUngroupEdit::IsClipGroup() const {
 }
 
 void TUngroupEdit::Apply() {
+    if (ChildIndexOf(*fRoot, fGroup) == 0) {
+        Failure(kShapeMissingFailure);
+        return; // no failure frame
+    }
     fGroup->SetSelected(true, true, nullptr);
     for (int32_t i = 1; i <= fChildren->Count(); ++i) {
         TShape2D* child = ListShapeAt(*fChildren, i);

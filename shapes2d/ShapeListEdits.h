@@ -64,7 +64,8 @@ public:
     /// group has fill-mode type 1 and the identity transform of its fill mode.
     TGroupEdit(TShapeGroup& root, std::unique_ptr<TPointerList> shapes, Kind kind);
     ~TGroupEdit();
-    /// The group goes on top and takes the shapes; only the group stays selected.
+    /// The group goes on top and takes the shapes; only the group stays selected. Failure 1013,
+    /// with nothing changed, when a shape is no child of the root.
     void Apply();
     /// The shapes go back, selected, in the former order; the group leaves the root.
     void Revert();
@@ -85,7 +86,8 @@ class TUngroupEdit {
 public:
     TUngroupEdit(TShapeGroup& root, TShapeGroup* group);
     ~TUngroupEdit();
-    /// The children, selected, go on top of the root; the group leaves it.
+    /// The children, selected, go on top of the root; the group leaves it. Failure 1013, with
+    /// nothing changed, when the group is no child of the root.
     void Apply();
     /// The group comes back on top (not at its old place) with its children, itself selected.
     void Revert();

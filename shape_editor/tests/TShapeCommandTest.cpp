@@ -191,6 +191,21 @@ TEST(TDeletePointCommand, JoinsOrShortensThePathAndUndoesToTheFormerSegmentObjec
              EXPECT_TRUE(path.GetLastPoint()->selected);
              EXPECT_EQ(path.GetLastEndHandle()->Position(), (Vector2{10, 0}));
          }},
+        {"last point of a path ending with a cubic",
+         [] {
+             auto* path = NewPolyline({{0, 0}, {10, 0}});
+             path->CurveTo({12, 3}, {18, 3}, {20, 0});
+             path->UpdateEnds();
+             return path;
+         },
+         3,
+         [](TPathShape& path, const std::vector<TSegment*>& before) {
+             ASSERT_EQ(path.CountSegments(), 1);
+             TControlPoint *c1 = nullptr, *c2 = nullptr;
+             before[1]->GetHandles(c1, c2);
+             EXPECT_EQ(path.GetLastEndHandle(), c1); // placed as the handle of a straight end
+             EXPECT_EQ(path.GetLastEndHandle()->Position(), (Vector2{10, 0}));
+         }},
         {"first point of a path starting with a cubic", NewTwoSmoothCubics, 1,
          [](TPathShape& path, const std::vector<TSegment*>& before) {
              ASSERT_EQ(path.CountSegments(), 1);
@@ -214,7 +229,8 @@ TEST(TDeletePointCommand, JoinsOrShortensThePathAndUndoesToTheFormerSegmentObjec
         TPathShape* path = scene.Add(c.build());
         const bool wasClosed = path->IsClosed();
         const std::vector<TSegment*> before = Segments(*path);
-        const std::vector<Vector2> firstBefore = CurvePoints(*before.front());
+        std::vector<std::vector<Vector2>> shapesBefore;
+        for (TSegment* segment : before) shapesBefore.push_back(CurvePoints(*segment));
         scene.Perform(new TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), path,
                                               path->GetPoint(c.point)));
         ASSERT_EQ(scene.handler.CountCommands(), 1);
@@ -232,10 +248,26 @@ TEST(TDeletePointCommand, JoinsOrShortensThePathAndUndoesToTheFormerSegmentObjec
         } else {
             EXPECT_EQ(after, before);
         }
-        EXPECT_EQ(CurvePoints(*before.front()), firstBefore);
+        // Controls that served as end handles are back on their curves.
+        for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(CurvePoints(*before[i]), shapesBefore[i]) << i;
         scene.Redo();
         c.check(*path, before);
     }
+}
+
+TEST(TDeletePointCommand, AClosedPathsStartPointMovesOffTheDeletedPoint) {
+    TEditorScene scene;
+    TPathShape* path = scene.Add(NewSquare(0, 0, 10, 10));
+    // Opened and closed again, the square keeps a start point on its first point.
+    scene.Perform(new TOpenAtSegmentCommand(kPointNumber, &scene.handler, scene.editor.get(), path,
+                                            path->GetSegment(2)));
+    scene.Undo();
+    ASSERT_TRUE(path->IsClosed());
+    TControlPoint* first = path->GetFirstPoint();
+    scene.Perform(new TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), path, first));
+    EXPECT_NE(path->GetStartPoint(), first);
+    EXPECT_EQ(path->GetStartPoint(), path->GetFirstPoint());
+    // The command frees the deleted point when the scene ends; the path must not free it again.
 }
 
 TEST(TDeletePointCommand, APointNotInThePathRaises1021) {

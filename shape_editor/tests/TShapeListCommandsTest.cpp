@@ -137,6 +137,19 @@ TEST(TGroupCommand, GroupsTheSelectedShapesOnTopAndUndoRestoresTheOrder) {
     EXPECT_EQ(scene.Root().GetChild(4), group);
 }
 
+TEST(TGroupCommand, AShapeGoneBeforeDoItFailsWithTheRootAsItWas) {
+    TShapesScene scene(3);
+    scene.shapes[0]->SetSelected(true, false, nullptr);
+    scene.shapes[1]->SetSelected(true, false, nullptr);
+    auto* command = new TGroupCommand(kGroup, &scene.handler, scene.editor.get());
+    std::unique_ptr<TShape2D> gone(scene.shapes[1]);
+    scene.Root().RemoveChild(gone.get());
+    // The framework frees the failed command, and with it its group: no child may still point at it.
+    EXPECT_FAILURE(scene.Perform(command), 1013);
+    EXPECT_EQ(Children(scene.Root()), scene.Order({1, 3}));
+    EXPECT_EQ(scene.shapes[0]->GetParent(), &scene.Root());
+}
+
 TEST(TFillGroupCommand, MakesACompoundGroup) {
     TShapesScene scene(2);
     scene.shapes[0]->SetSelected(true, false, nullptr);
