@@ -35,8 +35,11 @@ TEST(TShapeEditor, ExtraKeysFollowBitValue2OfTheLookFlags) {
 
 TEST(TShapeEditor, TheBaseAsksThePaneViewForTheCommandHandler) {
     TEditorScene scene;
+    KView owner; // a view's owner performs its commands
+    scene.pane.SetDocument(&owner);
     TShapeEditor editor(&scene.pane, scene.port.get());
-    EXPECT_EQ(editor.GetCommandHandler(), scene.pane.GetCommandHandler());
+    EXPECT_EQ(editor.GetCommandHandler(), &owner);
+    scene.pane.SetDocument(nullptr);
 }
 
 TEST(TShapeEditor, SetDocumentPassesTheLinkAndDetachesWhenTheDrawingIsDeleted) {
