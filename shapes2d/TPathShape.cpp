@@ -563,6 +563,21 @@ void TPathShape::LineToCubic(int32_t n) {
     InvalidateBounds();
 }
 
+void TPathShape::InsertSegment(int32_t position, TSegment* segment) {
+    fSegments.InsertAt(std::clamp(position, 1, fSegments.Count() + 1), segment);
+    InvalidateBounds();
+}
+
+void TPathShape::TakeSegment(TSegment* segment) {
+    fSegments.Remove(segment);
+    InvalidateBounds();
+}
+
+void TPathShape::RotateSegments() {
+    if (fSegments.Count() < 2) return;
+    fSegments.Append(fSegments.RemoveFirst());
+}
+
 void TPathShape::SetEndHandles(const TControlPoint* first, const TControlPoint* last) {
     if (fSegments.Count() > 0) fStartPoint = GetSegment(1)->GetStart();
     TControlPoint* firstPoint = GetFirstPoint();

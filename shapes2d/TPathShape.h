@@ -165,6 +165,27 @@ public:
     /// where there is none.
     void ResetEndHandles(const TControlPoint* point);
 
+    // Edit records ---------------------------------------------------------------------------
+    // The undoable edits (PathEdits.h) move records in and out of a path and keep the ones they
+    // take out; these change one field and free nothing.
+
+    /// Puts `segment` (now held by the path) at 1-based `position` (clamped to 1..count + 1).
+    void InsertSegment(int32_t position, TSegment* segment);
+    /// Takes `segment` out of the list; its points and the segment are the caller's matter.
+    /// Nothing when it is not in the list.
+    void TakeSegment(TSegment* segment);
+    /// 1-based index of `segment`; 0 when it is not in the path.
+    int32_t IndexOfSegment(const TSegment* segment) const { return fSegments.IndexOf(segment); }
+    /// Moves the first segment to the end (a closed outline then starts one point later).
+    void RotateSegments();
+    void SetClosed(bool closed) { fClosed = closed ? 1 : 0; }
+    /// The start point record (an open path's first point); the old one is not freed.
+    void SetStartPoint(TControlPoint* point) { fStartPoint = point; }
+    /// The end handle records; the old ones are not freed.
+    void SetFirstEndHandle(TControlPoint* handle) { fFirstEndHandle = handle; }
+    void SetLastEndHandle(TControlPoint* handle) { fLastEndHandle = handle; }
+    void SetPathSelected(bool selected) { fPathSelected = selected ? 1 : 0; }
+
     // Selection ------------------------------------------------------------------------------
     /// Every point takes `points`, every curve control and end handle `handles`.
     void SelectAll(bool points, bool handles);

@@ -373,6 +373,7 @@ protected:
     void CopyGroupTo(TShapeGroup& copy, bool cubic, bool convertLines) const;
 
 private:
+    friend void ReorderChildren(TShapeGroup& group, const TPointerList& list);
     /// Composes the transform, adopts and links `child`, inserts it at `position` (1-based).
     void Adopt(TShape2D* child, int32_t position);
     template <class Compare> bool CompareChildren(const TShape2D* other, Compare compare) const;
