@@ -17,8 +17,8 @@ class TDrawingPort;
 class TPointMapper;
 class TShapeDrawing;
 
-// FIXME(2D shapes 9: 2D shape editor controller, mouse tools and factories): drawing, menus, keys,
-// the mouse tools, the factory operations and the remaining hooks of the controller.
+// FIXME(2D shapes 9): drawing, menus, keys, the mouse tools, the factory operations and the
+// remaining hooks of the controller.
 class TShapeEditor {
 public:
     /// Failure -5 for a null pane view or port. No drawing, an empty excluded-shapes list; the
