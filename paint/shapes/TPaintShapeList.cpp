@@ -343,6 +343,16 @@ TPointerList* TPaintShapeList::CopyShapePointers() const {
     return pointers;
 }
 
+void TPaintShapeList::SetItems(const TPointerList& shapes) {
+    // The new references first: a shape in both lists must not go in between.
+    for (int32_t i = 1; i <= shapes.Count(); ++i) static_cast<TPaintShapeBase*>(shapes.At(i))->AddRef();
+    while (TPaintShapeBase* shape = GetShape(1)) {
+        RemoveShape(shape);
+        shape->Release();
+    }
+    InsertShapes(shapes);
+}
+
 void TPaintShapeList::SetPicked(TPaintShapeBase* shape) {
     if (fPicked && fPicked != shape && !fPicked->Compact()) {
         // A region with nothing painted on it goes.

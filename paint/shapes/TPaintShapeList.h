@@ -112,6 +112,9 @@ public:
     TPointerList* TakeSelected(bool remove);
     /// A new list of the items themselves (not copies); the caller owns the list.
     TPointerList* CopyShapePointers() const;
+    /// The items become `shapes`, in their order: the list takes a reference of its own on each
+    /// and releases those it held (the caller keeps its references).
+    void SetItems(const TPointerList& shapes);
     TPaintShapeBase* GetPicked() const { return fPicked; }
     /// A picked region with nothing painted (`Compact` false) is removed and deleted first.
     void SetPicked(TPaintShapeBase* shape);
