@@ -100,6 +100,11 @@ public:
     TPaintShapeBase* FindShape(int32_t uvSpace, ShapeTest test, void* data) const;
     /// The first shape, top first, in UV space `uvSpace` that holds `uv` (`IsInside`).
     TPaintShapeBase* FindShapeAt(Vector2 uv, int32_t uvSpace, const UVSpaceRecord& record) const;
+    /// Whether `shape` holds `uv` of UV space `uvSpace` (`IsInside`; its own UV space is not
+    /// compared).
+    static bool ShapeHolds(const TPaintShapeBase& shape, Vector2 uv, int32_t uvSpace, const UVSpaceRecord& record);
+    /// Whether `shape` is one of the items.
+    bool ContainsShape(const TPaintShapeBase* shape) const;
 
     // Selection and the picked shape ----------------------------------------------------------------
 
