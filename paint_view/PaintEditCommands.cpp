@@ -145,8 +145,8 @@ void TPaintCommand::RedoIt() {
 TApplyShaderToShapesCommand::TApplyShaderToShapesCommand(PaintViewModule* module, TSceneNode* node,
                                                          bool useMaster, TShaderNode* shader,
                                                          TPaintShapeBase* shape)
-    : TPaintCommand(kApplyShaderCommand, module), fSelectedMode(shape ? 0 : 1), fShader(shader), fShape(shape),
-      fShapes(new TPointerList), fOldShaders(new TPointerList) {
+    : TPaintCommand(kApplyShaderCommand, module), fSelectedMode(shape ? 0 : 1), fShader(shader),
+      fShape(shape), fShapes(new TPointerList), fOldShaders(new TPointerList) {
     if (fShader) fShader->AddRef();
     if (fShape) fShape->AddRef();
     TFailureFrame frame;
@@ -173,8 +173,7 @@ void TApplyShaderToShapesCommand::ApplyToShapes(bool restore) {
     std::optional<ScopedProjectorTarget> aim;
     if (fSelectedMode) {
         const TPaintTarget* target = fModule ? &fModule->GetTarget() : nullptr;
-        if (target)
-            aim.emplace(fModule, target->GetNode(), target->GetUVSpaceIndex(), target->UsesMaster());
+        if (target) aim.emplace(fModule, target->GetNode(), target->GetUVSpaceIndex(), target->UsesMaster());
     } else {
         aim.emplace(fModule, dynamic_cast<TBoundedNode*>(fNode), 0, false);
     }

@@ -279,7 +279,8 @@ public:
 /// 104: copies of the selected shapes onto the clipboard; the list stays.
 class TCopyShapesCommand final : public TShapeClipboardCommand {
 public:
-    explicit TCopyShapesCommand(PaintViewModule* module) : TShapeClipboardCommand(kCopyShapesCommand, module) {}
+    explicit TCopyShapesCommand(PaintViewModule* module)
+        : TShapeClipboardCommand(kCopyShapesCommand, module) {}
     /// The selected shapes, left in the list.
     TPointerList* GetRemovedShapes() override;
 };

@@ -173,7 +173,8 @@ bool TPaintTargetTracker::IsCameraOrLight(TSceneNode* node) {
 
 // TBrushStrokeTracker -------------------------------------------------------------------------------
 
-TBrushStrokeTracker::TBrushStrokeTracker(KCommandHandler* document, EVView* view, KView* scroller, Point32 start)
+TBrushStrokeTracker::TBrushStrokeTracker(KCommandHandler* document, EVView* view, KView* scroller,
+                                         Point32 start)
     : TPaintTargetTracker(kBrushStrokeCommand, document, view, scroller, start) {
     fTrackBeforeMove = true;
     fCanUndo = false;
@@ -189,7 +190,8 @@ TBrushStrokeTracker::~TBrushStrokeTracker() {
 void TBrushStrokeTracker::EndStroke() {
     fStarted = 0;
     SetAnimatedCursor(fSavedCursorPref != 0);
-    if (auto* editor = dynamic_cast<ShaderEditorModule*>(FindShaderEditorModule())) editor->SetDestination(fSavedLink);
+    if (auto* editor = dynamic_cast<ShaderEditorModule*>(FindShaderEditorModule()))
+        editor->SetDestination(fSavedLink);
 }
 
 KCommand* TBrushStrokeTracker::TrackMouse(int32_t phase, Point32&, Point32&, Point32& current, bool moved) {
@@ -241,7 +243,8 @@ KCommand* TBrushStrokeTracker::TrackMouse(int32_t phase, Point32&, Point32&, Poi
             if (fStroke->Extent() >= kStrokeSplitExtent) {
                 fStroke->AddPoint(point);
                 fStroke->SetComplete();
-                fStroke = new TPaintStroke(module, module->GetBrush(), fRegion, fStrokeShader, fPaintShader != 0);
+                fStroke =
+                    new TPaintStroke(module, module->GetBrush(), fRegion, fStrokeShader, fPaintShader != 0);
                 module->AppendStroke(fStroke);
             }
             fStroke->AddPoint(point);
@@ -323,7 +326,8 @@ void TBrushStrokeTracker::RedoIt() {
 
 // TRenderRectTracker ------------------------------------------------------------------------------
 
-TRenderRectTracker::TRenderRectTracker(KCommandHandler* document, EVView* view, KView* scroller, Point32 start)
+TRenderRectTracker::TRenderRectTracker(KCommandHandler* document, EVView* view, KView* scroller,
+                                       Point32 start)
     : TPaintTracker(0, document, view, scroller, start) {}
 
 namespace {
@@ -377,8 +381,8 @@ KCommand* TUVRectTracker::TrackMouse(int32_t phase, Point32&, Point32&, Point32&
     if (phase == kTrackContinue) {
         TPickRecord pick;
         PickAt(static_cast<int16_t>(current.h), static_cast<int16_t>(current.v), pick, false, true);
-        if (!pick.node || IsCameraOrLight(pick.node) || pick.node != fPickA.node || pick.part != fPickA.part ||
-            (pick.u == kNoUV && pick.v == kNoUV))
+        if (!pick.node || IsCameraOrLight(pick.node) || pick.node != fPickA.node ||
+            pick.part != fPickA.part || (pick.u == kNoUV && pick.v == kNoUV))
             return this;
         if (fTransform) {
             Vector2 uv{pick.u, pick.v};
@@ -566,7 +570,8 @@ TPolygonPointTracker::TPolygonPointTracker(KCommandHandler* document, EVView* vi
     fCausesChange = true;
 }
 
-KCommand* TPolygonPointTracker::TrackMouse(int32_t phase, Point32& anchor, Point32&, Point32& current, bool moved) {
+KCommand* TPolygonPointTracker::TrackMouse(int32_t phase, Point32& anchor, Point32&, Point32& current,
+                                           bool moved) {
     PaintViewModule* module = fOwner;
     if (!module) return nullptr;
     auto* polygon = dynamic_cast<TPolygonPaintShape*>(module->GetOpenPolygon());
@@ -620,8 +625,8 @@ KCommand* TPolygonPointTracker::TrackMouse(int32_t phase, Point32& anchor, Point
                 UVRect box{point.y, point.x, point.y, point.x};
                 for (int32_t i = 1; i <= polygon->CountVertices(); ++i) {
                     const Vector2& vertex = polygon->GetVertex(i);
-                    box = {std::min(box.top, vertex.y), std::min(box.left, vertex.x), std::max(box.bottom, vertex.y),
-                           std::max(box.right, vertex.x)};
+                    box = {std::min(box.top, vertex.y), std::min(box.left, vertex.x),
+                           std::max(box.bottom, vertex.y), std::max(box.right, vertex.x)};
                 }
                 polygon->SetBoundsRect(box);
                 polygon->SetMapBox(box);
@@ -702,8 +707,8 @@ void TPickShapeTracker::DoIt() {
 
 // TSelectShapeTracker -------------------------------------------------------------------------------
 
-TSelectShapeTracker::TSelectShapeTracker(KCommandHandler* document, EVView* view, KView* scroller, Point32 start,
-                                         bool extend)
+TSelectShapeTracker::TSelectShapeTracker(KCommandHandler* document, EVView* view, KView* scroller,
+                                         Point32 start, bool extend)
     : TPaintTargetTracker(0, document, view, scroller, start), fExtend(extend ? 1 : 0) {}
 
 KCommand* TSelectShapeTracker::TrackMouse(int32_t phase, Point32&, Point32&, Point32& current, bool) {
@@ -749,7 +754,8 @@ KCommand* TSelectShapeTracker::ChooseTracker(const TPickRecord& pick, Point32 po
                 Rect16 rect;
                 if (!module->GetHandleRect(shape->GetBounds(), corner, rect)) continue;
                 rect.Inset({-2, -2});
-                if (point.h >= rect.left && point.h < rect.right && point.v >= rect.top && point.v < rect.bottom)
+                if (point.h >= rect.left && point.h < rect.right && point.v >= rect.top &&
+                    point.v < rect.bottom)
                     return new TResizeShapeTracker(fDocument, view, fScroller, point, shape, corner, pick,
                                                    IsCtrlKeyDown());
             }
@@ -795,8 +801,9 @@ KCommand* TSelectShapeTracker::ChooseTracker(const TPickRecord& pick, Point32 po
 
 // TMoveShapesTracker ----------------------------------------------------------------------------------
 
-TMoveShapesTracker::TMoveShapesTracker(KCommandHandler* document, EVView* view, KView* scroller, Point32 start,
-                                       TPaintShapeBase* shape, const TPickRecord& pickA, bool ctrl)
+TMoveShapesTracker::TMoveShapesTracker(KCommandHandler* document, EVView* view, KView* scroller,
+                                       Point32 start, TPaintShapeBase* shape, const TPickRecord& pickA,
+                                       bool ctrl)
     : TUVRectTracker(kMoveShapesCommand, document, view, scroller, start), fCtrl(ctrl ? 1 : 0) {
     fShape = shape;
     fCtrlAtStart = fCtrl;
@@ -842,7 +849,8 @@ KCommand* TMoveShapesTracker::TrackMouse(int32_t phase, Point32&, Point32&, Poin
             else
                 du = 0;
         }
-        fPendingRect = {fStartRect.top + dv, fStartRect.left + du, fStartRect.bottom + dv, fStartRect.right + du};
+        fPendingRect = {fStartRect.top + dv, fStartRect.left + du, fStartRect.bottom + dv,
+                        fStartRect.right + du};
         if (!(fPendingRect == fAppliedRect)) {
             if (fOwner) fOwner->ShowHandles(false);
             OffsetShapes({fPendingRect.left - fAppliedRect.left, fPendingRect.top - fAppliedRect.top});
@@ -874,10 +882,11 @@ void TMoveShapesTracker::RedoIt() {
 
 // TResizeShapeTracker -------------------------------------------------------------------------------
 
-TResizeShapeTracker::TResizeShapeTracker(KCommandHandler* document, EVView* view, KView* scroller, Point32 start,
-                                         TPaintShapeBase* shape, int16_t corner, const TPickRecord& pickA,
-                                         bool ctrl)
-    : TUVRectTracker(kResizeShapeCommand, document, view, scroller, start), fCorner(corner), fCtrl(ctrl ? 1 : 0) {
+TResizeShapeTracker::TResizeShapeTracker(KCommandHandler* document, EVView* view, KView* scroller,
+                                         Point32 start, TPaintShapeBase* shape, int16_t corner,
+                                         const TPickRecord& pickA, bool ctrl)
+    : TUVRectTracker(kResizeShapeCommand, document, view, scroller, start), fCorner(corner),
+      fCtrl(ctrl ? 1 : 0) {
     fShape = shape;
     fTransform = shape ? shape->GetTransform() : nullptr;
     fPickA = pickA;

@@ -122,7 +122,8 @@ public:
 
     /// 0: the stroke starts on the region chosen; 1: the stroke grows (a new stroke after each
     /// 40 pixels); 2: the stroke ends and is painted.
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// The picked region, or the first selected one when it holds the point, lies in the same
     /// UV space and takes the stroke's shader (never with Alt); otherwise a new region.
     void ChooseRegionShape(const TPickRecord& pick);
@@ -160,7 +161,8 @@ public:
     void TrackFeedback(int32_t phase, Point32 anchor, Point32 previous, Point32 current, bool changed,
                        bool show) override;
     /// Keeps the normalised rectangle.
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// The view renders the rectangle.
     void DoIt() override;
     void UndoIt() override {}
@@ -180,7 +182,8 @@ public:
     /// Phase 0 without a hit ends. Later points on pick A's node and UV space span the rectangle
     /// from pick A (square with Shift where allowed), taken across the seam of a wrapping axis
     /// when it grows wider than half the axis (Alt inverts the choice).
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
 
     const UVRect& GetUVRect() const { return fUVRect; }
     TPaintShapeBase* GetShape() const { return fShape; }
@@ -211,14 +214,16 @@ protected:
 /// Makes a new shape by dragging its bounds.
 class TNewShapeTracker : public TUVRectTracker {
 public:
-    TNewShapeTracker(int32_t command, KCommandHandler* document, EVView* view, KView* scroller, Point32 start);
+    TNewShapeTracker(int32_t command, KCommandHandler* document, EVView* view, KView* scroller,
+                     Point32 start);
     /// Releases the shape.
     ~TNewShapeTracker() override;
 
     /// The shape of the tool (owned by the caller).
     virtual TPaintShapeBase* NewShape() = 0;
     /// Phase 0 makes the shape and puts it on top of the list; then the rectangle tracking.
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// The shape takes the rectangle, fitted to its UV space.
     void TrackFeedback(int32_t phase, Point32 anchor, Point32 previous, Point32 current, bool changed,
                        bool show) override;
@@ -257,7 +262,8 @@ public:
         : TNewShapeTracker(kImageRegionCommand, document, view, scroller, start) {}
     TPaintShapeBase* NewShape() override;
     /// Phase 2 imports the mask; a region still without one leaves its list.
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// The base image of `image` becomes the region's mask (the opened image released when it
     /// differs); the region no longer covers all and is compacted.
     void SetRegionImage(TPaletteImage* image);
@@ -286,7 +292,8 @@ public:
     TPolygonPointTracker(KCommandHandler* document, EVView* view, KView* scroller, Point32 start);
     /// Phase 0 starts at the open polygon's last point (or makes the polygon); the last vertex
     /// follows the mouse.
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
 
 private:
     Vector2 fStart{};
@@ -296,7 +303,8 @@ private:
 class TClosePolygonTracker : public TPaintTargetTracker {
 public:
     TClosePolygonTracker(KCommandHandler* document, EVView* view, KView* scroller, Point32 start);
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// The first vertex repeated, the edges rebuilt; the module's open polygon forgotten.
     void DoIt() override;
 };
@@ -305,7 +313,8 @@ public:
 class TPickShapeTracker : public TPaintTargetTracker {
 public:
     TPickShapeTracker(KCommandHandler* document, EVView* view, KView* scroller, Point32 start);
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// Opens the found shape's shader.
     void DoIt() override;
 
@@ -323,7 +332,8 @@ public:
 
     bool ExtendsSelection() const { return fExtend != 0; }
     /// Phase 0: picks, targets the node and answers `ChooseTracker`.
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// A resize at a selected shape's handle, else a move of the shape under the point, else
     /// (without extend) every shape deselected. Null after a click on the other paint mode's
     /// shape.
@@ -338,7 +348,8 @@ class TMoveShapesTracker : public TUVRectTracker {
 public:
     TMoveShapesTracker(KCommandHandler* document, EVView* view, KView* scroller, Point32 start,
                        TPaintShapeBase* shape, const TPickRecord& pickA, bool ctrl);
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// The base `DoIt`, then `RefreshMoved`.
     void DoIt() override;
     /// The shapes back by the applied offset.
@@ -369,7 +380,8 @@ public:
     void TrackFeedback(int32_t phase, Point32 anchor, Point32 previous, Point32 current, bool changed,
                        bool show) override;
     /// Phase 2 gives the view the tool's cursor back.
-    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current, bool moved) override;
+    KCommand* TrackMouse(int32_t phase, Point32& anchor, Point32& previous, Point32& current,
+                         bool moved) override;
     /// `RefreshMoved` only.
     void DoIt() override;
     void UndoIt() override;
