@@ -19,6 +19,7 @@
 #include "paint_view/PaintViewModule.h"
 #include "paint_view/TPaintStroke.h"
 #include "paint_view/TShapeOutlineProjector.h"
+#include "platform/win32/base/SystemServices.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TBoundedNode.h"
 #include "scene/TMaster.h"
@@ -41,7 +42,7 @@ TPaintShapeList* TrackedShapeList(void* shading) {
 }
 
 void Beep() {
-    if (KApplication* application = GetApplication()) application->Beep(0);
+    SystemBeep();
 }
 
 /// Counts a refused click in `count`: two beeps, then `alert` (answers true when it is the
@@ -58,9 +59,7 @@ bool CountRefusedClick(int16_t& count) {
 /// Whether `node` is an instance of a whole scene.
 bool IsSceneInstance(TSceneNode* node) {
     auto* object = dynamic_cast<TObjectNode*>(node);
-    if (!object) return false;
-    TMaster* master = object->GetMaster();
-    return (master ? master->GetEditorKind() : object->GetEditorKind()) == 'pers';
+    return object && object->GetEditorKind() == 'pers';
 }
 
 /// Every shape of `list` deselected; answers whether one was selected.
@@ -195,7 +194,7 @@ void TBrushStrokeTracker::EndStroke() {
 }
 
 KCommand* TBrushStrokeTracker::TrackMouse(int32_t phase, Point32&, Point32&, Point32& current, bool moved) {
-    const Point16 point{static_cast<int16_t>(current.v), static_cast<int16_t>(current.h)};
+    const Point16 point{static_cast<int16_t>(current.h), static_cast<int16_t>(current.v)};
     PaintViewModule* module = fOwner;
     if (phase == kTrackBegin) {
         if (!module || !module->GetBrush()) return nullptr;

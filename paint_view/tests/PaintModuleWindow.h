@@ -119,13 +119,15 @@ protected:
         if (tracker) step(kTrackEnd, false);
         return tracker;
     }
-    /// `Drag`, then the command performed by the module's handler (kept when it can undo).
+    /// `Drag`, then the command performed by the module's handler; answers it when the handler
+    /// kept it for undo, else null.
     KTracker* DragAndPerform(KTracker* tracker, const std::vector<Point32>& points) {
         KTracker* done = Drag(tracker, points);
         if (!done) return nullptr;
-        const bool kept = done->CanUndo();
-        Handler().PerformCommand(done);
-        return kept ? done : nullptr;
+        const int32_t before = Handler().CountCommands();
+        Handler().PerformCommand(done); // frees a command it does not keep
+        return Handler().CountCommands() > before ? dynamic_cast<KTracker*>(Handler().GetLastCommand())
+                                                  : nullptr;
     }
 
     /// The count `object` holds now (an extra reference taken and given back).

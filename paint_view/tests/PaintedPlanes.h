@@ -42,7 +42,7 @@ private:
 /// A square of 40 units at z = 0 about the origin that rays hit (its master is a mesh of two
 /// triangles) and whose painted-shape list maps it from +Z: a point (x, y) has u = y + 20 and
 /// v = 20 - x, both from 0 to 40, and the surface answers the same mapping back.
-class PickablePlane final : public SurfaceObject {
+class PickablePlane : public SurfaceObject {
 public:
     explicit PickablePlane(TScene& scene) : SurfaceObject({0, {0, 0}, {40, 40}, 0, 0}) {
         auto* list = new TPaintShapeList;
