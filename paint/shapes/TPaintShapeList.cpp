@@ -297,7 +297,8 @@ TPaintShapeBase* TPaintShapeList::FindShape(int32_t uvSpace, ShapeTest test, voi
     return nullptr;
 }
 
-TPaintShapeBase* TPaintShapeList::FindShapeAt(Vector2 uv, int32_t uvSpace, const UVSpaceRecord& record) const {
+TPaintShapeBase* TPaintShapeList::FindShapeAt(Vector2 uv, int32_t uvSpace,
+                                              const UVSpaceRecord& record) const {
     for (int32_t i = 1; i <= fShapes->Count(); ++i) {
         TPaintShapeBase* shape = fShapes->GetShape(i);
         if (shape->GetUVSpace() == uvSpace && ShapeHolds(*shape, uv, uvSpace, record)) return shape;

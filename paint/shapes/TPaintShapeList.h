@@ -102,7 +102,8 @@ public:
     TPaintShapeBase* FindShapeAt(Vector2 uv, int32_t uvSpace, const UVSpaceRecord& record) const;
     /// Whether `shape` holds `uv` of UV space `uvSpace` (`IsInside`; its own UV space is not
     /// compared).
-    static bool ShapeHolds(const TPaintShapeBase& shape, Vector2 uv, int32_t uvSpace, const UVSpaceRecord& record);
+    static bool ShapeHolds(const TPaintShapeBase& shape, Vector2 uv, int32_t uvSpace,
+                           const UVSpaceRecord& record);
     /// Whether `shape` is one of the items.
     bool ContainsShape(const TPaintShapeBase* shape) const;
 
