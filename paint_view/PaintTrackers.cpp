@@ -187,7 +187,11 @@ TBrushStrokeTracker::~TBrushStrokeTracker() {
 }
 
 void TBrushStrokeTracker::EndStroke() {
+    // Also when the drag is abandoned: the paint thread waits for a stroke until it is complete,
+    // and the other threads get their time window back.
     fStarted = 0;
+    if (fStroke) fStroke->SetComplete();
+    SetCoTimeSlice(20);
     SetAnimatedCursor(fSavedCursorPref != 0);
     if (auto* editor = dynamic_cast<ShaderEditorModule*>(FindShaderEditorModule()))
         editor->SetDestination(fSavedLink);
@@ -259,8 +263,6 @@ KCommand* TBrushStrokeTracker::TrackMouse(int32_t phase, Point32&, Point32&, Poi
         return this;
     }
     EndStroke();
-    fStroke->SetComplete();
-    SetCoTimeSlice(20);
     module->StartPaintThread(true);
     return this;
 }

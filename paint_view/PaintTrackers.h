@@ -138,7 +138,8 @@ public:
     bool PaintsShader() const { return fPaintShader != 0; }
 
 private:
-    /// The stroke's end: the 'curs' preference and the editor's link back.
+    /// The stroke's end: the stroke complete, the time window 20, the 'curs' preference and the
+    /// editor's link back.
     void EndStroke();
 
     TPickRecord fStartPick;

@@ -273,6 +273,22 @@ TEST_F(PaintEditCommands, ApplyingAShaderToTwoShapesAndUndoingGivesEachItsOwnFor
     EXPECT_FLOAT_EQ(0.9f, value(fC));
 }
 
+TEST_F(PaintEditCommands, TheShaderEditorsChangeAppliesTheShaderToTheSelectedShapesThroughTheUndoList) {
+    Select({fB});
+    auto* shader = new TValueShader;
+    shader->SetValue(0.4f);
+    Module().HandleMessage('ESCh', reinterpret_cast<intptr_t>(shader));
+    RunPosted();
+    shader->Release();
+    auto* applied = dynamic_cast<TValueShader*>(fB->GetShader());
+    ASSERT_NE(nullptr, applied);
+    EXPECT_FLOAT_EQ(0.4f, applied->GetConstantValue());
+    EXPECT_EQ(nullptr, fA->GetShader());
+    ASSERT_NE(nullptr, dynamic_cast<TApplyShaderToShapesCommand*>(Handler().GetLastCommand()));
+    Undo();
+    EXPECT_EQ(nullptr, fB->GetShader());
+}
+
 TEST_F(PaintEditCommands, AListCommandWithoutAShapeListFailsWithMinus5) {
     // A surface without a painted-shape list of its own.
     auto* bare = new paint_view_test::PlaneObject(20);

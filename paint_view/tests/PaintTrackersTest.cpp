@@ -346,6 +346,48 @@ TEST_F(PaintTrackers, AMoveDraggedOffTheObjectLeavesTheShapesWhereTheyWereLastPl
     EXPECT_NEAR(10, shape->GetBounds().top, 1.0f);
 }
 
+TEST_F(PaintTrackers, DraggingAHandleResizesFromTheOppositeCornerAndUndoGivesTheBoundsBack) {
+    TPaintShapeBase* shape = AddShape('srct', {10, 10, 20, 20}, true);
+    Module().SetPaintTarget(fPlane, 0, false);
+    Rect16 handle{};
+    {
+        ProjectorTargetGuard guard(*Module().GetOutlineProjector(), fPlane, 0, false);
+        ASSERT_TRUE(Module().GetHandleRect(shape->GetBounds(), 4, handle));
+    }
+    const Point32 grab{(handle.top + handle.bottom) / 2, (handle.left + handle.right) / 2};
+    KTracker* kept = DragAndPerform(new TSelectShapeTracker(Document(), &View(), nullptr, grab, false),
+                                    {grab, PointOfUV(24, 22), PointOfUV(25, 28)});
+    auto* resize = dynamic_cast<TResizeShapeTracker*>(kept);
+    ASSERT_NE(nullptr, resize);
+    EXPECT_EQ(4, resize->GetCorner());
+    const UVRect resized = shape->GetBounds();
+    EXPECT_NEAR(10, resized.left, 0.01f) << "the opposite corner stays";
+    EXPECT_NEAR(10, resized.top, 0.01f);
+    EXPECT_NEAR(25, resized.right, 1.0f);
+    EXPECT_NEAR(28, resized.bottom, 1.0f);
+    Handler().UndoRedo(kUndoCommand);
+    EXPECT_EQ((UVRect{10, 10, 20, 20}), shape->GetBounds());
+    Handler().UndoRedo(kRedoCommand);
+    EXPECT_EQ(resized, shape->GetBounds());
+}
+
+TEST_F(PaintTrackers, ThePickToolFindsTheShapeUnderTheMouseElseTheBaseShape) {
+    TPaintShapeBase* shape = AddShape('srct', {10, 10, 20, 20}, false);
+    struct Case {
+        Point32 point;
+        TPaintShapeBase* found;
+    };
+    const Case cases[] = {{PointOfUV(15, 15), shape}, {PointOfUV(30, 30), List().GetBaseShape()}};
+    for (const Case& c : cases) {
+        auto* tracker = new TPickShapeTracker(Document(), &View(), nullptr, c.point);
+        ASSERT_EQ(tracker, Drag(tracker, {c.point}));
+        EXPECT_EQ(c.found, tracker->GetFoundShape());
+        delete tracker;
+    }
+    const Point32 off = PointOfUV(-30, 15);
+    EXPECT_EQ(nullptr, Drag(new TPickShapeTracker(Document(), &View(), nullptr, off), {off}));
+}
+
 TEST_F(PaintTrackers, AWholeSceneInstanceBeepsTwiceAndShowsAlert9866OnTheThirdPress) {
     auto* instance = new SceneInstancePlane(fWorld.Scene());
     TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), instance);
