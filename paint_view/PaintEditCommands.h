@@ -96,8 +96,8 @@ public:
     const TPointerList& GetShapes() const { return *fShapes; }
 
 private:
-    /// Sets the shape `index`'s shader to `shader` (a copy), refreshing the view, inside a
-    /// projector guard for the target.
+    /// Each shape gets the new shader or, with `restore`, its old one (a copy each), and the
+    /// view is refreshed over it; the outline projector aims at the target meanwhile.
     void ApplyToShapes(bool restore);
 
     uint8_t fSelectedMode;

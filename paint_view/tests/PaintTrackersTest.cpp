@@ -17,6 +17,7 @@
 #include "paint_view/tests/PaintModuleWindow.h"
 #include "platform/winapi/Kernel.h"
 #include "platform/winapi/WinApi.h"
+#include "scene/TMaster.h"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +387,38 @@ TEST_F(PaintTrackers, ThePickToolFindsTheShapeUnderTheMouseElseTheBaseShape) {
     }
     const Point32 off = PointOfUV(-30, 15);
     EXPECT_EQ(nullptr, Drag(new TPickShapeTracker(Document(), &View(), nullptr, off), {off}));
+}
+
+TEST_F(PaintTrackers, AClickOnAShapeOfTheOtherPaintModeBeepsTwiceThenShowsAlert9862) {
+    TMaster* master = fPlane->GetMaster();
+    if (!master->GetShading()) master->CreateDefaultShading();
+    auto* masterList = dynamic_cast<TPaintShapeList*>(master->GetShading());
+    ASSERT_NE(nullptr, masterList);
+    TPaintShapeBase* other = NewPaintShape('srct');
+    other->SetBounds(10, 10, 30, 30, false);
+    masterList->AddShape(other);
+    const Point32 point = PointOfUV(20, 20);
+    int alerts = 0;
+    KWindow* own = fWindow;
+    for (int press = 1; press <= 3; ++press) {
+        const unsigned beeps = winapi::BeepCount();
+        if (press == 3)
+            GetApplication()->PostEvent(new window_test::TTestEvent([&] {
+                for (int32_t i = 1; i <= GetWindowList().Count(); ++i) {
+                    auto* window = static_cast<KWindow*>(GetWindowList().At(i));
+                    if (window != own && window->IsVisible() && window->FindSubView(kAlertMessageId)) {
+                        ++alerts;
+                        window->DismissDialog(kOKItem, false);
+                        return;
+                    }
+                }
+            }));
+        EXPECT_EQ(nullptr, Drag(new TSelectShapeTracker(Document(), &View(), nullptr, point, false), {point}))
+            << press;
+        EXPECT_EQ(press == 3 ? beeps : beeps + 1, winapi::BeepCount()) << press;
+        EXPECT_EQ(press == 3 ? 1 : 0, alerts) << press;
+    }
+    EXPECT_EQ(0, gOtherModeClicks) << "the count starts again";
 }
 
 TEST_F(PaintTrackers, AWholeSceneInstanceBeepsTwiceAndShowsAlert9866OnTheThirdPress) {
