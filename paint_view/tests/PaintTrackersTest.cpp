@@ -12,12 +12,15 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "image_store/TMapImage.h"
 #include "paint_view/TPaintStroke.h"
 #include "paint_view/TShapeOutlineProjector.h"
 #include "paint_view/tests/PaintModuleWindow.h"
 #include "platform/winapi/Kernel.h"
 #include "platform/winapi/WinApi.h"
+#include "scene/ChangeQueue.h"
 #include "scene/TMaster.h"
+#include "scene/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +261,34 @@ TEST_F(PaintTrackers, ANewShapeWithAnExtentStaysUndoablyAndAZeroWidthOneIsRemove
                                       {start, {start.v + 20, start.h}}));
     EXPECT_EQ(1, List().CountShapes()) << "the flat shape left its list";
     EXPECT_EQ(commands, Handler().CountCommands()) << "and is not kept for undo";
+}
+
+TEST_F(PaintTrackers, ANewShapeTellsTheSceneItsPaintedShapesChanged) {
+    node_test::MessageRecorder recorder;
+    const Point32 start = PointOfUV(5, 5);
+    ASSERT_NE(nullptr, DragAndPerform(new TNewOvalShapeTracker(Document(), &View(), nullptr, start),
+                                      {start, PointOfUV(15, 15)}));
+    int notices = 0;
+    for (const auto& message : recorder.messages)
+        notices += message.code == ChangeMessage::kShadingChanged && message.data == fPlane;
+    EXPECT_EQ(1, notices);
+}
+
+TEST_F(PaintTrackers, AnImageRegionTakesTheOpenedImageAsItsMaskAndNoLongerCoversAll) {
+    const Point32 start = PointOfUV(5, 5);
+    auto* tracker = new TImageRegionTracker(Document(), &View(), nullptr, start);
+    Point32 anchor = start, previous = start, current = start;
+    ASSERT_EQ(tracker, tracker->TrackMouse(kTrackBegin, anchor, previous, current, false));
+    auto* region = dynamic_cast<TRegionPaintShape*>(tracker->GetShape());
+    ASSERT_NE(nullptr, region);
+    EXPECT_EQ(region, List().GetShape(1));
+    EXPECT_TRUE(region->CoversAll());
+    auto* image = new TMapImage;
+    tracker->SetRegionImage(image);
+    EXPECT_EQ(image, region->GetMask());
+    EXPECT_FALSE(region->CoversAll());
+    delete tracker;
+    EXPECT_EQ(region, List().GetShape(1)) << "the list keeps its own reference";
 }
 
 TEST_F(PaintTrackers, APolygonOfFourClicksClosesWithItsFirstVertexRepeatedAndItsEdgesRebuilt) {
