@@ -130,6 +130,7 @@ TEST_F(PaintTrackers, WithAltAStrokeMakesANewRegionThatUndoRemovesAndRedoAddsBac
     shader->Release();
     region->SetSelected(true);
     List().AddShape(region);
+    region->AddRef(); // the test's own: the list drops the unpainted region once it is passed by
     KTracker* kept = nullptr;
     {
         HeldKey alt(VK_MENU);
@@ -148,6 +149,7 @@ TEST_F(PaintTrackers, WithAltAStrokeMakesANewRegionThatUndoRemovesAndRedoAddsBac
     EXPECT_FALSE(List().ContainsShape(made));
     Handler().UndoRedo(kRedoCommand);
     EXPECT_EQ(made, List().GetShape(1));
+    region->Release();
 }
 
 TEST_F(PaintTrackers, TheNewRegionBeepsWhenThePreferencesSaySo) {
