@@ -30,6 +30,7 @@
 #include "paint/shapes/TPaintShapeList.h"
 #include "paint_view/PaintBrushKinds.h"
 #include "paint_view/PaintEditCommands.h"
+#include "paint_view/PaintTrackers.h"
 #include "paint_view/TPaintMask.h"
 #include "paint_view/TPaintShapeClipboard.h"
 #include "paint_view/TPaintStroke.h"
@@ -654,9 +655,18 @@ void PaintViewModule::UpdateDragArea(int32_t phase) {
         view->TrackObjectDrag(static_cast<int16_t>(phase), this);
 }
 
-// FIXME(3D paint 5): the image-region
-// tool's file choice and image-open event.
-void PaintViewModule::BeginRegionImport(TImageRegionTracker*) {}
+void PaintViewModule::BeginRegionImport(TImageRegionTracker* tracker) {
+    KApplication* application = GetApplication();
+    if (!application || !tracker) return;
+    TPointerList files;
+    OSType type = 0;
+    if (!application->DoOpenDialog(kImageFileKind, files, type, nullptr, nullptr, 0)) return;
+    auto* event = new TMaskImageOpenEvent(this, tracker, files, static_cast<int32_t>(type));
+    if (KCommandHandler* handler = GetCommandHandler())
+        handler->PerformCommand(event);
+    else
+        delete event;
+}
 
 RGBColor16 PaintViewModule::GetOutlineColor() const {
     const TColorSetting* setting = fPrefs ? GetApplicationColorSetting(kOutlineColorKind) : nullptr;

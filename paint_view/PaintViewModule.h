@@ -79,6 +79,8 @@ constexpr int32_t kMasterPaintModeCommand = 9842;
 constexpr int32_t kInstancePaintModeCommand = 9843;
 constexpr int32_t kThirdPaintModeCommand = 9844;
 constexpr int32_t kPaintOptionsCommand = 9870;
+/// The file kind of the open dialog of the image-region tool.
+constexpr int32_t kImageFileKind = 22;
 
 /// The paint preferences: the parameter record of the 'shmn' descriptor.
 struct PaintPrefs {
@@ -261,7 +263,9 @@ public:
     void ShowBrushOutline(Point32 point);
     /// Removes the shown brush outline (inverting pen) and frees it.
     void HideBrushOutline();
-    /// The image-region tool's file import for `tracker`.
+    /// The image-region tool's file import for `tracker`: the open dialog for image files (kind
+    /// 22); the chosen files are opened by a `TMaskImageOpenEvent` performed at once, which
+    /// hands each image to the tracker.
     void BeginRegionImport(TImageRegionTracker* tracker);
 
     // Paint threads -----------------------------------------------------------------------------

@@ -31,7 +31,6 @@ public:
     /// A stroke of `brush` (the module's current brush; cloned, failure -5 for null) painting
     /// `target` (not owned) with a clone of `shader` (null: none); `paintShader` is handed to
     /// the shape's `PaintStroke`.
-    // FIXME(3D paint 5): the brush-stroke tracker makes the stroke with the module's brush.
     TPaintStroke(PaintViewModule* module, const TPaintBrush* brush, TPaintShapeBase* target,
                  TShaderNode* shader, bool paintShader);
     TPaintStroke(const TPaintStroke&) = delete;

@@ -297,19 +297,30 @@ TPaintShapeBase* TPaintShapeList::FindShape(int32_t uvSpace, ShapeTest test, voi
     return nullptr;
 }
 
-TPaintShapeBase* TPaintShapeList::FindShapeAt(Vector2 uv, int32_t uvSpace, const UVSpaceRecord& record) const {
+TPaintShapeBase* TPaintShapeList::FindShapeAt(Vector2 uv, int32_t uvSpace,
+                                              const UVSpaceRecord& record) const {
+    for (int32_t i = 1; i <= fShapes->Count(); ++i) {
+        TPaintShapeBase* shape = fShapes->GetShape(i);
+        if (shape->GetUVSpace() == uvSpace && ShapeHolds(*shape, uv, uvSpace, record)) return shape;
+    }
+    return nullptr;
+}
+
+bool TPaintShapeList::ShapeHolds(const TPaintShapeBase& shape, Vector2 uv, int32_t uvSpace,
+                                 const UVSpaceRecord& record) {
     SurfacePoint point;
     point.u = uv.x, point.v = uv.y, point.callerWord = uvSpace;
     ShadingRecord shading;
     ShadeRequest request{&point, &shading, &record, kAllChannels};
-    for (int32_t i = 1; i <= fShapes->Count(); ++i) {
-        TPaintShapeBase* shape = fShapes->GetShape(i);
-        if (shape->GetUVSpace() != uvSpace) continue;
-        Vector2 uvOut;
-        PaintShapeBounds element = shape->GetBoundsRecord();
-        if (shape->IsInside(request, uvOut, element)) return shape;
-    }
-    return nullptr;
+    Vector2 uvOut;
+    PaintShapeBounds element = shape.GetBoundsRecord();
+    return shape.IsInside(request, uvOut, element);
+}
+
+bool TPaintShapeList::ContainsShape(const TPaintShapeBase* shape) const {
+    for (int32_t i = 1; i <= fShapes->Count(); ++i)
+        if (fShapes->GetShape(i) == shape) return true;
+    return false;
 }
 
 void TPaintShapeList::SetAllSelected(bool selected) {
@@ -341,6 +352,16 @@ TPointerList* TPaintShapeList::CopyShapePointers() const {
     auto* pointers = new TPointerList;
     for (int32_t i = 1; i <= fShapes->Count(); ++i) pointers->Append(fShapes->GetShape(i));
     return pointers;
+}
+
+void TPaintShapeList::SetItems(const TPointerList& shapes) {
+    // The new references first: a shape in both lists must not go in between.
+    for (int32_t i = 1; i <= shapes.Count(); ++i) static_cast<TPaintShapeBase*>(shapes.At(i))->AddRef();
+    while (TPaintShapeBase* shape = GetShape(1)) {
+        RemoveShape(shape);
+        shape->Release();
+    }
+    InsertShapes(shapes);
 }
 
 void TPaintShapeList::SetPicked(TPaintShapeBase* shape) {

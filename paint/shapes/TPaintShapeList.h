@@ -100,6 +100,12 @@ public:
     TPaintShapeBase* FindShape(int32_t uvSpace, ShapeTest test, void* data) const;
     /// The first shape, top first, in UV space `uvSpace` that holds `uv` (`IsInside`).
     TPaintShapeBase* FindShapeAt(Vector2 uv, int32_t uvSpace, const UVSpaceRecord& record) const;
+    /// Whether `shape` holds `uv` of UV space `uvSpace` (`IsInside`; its own UV space is not
+    /// compared).
+    static bool ShapeHolds(const TPaintShapeBase& shape, Vector2 uv, int32_t uvSpace,
+                           const UVSpaceRecord& record);
+    /// Whether `shape` is one of the items.
+    bool ContainsShape(const TPaintShapeBase* shape) const;
 
     // Selection and the picked shape ----------------------------------------------------------------
 
@@ -112,6 +118,9 @@ public:
     TPointerList* TakeSelected(bool remove);
     /// A new list of the items themselves (not copies); the caller owns the list.
     TPointerList* CopyShapePointers() const;
+    /// The items become `shapes`, in their order: the list takes a reference of its own on each
+    /// and releases those it held (the caller keeps its references).
+    void SetItems(const TPointerList& shapes);
     TPaintShapeBase* GetPicked() const { return fPicked; }
     /// A picked region with nothing painted (`Compact` false) is removed and deleted first.
     void SetPicked(TPaintShapeBase* shape);

@@ -21,6 +21,7 @@
 #include "paint_view/PaintTrackers.h"
 #include "paint_view/TShapeOutlineProjector.h"
 #include "paint_view/tests/PaintViewTestSupport.h"
+#include "paint_view/tests/PaintedPlanes.h"
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/WinApi.h"
 #include "rendering/SceneRenderSessions.h"
@@ -61,65 +62,8 @@ TExternalComponent* NewTestPaintModule(TComponentInfo*) {
     return new TTestPaintModule;
 }
 
-/// The unit UV square laid flat at z = 0 as a square of `size` units about the origin, with a
-/// painted-shape list of its own.
-class PaintedPlane final : public paint_view_test::SurfaceObject {
-public:
-    explicit PaintedPlane(float size) : SurfaceObject({0, {0, 0}, {1, 1}, 0, 0}), fSize(size) {
-        fShadingElement = new TPaintShapeList;
-    }
-    bool Locate(Vector2 uv, Vector3& point) const override {
-        if (uv.x < 0 || uv.x > 1 || uv.y < 0 || uv.y > 1) return false;
-        point = {fSize * (uv.x - 0.5f), fSize * (uv.y - 0.5f), 0};
-        return true;
-    }
-    TPaintShapeList& Shapes() { return *static_cast<TPaintShapeList*>(fShadingElement); }
-
-    /// A new shape of `key` with `bounds` on top of the list (which holds it).
-    TPaintShapeBase* AddShape(OSType key, UVRect bounds, bool selected) {
-        TPaintShapeBase* shape = NewPaintShape(key);
-        shape->SetBounds(bounds.top, bounds.left, bounds.bottom, bounds.right, false);
-        shape->SetSelected(selected);
-        Shapes().AddShape(shape);
-        return shape;
-    }
-
-private:
-    float fSize;
-};
-
-/// A square of 40 units at z = 0 about the origin that rays hit (its master is a mesh of two
-/// triangles) and whose painted-shape list maps it from +Z: a point (x, y) has u = y + 20 and
-/// v = 20 - x, both from 0 to 40, and the surface answers the same mapping back.
-class PickablePlane final : public paint_view_test::SurfaceObject {
-public:
-    explicit PickablePlane(TScene& scene) : SurfaceObject({0, {0, 0}, {40, 40}, 0, 0}) {
-        auto* list = new TPaintShapeList;
-        list->SetMappingKind(kBoxMapping);
-        list->SetMappingDirection(kFacePlusZ);
-        list->SetObjectBounds({{-20, -20, 0}, {20, 20, 0}});
-        fShadingElement = list;
-        auto* mesh = static_cast<TMeshPrimitive*>(NewMaster('im  '));
-        const Vector3 corners[4] = {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}};
-        const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
-        for (const auto& triangle : triangles) {
-            FacetRecord facet;
-            for (int k = 0; k < 3; ++k) {
-                facet.vertex[k].position = corners[triangle[k]];
-                facet.vertex[k].normal = {0, 0, 1};
-            }
-            mesh->AddFacet(facet);
-        }
-        scene.AddMaster(mesh);
-        SetMaster(mesh);
-    }
-    void GetBoundingBox(BBox3& box, int32_t) override { box = {{-20, -20, 0}, {20, 20, 0}}; }
-    bool Locate(Vector2 uv, Vector3& point) const override {
-        if (uv.x < 0 || uv.x > 40 || uv.y < 0 || uv.y > 40) return false;
-        point = {20 - uv.y, uv.x - 20, 0};
-        return true;
-    }
-};
+using paint_view_test::PaintedPlane;
+using paint_view_test::PickablePlane;
 
 /// The virtual screen with a document manager; a paint module's window (a view of 64 x 64
 /// pixels or more) over a scene seen from (0, 0, 100) by an orthographic camera looking down.
