@@ -483,7 +483,7 @@ TEST_F(SceneApplicationDocuments, FileTypesFollowTheLookFlagsAndTheImporterList)
         {5113, 0, {'VT3 ', 'VT4 ', 'VT4 '}},
         {21, 0, images},
         {25, 0, ResourceTypes(kBrowserFileTypes)},
-        {5116, 0, ResourceTypes(kPresetFileTypes)},
+        {5116, 0, ResourceTypes(kQueueFileTypes)},
         {999, 0, {}},
     };
     for (const Case& c : kCases) {
