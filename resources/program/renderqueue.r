@@ -56,7 +56,7 @@ resource 'View' 1022 {
     version 1
     object "KView" {
         ostype 'DETL'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 276 340  byte 4 byte 4
+        short 1  point32 0 0  point32 276 300  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 42
@@ -71,7 +71,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'SCFI'  boolean true  long 32767  short 0
-            short 1  point32 0 100  point32 13 240  byte 4 byte 4
+            short 1  point32 0 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -89,7 +89,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'REST'  boolean true  long 32767  short 0
-            short 1  point32 13 100  point32 13 240  byte 4 byte 4
+            short 1  point32 13 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -107,7 +107,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'STTI'  boolean true  long 32767  short 0
-            short 1  point32 26 100  point32 13 240  byte 4 byte 4
+            short 1  point32 26 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -125,7 +125,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'ELTI'  boolean true  long 32767  short 0
-            short 1  point32 39 100  point32 13 240  byte 4 byte 4
+            short 1  point32 39 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -143,7 +143,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'TIRE'  boolean true  long 32767  short 0
-            short 1  point32 52 100  point32 13 240  byte 4 byte 4
+            short 1  point32 52 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -161,7 +161,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'FRNU'  boolean true  long 32767  short 0
-            short 1  point32 65 100  point32 13 240  byte 4 byte 4
+            short 1  point32 65 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -179,7 +179,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'LAFT'  boolean true  long 32767  short 0
-            short 1  point32 78 100  point32 13 240  byte 4 byte 4
+            short 1  point32 78 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -197,7 +197,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'AVFT'  boolean true  long 32767  short 0
-            short 1  point32 91 100  point32 13 240  byte 4 byte 4
+            short 1  point32 91 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -215,7 +215,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'REFR'  boolean true  long 32767  short 0
-            short 1  point32 104 100  point32 13 240  byte 4 byte 4
+            short 1  point32 104 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -233,7 +233,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'REND'  boolean true  long 32767  short 0
-            short 1  point32 117 100  point32 13 240  byte 4 byte 4
+            short 1  point32 117 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -251,7 +251,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'WIDT'  boolean true  long 32767  short 0
-            short 1  point32 130 100  point32 13 240  byte 4 byte 4
+            short 1  point32 130 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -269,7 +269,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'HEIG'  boolean true  long 32767  short 0
-            short 1  point32 143 100  point32 13 240  byte 4 byte 4
+            short 1  point32 143 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -287,7 +287,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'DPI_'  boolean true  long 32767  short 0
-            short 1  point32 156 100  point32 13 240  byte 4 byte 4
+            short 1  point32 156 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -305,7 +305,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'ASTI'  boolean true  long 32767  short 0
-            short 1  point32 169 100  point32 13 240  byte 4 byte 4
+            short 1  point32 169 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -323,7 +323,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'AETI'  boolean true  long 32767  short 0
-            short 1  point32 182 100  point32 13 240  byte 4 byte 4
+            short 1  point32 182 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -341,7 +341,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'NUFR'  boolean true  long 32767  short 0
-            short 1  point32 195 100  point32 13 240  byte 4 byte 4
+            short 1  point32 195 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -359,7 +359,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'FRRA'  boolean true  long 32767  short 0
-            short 1  point32 208 100  point32 13 240  byte 4 byte 4
+            short 1  point32 208 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -377,7 +377,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'CANA'  boolean true  long 32767  short 0
-            short 1  point32 221 100  point32 13 240  byte 4 byte 4
+            short 1  point32 221 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -395,7 +395,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'FINA'  boolean true  long 32767  short 0
-            short 1  point32 234 100  point32 13 240  byte 4 byte 4
+            short 1  point32 234 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -413,7 +413,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'FIFO'  boolean true  long 32767  short 0
-            short 1  point32 247 100  point32 13 240  byte 4 byte 4
+            short 1  point32 247 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -431,7 +431,7 @@ resource 'View' 1022 {
         }
         object "KStaticText" {
             ostype 'DISP'  boolean true  long 32767  short 0
-            short 1  point32 260 100  point32 13 240  byte 4 byte 4
+            short 1  point32 260 100  point32 13 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -446,13 +446,13 @@ resource 'View' 5505 {
     version 1
     object "KView" {
         ostype 'NRDR'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 30 340  byte 4 byte 4
+        short 1  point32 0 0  point32 30 300  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 4 0  point32 26 340  byte 4 byte 4
+            short 1  point32 4 0  point32 26 300  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -469,7 +469,7 @@ resource 'View' 1021 {
     version 1
     object "TBatchQueueWindow" {
         ostype '****'  boolean true  long 32767  short 0
-        short 1  point32 40 40  point32 552 888  byte 4 byte 4
+        short 1  point32 40 40  point32 552 724  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a document window with a zoom box, target the list, close box and resizable,
@@ -478,19 +478,19 @@ resource 'View' 1021 {
         short 1
         object "TEVQueueView" {
             ostype 'ROOT'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 552 888  byte 4 byte 4
+            short 1  point32 0 0  point32 552 724  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 4
             object "KView" {
                 ostype 'LEFT'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 512 512  byte 4 byte 4
+                short 1  point32 0 0  point32 512 380  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 4
                 object "KStaticText" {
                     ostype 'SCNF'  boolean true  long 32767  short 0
-                    short 1  point32 8 12  point32 16 150  byte 4 byte 4
+                    short 1  point32 8 12  point32 16 120  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -499,7 +499,7 @@ resource 'View' 1021 {
                 }
                 object "KStaticText" {
                     ostype 'IMGF'  boolean true  long 32767  short 0
-                    short 1  point32 8 172  point32 16 120  byte 4 byte 4
+                    short 1  point32 8 140  point32 16 120  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -508,7 +508,7 @@ resource 'View' 1021 {
                 }
                 object "KStaticText" {
                     ostype 'STTS'  boolean true  long 32767  short 0
-                    short 1  point32 8 300  point32 16 200  byte 4 byte 4
+                    short 1  point32 8 270  point32 16 100  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -517,24 +517,24 @@ resource 'View' 1021 {
                 }
                 object "TQueueListView" {
                     ostype 'LIST'  boolean true  long 32767  short 0
-                    short 1  point32 28 8  point32 476 496  byte 4 byte 4
+                    short 1  point32 28 8  point32 476 364  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
-                    short 0  short 1  short 0  short 496  short 0  short 0  byte 0  byte 0  byte 0
+                    short 0  short 1  short 0  short 364  short 0  short 0  byte 0  byte 0  byte 0
                     short -1  byte 0
                     short 0
                 }
             }
             object "KSplitBarView" {
                 ostype 'SPLT'  boolean true  long 32767  short 0
-                short 1  point32 0 512  point32 512 4  byte 4 byte 4
+                short 1  point32 0 380  point32 512 4  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 0
             }
             object "KView" {
                 ostype 'TOPV'  boolean true  long 32767  short 0
-                short 1  point32 0 516  point32 512 372  byte 4 byte 4
+                short 1  point32 0 384  point32 512 340  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 2
@@ -549,7 +549,7 @@ resource 'View' 1021 {
                 }
                 object "KCollapsibleListView" {
                     ostype 'CLST'  boolean true  long 32767  short 0
-                    short 1  point32 36 0  point32 476 372  byte 4 byte 4
+                    short 1  point32 36 0  point32 476 340  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1021  ostype '    '
                     short 0
@@ -557,13 +557,13 @@ resource 'View' 1021 {
             }
             object "KView" {
                 ostype 'BOTO'  boolean true  long 32767  short 0
-                short 1  point32 512 0  point32 40 888  byte 4 byte 4
+                short 1  point32 512 0  point32 40 724  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 9
                 object "KButton" {
                     ostype 'ADD_'  boolean true  long 32767  short 0
-                    short 1  point32 8 8  point32 24 80  byte 4 byte 4
+                    short 1  point32 8 4  point32 24 72  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -572,7 +572,7 @@ resource 'View' 1021 {
                 }
                 object "KButton" {
                     ostype 'DEL_'  boolean true  long 32767  short 0
-                    short 1  point32 8 96  point32 24 80  byte 4 byte 4
+                    short 1  point32 8 84  point32 24 72  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -581,7 +581,7 @@ resource 'View' 1021 {
                 }
                 object "KButton" {
                     ostype 'CLEA'  boolean true  long 32767  short 0
-                    short 1  point32 8 184  point32 24 80  byte 4 byte 4
+                    short 1  point32 8 164  point32 24 72  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -590,7 +590,7 @@ resource 'View' 1021 {
                 }
                 object "KButton" {
                     ostype 'SETT'  boolean true  long 32767  short 0
-                    short 1  point32 8 272  point32 24 80  byte 4 byte 4
+                    short 1  point32 8 244  point32 24 72  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -599,7 +599,7 @@ resource 'View' 1021 {
                 }
                 object "KButton" {
                     ostype 'LAUN'  boolean true  long 32767  short 0
-                    short 1  point32 8 360  point32 24 80  byte 4 byte 4
+                    short 1  point32 8 324  point32 24 72  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -608,7 +608,7 @@ resource 'View' 1021 {
                 }
                 object "KButton" {
                     ostype 'PAUS'  boolean true  long 32767  short 0
-                    short 1  point32 8 448  point32 24 80  byte 4 byte 4
+                    short 1  point32 8 404  point32 24 72  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -617,7 +617,7 @@ resource 'View' 1021 {
                 }
                 object "KButton" {
                     ostype 'LOAD'  boolean true  long 32767  short 0
-                    short 1  point32 8 536  point32 24 80  byte 4 byte 4
+                    short 1  point32 8 484  point32 24 72  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -626,7 +626,7 @@ resource 'View' 1021 {
                 }
                 object "KButton" {
                     ostype 'SAVE'  boolean true  long 32767  short 0
-                    short 1  point32 8 624  point32 24 80  byte 4 byte 4
+                    short 1  point32 8 564  point32 24 72  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -635,7 +635,7 @@ resource 'View' 1021 {
                 }
                 object "KButton" {
                     ostype 'SAVT'  boolean true  long 32767  short 0
-                    short 1  point32 8 712  point32 24 80  byte 4 byte 4
+                    short 1  point32 8 644  point32 24 72  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
