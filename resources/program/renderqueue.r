@@ -34,7 +34,7 @@ resource 'STR#' 1021 {
     "&Report..."
     "Job"
     "Renderer"
-    "The renderer's status shows once the job has started."
+    "Shown once the job has started."
 }
 
 // The job popup 'pop_': item 1 the job the queue is at, item 2 the selected job.
@@ -469,7 +469,7 @@ resource 'View' 1021 {
     version 1
     object "TBatchQueueWindow" {
         ostype '****'  boolean true  long 32767  short 0
-        short 1  point32 40 40  point32 552 724  byte 4 byte 4
+        short 1  point32 40 40  point32 584 730  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a document window with a zoom box, target the list, close box and resizable,
@@ -667,7 +667,7 @@ resource 'View' 19200 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 216 320  byte 4 byte 4
+        short 1  point32 0 0  point32 240 320  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'NAME', freed on close, centred
@@ -761,7 +761,7 @@ resource 'View' 19300 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 286 276  byte 4 byte 4
+        short 1  point32 0 0  point32 310 276  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'LIST', freed on close, centred
