@@ -267,8 +267,8 @@ TEST_F(ProgramStartUp, RegistersEverySubsystemInItsFixedOrderAndShowsEachPhase) 
                                        return Difference("log", expected, gLog) +
                                               Difference(
                                                   "presets menu", int16_t(45),
-                                                  TRenderSettingsLibrary::GetInstance()
-                                                      ? TRenderSettingsLibrary::GetInstance()->GetMenuBase()
+                                                  TRenderSettingsLibrary::FindInstance()
+                                                      ? TRenderSettingsLibrary::FindInstance()->GetMenuBase()
                                                       : int16_t(-1));
                                    }),
                 testing::ExitedWithCode(0), "");
