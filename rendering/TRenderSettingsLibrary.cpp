@@ -239,6 +239,11 @@ const TRenderSettingsLibrary::TEntry* TRenderSettingsLibrary::EntryAt(int32_t in
     return fEntries[size_t(index - 1)].get();
 }
 
+TRenderSettingsLibrary::TEntry* TRenderSettingsLibrary::EntryAt(int32_t index) {
+    if (index < 1 || index > GetCount()) return nullptr;
+    return fEntries[size_t(index - 1)].get();
+}
+
 bool TRenderSettingsLibrary::FindByName(const TString& name, TString& path) const {
     for (const auto& entry : fEntries)
         if (entry->name.Equals(name)) {
@@ -256,7 +261,7 @@ void TRenderSettingsLibrary::GetName(int32_t index, TString& name) const {
 }
 
 void TRenderSettingsLibrary::GetComment(int32_t index, TString& comment) {
-    auto* entry = const_cast<TEntry*>(EntryAt(index));
+    TEntry* entry = EntryAt(index);
     if (!entry) {
         comment.SetText("");
         return;

@@ -123,6 +123,7 @@ private:
     class TFolderWalk;
 
     const TEntry* EntryAt(int32_t index) const;
+    TEntry* EntryAt(int32_t index);
     /// Loads entry `index` into `settings` as `LoadPreset` does.
     bool LoadEntry(int32_t index, TRenderSettings& settings);
 
