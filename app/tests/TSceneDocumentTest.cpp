@@ -45,6 +45,7 @@
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "image_module/TPlugInImageDocument.h"
 #include "interfaces/IScene.h"
 #include "platform/win32/NativeDialogs.h"
 #include "platform/winapi/testing/ScreenImage.h"
@@ -874,6 +875,14 @@ TEST(SceneDocumentRender, APresetItemOfTheRenderMenuRendersWithItsPresetAfterADe
             << "item 2 stands for the former preset 3";
         EXPECT_EQ(128, session->GetRenderSettings().GetWidth());
         document->Free();
+        // The shown render's result document goes with its window, as the user closes it.
+        for (int32_t i = GetApplication()->GetDocuments().Count(); i >= 1; --i)
+            if (auto* result = dynamic_cast<TPlugInImageDocument*>(
+                    static_cast<KDocument*>(GetApplication()->GetDocuments().At(i)))) {
+                EXPECT_NO_FAILURE(result->Close());
+                result->Free();
+            }
+        EXPECT_EQ(0, GetWindowList().Count());
     }
     TRenderSettingsLibrary::FreeInstance();
     FreeFileTypeList();

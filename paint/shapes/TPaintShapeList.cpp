@@ -297,7 +297,8 @@ TPaintShapeBase* TPaintShapeList::FindShape(int32_t uvSpace, ShapeTest test, voi
     return nullptr;
 }
 
-TPaintShapeBase* TPaintShapeList::FindShapeAt(Vector2 uv, int32_t uvSpace, const UVSpaceRecord& record) const {
+TPaintShapeBase* TPaintShapeList::FindShapeAt(Vector2 uv, int32_t uvSpace,
+                                              const UVSpaceRecord& record) const {
     SurfacePoint point;
     point.u = uv.x, point.v = uv.y, point.callerWord = uvSpace;
     ShadingRecord shading;
