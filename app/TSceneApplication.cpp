@@ -224,7 +224,7 @@ bool TSceneApplication::DoMenuCommand(int32_t command) {
         fQueueLayoutWindow->Select();
         return true;
     case kPresetsCommand:
-        // FIXME(Rendering 4): the presets open here once the presets library has its window.
+        (void)TRenderSettingsLibrary::DeletePresetDialog();
         return true;
     default:
         return TTessikApplication::DoMenuCommand(command);
@@ -246,9 +246,9 @@ void TSceneApplication::DoSetupMenus() {
         SetCommandTextFromList(kNewSceneCommand, kNewSceneTexts, asks ? 2 : 1, 0, false);
     }
     EnableCommand(kPreferencesCommand, true);
-    // FIXME(Rendering 4): the presets command and the queue's layout window (template 1021) come
-    // with the presets library's window and the queue window's panes; until then they stay dimmed
-    // rather than do nothing.
+    // Deleting asks for a preset: with none listed there is nothing to offer.
+    const TRenderSettingsLibrary* presets = TRenderSettingsLibrary::FindInstance();
+    EnableCommand(kPresetsCommand, presets && presets->GetCount() > 0);
     EnableCommand(kQueueLayoutCommand, static_cast<bool>(GetResource('View', kQueueLayoutView)));
 }
 
@@ -379,8 +379,10 @@ void TSceneApplication::InitializeSteps() {
     RunRegistrations(fRegistrations.modules, registry);
 
     // 24. The render settings presets, listed in menu 45.
-    Register("TRenderSettingsLibrary::GetInstance",
-             [] { TRenderSettingsLibrary::GetInstance().SetMenuBase(kPresetsMenu); });
+    Register("TRenderSettingsLibrary::GetInstance", [] {
+        if (TRenderSettingsLibrary* library = TRenderSettingsLibrary::GetInstance())
+            library->SetMenuBase(kPresetsMenu);
+    });
 
     // 25-27. The Window menu's position, the idle frequency, the internet links, the popup menu.
     fWindowMenuPosition = kWindowMenuPosition;
@@ -551,7 +553,7 @@ void TSceneApplication::GetFileTypes(int32_t kind, TPointerList& types) {
         break;
     case 5116:
     case 5117:
-        ReadFileTypes(kPresetFileTypes, types);
+        ReadFileTypes(kQueueFileTypes, types);
         break;
     case 5120:
     case 5121:
@@ -812,7 +814,7 @@ void TSceneApplication::BuildMenus(KMenu* menu) {
     // NOTE: its rebuild flag is its own; its next menu setup may build them once more.
     if (GetHierarchical() && GetPlugInMenuId() != 0) BuildPlugInMenus(*menu);
     // 5. The object catalogue's Insert menu, the workspaces and the scene operators.
-    // FIXME(Rendering 4): the presets library rebuilds its menu here once it lists its entries.
+    if (TRenderSettingsLibrary* presets = TRenderSettingsLibrary::FindInstance()) presets->BuildMenu();
     if (ObjectCatalog* catalog = GetObjectCatalog())
         catalog->FillInsertMenu(
             [menu](const TString& name) { menu->InsertMenuItem(kInsertMenu, name, -1, -1, 0); });

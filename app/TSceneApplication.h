@@ -28,6 +28,7 @@
 #include "components/RequiredComponents.h"
 #include "framework/KFileType.h"
 #include "image_module/TTessikApplication.h"
+#include "rendering/TRenderSettingsLibrary.h"
 
 #include <cstdint>
 #include <memory>
@@ -100,8 +101,9 @@ constexpr int16_t kContextPopupMenu = 5001;
 /// The menus that list the image plug-ins (bit 1 of the look flags chooses the first) and the
 /// render settings presets.
 constexpr int16_t kAlternatePlugInMenu = 45, kPlugInMenu = 33, kPresetsMenu = 45;
-/// The file types: the open dialog's own, the presets', the browser's.
-constexpr int16_t kOpenDialogFileTypes = 5000, kPresetFileTypes = 5001, kBrowserFileTypes = 18001;
+/// The file types: the open dialog's own, the render queue files' (queue window's 'LOAD' and
+/// 'SAVE'), the browser's.
+constexpr int16_t kOpenDialogFileTypes = 5000, kQueueFileTypes = 5001, kBrowserFileTypes = 18001;
 /// The texts of the new-scene command (1: an empty scene at once, 2: the new-scene window).
 constexpr int16_t kNewSceneTexts = 8002;
 /// The new-scene window on screens of up to 8 bits per pixel and on deeper ones; its items.
@@ -116,7 +118,7 @@ constexpr int16_t kFirstMenuNumber = 10000;
 /// Commands: new scene, open, preferences, the queue layout window, the presets; the queue
 /// layout's 'View'.
 constexpr int32_t kNewSceneCommand = 10, kOpenSceneCommand = 20, kPreferencesCommand = 701,
-                  kQueueLayoutCommand = 5113, kPresetsCommand = 5114;
+                  kQueueLayoutCommand = 5113, kPresetsCommand = kDeletePresetCommand;
 constexpr int16_t kQueueLayoutView = 1021;
 /// Document kinds: scenes, component documents, the browser, movies, the kind the file decides.
 constexpr int32_t kNewSceneKind = 10, kOpenSceneKind = 20, kNoImporterKind = 21, kSceneReadKind = 23,
@@ -218,11 +220,12 @@ public:
     void Terminate() override;
     /// After a pending menu setup: the document manager's window commands; 5113 makes the queue
     /// layout window once from 'View' 1021 (without a runner) and shows and selects it; 5114
-    /// opens the presets; others go to the image module.
+    /// runs the presets' delete dialog; others go to the image module.
     bool DoMenuCommand(int32_t command) override;
     /// The handler's menu setup: the image module's; when the Window menu was invalid before,
     /// 'AdWM' with the Window menu's position to every open module; the document manager's; the
-    /// text of 10 (item 2 of 'STR#' 8002 with the new-scene window, else 1); 701, 5113, 5114.
+    /// text of 10 (item 2 of 'STR#' 8002 with the new-scene window, else 1); 701; 5113 while
+    /// 'View' 1021 exists; 5114 while presets are listed.
     void DoSetupMenus() override;
     /// The first start-up phase (see the .cpp): failure 1104 shows alert 1007 with the program's
     /// name and ends start-up silently; any other failure passes on unchanged.

@@ -243,7 +243,8 @@ bool TSceneDocument::DoMenuCommand(int32_t command) {
 void TSceneDocument::DoSetupMenus() {
     TSceneDocumentBase::DoSetupMenus();
     for (int32_t command : kAlwaysEnabledCommands) EnableCommand(command, true);
-    // FIXME: the presets library enables its items here once the presets are listed.
+    if (TRenderSettingsLibrary* presets = TRenderSettingsLibrary::FindInstance())
+        presets->EnablePresetItems();
     EnableCommand(kApplyBehaviorsCommand, true);
     SetupPlaybackCommands();
 }

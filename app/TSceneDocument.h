@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/KFileDocument.h"
+#include "rendering/TRenderSettingsLibrary.h"
 
 #include <cstdint>
 
@@ -66,7 +67,7 @@ constexpr int32_t kRenderEffectsCommand = 5101;
 constexpr int32_t kShowSceneSettingsCommand = 5111;
 constexpr int32_t kRenderCommand = 5112, kRenderAgainCommand = 5118;
 constexpr int32_t kEnabledOnlyCommand5113 = 5113, kEnabledOnlyCommand401 = 401;
-constexpr int32_t kPresetsAnchorCommand = 5114;
+constexpr int32_t kPresetsAnchorCommand = kDeletePresetCommand;
 constexpr int32_t kApplyBehaviorsCommand = 5115;
 constexpr int32_t kSceneSettingsPassCommand = 5119;
 /// Playback: backward, forward, stop, play, to the start, to the end, frame back, frame forward,

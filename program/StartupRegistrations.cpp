@@ -25,6 +25,7 @@
 #include "organizer/OrganizerRegistrations.h"
 #include "paint/shapes/InitPaint.h"
 #include "paint_view/PaintViewModule.h"
+#include "render_windows/RenderWindowsRegistrations.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/SceneSettingsRegistrations.h"
 #include "scene/ObjectCatalog.h"
@@ -73,7 +74,12 @@ constexpr TStartupRegistration kAfterRegistry[] = {
 
 // Step 5: the families and classes of the subsystems.
 constexpr TStartupRegistration kFamilies[] = {
-    {"RegisterBatchQueueClasses", [](TComponentRegistry*) { RegisterBatchQueueClasses(); }},
+    {"RegisterBatchQueueClasses",
+     [](TComponentRegistry*) {
+         RegisterBatchQueueClasses();
+         // The render queue window's root view and the presets' dialogs, with the queue's classes.
+         RegisterRenderWindows();
+     }},
     {"RegisterShaderFamily",
      [](TComponentRegistry* registry) {
          SetFormulaClassRegistrar(&RegisterFormulaClasses);

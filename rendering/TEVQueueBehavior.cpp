@@ -7,6 +7,9 @@
 #include "foundation/TokenText.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindow.h"
+#include "image_module/TQueueView.h"
 #include "rendering/TRenderJob.h"
 
 #include <memory>
@@ -37,6 +40,31 @@ TBatchJob* TEVQueueBehavior::MakeJobForFile(KFileSpec* file) {
     TString255 name;
     if (file) file->GetName(name);
     return new TRenderJob(name, file, &fRunner);
+}
+
+void TEVQueueBehavior::MakeWindow() {
+    KWindow* made = GetViewServer().MakeWindow(kRenderQueueView, nullptr);
+    auto* window = dynamic_cast<TBatchQueueWindow*>(made);
+    auto* root = made ? dynamic_cast<TQueueView*>(made->FindSubView('ROOT')) : nullptr;
+    auto* list = made ? dynamic_cast<TQueueListView*>(made->FindSubView('LIST')) : nullptr;
+    if (!window || !root || !list) {
+        delete made;
+        Failure(-5, 0);
+    }
+    // Closing hides the window: the behaviour keeps it and never makes another.
+    window->SetFreeOnClose(false);
+    list->SetRunner(&fRunner);
+    window->SetDialogItems('LAUN', kBlankId);
+    root->SetRunner(&fRunner);
+    fRunner.SetQueueView(root);
+    fWindow = window;
+    fQueueView = root;
+    if (fRunner.CountJobs() > 0) list->AppendListRows(int16_t(fRunner.CountJobs()));
+    root->UpdateButtons();
+}
+
+TRenderQueueDetails* TEVQueueBehavior::GetDetails() const {
+    return dynamic_cast<TRenderQueueDetails*>(fQueueView);
 }
 
 void TEVQueueBehavior::WriteQueue(TStream& stream, Position position) {

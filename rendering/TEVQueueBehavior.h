@@ -11,10 +11,35 @@
 
 #include <cstdint>
 
+class IRendererJob;
+class TBatchJob;
+class TRenderJobInfo;
 class TStream;
 
 /// The kind of scene files offered when files are added to the queue.
 constexpr OSType kSceneFileTypeKey = 'VT3F';
+/// The render queue's window: its 'View' resource.
+constexpr int16_t kRenderQueueView = 1021;
+
+/// What the render queue's window offers its jobs; the window's root view implements it, and a
+/// job finds it through its runner's queue view. Main thread only.
+class TRenderQueueDetails {
+public:
+    enum class Drawing { Later, Now };
+    /// Whether the details show the running `job`: exactly one row is selected and it is the
+    /// job's, or the job popup shows the running job.
+    virtual bool ShowsRunningJob(TBatchJob& job) = 0;
+    /// Shows the figures of `info` and, when a renderer pane is shown, the status data of
+    /// `rendererJob` (may be null).
+    virtual void FillDetails(const TRenderJobInfo& info, IRendererJob* rendererJob, Drawing drawing) = 0;
+    /// Puts the renderer pane of the shown job in place.
+    virtual void ShowRendererPane() = 0;
+    /// Invalidates the renderer's status view when one is shown.
+    virtual void RedrawStatusView() = 0;
+
+protected:
+    ~TRenderQueueDetails() = default;
+};
 
 /// The render queue's behaviour.
 class TEVQueueBehavior : public TAAQueueBehavior {
@@ -29,6 +54,12 @@ public:
     void CollectFileTypes(TPointerList& types) override;
     /// A new `TRenderJob` named after the file's name, with the file as its scene file.
     TBatchJob* MakeJobForFile(KFileSpec* file) override;
+    /// The window of 'View' 1021 (made through the view server, its classes by name): -5
+    /// without 'ROOT' or 'LIST'; the list and the root view take the runner, 'LAUN' is the
+    /// default item, the list gets a row per job and the root view updates its controls.
+    void MakeWindow() override;
+    /// The window's details, when it is made and its root view offers them; else null.
+    TRenderQueueDetails* GetDetails() const;
 
     /// Whether the position and stopped flag are left out of a written queue.
     enum class Position { Write, Omit };

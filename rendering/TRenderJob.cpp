@@ -15,10 +15,12 @@
 #include "framework/TextFormatting.h"
 #include "image_module/TPlugInImageDocument.h"
 #include "image_module/TQueueRunner.h"
+#include "image_module/TQueueView.h"
 #include "image_module/TTessikApplication.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "platform/win32/base/SystemServices.h"
+#include "rendering/TEVQueueBehavior.h"
 #include "rendering/TRendererComponent.h"
 #include "scene/TScene.h"
 #include "scene/TTimeSettings.h"
@@ -220,7 +222,8 @@ void TRenderJob::RenderScene(TScene& scene, int32_t process) {
             if (fRendererJob) fRendererJob->Release();
             fRendererJob = job;
         }
-        // 6. FIXME: the queue window's renderer pane is refreshed here once the window exists.
+        // 6.
+        if (TRenderQueueDetails* details = QueueDetails()) details->ShowRendererPane();
         // 7.
         session->RenderForQueue(&scene, fSettings, &fProgress, process);
         frame.Remove();
@@ -543,14 +546,25 @@ void TRenderJob::OnRenderProgress(const TRenderJobInfo*, int32_t kind, TRenderer
     if (IsMainOSThread()) FillDetails();
 }
 
+TRenderQueueDetails* TRenderJob::QueueDetails() const {
+    return fRunner ? dynamic_cast<TRenderQueueDetails*>(fRunner->GetQueueView()) : nullptr;
+}
+
+void TRenderJob::CopyInfo(TRenderJobInfo& copy) const {
+    TLockGuard guard(fLock);
+    copy.Assign(fInfo);
+}
+
 void TRenderJob::FillDetails() {
-    // FIXME: the queue window's details panel is filled from this job here once the window
-    // exists (one selected row showing this job, or its popup on the running job).
+    TRenderQueueDetails* details = QueueDetails();
+    if (!fRendererJob || !details || !details->ShowsRunningJob(*this)) return;
+    TRenderJobInfo shown;
+    CopyInfo(shown);
+    details->FillDetails(shown, fRendererJob, TRenderQueueDetails::Drawing::Now);
 }
 
 void TRenderJob::RedrawStatusView() {
-    // FIXME: the queue window's status view of the renderer is invalidated here once the window
-    // exists.
+    if (TRenderQueueDetails* details = QueueDetails()) details->RedrawStatusView();
 }
 
 // Tokens ----------------------------------------------------------------------------------------

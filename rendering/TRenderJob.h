@@ -25,6 +25,7 @@
 
 class KDocument;
 class TCriticalSection;
+class TRenderQueueDetails;
 class TRendererComponent;
 class TScene;
 class TStream;
@@ -185,6 +186,8 @@ public:
     TRenderProgress& GetProgress() { return fProgress; }
     TRenderSettings& GetSettings() { return fSettings; }
     TRenderJobInfo& GetInfo() { return fInfo; }
+    /// A copy of the information record taken under the job's lock. Any thread.
+    void CopyInfo(TRenderJobInfo& copy) const;
     bool HasOwnSettings() const { return fOwnSettings != 0; }
     /// The running render's session; null while the job does not run.
     TRenderSession* GetSession() const { return fSession; }
@@ -212,8 +215,11 @@ private:
     void AskAbort(int32_t message, StopNotification notification);
     /// The free space of the output spec's volume, at most 2147483647.
     int32_t OutputFreeSpace();
-    /// Fills the queue window's details of this job (main thread; nothing without the window).
+    /// Fills the queue window's details from this job when it has a renderer job interface and
+    /// the window shows it (main thread; nothing without the window).
     void FillDetails();
+    /// The queue window's details; null without the window.
+    TRenderQueueDetails* QueueDetails() const;
     /// The steps of `Run` that render the read scene.
     void RenderScene(TScene& scene, int32_t process);
 

@@ -56,6 +56,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -483,13 +484,24 @@ TEST_F(SceneApplicationDocuments, FileTypesFollowTheLookFlagsAndTheImporterList)
         {5113, 0, {'VT3 ', 'VT4 ', 'VT4 '}},
         {21, 0, images},
         {25, 0, ResourceTypes(kBrowserFileTypes)},
-        {5116, 0, ResourceTypes(kPresetFileTypes)},
+        {5116, 0, ResourceTypes(kQueueFileTypes)},
         {999, 0, {}},
     };
     for (const Case& c : kCases) {
         GetUIDefaults().nativeLook = c.look;
         EXPECT_EQ(c.expected, Types(c.kind)) << "kind " << c.kind << ", look " << int(c.look);
     }
+}
+
+TEST_F(SceneApplicationDocuments, TheQueueWindowsFileDialogsOfferQueueFilesAndNotPresets) {
+    for (int32_t kind : {5116, 5117}) {
+        const std::vector<OSType> types = Types(kind);
+        EXPECT_EQ(std::vector<OSType>{'VTBQ'}, types) << "kind " << kind;
+        EXPECT_EQ(types.end(), std::find(types.begin(), types.end(), OSType('RSet'))) << "kind " << kind;
+    }
+    // The presets' type stays among the program's own.
+    const std::vector<OSType> own = ResourceTypes(kOpenDialogFileTypes);
+    EXPECT_NE(own.end(), std::find(own.begin(), own.end(), OSType('RSet')));
 }
 
 TEST_F(SceneApplicationDocuments, AnOpenedFileWithoutAnImporterIsAnImage) {
@@ -714,6 +726,58 @@ TEST_F(SceneApplicationMenus, TheNewSceneCommandSaysWhetherItAsks) {
     ASSERT_TRUE(GetCommandText(10, text));
     EXPECT_STREQ(immediate.GetText(), text.GetText());
     EXPECT_TRUE(fBar.FindItem(701)->enabled);
+}
+
+/// The presets' delete dialog as a test installs it: it notes that it ran.
+int gDeleteDialogRuns = 0;
+bool NoteDeleteDialog(TRenderSettingsLibrary&) {
+    ++gDeleteDialogRuns;
+    return false;
+}
+
+/// The commands a menu setup pass enables, as the menus would hear them.
+class TEnabledCommands final : public KMenuCommandEnabler {
+public:
+    TEnabledCommands() { SetMenuCommandEnabler(this); }
+    ~TEnabledCommands() { SetMenuCommandEnabler(nullptr); }
+    TEnabledCommands(const TEnabledCommands&) = delete;
+    TEnabledCommands& operator=(const TEnabledCommands&) = delete;
+    void EnableCommand(int32_t command, bool enable) override {
+        if (enable)
+            fEnabled.insert(command);
+        else
+            fEnabled.erase(command);
+    }
+    bool IsEnabled(int32_t command) const { return fEnabled.count(command) != 0; }
+    void Clear() { fEnabled.clear(); }
+
+private:
+    std::set<int32_t> fEnabled;
+};
+
+TEST_F(SceneApplicationMenus, DeletePresetIsEnabledWhilePresetsAreListedAndRunsTheStoresDialog) {
+    fApplication = std::make_unique<TSceneApplication>();
+    TEnabledCommands commands;
+    const auto enabledAfterSetup = [&] {
+        commands.Clear();
+        fApplication->DoSetupMenus();
+        return commands.IsEnabled(kPresetsCommand);
+    };
+    InitPointerList();
+    EXPECT_FALSE(enabledAfterSetup()) << "no library yet";
+    TRenderSettingsLibrary* library = TRenderSettingsLibrary::GetInstance();
+    ASSERT_NE(nullptr, library);
+    EXPECT_FALSE(enabledAfterSetup()) << "no presets";
+    library->AddEntry(TString255("Wide"), TString255("/nowhere/Presets/Wide000.rst"));
+    EXPECT_TRUE(enabledAfterSetup());
+
+    gDeleteDialogRuns = 0;
+    TRenderSettingsLibrary::SetDeletePresetDialog(&NoteDeleteDialog);
+    EXPECT_TRUE(fApplication->DoMenuCommand(kPresetsCommand));
+    EXPECT_EQ(1, gDeleteDialogRuns);
+    TRenderSettingsLibrary::SetDeletePresetDialog(nullptr);
+    TRenderSettingsLibrary::FreeInstance();
+    FreeFileTypeList();
 }
 
 TEST_F(SceneApplicationMenus, MenuSetupRunsOnlyWhileTheApplicationCanInteract) {

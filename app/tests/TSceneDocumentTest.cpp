@@ -38,17 +38,20 @@
 #include "framework/KClassicDialog.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
+#include "framework/KMenu.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "image_module/TPlugInImageDocument.h"
 #include "interfaces/IScene.h"
 #include "platform/win32/NativeDialogs.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
+#include "rendering/TRenderSettingsLibrary.h"
 #include "rendering/tests/RenderTestSupport.h"
 #include "rendering/tests/SessionTestSupport.h"
 #include "scene/TAnimatableComponent.h"
@@ -829,6 +832,60 @@ TEST(SceneDocumentRender, AChangeWhileTheSceneRendersStopsTheRenderAndShowsWindo
         EXPECT_EQ(nullptr, platform.GetFrontWindow()) << "window 5002 is closed";
         document->Free();
     }
+    RemoveRenderSessionHooks();
+}
+
+TEST(SceneDocumentRender, APresetItemOfTheRenderMenuRendersWithItsPresetAfterADeletion) {
+    session_test::CooperativeThreads threads;
+    THeadlessPlatform platform("/nowhere/tessera");
+    session_test::TSessionEnvironment environment;
+    InstallRenderSessionHooks();
+    InitPointerList();
+    InitMenus();
+    BuildMenuBar(*GetMenuBar(), 128, 10000);
+    {
+        // Three presets of different widths; the second is deleted.
+        TRenderSettingsLibrary* library = TRenderSettingsLibrary::GetInstance();
+        ASSERT_NE(nullptr, library);
+        library->SetMenuBase(kPresetsMenu);
+        const char* const names[] = {"Narrow", "Middle", "Wide"};
+        const int16_t widths[] = {64, 96, 128};
+        for (int i = 0; i < 3; ++i) {
+            TRenderSettings preset;
+            preset.SetName(TString255(names[i]));
+            const std::string path = environment.File((std::string(names[i]) + ".rst").c_str());
+            session_test::TSessionEnvironment::StillSettings(
+                preset, widths[i], 32, 0x504E4700,
+                environment.File((std::string(names[i]) + ".png").c_str()));
+            TRenderSettingsLibrary::WritePreset(preset, TString255(path.c_str()));
+            library->AddEntry(TString255(names[i]), TString255(path.c_str()));
+        }
+        library->DeletePreset(2);
+        library->BuildMenu();
+
+        auto* document = new TSceneDocument(nullptr, 0);
+        document->ResetContents();
+        TRenderSession* session = document->GetScene()->GetRenderSession();
+        ASSERT_NE(nullptr, session);
+        int16_t menu = 0, anchor = 0;
+        ASSERT_TRUE(CommandToMenuItem(kPresetsAnchorCommand, menu, anchor));
+        EXPECT_TRUE(document->DoMenuCommand(MenuItemToCommand(kPresetsMenu, int16_t(anchor + 3))));
+        session_test::CooperativeThreads::YieldUntil([&] { return !session->IsRendering(); });
+        EXPECT_STREQ("Wide", session->GetRenderSettings().GetName().GetText())
+            << "item 2 stands for the former preset 3";
+        EXPECT_EQ(128, session->GetRenderSettings().GetWidth());
+        document->Free();
+        // The shown render's result document goes with its window, as the user closes it.
+        for (int32_t i = GetApplication()->GetDocuments().Count(); i >= 1; --i)
+            if (auto* result = dynamic_cast<TPlugInImageDocument*>(
+                    static_cast<KDocument*>(GetApplication()->GetDocuments().At(i)))) {
+                EXPECT_NO_FAILURE(result->Close());
+                result->Free();
+            }
+        EXPECT_EQ(0, GetWindowList().Count());
+    }
+    TRenderSettingsLibrary::FreeInstance();
+    FreeFileTypeList();
     RemoveRenderSessionHooks();
 }
 

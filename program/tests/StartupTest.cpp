@@ -265,8 +265,11 @@ TEST_F(ProgramStartUp, RegistersEverySubsystemInItsFixedOrderAndShowsEachPhase) 
     EXPECT_EXIT(RunProgramThenExit(false,
                                    [&] {
                                        return Difference("log", expected, gLog) +
-                                              Difference("presets menu", int16_t(45),
-                                                         TRenderSettingsLibrary::GetInstance().GetMenuBase());
+                                              Difference(
+                                                  "presets menu", int16_t(45),
+                                                  TRenderSettingsLibrary::FindInstance()
+                                                      ? TRenderSettingsLibrary::FindInstance()->GetMenuBase()
+                                                      : int16_t(-1));
                                    }),
                 testing::ExitedWithCode(0), "");
 }

@@ -13,6 +13,7 @@
 #include "framework/THeadlessSystem.h"
 #include "image_module/TPlugInImageDocument.h"
 #include "image_module/TQueueRunner.h"
+#include "image_module/TQueueView.h"
 #include "platform/win32/base/SystemServices.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TEVQueueBehavior.h"
@@ -36,6 +37,10 @@
 namespace TRenderJobTestFile {
 
 namespace {
+
+// The queue window's root view lives above this library ('View' 1021 names "TEVQueueView"): the
+// image module's queue view stands in for it here.
+TRegisteredClass<TQueueView> gQueueViewStandIn("TEVQueueView");
 
 using namespace session_test;
 

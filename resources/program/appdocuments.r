@@ -9,9 +9,9 @@ resource 'FTYP' 5000 {
     type 'RSet' "Render settings preset" ext 'RST '
 }
 
-// The render settings presets' open and save dialogs.
+// The render queue files that the queue window loads and saves.
 resource 'FTYP' 5001 {
-    type 'RSet' "Render settings preset" ext 'RST '
+    type 'VTBQ' "Render queue" ext 'VTQ '
 }
 
 // The object browser's documents.

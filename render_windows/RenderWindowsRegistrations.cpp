@@ -1,0 +1,10 @@
+// render_windows/RenderWindowsRegistrations.cpp
+#include "render_windows/RenderWindowsRegistrations.h"
+
+#include "render_windows/RenderPresetDialogs.h"
+#include "render_windows/TEVQueueView.h"
+
+void RegisterRenderWindows() {
+    RegisterRenderQueueViewClasses();
+    RegisterRenderPresetClasses();
+}

@@ -1,0 +1,126 @@
+// The render windows as the user sees them, compared with the images in golden/
+// (TESSERA_UPDATE_GOLDENS=1 rewrites them): the render queue window with two jobs and the
+// second one's details, and the presets' delete dialog with three presets and the selected
+// one's comment.
+#include "app/tests/SceneApplicationSupport.h"
+#include "controls/KPopupView.h"
+#include "framework/KDialogBehavior.h"
+#include "framework/KWindowPeer.h"
+#include "image_module/TQueueBehavior.h"
+#include "image_module/TQueueRunner.h"
+#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
+#include "render_windows/RenderPresetDialogs.h"
+#include "render_windows/RenderWindowsRegistrations.h"
+#include "render_windows/TEVQueueView.h"
+#include "rendering/TRenderJob.h"
+#include "rendering/TRenderSettings.h"
+#include "rendering/TRenderSettingsLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace RenderWindowsScreenTestFile {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderWindowsScreen : public app_test::SceneApplicationWindows {
+protected:
+    RenderWindowsScreen() {
+        RegisterBatchQueueClasses();
+        RegisterRenderWindows();
+        fs::create_directories(fFolder);
+    }
+    ~RenderWindowsScreen() override {
+        std::error_code ignored;
+        fs::remove_all(fFolder, ignored);
+    }
+
+    /// The screen inside the window's frame against golden `name`.
+    static void ExpectGolden(KWindow& window, const char* name) {
+        HWND native = static_cast<HWND>(window.GetWindowPeer()->GetNativeWindowData());
+        UpdateWindow(native);
+        winapi::testing::RunUntilIdle();
+        RECT rect{};
+        GetWindowRect(native, &rect);
+        EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(
+            std::string(TESSERA_RENDER_WINDOWS_GOLDEN_DIR "/") + name,
+            {int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)}));
+    }
+
+    fs::path fFolder = fs::temp_directory_path() / ("renderscreen-" + std::to_string(getpid()));
+};
+
+TRenderJob* QueueJob(TEVQueueBehavior& behavior, const char* name) {
+    KFileSpec* file = NewFileSpec();
+    file->SetPath((std::string("/scenes/") + name).c_str(), false);
+    auto* job = new TRenderJob(TString255(name), file, &behavior.GetRunner());
+    behavior.GetRunner().GetJobs().Append(static_cast<KFileItem*>(job));
+    job->SetStatus(TString255("Waiting"));
+    return job;
+}
+
+} // namespace
+
+TEST_F(RenderWindowsScreen, TheRenderQueueWindowWithTwoJobs) {
+    TEVQueueBehavior behavior;
+    QueueJob(behavior, "still.3dc");
+    TRenderJob* movie = QueueJob(behavior, "movie.3dc");
+    TRenderJobInfo& info = movie->GetInfo();
+    info.sceneFile.SetText("/scenes/movie.3dc");
+    info.result.SetText("Waiting");
+    info.renderer.SetText("Ray Tracer");
+    info.width = 320;
+    info.height = 240;
+    info.resolution = 72;
+    info.animationEnd = 3600;
+    info.frameCount = 12;
+    info.frameRate = 6;
+    info.camera.SetText("Front");
+    info.outputFile.SetText("movie.avi");
+    info.fileFormat.SetText("AVI");
+    info.freeSpace = 2000000000;
+    behavior.MakeWindow();
+    KWindow* window = behavior.GetWindow();
+    ASSERT_NE(nullptr, window);
+    auto* view = dynamic_cast<TEVQueueView*>(behavior.GetQueueView());
+    ASSERT_NE(nullptr, view);
+    dynamic_cast<KPopupView*>(view->FindSubView('pop_'))->SetCurrentItem(2, false);
+    window->Open();
+    window->Select();
+    view->GetListView()->SelectRow(2, false, true, true);
+    view->UpdateButtons();
+    ExpectGolden(*window, "RenderQueueWindow.png");
+}
+
+TEST_F(RenderWindowsScreen, TheDeleteDialogWithThreePresetsAndAComment) {
+    TRenderSettingsLibrary library;
+    const char* const names[] = {"Portrait", "Square", "Landscape"};
+    const char* const comments[] = {"Tall prints", "For the web, 800 by 800", "Wide screens"};
+    for (int i = 0; i < 3; ++i) {
+        TRenderSettings settings;
+        settings.SetName(TString255(names[i]));
+        settings.SetComment(TString255(comments[i]));
+        const std::string path = (fFolder / (std::string(names[i]) + ".rst")).string();
+        TRenderSettingsLibrary::WritePreset(settings, TString255(path.c_str()));
+        library.AddEntry(TString255(names[i]), TString255(path.c_str()));
+    }
+    bool shown = false;
+    WhenTheDialogIsUp([&](KWindow& dialog) {
+        shown = true;
+        winapi::testing::RunUntilIdle();
+        dynamic_cast<KRSettingsListView*>(dialog.FindSubView('LIST'))->SelectRow(2, false, true, true);
+        ExpectGolden(dialog, "PresetsDeleteDialog.png");
+        ClickOn(dialog, kCancelItem);
+    });
+    EXPECT_FALSE(RunDeletePresetDialog(library));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(3, library.GetCount());
+}
+
+} // namespace RenderWindowsScreenTestFile
