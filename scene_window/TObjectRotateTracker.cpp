@@ -118,10 +118,15 @@ void TObjectRotateTracker::TurnInPlane(Point32 current, float step) {
     PickContext pick(press);
     pick.SetMousePoint(static_cast<int16_t>(current.h), static_cast<int16_t>(current.v));
     const Vector3 n = press.GetPlane1().normal;
+    // Within the plane (what lies along the normal is rounding).
     Vector3 u0 = SubtractVector3(press.GetPlane1Point(), GetHotPointOnPlane1());
     Vector3 u1 = SubtractVector3(pick.GetPlane1Point(), GetHotPointOnPlane1());
+    u0 = SubtractVector3(u0, n.Scaled(DotProduct3(u0, n)));
+    u1 = SubtractVector3(u1, n.Scaled(DotProduct3(u1, n)));
     // On the hot point a turn has no direction: the objects keep their last placement.
-    if (u0.Normalize(), u1.Normalize(); u0.LengthSquared() == 0 || u1.LengthSquared() == 0) return;
+    if (u0.LengthSquared() == 0 || u1.LengthSquared() == 0) return;
+    u0.Normalize();
+    u1.Normalize();
     const float cosine = DotProduct3(u0, u1);
     const Vector3 w = CrossProduct(u0, u1);
     float sine = w.Length();
