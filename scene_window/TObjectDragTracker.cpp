@@ -51,18 +51,17 @@ void RecomputeRecord(PersModule& module, TSceneNode* node) {
 
 } // namespace
 
-TDragPrefs ReadDragPrefs() {
-    TDragPrefs result;
+bool ReadDragPrefs(TPersPrefs& prefs) {
+    if (ReadPersPrefs(GetPersModuleInfo(), prefs)) return true;
+    prefs = TPersPrefs{};
+    prefs.lockHotPoint = 1;
+    return false;
+}
+
+TPersPrefs DragPrefs() {
     TPersPrefs prefs;
-    if (!ReadPersPrefs(GetPersModuleInfo(), prefs)) return result;
-    result.rotationStep = prefs.rotationStep;
-    result.skipAlert9329 = prefs.skipAlert9329;
-    result.skipAlert9367 = prefs.skipAlert9367;
-    result.lockHotPoint = prefs.lockHotPoint;
-    result.lockCentre = prefs.lockCentre;
-    result.collisionMode = prefs.collisionMode;
-    result.hasRecord = true;
-    return result;
+    ReadDragPrefs(prefs);
+    return prefs;
 }
 
 void RecomputeSubtreeRecords(PersModule& module, TSceneNode* root) {
@@ -187,7 +186,7 @@ bool TObjectDragTracker::IsCollisionOn() const {
 }
 
 int16_t TObjectDragTracker::CollisionMode() {
-    return ReadDragPrefs().collisionMode != 0 ? 2 : 0;
+    return DragPrefs().collisionMode != 0 ? 2 : 0;
 }
 
 bool TObjectDragTracker::Collides(TSceneNode& node, int16_t mode) {

@@ -24,22 +24,15 @@ class PickContext;
 class TLinkComponent;
 class TPersNodeData;
 class TSceneNode;
+struct TPersPrefs;
 
-/// The fields of the perspective preferences that the trackers and commands read, with what
-/// counts when the module has no preference record.
-struct TDragPrefs {
-    int16_t rotationStep = 30; ///< degrees the rotate tool snaps to with Shift
-    int16_t skipAlert9329 = 0; ///< without a record: no alert, counts as confirmed
-    int16_t skipAlert9367 = 0; ///< without a record: no alert
-    int16_t lockHotPoint = 1;  ///< uniform Ctrl-scaling keeps the hot point in place
-    int16_t lockCentre = 0;    ///< the same for the centre of the box
-    int32_t collisionMode = 0; ///< non-zero: collision tests use test mode 2, else 0
-    bool hasRecord = false;    ///< the record was found
-};
-
-/// The preference record of the registered 'pers' module (`TComponentRegistry::FindComponent`),
-/// or the defaults above when it or its record is missing.
-TDragPrefs ReadDragPrefs();
+/// The perspective preferences as the trackers and commands read them: the record of the
+/// registered 'pers' module (`TComponentRegistry::FindComponent`), or, when it or its record is
+/// missing, what counts without one (rotation step 30, no alerts, lock hot point 1, lock centre
+/// 0, collision mode 0). Answers whether the record was found.
+bool ReadDragPrefs(TPersPrefs& prefs);
+/// `ReadDragPrefs` for one value.
+TPersPrefs DragPrefs();
 
 /// What a drag records of one selected node at the press. Owned by its tracker.
 struct TDragSnapshot {

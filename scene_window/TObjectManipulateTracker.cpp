@@ -13,6 +13,7 @@
 #include "scene_view/PickContext.h"
 #include "scene_view/WorkingBoxPlane.h"
 #include "scene_window/PersModule.h"
+#include "scene_window/PersPrefs.h"
 #include "scene_window/SceneWindowCommands.h"
 #include "scene_window/TPersNodeData.h"
 
@@ -187,7 +188,7 @@ void TObjectManipulateTracker::Scale(PickContext& pick, Point32 current, uint32_
     if (IsSnapping(keys)) SnappingPlane(alt).SnapAbsolute(pick);
     const Vector3 d = MoveVector(pick, alt);
     if (IsAlongLineOfSight(d)) return;
-    const TDragPrefs prefs = ReadDragPrefs();
+    const TPersPrefs prefs = DragPrefs();
     for (int32_t i = 0; i < CountSnapshots(); ++i) {
         TDragSnapshot& snapshot = GetSnapshot(i);
         TSceneNode* node = snapshot.node;

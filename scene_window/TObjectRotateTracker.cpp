@@ -7,6 +7,7 @@
 #include "scene/TSceneNode.h"
 #include "scene_view/PickContext.h"
 #include "scene_window/PersModule.h"
+#include "scene_window/PersPrefs.h"
 #include "scene_window/SceneWindowCommands.h"
 #include "scene_window/TPersNodeData.h"
 #include "shading/SpherePoint.h"
@@ -91,7 +92,7 @@ KCommand* TObjectRotateTracker::TrackMouse(int32_t phase, Point32& anchor, Point
     if (phase == kTrackBegin) {
         fLastAcceptedRotation = Quaternion{};
     } else if (phase == kTrackContinue && moved && GetPressPick() && GetClickedNode()) {
-        const float step = (::GetModifierKeys() & kShiftKeyMask) ? ReadDragPrefs().rotationStep : 0;
+        const float step = (::GetModifierKeys() & kShiftKeyMask) ? DragPrefs().rotationStep : 0;
         const int16_t index = GetPressPick()->GetPlaneIndex();
         if (index >= 0 && index <= 2) {
             TurnInPlane(current, step);

@@ -5,6 +5,7 @@
 
 #include "scene/TLinkComponent.h"
 #include "scene/tests/LinkTestSupport.h"
+#include "scene_window/PersPrefs.h"
 #include "scene_window/SceneWindowCommands.h"
 #include "scene_window/TObjectManipulateTracker.h"
 #include "scene_window/tests/DragTestSupport.h"
@@ -157,8 +158,10 @@ TEST_F(ObjectDragTest, ACtrlDragOfALinkedNodeEndsWithTheLinkAttachedAndTheNodeWh
 
 TEST(DragPrefs, WithoutTheModulesRecordTheDefaultsOfTheTableHold) {
     // No registry: no 'pers' module and no record.
-    const TDragPrefs prefs = ReadDragPrefs();
-    EXPECT_FALSE(prefs.hasRecord);
+    TPersPrefs prefs;
+    prefs.rotationStep = 5;
+    prefs.collisionMode = 7;
+    EXPECT_FALSE(ReadDragPrefs(prefs));
     EXPECT_EQ(30, prefs.rotationStep);
     EXPECT_EQ(1, prefs.lockHotPoint);
     EXPECT_EQ(0, prefs.lockCentre);
@@ -168,7 +171,8 @@ TEST(DragPrefs, WithoutTheModulesRecordTheDefaultsOfTheTableHold) {
 }
 
 TEST_F(ObjectDragTest, ThePreferenceRecordIsReadThroughTheRegistry) {
-    EXPECT_TRUE(ReadDragPrefs().hasRecord);
+    TPersPrefs prefs;
+    EXPECT_TRUE(ReadDragPrefs(prefs));
 }
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(RotateTest, InAPlaneViewShiftTurnsInStepsOfThePreferencesRotationStep) {
-    const float step = ReadDragPrefs().rotationStep;
+    const float step = DragPrefs().rotationStep;
     ASSERT_GT(step, 0);
     const struct {
         const char* name;
