@@ -270,9 +270,8 @@ void TObjectManipulateTracker::DragHandle(Point32 point, uint32_t keys) {
         fPreviousRecord = current;
         fFirstMove = 0;
     }
-    // FIXME(3D views 8: perspective drawing, picking and mouse with the perspective commands, keys and
-    // messages): hand the feedback object, view index, node interface, hit index and the start, previous and
-    // current records to the shown item's drag operation.
+    // FIXME(3D views 8): the shown item's drag operation receives the feedback object, the view
+    // index, the node's interface, the hit index and the start, previous and current records.
     fPreviousRecord = current;
 }
 
