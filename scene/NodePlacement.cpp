@@ -9,6 +9,7 @@
 #include "foundation/Threads.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
+#include "scene/TLinkChainCopy.h"
 #include "scene/TLinkComponent.h"
 #include "scene/TObjectNode.h"
 #include "scene/TOwningComponentList.h"
@@ -730,5 +731,73 @@ bool TInstanceIterator::Next() {
         fCurrent = object;
         fGlobal = global;
         return true;
+    }
+}
+
+// Linked-chain copies --------------------------------------------------------------------------
+
+TLinkChainCopy::~TLinkChainCopy() {
+    Clear();
+}
+
+void TLinkChainCopy::Clear() {
+    while (fClones.Count() > 0) {
+        auto* clone = static_cast<TSceneNode*>(fClones.At(fClones.Count()));
+        fClones.DeleteAt(fClones.Count());
+        TTreeItem::DisposeSubtree(clone, nullptr);
+    }
+}
+
+void TLinkChainCopy::Append(TSceneNode* clone) {
+    fClones.Append(clone);
+}
+
+TSceneNode* TLinkChainCopy::GetClone(int32_t i) const {
+    if (i < 0 || i >= fClones.Count()) return nullptr;
+    return static_cast<TSceneNode*>(fClones.At(i + 1));
+}
+
+void TLinkChainCopy::Assign(const TLinkChainCopy& other) {
+    if (&other == this) return;
+    Clear();
+    for (int32_t i = 0; i < other.Count(); ++i)
+        Append(static_cast<TSceneNode*>(other.GetClone(i)->Clone(1, nullptr)));
+}
+
+void DeleteLinkChainCopy(TLinkChainCopy* copy) {
+    delete copy;
+}
+
+void TSceneNode::CloneLinkedChain(TLinkChainCopy& copy) {
+    copy.Clear();
+    TSceneNode* node = this;
+    copy.Append(static_cast<TSceneNode*>(node->Clone(1, nullptr)));
+    while (node->GetLink() && node->GetParentNode()) {
+        node = node->GetParentNode();
+        copy.Append(static_cast<TSceneNode*>(node->Clone(1, nullptr)));
+    }
+}
+
+void TSceneNode::RestoreLinkedChain(const TLinkChainCopy& copy, ChainRestore what) {
+    TSceneNode* node = this;
+    for (int32_t i = 0; node && i < copy.Count(); ++i, node = node->GetParentNode()) {
+        TSceneNode* saved = copy.GetClone(i);
+        if (what == ChainRestore::WholeNodes) {
+            saved->CopyFrom(node);
+            node->InvalidateTransform();
+            node->InvalidateSubtree();
+            continue;
+        }
+        TLinkComponent* link = node->GetLink();
+        if (!link) break;
+        if (TLinkComponent* savedLink = saved->GetLink()) {
+            // The saved link's keys and values come back (mode 1), then the present values go
+            // in again (mode 3), each change reported: the node stays where it is now.
+            TPluginDataComponent* present = link->CloneWithMode(1);
+            TPluginDataComponent::CopyParameters(savedLink, 1, link);
+            TPluginDataComponent::CopyParameters(present, 3, link);
+            present->Release();
+        }
+        node->InvalidateTransform();
     }
 }

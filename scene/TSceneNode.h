@@ -29,6 +29,8 @@ class TCriticalSection;
 class TDataComponentList;
 class TDeformerComponent;
 class TExternalComponent;
+class TLinkChainCopy;
+enum class ChainRestore;
 class TLinkComponent;
 struct TLegacyPlacement;
 class TPluginDataComponent;
@@ -310,6 +312,16 @@ public:
     TLinkComponent* RemoveLink();
     /// Attaches a clone of `link` and keeps the node in place.
     void AttachLinkInPlace(TLinkComponent* link);
+    /// Empties `copy`, then clones (mode 1, no masters map) this node and each ancestor reached
+    /// while the current node has a link into it, the node first.
+    void CloneLinkedChain(TLinkChainCopy& copy);
+    /// Puts the chain saved in `copy` back, walking from this node up its parents. Link
+    /// parameters: while the current node has a link and the copy a clone for it, the clone's
+    /// link parameters go into the node's link (copy mode 1, keys included), then the link's
+    /// present values go in again (mode 3, each change reported), so the node stays where it is;
+    /// its transform is invalidated. Whole nodes: each saved clone is copied into
+    /// its node (`CopyFrom`), whose transform and subtree are then invalidated.
+    void RestoreLinkedChain(const TLinkChainCopy& copy, ChainRestore what);
     /// The deformation steps in list order (deformers and affine steps), built once under the
     /// chain lock; null when the node has no deformation. Any thread.
     TPointerList* GetDeformationChain();

@@ -17,6 +17,7 @@
 #include "scene_view/tests/ViewModuleTestSupport.h"
 #include "scene_window/PersPrefs.h"
 #include "scene_window/TPersNodeData.h"
+#include "scene_window/tests/PersTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +30,8 @@ namespace PersModuleTestFile {
 namespace {
 
 using namespace view_module_test;
+using namespace pers_test;
 using node_test::BoxObject;
-
-/// A perspective module without a preference record.
-constexpr OSType kBareFamily = 'prs0';
-
-/// A 'pers' record of the default window, no menus or tool bar; with `prefs` its preferences are
-/// 'pMAP' 9400 and 'prfs' 9400 of the program's resources.
-std::vector<uint8_t> PersRecord(OSType id, bool prefs) {
-    std::vector<uint8_t> record =
-        component_test::MakeModuleRecord('modu', id, '****', 0, 0, prefs ? 9400 : 0);
-    record[140] = record[141] = 0;
-    record[144] = record[145] = 0;
-    record[146] = prefs ? 0x24 : 0; // 'prfs' 9400
-    record[147] = prefs ? 0xB8 : 0;
-    return record;
-}
 
 void ExpectBox(const BBox3& expected, const BBox3& actual) {
     node_test::ExpectVectorNear(expected.minimum, actual.minimum);
@@ -62,79 +49,6 @@ Vector3 ReferencePosition(PersModule& module) {
     module.GetReferenceNode()->GetGlobalTransform(placement);
     return placement.TransformPoint({0, 0, 0});
 }
-
-/// A perspective module that tells which nodes carry one of its records.
-class TRecordingPersModule final : public PersModule {
-public:
-    void* NewClientData(TSceneNode* node) override {
-        void* record = PersModule::NewClientData(node);
-        if (record) fRecorded.insert(node);
-        return record;
-    }
-    void DeleteClientData(void* record) override {
-        fRecorded.erase(&static_cast<TPersNodeData*>(static_cast<TNodeClientData*>(record))->GetNode());
-        PersModule::DeleteClientData(record);
-    }
-    bool HasRecord(TSceneNode* node) const { return fRecorded.count(node) != 0; }
-
-private:
-    std::set<TSceneNode*> fRecorded;
-};
-
-TExternalComponent* NewRecordingPersModule(TComponentInfo*) {
-    return new TRecordingPersModule;
-}
-
-/// The module world of the view module's tests with the perspective families added, and scenes
-/// of the test's own.
-class PersWorld {
-public:
-    PersWorld() {
-        TModuleInfo* info = AddModuleFromRecord(PersRecord('pers', true), &NewRecordingPersModule, nullptr,
-                                                9400, nullptr, nullptr, nullptr, 0);
-        info->ReadDefaultPrefs();
-        fWorld.Manager().AddModuleFamily(info);
-        fPrevious = SetCameraViewMessageHook(&SendCameraViewMessage);
-        fWorld.Manager().AddModuleFamily(AddModuleFromRecord(PersRecord(kBareFamily, false),
-                                                             &NewRecordingPersModule, nullptr, 9401, nullptr,
-                                                             nullptr, nullptr, 0));
-    }
-    ~PersWorld() {
-        for (KWindow* window : fWindows) delete window;
-        SetCameraViewMessageHook(fPrevious);
-    }
-
-    /// A scene with an empty group as its root.
-    TScene& NewScene() {
-        fScenes.push_back(std::make_unique<TScene>());
-        TScene& scene = *fScenes.back();
-        TGroupNode* root = NewGroupNode();
-        scene.SetTreeRoot(root);
-        root->SetScene(&scene);
-        return scene;
-    }
-
-    /// A perspective module of `family` showing `object`, with a selection of its own.
-    TRecordingPersModule& Open(TSceneNode* object, OSType family = 'pers') {
-        TModuleRequest request;
-        request.family = family;
-        request.object = object;
-        KWindow* window = fWorld.Manager().OpenModuleWindow(request);
-        EXPECT_NE(nullptr, window);
-        fWindows.push_back(window);
-        auto& module = *static_cast<TRecordingPersModule*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
-        module.SetSelection(new TSelection); // the module releases it as its editing view
-        return module;
-    }
-
-    TModuleWorld& World() { return fWorld; }
-
-private:
-    TModuleWorld fWorld;
-    std::vector<std::unique_ptr<TScene>> fScenes;
-    std::vector<KWindow*> fWindows;
-    CameraViewMessageHook fPrevious = nullptr;
-};
 
 class PersModuleTest : public ::testing::Test {
 protected:
