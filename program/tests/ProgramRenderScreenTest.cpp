@@ -1,8 +1,9 @@
 // The program's Render > Render, as the program entry runs it in this test program on the Win32
 // platform over the virtual screen (headless): after start-up over the new scene's 3D window the
-// user opens the Render menu and clicks its Render item; the render's result window opens and,
-// once the render has ended, the screen dump (ProgramRenderResult.png in the working folder) shows
-// the rendered picture in the window's image view, pixel for pixel.
+// user chooses Render in the Render menu by clicks; the render's result window opens and, once
+// the render has ended, the screen dump (ProgramRenderResult.png in the working folder) shows the
+// rendered picture in the window's image view, pixel for pixel (the new scene's default content
+// renders black, which the image window's grey ground would not show).
 #include "app/TSceneApplication.h"
 #include "program/tests/ProgramRun.h"
 
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace ProgramRenderScreenTestFile {
@@ -43,41 +45,65 @@ constexpr uintptr_t kChooseTimer = 0x524E44; // 'RND'
 constexpr UINT kChooseDelay = 300;           // ms after the title's click, inside the menu loop
 constexpr int kPaintWaits = 100;
 constexpr int kRenderPasses = 200000; // idle passes the render gets before the test gives up
-/// Image pixels compared with the screen, on a grid of this step from the top-left.
-constexpr int32_t kSampleStep = 7;
-constexpr int32_t kSampleSide = 64;
+
+/// What the user chooses, in order. The new scene's default content renders black.
+struct TChoice {
+    const char* menu;
+    const char* item;
+};
+constexpr TChoice kChoices[] = {{"Render", "Render"}};
+constexpr size_t kChoiceCount = std::size(kChoices);
 
 /// What the run found, read in the test after the copy of this program exited.
 struct TRun {
     std::string dump;
-    enum class Step { Start, MenuOpen, Rendering, Done } step = Step::Start;
+    size_t choice = 0;     ///< the next entry of `kChoices`; all chosen: the render runs
+    bool menuOpen = false; ///< a menu of `kChoices` is open
+    bool done = false;
     int paintWaits = 0;
     int renderPasses = 0;
     std::string problems;
 };
 TRun gRun;
 
-/// Clicks the first item of the Render menu, open now.
-void ChooseRender(HWND frame, UINT, uintptr_t id, DWORD) {
+/// The text of an item of `menu`, without its mnemonic mark and its shortcut.
+std::string ItemText(HMENU menu, int position) {
+    char text[64] = {};
+    GetMenuString(menu, UINT(position), text, int(sizeof text), MF_BYPOSITION);
+    std::string item = text;
+    std::erase(item, '&');
+    return item.substr(0, item.find('\t'));
+}
+
+/// The position of the item of `menu` whose text is `text`; -1 none.
+int FindItem(HMENU menu, const char* text) {
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i)
+        if (ItemText(menu, i) == text) return i;
+    return -1;
+}
+
+void Quit(HWND frame) {
+    gRun.done = true;
+    PostMessage(frame, WM_COMMAND, kQuitCommand, 0);
+}
+
+/// Clicks the item of the current choice in its menu, open now.
+void ChooseItem(HWND frame, UINT, uintptr_t id, DWORD) {
     KillTimer(frame, id);
+    const TChoice& choice = kChoices[gRun.choice];
     HMENU bar = GetMenu(frame);
-    HMENU render = nullptr;
-    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
-        char text[64] = {};
-        GetMenuString(bar, UINT(i), text, int(sizeof text), MF_BYPOSITION);
-        std::string title = text;
-        std::erase(title, '&');
-        if (title == "Render") render = GetSubMenu(bar, i);
-    }
+    const int title = FindItem(bar, choice.menu);
+    HMENU menu = title >= 0 ? GetSubMenu(bar, title) : nullptr;
+    const int position = FindItem(menu, choice.item);
     RECT item{};
-    if (!render || !GetMenuItemRect(frame, render, 0, &item)) {
-        gRun.problems += "the Render menu did not open\n";
-        gRun.step = TRun::Step::Done;
-        PostMessage(frame, WM_COMMAND, kQuitCommand, 0);
+    if (position < 0 || !GetMenuItemRect(frame, menu, UINT(position), &item)) {
+        gRun.problems += std::string("no item ") + choice.item + " in the open menu " + choice.menu + "\n";
+        Quit(frame);
         return;
     }
     harness::Click((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    gRun.step = TRun::Step::Rendering;
+    ++gRun.choice;
+    gRun.menuOpen = false;
 }
 
 /// The one image document of the application: the render's result.
@@ -117,31 +143,31 @@ void CheckResultWindow(TPlugInImageDocument& document) {
     }
     const harness::Image screen = harness::CaptureScreen();
     TPixelAccessor pixels(*image);
-    int compared = 0, differing = 0;
-    for (int32_t y = 0; y < std::min(kSampleSide, image->GetHeight()); y += kSampleStep)
-        for (int32_t x = 0; x < std::min(kSampleSide, image->GetWidth()); x += kSampleStep) {
+    int32_t compared = 0, differing = 0;
+    for (int32_t y = 0; y < image->GetHeight(); ++y)
+        for (int32_t x = 0; x < image->GetWidth(); ++x) {
             const POINT at = OnScreen(*view, x, y);
             if (at.x < 0 || at.y < 0 || at.x >= screen.width || at.y >= screen.height) continue;
             pixels.MoveToForReading(x, y);
+            const uint32_t rendered = pixels.GetPixel32() & 0xFFFFFF,
+                           shown = screen.At(at.x, at.y) & 0xFFFFFF;
             ++compared;
-            if ((screen.At(at.x, at.y) & 0xFFFFFF) != (pixels.GetPixel32() & 0xFFFFFF)) {
-                if (differing++ < 5)
-                    gRun.problems += "pixel " + std::to_string(x) + "," + std::to_string(y) +
-                                     ": the screen shows " +
-                                     std::to_string(screen.At(at.x, at.y) & 0xFFFFFF) + ", the image holds " +
-                                     std::to_string(pixels.GetPixel32() & 0xFFFFFF) + "\n";
-            }
+            if (shown != rendered && differing++ < 5)
+                gRun.problems += "pixel " + std::to_string(x) + "," + std::to_string(y) +
+                                 ": the screen shows " + std::to_string(shown) + ", the image holds " +
+                                 std::to_string(rendered) + "\n";
         }
-    if (compared < 50)
-        gRun.problems += "only " + std::to_string(compared) + " pixels of the view are on the screen\n";
+    if (compared != image->GetWidth() * image->GetHeight())
+        gRun.problems += "only " + std::to_string(compared) + " pixels of the picture are on the screen\n";
 }
 
-/// At each idle pass: opens the Render menu, then waits for the render's result and checks it.
+/// At each idle pass: opens the menu of the next choice; once all are chosen, waits for the
+/// render's result and checks it.
 class TRenderUserBehavior : public KBehavior {
 public:
     TRenderUserBehavior() { SetIdleFrequency(0); }
     bool DoIdle(int32_t phase) override {
-        if (phase != 1 || gRun.step == TRun::Step::MenuOpen || gRun.step == TRun::Step::Done) return false;
+        if (phase != 1 || gRun.menuOpen || gRun.done) return false;
         MSG paint{};
         if (gRun.paintWaits < kPaintWaits && PeekMessage(&paint, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE)) {
             ++gRun.paintWaits;
@@ -149,24 +175,22 @@ public:
         }
         gRun.paintWaits = 0;
         const HWND frame = WinState().frameWindow;
-        if (gRun.step == TRun::Step::Start) {
+        if (gRun.choice < kChoiceCount) {
             HMENU bar = GetMenu(frame);
-            for (int i = 0; i < GetMenuItemCount(bar); ++i) {
-                char text[64] = {};
-                GetMenuString(bar, UINT(i), text, int(sizeof text), MF_BYPOSITION);
-                if (std::string(text) != "Render" && std::string(text) != "&Render") continue;
-                RECT title{};
-                GetMenuItemRect(frame, bar, UINT(i), &title);
-                gRun.step = TRun::Step::MenuOpen;
-                harness::Click((title.left + title.right) / 2, (title.top + title.bottom) / 2);
-                SetTimer(frame, kChooseTimer, kChooseDelay, &ChooseRender);
+            const int position = FindItem(bar, kChoices[gRun.choice].menu);
+            RECT title{};
+            if (position < 0 || !GetMenuItemRect(frame, bar, UINT(position), &title)) {
+                gRun.problems +=
+                    std::string("the frame's bar has no menu ") + kChoices[gRun.choice].menu + "\n";
+                Finish(frame);
                 return false;
             }
-            gRun.problems += "the frame's bar has no Render menu\n";
-            Finish(frame);
+            gRun.menuOpen = true;
+            harness::Click((title.left + title.right) / 2, (title.top + title.bottom) / 2);
+            SetTimer(frame, kChooseTimer, kChooseDelay, &ChooseItem);
             return false;
         }
-        // Rendering: the result document exists, its render has ended and its picture is there.
+        // The result document exists, its render has ended and its picture is there.
         TPlugInImageDocument* document = ResultDocument();
         if (document && !document->IsBusy() && document->IsImageReady()) {
             CheckResultWindow(*document);
@@ -180,10 +204,11 @@ public:
 
 private:
     static void Finish(HWND frame) {
-        gRun.step = TRun::Step::Done;
-        // A result nobody saved would ask; the user has seen it.
-        if (TPlugInImageDocument* document = ResultDocument()) document->SetChangeCount(0);
-        PostMessage(frame, WM_COMMAND, kQuitCommand, 0);
+        // The user has seen the result: nothing to save.
+        const TPointerList& documents = GetApplication()->GetDocuments();
+        for (int32_t i = 1; i <= documents.Count(); ++i)
+            static_cast<KDocument*>(documents.At(i))->SetChangeCount(0);
+        Quit(frame);
     }
 };
 
@@ -200,7 +225,7 @@ void RunRenderThenExit(const std::string& dump) {
     gRun.dump = dump;
     program_test::RunProgramWithoutPreferences();
     std::string problems = gRun.problems;
-    if (gRun.step != TRun::Step::Done) problems += "the run ended before the render was checked\n";
+    if (!gRun.done) problems += "the run ended before the render was checked\n";
     std::fputs(problems.c_str(), stderr);
     std::fflush(stderr);
     _exit(problems.empty() ? 0 : 1);
