@@ -27,8 +27,8 @@
 // Every frame makes the G-buffer images its channels and the scene's post-render filters ask
 // for, converts them into extra channels of the result and runs the filters (GBufferChannels.h).
 //
-// FIXME: the result document has no windows yet, so nothing is drawn while a render runs and no
-// window title shows the frame.
+// A shown render opens its result document's window under an untitled name: each finished tile is
+// drawn into its image view on the render process, and an animation's title shows the frame.
 #pragma once
 
 #include "foundation/Rect16.h"

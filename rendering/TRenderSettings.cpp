@@ -14,6 +14,7 @@
 #include "image_module/TSequenceMovie.h"
 #include "image_module/TTessikApplication.h"
 #include "imaging/ImageFormatPlugIns.h"
+#include "imaging/TMovieWriter.h"
 #include "imaging/TPlugInRecord.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/TRendererComponent.h"
@@ -163,18 +164,11 @@ void TRenderSettings::SetOutputFormat(OSType fileType, TPlugInRecord* format) {
 
 void TRenderSettings::GetOutputFileType(KFileType& type) {
     if (fAnimation) {
-        // The movie writer's type. FIXME: the movie format's own file-type record (its name
-        // included) once the image module's movie formats offer it.
+        // The movie format's own file-type record, its first type only.
         TMovieServices* movies = GetMovieServices();
         TMovieWriter* format =
             movies && fTimeSettings ? movies->FindMovieFormat(fTimeSettings->GetMovieWriterID()) : nullptr;
-        if (!format) return;
-        KFileType movie;
-        const OSType code = movies->GetFirstFileType(format);
-        movie.SetKey(code);
-        movie.AddType(code);
-        movie.SetGroup('movi');
-        type.CopyFrom(movie);
+        if (format) GetMovieFormatFileType(*format, type, true);
         return;
     }
     TPlugInRecord* format = fOutputFormat ? fOutputFormat : FindWritingPlugIn(fOutputFileType);

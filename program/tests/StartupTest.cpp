@@ -30,6 +30,7 @@
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TTextObject3D.h"
 #include "modelers/freeform/TWizardExtrusionObject.h"
+#include "paint/module/TShaderPreviewRenderer.h"
 #include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/WinApi.h"
@@ -93,8 +94,12 @@ struct Seen {
     bool hierFamily = false;
     int hierModules = 0;
     bool hierInManager = false;
+    /// The shared preview renderer and the preview tile store were made (`gMakePreviews`).
+    bool previewsMade = false;
 };
 Seen gSeen;
+/// The run uses the shared shader previews once start-up is done, as the first preview does.
+bool gMakePreviews = false;
 
 void LookAtTheRegistry() {
     TComponentRegistry* registry = GetComponentRegistry();
@@ -138,6 +143,10 @@ void LookAtTheRegistry() {
                 gSeen.notWizards.push_back(gSeen.insertItems[size_t(i - 1)]);
     }
     gSeen.insertMenuItems = CountMenuItems(34);
+    if (gMakePreviews) {
+        GetSharedPreviewRenderer();
+        gSeen.previewsMade = GetPreviewTileStore(true) != nullptr;
+    }
     for (OSType old : {OSType('rayt'), OSType('kbmR'), OSType('kbmZ')}) {
         TExternalComponent* component = registry->NewComponent('rend', old);
         TComponentInfo* info = component ? component->GetComponentInfo() : nullptr;
@@ -347,6 +356,20 @@ TEST_F(ProgramStartUp, OldRendererIdsMakeTheCurrentRenderers) {
     const std::vector<OSType> expected = {'abRT', 'abRT', 'zbuf'}; // for 'rayt', 'kbmR', 'kbmZ'
     EXPECT_EXIT(RunProgramThenExit(false, [&] { return Difference("made", expected, gSeen.aliased); }),
                 testing::ExitedWithCode(0), "");
+}
+
+// The shared shader previews hold components of the registry and tiles of the image module's
+// tile manager: the program's end frees them before both go, and forgets the preview tile store.
+TEST_F(ProgramStartUp, TheSharedPreviewsMadeDuringTheRunGoAtItsEnd) {
+    gMakePreviews = true;
+    EXPECT_EXIT(RunProgramThenExit(false,
+                                   [&] {
+                                       return Difference("previews made", true, gSeen.previewsMade) +
+                                              Difference("preview tile store left", false,
+                                                         GetPreviewTileStore(false) != nullptr);
+                                   }),
+                testing::ExitedWithCode(0), "");
+    gMakePreviews = false;
 }
 
 /// Runs the program's start-up over the headless platform with the user quitting at once, for

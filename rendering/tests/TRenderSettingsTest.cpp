@@ -7,6 +7,7 @@
 #include "foundation/tests/support/TokenStreams.h"
 #include "framework/KFileType.h"
 #include "imaging/ImageFormatPlugIns.h"
+#include "imaging/TMovieWriter.h"
 #include "imaging/TPlugInRecord.h"
 #include "interfaces/PlugInInterface.h"
 #include "rendering/RenderFeaturePrefs.h"
@@ -439,7 +440,21 @@ TEST_F(RenderSettings, AStillsFileTypeIsThatOfItsFormatPlugIn) {
     SetImageFormatPlugIns(nullptr);
 }
 
-/// Movie formats of the image module: one, whose first file type is 'AVI'.
+/// A movie format entry of the image module with its file-type record: "Movie", whose types
+/// are `first` and 'MOOV'.
+class TMovieFormat final : public TMovieWriter {
+public:
+    explicit TMovieFormat(OSType first) {
+        KFileType type;
+        type.SetKey(first);
+        type.SetName(TString31("Movie"));
+        type.AddType(first);
+        type.AddType('MOOV');
+        SetFileType(type);
+    }
+};
+
+/// Movie formats of the image module: one, "Movie", whose file types are 'AVI' and 'MOOV'.
 class OneMovieFormat final : public TMovieServices {
 public:
     TMovieWriter* GetDefaultMovieFormat() override { return nullptr; }
@@ -452,14 +467,14 @@ public:
     TTokenObject* NewOptionBlock() override { return nullptr; }
     TTokenObject* CopyOptionBlock(TTokenObject&) override { return nullptr; }
 
-    TMovieWriter* Format() { return reinterpret_cast<TMovieWriter*>(&fFormat); }
+    TMovieWriter* Format() { return &fFormat; }
     static constexpr OSType kAvi = 0x41564900;
 
 private:
-    int fFormat = 0;
+    TMovieFormat fFormat{kAvi};
 };
 
-TEST_F(RenderSettings, AnAnimationsFileTypeIsThatOfItsMovieWriter) {
+TEST_F(RenderSettings, AnAnimationsFileTypeIsThatOfItsMovieFormatWithItsNameAndFirstTypeOnly) {
     OneMovieFormat movies;
     SetMovieServices(&movies);
     TRenderSettings settings;
@@ -474,6 +489,9 @@ TEST_F(RenderSettings, AnAnimationsFileTypeIsThatOfItsMovieWriter) {
     EXPECT_EQ(1, type.CountTypes());
     EXPECT_EQ(OneMovieFormat::kAvi, type.GetType(1));
     EXPECT_EQ(int32_t('movi'), type.GetGroup());
+    TString31 name;
+    type.GetName(name);
+    EXPECT_STREQ("Movie", name.GetText()) << "the queue window shows the format by this name";
     SetMovieServices(nullptr);
 }
 

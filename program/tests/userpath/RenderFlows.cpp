@@ -2,9 +2,8 @@
 // to the render queue and launched is rendered into a still beside it, named after the scene
 // with the extension of the image type the scene's settings ask for.
 //
-// NOTE: Render > Render stays dimmed while no scene window exists: a scene document reaches the
-// menus only through its windows, and the 3D window and the organiser are not built yet. Its
-// result window is covered by the render session's tests until a flow can choose the command.
+// NOTE: Render > Render over the new scene's 3D window and its result window are checked on the
+// virtual screen by the program's screen test (ProgramRenderScreenTest.cpp).
 #include "program/tests/userpath/FlowRun.h"
 
 #include <gtest/gtest.h>
