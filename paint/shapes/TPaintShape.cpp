@@ -380,6 +380,12 @@ void TPaintShapeBase::SetOpacity(float value) {
 }
 
 void TPaintShapeBase::SetShader(TShaderNode* shader) {
+    if (shader && fShader && shader != fShader && shader->GetType() == fShader->GetType()) {
+        // A node keeps its values in its own fields (a colour, a composite's sub-nodes), which
+        // only its own copy carries over.
+        shader->CopyTo(3, fShader);
+        return;
+    }
     TPluginDataComponent* slot = fShader;
     SetSubComponent(this, &slot, fShaderIndex, shader);
     fShader = slot ? AsShaderNode(slot) : nullptr;

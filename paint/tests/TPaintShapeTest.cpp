@@ -492,6 +492,28 @@ TEST_F(PaintShapeTest, OutlinesByKind) {
 
 // Copies -----------------------------------------------------------------------------------------
 
+TEST_F(PaintShapeTest, AShaderOfTheKindItHasGivesTheShapesOwnShaderItsValues) {
+    auto rect = Make<TRectPaintShape>();
+    auto colourNode = [](float red) {
+        auto* node = static_cast<TPlainColorShader*>(shading_test::NewNode('sclr'));
+        TColor colour;
+        colour.SetRGB(red, 0, 1);
+        node->SetColor(colour);
+        return node;
+    };
+    shading_test::Held<> first(colourNode(1));
+    rect->SetShader(first.get());
+    TShaderNode* own = rect->GetShader();
+    ASSERT_NE(first.get(), own);
+    shading_test::Held<> second(colourNode(0.25f));
+    rect->SetShader(second.get());
+    ASSERT_EQ(own, rect->GetShader()) << "the shape keeps its node of that kind";
+    float red = 0, green = 0, blue = 0;
+    static_cast<TPlainColorShader*>(rect->GetShader())->GetConstantColor().GetRGB(red, green, blue);
+    EXPECT_FLOAT_EQ(0.25f, red);
+    EXPECT_FLOAT_EQ(1, blue);
+}
+
 TEST_F(PaintShapeTest, ClonesKeepTheIdAndOwnTheirShaderAndTransform) {
     auto rect = Make<TRectPaintShape>();
     shading_test::Held<> colour(shading_test::NewNode('sclr'));

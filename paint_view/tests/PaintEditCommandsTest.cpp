@@ -246,11 +246,13 @@ TEST_F(PaintEditCommands, AShapeTheListDropsMeanwhileComesBackAliveOnUndo) {
 }
 
 TEST_F(PaintEditCommands, ApplyingAShaderToTwoShapesAndUndoingGivesEachItsOwnFormerShader) {
-    // B has a shader of its own; A and C have none.
-    auto* former = new TValueShader;
-    former->SetValue(0.5f);
-    fB->SetShader(former);
-    former->Release();
+    // A and B have shaders of the kind applied, C has none.
+    for (auto [shape, formerValue] : {std::pair{fA, 0.2f}, std::pair{fB, 0.5f}}) {
+        auto* former = new TValueShader;
+        former->SetValue(formerValue);
+        shape->SetShader(former);
+        former->Release();
+    }
     auto value = [](TPaintShapeBase* shape) {
         auto* shader = dynamic_cast<TValueShader*>(shape->GetShader());
         return shader ? shader->GetConstantValue() : -1.0f;
@@ -265,7 +267,7 @@ TEST_F(PaintEditCommands, ApplyingAShaderToTwoShapesAndUndoingGivesEachItsOwnFor
     EXPECT_FLOAT_EQ(0.5f, value(fB));
     EXPECT_FLOAT_EQ(0.9f, value(fC));
     Undo();
-    EXPECT_EQ(nullptr, fA->GetShader());
+    EXPECT_FLOAT_EQ(0.2f, value(fA));
     EXPECT_FLOAT_EQ(0.5f, value(fB));
     EXPECT_EQ(nullptr, fC->GetShader());
     Redo();
