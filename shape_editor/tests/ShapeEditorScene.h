@@ -64,6 +64,17 @@ public:
     void CommandRedone(int32_t command) override {
         fLog->push_back("CommandRedone " + std::to_string(command));
     }
+    void CommandAbandoned(int32_t command) override {
+        fLog->push_back("CommandAbandoned " + std::to_string(command));
+    }
+    void SelectionChanged() override { fLog->push_back("SelectionChanged"); }
+    /// Moves the grid.
+    void SetGrid(Vector2 origin, Vector2 spacing) {
+        fGridOrigin[0] = origin.x;
+        fGridOrigin[1] = origin.y;
+        fGridSpacing[0] = spacing.x;
+        fGridSpacing[1] = spacing.y;
+    }
     void CopyToClipboard(int32_t command, const TPointerList& shapes) override {
         fLog->push_back("CopyToClipboard " + std::to_string(command) + " " + std::to_string(shapes.Count()));
     }
