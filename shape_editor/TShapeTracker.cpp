@@ -20,8 +20,6 @@
 
 namespace {
 
-/// Pixels the mouse must move on either axis before a drag counts as moved.
-constexpr int16_t kHysteresis = 2;
 /// The marquee's sides stay within the device range.
 constexpr float kMarqueeLimit = 32767;
 /// The fill mode that draws feedback straight to the target.
@@ -144,27 +142,27 @@ KCommand* TShapeTracker::TrackMouse(int32_t phase, Point32& anchor, Point32& pre
     return KTracker::TrackMouse(phase, anchor, previous, current, moved);
 }
 
-Vector2 TShapeTracker::ToDrawing(Point32 device, Snap snap) const {
+Vector2 TShapeTracker::ToDrawing(TShapeEditor& editor, Point32 device, Snap snap) {
     Vector2 user;
-    PortOf(*fEditor).DevicePointToUser(user, int16_t(device.h), int16_t(device.v));
-    if (TPointMapper* link = fEditor->GetLink()) {
+    PortOf(editor).DevicePointToUser(user, int16_t(device.h), int16_t(device.v));
+    if (TPointMapper* link = editor.GetLink()) {
         const float source[3] = {user.x, user.y, 0};
         float result[2] = {user.x, user.y};
         link->Unmap(source, result, 0);
         user = {result[0], result[1]};
     }
-    return snap == Snap::Grid ? fEditor->SnapPoint(user) : user;
+    return snap == Snap::Grid ? editor.SnapPoint(user) : user;
 }
 
-Point32 TShapeTracker::ToDevice(Vector2 point) const {
-    if (TPointMapper* link = fEditor->GetLink()) {
+Point32 TShapeTracker::ToDevice(TShapeEditor& editor, Vector2 point) {
+    if (TPointMapper* link = editor.GetLink()) {
         const float source[3] = {point.x, point.y, 0};
         float result[2] = {point.x, point.y};
         link->Map(source, result, 0);
         point = {result[0], result[1]};
     }
     int16_t h = 0, v = 0;
-    PortOf(*fEditor).UserPointToDevice(h, v, point);
+    PortOf(editor).UserPointToDevice(h, v, point);
     return Point32{v, h};
 }
 

@@ -71,11 +71,15 @@ public:
 
     /// The pane point in the drawing: through the port and back through the editor's link;
     /// with `snap` on the editor's grid.
-    Vector2 ToDrawing(Point32 device, Snap snap) const;
+    Vector2 ToDrawing(Point32 device, Snap snap) const { return ToDrawing(*fEditor, device, snap); }
+    static Vector2 ToDrawing(TShapeEditor& editor, Point32 device, Snap snap);
     /// The drawing point in the pane: through the link and the port.
-    Point32 ToDevice(Vector2 point) const;
+    Point32 ToDevice(Vector2 point) const { return ToDevice(*fEditor, point); }
+    static Point32 ToDevice(TShapeEditor& editor, Vector2 point);
 
 protected:
+    /// Pixels the mouse must move on either axis before a drag counts as moved.
+    static constexpr int16_t kHysteresis = 2;
     /// When the constrained drawing point equals the previous one, the next device point goes
     /// back to the previous one, so that the framework sees no movement.
     static void KeepPreviousWhenSame(Vector2 current, Vector2 previous, Point32 previousDevice,

@@ -4,13 +4,8 @@
 #include "shape_editor/TShapeTracker.h"
 
 #include "foundation/TPointerList.h"
-#include "framework/KApplication.h"
-#include "framework/KWindow.h"
-#include "framework/KWindowPeer.h"
 #include "framework/ModifierKeys.h"
-#include "framework/THeadlessSystem.h"
-#include "framework/tests/WindowTestSupport.h"
-#include "shape_editor/tests/ShapeEditorScene.h"
+#include "shape_editor/tests/TrackerScene.h"
 
 #include <gtest/gtest.h>
 
@@ -24,143 +19,6 @@ namespace TShapeTrackerTestFile {
 namespace {
 
 using namespace shape_editor_test;
-using window_test::NewListedWindow;
-using window_test::TWindowWorld;
-
-constexpr float kTolerance = 1e-4f;
-
-/// Drawing (0, 0) lies at (100, 100) of the port, so negative drawing points are in the pane.
-class TShiftLink final : public TPointMapper {
-public:
-    static constexpr float kShift = 100;
-    void Map(const float source[3], float result[2], int32_t) override {
-        result[0] = source[0] + kShift;
-        result[1] = source[1] + kShift;
-    }
-    void Unmap(const float source[3], float result[2], int32_t) override {
-        result[0] = source[0] - kShift;
-        result[1] = source[1] - kShift;
-    }
-};
-
-/// A tracker whose "is tracking done?" moves the mouse to the next screen point of its path and
-/// answers no; after the last point the button goes up.
-template <class Tracker>
-class TScripted final : public Tracker {
-public:
-    template <class... Args>
-    TScripted(THeadlessPlatform& platform, std::vector<Point16> path, Args&&... args)
-        : Tracker(std::forward<Args>(args)...), fPlatform(platform), fPath(std::move(path)) {}
-    bool IsTrackingDone() override {
-        if (fNext >= fPath.size()) return true;
-        fPlatform.SetMouse(fPath[fNext++]);
-        return false;
-    }
-
-private:
-    THeadlessPlatform& fPlatform;
-    std::vector<Point16> fPath;
-    size_t fNext = 0;
-};
-
-class TShapeTrackerTest : public ::testing::Test {
-protected:
-    TShapeTrackerTest() {
-        fWindow->Open();
-        fPane = new KView;
-        fPane->InitView(nullptr, fWindow.get(), {0, 0}, {300, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
-        const bool doubleBuffering = GetDrawingPortDoubleBuffering();
-        SetDrawingPortDoubleBuffering(false);
-        fPort = std::make_unique<TDrawingPort>(300.0f, nullptr);
-        SetDrawingPortDoubleBuffering(doubleBuffering);
-        fEditor = std::make_unique<TRecordingEditor>(fPane, fPort.get(), &fHandler, fLog,
-                                                     TRecordingEditor::Host::No);
-        fEditor->SetDocument(fDrawing.get(), &fLink);
-    }
-    ~TShapeTrackerTest() override {
-        fWorld.Platform().SetModifierKeys(0);
-        fHandler.FreeUndoList();
-    }
-
-    /// The pane point of a drawing point.
-    Point32 Device(Vector2 p) {
-        int16_t h = 0, v = 0;
-        fPort->UserPointToDevice(h, v, {p.x + TShiftLink::kShift, p.y + TShiftLink::kShift});
-        return Point32{v, h};
-    }
-    /// Where the mouse is on the screen over a drawing point.
-    Point16 Screen(Vector2 p) {
-        fPane->InvalidateFocus();
-        EXPECT_TRUE(fPane->Focus(true, nullptr));
-        Point16 where = fPane->ViewToPortPoint(Device(p));
-        fPane->GetWindowPeer()->LocalToGlobal(where);
-        return where;
-    }
-    std::vector<Point16> Path(std::initializer_list<Vector2> points) {
-        std::vector<Point16> path;
-        for (Vector2 p : points) path.push_back(Screen(p));
-        return path;
-    }
-    /// A tracker that drags from drawing point `from` along `path` with the keys held.
-    template <class Tracker, class... Args>
-    Tracker* Make(Vector2 from, std::initializer_list<Vector2> path, Args&&... args) {
-        return new TScripted<Tracker>(fWorld.Platform(), Path(path), 1550, &fHandler, Device(from),
-                                      fEditor.get(), std::forward<Args>(args)...);
-    }
-    /// Runs the drag through the tracking loop with `keys` held; the command it ends with is
-    /// performed by the handler. Answers that command (null when none).
-    KCommand* Run(KTracker* tracker, Vector2 from, uint32_t keys = 0) {
-        fWorld.Platform().SetModifierKeys(keys);
-        fWorld.Platform().SetMouse(Screen(from));
-        fWorld.Platform().SetButtonsDown(true, false);
-        KTracker* result = fWorld.Application().TrackMouse(tracker->GetStartPoint(), {1, 1}, tracker);
-        fWorld.Platform().SetButtonsDown(false, false);
-        fWorld.Platform().SetModifierKeys(0);
-        fHandler.PerformCommand(result);
-        return result;
-    }
-    void Undo() { fHandler.PerformCommand(new KUndoRedoCommand(kUndoCommand, &fHandler)); }
-    void Redo() { fHandler.PerformCommand(new KUndoRedoCommand(kRedoCommand, &fHandler)); }
-    TPathShape* AddPath(std::initializer_list<Vector2> points) {
-        TPathShape* path = NewPolyline(points);
-        fDrawing->GetRoot().AddChild(path);
-        path->SetLink(&fLink, 0);
-        return path;
-    }
-    /// A closed outline through the points.
-    TPathShape* AddClosedPath(std::initializer_list<Vector2> points) {
-        TPathShape* path = new TPathShape;
-        bool first = true;
-        for (Vector2 p : points) {
-            if (first) {
-                path->BeginAt(p);
-            } else {
-                path->LineTo(p);
-            }
-            first = false;
-        }
-        path->LineTo(*points.begin());
-        path->CloseIfEndsMeet();
-        fDrawing->GetRoot().AddChild(path);
-        path->SetLink(&fLink, 0);
-        return path;
-    }
-
-    TWindowWorld fWorld;
-    std::unique_ptr<KWindow> fWindow = NewListedWindow({100, 100, 500, 500}, "pane");
-    KView* fPane = nullptr;
-    CallLog fLog;
-    TCountingHandler fHandler;
-    TShiftLink fLink;
-    std::unique_ptr<TShapeDrawing> fDrawing = std::make_unique<TShapeDrawing>();
-    std::unique_ptr<TDrawingPort> fPort;
-    std::unique_ptr<TRecordingEditor> fEditor;
-};
-
-void ExpectNear(Vector2 expected, Vector2 actual) {
-    EXPECT_NEAR(expected.x, actual.x, kTolerance);
-    EXPECT_NEAR(expected.y, actual.y, kTolerance);
-}
 
 } // namespace
 
@@ -196,7 +54,7 @@ TEST(ShapeSnapping, Diagonal) {
     ExpectNear({3.12f, 4.16f}, ProjectOnLine({0, 0}, {6, 2}, {0.6f, 0.8f}));
 }
 
-TEST_F(TShapeTrackerTest, SnapPointGoesToTheNearestGridLineWhenSnapIsOn) {
+TEST_F(TTrackerTest, SnapPointGoesToTheNearestGridLineWhenSnapIsOn) {
     fEditor->SetGrid({0.5f, 0}, {2, 2});
     EXPECT_EQ((Vector2{1.4f, 2.9f}), fEditor->SnapPoint({1.4f, 2.9f}));
     fEditor->SetSnap(true);
@@ -205,7 +63,7 @@ TEST_F(TShapeTrackerTest, SnapPointGoesToTheNearestGridLineWhenSnapIsOn) {
 
 // Move ----------------------------------------------------------------------------------------------
 
-TEST_F(TShapeTrackerTest, MoveWithShiftFollowsTheEightDirections) {
+TEST_F(TTrackerTest, MoveWithShiftFollowsTheEightDirections) {
     const struct { Vector2 towards, expected; } cases[] = {{{10, 3}, {10, 0}}, {{10, 8}, {10, 10}}};
     for (const auto& c : cases) {
         TPathShape* path = AddPath({{0, 0}, {40, 40}});
@@ -225,7 +83,7 @@ TEST_F(TShapeTrackerTest, MoveWithShiftFollowsTheEightDirections) {
     }
 }
 
-TEST_F(TShapeTrackerTest, AMoveReleasedWhereItStartedLeavesNoCommand) {
+TEST_F(TTrackerTest, AMoveReleasedWhereItStartedLeavesNoCommand) {
     TPathShape* path = AddPath({{0, 0}, {40, 40}});
     path->GetFirstPoint()->selected = 1;
     fEditor->GetExcludedShapes().Append(path);
@@ -238,7 +96,7 @@ TEST_F(TShapeTrackerTest, AMoveReleasedWhereItStartedLeavesNoCommand) {
     EXPECT_EQ(0, fEditor->GetExcludedShapes().Count());
 }
 
-TEST_F(TShapeTrackerTest, AMoveWithSnappingEndsOnGridPoints) {
+TEST_F(TTrackerTest, AMoveWithSnappingEndsOnGridPoints) {
     fEditor->SetGrid({0, 0}, {5, 5});
     fEditor->SetSnap(true);
     TPathShape* path = AddPath({{0, 0}, {40, 40}});
@@ -249,7 +107,7 @@ TEST_F(TShapeTrackerTest, AMoveWithSnappingEndsOnGridPoints) {
     EXPECT_EQ((Vector2{15, 10}), path->GetFirstPoint()->Position());
 }
 
-TEST_F(TShapeTrackerTest, UndoingAMoveMovesTheCurrentSelectionBack) {
+TEST_F(TTrackerTest, UndoingAMoveMovesTheCurrentSelectionBack) {
     TPathShape* path = AddPath({{0, 0}, {40, 40}});
     path->GetFirstPoint()->selected = 1;
     auto* shapes = new TPointerList;
@@ -268,7 +126,7 @@ TEST_F(TShapeTrackerTest, UndoingAMoveMovesTheCurrentSelectionBack) {
     EXPECT_EQ((CallLog{"CommandDone 1550", "CommandUndone 1550", "CommandRedone 1550"}), fLog);
 }
 
-TEST_F(TShapeTrackerTest, TrackerHooksBracketTheWork) {
+TEST_F(TTrackerTest, TrackerHooksBracketTheWork) {
     TPathShape* path = AddPath({{0, 0}, {40, 40}});
     path->GetFirstPoint()->selected = 1;
     auto* shapes = new TPointerList;
@@ -284,7 +142,7 @@ TEST_F(TShapeTrackerTest, TrackerHooksBracketTheWork) {
 
 // Rotate --------------------------------------------------------------------------------------------
 
-TEST_F(TShapeTrackerTest, RotateWithShiftSnapsToEighthTurns) {
+TEST_F(TTrackerTest, RotateWithShiftSnapsToEighthTurns) {
     // A square about (0, 0); the drag starts at (40, 0), direction +x.
     const struct { float mouseDegrees, turnDegrees; } cases[] = {{10, 0}, {30, 45}, {100, 90}, {-100, -90}};
     for (const auto& c : cases) {
@@ -305,7 +163,7 @@ TEST_F(TShapeTrackerTest, RotateWithShiftSnapsToEighthTurns) {
     }
 }
 
-TEST_F(TShapeTrackerTest, RotateAngleAtAndOppositeTheStartDirection) {
+TEST_F(TTrackerTest, RotateAngleAtAndOppositeTheStartDirection) {
     TPathShape* square = AddClosedPath({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}});
     // Round a quarter and back to the start direction: angle 0, shape as before.
     auto* tracker = Make<TRotateTracker>({40, 0}, {{0, 40}, {80, 0}}, square);
@@ -320,7 +178,7 @@ TEST_F(TShapeTrackerTest, RotateAngleAtAndOppositeTheStartDirection) {
     ExpectNear({-10, 10}, square->GetPoint(2)->Position());
 }
 
-TEST_F(TShapeTrackerTest, RotateUndoAndRedoTurnByTheAngle) {
+TEST_F(TTrackerTest, RotateUndoAndRedoTurnByTheAngle) {
     TPathShape* square = AddClosedPath({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}});
     ASSERT_NE(nullptr, Run(Make<TRotateTracker>({40, 0}, {{40, 10}, {0, 40}}, square), {40, 0}));
     ExpectNear({10, 10}, square->GetPoint(2)->Position());
@@ -332,7 +190,7 @@ TEST_F(TShapeTrackerTest, RotateUndoAndRedoTurnByTheAngle) {
 
 // Resize --------------------------------------------------------------------------------------------
 
-TEST_F(TShapeTrackerTest, ResizeWithShiftKeepsTheProportions) {
+TEST_F(TTrackerTest, ResizeWithShiftKeepsTheProportions) {
     TPathShape* box = AddClosedPath({{0, 0}, {10, 0}, {10, 20}, {0, 20}});
     ASSERT_NE(nullptr,
               Run(Make<TResizeTracker>({10, 20}, {{12, 24}, {20, 30}}, box, Vector2{10, 20}, Vector2{0, 0}),
@@ -346,7 +204,7 @@ TEST_F(TShapeTrackerTest, ResizeWithShiftKeepsTheProportions) {
     ExpectNear({16, 32}, box->GetPoint(3)->Position());
 }
 
-TEST_F(TShapeTrackerTest, ResizePastTheFixedCornerMirrors) {
+TEST_F(TTrackerTest, ResizePastTheFixedCornerMirrors) {
     TPathShape* box = AddClosedPath({{0, 0}, {10, 0}, {10, 20}, {0, 20}});
     ASSERT_EQ(1, box->Winding());
     ASSERT_NE(nullptr,
@@ -357,7 +215,7 @@ TEST_F(TShapeTrackerTest, ResizePastTheFixedCornerMirrors) {
     EXPECT_EQ(-1, box->Winding());
 }
 
-TEST_F(TShapeTrackerTest, ResizeOfAFlatGroupKeepsFiniteCoordinates) {
+TEST_F(TTrackerTest, ResizeOfAFlatGroupKeepsFiniteCoordinates) {
     // Zero width: the dragged and fixed corners share x; the drag passes through the fixed x.
     auto* group = new TShapeGroup;
     TPathShape* line = NewPolyline({{0, 0}, {0, 20}});
@@ -378,7 +236,7 @@ TEST_F(TShapeTrackerTest, ResizeOfAFlatGroupKeepsFiniteCoordinates) {
 
 // Marquee -------------------------------------------------------------------------------------------
 
-TEST_F(TShapeTrackerTest, MarqueeWithExtendTogglesThePointsInside) {
+TEST_F(TTrackerTest, MarqueeWithExtendTogglesThePointsInside) {
     TPathShape* path = AddPath({{0, 0}, {10, 0}, {20, 0}, {60, 60}});
     path->GetPoint(1)->selected = 1; // inside, selected at the start: deselected
     path->GetPoint(4)->selected = 1; // outside: stays
@@ -396,7 +254,7 @@ TEST_F(TShapeTrackerTest, MarqueeWithExtendTogglesThePointsInside) {
     EXPECT_EQ(undoBefore, fHandler.GetUndoCommand()) << "no command kept";
 }
 
-TEST_F(TShapeTrackerTest, MarqueeSelectsOtherShapesOnlyWhenStrictlyInside) {
+TEST_F(TTrackerTest, MarqueeSelectsOtherShapesOnlyWhenStrictlyInside) {
     auto* inner = new TShapeGroup;
     inner->AddChild(NewPolyline({{0, 0}, {10, 10}}));
     auto* edge = new TShapeGroup;
