@@ -68,6 +68,16 @@ public:
         fLog->push_back("CommandAbandoned " + std::to_string(command));
     }
     void SelectionChanged() override { fLog->push_back("SelectionChanged"); }
+    /// How `AskSize` answers: as the base editor (failure 1022), confirming `sizeAnswer`, or
+    /// cancelled.
+    enum class SizeAnswer { Base, Confirm, Cancel };
+    bool AskSize(Vector2& size) override {
+        if (sizeMode == SizeAnswer::Base) return TShapeEditor::AskSize(size);
+        fLog->push_back("AskSize " + std::to_string(size.x) + " " + std::to_string(size.y));
+        if (sizeMode == SizeAnswer::Cancel) return false;
+        size = sizeAnswer;
+        return true;
+    }
     /// Moves the grid.
     void SetGrid(Vector2 origin, Vector2 spacing) {
         fGridOrigin[0] = origin.x;
@@ -78,6 +88,9 @@ public:
     void CopyToClipboard(int32_t command, const TPointerList& shapes) override {
         fLog->push_back("CopyToClipboard " + std::to_string(command) + " " + std::to_string(shapes.Count()));
     }
+
+    SizeAnswer sizeMode = SizeAnswer::Base;
+    Vector2 sizeAnswer;
 
 private:
     KCommandHandler* fHandler;
