@@ -3,10 +3,16 @@
 // dialog of the polygon.
 #include "shape_editor/TCreateShapeTracker.h"
 
+#include "controls/KEditText.h"
+#include "controls/StandardControls.h"
 #include "draw2d/BezierShapes.h"
 #include "draw2d/TDrawBounds.h"
+#include "foundation/AppContext.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/ModifierKeys.h"
+#include "shape_editor/AskValueDialog.h"
 #include "shape_editor/tests/TrackerScene.h"
 #include "shapes2d/TSegment.h"
 
@@ -181,6 +187,64 @@ TEST_F(TCreateShapeTrackerTest, PlacePolygonPutsTheFirstPointAtTheTopMiddle) {
         delete tracker->GetGroup();
         delete tracker;
     }
+}
+
+namespace {
+
+/// With the program's resources, so that the sides dialog can be made; the dialog is answered
+/// by an event posted before the drag: the sides typed in (or none) and the button.
+class TPolygonDialogTest : public TCreateShapeTrackerTest {
+protected:
+    TPolygonDialogTest() {
+        InitAppContext(new KAppContext);
+        GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
+        RegisterStandardControls();
+    }
+    ~TPolygonDialogTest() override {
+        while (KPostedEvent* event = fWorld.Application().NextQueuedEvent())
+            if (event->IsFreedWhenDone()) delete event;
+        FreeAppContext();
+    }
+    /// The dialog, when it comes, shows the field's value in `shown`, takes `sides` (0: as it
+    /// is) and ends with `button`.
+    void AnswerDialog(int32_t sides, OSType button, int32_t& shown) {
+        fWorld.Application().PostEvent(new window_test::TTestEvent([this, sides, button, &shown] {
+            KWindow* dialog = fWorld.Platform().GetFrontWindow();
+            ASSERT_NE(nullptr, dialog);
+            auto* field = dynamic_cast<KEditNumber*>(dialog->FindSubView(kAskValueFieldId));
+            ASSERT_NE(nullptr, field);
+            shown = field->GetNumber();
+            if (sides != 0) field->SetNumber(sides, false);
+            dialog->DismissDialog(button, false);
+        }));
+    }
+};
+
+} // namespace
+
+TEST_F(TPolygonDialogTest, APolygonConfirmedWithThreeSidesIsATriangleFromTheTopMiddle) {
+    int32_t shown = 0;
+    AnswerDialog(3, kOKItem, shown);
+    auto* tracker = MakeCreator<TPolygonTracker>({0, 0}, {{5, 5}, {20, 20}});
+    ASSERT_NE(nullptr, Run(tracker, {0, 0}));
+    EXPECT_EQ(6, shown) << "the dialog starts at the current count";
+    TPathShape* shape = tracker->GetShape();
+    ASSERT_EQ(3, shape->CountSegments());
+    ExpectNear({10, 20}, shape->GetPoint(1)->Position());
+    ExpectNear({1.339746f, 5}, shape->GetPoint(2)->Position());
+    ExpectNear({18.660254f, 5}, shape->GetPoint(3)->Position());
+    EXPECT_EQ(shape, tracker->GetGroup()->GetChild(1));
+    EXPECT_EQ((CallLog{"CommandDone 0"}), fLog);
+}
+
+TEST_F(TPolygonDialogTest, CancellingTheSidesDialogLeavesNoPolygonAndNoCommand) {
+    int32_t shown = 0;
+    AnswerDialog(0, kCancelItem, shown);
+    auto* tracker = MakeCreator<TPolygonTracker>({0, 0}, {{5, 5}, {20, 20}});
+    EXPECT_EQ(nullptr, Run(tracker, {0, 0}));
+    EXPECT_EQ(0, fDrawing->GetRoot().CountChildren());
+    EXPECT_EQ(nullptr, fHandler.GetUndoCommand());
+    EXPECT_EQ((CallLog{"CommandAbandoned 0"}), fLog);
 }
 
 } // namespace TCreateShapeTrackerTestFile
