@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -138,6 +139,43 @@ TEST_F(TTrackerTest, TrackerHooksBracketTheWork) {
     EXPECT_EQ(
         (CallLog{"BeforeDo", "AfterDo", "CommandDone 1550", "BeforeUndo", "AfterUndo", "CommandUndone 1550"}),
         fLog);
+}
+
+TEST_F(TTrackerTest, TheObserverSeesEveryMouseStep) {
+    class TStepObserver final : public TShapeEditObserver {
+    public:
+        explicit TStepObserver(CallLog& log) : TShapeEditObserver(0), fLog(log) {}
+        void TrackMouseHook(int32_t phase, Point32, Point32, Point32, bool) override {
+            fLog.push_back("TrackMouseHook " + std::to_string(phase));
+        }
+        void TrackConstrainHook(int32_t phase, Point32, Point32, Point32&, bool) override {
+            fLog.push_back("TrackConstrainHook " + std::to_string(phase));
+        }
+
+    private:
+        CallLog& fLog;
+    };
+    TPathShape* path = AddPath({{0, 0}, {40, 40}});
+    path->GetFirstPoint()->selected = 1;
+    auto* shapes = new TPointerList;
+    shapes->Append(path);
+    auto* tracker = Make<TMoveTracker>({0, 0}, {{10, 0}}, shapes, nullptr);
+    tracker->SetFeedback(new TStepObserver(fLog));
+    ASSERT_NE(nullptr, Run(tracker, {0, 0}));
+    ASSERT_FALSE(fLog.empty());
+    EXPECT_NE(fLog.end(), std::find(fLog.begin(), fLog.end(), "TrackMouseHook 0"));
+    EXPECT_NE(fLog.end(), std::find(fLog.begin(), fLog.end(), "TrackConstrainHook 1"));
+    EXPECT_NE(fLog.end(), std::find(fLog.begin(), fLog.end(), "TrackMouseHook 2"));
+    EXPECT_EQ("CommandDone 1550", fLog.back());
+}
+
+TEST_F(TTrackerTest, NewPathsAreStrokedAndFilledLightGrey) {
+    TDrawStyle style;
+    fEditor->GetPathStyle(style);
+    EXPECT_EQ(1, style.hasStroke);
+    EXPECT_EQ(1, style.hasFill);
+    EXPECT_EQ(1.0f, style.width);
+    EXPECT_TRUE(style.fillColor.Equals(TColor(7)));
 }
 
 // Rotate --------------------------------------------------------------------------------------------
