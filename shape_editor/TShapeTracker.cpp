@@ -30,6 +30,11 @@ TDrawingSink& PortOf(const TShapeEditor& editor) {
     return *editor.GetPort();
 }
 
+/// The editor's pane view; failure -5 without an editor.
+KView* PaneOf(TShapeEditor* editor) {
+    return FailIfNull(editor)->GetPaneView();
+}
+
 /// (cos, sin) of the rotation `angle` about `centre`, as a transform.
 TDrawTransform RotationAbout(Vector2 centre, float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
@@ -103,8 +108,8 @@ Vector2 ProjectOnLine(Vector2 linePoint, Vector2 point, Vector2 direction) {
 
 TShapeTracker::TShapeTracker(int32_t number, KCommandHandler* handler, Point32 start, TShapeEditor* editor,
                              bool canUndo, bool causesChange)
-    : KTracker(number, handler, canUndo, causesChange, handler, FailIfNull(editor)->GetPaneView(),
-               editor->GetPaneView()->GetScroller(false), start),
+    : KTracker(number, handler, canUndo, causesChange, handler, PaneOf(editor),
+               PaneOf(editor)->GetScroller(false), start),
       fEditor(editor), fDrawing(FailIfNull(editor->GetDrawing())) {}
 
 TShapeTracker::~TShapeTracker() = default;

@@ -2,6 +2,7 @@
 // loop with a scripted mouse.
 #include "shape_editor/THandleTracker.h"
 
+#include "foundation/tests/support/ExpectFailure.h"
 #include "framework/ModifierKeys.h"
 #include "shape_editor/tests/TrackerScene.h"
 #include "shapes2d/TSegment.h"
@@ -112,6 +113,12 @@ TEST_F(THandleTrackerTest, AHandleClickWithoutDragIsStillACommand) {
     TPathShape* path = AddCurves({5, 0}, {15, 0});
     EXPECT_NE(nullptr, Run(Make<THandleTracker>({15, 0}, {}, path, Outgoing(*path), int16_t(0)), {15, 0}));
     EXPECT_EQ((Vector2{15, 0}), Outgoing(*path)->Position());
+}
+
+TEST_F(THandleTrackerTest, AHandleOfNoPointOfThePathIsRefused) {
+    TPathShape* path = AddCurves({5, 0}, {15, 0});
+    TControlPoint stray{15, 0};
+    EXPECT_FAILURE(THandleTracker(1550, &fHandler, Device({15, 0}), fEditor.get(), path, &stray, 0), -5);
 }
 
 // Break handle --------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "shape_editor/TShapeTracker.h"
 
 #include "foundation/TPointerList.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "framework/ModifierKeys.h"
 #include "shape_editor/tests/TrackerScene.h"
 
@@ -60,6 +61,12 @@ TEST_F(TTrackerTest, SnapPointGoesToTheNearestGridLineWhenSnapIsOn) {
     EXPECT_EQ((Vector2{1.4f, 2.9f}), fEditor->SnapPoint({1.4f, 2.9f}));
     fEditor->SetSnap(true);
     EXPECT_EQ((Vector2{0.5f, 2}), fEditor->SnapPoint({1.4f, 2.9f}));
+}
+
+TEST_F(TTrackerTest, TrackersNeedAnEditorWithADrawing) {
+    EXPECT_FAILURE(TMoveTracker(1550, &fHandler, {}, nullptr, nullptr, nullptr), -5);
+    fEditor->SetDocument(nullptr, nullptr);
+    EXPECT_FAILURE(TMarqueeTracker(0, &fHandler, {}, fEditor.get(), false), -5);
 }
 
 // Move ----------------------------------------------------------------------------------------------
