@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/TPointerList.h"
+#include "foundation/Vector.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,8 @@
 class KCommandHandler;
 class KView;
 class TDrawingPort;
+class TDrawStyle;
+class TPathShape;
 class TPointMapper;
 class TShapeDrawing;
 
@@ -47,6 +50,18 @@ public:
     /// Hook that keeps copies of `shapes` (top-level shapes of the drawing, not handed over) as
     /// the clipboard contents; nothing here.
     virtual void CopyToClipboard(int32_t command, const TPointerList& shapes);
+    /// Hook called with false before and true after every selection change the controller or
+    /// a tracker makes; nothing here.
+    virtual void UpdateView(bool flag);
+    /// Hook that trackers call after they changed the selection; nothing here.
+    virtual void SelectionChanged();
+    /// The open path the pen extends (`TShapeDocument::GetPathToExtend`); null without a drawing.
+    virtual TPathShape* GetOpenPathEnd(uint8_t& atEnd);
+    /// The style for new paths: stroke and fill on, width 1.0, fill grey 0.75.
+    virtual void GetPathStyle(TDrawStyle& style);
+    /// Hook that asks the user for a size (the rounded rectangle's radii) and answers whether
+    /// the user confirmed; failure 1022 here.
+    virtual bool AskSize(Vector2& size);
 
     // Non-virtual operations ---------------------------------------------------------------------
 
@@ -54,6 +69,16 @@ public:
     /// with `link` (`SetLink`) and registers to be detached (`SetDocument`(null, null)) when
     /// the drawing is deleted.
     void SetDocument(TShapeDrawing* drawing, TPointMapper* link);
+
+    /// Turns snapping to the grid on or off.
+    void SetSnap(bool snap) { fSnap = snap ? 1 : 0; }
+    bool IsSnapOn() const { return fSnap != 0; }
+    void GetGrid(Vector2& origin, Vector2& spacing) const;
+    /// When the snap flag and the extra modifier differ, each coordinate goes to the nearest
+    /// grid line: origin + spacing * floor((p - origin + spacing / 2) / spacing).
+    Vector2 SnapPoint(Vector2 point) const;
+    /// The shapes that drawing leaves out while a tracker moves them (owned by the controller).
+    TPointerList& GetExcludedShapes() const { return *fExcludedShapes; }
 
     TShapeDrawing* GetDrawing() const { return fDrawing; }
     KView* GetPaneView() const { return fPaneView; }

@@ -636,7 +636,8 @@ void TPathShape::FindSegmentsAtPoint(const TControlPoint* point, TControlPoint*&
             starts = true;
             outgoing = ControlNextTo(*GetSegment(i), false);
         }
-    if (!fClosed && count > 0) {
+    // A path of one point has both end handles there.
+    if (!fClosed) {
         if (!ends && point == GetFirstPoint()) incoming = fFirstEndHandle;
         if (!starts && point == GetLastPoint()) outgoing = fLastEndHandle;
     }

@@ -64,9 +64,33 @@ public:
     void CommandRedone(int32_t command) override {
         fLog->push_back("CommandRedone " + std::to_string(command));
     }
+    void CommandAbandoned(int32_t command) override {
+        fLog->push_back("CommandAbandoned " + std::to_string(command));
+    }
+    void SelectionChanged() override { fLog->push_back("SelectionChanged"); }
+    /// How `AskSize` answers: as the base editor (failure 1022), confirming `sizeAnswer`, or
+    /// cancelled.
+    enum class SizeAnswer { Base, Confirm, Cancel };
+    bool AskSize(Vector2& size) override {
+        if (sizeMode == SizeAnswer::Base) return TShapeEditor::AskSize(size);
+        fLog->push_back("AskSize " + std::to_string(size.x) + " " + std::to_string(size.y));
+        if (sizeMode == SizeAnswer::Cancel) return false;
+        size = sizeAnswer;
+        return true;
+    }
+    /// Moves the grid.
+    void SetGrid(Vector2 origin, Vector2 spacing) {
+        fGridOrigin[0] = origin.x;
+        fGridOrigin[1] = origin.y;
+        fGridSpacing[0] = spacing.x;
+        fGridSpacing[1] = spacing.y;
+    }
     void CopyToClipboard(int32_t command, const TPointerList& shapes) override {
         fLog->push_back("CopyToClipboard " + std::to_string(command) + " " + std::to_string(shapes.Count()));
     }
+
+    SizeAnswer sizeMode = SizeAnswer::Base;
+    Vector2 sizeAnswer;
 
 private:
     KCommandHandler* fHandler;
