@@ -306,6 +306,7 @@ private:
     Rgb CameraSample(float x, float y, TSampleRecord* record);
     Rgb Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind kind, TSampleRecord* record);
     Rgb Background(Vector3 direction, bool camera, Vector2 filmPoint);
+    /// Shades `hit` into `record`, which the caller hands over as made (`ShadingRecord()`).
     void Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels, ShadingRecord& record) const;
     Rgb ShadowPass(Vector3 origin, Vector3 towardsLight, float distance, float epsilon);
     Rgb SampleCell(float x, float y, float size, int32_t level, uint32_t seed);
@@ -402,7 +403,6 @@ void TRayTracer::Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint
     point.v = hit.v;
     point.callerWord = hit.uvSpace;
     point.position = hit.position;
-    record = ShadingRecord();
     record.normal = point.normal;
     if (!gShading) {
         // No shading service: a plain grey surface.

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace raytracer {
 namespace {
@@ -34,14 +36,24 @@ Interface* Query(IUnknown* object, const IID& iid) {
 Vector3 Sub(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
+static_assert(std::is_trivially_destructible_v<RayHitRecord>);
+
 /// The query state of one traversal: Embree's context first, then what the exact shapes'
-/// intersector leaves and a failure it caught.
+/// intersector leaves and a failure it caught. Exact hits are answered into two slots in turn:
+/// the nearest so far stays where it was answered, so a closer one costs no copy, and a
+/// traversal that meets no exact shape makes no record at all.
 struct TQueryContext {
     RTCIntersectContext embree;
     const TSceneBuild* build;
-    RayHitRecord exact;
-    uint32_t exactObject = RTC_INVALID_GEOMETRY_ID;
+    RayHitRecord* exact = nullptr; ///< the nearest exact hit so far, in one of the slots
     std::exception_ptr failure;
+    alignas(RayHitRecord) unsigned char slots[2][sizeof(RayHitRecord)];
+
+    /// A new record in the slot that does not hold the nearest hit.
+    RayHitRecord* Scratch() {
+        unsigned char* free = exact == reinterpret_cast<RayHitRecord*>(slots[0]) ? slots[1] : slots[0];
+        return new (free) RayHitRecord;
+    }
 };
 
 void ExactBounds(const RTCBoundsFunctionArguments* args) {
@@ -65,14 +77,16 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
     if (context->failure) return;
     const uint32_t object = args->context->instID[0];
     try {
-        const TPlacedObject& placed = context->build->Objects().at(object);
+        const std::vector<TPlacedObject>& objects = context->build->Objects();
+        if (object >= objects.size()) return;
+        const TPlacedObject& placed = objects[object];
         RayQuery query;
         query.origin = {rayHit->ray.org_x, rayHit->ray.org_y, rayHit->ray.org_z};
         query.direction = {rayHit->ray.dir_x, rayHit->ray.dir_y, rayHit->ray.dir_z};
         RayRange range;
         range.minimum = rayHit->ray.tnear;
         range.maximum = rayHit->ray.tfar;
-        RayHitRecord record;
+        RayHitRecord& record = *context->Scratch();
         record.wantUV = 1;
         record.wantDerivatives = 1;
         IPrimitiveHitInterface* hit = context->build->Shapes()[placed.shape].hit;
@@ -91,8 +105,7 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
         rayHit->hit.geomID = args->geomID;
         rayHit->hit.primID = args->primID;
         rayHit->hit.instID[0] = object;
-        context->exact = record;
-        context->exactObject = object;
+        context->exact = &record;
     } catch (...) {
         // Never unwind through Embree: end the traversal and raise the failure afterwards.
         context->failure = std::current_exception();
@@ -101,7 +114,7 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
 }
 
 void AddFacet(const FacetRecord* facet, void* data) {
-    if (facet) static_cast<std::vector<FacetRecord>*>(data)->push_back(*facet);
+    if (facet) static_cast<TFacetStore*>(data)->Add(*facet);
 }
 
 } // namespace
@@ -254,7 +267,7 @@ void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& 
         throw;
     }
     primitive->Release();
-    if (!shape.facets.empty()) shape.scene = NewTriangleScene(shape.facets);
+    if (!shape.facets.Empty()) shape.scene = NewTriangleScene(shape.facets);
 }
 
 RTCScene TSceneBuild::NewSceneOf(RTCGeometry geometry) {
@@ -267,9 +280,9 @@ RTCScene TSceneBuild::NewSceneOf(RTCGeometry geometry) {
     return scene;
 }
 
-RTCScene TSceneBuild::NewTriangleScene(const std::vector<FacetRecord>& facets) {
+RTCScene TSceneBuild::NewTriangleScene(const TFacetStore& facets) {
     RTCGeometry geometry = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
-    const size_t count = facets.size();
+    const size_t count = facets.Size();
     auto* vertices = static_cast<float*>(
         rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * count));
     auto* indices = static_cast<uint32_t*>(
@@ -327,7 +340,8 @@ bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, flo
     hit.object = object;
     const TShape& shape = fShapes[fObjects[object].shape];
     if (shape.exact) {
-        const RayHitRecord& record = context.exact;
+        if (!context.exact) return false;
+        const RayHitRecord& record = *context.exact;
         const Vector3 o = fObjects[object].toObject.TransformPoint(origin);
         const Vector3 d = fObjects[object].toObject.TransformVector(direction);
         hit.position = {o.x + d.x * hit.t, o.y + d.y * hit.t, o.z + d.z * hit.t};

@@ -20,7 +20,9 @@
 #include <embree3/rtcore.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace raytracer {
@@ -36,6 +38,27 @@ struct TPlacedObject {
     uint32_t shape = 0;           ///< index into the build's shapes
 };
 
+/// The facets of a triangle shape in the order they came, kept in fixed blocks: a mesh of any size
+/// is collected without regrowing (and copying) one large array every frame.
+class TFacetStore {
+public:
+    /// Appends a copy of `facet`.
+    void Add(const FacetRecord& facet) {
+        if (fCount % kBlockFacets == 0) fBlocks.push_back(std::make_unique<FacetRecord[]>(kBlockFacets));
+        fBlocks.back()[fCount % kBlockFacets] = facet;
+        ++fCount;
+    }
+    size_t Size() const { return fCount; }
+    bool Empty() const { return fCount == 0; }
+    /// The facet `i` (0-based, below `Size`).
+    const FacetRecord& operator[](size_t i) const { return fBlocks[i / kBlockFacets][i % kBlockFacets]; }
+
+private:
+    static constexpr size_t kBlockFacets = 4096;
+    std::vector<std::unique_ptr<FacetRecord[]>> fBlocks;
+    size_t fCount = 0;
+};
+
 /// One render master as Embree sees it.
 struct TShape {
     RTCScene scene = nullptr;
@@ -44,7 +67,7 @@ struct TShape {
     bool exact = false;
     IPrimitiveHitInterface* hit = nullptr; ///< exact shapes: the primitive's, one reference
     BBox3 bounds;                  ///< exact shapes: the node's box in its own frame
-    std::vector<FacetRecord> facets; ///< triangle shapes: the facets, in Embree's primitive order
+    TFacetStore facets;            ///< triangle shapes: the facets, in Embree's primitive order
 };
 
 /// One light of the scene.
@@ -93,7 +116,7 @@ private:
     void AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed);
     /// A committed scene of the one geometry given (whose reference it takes).
     RTCScene NewSceneOf(RTCGeometry geometry);
-    RTCScene NewTriangleScene(const std::vector<FacetRecord>& facets);
+    RTCScene NewTriangleScene(const TFacetStore& facets);
     RTCScene NewExactScene(TShape& shape);
 
     ISceneNode* fRoot = nullptr;
