@@ -75,11 +75,11 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
     auto* context = reinterpret_cast<TQueryContext*>(args->context);
     auto* rayHit = reinterpret_cast<RTCRayHit*>(args->rayhit);
     if (context->failure) return;
-    const uint32_t object = args->context->instID[0];
+    const uint32_t instance = args->context->instID[0];
     try {
-        const std::vector<TPlacedObject>& objects = context->build->Objects();
-        if (object >= objects.size()) return;
-        const TPlacedObject& placed = objects[object];
+        const std::vector<TPlacedPart>& instances = context->build->Instances();
+        if (instance >= instances.size()) return;
+        const TPlacedObject& placed = context->build->Objects()[instances[instance].object];
         RayQuery query;
         query.origin = {rayHit->ray.org_x, rayHit->ray.org_y, rayHit->ray.org_z};
         query.direction = {rayHit->ray.dir_x, rayHit->ray.dir_y, rayHit->ray.dir_z};
@@ -104,7 +104,7 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
         rayHit->hit.Ng_z = record.normal.z;
         rayHit->hit.geomID = args->geomID;
         rayHit->hit.primID = args->primID;
-        rayHit->hit.instID[0] = object;
+        rayHit->hit.instID[0] = instance;
         context->exact = &record;
     } catch (...) {
         // Never unwind through Embree: end the traversal and raise the failure afterwards.
@@ -113,13 +113,84 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
     }
 }
 
+} // namespace
+
+// Jobs ------------------------------------------------------------------------------------------
+
+void TBuildWork::Add(std::function<void()> job) {
+    std::lock_guard<std::mutex> hold(fLock);
+    fJobs.push_back(std::move(job));
+    fChanged.notify_one();
+}
+
+void TBuildWork::Help() {
+    std::unique_lock<std::mutex> hold(fLock);
+    for (;;) {
+        fChanged.wait(hold, [&] { return !fJobs.empty() || fClosed; });
+        if (fJobs.empty()) return;
+        std::function<void()> job = std::move(fJobs.front());
+        fJobs.pop_front();
+        ++fRunning;
+        hold.unlock();
+        std::exception_ptr failure;
+        try {
+            job();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        hold.lock();
+        if (failure && !fFailure) fFailure = failure;
+        if (--fRunning == 0) fChanged.notify_all();
+    }
+}
+
+void TBuildWork::WaitForRunning(std::unique_lock<std::mutex>& hold) {
+    fChanged.wait(hold, [&] { return fRunning == 0; });
+}
+
+void TBuildWork::Finish() {
+    {
+        std::lock_guard<std::mutex> hold(fLock);
+        fClosed = true;
+        fChanged.notify_all();
+    }
+    Help();
+    std::unique_lock<std::mutex> hold(fLock);
+    WaitForRunning(hold);
+    if (fFailure) std::rethrow_exception(fFailure);
+}
+
+void TBuildWork::Drop() {
+    std::unique_lock<std::mutex> hold(fLock);
+    fClosed = true;
+    fJobs.clear();
+    fChanged.notify_all();
+    WaitForRunning(hold);
+}
+
+// The build -------------------------------------------------------------------------------------
+
+namespace {
+
+/// Takes the facets of one mesh as the host walks them and queues the build of each part as soon
+/// as its facets are in.
+struct TFacetCollector {
+    TShape& shape;
+    std::function<void(size_t first, size_t count)> queuePart;
+};
+
 void AddFacet(const FacetRecord* facet, void* data) {
-    if (facet) static_cast<TFacetStore*>(data)->Add(*facet);
+    if (!facet) return;
+    auto* collector = static_cast<TFacetCollector*>(data);
+    TFacetStore& facets = collector->shape.facets;
+    facets.Add(*facet);
+    if (facets.Size() % TSceneBuild::kPartFacets == 0)
+        collector->queuePart(facets.Size() - TSceneBuild::kPartFacets, TSceneBuild::kPartFacets);
 }
 
 } // namespace
 
-TSceneBuild::TSceneBuild(ISceneNode* root) : fRoot(root) {
+TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work) : fRoot(root) {
     if (fRoot) fRoot->AddRef();
     // One build thread: the hierarchy, and with it the order of hits at equal distances, is
     // then the same in every render.
@@ -166,13 +237,13 @@ TSceneBuild::TSceneBuild(ISceneNode* root) : fRoot(root) {
                 continue;
             }
             try {
-                AddShapeOf(node, master, object);
+                AddShapeOf(node, master, object, work);
             } catch (...) {
                 master->Release();
                 throw;
             }
             master->Release();
-            if (!fShapes[object.shape].scene) {
+            if (fShapes[object.shape].parts.empty()) {
                 node->Release();
                 fObjects.pop_back();
             }
@@ -195,21 +266,27 @@ TSceneBuild::TSceneBuild(ISceneNode* root) : fRoot(root) {
             }
             scene->Release();
         }
-        // Each placed object is one instance; its geometry ID is its index.
+        work.Finish();
+        // Each part of each placed object is one instance; its geometry ID is its index in
+        // `fInstances`.
         for (uint32_t i = 0; i < fObjects.size(); ++i) {
             const TPlacedObject& object = fObjects[i];
-            RTCGeometry instance = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_INSTANCE);
-            rtcSetGeometryInstancedScene(instance, fShapes[object.shape].scene);
             const float* m = object.toWorld.matrix.m;
             const Vector3& t = object.toWorld.translation;
             const float rows[12] = {m[0], m[1], m[2], t.x, m[3], m[4], m[5], t.y, m[6], m[7], m[8], t.z};
-            rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_ROW_MAJOR, rows);
-            rtcCommitGeometry(instance);
-            rtcAttachGeometryByID(fScene, instance, i);
-            rtcReleaseGeometry(instance);
+            for (const std::unique_ptr<TShapePart>& part : fShapes[object.shape].parts) {
+                RTCGeometry instance = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_INSTANCE);
+                rtcSetGeometryInstancedScene(instance, part->scene);
+                rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_ROW_MAJOR, rows);
+                rtcCommitGeometry(instance);
+                rtcAttachGeometryByID(fScene, instance, static_cast<uint32_t>(fInstances.size()));
+                rtcReleaseGeometry(instance);
+                fInstances.push_back({i, part->firstFacet});
+            }
         }
         rtcCommitScene(fScene);
     } catch (...) {
+        work.Drop(); // no part is being built once the build's memory goes
         Free();
         throw;
     }
@@ -223,7 +300,8 @@ void TSceneBuild::Free() {
     if (fScene) rtcReleaseScene(fScene);
     fScene = nullptr;
     for (TShape& shape : fShapes) {
-        if (shape.scene) rtcReleaseScene(shape.scene);
+        for (const std::unique_ptr<TShapePart>& part : shape.parts)
+            if (part->scene) rtcReleaseScene(part->scene);
         if (shape.hit) shape.hit->Release();
     }
     fShapes.clear();
@@ -239,7 +317,7 @@ void TSceneBuild::Free() {
     fRoot = nullptr;
 }
 
-void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed) {
+void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed, TBuildWork& work) {
     // Each render master is built once, however many objects place it.
     for (uint32_t i = 0; i < fShapeMasters.size(); ++i)
         if (fShapeMasters[i] == master) {
@@ -255,19 +333,32 @@ void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& 
         shape.exact = true;
         node->GetBoundingBox(&shape.bounds);
         if (!(shape.bounds.minimum.x <= shape.bounds.maximum.x)) return; // no extent: nothing to hit
-        shape.scene = NewExactScene(shape);
+        shape.parts.push_back(std::make_unique<TShapePart>());
+        shape.parts.back()->scene = NewExactScene(shape);
         return;
     }
     IPrimitive* primitive = Query<IPrimitive>(master, IID_IPrimitive);
     if (!primitive) return;
+    // Each part is queued as its facets are in; the parts and the blocks of facets stay where
+    // they are made, whatever else grows meanwhile.
+    auto queuePart = [&](size_t first, size_t count) {
+        shape.parts.push_back(std::make_unique<TShapePart>());
+        TShapePart* part = shape.parts.back().get();
+        part->firstFacet = static_cast<uint32_t>(first);
+        std::vector<const FacetRecord*> blocks = shape.facets.Blocks(first, count);
+        work.Add([this, part, blocks = std::move(blocks), first, count] {
+            part->scene = NewTriangleScene(blocks, first, count);
+        });
+    };
+    TFacetCollector collector{shape, queuePart};
     try {
-        primitive->ForEachFacet(&AddFacet, &shape.facets);
+        primitive->ForEachFacet(&AddFacet, &collector);
     } catch (...) {
         primitive->Release();
         throw;
     }
     primitive->Release();
-    if (!shape.facets.Empty()) shape.scene = NewTriangleScene(shape.facets);
+    if (const size_t rest = shape.facets.Size() % kPartFacets) queuePart(shape.facets.Size() - rest, rest);
 }
 
 RTCScene TSceneBuild::NewSceneOf(RTCGeometry geometry) {
@@ -280,9 +371,8 @@ RTCScene TSceneBuild::NewSceneOf(RTCGeometry geometry) {
     return scene;
 }
 
-RTCScene TSceneBuild::NewTriangleScene(const TFacetStore& facets) {
+RTCScene TSceneBuild::NewTriangleScene(std::vector<const FacetRecord*> blocks, size_t first, size_t count) {
     RTCGeometry geometry = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
-    const size_t count = facets.Size();
     auto* vertices = static_cast<float*>(
         rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * count));
     auto* indices = static_cast<uint32_t*>(
@@ -291,9 +381,12 @@ RTCScene TSceneBuild::NewTriangleScene(const TFacetStore& facets) {
         rtcReleaseGeometry(geometry);
         throw std::bad_alloc();
     }
+    const size_t skipped = first / TFacetStore::kBlockFacets * TFacetStore::kBlockFacets;
     for (size_t i = 0; i < count; ++i)
         for (int k = 0; k < 3; ++k) {
-            const Vector3& p = facets[i].vertex[k].position;
+            const size_t at = first + i - skipped;
+            const Vector3& p =
+                blocks[at / TFacetStore::kBlockFacets][at % TFacetStore::kBlockFacets].vertex[k].position;
             vertices[9 * i + 3 * k] = p.x;
             vertices[9 * i + 3 * k + 1] = p.y;
             vertices[9 * i + 3 * k + 2] = p.z;
@@ -334,8 +427,9 @@ bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, flo
     rtcIntersect1(fScene, &context.embree, &rayHit);
     if (context.failure) std::rethrow_exception(context.failure);
     if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
-    const uint32_t object = rayHit.hit.instID[0];
-    if (object >= fObjects.size()) return false;
+    const uint32_t instance = rayHit.hit.instID[0];
+    if (instance >= fInstances.size()) return false;
+    const uint32_t object = fInstances[instance].object;
     hit.t = rayHit.ray.tfar;
     hit.object = object;
     const TShape& shape = fShapes[fObjects[object].shape];
@@ -354,7 +448,7 @@ bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, flo
         hit.uvSpace = record.facet.uvSpace;
         return true;
     }
-    const FacetRecord& facet = shape.facets[rayHit.hit.primID];
+    const FacetRecord& facet = shape.facets[size_t(fInstances[instance].firstFacet) + rayHit.hit.primID];
     const float b1 = rayHit.hit.u, b2 = rayHit.hit.v, b0 = 1 - b1 - b2;
     const FacetVertex& v0 = facet.vertex[0];
     const FacetVertex& v1 = facet.vertex[1];
