@@ -396,13 +396,13 @@ void TRayTracer::ShareBuild() {
         } catch (...) {
             work->Drop(); // the helpers stop waiting for parts
             hold.lock();
-            shared.work.reset();
+            if (shared.work == work) shared.work.reset();
             shared.built.notify_all();
             throw;
         }
         hold.lock();
         shared.build = build;
-        shared.work.reset();
+        if (shared.work == work) shared.work.reset();
         shared.built.notify_all();
         fBuild = std::move(build);
         return;
