@@ -347,7 +347,7 @@ void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& 
         part->firstFacet = static_cast<uint32_t>(first);
         std::vector<const FacetRecord*> blocks = shape.facets.Blocks(first, count);
         work.Add([this, part, blocks = std::move(blocks), first, count] {
-            part->scene = NewTriangleScene(blocks, first, count);
+            BuildPart(*part, blocks, first, count);
         });
     };
     TFacetCollector collector{shape, queuePart};
@@ -369,6 +369,11 @@ RTCScene TSceneBuild::NewSceneOf(RTCGeometry geometry) {
     rtcReleaseGeometry(geometry);
     rtcCommitScene(scene);
     return scene;
+}
+
+void TSceneBuild::BuildPart(TShapePart& part, const std::vector<const FacetRecord*>& blocks, size_t first,
+                            size_t count) {
+    part.scene = NewTriangleScene(blocks, first, count);
 }
 
 RTCScene TSceneBuild::NewTriangleScene(std::vector<const FacetRecord*> blocks, size_t first, size_t count) {

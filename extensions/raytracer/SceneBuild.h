@@ -176,6 +176,10 @@ private:
     void AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed, TBuildWork& work);
     /// A committed scene of the one geometry given (whose reference it takes).
     RTCScene NewSceneOf(RTCGeometry geometry);
+    /// Builds `part` from the `count` facets from `first` on, on any thread (a job of the build;
+    /// the ThreadSanitizer suppressions of scripts/ name it).
+    void BuildPart(TShapePart& part, const std::vector<const FacetRecord*>& blocks, size_t first,
+                   size_t count);
     /// The scene of `count` facets from `first` on (blocks of `TFacetStore`, which stay put).
     RTCScene NewTriangleScene(std::vector<const FacetRecord*> blocks, size_t first, size_t count);
     RTCScene NewExactScene(TShape& shape);
