@@ -187,6 +187,8 @@ struct TSharedFrame {
     std::shared_ptr<TBuildWork> work; ///< of the build under way, or null
     ISceneNode* workRoot = nullptr;   ///< the root of the build under way (not held)
     std::condition_variable built;    ///< the build under way has ended (made or failed)
+    /// The facet blocks of the last frames' builds, for the next.
+    std::shared_ptr<TFacetBlockPool> facetBlocks = std::make_shared<TFacetBlockPool>();
     TRayCounts counts;
 };
 
@@ -392,7 +394,7 @@ void TRayTracer::ShareBuild() {
         shared.workRoot = root;
         hold.unlock();
         try {
-            build = std::make_shared<TSceneBuild>(root, *work);
+            build = std::make_shared<TSceneBuild>(root, *work, shared.facetBlocks);
         } catch (...) {
             work->Drop(); // the helpers stop waiting for parts
             hold.lock();

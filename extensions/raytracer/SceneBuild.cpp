@@ -176,6 +176,7 @@ namespace {
 /// as its facets are in.
 struct TFacetCollector {
     TShape& shape;
+    TFacetBlockPool& pool;
     std::function<void(size_t first, size_t count)> queuePart;
 };
 
@@ -183,14 +184,15 @@ void AddFacet(const FacetRecord* facet, void* data) {
     if (!facet) return;
     auto* collector = static_cast<TFacetCollector*>(data);
     TFacetStore& facets = collector->shape.facets;
-    facets.Add(*facet);
+    facets.Add(*facet, collector->pool);
     if (facets.Size() % TSceneBuild::kPartFacets == 0)
         collector->queuePart(facets.Size() - TSceneBuild::kPartFacets, TSceneBuild::kPartFacets);
 }
 
 } // namespace
 
-TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work) : fRoot(root) {
+TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFacetBlockPool> pool)
+    : fRoot(root), fPool(std::move(pool)) {
     if (fRoot) fRoot->AddRef();
     // One build thread: the hierarchy, and with it the order of hits at equal distances, is
     // then the same in every render.
@@ -302,6 +304,7 @@ void TSceneBuild::Free() {
     for (TShape& shape : fShapes) {
         for (const std::unique_ptr<TShapePart>& part : shape.parts)
             if (part->scene) rtcReleaseScene(part->scene);
+        shape.facets.GiveBack(*fPool);
         if (shape.hit) shape.hit->Release();
     }
     fShapes.clear();
@@ -350,7 +353,7 @@ void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& 
             BuildPart(*part, blocks, first, count);
         });
     };
-    TFacetCollector collector{shape, queuePart};
+    TFacetCollector collector{shape, *fPool, queuePart};
     try {
         primitive->ForEachFacet(&AddFacet, &collector);
     } catch (...) {

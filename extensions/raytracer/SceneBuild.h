@@ -44,15 +44,52 @@ struct TPlacedObject {
     uint32_t shape = 0;           ///< index into the build's shapes
 };
 
+/// Blocks of facets that a renderer's frames hand on to the next: a frame's facets go into the
+/// memory the last frame's took, without the cost of new pages. Any thread.
+class TFacetBlockPool {
+public:
+    using Block = std::unique_ptr<FacetRecord[]>;
+    /// The facets of one block.
+    static constexpr size_t kBlockFacets = 4096;
+
+    /// A block given back earlier, or a new one.
+    Block Take() {
+        {
+            std::lock_guard<std::mutex> hold(fLock);
+            if (!fFree.empty()) {
+                Block block = std::move(fFree.back());
+                fFree.pop_back();
+                return block;
+            }
+        }
+        return std::make_unique<FacetRecord[]>(kBlockFacets);
+    }
+    /// Keeps `blocks` for the next frames; `blocks` is left empty.
+    void Give(std::vector<Block>& blocks) {
+        std::lock_guard<std::mutex> hold(fLock);
+        for (Block& block : blocks) fFree.push_back(std::move(block));
+        blocks.clear();
+    }
+
+private:
+    std::mutex fLock;
+    std::vector<Block> fFree;
+};
+
 /// The facets of a triangle shape in the order they came, kept in fixed blocks: a mesh of any size
 /// is collected without regrowing (and copying) one large array every frame.
 class TFacetStore {
 public:
-    /// Appends a copy of `facet`.
-    void Add(const FacetRecord& facet) {
-        if (fCount % kBlockFacets == 0) fBlocks.push_back(std::make_unique<FacetRecord[]>(kBlockFacets));
+    /// Appends a copy of `facet`, in a block from `pool`.
+    void Add(const FacetRecord& facet, TFacetBlockPool& pool) {
+        if (fCount % kBlockFacets == 0) fBlocks.push_back(pool.Take());
         fBlocks.back()[fCount % kBlockFacets] = facet;
         ++fCount;
+    }
+    /// Hands the blocks back to `pool`; the store is empty after.
+    void GiveBack(TFacetBlockPool& pool) {
+        pool.Give(fBlocks);
+        fCount = 0;
     }
     size_t Size() const { return fCount; }
     bool Empty() const { return fCount == 0; }
@@ -66,10 +103,10 @@ public:
         return blocks;
     }
 
-    static constexpr size_t kBlockFacets = 4096;
+    static constexpr size_t kBlockFacets = TFacetBlockPool::kBlockFacets;
 
 private:
-    std::vector<std::unique_ptr<FacetRecord[]>> fBlocks;
+    std::vector<TFacetBlockPool::Block> fBlocks;
     size_t fCount = 0;
 };
 
@@ -149,9 +186,10 @@ public:
     static constexpr size_t kPartFacets = 16384;
 
     /// Builds the instances of `root`'s tree (null: an empty scene), holding a reference to the
-    /// root; the parts of large meshes go to `work`, which it finishes. Raises what the host
+    /// root; the parts of large meshes go to `work`, which it finishes; the facets of meshes are
+    /// kept in blocks from `pool` (not null), given back when the build goes. Raises what the host
     /// raises.
-    TSceneBuild(ISceneNode* root, TBuildWork& work);
+    TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFacetBlockPool> pool);
     /// Releases the Embree objects, the node references, the instance list and the root.
     ~TSceneBuild();
     TSceneBuild(const TSceneBuild&) = delete;
@@ -185,6 +223,7 @@ private:
     RTCScene NewExactScene(TShape& shape);
 
     ISceneNode* fRoot = nullptr;
+    std::shared_ptr<TFacetBlockPool> fPool;
     bool fHoldsInstances = false;
     RTCDevice fDevice = nullptr;
     RTCScene fScene = nullptr;
