@@ -147,6 +147,10 @@ void TIndexedMesh::GetMesh(MeshRecord& mesh) {
         std::unique_ptr<TDynamicArray> facets = fFacetBuffer.ToDynamicArray();
         Build(facets.get(), nullptr);
     }
+    WriteMesh(mesh);
+}
+
+void TIndexedMesh::WriteMesh(MeshRecord& mesh) {
     const int32_t triangleCount = fTriangles.Count();
     if (triangleCount == 0) {
         mesh = MeshRecord{};
@@ -165,19 +169,37 @@ void TIndexedMesh::GetMesh(MeshRecord& mesh) {
 
 void TIndexedMesh::Build(const TDynamicArray* first, const TDynamicArray* second) {
     const int64_t total = int64_t(first ? first->Count() : 0) + (second ? second->Count() : 0);
+    TBuildScope scope(*this, total);
+    for (const TDynamicArray* facets : {first, second}) {
+        if (!facets) continue;
+        for (int32_t i = 1; i <= facets->Count(); ++i)
+            AddFacet(*reinterpret_cast<const FacetRecord*>(facets->Get(i)));
+    }
+}
+
+TIndexedMesh::TBuildScope::TBuildScope(TIndexedMesh& mesh, int64_t total) : fMesh(mesh) {
+    try {
+        mesh.BeginBuild(total);
+    } catch (...) { // the table goes with a build that cannot start
+        FreeTable();
+        throw;
+    }
+}
+
+TIndexedMesh::TBuildScope::~TBuildScope() {
+    FreeTable();
+}
+
+void TIndexedMesh::TBuildScope::FreeTable() {
+    FreeBlock(fMesh.fHashTable);
+    fMesh.fHashTable = nullptr;
+    fMesh.fHashSize = 0;
+}
+
+void TIndexedMesh::BeginBuild(int64_t total) {
     // One table for the whole build: no rehashing. Beyond 2^30 buckets the chains just grow.
     int64_t hashSize = 4;
     while (hashSize < total && hashSize < (int64_t(1) << 30)) hashSize *= 2;
-
-    // The table lives only during the build, whatever way the build ends.
-    struct TTableScope {
-        TIndexedMesh& mesh;
-        ~TTableScope() {
-            FreeBlock(mesh.fHashTable);
-            mesh.fHashTable = nullptr;
-            mesh.fHashSize = 0;
-        }
-    } tableScope{*this};
     FreeBlock(fHashTable);
     fHashTable = nullptr;
     fHashTable = static_cast<int32_t*>(NewZeroedBlock(static_cast<size_t>(hashSize), sizeof(int32_t)));
@@ -189,11 +211,6 @@ void TIndexedMesh::Build(const TDynamicArray* first, const TDynamicArray* second
         static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max() / 2));
     fTriangles.Reserve(fTriangles.Count() + room);
     fVertices.Reserve(fVertices.Count() + room);
-    for (const TDynamicArray* facets : {first, second}) {
-        if (!facets) continue;
-        for (int32_t i = 1; i <= facets->Count(); ++i)
-            AddFacet(*reinterpret_cast<const FacetRecord*>(facets->Get(i)));
-    }
 }
 
 void TIndexedMesh::AddFacet(const FacetRecord& facet) {

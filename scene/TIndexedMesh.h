@@ -58,6 +58,17 @@ public:
     /// all-zero record when there is no triangle, else the triangle and vertex counts, a new
     /// vertex array and the facet stream.
     void GetMesh(MeshRecord& mesh);
+    /// Builds from the `count` facets that `facetAt`(i) answers (i from 1, in order) without
+    /// buffering them, and fills `mesh` as `GetMesh` does: the same record as buffering each
+    /// facet in that order and calling `GetMesh`.
+    template <class FacetAt>
+    void GetMeshOf(int32_t count, FacetAt facetAt, MeshRecord& mesh) {
+        {
+            TBuildScope scope(*this, count);
+            for (int32_t i = 1; i <= count; ++i) AddFacet(facetAt(i));
+        }
+        WriteMesh(mesh);
+    }
 
     /// Adds every facet of `first`, then of `second` (arrays of `FacetRecord`, either may be
     /// null), through a hash table of the smallest power of two >= the facet total (at least
@@ -75,6 +86,24 @@ public:
     const TDynamicArray& Triangles() const { return fTriangles; }
 
 private:
+    /// The hash table of one build, made for `total` facets and freed on every way out.
+    class TBuildScope {
+    public:
+        TBuildScope(TIndexedMesh& mesh, int64_t total);
+        ~TBuildScope();
+        TBuildScope(const TBuildScope&) = delete;
+        TBuildScope& operator=(const TBuildScope&) = delete;
+
+    private:
+        void FreeTable();
+
+        TIndexedMesh& fMesh;
+    };
+    /// Makes the table for `total` facets and reserves room for their triangles and vertices.
+    void BeginBuild(int64_t total);
+    /// Fills `mesh` from the built vertices and triangles.
+    void WriteMesh(MeshRecord& mesh);
+
     TDynamicArray fVertices{sizeof(IndexedVertex)};
     TDynamicArray fTriangles{sizeof(IndexedTriangle)};
     /// 1-based vertex numbers, 0 = empty bucket; only during `Build`.

@@ -193,10 +193,12 @@ void TMeshPrimitive::GetUVSpace(int32_t index, UVSpaceRecord& space) {
 }
 
 void TMeshPrimitive::TessellateAtTolerance(float, MeshRecord& mesh) {
+    // Straight from the facets, without a copy of them all.
     TIndexedMesh builder;
-    for (int32_t i = 1; i <= fFacets.Count(); ++i)
-        builder.BufferFacet(*reinterpret_cast<const FacetRecord*>(fFacets.At(i)));
-    builder.GetMesh(mesh);
+    builder.GetMeshOf(
+        fFacets.Count(),
+        [&](int32_t i) -> const FacetRecord& { return *reinterpret_cast<const FacetRecord*>(fFacets.At(i)); },
+        mesh);
 }
 
 // Mesh ---------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -178,11 +179,16 @@ void WriteTiles(IImage* image, const Rect16& rect, const uint32_t* pixels) {
 
 // The renderer ------------------------------------------------------------------------------------
 
-/// What the renderer and its clones share: the frame's scene build and the rays counted since
-/// the renderer was made.
+/// What the renderer and its clones share: the frame's scene build, the work of a build under
+/// way, and the rays counted since the renderer was made.
 struct TSharedFrame {
     std::mutex lock;
     std::weak_ptr<TSceneBuild> build;
+    std::shared_ptr<TBuildWork> work; ///< of the build under way, or null
+    ISceneNode* workRoot = nullptr;   ///< the root of the build under way (not held)
+    std::condition_variable built;    ///< the build under way has ended (made or failed)
+    /// The facet blocks of the last frames' builds, for the next.
+    std::shared_ptr<TFacetBlockPool> facetBlocks = std::make_shared<TFacetBlockPool>();
     TRayCounts counts;
 };
 
@@ -306,6 +312,7 @@ private:
     Rgb CameraSample(float x, float y, TSampleRecord* record);
     Rgb Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind kind, TSampleRecord* record);
     Rgb Background(Vector3 direction, bool camera, Vector2 filmPoint);
+    /// Shades `hit` into `record`, which the caller hands over as made (`ShadingRecord()`).
     void Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels, ShadingRecord& record) const;
     Rgb ShadowPass(Vector3 origin, Vector3 towardsLight, float distance, float epsilon);
     Rgb SampleCell(float x, float y, float size, int32_t level, uint32_t seed);
@@ -360,16 +367,48 @@ void TRayTracer::ShareBuild() {
     fBuild.reset();
     ISceneNode* root = Query<ISceneNode>(fRoot, IID_ISceneNode);
     THeld<ISceneNode> held(root);
-    const auto asked = std::chrono::steady_clock::now();
-    std::lock_guard<std::mutex> hold(fShared->lock);
-    fIdleMilliseconds += uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count());
-    std::shared_ptr<TSceneBuild> build = fShared->build.lock();
-    if (!build || build->GetRoot() != root) {
-        build = std::make_shared<TSceneBuild>(root);
-        fShared->build = build;
+    TSharedFrame& shared = *fShared;
+    std::unique_lock<std::mutex> hold(shared.lock);
+    for (;;) {
+        std::shared_ptr<TSceneBuild> build = shared.build.lock();
+        if (build && build->GetRoot() == root) {
+            fBuild = std::move(build);
+            return;
+        }
+        if (shared.work && shared.workRoot == root) {
+            // Another clone is building this frame: build parts with it, then wait for the end
+            // (after a failed build, the next clone to look builds again).
+            const std::shared_ptr<TBuildWork> work = shared.work;
+            hold.unlock();
+            work->Help();
+            hold.lock();
+            const auto asked = std::chrono::steady_clock::now();
+            shared.built.wait(hold, [&] { return shared.work != work; });
+            fIdleMilliseconds += uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - asked)
+                                              .count());
+            continue;
+        }
+        const auto work = std::make_shared<TBuildWork>();
+        shared.work = work;
+        shared.workRoot = root;
+        hold.unlock();
+        try {
+            build = std::make_shared<TSceneBuild>(root, *work, shared.facetBlocks);
+        } catch (...) {
+            work->Drop(); // the helpers stop waiting for parts
+            hold.lock();
+            if (shared.work == work) shared.work.reset();
+            shared.built.notify_all();
+            throw;
+        }
+        hold.lock();
+        shared.build = build;
+        if (shared.work == work) shared.work.reset();
+        shared.built.notify_all();
+        fBuild = std::move(build);
+        return;
     }
-    fBuild = std::move(build);
 }
 
 void TRayTracer::AddCounts() {
@@ -402,7 +441,6 @@ void TRayTracer::Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint
     point.v = hit.v;
     point.callerWord = hit.uvSpace;
     point.position = hit.position;
-    record = ShadingRecord();
     record.normal = point.normal;
     if (!gShading) {
         // No shading service: a plain grey surface.

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace raytracer {
 namespace {
@@ -34,14 +36,24 @@ Interface* Query(IUnknown* object, const IID& iid) {
 Vector3 Sub(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
+static_assert(std::is_trivially_destructible_v<RayHitRecord>);
+
 /// The query state of one traversal: Embree's context first, then what the exact shapes'
-/// intersector leaves and a failure it caught.
+/// intersector leaves and a failure it caught. Exact hits are answered into two slots in turn:
+/// the nearest so far stays where it was answered, so a closer one costs no copy, and a
+/// traversal that meets no exact shape makes no record at all.
 struct TQueryContext {
     RTCIntersectContext embree;
     const TSceneBuild* build;
-    RayHitRecord exact;
-    uint32_t exactObject = RTC_INVALID_GEOMETRY_ID;
+    RayHitRecord* exact = nullptr; ///< the nearest exact hit so far, in one of the slots
     std::exception_ptr failure;
+    alignas(RayHitRecord) unsigned char slots[2][sizeof(RayHitRecord)];
+
+    /// A new record in the slot that does not hold the nearest hit.
+    RayHitRecord* Scratch() {
+        unsigned char* free = exact == reinterpret_cast<RayHitRecord*>(slots[0]) ? slots[1] : slots[0];
+        return new (free) RayHitRecord;
+    }
 };
 
 void ExactBounds(const RTCBoundsFunctionArguments* args) {
@@ -63,16 +75,18 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
     auto* context = reinterpret_cast<TQueryContext*>(args->context);
     auto* rayHit = reinterpret_cast<RTCRayHit*>(args->rayhit);
     if (context->failure) return;
-    const uint32_t object = args->context->instID[0];
+    const uint32_t instance = args->context->instID[0];
     try {
-        const TPlacedObject& placed = context->build->Objects().at(object);
+        const std::vector<TPlacedPart>& instances = context->build->Instances();
+        if (instance >= instances.size()) return;
+        const TPlacedObject& placed = context->build->Objects()[instances[instance].object];
         RayQuery query;
         query.origin = {rayHit->ray.org_x, rayHit->ray.org_y, rayHit->ray.org_z};
         query.direction = {rayHit->ray.dir_x, rayHit->ray.dir_y, rayHit->ray.dir_z};
         RayRange range;
         range.minimum = rayHit->ray.tnear;
         range.maximum = rayHit->ray.tfar;
-        RayHitRecord record;
+        RayHitRecord& record = *context->Scratch();
         record.wantUV = 1;
         record.wantDerivatives = 1;
         IPrimitiveHitInterface* hit = context->build->Shapes()[placed.shape].hit;
@@ -90,9 +104,8 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
         rayHit->hit.Ng_z = record.normal.z;
         rayHit->hit.geomID = args->geomID;
         rayHit->hit.primID = args->primID;
-        rayHit->hit.instID[0] = object;
-        context->exact = record;
-        context->exactObject = object;
+        rayHit->hit.instID[0] = instance;
+        context->exact = &record;
     } catch (...) {
         // Never unwind through Embree: end the traversal and raise the failure afterwards.
         context->failure = std::current_exception();
@@ -100,13 +113,86 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
     }
 }
 
+} // namespace
+
+// Jobs ------------------------------------------------------------------------------------------
+
+void TBuildWork::Add(std::function<void()> job) {
+    std::lock_guard<std::mutex> hold(fLock);
+    fJobs.push_back(std::move(job));
+    fChanged.notify_one();
+}
+
+void TBuildWork::Help() {
+    std::unique_lock<std::mutex> hold(fLock);
+    for (;;) {
+        fChanged.wait(hold, [&] { return !fJobs.empty() || fClosed; });
+        if (fJobs.empty()) return;
+        std::function<void()> job = std::move(fJobs.front());
+        fJobs.pop_front();
+        ++fRunning;
+        hold.unlock();
+        std::exception_ptr failure;
+        try {
+            job();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        hold.lock();
+        if (failure && !fFailure) fFailure = failure;
+        if (--fRunning == 0) fChanged.notify_all();
+    }
+}
+
+void TBuildWork::WaitForRunning(std::unique_lock<std::mutex>& hold) {
+    fChanged.wait(hold, [&] { return fRunning == 0; });
+}
+
+void TBuildWork::Finish() {
+    {
+        std::lock_guard<std::mutex> hold(fLock);
+        fClosed = true;
+        fChanged.notify_all();
+    }
+    Help();
+    std::unique_lock<std::mutex> hold(fLock);
+    WaitForRunning(hold);
+    if (fFailure) std::rethrow_exception(fFailure);
+}
+
+void TBuildWork::Drop() {
+    std::unique_lock<std::mutex> hold(fLock);
+    fClosed = true;
+    fJobs.clear();
+    fChanged.notify_all();
+    WaitForRunning(hold);
+}
+
+// The build -------------------------------------------------------------------------------------
+
+namespace {
+
+/// Takes the facets of one mesh as the host walks them and queues the build of each part as soon
+/// as its facets are in.
+struct TFacetCollector {
+    TShape& shape;
+    TFacetBlockPool& pool;
+    std::function<void(size_t first, size_t count)> queuePart;
+};
+
 void AddFacet(const FacetRecord* facet, void* data) {
-    if (facet) static_cast<std::vector<FacetRecord>*>(data)->push_back(*facet);
+    if (!facet) return;
+    auto* collector = static_cast<TFacetCollector*>(data);
+    TFacetStore& facets = collector->shape.facets;
+    facets.Add(*facet, collector->pool);
+    if (facets.Size() % TSceneBuild::kPartFacets == 0)
+        collector->queuePart(facets.Size() - TSceneBuild::kPartFacets, TSceneBuild::kPartFacets);
 }
 
 } // namespace
 
-TSceneBuild::TSceneBuild(ISceneNode* root) : fRoot(root) {
+TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFacetBlockPool> pool)
+    : fRoot(root), fPool(std::move(pool)) {
     if (fRoot) fRoot->AddRef();
     // One build thread: the hierarchy, and with it the order of hits at equal distances, is
     // then the same in every render.
@@ -153,13 +239,13 @@ TSceneBuild::TSceneBuild(ISceneNode* root) : fRoot(root) {
                 continue;
             }
             try {
-                AddShapeOf(node, master, object);
+                AddShapeOf(node, master, object, work);
             } catch (...) {
                 master->Release();
                 throw;
             }
             master->Release();
-            if (!fShapes[object.shape].scene) {
+            if (fShapes[object.shape].parts.empty()) {
                 node->Release();
                 fObjects.pop_back();
             }
@@ -182,21 +268,27 @@ TSceneBuild::TSceneBuild(ISceneNode* root) : fRoot(root) {
             }
             scene->Release();
         }
-        // Each placed object is one instance; its geometry ID is its index.
+        work.Finish();
+        // Each part of each placed object is one instance; its geometry ID is its index in
+        // `fInstances`.
         for (uint32_t i = 0; i < fObjects.size(); ++i) {
             const TPlacedObject& object = fObjects[i];
-            RTCGeometry instance = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_INSTANCE);
-            rtcSetGeometryInstancedScene(instance, fShapes[object.shape].scene);
             const float* m = object.toWorld.matrix.m;
             const Vector3& t = object.toWorld.translation;
             const float rows[12] = {m[0], m[1], m[2], t.x, m[3], m[4], m[5], t.y, m[6], m[7], m[8], t.z};
-            rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_ROW_MAJOR, rows);
-            rtcCommitGeometry(instance);
-            rtcAttachGeometryByID(fScene, instance, i);
-            rtcReleaseGeometry(instance);
+            for (const std::unique_ptr<TShapePart>& part : fShapes[object.shape].parts) {
+                RTCGeometry instance = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_INSTANCE);
+                rtcSetGeometryInstancedScene(instance, part->scene);
+                rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_ROW_MAJOR, rows);
+                rtcCommitGeometry(instance);
+                rtcAttachGeometryByID(fScene, instance, static_cast<uint32_t>(fInstances.size()));
+                rtcReleaseGeometry(instance);
+                fInstances.push_back({i, part->firstFacet});
+            }
         }
         rtcCommitScene(fScene);
     } catch (...) {
+        work.Drop(); // no part is being built once the build's memory goes
         Free();
         throw;
     }
@@ -210,7 +302,9 @@ void TSceneBuild::Free() {
     if (fScene) rtcReleaseScene(fScene);
     fScene = nullptr;
     for (TShape& shape : fShapes) {
-        if (shape.scene) rtcReleaseScene(shape.scene);
+        for (const std::unique_ptr<TShapePart>& part : shape.parts)
+            if (part->scene) rtcReleaseScene(part->scene);
+        shape.facets.GiveBack(*fPool);
         if (shape.hit) shape.hit->Release();
     }
     fShapes.clear();
@@ -226,7 +320,7 @@ void TSceneBuild::Free() {
     fRoot = nullptr;
 }
 
-void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed) {
+void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed, TBuildWork& work) {
     // Each render master is built once, however many objects place it.
     for (uint32_t i = 0; i < fShapeMasters.size(); ++i)
         if (fShapeMasters[i] == master) {
@@ -242,19 +336,32 @@ void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& 
         shape.exact = true;
         node->GetBoundingBox(&shape.bounds);
         if (!(shape.bounds.minimum.x <= shape.bounds.maximum.x)) return; // no extent: nothing to hit
-        shape.scene = NewExactScene(shape);
+        shape.parts.push_back(std::make_unique<TShapePart>());
+        shape.parts.back()->scene = NewExactScene(shape);
         return;
     }
     IPrimitive* primitive = Query<IPrimitive>(master, IID_IPrimitive);
     if (!primitive) return;
+    // Each part is queued as its facets are in; the parts and the blocks of facets stay where
+    // they are made, whatever else grows meanwhile.
+    auto queuePart = [&](size_t first, size_t count) {
+        shape.parts.push_back(std::make_unique<TShapePart>());
+        TShapePart* part = shape.parts.back().get();
+        part->firstFacet = static_cast<uint32_t>(first);
+        std::vector<const FacetRecord*> blocks = shape.facets.Blocks(first, count);
+        work.Add([this, part, blocks = std::move(blocks), first, count] {
+            BuildPart(*part, blocks, first, count);
+        });
+    };
+    TFacetCollector collector{shape, *fPool, queuePart};
     try {
-        primitive->ForEachFacet(&AddFacet, &shape.facets);
+        primitive->ForEachFacet(&AddFacet, &collector);
     } catch (...) {
         primitive->Release();
         throw;
     }
     primitive->Release();
-    if (!shape.facets.empty()) shape.scene = NewTriangleScene(shape.facets);
+    if (const size_t rest = shape.facets.Size() % kPartFacets) queuePart(shape.facets.Size() - rest, rest);
 }
 
 RTCScene TSceneBuild::NewSceneOf(RTCGeometry geometry) {
@@ -267,9 +374,13 @@ RTCScene TSceneBuild::NewSceneOf(RTCGeometry geometry) {
     return scene;
 }
 
-RTCScene TSceneBuild::NewTriangleScene(const std::vector<FacetRecord>& facets) {
+void TSceneBuild::BuildPart(TShapePart& part, const std::vector<const FacetRecord*>& blocks, size_t first,
+                            size_t count) {
+    part.scene = NewTriangleScene(blocks, first, count);
+}
+
+RTCScene TSceneBuild::NewTriangleScene(std::vector<const FacetRecord*> blocks, size_t first, size_t count) {
     RTCGeometry geometry = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
-    const size_t count = facets.size();
     auto* vertices = static_cast<float*>(
         rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * count));
     auto* indices = static_cast<uint32_t*>(
@@ -278,9 +389,12 @@ RTCScene TSceneBuild::NewTriangleScene(const std::vector<FacetRecord>& facets) {
         rtcReleaseGeometry(geometry);
         throw std::bad_alloc();
     }
+    const size_t skipped = first / TFacetStore::kBlockFacets * TFacetStore::kBlockFacets;
     for (size_t i = 0; i < count; ++i)
         for (int k = 0; k < 3; ++k) {
-            const Vector3& p = facets[i].vertex[k].position;
+            const size_t at = first + i - skipped;
+            const Vector3& p =
+                blocks[at / TFacetStore::kBlockFacets][at % TFacetStore::kBlockFacets].vertex[k].position;
             vertices[9 * i + 3 * k] = p.x;
             vertices[9 * i + 3 * k + 1] = p.y;
             vertices[9 * i + 3 * k + 2] = p.z;
@@ -321,13 +435,15 @@ bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, flo
     rtcIntersect1(fScene, &context.embree, &rayHit);
     if (context.failure) std::rethrow_exception(context.failure);
     if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
-    const uint32_t object = rayHit.hit.instID[0];
-    if (object >= fObjects.size()) return false;
+    const uint32_t instance = rayHit.hit.instID[0];
+    if (instance >= fInstances.size()) return false;
+    const uint32_t object = fInstances[instance].object;
     hit.t = rayHit.ray.tfar;
     hit.object = object;
     const TShape& shape = fShapes[fObjects[object].shape];
     if (shape.exact) {
-        const RayHitRecord& record = context.exact;
+        if (!context.exact) return false;
+        const RayHitRecord& record = *context.exact;
         const Vector3 o = fObjects[object].toObject.TransformPoint(origin);
         const Vector3 d = fObjects[object].toObject.TransformVector(direction);
         hit.position = {o.x + d.x * hit.t, o.y + d.y * hit.t, o.z + d.z * hit.t};
@@ -340,7 +456,7 @@ bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, flo
         hit.uvSpace = record.facet.uvSpace;
         return true;
     }
-    const FacetRecord& facet = shape.facets[rayHit.hit.primID];
+    const FacetRecord& facet = shape.facets[size_t(fInstances[instance].firstFacet) + rayHit.hit.primID];
     const float b1 = rayHit.hit.u, b2 = rayHit.hit.v, b0 = 1 - b1 - b2;
     const FacetVertex& v0 = facet.vertex[0];
     const FacetVertex& v1 = facet.vertex[1];

@@ -4,7 +4,9 @@
 // against it.
 //
 // A build is made once per frame by the first renderer clone that prepares, and shared by the
-// clones of that frame (std::shared_ptr); every query is safe on any number of threads. Host
+// clones of that frame (std::shared_ptr); every query is safe on any number of threads. A large
+// mesh is built as parts of a fixed number of facets, each its own Embree scene: the clones
+// that prepare while the build runs build parts too (`TBuildWork`), each part on one thread. Host
 // failures raised inside Embree's callbacks are caught there, end the traversal and are raised
 // again once Embree has returned.
 #pragma once
@@ -19,8 +21,14 @@
 
 #include <embree3/rtcore.h>
 
-#include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace raytracer {
@@ -36,15 +44,116 @@ struct TPlacedObject {
     uint32_t shape = 0;           ///< index into the build's shapes
 };
 
-/// One render master as Embree sees it.
-struct TShape {
+/// Blocks of facets that a renderer's frames hand on to the next: a frame's facets go into the
+/// memory the last frame's took, without the cost of new pages. Any thread.
+class TFacetBlockPool {
+public:
+    using Block = std::unique_ptr<FacetRecord[]>;
+    /// The facets of one block.
+    static constexpr size_t kBlockFacets = 4096;
+
+    /// A block given back earlier, or a new one.
+    Block Take() {
+        {
+            std::lock_guard<std::mutex> hold(fLock);
+            if (!fFree.empty()) {
+                Block block = std::move(fFree.back());
+                fFree.pop_back();
+                return block;
+            }
+        }
+        return std::make_unique<FacetRecord[]>(kBlockFacets);
+    }
+    /// Keeps `blocks` for the next frames; `blocks` is left empty.
+    void Give(std::vector<Block>& blocks) {
+        std::lock_guard<std::mutex> hold(fLock);
+        for (Block& block : blocks) fFree.push_back(std::move(block));
+        blocks.clear();
+    }
+
+private:
+    std::mutex fLock;
+    std::vector<Block> fFree;
+};
+
+/// The facets of a triangle shape in the order they came, kept in fixed blocks: a mesh of any size
+/// is collected without regrowing (and copying) one large array every frame.
+class TFacetStore {
+public:
+    /// Appends a copy of `facet`, in a block from `pool`.
+    void Add(const FacetRecord& facet, TFacetBlockPool& pool) {
+        if (fCount % kBlockFacets == 0) fBlocks.push_back(pool.Take());
+        fBlocks.back()[fCount % kBlockFacets] = facet;
+        ++fCount;
+    }
+    /// Hands the blocks back to `pool`; the store is empty after.
+    void GiveBack(TFacetBlockPool& pool) {
+        pool.Give(fBlocks);
+        fCount = 0;
+    }
+    size_t Size() const { return fCount; }
+    bool Empty() const { return fCount == 0; }
+    /// The facet `i` (0-based, below `Size`).
+    const FacetRecord& operator[](size_t i) const { return fBlocks[i / kBlockFacets][i % kBlockFacets]; }
+    /// The blocks that hold facets `first` to `first + count - 1`, from the one of `first` on.
+    std::vector<const FacetRecord*> Blocks(size_t first, size_t count) const {
+        std::vector<const FacetRecord*> blocks;
+        for (size_t b = first / kBlockFacets; b * kBlockFacets < first + count; ++b)
+            blocks.push_back(fBlocks[b].get());
+        return blocks;
+    }
+
+    static constexpr size_t kBlockFacets = TFacetBlockPool::kBlockFacets;
+
+private:
+    std::vector<TFacetBlockPool::Block> fBlocks;
+    size_t fCount = 0;
+};
+
+/// The jobs of one build that any thread may run: the parts of large meshes. The building
+/// thread adds them as their facets come and finishes them; the renderer's other clones help
+/// while they wait for the build.
+class TBuildWork {
+public:
+    /// Queues `job`; its failure is raised by `Finish`.
+    void Add(std::function<void()> job);
+    /// Runs queued jobs until no more will come (`Finish` or `Drop` was called) and none is left.
+    void Help();
+    /// No more jobs: runs those left, waits for those running elsewhere, and raises the first
+    /// failure of any.
+    void Finish();
+    /// No more jobs: drops those not started and waits for those running (a failed build).
+    void Drop();
+
+private:
+    void WaitForRunning(std::unique_lock<std::mutex>& hold);
+
+    std::mutex fLock;
+    std::condition_variable fChanged;
+    std::deque<std::function<void()>> fJobs;
+    int fRunning = 0;
+    bool fClosed = false;
+    std::exception_ptr fFailure;
+};
+
+/// One part of a render master: an Embree scene of one geometry and the index of its first
+/// facet in the shape's facets.
+struct TShapePart {
     RTCScene scene = nullptr;
+    uint32_t firstFacet = 0;
+};
+
+/// One render master as Embree sees it: one part, or for a mesh of more than `kPartFacets`
+/// facets, one part for each run of that many.
+struct TShape {
+    /// Parts are built by any thread and kept apart, where moving the shape does not move them.
+    std::vector<std::unique_ptr<TShapePart>> parts;
     /// The master answers the exact hit of its primitive: user geometry calling the primitive's
     /// own hit (the node's when the primitive does not answer it).
     bool exact = false;
     IPrimitiveHitInterface* hit = nullptr; ///< exact shapes: the primitive's, one reference
     BBox3 bounds;                  ///< exact shapes: the node's box in its own frame
-    std::vector<FacetRecord> facets; ///< triangle shapes: the facets, in Embree's primitive order
+    TFacetStore facets;            ///< triangle shapes: the facets, in Embree's primitive order
 };
 
 /// One light of the scene.
@@ -54,6 +163,11 @@ struct TSceneLight {
     float shadowStrength = 1;
 };
 
+/// One Embree instance of the frame's scene: a part of the shape of a placed object.
+struct TPlacedPart {
+    uint32_t object = 0;     ///< index into the build's objects
+    uint32_t firstFacet = 0; ///< of the part
+};
 /// Where a ray met the scene, in the hit object's own frame.
 struct TSurfaceHit {
     float t = 0;              ///< ray parameter, in units of the ray's direction
@@ -68,9 +182,14 @@ struct TSurfaceHit {
 
 class TSceneBuild {
 public:
+    /// The facets of one part of a mesh (a multiple of `TFacetStore`'s blocks).
+    static constexpr size_t kPartFacets = 16384;
+
     /// Builds the instances of `root`'s tree (null: an empty scene), holding a reference to the
-    /// root. Raises what the host raises.
-    explicit TSceneBuild(ISceneNode* root);
+    /// root; the parts of large meshes go to `work`, which it finishes; the facets of meshes are
+    /// kept in blocks from `pool` (not null), given back when the build goes. Raises what the host
+    /// raises.
+    TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFacetBlockPool> pool);
     /// Releases the Embree objects, the node references, the instance list and the root.
     ~TSceneBuild();
     TSceneBuild(const TSceneBuild&) = delete;
@@ -80,6 +199,8 @@ public:
     const std::vector<TPlacedObject>& Objects() const { return fObjects; }
     const std::vector<TSceneLight>& Lights() const { return fLights; }
     const std::vector<TShape>& Shapes() const { return fShapes; }
+    /// The Embree instances of the scene: its instance IDs index this.
+    const std::vector<TPlacedPart>& Instances() const { return fInstances; }
 
     /// The closest hit of the ray origin + t direction with tMin <= t <= tMax (world frame);
     /// false when there is none. Hits at equal distances are decided by Embree's traversal
@@ -90,18 +211,25 @@ public:
 
 private:
     void Free();
-    void AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed);
+    void AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed, TBuildWork& work);
     /// A committed scene of the one geometry given (whose reference it takes).
     RTCScene NewSceneOf(RTCGeometry geometry);
-    RTCScene NewTriangleScene(const std::vector<FacetRecord>& facets);
+    /// Builds `part` from the `count` facets from `first` on, on any thread (a job of the build;
+    /// the ThreadSanitizer suppressions of scripts/ name it).
+    void BuildPart(TShapePart& part, const std::vector<const FacetRecord*>& blocks, size_t first,
+                   size_t count);
+    /// The scene of `count` facets from `first` on (blocks of `TFacetStore`, which stay put).
+    RTCScene NewTriangleScene(std::vector<const FacetRecord*> blocks, size_t first, size_t count);
     RTCScene NewExactScene(TShape& shape);
 
     ISceneNode* fRoot = nullptr;
+    std::shared_ptr<TFacetBlockPool> fPool;
     bool fHoldsInstances = false;
     RTCDevice fDevice = nullptr;
     RTCScene fScene = nullptr;
     std::vector<TPlacedObject> fObjects;
     std::vector<TShape> fShapes;
+    std::vector<TPlacedPart> fInstances;
     std::vector<IMaster*> fShapeMasters; ///< parallel to fShapes; not held
     std::vector<TSceneLight> fLights;
 };

@@ -45,8 +45,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -327,6 +329,90 @@ TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsATrian
     });
     EXPECT_GT(torusCount, 300);
     EXPECT_EQ(0, wrong);
+}
+
+TEST_F(RayTracerModule,
+       EachTorusPixelTakesTheTextureCoordinatesOfTheTriangleItsRayMeetsFirstInEveryPartOfTheMesh) {
+    // The torus has 100,000 facets: its mesh is built in parts, and a hit in any part must give
+    // the point of that part's triangle. The u, v buffers are checked against the nearest
+    // triangle found in double precision, wherever the nearest is clear of the next.
+    constexpr int kWidth = 48, kHeight = 36;
+    RayScene s = raytracer_test::MeshScene(kWidth, kHeight);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage output(kWidth, kHeight), objects(kWidth, kHeight), us(kWidth, kHeight), vs(kWidth, kHeight);
+    TGBufferList buffers;
+    buffers.images[8] = objects.Get();
+    buffers.images[9] = us.Get();
+    buffers.images[10] = vs.Get();
+    raytracer_test::RenderFrame(*renderer, s, 4, output.Get(), &buffers);
+
+    auto* torus = static_cast<TPrimitiveInstance*>(ChildNamed(*s.scene, "Torus"));
+    ASSERT_NE(nullptr, torus);
+    std::vector<FacetRecord> facets;
+    static_cast<TPrimitive*>(torus->GetMaster())
+        ->ForEachFacet([](const FacetRecord& f,
+                          void* data) { static_cast<std::vector<FacetRecord>*>(data)->push_back(f); },
+                       &facets, 0);
+    ASSERT_EQ(100000u, facets.size());
+    const AffineMatrix placement = torus->GetGlobalMatrix();
+    std::vector<std::array<double, 9>> triangles;
+    for (const FacetRecord& f : facets) {
+        std::array<double, 9> t;
+        for (int k = 0; k < 3; ++k) {
+            const float* m = placement.matrix.m;
+            const Vector3 p = f.vertex[k].position;
+            for (int row = 0; row < 3; ++row)
+                t[3 * k + row] = double(m[3 * row]) * p.x + double(m[3 * row + 1]) * p.y +
+                                 double(m[3 * row + 2]) * p.z + double((&placement.translation.x)[row]);
+        }
+        triangles.push_back(t);
+    }
+    const int32_t number = ObjectNumberOf(torus);
+    std::set<size_t> parts; // runs of 16,384 facets whose triangles were checked
+    int checked = 0;
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        if (int32_t(objects.At(x, y)) != number) return;
+        const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+        const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        double nearest = std::numeric_limits<double>::infinity(), next = nearest;
+        size_t found = facets.size();
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            const double t = TriangleHit(o, d, triangles[i].data());
+            if (t <= 0) continue;
+            if (t < nearest) {
+                next = nearest;
+                nearest = t;
+                found = i;
+            } else if (t < next) {
+                next = t;
+            }
+        }
+        ASSERT_LT(found, facets.size()) << "pixel " << x << ", " << y << " is marked but meets no triangle";
+        if (next - nearest < 1e-4 * nearest) return; // an edge or a fold: either triangle may answer
+        // The texture coordinates of the hit by the triangle's barycentric weights.
+        const double* p = triangles[found].data();
+        const double e1[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]},
+                     e2[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
+        const double h[3] = {o[0] + d[0] * nearest - p[0], o[1] + d[1] * nearest - p[1],
+                             o[2] + d[2] * nearest - p[2]};
+        auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+        const double a11 = dot(e1, e1), a12 = dot(e1, e2), a22 = dot(e2, e2), b1 = dot(h, e1),
+                     b2 = dot(h, e2);
+        const double det = a11 * a22 - a12 * a12;
+        const double w1 = (b1 * a22 - b2 * a12) / det, w2 = (b2 * a11 - b1 * a12) / det, w0 = 1 - w1 - w2;
+        const FacetRecord& f = facets[found];
+        const double u = w0 * f.vertex[0].uv.x + w1 * f.vertex[1].uv.x + w2 * f.vertex[2].uv.x;
+        const double v = w0 * f.vertex[0].uv.y + w1 * f.vertex[1].uv.y + w2 * f.vertex[2].uv.y;
+        EXPECT_NEAR(u, int32_t(us.At(x, y)) / 65536.0, 1e-3)
+            << "pixel " << x << ", " << y << ", facet " << found;
+        EXPECT_NEAR(v, int32_t(vs.At(x, y)) / 65536.0, 1e-3)
+            << "pixel " << x << ", " << y << ", facet " << found;
+        parts.insert(found / 16384);
+        ++checked;
+    });
+    EXPECT_GT(checked, 100);
+    EXPECT_GE(parts.size(), 3u) << "hits in several parts of the mesh";
 }
 
 // Lighting -----------------------------------------------------------------------------------------

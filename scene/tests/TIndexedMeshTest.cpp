@@ -156,6 +156,31 @@ TEST(TIndexedMesh, BuildMergesAcrossBothArrays) {
     EXPECT_EQ(triangle->vertex[1], 3); // the new corner
 }
 
+TEST(TIndexedMesh, BuildingFromAFacetSourceGivesTheRecordOfTheBufferedFacets) {
+    // Shared corners to merge, a normal that keeps one corner apart, and changes of UV space.
+    std::vector<FacetRecord> facets = Strip(300);
+    facets[7].vertex[1].normal = {0, 1, 0};
+    for (size_t i = 0; i < facets.size(); ++i) facets[i].uvSpace = int16_t(i / 50 % 2);
+    MeshHolder buffered, direct;
+    BuildMesh(facets, buffered.mesh);
+    TIndexedMesh indexed;
+    int asked = 0;
+    indexed.GetMeshOf(
+        int32_t(facets.size()),
+        [&](int32_t i) -> const FacetRecord& {
+            EXPECT_EQ(++asked, i) << "each facet once, in order";
+            return facets[size_t(i - 1)];
+        },
+        direct.mesh);
+    EXPECT_EQ(asked, int(facets.size()));
+    ASSERT_EQ(direct.mesh.facetCount, buffered.mesh.facetCount);
+    ASSERT_EQ(direct.mesh.vertexCount, buffered.mesh.vertexCount);
+    ASSERT_EQ(direct.mesh.streamSize, buffered.mesh.streamSize);
+    EXPECT_EQ(0, std::memcmp(direct.mesh.vertices, buffered.mesh.vertices,
+                             sizeof(FacetVertex) * size_t(buffered.mesh.vertexCount)));
+    EXPECT_EQ(0, std::memcmp(direct.mesh.stream, buffered.mesh.stream, size_t(buffered.mesh.streamSize)));
+}
+
 TEST(TIndexedMesh, FindOrAddVertexOutsideABuildFails) {
     TIndexedMesh indexed;
     EXPECT_FAILURE(indexed.FindOrAddVertex(FacetVertex{}), kFacetStreamFailure);
