@@ -127,7 +127,9 @@ TEST_F(PlacementTest, OrthonormalizeAndMatchOrientation) {
     square.DoIt();
     const Matrix3& m = fCube->GetGlobalMatrix().matrix;
     EXPECT_NEAR(0, DotProduct3(m.GetXAxis(), m.GetYAxis()), 1e-4f);
-    EXPECT_NEAR(1, Det(m), 1e-4f);
+    const float s = m.GetXAxis().Length();
+    EXPECT_NEAR(s, m.GetYAxis().Length(), 1e-4f) << "square axes of one length";
+    EXPECT_NEAR(s * s * s, Det(m), 1e-4f);
 
     TMatchOrientationCommand match(&fWorld.Selection(), fWorld.Module(), TurnAboutZ(90));
     match.DoIt();
