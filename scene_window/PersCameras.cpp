@@ -46,6 +46,16 @@ TPlaneState PlaneStateOf(const TPlanesView& planes) {
     return state;
 }
 
+/// A new component of `type` for `camera`; false (the camera keeps its own) when the type is not
+/// installed.
+bool GiveCameraType(TCameraNode& camera, OSType type) {
+    TCameraComponent* probe = NewCameraComponent(type);
+    if (!probe) return false;
+    probe->Release();
+    camera.SetCameraType(type);
+    return true;
+}
+
 } // namespace
 
 // Planes ------------------------------------------------------------------------------------------
@@ -201,13 +211,13 @@ void PersModule::ProjectionByStandardView(TCameraNode* camera) {
     const int32_t n = camera->GetBoundView();
     if (n < 0 || n >= kUnboundView) return;
     if (n == 0) {
-        camera->SetCameraType('coni');
+        if (!GiveCameraType(*camera, 'coni')) return;
         if (TCameraComponent* component = camera->GetCameraComponent()) {
             const OSType lens = kEyeLens;
             component->SetParameter('foca', &lens);
         }
     } else {
-        camera->SetCameraType('iso ');
+        if (!GiveCameraType(*camera, 'iso ')) return;
         BBox3 box;
         TCameraComponent* component = camera->GetCameraComponent();
         // A scene box that is a point has no extent to fit: the camera keeps its zoom.

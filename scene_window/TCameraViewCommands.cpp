@@ -48,7 +48,8 @@ TBindCameraToViewCommand::TBindCameraToViewCommand(PersModule& module, TCameraNo
 void TBindCameraToViewCommand::DoIt() {
     TCameraNode* camera = GetCamera();
     if (!camera) return;
-    camera->BindToView(fView, &GetModule());
+    // The switch binds the camera itself, after the placement: a camera bound beforehand would
+    // not keep its free placement for view 7.
     GetModule().SwitchToStandardView(camera, fView, EViewSwitch::kInteractive);
 }
 

@@ -47,7 +47,7 @@ private:
 class TBindCameraToViewCommand final : public TCameraViewCommand {
 public:
     TBindCameraToViewCommand(PersModule& module, TCameraNode* camera, int32_t view, int32_t number);
-    /// Binds, then `PersModule::SwitchToStandardView` (not interactive).
+    /// `PersModule::SwitchToStandardView` (interactive), which binds the camera.
     void DoIt() override;
 
 private:
