@@ -3,7 +3,11 @@
 // camera commands, the working-box command, camera switching and the two camera menus.
 #include "scene_window/PersModule.h"
 
+#include "foundation/ResourceFile.h"
+#include "framework/KMenu.h"
+#include "framework/THeadlessMenu.h"
 #include "scene/TCameraPosition.h"
+#include "scene/TScene.h"
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TViewPane.h"
 #include "scene_window/SceneWindowCommands.h"
@@ -13,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace PersCamerasTestFile {
 
@@ -202,6 +208,89 @@ TEST_F(CameraTest, SwitchingMakesTheCameraCurrentEverywhere) {
     EXPECT_FALSE(pane->GetHistory().UsesCamera(fCamera));
     EXPECT_TRUE(pane->GetHistory().UsesCamera(other));
     EXPECT_EQ(other, fWorld.Scene().GetDefaultCamera());
+}
+
+} // namespace
+
+} // namespace PersCamerasTestFile
+
+namespace PersCamerasTestFile {
+
+namespace {
+
+/// The module's menus as the 3D window's own bar holds them ('MBAR' 14000).
+class CameraMenuTest : public CameraTest {
+protected:
+    CameraMenuTest() : fMenu(false) {
+        BuildMenuBar(fMenu, 14000, 10000);
+        // The headless menu leaves submenus out: the camera positions are added as a menu.
+        KResourceStream positions(GetResource('CMNU', kCameraPositionsMenu));
+        fMenu.AddMenuFromStream(positions, 10004, false);
+    }
+
+    const THeadlessMenu::Menu& Menu(int16_t id) {
+        const THeadlessMenu::Menu* menu = fMenu.FindMenu(id);
+        if (!menu) throw std::runtime_error("menu missing");
+        return *menu;
+    }
+
+    THeadlessMenu fMenu;
+};
+
+TEST_F(CameraMenuTest, TheCameraMenuListsTheScenesCamerasWithTheCurrentOneTicked) {
+    auto* second = new TCameraNode;
+    second->SetName(TString31("Second"));
+    TTreeItem::InsertChild(fWorld.Root(), second);
+    fCamera->SetName(TString31("First"));
+    TScene& scene = fWorld.Scene();
+    const int32_t cameras = scene.GetCameraCount();
+    ASSERT_GE(cameras, 2);
+    for (int pass = 0; pass < 2; ++pass) Module().HandleMessage('RbdC', reinterpret_cast<intptr_t>(&fMenu));
+    Module().SetupCameraMenu();
+
+    const auto& items = Menu(kCameraMenu).items;
+    ASSERT_EQ(size_t(kCameraMenuFixedItems + cameras), items.size()) << "rebuilt, not appended twice";
+    for (int32_t i = 1; i <= cameras; ++i) {
+        TString255 name;
+        scene.GetCamera(i)->GetName(name);
+        const THeadlessMenu::Item& item = items[size_t(kCameraMenuFixedItems + i - 1)];
+        EXPECT_EQ(std::string(name.GetText()), item.text);
+        EXPECT_TRUE(item.enabled);
+        EXPECT_EQ(scene.GetCamera(i) == fCamera, item.checked) << "the current camera ticked";
+    }
+
+    // Choosing the other camera's item switches to it.
+    int32_t secondIndex = 1;
+    while (scene.GetCamera(secondIndex) != second) ++secondIndex;
+    const THeadlessMenu::Item& other = items[size_t(kCameraMenuFixedItems + secondIndex - 1)];
+    EXPECT_TRUE(Module().DoCameraMenuCommand(other.command));
+    EXPECT_EQ(second, Module().GetView()->GetCamera());
+    EXPECT_FALSE(Module().DoCameraMenuCommand(9580)) << "not a camera item";
+}
+
+TEST_F(CameraMenuTest, ThePositionsMenuKeepsItsTwelveFixedItems) {
+    const std::vector<THeadlessMenu::Item> fixed = Menu(kCameraPositionsMenu).items;
+    ASSERT_EQ(size_t(kCameraPositionsFixedItems), fixed.size());
+    for (int32_t saved : {0, 3}) {
+        SCOPED_TRACE(saved);
+        while (fWorld.Scene().GetCameraPositionCount() < saved) {
+            auto* position = new TCameraPosition;
+            position->SetName(TString31(std::to_string(fWorld.Scene().GetCameraPositionCount()).c_str()));
+            TTransform placement;
+            placement.SetPosition({float(fWorld.Scene().GetCameraPositionCount()), 2, 3});
+            position->SetTransform(placement);
+            fWorld.Scene().AddCameraPosition(position);
+        }
+        Module().RebuildCameraPositionsMenu(&fMenu);
+        Module().HandleMessage('RBCP', 0);
+        const auto& items = Menu(kCameraPositionsMenu).items;
+        ASSERT_EQ(size_t(kCameraPositionsFixedItems + saved), items.size());
+        for (size_t i = 0; i < fixed.size(); ++i) {
+            EXPECT_EQ(fixed[i].text, items[i].text);
+            EXPECT_EQ(fixed[i].command, items[i].command);
+        }
+    }
+    EXPECT_FALSE(Module().DoCameraPositionCommand(9580)) << "a fixed item";
 }
 
 } // namespace
