@@ -321,11 +321,10 @@ void PersModule::RebuildCameraMenu(KMenu* given) {
         camera->GetName(name);
         menu->InsertMenuItem(kCameraMenu, name, -1, -1, 0);
     }
-    fCameraMenu = menu;
 }
 
 void PersModule::SetupCameraMenu() {
-    KMenu* menu = fCameraMenu;
+    KMenu* menu = FindMenuObject(kCameraMenu, nullptr);
     TScene* scene = GetScene();
     if (!menu || !scene) return;
     TCameraNode* current = GetView() ? GetView()->GetCamera() : nullptr;
@@ -338,7 +337,7 @@ void PersModule::SetupCameraMenu() {
 }
 
 bool PersModule::DoCameraMenuCommand(int32_t command) {
-    KMenu* menu = fCameraMenu;
+    KMenu* menu = FindMenuObject(kCameraMenu, nullptr);
     TScene* scene = GetScene();
     int16_t menuId = 0, item = 0;
     if (!menu || !scene || !menu->CommandToMenuItem(command, menuId, item)) return false;
@@ -351,11 +350,10 @@ bool PersModule::DoCameraMenuCommand(int32_t command) {
 }
 
 void PersModule::RebuildCameraPositionsMenu(KMenu* given) {
-    KMenu* menu = FindMenuObject(kCameraPositionsMenu, given ? given : fCameraMenu);
+    KMenu* menu = FindMenuObject(kCameraPositionsMenu, given);
     if (!menu) return;
     if (menu->CountMenuItems(kCameraPositionsMenu) > kCameraPositionsFixedItems)
         menu->DeleteMenuItems(kCameraPositionsMenu, kCameraPositionsFixedItems + 1);
-    fPositionsMenu = menu;
     TScene* scene = GetScene();
     if (!scene) return;
     for (int32_t i = 1; i <= scene->GetCameraPositionCount(); ++i)
@@ -363,9 +361,10 @@ void PersModule::RebuildCameraPositionsMenu(KMenu* given) {
 }
 
 bool PersModule::DoCameraPositionCommand(int32_t command) {
+    KMenu* positions = FindMenuObject(kCameraPositionsMenu, nullptr);
     int16_t menu = 0, item = 0;
-    if (!fPositionsMenu || !fPositionsMenu->CommandToMenuItem(command, menu, item) ||
-        menu != kCameraPositionsMenu || item <= kCameraPositionsFixedItems)
+    if (!positions || !positions->CommandToMenuItem(command, menu, item) || menu != kCameraPositionsMenu ||
+        item <= kCameraPositionsFixedItems)
         return false;
     TScene* scene = GetScene();
     const int32_t index = item - kCameraPositionsFixedItems;

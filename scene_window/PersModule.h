@@ -59,7 +59,7 @@ constexpr float kDefaultWorkingBoxSize = 30;
 constexpr int32_t kDefaultPlanesFlags = 16;
 
 /// The camera menu of the 3D window's menu bar, and its items before the first camera.
-constexpr int16_t kCameraMenu = 14004;
+constexpr int16_t kCameraMenu = 94;
 constexpr int16_t kCameraMenuFixedItems = 2;
 /// The camera positions menu and its fixed items before the saved positions.
 constexpr int16_t kCameraPositionsMenu = 42;
@@ -225,7 +225,8 @@ public:
     /// Rebuilds the camera menu in `menu`, else the window's menu object, else the application's:
     /// the scene's cameras by name from the first camera item on.
     void RebuildCameraMenu(KMenu* menu = nullptr);
-    /// Every camera item enabled, the current camera's ticked.
+    /// Every camera item enabled, the current camera's ticked (in the menu object that holds the
+    /// camera menu: the window's, else the application's).
     void SetupCameraMenu();
     /// Menu 42 keeps its fixed items, then the scene's saved camera positions by name.
     void RebuildCameraPositionsMenu(KMenu* menu = nullptr);
@@ -274,8 +275,6 @@ private:
     std::unique_ptr<TCameraPosition> fSavedPosition;
     uint8_t fSavedPositionValid = 0;
     uint8_t fSavedPlanes = 0;
-    KMenu* fCameraMenu = nullptr;
-    KMenu* fPositionsMenu = nullptr;
     int32_t fSavedRenderMode = 3;
 };
 

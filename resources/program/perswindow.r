@@ -54,7 +54,7 @@ resource 'View' 14000 {
 
 // The menu bar ---------------------------------------------------------------------------------
 
-resource 'MBAR' 14000 { 14001 14002 14003 14004 }
+resource 'MBAR' 14000 { 14001 14002 14003 94 }
 
 // Render modes 0 to 5 (9412 none, 9411, 9415, 9413, 9463 with its presets, 9414), the preview
 // flag, zoom and framing, the production frame and the camera positions.
@@ -130,8 +130,8 @@ resource 'CMNU' 42 {
 
 // The cameras: two fixed items, then the scene's cameras by name, which the module appends from
 // item 3 on (a camera item makes that camera the current one).
-resource 'CMNU' 14004 {
-    id 14004 title "Camera"
+resource 'CMNU' 94 {
+    id 94 title "Camera"
     item "Cameras" command 0
     separator
 }

@@ -3,6 +3,7 @@
 // camera commands, the working-box command, camera switching and the two camera menus.
 #include "scene_window/PersModule.h"
 
+#include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 #include "framework/THeadlessMenu.h"
@@ -171,7 +172,7 @@ TEST_F(CameraTest, UndoOfAStandardViewRestoresPlacementCameraAndPlanes) {
     EXPECT_EQ((std::array<bool, 3>{false, false, true}), ShownPlanes(Module()));
 }
 
-TEST_F(CameraTest, UndoOfAWorkingBoxChangeSetsTheBoxFirst) {
+TEST_F(CameraTest, AWorkingBoxChangeIsUndoneAndRedone) {
     TBoxNode* node = Module().GetReferenceNode();
     BBox3 oldBox;
     node->GetBoundingBox(oldBox, 0);
@@ -193,6 +194,26 @@ TEST_F(CameraTest, UndoOfAWorkingBoxChangeSetsTheBoxFirst) {
     ExpectNear({10, 0, 0}, PositionOf(node));
 }
 
+TEST_F(CameraTest, TheAimMessagesTurnOrSlideTheCameraAtOnce) {
+    BoxObject* cube = fWorld.AddCube({6, 4, 0});
+    const auto camera = reinterpret_cast<intptr_t>(fCamera);
+    const TTransform start(*fCamera->GetTransform());
+    Module().HandleMessage('PtAt', camera);
+    EXPECT_TRUE(start.IsEqual(*fCamera->GetTransform())) << "no selection: the camera stays";
+
+    fWorld.Select({cube});
+    KCommandHandler& handler = *Module().GetCommandHandler();
+    const int32_t commands = handler.CountCommands();
+    Module().HandleMessage('TkTo', camera);
+    EXPECT_LT(AimError(fCamera, {6, 4, 0}), 0.05f) << "slid until the centre lies on its axis";
+    ExpectNear(start.GetMatrix().GetZAxis(), fCamera->GetTransform()->GetMatrix().GetZAxis());
+    fCamera->SetMatrix(Matrix3{});
+    Module().HandleMessage('PtAt', camera);
+    EXPECT_LT(AimError(fCamera, {6, 4, 0}), 0.05f);
+    EXPECT_EQ(commands, handler.CountCommands()) << "not undoable";
+    EXPECT_THROW(Module().HandleMessage('TkTo', 0), TFailure);
+}
+
 // Switching cameras and the menus ----------------------------------------------------------------
 
 TEST_F(CameraTest, SwitchingMakesTheCameraCurrentEverywhere) {
@@ -203,7 +224,9 @@ TEST_F(CameraTest, SwitchingMakesTheCameraCurrentEverywhere) {
     pane->SetCamera(fCamera);
     pane->GetHistory().Enter(fWorld.AddCube({0, 0, 0}), *pane);
     ASSERT_TRUE(pane->GetHistory().UsesCamera(fCamera));
+    node_test::MessageRecorder notices;
     EXPECT_EQ(0, Module().HandleMessage('CaSw', reinterpret_cast<intptr_t>(other)));
+    EXPECT_EQ(1, notices.Count(0x8000001e)) << "the camera's change notice, once";
     EXPECT_EQ(other, Module().GetView()->GetCamera());
     EXPECT_FALSE(pane->GetHistory().UsesCamera(fCamera));
     EXPECT_TRUE(pane->GetHistory().UsesCamera(other));
@@ -221,8 +244,10 @@ namespace {
 /// The module's menus as the 3D window's own bar holds them ('MBAR' 14000).
 class CameraMenuTest : public CameraTest {
 protected:
-    CameraMenuTest() : fMenu(false) {
+    CameraMenuTest() : fMenu(false), fPrevious(GetMenuBar()) {
         BuildMenuBar(fMenu, 14000, 10000);
+        // The module finds the menus in the application's bar when its window holds none.
+        SetMenuBar(&fMenu);
         // The headless menu leaves submenus out: the camera positions are added as a menu.
         KResourceStream positions(GetResource('CMNU', kCameraPositionsMenu));
         fMenu.AddMenuFromStream(positions, 10004, false);
@@ -234,7 +259,10 @@ protected:
         return *menu;
     }
 
+    ~CameraMenuTest() override { SetMenuBar(fPrevious); }
+
     THeadlessMenu fMenu;
+    KMenu* fPrevious;
 };
 
 TEST_F(CameraMenuTest, TheCameraMenuListsTheScenesCamerasWithTheCurrentOneTicked) {
