@@ -2,6 +2,7 @@
 // move under a turned working box, undo and redo; the aim commands and point at.
 #include "scene_window/TSelectionPlacementCommand.h"
 
+#include "app/TDocumentManager.h"
 #include "foundation/Failure.h"
 #include "scene/TSelectionPlacement.h"
 #include "scene/TTransform.h"
@@ -137,6 +138,38 @@ TEST_F(PlacementTest, OrthonormalizeAndMatchOrientation) {
     x.Normalize();
     ExpectNear({0, 1, 0}, x);
     ExpectNear({3, -2, 5}, PositionOf(fCube));
+}
+
+TEST_F(PlacementTest, AlignToAxesTakesTheWorkingBoxsAxes) {
+    fCube->SetMatrix(TurnAboutZ(100));
+    fWorld.Module().GetReferenceNode()->SetMatrix(TurnAboutZ(45));
+    TAlignToAxesCommand command(&fWorld.Selection(), fWorld.Module());
+    command.DoIt();
+    // 100 degrees is 55 in the box's frame, nearest its 90: 135 in the scene (90 by the scene's
+    // own axes).
+    ExpectNear(TurnAboutZ(135).GetXAxis(), fCube->GetGlobalMatrix().matrix.GetXAxis());
+    ExpectNear({3, -2, 5}, PositionOf(fCube)); // the box's frame is left again
+}
+
+TEST_F(PlacementTest, MoveToParentPositionTakesTheCurrentSelection) {
+    TDocumentManager* manager = GetDocumentManager();
+    ASSERT_NE(nullptr, manager);
+    manager->SetCurrentSelection(nullptr);
+    EXPECT_EQ(nullptr, TMoveToParentPositionCommand::Make(fWorld.Module())) << "made only with one";
+
+    BoxObject* child = fWorld.AddCube({1, 1, 1}, fCube);
+    fWorld.Selection().DeselectAll(false, false, false);
+    fWorld.Select({child});
+    manager->SetCurrentSelection(&fWorld.Selection());
+    std::unique_ptr<TMoveToParentPositionCommand> command =
+        TMoveToParentPositionCommand::Make(fWorld.Module());
+    ASSERT_NE(nullptr, command);
+    command->DoIt();
+    // The local position becomes the parent's global position.
+    ExpectNear({3, -2, 5}, child->GetTransform()->GetPosition());
+    command->UndoIt();
+    ExpectNear({1, 1, 1}, child->GetTransform()->GetPosition());
+    manager->SetCurrentSelection(nullptr);
 }
 
 // Aiming ------------------------------------------------------------------------------------------
