@@ -318,6 +318,38 @@ void TTransform::Reorthogonalize() {
     SetEulerAngles(yaw, pitch, roll, rightHanded);
 }
 
+namespace {
+
+/// A unit vector at right angles to the unit vector `v`.
+Vector3 AnyPerpendicular(Vector3 v) {
+    const Vector3 other = std::fabs(v.x) < 0.9f ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
+    Vector3 p = CrossProduct(v, other);
+    p.Normalize();
+    return p;
+}
+
+} // namespace
+
+void TTransform::Orthonormalize() {
+    Vector3 x, y, z;
+    fMatrix.GetColumns(x, y, z);
+    const bool mirrored = Determinant3(x, y, z) < 0;
+    if (x.GetUnit(x) == 0) {
+        x = CrossProduct(y, z);
+        if (x.GetUnit(x) == 0) x = {1, 0, 0};
+    }
+    y = SubtractVector3(y, x.Scaled(DotProduct3(x, y)));
+    if (y.GetUnit(y) == 0) y = AnyPerpendicular(x);
+    Vector3 n = CrossProduct(x, y);
+    n.Normalize();
+    // Z follows the old Z's side; without one (a flat matrix) the handedness it had.
+    const float side = DotProduct3(n, z);
+    if (side < 0 || (side == 0 && mirrored)) n = n.Negated();
+    Matrix3 m;
+    m.SetColumns(x, y, n);
+    SetMatrix(m);
+}
+
 void TTransform::AlignToAxes() {
     const float* m = fMatrix.m;
     auto at = [m](int row, int column) { return m[3 * row + column]; };

@@ -132,6 +132,10 @@ public:
     void RemoveRoll();
     /// Rebuilds the matrix from its Euler angles: a pure rotation, mirrored when it was.
     void Reorthogonalize();
+    /// The matrix's axes made unit length and at right angles (X kept in direction, Y made
+    /// square to it, Z from their cross product, pointing as Z did so a mirrored matrix stays
+    /// mirrored). A degenerate axis is replaced by one at right angles to the others.
+    void Orthonormalize();
     /// Each axis of the matrix becomes the nearest signed coordinate axis.
     void AlignToAxes();
     /// Yaw about Z, pitch about Y, roll about X (radians), and whether the matrix is right-handed.

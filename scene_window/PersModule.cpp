@@ -209,7 +209,9 @@ void PersModule::AttachObject(TSceneNode* object) {
     SetCurrentCamera(camera);
 
     // 8. A bound camera takes its standard view again.
-    if (camera && fBoundCameras->IndexOf(camera) != 0) SwitchToStandardView(camera->GetBoundView(), false);
+    // FIXME(Time line 1): with the scene's key-frame engine switched off for the duration.
+    if (camera && fBoundCameras->IndexOf(camera) != 0)
+        SwitchToStandardView(camera, camera->GetBoundView(), EViewSwitch::kNotInteractive);
 
     // 9. The current plane and the planes shown, as the planes view has them now.
     if (planes) {
@@ -358,6 +360,7 @@ void* PersModule::GetSelectionData() {
 }
 
 void PersModule::UpdateMenuBar() {
+    RebuildCameraPositionsMenu();
     RebuildCameraMenu();
 }
 
@@ -479,6 +482,7 @@ void PersModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
 }
 
 intptr_t PersModule::HandleMessage(OSType message, intptr_t data) {
+    if (intptr_t answer = 0; HandleCameraMessage(message, data, answer)) return answer;
     switch (message) {
     case 'ctda':
         if (data && fBoundCameras && fBoundCameras->IndexOf(reinterpret_cast<void*>(data)) == 0)
@@ -565,13 +569,4 @@ void PersModule::SetProductionFrameShown(bool shown) {
 void PersModule::InvalidateTrackball() {
     fTrackballNode = nullptr;
     fTrackballValid = 0;
-}
-
-void PersModule::SwitchToStandardView(int32_t, bool) {
-    // FIXME(3D views 6): the camera takes its standard view around the
-    // working box, with the scene's key-frame engine switched off for the duration.
-}
-
-void PersModule::RebuildCameraMenu() {
-    // FIXME(3D views 6): the camera menu lists the scene's cameras.
 }

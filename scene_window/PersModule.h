@@ -20,7 +20,11 @@
 #include <cstdint>
 #include <memory>
 
+class KCommand;
+class KMenu;
 class KToolbarListView;
+class TPlanesView;
+struct TPlaneState;
 class TComponentInfo;
 class TBoxNode;
 class TCameraNode;
@@ -53,6 +57,18 @@ constexpr int16_t kCreationIconBase = 50;
 constexpr float kDefaultWorkingBoxSize = 30;
 /// The planes flags word without a preference record.
 constexpr int32_t kDefaultPlanesFlags = 16;
+
+/// The camera menu of the 3D window's menu bar, and its items before the first camera.
+constexpr int16_t kCameraMenu = 94;
+constexpr int16_t kCameraMenuFixedItems = 2;
+/// The camera positions menu and its fixed items before the saved positions.
+constexpr int16_t kCameraPositionsMenu = 42;
+constexpr int16_t kCameraPositionsFixedItems = 12;
+
+/// Whether a standard view is chosen by the user (projection and planes follow) or applied again.
+enum class EViewSwitch { kInteractive, kNotInteractive };
+/// Whether a camera position's planes state is to be applied.
+enum class EPlanesSaved { kNo, kYes };
 
 /// Virtual operations in slot order: those of `PaintViewModule`; `PersModule` overrides those
 /// declared below and keeps `InstallViews`, `ShowToolbar`, the cursor hooks and `IsModelerView`.
@@ -184,14 +200,55 @@ public:
     /// The cache is computed again on next use.
     void InvalidateTrackball();
 
-    // Camera switching, filled by the camera commands ------------------------------------------------
+    // Cameras (PersCameras.cpp) -----------------------------------------------------------------------
 
-    /// Applies the camera's standard view `n` (0..6).
-    void SwitchToStandardView(int32_t n, bool interactive);
-    /// Rebuilds the camera menu of the 3D window.
-    void RebuildCameraMenu();
+    /// 'CaSw': `camera` becomes current in the view, the view history and the scene; its change
+    /// notice, the shown root opened and revealed by the partner, the handler's change 9446.
+    void SwitchCamera(TCameraNode* camera);
+    /// Places `camera` in standard view `n` (0..6; 7 the free placement from before) around the
+    /// scene box in the shown root's frame, keeps its former state as the last view and binds it
+    /// to view `n` of this module. Interactive: the view's projection, and one working-box plane
+    /// shown (1 for views 3 and 4, 2 for 5 and 6, else 0).
+    void SwitchToStandardView(TCameraNode* camera, int32_t n, EViewSwitch how);
+    /// Applies the parts of `position` it holds (and its planes with `planes`) to the current
+    /// camera, keeping what they replace as the last view; the camera is unbound.
+    void ApplyCameraPosition(const TCameraPosition& position, EPlanesSaved planes);
+    /// Whether the saved camera position holds the planes state.
+    bool HasSavedPlanes() const { return fSavedPlanes != 0; }
+    /// The planes window of the pane; null without.
+    TPlanesView* GetPlanesView() const;
+    /// The planes window's three shown flags and current plane; false without a planes window.
+    bool GetPlaneState(TPlaneState& state) const;
+    /// Shows the planes of `state` and makes its current plane current (each redrawn); the pane's
+    /// planes word keeps its value.
+    void SetPlaneState(const TPlaneState& state);
+    /// Rebuilds the camera menu in `menu`, else the window's menu object, else the application's:
+    /// the scene's cameras by name from the first camera item on.
+    void RebuildCameraMenu(KMenu* menu = nullptr);
+    /// Every camera item enabled, the current camera's ticked (in the menu object that holds the
+    /// camera menu: the window's, else the application's).
+    void SetupCameraMenu();
+    /// Menu 42 keeps its fixed items, then the scene's saved camera positions by name.
+    void RebuildCameraPositionsMenu(KMenu* menu = nullptr);
+    /// A camera item switches to its camera ('CaSw'); false for any other command.
+    bool DoCameraMenuCommand(int32_t command);
+    /// An item of menu 42 after the fixed ones applies its saved position; false otherwise.
+    bool DoCameraPositionCommand(int32_t command);
+    /// The item of the first camera in the camera menu.
+    static int16_t GetFirstCameraItem();
 
 private:
+    /// The camera messages; false for any other message.
+    bool HandleCameraMessage(OSType message, intptr_t data, intptr_t& answer);
+    /// 'ExpS': the first selected node's box, seen through `camera`, to the middle of the view.
+    void CenterOnSelection(TCameraNode* camera);
+    /// 'P2Tp': the projection of the camera's standard view.
+    void ProjectionByStandardView(TCameraNode* camera);
+    /// Posts `command` to the module's command handler (freed without one).
+    void PostToHandler(KCommand* command);
+    /// The menu object holding `menuId`: `given`, else the window's, else the application's.
+    KMenu* FindMenuObject(int16_t menuId, KMenu* given) const;
+
     /// The three planes out of the view's overlay clients.
     void RemovePlanesFromView();
     /// The scene box of `root`: a cube on the box's largest extent, grown for a tree root to
@@ -217,6 +274,7 @@ private:
     uint8_t fPlaneShown[4] = {1, 0, 0, 1};
     std::unique_ptr<TCameraPosition> fSavedPosition;
     uint8_t fSavedPositionValid = 0;
+    uint8_t fSavedPlanes = 0;
     int32_t fSavedRenderMode = 3;
 };
 

@@ -148,6 +148,18 @@ void TObjectDragTracker::TakeSnapshots() {
     }
 }
 
+void TObjectDragTracker::StartOver(TSceneNode* clicked) {
+    fSnapshots.clear();
+    fClickedDragData = nullptr;
+    fClickedNode = clicked;
+}
+
+TDragSnapshot& TObjectDragTracker::AddSnapshot(TSceneNode& node) {
+    fSnapshots.push_back(std::make_unique<TDragSnapshot>(fModule, node, kPickPlaneCamera));
+    if (&node == fClickedNode) fClickedDragData = fSnapshots.back()->dragData.get();
+    return *fSnapshots.back();
+}
+
 void TObjectDragTracker::TakeLinkOff() {
     if (!fClickedNode) return;
     TLinkComponent* link = fClickedNode->RemoveLink();

@@ -131,6 +131,13 @@ protected:
     /// Whether `node` at its present placement touches another object of its scene (the scene's
     /// collision test in `mode`).
     virtual bool Collides(TSceneNode& node, int16_t mode);
+    /// For a drag made as a plain command: the snapshots dropped and `clicked` (may be null) the
+    /// clicked node.
+    void StartOver(TSceneNode* clicked);
+    /// A snapshot of `node` appended, taken from the camera view.
+    TDragSnapshot& AddSnapshot(TSceneNode& node);
+    /// Sets the clicked node without touching the snapshots.
+    void SetClickedNode(TSceneNode* clicked) { fClickedNode = clicked; }
 
     uint8_t fMoveObject = 0;
 

@@ -54,7 +54,7 @@ resource 'View' 14000 {
 
 // The menu bar ---------------------------------------------------------------------------------
 
-resource 'MBAR' 14000 { 14001 14002 14003 }
+resource 'MBAR' 14000 { 14001 14002 14003 94 }
 
 // Render modes 0 to 5 (9412 none, 9411, 9415, 9413, 9463 with its presets, 9414), the preview
 // flag, zoom and framing, the production frame and the camera positions.
@@ -110,8 +110,8 @@ resource 'CMNU' 14003 {
     item "Move to Parent Position" command 9499
 }
 
-// The camera positions: twelve fixed items (the standard views 0 to 6, the last view), then the
-// scene's saved positions, which the module appends from item 13 on.
+// The camera positions: twelve fixed items (the standard views 0 to 6, the last view, saving and
+// deleting positions), then the scene's saved positions, which the module appends from item 13 on.
 resource 'CMNU' 42 {
     id 42 title "Camera Positions"
     item "Three-Quarter" command 9580
@@ -121,10 +121,18 @@ resource 'CMNU' 42 {
     item "Left" command 9584
     item "Back" command 9585
     item "Front" command 9586
-    separator
     item "Last View" command 9546
     separator
-    item "Saved Positions" command 0
+    item "Save Position\x85" command 0
+    item "Delete Positions\x85" command 0
+    separator
+}
+
+// The cameras: two fixed items, then the scene's cameras by name, which the module appends from
+// item 3 on (a camera item makes that camera the current one).
+resource 'CMNU' 94 {
+    id 94 title "Camera"
+    item "Cameras" command 0
     separator
 }
 

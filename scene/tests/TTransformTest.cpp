@@ -249,6 +249,34 @@ TEST(TTransform, ReorthogonalizeMakesAPureRotation) {
     EXPECT_NEAR(0, DotProduct3(m.GetXAxis(), m.GetYAxis()), kTolerance);
 }
 
+TEST(TTransform, OrthonormalizeSquaresTheAxesAndKeepsHandedness) {
+    struct Case {
+        Matrix3 in;
+        float determinant;
+    };
+    Matrix3 skewed = RotationZ(30);
+    skewed.m[0] *= 3;    // X stretched
+    skewed.m[1] += 0.4f; // Y leans towards X
+    Matrix3 mirrored = RotationZ(20);
+    mirrored.SetZAxis(mirrored.GetZAxis().Negated());
+    mirrored.m[4] *= 0.5f;
+    Matrix3 flat;
+    flat.SetZAxis({0, 0, 0});
+    const Case cases[] = {{skewed, 1}, {mirrored, -1}, {flat, 1}};
+    for (const Case& c : cases) {
+        TTransform t;
+        t.SetMatrix(c.in);
+        t.Orthonormalize();
+        const Matrix3& m = t.GetMatrix();
+        EXPECT_NEAR(c.determinant, Determinant3(m.GetXAxis(), m.GetYAxis(), m.GetZAxis()), kTolerance);
+        EXPECT_NEAR(0, DotProduct3(m.GetXAxis(), m.GetYAxis()), kTolerance);
+        EXPECT_NEAR(1, m.GetYAxis().Length(), kTolerance);
+        Vector3 x = c.in.GetXAxis();
+        x.Normalize();
+        EXPECT_NEAR(1, DotProduct3(x, m.GetXAxis()), kTolerance) << "X keeps its direction";
+    }
+}
+
 TEST(TTransform, AlignToAxesPicksTheNearestSignedAxes) {
     struct Case {
         Matrix3 in, out;

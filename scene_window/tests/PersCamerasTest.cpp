@@ -1,0 +1,326 @@
+// Tests of the perspective module's cameras: the standard views with their binding and planes,
+// the free placement of view 7, scrolling to the selection, the last view, undo and redo of the
+// camera commands, the working-box command, camera switching and the two camera menus.
+#include "scene_window/PersModule.h"
+
+#include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
+#include "framework/KMenu.h"
+#include "framework/THeadlessMenu.h"
+#include "scene/TCameraPosition.h"
+#include "scene/TScene.h"
+#include "scene_view/TPlanesView.h"
+#include "scene_view/TViewPane.h"
+#include "scene_window/SceneWindowCommands.h"
+#include "scene_window/TCameraViewCommands.h"
+#include "scene_window/tests/DragTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace PersCamerasTestFile {
+
+namespace {
+
+using namespace drag_test;
+
+constexpr float kPi = 3.14159265358979f;
+
+/// The angle between `node`'s -z axis and the direction to `p`, in degrees.
+float AimError(TSceneNode* node, Vector3 p) {
+    const AffineMatrix& m = node->GetGlobalMatrix();
+    Vector3 forward = m.matrix.GetZAxis().Negated();
+    forward.Normalize();
+    Vector3 to = SubtractVector3(p, m.translation);
+    to.Normalize();
+    return std::acos(std::min(1.0f, DotProduct3(forward, to))) * 180 / kPi;
+}
+
+/// Planes 0..2 shown, as the planes window has them.
+std::array<bool, 3> ShownPlanes(PersModule& module) {
+    TPlanesView* planes = module.GetPlanesView();
+    return {planes->IsPlaneShown(0), planes->IsPlaneShown(1), planes->IsPlaneShown(2)};
+}
+
+class CameraTest : public ::testing::Test {
+protected:
+    CameraTest() {
+        fCamera = Module().GetCurrentCamera();
+        // A free camera: one that was unbound keeps its placement for view 7.
+        fCamera->BindToView(kUnboundView, nullptr);
+    }
+
+    PersModule& Module() { return fWorld.Module(); }
+    void Bind(int32_t view) {
+        TBindCameraToViewCommand command(Module(), fCamera, view, 9580 + view);
+        command.DoIt();
+    }
+
+    TDragWorld fWorld;
+    TCameraNode* fCamera = nullptr;
+};
+
+TEST_F(CameraTest, StandardViewsPlaceBindAndShowOnePlane) {
+    ASSERT_NE(nullptr, Module().GetPlanesView());
+    struct Case {
+        int32_t view;
+        Vector3 offset;
+        int16_t plane;
+    };
+    const Case cases[] = {
+        {0, {1, 1, 1}, 0},  {1, {0, 0, 1}, 0}, {2, {0, 0, -1}, 0}, {3, {1, 0, 0}, 1},
+        {4, {-1, 0, 0}, 1}, {5, {0, 1, 0}, 2}, {6, {0, -1, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        // The scene box holds the camera where it stands before the switch.
+        BBox3 box;
+        ASSERT_TRUE(Module().GetSceneBox(box));
+        const Vector3 centre = box.GetCenter();
+        // Half the largest extent, doubled by the camera.
+        const float d = box.GetMaxExtent();
+        Bind(c.view);
+        ExpectNear(AddVector3(centre, c.offset.Scaled(d)), PositionOf(fCamera), 1e-2f);
+        EXPECT_LT(AimError(fCamera, centre), 0.05f) << "turned to the centre";
+        EXPECT_EQ(&Module(), fCamera->GetViewModule());
+        EXPECT_EQ(c.view, fCamera->GetBoundView());
+        EXPECT_EQ(1, Module().GetBoundCameras().Count());
+        std::array<bool, 3> expected = {false, false, false};
+        expected[size_t(c.plane)] = true;
+        EXPECT_EQ(expected, ShownPlanes(Module()));
+        EXPECT_EQ(c.plane, Module().GetPlanesView()->GetCurrentPlane());
+    }
+}
+
+TEST_F(CameraTest, ViewSevenBringsBackTheFreePlacementAndUnbinds) {
+    fCamera->SetPosition({4, -7, 9});
+    const AffineMatrix free = fCamera->GetGlobalMatrix();
+    Bind(3);
+    Bind(5);
+    Bind(7);
+    ExpectNear(free.translation, PositionOf(fCamera));
+    ExpectNear(free.matrix.GetZAxis(), fCamera->GetGlobalMatrix().matrix.GetZAxis());
+    EXPECT_EQ(nullptr, fCamera->GetViewModule());
+    EXPECT_EQ(0, Module().GetBoundCameras().Count());
+}
+
+TEST_F(CameraTest, AStandardViewScrollsOnlyWithASelection) {
+    EVView* view = Module().GetView();
+    view->CenterOnFilmPoint({0, 0}, false);
+    const Rect32 before = view->GetVisibleRect();
+    Bind(1);
+    EXPECT_EQ(before, view->GetVisibleRect()) << "nothing selected: the scrolling stays";
+    EXPECT_EQ(0, Module().HandleMessage('ExpS', reinterpret_cast<intptr_t>(fCamera)));
+
+    BoxObject* cube = fWorld.AddCube({6, 4, 0});
+    fWorld.Select({cube});
+    Bind(1);
+    EXPECT_EQ(1, Module().HandleMessage('ExpS', reinterpret_cast<intptr_t>(fCamera)));
+    const Rect32 after = view->GetVisibleRect();
+    EXPECT_NE(before, after);
+    // Centring on the cube's centre as the camera sees it scrolls no further.
+    view->CenterOnFilmPoint(fWorld.ViewPointOf({6, 4, 0}), false);
+    EXPECT_EQ(after, view->GetVisibleRect());
+}
+
+TEST_F(CameraTest, TheLastViewSwapsBetweenTwoPlacements) {
+    fCamera->SetPosition({4, -7, 9});
+    Bind(0);
+    const Vector3 standard = PositionOf(fCamera);
+    ASSERT_TRUE(Module().IsSavedPositionValid());
+    for (const Vector3 expected : {Vector3{4, -7, 9}, standard, Vector3{4, -7, 9}}) {
+        TApplyCameraPositionCommand last(Module(), fCamera, *Module().GetSavedCameraPosition(),
+                                         Module().HasSavedPlanes() ? EPlanesSaved::kYes : EPlanesSaved::kNo,
+                                         kApplyCameraPositionCommand);
+        last.DoIt();
+        ExpectNear(expected, PositionOf(fCamera));
+        EXPECT_EQ(nullptr, fCamera->GetViewModule()) << "unbound";
+    }
+}
+
+TEST_F(CameraTest, UndoOfAStandardViewRestoresPlacementCameraAndPlanes) {
+    TPlanesView* planes = Module().GetPlanesView();
+    ASSERT_NE(nullptr, planes);
+    planes->SetPlane0Shown(true, false);
+    planes->SetPlane1Shown(true, false);
+    planes->SetPlane2Shown(false, false);
+    planes->SetCurrentPlane(1, false);
+    fCamera->SetPosition({4, -7, 9});
+    const TTransform start(*fCamera->GetTransform());
+    TCameraComponent* component = fCamera->GetCameraComponent();
+
+    TBindCameraToViewCommand command(Module(), fCamera, 5, 9585);
+    command.DoIt();
+    EXPECT_EQ((std::array<bool, 3>{false, false, true}), ShownPlanes(Module()));
+    command.UndoIt();
+    EXPECT_TRUE(start.IsEqual(*fCamera->GetTransform()));
+    ASSERT_NE(nullptr, component);
+    EXPECT_NE(nullptr, fCamera->GetCameraComponent()) << "the camera keeps a projection";
+    EXPECT_EQ((std::array<bool, 3>{true, true, false}), ShownPlanes(Module()));
+    EXPECT_EQ(1, planes->GetCurrentPlane());
+
+    // Redo switches again from where the camera is now.
+    fCamera->SetPosition({1, 1, 1});
+    BBox3 box;
+    ASSERT_TRUE(Module().GetSceneBox(box));
+    command.RedoIt();
+    EXPECT_EQ(5, fCamera->GetBoundView());
+    EXPECT_LT(AimError(fCamera, box.GetCenter()), 0.05f);
+    EXPECT_EQ((std::array<bool, 3>{false, false, true}), ShownPlanes(Module()));
+}
+
+TEST_F(CameraTest, AWorkingBoxChangeIsUndoneAndRedone) {
+    TBoxNode* node = Module().GetReferenceNode();
+    BBox3 oldBox;
+    node->GetBoundingBox(oldBox, 0);
+    TTransform placement;
+    placement.SetPosition({10, 0, 0});
+    const BBox3 newBox{{0, 0, 0}, {2, 2, 2}};
+    TSetWorkingBoxCommand command(Module(), 9457, placement, newBox);
+    command.DoIt();
+    ExpectNear({10, 0, 0}, PositionOf(node));
+    BBox3 now;
+    node->GetBoundingBox(now, 0);
+    ExpectNear(newBox.maximum, now.maximum);
+
+    command.UndoIt();
+    node->GetBoundingBox(now, 0);
+    ExpectNear(oldBox.maximum, now.maximum);
+    ExpectNear({0, 0, 0}, PositionOf(node));
+    command.RedoIt();
+    ExpectNear({10, 0, 0}, PositionOf(node));
+}
+
+TEST_F(CameraTest, TheAimMessagesTurnOrSlideTheCameraAtOnce) {
+    BoxObject* cube = fWorld.AddCube({6, 4, 0});
+    const auto camera = reinterpret_cast<intptr_t>(fCamera);
+    const TTransform start(*fCamera->GetTransform());
+    Module().HandleMessage('PtAt', camera);
+    EXPECT_TRUE(start.IsEqual(*fCamera->GetTransform())) << "no selection: the camera stays";
+
+    fWorld.Select({cube});
+    KCommandHandler& handler = *Module().GetCommandHandler();
+    const int32_t commands = handler.CountCommands();
+    Module().HandleMessage('TkTo', camera);
+    EXPECT_LT(AimError(fCamera, {6, 4, 0}), 0.05f) << "slid until the centre lies on its axis";
+    ExpectNear(start.GetMatrix().GetZAxis(), fCamera->GetTransform()->GetMatrix().GetZAxis());
+    fCamera->SetMatrix(Matrix3{});
+    Module().HandleMessage('PtAt', camera);
+    EXPECT_LT(AimError(fCamera, {6, 4, 0}), 0.05f);
+    EXPECT_EQ(commands, handler.CountCommands()) << "not undoable";
+    EXPECT_THROW(Module().HandleMessage('TkTo', 0), TFailure);
+}
+
+// Switching cameras and the menus ----------------------------------------------------------------
+
+TEST_F(CameraTest, SwitchingMakesTheCameraCurrentEverywhere) {
+    auto* other = new TCameraNode;
+    TTreeItem::InsertChild(fWorld.Root(), other);
+    TViewPane* pane = Module().GetPane();
+    ASSERT_NE(nullptr, pane);
+    pane->SetCamera(fCamera);
+    pane->GetHistory().Enter(fWorld.AddCube({0, 0, 0}), *pane);
+    ASSERT_TRUE(pane->GetHistory().UsesCamera(fCamera));
+    node_test::MessageRecorder notices;
+    EXPECT_EQ(0, Module().HandleMessage('CaSw', reinterpret_cast<intptr_t>(other)));
+    EXPECT_EQ(1, notices.Count(0x8000001e)) << "the camera's change notice, once";
+    EXPECT_EQ(other, Module().GetView()->GetCamera());
+    EXPECT_FALSE(pane->GetHistory().UsesCamera(fCamera));
+    EXPECT_TRUE(pane->GetHistory().UsesCamera(other));
+    EXPECT_EQ(other, fWorld.Scene().GetDefaultCamera());
+}
+
+} // namespace
+
+} // namespace PersCamerasTestFile
+
+namespace PersCamerasTestFile {
+
+namespace {
+
+/// The module's menus as the 3D window's own bar holds them ('MBAR' 14000).
+class CameraMenuTest : public CameraTest {
+protected:
+    CameraMenuTest() : fMenu(false), fPrevious(GetMenuBar()) {
+        BuildMenuBar(fMenu, 14000, 10000);
+        // The module finds the menus in the application's bar when its window holds none.
+        SetMenuBar(&fMenu);
+        // The headless menu leaves submenus out: the camera positions are added as a menu.
+        KResourceStream positions(GetResource('CMNU', kCameraPositionsMenu));
+        fMenu.AddMenuFromStream(positions, 10004, false);
+    }
+
+    const THeadlessMenu::Menu& Menu(int16_t id) {
+        const THeadlessMenu::Menu* menu = fMenu.FindMenu(id);
+        if (!menu) throw std::runtime_error("menu missing");
+        return *menu;
+    }
+
+    ~CameraMenuTest() override { SetMenuBar(fPrevious); }
+
+    THeadlessMenu fMenu;
+    KMenu* fPrevious;
+};
+
+TEST_F(CameraMenuTest, TheCameraMenuListsTheScenesCamerasWithTheCurrentOneTicked) {
+    auto* second = new TCameraNode;
+    second->SetName(TString31("Second"));
+    TTreeItem::InsertChild(fWorld.Root(), second);
+    fCamera->SetName(TString31("First"));
+    TScene& scene = fWorld.Scene();
+    const int32_t cameras = scene.GetCameraCount();
+    ASSERT_GE(cameras, 2);
+    for (int pass = 0; pass < 2; ++pass) Module().HandleMessage('RbdC', reinterpret_cast<intptr_t>(&fMenu));
+    Module().SetupCameraMenu();
+
+    const auto& items = Menu(kCameraMenu).items;
+    ASSERT_EQ(size_t(kCameraMenuFixedItems + cameras), items.size()) << "rebuilt, not appended twice";
+    for (int32_t i = 1; i <= cameras; ++i) {
+        TString255 name;
+        scene.GetCamera(i)->GetName(name);
+        const THeadlessMenu::Item& item = items[size_t(kCameraMenuFixedItems + i - 1)];
+        EXPECT_EQ(std::string(name.GetText()), item.text);
+        EXPECT_TRUE(item.enabled);
+        EXPECT_EQ(scene.GetCamera(i) == fCamera, item.checked) << "the current camera ticked";
+    }
+
+    // Choosing the other camera's item switches to it.
+    int32_t secondIndex = 1;
+    while (scene.GetCamera(secondIndex) != second) ++secondIndex;
+    const THeadlessMenu::Item& other = items[size_t(kCameraMenuFixedItems + secondIndex - 1)];
+    EXPECT_TRUE(Module().DoCameraMenuCommand(other.command));
+    EXPECT_EQ(second, Module().GetView()->GetCamera());
+    EXPECT_FALSE(Module().DoCameraMenuCommand(9580)) << "not a camera item";
+}
+
+TEST_F(CameraMenuTest, ThePositionsMenuKeepsItsTwelveFixedItems) {
+    const std::vector<THeadlessMenu::Item> fixed = Menu(kCameraPositionsMenu).items;
+    ASSERT_EQ(size_t(kCameraPositionsFixedItems), fixed.size());
+    for (int32_t saved : {0, 3}) {
+        SCOPED_TRACE(saved);
+        while (fWorld.Scene().GetCameraPositionCount() < saved) {
+            auto* position = new TCameraPosition;
+            position->SetName(TString31(std::to_string(fWorld.Scene().GetCameraPositionCount()).c_str()));
+            TTransform placement;
+            placement.SetPosition({float(fWorld.Scene().GetCameraPositionCount()), 2, 3});
+            position->SetTransform(placement);
+            fWorld.Scene().AddCameraPosition(position);
+        }
+        Module().RebuildCameraPositionsMenu(&fMenu);
+        Module().HandleMessage('RBCP', 0);
+        const auto& items = Menu(kCameraPositionsMenu).items;
+        ASSERT_EQ(size_t(kCameraPositionsFixedItems + saved), items.size());
+        for (size_t i = 0; i < fixed.size(); ++i) {
+            EXPECT_EQ(fixed[i].text, items[i].text);
+            EXPECT_EQ(fixed[i].command, items[i].command);
+        }
+    }
+    EXPECT_FALSE(Module().DoCameraPositionCommand(9580)) << "a fixed item";
+}
+
+} // namespace
+
+} // namespace PersCamerasTestFile
