@@ -19,6 +19,7 @@
 #include "framework/KMenu.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "scene/ChangeQueue.h"
 #include "scene/TSelection.h"
 #include "shading/ControlMenuBehavior.h"
 
@@ -114,6 +115,21 @@ void AnnounceSelection(TSelection* selection, SelectionNotice notice, TSceneNode
     // FIXME: the windows showing the selected masters hear `SelectionWindows` once they exist.
 }
 
+/// Carries the scene's change messages (the change notification queue's broadcasts) to the open
+/// modules and the floating windows.
+class TManagerBroadcastTarget final : public KChangeBroadcastTarget {
+public:
+    void Broadcast(TScene* sender, uint32_t message, void* data, WindowRefresh refresh) override {
+        ::BroadcastMessage(sender, int32_t(message), reinterpret_cast<intptr_t>(data),
+                           refresh == WindowRefresh::Yes);
+    }
+    void RefreshSelectionWindows(WindowRefresh refresh) override {
+        ::RefreshSelectionWindows(refresh == WindowRefresh::Yes);
+    }
+};
+
+TManagerBroadcastTarget gBroadcastTarget;
+
 } // namespace
 
 uint8_t gKeyCoordinatesTogether = 1;
@@ -138,6 +154,7 @@ TDocumentManager::TDocumentManager() {
     if (!hooks.enableTool) hooks.enableTool = &EnableToolHook;
     SetModuleHostHooks(hooks);
     SetSelectionAnnouncer(&AnnounceSelection);
+    SetChangeBroadcastTarget(&gBroadcastTarget);
 }
 
 TDocumentManager::~TDocumentManager() {
@@ -155,6 +172,8 @@ TDocumentManager::~TDocumentManager() {
     // Another announcer installed since stays.
     if (SelectionAnnouncer previous = SetSelectionAnnouncer(nullptr); previous != &AnnounceSelection)
         SetSelectionAnnouncer(previous);
+    if (KChangeBroadcastTarget* previous = SetChangeBroadcastTarget(nullptr); previous != &gBroadcastTarget)
+        SetChangeBroadcastTarget(previous);
     gDocumentManager = nullptr;
 }
 

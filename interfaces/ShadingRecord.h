@@ -105,7 +105,7 @@ static_assert(sizeof(TColor) == 20, "a colour is its model word and four float c
 struct ShadingRecord {
     TColor color;         ///< channel 1
     TColor specular;      ///< channel 2
-    float diffuse = 0;    ///< channel 4
+    float diffuse = 1;    ///< channel 4: a surface whose shading leaves it reflects all its light
     uint8_t renderer[8] = {}; ///< the renderer's; never written by shaders
     TColor reflection;    ///< channel 16
     TColor transparency;  ///< channel 32

@@ -26,6 +26,7 @@
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
+#include "scene/ChangeQueue.h"
 #include "scene/TSelection.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +208,8 @@ TEST_F(DocumentManager, AFamilyNamingAToolBarGetsItsToolsFromTheToolBarMade) {
     std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', 'tbar', '****', 0, 0, 0);
     record[140] = 0;
     record[141] = 128;
-    TModuleInfo* info = AddModuleFromRecord(record, &NewUnnumberedModule, nullptr, 300, nullptr, nullptr, nullptr, 0);
+    TModuleInfo* info =
+        AddModuleFromRecord(record, &NewUnnumberedModule, nullptr, 300, nullptr, nullptr, nullptr, 0);
     ASSERT_NE(nullptr, info);
     fManager->AddModuleFamily(info);
     TToolbarView* toolbar = FindToolbar(128);
@@ -358,14 +360,38 @@ TEST_F(DocumentManager, ABroadcastSkipsModulesBoundToAnotherScene) {
         int32_t code;
         bool a, b, unbound;
     };
-    const Case cases[] = {{a, 1, true, false, true}, {b, 2, false, true, true}, {nullptr, 3, true, true, true}};
+    const Case cases[] = {
+        {a, 1, true, false, true}, {b, 2, false, true, true}, {nullptr, 3, true, true, true}};
     for (const Case& c : cases) {
         BroadcastMessage(c.sender, c.code, 0, false);
-        auto heard = [&](TTestModule* module) { return !module->fNotices.empty() && module->fNotices.back() == c.code; };
+        auto heard = [&](TTestModule* module) {
+            return !module->fNotices.empty() && module->fNotices.back() == c.code;
+        };
         EXPECT_EQ(c.a, heard(ofA)) << c.code;
         EXPECT_EQ(c.b, heard(ofB)) << c.code;
         EXPECT_EQ(c.unbound, heard(unbound)) << c.code;
     }
+}
+
+TEST_F(DocumentManager, TheScenesChangeMessagesReachTheOpenModulesWhileTheManagerLives) {
+    TTestModule* module = ModuleOf(Open(kUnnumbered));
+    TChangeNotificationQueue& queue = GetChangeNotificationQueue();
+    // A node entering the scene: the 3D views drop their cached instance lists on hearing it.
+    EXPECT_TRUE(queue.Post(nullptr, ChangeMessage::kNodeEntered, nullptr));
+    ASSERT_FALSE(module->fNotices.empty()) << "passed at once";
+    EXPECT_EQ(int32_t(ChangeMessage::kNodeEntered), module->fNotices.back());
+    queue.Hold();
+    queue.Post(nullptr, ChangeMessage::kNodeLeft, nullptr);
+    EXPECT_EQ(int32_t(ChangeMessage::kNodeEntered), module->fNotices.back()) << "held";
+    queue.Release();
+    EXPECT_EQ(int32_t(ChangeMessage::kNodeLeft), module->fNotices.back()) << "passed on release";
+}
+
+TEST_F(DocumentManager, AManagerThatGoesTakesItsChangeMessageTargetAlong) {
+    EXPECT_NE(nullptr, GetChangeBroadcastTarget());
+    fManager.reset();
+    EXPECT_EQ(nullptr, GetChangeBroadcastTarget());
+    fManager = std::make_unique<TDocumentManager>(); // for the fixture's end
 }
 
 TEST_F(DocumentManager, NotifyWindowsPassesCodeZeroAndSceneChangesAndIgnoresOthers) {
@@ -442,7 +468,8 @@ TEST_F(DocumentManager, ThePropertiesPaletteIsMadeOnceAndShownAndSelectedEachTim
 }
 
 TEST_F(DocumentManager, KeyingCoordinatesTogetherIsSwitchedAndChecked) {
-    for (auto [command, value] : {std::pair{kKeyCoordinatesApartCommand, 0}, std::pair{kKeyCoordinatesTogetherCommand, 1}}) {
+    for (auto [command, value] :
+         {std::pair{kKeyCoordinatesApartCommand, 0}, std::pair{kKeyCoordinatesTogetherCommand, 1}}) {
         EXPECT_TRUE(fManager->DoWindowCommand(command));
         EXPECT_EQ(value, gKeyCoordinatesTogether) << command;
     }

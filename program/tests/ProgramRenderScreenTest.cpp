@@ -2,10 +2,18 @@
 // platform over the virtual screen (headless): after start-up over the new scene's 3D window the
 // user chooses Render in the Render menu by clicks; the render's result window opens and, once
 // the render has ended, the screen dump (ProgramRenderResult.png in the working folder) shows the
-// rendered picture in the window's image view, pixel for pixel (the new scene's default content
-// renders black, which the image window's grey ground would not show).
+// rendered picture in the window's image view, pixel for pixel. Before the render the user's scene
+// gets a sphere in front of the camera and a light beside it, so that the picture is not one
+// colour.
 #include "app/TSceneApplication.h"
+#include "app/TSceneDocument.h"
 #include "program/tests/ProgramRun.h"
+#include "scene/NewMaster.h"
+#include "scene/TLightNode.h"
+#include "scene/TObjectNode.h"
+#include "scene/TPluginPrimitive.h"
+#include "scene/TScene.h"
+#include "scene/TTransform.h"
 
 #include "foundation/KBehavior.h"
 #include "foundation/TPointerList.h"
@@ -46,7 +54,7 @@ constexpr UINT kChooseDelay = 300;           // ms after the title's click, insi
 constexpr int kPaintWaits = 100;
 constexpr int kRenderPasses = 200000; // idle passes the render gets before the test gives up
 
-/// What the user chooses, in order. The new scene's default content renders black.
+/// What the user chooses, in order.
 struct TChoice {
     const char* menu;
     const char* item;
@@ -60,6 +68,7 @@ struct TRun {
     size_t choice = 0;     ///< the next entry of `kChoices`; all chosen: the render runs
     bool menuOpen = false; ///< a menu of `kChoices` is open
     bool done = false;
+    bool sceneFilled = false;
     int paintWaits = 0;
     int renderPasses = 0;
     std::string problems;
@@ -116,6 +125,44 @@ TPlugInImageDocument* ResultDocument() {
     return found;
 }
 
+/// Puts a sphere at the origin, where the new scene's default camera looks, and a white light at
+/// the camera, as the user's insertions would.
+void FillScene() {
+    const TPointerList& documents = GetApplication()->GetDocuments();
+    TSceneDocument* document = nullptr;
+    for (int32_t i = 1; i <= documents.Count() && !document; ++i)
+        document = dynamic_cast<TSceneDocument*>(static_cast<KDocument*>(documents.At(i)));
+    TScene* scene = document ? document->GetScene() : nullptr;
+    TObjectNode* camera = scene ? scene->GetDefaultCamera() : nullptr;
+    if (!camera) {
+        gRun.problems += "the new scene has no default camera\n";
+        return;
+    }
+    TTransform placement;
+    camera->GetGlobalTransform(placement);
+    const Vector3 eye = placement.GetPosition();
+    auto* sphere = dynamic_cast<TPluginPrimitive*>(NewMaster('sp  '));
+    if (!sphere) {
+        gRun.problems += "no sphere primitive\n";
+        return;
+    }
+    const float radius = 10;
+    sphere->GetComponent()->SetParameter('radi', &radius);
+    sphere->DropFacets();
+    sphere->CreateDefaultShading();
+    scene->AddMaster(sphere);
+    TPrimitiveInstance* instance = NewPrimitiveInstance();
+    instance->SetMaster(sphere);
+    instance->SetPosition(Vector3{0, 0, 0});
+    TTreeItem::InsertChild(scene->GetTreeRoot(), instance);
+    TLightNode* light = NewLightNode('poin');
+    TTreeItem::InsertChild(scene->GetTreeRoot(), light);
+    light->SetPosition(eye);
+    TColor white;
+    white.SetRGB(1, 1, 1);
+    light->SetLightParameter('colo', &white);
+}
+
 /// The screen point of an image pixel at the view's zoom level (0 or above).
 POINT OnScreen(TTessikView& view, int32_t x, int32_t y) {
     const int16_t level = view.GetZoom();
@@ -143,7 +190,8 @@ void CheckResultWindow(TPlugInImageDocument& document) {
     }
     const harness::Image screen = harness::CaptureScreen();
     TPixelAccessor pixels(*image);
-    int32_t compared = 0, differing = 0;
+    int32_t compared = 0, differing = 0, colours = 0;
+    uint32_t firstColour = 0;
     for (int32_t y = 0; y < image->GetHeight(); ++y)
         for (int32_t x = 0; x < image->GetWidth(); ++x) {
             const POINT at = OnScreen(*view, x, y);
@@ -151,12 +199,27 @@ void CheckResultWindow(TPlugInImageDocument& document) {
             pixels.MoveToForReading(x, y);
             const uint32_t rendered = pixels.GetPixel32() & 0xFFFFFF,
                            shown = screen.At(at.x, at.y) & 0xFFFFFF;
-            ++compared;
+            if (compared++ == 0) {
+                firstColour = rendered;
+                colours = 1;
+            } else if (rendered != firstColour) {
+                colours = 2;
+            }
             if (shown != rendered && differing++ < 5)
                 gRun.problems += "pixel " + std::to_string(x) + "," + std::to_string(y) +
                                  ": the screen shows " + std::to_string(shown) + ", the image holds " +
                                  std::to_string(rendered) + "\n";
         }
+    if (compared > 0 && colours < 2) gRun.problems += "the picture is one colour\n";
+    // The camera looks at the sphere's centre: the middle of the picture shows the lit sphere,
+    // not the background of the corner.
+    pixels.MoveToForReading(0, 0);
+    const uint32_t background = pixels.GetPixel32() & 0xFFFFFF;
+    pixels.MoveToForReading(image->GetWidth() / 2, image->GetHeight() / 2);
+    const uint32_t centre = pixels.GetPixel32() & 0xFFFFFF;
+    if (centre == background || centre == 0)
+        gRun.problems += "the sphere's centre shows " + std::to_string(centre) + ", the background " +
+                         std::to_string(background) + "\n";
     if (compared != image->GetWidth() * image->GetHeight())
         gRun.problems += "only " + std::to_string(compared) + " pixels of the picture are on the screen\n";
 }
@@ -175,6 +238,10 @@ public:
         }
         gRun.paintWaits = 0;
         const HWND frame = WinState().frameWindow;
+        if (!gRun.sceneFilled) {
+            gRun.sceneFilled = true;
+            FillScene();
+        }
         if (gRun.choice < kChoiceCount) {
             HMENU bar = GetMenu(frame);
             const int position = FindItem(bar, kChoices[gRun.choice].menu);
