@@ -19,7 +19,7 @@ using namespace userpath;
 constexpr MenuTitle kRenderMenu{"Render", {222, 27}};
 constexpr Point kRenderQueueItem{255, 150}; // Render > Render Queue
 // From the queue window's frame: its "Add..." button.
-constexpr Point kAddFromQueueFrame{52, 370};
+constexpr Point kAddFromQueueFrame{44, 554};
 // From the chooser's frame: the inside of its list of the folder's files, of its list of the
 // chosen files, and its Cancel button.
 constexpr Rect kFilesFromChooserFrame{20, 80, 150, 180};

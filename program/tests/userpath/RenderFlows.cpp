@@ -21,9 +21,9 @@ using namespace userpath;
 
 constexpr MenuTitle kRenderMenu{"Render", {222, 27}};
 constexpr Point kRenderQueueItem{260, 157}; // Render > Render Queue
-// In the Batch Queue window, from its frame's bottom-left: Add... and Launch.
-constexpr Point kAddFromBottomLeft{51, -29};
-constexpr Point kLaunchFromBottomLeft{403, -29};
+// In the Render Queue window, from its frame's bottom-left: Add... and Launch.
+constexpr Point kAddFromBottomLeft{44, -30};
+constexpr Point kLaunchFromBottomLeft{364, -30};
 // The Launch button's caption, around its middle: black once the button is enabled.
 constexpr Rect kLaunchCaption{-18, -5, 18, 5};
 // In the File Selector, from its frame's top-left: the first file of its list; from its top-right:
