@@ -211,6 +211,17 @@ void* GetHostWrapperNative(IUnknown* object);
 /// object that does not answer. For the operations that accept any object that answers.
 void* QueryNativeObject(IUnknown* object);
 
+/// `RunForModule` for the calls a renderer makes per pixel or per hit: when the innermost failure
+/// frame is a host frame (or there is none) the body runs without a boundary frame of its own,
+/// since a failure raised in it reaches that frame as the same exception either way; under a
+/// module frame it runs in `RunForModule`. The same rule: it must be the whole body of the call.
+template <class Body>
+auto RunForModuleHit(Body&& body) -> decltype(body()) {
+    const TFailureFrame* top = *GetTopHandler();
+    if (!top || !top->IsModuleFrame()) return body();
+    return RunForModule(std::forward<Body>(body));
+}
+
 /// Deletes a host-made wrapper with its component information object; null is ignored. Only the
 /// native that owns the wrapper calls it, from its destructor.
 void DeleteInterfaceWrapper(IUnknown* wrapper);

@@ -53,14 +53,14 @@ HRESULT TLightNodeInterface::GetGlobalPlacement(float* placement) {
 }
 
 uint8_t TLightNodeInterface::GetDirection(const Vector3* point, Vector3* direction, float* distance) {
-    return RunForModule(
+    return RunForModuleHit(
         [&]() -> uint8_t { return Light()->GetDirection(*point, *direction, *distance) ? 1 : 0; });
 }
 
 uint8_t TLightNodeInterface::IlluminateSimple(const Vector3* point, Vector3* direction, float* distance,
                                               const Vector3* normal, float* facing, TColor* colour,
                                               int32_t flags) {
-    return RunForModule([&]() -> uint8_t {
+    return RunForModuleHit([&]() -> uint8_t {
         return Light()->Illuminate(*point, *direction, *distance, *normal, *facing, *colour, flags, nullptr)
                    ? 1
                    : 0;
@@ -117,7 +117,7 @@ static_assert(offsetof(LightCacheRecord, gel) == offsetof(TLightCacheRecord, gel
 uint8_t TLightNodeInterface::Illuminate(const Vector3* point, Vector3* direction, float* distance,
                                         const Vector3* normal, float* facing, TColor* colour, int32_t flags,
                                         void* cache) {
-    return RunForModule([&]() -> uint8_t {
+    return RunForModuleHit([&]() -> uint8_t {
         return Light()->Illuminate(*point, *direction, *distance, *normal, *facing, *colour, flags,
                                    static_cast<TLightCacheRecord*>(cache))
                    ? 1
@@ -208,11 +208,11 @@ HRESULT TCameraNodeInterface::SetStandardView(int32_t view, const Vector3* centr
 }
 
 uint8_t TCameraNodeInterface::XYZToUV(const Vector3* point, Vector2* uv, float* depth) {
-    return RunForModule([&]() -> uint8_t { return Camera()->XYZToUV(*point, *uv, *depth) ? 1 : 0; });
+    return RunForModuleHit([&]() -> uint8_t { return Camera()->XYZToUV(*point, *uv, *depth) ? 1 : 0; });
 }
 
 uint8_t TCameraNodeInterface::UVToRay(const Vector2* uv, Vector3* origin, Vector3* direction) {
-    return RunForModule([&]() -> uint8_t { return Camera()->UVToRay(*uv, *origin, *direction) ? 1 : 0; });
+    return RunForModuleHit([&]() -> uint8_t { return Camera()->UVToRay(*uv, *origin, *direction) ? 1 : 0; });
 }
 
 int32_t TCameraNodeInterface::Clip3D(intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e) {

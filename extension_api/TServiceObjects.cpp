@@ -651,7 +651,7 @@ void* TViewServices::GetRootView(void* view) {
 // Shading service -------------------------------------------------------------------------------
 
 HRESULT TShadingServices::ShadeSurfacePoint(IUnknown* node, ShadeRequest* request) {
-    return RunForModule([&] {
+    return RunForModuleHit([&] {
         if (!node || !request || !request->point || !request->record) return E_INVALIDARG;
         // Renderers hand in the object node they hold, once per hit on every worker: the native
         // is read straight from the host's own wrapper, without a query or a count.

@@ -359,6 +359,70 @@ TEST(InterfaceWrapper, AWrapperWithoutAnimatableFaceCountsNothing) {
     DeleteInterfaceWrapper(info);
 }
 
+int gCleanUps = 0;
+
+struct TCleanUp {
+    ~TCleanUp() { ++gCleanUps; }
+};
+
+/// A per-hit host call whose body fails with `number` (none for 0) while a local is alive.
+int HitCall(int16_t number) {
+    return RunForModuleHit([&] {
+        TCleanUp cleanUp;
+        if (number) Failure(number, 0x00020005);
+        return 7;
+    });
+}
+
+/// A module's frame record: 64 bytes of resume state, number, reserved, message, link.
+struct ModuleFrame {
+    uint8_t resume[64] = {};
+    int16_t number = 0;
+    uint16_t reserved = 0;
+    int32_t message = 0;
+    ModuleFrame* link = nullptr;
+};
+static_assert(sizeof(ModuleFrame) == TFailureFrameLayout::kSize);
+
+TEST(RunForModuleHit, AFailureReachesTheInnermostFrameAsUnderRunForModule) {
+    TFailureFrame* const outer = *GetTopHandler();
+    gCleanUps = 0;
+    {
+        TFailureFrame host;
+        try {
+            HitCall(-36);
+            ADD_FAILURE() << "the call returned";
+        } catch (const TFailure& failure) {
+            EXPECT_EQ(&host, failure.Frame()) << "the host frame outside the call receives it";
+            EXPECT_EQ(-36, failure.Number());
+        }
+    }
+    EXPECT_EQ(1, gCleanUps);
+    EXPECT_EQ(outer, *GetTopHandler());
+
+    // Under a module's frame the boundary is kept: the module is resumed by its long jump, after
+    // the body's locals are gone.
+    gCleanUps = 0;
+    ModuleFrame module;
+    module.link = reinterpret_cast<ModuleFrame*>(*GetTopHandler());
+    *GetTopHandler() = reinterpret_cast<TFailureFrame*>(&module);
+    if (CatchFailure(reinterpret_cast<TFailureFrame*>(&module)) == 0) {
+        HitCall(-43);
+        ADD_FAILURE() << "the call returned";
+        *GetTopHandler() = reinterpret_cast<TFailureFrame*>(module.link);
+    }
+    EXPECT_EQ(-43, module.number);
+    EXPECT_EQ(0x00020005, module.message);
+    EXPECT_EQ(1, gCleanUps);
+    EXPECT_EQ(outer, *GetTopHandler());
+
+    // Without a failure, and without any frame, the body's answer comes back.
+    EXPECT_EQ(7, HitCall(0));
+    *GetTopHandler() = nullptr;
+    EXPECT_EQ(7, HitCall(-44)) << "without a frame a failure returns";
+    *GetTopHandler() = outer;
+}
+
 } // namespace
 
 }  // namespace TInterfaceWrapperTestFile

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -520,7 +521,8 @@ void TPaintShapeList::ShadeSurfacePoint(void* requestPointer, TShadingElement* m
     if (!request.point || !request.record) return;
     SurfacePoint& point = *request.point;
     *request.record = ShadingRecord{};
-    request.channels = kAllChannels;
+    // The caller's channel mask stands: a shadow ray asking for transparency alone skips the
+    // layers that supply none.
     UVSpaceRecord own;
     if ((fMapping.kind != kUnsetMapping || !request.uvSpace) && lookup && lookup(context, point.callerWord, own))
         request.uvSpace = &own;
@@ -536,8 +538,11 @@ void TPaintShapeList::ShadeSurfacePoint(void* requestPointer, TShadingElement* m
         if (range->wrapU) wrap(point.u, range->minimum.x, range->maximum.x);
         if (range->wrapV) wrap(point.v, range->minimum.y, range->maximum.y);
     }
-    auto* master = dynamic_cast<TPaintShapeList*>(masterElement);
-    Shade(request, master == this ? nullptr : master, summary);
+    // The class is final: comparing the dynamic type is the cast without its search.
+    TPaintShapeList* master = nullptr;
+    if (masterElement && masterElement != this && typeid(*masterElement) == typeid(TPaintShapeList))
+        master = static_cast<TPaintShapeList*>(masterElement);
+    Shade(request, master, summary);
     if (summary.flags[kNormaliseNeed]) {
         Vector3& n = request.record->normal;
         const float length = n.Length();

@@ -295,6 +295,37 @@ TEST_F(PaintShapeListTest, AShapeSupplyingSomeChannelsLetsTheLayersBelowShadeFir
     }
 }
 
+TEST_F(PaintShapeListTest, ShadingAPointKeepsTheCallersChannelsAndFindsTheMastersBase) {
+    // The node's list has no base shape of its own: the master's, a counting colour node, lies
+    // under it. Asking for transparency alone (a shadow ray) shades no colour layer.
+    struct Case {
+        const char* name;
+        uint32_t wanted;
+        bool colourShaded;
+    };
+    const Case cases[] = {
+        {"every channel", kAllChannels, true},
+        {"colour", kColorChannel, true},
+        {"transparency alone", kTransparencyChannel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto node = NewList(), master = NewList();
+        node->SetMappingKind(kOwnUVMapping);
+        master->SetMappingKind(kOwnUVMapping);
+        shading_test::Held<TShaderNode> base(
+            new shading_test::TFunctionNode([](const SurfacePoint&) { return 1.0f; }));
+        master->SetBaseShader(base.get());
+        Call call;
+        call.request.channels = c.wanted;
+        TShadingSummary summary;
+        node->ShadeSurfacePoint(&call.request, master.get(), summary, nullptr, nullptr);
+        auto* copy = static_cast<shading_test::TFunctionNode*>(master->GetBaseShader());
+        EXPECT_EQ(c.colourShaded, copy->fCalls.load() > 0);
+        EXPECT_EQ(c.wanted, call.request.channels) << "the caller's mask is left as given";
+    }
+}
+
 TEST_F(PaintShapeListTest, EveryLayerOfADeepStackIsBlendedInOrder) {
     // More half-covering layers than a call keeps on its stack: the deeper ones move to the heap.
     for (int32_t count : {1, 23, 24, 25, 60}) {
