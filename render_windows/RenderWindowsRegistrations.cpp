@@ -2,9 +2,11 @@
 #include "render_windows/RenderWindowsRegistrations.h"
 
 #include "render_windows/RenderPresetDialogs.h"
+#include "render_windows/RenderSettingsPanes.h"
 #include "render_windows/TEVQueueView.h"
 
 void RegisterRenderWindows() {
     RegisterRenderQueueViewClasses();
     RegisterRenderPresetClasses();
+    RegisterRenderSettingsPaneClasses();
 }
