@@ -5,20 +5,39 @@
 #include "controls/KButton.h"
 #include "controls/KControl.h"
 #include "controls/KEditText.h"
+#include "controls/KPopupView.h"
 #include "controls/KStaticText.h"
 #include "controls/SmallControls.h"
+#include "extension_views/TComponentChooserView.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"
+#include "foundation/TPointerList.h"
+#include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
+#include "framework/KPlatform.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
+#include "rendering/TRendererComponent.h"
+#include "scene/TObjectNode.h"
+#include "scene/TScene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string_view>
 
 namespace {
 
 TRegisteredClass<TPaperView> gPaperViewClass("TPaperView");
+TRegisteredClass<TOptionsView> gOptionsViewClass("TOptionsView");
+TRegisteredClass<TOutputFileView> gOutputFileViewClass("TOutputFileView");
+TRegisteredClass<TCameraView> gCameraViewClass("TCameraView");
+TRegisteredClass<TColorView> gColorViewClass("TColorView");
+
+/// The save dialog's command.
+constexpr int32_t kSaveFileCommand = 32;
 
 /// The number field's change events.
 constexpr int32_t kNumberStepEvent = kStepFinishedEvent;
@@ -176,6 +195,11 @@ void TPaperView::Estimate() {
 
 void TPaperView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     const OSType id = GetEventSourceId(source);
+    // Controls report while the tree is still being made, before the pane has found them.
+    if (!fEstimateTime) {
+        TRenderSettingsPane::DoEvent(eventNumber, source, data);
+        return;
+    }
     if (eventNumber == kNumberStepEvent || eventNumber == kNumberCommitEvent) {
         if (!fKeepProportions->IsChecked()) {
             if (fHeight->GetNumber() != 0) fRatio = float(fWidth->GetNumber()) / float(fHeight->GetNumber());
@@ -194,7 +218,186 @@ void TPaperView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     TRenderSettingsPane::DoEvent(eventNumber, source, data);
 }
 
+// The renderer pane --------------------------------------------------------------------------------
+
+TOptionsView::~TOptionsView() {
+    TExternalComponent* held = nullptr;
+    if (fChooser) fChooser->GetComponent(held);
+    if (held) held->Release();
+}
+
+void TOptionsView::DoPostCreate(KContentHandler* document) {
+    TRenderSettingsPane::DoPostCreate(document);
+    fChooser = FindRequired<TComponentChooserView>(*this, 'COCH');
+}
+
+void TOptionsView::LoadFromSettings(TRenderSettings& settings) {
+    TExternalComponent* old = nullptr;
+    fChooser->GetComponent(old);
+    TRendererComponent* renderer = settings.GetRenderer();
+    auto* copy = renderer ? static_cast<TExternalComponent*>(renderer->Clone()) : nullptr;
+    fChooser->SetFamily(kRendererFamily, 0, copy, false);
+    TExternalComponent* shown = nullptr;
+    fChooser->GetComponent(shown);
+    if (old && old != shown) old->Release();
+}
+
+bool TOptionsView::SaveToSettings(TRenderSettings& settings) {
+    TExternalComponent* chosen = nullptr;
+    fChooser->GetComponent(chosen);
+    if (auto* renderer = dynamic_cast<TRendererComponent*>(chosen)) settings.SetRenderer(renderer);
+    return true;
+}
+
+// The output file pane ------------------------------------------------------------------------------
+
+void TOutputFileView::DoPostCreate(KContentHandler* document) {
+    TRenderSettingsPane::DoPostCreate(document);
+    fOptions = FindRequired<KView>(*this, 'OPTN');
+    fNamedAfterDocument = FindRequired<KRadio>(*this, 'DEFT');
+    fNamedFile = FindRequired<KRadio>(*this, 'SAVF');
+    fNameGroup = FindRequired<KView>(*this, 'NNNN');
+    fName = FindRequired<KEditText>(*this, 'NAME');
+    FindRequired<KButton>(*this, 'SETN');
+}
+
+void TOutputFileView::LoadFromSettings(TRenderSettings& settings) {
+    const bool named = settings.GetOutputOption() == kOutputToChosenFile;
+    fNamedFile->SetOn(named, true);
+    fNamedAfterDocument->SetOn(!named, true);
+    fName->SetText(settings.GetOutputFile(), true);
+    UpdateEnabling();
+}
+
+bool TOutputFileView::SaveToSettings(TRenderSettings& settings) {
+    settings.SetOutputOption(fNamedFile->IsOn() ? kOutputToChosenFile : kOutputNamedAfterDocument);
+    TString255 path;
+    fName->GetText(path);
+    if (path.GetByteLength() == 0) return false;
+    settings.SetOutputFile(path);
+    return true;
+}
+
+void TOutputFileView::SetPaneEnabled(bool enabled) {
+    fEnabled = enabled;
+    UpdateEnabling();
+}
+
+void TOutputFileView::UpdateEnabling() {
+    if (!fEnabled) {
+        fOptions->SetDimmed(true, true, true);
+        return;
+    }
+    fOptions->SetDimmed(false, true, true);
+    fNameGroup->SetDimmed(!fNamedFile->IsOn(), true, true);
+}
+
+void TOutputFileView::ChooseFile() {
+    KApplication* application = GetApplication();
+    if (!application) return;
+    std::unique_ptr<KFileSpec> file(FailIfNull(::NewFileSpec()));
+    TString255 path;
+    fName->GetText(path);
+    if (path.GetByteLength() > 0) file->SetPath(path.GetText(), false);
+    // The cell's record alone, else the whole table.
+    const OSType wanted = fOutputType ? *fOutputType : 0;
+    TPointerList* table = GetFileTypeTable();
+    TPointerList single;
+    KFileType* record = FindFileTypeByKey(table, wanted);
+    if (record) single.Append(record);
+    TPointerList none;
+    const TPointerList& offered = record ? single : table ? *table : none;
+    OSType type = wanted;
+    if (!application->DoSaveDialog(kSaveFileCommand, *file, offered, type, nullptr, nullptr, 0, 0)) return;
+    TString255 chosen;
+    file->GetFullPath(chosen);
+    fName->SetText(chosen, true);
+}
+
+void TOutputFileView::FollowOutputType() {
+    TString255 path;
+    fName->GetText(path);
+    if (path.GetByteLength() == 0 || !fOutputType) return;
+    std::unique_ptr<KFileSpec> file(FailIfNull(::NewFileSpec()));
+    file->SetPath(path.GetText(), false);
+    file->SetDocumentType(*fOutputType);
+    TString255 typed;
+    file->GetFullPath(typed);
+    if (std::string_view(typed.GetText()) != std::string_view(path.GetText())) fName->SetText(typed, true);
+}
+
+void TOutputFileView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    const OSType id = GetEventSourceId(source);
+    // Controls report while the tree is still being made, before the pane has found them.
+    if (!fName) {
+        TRenderSettingsPane::DoEvent(eventNumber, source, data);
+        return;
+    }
+    if (eventNumber == kPushButtonMessage && id == 'SETN') {
+        ChooseFile();
+        return;
+    }
+    if (eventNumber == kRadioButtonMessage && (id == 'SAVF' || id == 'DEFT')) {
+        // The cluster's other radio goes off.
+        fNamedAfterDocument->SetOn(id == 'DEFT', true);
+        fNamedFile->SetOn(id == 'SAVF', true);
+        UpdateEnabling();
+        TString255 path;
+        fName->GetText(path);
+        if (id == 'SAVF' && path.GetByteLength() == 0) ChooseFile();
+    }
+    TRenderSettingsPane::DoEvent(eventNumber, source, data);
+}
+
+// The camera pane ------------------------------------------------------------------------------------
+
+void TCameraView::DoPostCreate(KContentHandler* document) {
+    TRenderSettingsPane::DoPostCreate(document);
+    fCameras = FindRequired<KPopupView>(*this, 'CAME');
+}
+
+void TCameraView::LoadFromSettings(TRenderSettings& settings) {
+    fCameras->RemoveAllItems(false);
+    TString255 wanted(settings.GetCameraName());
+    if (fScene) {
+        for (int32_t i = 1; i <= fScene->GetCameraCount(); ++i) {
+            TString255 name;
+            if (TObjectNode* camera = fScene->GetCamera(i)) camera->GetName(name);
+            fCameras->AppendItem(name, false);
+        }
+        if (wanted.GetByteLength() == 0)
+            if (TObjectNode* camera = fScene->GetDefaultCamera()) camera->GetName(wanted);
+    }
+    int32_t selected = 1;
+    for (int16_t item = 1; item <= fCameras->CountItems(); ++item) {
+        TString255 text;
+        fCameras->GetItemText(item, text);
+        if (std::string_view(text.GetText()) == std::string_view(wanted.GetText())) selected = item;
+    }
+    fCameras->RebuildPeer();
+    fCameras->SetCurrentItem(selected, true);
+}
+
+bool TCameraView::SaveToSettings(TRenderSettings& settings) {
+    const int32_t item = fCameras->GetCurrentItem();
+    if (item < 1 || item > fCameras->CountItems()) return true;
+    TString255 text;
+    fCameras->GetItemText(int16_t(item), text);
+    settings.SetCameraName(text);
+    return true;
+}
+
+// The colour view -------------------------------------------------------------------------------------
+
+void TColorView::DoEvent(int32_t eventNumber, KObject*, void* data) {
+    KView::DoEvent(eventNumber, this, data);
+}
+
 void RegisterRenderSettingsPaneClasses() {
     // The classes register themselves with this file's static objects; calling this links them.
     (void)gPaperViewClass.GetPosition();
+    (void)gOptionsViewClass.GetPosition();
+    (void)gOutputFileViewClass.GetPosition();
+    (void)gCameraViewClass.GetPosition();
+    (void)gColorViewClass.GetPosition();
 }

@@ -112,5 +112,91 @@ private:
     float fRatio = 1.5f;
 };
 
+/// The renderer pane (slot 2): the component chooser 'COCH' of family 'rend'. Registered as
+/// "TOptionsView".
+class TOptionsView : public TRenderSettingsPane {
+public:
+    /// Releases the chooser's component.
+    ~TOptionsView() override;
+    /// The chooser (must exist, -5).
+    void DoPostCreate(KContentHandler* document) override;
+    int16_t GetPaneIndex() override { return kRendererPaneIndex; }
+    /// The chooser shows a clone of the settings' renderer (`TRenderSettings::GetRenderer` makes
+    /// one when there is none); the clone it held before is released.
+    void LoadFromSettings(TRenderSettings& settings) override;
+    /// The settings keep a clone of the chooser's renderer (none: unchanged).
+    bool SaveToSettings(TRenderSettings& settings) override;
+
+private:
+    TComponentChooserView* fChooser = nullptr;
+};
+
+/// The output file pane (slot 3): the radios 'DEFT' (named after the document) and 'SAVF' (the
+/// named file) in the cluster 'OPTN', the group 'NNNN' with the path 'NAME' and the button 'SETN'
+/// that chooses it. Registered as "TOutputFileView".
+class TOutputFileView : public TRenderSettingsPane {
+public:
+    /// The controls (each must exist, -5).
+    void DoPostCreate(KContentHandler* document) override;
+    /// 'SETN', or 'SAVF' turned on while 'NAME' is empty: `ChooseFile`; the radios update the
+    /// enabling. Then the base's.
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+    int16_t GetPaneIndex() override { return kOutputFilePaneIndex; }
+    /// 'SAVF' for option 2, else 'DEFT'; 'NAME' shows the output file.
+    void LoadFromSettings(TRenderSettings& settings) override;
+    /// Option 2 for 'SAVF', else 1; the output file becomes 'NAME' unless that is empty, which
+    /// answers false and keeps the file.
+    bool SaveToSettings(TRenderSettings& settings) override;
+
+    /// The output-type cell shared with the output format pane (null: none).
+    void SetOutputTypeCell(OSType* cell) { fOutputType = cell; }
+    /// Whether the pane can be changed at all ('OPTN' dimmed when not).
+    void SetPaneEnabled(bool enabled);
+    /// 'OPTN' dimmed while the pane is disabled; otherwise 'NNNN' dimmed unless 'SAVF' is on.
+    void UpdateEnabling();
+    /// The application's save dialog of command 32 offering the cell's file type (the whole
+    /// file-type table when the table has no record of it); a chosen path goes into 'NAME'.
+    void ChooseFile();
+    /// Gives the path in 'NAME' the document type of the cell (its extension follows the type).
+    void FollowOutputType();
+
+private:
+    OSType* fOutputType = nullptr;
+    KView* fOptions = nullptr;
+    KRadio* fNamedAfterDocument = nullptr;
+    KRadio* fNamedFile = nullptr;
+    KView* fNameGroup = nullptr;
+    KEditText* fName = nullptr;
+    bool fEnabled = true;
+};
+
+/// The camera pane (slot 4): the popup 'CAME' of the scene's cameras. Registered as
+/// "TCameraView".
+class TCameraView : public TRenderSettingsPane {
+public:
+    /// The popup (must exist, -5).
+    void DoPostCreate(KContentHandler* document) override;
+    int16_t GetPaneIndex() override { return kCameraPaneIndex; }
+    /// Lists the scene's cameras in its order and selects the last one named as the settings'
+    /// camera (an empty name: the default camera's), item 1 when none is.
+    void LoadFromSettings(TRenderSettings& settings) override;
+    /// The settings' camera name becomes the selected item's text.
+    bool SaveToSettings(TRenderSettings& settings) override;
+
+    /// The scene whose cameras are listed (null: none).
+    void SetScene(TScene* scene) { fScene = scene; }
+
+private:
+    KPopupView* fCameras = nullptr;
+    TScene* fScene = nullptr;
+};
+
+/// A small view holding the slider 'BSLI' that passes every event on with itself as the source.
+/// Registered as "TColorView".
+class TColorView : public KView {
+public:
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+};
+
 /// Registers the panes' classes by name.
 void RegisterRenderSettingsPaneClasses();

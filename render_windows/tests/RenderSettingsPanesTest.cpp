@@ -5,15 +5,21 @@
 #include "controls/KButton.h"
 #include "controls/KControl.h"
 #include "controls/KEditText.h"
+#include "controls/KPopupView.h"
 #include "controls/KStaticText.h"
 #include "controls/SmallControls.h"
+#include "extension_views/TComponentChooserView.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KViewServer.h"
 #include "render_windows/tests/RenderWindowsTestSupport.h"
 #include "rendering/TRenderSession.h"
+#include "scene/TGroupNode.h"
+#include "scene/TObjectNode.h"
+#include "scene/TScene.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace RenderSettingsPanesTestFile {
 
@@ -22,6 +28,35 @@ namespace {
 using namespace render_windows_test;
 
 constexpr int16_t kSizeAndFormatPanes = 5409;
+constexpr int16_t kOtherPanes = 5408;
+
+/// A camera as the scene lists it.
+class TTestCamera : public TObjectNode {
+public:
+    explicit TTestCamera(const char* name) { SetName(TString255(name)); }
+    int32_t GetSubtype() override { return kCameraSubtype; }
+};
+
+/// The panes of view tree 5408.
+class OtherPanesTest : public RenderWindowsTest {
+protected:
+    OtherPanesTest() {
+        RegisterComponentChooserClasses();
+        fTree.reset(GetViewServer().MakeViewTree(nullptr, nullptr, kOtherPanes, {}, true));
+        fCamera = dynamic_cast<TCameraView*>(fTree ? fTree->FindSubView('CAMV') : nullptr);
+        fOutput = dynamic_cast<TOutputFileView*>(fTree ? fTree->FindSubView('OUTF') : nullptr);
+    }
+    template <class T>
+    T& Control(OSType id) {
+        auto* control = dynamic_cast<T*>(fTree->FindSubView(id));
+        EXPECT_NE(nullptr, control);
+        return *control;
+    }
+
+    std::unique_ptr<KView> fTree;
+    TCameraView* fCamera = nullptr;
+    TOutputFileView* fOutput = nullptr;
+};
 
 class RenderSettingsPanesTest : public RenderWindowsTest {
 protected:
@@ -185,6 +220,81 @@ TEST_F(RenderSettingsPanesTest, EstimatesFitTheResolutionOrShowTheTime) {
     Type('DPI ', 100);
     Press('ESTI');
     EXPECT_EQ(100, Number('DPI '));
+}
+
+TEST_F(OtherPanesTest, TheCameraPaneListsTheScenesCamerasAndSelectsTheNamedOne) {
+    ASSERT_NE(nullptr, fCamera);
+    EXPECT_EQ(kCameraPaneIndex, fCamera->GetPaneIndex());
+    {
+        // The scene owns its tree and the cameras in it.
+        TScene scene;
+        TGroupNode* root = NewGroupNode();
+        root->SetScene(&scene);
+        scene.SetTreeRoot(root);
+        std::vector<TTestCamera*> cameras;
+        for (const char* name : {"Front", "Top", "Side", "Top"}) {
+            cameras.push_back(new TTestCamera(name));
+            TTreeItem::InsertChild(root, cameras.back());
+        }
+        ASSERT_EQ(4, scene.GetCameraCount());
+        scene.SetDefaultCamera(cameras[2]);
+        fCamera->SetScene(&scene);
+        struct Case {
+            const char* name;
+            int32_t item;
+        };
+        const Case kCases[] = {{"Top", 4}, {"Front", 1}, {"Nowhere", 1}, {"", 3}, {"side", 1}};
+        auto& popup = Control<KPopupView>('CAME');
+        for (const Case& c : kCases) {
+            TRenderSettings settings;
+            settings.SetCameraName(TString255(c.name));
+            fCamera->LoadFromSettings(settings);
+            EXPECT_EQ(4, popup.CountItems()) << c.name;
+            EXPECT_EQ(c.item, popup.GetCurrentItem()) << c.name;
+        }
+        popup.SetCurrentItem(2, false);
+        TRenderSettings stored;
+        EXPECT_TRUE(fCamera->SaveToSettings(stored));
+        EXPECT_STREQ("Top", stored.GetCameraName().GetText());
+        fCamera->SetScene(nullptr);
+    }
+}
+
+TEST_F(OtherPanesTest, TheOutputFilePaneKeepsTheFileWhenNoNameIsGiven) {
+    ASSERT_NE(nullptr, fOutput);
+    EXPECT_EQ(kOutputFilePaneIndex, fOutput->GetPaneIndex());
+    TRenderSettings settings;
+    settings.SetOutputOption(kOutputToChosenFile);
+    settings.SetOutputFile(TString255("/renders/shot.bmp"));
+    fOutput->LoadFromSettings(settings);
+    EXPECT_TRUE(Control<KRadio>('SAVF').IsOn());
+    EXPECT_FALSE(Control<KRadio>('DEFT').IsOn());
+    EXPECT_FALSE(Control<KView>('NNNN').IsDimmed());
+    TString255 name;
+    Control<KEditText>('NAME').GetText(name);
+    EXPECT_STREQ("/renders/shot.bmp", name.GetText());
+
+    // An empty name: the option is stored, the file kept, and the store answers false.
+    Control<KEditText>('NAME').SetText(TString255(""), false);
+    auto& named = Control<KRadio>('DEFT');
+    named.SetOn(true, false);
+    fOutput->DoEvent(kRadioButtonMessage, &named, nullptr);
+    EXPECT_FALSE(Control<KRadio>('SAVF').IsOn());
+    EXPECT_TRUE(Control<KView>('NNNN').IsDimmed());
+    TRenderSettings stored;
+    stored.SetOutputFile(TString255("/renders/kept.bmp"));
+    EXPECT_FALSE(fOutput->SaveToSettings(stored));
+    EXPECT_EQ(kOutputNamedAfterDocument, stored.GetOutputOption());
+    EXPECT_STREQ("/renders/kept.bmp", stored.GetOutputFile().GetText());
+
+    // Option 1 loads as 'DEFT'; a disabled pane dims the whole cluster.
+    settings.SetOutputOption(kOutputNamedAfterDocument);
+    fOutput->LoadFromSettings(settings);
+    EXPECT_TRUE(Control<KRadio>('DEFT').IsOn());
+    fOutput->SetPaneEnabled(false);
+    EXPECT_TRUE(Control<KView>('OPTN').IsDimmed());
+    EXPECT_TRUE(fOutput->SaveToSettings(stored));
+    EXPECT_STREQ("/renders/shot.bmp", stored.GetOutputFile().GetText());
 }
 
 } // namespace RenderSettingsPanesTestFile

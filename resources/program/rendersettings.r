@@ -12,6 +12,17 @@ resource 'STR#' 5409 {
     "Estimate"
     "Estimate the time"
     "Fit the resolution"
+    "Renderer:"
+    "Output file:"
+    "Name it after the document"
+    "Save to this file:"
+    "Choose..."
+    "Camera:"
+}
+
+// The camera pane's popup, filled with the scene's cameras.
+resource 'CMNU' 5408 {
+    id 5408 title "Cameras"
 }
 
 resource 'View' 5409 {
@@ -207,6 +218,148 @@ resource 'View' 5409 {
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
                 byte 0  short 5409  short 10
+                short 0
+            }
+        }
+    }
+}
+
+resource 'View' 5408 {
+    version 1
+    object "KView" {
+        ostype '    '  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 300 300  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TOptionsView" {
+            ostype 'OPTV'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 130 300  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 2
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 4 8  point32 14 200  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 5409  short 11
+                short 0
+            }
+            object "TComponentChooserView" {
+                ostype 'COCH'  boolean true  long 32767  short 0
+                short 1  point32 20 8  point32 104 284  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 2
+                object "KPopupView" {
+                    ostype 'MENU'  boolean true  long 32767  short 0
+                    short 1  point32 0 0  point32 22 200  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    short 2660  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+                    short 0
+                }
+                object "KView" {
+                    ostype 'COVW'  boolean true  long 32767  short 0
+                    short 1  point32 28 0  point32 76 284  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    short 0
+                }
+            }
+        }
+        object "TOutputFileView" {
+            ostype 'OUTF'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 104 300  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 2
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 4 8  point32 14 200  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 5409  short 12
+                short 0
+            }
+            object "KView" {
+                ostype 'OPTN'  boolean true  long 32767  short 0
+                short 1  point32 20 8  point32 78 284  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 3
+                object "KRadio" {
+                    ostype 'DEFT'  boolean true  long 32767  short 0
+                    short 1  point32 0 0  point32 14 280  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 1  short 5409  short 13
+                    short 0
+                }
+                object "KRadio" {
+                    ostype 'SAVF'  boolean true  long 32767  short 0
+                    short 1  point32 20 0  point32 14 280  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  short 5409  short 14
+                    short 0
+                }
+                object "KView" {
+                    ostype 'NNNN'  boolean true  long 32767  short 0
+                    short 1  point32 40 16  point32 34 268  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    short 2
+                    object "KEditText" {
+                        ostype 'NAME'  boolean true  long 32767  short 0
+                        short 1  point32 4 0  point32 22 180  byte 4 byte 4
+                        boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                        short -1  short 1  null  null  long 0  ostype '    '
+                        long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+                        byte 0  byte 0  short 0  short -1  short 0
+                        short 255  long 0
+                        short 0
+                    }
+                    object "KButton" {
+                        ostype 'SETN'  boolean true  long 32767  short 0
+                        short 1  point32 3 188  point32 24 80  byte 4 byte 4
+                        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                        short -1  short 1  null  null  long 0  ostype '    '
+                        long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                        short 5409  short 15
+                        short 0
+                    }
+                }
+            }
+        }
+        object "TCameraView" {
+            ostype 'CAMV'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 52 300  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 2
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 4 8  point32 14 200  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 5409  short 16
+                short 0
+            }
+            object "KPopupView" {
+                ostype 'CAME'  boolean true  long 32767  short 0
+                short 1  point32 22 8  point32 22 200  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 5408  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
                 short 0
             }
         }
