@@ -4,9 +4,11 @@
 #include "render_windows/RenderPresetDialogs.h"
 #include "render_windows/RenderSettingsPanes.h"
 #include "render_windows/TEVQueueView.h"
+#include "render_windows/TRenderSettingsDialog.h"
 
 void RegisterRenderWindows() {
     RegisterRenderQueueViewClasses();
     RegisterRenderPresetClasses();
     RegisterRenderSettingsPaneClasses();
+    RegisterRenderSettingsDialogClass();
 }

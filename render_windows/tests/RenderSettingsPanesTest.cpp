@@ -41,7 +41,6 @@ public:
 class OtherPanesTest : public RenderWindowsTest {
 protected:
     OtherPanesTest() {
-        RegisterComponentChooserClasses();
         fTree.reset(GetViewServer().MakeViewTree(nullptr, nullptr, kOtherPanes, {}, true));
         fCamera = dynamic_cast<TCameraView*>(fTree ? fTree->FindSubView('CAMV') : nullptr);
         fOutput = dynamic_cast<TOutputFileView*>(fTree ? fTree->FindSubView('OUTF') : nullptr);

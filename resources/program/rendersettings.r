@@ -28,7 +28,7 @@ resource 'CMNU' 5408 {
 resource 'View' 5409 {
     version 1
     object "KView" {
-        ostype '    '  boolean true  long 32767  short 0
+        ostype 'PNS1'  boolean true  long 32767  short 0
         short 1  point32 0 0  point32 172 300  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
@@ -227,8 +227,8 @@ resource 'View' 5409 {
 resource 'View' 5408 {
     version 1
     object "KView" {
-        ostype '    '  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 300 300  byte 4 byte 4
+        ostype 'PNS2'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 286 300  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 3
@@ -273,7 +273,7 @@ resource 'View' 5408 {
         }
         object "TOutputFileView" {
             ostype 'OUTF'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 104 300  byte 4 byte 4
+            short 1  point32 130 0  point32 104 300  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 2
@@ -340,7 +340,7 @@ resource 'View' 5408 {
         }
         object "TCameraView" {
             ostype 'CAMV'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 52 300  byte 4 byte 4
+            short 1  point32 234 0  point32 52 300  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 2
@@ -362,6 +362,48 @@ resource 'View' 5408 {
                 short 5408  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
                 short 0
             }
+        }
+    }
+}
+
+resource 'STR#' 5410 {
+    "Render Settings"
+    "Save..."
+    "Load..."
+}
+
+// The dialog: its content holds the two pane trees (added when it is made) and the preset
+// buttons at the bottom; the standard buttons come beside or below.
+resource 'View' 5410 {
+    version 1
+    object "TRenderSettingsDialog" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 540 320  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype '    '  byte 0x10  byte 0x30  short 5410  short 1
+        short 2
+        object "KButton" {
+            ostype 'SAVE'  boolean true  long 32767  short 0
+            short 1  point32 508 12  point32 24 90  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 5410  short 2
+            short 0
+        }
+        object "KButton" {
+            ostype 'LOAD'  boolean true  long 32767  short 0
+            short 1  point32 508 110  point32 24 90  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 5410  short 3
+            short 0
         }
     }
 }
