@@ -41,7 +41,7 @@ resource 'View' 5409 {
             short 19
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 8 8  point32 14 60  byte 4 byte 4
+                short 1  point32 8 8  point32 14 72  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -50,7 +50,7 @@ resource 'View' 5409 {
             }
             object "KEditNumber" {
                 ostype 'WIDT'  boolean true  long 32767  short 0
-                short 1  point32 6 70  point32 22 60  byte 4 byte 4
+                short 1  point32 6 82  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -61,7 +61,7 @@ resource 'View' 5409 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 36 8  point32 14 60  byte 4 byte 4
+                short 1  point32 36 8  point32 14 72  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -70,7 +70,7 @@ resource 'View' 5409 {
             }
             object "KEditNumber" {
                 ostype 'HEIG'  boolean true  long 32767  short 0
-                short 1  point32 34 70  point32 22 60  byte 4 byte 4
+                short 1  point32 34 82  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -81,7 +81,7 @@ resource 'View' 5409 {
             }
             object "KCheckBox" {
                 ostype 'KPRO'  boolean true  long 32767  short 0
-                short 1  point32 6 140  point32 14 130  byte 4 byte 4
+                short 1  point32 6 150  point32 14 130  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -90,7 +90,7 @@ resource 'View' 5409 {
             }
             object "KStaticText" {
                 ostype 'LOCK'  boolean true  long 32767  short 0
-                short 1  point32 34 140  point32 14 20  byte 4 byte 4
+                short 1  point32 34 150  point32 14 20  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -99,7 +99,7 @@ resource 'View' 5409 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 64 8  point32 14 60  byte 4 byte 4
+                short 1  point32 64 8  point32 14 72  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -108,7 +108,7 @@ resource 'View' 5409 {
             }
             object "KEditNumber" {
                 ostype 'DPI '  boolean true  long 32767  short 0
-                short 1  point32 62 70  point32 22 60  byte 4 byte 4
+                short 1  point32 62 82  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -119,7 +119,7 @@ resource 'View' 5409 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 92 8  point32 14 60  byte 4 byte 4
+                short 1  point32 92 8  point32 14 72  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -128,7 +128,7 @@ resource 'View' 5409 {
             }
             object "KStaticText" {
                 ostype 'SIZH'  boolean true  long 32767  short 0
-                short 1  point32 92 70  point32 14 50  byte 4 byte 4
+                short 1  point32 92 82  point32 14 50  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -137,7 +137,7 @@ resource 'View' 5409 {
             }
             object "KStaticText" {
                 ostype 'SIZV'  boolean true  long 32767  short 0
-                short 1  point32 92 124  point32 14 50  byte 4 byte 4
+                short 1  point32 92 136  point32 14 50  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -146,7 +146,7 @@ resource 'View' 5409 {
             }
             object "KStaticText" {
                 ostype 'SIZE'  boolean true  long 32767  short 0
-                short 1  point32 92 178  point32 14 60  byte 4 byte 4
+                short 1  point32 92 190  point32 14 50  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -155,7 +155,7 @@ resource 'View' 5409 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 92 240  point32 14 40  byte 4 byte 4
+                short 1  point32 92 244  point32 14 40  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -164,7 +164,7 @@ resource 'View' 5409 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 120 8  point32 14 60  byte 4 byte 4
+                short 1  point32 120 8  point32 14 72  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -173,7 +173,7 @@ resource 'View' 5409 {
             }
             object "KEditNumber" {
                 ostype 'HOUR'  boolean true  long 32767  short 0
-                short 1  point32 118 70  point32 22 40  byte 4 byte 4
+                short 1  point32 118 82  point32 22 44  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -184,7 +184,7 @@ resource 'View' 5409 {
             }
             object "KEditNumber" {
                 ostype 'MINU'  boolean true  long 32767  short 0
-                short 1  point32 118 116  point32 22 40  byte 4 byte 4
+                short 1  point32 118 130  point32 22 44  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -195,7 +195,7 @@ resource 'View' 5409 {
             }
             object "KButton" {
                 ostype 'ESTI'  boolean true  long 32767  short 0
-                short 1  point32 116 170  point32 24 110  byte 4 byte 4
+                short 1  point32 116 184  point32 24 100  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -372,8 +372,8 @@ resource 'STR#' 5410 {
     "Load..."
 }
 
-// The dialog: its content holds the two pane trees (added when it is made) and the preset
-// buttons at the bottom; the standard buttons come beside or below.
+// The dialog: its content holds the preset buttons at the top and the two pane trees (added
+// when it is made); the standard buttons come beside or below.
 resource 'View' 5410 {
     version 1
     object "TRenderSettingsDialog" {
@@ -382,14 +382,14 @@ resource 'View' 5410 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 540 320  byte 4 byte 4
+        short 1  point32 0 0  point32 574 320  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1  ostype '    '  byte 0x10  byte 0x30  short 5410  short 1
         short 2
         object "KButton" {
             ostype 'SAVE'  boolean true  long 32767  short 0
-            short 1  point32 508 12  point32 24 90  byte 4 byte 4
+            short 1  point32 12 20  point32 24 90  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -398,7 +398,7 @@ resource 'View' 5410 {
         }
         object "KButton" {
             ostype 'LOAD'  boolean true  long 32767  short 0
-            short 1  point32 508 110  point32 24 90  byte 4 byte 4
+            short 1  point32 12 118  point32 24 90  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
