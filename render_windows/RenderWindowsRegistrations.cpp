@@ -1,6 +1,7 @@
 // render_windows/RenderWindowsRegistrations.cpp
 #include "render_windows/RenderWindowsRegistrations.h"
 
+#include "render_windows/OutputFormatPane.h"
 #include "render_windows/RenderPresetDialogs.h"
 #include "render_windows/RenderSettingsPanes.h"
 #include "render_windows/TEVQueueView.h"
@@ -10,5 +11,6 @@ void RegisterRenderWindows() {
     RegisterRenderQueueViewClasses();
     RegisterRenderPresetClasses();
     RegisterRenderSettingsPaneClasses();
+    RegisterOutputFormatPaneClasses();
     RegisterRenderSettingsDialogClass();
 }
