@@ -97,11 +97,32 @@ struct TExtraChannel {
 
 // The channel list ----------------------------------------------------------------------------
 
-int16_t CountNamedChannels(const TRenderSettings& settings) {
+TGBufferFlags GetGBufferFlags(const TRenderSettings& settings) {
+    TGBufferFlags flags{};
+    for (int32_t i = 0; i < kGBufferChannelCount; ++i) flags[size_t(i)] = settings.GetGBufferFlag(GBufferChannel(i));
+    return flags;
+}
+
+int16_t CountGBufferComponents(const TGBufferFlags& flags) {
     int16_t count = 0;
     for (int32_t i = 0; i < kGBufferChannelCount; ++i)
-        if (settings.GetGBufferFlag(GBufferChannel(i))) count = int16_t(count + kFlagChannels[i]);
+        if (flags[size_t(i)]) count = int16_t(count + kFlagChannels[i]);
     return count;
+}
+
+void GetGBufferChannelNames(const TGBufferFlags& flags, std::vector<TString255>& names) {
+    for (int32_t i = 0; i < kGBufferChannelCount; ++i) {
+        if (!flags[size_t(i)]) continue;
+        for (int16_t k = 0; k < kFlagChannels[i]; ++k) {
+            TString255 name;
+            GetIndexedString(name, kChannelNamesList, int16_t(kFirstName[i] + k));
+            names.push_back(name);
+        }
+    }
+}
+
+int16_t CountNamedChannels(const TRenderSettings& settings) {
+    return CountGBufferComponents(GetGBufferFlags(settings));
 }
 
 void NameExtraChannels(const TRenderSettings& settings, TPlugInImageDocument& document) {

@@ -15,8 +15,11 @@
 #include "foundation/Rect16.h"
 #include "interfaces/PostFilterInterface.h"
 #include "interfaces/RendererInterface.h"
+#include "rendering/TRenderSettings.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class KPort;
 class TPlugInImageDocument;
@@ -25,6 +28,7 @@ class TRenderSession;
 class TRenderSettings;
 class TRendererComponent;
 class TScene;
+class TString255;
 class TTileStore;
 class TTiledImage;
 
@@ -32,6 +36,16 @@ class TTiledImage;
 /// 6 object number, 7 to 9 normal, 10 to 12 position, 13 and 14 surface coordinates.
 constexpr int16_t kChannelNamesList = 5403;
 
+/// The seven G-buffer flags in their order (`GBufferChannel`: colour first).
+using TGBufferFlags = std::array<bool, kGBufferChannelCount>;
+/// The settings' seven flags.
+TGBufferFlags GetGBufferFlags(const TRenderSettings& settings);
+/// The components of the flags that are on: colour 3, coverage, distance and object number 1,
+/// normal and position 3, surface coordinates 2.
+int16_t CountGBufferComponents(const TGBufferFlags& flags);
+/// Appends the names of the components of the flags that are on, in the flags' order (strings of
+/// list 5403).
+void GetGBufferChannelNames(const TGBufferFlags& flags, std::vector<TString255>& names);
 /// The channels the settings' G-buffer flags name (colour counts 3); the result image has one
 /// more.
 int16_t CountNamedChannels(const TRenderSettings& settings);

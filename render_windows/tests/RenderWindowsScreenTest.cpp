@@ -1,9 +1,11 @@
 // The render windows as the user sees them, compared with the images in golden/
 // (TESSERA_UPDATE_GOLDENS=1 rewrites them): the render queue window with two jobs and the
-// second one's details, and the presets' delete dialog with three presets and the selected
-// one's comment.
+// second one's details, the presets' delete dialog with three presets and the selected one's
+// comment, and the render settings dialog.
 #include "app/tests/SceneApplicationSupport.h"
+#include "components/TComponentRegistry.h"
 #include "controls/KPopupView.h"
+#include "extension_views/TComponentChooserView.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KWindowPeer.h"
 #include "image_module/TQueueBehavior.h"
@@ -13,9 +15,14 @@
 #include "render_windows/RenderPresetDialogs.h"
 #include "render_windows/RenderWindowsRegistrations.h"
 #include "render_windows/TEVQueueView.h"
+#include "render_windows/TRenderSettingsDialog.h"
+#include "rendering/RenderEffectFamilies.h"
+#include "rendering/RenderFeaturePrefs.h"
 #include "rendering/TRenderJob.h"
 #include "rendering/TRenderSettings.h"
 #include "rendering/TRenderSettingsLibrary.h"
+#include "rendering/TRendererComponent.h"
+#include "rendering/tests/QuietRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +70,20 @@ TRenderJob* QueueJob(TEVQueueBehavior& behavior, const char* name) {
     behavior.GetRunner().GetJobs().Append(static_cast<KFileItem*>(job));
     job->SetStatus(TString255("Waiting"));
     return job;
+}
+
+/// A renderer that does nothing, shown by a small view of the program's resources.
+class TScreenRenderer final : public render_test::TQuietRenderer<TScreenRenderer> {
+public:
+    TScreenRenderer() = default;
+    TScreenRenderer(const TScreenRenderer& other) : TQuietRenderer(other) {}
+    int16_t GetViewResourceID() override { return 2626; }
+};
+
+TExternalComponent* NewScreenRenderer(TComponentInfo*) {
+    auto* renderer = new TRendererComponent;
+    renderer->SetPlugInObject(static_cast<IRendererMain*>(new TScreenRenderer));
+    return renderer;
 }
 
 } // namespace
@@ -121,6 +142,30 @@ TEST_F(RenderWindowsScreen, TheDeleteDialogWithThreePresetsAndAComment) {
     EXPECT_FALSE(RunDeletePresetDialog(library));
     EXPECT_TRUE(shown);
     EXPECT_EQ(3, library.GetCount());
+}
+
+TEST_F(RenderWindowsScreen, TheRenderSettingsDialog) {
+    RegisterComponentChooserClasses();
+    TComponentRegistry* registry = GetComponentRegistry();
+    RegisterRenderEffectFamilies(*registry);
+    registry->AddBuiltInComponent(kRendererFamily, "Ray Tracer", 'scrR', &NewScreenRenderer, nullptr, nullptr,
+                                  0);
+    const OSType previous = GetPreferredRendererID();
+    SetPreferredRendererID('scrR');
+    TRenderSettings settings;
+    settings.SetSize(640, 480);
+    settings.SetOutputOption(kOutputToChosenFile);
+    settings.SetOutputFile(TString255("/renders/shot.bmp"));
+    bool shown = false;
+    WhenTheDialogIsUp([&](KWindow& dialog) {
+        shown = true;
+        winapi::testing::RunUntilIdle();
+        ExpectGolden(dialog, "RenderSettingsDialog.png");
+        ClickOn(dialog, kCancelItem);
+    });
+    EXPECT_EQ(kCancelItem, TRenderSettingsDialog::Pose(settings, nullptr, nullptr));
+    EXPECT_TRUE(shown);
+    SetPreferredRendererID(previous);
 }
 
 } // namespace RenderWindowsScreenTestFile

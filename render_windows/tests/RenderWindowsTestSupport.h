@@ -6,6 +6,8 @@
 
 #include "components/tests/ProgramResourcesFixture.h"
 #include "controls/StandardControls.h"
+#include "extension_views/TComponentChooserView.h"
+#include "extension_views/TComponentView.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "framework/KFileType.h"
@@ -57,6 +59,8 @@ protected:
         InitWindowClasses();
         RegisterStandardControls();
         RegisterBatchQueueClasses();
+        RegisterComponentChooserClasses(); // the renderer pane's chooser and component views
+        RegisterComponentViewClass();
         RegisterRenderWindows();
         GetUIDefaults().flag2 = 1;
         GetUIDefaults().platformCode = kRenderSettingsPlatform;

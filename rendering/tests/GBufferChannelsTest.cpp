@@ -5,6 +5,7 @@
 
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
+#include "foundation/ResourceFile.h"
 #include "framework/KPort.h"
 #include "framework/KView.h"
 #include "rendering/RenderEffectComponents.h"
@@ -347,6 +348,42 @@ TEST(GBufferChannels, SlotsFollowFlagsAndNeedsWithTheirInitialValues) {
 }
 
 // Conversion into extra channels --------------------------------------------------------------
+
+TEST_F(GBufferTest, ComponentCountAndNamesFollowTheFlagsThatAreOn) {
+    using G = GBufferChannel;
+    struct Case {
+        const char* name;
+        std::vector<GBufferChannel> flags; // on, colour included
+        std::vector<int16_t> items;        // of list 5403
+    };
+    const Case kCases[] = {
+        {"colour, distance and normal", {G::Colour, G::Distance, G::Normal}, {1, 2, 3, 5, 7, 8, 9}},
+        {"distance alone", {G::Distance}, {5}},
+        {"none", {}, {}},
+        {"object number, position and surface",
+         {G::ObjectNumber, G::Position, G::SurfaceCoordinates},
+         {6, 10, 11, 12, 13, 14}},
+        {"coverage and colour", {G::Coverage, G::Colour}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : kCases) {
+        TRenderSettings settings;
+        settings.SetGBufferFlag(G::Colour, false);
+        for (GBufferChannel flag : c.flags) settings.SetGBufferFlag(flag, true);
+        const TGBufferFlags flags = GetGBufferFlags(settings);
+        EXPECT_EQ(int16_t(c.items.size()), CountGBufferComponents(flags)) << c.name;
+        EXPECT_EQ(CountGBufferComponents(flags), CountNamedChannels(settings)) << c.name;
+        std::vector<TString255> names{TString255("kept")};
+        GetGBufferChannelNames(flags, names);
+        ASSERT_EQ(c.items.size() + 1, names.size()) << c.name;
+        EXPECT_STREQ("kept", names[0].GetText()) << c.name;
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            TString255 expected;
+            GetIndexedString(expected, kChannelNamesList, c.items[i]);
+            EXPECT_GT(expected.GetByteLength(), 0) << c.name;
+            EXPECT_STREQ(expected.GetText(), names[i + 1].GetText()) << c.name << " item " << c.items[i];
+        }
+    }
+}
 
 TEST_F(GBufferTest, ConversionOfEachKindOfBuffer) {
     // Four pixels in a row; every flag set.
