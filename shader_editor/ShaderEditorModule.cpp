@@ -18,6 +18,7 @@
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "shader_editor/TShEditWindow.h"
+#include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderReplaceCommand.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TCompositeShaderNode.h"
@@ -369,10 +370,20 @@ void ShaderEditorModule::SetEditedShader(TShaderNode* shader, bool resetHistory)
     // FIXME(Shader editor 5): the "USE " buttons of every editor window are cleared.
 }
 
-void ShaderEditorModule::RelayoutEditor(KView*) {
-    fRelayout = true;
-    // FIXME(Shader editor 3): the view lays itself out and the window takes its size limits.
-    fRelayout = false;
+void ShaderEditorModule::RelayoutEditor(KView* view) {
+    if (!view && fEditWindow) view = fEditWindow->FindSubView(kEditViewId);
+    if (auto* nodeView = dynamic_cast<TShParamsView*>(view)) {
+        fRelayout = true;
+        try {
+            nodeView->Relayout();
+        } catch (...) {
+            // The flag must not stay set: the containers would lay out on every frame change.
+            fRelayout = false;
+            throw;
+        }
+        fRelayout = false;
+    }
+    // FIXME(Shader editor 5): the window takes its size limits from the view and "VAR ".
 }
 
 bool ShaderEditorModule::SelectSocket(KView* view, bool force) {

@@ -6,6 +6,9 @@
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/THostContainer.h"
+#include "shader_editor/TShParamsView.h"
+#include "shader_editor/TShaderView.h"
 
 namespace {
 
@@ -33,6 +36,12 @@ TModuleInfo* RegisterShaderEditor() {
     RegisterEditorFamily(*registry, kShaderDocEditorFamily, 3, kShaderDocEditorModuleRecord);
     if (KApplication* application = GetApplication()) application->AddPopupMenu(kShaderEditorPopupMenu);
     return info;
+}
+
+void RegisterShaderEditorViewClasses() {
+    RegisterHostContainerClasses();
+    RegisterNodeViewClasses();
+    RegisterShParamsViewClass();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

@@ -16,8 +16,13 @@ class TComponentRegistry;
 class TComplexShader;
 class TShaderNode;
 
-/// Registers the view classes of the shader editor and of the map panels.
+/// Registers the view classes of the shader editor and of the map panels through the lent
+/// registration; nothing when none was lent.
 void RegisterShaderViewClasses();
+
+/// Lends the registration of the shader editor's view classes (shader_editor/, above this
+/// library), which `RegisterShaderViewClasses` calls; null: none.
+void SetShaderViewClassRegistrar(void (*registrar)());
 
 /// Lends the registration of the formula editor's classes (formula/, above this library),
 /// which `RegisterShaderComponents` calls second; null: none.
