@@ -106,6 +106,7 @@ void TShParamsView::SetSubNode(OSType socketId, TShaderNode* node, ForceFullView
 
 TShaderNode* TShParamsView::GetSubNode(OSType socketId) {
     KView* socket = FailIfNull(FindSubView(socketId));
+    if (!socket) return nullptr;
     auto* view = dynamic_cast<TShaderView*>(socket->FindSubView(kEditViewId));
     return view && view != socket ? view->GetNode() : nullptr;
 }
@@ -113,7 +114,10 @@ TShaderNode* TShParamsView::GetSubNode(OSType socketId) {
 void TShParamsView::ShowNodeInHost(KView* socket, TShaderNode* node, ForceFullView force,
                                    JustInserted inserted) {
     // 1. The socket loses its background and its previous view.
-    if (!socket) Failure(-5);
+    if (!socket) {
+        Failure(-5);
+        return;
+    }
     if (KDrawer* background = socket->FindDrawer(kEraseDrawerId)) socket->RemoveDrawer(background, true);
     socket->ClearBackgroundDrawer();
     socket->InvalidateAll();
@@ -153,6 +157,7 @@ void TShParamsView::ShowNodeInHost(KView* socket, TShaderNode* node, ForceFullVi
 
 void TShParamsView::CommitSubView(OSType socketId) {
     KView* socket = FailIfNull(FindSubView(socketId));
+    if (!socket) return;
     auto* view = dynamic_cast<TShaderView*>(socket->FindSubView(kEditViewId));
     if (view && view != socket) view->CommitNode();
 }

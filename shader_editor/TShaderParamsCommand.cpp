@@ -40,6 +40,7 @@ TShaderParamsCommand::~TShaderParamsCommand() {
 }
 
 void TShaderParamsCommand::DoIt() {
+    if (!fNode) return;
     if (!fBefore) fBefore = fNode->Duplicate(0);
     fView->CommitNode();
     fNode->Invalidate();
@@ -49,8 +50,10 @@ void TShaderParamsCommand::DoIt() {
 void TShaderParamsCommand::UndoIt() {
     if (!fAfter) {
         // The state at the first undo is what redo brings back.
-        TShaderView* view = FindEditViewOf(fWindow, fNode);
-        if (!view) Failure(-5);
+        if (!FindEditViewOf(fWindow, fNode)) {
+            Failure(-5);
+            return;
+        }
         fAfter = fNode->Duplicate(0);
     }
     Restore(fBefore);
@@ -63,7 +66,10 @@ void TShaderParamsCommand::RedoIt() {
 void TShaderParamsCommand::Restore(TShaderNode*& state) {
     // The view that made the command may have been rebuilt since: the window's current one edits.
     TShaderView* view = FindEditViewOf(fWindow, fNode);
-    if (!view || !state) Failure(-5);
+    if (!view || !state) {
+        Failure(-5);
+        return;
+    }
     state->CopyTo(kRestoreCopyMode, fNode);
     view->SetNode(fNode);
     view->InvalidateAll();

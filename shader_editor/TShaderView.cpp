@@ -25,8 +25,14 @@ void TShaderView::DoPostCreate(KContentHandler* document) {
 
 KView* TShaderView::GetRootView() {
     ++gNodeViewCount;
-    // Climbs through the superviews' own operation so that each node view above counts itself.
-    return GetSuperView() ? GetSuperView()->GetRootView() : this;
+    // The framework's climb does not ask the superviews: the next node view above counts itself
+    // and climbs on.
+    KView* root = this;
+    for (KView* view = GetSuperView(); view; view = view->GetSuperView()) {
+        if (auto* nodeView = dynamic_cast<TShaderView*>(view)) return nodeView->GetRootView();
+        root = view;
+    }
+    return root;
 }
 
 int32_t TShaderView::CountNodeViews() {
