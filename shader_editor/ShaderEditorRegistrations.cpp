@@ -7,6 +7,7 @@
 #include "framework/KApplication.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/THostContainer.h"
+#include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderView.h"
 
@@ -42,6 +43,7 @@ void RegisterShaderEditorViewClasses() {
     RegisterHostContainerClasses();
     RegisterNodeViewClasses();
     RegisterShParamsViewClass();
+    RegisterShHostViewClass();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

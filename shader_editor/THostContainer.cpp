@@ -31,7 +31,8 @@ OSType ViewIdOf(KView& view) {
 ShaderEditorModule* GetEditorModuleOf(KView& view) {
     if (auto* window = dynamic_cast<TShellWindow*>(view.GetWindow()))
         if (auto* module = dynamic_cast<ShaderEditorModule*>(window->GetOwner())) return module;
-    return dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+    // Never opens an editor: views ask while they draw, lay out and go.
+    return dynamic_cast<ShaderEditorModule*>(FindShaderEditorModule());
 }
 
 bool IsEditorRelayingOut(KView& view) {

@@ -11,7 +11,7 @@ class ShaderEditorModule;
 /// The id of `view` (`GetId`).
 OSType ViewIdOf(KView& view);
 /// The editor module of `view`: the module that owns its window, else the program's shader
-/// editor module; null when there is neither.
+/// editor module when one exists (none is opened); null when there is neither.
 ShaderEditorModule* GetEditorModuleOf(KView& view);
 /// Whether the editor module of `view` is relaying out now.
 bool IsEditorRelayingOut(KView& view);

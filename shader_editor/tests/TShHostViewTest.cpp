@@ -1,0 +1,154 @@
+// The socket: its size around the node view it holds, its drawing (label or background, the
+// connector knob), and how it takes a node dropped into it.
+#include "shader_editor/TShHostView.h"
+
+#include "foundation/TString.h"
+#include "framework/KDrawers.h"
+#include "framework/KPolygon.h"
+#include "framework/KPort.h"
+#include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/TShParamsView.h"
+#include "shader_editor/TShaderDragSource.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TShHostViewTestFile {
+
+namespace {
+
+/// A port that records the shapes drawn ("FramePolygon h,v h,v ...", "FillPolygon ...",
+/// "FrameRect t l b r", "EraseRect t l b r", "Text").
+class TShapePort final : public KPort {
+public:
+    void FramePolygon(const KPolygon& polygon) override {
+        records.push_back("FramePolygon" + Points(polygon));
+    }
+    void FillPolygon(const KPolygon& polygon, uint16_t, uint16_t, uint16_t) override {
+        records.push_back("FillPolygon" + Points(polygon));
+    }
+    void FrameRect(const Rect16& r) override { records.push_back("FrameRect" + Rect(r)); }
+    void EraseRect(const Rect16& r) override { records.push_back("EraseRect" + Rect(r)); }
+    void FillRectRGB(const Rect16& r, uint16_t, uint16_t, uint16_t) override {
+        records.push_back("Fill" + Rect(r));
+    }
+    void DrawText(const Rect16&, const TString&, int16_t, int16_t) override { records.push_back("Text"); }
+    void SetPen(int32_t, int32_t, int16_t, uint16_t, uint16_t, uint16_t) override {}
+    void SetPenNormal() override {}
+
+    bool Has(const std::string& prefix) const {
+        for (const std::string& record : records)
+            if (record.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    std::vector<std::string> records;
+
+private:
+    static std::string Points(const KPolygon& polygon) {
+        std::string text;
+        const int32_t* points = polygon.GetPoints();
+        for (int32_t i = 0; i < polygon.CountPoints(); ++i)
+            text += " " + std::to_string(points[2 * i]) + "," + std::to_string(points[2 * i + 1]);
+        return text;
+    }
+    static std::string Rect(const Rect16& r) {
+        return " " + std::to_string(r.top) + " " + std::to_string(r.left) + " " + std::to_string(r.bottom) +
+               " " + std::to_string(r.right);
+    }
+};
+
+/// A view made in code with a frame in pixels.
+template <class View = KView>
+View* NewFramed(KView* superview, const Rect32& frame, OSType id = kBlankId) {
+    auto* view = new View;
+    view->SetId(id);
+    view->SetFrame(frame, false, false);
+    if (superview) superview->AddSubView(view);
+    return view;
+}
+
+/// A node view that is a preview (not a full view).
+class TPreviewLike final : public TShaderView {
+public:
+    TPreviewLike() { fFullView = false; }
+};
+
+TEST(TShHostView, CentresItsInnerViewAndGrowsForALargerOne) {
+    std::unique_ptr<TShHostView> socket(NewFramed<TShHostView>(nullptr, {0, 0, 50, 50}, 'LEFT'));
+    KView* inner = NewFramed<TShaderView>(socket.get(), {0, 0, 40, 30}, kEditViewId);
+    socket->CentreInnerView();
+    EXPECT_EQ((Rect32{5, 10, 45, 40}), inner->GetFrame());
+    EXPECT_EQ((Rect32{0, 0, 40 + 7, 30 + 6}), socket->GetCurrentFrame());
+
+    inner->SetFrame({0, 0, 60, 30}, false, false);
+    socket->CentreInnerView();
+    EXPECT_EQ((Point32{60, 50}), socket->GetSize());
+    EXPECT_EQ((Rect32{0, 10, 60, 40}), inner->GetFrame());
+}
+
+TEST(TShHostView, AnEmptySocketDrawsItsLabelAndAFullOneItsBackground) {
+    std::unique_ptr<TShHostView> socket(NewFramed<TShHostView>(nullptr, {0, 0, 50, 50}, 'LEFT'));
+    socket->AddDrawer(new TWhiteBackgroundAdorner, 95, false);
+    TString255 label;
+    label.SetText("Left");
+    socket->SetText(label, false);
+    TShapePort empty;
+    socket->Draw(empty, socket->GetExtent());
+    EXPECT_TRUE(empty.Has("Text"));
+
+    NewFramed<TShaderView>(socket.get(), {0, 0, 20, 20}, kEditViewId);
+    TShapePort holding;
+    socket->Draw(holding, socket->GetExtent());
+    EXPECT_FALSE(holding.Has("Text"));
+    EXPECT_TRUE(holding.Has("Fill 0 0 50 50") || holding.Has("EraseRect 0 0 50 50"));
+}
+
+TEST(TShHostView, TheMainSocketNeverDrawsAKnob) {
+    struct Case {
+        OSType id;
+        bool preview;
+        const char* knob; ///< the expected record's start; null: no knob
+    };
+    // The top centre of a 50-wide socket is (h 25, v 0).
+    const Case kCases[] = {{'LEFT', true, "FramePolygon 20,-2 30,-2 25,3 20,-2"},
+                           {'LEFT', false, "FrameRect -2 23 2 27"},
+                           {kMainSocketId, true, nullptr},
+                           {kMainSocketId, false, nullptr}};
+    for (const Case& c : kCases) {
+        std::unique_ptr<TShHostView> socket(NewFramed<TShHostView>(nullptr, {0, 0, 50, 50}, c.id));
+        if (c.preview)
+            NewFramed<TPreviewLike>(socket.get(), {0, 0, 20, 20}, kEditViewId);
+        else
+            NewFramed<TShaderView>(socket.get(), {0, 0, 20, 20}, kEditViewId);
+        TShapePort port;
+        socket->DrawHilite(port, socket->GetExtent());
+        const bool drawsPolygon = port.Has("FramePolygon") || port.Has("FillPolygon");
+        if (!c.knob) {
+            EXPECT_FALSE(drawsPolygon);
+            EXPECT_FALSE(port.Has("FrameRect -2 23 2 27"));
+        } else {
+            EXPECT_TRUE(port.Has(c.knob)) << c.knob;
+            if (c.preview) EXPECT_TRUE(port.Has("FillPolygon 20,-2 30,-2 25,3 20,-2"));
+        }
+    }
+}
+
+TEST(TShHostView, ADropTargetTakesOnlyShaderDrags) {
+    std::unique_ptr<TShHostView> socket(NewFramed<TShHostView>(nullptr, {0, 0, 50, 50}, 'LEFT'));
+    TShaderDragSource source(nullptr, nullptr);
+    OSType chosen = 0;
+    std::unique_ptr<KObject> target(socket->MakeDropTarget({5, 5}, source.GetFlavors(), chosen));
+    ASSERT_NE(nullptr, dynamic_cast<TShaderDropTarget*>(target.get()));
+    EXPECT_EQ(kShaderNodeFlavor, chosen);
+
+    TPointerList other;
+    other.Append(reinterpret_cast<void*>(static_cast<intptr_t>('TEXT')));
+    EXPECT_EQ(nullptr, socket->MakeDropTarget({5, 5}, other, chosen));
+}
+
+} // namespace
+
+} // namespace TShHostViewTestFile
