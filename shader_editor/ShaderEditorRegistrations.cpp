@@ -6,9 +6,12 @@
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/ShaderViewAdorners.h"
+#include "shader_editor/TExternalShView.h"
 #include "shader_editor/THostContainer.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
+#include "shader_editor/TShaderPreview.h"
 #include "shader_editor/TShaderView.h"
 
 namespace {
@@ -44,6 +47,9 @@ void RegisterShaderEditorViewClasses() {
     RegisterNodeViewClasses();
     RegisterShParamsViewClass();
     RegisterShHostViewClass();
+    RegisterShaderPreviewClass();
+    RegisterShaderViewAdornerClasses();
+    RegisterExternalShViewClass();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.
