@@ -25,6 +25,16 @@ TRegisteredClass<TShaderPreview> gShaderPreviewClass("TShaderPreview");
 /// The preview drawing through the shared renderer (main thread and its cooperative threads).
 TShaderPreview* gDrawingPreview = nullptr;
 
+/// The code a render meets when its preview goes.
+constexpr int32_t kPreviewGoneKillCode = 1;
+
+/// The id of the running cooperative thread when it is not the program thread; 0 otherwise.
+int32_t CurrentBackgroundThread() {
+    TCoThreadManager* manager = GetCoThreadManager();
+    TWorkCoThread* thread = manager ? manager->CurrentWorkThread() : nullptr;
+    return thread && thread != manager->ProgramThread() ? thread->Id() : 0;
+}
+
 /// The text over a preview that is not ready: 'STR#' 9750 item 2.
 constexpr int16_t kNotReadyItem = 2;
 
@@ -89,17 +99,20 @@ void TShaderPreview::Draw(KPort& port, const Rect32&) {
         // 4. One preview renders at a time; the others yield until it is done.
         while (gDrawingPreview && gDrawingPreview != this) CoYield(0);
         gDrawingPreview = this;
+        fDrawingThread = CurrentBackgroundThread();
         TFailureFrame frame;
         try {
             node->DrawPreview(rect, fRenderer, &port, false);
             frame.Remove();
         } catch (const TFailure& failure) {
+            fDrawingThread = 0;
             if (gDrawingPreview == this) gDrawingPreview = nullptr;
             Failure(failure.Number(), failure.Message());
             return;
         }
         fPreviewObject = nullptr;
         fPreviewTime = 0;
+        fDrawingThread = 0;
         if (gDrawingPreview == this) gDrawingPreview = nullptr;
     }
 
@@ -114,6 +127,12 @@ void TShaderPreview::NotifyMoved() {
 
 void TShaderPreview::StopDrawing() {
     if (auto* adorner = dynamic_cast<BGAdorner*>(FindDrawer(kBGAdornerId))) adorner->Stop();
+    // A render of this preview on another cooperative thread unwinds before the view goes.
+    if (const int32_t thread = std::exchange(fDrawingThread, 0);
+        thread && thread != CurrentBackgroundThread()) {
+        KillCoThread(thread, kPreviewGoneKillCode);
+        while (CoThreadExists(thread)) CoYield(0);
+    }
     if (gDrawingPreview == this) gDrawingPreview = nullptr;
 }
 

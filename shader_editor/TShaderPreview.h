@@ -55,6 +55,8 @@ private:
     TPreviewRenderService* fRenderer = nullptr; ///< the program's, not owned
     void* fPreviewObject = nullptr;
     int32_t fPreviewTime = 0;
+    /// The cooperative thread rendering this preview; 0 when none (or the program thread).
+    int32_t fDrawingThread = 0;
 };
 
 /// The event of a double click on a preview (data: the event).
