@@ -75,10 +75,9 @@ void TExternalShView::CommitNode() {
 void TExternalShView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
     if (eventNumber == kNativeControlEvent) {
         if (TExternalComponent* component = GetComponent()) {
-            auto* sender = dynamic_cast<KEventHandler*>(source);
-            CallInComponent(component, [&] {
-                component->HandleEvent(GetEventSourceId(source), sender, kNativeControlEvent);
-            });
+            // The component enters its own resources for the event.
+            component->HandleEvent(GetEventSourceId(source), dynamic_cast<KEventHandler*>(source),
+                                   kNativeControlEvent);
         }
         TShParamsView::DoEvent(kNodeParameterChangedEvent, source, data);
         return;
