@@ -143,7 +143,7 @@ bool TShHostView::HandleMouseDown(Point32 point, KEvent& event, void* data) {
         selected = module->GetSelectedNodeView();
     }
     bool taken = false;
-    for (int32_t i = CountSubViews(); i >= 1 && !taken; --i) {
+    for (int32_t i = 1; i <= CountSubViews() && !taken; ++i) {
         KView* subview = GetSubView(i);
         const Point32 local = subview->SuperToLocalPoint(point);
         if (subview->ContainsPoint(local)) taken = subview->HandleMouseDown(local, event, data);
@@ -184,7 +184,7 @@ void TShHostView::DoContextMenu(Point32 point, KEvent&, void*) {
     }
     {
         KResourceStream stream(std::move(cmnu));
-        menu->AddMenuFromStream(stream, 0, true);
+        menu->AddMenuFromStream(stream, kSocketMenu, true);
     }
     menu->Finish();
     if (module) module->BuildComponentMenu(menu.get(), kSocketMenu, kSocketMenuKeptItems);

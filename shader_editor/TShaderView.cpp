@@ -1,7 +1,9 @@
 // shader_editor/TShaderView.cpp
 #include "shader_editor/TShaderView.h"
 
+#include "foundation/KEvent.h"
 #include "foundation/KObject.h"
+#include "shader_editor/TShaderDragSource.h"
 
 namespace {
 
@@ -33,6 +35,17 @@ KView* TShaderView::GetRootView() {
         root = view;
     }
     return root;
+}
+
+bool TShaderView::HandleMouseDown(Point32 point, KEvent& event, void* data) {
+    if (!THostContainer::HandleMouseDown(point, event, data) && fNode && !event.fRightButton)
+        StartShaderDrag(*this, fNode, point);
+    return true;
+}
+
+bool TShaderView::DoMouseDown(Point32 point, KEvent&, void*) {
+    if (fNode) StartShaderDrag(*this, fNode, point);
+    return true;
 }
 
 int32_t TShaderView::CountNodeViews() {

@@ -37,6 +37,11 @@ public:
     /// Adds one to the nesting counter of `CountNodeViews`, then climbs to the root through
     /// the superviews' own `GetRootView`.
     KView* GetRootView() override;
+    /// The base first (the subviews take the click); when nobody took a click that is not a
+    /// right click and the view has a node, a drag of the node starts. True.
+    bool HandleMouseDown(Point32 point, KEvent& event, void* data) override;
+    /// A drag of the node; true.
+    bool DoMouseDown(Point32 point, KEvent& event, void* data) override;
 
     // Node view operations, in slot order -----------------------------------------------------
 

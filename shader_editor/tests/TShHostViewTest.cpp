@@ -2,16 +2,20 @@
 // connector knob), and how it takes a node dropped into it.
 #include "shader_editor/TShHostView.h"
 
+#include "foundation/KEvent.h"
 #include "foundation/TString.h"
 #include "framework/KDrawers.h"
 #include "framework/KPolygon.h"
 #include "framework/KPort.h"
+#include "framework/tests/MenuTestSupport.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderDragSource.h"
+#include "shading/tests/ShadingTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +151,47 @@ TEST(TShHostView, ADropTargetTakesOnlyShaderDrags) {
     TPointerList other;
     other.Append(reinterpret_cast<void*>(static_cast<intptr_t>('TEXT')));
     EXPECT_EQ(nullptr, socket->MakeDropTarget({5, 5}, other, chosen));
+}
+
+} // namespace
+
+} // namespace TShHostViewTestFile
+
+namespace TShHostViewTestFile {
+
+namespace {
+
+/// The socket menu as a test resource: three items of the editor's commands.
+std::vector<resource_test::Resource> SocketMenu() {
+    return {{'CMNU', kSocketMenu,
+             menu_test::CMNU(kSocketMenu, "Socket", {{"Go Into", 9706}, {"Go Back", 9705}, {"Clear", 106}})}};
+}
+
+TEST(TShHostView, ARightClickOpensTheSocketMenuWithTheShaderComponents) {
+    menu_test::TMenuTestPlatform platform;
+    shading_test::ShadingEnvironment shading(shading_test::AnimationEnvironment::Engine::None, SocketMenu());
+    ShaderEditorModule editor;
+    std::unique_ptr<TShHostView> socket(NewFramed<TShHostView>(nullptr, {0, 0, 50, 50}, 'LEFT'));
+    std::vector<std::string> texts;
+    std::vector<int32_t> commands;
+    platform.SetTracking([&](menu_test::TRecordingMenu& menu) {
+        commands = menu_test::CommandsInOrder(menu, kSocketMenu);
+        for (const auto& shown : menu.Menus())
+            if (shown.number == kSocketMenu)
+                for (const auto& item : shown.items) texts.push_back(item.text);
+        return 0;
+    });
+    KEvent event(nullptr);
+    socket->DoContextMenu({10, 10}, event, nullptr);
+
+    // The kept items, then the test registry's shader components in one submenu per category.
+    EXPECT_EQ((std::vector<std::string>{"Go Into", "Go Back", "Clear", "Shaders", "Leaves", "Operators"}),
+              texts);
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ((std::vector<int32_t>{9706, 9705, 106}),
+              std::vector<int32_t>(commands.begin(), commands.begin() + 3));
+    ASSERT_EQ(10u, editor.GetComponentTable().size());
+    EXPECT_EQ('scmp', editor.GetComponentTable().front().componentId);
 }
 
 } // namespace
