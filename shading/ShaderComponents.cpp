@@ -95,10 +95,9 @@ void RegisterShaderViewClasses() {
 }
 
 void RegisterShaderComponents(TComponentRegistry& registry) {
+    // The editor's registration also makes and deletes one plug-in shader view.
     RegisterShaderViewClasses();
     if (gFormulaClassRegistrar) gFormulaClassRegistrar();
-    // FIXME: one plug-in shader view is made and deleted here once the plug-in shader view is
-    // built.
 
     TString63 familyName;
     GetIndexedString(familyName, kFamilyNamesList, kShaderFamilyNameItem);

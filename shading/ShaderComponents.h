@@ -28,8 +28,8 @@ void SetShaderViewClassRegistrar(void (*registrar)());
 /// which `RegisterShaderComponents` calls second; null: none.
 void SetFormulaClassRegistrar(void (*registrar)());
 
-/// Registers, once at start-up: the shader editor's view classes, the formula editor's classes
-/// (one plug-in shader view made and deleted), then the family "shdr" (plug-in shaders through
+/// Registers, once at start-up: the shader editor's view classes (one plug-in shader view made
+/// and deleted), the formula editor's classes, then the family "shdr" (plug-in shaders through
 /// `TExternalShaderNode` and `TShaderFunctionTable`, default "sclr"), then the built-in
 /// components "scmp", "sgmx", "sval", "sclr", "smap", "smov", "smix", "sadd", "smul", "smin" in
 /// that order.
