@@ -5,6 +5,7 @@
 #include "app/TSceneDocument.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
+#include "controls/KControl.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
@@ -391,9 +392,10 @@ bool ShaderEditorModule::SelectSocket(KView* view, bool force) {
         fTargetChosen = true;
         if (view != fSelectedView) {
             fSelectionChanged = true;
-            // FIXME(Shader editor 3): the old view's highlight goes, the new one's shows.
+            if (auto* old = dynamic_cast<KControl*>(fSelectedView)) old->SetHilite(false, true);
             fSelectedView = view;
         }
+        if (auto* selected = dynamic_cast<KControl*>(fSelectedView)) selected->SetHilite(true, true);
     }
     return fTracking;
 }

@@ -46,7 +46,11 @@ TShHostView::TShHostView() = default;
 
 TShHostView::~TShHostView() {
     if (ShaderEditorModule* module = GetEditorModuleOf(*this))
-        if (module->GetSelectedNodeView() == this) module->SelectSocket(nullptr, true);
+        if (module->GetSelectedNodeView() == this) {
+            // Going: no highlight to take away and redraw.
+            fHilite = false;
+            module->SelectSocket(nullptr, true);
+        }
 }
 
 OSType TShHostView::GetTypeKey() {

@@ -75,6 +75,21 @@ TEST_F(ShaderDragTest, ADropSelectsItsSocketFirstThenReplaces) {
     fEditor.SelectSocket(nullptr, true);
 }
 
+TEST_F(ShaderDragTest, TheSelectedSocketIsHighlighted) {
+    auto first = std::make_unique<TShHostView>();
+    auto second = std::make_unique<TShHostView>();
+    fEditor.SelectSocket(first.get(), true);
+    EXPECT_TRUE(first->GetHilite());
+    fEditor.SelectSocket(second.get(), true);
+    EXPECT_FALSE(first->GetHilite());
+    EXPECT_TRUE(second->GetHilite());
+    // Without force and without a tracked drag nothing changes.
+    EXPECT_FALSE(fEditor.SelectSocket(first.get(), false));
+    EXPECT_EQ(second.get(), fEditor.GetSelectedNodeView());
+    fEditor.SelectSocket(nullptr, true);
+    EXPECT_FALSE(second->GetHilite());
+}
+
 TEST_F(ShaderDragTest, ASocketThatGoesLeavesNoSelection) {
     auto socket = std::make_unique<TShHostView>();
     fEditor.SelectSocket(socket.get(), true);
