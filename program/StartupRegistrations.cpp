@@ -82,6 +82,7 @@ constexpr TStartupRegistration kFamilies[] = {
      }},
     {"RegisterShaderFamily",
      [](TComponentRegistry* registry) {
+         SetShaderViewClassRegistrar(&RegisterShaderEditorViewClasses);
          SetFormulaClassRegistrar(&RegisterFormulaClasses);
          RegisterShaderComponents(*registry);
      }},

@@ -5,6 +5,7 @@
 #include "app/TSceneDocument.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
+#include "controls/KControl.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
@@ -18,6 +19,7 @@
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "shader_editor/TShEditWindow.h"
+#include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderReplaceCommand.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TCompositeShaderNode.h"
@@ -369,10 +371,20 @@ void ShaderEditorModule::SetEditedShader(TShaderNode* shader, bool resetHistory)
     // FIXME(Shader editor 5): the "USE " buttons of every editor window are cleared.
 }
 
-void ShaderEditorModule::RelayoutEditor(KView*) {
-    fRelayout = true;
-    // FIXME(Shader editor 3): the view lays itself out and the window takes its size limits.
-    fRelayout = false;
+void ShaderEditorModule::RelayoutEditor(KView* view) {
+    if (!view && fEditWindow) view = fEditWindow->FindSubView(kEditViewId);
+    if (auto* nodeView = dynamic_cast<TShParamsView*>(view)) {
+        fRelayout = true;
+        try {
+            nodeView->Relayout();
+        } catch (...) {
+            // The flag must not stay set: the containers would lay out on every frame change.
+            fRelayout = false;
+            throw;
+        }
+        fRelayout = false;
+    }
+    // FIXME(Shader editor 5): the window takes its size limits from the view and "VAR ".
 }
 
 bool ShaderEditorModule::SelectSocket(KView* view, bool force) {
@@ -380,9 +392,10 @@ bool ShaderEditorModule::SelectSocket(KView* view, bool force) {
         fTargetChosen = true;
         if (view != fSelectedView) {
             fSelectionChanged = true;
-            // FIXME(Shader editor 3): the old view's highlight goes, the new one's shows.
+            if (auto* old = dynamic_cast<KControl*>(fSelectedView)) old->SetHilite(false, true);
             fSelectedView = view;
         }
+        if (auto* selected = dynamic_cast<KControl*>(fSelectedView)) selected->SetHilite(true, true);
     }
     return fTracking;
 }

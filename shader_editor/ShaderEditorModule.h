@@ -143,6 +143,14 @@ public:
     /// Offers `view` (null: none) as the selected node view: taken with `force`, or while
     /// tracking a drag before another view was chosen. Answers whether tracking is on.
     bool SelectSocket(KView* view, bool force);
+    /// The drag flags: a shader drag is tracked; a socket took it as its target.
+    bool IsTrackingDrag() const { return fTracking; }
+    bool HasChosenTarget() const { return fTargetChosen; }
+    /// Clears target chosen and selection changed before a click goes to the sockets.
+    void ClearSocketChoice() {
+        fTargetChosen = false;
+        fSelectionChanged = false;
+    }
 
     // History -------------------------------------------------------------------------------
 

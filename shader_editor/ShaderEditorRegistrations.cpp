@@ -6,6 +6,13 @@
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/ShaderViewAdorners.h"
+#include "shader_editor/TExternalShView.h"
+#include "shader_editor/THostContainer.h"
+#include "shader_editor/TShHostView.h"
+#include "shader_editor/TShParamsView.h"
+#include "shader_editor/TShaderPreview.h"
+#include "shader_editor/TShaderView.h"
 
 namespace {
 
@@ -33,6 +40,16 @@ TModuleInfo* RegisterShaderEditor() {
     RegisterEditorFamily(*registry, kShaderDocEditorFamily, 3, kShaderDocEditorModuleRecord);
     if (KApplication* application = GetApplication()) application->AddPopupMenu(kShaderEditorPopupMenu);
     return info;
+}
+
+void RegisterShaderEditorViewClasses() {
+    RegisterHostContainerClasses();
+    RegisterNodeViewClasses();
+    RegisterShParamsViewClass();
+    RegisterShHostViewClass();
+    RegisterShaderPreviewClass();
+    RegisterShaderViewAdornerClasses();
+    RegisterExternalShViewClass();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

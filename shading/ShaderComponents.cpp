@@ -77,6 +77,8 @@ void PutValue(TComplexShader& shader, int32_t index, float value) {
 // The formula editor sits above the component views, which sit above shading: the program lends
 // its registration.
 void (*gFormulaClassRegistrar)() = nullptr;
+// The shader editor's views sit above shading too.
+void (*gShaderViewClassRegistrar)() = nullptr;
 
 } // namespace
 
@@ -84,15 +86,18 @@ void SetFormulaClassRegistrar(void (*registrar)()) {
     gFormulaClassRegistrar = registrar;
 }
 
-// FIXME: registers the view classes of the shader editor and of the map panels once they are
-// built; nothing to register until then.
-void RegisterShaderViewClasses() {}
+void SetShaderViewClassRegistrar(void (*registrar)()) {
+    gShaderViewClassRegistrar = registrar;
+}
+
+void RegisterShaderViewClasses() {
+    if (gShaderViewClassRegistrar) gShaderViewClassRegistrar();
+}
 
 void RegisterShaderComponents(TComponentRegistry& registry) {
+    // The editor's registration also makes and deletes one plug-in shader view.
     RegisterShaderViewClasses();
     if (gFormulaClassRegistrar) gFormulaClassRegistrar();
-    // FIXME: one plug-in shader view is made and deleted here once the plug-in shader view is
-    // built.
 
     TString63 familyName;
     GetIndexedString(familyName, kFamilyNamesList, kShaderFamilyNameItem);

@@ -16,15 +16,20 @@ class TComponentRegistry;
 class TComplexShader;
 class TShaderNode;
 
-/// Registers the view classes of the shader editor and of the map panels.
+/// Registers the view classes of the shader editor and of the map panels through the lent
+/// registration; nothing when none was lent.
 void RegisterShaderViewClasses();
+
+/// Lends the registration of the shader editor's view classes (shader_editor/, above this
+/// library), which `RegisterShaderViewClasses` calls; null: none.
+void SetShaderViewClassRegistrar(void (*registrar)());
 
 /// Lends the registration of the formula editor's classes (formula/, above this library),
 /// which `RegisterShaderComponents` calls second; null: none.
 void SetFormulaClassRegistrar(void (*registrar)());
 
-/// Registers, once at start-up: the shader editor's view classes, the formula editor's classes
-/// (one plug-in shader view made and deleted), then the family "shdr" (plug-in shaders through
+/// Registers, once at start-up: the shader editor's view classes (one plug-in shader view made
+/// and deleted), the formula editor's classes, then the family "shdr" (plug-in shaders through
 /// `TExternalShaderNode` and `TShaderFunctionTable`, default "sclr"), then the built-in
 /// components "scmp", "sgmx", "sval", "sclr", "smap", "smov", "smix", "sadd", "smul", "smin" in
 /// that order.

@@ -54,9 +54,13 @@ private:
 /// The step of the bump's finite differences: a 256th of the range.
 constexpr float kBumpStep = 1.0f / 256;
 
-// FIXME: draws `source` of the image scaled into `destination` of the port (tiled-image drawing
-// in mode 5) once tiled images draw into ports; until then nothing is drawn.
-void DrawImage(TSharedImage&, const Rect16& /*source*/, KPort*, const Rect16& /*destination*/) {}
+/// Transfer mode of a preview: copied.
+constexpr int32_t kPreviewDrawMode = 5;
+
+/// Draws `source` of the image scaled into `destination` of the port; nothing without a port.
+void DrawImage(TSharedImage& image, const Rect16& source, KPort* port, const Rect16& destination) {
+    if (port) image.Draw(*port, Rect32::FromRect16(source), destination, kPreviewDrawMode, false);
+}
 
 } // namespace
 

@@ -103,3 +103,225 @@ resource 'CMNU' 9706 {
     item "Follow Shaders" command 9714
     item "Apply Automatically" command 9715
 }
+
+// The socket menu of the node views: its first three items, then the shader components.
+resource 'CMNU' 12 {
+    id 12 title "Socket"
+    item "Go Into" command 9706
+    item "Go Back" command 9705
+    item "Clear" command 106
+}
+
+// The message of a view that is empty.
+resource 'STR#' 9921 {
+    "No shader"
+}
+
+// The placeholder of a node below the display depth: its preview, 32 x 32 pixels.
+resource 'View' 9710 {
+    version 1
+    object "TShaderPreview" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 32 32  byte 5 byte 5
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 0
+    }
+}
+
+// The node view of a plug-in shader: the component's native panel in 'PFDG'; the view takes the
+// panel's size.
+resource 'View' 9931 {
+    version 1
+    object "TExternalShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 20 20  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "KPlatformDlogView" {
+            ostype 'PFDG'  boolean true  long 0  short 0
+            short 1  point32 0 0  point32 20 20  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 0  byte 0  byte 0  byte 0  rect32 0 0 0 0  short -1  byte 0
+            short 0
+        }
+    }
+}
+
+// The questions of a socket offered a node of another kind (^0: the channel's name). 9706 and
+// 9707 can be switched off with 'SKIP'. Texts: title, message, check box, OK, Cancel.
+resource 'STR#' 9706 {
+    "Shader Editor"
+    "The ^0 socket wants a value. Use the colour or vector as a value?"
+    "Do not ask again"
+    "OK"
+    "Cancel"
+}
+
+resource 'STR#' 9707 {
+    "Shader Editor"
+    "The ^0 socket wants a colour. Use the vector as a colour?"
+    "Do not ask again"
+    "OK"
+    "Cancel"
+}
+
+resource 'STR#' 9709 {
+    "Shader Editor"
+    "The ^0 socket wants a vector that varies over the surface. Use this constant value?"
+    ""
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 9706 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 136 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9706/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9706  short 1
+        short 4
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 48 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9706  short 2
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'SKIP'  boolean true  long 32767  short 0
+            short 1  point32 66 14  point32 18 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9706  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9706  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9706  short 4
+            short 0
+        }
+    }
+}
+
+resource 'View' 9707 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 136 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9707/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9707  short 1
+        short 4
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 48 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9707  short 2
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'SKIP'  boolean true  long 32767  short 0
+            short 1  point32 66 14  point32 18 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9707  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9707  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9707  short 4
+            short 0
+        }
+    }
+}
+
+resource 'View' 9709 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 136 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9709/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9709  short 1
+        short 3
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 48 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9709  short 2
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9709  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9709  short 4
+            short 0
+        }
+    }
+}
