@@ -2,6 +2,9 @@
 #include "app/ShellRegistrations.h"
 
 #include "app/SceneOps.h"
+#include "app/TDocumentManager.h"
+#include "app/TPropPalPage.h"
+#include "app/TPropertiesPalette.h"
 #include "app/WizardLauncher.h"
 #include "controls/KPopupView.h"
 #include "controls/SmallControls.h"
@@ -23,8 +26,14 @@ void FreeSceneOpMenu() {
     DeleteSceneOpMenu();
 }
 
-// FIXME: the properties palette registers its classes, pages and 'PPal' here.
-void RegisterPropertiesPalette() {}
+void RegisterPropertiesPalette() {
+    RegisterPropertiesPaletteClasses();
+    // FIXME(Application 6): the transform page registers here, then the general pages, the
+    // mapping and shading pages (Application 7), and the component, URL, distance and
+    // extra-data pages.
+    MakePropertyPageCache();
+    if (TDocumentManager* manager = GetDocumentManager()) AddPropertiesPalettePreference(*manager);
+}
 
 namespace {
 
