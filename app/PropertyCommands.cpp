@@ -33,7 +33,7 @@ void NoticeMasterPropertiesChanged(TMaster* master) {
 // TApplyPropertiesCommand Definition --------------------------------------------------------------
 
 TApplyPropertiesCommand::TApplyPropertiesCommand(TPropertiesPalette* palette)
-    : KCommand(kPropertiesCommand, nullptr, false, false, nullptr), fPalette(palette) {}
+    : KCommand(kPropertiesCommand, palette, false, false, nullptr), fPalette(palette) {}
 
 void TApplyPropertiesCommand::DoIt() {
     fPalette->Apply();
@@ -114,7 +114,7 @@ void TPairPropertiesCommand::Restore(TSceneNode* snapshot1, TSceneNode* snapshot
 
 TPropPalUpdateCommand::TPropPalUpdateCommand(TPropertiesPalette* palette, TScene* sender, int32_t code,
                                              intptr_t data)
-    : KCommand(0, nullptr, false, false, nullptr), fPalette(palette), fSender(sender), fCode(code),
+    : KCommand(0, palette, false, false, nullptr), fPalette(palette), fSender(sender), fCode(code),
       fData(data) {}
 
 void TPropPalUpdateCommand::DoIt() {

@@ -20,7 +20,8 @@ class TSelection;
 /// The command number of the undoable property commands.
 constexpr int32_t kPropertiesCommand = 9482;
 
-/// Runs `TPropertiesPalette::Apply`; not undoable, no target.
+/// Runs `TPropertiesPalette::Apply`; not undoable. The palette performs it, so that a palette
+/// deleted first takes its queued commands with it.
 class TApplyPropertiesCommand : public KCommand {
 public:
     explicit TApplyPropertiesCommand(TPropertiesPalette* palette);
@@ -80,7 +81,7 @@ private:
 };
 
 /// The deferred update: `TPropertiesPalette::UpdateForSelection` with the notice's values.
-/// Command number 0, not undoable.
+/// Command number 0, not undoable, performed by the palette (as the apply).
 class TPropPalUpdateCommand : public KCommand {
 public:
     TPropPalUpdateCommand(TPropertiesPalette* palette, TScene* sender, int32_t code, intptr_t data);

@@ -178,7 +178,6 @@ TPropertiesPalette::TPropertiesPalette() {
 }
 
 TPropertiesPalette::~TPropertiesPalette() {
-    if (KApplication* application = GetApplication()) application->DropEventsOf(this);
     // The pages belong to the cache: no tab set deletes them.
     FreePropertyPageCache();
     for (KView*& set : fTabSets) {
@@ -212,7 +211,7 @@ void TPropertiesPalette::DoPostCreate(KContentHandler* document) {
 // Following the selection -------------------------------------------------------------------------
 
 void TPropertiesPalette::Notify(TScene* sender, int32_t code, intptr_t data) {
-    if (code == kNodeInvalidatedNotice && reinterpret_cast<TSceneNode*>(data) != fShownNode) return;
+    if (code == kPaletteNodeInvalidatedNotice && reinterpret_cast<TSceneNode*>(data) != fShownNode) return;
     if (fUpdatePending) return;
     fUpdatePending = true;
     if (KApplication* application = GetApplication())
@@ -243,7 +242,7 @@ void TPropertiesPalette::UpdateForSelection(TScene* sender, int32_t code, intptr
             fLastSceneTime = time;
         }
     }
-    sameTime = sameTime && code == kSceneTimeNotice;
+    sameTime = sameTime && code == kPaletteSceneTimeNotice;
     // 2: nothing selected.
     if (!selection) {
         ClearCases();
@@ -337,7 +336,7 @@ KView* TPropertiesPalette::MakeTabSet(int16_t id, int32_t firstTab) {
     while (slot < kPaletteTabSets.size() && kPaletteTabSets[slot] != id) ++slot;
     if (slot == kPaletteTabSets.size()) return nullptr;
     if (fTabSets[slot]) return fTabSets[slot];
-    KView* set = GetViewServer().MakeViewTree(GetDocument(), nullptr, kTabSetContainerView, {0, 0}, true);
+    KView* set = GetViewServer().MakeViewTree(GetDocument(), nullptr, kPaletteTabSetView, {0, 0}, true);
     fTabSets[slot] = set;
     set->SetShown(false, false);
     auto* tabs = dynamic_cast<TPropPalTabView*>(set->FindSubView('TABV'));
@@ -428,7 +427,7 @@ void TPropertiesPalette::ShowPages(TScene*, int32_t, intptr_t, bool loadAll) {
             break;
         }
         if (view != fContent) SetContent(view);
-        view->DoEvent(kModuleViewShowEvent, this, nullptr);
+        view->DoEvent(kPaletteModuleViewShowEvent, this, nullptr);
         if (openPalette) Open();
         break;
     }
@@ -467,7 +466,7 @@ ModuleBase* TPropertiesPalette::GetEditingModule() const {
 
 void TPropertiesPalette::Apply() {
     if (fModuleSource) {
-        if (fContent) fContent->DoEvent(kModuleViewApplyEvent, fApplyButton, nullptr);
+        if (fContent) fContent->DoEvent(kPaletteModuleViewApplyEvent, fApplyButton, nullptr);
         return;
     }
     TSelection* selection = CurrentSelection();
@@ -631,7 +630,8 @@ void TPropertiesPalette::DoEvent(int32_t eventNumber, KObject* source, void* dat
     }
     if (eventNumber == 3 && source && source == fRevertButton) {
         Notify(nullptr, 0, 0);
-        if (fModuleSource && fContent) fContent->DoEvent(kModuleViewRevertEvent, fRevertButton, nullptr);
+        if (fModuleSource && fContent)
+            fContent->DoEvent(kPaletteModuleViewRevertEvent, fRevertButton, nullptr);
         return;
     }
     if (eventNumber == 4 && source && source == fAutoBox) {
@@ -642,7 +642,7 @@ void TPropertiesPalette::DoEvent(int32_t eventNumber, KObject* source, void* dat
         UpdateShowInViewControl();
         return;
     }
-    if (eventNumber == kRebuildTitleEvent) {
+    if (eventNumber == kPaletteTitleEvent) {
         UpdateTitle();
         return;
     }
@@ -683,10 +683,10 @@ bool TPropertiesPalette::IsModuleBusy() const {
 bool TPropertiesPalette::DoMenuCommand(int32_t command) {
     if (IsModuleBusy()) return true;
     switch (command) {
-    case kAutoApplyCommand:
+    case kPaletteAutoApplyCommand:
         ToggleAutoApply();
         return true;
-    case kShowInViewCommand:
+    case kPaletteShowInViewCommand:
         ToggleShowInView();
         return true;
     default:
@@ -721,7 +721,8 @@ void TPropertiesPalette::WritePrefs() {
 void TPropertiesPalette::ToggleAutoApply() {
     if (fAutoApply && fShowInView) {
         TPropPalPage* page = GetCurrentPage();
-        if (page && page->GetShownInterface(true) && !AlertWithSkip(kAutoApplyOffAlert, &gPrefs.alertSkip)) {
+        if (page && page->GetShownInterface(true) &&
+            !AlertWithSkip(kPaletteAutoApplyOffAlert, &gPrefs.alertSkip)) {
             UpdateButtons(false);
             return;
         }
@@ -738,7 +739,7 @@ void TPropertiesPalette::ToggleAutoApply() {
 
 void TPropertiesPalette::ToggleShowInView() {
     if (!fAutoApply && !fShowInView) {
-        if (!AlertWithSkip(kShowInViewAlert, &gPrefs.alertSkip)) {
+        if (!AlertWithSkip(kPaletteShowInViewAlert, &gPrefs.alertSkip)) {
             UpdateShowInViewControl();
             return;
         }

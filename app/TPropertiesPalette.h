@@ -37,25 +37,25 @@ static_assert(sizeof(TPropPalPrefs) == 8, "four 16-bit words");
 TPropPalPrefs& GetPropPalPrefs();
 
 /// The palette's resources and numbers.
-constexpr int16_t kTabSetContainerView = 8501;
+constexpr int16_t kPaletteTabSetView = 8501;
 constexpr int16_t kPaletteMessageView = 8502;
 constexpr int16_t kPaletteMessages = 8511;   ///< 1 nothing selected, 2 nothing to edit
 constexpr int16_t kPaletteNames = 8512;      ///< 1 the preference entry's name
 constexpr int16_t kPaletteTitleTexts = 8560; ///< the parts of the window title
 constexpr int16_t kPalettePrefs = 8520;      ///< map, pane and defaults of 'PPal'
-constexpr int16_t kShowInViewAlert = 8550;
-constexpr int16_t kAutoApplyOffAlert = 8551;
-constexpr int32_t kShowInViewCommand = 8500;
-constexpr int32_t kAutoApplyCommand = 8501;
+constexpr int16_t kPaletteShowInViewAlert = 8550;
+constexpr int16_t kPaletteAutoApplyOffAlert = 8551;
+constexpr int32_t kPaletteShowInViewCommand = 8500;
+constexpr int32_t kPaletteAutoApplyCommand = 8501;
 constexpr OSType kPalettePrefsKey = 'PPal';
 /// Notices the palette reads.
-constexpr int32_t kNodeInvalidatedNotice = int32_t(0x80000010);
-constexpr int32_t kSceneTimeNotice = int32_t(0x80000054);
+constexpr int32_t kPaletteNodeInvalidatedNotice = int32_t(0x80000010);
+constexpr int32_t kPaletteSceneTimeNotice = int32_t(0x80000054);
 /// Events between the palette, its pages and a module's properties view.
-constexpr int32_t kRebuildTitleEvent = 8500;
-constexpr int32_t kModuleViewShowEvent = 4002;
-constexpr int32_t kModuleViewApplyEvent = 4003;
-constexpr int32_t kModuleViewRevertEvent = 4005;
+constexpr int32_t kPaletteTitleEvent = 8500;
+constexpr int32_t kPaletteModuleViewShowEvent = 4002;
+constexpr int32_t kPaletteModuleViewApplyEvent = 4003;
+constexpr int32_t kPaletteModuleViewRevertEvent = 4005;
 
 /// The tab sets, in the palette's field order.
 constexpr std::array<int16_t, 10> kPaletteTabSets = {8501, 8508, 8510, 8502, 8503,

@@ -200,16 +200,26 @@ TEST_F(PropertiesPalette, TimeNoticesAtTheSameTimeWithTheSameNodeMakeNoReloadAnd
 
     // Without a hierarchy there is no scene time to compare: the same-time rule needs one.
     const int loads = page->loads;
-    fPalette->Notify(nullptr, kSceneTimeNotice, 0);
+    fPalette->Notify(nullptr, kPaletteSceneTimeNotice, 0);
     Settle();
     EXPECT_EQ(loads + 1, page->loads);
 }
 
+TEST_F(PropertiesPalette, ADeletedPaletteTakesItsQueuedUpdateAndApplyWithIt) {
+    SelectOnly({fLight});
+    fPalette->Notify(nullptr, 0, 0);
+    fPalette->PostCommand(new TApplyPropertiesCommand(fPalette));
+    delete fPalette;
+    fPalette = nullptr;
+    EXPECT_EQ(nullptr, fManager->GetPropertiesPalette());
+    Settle(); // nothing runs on the deleted palette
+}
+
 TEST_F(PropertiesPalette, ANodeInvalidatedNoticeAboutAnotherNodeIsIgnored) {
     SelectOnly({fLight});
-    fPalette->Notify(nullptr, kNodeInvalidatedNotice, reinterpret_cast<intptr_t>(fBall));
+    fPalette->Notify(nullptr, kPaletteNodeInvalidatedNotice, reinterpret_cast<intptr_t>(fBall));
     EXPECT_FALSE(fPalette->IsUpdatePending());
-    fPalette->Notify(nullptr, kNodeInvalidatedNotice, reinterpret_cast<intptr_t>(fLight));
+    fPalette->Notify(nullptr, kPaletteNodeInvalidatedNotice, reinterpret_cast<intptr_t>(fLight));
     EXPECT_TRUE(fPalette->IsUpdatePending());
 }
 
@@ -268,7 +278,7 @@ TEST_F(PropertiesPalette, WithoutAutoApplyAnEditEnablesApplyAndRevertAndRevertRe
 
 TEST_F(PropertiesPalette, WithAutoApplyEvent1503WaitsAnd1601AppliesAtOnce) {
     SelectOnly({fLight});
-    fPalette->DoMenuCommand(kAutoApplyCommand);
+    fPalette->DoMenuCommand(kPaletteAutoApplyCommand);
     ASSERT_TRUE(fPalette->IsAutoApply());
     EXPECT_EQ(1, GetPropPalPrefs().autoApply);
     EXPECT_FALSE(IsEnabled('APLY'));
@@ -362,13 +372,13 @@ TEST_F(PropertiesPalette, ShowInViewWithAutoApplyOffAsksAndARefusalLeavesBothFla
     SelectOnly({fLight});
     bool asked = false;
     AnswerAlert('cncl', asked);
-    fPalette->DoMenuCommand(kShowInViewCommand);
+    fPalette->DoMenuCommand(kPaletteShowInViewCommand);
     EXPECT_TRUE(asked);
     EXPECT_FALSE(fPalette->IsShowInView());
     EXPECT_FALSE(fPalette->IsAutoApply());
 
     AnswerAlert('ok  ', asked);
-    fPalette->DoMenuCommand(kShowInViewCommand);
+    fPalette->DoMenuCommand(kPaletteShowInViewCommand);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(fPalette->IsShowInView());
     EXPECT_TRUE(fPalette->IsAutoApply());
@@ -379,20 +389,20 @@ TEST_F(PropertiesPalette, ShowInViewWithAutoApplyOffAsksAndARefusalLeavesBothFla
 TEST_F(PropertiesPalette, AutoApplyOffWhileAPageShowsAnInterfaceAsksAndARefusalChangesNothing) {
     SelectOnly({fLight});
     GetPropPalPrefs().alertSkip = 1; // switch both on without asking
-    fPalette->DoMenuCommand(kShowInViewCommand);
+    fPalette->DoMenuCommand(kPaletteShowInViewCommand);
     ASSERT_TRUE(fPalette->IsShowInView() && fPalette->IsAutoApply());
     GetPropPalPrefs().alertSkip = 0;
     static int sSomeInterface = 0;
     Page(8650)->shownInterface = reinterpret_cast<IUnknown*>(&sSomeInterface);
     bool asked = false;
     AnswerAlert('cncl', asked);
-    fPalette->DoMenuCommand(kAutoApplyCommand);
+    fPalette->DoMenuCommand(kPaletteAutoApplyCommand);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(fPalette->IsShowInView());
     EXPECT_TRUE(fPalette->IsAutoApply());
     Page(8650)->shownInterface = nullptr;
     AnswerAlert('cncl', asked);
-    fPalette->DoMenuCommand(kAutoApplyCommand);
+    fPalette->DoMenuCommand(kPaletteAutoApplyCommand);
     Settle();
     EXPECT_FALSE(asked) << "no interface shown: no question";
     EXPECT_FALSE(fPalette->IsShowInView());
