@@ -424,6 +424,24 @@ TEST_F(PropertiesPalette, APlugInModulesRefreshRebuildsThePane) {
     EXPECT_EQ(loads + 1, Page(8650)->loads);
 }
 
+TEST(TCenteringView, StaysCentredWhenItsSuperviewIsResizedAndKeepsItsSize) {
+    KView super;
+    super.InitView(nullptr, nullptr, {0, 0}, {100, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
+    auto* centred = new TCenteringView;
+    centred->InitView(nullptr, &super, {20, 50}, {60, 100}, kSizeKeepCurrent, kSizeKeepCurrent);
+    const struct {
+        Point32 size;
+        Point32 location;
+    } cases[] = {{{300, 400}, {120, 150}}, {{61, 101}, {0, 0}}, {{40, 60}, {-10, -20}}};
+    for (const auto& c : cases) {
+        const Rect32 old = super.GetFrame();
+        super.SetSize(c.size, false);
+        centred->SuperViewResized(old, super.GetFrame(), false);
+        EXPECT_EQ(c.location, centred->GetLocation()) << c.size.v << " x " << c.size.h;
+        EXPECT_EQ((Point32{60, 100}), centred->GetSize());
+    }
+}
+
 } // namespace
 
 } // namespace TPropertiesPaletteTestFile
