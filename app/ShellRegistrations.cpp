@@ -28,9 +28,9 @@ void FreeSceneOpMenu() {
 
 void RegisterPropertiesPalette() {
     RegisterPropertiesPaletteClasses();
-    // FIXME(Application 6): the transform page registers here, then the general pages, the
-    // mapping and shading pages (Application 7), and the component, URL, distance and
-    // extra-data pages.
+    // FIXME(Application 5): the pages register here in this order: the transform page
+    // (Application 6), the general pages, the mapping and shading pages (Application 7), then
+    // the component pages and the URL, distance and extra-data pages (Application 6).
     MakePropertyPageCache();
     if (TDocumentManager* manager = GetDocumentManager()) AddPropertiesPalettePreference(*manager);
 }
