@@ -2,6 +2,9 @@
 #include "app/ShellRegistrations.h"
 
 #include "app/SceneOps.h"
+#include "app/TDocumentManager.h"
+#include "app/TPropPalPage.h"
+#include "app/TPropertiesPalette.h"
 #include "app/WizardLauncher.h"
 #include "controls/KPopupView.h"
 #include "controls/SmallControls.h"
@@ -23,8 +26,14 @@ void FreeSceneOpMenu() {
     DeleteSceneOpMenu();
 }
 
-// FIXME: the properties palette registers its classes, pages and 'PPal' here.
-void RegisterPropertiesPalette() {}
+void RegisterPropertiesPalette() {
+    RegisterPropertiesPaletteClasses();
+    // FIXME(Application 5): the pages register here in this order: the transform page
+    // (Application 6), the general pages, the mapping and shading pages (Application 7), then
+    // the component pages and the URL, distance and extra-data pages (Application 6).
+    MakePropertyPageCache();
+    if (TDocumentManager* manager = GetDocumentManager()) AddPropertiesPalettePreference(*manager);
+}
 
 namespace {
 

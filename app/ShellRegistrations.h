@@ -18,8 +18,8 @@ void RegisterSceneOpFamily();
 void RegisterSceneOpHost();
 /// Frees the scene-operator menu at the end of the run (`DeleteSceneOpMenu`, SceneOps.h).
 void FreeSceneOpMenu();
-/// The properties palette classes, its pages and its 'PPal' preference.
-/// FIXME: the properties palette registers itself here.
+/// The properties palette classes, its pages and its 'PPal' preference
+/// (`RegisterPropertiesPaletteClasses`, TPropertiesPalette.h).
 void RegisterPropertiesPalette();
 
 /// The scene document's 'Drag' preference (16000) in the document manager, once (nothing

@@ -1,6 +1,7 @@
 // app/TDocumentManager.cpp - the document manager.
 #include "app/TDocumentManager.h"
 
+#include "app/TPropertiesPalette.h"
 #include "app/TShellWindow.h"
 #include "components/ModuleBase.h"
 #include "components/ModuleHost.h"
@@ -478,13 +479,12 @@ void TDocumentManager::Broadcast(TScene* sender, int32_t code, intptr_t data, bo
 
 void TDocumentManager::NotifyWindows(TSelection* selection, bool force, bool skipModules, TScene* sender,
                                      int32_t code, intptr_t data, bool notifyFloating) {
-    (void)sender;
-    (void)data;
     if (code != 0 && (uint32_t(code) & 0x80000000u) == 0) return;
     if (notifyFloating && (selection == fCurrentSelection || force)) {
+        if (auto* palette = dynamic_cast<TPropertiesPalette*>(fPropertiesPalette))
+            palette->Notify(sender, code, data);
         // FIXME: the camera window (CameraWindow::NotifyChange), the alignment window (event 4000
-        // forced, else 4001), the properties palette's notification and the browser module's
-        // SelectionChanged come with their windows; until then the floating windows are empty.
+        // forced, else 4001) and the browser module's SelectionChanged come with their windows.
     }
     if (skipModules) return;
     std::unique_ptr<TPointerList> modules = fOpenModules.Clone();
@@ -532,6 +532,12 @@ KWindow** TDocumentManager::FloatingWindowField(int32_t command) {
     }
 }
 
+void TDocumentManager::ForgetFloatingWindow(KWindow* window) {
+    for (KWindow** field : {&fPropertiesPalette, &fCameraWindow, &fAlignmentWindow, &fFindWindow})
+        if (*field == window) *field = nullptr;
+    fHiddenPalettes.Remove(window);
+}
+
 KWindow* TDocumentManager::MakeFloatingWindow(int32_t command) {
     KWindow** field = FloatingWindowField(command);
     if (!field) return nullptr;
@@ -558,11 +564,11 @@ void TDocumentManager::ShowFloatingWindow(int32_t command) {
 namespace {
 
 /// FIXME: the windows of these commands are empty templates until their editors are built (the
-/// camera, numerical, alignment and find windows and the properties palette); their commands
-/// stay dimmed so that no empty window opens. Each editor takes its command out of the list.
+/// camera, numerical, alignment and find windows); their commands stay dimmed so that no empty
+/// window opens. Each editor takes its command out of the list.
 bool IsWindowWithoutEditor(int32_t command) {
-    for (int32_t c : {kCameraWindowCommand, kNumericalWindowCommand, kAlignmentWindowCommand,
-                      kPropertiesPaletteCommand, kFindWindowCommand})
+    for (int32_t c :
+         {kCameraWindowCommand, kNumericalWindowCommand, kAlignmentWindowCommand, kFindWindowCommand})
         if (c == command) return true;
     return false;
 }

@@ -243,6 +243,8 @@ public:
     void RebuildWindowMenus();
 
     KWindow* GetPropertiesPalette() const { return fPropertiesPalette; }
+    /// Forgets `window` (being deleted) when it is one of the floating windows.
+    void ForgetFloatingWindow(KWindow* window);
     KWindow* GetCameraWindow() const { return fCameraWindow; }
     KWindow* GetAlignmentWindow() const { return fAlignmentWindow; }
     KWindow* GetFindWindow() const { return fFindWindow; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/TDocumentManager.h"
+#include "app/TPropertiesPalette.h"
 #include "app/TSceneApplication.h"
 #include "components/ModuleBase.h"
 #include "components/TComponentRegistry.h"
@@ -87,6 +88,8 @@ protected:
         winapi::testing::RunUntilIdle();
         RegisterModuleFamily(*CreateComponentRegistry());
         fManager = std::make_unique<TDocumentManager>();
+        // The properties palette's classes, as the program's start-up registers them.
+        RegisterPropertiesPaletteClasses();
         for (OSType family : families) {
             std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', family, '****', 0, 0, 0);
             record[140] = record[141] = 0; // no tool bar

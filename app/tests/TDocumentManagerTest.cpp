@@ -6,6 +6,7 @@
 // Palettes3.png) are left in the test's temporary folder.
 #include "app/TDocumentManager.h"
 
+#include "app/TPropertiesPalette.h"
 #include "app/TShellWindow.h"
 #include "app/tests/ProgramScreen.h"
 #include "components/ModuleBase.h"
@@ -122,6 +123,7 @@ protected:
     DocumentManager() {
         RegisterModuleFamily(*CreateComponentRegistry());
         fManager = std::make_unique<TDocumentManager>();
+        RegisterPropertiesPaletteClasses();
         fManager->AddModuleFamily(AddTestFamily(kNumbered, &NewNumberedModule));
         fManager->AddModuleFamily(AddTestFamily(kUnnumbered, &NewUnnumberedModule));
         fManager->AddModuleFamily(AddTestFamily(kFailing, &NewFailingModule));
@@ -193,7 +195,7 @@ TEST_F(DocumentManager, FamiliesAndEntriesAreFoundByKeyAndAddedOnce) {
     EXPECT_EQ(nullptr, fManager->FindModuleFamily('none'));
     EXPECT_EQ(nullptr, fManager->NewModule('none'));
 
-    uint8_t first[4] = {}, second[4] = {};
+    uint8_t first[8] = {}, second[8] = {}; // the size of the palette's record
     TPreferenceEntry* entry = fManager->AddPreference('PPal', 8520, 8520, 8520, first, "Palette");
     ASSERT_NE(nullptr, entry);
     EXPECT_EQ(entry, fManager->AddPreference('PPal', 1, 2, 3, second, "Other")) << "a key already present";

@@ -18,19 +18,7 @@ resource 'STR#' 2102 {
 
 // The floating windows stay empty until their editors fill them; they are hidden with the
 // other palettes and kept, not freed, when closed. View coordinates are {v, h}.
-// The properties palette (command 9312).
-resource 'View' 8500 {
-    version 1
-    object "ToggleFloatWindow" {
-        ostype 'PPWi'  boolean true  long 32767  short 0
-        short 1  point32 60 560  point32 320 220  byte 4 byte 4
-        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-        short -1  short 1  null  null  long 0  ostype '    '
-        // window: a floating palette with close box, resizable, floating; title 'STR#' 2102/2
-        short 0x30  ostype '    '  byte 0xC0  byte 0x08  short 2102  short 2
-        short 0
-    }
-}
+// The properties palette (command 9312) is 'View' 8500 of propertiespalette.r.
 // The camera window (command 4005).
 resource 'View' 9376 {
     version 1
