@@ -7,10 +7,8 @@
 // no reference to what it shows and hands a plug-in module no interface of its node or scene.
 // The document manager and the tool bars install theirs when they are made; the scene's side
 // (`useObject`, `releaseObject`, the two interfaces) comes with the extension interfaces at
-// start-up (extension_api/ModuleSceneHooks.h).
-//
-// FIXME(Application 5): the properties palette installs `refreshPropertiesPalette` when it is
-// built.
+// start-up (extension_api/ModuleSceneHooks.h); the properties palette installs
+// `refreshPropertiesPalette` while it exists.
 #pragma once
 
 #include <cstdint>
