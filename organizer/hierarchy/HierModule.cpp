@@ -18,6 +18,8 @@
 #include "framework/KWindow.h"
 #include "organizer/hierarchy/HierNodeData.h"
 #include "organizer/hierarchy/HierPrefs.h"
+#include "organizer/hierarchy/HierViews.h"
+#include "rendering/TRenderSession.h"
 #include "scene/TCameraNode.h"
 #include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
@@ -286,6 +288,7 @@ void HierModule::Refresh(TSceneNode* node) {
 
 void HierModule::RefreshMasterPane() {
     if (!fMasterView) return;
+    if (auto* pane = dynamic_cast<THCIconView*>(fMasterView)) pane->SetScene(GetScene(), this);
     fMasterView->AdjustFrames();
     fMasterView->InvalidateAll();
 }
@@ -497,6 +500,7 @@ TExternalComponent* NewHierModule(TComponentInfo*) {
 
 TModuleInfo* RegisterHierComponent() {
     TComponentRegistry* registry = GetComponentRegistry();
+    RegisterHierViewClasses();
     if (!registry) return nullptr;
     TString255 name;
     GetIndexedString(name, kHierStrings, 1);
@@ -518,4 +522,16 @@ void OpenNodeWithCommand(HierModule& module, TSceneNode* node, bool sameWindow, 
 
 bool IsHierNodeDropAllowed(HierModule&, TSceneNode*, TSceneNode*) {
     return true;
+}
+
+void HierModule::OpenSceneSettings() {
+    TScene* scene = GetScene();
+    TRenderSession* session = scene ? scene->GetRenderSession() : nullptr;
+    if (session && !session->AskStopRender()) return;
+    KWindow* window = GetWindow();
+    auto* document = window ? dynamic_cast<TSceneDocument*>(window->GetDocument()) : nullptr;
+    KWindow* settings = document ? document->GetSceneSettingsWindow() : nullptr;
+    if (!settings) return;
+    settings->Open();
+    settings->Select();
 }

@@ -119,7 +119,8 @@ public:
 
     /// Lays out and redraws the shown pane; during a refresh hold only remembers `node`.
     virtual void Refresh(TSceneNode* node);
-    /// FIXME(Hierarchy 2): the master list view rebuilds; its frames are recomputed.
+    /// The master list view takes the scene and the module, lays its masters out and is
+    /// invalidated with its frames recomputed.
     virtual void RefreshMasterPane();
     virtual void RefreshEffectsPane();
     /// The rows (`rows`) and the track width (`size.h` on return) of `owner`'s row, whose track
@@ -189,6 +190,17 @@ public:
     bool GetCentreParents() const { return fCentreParents != 0; }
     void SetCentreParents(bool centre) { fCentreParents = centre ? 1 : 0; }
     int32_t GetContentWidth() const { return fContentWidth; }
+    /// The content extent a pane's layout gives (the master pane's).
+    void SetContentExtent(int32_t width, int32_t height) {
+        fContentWidth = width;
+        fContentHeight = height;
+    }
+    /// While masters are dragged from the master pane (`mode` -1 for `kind` 'scn '; 0 ends it).
+    void SetDropBetweenMode(OSType kind, int32_t mode) { fDropMode = kind ? mode : 0; }
+    int32_t GetDropBetweenMode() const { return fDropMode; }
+    /// When the scene's render session is free, opens and selects the document's scene settings
+    /// window.
+    void OpenSceneSettings();
     int32_t GetContentHeight() const { return fContentHeight; }
     KView* GetTreeView() const { return fTreeView; }
     KView* GetMasterView() const { return fMasterView; }
