@@ -17,6 +17,7 @@
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "organizer/hierarchy/HierNodeData.h"
+#include "organizer/hierarchy/HierOpenCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/hierarchy/HierViews.h"
 #include "rendering/TRenderSession.h"
@@ -35,26 +36,6 @@ namespace {
 int16_t NewNumberedModule() {
     TDocumentManager* manager = GetDocumentManager();
     return manager ? manager->NewModuleNumber(true) : 0;
-}
-
-/// The first object node of `scene`'s tree whose master is `master`.
-TSceneNode* FindInstanceOfMaster(TMaster* master, TSceneNode* root) {
-    if (!master || !root) return nullptr;
-    TTreeIterator it(root);
-    for (TTreeItem* item = it.First(); item; item = it.Next()) {
-        auto* node = static_cast<TSceneNode*>(item);
-        if (node->GetKind() != kObjectNodeKind) continue;
-        if (auto* object = dynamic_cast<TObjectNode*>(node); object && object->GetMaster() == master)
-            return node;
-    }
-    return nullptr;
-}
-
-/// Whether `node` is `below` or one of its ancestors.
-bool IsNodeBelow(TSceneNode* node, TSceneNode* ancestor) {
-    for (TSceneNode* n = node; n; n = n->GetParentNode())
-        if (n == ancestor) return true;
-    return false;
 }
 
 constexpr OSType kConicalCamera = 'coni';
@@ -365,7 +346,7 @@ TSceneNode* HierModule::FindShownFor(TSceneNode* picked) {
         if (node == fShownRoot) continue;
         const bool closed = !node->IsOpen();
         const bool leafObject = node->GetKind() == kObjectNodeKind && !node->FirstChild();
-        if ((closed || leafObject) && IsNodeBelow(picked, node)) return node;
+        if ((closed || leafObject) && IsNodeBelow(node, picked)) return node;
     }
     return nullptr;
 }
@@ -423,7 +404,7 @@ intptr_t HierModule::HandleMessage(OSType message, intptr_t data) {
         if (!node) return 1;
         DeselectAll(true, true, true);
         TSceneNode* closed = node->GetOpenRoot();
-        if (closed && closed != fShownRoot) OpenNodeWithCommand(*this, closed, true, true, false, true);
+        if (closed && closed != fShownRoot) OpenNodeWithCommand(*this, closed, false, true, false, true);
         SelectOnly(node, true);
         RevealNode(node, true);
         return 1;
@@ -448,11 +429,11 @@ intptr_t HierModule::HandleMessage(OSType message, intptr_t data) {
     }
     case kOpenHere:
     case kOpenHereCommand:
-        OpenNodeWithCommand(*this, node, true, true, message == kOpenHereCommand, false);
+        OpenNodeWithCommand(*this, node, false, true, false, message == kOpenHereCommand);
         return 1;
     case kOpenNew:
     case kOpenNewCommand:
-        OpenNodeWithCommand(*this, node, false, true, message == kOpenNewCommand, false);
+        OpenNodeWithCommand(*this, node, true, true, false, message == kOpenNewCommand);
         return 0;
     default:
         return ModuleBase::HandleMessage(message, data);
@@ -514,11 +495,6 @@ TModuleInfo* RegisterHierComponent() {
 }
 
 // Seams -------------------------------------------------------------------------------------------
-
-void OpenNodeWithCommand(HierModule& module, TSceneNode* node, bool sameWindow, bool, bool, bool) {
-    if (!node || !sameWindow) return;
-    module.AttachObject(node);
-}
 
 bool IsHierNodeDropAllowed(HierModule&, TSceneNode*, TSceneNode*) {
     return true;

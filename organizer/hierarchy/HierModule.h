@@ -12,6 +12,7 @@
 #include "components/ModuleBase.h"
 #include "foundation/Rect32.h"
 #include "foundation/TPointerList.h"
+#include "organizer/hierarchy/HierOpenCommands.h"
 
 #include <cstdint>
 
@@ -261,11 +262,6 @@ constexpr int16_t kHierWindowTemplate = 9300, kHierCompactWindowTemplate = 9301;
 constexpr int16_t kHierTitleString = 9330;
 constexpr int16_t kHierTextStyle = 3800;
 
-/// Opens `node` in a module window: in the module's own window (`sameWindow`) or a new one.
-/// FIXME(Hierarchy 2): through commands 9426 and 9427, kept for undo when asked; until then the
-/// module shows the node in its own window (`AttachObject`) and a new window is not opened.
-void OpenNodeWithCommand(HierModule& module, TSceneNode* node, bool sameWindow, bool flag, bool command,
-                         bool keep);
 /// Whether `node` may be dropped on `target` in the hierarchy.
 /// FIXME(Hierarchy 4): the drop rules; until then every drop is allowed.
 bool IsHierNodeDropAllowed(HierModule& module, TSceneNode* node, TSceneNode* target);

@@ -299,7 +299,7 @@ void HierNodeData::Click(int32_t kind, Point32, KEvent& event) {
         ShowPropertiesPalette(fNode, fModule.GetCommandHandler(), false, false);
         break;
     case HierClick::kOpen:
-        OpenNodeWithCommand(fModule, fNode, true, true, true, true);
+        OpenNodeWithCommand(fModule, fNode, false, true, false, true);
         break;
     default:
         break;

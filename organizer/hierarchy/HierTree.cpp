@@ -401,7 +401,7 @@ bool HierModule::DoMouseDown(Point32 point, KEvent& event) {
             ToggleGroup(node);
         } else if (node->GetKind() == kGroupNodeKind && !node->IsOpen()) {
             DeselectAll(false, false, true);
-            OpenNodeWithCommand(*this, node, true, true, true, true);
+            OpenNodeWithCommand(*this, node, false, true, false, true);
         } else if (object) {
             const int32_t subtype = object->GetSubtype();
             const bool lightOrCamera = subtype == kLightSubtype || subtype == kCameraSubtype;
