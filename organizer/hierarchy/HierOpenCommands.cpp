@@ -50,9 +50,13 @@ OpenNodeCommand::OpenNodeCommand(int32_t number, HierModule& module, TSceneNode*
 }
 
 OpenNodeCommand::~OpenNodeCommand() {
+    // The copy's master goes unless a module still edits the copy (the copy's instance would
+    // point at a freed master then).
+    const bool copyKept = fTarget && fCopyShown && fTarget->GetObject() == fCopyShown;
+    if (fMasterCopy && !copyKept) fMasterCopy->Release();
+    if (fNodeCopy) fNodeCopy->Release();
     Hold(fTarget, nullptr);
     Hold(fPartner, nullptr);
-    if (fNodeCopy) fNodeCopy->Release();
     fModule.Release();
 }
 
@@ -195,11 +199,14 @@ void OpenNodeInWindowCommand::DoIt() {
     if (!fNodeCopy && fNode && fNode->GetKind() == kObjectNodeKind) {
         TMasterMap masters;
         fresh = static_cast<TSceneNode*>(fNode->Clone(1, &masters));
+        // The copy's own master is the command's to release.
+        if (auto* object = dynamic_cast<TObjectNode*>(fNode)) fMasterCopy = masters.Find(object->GetMaster());
     }
     Hold(fPartner, GetPartner());
     Open(nullptr, fNode, fNewWindow, fShowWindow, fKeepMaster, nullptr);
     Hold(fTarget, GetPartner());
-    if (fTarget) fTarget->SetObject(fNodeCopy ? fNodeCopy : fresh);
+    fCopyShown = fNodeCopy ? fNodeCopy : fresh;
+    if (fTarget) fTarget->SetObject(fCopyShown);
     if (fresh) fresh->Release();
 }
 

@@ -57,6 +57,8 @@ protected:
     ModuleBase* fTarget = nullptr;  ///< referenced
     ModuleBase* fPartner = nullptr; ///< referenced
     TSceneNode* fNodeCopy = nullptr;
+    TMaster* fMasterCopy = nullptr;   ///< the master of the editor's copy; released with the command
+    TSceneNode* fCopyShown = nullptr; ///< the copy the target was given (not held)
     ModuleBase* fPartnerOverride = nullptr;
 };
 
