@@ -5,6 +5,7 @@
 #include "controls/KButton.h"
 #include "controls/KClipboardBehavior.h"
 #include "controls/KEditText.h"
+#include "controls/KStaticText.h"
 #include "extension_api/TTreeClipboardData.h"
 #include "foundation/Failure.h"
 #include "foundation/TString.h"
@@ -139,25 +140,46 @@ void PrepareNodeForOpening(HierModule&, TSceneNode* node, bool keepMaster) {
 
 // Renaming ----------------------------------------------------------------------------------------------
 
-bool RenameMasterDialog(TScene* scene, TMaster* master) {
+bool RenameNodeDialog(HierModule& module, TSceneNode* node) {
+    if (!node) return false;
+    auto* object = dynamic_cast<TObjectNode*>(node);
+    TDialogScope dialog(object ? kRenameNodeDialog2 : kRenameNodeDialog);
+    KWindow& window = dialog.Window();
+    auto* field = dynamic_cast<KEditText*>(window.FindSubView(kNameField));
+    TString255 current;
+    node->GetName(current);
+    if (field) field->SetText(current, false);
+    if (object && object->GetMaster())
+        if (auto* masterName = dynamic_cast<KStaticText*>(window.FindSubView(kNameCheckBox))) {
+            TString255 name;
+            object->GetMaster()->GetName(name);
+            masterName->SetText(name, false);
+        }
+    TString255 name;
+    for (;;) {
+        if (dialog.Pose() != kOKItem || !field) return false;
+        field->GetText(name);
+        // Keeping the node's own name is always accepted; another node's is refused.
+        if (node->IsNameAvailable(name) || name.Compare(current) == 0) break;
+        AlertByIDOneParam(kNameTakenAlert, name);
+    }
+    if (name.Compare(current) == 0) return false;
+    node->SetName(name);
+    module.Refresh(node);
+    return true;
+}
+
+bool RenameMasterDialog(TMaster* master, KView* masterView) {
     if (!master) return false;
     TDialogScope dialog(kRenameMasterDialog);
     auto* field = dynamic_cast<KEditText*>(dialog.Window().FindSubView(kNameField));
-    TString31 old;
+    TString255 old;
     master->GetName(old);
     if (field) field->SetText(old, false);
     if (dialog.Pose() != kOKItem || !field) return false;
     TString255 name;
     field->GetText(name);
-    if (name.Equals(old)) return false;
     master->SetName(name);
-    if (scene) {
-        // The scene keeps its masters' names unique and in order: it takes the master anew.
-        const int32_t uses = master->GetUseCount();
-        master->SetUseCount(0);
-        scene->RemoveMaster(master);
-        scene->AddMaster(master);
-        master->SetUseCount(uses);
-    }
+    if (masterView) masterView->InvalidateAll();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class HierModule;
+class KView;
 class TMaster;
 class TScene;
 class TSceneNode;
@@ -62,6 +63,10 @@ bool AskMakeUnique(bool& keepMaster);
 /// (0x820000).
 void PrepareNodeForOpening(HierModule& module, TSceneNode* node, bool keepMaster);
 
-/// Dialog 9151 for `master` of `scene`: a confirmed name different from the master's becomes its
-/// name (unique in the scene); false when cancelled or unchanged.
-bool RenameMasterDialog(TScene* scene, TMaster* master);
+/// The rename dialog of `node` (9362 for object nodes, with the master's name in 'CNAM'; 9361
+/// else), posed again after alert 9304 while the typed name is another node's; an accepted new
+/// name is set and the module refreshes the node. False when cancelled or unchanged.
+bool RenameNodeDialog(HierModule& module, TSceneNode* node);
+/// Dialog 9151: a confirmed name becomes the master's (no check); the master list view is
+/// invalidated. False when cancelled.
+bool RenameMasterDialog(TMaster* master, KView* masterView);

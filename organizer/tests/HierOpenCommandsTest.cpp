@@ -66,7 +66,6 @@ protected:
         TTreeItem::InsertChild(parent, node);
         node->SetScene(&scene.Scene());
         node->SetInScene(true);
-        master->SetUseCount(master->GetUseCount() + 1);
         return node;
     }
 

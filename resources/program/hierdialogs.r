@@ -1,7 +1,7 @@
 // The hierarchy's naming dialogs and questions: renaming a node (9361; 9362 for an object node,
 // which also shows its master's name 'CNAM'), renaming a master (9151), the make-unique question
 // before a shared master's instance is opened (9326, 'CREA' ticked gives the node a master of its
-// own), the alert of a name another node carries (9304) and the warning before a scene instance
+// own; ticked at first), the alert of a name another node carries (9304) and the warning before a scene instance
 // without a default camera is opened (9327, with a skip box). 'STR#' 9361 holds their texts.
 resource 'STR#' 9361 {
     "Rename"
@@ -209,8 +209,8 @@ resource 'View' 9326 {
         short 1  point32 0 0  point32 132 360  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9361/7
-        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9361  short 7
+        // window: a dialog box, no target, freed on close, centred, title 'STR#' 9361/7
+        short 1  ostype '    '  byte 0x10  byte 0x30  short 9361  short 7
         short 4
         object "KStaticText" {
             ostype 'MESS'  boolean true  long 32767  short 0
@@ -227,7 +227,7 @@ resource 'View' 9326 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 9361  short 9
+            byte 1  short 9361  short 9
             short 0
         }
         object "KButton" {
