@@ -433,8 +433,8 @@ intptr_t HierModule::HandleMessage(OSType message, intptr_t data) {
         return 1;
     case kOpenNew:
     case kOpenNewCommand:
-        OpenNodeWithCommand(*this, node, true, true, false, message == kOpenNewCommand);
-        return 0;
+        return reinterpret_cast<intptr_t>(
+            OpenNodeWithCommand(*this, node, true, true, false, message == kOpenNewCommand));
     default:
         return ModuleBase::HandleMessage(message, data);
     }

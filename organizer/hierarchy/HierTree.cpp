@@ -396,7 +396,7 @@ bool HierModule::DoMouseDown(Point32 point, KEvent& event) {
         if (event.IsShiftKeyDown()) return true;
         auto* object = dynamic_cast<TObjectNode*>(node);
         if (node == fShownRoot) {
-            // FIXME(Hierarchy 2): command 9428 of the open-node commands.
+            PostShowParent(*this);
         } else if (event.IsAltKeyDown() && node->GetKind() == kGroupNodeKind) {
             ToggleGroup(node);
         } else if (node->GetKind() == kGroupNodeKind && !node->IsOpen()) {
