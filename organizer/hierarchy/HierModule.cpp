@@ -173,7 +173,9 @@ TSelection* HierModule::GetSelection() {
     return fSelection;
 }
 
-void HierModule::SelectionChanged() {}
+void HierModule::SelectionChanged() {
+    if (auto* pane = dynamic_cast<THCIconView*>(fMasterView)) pane->RedrawChangedMasters();
+}
 
 KView* HierModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) {
     return ModuleBase::FindDropTarget(kind, point, accepted);

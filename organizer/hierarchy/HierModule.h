@@ -102,6 +102,7 @@ public:
     /// moves it to the end of the served selections.
     void SetSelection(TSelection* selection) override;
     TSelection* GetSelection() override;
+    /// The master pane redraws the masters whose selected byte changed.
     void SelectionChanged() override;
     /// FIXME(Hierarchy 4): drops on the tree; the base's until then.
     KView* FindDropTarget(OSType kind, Point32 point, OSType& accepted) override;

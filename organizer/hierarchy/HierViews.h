@@ -94,6 +94,11 @@ public:
     void RedrawMaster(int32_t index);
     /// Redraws the masters whose selected byte differs from what the pane last drew.
     void RedrawChangedMasters();
+    /// The selected byte master `index` was last drawn with.
+    bool IsDrawnSelected(int32_t index) const {
+        return index >= 1 && index <= int32_t(fDrawnSelected.size()) &&
+               fDrawnSelected[size_t(index - 1)] != 0;
+    }
     /// Draws master `index` into `port`.
     void DrawMaster(KPort& port, int32_t index);
     /// Selects or deselects master `index` through the module's selection, then redraws it.

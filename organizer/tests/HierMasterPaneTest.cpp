@@ -259,6 +259,17 @@ TEST_F(MasterClicks, TheRubberBandTogglesTheMastersItMeetsAgainstTheirStartState
     EXPECT_EQ(nullptr, tracker.TrackMouse(2, anchor, previous, current, true));
 }
 
+TEST_F(MasterClicks, ASelectionChangeMadeElsewhereRedrawsThatMaster) {
+    EXPECT_FALSE(pane.pane->IsDrawnSelected(2));
+    pane.selection->AddMaster(pane.masters[1]); // as another window of the selection would
+    pane.module->SelectionChanged();
+    EXPECT_TRUE(pane.pane->IsDrawnSelected(2));
+    EXPECT_FALSE(pane.pane->IsDrawnSelected(1));
+    pane.selection->RemoveMaster(pane.masters[1]);
+    pane.module->SelectionChanged();
+    EXPECT_FALSE(pane.pane->IsDrawnSelected(2));
+}
+
 // The drag ------------------------------------------------------------------------------------------
 
 namespace {
