@@ -543,7 +543,7 @@ void HierWindow::DoPostCreate(KContentHandler* document) {
 }
 
 void HierWindow::SetTitleName(const TString& name) {
-    THeapString title;
+    TString255 title;
     if (ModuleBase* owner = GetOwner()) title.Assign(owner->GetName());
     TString255 suffix;
     GetIndexedString(suffix, kHierStrings, 2);

@@ -301,3 +301,29 @@ TEST_F(MasterClicks, ADragReleasedOverNoWindowPerformsNothing) {
 }
 
 } // namespace HierMasterPaneTestFile
+
+namespace HierMasterPaneTestFile {
+
+TEST(HierWindowTitle, TheDocumentsNameGoesIntoTheHierarchysTitleRange) {
+    component_test::TProgramResources resources{TESSERA_DTA_PATH}; // 'STR#' 9350
+    TDocumentManager manager;
+    auto* module = new TRecordingHierModule;
+    module->AddRef();
+    {
+        HierWindow window;
+        window.SetOwner(module);
+        window.SetTitleName(TString255("Scene 1"));
+        TString255 title;
+        window.GetTitle(title);
+        // The test module has no registered name: the title starts with the text after it.
+        EXPECT_STREQ(" : Scene 1", title.GetText());
+        // Named again: the range is found anew, so the old name does not stay.
+        window.SetTitleName(TString255("Scene 2"));
+        window.GetTitle(title);
+        EXPECT_STREQ(" : Scene 2", title.GetText());
+        window.SetOwner(nullptr);
+    }
+    module->Release();
+}
+
+} // namespace HierMasterPaneTestFile

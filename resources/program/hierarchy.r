@@ -1,11 +1,11 @@
 // The hierarchy window's module 'hier': its names, its descriptor with the preferences, its
 // menus, the text style of the node names and the node icons it draws.
 
-// 1: the family's name; 2: the title suffix ("<<<" ... ">>>" marks the part added to the
-// document's name).
+// 1: the family's name; 2: what follows the module's name in the window's title, the document's
+// name going in the place "<<<" ... ">>>" marks.
 resource 'STR#' 9350 {
     "Hierarchy"
-    "<<< : Hierarchy>>>"
+    " : <<<Untitled>>>"
 }
 
 // The window's title.
