@@ -8,6 +8,7 @@
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TInternetMenuBehavior.h"
+#include "app/ProgramCommandNames.h"
 #include "app/TSceneDocument.h"
 #include "app/WizardLauncher.h"
 #include "components/ComponentHost.h"
@@ -281,8 +282,10 @@ void TSceneApplication::InitializeSteps() {
     SetSpaceTool(kSpaceBarTool);
     SetSpaceToggleTool(kSpaceBarToggleTool);
 
-    // 3. The extension interfaces, the host callbacks, the component registry.
+    // 3. The extension interfaces, the host callbacks, the component registry; the Undo and Redo
+    // texts of the commands no menu item carries.
     ShowStartupText(kExtensionSupportText);
+    InstallProgramCommandNamer();
     RunRegistrations(fRegistrations.extensionSupport, nullptr);
     TComponentRegistry* registry = nullptr;
     Register("CreateComponentRegistry", [&] { registry = CreateComponentRegistry(); });

@@ -3,6 +3,7 @@
 // HierTree.cpp.
 #include "organizer/hierarchy/HierModule.h"
 
+#include "app/ProgramCommandNames.h"
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
 #include "app/TSceneDocument.h"
@@ -16,6 +17,7 @@
 #include "framework/KView.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "organizer/hierarchy/HierMasterCommands.h"
 #include "organizer/hierarchy/HierNodeData.h"
 #include "organizer/hierarchy/HierOpenCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
@@ -484,6 +486,10 @@ TExternalComponent* NewHierModule(TComponentInfo*) {
 TModuleInfo* RegisterHierComponent() {
     TComponentRegistry* registry = GetComponentRegistry();
     RegisterHierViewClasses();
+    // The Undo and Redo items name the commands that no menu item carries.
+    for (const int32_t number : {kReplaceMasterCommand, kOpenNodeHereCommand, kOpenNodeNewCommand,
+                                 kShowParentCommand, kApplyEditedMasterCommand, kConvertAndOpenCommand})
+        AddProgramCommandName(number);
     if (!registry) return nullptr;
     TString255 name;
     GetIndexedString(name, kHierStrings, 1);

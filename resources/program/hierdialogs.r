@@ -312,8 +312,14 @@ resource 'DITL' 9304 {
     icon { rect 10 20 42 52 id 0 disabled }
 }
 
-// The undo text of the master pane's replace command.
+// The Undo and Redo names of the commands no menu item carries: the master pane's replace
+// command and the open-node commands.
 resource 'STR ' 9107 { "Replace Master" }
+resource 'STR ' 9426 { "Open" }
+resource 'STR ' 9427 { "Open in New Window" }
+resource 'STR ' 9428 { "Show Parent" }
+resource 'STR ' 9458 { "Apply Edited Master" }
+resource 'STR ' 9459 { "Convert and Open" }
 
 // The scene's names: 1 the default scene, 2 camera, 3 light, 4 group, (5 kept), 6 the working
 // box; 7 the label of the rendering-effects pane.
