@@ -244,9 +244,11 @@ TRenderingEffects* HierModule::GetSceneEffects() const {
 }
 
 TAnimatableComponent* HierModule::GetEditedObject() const {
-    // FIXME(Hierarchy 2): with the master pane, the one master whose selected flag is set, once
-    // the master list keeps the flags.
-    if (fMasterView) return nullptr;
+    // The master pane: the one selected master.
+    if (fMasterView) {
+        if (!fSelection || fSelection->GetSelectedMasters().Count() != 1) return nullptr;
+        return fSelection->FirstSelectedMaster();
+    }
     if (fEffectsView) return reinterpret_cast<TAnimatableComponent*>(GetSceneEffects());
     if (fTreeView && fSelection && fSelection->HasSingle()) return fSelection->First();
     return nullptr;

@@ -270,6 +270,14 @@ TEST_F(MasterClicks, ASelectionChangeMadeElsewhereRedrawsThatMaster) {
     EXPECT_FALSE(pane.pane->IsDrawnSelected(2));
 }
 
+TEST_F(MasterClicks, TheEditedObjectOfTheMasterPaneIsTheOneSelectedMaster) {
+    EXPECT_EQ(nullptr, pane.module->GetEditedObject());
+    pane.selection->AddMaster(pane.masters[2]);
+    EXPECT_EQ(static_cast<TAnimatableComponent*>(pane.masters[2]), pane.module->GetEditedObject());
+    pane.selection->AddMaster(pane.masters[0]);
+    EXPECT_EQ(nullptr, pane.module->GetEditedObject()) << "two masters";
+}
+
 // The drag ------------------------------------------------------------------------------------------
 
 namespace {
