@@ -195,4 +195,23 @@ TEST_F(Naming, TheReplaceCommandRepointsEveryInstanceAndUndoPutsTheOldMasterBack
     EXPECT_EQ(master, first->GetMaster());
 }
 
+TEST_F(Naming, CopyingAMasterPutsACopyOfItOnTheClipboard) {
+    InstallClipboard();
+    TSelection& selection = hier.NewSelection();
+    EXPECT_FALSE(CopySelectedMaster(hier.Module())) << "no master selected";
+    selection.AddMaster(master);
+    ASSERT_TRUE(CopySelectedMaster(hier.Module()));
+    KClipboardData* contents = GetClipboardBehavior()->GetContents();
+    ASSERT_NE(nullptr, contents);
+    EXPECT_TRUE(contents->HasKind(kMasterClipboardKind));
+    auto* copied = dynamic_cast<MasterClipboardData*>(contents);
+    ASSERT_NE(nullptr, copied);
+    TMaster* copy = copied->CopyMaster();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(master, copy);
+    EXPECT_EQ(std::string("M"), copy->GetNameText().GetText());
+    copy->Release();
+    selection.ClearSelectedMasters();
+}
+
 } // namespace HierNamingTestFile
