@@ -2,9 +2,11 @@
 #include "app/TDocumentManager.h"
 
 #include "app/TPropertiesPalette.h"
+#include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
 #include "components/ModuleBase.h"
 #include "components/ModuleHost.h"
+#include "components/ModuleInfo.h"
 #include "components/TResourceGuard.h"
 #include "controls/BusyCursor.h"
 #include "controls/KWorkspace.h"
@@ -113,7 +115,16 @@ void AnnounceSelection(TSelection* selection, SelectionNotice notice, TSceneNode
     if (!gDocumentManager) return;
     if (notice == SelectionNotice::Windows)
         gDocumentManager->NotifyWindows(selection, true, false, nullptr, 0, 0, true);
-    // FIXME: the windows showing the selected masters hear `SelectionWindows` once they exist.
+    if (notice != SelectionNotice::SelectionWindows) return;
+    // The master panes of the hierarchy and time line modules sharing the selection redraw the
+    // masters whose selected byte changed.
+    for (int32_t i = 1; i <= gDocumentManager->CountOpenModules(); ++i) {
+        ModuleBase* module = gDocumentManager->GetOpenModule(i);
+        TModuleInfo* info = module ? module->GetModuleInfo() : nullptr;
+        const OSType family = info ? info->GetID() : 0;
+        if ((family == kHierarchyModule || family == kTimeLineModule) && module->GetSelection() == selection)
+            module->SelectionChanged();
+    }
 }
 
 /// Carries the scene's change messages (the change notification queue's broadcasts) to the open

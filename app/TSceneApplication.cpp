@@ -8,6 +8,7 @@
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TInternetMenuBehavior.h"
+#include "app/ProgramCommandNames.h"
 #include "app/TSceneDocument.h"
 #include "app/WizardLauncher.h"
 #include "components/ComponentHost.h"
@@ -281,8 +282,10 @@ void TSceneApplication::InitializeSteps() {
     SetSpaceTool(kSpaceBarTool);
     SetSpaceToggleTool(kSpaceBarToggleTool);
 
-    // 3. The extension interfaces, the host callbacks, the component registry.
+    // 3. The extension interfaces, the host callbacks, the component registry; the Undo and Redo
+    // texts of the commands no menu item carries.
     ShowStartupText(kExtensionSupportText);
+    InstallProgramCommandNamer();
     RunRegistrations(fRegistrations.extensionSupport, nullptr);
     TComponentRegistry* registry = nullptr;
     Register("CreateComponentRegistry", [&] { registry = CreateComponentRegistry(); });
@@ -835,9 +838,11 @@ KWindow* TSceneApplication::OpenSavedWindow(KContentHandler* document, OSType ki
     if (!manager) return nullptr;
     // The object the first hierarchy window of the list shows.
     TSceneNode* object = nullptr;
+    ModuleBase* hierarchy = nullptr;
     for (int32_t i = 1; i <= windows.Count(); ++i) {
         ModuleBase* module = manager->FindModuleOfWindow(static_cast<KWindow*>(windows.At(i)));
         if (module && module->GetModuleInfo() && module->GetModuleInfo()->GetID() == kHierarchyWindowKind) {
+            hierarchy = module;
             object = manager->GetModuleObject(module);
             break;
         }
@@ -862,9 +867,11 @@ KWindow* TSceneApplication::OpenSavedWindow(KContentHandler* document, OSType ki
         if (document && object) request.object = object;
         return manager->OpenModuleWindow(request);
     case kPerspectiveWindowKind:
-        // FIXME(Hierarchy 2): the object opens in a new 3D window through the hierarchy module
-        // once it offers its open-node command.
-        return nullptr;
+        // The hierarchy opens the object in a new window through its open-node command and
+        // answers that window.
+        if (!hierarchy || !object) return nullptr;
+        return reinterpret_cast<KWindow*>(hierarchy->HandleMessage(kOpenNodeInNewWindowMessage,
+                                                                   reinterpret_cast<intptr_t>(object)));
     case kShaderEditorKind:
         floating = 1;
         return manager->OpenModuleWindow(request);

@@ -131,6 +131,9 @@ constexpr int32_t kFileTypeTableKind = 2, kExportTypesKind = 37, kImportTypesKin
 /// The importer whose type only the first importers share, and the one listed twice for 5113.
 constexpr OSType kNativeImporterId = 'vtl3', kFormerNativeImporterId = 'vtl4';
 /// Kinds of saved windows a workspace restores.
+/// What the hierarchy's module hears with a node to open it in a new window (its open-node
+/// command, kept for undo); it answers the new window.
+constexpr OSType kOpenNodeInNewWindowMessage = 'oneC';
 constexpr OSType kAlignmentWindowKind = 'AlWi', kCameraWindowKind = 'CaWi', kFindWindowKind = 'FiWi',
                  kPropertiesPaletteKind = 'PPWi', kHierarchyWindowKind = 'HieG', kPerspectiveWindowKind = 'PeRs',
                  kShaderEditorKind = 'shed';

@@ -56,7 +56,7 @@ void ModuleBase::AttachObject(TSceneNode*) {
     Failure(-3, 0);
 }
 
-void ModuleBase::AttachMaster(IUnknown*, intptr_t) {}
+void ModuleBase::ConvertObject(IUnknown*, intptr_t) {}
 
 void ModuleBase::SetObject(TSceneNode* node) {
     ReleaseObject();

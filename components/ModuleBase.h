@@ -43,8 +43,9 @@ public:
     virtual void* NewClientData(TSceneNode* node);
     /// Shows `object`; raises -3 here (every module overrides it).
     virtual void AttachObject(TSceneNode* object);
-    /// Nothing here.
-    virtual void AttachMaster(IUnknown* master, intptr_t value);
+    /// Converts the object just opened from `geometry` (the deformed geometry or the old
+    /// master) with the fidelity at `fidelity`; nothing here.
+    virtual void ConvertObject(IUnknown* geometry, intptr_t fidelity);
     /// Releases the kept object; keeps `node` (when given) with a reference to it and to its
     /// scene component (the module host's `useObject`).
     virtual void SetObject(TSceneNode* node);

@@ -94,9 +94,9 @@ void TPlugInModuleWrapper::AttachObject(TSceneNode* object) {
     Plug()->Attach(NodeInterface(object));
 }
 
-void TPlugInModuleWrapper::AttachMaster(IUnknown* master, intptr_t value) {
+void TPlugInModuleWrapper::ConvertObject(IUnknown* geometry, intptr_t fidelity) {
     TResourceGuard guard(this);
-    Plug()->AttachMaster(master, value);
+    Plug()->ConvertObject(geometry, fidelity);
 }
 
 void TPlugInModuleWrapper::InstallViews(KView* clientView) {

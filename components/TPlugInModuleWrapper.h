@@ -20,7 +20,7 @@ public:
 
     /// With a preferences pane (map and view ids), set-preferences; then attach.
     void AttachObject(TSceneNode* object) override;
-    void AttachMaster(IUnknown* master, intptr_t value) override;
+    void ConvertObject(IUnknown* geometry, intptr_t fidelity) override;
     /// Builds the component's view tree, adds it to `clientView`, widens it by one pixel each
     /// way and makes it the window's target; then set-preferences as in `AttachObject`.
     void InstallViews(KView* clientView) override;

@@ -41,14 +41,13 @@ Point32 ToPoint(const int32_t* values) {
 
 // Commands and trackers ------------------------------------------------------------------------------
 
-namespace {
-
-// The Undo and Redo texts show the names extensions gave their commands and trackers.
 const TString* NameOfExtensionCommand(KCommand* command) {
     if (auto* own = dynamic_cast<TExtensionCommand*>(command)) return own->GetCommandName();
     if (auto* own = dynamic_cast<TExtensionTracker*>(command)) return own->GetCommandName();
     return nullptr;
 }
+
+namespace {
 
 // Installs that namer unless the application has one of its own.
 void InstallCommandNamer() {

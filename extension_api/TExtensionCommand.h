@@ -93,3 +93,8 @@ private:
     void* fData;
     ClipboardReleaseFunction fRelease;
 };
+
+/// The names extensions gave their commands and trackers (the Undo and Redo texts); null for any
+/// other command. Installed as the command namer unless the program installed its own, which
+/// asks this one first.
+const TString* NameOfExtensionCommand(KCommand* command);

@@ -1,9 +1,9 @@
 // extension_api/TTreeClipboardData.h - the clipboard contents of the program's copied scene nodes
 // ('TREE') and of a copied master ('INST'), as far as the extension interfaces read them.
 //
-// FIXME: both belong to the hierarchy's edit commands and its master clipboard, which make them
-// on cut and copy; they move there, with their menus and views, when the hierarchy is built.
-// Until then they hold what was copied and hand out copies of it, nothing more.
+// They stay below the hierarchy, which the host services need: the hierarchy's master pane makes
+// the 'INST' contents on copy (organizer/hierarchy/HierMasterCommands.h), its edit commands the
+// 'TREE' contents on cut and copy. Here they hold what was copied and hand out copies of it.
 #pragma once
 
 #include "controls/KClipboardBehavior.h"

@@ -33,7 +33,9 @@ public:
     virtual HRESULT SetPreferences(void* preferences) = 0;
     /// The node the window shows.
     virtual HRESULT Attach(void* object) = 0;
-    virtual HRESULT AttachMaster(IUnknown* master, intptr_t value) = 0;
+    /// The geometry a converted object is made from and the address of the fidelity the
+    /// converter chose.
+    virtual HRESULT ConvertObject(IUnknown* geometry, intptr_t fidelity) = 0;
     virtual HRESULT SetupMenus() = 0;
     /// Nonzero when handled.
     virtual int32_t DoCommand(void* handler, int32_t command) = 0;

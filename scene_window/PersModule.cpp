@@ -556,7 +556,7 @@ void PersModule::RefreshView() {
 void PersModule::OpenNode(TSceneNode* node, bool newWindow) {
     ModuleBase* partner = fSelection ? fSelection->GetPartner(this) : nullptr;
     if (auto* hierarchy = dynamic_cast<HierModule*>(partner))
-        OpenNodeWithCommand(*hierarchy, node, !newWindow, false, false, false);
+        OpenNodeWithCommand(*hierarchy, node, newWindow, false, false, false);
 }
 
 void PersModule::SetProductionFrameShown(bool shown) {

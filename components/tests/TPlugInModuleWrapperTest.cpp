@@ -66,8 +66,8 @@ public:
         Record("attach", nullptr, reinterpret_cast<intptr_t>(object));
         return S_OK;
     }
-    HRESULT AttachMaster(IUnknown*, intptr_t value) override {
-        Record("attach-master", nullptr, value);
+    HRESULT ConvertObject(IUnknown*, intptr_t value) override {
+        Record("convert-object", nullptr, value);
         return S_OK;
     }
     HRESULT SetupMenus() override {

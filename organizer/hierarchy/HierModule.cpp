@@ -3,6 +3,7 @@
 // HierTree.cpp.
 #include "organizer/hierarchy/HierModule.h"
 
+#include "app/ProgramCommandNames.h"
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
 #include "app/TSceneDocument.h"
@@ -16,8 +17,12 @@
 #include "framework/KView.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "organizer/hierarchy/HierMasterCommands.h"
 #include "organizer/hierarchy/HierNodeData.h"
+#include "organizer/hierarchy/HierOpenCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
+#include "organizer/hierarchy/HierViews.h"
+#include "rendering/TRenderSession.h"
 #include "scene/TCameraNode.h"
 #include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
@@ -33,26 +38,6 @@ namespace {
 int16_t NewNumberedModule() {
     TDocumentManager* manager = GetDocumentManager();
     return manager ? manager->NewModuleNumber(true) : 0;
-}
-
-/// The first object node of `scene`'s tree whose master is `master`.
-TSceneNode* FindInstanceOfMaster(TMaster* master, TSceneNode* root) {
-    if (!master || !root) return nullptr;
-    TTreeIterator it(root);
-    for (TTreeItem* item = it.First(); item; item = it.Next()) {
-        auto* node = static_cast<TSceneNode*>(item);
-        if (node->GetKind() != kObjectNodeKind) continue;
-        if (auto* object = dynamic_cast<TObjectNode*>(node); object && object->GetMaster() == master)
-            return node;
-    }
-    return nullptr;
-}
-
-/// Whether `node` is `below` or one of its ancestors.
-bool IsNodeBelow(TSceneNode* node, TSceneNode* ancestor) {
-    for (TSceneNode* n = node; n; n = n->GetParentNode())
-        if (n == ancestor) return true;
-    return false;
 }
 
 constexpr OSType kConicalCamera = 'coni';
@@ -190,7 +175,9 @@ TSelection* HierModule::GetSelection() {
     return fSelection;
 }
 
-void HierModule::SelectionChanged() {}
+void HierModule::SelectionChanged() {
+    if (auto* pane = dynamic_cast<THCIconView*>(fMasterView)) pane->RedrawChangedMasters();
+}
 
 KView* HierModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) {
     return ModuleBase::FindDropTarget(kind, point, accepted);
@@ -257,9 +244,11 @@ TRenderingEffects* HierModule::GetSceneEffects() const {
 }
 
 TAnimatableComponent* HierModule::GetEditedObject() const {
-    // FIXME(Hierarchy 2): with the master pane, the one master whose selected flag is set, once
-    // the master list keeps the flags.
-    if (fMasterView) return nullptr;
+    // The master pane: the one selected master.
+    if (fMasterView) {
+        if (!fSelection || fSelection->GetSelectedMasters().Count() != 1) return nullptr;
+        return fSelection->FirstSelectedMaster();
+    }
     if (fEffectsView) return reinterpret_cast<TAnimatableComponent*>(GetSceneEffects());
     if (fTreeView && fSelection && fSelection->HasSingle()) return fSelection->First();
     return nullptr;
@@ -286,6 +275,7 @@ void HierModule::Refresh(TSceneNode* node) {
 
 void HierModule::RefreshMasterPane() {
     if (!fMasterView) return;
+    if (auto* pane = dynamic_cast<THCIconView*>(fMasterView)) pane->SetScene(GetScene(), this);
     fMasterView->AdjustFrames();
     fMasterView->InvalidateAll();
 }
@@ -362,7 +352,7 @@ TSceneNode* HierModule::FindShownFor(TSceneNode* picked) {
         if (node == fShownRoot) continue;
         const bool closed = !node->IsOpen();
         const bool leafObject = node->GetKind() == kObjectNodeKind && !node->FirstChild();
-        if ((closed || leafObject) && IsNodeBelow(picked, node)) return node;
+        if ((closed || leafObject) && IsNodeBelow(node, picked)) return node;
     }
     return nullptr;
 }
@@ -420,7 +410,7 @@ intptr_t HierModule::HandleMessage(OSType message, intptr_t data) {
         if (!node) return 1;
         DeselectAll(true, true, true);
         TSceneNode* closed = node->GetOpenRoot();
-        if (closed && closed != fShownRoot) OpenNodeWithCommand(*this, closed, true, true, false, true);
+        if (closed && closed != fShownRoot) OpenNodeWithCommand(*this, closed, false, true, false, true);
         SelectOnly(node, true);
         RevealNode(node, true);
         return 1;
@@ -445,12 +435,12 @@ intptr_t HierModule::HandleMessage(OSType message, intptr_t data) {
     }
     case kOpenHere:
     case kOpenHereCommand:
-        OpenNodeWithCommand(*this, node, true, true, message == kOpenHereCommand, false);
+        OpenNodeWithCommand(*this, node, false, true, false, message == kOpenHereCommand);
         return 1;
     case kOpenNew:
     case kOpenNewCommand:
-        OpenNodeWithCommand(*this, node, false, true, message == kOpenNewCommand, false);
-        return 0;
+        return reinterpret_cast<intptr_t>(
+            OpenNodeWithCommand(*this, node, true, true, false, message == kOpenNewCommand));
     default:
         return ModuleBase::HandleMessage(message, data);
     }
@@ -497,6 +487,11 @@ TExternalComponent* NewHierModule(TComponentInfo*) {
 
 TModuleInfo* RegisterHierComponent() {
     TComponentRegistry* registry = GetComponentRegistry();
+    RegisterHierViewClasses();
+    // The Undo and Redo items name the commands that no menu item carries.
+    for (const int32_t number : {kReplaceMasterCommand, kOpenNodeHereCommand, kOpenNodeNewCommand,
+                                 kShowParentCommand, kApplyEditedMasterCommand, kConvertAndOpenCommand})
+        AddProgramCommandName(number);
     if (!registry) return nullptr;
     TString255 name;
     GetIndexedString(name, kHierStrings, 1);
@@ -511,11 +506,18 @@ TModuleInfo* RegisterHierComponent() {
 
 // Seams -------------------------------------------------------------------------------------------
 
-void OpenNodeWithCommand(HierModule& module, TSceneNode* node, bool sameWindow, bool, bool, bool) {
-    if (!node || !sameWindow) return;
-    module.AttachObject(node);
-}
-
 bool IsHierNodeDropAllowed(HierModule&, TSceneNode*, TSceneNode*) {
     return true;
+}
+
+void HierModule::OpenSceneSettings() {
+    TScene* scene = GetScene();
+    TRenderSession* session = scene ? scene->GetRenderSession() : nullptr;
+    if (session && !session->AskStopRender()) return;
+    KWindow* window = GetWindow();
+    auto* document = window ? dynamic_cast<TSceneDocument*>(window->GetDocument()) : nullptr;
+    KWindow* settings = document ? document->GetSceneSettingsWindow() : nullptr;
+    if (!settings) return;
+    settings->Open();
+    settings->Select();
 }

@@ -12,6 +12,7 @@
 #include "components/ModuleBase.h"
 #include "foundation/Rect32.h"
 #include "foundation/TPointerList.h"
+#include "organizer/hierarchy/HierOpenCommands.h"
 
 #include <cstdint>
 
@@ -101,6 +102,7 @@ public:
     /// moves it to the end of the served selections.
     void SetSelection(TSelection* selection) override;
     TSelection* GetSelection() override;
+    /// The master pane redraws the masters whose selected byte changed.
     void SelectionChanged() override;
     /// FIXME(Hierarchy 4): drops on the tree; the base's until then.
     KView* FindDropTarget(OSType kind, Point32 point, OSType& accepted) override;
@@ -119,7 +121,8 @@ public:
 
     /// Lays out and redraws the shown pane; during a refresh hold only remembers `node`.
     virtual void Refresh(TSceneNode* node);
-    /// FIXME(Hierarchy 2): the master list view rebuilds; its frames are recomputed.
+    /// The master list view takes the scene and the module, lays its masters out and is
+    /// invalidated with its frames recomputed.
     virtual void RefreshMasterPane();
     virtual void RefreshEffectsPane();
     /// The rows (`rows`) and the track width (`size.h` on return) of `owner`'s row, whose track
@@ -189,6 +192,17 @@ public:
     bool GetCentreParents() const { return fCentreParents != 0; }
     void SetCentreParents(bool centre) { fCentreParents = centre ? 1 : 0; }
     int32_t GetContentWidth() const { return fContentWidth; }
+    /// The content extent a pane's layout gives (the master pane's).
+    void SetContentExtent(int32_t width, int32_t height) {
+        fContentWidth = width;
+        fContentHeight = height;
+    }
+    /// While masters are dragged from the master pane (`mode` -1 for `kind` 'scn '; 0 ends it).
+    void SetDropBetweenMode(OSType kind, int32_t mode) { fDropMode = kind ? mode : 0; }
+    int32_t GetDropBetweenMode() const { return fDropMode; }
+    /// When the scene's render session is free, opens and selects the document's scene settings
+    /// window.
+    void OpenSceneSettings();
     int32_t GetContentHeight() const { return fContentHeight; }
     KView* GetTreeView() const { return fTreeView; }
     KView* GetMasterView() const { return fMasterView; }
@@ -249,11 +263,6 @@ constexpr int16_t kHierWindowTemplate = 9300, kHierCompactWindowTemplate = 9301;
 constexpr int16_t kHierTitleString = 9330;
 constexpr int16_t kHierTextStyle = 3800;
 
-/// Opens `node` in a module window: in the module's own window (`sameWindow`) or a new one.
-/// FIXME(Hierarchy 2): through commands 9426 and 9427, kept for undo when asked; until then the
-/// module shows the node in its own window (`AttachObject`) and a new window is not opened.
-void OpenNodeWithCommand(HierModule& module, TSceneNode* node, bool sameWindow, bool flag, bool command,
-                         bool keep);
 /// Whether `node` may be dropped on `target` in the hierarchy.
 /// FIXME(Hierarchy 4): the drop rules; until then every drop is allowed.
 bool IsHierNodeDropAllowed(HierModule& module, TSceneNode* node, TSceneNode* target);

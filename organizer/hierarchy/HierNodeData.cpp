@@ -11,6 +11,7 @@
 #include "framework/KPort.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KView.h"
+#include "organizer/hierarchy/HierMasterCommands.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
@@ -299,7 +300,7 @@ void HierNodeData::Click(int32_t kind, Point32, KEvent& event) {
         ShowPropertiesPalette(fNode, fModule.GetCommandHandler(), false, false);
         break;
     case HierClick::kOpen:
-        OpenNodeWithCommand(fModule, fNode, true, true, true, true);
+        OpenNodeWithCommand(fModule, fNode, false, true, false, true);
         break;
     default:
         break;
@@ -307,5 +308,5 @@ void HierNodeData::Click(int32_t kind, Point32, KEvent& event) {
 }
 
 bool HierNodeData::Rename() {
-    return false;
+    return RenameNodeDialog(fModule, fNode);
 }

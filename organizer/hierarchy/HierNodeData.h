@@ -87,9 +87,7 @@ public:
     /// sends menu command 4006 to the application's target), then by `kind`: 9300 drags a
     /// selected node, 9311 shows the properties palette, 9310 opens the node in the same window.
     void Click(int32_t kind, Point32 point, KEvent& event);
-    /// The rename dialog for the node.
-    /// FIXME(Hierarchy 2): the rename dialog of the naming dialogs; until then nothing is asked and false
-    /// (not renamed) is answered.
+    /// The rename dialog for the node (`RenameNodeDialog`); true when the name changed.
     bool Rename();
 
     /// The open/close mark's box; false when the node shows none (the shown root in modes 0 and

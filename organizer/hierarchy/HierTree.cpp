@@ -396,12 +396,12 @@ bool HierModule::DoMouseDown(Point32 point, KEvent& event) {
         if (event.IsShiftKeyDown()) return true;
         auto* object = dynamic_cast<TObjectNode*>(node);
         if (node == fShownRoot) {
-            // FIXME(Hierarchy 2): command 9428 of the open-node commands.
+            PostShowParent(*this);
         } else if (event.IsAltKeyDown() && node->GetKind() == kGroupNodeKind) {
             ToggleGroup(node);
         } else if (node->GetKind() == kGroupNodeKind && !node->IsOpen()) {
             DeselectAll(false, false, true);
-            OpenNodeWithCommand(*this, node, true, true, true, true);
+            OpenNodeWithCommand(*this, node, false, true, false, true);
         } else if (object) {
             const int32_t subtype = object->GetSubtype();
             const bool lightOrCamera = subtype == kLightSubtype || subtype == kCameraSubtype;

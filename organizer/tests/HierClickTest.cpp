@@ -3,7 +3,11 @@
 // double click that opens a closed group in the same window.
 #include "organizer/hierarchy/HierModule.h"
 
+#include "components/tests/ProgramResourcesFixture.h"
+#include "controls/StandardControls.h"
 #include "foundation/KCommand.h"
+#include "framework/KDialogBehavior.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
 #include "framework/KPlatform.h"
@@ -48,6 +52,8 @@ protected:
                 fPlatform.SetButtonsDown(false, false);
         });
         fApplication = new TRecordingApplication;
+        InitWindowClasses();
+        RegisterStandardControls();
         a = scene.AddGroup(scene.Root(), "A");
         b = scene.AddGroup(scene.Root(), "B", false);
         b1 = scene.AddGroup(b, "B1");
@@ -87,7 +93,9 @@ protected:
     }
 
     THeadlessPlatform fPlatform{"/nowhere/tessera"};
+    component_test::TProgramResources resources{TESSERA_DTA_PATH}; // the rename dialog
     TRecordingApplication* fApplication = nullptr;
+    int32_t renameDialogs = 0;
     uint32_t fPressTick = 0;
     int32_t fReleaseAfter = 1;
     TTestScene scene;
@@ -127,11 +135,20 @@ TEST_F(HierClicks, ALongPressOnANameRenamesAndAShortOneIsAPlainClick) {
     };
     for (const Case& k : {Case{"held for 40 ticks", -1, {}}, Case{"released at tick 39", 39, {a}}}) {
         selection->SelectOnly(c, true);
+        // The rename dialog the long press brings up is cancelled.
+        if (k.releaseAfter < 0)
+            fApplication->PostEvent(new window_test::TTestEvent([this] {
+                KWindow* dialog = fApplication->GetFrontModalWindow();
+                ASSERT_NE(nullptr, dialog);
+                ++renameDialogs;
+                dialog->DismissDialog(kCancelItem, false);
+            }));
         const uint32_t start = TickCount();
         Click(OnName(a), k.releaseAfter);
         EXPECT_EQ(k.selected, Selected()) << k.name;
         EXPECT_LE(TickCount() - start, 41u) << k.name;
     }
+    EXPECT_EQ(1, renameDialogs);
 }
 
 TEST_F(HierClicks, TheOpenMarkOfAClosedGroupOpensItAndTheTreeIsLaidOutAgain) {

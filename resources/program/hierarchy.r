@@ -1,11 +1,11 @@
 // The hierarchy window's module 'hier': its names, its descriptor with the preferences, its
 // menus, the text style of the node names and the node icons it draws.
 
-// 1: the family's name; 2: the title suffix ("<<<" ... ">>>" marks the part added to the
-// document's name).
+// 1: the family's name; 2: what follows the module's name in the window's title, the document's
+// name going in the place "<<<" ... ">>>" marks.
 resource 'STR#' 9350 {
     "Hierarchy"
-    "<<< : Hierarchy>>>"
+    " : <<<Untitled>>>"
 }
 
 // The window's title.
@@ -86,8 +86,9 @@ resource 'CMNU' 13018 {
 resource 'CMNU' 13022 {
     id 13022 title "Master"
     item "Rename Master\x85" command 9104
-    item "Select Instance" command 9105
-    item "Open Master" command 9107
+    item "Open Instance" command 9105
+    item "Open Instance in New Window" command 9106
+    item "Replace with Copied Master" command 9107
     separator
     item "Copy" command 104
 }
@@ -223,3 +224,35 @@ resource 'cicn' 5010 {
     }
 }
 
+
+// 5001 the scene's rendering effects (a spotlight beam over a frame)
+resource 'cicn' 5001 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "...kkkkkkkkkkkkkkkkkk..."
+        "...kbbbbbbbbbbbbbbbbk..."
+        "...kbbbbbbbyybbbbbbbk..."
+        "...kbbbbbbyyyybbbbbbk..."
+        "...kbbbbbyyyyyybbbbbk..."
+        "...kbbbbyyyyyyyybbbbk..."
+        "...kbbbyyyyyyyyyybbbk..."
+        "...kbbyyyyyyyyyyyybbk..."
+        "...kbyyyyyyyyyyyyyybk..."
+        "...kbyyyywwwwwwyyyybk..."
+        "...kbyyywwwwwwwwyyybk..."
+        "...kbyyyywwwwwwyyyybk..."
+        "...kbbyyyyyyyyyyyybbk..."
+        "...kbbbbbbbbbbbbbbbbk..."
+        "...kkkkkkkkkkkkkkkkkk..."
+        ".........kgggk.........."
+        ".........kgggk.........."
+        "......kkkkkkkkkkk......."
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}

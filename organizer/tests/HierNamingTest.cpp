@@ -1,0 +1,217 @@
+// The hierarchy's questions and naming dialogs posed on the headless platform from the program's
+// own templates, answered by events the modal loop runs: the make-unique question before an
+// instance of a shared master is opened, the node rename dialog with its name alert, the master
+// replace command and the master pane's copy onto the clipboard.
+#include "organizer/hierarchy/HierMasterCommands.h"
+
+#include "components/ModuleInfo.h"
+#include "components/TComponentRegistry.h"
+#include "components/TPlugInModuleWrapper.h"
+#include "components/tests/ProgramResourcesFixture.h"
+#include "controls/KButton.h"
+#include "controls/KClipboardBehavior.h"
+#include "controls/KEditText.h"
+#include "controls/StandardControls.h"
+#include "extension_api/TTreeClipboardData.h"
+#include "foundation/Failure.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDialogBehavior.h"
+#include "framework/tests/WindowTestSupport.h"
+#include "organizer/hierarchy/HierNodeData.h"
+#include "organizer/hierarchy/HierPrefs.h"
+#include "organizer/tests/HierTestSupport.h"
+#include "scene/TCameraNode.h"
+#include "scene/TMaster.h"
+#include "scene/TMeshPrimitive.h"
+#include "scene/TObjectNode.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace HierNamingTestFile {
+
+using hier_test::THierModule;
+using hier_test::TTestScene;
+using window_test::TTestEvent;
+using window_test::TWindowWorld;
+
+namespace {
+
+/// A scene with the master M used by the instances I1 and I2 and the group G, a hierarchy module
+/// on it, and the headless world that poses dialogs.
+class Naming : public ::testing::Test {
+protected:
+    Naming() {
+        RegisterStandardControls();
+        master = extension_test::AddGridMesh(scene.Scene(), "M", 0);
+        first = AddInstance("I1");
+        second = AddInstance("I2");
+        group = scene.AddGroup(scene.Root(), "G");
+        hier.Module().AttachObject(scene.Root());
+    }
+    TObjectNode* AddInstance(const char* name) {
+        TObjectNode* node = master->MakeInstance();
+        node->SetName(TString255(name));
+        TTreeItem::InsertChild(scene.Root(), node);
+        node->SetScene(&scene.Scene());
+        node->SetInScene(true);
+        return node;
+    }
+    /// Answers the next modal dialog: `fill` sets it up, then `item` dismisses it.
+    void Answer(OSType item, std::function<void(KWindow&)> fill = {}) {
+        world.Application().PostEvent(new TTestEvent([this, item, fill] {
+            KWindow* dialog = world.Application().GetFrontModalWindow();
+            ASSERT_NE(nullptr, dialog);
+            ++posed;
+            if (fill) fill(*dialog);
+            dialog->DismissDialog(item, false);
+        }));
+    }
+    static void Type(KWindow& dialog, const char* text) {
+        auto* field = dynamic_cast<KEditText*>(dialog.FindSubView(kNameField));
+        ASSERT_NE(nullptr, field);
+        field->SetText(TString255(text), false);
+    }
+    static std::string NameOf(TSceneNode* node) {
+        TString255 name;
+        node->GetName(name);
+        return name.GetText();
+    }
+    int32_t Alerts() { return int32_t(world.Platform().CallsStartingWith("DialogRun 9304").size()); }
+
+    TWindowWorld world;
+    component_test::TProgramResources resources{TESSERA_DTA_PATH};
+    TTestScene scene;
+    THierModule hier;
+    TMaster* master = nullptr;
+    TObjectNode *first = nullptr, *second = nullptr;
+    TSceneNode* group = nullptr;
+    int32_t posed = 0;
+};
+
+} // namespace
+
+TEST_F(Naming, RenamingANodeToItsOwnNameClosesWithoutAlertOrChange) {
+    Answer(kOKItem, [](KWindow& dialog) { Type(dialog, "I1"); });
+    EXPECT_FALSE(RenameNodeDialog(hier.Module(), first));
+    EXPECT_EQ(1, posed);
+    EXPECT_EQ(0, Alerts());
+    EXPECT_EQ("I1", NameOf(first));
+}
+
+TEST_F(Naming, AnotherNodesNameRaisesTheAlertAndTheDialogComesBack) {
+    // Cameras refuse the names of the scene's other cameras.
+    auto* key = new TCameraNode;
+    key->SetName(TString255("Key"));
+    TTreeItem::InsertChild(scene.Root(), key);
+    auto* fill = new TCameraNode;
+    fill->SetName(TString255("Fill"));
+    TTreeItem::InsertChild(scene.Root(), fill);
+    Answer(kOKItem, [](KWindow& dialog) { Type(dialog, "Key"); });
+    Answer(kOKItem, [](KWindow& dialog) { Type(dialog, "Rim"); });
+    EXPECT_TRUE(RenameNodeDialog(hier.Module(), fill));
+    EXPECT_EQ(2, posed);
+    EXPECT_EQ(1, Alerts());
+    EXPECT_EQ("Rim", NameOf(fill));
+}
+
+TEST_F(Naming, ACancelledRenameChangesNothing) {
+    Answer(kCancelItem, [](KWindow& dialog) { Type(dialog, "Other"); });
+    EXPECT_FALSE(RenameNodeDialog(hier.Module(), group));
+    EXPECT_EQ("G", NameOf(group));
+}
+
+TEST_F(Naming, AMasterWithOneUserIsOpenedWithoutAQuestion) {
+    TObjectNode* lone = AddInstance("Lone");
+    TMaster* own = extension_test::AddGridMesh(scene.Scene(), "Own", 0);
+    lone->SetMaster(own);
+    own->SetUseCount(1);
+    master->SetUseCount(master->GetUseCount() - 1);
+    PrepareNodeForOpening(hier.Module(), lone, false);
+    EXPECT_EQ(0, posed);
+    EXPECT_EQ(own, lone->GetMaster());
+}
+
+TEST_F(Naming, MakeUniqueGivesTheNodeItsOwnMasterOrStopsQuietly) {
+    // The question is asked only where the hierarchy's preferences exist.
+    PrepareNodeForOpening(hier.Module(), first, false);
+    EXPECT_EQ(0, posed) << "no preferences";
+    TComponentRegistry* registry = CreateComponentRegistry();
+    RegisterModuleFamily(*registry);
+    registry->RegisterFamily("Hierarchy", kHierarchyModule, nullptr, nullptr, 'void', nullptr, 1);
+    ASSERT_NE(nullptr, registry->AddModule(&NewHierModule, kHierModuleRecord));
+    ASSERT_NE(nullptr, GetHierModuleInfo());
+    GetHierModuleInfo()->ReadDefaultPrefs();
+
+    // Cancelled: a quiet stop, nothing changes.
+    Answer(kCancelItem);
+    const auto failure = CatchRaisedFailure([&] { PrepareNodeForOpening(hier.Module(), first, false); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(0x820000, failure->Message());
+    EXPECT_EQ(master, first->GetMaster());
+    EXPECT_EQ(2, master->GetUseCount());
+    // Confirmed with the box ticked (as it comes up): the node has a master of its own.
+    Answer(kOKItem, [](KWindow& dialog) {
+        auto* box = dynamic_cast<KCheckBox*>(dialog.FindSubView(kMakeUniqueBox));
+        ASSERT_NE(nullptr, box);
+        EXPECT_TRUE(box->IsChecked());
+    });
+    PrepareNodeForOpening(hier.Module(), first, false);
+    EXPECT_NE(master, first->GetMaster());
+    EXPECT_EQ(1, first->GetMaster()->GetUseCount());
+    EXPECT_EQ(1, master->GetUseCount());
+    EXPECT_EQ(master, second->GetMaster());
+    // keepMaster asks nothing.
+    PrepareNodeForOpening(hier.Module(), second, true);
+    EXPECT_EQ(2, posed);
+    DeleteComponentRegistry();
+}
+
+TEST_F(Naming, TheReplaceCommandRepointsEveryInstanceAndUndoPutsTheOldMasterBack) {
+    TMaster* copy = master->Clone(1);
+    {
+        ReplaceMasterCommand command(nullptr, nullptr, &scene.Scene(), master, copy);
+        command.DoIt();
+        command.SetDone(true);
+        EXPECT_EQ(copy, first->GetMaster());
+        EXPECT_EQ(copy, second->GetMaster());
+        EXPECT_EQ(2, copy->GetUseCount());
+        command.UndoIt();
+        command.SetDone(false);
+        EXPECT_EQ(master, first->GetMaster());
+        EXPECT_EQ(master, second->GetMaster());
+        EXPECT_EQ(2, master->GetUseCount());
+    } // undone: the copy goes with the command
+    {
+        TMaster* again = master->Clone(1);
+        ReplaceMasterCommand command(nullptr, nullptr, &scene.Scene(), master, again);
+        command.DoIt();
+        command.SetDone(true);
+        master = again;
+    } // done: the old master goes with the command
+    EXPECT_EQ(master, first->GetMaster());
+}
+
+TEST_F(Naming, CopyingAMasterPutsACopyOfItOnTheClipboard) {
+    InstallClipboard();
+    TSelection& selection = hier.NewSelection();
+    EXPECT_FALSE(CopySelectedMaster(hier.Module())) << "no master selected";
+    selection.AddMaster(master);
+    ASSERT_TRUE(CopySelectedMaster(hier.Module()));
+    KClipboardData* contents = GetClipboardBehavior()->GetContents();
+    ASSERT_NE(nullptr, contents);
+    EXPECT_TRUE(contents->HasKind(kMasterClipboardKind));
+    auto* copied = dynamic_cast<MasterClipboardData*>(contents);
+    ASSERT_NE(nullptr, copied);
+    TMaster* copy = copied->CopyMaster();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(master, copy);
+    EXPECT_EQ(std::string("M"), copy->GetNameText().GetText());
+    copy->Release();
+    selection.ClearSelectedMasters();
+}
+
+} // namespace HierNamingTestFile
