@@ -59,7 +59,11 @@ TBatchJob* TQueueBehavior::MakeJobForFile(KFileSpec* file) {
 }
 
 void TQueueBehavior::MakeWindow() {
-    KWindow* made = GetViewServer().MakeWindow(kQueueWindowView, nullptr);
+    MakeWindowFrom(kQueueWindowView);
+}
+
+void TQueueBehavior::MakeWindowFrom(int16_t view) {
+    KWindow* made = GetViewServer().MakeWindow(view, nullptr);
     auto* window = dynamic_cast<TBatchQueueWindow*>(made);
     auto* root = made ? dynamic_cast<TQueueView*>(made->FindSubView('ROOT')) : nullptr;
     auto* list = made ? dynamic_cast<TQueueListView*>(made->FindSubView('LIST')) : nullptr;

@@ -41,12 +41,15 @@ public:
     /// A new job for the chosen file (taking `file`), or null for none. Here a plain job named
     /// after the file.
     virtual TBatchJob* MakeJobForFile(KFileSpec* file);
-    /// Builds 'View' 1020 (-5 without 'ROOT' or 'LIST'), gives the list the runner, makes
-    /// 'LAUN' the default item, links the runner and the view, shows a row per job and updates
-    /// the buttons.
+    /// Builds 'View' 1020 (`MakeWindowFrom`).
     virtual void MakeWindow();
 
     // Not virtual --------------------------------------------------------------------------------
+
+    /// Builds the window of 'View' `view` (-5 without 'ROOT' or 'LIST'), gives the list the
+    /// runner, makes 'LAUN' the default item, links the runner and the view, shows a row per
+    /// job and updates the buttons.
+    void MakeWindowFrom(int16_t view);
 
     /// True while the runner's process exists.
     bool IsRunning() { return !fRunner.IsIdle(); }

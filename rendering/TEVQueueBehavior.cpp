@@ -43,24 +43,7 @@ TBatchJob* TEVQueueBehavior::MakeJobForFile(KFileSpec* file) {
 }
 
 void TEVQueueBehavior::MakeWindow() {
-    KWindow* made = GetViewServer().MakeWindow(kRenderQueueView, nullptr);
-    auto* window = dynamic_cast<TBatchQueueWindow*>(made);
-    auto* root = made ? dynamic_cast<TQueueView*>(made->FindSubView('ROOT')) : nullptr;
-    auto* list = made ? dynamic_cast<TQueueListView*>(made->FindSubView('LIST')) : nullptr;
-    if (!window || !root || !list) {
-        delete made;
-        Failure(-5, 0);
-    }
-    // Closing hides the window: the behaviour keeps it and never makes another.
-    window->SetFreeOnClose(false);
-    list->SetRunner(&fRunner);
-    window->SetDialogItems('LAUN', kBlankId);
-    root->SetRunner(&fRunner);
-    fRunner.SetQueueView(root);
-    fWindow = window;
-    fQueueView = root;
-    if (fRunner.CountJobs() > 0) list->AppendListRows(int16_t(fRunner.CountJobs()));
-    root->UpdateButtons();
+    MakeWindowFrom(kRenderQueueView);
 }
 
 TRenderQueueDetails* TEVQueueBehavior::GetDetails() const {

@@ -54,9 +54,7 @@ public:
     void CollectFileTypes(TPointerList& types) override;
     /// A new `TRenderJob` named after the file's name, with the file as its scene file.
     TBatchJob* MakeJobForFile(KFileSpec* file) override;
-    /// The window of 'View' 1021 (made through the view server, its classes by name): -5
-    /// without 'ROOT' or 'LIST'; the list and the root view take the runner, 'LAUN' is the
-    /// default item, the list gets a row per job and the root view updates its controls.
+    /// The window of 'View' 1021 (`MakeWindowFrom`; its classes made by name).
     void MakeWindow() override;
     /// The window's details, when it is made and its root view offers them; else null.
     TRenderQueueDetails* GetDetails() const;
