@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace TCameraTrackerTestFile {
 
@@ -252,24 +253,34 @@ TEST_F(CameraTrackerTest, UndoPutsBackTheWholeCameraNodeAndRedoTheEnd) {
     float filmWidth = 0, filmHeight = 0;
     camera->GetFilmSize(filmWidth, filmHeight);
     const TTransform start(*camera->GetTransform());
-    TCameraPanTracker pan(press, View(), Module(), kCameraPanCommand, ECameraPicking::kNo);
-    Drag(pan, press, {fWorld.PixelOf({8, 3})});
-    camera->SetFilmSize(filmWidth * 2, filmHeight * 3); // the lens changed meanwhile
-    pan.DoIt();
-    const TTransform end(*camera->GetTransform());
-    ASSERT_FALSE(start.IsEqual(end));
+    const std::unique_ptr<TCameraTracker> drags[] = {
+        std::make_unique<TCameraOrbitTracker>(press, View(), Module(), kCameraOrbitCommand,
+                                              ECameraPicking::kNo),
+        std::make_unique<TCameraLookTracker>(press, View(), Module(), kCameraLookCommand,
+                                             ECameraPicking::kNo),
+        std::make_unique<TCameraPanTracker>(press, View(), Module(), kCameraPanCommand, ECameraPicking::kNo),
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag->GetCommandNumber());
+        Drag(*drag, press, {fWorld.PixelOf({8, 3})});
+        camera->SetFilmSize(filmWidth * 2, filmHeight * 3); // the lens changed meanwhile
+        drag->DoIt();
+        const TTransform end(*camera->GetTransform());
+        ASSERT_FALSE(start.IsEqual(end));
 
-    pan.UndoIt();
-    EXPECT_TRUE(start.IsEqual(*camera->GetTransform()));
-    float w = 0, h = 0;
-    camera->GetFilmSize(w, h);
-    EXPECT_EQ(filmWidth, w);
-    EXPECT_EQ(filmHeight, h);
-    pan.RedoIt();
-    EXPECT_TRUE(end.IsEqual(*camera->GetTransform()));
-    camera->GetFilmSize(w, h);
-    EXPECT_EQ(filmWidth * 2, w);
-    EXPECT_EQ(filmHeight * 3, h);
+        drag->UndoIt();
+        EXPECT_TRUE(start.IsEqual(*camera->GetTransform()));
+        float w = 0, h = 0;
+        camera->GetFilmSize(w, h);
+        EXPECT_EQ(filmWidth, w);
+        EXPECT_EQ(filmHeight, h);
+        drag->RedoIt();
+        EXPECT_TRUE(end.IsEqual(*camera->GetTransform()));
+        camera->GetFilmSize(w, h);
+        EXPECT_EQ(filmWidth * 2, w);
+        EXPECT_EQ(filmHeight * 3, h);
+        drag->UndoIt(); // the next drag starts where this one did
+    }
 }
 
 } // namespace
