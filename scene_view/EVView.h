@@ -123,6 +123,10 @@ public:
     int32_t GetRenderMode() const { return fRenderMode; }
     void SetPreviewFlag(bool flag) { fPreviewFlag = flag ? 1 : 0; }
     bool GetPreviewFlag() const { return fPreviewFlag != 0; }
+    /// Set by a camera drag for the duration of its `TrackObjectDrag` call while the preview is
+    /// off, and cleared after it.
+    void SetDragDirty(bool dirty) { fDragDirty = dirty ? 1 : 0; }
+    bool IsDragDirty() const { return fDragDirty != 0; }
     /// Appended once.
     void AddOverlayClient(WorkingBoxPlane* plane);
     void RemoveOverlayClient(WorkingBoxPlane* plane);

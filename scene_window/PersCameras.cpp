@@ -19,7 +19,6 @@
 #include "scene_window/TCameraViewCommands.h"
 #include "scene_window/TSelectionPlacementCommand.h"
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -53,6 +52,15 @@ bool GiveCameraType(TCameraNode& camera, OSType type) {
     if (!probe) return false;
     probe->Release();
     camera.SetCameraType(type);
+    return true;
+}
+
+/// The 'zoom' of a parallel camera; false when its block has none.
+bool ReadZoom(TCameraComponent& camera, float& zoom) {
+    OSType type = 0;
+    int32_t offset = 0;
+    if (!camera.GetParams().FindParam('zoom', type, offset) || type != 'qfix') return false;
+    camera.GetParams().GetParam('zoom', &zoom);
     return true;
 }
 
@@ -128,6 +136,9 @@ void PersModule::SwitchToStandardView(TCameraNode* camera, int32_t n, EViewSwitc
     // 3. The placement around the scene box.
     BBox3 box;
     if (GetSceneBox(box)) camera->SetStandardView(n, box.GetCenter(), box.GetMaxExtent() / 2);
+    // The camera records view n before 'P2Tp' chooses the projection by it. Not before the
+    // placement: the camera keeps its free placement for view 7 only while it is unbound.
+    camera->BindToView(n, this);
 
     // 4, 5. The view scrolled to the selection; the projection of the view.
     HandleMessage('ExpS', reinterpret_cast<intptr_t>(camera));
@@ -217,15 +228,17 @@ void PersModule::ProjectionByStandardView(TCameraNode* camera) {
             component->SetParameter('foca', &lens);
         }
     } else {
+        // 'zoom' is a 'qfix' parameter, which the block holds as a float.
+        float zoom = 0;
+        TCameraComponent* old = camera->GetCameraComponent();
+        const bool hadZoom = old && old->GetComponentID() == 'iso ' && ReadZoom(*old, zoom);
         if (!GiveCameraType(*camera, 'iso ')) return;
         BBox3 box;
         TCameraComponent* component = camera->GetCameraComponent();
         // A scene box that is a point has no extent to fit: the camera keeps its zoom.
-        if (component && GetSceneBox(box) && box.GetMaxExtent() > 0) {
-            const float zoom = kIsometricZoomScale / box.GetMaxExtent();
-            const int32_t fixed = static_cast<int32_t>(std::lround(double(zoom) * 65536));
-            component->SetParameter('zoom', &fixed);
-        }
+        const bool fits = GetSceneBox(box) && box.GetMaxExtent() > 0;
+        if (fits) zoom = kIsometricZoomScale / box.GetMaxExtent();
+        if (component && (fits || hadZoom)) component->SetParameter('zoom', &zoom);
     }
     camera->PostChanged();
 }

@@ -23,6 +23,7 @@
 class KCommand;
 class KMenu;
 class KToolbarListView;
+class PickContext;
 class TPlanesView;
 struct TPlaneState;
 class TComponentInfo;
@@ -191,6 +192,13 @@ public:
 
     /// The perspective preference record of the module's descriptor; false without one.
     bool ReadPrefs(TPersPrefs& prefs) const;
+
+    // Picking (PersPicking.cpp) ---------------------------------------------------------------------
+
+    /// The node under the point of `pick`, or null; a hit fills the pick's hit node and part,
+    /// takes the current plane pair and moves both planes through the 3D point hit. `noList`:
+    /// never the list pick.
+    TSceneNode* PickObject(PickContext& pick, bool noList);
 
     // Trackball cache of the rotate tool ------------------------------------------------------------
 

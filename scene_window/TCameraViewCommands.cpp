@@ -86,7 +86,7 @@ void TSetWorkingBoxCommand::DoIt() {
     fSnapshot->restoreBox = fSnapshot->beforeBox;
     fSnapshot->after.Assign(fPlacement);
     fSnapshot->afterBox = fBox;
-    fNode->SetGlobalTransform(fSnapshot->after, 0);
+    PlaceNode(fSnapshot->after);
     fNode->SetBox(fSnapshot->afterBox);
     fNode->InvalidateSubtree();
 }
@@ -102,6 +102,10 @@ void TSetWorkingBoxCommand::RedoIt() {
 void TSetWorkingBoxCommand::Put(const BBox3& box, const TTransform& placement) {
     // The box before the placement, so that the new size never shows at the old place.
     fNode->SetBox(box);
-    fNode->SetGlobalTransform(placement, 0);
+    PlaceNode(placement);
     fNode->InvalidateSubtree();
+}
+
+void TSetWorkingBoxCommand::PlaceNode(const TTransform& placement) {
+    fNode->SetGlobalTransform(placement, 0);
 }

@@ -70,7 +70,7 @@ private:
 };
 
 /// 9440, 9455, 9456, 9457: the working box placed at `placement` with `box`.
-class TSetWorkingBoxCommand final : public KCommand {
+class TSetWorkingBoxCommand : public KCommand {
 public:
     TSetWorkingBoxCommand(PersModule& module, int32_t number, const TTransform& placement, const BBox3& box);
     /// Records the box node's placement and box, then places and sizes it.
@@ -81,6 +81,10 @@ public:
     void RedoIt() override;
 
     const TPlacementSnapshot* GetSnapshot() const { return fSnapshot.get(); }
+
+protected:
+    /// The one step that moves the box node: its global placement becomes `placement`.
+    virtual void PlaceNode(const TTransform& placement);
 
 private:
     void Put(const BBox3& box, const TTransform& placement);

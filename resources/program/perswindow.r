@@ -314,3 +314,118 @@ resource 'cicn' 9483 {
         "wwwwwwwwwwwwwwwwwwwwwww"
     }
 }
+
+// Alert 9329: a drag of the camera's production frame is about to change the output image size
+// of the scene. 'SKIP' switches the question off (the perspective preferences' flag); OK keeps
+// the change, Cancel (and Escape) puts the frame back. Texts: title, message, check box, OK,
+// Cancel.
+resource 'STR#' 9329 {
+    "Production Frame"
+    "The output image size of the scene will change to follow the production frame."
+    "Do not show this message again"
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 9329 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 156 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9329/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9329  short 1
+        short 5
+        object "KIcon" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 32 32  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 5055
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 56  point32 48 290  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9329  short 2
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'SKIP'  boolean true  long 32767  short 0
+            short 1  point32 66 56  point32 18 290  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9329  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9329  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9329  short 4
+            short 0
+        }
+    }
+}
+
+// The camera tools of the 3D window (orbit, look, pan): a small eye.
+resource 'CURS' 9407 {
+    image {
+        "................"
+        "................"
+        "................"
+        "................"
+        ".....######....."
+        "...##......##..."
+        "..#....##....#.."
+        ".#....####....#."
+        ".#....####....#."
+        "..#....##....#.."
+        "...##......##..."
+        ".....######....."
+        "................"
+        "................"
+        "................"
+        "................"
+    }
+    mask {
+        "................"
+        "................"
+        "................"
+        ".....######....."
+        "...##########..."
+        "..############.."
+        ".##############."
+        "################"
+        "################"
+        ".##############."
+        "..############.."
+        "...##########..."
+        ".....######....."
+        "................"
+        "................"
+        "................"
+    }
+    hotspot 7 7
+}

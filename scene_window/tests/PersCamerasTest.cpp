@@ -3,8 +3,13 @@
 // camera commands, the working-box command, camera switching and the two camera menus.
 #include "scene_window/PersModule.h"
 
+#include "components/ExtensionScan.h"
+#include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
+#include "foundation/tests/support/TempFolder.h"
+#include "framework/KApplication.h"
 #include "framework/KMenu.h"
 #include "framework/THeadlessMenu.h"
 #include "scene/TCameraPosition.h"
@@ -18,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -194,6 +200,81 @@ TEST_F(CameraTest, AWorkingBoxChangeIsUndoneAndRedone) {
     ExpectNear({10, 0, 0}, PositionOf(node));
 }
 
+/// A working-box command that notes the box node's box each time it moves the node.
+class TBoxAtEachPlacement final : public TSetWorkingBoxCommand {
+public:
+    TBoxAtEachPlacement(PersModule& module, const TTransform& placement, const BBox3& box)
+        : TSetWorkingBoxCommand(module, 9457, placement, box), fNode(*module.GetReferenceNode()) {}
+
+    /// The box's largest x when the node was placed, one entry per placement.
+    std::vector<float> boxEdges;
+
+protected:
+    void PlaceNode(const TTransform& placement) override {
+        BBox3 box;
+        fNode.GetBoundingBox(box, 0);
+        boxEdges.push_back(box.maximum.x);
+        TSetWorkingBoxCommand::PlaceNode(placement);
+    }
+
+private:
+    TBoxNode& fNode;
+};
+
+TEST_F(CameraTest, TheWorkingBoxIsNeverPlacedWithTheOtherStepsBox) {
+    BBox3 oldBox;
+    Module().GetReferenceNode()->GetBoundingBox(oldBox, 0);
+    TTransform placement;
+    placement.SetPosition({10, 0, 0});
+    const BBox3 newBox{{0, 0, 0}, {2, 2, 2}};
+    ASSERT_NE(oldBox.maximum.x, newBox.maximum.x);
+    TBoxAtEachPlacement command(Module(), placement, newBox);
+    command.DoIt();
+    command.UndoIt();
+    command.RedoIt();
+    // Done: placed, then sized. Undone: the old box first, so it is the old box that goes back
+    // to the old place; redone: the new box first.
+    EXPECT_EQ((std::vector<float>{oldBox.maximum.x, oldBox.maximum.x, newBox.maximum.x}), command.boxEdges);
+}
+
+TEST_F(CameraTest, TheViewMessagesPostABindingOfTheirView) {
+    const auto camera = reinterpret_cast<intptr_t>(fCamera);
+    KCommandHandler& handler = *Module().GetCommandHandler();
+    int32_t previous = fCamera->GetBoundView();
+    for (OSType code = 'SndC'; code <= 'SndJ'; ++code) {
+        const int32_t view = int32_t(code - 'SndC');
+        SCOPED_TRACE(view);
+        EXPECT_EQ(1, Module().HandleMessage(code, camera));
+        EXPECT_EQ(previous, fCamera->GetBoundView()) << "posted, not performed at once";
+        GetApplication()->ProcessQueuedEvents();
+        auto* bind = dynamic_cast<TBindCameraToViewCommand*>(handler.GetLastCommand());
+        ASSERT_NE(nullptr, bind) << "performed by the module's handler";
+        EXPECT_EQ(0, bind->GetCommandNumber());
+        EXPECT_EQ(view, fCamera->GetBoundView());
+        EXPECT_EQ(view < kUnboundView ? &Module() : nullptr, fCamera->GetViewModule());
+        previous = view;
+    }
+}
+
+TEST_F(CameraTest, TheLastMessagePostsTheCarriedPosition) {
+    TCameraPosition position;
+    TTransform placement;
+    placement.SetPosition({3, -2, 8});
+    position.SetTransform(placement);
+    fCamera->SetPosition({4, -7, 9});
+    ASSERT_FALSE(Module().IsSavedPositionValid());
+    Module().HandleMessage('Last', reinterpret_cast<intptr_t>(&position));
+    EXPECT_TRUE(Module().IsSavedPositionValid());
+    ExpectNear({4, -7, 9}, PositionOf(fCamera));
+    GetApplication()->ProcessQueuedEvents();
+    auto* apply = dynamic_cast<TApplyCameraPositionCommand*>(Module().GetCommandHandler()->GetLastCommand());
+    ASSERT_NE(nullptr, apply);
+    EXPECT_EQ(0, apply->GetCommandNumber());
+    ExpectNear({3, -2, 8}, PositionOf(fCamera));
+    apply->UndoIt();
+    ExpectNear({4, -7, 9}, PositionOf(fCamera));
+}
+
 TEST_F(CameraTest, TheAimMessagesTurnOrSlideTheCameraAtOnce) {
     BoxObject* cube = fWorld.AddCube({6, 4, 0});
     const auto camera = reinterpret_cast<intptr_t>(fCamera);
@@ -319,6 +400,124 @@ TEST_F(CameraMenuTest, ThePositionsMenuKeepsItsTwelveFixedItems) {
         }
     }
     EXPECT_FALSE(Module().DoCameraPositionCommand(9580)) << "a fixed item";
+}
+
+TEST_F(CameraMenuTest, ASavedPositionsItemAppliesItsPosition) {
+    for (int i = 0; i < 3; ++i) {
+        auto* position = new TCameraPosition;
+        position->SetName(TString31(std::to_string(i).c_str()));
+        TTransform placement;
+        placement.SetPosition({float(i), 2, 3});
+        position->SetTransform(placement);
+        fWorld.Scene().AddCameraPosition(position);
+    }
+    Module().RebuildCameraPositionsMenu(&fMenu);
+    const auto& items = Menu(kCameraPositionsMenu).items;
+    ASSERT_EQ(size_t(kCameraPositionsFixedItems + 3), items.size());
+    // Item 14 is the second saved position.
+    EXPECT_TRUE(Module().DoCameraPositionCommand(items[size_t(kCameraPositionsFixedItems + 1)].command));
+    GetApplication()->ProcessQueuedEvents();
+    const TTransform* second = fWorld.Scene().GetCameraPosition(2)->GetTransform();
+    ASSERT_NE(nullptr, second);
+    ExpectNear(second->GetPosition(), PositionOf(fCamera));
+    EXPECT_NE(nullptr,
+              dynamic_cast<TApplyCameraPositionCommand*>(Module().GetCommandHandler()->GetLastCommand()));
+}
+
+} // namespace
+
+} // namespace PersCamerasTestFile
+
+namespace PersCamerasTestFile {
+
+namespace {
+
+/// The host callbacks of the extension modules and the folder the test scans, kept until the
+/// module world has gone (a base before the world's fixture).
+class TModuleHostFirst {
+protected:
+    TModuleHostFirst() { InstallPlugInCallbacks(); }
+    ~TModuleHostFirst() {
+        RemovePlugInCallbacks();
+        FreeComponentLock();
+    }
+    TempFolder fFolder{"perscameras"};
+};
+
+/// The camera tests with the program's "Cameras" module, found in an extension folder of its
+/// own as the program finds it beside it: the conical 'coni' and the parallel 'iso ' camera.
+class ShippedCameraTest : private TModuleHostFirst, public CameraTest {
+protected:
+    ShippedCameraTest() {
+        namespace fs = std::filesystem;
+        RegisterCameraFamily(*GetComponentRegistry());
+        const fs::path extensions = fs::path(fFolder.Path()) / "Extensions";
+        fs::create_directories(extensions);
+        fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / "Cameras", extensions / "Cameras",
+                 fs::copy_options::recursive);
+        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+    }
+
+    static float Zoom(TCameraComponent& camera) {
+        float zoom = 0;
+        camera.GetParams().GetParam('zoom', &zoom);
+        return zoom;
+    }
+};
+
+TEST_F(ShippedCameraTest, AStandardViewGivesTheCameraTheProjectionOfItsView) {
+    struct Case {
+        int32_t view;
+        OSType type;
+    };
+    // View 7 brings back the camera the free placement had, and 'P2Tp' keeps it.
+    const OSType freeType = fCamera->GetCameraComponent()->GetComponentID();
+    const Case cases[] = {{0, 'coni'}, {3, 'iso '}, {1, 'iso '}, {7, freeType}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        // The scene box holds the camera where it stands before the switch.
+        BBox3 box;
+        ASSERT_TRUE(Module().GetSceneBox(box));
+        Bind(c.view);
+        TCameraComponent* camera = fCamera->GetCameraComponent();
+        ASSERT_NE(nullptr, camera);
+        EXPECT_EQ(c.type, camera->GetComponentID());
+        if (c.type == 'coni') {
+            OSType lens = 0;
+            camera->GetParams().GetParam('foca', &lens);
+            EXPECT_EQ(OSType('Eye '), lens);
+            continue;
+        }
+        if (c.view == kUnboundView) {
+            Module().HandleMessage('P2Tp', reinterpret_cast<intptr_t>(fCamera));
+            EXPECT_EQ(camera, fCamera->GetCameraComponent());
+            continue;
+        }
+        const float zoom = Zoom(*camera);
+        EXPECT_FLOAT_EQ(120 / box.GetMaxExtent(), zoom);
+        // The parallel camera draws a scene unit as `zoom` view-plane points.
+        Vector2 uv;
+        float depth = 0;
+        ASSERT_TRUE(camera->XYZToUV({1, 0, -10}, uv, depth));
+        EXPECT_NEAR(zoom, uv.x, 1e-5f);
+    }
+}
+
+TEST_F(ShippedCameraTest, AShownGroupWithoutExtentLeavesTheZoom) {
+    TGroupNode* empty = NewGroupNode();
+    TTreeItem::InsertChild(fWorld.Root(), empty);
+    Module().AttachObject(empty);
+    // A shown node whose box holds nothing: the scene box is the point at its origin.
+    empty->SetBox(BBox3{});
+    BBox3 box;
+    ASSERT_TRUE(Module().GetSceneBox(box));
+    ASSERT_EQ(0, box.GetMaxExtent());
+    fCamera->SetCameraType('iso ');
+    const float zoom = 2.5f;
+    fCamera->GetCameraComponent()->SetParameter('zoom', &zoom);
+    fCamera->BindToView(3, &Module());
+    Module().HandleMessage('P2Tp', reinterpret_cast<intptr_t>(fCamera));
+    EXPECT_EQ(2.5f, Zoom(*fCamera->GetCameraComponent()));
 }
 
 } // namespace
