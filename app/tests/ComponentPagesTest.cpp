@@ -1,16 +1,15 @@
 // Tests of the component pages of the properties palette, made from the program's templates in
-// the palette's window, over the scene's component families registered with built-in components
-// of the families' classes: what each chooser offers, choosing and removing a deformer, the camera
+// the palette's window, over the scene's component families with test components: what each
+// chooser offers, choosing and removing a deformer, the camera
 // page's message, the behaviours page and the rendering page.
 #include "app/ComponentPages.h"
 
+#include "app/tests/PageComponentFamilies.h"
 #include "app/tests/SceneApplicationSupport.h"
-#include "components/tests/TestPlugInObject.h"
 #include "extension_views/TComponentChooserView.h"
 #include "extension_views/TMultipleComponentChooser.h"
 #include "extension_views/TSingleComponentChooser.h"
 #include "foundation/tests/support/ExpectFailure.h"
-#include "interfaces/DeformerInterface.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TCameraComponent.h"
@@ -31,73 +30,12 @@ namespace ComponentPagesTestFile {
 
 namespace {
 
-/// The plug-in object of the test components: it clones itself and
-/// answers the interface that the 3D views show.
-class TTestObject final : public component_test::TTestPlugInObject<TTestObject, IComponentMain, 16> {
-public:
-    void* FindOtherInterface(const IID& iid) {
-        return IsEqualGUID(iid, IID_ShownComponentItem) ? static_cast<IComponentMain*>(this) : nullptr;
-    }
-};
-
-/// A deformer's plug-in object: it leaves space as it is.
-class TTestDeformerObject final
-    : public component_test::TTestPlugInObject<TTestDeformerObject, IComponentMain, 16, IDeformerInterface> {
-public:
-    void* FindOtherInterface(const IID& iid) {
-        if (IsEqualGUID(iid, IID_ShownComponentItem)) return static_cast<IComponentMain*>(this);
-        return IsEqualGUID(iid, IID_DeformerInterface) ? static_cast<IDeformerInterface*>(this) : nullptr;
-    }
-    HRESULT SetBox(const Vector3*, const Vector3*) override { return S_OK; }
-    HRESULT DeformPoint(const Vector3*, Vector3*) override { return S_OK; }
-    HRESULT DeformFacets(float, const MeshRecord*, MeshRecord*) override { return E_NOTIMPL; }
-    HRESULT DeformBox(const BBox3*, BBox3*) override { return S_OK; }
-};
-
-template <class Component, class Object = TTestObject>
-TExternalComponent* NewTestComponent(TComponentInfo*) {
-    auto* component = new Component;
-    component->SetPlugInObject(static_cast<IComponentMain*>(new Object));
-    return component;
-}
-
-/// The view the test components show: a plain view of the program's resources.
-constexpr int16_t kPlainComponentView = 8502;
-
-/// The pages of the program's templates in the palette's window; the families 'defo', 'link',
-/// 'lite', 'gel ', 'came', 'shdF', 'fleF', 'fraF' and 'treb', each with two built-in components.
+/// The pages of the program's templates in the palette's window, over the test component
+/// families (PageComponentFamilies.h).
 class ComponentPages : public app_test::SceneApplicationWindows {
 protected:
     ComponentPages() : SceneApplicationWindows({'test'}) {
-        TComponentRegistry& registry = *GetComponentRegistry();
-        RegisterDeformerFamily(registry);
-        RegisterLinkFamily(registry);
-        RegisterLightFamilies(registry);
-        RegisterCameraFamily(registry);
-        RegisterFeatureFamilies(registry);
-        RegisterBehaviorFamily(registry);
-        const struct {
-            OSType family;
-            OSType ids[2];
-            ComponentCreator creator;
-        } builtIns[] = {
-            {kDeformerFamily, {'bend', 'twst'}, &NewTestComponent<TDeformerComponent, TTestDeformerObject>},
-            {kLinkFamily, {'axis', 'ball'}, &NewTestComponent<TLinkComponent>},
-            {kLightFamily, {'spot', 'dist'}, &NewTestComponent<TLightComponent>},
-            {kGelFamily, {'tint', 'bmap'}, &NewTestComponent<TGelComponent>},
-            {kCameraFamily, {'coni', 'orth'}, &NewTestComponent<TCameraComponent>},
-            {'shdF', {'shd1', 'shd2'}, &NewTestComponent<TPluginDataComponent>},
-            {'fleF', {'fle1', 'fle2'}, &NewTestComponent<TPluginDataComponent>},
-            {'fraF', {'fra1', 'fra2'}, &NewTestComponent<TPluginDataComponent>},
-            {kBehaviorFamily, {'beh1', 'beh2'}, &NewTestComponent<TBehaviorComponent>},
-        };
-        for (const auto& b : builtIns)
-            for (OSType id : b.ids) {
-                // The popup lists each name once: the id names the component.
-                const char name[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), 0};
-                registry.AddBuiltInComponent(b.family, name, id, b.creator, nullptr, nullptr, 0);
-                registry.FindComponent(b.family, id)->SetResourceID(kPlainComponentView);
-            }
+        page_test::RegisterPageComponentFamilies(*GetComponentRegistry());
         MakePropertyPageCache();
         fPalette = fManager->MakeFloatingWindow(kPropertiesPaletteCommand);
         EXPECT_NE(nullptr, fPalette);
