@@ -1,6 +1,8 @@
 // app/ShellRegistrations.cpp
 #include "app/ShellRegistrations.h"
 
+#include "app/ComponentPages.h"
+#include "app/GeneralPages.h"
 #include "app/SceneOps.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropPalPage.h"
@@ -28,9 +30,13 @@ void FreeSceneOpMenu() {
 
 void RegisterPropertiesPalette() {
     RegisterPropertiesPaletteClasses();
-    // FIXME(Application 5): the pages register here in this order: the transform page
-    // (Application 6), the general pages, the mapping and shading pages (Application 7), then
-    // the component pages and the URL, distance and extra-data pages (Application 6).
+    // The pages, in this order: the transform page, the general pages, the mapping and shading
+    // pages, then the component pages and the URL, distance and extra-data pages.
+    // FIXME(Application 6): the transform page registers here, before the general pages.
+    RegisterGeneralPages();
+    // FIXME(Application 7): the mapping and shading pages register here.
+    RegisterComponentPages();
+    // FIXME(Application 6): the URL, distance and extra-data pages register here.
     MakePropertyPageCache();
     if (TDocumentManager* manager = GetDocumentManager()) AddPropertiesPalettePreference(*manager);
 }

@@ -347,6 +347,19 @@ void TSceneNode::AddBehavior(TPluginDataComponent* behavior) {
     TellTransformAnimated();
 }
 
+void TSceneNode::SetBehaviors(TBehaviorList* list) {
+    if (!list) {
+        AddBehavior(nullptr);
+        return;
+    }
+    if (!fBehaviors) {
+        fBehaviors = new TBehaviorList;
+        ReplaceSubComponent(fBehaviors, NodeParams::behaviors);
+    }
+    fBehaviors->CopyFrom(*list);
+    TellTransformAnimated();
+}
+
 void TSceneNode::AddDataComponent(TPluginDataComponent* component) {
     if (!component) {
         if (fDataComponents) fDataComponents->DeletingDestructor(1);

@@ -188,6 +188,11 @@ public:
     void SetDeformer(TDeformerComponent* deformer);
     /// Appends, taking over the caller's reference; null deletes the whole list.
     void AddBehavior(TPluginDataComponent* behavior);
+    /// The behaviour list (made on first use) becomes equal to `list`: behaviours found in it by
+    /// identity are kept and set, the others cloned from it, the rest released. `list` stays the
+    /// caller's; an empty list leaves an empty behaviour list, null deletes it. Then the
+    /// animation hears whether the transform is key-framed.
+    void SetBehaviors(TBehaviorList* list);
     void AddDataComponent(TPluginDataComponent* component);
     void SetVisible(bool visible);
     bool IsVisible();
@@ -200,6 +205,9 @@ public:
     int32_t GetShown() const { return fShownMask; }
     void SetTransformAnimated(bool animated);
     bool IsTransformAnimated() const { return fTransformAnimated != 0; }
+    /// The motion-path-shown flag ('MPSt'). Setting it posts nothing: the caller reports it.
+    bool IsMotionPathShown() const { return fMotionPathShown != 0; }
+    void SetMotionPathShown(bool shown) { fMotionPathShown = shown ? 1 : 0; }
     bool HasBehaviorInterface();
     bool HasPluginBehaviors();
     /// The bitwise or of the behaviours' flags (`kBehaviorNotKeyFramed`, `kBehaviorOwnsTransform`).

@@ -4,6 +4,8 @@
 // records the messages it hears, and the scripted answering of a modal dialog.
 #pragma once
 
+#include "app/ComponentPages.h"
+#include "app/GeneralPages.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropertiesPalette.h"
 #include "app/TSceneApplication.h"
@@ -12,6 +14,8 @@
 #include "components/TPlugInModuleWrapper.h"
 #include "components/tests/ModuleTestSupport.h"
 #include "controls/StandardControls.h"
+#include "extension_views/TComponentListView.h"
+#include "extension_views/TSingleComponentChooser.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KUIDefaults.h"
@@ -88,8 +92,13 @@ protected:
         winapi::testing::RunUntilIdle();
         RegisterModuleFamily(*CreateComponentRegistry());
         fManager = std::make_unique<TDocumentManager>();
-        // The properties palette's classes, as the program's start-up registers them.
+        // The properties palette's classes and its pages' (with their choosers), as the
+        // program's start-up registers them.
         RegisterPropertiesPaletteClasses();
+        RegisterGeneralPages();
+        RegisterComponentPages();
+        RegisterSingleChooserClasses();
+        RegisterMultipleChooserClasses();
         for (OSType family : families) {
             std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', family, '****', 0, 0, 0);
             record[140] = record[141] = 0; // no tool bar

@@ -66,7 +66,7 @@ public:
 
 /// The palette of the program's 'View' 8500 over a selection whose 3D view module is a 'pers'
 /// module, with stand-in pages for the general (8600, 8601), transform (8610), light (8650), gel
-/// (8660) and distance (8691) pages.
+/// (8660) and distance (8691) pages, and plain stand-ins for the other pages.
 class PropertiesPalette : public SceneApplicationWindows {
 protected:
     PropertiesPalette() : SceneApplicationWindows({'pers'}) {
@@ -82,6 +82,10 @@ protected:
             auto* page = new TCountingPage(viewId);
             EXPECT_TRUE(AdoptPropertyPage(id, page));
         }
+        // The other pages are stand-ins too, so that the palette is tested with pages that load
+        // anything; their ids are free of the codes the requests look for.
+        for (int16_t id : kPropertyPageIds)
+            if (!FindPropertyPage(id)) AdoptPropertyPage(id, new TCountingPage('pg00' + uint32_t(id - 8600)));
         fModule = fManager->NewModule('pers');
         fModule->AddRef();
         fSelection.SetViewModule(fModule);

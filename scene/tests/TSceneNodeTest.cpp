@@ -5,10 +5,11 @@
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
 #include "scene/TGroupNode.h"
+#include "scene/TOwningComponentList.h"
 #include "scene/TScene.h"
-#include "scene/tests/TimeTestSupport.h"
 #include "scene/UniqueIds.h"
 #include "scene/tests/NodeTestSupport.h"
+#include "scene/tests/TimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -621,6 +622,38 @@ TEST(TSceneNode, BehavioursThatOwnTheTransformRefuseLocalEditsAtOtherTimesThanZe
     scene.SetTime(0);
     node->SetPosition({1, 0, 0});
     ExpectVectorNear({1, 0, 0}, node->GetPosition());
+    node->Dispose(nullptr);
+}
+
+TEST(TSceneNode, SetBehaviorsKeepsWhatItFindsByIdentityClonesTheRestAndKeepsAnEmptyList) {
+    auto* node = new BoxObject;
+    auto* kept = new TBehaviorComponent;
+    auto* dropped = new TBehaviorComponent;
+    node->AddBehavior(kept);
+    node->AddBehavior(dropped);
+
+    auto* list = new TBehaviorList;
+    auto* fresh = new TBehaviorComponent;
+    list->Append(fresh);
+    list->Append(static_cast<TPluginDataComponent*>(kept->Clone()));
+    node->SetBehaviors(list);
+    TBehaviorList* behaviors = node->GetBehaviors();
+    ASSERT_NE(nullptr, behaviors);
+    ASSERT_EQ(2, behaviors->Count());
+    EXPECT_NE(fresh, behaviors->ItemAt(1)) << "the node keeps its own clone";
+    EXPECT_EQ(fresh->GetSerialNumber(), behaviors->ItemAt(1)->GetSerialNumber());
+    EXPECT_EQ(kept, behaviors->ItemAt(2)) << "found by identity, kept and moved";
+    EXPECT_EQ(2, list->Count()) << "the given list stays the caller's";
+
+    auto* empty = new TBehaviorList;
+    node->SetBehaviors(empty);
+    ASSERT_NE(nullptr, node->GetBehaviors()) << "an empty list, not none";
+    EXPECT_EQ(0, node->GetBehaviors()->Count());
+    node->SetBehaviors(nullptr);
+    EXPECT_EQ(nullptr, node->GetBehaviors());
+
+    list->DeletingDestructor(1);
+    empty->DeletingDestructor(1);
     node->Dispose(nullptr);
 }
 
