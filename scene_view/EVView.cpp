@@ -3,6 +3,7 @@
 
 #include "app/TDocumentManager.h"
 #include "app/TShellWindow.h"
+#include "components/ModuleHost.h"
 #include "controls/KScrollView.h"
 #include "controls/TStatusView.h"
 #include "foundation/CoThreads.h"
@@ -690,7 +691,8 @@ void EVView::TrackObjectDrag(int16_t phase, ViewModule* module) {
         }
         if (fFrameChanged && !fPreviewFlag) fDragDirty = 1;
         UpdateArea(area, kDragTimeLimit);
-        // FIXME(Application 5): refresh the palette when it shows live values.
+        // The properties palette, while there is one, follows the values the drag changes.
+        if (auto refresh = GetModuleHostHooks().refreshPropertiesPalette) refresh();
         break;
     }
     case 2:

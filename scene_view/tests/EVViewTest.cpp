@@ -5,6 +5,7 @@
 #include "scene_view/EVView.h"
 
 #include "app/TDocumentManager.h"
+#include "components/ModuleHost.h"
 #include "foundation/CoThreads.h"
 #include "foundation/KEvent.h"
 #include "foundation/TColor.h"
@@ -330,6 +331,28 @@ TEST(EVView, ADragStepRendersOnlyWhereTheSelectionWasOrIsNow) {
     // (frame n (old first u new first)) u (frame n (old second u new second)), cut to the frame.
     EXPECT_EQ((std::vector<std::string>{"BeginDraw 0,0,30,100 3"}), Only({"BeginDraw"}));
     EXPECT_TRUE(Only({"SetLightsChanged"}).empty());
+}
+
+TEST(EVView, EveryDragStepRefreshesThePropertiesPaletteWhileThereIsOne) {
+    TCooperativeThreads threads;
+    TViewWorld world;
+    EVView* view = RenderedView(world, 100, 80);
+    view->SetPreviewFlag(true);
+    TTestViewModule& module = world.ModuleOf(view);
+    static int refreshes = 0;
+    refreshes = 0;
+    const TModuleHostHooks saved = GetModuleHostHooks();
+    view->TrackObjectDrag(0, &module);
+    view->TrackObjectDrag(1, &module); // no palette: nothing to call
+    TModuleHostHooks hooks = saved;
+    hooks.refreshPropertiesPalette = [] { ++refreshes; };
+    SetModuleHostHooks(hooks);
+    view->TrackObjectDrag(1, &module);
+    view->TrackObjectDrag(1, &module);
+    EXPECT_EQ(2, refreshes);
+    view->TrackObjectDrag(2, &module);
+    EXPECT_EQ(2, refreshes) << "the end of the drag is not a step";
+    SetModuleHostHooks(saved);
 }
 
 TEST(EVView, ADraggedLightRedrawsTheWholeFrameOnlyWhenFastLightsAreOn) {
