@@ -12,6 +12,7 @@
 #include "controls/KStaticText.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
+#include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/TLightNode.h"
 #include "scene/TSelection.h"
@@ -411,6 +412,31 @@ TEST_F(PropertiesPalette, AutoApplyOffWhileAPageShowsAnInterfaceAsksAndARefusalC
     EXPECT_FALSE(asked) << "no interface shown: no question";
     EXPECT_FALSE(fPalette->IsShowInView());
     EXPECT_FALSE(fPalette->IsAutoApply());
+}
+
+TEST_F(PropertiesPalette, BothFlagsComeBackFromThePreferencesAfterARestart) {
+    SelectOnly({fLight});
+    GetPropPalPrefs().alertSkip = 1;
+    fPalette->DoMenuCommand(kPaletteShowInViewCommand);
+    ASSERT_TRUE(fPalette->IsShowInView() && fPalette->IsAutoApply());
+    GetPropPalPrefs().animationAlertSkip = 1; // lasts until the program ends: not written
+    TMemoryStream written(TMemoryStream::Growing::Yes, 0);
+    fManager->WritePrefsBlock(written);
+
+    // The next run starts with the defaults, reads the file, then makes its palette.
+    delete fPalette;
+    fPalette = nullptr;
+    GetPropPalPrefs() = {};
+    written.Seek(0, SeekMode::FromStart);
+    fManager->ReadPrefsBlock(written);
+    EXPECT_EQ(1, GetPropPalPrefs().autoApply);
+    EXPECT_EQ(1, GetPropPalPrefs().showInView);
+    EXPECT_EQ(1, GetPropPalPrefs().alertSkip);
+    EXPECT_EQ(0, GetPropPalPrefs().animationAlertSkip);
+    fPalette = dynamic_cast<TPropertiesPalette*>(fManager->MakeFloatingWindow(kPropertiesPaletteCommand));
+    ASSERT_NE(nullptr, fPalette);
+    EXPECT_TRUE(fPalette->IsShowInView());
+    EXPECT_TRUE(fPalette->IsAutoApply());
 }
 
 TEST_F(PropertiesPalette, ThePaletteCommandIsEnabledAndThePreferenceEntryIsRegistered) {
