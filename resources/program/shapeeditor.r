@@ -45,3 +45,510 @@ resource 'View' 1550 {
         }
     }
 }
+
+// The text commands' dialogs and texts. View coordinates are {v, h} in dialog units; number
+// fields of the text dialog hold 16.16 values ("TFixedNumberText").
+
+// Prompts and units of the number dialogs: the size (1, 2) and the leading (3, 4).
+resource 'STR#' 1511 {
+    "Size"
+    "points"
+    "Leading"
+    "%"
+}
+
+// The font popup's item that opens the font chooser.
+resource 'STR#' 1513 {
+    "Other\x85"
+}
+
+// The labels and titles of the text dialog, the number dialogs and the font chooser.
+resource 'STR#' 1514 {
+    "Text"
+    "Font:"
+    "Style:"
+    "Size:"
+    "Scale (%):"
+    "Indent:"
+    "Alignment"
+    "Left"
+    "Centre"
+    "Right"
+    "Justified"
+    "Baseline shift:"
+    "Leading (%):"
+    "Word spacing:"
+    "Letter spacing:"
+    "OK"
+    "Cancel"
+    "Font"
+}
+
+// The names of styles 0 to 3.
+resource 'STR#' 1515 {
+    "Plain"
+    "Bold"
+    "Italic"
+    "Bold Italic"
+}
+
+// The text dialog's popups start from one item; the code fills them.
+resource 'CMNU' 1512 {
+    id 1512 title "Font"
+    item "Plain" command 0
+}
+
+// A text of several runs: answer 1 cancels, 2 goes on with the first run's style for all.
+resource 'ALRT' 1550 { rect 80 100 200 500 items 1550 }
+resource 'DITL' 1550 {
+    button { rect 85 230 105 300 text "Cancel" }
+    button { rect 85 310 105 380 text "Continue" }
+    static { rect 10 70 75 390 text "This text is made of several runs. In the dialog it takes the style of its first run." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// A text longer than the dialog keeps ("^0" the characters kept).
+resource 'ALRT' 1551 { rect 80 100 180 500 items 1551 }
+resource 'DITL' 1551 {
+    button { rect 65 310 85 380 text "OK" }
+    static { rect 10 70 55 390 text "The text is too long: it is cut to ^0 characters." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// The text dialog: the font popup, the main view with the text's fields, OK and Cancel.
+resource 'View' 1512 {
+    version 1
+    object "KWindow" {
+        // handler: id, enabled, idle frequency, behaviours (modal; default and cancel item)
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 320 360  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, its target, freed on close, centred, title 'STR#' 1514
+        short 1  ostype 'TEXT'  byte 0x10  byte 0x30  short 1514  short 1
+        short 5
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 14 12  point32 14 60  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 1514  short 2
+            short 0
+        }
+        object "KFontPopupView" {
+            ostype 'FONT'  boolean true  long 32767  short 0
+            short 1  point32 10 76  point32 22 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1512  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+            short 0
+        }
+        object "TTextDlogSuperView" {
+            ostype 'Main'  boolean true  long 32767  short 0
+            short 1  point32 40 0  point32 240 360  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "TWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 18
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 4 12  point32 14 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 1514  short 3
+                short 0
+            }
+            object "KPopupView" {
+                ostype 'STYL'  boolean true  long 32767  short 0
+                short 1  point32 0 76  point32 22 120  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 1512  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+                short 0
+            }
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 4 210  point32 14 40  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 1514  short 4
+                short 0
+            }
+            object "TVNumberText" {
+                ostype 'EFSz'  boolean true  long 32767  short 0
+                short 1  point32 0 256  point32 22 50  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+                byte 0  byte 0  short 0  short -1  short 0
+                short 5  long 0
+                long 12  long 1  long 2000
+                short 0
+            }
+            object "TTextTEView" {
+                ostype 'TEXT'  boolean true  long 32767  short 0
+                short 1  point32 30 12  point32 60 336  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+                byte 1  byte 0  short 0  short -1  short 0
+                short 1000  long 0x2000
+                short 0
+            }
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 104 12  point32 14 64  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 1514  short 5
+                short 0
+            }
+            object "TFixedNumberText" {
+                ostype 'EScl'  boolean true  long 32767  short 0
+                short 1  point32 100 76  point32 22 70  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+                byte 0  byte 0  short 0  short -1  short 0
+                short 10  long 0
+                long 6553600  long 65536  long 655360000
+                short 0
+            }
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 104 190  point32 14 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 1514  short 6
+                short 0
+            }
+            object "TFixedNumberText" {
+                ostype 'EInd'  boolean true  long 32767  short 0
+                short 1  point32 100 256  point32 22 70  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+                byte 0  byte 0  short 0  short -1  short 0
+                short 10  long 0
+                long 0  long -65536000  long 65536000
+                short 0
+            }
+            object "KGroupView" {
+                ostype 'ACls'  boolean true  long 32767  short 0
+                short 1  point32 130 12  point32 44 336  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 1514  short 7
+                short 4
+                object "KRadio" {
+                    ostype 'ALft'  boolean true  long 32767  short 0
+                    short 1  point32 20 10  point32 14 76  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  short 1514  short 8
+                    short 0
+                }
+                object "KRadio" {
+                    ostype 'ACtr'  boolean true  long 32767  short 0
+                    short 1  point32 20 92  point32 14 76  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 1  short 1514  short 9
+                    short 0
+                }
+                object "KRadio" {
+                    ostype 'ARgt'  boolean true  long 32767  short 0
+                    short 1  point32 20 174  point32 14 76  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  short 1514  short 10
+                    short 0
+                }
+                object "KRadio" {
+                    ostype 'AJst'  boolean true  long 32767  short 0
+                    short 1  point32 20 256  point32 14 76  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  short 1514  short 11
+                    short 0
+                }
+            }
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 186 12  point32 14 64  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 1514  short 12
+                short 0
+            }
+            object "TFixedNumberText" {
+                ostype 'ESft'  boolean true  long 32767  short 0
+                short 1  point32 182 76  point32 22 70  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+                byte 0  byte 0  short 0  short -1  short 0
+                short 10  long 0
+                long 0  long -65536000  long 65536000
+                short 0
+            }
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 186 170  point32 14 80  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 1514  short 13
+                short 0
+            }
+            object "TFixedNumberText" {
+                ostype 'ELea'  boolean true  long 32767  short 0
+                short 1  point32 182 256  point32 22 70  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+                byte 0  byte 0  short 0  short -1  short 0
+                short 10  long 0
+                long 7864320  long 65536  long 655360000
+                short 0
+            }
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 214 12  point32 14 64  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 1514  short 14
+                short 0
+            }
+            object "TFixedNumberText" {
+                ostype 'EWSp'  boolean true  long 32767  short 0
+                short 1  point32 210 76  point32 22 70  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+                byte 0  byte 0  short 0  short -1  short 0
+                short 10  long 0
+                long 0  long -65536000  long 65536000
+                short 0
+            }
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 214 170  point32 14 80  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 1514  short 15
+                short 0
+            }
+            object "TFixedNumberText" {
+                ostype 'ELSp'  boolean true  long 32767  short 0
+                short 1  point32 210 256  point32 22 70  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+                byte 0  byte 0  short 0  short -1  short 0
+                short 10  long 0
+                long 0  long -65536000  long 65536000
+                short 0
+            }
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 290 190  point32 20 75  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1514  short 16
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 290 276  point32 20 75  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1514  short 17
+            short 0
+        }
+    }
+}
+
+// The size dialog: the value and its unit; the title is set by the code.
+resource 'View' 1514 {
+    version 1
+    object "KWindow" {
+        // handler: id, enabled, idle frequency, behaviours (modal; default and cancel item)
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 76 200  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, its target, freed on close, centred, title 'STR#' 1514
+        short 1  ostype 'Valu'  byte 0x10  byte 0x30  short -1  short 0
+        short 4
+        object "TFixedNumberText" {
+            ostype 'Valu'  boolean true  long 32767  short 0
+            short 1  point32 12 12  point32 22 80  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 10  long 0
+            long 786432  long 65536  long 131072000
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'Unit'  boolean true  long 32767  short 0
+            short 1  point32 16 100  point32 14 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 46 30  point32 20 75  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1514  short 16
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 46 116  point32 20 75  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1514  short 17
+            short 0
+        }
+    }
+}
+
+// The leading dialog: the value and its unit; the title is set by the code.
+resource 'View' 1516 {
+    version 1
+    object "KWindow" {
+        // handler: id, enabled, idle frequency, behaviours (modal; default and cancel item)
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 76 200  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, its target, freed on close, centred, title 'STR#' 1514
+        short 1  ostype 'Valu'  byte 0x10  byte 0x30  short -1  short 0
+        short 4
+        object "TFixedNumberText" {
+            ostype 'Valu'  boolean true  long 32767  short 0
+            short 1  point32 12 12  point32 22 80  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 10  long 0
+            long 7864320  long 65536  long 655360000
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'Unit'  boolean true  long 32767  short 0
+            short 1  point32 16 100  point32 14 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 46 30  point32 20 75  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1514  short 16
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 46 116  point32 20 75  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1514  short 17
+            short 0
+        }
+    }
+}
+
+// The font chooser: one row per font of the font list.
+resource 'View' 1515 {
+    version 1
+    object "KWindow" {
+        // handler: id, enabled, idle frequency, behaviours (modal; default and cancel item)
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 236 244  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, its target, freed on close, centred, title 'STR#' 1514
+        short 1  ostype 'List'  byte 0x10  byte 0x30  short 1514  short 18
+        short 3
+        object "TFontListView" {
+            ostype 'List'  boolean true  long 32767  short 0
+            short 1  point32 12 12  point32 180 220  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0  short 1  short 16  short 0  short 0  short 0  byte 0  byte 0  byte 1
+            short -1  byte 0
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 204 40  point32 20 75  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1514  short 16
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 204 140  point32 20 75  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 1514  short 17
+            short 0
+        }
+    }
+}
