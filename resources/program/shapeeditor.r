@@ -552,3 +552,252 @@ resource 'View' 1515 {
         }
     }
 }
+
+// The editor's cursors, each with its hot spot on the working point: the cross hair of the pen
+// and the shape tools (1550), the split (1551), delete (1552) and rotate (1553) tools.
+resource 'CURS' 1550 {
+    image {
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        "#######.#######."
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        "................"
+    }
+    mask {
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        "#######.#######."
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        ".......#........"
+        "................"
+    }
+    hotspot 7 7
+}
+
+resource 'CURS' 1551 {
+    image {
+        "#..............."
+        ".#.............."
+        "..#............."
+        "...#............"
+        "....#..........."
+        ".....#.........."
+        "................"
+        "......#.#......."
+        ".......#........"
+        "......#.#......."
+        ".....#...#......"
+        "....#.....#....."
+        "...##.....##...."
+        "..###.....###..."
+        "................"
+        "................"
+    }
+    mask {
+        "##.............."
+        "###............."
+        ".###............"
+        "..###..........."
+        "...###.........."
+        "....###........."
+        ".....#.#........"
+        "......###......."
+        "......###......."
+        "......###......."
+        ".....##.##......"
+        "....###.###....."
+        "...####.####...."
+        "..#####.#####..."
+        "..###.....###..."
+        "................"
+    }
+    hotspot 0 0
+}
+
+resource 'CURS' 1552 {
+    image {
+        "#..............."
+        ".#.............."
+        "..#............."
+        "...#............"
+        "................"
+        "................"
+        "........#...#..."
+        ".........#.#...."
+        "..........#....."
+        ".........#.#...."
+        "........#...#..."
+        "................"
+        "................"
+        "................"
+        "................"
+        "................"
+    }
+    mask {
+        "##.............."
+        "###............."
+        ".###............"
+        "..###..........."
+        "...##..........."
+        ".......##...##.."
+        ".......###.###.."
+        "........#####..."
+        ".........###...."
+        "........#####..."
+        ".......###.###.."
+        ".......##...##.."
+        "................"
+        "................"
+        "................"
+        "................"
+    }
+    hotspot 0 0
+}
+
+resource 'CURS' 1553 {
+    image {
+        "................"
+        ".....#####......"
+        "...##.....##...."
+        "..#.........#..."
+        ".#...........#.."
+        ".#...........#.."
+        "#.............#."
+        "#......#......#."
+        "#.............#."
+        ".#...........#.."
+        ".#...........##."
+        "..#.........####"
+        "...##.....##...."
+        ".....#####......"
+        "................"
+        "................"
+    }
+    mask {
+        "................"
+        ".....#####......"
+        "...##.....##...."
+        "..#.........#..."
+        ".#...........#.."
+        ".#...........#.."
+        "#.............#."
+        "#.....###.....#."
+        "#.............#."
+        ".#...........#.."
+        ".#...........##."
+        "..#.........####"
+        "...##.....##...."
+        ".....#####......"
+        "................"
+        "................"
+    }
+    hotspot 7 7
+}
+
+// One alert for both places that allow a change only in the main pane: new text outside the
+// host's main pane, a shape-structure command in a modeler's path plane.
+resource 'ALRT' 9507 { rect 80 100 190 500 items 9507 }
+resource 'DITL' 9507 {
+    button { rect 75 310 95 380 text "OK" }
+    static { rect 10 70 65 390 text "This can be done only in the main pane (in a modeler window: in the section plane)." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// The editor's messages: scaling that would take the shapes beyond the coordinate limit.
+resource 'STR#' 1554 {
+    "The shapes cannot be scaled so much: they would grow beyond the largest coordinate."
+}
+
+// The editor's menus, for the host modules' bars: Shape (100) and Text (101) with the Text
+// menu's submenus Font (112, filled by the editor with the fonts), Size (102), Style (103),
+// Justification (104) and Leading (105). Size k points is command 800 + k.
+resource 'CMNU' 100 {
+    id 100 title "Shape"
+    item "Group" command 140
+    item "Ungroup" command 141
+    item "Group or Ungroup" command 142
+    separator
+    item "Make Compound Group" command 1563
+    item "Release Compound Group" command 1564
+    item "Text to Outlines" command 1565
+    separator
+    item "Bring to Front" command 1566
+    item "Send to Back" command 1567
+    separator
+    item "Scale\x85" command 1568
+    item "Rotate\x85" command 1569
+    item "Center Drawing" command 1570
+}
+
+resource 'CMNU' 101 {
+    id 101 title "Text"
+    item "Font" command 1521 key 27 mark 112
+    item "Size" command 1522 key 27 mark 102
+    item "Style" command 1523 key 27 mark 103
+    item "Justification" command 1524 key 27 mark 104
+    item "Leading" command 1525 key 27 mark 105
+    separator
+    item "Text\x85" command 1526
+}
+
+resource 'CMNU' 112 {
+    id 112 title "Font"
+}
+
+resource 'CMNU' 102 {
+    id 102 title "Size"
+    item "9" command 809
+    item "10" command 810
+    item "12" command 812
+    item "14" command 814
+    item "18" command 818
+    item "24" command 824
+    item "36" command 836
+    item "48" command 848
+    item "72" command 872
+    separator
+    item "Other Size\x85" command 1537
+}
+
+resource 'CMNU' 103 {
+    id 103 title "Style"
+    item "Plain" command 1530
+    item "Bold" command 1531
+    item "Italic" command 1532
+    item "Bold Italic" command 1533
+}
+
+resource 'CMNU' 104 {
+    id 104 title "Justification"
+    item "Left" command 1527
+    item "Right" command 1528
+    item "Centre" command 1529
+}
+
+resource 'CMNU' 105 {
+    id 105 title "Leading"
+    item "1.2" command 1534
+    item "1.0" command 1535
+    item "Other Leading\x85" command 1536
+}
