@@ -9,9 +9,12 @@
 #include "framework/KUIDefaults.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/MenuTestSupport.h"
+#include "shape_editor/THandleTracker.h"
 #include "shape_editor/TShapeListCommands.h"
+#include "shape_editor/TShapeTracker.h"
 #include "shape_editor/TextCommands.h"
 #include "shape_editor/tests/ShapeEditorScene.h"
+#include "shape_editor/tests/TrackerScene.h"
 #include "shapes2d/TTextShape.h"
 #include "shapes2d/tests/ShapeTestMapper.h"
 #include "shapes2d/tests/TestFontSource.h"
@@ -471,6 +474,167 @@ TEST(TShapeEditor, TheExtraKeysSubdivideAndMoveThePointSelection) {
     const auto other = KeyEvent('x');
     EXPECT_FALSE(scene.editor->DoKeyEvent(*other));
     EXPECT_FALSE(scene.editor->DoKeyUp(*other));
+}
+
+// Mouse -----------------------------------------------------------------------------------------
+
+/// Clicks of the tools in a pane on the headless screen.
+class TShapeEditorMouseTest : public TTrackerTest {
+protected:
+    /// A click of tool `tool` at the drawing point; answers whether something was posted.
+    bool Click(int16_t tool, Vector2 p, bool shift = false) {
+        fEditor->toolMode = tool;
+        KEvent event(nullptr);
+        event.fLeftButton = true;
+        event.fShift = shift;
+        bool hit = false;
+        const bool posted = fEditor->DoMouseCommand(Device(p), event, hit);
+        EXPECT_EQ(posted, !fHandler.posted.empty());
+        return posted;
+    }
+    /// The command posted last as `Command`, taken (null when none or of another class).
+    template <class Command>
+    std::unique_ptr<Command> Posted() {
+        return fHandler.TakePosted<Command>();
+    }
+    /// A closed square of side 10 at `origin` in the drawing.
+    TPathShape* AddSquare(Vector2 origin) {
+        return AddClosedPath(
+            {origin, {origin.x + 10, origin.y}, {origin.x + 10, origin.y + 10}, {origin.x, origin.y + 10}});
+    }
+};
+
+TEST_F(TShapeEditorMouseTest, AnArrowClickOnAnUnselectedShapeSelectsItAloneOrWithShiftAddsIt) {
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Shift" : "no Shift");
+        fDrawing->GetRoot().RemoveAllChildren(TShapeGroup::Delete::Yes);
+        TPathShape* a = AddSquare({0, 0});
+        TPathShape* b = AddSquare({30, 0});
+        a->SetPathSelected(true);
+        EXPECT_TRUE(Click(kArrowTool, {35, 0}, shift)); // on B's lower side
+        EXPECT_NE(nullptr, Posted<TMoveTracker>());
+        EXPECT_TRUE(b->IsPathSelected());
+        EXPECT_EQ(shift, a->IsPathSelected());
+    }
+}
+
+TEST_F(TShapeEditorMouseTest, AnArrowClickOnAHandleKeepsTheSelectionAndDragsTheHandle) {
+    TPathShape* other = AddSquare({40, 0});
+    other->SetPathSelected(true);
+    auto* curve = new TPathShape;
+    curve->BeginAt({0, 0});
+    curve->CurveTo({5, 20}, {15, 20}, {20, 0});
+    curve->UpdateEnds();
+    fDrawing->GetRoot().AddChild(curve);
+    curve->SetLink(&fLink, 0);
+    curve->SetPathSelected(true);
+    EXPECT_TRUE(Click(kArrowTool, {5, 20}));
+    const auto tracker = Posted<THandleTracker>();
+    ASSERT_NE(nullptr, tracker);
+    ExpectPosition({5, 20}, tracker->GetHandle()->Position());
+    EXPECT_TRUE(other->IsPathSelected());
+}
+
+TEST_F(TShapeEditorMouseTest, AnArrowClickOnEmptySpaceDeselectsUnlessShiftIsDown) {
+    TPathShape* a = AddSquare({0, 0});
+    a->SetPathSelected(true);
+    EXPECT_FALSE(Click(kArrowTool, {-50, -50}, true));
+    EXPECT_TRUE(a->IsPathSelected());
+    EXPECT_FALSE(fEditor->HasSelectionChanged());
+    EXPECT_FALSE(Click(kArrowTool, {-50, -50}));
+    EXPECT_FALSE(a->IsPathSelected());
+    EXPECT_TRUE(fEditor->HasSelectionChanged());
+}
+
+TEST_F(TShapeEditorMouseTest, AnArrowClickOnAGroupsBoundsCornerResizesFromThatCorner) {
+    struct Case {
+        Vector2 click, dragged, fixed;
+    };
+    for (const Case& c : {Case{{10, 0}, {10, 0}, {0, 10}}, Case{{0, 10}, {0, 10}, {10, 0}},
+                          Case{{10, 10}, {10, 10}, {0, 0}}}) {
+        fDrawing->GetRoot().RemoveAllChildren(TShapeGroup::Delete::Yes);
+        auto* group = new TShapeGroup;
+        group->AddChild(NewSquare({0, 0}, 10));
+        fDrawing->GetRoot().AddChild(group);
+        group->SetLink(&fLink, 0);
+        group->SetSelected(true, false, nullptr);
+        EXPECT_TRUE(Click(kArrowTool, c.click));
+        const auto tracker = Posted<TResizeTracker>();
+        ASSERT_NE(nullptr, tracker);
+        ExpectPosition(c.dragged, tracker->GetDragged());
+        ExpectPosition(c.fixed, tracker->GetFixed());
+    }
+}
+
+TEST_F(TShapeEditorMouseTest, AConvertPointClickOnEmptySpaceSwitchesToTheArrow) {
+    EXPECT_FALSE(Click(kConvertPointTool, {-50, -50}, true));
+    EXPECT_EQ(kConvertPointTool, fEditor->toolMode);
+    EXPECT_FALSE(Click(kConvertPointTool, {-50, -50}));
+    EXPECT_EQ(kArrowTool, fEditor->toolMode);
+}
+
+TEST_F(TShapeEditorMouseTest, ASplitClickHalfwayAlongASegmentSplitsItAtOneHalf) {
+    TPathShape* path = AddPath({{0, 0}, {20, 0}});
+    EXPECT_TRUE(Click(kSplitTool, {10, 0}));
+    auto command = Posted<TSplitSegmentCommand>();
+    ASSERT_NE(nullptr, command);
+    EXPECT_EQ(1553, command->GetCommandNumber());
+    fHandler.PerformCommand(command.release());
+    ASSERT_EQ(2, path->CountSegments());
+    ExpectPosition({10, 0}, path->GetPoint(2)->Position());
+}
+
+TEST_F(TShapeEditorMouseTest, TheDeleteToolDeletesPathsCutsOpensAndDeletesPoints) {
+    // A closed path of one segment goes.
+    auto* loop = new TPathShape;
+    loop->BeginAt({0, 0});
+    loop->CurveTo({0, 30}, {30, 30}, {0, 0});
+    loop->CloseIfEndsMeet();
+    fDrawing->GetRoot().AddChild(loop);
+    loop->SetLink(&fLink, 0);
+    ASSERT_TRUE(loop->IsClosed());
+    ASSERT_EQ(1, loop->CountSegments());
+    EXPECT_TRUE(Click(kDeleteTool, {0, 0}));
+    auto replace = Posted<TReplaceShapesCommand>();
+    ASSERT_NE(nullptr, replace);
+    EXPECT_EQ(106, replace->GetCommandNumber());
+    replace.reset();
+    fDrawing->GetRoot().RemoveAllChildren(TShapeGroup::Delete::Yes);
+
+    // An open path of three segments: the inner one cuts, an end one opens, a point goes.
+    AddPath({{0, 0}, {20, 0}, {40, 0}, {60, 0}});
+    EXPECT_TRUE(Click(kDeleteTool, {30, 0}));
+    auto cut = Posted<TCutPathCommand>();
+    ASSERT_NE(nullptr, cut);
+    EXPECT_EQ(1552, cut->GetCommandNumber());
+    EXPECT_TRUE(Click(kDeleteTool, {10, 0}));
+    auto open = Posted<TOpenAtSegmentCommand>();
+    ASSERT_NE(nullptr, open);
+    EXPECT_EQ(1552, open->GetCommandNumber());
+    EXPECT_TRUE(Click(kDeleteTool, {20, 0}));
+    auto point = Posted<TDeletePointCommand>();
+    ASSERT_NE(nullptr, point);
+    EXPECT_EQ(1552, point->GetCommandNumber());
+}
+
+TEST_F(TShapeEditorMouseTest, ThePenOnTheFreeEndOfAnUnselectedOpenPathPicksThatEnd) {
+    TPathShape* path = AddPath({{0, 0}, {20, 0}, {40, 0}});
+    EXPECT_FALSE(Click(kPenTool, {40, 0}));
+    EXPECT_TRUE(path->GetLastPoint()->selected);
+    EXPECT_FALSE(path->GetFirstPoint()->selected);
+    uint8_t atEnd = 0;
+    EXPECT_EQ(path, fEditor->GetOpenPathEnd(atEnd)) << "the pen goes on from it";
+    EXPECT_EQ(1, atEnd);
+}
+
+TEST_F(TShapeEditorMouseTest, TheRotateToolOnAShapeSelectsItAndPostsARotateTracker) {
+    TPathShape* a = AddSquare({0, 0});
+    TPathShape* b = AddSquare({30, 0});
+    a->SetPathSelected(true);
+    EXPECT_TRUE(Click(kRotateTool, {35, 0}));
+    EXPECT_NE(nullptr, Posted<TRotateTracker>());
+    EXPECT_TRUE(b->IsPathSelected());
+    EXPECT_FALSE(a->IsPathSelected());
 }
 
 } // namespace TShapeEditorTestFile
