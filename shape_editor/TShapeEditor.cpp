@@ -30,6 +30,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -99,13 +100,26 @@ std::unique_ptr<TPointerList> ListOf(TShape2D* shape) {
     return list;
 }
 
-/// Deletes the shapes of a list of clones that no command took.
-struct TCloneGuard {
-    TPointerList* clones;
-    ~TCloneGuard() {
-        if (!clones) return;
-        for (int32_t i = 1; i <= clones->Count(); ++i) delete static_cast<TShape2D*>(clones->At(i));
+/// Deletes the shapes of a list of clones that no command took: it keeps its own copy of the
+/// pointers, since the list goes with the command that fails to be made.
+class TCloneGuard {
+public:
+    explicit TCloneGuard(const TPointerList* clones) {
+        if (clones)
+            for (int32_t i = 1; i <= clones->Count(); ++i)
+                fClones.push_back(static_cast<TShape2D*>(clones->At(i)));
     }
+    ~TCloneGuard() {
+        for (TShape2D* clone : fClones) delete clone;
+    }
+    TCloneGuard(const TCloneGuard&) = delete;
+    TCloneGuard& operator=(const TCloneGuard&) = delete;
+    void Add(TShape2D* clone) { fClones.push_back(clone); }
+    /// A command took them.
+    void Release() { fClones.clear(); }
+
+private:
+    std::vector<TShape2D*> fClones;
 };
 
 /// The half of the widest stroke among the shape's paths.
@@ -351,9 +365,9 @@ bool TShapeEditor::DoMenuCommand(int32_t command) {
         return true;
     case kEditPasteCommand:
         if (auto shapes = GetClipboardShapes()) {
-            TCloneGuard guard{shapes.get()};
+            TCloneGuard guard(shapes.get());
             KCommand* made = NewReplaceShapesCommand(command, handler, nullptr, std::move(shapes), true);
-            guard.clones = nullptr;
+            guard.Release();
             Post(made);
         }
         return true;
@@ -395,8 +409,7 @@ bool TShapeEditor::DoMenuCommand(int32_t command) {
         TTextStyle style;
         GetTextStyle(style);
         TTextShape* made = nullptr;
-        if (RunTextDialog(text, made, style, {}))
-            Post(NewReplaceShapesCommand(kReplaceTextCommand, handler, ListOf(text), ListOf(made), true));
+        if (RunTextDialog(text, made, style, {})) PostTextReplacement(text, made);
         return true;
     }
     case kFillGroupCommand:
@@ -406,9 +419,9 @@ bool TShapeEditor::DoMenuCommand(int32_t command) {
         TTextShape* text = fDrawing->GetSelectedText();
         if (!text) return false;
         auto outlines = TShapeDocument::CollectCubicCopies(*text);
-        TCloneGuard guard{outlines.get()};
+        TCloneGuard guard(outlines.get());
         KCommand* made = NewReplaceShapesCommand(command, handler, ListOf(text), std::move(outlines), true);
-        guard.clones = nullptr;
+        guard.Release();
         Post(made);
         return true;
     }
@@ -439,17 +452,27 @@ bool TShapeEditor::DoMenuCommand(int32_t command) {
     }
 }
 
+void TShapeEditor::PostTextReplacement(TTextShape* oldText, TTextShape* newText) {
+    // The new text is the command's once it is made.
+    std::unique_ptr<TTextShape> owned(newText);
+    KCommand* command =
+        NewReplaceShapesCommand(kReplaceTextCommand, GetCommandHandler(), oldText ? ListOf(oldText) : nullptr,
+                                ListOf(owned.get()), true);
+    owned.release();
+    Post(command);
+}
+
 bool TShapeEditor::DoTextCommand(int32_t command) {
     TTextStyle style;
     GetTextStyle(style);
     TDrawParagraph paragraph;
     TTextChange change;
-    if (TTextShape* text = fDrawing->GetSelectedText()) {
+    bool applies = false;
+    TTextShape* text = GetTextSelection(applies);
+    if (!applies) return false;
+    if (text) {
         if (ApplyTextCommand(command, paragraph, style, change, text)) {
-            std::unique_ptr<TTextShape> rebuilt(text->Rebuild(paragraph, style, change));
-            Post(NewReplaceShapesCommand(kReplaceTextCommand, GetCommandHandler(), ListOf(text),
-                                         ListOf(rebuilt.get()), true));
-            rebuilt.release();
+            PostTextReplacement(text, text->Rebuild(paragraph, style, change));
         }
         return true;
     }
@@ -645,13 +668,14 @@ std::unique_ptr<TPointerList> SelectedWithBounds(TShapeDrawing& drawing, TShapeB
 /// Clones of the shapes, each mapped by `transform` (owned by the caller).
 std::unique_ptr<TPointerList> TransformedClones(const TPointerList& shapes, const TDrawTransform& transform) {
     auto clones = std::make_unique<TPointerList>();
-    TCloneGuard guard{clones.get()};
+    TCloneGuard guard(nullptr);
     for (int32_t i = 1; i <= shapes.Count(); ++i) {
         TShape2D* clone = static_cast<TShape2D*>(shapes.At(i))->Clone();
+        guard.Add(clone);
         clones->Append(clone);
         clone->ApplyTransform(transform, false);
     }
-    guard.clones = nullptr;
+    guard.Release();
     return clones;
 }
 
@@ -679,10 +703,10 @@ KCommand* TShapeEditor::NewScaleCommand(int32_t number, KCommandHandler* handler
     TDrawTransform transform;
     transform.SetMatrix(factors.x, 0, 0, factors.y, {(1 - factors.x) * centre.x, (1 - factors.y) * centre.y});
     auto clones = TransformedClones(*selected, transform);
-    TCloneGuard guard{clones.get()};
+    TCloneGuard guard(clones.get());
     auto* command = new TReplaceShapesCommand(number, handler, this, std::move(selected), std::move(clones),
                                               TReplaceShapesEdit::Select::No);
-    guard.clones = nullptr;
+    guard.Release();
     return command;
 }
 
@@ -699,10 +723,10 @@ KCommand* TShapeEditor::NewRotateCommand(int32_t number, KCommandHandler* handle
     TDrawTransform transform;
     transform.SetMatrix(c, s, -s, c, {(1 - c) * centre.x - s * centre.y, s * centre.x + (1 - c) * centre.y});
     auto clones = TransformedClones(*selected, transform);
-    TCloneGuard guard{clones.get()};
+    TCloneGuard guard(clones.get());
     auto* command = new TReplaceShapesCommand(number, handler, this, std::move(selected), std::move(clones),
                                               TReplaceShapesEdit::Select::No);
-    guard.clones = nullptr;
+    guard.Release();
     return command;
 }
 
@@ -953,7 +977,6 @@ bool TShapeEditor::DoPenClick(Point32 point, KEvent&) {
 
 bool TShapeEditor::DoTextClick(Point32 point, KEvent&, bool& hit) {
     THit h;
-    KCommandHandler* handler = GetCommandHandler();
     TTextStyle style;
     GetTextStyle(style);
     if (HitTest(*this, point, kEveryPartMask, h)) {
@@ -962,7 +985,7 @@ bool TShapeEditor::DoTextClick(Point32 point, KEvent&, bool& hit) {
             auto* text = static_cast<TTextShape*>(h.shape);
             TTextShape* made = nullptr;
             if (!RunTextDialog(text, made, style, {})) return false;
-            Post(NewReplaceShapesCommand(kReplaceTextCommand, handler, ListOf(text), ListOf(made), true));
+            PostTextReplacement(text, made);
             return true;
         }
     }
@@ -983,10 +1006,7 @@ bool TShapeEditor::DoTextClick(Point32 point, KEvent&, bool& hit) {
     UpdateView(true);
     owned->SetStyle(fill);
     PrepareNewText(owned.get());
-    KCommand* command =
-        NewReplaceShapesCommand(kReplaceTextCommand, handler, nullptr, ListOf(owned.get()), true);
-    owned.release();
-    Post(command);
+    PostTextReplacement(nullptr, owned.release());
     return true;
 }
 

@@ -302,6 +302,8 @@ protected:
 private:
     /// Posts `command` to the command handler; nothing for null.
     void Post(KCommand* command);
+    /// Posts the replacement (1519) of `oldText` (null: none) by `newText` (taken).
+    void PostTextReplacement(TTextShape* oldText, TTextShape* newText);
     /// The text path of `DoMenuCommand`.
     bool DoTextCommand(int32_t command);
     /// Every shape and point unselected, but `except`.
