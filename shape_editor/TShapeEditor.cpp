@@ -173,19 +173,20 @@ Rect16 TShapeEditor::GetInvalidRect(TShape2D* shape) {
 }
 
 void TShapeEditor::Draw(bool withSelection) {
-    if (fDrawing) fDrawing->DrawExcept(*fPort, fExcludedShapes.get(), withSelection);
+    if (!fDrawing) return;
+    fDrawing->DrawExcept(*fPort, fExcludedShapes.get(), false);
+    if (withSelection) DrawSelectionFeedback();
 }
 
 void TShapeEditor::DrawSelectionFeedback() {
     if (!fDrawing) return;
+    // Each top-level shape draws its own feedback (a selected group its bounds box). The root
+    // group's feedback would be its own bounds box only, which it never shows: it is never
+    // selected.
     TShapeGroup& root = fDrawing->GetRoot();
-    if (fExcludedShapes->Count() == 0) {
-        root.DrawSelection(*fPort, true, GetLink());
-        return;
-    }
     for (int32_t i = 1; i <= root.CountChildren(); ++i) {
         TShape2D* shape = root.GetChild(i);
-        if (fExcludedShapes->IndexOf(shape) == 0) shape->DrawSelection(*fPort, true, GetLink());
+        if (fExcludedShapes->IndexOf(shape) == 0) shape->DrawSelection(*fPort, true, nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 // shape_editor/TShapeEditor.h - the controller of one 2D editing pane: the pane view, its drawing
-// port and the edited drawing, and the hooks through which host editors follow its commands.
+// port and the edited drawing; its drawing, menus, keys and mouse tools; the factories of its
+// commands and trackers, and the hooks through which host editors follow its commands.
 //
 // Every change is a command (TShapeCommand.h, TShapeListCommands.h) that calls back into the
 // controller after it ran; the controller keeps no undo state. Host editors (the modelers' plane
@@ -116,9 +117,9 @@ public:
     /// link.
     virtual Rect16 GetInvalidRect(TShape2D* shape);
     /// 5. The drawing without the excluded shapes into the port, with `withSelection` their
-    /// feedback; nothing without a drawing.
+    /// feedback (`DrawSelectionFeedback`); nothing without a drawing.
     virtual void Draw(bool withSelection);
-    /// 6. The feedback of the top-level shapes not excluded, or of the root group when none is.
+    /// 6. The feedback of every top-level shape not excluded (a selected group's bounds box).
     virtual void DrawSelectionFeedback();
     /// 7. The cursor of the tool mode: 0 none (65535), 2 and 7 to 10 the cross hair 1550, 3 the
     /// text cursor, 5 split 1551, 6 delete 1552, 11 rotate 1553, others the arrow (1).

@@ -34,7 +34,6 @@ constexpr int32_t kNumberCommittedEvent = 1500;
 /// Pixels between the popup's right edge and the sample tip.
 constexpr int16_t kSampleTipGap = 4;
 
-
 /// The view `id` below the dialog's window (or below `view` without one) as `View`; -5 when it
 /// is missing or of another class.
 template <class View>
@@ -165,8 +164,8 @@ void TTextDlogSuperView::SetUp(const TTextShape* text, const TTextStyle& style, 
         // The first sample reads the popup.
         fFontName.SetText("");
     }
-    // 4. The sample.
-    UpdateSample(text == nullptr, false, false);
+    // 4. The sample: new text reads the popup's font; an existing text shows its own font.
+    UpdateSample(text == nullptr, text != nullptr, false);
 }
 
 void TTextDlogSuperView::DoEvent(int32_t eventNumber, KObject* source, void* data) {

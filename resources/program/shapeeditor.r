@@ -125,7 +125,7 @@ resource 'View' 1512 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 320 360  byte 4 byte 4
+        short 1  point32 0 0  point32 340 392  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, its target, freed on close, centred, title 'STR#' 1514
@@ -133,7 +133,7 @@ resource 'View' 1512 {
         short 5
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 14 12  point32 14 60  byte 4 byte 4
+            short 1  point32 14 12  point32 14 88  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -142,7 +142,7 @@ resource 'View' 1512 {
         }
         object "KFontPopupView" {
             ostype 'FONT'  boolean true  long 32767  short 0
-            short 1  point32 10 76  point32 22 200  byte 4 byte 4
+            short 1  point32 10 104  point32 22 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -151,7 +151,7 @@ resource 'View' 1512 {
         }
         object "TTextDlogSuperView" {
             ostype 'Main'  boolean true  long 32767  short 0
-            short 1  point32 40 0  point32 240 360  byte 4 byte 4
+            short 1  point32 40 0  point32 240 388  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
@@ -160,7 +160,7 @@ resource 'View' 1512 {
             short 18
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 4 12  point32 14 60  byte 4 byte 4
+                short 1  point32 4 12  point32 14 88  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -169,7 +169,7 @@ resource 'View' 1512 {
             }
             object "KPopupView" {
                 ostype 'STYL'  boolean true  long 32767  short 0
-                short 1  point32 0 76  point32 22 120  byte 4 byte 4
+                short 1  point32 0 104  point32 22 100  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -178,7 +178,7 @@ resource 'View' 1512 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 4 210  point32 14 40  byte 4 byte 4
+                short 1  point32 4 214  point32 14 96  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -187,7 +187,7 @@ resource 'View' 1512 {
             }
             object "TVNumberText" {
                 ostype 'EFSz'  boolean true  long 32767  short 0
-                short 1  point32 0 256  point32 22 50  byte 4 byte 4
+                short 1  point32 0 316  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -198,7 +198,7 @@ resource 'View' 1512 {
             }
             object "TTextTEView" {
                 ostype 'TEXT'  boolean true  long 32767  short 0
-                short 1  point32 30 12  point32 60 336  byte 4 byte 4
+                short 1  point32 30 12  point32 60 364  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -208,7 +208,7 @@ resource 'View' 1512 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 104 12  point32 14 64  byte 4 byte 4
+                short 1  point32 104 12  point32 14 90  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -217,7 +217,7 @@ resource 'View' 1512 {
             }
             object "TFixedNumberText" {
                 ostype 'EScl'  boolean true  long 32767  short 0
-                short 1  point32 100 76  point32 22 70  byte 4 byte 4
+                short 1  point32 100 104  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -228,7 +228,7 @@ resource 'View' 1512 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 104 190  point32 14 60  byte 4 byte 4
+                short 1  point32 104 214  point32 14 90  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -237,7 +237,7 @@ resource 'View' 1512 {
             }
             object "TFixedNumberText" {
                 ostype 'EInd'  boolean true  long 32767  short 0
-                short 1  point32 100 256  point32 22 70  byte 4 byte 4
+                short 1  point32 100 316  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -248,7 +248,7 @@ resource 'View' 1512 {
             }
             object "KGroupView" {
                 ostype 'ACls'  boolean true  long 32767  short 0
-                short 1  point32 130 12  point32 44 336  byte 4 byte 4
+                short 1  point32 130 12  point32 44 364  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -256,7 +256,7 @@ resource 'View' 1512 {
                 short 4
                 object "KRadio" {
                     ostype 'ALft'  boolean true  long 32767  short 0
-                    short 1  point32 20 10  point32 14 76  byte 4 byte 4
+                    short 1  point32 20 10  point32 14 86  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -265,7 +265,7 @@ resource 'View' 1512 {
                 }
                 object "KRadio" {
                     ostype 'ACtr'  boolean true  long 32767  short 0
-                    short 1  point32 20 92  point32 14 76  byte 4 byte 4
+                    short 1  point32 20 98  point32 14 86  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -274,7 +274,7 @@ resource 'View' 1512 {
                 }
                 object "KRadio" {
                     ostype 'ARgt'  boolean true  long 32767  short 0
-                    short 1  point32 20 174  point32 14 76  byte 4 byte 4
+                    short 1  point32 20 186  point32 14 86  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -283,7 +283,7 @@ resource 'View' 1512 {
                 }
                 object "KRadio" {
                     ostype 'AJst'  boolean true  long 32767  short 0
-                    short 1  point32 20 256  point32 14 76  byte 4 byte 4
+                    short 1  point32 20 274  point32 14 86  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -293,7 +293,7 @@ resource 'View' 1512 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 186 12  point32 14 64  byte 4 byte 4
+                short 1  point32 186 12  point32 14 90  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -302,7 +302,7 @@ resource 'View' 1512 {
             }
             object "TFixedNumberText" {
                 ostype 'ESft'  boolean true  long 32767  short 0
-                short 1  point32 182 76  point32 22 70  byte 4 byte 4
+                short 1  point32 182 104  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -313,7 +313,7 @@ resource 'View' 1512 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 186 170  point32 14 80  byte 4 byte 4
+                short 1  point32 186 214  point32 14 90  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -322,7 +322,7 @@ resource 'View' 1512 {
             }
             object "TFixedNumberText" {
                 ostype 'ELea'  boolean true  long 32767  short 0
-                short 1  point32 182 256  point32 22 70  byte 4 byte 4
+                short 1  point32 182 316  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -333,7 +333,7 @@ resource 'View' 1512 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 214 12  point32 14 64  byte 4 byte 4
+                short 1  point32 214 12  point32 14 90  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -342,7 +342,7 @@ resource 'View' 1512 {
             }
             object "TFixedNumberText" {
                 ostype 'EWSp'  boolean true  long 32767  short 0
-                short 1  point32 210 76  point32 22 70  byte 4 byte 4
+                short 1  point32 210 104  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -353,7 +353,7 @@ resource 'View' 1512 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 214 170  point32 14 80  byte 4 byte 4
+                short 1  point32 214 214  point32 14 90  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -362,7 +362,7 @@ resource 'View' 1512 {
             }
             object "TFixedNumberText" {
                 ostype 'ELSp'  boolean true  long 32767  short 0
-                short 1  point32 210 256  point32 22 70  byte 4 byte 4
+                short 1  point32 210 316  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -374,7 +374,7 @@ resource 'View' 1512 {
         }
         object "KButton" {
             ostype 'ok  '  boolean true  long 32767  short 0
-            short 1  point32 290 190  point32 20 75  byte 4 byte 4
+            short 1  point32 288 218  point32 20 75  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -383,7 +383,7 @@ resource 'View' 1512 {
         }
         object "KButton" {
             ostype 'cncl'  boolean true  long 32767  short 0
-            short 1  point32 290 276  point32 20 75  byte 4 byte 4
+            short 1  point32 288 304  point32 20 75  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0

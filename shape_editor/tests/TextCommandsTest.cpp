@@ -448,8 +448,6 @@ TEST_F(TextDialogTest, WhileTheMenuIsOpenAHighlightedFontShowsItsSampleTipUntilI
     EXPECT_FAILURE(popup->DoMouseDown({5, 5}, event, nullptr), -108);
     EXPECT_FALSE(popup->IsShowingSample());
     EXPECT_EQ("HideToolTip", fWorld.Platform().ToolTipCalls().back());
-    window->Close();
-    window.release();
 }
 
 // The text dialog -------------------------------------------------------------------------------
