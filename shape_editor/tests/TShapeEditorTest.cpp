@@ -1,6 +1,8 @@
 #include "shape_editor/TShapeEditor.h"
 
 #include "controls/StandardControls.h"
+#include "controls/Toolbars.h"
+#include "controls/tests/ToolbarTestSupport.h"
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -261,6 +263,26 @@ TEST_F(TShapeEditorMenuTest, SelectAllIsRefusedWithTheSingleShapeFlagAndTwoShape
     EXPECT_TRUE(fScene.Root().GetChild(1)->IsSelected());
     EXPECT_TRUE(fScene.Root().GetChild(2)->IsSelected());
     EXPECT_TRUE(fScene.editor->HasSelectionChanged());
+}
+
+TEST(TShapeEditor, TheGroupOrUngroupToolShowsTheUngroupMarkForOneSelectedPlainGroup) {
+    toolbar_test::TToolbarScene toolbars(
+        {{'TBAR', 128,
+          toolbar_test::Tbar("Tools:Shapes", {{kGroupTool, 0, 142, "Group"}, toolbar_test::EndGroup()})}});
+    TToolbarView* toolbar = toolbars.NewToolbar(128);
+    TEditorScene scene;
+    scene.Add(NewGroup())->SetSelected(true, false, nullptr);
+    scene.editor->SetupMenus();
+    const KToolButton& button = toolbar->GetGroup(1).front();
+    EXPECT_TRUE(button.enabled);
+    EXPECT_TRUE(button.marked) << "Ungroup";
+    scene.Add(NewGroup())->SetSelected(true, false, nullptr);
+    scene.editor->SetupMenus();
+    EXPECT_TRUE(button.enabled);
+    EXPECT_FALSE(button.marked) << "Group";
+    scene.drawing->SetSelected(false, nullptr);
+    scene.editor->SetupMenus();
+    EXPECT_FALSE(button.enabled) << "nothing selected";
 }
 
 /// `count` test fonts named "Font01", "Font02", ...
