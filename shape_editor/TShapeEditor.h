@@ -33,6 +33,7 @@ class TTextStyle;
 struct TControlPoint;
 
 /// What the text tool asks of the module that hosts the editor's pane (host editors set it).
+// FIXME(Modelers 5): the modeler module answers these for the panes of its plane editors.
 class TShapeEditorHostModule {
 public:
     /// The controllers of the module's main pane and of its active pane.

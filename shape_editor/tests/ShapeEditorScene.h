@@ -122,6 +122,7 @@ public:
         return true;
     }
     void SetExtraKeys(bool on) { fExtraKeys = on ? 1 : 0; }
+    void SetHostModule(TShapeEditorHostModule* module) { fHostModule = module; }
     using TShapeEditor::SetSingleShape;
 
     SizeAnswer sizeMode = SizeAnswer::Base;

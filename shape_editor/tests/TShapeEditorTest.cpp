@@ -649,6 +649,32 @@ TEST_F(TShapeEditorMouseTest, ThePenOnTheFreeEndOfAnUnselectedOpenPathPicksThatE
     EXPECT_EQ(1, atEnd);
 }
 
+/// A host module whose main pane is another editor's.
+class TOtherMainPane final : public TShapeEditorHostModule {
+public:
+    explicit TOtherMainPane(TShapeEditor* active) : fActive(active) {}
+    TShapeEditor* GetMainPaneEditor() override { return nullptr; }
+    TShapeEditor* GetActivePaneEditor() override { return fActive; }
+
+private:
+    TShapeEditor* fActive;
+};
+
+TEST_F(TShapeEditorMouseTest, NewTextOutsideTheHostsMainPaneEndsSilently) {
+    TOtherMainPane module(fEditor.get());
+    fEditor->SetHostModule(&module);
+    fEditor->toolMode = kTextTool;
+    KEvent event(nullptr);
+    bool hit = true;
+    const auto raised = CatchRaisedFailure([&] { fEditor->DoMouseCommand(Device({-50, -50}), event, hit); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(0, raised->Number());
+    EXPECT_EQ(kSilentFailureMessage, raised->Message());
+    EXPECT_FALSE(hit);
+    EXPECT_TRUE(fHandler.posted.empty());
+    fEditor->SetHostModule(nullptr);
+}
+
 TEST_F(TShapeEditorMouseTest, TheRotateToolOnAShapeSelectsItAndPostsARotateTracker) {
     TPathShape* a = AddSquare({0, 0});
     TPathShape* b = AddSquare({30, 0});
