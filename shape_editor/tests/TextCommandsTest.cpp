@@ -169,8 +169,9 @@ TEST_F(TextCommandsTest, CommandsSetTheirAttributeAndFlagOnADejaVuStyle) {
         EXPECT_TRUE(ApplyTextCommand(c.command, paragraph, style, change, nullptr));
         EXPECT_EQ(std::vector<int>{c.flag}, SetFlags(change));
         EXPECT_EQ(c.size != kNoValue ? c.size : 12.0f, style.fSize);
-        if (c.leading != kNoValue)
+        if (c.leading != kNoValue) {
             EXPECT_EQ(std::bit_cast<uint32_t>(c.leading), std::bit_cast<uint32_t>(style.fLeading));
+        }
         EXPECT_EQ(c.alignment >= 0 ? c.alignment : 3, paragraph.alignment);
         EXPECT_EQ(c.style >= 0 ? c.style : 0, style.fStyle);
         EXPECT_STREQ(kDejaVu, style.fFontName.GetText());
