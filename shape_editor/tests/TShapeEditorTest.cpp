@@ -26,6 +26,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <type_traits>
 
 namespace TShapeEditorTestFile {
 
@@ -283,6 +285,52 @@ TEST(TShapeEditor, TheGroupOrUngroupToolShowsTheUngroupMarkForOneSelectedPlainGr
     scene.drawing->SetSelected(false, nullptr);
     scene.editor->SetupMenus();
     EXPECT_FALSE(button.enabled) << "nothing selected";
+}
+
+/// Whether the command is a `Command`.
+template <class Command>
+bool IsA(KCommand& command) {
+    return dynamic_cast<Command*>(&command) != nullptr;
+}
+
+TEST(TShapeEditor, MenuCommandsPostTheirCommands) {
+    struct Case {
+        int32_t command;
+        bool (*isExpected)(KCommand&);
+    };
+    const Case kCases[] = {
+        {103, IsA<TClipboardCommand>},  {104, IsA<TClipboardCommand>},      {106, IsA<TReplaceShapesCommand>},
+        {140, IsA<TGroupCommand>},      {141, IsA<TUngroupCommand>},        {142, IsA<TUngroupCommand>},
+        {1563, IsA<TFillGroupCommand>}, {1564, IsA<TUngroupCommand>},       {1566, IsA<TReorderCommand>},
+        {1567, IsA<TReorderCommand>},   {1570, IsA<TCenterDrawingCommand>},
+    };
+    for (const Case& c : kCases) {
+        TEditorScene scene;
+        scene.Add(NewGroup())->SetSelected(true, false, nullptr);
+        EXPECT_TRUE(scene.editor->DoMenuCommand(c.command)) << c.command;
+        ASSERT_EQ(1u, scene.handler.posted.size()) << c.command;
+        KCommand& posted = *scene.handler.posted.front();
+        EXPECT_TRUE(c.isExpected(posted)) << c.command;
+        EXPECT_EQ(c.command == 142 ? 141 : c.command, posted.GetCommandNumber());
+    }
+}
+
+TEST(TShapeEditor, ClearDeletesTheOnePointOfAPathButNotSomeOfItsPoints) {
+    struct Case {
+        int selected;
+        bool posts;
+        int32_t number;
+    };
+    for (const Case& c : {Case{2, false, 0}, Case{1, true, 1552}, Case{5, true, 106}}) {
+        SCOPED_TRACE(c.selected);
+        TEditorScene scene;
+        TPathShape* path = scene.Add(NewPolyline({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}));
+        path->SetPathSelected(true);
+        for (int i = 1; i <= c.selected; ++i) path->GetPoint(i)->selected = 1;
+        EXPECT_EQ(c.posts, scene.editor->DoMenuCommand(106));
+        ASSERT_EQ(c.posts ? 1u : 0u, scene.handler.posted.size());
+        if (c.posts) EXPECT_EQ(c.number, scene.handler.posted.front()->GetCommandNumber());
+    }
 }
 
 /// `count` test fonts named "Font01", "Font02", ...
