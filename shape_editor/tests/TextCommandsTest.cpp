@@ -16,7 +16,11 @@
 #include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/win32/FontList.h"
+#include "shape_editor/TShapeEditor.h"
+#include "shape_editor/TShapeListCommands.h"
+#include "shape_editor/TShapeTracker.h"
 #include "shape_editor/TTextDialogViews.h"
+#include "shape_editor/tests/ShapeEditorScene.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TTextShape.h"
 #include "shapes2d/tests/TestFontSource.h"
@@ -608,6 +612,70 @@ TEST_F(RunTextDialogTest, ATextWithAChildThatIsNoRunRaisesMinus1AndTheDialogClos
     EXPECT_FAILURE(RunTextDialog(text.get(), made, DejaVuStyle(), {0, 0}), -1);
     EXPECT_EQ(nullptr, made);
     EXPECT_EQ(nullptr, fWorld.Platform().GetFrontWindow());
+}
+
+// The text tool -------------------------------------------------------------------------------
+
+TEST_F(RunTextDialogTest, TheTextToolPostsNewTextAtTheClickAndAChangedCopyOfAClickedText) {
+    using namespace shape_editor_test;
+    auto window = window_test::NewListedWindow({100, 100, 400, 400}, "pane");
+    window->Open();
+    auto* pane = new KView;
+    pane->InitView(nullptr, window.get(), {0, 0}, {300, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
+    const bool doubleBuffering = GetDrawingPortDoubleBuffering();
+    SetDrawingPortDoubleBuffering(false);
+    TDrawingPort port(300.0f, nullptr);
+    SetDrawingPortDoubleBuffering(doubleBuffering);
+    CallLog log;
+    TCountingHandler handler;
+    TShapeDrawing drawing;
+    TRecordingEditor editor(pane, &port, &handler, log, TRecordingEditor::Host::No);
+    editor.SetDocument(&drawing, nullptr);
+    editor.toolMode = kTextTool;
+    editor.textStyle = DejaVuStyle();
+    const auto click = [&](Vector2 at, bool& hit) {
+        KEvent event(nullptr);
+        event.fLeftButton = true;
+        return editor.DoMouseCommand(TShapeTracker::ToDevice(editor, at), event, hit);
+    };
+
+    // New text where the click was, filled black.
+    Answer({"Hi", 24});
+    bool hit = true;
+    EXPECT_TRUE(click({40, 60}, hit));
+    EXPECT_FALSE(hit);
+    auto made = handler.TakePosted<TReplaceShapesCommand>();
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(1519, made->GetCommandNumber());
+    handler.PerformCommand(made.release());
+    ASSERT_EQ(1, drawing.GetRoot().CountChildren());
+    auto* text = dynamic_cast<TTextShape*>(drawing.GetRoot().GetChild(1));
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(40, text->GetParagraph().left);
+    EXPECT_EQ(60, text->GetParagraph().top);
+    EXPECT_EQ(24, text->GetFirstSize());
+    TDrawStyle fill;
+    text->GetStyle(fill);
+    EXPECT_EQ(1, fill.hasFill);
+
+    // A click on it edits it.
+    Answer({"Ho"});
+    const TShapeBounds bounds = text->GetBounds();
+    EXPECT_TRUE(click({(bounds.minX + bounds.maxX) / 2, (bounds.minY + bounds.maxY) / 2}, hit));
+    EXPECT_TRUE(hit);
+    auto edited = handler.TakePosted<TReplaceShapesCommand>();
+    ASSERT_NE(nullptr, edited);
+    EXPECT_EQ(1519, edited->GetCommandNumber());
+    handler.PerformCommand(edited.release());
+    ASSERT_EQ(1, drawing.GetRoot().CountChildren());
+    auto* changed = dynamic_cast<TTextShape*>(drawing.GetRoot().GetChild(1));
+    ASSERT_NE(nullptr, changed);
+    TString255 characters;
+    changed->GetString(characters);
+    EXPECT_STREQ("Ho", characters.GetText());
+    EXPECT_EQ(40, changed->GetParagraph().left);
+    handler.FreeUndoList();
+    editor.SetDocument(nullptr, nullptr);
 }
 
 } // namespace TextCommandsTestFile
