@@ -685,7 +685,8 @@ void TTessikApplication::BuildPlugInMenus(KMenu& menu) {
             current = category;
             TString255 name;
             name.SetText(category.c_str());
-            menu.AddSubmenu(fPlugInMenuId, name, ++submenu, kAppendItem);
+            submenu = NextFilterSubmenu(submenu);
+            menu.AddSubmenu(fPlugInMenuId, name, submenu, kAppendItem);
             item = 0;
         }
         const int32_t command = ItemCommand(submenu, ++item);

@@ -305,8 +305,15 @@ public:
 
     // Plug-in menus --------------------------------------------------------------------------------
 
-    /// The submenus of the acquire and export plug-ins; filter categories follow from 109 on.
+    /// The submenus of the acquire and export plug-ins; filter categories follow from 109 on,
+    /// skipping 112, which is the 2D shape editor's font menu (its items' commands would read as
+    /// font choices).
     static constexpr int16_t kAcquireSubmenu = 107, kExportSubmenu = 108, kFirstFilterSubmenu = 109;
+    static constexpr int16_t kFontMenuId = 112;
+    /// The submenu id of the filter category after the one with id `submenu`.
+    static constexpr int16_t NextFilterSubmenu(int16_t submenu) {
+        return submenu + 1 == kFontMenuId ? submenu + 2 : submenu + 1;
+    }
     /// The menu the plug-in items are added to (set by the program's start-up).
     void SetPlugInMenuId(int16_t menuId) { fPlugInMenuId = menuId; }
     int16_t GetPlugInMenuId() const { return fPlugInMenuId; }

@@ -29,6 +29,7 @@
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "scene_view/ViewModule.h"
+#include "shape_editor/TTextDialogViews.h"
 #include "shapes2d/TReportFailureCommand.h"
 
 #include <cstdlib>
@@ -127,6 +128,8 @@ KApplication* NewApplication() {
     // (the start-up message window and the first tool bars come before the framework's
     // initialisation).
     RegisterStandardControls();
+    // The 2D shape editor's text dialog and font chooser are made from view resources by name.
+    RegisterShapeEditorViews();
     // The open dialog's FTP location is asked in the dialog built from the controls.
     InstallFtpLocationDialog();
     // Window modules are dragged as the controls' drag items.

@@ -180,6 +180,9 @@ public:
     /// For host editors: the shape scales about the middle of its bounds instead of the fixed
     /// corner.
     virtual void ScaleFromCentre();
+    /// The corner dragged and the one that stays (drawing coordinates).
+    Vector2 GetDragged() const { return fDragged; }
+    Vector2 GetFixed() const { return fFixed; }
 
 private:
     /// Scales the shape about the fixed corner from the previous to the current point. When the

@@ -12,6 +12,7 @@
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
+#include "framework/KMenu.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
@@ -741,6 +742,26 @@ TEST_F(TTessikApplicationMenuTest, FiltersAreGroupedByCategoryInSubmenus) {
                                                       "-", "Blur", "Sharpen", "Other"}));
     fApplication->EnableFilterCommands(fMenu, false);
     for (TPlugInRecord* filter : {a, b, c, d}) EXPECT_EQ(LastEnabling(filter->GetMenuCommand()), "0");
+}
+
+TEST_F(TTessikApplicationMenuTest, FilterCategorySubmenusSkipTheFontMenu) {
+    // Menu 112 is the 2D shape editor's font menu: an item command of a submenu 112 would read as
+    // a font choice there.
+    std::vector<TPlugInRecord*> filters;
+    for (const char* category : {"Blur", "Sharpen", "Noise", "Stylize", "Distort"})
+        filters.push_back(Add(fApplication->GetFilterPlugIns(), category, kFilterKind, category));
+    fApplication->BuildPlugInMenus(fMenu);
+    const std::vector<int16_t> expected{109, 110, 111, 113, 114};
+    for (size_t i = 0; i < filters.size(); ++i) {
+        SCOPED_TRACE(filters[i]->GetName().GetText());
+        ASSERT_NE(Find(expected[i]), nullptr);
+        EXPECT_EQ(Texts(expected[i]), (std::vector<std::string>{filters[i]->GetName().GetText()}));
+        int16_t menu = 0, item = 0;
+        CommandToMenuItem(filters[i]->GetMenuCommand(), menu, item);
+        EXPECT_EQ(menu, expected[i]);
+        EXPECT_EQ(item, 1);
+    }
+    EXPECT_EQ(Find(TTessikApplication::kFontMenuId), nullptr);
 }
 
 TEST_F(TTessikApplicationMenuTest, AKindWithoutPlugInsIsAPlainItemThatTheSetUpDims) {

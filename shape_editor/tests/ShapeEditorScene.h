@@ -9,6 +9,7 @@
 #include "shape_editor/TShapeEditor.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShapeDrawing.h"
+#include "shapes2d/TTextStyle.h"
 
 #include <initializer_list>
 #include <memory>
@@ -41,11 +42,26 @@ public:
     int invalidations = 0;
 };
 
-/// A handler that counts the change notifications of the commands it performs.
+/// A handler that counts the change notifications of the commands it performs and keeps the
+/// commands posted to it.
 class TCountingHandler final : public KCommandHandler {
 public:
     void Changed(int32_t, KObject*) override { ++changes; }
+    void PostCommand(KCommand* command) override { posted.emplace_back(command); }
+    /// The command posted last, taken from the posted list as `Command` (null when it is
+    /// another class or none was posted; it is deleted then).
+    template <class Command>
+    std::unique_ptr<Command> TakePosted() {
+        if (posted.empty()) return nullptr;
+        std::unique_ptr<KCommand> command = std::move(posted.back());
+        posted.pop_back();
+        auto* typed = dynamic_cast<Command*>(command.get());
+        if (!typed) return nullptr;
+        command.release();
+        return std::unique_ptr<Command>(typed);
+    }
     int changes = 0;
+    std::vector<std::unique_ptr<KCommand>> posted;
 };
 
 /// A host editor that records its notifications and the clipboard copies.
@@ -88,9 +104,33 @@ public:
     void CopyToClipboard(int32_t command, const TPointerList& shapes) override {
         fLog->push_back("CopyToClipboard " + std::to_string(command) + " " + std::to_string(shapes.Count()));
     }
+    int16_t GetToolMode() override { return toolMode; }
+    void SetToolMode(int16_t mode) override {
+        fLog->push_back("SetToolMode " + std::to_string(mode));
+        toolMode = mode;
+    }
+    void GetTextStyle(TTextStyle& style) override { style = textStyle; }
+    void SetTextStyle(const TTextStyle& style) override { textStyle = style; }
+    /// Scaling and rotation confirm the answers given here.
+    bool AskScale(Vector2& factors) override {
+        factors = scaleAnswer;
+        return true;
+    }
+    bool AskRotation(float& angle, bool& aboutCentre) override {
+        angle = rotationAnswer;
+        aboutCentre = false;
+        return true;
+    }
+    void SetExtraKeys(bool on) { fExtraKeys = on ? 1 : 0; }
+    void SetHostModule(TShapeEditorHostModule* module) { fHostModule = module; }
+    using TShapeEditor::SetSingleShape;
 
     SizeAnswer sizeMode = SizeAnswer::Base;
     Vector2 sizeAnswer;
+    int16_t toolMode = 0;
+    TTextStyle textStyle;
+    Vector2 scaleAnswer{1, 1};
+    float rotationAnswer = 0;
 
 private:
     KCommandHandler* fHandler;
@@ -110,6 +150,7 @@ struct TEditorScene {
     }
     ~TEditorScene() {
         // Commands first: none of them may need the drawing to free what it holds.
+        handler.posted.clear();
         handler.FreeUndoList();
     }
 

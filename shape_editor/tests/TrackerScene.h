@@ -74,6 +74,7 @@ protected:
     }
     ~TTrackerTest() override {
         fWorld.Platform().SetModifierKeys(0);
+        fHandler.posted.clear();
         fHandler.FreeUndoList();
     }
 
