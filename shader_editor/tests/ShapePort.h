@@ -10,13 +10,14 @@
 
 namespace shader_editor_test {
 
-/// A port that records the shapes drawn ("FramePolygon h,v h,v ...", "FillPolygon ...",
+/// A port that records the shapes drawn ("FramePolygon h,v h,v ...", "FillPolygon ...", "Polyline ...",
 /// "FrameRect t l b r", "EraseRect t l b r", "Fill t l b r", "SetPen width red", "Text").
 class TShapePort final : public KPort {
 public:
     void FramePolygon(const KPolygon& polygon) override {
         records.push_back("FramePolygon" + Points(polygon));
     }
+    void Polyline(const KPolygon& polygon) override { records.push_back("Polyline" + Points(polygon)); }
     void FillPolygon(const KPolygon& polygon, uint16_t, uint16_t, uint16_t) override {
         records.push_back("FillPolygon" + Points(polygon));
     }
