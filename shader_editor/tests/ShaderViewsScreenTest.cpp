@@ -1,6 +1,7 @@
 // The node views on the screen, compared with the images in golden/ (TESSERA_UPDATE_GOLDENS=1
 // rewrites them): a socket showing a preview draws its down-triangle knob over its top edge,
-// and the preview inside shows its shader as rendered.
+// and the preview inside shows its shader as rendered; a plug-in shader shows its parameters in
+// its component's native panel.
 #include "shader_editor/TShHostView.h"
 
 // The render session's test support scans the format plug-ins the built program has.
@@ -8,16 +9,26 @@
 #define TESSERA_TEST_PLUGIN_FOLDER TESSERA_PLUGIN_FOLDER
 #endif
 
+#include "components/TResourceGuard.h"
+#include "controls/KPlatformDlogView.h"
+#include "extension_api/tests/ResourceTestModuleHost.h"
+#include "extension_api/tests/resourcemodule/ResourceTestModule.h"
+#include "foundation/AppContext.h"
+#include "foundation/tests/support/AlertRecorder.h"
+#include "framework/KDialogPanel.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "framework/KWindowPeer.h"
 #include "paint/module/TShaderPreviewRenderer.h"
+#include "platform/win32/NativeControls.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/TExternalShView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderPreview.h"
 #include "shader_editor/tests/EditorInTheProgram.h"
+#include "shading/TExternalShaderNode.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
 
@@ -98,6 +109,56 @@ TEST_F(ShaderViewsOnScreen, ASocketShowingAPreviewDrawsItsTriangleOverTheRendere
     const int h = 4 + 25, v = 4 + 25; // the socket's middle, the preview's too
     EXPECT_EQ(0xFF0000u, image.At(h, v)) << std::hex << image.At(h, v);
     delete socket;
+}
+
+TEST_F(ShaderViewsOnScreen, APlugInShaderWithoutAResourceFileShowsItsParametersInItsNativePanel) {
+    // The module's parameter test component as a plug-in shader: no resource file of its own,
+    // its dialog template only in the module's resources.
+    TAlertRecorder alerts; // the module's deliberately refused records
+    extension_test::RegisterResourceTestModule(*GetComponentRegistry(), &NewExternalShaderNode);
+    ASSERT_TRUE(RegisterColorButtonClass()); // as the program's start does
+    extension_test::TParamTestRecording recording;
+    ASSERT_TRUE(recording.Open());
+    const TParamTestAnswers answers;
+    recording.reset(&answers, nullptr, nullptr);
+    Held<TExternalShaderNode> node(static_cast<TExternalShaderNode*>(
+        GetComponentRegistry()->NewComponent(kParamTestFamily, kParamTestComponentID)));
+    ASSERT_NE(nullptr, node.get());
+    ASSERT_EQ(kPlugInEditorView, node->GetEditorViewID()) << "no resource file";
+    const int32_t level = 40, steps = 7;
+    node->GetParams().SetParam('trak', &level);
+    node->GetParams().SetParam('spin', &steps);
+
+    auto* view = dynamic_cast<TExternalShView*>(
+        GetViewServer().MakeViewTree(nullptr, fWindow.get(), kExternalShaderViewId, {10, 10}, true));
+    ASSERT_NE(nullptr, view);
+    KResourceFile* chain = GetAppContext()->GetCurrentChain();
+    const HINSTANCE instance = GetCurrentInstance();
+    view->SetNode(node.get());
+    EXPECT_EQ(chain, GetAppContext()->GetCurrentChain()) << "the module's resources are left";
+    EXPECT_EQ(instance, GetCurrentInstance());
+
+    KDialogPanel* panel = view->GetPanel()->GetPanel();
+    ASSERT_NE(nullptr, panel) << "the template is found inside the component's resources";
+    const auto panelLong = [&](OSType key) {
+        int32_t value = -1;
+        EXPECT_TRUE(panel->GetValue(key, 'long', &value));
+        return value;
+    };
+    EXPECT_EQ(40, panelLong('trak'));
+    EXPECT_EQ(7, panelLong('spin'));
+    EXPECT_EQ(view->GetPanel()->GetSize(), view->GetSize()) << "the view takes the panel's size";
+    // The parameters' limits reach the panel: the track bar stops at 100.
+    int32_t outside = 150;
+    panel->SetValue('trak', 'long', &outside);
+    EXPECT_EQ(100, panelLong('trak'));
+
+    // And back into the parameters.
+    view->CommitNode();
+    int32_t committed = 0;
+    node->GetParams().GetParam('trak', &committed);
+    EXPECT_EQ(100, committed);
+    delete view;
 }
 
 } // namespace
