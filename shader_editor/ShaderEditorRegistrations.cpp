@@ -7,12 +7,15 @@
 #include "framework/KApplication.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderViewAdorners.h"
+#include "shader_editor/TBumpAmplitudeSlider.h"
+#include "shader_editor/TComplexShView.h"
 #include "shader_editor/TExternalShView.h"
 #include "shader_editor/THostContainer.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderPreview.h"
 #include "shader_editor/TShaderView.h"
+#include "shader_editor/TValueShView.h"
 
 namespace {
 
@@ -50,6 +53,9 @@ void RegisterShaderEditorViewClasses() {
     RegisterShaderPreviewClass();
     RegisterShaderViewAdornerClasses();
     RegisterExternalShViewClass();
+    RegisterComplexShViewClasses();
+    RegisterBumpAmplitudeSliderClass();
+    RegisterLeafShViewClasses();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

@@ -325,3 +325,156 @@ resource 'View' 9709 {
         }
     }
 }
+
+// The tree editor's node views. Sockets are labelled from 'STR#' 9924 and framed by a
+// THostViewAdorner (left out around operator views); every id the views look up is here.
+resource 'STR#' 9924 { "A" "B" "Mix" "Shader A" "Shader B" }
+// The value node: its value x 100 on a whole-number slider of 0 to 100.
+resource 'View' 9904 {
+    version 1
+    object "TValueShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 30 130  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TSlider" {
+            ostype 'VALU'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 20 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 2003  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 1  long 0  long 0  long 0  long 100
+            short 0
+        }
+    }
+}
+// The colour node: its colour button.
+resource 'View' 9901 {
+    version 1
+    object "TPlainColorShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 30 60  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TColorButton" {
+            ostype 'COLR'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 20 50  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1601  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 0
+        }
+    }
+}
+// The two-operand operators: sockets 'LEFT' and 'RGHT' under the node's label.
+resource 'View' 9920 {
+    version 1
+    object "TNodeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 90 130  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 2
+            byte 90  object "TNodeShAdorner" { ostype 'tree'  byte 1 }
+            byte 64  ref 2
+        }
+        long 0  ostype '    '
+        short 2
+        object "TShHostView" {
+            ostype 'LEFT'  boolean true  long 32767  short 0
+            short 1  point32 35 5  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 1
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'RGHT'  boolean true  long 32767  short 0
+            short 1  point32 35 75  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 2
+            short 0
+        }
+    }
+}
+// The mixer: sockets 'LEFT', 'RGHT' and the mix factor 'MIX '.
+resource 'View' 9905 {
+    version 1
+    object "TNodeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 90 190  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 2
+            byte 90  object "TNodeShAdorner" { ostype 'tree'  byte 1 }
+            byte 64  ref 2
+        }
+        long 0  ostype '    '
+        short 3
+        object "TShHostView" {
+            ostype 'LEFT'  boolean true  long 32767  short 0
+            short 1  point32 35 5  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 1
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'RGHT'  boolean true  long 32767  short 0
+            short 1  point32 35 70  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 2
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'MIX '  boolean true  long 32767  short 0
+            short 1  point32 35 135  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 3
+            short 0
+        }
+    }
+}

@@ -1,0 +1,247 @@
+// The node views with operands and the leaf views, made from the program's view resources: the
+// sockets an operator view collects and fills, a node put into a socket replacing its node in
+// the tree and in the editor's history, the display depth of what a socket shows, the value and
+// colour views, and the bump amplitude slider's scale.
+#include "shader_editor/TComplexShView.h"
+
+#include "controls/TColorChooser.h"
+#include "controls/TSlider.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindow.h"
+#include "framework/tests/WindowTestSupport.h"
+#include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/ShaderEditorRegistrations.h"
+#include "shader_editor/TBumpAmplitudeSlider.h"
+#include "shader_editor/TShHostView.h"
+#include "shader_editor/TShaderPreview.h"
+#include "shader_editor/TValueShView.h"
+#include "shading/ShaderOperators.h"
+#include "shading/TValueShader.h"
+#include "shading/tests/ShadingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace TComplexShViewTestFile {
+
+namespace {
+
+using shading_test::Held;
+using shading_test::NewNode;
+
+TValueShader* NewValue(float value) {
+    auto* node = NewNode<TValueShader>('sval');
+    node->SetValue(value);
+    return node;
+}
+
+float ValueOf(TShaderNode* node) {
+    auto* value = dynamic_cast<TValueShader*>(node);
+    return value ? value->GetConstantValue() : -1.0f;
+}
+
+/// The shading names in front of the program's resource file, the editor's view classes, the
+/// program's editor (mode 3) and a window.
+class NodeViewsTest : public ::testing::Test {
+protected:
+    NodeViewsTest() {
+        RegisterShaderEditorViewClasses();
+        fWorld.Platform().SetPortMaker([] { return new THeadlessPort; });
+        fProgram = OpenResourceFile(TESSERA_DTA_PATH);
+        GetAppContext()->GetCurrentChain()->SetNextFile(fProgram);
+    }
+    ~NodeViewsTest() override {
+        fWindow.reset();
+        GetAppContext()->GetCurrentChain()->SetNextFile(nullptr);
+        CloseResourceFile(fProgram);
+    }
+
+    /// The node view of `id` in the window at level 2 (the window's top node view).
+    template <class View>
+    View* MakeView(int16_t id) {
+        auto* view =
+            dynamic_cast<View*>(GetViewServer().MakeViewTree(nullptr, fWindow.get(), id, {0, 0}, true));
+        EXPECT_NE(nullptr, view);
+        return view;
+    }
+    static TShHostView* Socket(KView& view, OSType id) {
+        return dynamic_cast<TShHostView*>(view.FindSubView(id));
+    }
+
+    window_test::TWindowWorld fWorld;
+    shading_test::ShadingEnvironment fShading;
+    KResourceFile* fProgram = nullptr;
+    ShaderEditorModule fEditor;
+    std::unique_ptr<KWindow> fWindow{window_test::NewListedWindow({0, 0, 400, 400})};
+};
+
+TEST_F(NodeViewsTest, AnOperatorViewShowsEachOperandInItsSocketAndCommitsThem) {
+    auto* view = MakeView<TNodeShView>(kOperatorEditorView);
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(2u, view->GetSockets().size());
+    EXPECT_EQ('LEFT', ViewIdOf(*view->GetSockets()[0]));
+    EXPECT_EQ('RGHT', ViewIdOf(*view->GetSockets()[1]));
+
+    Held<TAddShader> add(NewNode<TAddShader>('sadd'));
+    add->SetSubNodeByID('LEFT', NewValue(0.25f));
+    Held<TShaderNode> inner(NewNode('smul'));
+    add->SetSubNodeByID('RGHT', inner.release());
+    view->SetNode(add.get());
+    EXPECT_EQ(add->GetSubNode(1), view->GetSubNode('LEFT'));
+    EXPECT_EQ(add->GetSubNode(2), view->GetSubNode('RGHT'));
+    // The operator inside a socket has sockets of its own; they are not the outer view's.
+    view->CollectSockets();
+    EXPECT_EQ(2u, view->GetSockets().size());
+
+    auto* valueView = dynamic_cast<TValueShView*>(Socket(*view, 'LEFT')->FindSubView(kEditViewId));
+    ASSERT_NE(nullptr, valueView);
+    auto* slider = dynamic_cast<TSlider*>(valueView->FindSubView(kValueSliderId));
+    ASSERT_NE(nullptr, slider);
+    EXPECT_EQ(25, slider->GetValue());
+    slider->SetValue(60, false);
+    view->CommitNode();
+    EXPECT_FLOAT_EQ(0.6f, ValueOf(add->GetSubNode(1)));
+}
+
+TEST_F(NodeViewsTest, AMixerDroppedOnAnAdderTakesItsOperandsAndItsPlace) {
+    auto* view = MakeView<TNodeShView>(kOperatorEditorView);
+    ASSERT_NE(nullptr, view);
+    Held<TShaderNode> outer(NewNode('smul'));
+    auto* adder = NewNode<TAddShader>('sadd');
+    adder->SetSubNodeByID('LEFT', NewValue(0.25f));
+    adder->SetSubNodeByID('RGHT', NewValue(0.75f));
+    static_cast<TCompositeShaderNode*>(outer.get())->SetSubNodeByID('LEFT', adder);
+    TShaderNode* placedAdder = static_cast<TCompositeShaderNode*>(outer.get())->GetSubNode(1);
+    view->SetNode(outer.get());
+    fEditor.PushHistory(outer.get());
+    fEditor.PushHistory(placedAdder);
+
+    Held<TShaderNode> mixer(NewNode('smix'));
+    view->DoEvent(kNodeInSocketEvent, Socket(*view, 'LEFT'), mixer.get());
+
+    auto* placed =
+        dynamic_cast<TCompositeShaderNode*>(static_cast<TCompositeShaderNode*>(outer.get())->GetSubNode(1));
+    ASSERT_NE(nullptr, placed);
+    EXPECT_EQ('smix', placed->GetKind());
+    EXPECT_FLOAT_EQ(0.25f, ValueOf(placed->GetSubNode(1)));
+    EXPECT_FLOAT_EQ(0.75f, ValueOf(placed->GetSubNode(2)));
+    EXPECT_EQ(nullptr, placed->GetSubNode(3));
+    EXPECT_EQ(placed, view->GetSubNode('LEFT')) << "the socket shows the node in the tree";
+    EXPECT_EQ(placed, fEditor.GetHistoryAt(2));
+    EXPECT_EQ(placed, fEditor.GetCurrentNode());
+}
+
+TEST_F(NodeViewsTest, ASocketIdThatNamesNoOperandFails) {
+    auto* view = MakeView<TNodeShView>(kOperatorEditorView);
+    ASSERT_NE(nullptr, view);
+    Held<TShaderNode> add(NewNode('sadd'));
+    view->SetNode(add.get());
+    auto* stray = new TShHostView;
+    stray->SetId('none');
+    view->AddSubView(stray);
+    const int32_t live = TShaderNode::CountLiveNodes();
+    {
+        Held<TShaderNode> value(NewValue(0.5f));
+        EXPECT_FAILURE(view->DoEvent(kNodeInSocketEvent, stray, value.get()), kNoSuchOperandFailure);
+        EXPECT_EQ(1, value->GetRefCount()) << "the caller keeps its reference";
+    }
+    EXPECT_EQ(live, TShaderNode::CountLiveNodes());
+}
+
+TEST_F(NodeViewsTest, BelowTheDisplayDepthOperatorsArePreviewedAndLeavesShownInFull) {
+    struct Case {
+        bool overview;
+        OSType kind;
+        bool full;
+    };
+    const Case kCases[] = {
+        {false, 'smul', false}, {false, 'sval', true}, {true, 'smul', true}, {true, 'sval', true}};
+    for (const Case& c : kCases) {
+        if (c.overview != (fEditor.GetMode() == kChannelOverviewMode))
+            fEditor.DoCommand(c.overview ? kOverviewModeCommand : kRootModeCommand);
+        // The window's top view (level 2) shows the node of the current level in "HOST" (3).
+        auto* top = new TShParamsView;
+        top->SetId(kEditViewId);
+        top->SetFrame({0, 0, 300, 300}, false, false);
+        fWindow->AddSubView(top);
+        auto* host = new TShHostView;
+        host->SetId(kMainSocketId);
+        host->SetFrame({0, 0, 200, 200}, false, false);
+        top->AddSubView(host);
+        Held<TShaderNode> shown(NewNode('sadd'));
+        top->ShowNodeInHost(host, shown.get(), ForceFullView::Yes, JustInserted::No);
+        auto* view = dynamic_cast<TNodeShView*>(host->FindSubView(kEditViewId));
+        ASSERT_NE(nullptr, view);
+
+        Held<TShaderNode> dropped(NewNode(c.kind));
+        view->DoEvent(kNodeInSocketEvent, Socket(*view, 'LEFT'), dropped.get());
+        KView* inner = Socket(*view, 'LEFT')->FindSubView(kEditViewId);
+        ASSERT_NE(nullptr, inner);
+        EXPECT_EQ(c.full, dynamic_cast<TShaderPreview*>(inner) == nullptr)
+            << (c.overview ? "overview " : "depth 3 ")
+            << std::string(reinterpret_cast<const char*>(&c.kind), 4);
+        delete top;
+    }
+}
+
+TEST_F(NodeViewsTest, LeafViewsShowAndCommitTheirNodes) {
+    auto* valueView = MakeView<TValueShView>(kValueEditorView);
+    ASSERT_NE(nullptr, valueView);
+    auto* slider = dynamic_cast<TSlider*>(valueView->FindSubView(kValueSliderId));
+    ASSERT_NE(nullptr, slider);
+    Held<TValueShader> value(NewNode<TValueShader>('sval'));
+    slider->SetValue(40, false);
+    valueView->SetNode(value.get());
+    EXPECT_EQ(0, slider->GetValue()) << "a new value node shows 0";
+    slider->SetValue(50, false);
+    valueView->CommitNode();
+    EXPECT_FLOAT_EQ(0.5f, value->GetConstantValue());
+
+    auto* colorView = MakeView<TPlainColorShView>(kColorEditorView);
+    ASSERT_NE(nullptr, colorView);
+    auto* button = dynamic_cast<TColorButton*>(colorView->FindSubView(kColorButtonId));
+    ASSERT_NE(nullptr, button);
+    TColor green;
+    green.SetRGB(0, 1, 0);
+    button->SetColor(green, false, false);
+    Held<TPlainColorShader> colour(NewNode<TPlainColorShader>('sclr'));
+    colorView->SetNode(colour.get());
+    TColor shown;
+    button->GetColor(shown);
+    TColor red;
+    red.SetRGB(1, 0, 0);
+    EXPECT_TRUE(shown.Equals(red)) << "a new colour node shows red";
+    colorView->CommitNode();
+    EXPECT_TRUE(colour->GetConstantColor().Equals(red));
+}
+
+TEST(TBumpAmplitudeSlider, MapsPositionsAndAmplitudesOnItsScale) {
+    TBumpAmplitudeSlider slider;
+    slider.SetReferenceValue(kSliderTwoDecimals);
+    slider.SetRange(-65536, 65536);
+    struct Case {
+        int32_t position, amplitude;
+    };
+    // Position to amplitude.
+    for (const Case& c : {Case{32768, 65536}, Case{65536, 6553600}, Case{-65536, 0}, Case{0, 656}}) {
+        slider.TSlider::SetValue(c.position, false);
+        EXPECT_EQ(c.amplitude, slider.GetValue()) << c.position;
+    }
+    // Amplitude to position (6553 about 0.1: half a scale below the middle).
+    for (const Case& c : {Case{32768, 65536}, Case{16384, 6553}, Case{-65536, 0}, Case{65536, 6553600}}) {
+        slider.SetValue(c.amplitude, false);
+        EXPECT_EQ(c.position, slider.GetPosition()) << c.amplitude;
+    }
+    // Another kind takes one decade each way.
+    slider.SetReferenceValue(0);
+    slider.TSlider::SetValue(65536, false);
+    EXPECT_EQ(655360, slider.GetValue());
+}
+
+} // namespace
+
+} // namespace TComplexShViewTestFile
