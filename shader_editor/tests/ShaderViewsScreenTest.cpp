@@ -75,8 +75,8 @@ protected:
         winapi::testing::RunUntilIdle();
         view.Focus(true, nullptr);
         const Rect16 r = view.ViewToPortRect(view.GetExtent());
-        Point16 topLeft{static_cast<int16_t>(r.top - margin), static_cast<int16_t>(r.left - margin)};
-        Point16 bottomRight{static_cast<int16_t>(r.bottom + margin), static_cast<int16_t>(r.right + margin)};
+        Point16 topLeft{static_cast<int16_t>(r.left - margin), static_cast<int16_t>(r.top - margin)};
+        Point16 bottomRight{static_cast<int16_t>(r.right + margin), static_cast<int16_t>(r.bottom + margin)};
         fWindow->GetWindowPeer()->LocalToGlobal(topLeft);
         fWindow->GetWindowPeer()->LocalToGlobal(bottomRight);
         return {topLeft.h, topLeft.v, bottomRight.h, bottomRight.v};
