@@ -9,6 +9,7 @@
 #include "shader_editor/ShaderViewAdorners.h"
 #include "shader_editor/TBumpAmplitudeSlider.h"
 #include "shader_editor/TComplexShView.h"
+#include "shader_editor/TCompositeShView.h"
 #include "shader_editor/TExternalShView.h"
 #include "shader_editor/THostContainer.h"
 #include "shader_editor/TShHostView.h"
@@ -56,6 +57,7 @@ void RegisterShaderEditorViewClasses() {
     RegisterComplexShViewClasses();
     RegisterBumpAmplitudeSliderClass();
     RegisterLeafShViewClasses();
+    RegisterCompositeShViewClasses();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

@@ -478,3 +478,192 @@ resource 'View' 9905 {
         }
     }
 }
+
+// The questions of a complex shader's view (^0: the channel's name): a whole shader's channel node
+// offered for the channel (9705, can be switched off with 'SKIP'), and a whole shader whose
+// channel is empty (9708). Texts: title, message, check box, OK, Cancel.
+resource 'STR#' 9705 {
+    "Shader Editor"
+    "Use the ^0 channel of the dropped shader?"
+    "Do not ask again"
+    "OK"
+    "Cancel"
+}
+
+resource 'STR#' 9708 {
+    "Shader Editor"
+    "The dropped shader has nothing in its ^0 channel."
+    ""
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 9705 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 136 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9705/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9705  short 1
+        short 4
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 48 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9705  short 2
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'SKIP'  boolean true  long 32767  short 0
+            short 1  point32 66 14  point32 18 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9705  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9705  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9705  short 4
+            short 0
+        }
+    }
+}
+
+resource 'View' 9708 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 136 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9708/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9708  short 1
+        short 3
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 48 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9708  short 2
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9708  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9708  short 4
+            short 0
+        }
+    }
+}
+
+// The channel tabs of a complex shader's view: no pages.
+resource 'TABS' 9910 {
+    short 8
+    short -1  pstring "Colour"  short -1
+    short -1  pstring "Specular"  short -1
+    short -1  pstring "Diffuse"  short -1
+    short -1  pstring "Bump"  short -1
+    short -1  pstring "Reflection"  short -1
+    short -1  pstring "Transparency"  short -1
+    short -1  pstring "Channel 7"  short -1
+    short -1  pstring "Channel 8"  short -1
+}
+
+// The complex shader: the channel tabs 'CHNL' over the scroller 'SCRL' holding the main socket
+// 'HOST' (and, on the bump channel, the bump panel 9926 above it).
+resource 'View' 9910 {
+    version 1
+    object "TCompositeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 260 320  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 2
+        object "TChannelsView" {
+            ostype 'CHNL'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 24 320  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 9910  ostype '    '
+            short 0
+        }
+        object "KScrollView" {
+            ostype 'SCRL'  boolean true  long 32767  short 0
+            short 1  point32 30 0  point32 230 320  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            ostype '    '  ostype '    '  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TShHostView" {
+                ostype 'HOST'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 100 100  byte 5 byte 5
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 1  byte 0  short 0  short -1  short 0
+                short 0
+            }
+        }
+    }
+}
+
+// The bump panel of a complex shader's view: the amplitude on its slider (16.16, two decades
+// each way around 1.0).
+resource 'View' 9926 {
+    version 1
+    object "KView" {
+        ostype 'SPEC'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 30 220  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TBumpAmplitudeSlider" {
+            ostype 'VALU'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 20 210  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 2008  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 1  long 0  long 65536  long -65536  long 65536
+            short 0
+        }
+    }
+}

@@ -10,13 +10,13 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "framework/tests/WindowTestSupport.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderEditorRegistrations.h"
 #include "shader_editor/TBumpAmplitudeSlider.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShaderPreview.h"
 #include "shader_editor/TValueShView.h"
+#include "shader_editor/tests/NodeViewWorld.h"
 #include "shading/ShaderOperators.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
@@ -44,39 +44,12 @@ float ValueOf(TShaderNode* node) {
     return value ? value->GetConstantValue() : -1.0f;
 }
 
-/// The shading names in front of the program's resource file, the editor's view classes, the
-/// program's editor (mode 3) and a window.
-class NodeViewsTest : public ::testing::Test {
+/// The node views' world; sockets found by id.
+class NodeViewsTest : public shader_editor_test::NodeViewWorld {
 protected:
-    NodeViewsTest() {
-        RegisterShaderEditorViewClasses();
-        fWorld.Platform().SetPortMaker([] { return new THeadlessPort; });
-        fProgram = OpenResourceFile(TESSERA_DTA_PATH);
-        GetAppContext()->GetCurrentChain()->SetNextFile(fProgram);
-    }
-    ~NodeViewsTest() override {
-        fWindow.reset();
-        GetAppContext()->GetCurrentChain()->SetNextFile(nullptr);
-        CloseResourceFile(fProgram);
-    }
-
-    /// The node view of `id` in the window at level 2 (the window's top node view).
-    template <class View>
-    View* MakeView(int16_t id) {
-        auto* view =
-            dynamic_cast<View*>(GetViewServer().MakeViewTree(nullptr, fWindow.get(), id, {0, 0}, true));
-        EXPECT_NE(nullptr, view);
-        return view;
-    }
     static TShHostView* Socket(KView& view, OSType id) {
         return dynamic_cast<TShHostView*>(view.FindSubView(id));
     }
-
-    window_test::TWindowWorld fWorld;
-    shading_test::ShadingEnvironment fShading;
-    KResourceFile* fProgram = nullptr;
-    ShaderEditorModule fEditor;
-    std::unique_ptr<KWindow> fWindow{window_test::NewListedWindow({0, 0, 400, 400})};
 };
 
 TEST_F(NodeViewsTest, AnOperatorViewShowsEachOperandInItsSocketAndCommitsThem) {
