@@ -12,6 +12,8 @@
 #include "shader_editor/TCompositeShView.h"
 #include "shader_editor/TExternalShView.h"
 #include "shader_editor/THostContainer.h"
+#include "shader_editor/TMapShView.h"
+#include "shader_editor/TMapView.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderPreview.h"
@@ -58,6 +60,8 @@ void RegisterShaderEditorViewClasses() {
     RegisterBumpAmplitudeSliderClass();
     RegisterLeafShViewClasses();
     RegisterCompositeShViewClasses();
+    RegisterMapShViewClass();
+    RegisterMapViewClass();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

@@ -328,7 +328,7 @@ resource 'View' 9709 {
 
 // The tree editor's node views. Sockets are labelled from 'STR#' 9924 and framed by a
 // THostViewAdorner (left out around operator views); every id the views look up is here.
-resource 'STR#' 9924 { "A" "B" "Mix" "Shader A" "Shader B" }
+resource 'STR#' 9924 { "A" "B" "Mix" "Shader A" "Shader B" "White is transparent" }
 // The value node: its value x 100 on a whole-number slider of 0 to 100.
 resource 'View' 9904 {
     version 1
@@ -663,6 +663,64 @@ resource 'View' 9926 {
             long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             byte 0  byte 0  short 0  short -1  short 0
             short 1  long 0  long 65536  long -65536  long 65536
+            short 0
+        }
+    }
+}
+
+// The image map node: its map panel 'MAPV' (FIXME(Shader editor 4): the plain panel until the
+// texture and movie panels exist) and the transparent key 'WHIT'.
+resource 'View' 9903 {
+    version 1
+    object "TMapShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 66 210  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 2
+        object "TMapView" {
+            ostype 'MAPV'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 30 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'WHIT'  boolean true  long 32767  short 0
+            short 1  point32 42 5  point32 18 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9924  short 6
+            short 0
+        }
+    }
+}
+
+// The movie map node: its map panel 'MAPV' (FIXME(Shader editor 4): the plain panel until the
+// texture and movie panels exist) and the transparent key 'WHIT'.
+resource 'View' 9909 {
+    version 1
+    object "TMapShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 66 210  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 2
+        object "TMapView" {
+            ostype 'MAPV'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 30 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'WHIT'  boolean true  long 32767  short 0
+            short 1  point32 42 5  point32 18 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9924  short 6
             short 0
         }
     }

@@ -3,6 +3,7 @@
 // window to make the views in.
 #pragma once
 
+#include "foundation/KCommand.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
@@ -16,8 +17,33 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace shader_editor_test {
+
+/// The program's editor of the tests: the edit commands it posts wait in a queue until the test
+/// runs them through its command handler (undo and redo there too).
+class TQueueingEditor final : public ShaderEditorModule {
+public:
+    ~TQueueingEditor() override {
+        handler.FreeUndoList();
+        for (KCommand* command : queued) delete command;
+    }
+    /// Performs the queued commands, and those they post, in order.
+    void RunPosted() {
+        while (!queued.empty()) {
+            KCommand* command = queued.front();
+            queued.erase(queued.begin());
+            handler.PerformCommand(command);
+        }
+    }
+
+    KCommandHandler handler;
+    std::vector<KCommand*> queued;
+
+protected:
+    void PostEditCommand(KCommand* command) override { queued.push_back(command); }
+};
 
 class NodeViewWorld : public ::testing::Test {
 protected:
@@ -28,6 +54,7 @@ protected:
         GetAppContext()->GetCurrentChain()->SetNextFile(fProgram);
     }
     ~NodeViewWorld() override {
+        fEditor.SelectSocket(nullptr, true);
         fWindow.reset();
         GetAppContext()->GetCurrentChain()->SetNextFile(nullptr);
         CloseResourceFile(fProgram);
@@ -55,7 +82,7 @@ protected:
     window_test::TWindowWorld fWorld;
     shading_test::ShadingEnvironment fShading;
     KResourceFile* fProgram = nullptr;
-    ShaderEditorModule fEditor;
+    TQueueingEditor fEditor;
     std::unique_ptr<KWindow> fWindow{window_test::NewListedWindow({0, 0, 400, 400})};
 };
 
