@@ -725,3 +725,127 @@ resource 'View' 9909 {
         }
     }
 }
+
+// The global mixer: its main socket 'HOST' shows the mixer itself (9925) or, around a node that
+// is not a whole shader, the mixer with that node in its 'shst' (9907).
+resource 'View' 9906 {
+    version 1
+    object "TGlobalMixerShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 160 260  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TShHostView" {
+            ostype 'HOST'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 150 250  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 4
+            short 0
+        }
+    }
+}
+
+// The global mixer itself: the two whole shaders and the mix factor.
+resource 'View' 9925 {
+    version 1
+    object "TSubNodeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 90 190  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 2
+            byte 90  object "TNodeShAdorner" { ostype 'tree'  byte 1 }
+            byte 64  ref 2
+        }
+        long 0  ostype '    '
+        short 3
+        object "TShHostView" {
+            ostype 'LEFT'  boolean true  long 32767  short 0
+            short 1  point32 35 5  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 4
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'RGHT'  boolean true  long 32767  short 0
+            short 1  point32 35 70  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 5
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'MIX '  boolean true  long 32767  short 0
+            short 1  point32 35 135  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 3
+            short 0
+        }
+    }
+}
+
+// The global mixer around a node that is not a whole shader: the node in 'shst'.
+resource 'View' 9907 {
+    version 1
+    object "TSubNodeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 90 70  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 2
+            byte 90  object "TNodeShAdorner" { ostype 'tree'  byte 1 }
+            byte 64  ref 2
+        }
+        long 0  ostype '    '
+        short 1
+        object "TShHostView" {
+            ostype 'shst'  boolean true  long 32767  short 0
+            short 1  point32 35 5  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 1
+            short 0
+        }
+    }
+}

@@ -218,3 +218,38 @@ TEST(TBumpAmplitudeSlider, MapsPositionsAndAmplitudesOnItsScale) {
 } // namespace
 
 } // namespace TComplexShViewTestFile
+
+namespace TComplexShViewTestFile {
+
+namespace {
+
+TEST_F(NodeViewsTest, AValueDroppedOnAWholeShaderOperandOfTheGlobalMixerArrivesWrapped) {
+    auto* view = MakeView<TComplexShView>(kGlobalMixerEditorView);
+    ASSERT_NE(nullptr, view);
+    Held<TShaderNode> mixer(NewNode('sgmx'));
+    view->SetNode(mixer.get());
+    EXPECT_EQ(kGlobalMixerEditorView, mixer->GetEditorViewID()) << "the mixer's own view again";
+    auto* inner = dynamic_cast<TSubNodeShView*>(view->FindSubView(kMainSocketId)->FindSubView(kEditViewId));
+    ASSERT_NE(nullptr, inner) << "the mixer itself in its socket";
+    ASSERT_EQ(3u, inner->GetSockets().size());
+
+    Held<TValueShader> value(NewValue(0.4f));
+    value->SetChannel(kDiffuseChannel);
+    inner->DoEvent(kNodeInSocketEvent, Socket(*inner, 'LEFT'), value.get());
+    auto* wrapper =
+        dynamic_cast<TComplexShader*>(static_cast<TCompositeShaderNode*>(mixer.get())->GetSubNode(1));
+    ASSERT_NE(nullptr, wrapper);
+    EXPECT_EQ(int16_t(kDiffuseChannel), wrapper->GetSecondChannel()) << "it opens on the value's channel";
+    EXPECT_FLOAT_EQ(0.4f, ValueOf(wrapper->GetSubNode(ChannelToIndex(kDiffuseChannel))));
+    for (int32_t index = 1; index <= 8; ++index)
+        if (index != ChannelToIndex(kDiffuseChannel)) EXPECT_EQ(nullptr, wrapper->GetSubNode(index)) << index;
+
+    // The mix factor wants a value: taken as it is.
+    Held<TValueShader> mix(NewValue(0.5f));
+    inner->DoEvent(kNodeInSocketEvent, Socket(*inner, 'MIX '), mix.get());
+    EXPECT_EQ('sval', static_cast<TCompositeShaderNode*>(mixer.get())->GetSubNode(3)->GetKind());
+}
+
+} // namespace
+
+} // namespace TComplexShViewTestFile
