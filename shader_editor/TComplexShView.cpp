@@ -366,9 +366,9 @@ void TNodeShAdorner::DrawTree(KPort& port, TNodeShView& view) {
         if (socket->IsShowingFullView()) {
             square(c);
         } else {
-            const Point16 corners[3] = {{int16_t(c.v - 2), int16_t(c.h - 5)},
-                                        {int16_t(c.v - 2), int16_t(c.h + 5)},
-                                        {int16_t(c.v + 3), c.h}};
+            const Point16 corners[3] = {{int16_t(c.h - 5), int16_t(c.v - 2)},
+                                        {int16_t(c.h + 5), int16_t(c.v - 2)},
+                                        {c.h, int16_t(c.v + 3)}};
             triangle(corners, kWhite);
         }
     }
@@ -383,7 +383,7 @@ void TNodeShAdorner::DrawTree(KPort& port, TNodeShView& view) {
         square(a);
     } else {
         const Point16 corners[3] = {
-            {int16_t(a.v), int16_t(a.h - 5)}, {int16_t(a.v), int16_t(a.h + 5)}, {int16_t(a.v - 5), a.h}};
+            {int16_t(a.h - 5), a.v}, {int16_t(a.h + 5), a.v}, {a.h, int16_t(a.v - 5)}};
         triangle(corners, defaults.highlight);
     }
 

@@ -6,6 +6,7 @@
 
 #include "controls/TColorChooser.h"
 #include "controls/TSlider.h"
+#include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KViewServer.h"
@@ -17,6 +18,7 @@
 #include "shader_editor/TShaderPreview.h"
 #include "shader_editor/TValueShView.h"
 #include "shader_editor/tests/NodeViewWorld.h"
+#include "shader_editor/tests/ShapePort.h"
 #include "shading/ShaderOperators.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
@@ -248,6 +250,104 @@ TEST_F(NodeViewsTest, AValueDroppedOnAWholeShaderOperandOfTheGlobalMixerArrivesW
     Held<TValueShader> mix(NewValue(0.5f));
     inner->DoEvent(kNodeInSocketEvent, Socket(*inner, 'MIX '), mix.get());
     EXPECT_EQ('sval', static_cast<TCompositeShaderNode*>(mixer.get())->GetSubNode(3)->GetKind());
+}
+
+} // namespace
+
+} // namespace TComplexShViewTestFile
+
+namespace TComplexShViewTestFile {
+
+namespace {
+
+/// The editor's root is a complex shader whose colour channel holds an adder of a multiplier
+/// ("LEFT", a preview at level 4) and a value ("RGHT", in full); the adder's view is the node
+/// of the tree editor's "HOST" (level 3), at the origin of the window and the screen.
+class TriangleTest : public NodeViewsTest {
+protected:
+    TriangleTest() {
+        auto* adder = NewNode<TCompositeShaderNode>('sadd');
+        adder->SetSubNodeByID('LEFT', NewNode('smul'));
+        adder->SetSubNodeByID('RGHT', NewValue(0.5f));
+        fRoot.Reset(NewNode<TCompositeShaderNode>('scmp'));
+        fRoot->SetSubNodeByID(1, adder);
+        fEditor.OpenShader(fRoot.get());
+        auto* top = new TShParamsView;
+        top->SetId(kEditViewId);
+        top->SetFrame({0, 0, 300, 300}, false, false);
+        fWindow->AddSubView(top);
+        auto* host = new TShHostView;
+        host->SetId(kMainSocketId);
+        host->SetFrame({0, 0, 200, 200}, false, false);
+        top->AddSubView(host);
+        top->ShowNodeInHost(host, fRoot->GetSubNode(1), ForceFullView::Yes, JustInserted::No);
+        fView = dynamic_cast<TNodeShView*>(host->FindSubView(kEditViewId));
+    }
+    /// A click at `point` of the adder's view, released with the mouse at `release` (screen).
+    void Click(Point32 point, Point16 release) {
+        fWorld.Platform().SetMouse(release);
+        fWorld.Platform().SetButtonsDown(false, false);
+        KEvent event(nullptr);
+        fView->HandleMouseDown(point, event, nullptr);
+    }
+
+    Held<TCompositeShaderNode> fRoot;
+    TNodeShView* fView = nullptr;
+};
+
+TEST_F(TriangleTest, TheOpenTriangleGoesIntoAPreviewedOperandWhenReleasedInside) {
+    ASSERT_NE(nullptr, fView);
+    auto* left = Socket(*fView, 'LEFT');
+    ASSERT_FALSE(left->IsShowingFullView());
+    // The socket's top centre: (v 35, h 30).
+    Click({35, 30}, {200, 300});
+    EXPECT_EQ(1, fEditor.CountHistory()) << "released outside";
+    Click({35, 30}, {31, 36});
+    ASSERT_EQ(2, fEditor.CountHistory());
+    EXPECT_EQ(left->GetNode(), fEditor.GetCurrentNode());
+
+    // The up triangle (h 64, v 0..5) goes one level up; at the first level it only refreshes.
+    const int32_t h = fView->GetSize().h / 2 - 1;
+    Click({3, h}, {int16_t(h), 3});
+    EXPECT_EQ(1, fEditor.CountHistory());
+    Click({3, h}, {int16_t(h), 3});
+    EXPECT_EQ(1, fEditor.CountHistory());
+    EXPECT_EQ(fRoot.get(), fEditor.GetCurrentNode());
+}
+
+TEST_F(TriangleTest, TheTreeIsDrawnWithItsKnobsStemAndLabel) {
+    ASSERT_NE(nullptr, fView);
+    const auto draw = [&] {
+        auto port = std::make_unique<shader_editor_test::TShapePort>();
+        TNodeShAdorner::DrawTree(*port, *fView);
+        return port;
+    };
+    // Anchor (v 5, h = half the width): at the first level a square; the full value view's knob
+    // a square, the previewed multiplier's a triangle; connectors with the 2-pixel pen; an oval
+    // label.
+    const int h = fView->GetSize().h / 2;
+    const auto at = [](int a, int b) { return std::to_string(a) + "," + std::to_string(b); };
+    auto firstPort = draw();
+    const shader_editor_test::TShapePort& first = *firstPort;
+    EXPECT_TRUE(first.Has("SetPen 2 0"));
+    EXPECT_TRUE(first.Has("FrameRect 3 " + std::to_string(h - 2) + " 7 " + std::to_string(h + 2)))
+        << "the stem's square";
+    EXPECT_TRUE(first.Has("Polyline 25,33 35,33 30,38 25,33")) << "LEFT's triangle";
+    EXPECT_TRUE(first.Has("FrameRect 33 98 37 102")) << "RGHT's square";
+    EXPECT_FALSE(first.Has("Polyline " + at(h - 5, 5))) << "no up triangle at the first level";
+    // The connectors: from the junction (v 20) across to each socket's top centre and down.
+    EXPECT_TRUE(first.Has("Line " + at(h, 20) + " 30,20"));
+    EXPECT_TRUE(first.Has("Line 30,20 30,35"));
+    EXPECT_TRUE(first.Has("Line " + at(h, 5) + " " + at(h, 10))) << "the stem, to 10 above the junction";
+    // The label: an oval of half-width the name's (20) and half-height 10 around v 19.
+    EXPECT_TRUE(first.Has("FrameOval 9 " + std::to_string(h - 20) + " 29 " + std::to_string(h + 20)));
+
+    fEditor.PushHistory(fRoot->GetSubNode(1));
+    auto deeperPort = draw();
+    const shader_editor_test::TShapePort& deeper = *deeperPort;
+    EXPECT_TRUE(deeper.Has("Polyline " + at(h - 5, 5) + " " + at(h + 5, 5) + " " + at(h, 0)))
+        << "the up triangle";
+    EXPECT_FALSE(deeper.Has("FrameRect 3 " + std::to_string(h - 2)));
 }
 
 } // namespace
