@@ -849,3 +849,76 @@ resource 'View' 9907 {
         }
     }
 }
+
+// The question of an operator node view whether a node should be inserted or replace ('CLUS':
+// 'NSRT' inserts). Texts: title, cluster title, insert, replace, OK, Cancel.
+resource 'STR#' 9930 {
+    "Shader Editor"
+    "Put the node"
+    "Insert it"
+    "Replace the node there"
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 9930 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 130 260  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9930/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9930  short 1
+        short 3
+        object "KGroupView" {
+            ostype 'CLUS'  boolean true  long 32767  short 0
+            short 1  point32 10 12  point32 70 236  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9930  short 2
+            short 2
+            object "KRadio" {
+                ostype 'NSRT'  boolean true  long 32767  short 0
+                short 1  point32 20 10  point32 16 210  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 1  short 9930  short 3
+                short 0
+            }
+            object "KRadio" {
+                ostype 'RPLC'  boolean true  long 32767  short 0
+                short 1  point32 42 10  point32 16 210  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9930  short 4
+                short 0
+            }
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 94 88  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9930  short 6
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 94 172  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9930  short 5
+            short 0
+        }
+    }
+}

@@ -47,7 +47,9 @@ protected:
 
 class NodeViewWorld : public ::testing::Test {
 protected:
-    NodeViewWorld() {
+    /// `more` resources join the shading names in front of the program's file.
+    explicit NodeViewWorld(std::vector<resource_test::Resource> more = {})
+        : fShading(shading_test::AnimationEnvironment::Engine::None, std::move(more)) {
         fWorld.Platform().SetPortMaker([] { return new THeadlessPort; });
         RegisterShaderEditorViewClasses();
         fProgram = OpenResourceFile(TESSERA_DTA_PATH);

@@ -4,11 +4,13 @@
 // colour views, and the bump amplitude slider's scale.
 #include "shader_editor/TComplexShView.h"
 
+#include "controls/KGroupView.h"
 #include "controls/TColorChooser.h"
 #include "controls/TSlider.h"
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "shader_editor/ShaderEditorModule.h"
@@ -348,6 +350,32 @@ TEST_F(TriangleTest, TheTreeIsDrawnWithItsKnobsStemAndLabel) {
     EXPECT_TRUE(deeper.Has("Polyline " + at(h - 5, 5) + " " + at(h + 5, 5) + " " + at(h, 0)))
         << "the up triangle";
     EXPECT_FALSE(deeper.Has("FrameRect 3 " + std::to_string(h - 2)));
+}
+
+} // namespace
+
+} // namespace TComplexShViewTestFile
+
+namespace TComplexShViewTestFile {
+
+namespace {
+
+TEST_F(NodeViewsTest, AskInsertAnswersTheClustersChoice) {
+    auto* view = MakeView<TNodeShView>(kOperatorEditorView);
+    ASSERT_NE(nullptr, view);
+    struct Case {
+        OSType choice;
+        OSType item;
+        bool insert;
+    };
+    for (const Case& c : {Case{kInsertChoice, kOKItem, true}, Case{'RPLC', kOKItem, false}}) {
+        AnswerNextAlert(c.item, [&](KWindow& dialog) {
+            if (auto* cluster = dynamic_cast<KGroupView*>(dialog.FindSubView(kInsertClusterId)))
+                cluster->SelectById(c.choice);
+        });
+        EXPECT_EQ(c.insert, view->AskInsert());
+        EXPECT_EQ(nullptr, fWorld.Platform().GetFrontWindow()) << "the dialog is closed";
+    }
 }
 
 } // namespace

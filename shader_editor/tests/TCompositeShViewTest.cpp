@@ -10,6 +10,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KIconCache.h"
 #include "framework/tests/PixelTestPlatform.h"
+#include "framework/tests/ViewTestSupport.h"
 #include "interfaces/ShadingRecord.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShaderDragSource.h"
@@ -196,6 +197,79 @@ TEST_F(CompositeShViewTest, AWholeShaderDroppedOnATabOffersThatChannelsNode) {
     EXPECT_EQ(nullptr, shader->GetSubNode(6));
     EXPECT_TRUE(tabs->GetTab(6)->dimmed);
     fEditor.UseEditorPrefs(nullptr);
+}
+
+// A key arriving while one is handled ------------------------------------------------------------
+
+/// The view of the test's node: when it is given its node (the channel change the first key
+/// made shows it), a second Ctrl+Tab reaches the complex shader's view around it.
+class TReentryView final : public TShParamsView {
+public:
+    void SetNode(TShaderNode* node) override {
+        TShParamsView::SetNode(node);
+        for (KView* view = GetSuperView(); view && node; view = view->GetSuperView())
+            if (auto* composite = dynamic_cast<TCompositeShView*>(view)) {
+                KEvent event(nullptr);
+                event.fCharacter = 9;
+                event.fCommandModifier = true;
+                answers.push_back(composite->DoKeyEvent(event));
+                break;
+            }
+    }
+    static inline std::vector<bool> answers;
+};
+TRegisteredClass<TReentryView> gReentryViewClass("TReentryView");
+
+constexpr int16_t kReentryViewResource = 9811;
+
+/// A value node shown by the view above.
+class TReentryNode final : public TShaderNode {
+public:
+    TReentryNode() : TShaderNode('tren', kReentryViewResource, kScalarKind) { SetHasOwnPreview(true); }
+
+protected:
+    TShaderNode* NewSameKind() override { return new TReentryNode; }
+};
+
+std::vector<resource_test::Resource> ReentryViewResource() {
+    view_test::ViewDescription view;
+    view.className = "TReentryView";
+    view.id = kEditViewId;
+    view.size = {20, 20};
+    return {{'View', kReentryViewResource, view_test::ViewResource(view)}};
+}
+
+class CompositeKeyReentryTest : public shader_editor_test::NodeViewWorld {
+protected:
+    CompositeKeyReentryTest() : NodeViewWorld(ReentryViewResource()) {
+        (void)gReentryViewClass.GetPosition();
+        fView = MakeView<TCompositeShView>(kCompositeEditorView);
+    }
+    TIconCacheFirst fIcons{fWorld.Platform()};
+    TCompositeShView* fView = nullptr;
+};
+
+TEST_F(CompositeKeyReentryTest, AKeyArrivingWhileOneIsHandledIsTakenAndIgnored) {
+    ASSERT_NE(nullptr, fView);
+    Held<TComplexShader> shader(NewShader({}));
+    TShaderNode* node = new TReentryNode;
+    shader->SetSubNodeByID(2, node); // the slot's
+    shader->SetCurrentChannel(1, 1);
+    fView->SetNode(shader.get());
+    ASSERT_EQ(1u, fView->GetChannel());
+    TReentryView::answers.clear();
+
+    KEvent event(nullptr);
+    event.fCharacter = 9;
+    event.fCommandModifier = true;
+    EXPECT_TRUE(fView->DoKeyEvent(event));
+    EXPECT_EQ(std::vector<bool>{true}, TReentryView::answers) << "the second key was answered as handled";
+    EXPECT_EQ(2u, fView->GetChannel()) << "and ignored: one step";
+    EXPECT_EQ(1, fWindow->CountCommands());
+    // Idle again: the next key steps on.
+    TReentryView::answers.clear();
+    EXPECT_TRUE(fView->DoKeyEvent(event));
+    EXPECT_EQ(4u, fView->GetChannel());
 }
 
 } // namespace

@@ -181,7 +181,8 @@ TEST_F(ShaderEditorInTheProgram, NothingOpensWhileTheFrontScenePlays) {
     TRenderSession* session = document->GetScene()->GetRenderSession();
     ASSERT_NE(nullptr, session);
     session->StartPlayback(TRenderSession::PlaybackLoop::No, TRenderSession::PlaybackStep::Continuous,
-                           TRenderSession::PlaybackDirection::Forward, TRenderSession::PlaybackTarget::NextFrame);
+                           TRenderSession::PlaybackDirection::Forward,
+                           TRenderSession::PlaybackTarget::NextFrame);
     ASSERT_TRUE(session->IsPlaying());
     EXPECT_TRUE(IsCurrentScenePlaying());
 
