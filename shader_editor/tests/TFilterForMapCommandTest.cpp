@@ -5,8 +5,8 @@
 
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
-#include "shader_editor/TMapView.h"
 #include "shading/TImageMap.h"
+#include "shader_editor/TMapView.h"
 #include "shading/tests/HandOverTestSupport.h"
 
 #include <gtest/gtest.h>
