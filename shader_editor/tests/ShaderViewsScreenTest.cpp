@@ -1,7 +1,7 @@
 // The node views on the screen, compared with the images in golden/ (TESSERA_UPDATE_GOLDENS=1
 // rewrites them): a socket showing a preview draws its down-triangle knob over its top edge,
 // and the preview inside shows its shader as rendered; a plug-in shader shows its parameters in
-// its component's native panel.
+// its component's native panel; the tree drawn over an operator node view.
 #include "shader_editor/TShHostView.h"
 
 // The render session's test support scans the format plug-ins the built program has.
@@ -24,10 +24,12 @@
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/TComplexShView.h"
 #include "shader_editor/TExternalShView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderPreview.h"
 #include "shader_editor/tests/EditorInTheProgram.h"
+#include "shading/TCompositeShaderNode.h"
 #include "shading/TExternalShaderNode.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
@@ -158,6 +160,26 @@ TEST_F(ShaderViewsOnScreen, APlugInShaderWithoutAResourceFileShowsItsParametersI
     int32_t committed = 0;
     node->GetParams().GetParam('trak', &committed);
     EXPECT_EQ(100, committed);
+    delete view;
+}
+
+TEST_F(ShaderViewsOnScreen, TheTreeOfAnAdderOverTwoValues) {
+    ASSERT_NE(nullptr, fClient);
+    Held<TCompositeShaderNode> adder(NewNode<TCompositeShaderNode>('sadd'));
+    for (OSType socket : {OSType('LEFT'), OSType('RGHT')}) {
+        auto* value = NewNode<TValueShader>('sval');
+        value->SetValue(socket == 'LEFT' ? 0.25f : 0.75f);
+        adder->SetSubNodeByID(socket, value);
+    }
+    auto* view = dynamic_cast<TNodeShView*>(
+        GetViewServer().MakeViewTree(nullptr, fClient, kOperatorEditorView, {6, 6}, true));
+    ASSERT_NE(nullptr, view);
+    view->SetNode(adder.get());
+    fEditor->RelayoutEditor(view);
+    // Connectors with the 2-pixel pen to the square knobs of the full value views, the stem's
+    // square (the editor's first level) and the oval label with the component's name.
+    EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(TESSERA_SHADER_EDITOR_GOLDEN_DIR "/AdderTree.png",
+                                                     Painted(*view, 2)));
     delete view;
 }
 
