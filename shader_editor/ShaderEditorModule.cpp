@@ -19,6 +19,7 @@
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "shader_editor/TShEditWindow.h"
+#include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderReplaceCommand.h"
 #include "shading/ShaderComponents.h"
@@ -112,11 +113,13 @@ void ShaderEditorModule::SetupMenus() {
     ::EnableCheckCommand(kFlatPreviewCommand, true, fPreviewKind == 0);
     ::EnableCheckCommand(kRenderedPreviewCommand, true, fPreviewKind == 1);
     ::EnableCommand(kGoBackCommand, CountHistory() > 1);
-    // FIXME(Shader editor 3): a selected node view that can be entered enables 9706.
-    ::EnableCommand(kGoIntoCommand, fSelectedView && fMode != kChannelOverviewMode);
+    auto* socket = dynamic_cast<TShHostView*>(fSelectedView);
+    ::EnableCommand(kGoIntoCommand, socket && fMode != kChannelOverviewMode && !socket->IsShowingFullView() &&
+                                        socket->GetNode());
     ::EnableCommand(kClearNodeCommand, true);
-    // FIXME(Shader editor 3): the node of a selected socket view ("shst") is the reference.
-    const OSType shown = fCurrent ? fCurrent->GetKind() : 0;
+    // The selected socket's node, else the node the window shows.
+    TShaderNode* reference = socket ? socket->GetNode() : fCurrent;
+    const OSType shown = reference ? reference->GetKind() : 0;
     for (const ShaderMenuEntry& entry : fComponentTable)
         ::EnableCheckCommand(ComponentCommand(entry.menuId, entry.item), true, entry.componentId == shown);
 }
@@ -138,7 +141,8 @@ bool ShaderEditorModule::DoKeyEvent(KEvent* event) {
     case kDeleteKey:
         return DoCommand(kClearNodeCommand);
     case kTabKey:
-        // FIXME(Shader editor 3): the tree editor takes Tab.
+        if (KView* editor = fEditWindow ? fEditWindow->FindSubView(kEditViewId) : nullptr)
+            return editor->DoKeyEvent(*event);
         break;
     default:
         break;
@@ -242,9 +246,23 @@ KView* ShaderEditorModule::FindDropTarget(OSType kind, Point32 point, OSType& ac
     fTracking = true;
     fTargetChosen = false;
     fSelectionChanged = false;
-    // FIXME(Shader editor 3): the window finds the view under the pointer; its node views,
-    // sockets and channel buttons offer themselves through SelectSocket.
-    if (!fTargetChosen) fSelectedView = nullptr;
+    // The window finds the view under the pointer; its sockets offer themselves on the way
+    // through `SelectSocket`.
+    if (fEditWindow) {
+        TFailureFrame frame;
+        try {
+            fEditWindow->FindViewAt(kind, point, nullptr);
+            frame.Remove();
+        } catch (const TFailure& failure) {
+            fTracking = false;
+            SelectSocket(nullptr, true);
+            Failure(failure.Number(), failure.Message());
+        }
+    }
+    if (!fTargetChosen) {
+        if (auto* old = dynamic_cast<KControl*>(fSelectedView)) old->SetHilite(false, true);
+        fSelectedView = nullptr;
+    }
     fTracking = false;
     if (fSelectedView) accepted = kind;
     return fSelectedView;
@@ -255,7 +273,9 @@ void ShaderEditorModule::DropItems(OSType kind, Point32 point, void* items) {
         ModuleBase::DropItems(kind, point, items);
         return;
     }
-    // FIXME(Shader editor 3): a selected channel button ("shtb") is clicked (event 3) first.
+    // A channel button chosen as the target is clicked first.
+    if (fSelectedView && fSelectedView->GetTypeKey() == 'shtb')
+        fSelectedView->DoEvent(3, fSelectedView, nullptr);
     PostReplace(static_cast<TShaderNode*>(items));
 }
 
@@ -430,20 +450,36 @@ TShaderNode* ShaderEditorModule::GetHistoryAt(int32_t index) const {
 }
 
 void ShaderEditorModule::GoBack(int32_t level) {
+    // Level 0 with a history of one entry only shows the current node again.
+    const bool refreshOnly = level == 0 && CountHistory() == 1;
     if (level == 0) level = CountHistory() - 1;
-    if (level >= 1 && level < CountHistory()) {
+    if (!refreshOnly) {
+        if (level < 1 || level >= CountHistory()) return;
         fHistory.resize(static_cast<size_t>(level));
         fCurrent = fHistory.back();
         fPreviewKind = static_cast<int16_t>(fCurrent->GetPreviewKind());
         ShowInWindow(level == 1 ? fRoot : fCurrent);
     }
-    // FIXME(Shader editor 3): the tree editor takes the current node and is laid out again.
+    ShowInTreeEditor(fCurrent);
 }
 
 void ShaderEditorModule::GoInto(KView* view) {
     if (!view) view = fSelectedView;
-    if (!view || fMode == kChannelOverviewMode) return;
-    // FIXME(Shader editor 3): the view's node is pushed and given to the tree editor.
+    auto* socket = dynamic_cast<TShHostView*>(view);
+    if (!socket || fMode == kChannelOverviewMode || socket->IsShowingFullView()) return;
+    TShaderNode* node = socket->GetNode();
+    if (!node) return;
+    PushHistory(node);
+    ShowInWindow(node);
+    ShowInTreeEditor(node);
+}
+
+void ShaderEditorModule::ShowInTreeEditor(TShaderNode* node) {
+    KView* window = fEditWindow;
+    auto* editor = dynamic_cast<TShParamsView*>(window ? window->FindSubView(kEditViewId) : nullptr);
+    if (!editor) return;
+    editor->SetSubNode(kMainSocketId, node, ForceFullView::Yes);
+    RelayoutEditor(editor);
 }
 
 void ShaderEditorModule::ReplaceInHistory(TShaderNode* old, TShaderNode* replacement) {

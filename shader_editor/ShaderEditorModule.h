@@ -154,12 +154,13 @@ public:
 
     // History -------------------------------------------------------------------------------
 
-    /// Level 0: one level up. A level not below the history length does nothing.
+    /// Level 0: one level up (with one level, only the tree editor shows the current node
+    /// again). A level not below the history length does nothing.
     void GoBack(int32_t level);
     /// The entry holding `old` becomes `replacement`; the current node follows.
     void ReplaceInHistory(TShaderNode* old, TShaderNode* replacement);
-    /// Goes into the node of `view` (null: the selected node view); nothing without one or in
-    /// mode 99.
+    /// Goes into the node of the socket `view` (null: the selected node view) when it shows a
+    /// preview: the node is pushed and the tree editor shows it; nothing in mode 99.
     void GoInto(KView* view);
     /// Appends `node` and makes it current; the preview kind becomes the node's.
     void PushHistory(TShaderNode* node);
@@ -227,6 +228,8 @@ private:
     void SetMode(int32_t mode) { fMode = mode; }
     /// The window shows `node` (its parameter panel and preview).
     void ShowInWindow(TShaderNode* node);
+    /// The tree editor (the window's "EDIT" view) shows `node` in its "HOST" and is relaid out.
+    void ShowInTreeEditor(TShaderNode* node);
     void ReleaseSubmenus(int16_t menuId);
 
     KWindow* fEditWindow = nullptr;

@@ -7,12 +7,18 @@
 #include "framework/KApplication.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderViewAdorners.h"
+#include "shader_editor/TBumpAmplitudeSlider.h"
+#include "shader_editor/TComplexShView.h"
+#include "shader_editor/TCompositeShView.h"
 #include "shader_editor/TExternalShView.h"
 #include "shader_editor/THostContainer.h"
+#include "shader_editor/TMapShView.h"
+#include "shader_editor/TMapView.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderPreview.h"
 #include "shader_editor/TShaderView.h"
+#include "shader_editor/TValueShView.h"
 
 namespace {
 
@@ -50,6 +56,12 @@ void RegisterShaderEditorViewClasses() {
     RegisterShaderPreviewClass();
     RegisterShaderViewAdornerClasses();
     RegisterExternalShViewClass();
+    RegisterComplexShViewClasses();
+    RegisterBumpAmplitudeSliderClass();
+    RegisterLeafShViewClasses();
+    RegisterCompositeShViewClasses();
+    RegisterMapShViewClass();
+    RegisterMapViewClass();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

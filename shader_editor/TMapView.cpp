@@ -1,18 +1,34 @@
 // shader_editor/TMapView.cpp
 #include "shader_editor/TMapView.h"
 
+#include "foundation/KObject.h"
+#include "image_store/TSharedImage.h"
 #include "imaging/TPaletteImage.h"
 #include "shading/TImageMap.h"
 #include "shading/TMapDocument.h"
 
+namespace {
+
+TRegisteredClass<TMapView> gMapViewClass("TMapView");
+
+} // namespace
+
+void RegisterMapViewClass() {
+    (void)gMapViewClass.GetPosition();
+}
+
 TMapView::~TMapView() {
-    if (fOwned) delete fMap;
+    if (fOwned && fMap) TSharedImage::ReleaseUser(fMap, this);
 }
 
 void TMapView::SetMap(TImageMap* map, void*, bool, bool owned) {
-    if (map != fMap && fOwned) delete fMap;
+    // Maps are shared (the nodes use them too): the panel is a user, never the sole owner.
+    TImageMap* old = fMap;
+    const bool oldOwned = fOwned != 0;
+    if (map && owned && !(map == old && oldOwned)) map->AddUser(this);
     fMap = map;
     fOwned = owned ? 1 : 0;
+    if (old && oldOwned && !(map == old && owned)) TSharedImage::ReleaseUser(old, this);
 }
 
 TImageMap* TMapView::GetMap() {
@@ -38,3 +54,9 @@ void TMapView::ReleaseMapDocument(TMapDocument& document) {
     document.SetChangeCount(0);
     if (!document.StaysOpen()) document.CloseAndFree();
 }
+
+bool TMapView::HandleMapCommand(int32_t) {
+    return false;
+}
+
+void TMapView::SetupMapMenus() {}

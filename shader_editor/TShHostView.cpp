@@ -91,11 +91,21 @@ Rect32 TShHostView::GetCurrentFrame() {
 }
 
 void TShHostView::Draw(KPort& port, const Rect32& area) {
-    if (CountSubViews() > 0) {
+    if (CountSubViews() > 0)
         GetSubView(1)->EraseRect(port, ViewToPortRect(GetExtent()));
-        return;
-    }
-    KStaticText::Draw(port, area);
+    else
+        KStaticText::Draw(port, area);
+    // The border and the knob of a socket that is not selected (the hilite drawer draws those
+    // of the selected one).
+    if (!fHilite) DrawHilite(port, area);
+}
+
+void TShHostView::SetHilite(bool hilite, bool redraw) {
+    const bool was = fHilite;
+    KControl::SetHilite(hilite, redraw);
+    // The control redraws only a highlight going on; the plain border replaces the frame.
+    if (was && !hilite && redraw && CanDrawNow() && Focus(true, nullptr))
+        if (KPort* port = GetPort()) DrawHilite(*port, CalcExtent());
 }
 
 void TShHostView::DrawHilite(KPort& port, const Rect32& area) {
@@ -136,7 +146,8 @@ void TShHostView::DrawKnob(KPort& port) {
     triangle.LineTo(at.h, at.v + 3);
     triangle.LineTo(at.h - 5, at.v - 2);
     port.FillPolygon(triangle, 0xFFFF, 0xFFFF, 0xFFFF);
-    port.FramePolygon(triangle);
+    // The outline in the pen (a framed polygon is painted with the pen's pattern).
+    port.Polyline(triangle);
 }
 
 bool TShHostView::HandleMouseDown(Point32 point, KEvent& event, void* data) {

@@ -36,8 +36,10 @@ public:
     /// socket's location.
     Rect32 GetCurrentFrame() override;
     /// A socket holding a view erases its rectangle with that view's background; an empty one
-    /// draws its label.
+    /// draws its label. Not selected, it then draws its border and knob (`DrawHilite`).
     void Draw(KPort& port, const Rect32& area) override;
+    /// `KControl`'s; a highlight going off redraws the plain border at once.
+    void SetHilite(bool hilite, bool redraw) override;
     /// The selection frame or the plain border, then the connector knob (none for "HOST").
     void DrawHilite(KPort& port, const Rect32& area) override;
     /// The click selects the innermost socket and drags its node; a right click nobody took

@@ -18,8 +18,9 @@ constexpr int16_t kPlaceholderViewId = 9710;
 constexpr int16_t kValueSocketAlert = 9706;
 constexpr int16_t kColorSocketAlert = 9707;
 constexpr int16_t kVectorSocketAlert = 9709;
-/// The socket id that skips the kind test.
+/// The socket id that skips the kind test, and the one of the tree editor's channel itself.
 constexpr OSType kIgnoreKindSocket = 'igno';
+constexpr OSType kAnySocket = '****';
 /// The priority of the white background a placeholder socket gets on a non-white background.
 constexpr uint8_t kPlaceholderBackgroundPriority = 95;
 

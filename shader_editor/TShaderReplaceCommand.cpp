@@ -5,6 +5,7 @@
 #include "framework/KApplication.h"
 #include "framework/KWindow.h"
 #include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/TShParamsView.h"
 #include "shading/TShaderNode.h"
 
 namespace {
@@ -59,12 +60,21 @@ void TShaderReplaceCommand::DoIt() {
 }
 
 void TShaderReplaceCommand::Replace() {
-    // FIXME(Shader editor 3): a selected node view replaces its node (event 9805) and the tree
-    // editor takes a component it accepts; until the views exist only whole shaders replace.
-    if (fComponent && fComponent->IsGlobalShader()) {
+    if (KView* selected = fModule.GetSelectedNodeView()) {
+        // The socket hands the node to its node view, which replaces the socket's node.
+        selected->DoEvent(kNodeInSocketEvent, fModule.GetWindow(), fComponent);
+    } else if (fComponent && fComponent->IsGlobalShader()) {
         fModule.OpenShader(fComponent);
     } else {
         fModule.GoBack(1);
+        KWindow* window = fModule.GetWindow();
+        auto* editor = dynamic_cast<TShParamsView*>(window ? window->FindSubView(kEditViewId) : nullptr);
+        TShaderNode* node = fComponent;
+        if (editor && editor->CanAcceptNode(kAnySocket, node)) {
+            editor->SetChannelNode(node);
+            fModule.RelayoutEditor(editor);
+            fModule.AutoApply();
+        }
     }
     PostEditorTarget(fModule);
     fModule.AfterEdit();

@@ -188,6 +188,9 @@ public:
     /// `colorNode`; nothing here (the map nodes paint into their image).
     virtual void PaintInto(TPaintBrush* brush, int32_t mode, TShaderNode* colorNode);
     virtual int32_t GetEditorViewID();
+    /// The view resource `GetEditorViewID` answers from now on (the global mixer's view switches
+    /// it while one of its sockets is filled).
+    void SetEditorViewID(int32_t view) { fEditorViewID = view; }
     /// The component id of the node's kind ("scmp", "sval" ...).
     virtual OSType GetKind();
 
@@ -248,7 +251,6 @@ protected:
     void SetShadingFlags(uint32_t flags) { fShadingFlags = flags; }
     void SetHasOwnPreview(bool own) { fHasOwnPreview = own; }
     void SetEditorMode(int32_t mode) { fEditorMode = mode; }
-    void SetEditorViewID(int32_t view) { fEditorViewID = view; }
     /// Stores the channel without asking anything.
     void StoreChannel(uint32_t channel) { fChannel = channel; }
 

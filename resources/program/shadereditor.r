@@ -325,3 +325,600 @@ resource 'View' 9709 {
         }
     }
 }
+
+// The tree editor's node views. Sockets are labelled from 'STR#' 9924 and framed by a
+// THostViewAdorner (left out around operator views); every id the views look up is here.
+resource 'STR#' 9924 { "A" "B" "Mix" "Shader A" "Shader B" "White is transparent" }
+// The value node: its value x 100 on a whole-number slider of 0 to 100.
+resource 'View' 9904 {
+    version 1
+    object "TValueShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 30 130  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TSlider" {
+            ostype 'VALU'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 20 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 2003  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 1  long 0  long 0  long 0  long 100
+            short 0
+        }
+    }
+}
+// The colour node: its colour button.
+resource 'View' 9901 {
+    version 1
+    object "TPlainColorShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 30 60  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TColorButton" {
+            ostype 'COLR'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 20 50  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1601  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 0
+        }
+    }
+}
+// The two-operand operators: sockets 'LEFT' and 'RGHT' under the node's label.
+resource 'View' 9920 {
+    version 1
+    object "TNodeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 90 130  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 2
+            byte 90  object "TNodeShAdorner" { ostype 'tree'  byte 1 }
+            byte 64  ref 2
+        }
+        long 0  ostype '    '
+        short 2
+        object "TShHostView" {
+            ostype 'LEFT'  boolean true  long 32767  short 0
+            short 1  point32 35 5  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 1
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'RGHT'  boolean true  long 32767  short 0
+            short 1  point32 35 75  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 2
+            short 0
+        }
+    }
+}
+// The mixer: sockets 'LEFT', 'RGHT' and the mix factor 'MIX '.
+resource 'View' 9905 {
+    version 1
+    object "TNodeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 90 190  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 2
+            byte 90  object "TNodeShAdorner" { ostype 'tree'  byte 1 }
+            byte 64  ref 2
+        }
+        long 0  ostype '    '
+        short 3
+        object "TShHostView" {
+            ostype 'LEFT'  boolean true  long 32767  short 0
+            short 1  point32 35 5  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 1
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'RGHT'  boolean true  long 32767  short 0
+            short 1  point32 35 70  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 2
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'MIX '  boolean true  long 32767  short 0
+            short 1  point32 35 135  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 3
+            short 0
+        }
+    }
+}
+
+// The questions of a complex shader's view (^0: the channel's name): a whole shader's channel node
+// offered for the channel (9705, can be switched off with 'SKIP'), and a whole shader whose
+// channel is empty (9708). Texts: title, message, check box, OK, Cancel.
+resource 'STR#' 9705 {
+    "Shader Editor"
+    "Use the ^0 channel of the dropped shader?"
+    "Do not ask again"
+    "OK"
+    "Cancel"
+}
+
+resource 'STR#' 9708 {
+    "Shader Editor"
+    "The dropped shader has nothing in its ^0 channel."
+    ""
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 9705 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 136 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9705/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9705  short 1
+        short 4
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 48 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9705  short 2
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'SKIP'  boolean true  long 32767  short 0
+            short 1  point32 66 14  point32 18 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9705  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9705  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9705  short 4
+            short 0
+        }
+    }
+}
+
+resource 'View' 9708 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 136 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9708/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9708  short 1
+        short 3
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 48 332  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9708  short 2
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9708  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9708  short 4
+            short 0
+        }
+    }
+}
+
+// The channel tabs of a complex shader's view: no pages.
+resource 'TABS' 9910 {
+    short 8
+    short -1  pstring "Colour"  short -1
+    short -1  pstring "Specular"  short -1
+    short -1  pstring "Diffuse"  short -1
+    short -1  pstring "Bump"  short -1
+    short -1  pstring "Reflection"  short -1
+    short -1  pstring "Transparency"  short -1
+    short -1  pstring "Channel 7"  short -1
+    short -1  pstring "Channel 8"  short -1
+}
+
+// The complex shader: the channel tabs 'CHNL' over the scroller 'SCRL' holding the main socket
+// 'HOST' (and, on the bump channel, the bump panel 9926 above it).
+resource 'View' 9910 {
+    version 1
+    object "TCompositeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 260 320  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 2
+        object "TChannelsView" {
+            ostype 'CHNL'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 24 320  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 9910  ostype '    '
+            short 0
+        }
+        object "KScrollView" {
+            ostype 'SCRL'  boolean true  long 32767  short 0
+            short 1  point32 30 0  point32 230 320  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            ostype '    '  ostype '    '  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TShHostView" {
+                ostype 'HOST'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 100 100  byte 5 byte 5
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 1  byte 0  short 0  short -1  short 0
+                short 0
+            }
+        }
+    }
+}
+
+// The bump panel of a complex shader's view: the amplitude on its slider (16.16, two decades
+// each way around 1.0).
+resource 'View' 9926 {
+    version 1
+    object "KView" {
+        ostype 'SPEC'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 30 220  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TBumpAmplitudeSlider" {
+            ostype 'VALU'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 20 210  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 2008  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 1  long 0  long 65536  long -65536  long 65536
+            short 0
+        }
+    }
+}
+
+// The image map node: its map panel 'MAPV' (FIXME(Shader editor 4): the plain panel until the
+// texture and movie panels exist) and the transparent key 'WHIT'.
+resource 'View' 9903 {
+    version 1
+    object "TMapShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 66 210  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 2
+        object "TMapView" {
+            ostype 'MAPV'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 30 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'WHIT'  boolean true  long 32767  short 0
+            short 1  point32 42 5  point32 18 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9924  short 6
+            short 0
+        }
+    }
+}
+
+// The movie map node: its map panel 'MAPV' (FIXME(Shader editor 4): the plain panel until the
+// texture and movie panels exist) and the transparent key 'WHIT'.
+resource 'View' 9909 {
+    version 1
+    object "TMapShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 66 210  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 2
+        object "TMapView" {
+            ostype 'MAPV'  boolean true  long 32767  short 0
+            short 1  point32 5 5  point32 30 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'WHIT'  boolean true  long 32767  short 0
+            short 1  point32 42 5  point32 18 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9924  short 6
+            short 0
+        }
+    }
+}
+
+// The global mixer: its main socket 'HOST' shows the mixer itself (9925) or, around a node that
+// is not a whole shader, the mixer with that node in its 'shst' (9907).
+resource 'View' 9906 {
+    version 1
+    object "TGlobalMixerShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 160 260  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TShHostView" {
+            ostype 'HOST'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 150 250  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 4
+            short 0
+        }
+    }
+}
+
+// The global mixer itself: the two whole shaders and the mix factor.
+resource 'View' 9925 {
+    version 1
+    object "TSubNodeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 90 190  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 2
+            byte 90  object "TNodeShAdorner" { ostype 'tree'  byte 1 }
+            byte 64  ref 2
+        }
+        long 0  ostype '    '
+        short 3
+        object "TShHostView" {
+            ostype 'LEFT'  boolean true  long 32767  short 0
+            short 1  point32 35 5  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 4
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'RGHT'  boolean true  long 32767  short 0
+            short 1  point32 35 70  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 5
+            short 0
+        }
+        object "TShHostView" {
+            ostype 'MIX '  boolean true  long 32767  short 0
+            short 1  point32 35 135  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 3
+            short 0
+        }
+    }
+}
+
+// The global mixer around a node that is not a whole shader: the node in 'shst'.
+resource 'View' 9907 {
+    version 1
+    object "TSubNodeShView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 90 70  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 2
+            byte 90  object "TNodeShAdorner" { ostype 'tree'  byte 1 }
+            byte 64  ref 2
+        }
+        long 0  ostype '    '
+        short 1
+        object "TShHostView" {
+            ostype 'shst'  boolean true  long 32767  short 0
+            short 1  point32 35 5  point32 50 50  byte 5 byte 5
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 2
+                byte 20  object "THostViewAdorner" { ostype 'fram'  byte 1 }
+                byte 64  ref 2
+            }
+            long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9924  short 1
+            short 0
+        }
+    }
+}
+
+// The question of an operator node view whether a node should be inserted or replace ('CLUS':
+// 'NSRT' inserts). Texts: title, cluster title, insert, replace, OK, Cancel.
+resource 'STR#' 9930 {
+    "Shader Editor"
+    "Put the node"
+    "Insert it"
+    "Replace the node there"
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 9930 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 130 260  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 9930/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9930  short 1
+        short 3
+        object "KGroupView" {
+            ostype 'CLUS'  boolean true  long 32767  short 0
+            short 1  point32 10 12  point32 70 236  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9930  short 2
+            short 2
+            object "KRadio" {
+                ostype 'NSRT'  boolean true  long 32767  short 0
+                short 1  point32 20 10  point32 16 210  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 1  short 9930  short 3
+                short 0
+            }
+            object "KRadio" {
+                ostype 'RPLC'  boolean true  long 32767  short 0
+                short 1  point32 42 10  point32 16 210  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9930  short 4
+                short 0
+            }
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 94 88  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9930  short 6
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 94 172  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9930  short 5
+            short 0
+        }
+    }
+}

@@ -10,17 +10,29 @@
 
 namespace shader_editor_test {
 
-/// A port that records the shapes drawn ("FramePolygon h,v h,v ...", "FillPolygon ...",
-/// "FrameRect t l b r", "EraseRect t l b r", "Fill t l b r", "SetPen width red", "Text").
+/// A port that records the shapes drawn ("FramePolygon h,v h,v ...", "FillPolygon ...", "Polyline ...",
+/// "FrameRect t l b r", "EraseRect t l b r", "Fill t l b r", "SetPen width red", "Text",
+/// "Line h,v h,v", "FrameOval t l b r", "FillOval t l b r").
 class TShapePort final : public KPort {
 public:
     void FramePolygon(const KPolygon& polygon) override {
         records.push_back("FramePolygon" + Points(polygon));
     }
+    void Polyline(const KPolygon& polygon) override { records.push_back("Polyline" + Points(polygon)); }
     void FillPolygon(const KPolygon& polygon, uint16_t, uint16_t, uint16_t) override {
         records.push_back("FillPolygon" + Points(polygon));
     }
     void FrameRect(const Rect16& r) override { records.push_back("FrameRect" + Rect(r)); }
+    void DrawLine(int16_t h1, int16_t v1, int16_t h2, int16_t v2) override {
+        records.push_back("Line " + std::to_string(h1) + "," + std::to_string(v1) + " " + std::to_string(h2) +
+                          "," + std::to_string(v2));
+    }
+    void FrameOval(const Rect16& r) override { records.push_back("FrameOval" + Rect(r)); }
+    void FillOval(const Rect16& r, uint16_t, uint16_t, uint16_t) override {
+        records.push_back("FillOval" + Rect(r));
+    }
+    /// Every text is 20 pixels wide.
+    int16_t TextWidth(const TString&) override { return 20; }
     void EraseRect(const Rect16& r) override { records.push_back("EraseRect" + Rect(r)); }
     void FillRectRGB(const Rect16& r, uint16_t, uint16_t, uint16_t) override {
         records.push_back("Fill" + Rect(r));

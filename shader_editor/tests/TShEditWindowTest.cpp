@@ -21,6 +21,7 @@
 #include "scene/TScene.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderEditorRegistrations.h"
+#include "shader_editor/tests/EditorInTheProgram.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TValueShader.h"
 #include "shading/tests/ShadingTestSupport.h"
@@ -128,30 +129,7 @@ TEST_F(ShEditWindow, TheModuleShowsItsCurrentNodeAndLetsGoWhenItGoes) {
 
 // The editor in the program ----------------------------------------------------------------------
 
-/// The application on the screen with the program's resource file, the extension families,
-/// listening modules of 'pers' and 'tlin', the shader family and the editor registered as the
-/// start-up registers them, and the scenes' render sessions.
-class ShaderEditorInTheProgram : private extension_test::TInterfacesFirst,
-                                 public app_test::SceneApplicationWindows {
-protected:
-    ShaderEditorInTheProgram() : SceneApplicationWindows({kPerspectiveModule, kTimeLineModule}) {
-        extension_test::RegisterModuleFamilies(*GetComponentRegistry());
-        InitMenus();
-        RegisterShaderComponents(*GetComponentRegistry());
-        RegisterShaderEditor();
-        InstallRenderSessionHooks();
-    }
-    ~ShaderEditorInTheProgram() override {
-        KApplication& application = Application();
-        while (application.GetDocuments().Count() > 0)
-            static_cast<KDocument*>(application.GetDocuments().At(application.GetDocuments().Count()))
-                ->CloseAndFree();
-        if (ModuleBase* editor = FindShaderEditorModule()) delete editor->GetWindow();
-        RemoveRenderSessionHooks();
-        delete GetMenuBar();
-        delete GetPopupMenus();
-    }
-};
+using shader_editor_test::ShaderEditorInTheProgram;
 
 TEST_F(ShaderEditorInTheProgram, TheEditorOpensInItsOwnWindow) {
     auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
@@ -203,7 +181,8 @@ TEST_F(ShaderEditorInTheProgram, NothingOpensWhileTheFrontScenePlays) {
     TRenderSession* session = document->GetScene()->GetRenderSession();
     ASSERT_NE(nullptr, session);
     session->StartPlayback(TRenderSession::PlaybackLoop::No, TRenderSession::PlaybackStep::Continuous,
-                           TRenderSession::PlaybackDirection::Forward, TRenderSession::PlaybackTarget::NextFrame);
+                           TRenderSession::PlaybackDirection::Forward,
+                           TRenderSession::PlaybackTarget::NextFrame);
     ASSERT_TRUE(session->IsPlaying());
     EXPECT_TRUE(IsCurrentScenePlaying());
 

@@ -80,7 +80,7 @@ TEST(TShHostView, TheMainSocketNeverDrawsAKnob) {
         const char* knob; ///< the expected record's start; null: no knob
     };
     // The top centre of a 50-wide socket is (h 25, v 0).
-    const Case kCases[] = {{'LEFT', true, "FramePolygon 20,-2 30,-2 25,3 20,-2"},
+    const Case kCases[] = {{'LEFT', true, "Polyline 20,-2 30,-2 25,3 20,-2"},
                            {'LEFT', false, "FrameRect -2 23 2 27"},
                            {kMainSocketId, true, nullptr},
                            {kMainSocketId, false, nullptr}};
@@ -92,7 +92,7 @@ TEST(TShHostView, TheMainSocketNeverDrawsAKnob) {
             NewFramed<TShaderView>(socket.get(), {0, 0, 20, 20}, kEditViewId);
         TShapePort port;
         socket->DrawHilite(port, socket->GetExtent());
-        const bool drawsPolygon = port.Has("FramePolygon") || port.Has("FillPolygon");
+        const bool drawsPolygon = port.Has("Polyline") || port.Has("FillPolygon");
         if (!c.knob) {
             EXPECT_FALSE(drawsPolygon);
             EXPECT_FALSE(port.Has("FrameRect -2 23 2 27"));

@@ -2,13 +2,19 @@
 // depth, which nodes a socket takes and when it asks, and the undoable parameter command.
 #include "shader_editor/TShParamsView.h"
 
+#include "controls/AlertWithSkip.h"
+#include "controls/KStaticText.h"
+#include "controls/StandardControls.h"
 #include "foundation/Failure.h"
 #include "foundation/KCommand.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KDrawer.h"
 #include "framework/KWindow.h"
 #include "framework/tests/SavedUIDefaults.h"
 #include "framework/tests/ViewTestSupport.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "interfaces/ShadingRecord.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderEditorRegistrations.h"
@@ -18,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace TShParamsViewTestFile {
@@ -281,6 +290,78 @@ TEST_F(ShParamsViewTest, TheEnclosingEditViewsRefusalIsTheAnswer) {
     // The outer view is asked with "igno": no kind test, so it takes the colour node.
     EXPECT_TRUE(view->CanAcceptNode('LEFT', node));
     EXPECT_TRUE(edit->asked.empty());
+}
+
+// Channel names ----------------------------------------------------------------------------------
+
+/// A node view of the test's channel.
+class TChannelView final : public TShParamsView {
+public:
+    uint32_t GetChannel() override { return channel; }
+    uint32_t channel = 0;
+};
+
+// The channel names from the program's parameter names, and a value socket of the specular
+// channel asking with "Specular" for ^0. Answers 0, or the number of the step that went wrong
+// (said on the error output).
+int ChannelNamesUnderTheProgramsResources() {
+    window_test::TWindowWorld world;
+    world.Platform().SetPortMaker([] { return new THeadlessPort; });
+    RegisterStandardControls();
+    InitAppContext(new KAppContext);
+    GetAppContext()->SetCurrentChain(OpenResourceFile(TESSERA_DTA_PATH));
+    struct Case {
+        uint32_t channel;
+        const char* name;
+    };
+    const Case kCases[] = {{1, "Colour"},      {2, "Specular"},      {4, "Diffuse"},    {8, "Bump"},
+                           {16, "Reflection"}, {32, "Transparency"}, {64, "Channel 7"}, {128, "Channel 8"},
+                           {0, "Channel"},     {3, "Channel"},       {256, "Channel"}};
+    int step = 1;
+    for (const Case& c : kCases) {
+        TString255 name;
+        TShParamsView::ChannelName(c.channel, name);
+        if (std::string(name.GetText()) != c.name) {
+            std::fprintf(stderr, "channel %u: \"%s\"\n", c.channel, name.GetText());
+            return step;
+        }
+        ++step;
+    }
+
+    // A colour node offered to a value socket: alert 9706 with the view's channel name.
+    std::string message;
+    world.Application().PostEvent(new window_test::TTestEvent([&] {
+        KWindow* alert = world.Platform().GetFrontWindow();
+        if (!alert) return;
+        if (auto* text = dynamic_cast<KStaticText*>(alert->FindSubView(kAlertMessageId))) {
+            TString255 shown;
+            text->GetText(shown);
+            message = shown.GetText();
+        }
+        alert->DismissDialog(kOKItem, false);
+    }));
+    TChannelView view;
+    view.channel = kSpecularChannel;
+    Held<> owner(new TTestNode(kColorKind, kScalarKind));
+    view.SetNode(owner.get());
+    Held<> colour(new TTestNode(kColorKind));
+    TShaderNode* offered = colour.get();
+    const bool accepted = view.CanAcceptNode('LEFT', offered);
+    if (!accepted || message != "The Specular socket wants a value. Use the colour or vector as a value?") {
+        std::fprintf(stderr, "accepted %d, message \"%s\"\n", accepted, message.c_str());
+        return step;
+    }
+    FreeAppContext();
+    return 0;
+}
+
+TEST(TShParamsView, ChannelNamesAreTheProgramsParameterNames) {
+    // In a process of its own: the parameter names are read once per process, from the resources
+    // in front when first asked (the other tests' chains hold a short list of their own).
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(ChannelNamesUnderTheProgramsResources()), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The parameter command --------------------------------------------------------------------------

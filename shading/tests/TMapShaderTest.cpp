@@ -349,6 +349,61 @@ TEST_F(TMapShaderTest, MovieNodesTakeOnlyMovieMapsAndFollowTheirFrame) {
     EXPECT_EQ(6, copy->GetFrame());
 }
 
+TEST_F(TMapShaderTest, TwoMovieNodesOnOneMapSampleItsFrameFromEightThreadsToo) {
+    OSThreadingScope threading;
+    auto* map = new TMovieMap;
+    auto* movie = new TTestMovie;
+    movie->SetPath(TString255("/test-clips/jump.avi"));
+    map->SetMovie(movie);
+    Held<TMovieMapShader> first(NewNode<TMovieMapShader>('smov'));
+    Held<TMovieMapShader> second(NewNode<TMovieMapShader>('smov'));
+    first->SetMap(map);
+    second->SetMap(map);
+    first->SetChannel(kColorChannel);
+    second->SetChannel(kColorChannel);
+    map->SetFrame(7, nullptr);
+    // Frame f fills every pixel with red 20 f.
+    for (TMovieMapShader* node : {first.get(), second.get()}) {
+        node->GetParams().SetInterpolate(false);
+        Call call;
+        TColor color;
+        ASSERT_TRUE(node->GetColor(color, call.request, &call.element));
+        EXPECT_EQ(140, ToRGB8(color).red);
+        EXPECT_EQ(7, node->GetFrame());
+    }
+
+    // The records of both nodes at 8 points, then the same from eight threads at once.
+    const auto shade = [&](TMovieMapShader& node, int i) {
+        Call call;
+        call.point.u = i / 8.0f;
+        call.point.v = (7 - i) / 8.0f;
+        node.ShadeChannel(call.request, &call.element);
+        return call.Bytes();
+    };
+    std::vector<std::string> expected;
+    for (int i = 0; i < 8; ++i) {
+        expected.push_back(shade(*first, i));
+        expected.push_back(shade(*second, i));
+    }
+    std::vector<std::vector<std::string>> results(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 10; ++round)
+                for (int i = 0; i < 8; ++i) {
+                    std::string a = shade(*first, i), b = shade(*second, i);
+                    if (round == 0) {
+                        results[t].push_back(std::move(a));
+                        results[t].push_back(std::move(b));
+                    }
+                }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& result : results) EXPECT_EQ(expected, result);
+    EXPECT_EQ(7, first->GetFrame());
+    EXPECT_EQ(7, second->GetFrame());
+}
+
 // Stored forms --------------------------------------------------------------------------------------------
 
 /// `node` stored alone in one pass (the table after it).
