@@ -354,6 +354,13 @@ bool TCompositeShView::HandleMouseDown(Point32 point, KEvent& event, void* data)
     return true;
 }
 
+KView* TCompositeShView::FindViewAt(OSType kind, Point32 point, void* data) {
+    KView* found = TComplexShView::FindViewAt(kind, point, data);
+    if (found)
+        if (ShaderEditorModule* module = GetEditorModuleOf(*this)) module->SelectSocket(found, false);
+    return found;
+}
+
 bool TCompositeShView::CanAcceptNode(OSType socketId, TShaderNode*& node) {
     if (!node || !node->IsGlobalShader()) return TComplexShView::CanAcceptNode(socketId, node);
     // 1. A copy of the whole shader's node for the current channel.

@@ -87,6 +87,9 @@ public:
     void CommitNode() override;
     /// Subviews only; true.
     bool HandleMouseDown(Point32 point, KEvent& event, void* data) override;
+    /// The base; during a shader drag the view found becomes the drop target unless a socket
+    /// inside it offered itself first.
+    KView* FindViewAt(OSType kind, Point32 point, void* data) override;
     /// The base, then the separator line above "SCRL".
     void HandleDraw(KPort* port, const Rect32& area) override;
     /// The socket's limits with room for the tabs and the bump panel.

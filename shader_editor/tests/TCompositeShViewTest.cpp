@@ -151,6 +151,29 @@ TEST_F(CompositeShViewTest, TheBumpChannelShowsTheAmplitudePanelAboveTheSocket) 
     EXPECT_EQ(0, Host()->GetFrame().top);
 }
 
+TEST_F(CompositeShViewTest, DuringAShaderDragTheViewFoundUnderThePointerBecomesTheTarget) {
+    ASSERT_NE(nullptr, fView);
+    Held<TComplexShader> shader(NewShader({1}));
+    fView->SetNode(shader.get());
+    // A view that answers itself when asked, like a tab's button, in the view's top-left corner.
+    auto* button = new TChannelButton;
+    button->InitView(fView, {0, 0}, {10, 10}, kSizeKeepCurrent, kSizeKeepCurrent);
+    fEditor.SetWindow(fWindow.get());
+    fEditor.InstallViews(nullptr);
+    fWindow->Open();                                           // only shown views are found
+    const Point32 onButton = fView->LocalToSuperPoint({5, 5}); // the window is its superview
+    OSType accepted = 0;
+    EXPECT_EQ(button, fEditor.FindDropTarget(kShaderFlavor, onButton, accepted));
+    EXPECT_EQ(kShaderFlavor, accepted);
+    EXPECT_EQ(button, fEditor.GetSelectedNodeView());
+
+    fEditor.SelectSocket(nullptr, true);
+    EXPECT_EQ(button, fView->FindViewAt(kShaderFlavor, {5, 5}, nullptr));
+    EXPECT_EQ(nullptr, fEditor.GetSelectedNodeView()) << "outside a drag nothing is chosen";
+    fEditor.SelectSocket(nullptr, true);
+    fEditor.SetWindow(nullptr);
+}
+
 TEST_F(CompositeShViewTest, AWholeShaderDroppedOnATabOffersThatChannelsNode) {
     ASSERT_NE(nullptr, fView);
     Held<TComplexShader> shader(NewShader({1}));
