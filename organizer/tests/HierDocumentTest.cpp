@@ -12,6 +12,8 @@
 #include "extension_api/tests/ModuleFamilies.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KMenu.h"
+#include "framework/KPort.h"
+#include "framework/KView.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "scene/TTimeManager.h"
@@ -48,6 +50,9 @@ protected:
         ListWindowFamily = kHierarchyModule;
         delete GetMenuBar(); // as the application frees them
         delete GetPopupMenus();
+        // The tab views measured their titles in the views' default port while outside a window;
+        // it goes with this test's screen, so that later tests lay out without a port.
+        delete KView().GetPort();
     }
 
     /// The key-frame engine: the program's "Animation" module, scanned from a copy.
