@@ -37,6 +37,14 @@ TSceneNode* FindLevelAbove(ModuleBase* partner) {
     return pane ? pane->GetHistory().GetPreviousObject() : nullptr;
 }
 
+/// Whether `master` is on the scene's master list.
+bool HoldsMaster(TScene* scene, TMaster* master) {
+    if (!scene || !master) return false;
+    for (int32_t i = 1; i <= scene->GetMasterCount(); ++i)
+        if (scene->GetMaster(i) == master) return true;
+    return false;
+}
+
 TScene* SceneOf(HierModule& module) {
     if (TScene* scene = module.GetScene()) return scene;
     TSceneNode* attached = module.GetAttachedNode();
@@ -59,8 +67,9 @@ OpenNodeCommand::~OpenNodeCommand() {
     // The copy's master goes unless a module still edits the copy (the copy's instance would
     // point at a freed master then).
     const bool copyKept = fTarget && fCopyShown && fTarget->GetObject() == fCopyShown;
-    if (fMasterCopy && !copyKept) fMasterCopy->Release();
+    // The node copy leaves its master's instance list before the master goes.
     if (fNodeCopy) fNodeCopy->Release();
+    if (fMasterCopy && !copyKept) fMasterCopy->Release();
     Hold(fTarget, nullptr);
     Hold(fPartner, nullptr);
     fModule.Release();
@@ -257,25 +266,22 @@ ConvertAndOpenCommand::ConvertAndOpenCommand(HierModule& module, TSceneNode* nod
 ConvertAndOpenCommand::~ConvertAndOpenCommand() {
     // The master out of use is the command's once the scene let go of it.
     TMaster* unused = fDone ? fOldMaster : fNewMaster;
-    if (unused && !unused->GetScene()) unused->Release();
+    if (unused && !HoldsMaster(fScene, unused)) unused->Release();
     if (fDeformedGeometry) fDeformedGeometry->Release();
     if (fDeformerCopy) fDeformerCopy->Release();
 }
 
 void ConvertAndOpenCommand::SwapMasters(TMaster* out, TMaster* in) {
     auto* object = dynamic_cast<TObjectNode*>(fNode);
-    TScene* scene = object ? object->GetScene() : nullptr;
-    if (!scene || !out || !in) return;
+    TScene* scene = fScene;
+    if (!object || !scene || !out || !in) return;
     if (fKeepMaster) {
         scene->ReplaceMaster(out, in);
         return;
     }
     // Only this node moves: one use goes over, an unused master leaves the scene.
     out->SetUseCount(out->GetUseCount() - 1);
-    if (!in->GetScene()) {
-        scene->AddMaster(in);
-        in->SetUseCount(0);
-    }
+    if (!HoldsMaster(scene, in)) scene->AddMaster(in);
     in->SetUseCount(in->GetUseCount() + 1);
     object->SetMaster(in);
     if (out->GetUseCount() <= 0) {
@@ -288,7 +294,8 @@ void ConvertAndOpenCommand::SwapMasters(TMaster* out, TMaster* in) {
 
 void ConvertAndOpenCommand::DoIt() {
     auto* object = dynamic_cast<TObjectNode*>(fNode);
-    if (fConversion.convert && object && object->GetMaster()) {
+    fScene = object ? object->GetScene() : nullptr;
+    if (fConversion.convert && object && object->GetMaster() && fScene) {
         // 1. The new master first: nothing changes when it cannot be made.
         TMaster* made = NewMaster(fConversion.typeCode);
         if (!made) Failure(-1, 0);
@@ -452,6 +459,7 @@ KWindow* OpenNodeWithModeler(HierModule& module, const OpenNodeRequest& request)
     if (!handler) {
         std::unique_ptr<ConvertAndOpenCommand> owned(command);
         owned->DoIt();
+        owned->SetDone(true);
         return owned->GetWindow();
     }
     handler->PerformCommand(command); // the handler keeps it

@@ -13,6 +13,7 @@ class KWindow;
 class ModuleBase;
 class TDeformerComponent;
 class TMaster;
+class TScene;
 class TSceneNode;
 
 /// The command numbers: open in the same window, in a new window, show the parent, apply the
@@ -144,10 +145,11 @@ private:
     void SwapMasters(TMaster* out, TMaster* in);
 
     Conversion fConversion;
+    TScene* fScene = nullptr;
     TMaster* fDeformedGeometry = nullptr;        ///< referenced
     TDeformerComponent* fDeformerCopy = nullptr; ///< referenced
     TMaster* fOldMaster = nullptr;
-    TMaster* fNewMaster = nullptr; ///< referenced by the command until it joins the scene
+    TMaster* fNewMaster = nullptr;
 };
 
 /// What `OpenNodeWithModeler` opens and how.
