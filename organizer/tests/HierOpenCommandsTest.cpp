@@ -3,6 +3,7 @@
 // above, and the references the commands hold and give back.
 #include "organizer/hierarchy/HierOpenCommands.h"
 
+#include "app/tests/SceneApplicationSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ModuleSceneHooks.h"
 #include "framework/KApplication.h"
@@ -347,6 +348,58 @@ TEST(HierTreeWalks, InstancesAndSubtreesAreFound) {
     EXPECT_FALSE(IsNodeBelow(a, node));
     EXPECT_TRUE(IsNodeInSubtree(a, node)); // B follows A
     EXPECT_FALSE(IsNodeInSubtree(b, a1));
+}
+
+// A saved 3D window restored through the hierarchy, on the program's screen ---------------------------
+
+namespace {
+
+/// The program's screen with a family of listening 3D-view modules ('pers') and a hierarchy
+/// family under the saved window kind 'HieG' whose modules are hierarchy modules.
+class RestoredWindows : public app_test::SceneApplicationWindows {
+protected:
+    RestoredWindows() : SceneApplicationWindows({kPerspectiveModule}) {
+        std::vector<uint8_t> record =
+            component_test::MakeModuleRecord('modu', kHierarchyWindowKind, '****', 0, 0, 0);
+        record[140] = record[141] = 0;
+        fManager->AddModuleFamily(
+            AddModuleFromRecord(record, &NewHierModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+    }
+    ~RestoredWindows() override {
+        // The windows, their modules and the commands they keep go before the scene.
+        for (KWindow* window : fWindows) delete window;
+        fWindows.clear();
+        winapi::testing::RunUntilIdle();
+    }
+    TTestScene fScene;
+};
+
+} // namespace
+
+TEST_F(RestoredWindows, ASaved3DWindowOpensTheHierarchysObjectInANewPerspectiveWindow) {
+    TModuleRequest request;
+    request.family = kHierarchyWindowKind;
+    request.object = fScene.Root();
+    KWindow* hierarchy = Keep(fManager->OpenModuleWindow(request));
+    ASSERT_NE(nullptr, hierarchy);
+    ASSERT_NE(nullptr, dynamic_cast<HierModule*>(fManager->FindModuleOfWindow(hierarchy)));
+    TPointerList windows;
+    windows.Append(hierarchy);
+
+    uint8_t floating = 7;
+    KWindow* restored = Keep(Application().OpenSavedWindow(nullptr, kPerspectiveWindowKind,
+                                                           {40, 30, 240, 330}, floating, windows));
+    ASSERT_NE(nullptr, restored);
+    EXPECT_NE(hierarchy, restored);
+    EXPECT_EQ(0, floating);
+    ModuleBase* opened = fManager->FindModuleOfWindow(restored);
+    ASSERT_NE(nullptr, opened);
+    EXPECT_EQ(kPerspectiveModule, opened->GetModuleInfo()->GetID());
+    EXPECT_EQ(fScene.Root(), fManager->GetModuleObject(opened));
+    // Without a hierarchy window there is nothing to open.
+    const TPointerList none;
+    EXPECT_EQ(nullptr, Application().OpenSavedWindow(nullptr, kPerspectiveWindowKind, {40, 30, 240, 330},
+                                                     floating, none));
 }
 
 } // namespace HierOpenCommandsTestFile

@@ -256,6 +256,168 @@ resource 'cicn' 5001 {
     }
 }
 
+
+// The master pane's master icons, by the masters' icon ids.
+// 5008 a scene master (a stage)
+resource 'cicn' 5008 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "...kkkkkkkkkkkkkkkkkk..."
+        "...kwwwwwwwwwwwwwwwwk..."
+        "...kwwwwwwwwwwwwwwwwk..."
+        "...kwwwwwywwwwwwwwwwk..."
+        "...kwwwyyyyywwwwwwwwk..."
+        "...kwwwyyyyywwwwwwwwk..."
+        "...kwwyyyyyyywwwwwwwk..."
+        "...kwwwyyyyywwwwwwwwk..."
+        "...kwwwyyyyywbbbbbwwk..."
+        "...kwwwwwywwwbbbbbwwk..."
+        "...kwwwwwwwwwbbbbbwwk..."
+        "...kwwwwwwwwwbbbbbwwk..."
+        "...kwwwwwwwwwbbbbbwwk..."
+        "...kwwwwwwwwwbbbbbwwk..."
+        "...kwwwwwwwwwwwwwwwwk..."
+        "...kkkkkkkkkkkkkkkkkk..."
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5009 a mesh master (a triangle)
+resource 'cicn' 5009 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "...........kk..........."
+        "...........kk..........."
+        "..........kbbk.........."
+        "..........kbbk.........."
+        ".........kbbbbk........."
+        ".........kbbbbk........."
+        "........kbbbbbbk........"
+        "........kbbbkbbk........"
+        ".......kbbbbkbbbk......."
+        ".......kbbbbkbbbk......."
+        "......kbbbbbkbbbbk......"
+        "......kbbbbbkbbbbk......"
+        ".....kbbbbbbkbbbbbk....."
+        ".....kbbbbbbkbbbbbk....."
+        "....kbbbbbbbkbbbbbbk...."
+        "...kkkkkkkkkkkkkkkkkk..."
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5011 a patch surface master (a bent grid)
+resource 'cicn' 5011 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "....kk............kk...."
+        "....kgkkk......kkkgk...."
+        "....kggggkkkkkkggggk...."
+        "....kggggkggggkggggk...."
+        "....kkgggkggggkgggkk...."
+        "....kgkkkkggggkkkkgk...."
+        "....kggggkkkkkkggggk...."
+        "....kggggkggggkggggk...."
+        "....kkgggkggggkgggkk...."
+        "....kgkkkkggggkkkkgk...."
+        "....kggggkkkkkkggggk...."
+        "....kggggkggggkggggk...."
+        "....kkgggkggggkgggkk...."
+        "......kkkkggggkkkk......"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5012 a lathed surface master
+resource 'cicn' 5012 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "....k..................."
+        "....kkkkkk.............."
+        "....bbbbkkkk............"
+        "....bbbbbbbkkk.........."
+        "....bbbbbbbbkkk........."
+        "....bbbbbbbbbbkk........"
+        "....bbbbbbbbbbbkk......."
+        "....bbbbbbbbbbbkk......."
+        "....bbbbbbbbbbbbkk......"
+        "....bbbbbbbbbbbbbk......"
+        "....bbbbbbbbbbbbbkk....."
+        "....bbbbbbbbbbbbbkk....."
+        "....bbbbbbbbbbbbbbk....."
+        "....bbbbbbbbbbbbbbk....."
+        "....bbbbbbbbbbbbbbk....."
+        "....bbbbbbbbbbbbbbkk...."
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5014 an outline master (a closed curve)
+resource 'cicn' 5014 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "...........kk..........."
+        ".......kkkkkkkkkk......."
+        ".....kkk........kkk....."
+        "....kk............kk...."
+        "...kk..............kk..."
+        "...kk..............kk..."
+        "...k................k..."
+        "...k................k..."
+        "...kk..............kk..."
+        "...kk..............kk..."
+        "....kk............kk...."
+        ".....kkk........kkk....."
+        ".......kkkkkkkkkk......."
+        "...........kk..........."
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
 // The window ------------------------------------------------------------------------------------
 
 // The view tree the module builds in its window's client view: the tab view 'TABV' (tabs of
