@@ -11,7 +11,9 @@
 #include "framework/KOffscreen.h"
 #include "framework/KPlatform.h"
 #include "framework/KPort.h"
+#include "framework/KViewServer.h"
 #include "framework/THeadlessSystem.h"
+#include "organizer/hierarchy/HierDragDrop.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/Clock.h"
@@ -495,6 +497,101 @@ TEST_F(MasterDragWindows, MovingFromOneWindowToAnotherTellsTheFirstModuleTheDrag
     // Released over the second: the drop is performed there and the pane leaves its drop mode.
     EXPECT_EQ(&tracker, tracker.TrackMouse(2, anchor, previous, current, false));
     EXPECT_EQ(0, fSource->GetDropBetweenMode());
+}
+
+} // namespace HierMasterPaneTestFile
+
+// The window's tabs and the tree pane's drop places ---------------------------------------------------
+
+namespace HierMasterPaneTestFile {
+
+namespace {
+
+/// A hierarchy window built from the program's template 9300 around a module showing a root with
+/// the groups A and B, in the downward tree.
+class HierWindowPanes : public ::testing::Test {
+protected:
+    HierWindowPanes() {
+        a = scene.AddGroup(scene.Root(), "A");
+        b = scene.AddGroup(scene.Root(), "B");
+        window.SetOwner(&hier.Module());
+        KView* tree = GetViewServer().MakeViewTree(nullptr, &window, kHierWindowTemplate, {0, 0}, true);
+        hier.Module().AdoptViewTree(tree);
+        hier.Module().AttachObject(scene.Root());
+        hier.Module().SetDisplayMode(0);
+    }
+    ~HierWindowPanes() override { window.SetOwner(nullptr); }
+    KTabsView& Tabs() { return *hier.Module().GetTabView(); }
+
+    app_test::TProgramScreen screen;
+    TTestScene scene;
+    hier_test::THierModule hier;
+    HierWindow window;
+    TSceneNode *a = nullptr, *b = nullptr;
+};
+
+} // namespace
+
+TEST_F(HierWindowPanes, EachTabHandsItsPaneToTheModuleWhichForgetsThePaneLeft) {
+    ASSERT_NE(nullptr, hier.Module().GetTabView());
+    ASSERT_EQ(3, Tabs().GetTabCount());
+    struct Case {
+        int32_t tab;
+        OSType pane;
+        intptr_t shown; // what 'Mode' answers
+    };
+    const Case kCases[] = {
+        {2, kMasterPaneId, 1}, {3, kEffectsPaneId, 2}, {1, kHierarchyModule, 0}, {2, kMasterPaneId, 1}};
+    for (const Case& c : kCases) {
+        Tabs().SelectTab(c.tab);
+        EXPECT_EQ(c.tab == 1, hier.Module().IsTreePaneShown()) << c.tab;
+        EXPECT_EQ(c.tab == 2, hier.Module().IsMasterPaneShown()) << c.tab;
+        EXPECT_EQ(c.tab == 3, hier.Module().IsEffectsPaneShown()) << c.tab;
+        EXPECT_EQ(c.shown, hier.Module().HandleMessage(HierMessage::kShownPane, 0)) << c.tab;
+        KView* pane = c.tab == 1   ? hier.Module().GetTreeView()
+                      : c.tab == 2 ? hier.Module().GetMasterView()
+                                   : hier.Module().GetEffectsView();
+        ASSERT_NE(nullptr, pane) << c.tab;
+        OSType id = 0;
+        pane->GetId(id);
+        EXPECT_EQ(c.pane, id) << c.tab;
+    }
+    // The master pane shown took the module's scene.
+    auto* masters = dynamic_cast<THCIconView*>(hier.Module().GetMasterView());
+    ASSERT_NE(nullptr, masters);
+    EXPECT_EQ(&scene.Scene(), masters->GetScene());
+}
+
+TEST_F(HierWindowPanes, TheTreePaneOffersANameTheEndOfAParentThePlaceBeforeANodeOrTheRoot) {
+    Tabs().SelectTab(1);
+    auto* tree = dynamic_cast<THView*>(hier.Module().GetTreeView());
+    ASSERT_NE(nullptr, tree);
+    hier.Module().Refresh(scene.Root());
+    const Rect32 iconA = hier.Record(a).GetIconBox(), iconB = hier.Record(b).GetIconBox();
+    const auto middle = [](const Rect32& r) {
+        return Point32{(r.top + r.bottom) / 2, (r.left + r.right) / 2};
+    };
+    struct Case {
+        const char* where;
+        Point32 point;
+        TSceneNode* node;
+        bool between, onName, noComponents;
+    };
+    const Case kCases[] = {
+        {"on A", middle(iconA), a, false, true, false},
+        {"after B, the last child", middle(hier.Record(b).GetAfterBox()), scene.Root(), false, false, false},
+        {"before B", middle(hier.Record(b).GetBeforeBox()), b, true, false, false},
+        {"nowhere", {iconB.bottom + 200, iconB.right + 200}, scene.Root(), false, true, true},
+    };
+    for (const Case& c : kCases) {
+        std::unique_ptr<KDropTarget> target(tree->FindDropCandidate(c.point));
+        auto* node = dynamic_cast<HierNodeDropTarget*>(target.get());
+        ASSERT_NE(nullptr, node) << c.where;
+        EXPECT_EQ(c.node, node->GetNode()) << c.where;
+        EXPECT_EQ(c.between, node->IsBetween()) << c.where;
+        EXPECT_EQ(c.onName, node->IsOnName()) << c.where;
+        EXPECT_EQ(c.noComponents, node->RefusesComponents()) << c.where;
+    }
 }
 
 } // namespace HierMasterPaneTestFile
