@@ -590,7 +590,8 @@ TModuleInfo* RegisterHierComponent() {
     TModuleInfo* info = registry->AddModule(&NewHierModule, kHierModuleRecord);
     if (info)
         if (TDocumentManager* manager = GetDocumentManager()) manager->AddModuleFamily(info);
-    // FIXME(Time line 1): the time line's registrations run here.
+    // The time line's registrations are the start-up's own steps (RegisterTimeLineModule), run
+    // once there.
     if (KApplication* application = GetApplication()) application->AddPopupMenu(kHierPopupMenu);
     return info;
 }

@@ -12,10 +12,9 @@
 #include "extension_api/tests/ModuleFamilies.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KMenu.h"
-#include "framework/KPort.h"
-#include "framework/KView.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierPrefs.h"
+#include "organizer/tests/HierTestSupport.h"
 #include "scene/TTimeManager.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +49,6 @@ protected:
         ListWindowFamily = kHierarchyModule;
         delete GetMenuBar(); // as the application frees them
         delete GetPopupMenus();
-        // The tab views measured their titles in the views' default port while outside a window;
-        // it goes with this test's screen, so that later tests lay out without a port.
-        delete KView().GetPort();
     }
 
     /// The key-frame engine: the program's "Animation" module, scanned from a copy.
@@ -89,6 +85,7 @@ protected:
     }
 
     TempFolder fFolder{"hier-documents"};
+    hier_test::TDefaultViewPortReleased fPortReleased;
 };
 
 } // namespace

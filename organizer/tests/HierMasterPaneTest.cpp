@@ -524,6 +524,7 @@ protected:
     KTabsView& Tabs() { return *hier.Module().GetTabView(); }
 
     app_test::TProgramScreen screen;
+    hier_test::TDefaultViewPortReleased portReleased;
     TTestScene scene;
     hier_test::THierModule hier;
     HierWindow window;

@@ -371,6 +371,7 @@ protected:
         fWindows.clear();
         winapi::testing::RunUntilIdle();
     }
+    hier_test::TDefaultViewPortReleased fPortReleased;
     TTestScene fScene;
 };
 
