@@ -149,7 +149,10 @@ void HierModule::AdoptViewTree(KView* tree) {
 }
 
 KTabsView* HierModule::GetTabView() const {
-    return fWindowView ? dynamic_cast<KTabsView*>(fWindowView->FindSubView(kHierTabViewId)) : nullptr;
+    if (!fWindowView) return nullptr;
+    KView* tabs = fWindowView->FindSubView(kHierTabViewId);
+    if (!tabs) tabs = fWindowView->FindSubView(kTimeLineTabsId);
+    return dynamic_cast<KTabsView*>(tabs);
 }
 
 TViewPane* HierModule::GetPartnerViewPane() {

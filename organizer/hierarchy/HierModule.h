@@ -50,8 +50,10 @@ constexpr OSType kOpenNew = 'onew', kOpenNewCommand = 'oneC';
 constexpr OSType kWorkingBox = 'GtWB';
 } // namespace HierMessage
 
-/// The panes' ids (the tree pane's is the family key 'hier') and the tab view's.
-constexpr OSType kMasterPaneId = 'Objs', kEffectsPaneId = 'efct', kHierTabViewId = 'TABV';
+/// The panes' ids (the tree pane's is the family key 'hier') and the tab view's (the time line
+/// window's is 'VBAT').
+constexpr OSType kMasterPaneId = 'Objs', kEffectsPaneId = 'efct', kHierTabViewId = 'TABV',
+                 kTimeLineTabsId = 'VBAT';
 
 /// The tree's context menus: empty selection, one node, several nodes, a selected master.
 constexpr int16_t kHierEmptyMenu = 13000, kHierNodeMenu = 13010, kHierNodesMenu = 13018,
@@ -224,7 +226,7 @@ public:
     void ShowPane(KView* pane);
     /// Forgets the panes that lie in `page` (its tab is left).
     void ForgetPanesIn(KView* page);
-    /// The tab view 'TABV' of the window's view tree; null without one.
+    /// The tab view 'TABV' (or the time line's 'VBAT') of the window's view tree; null without one.
     KTabsView* GetTabView() const;
     /// The partner's view pane (a 3D view's or a modeler's); null without one.
     TViewPane* GetPartnerViewPane();

@@ -3,13 +3,17 @@
 // baking of keys.
 #include "organizer/timeline/TimeLineModule.h"
 
+#include "app/tests/ProgramScreen.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
 #include "controls/KEditTime.h"
+#include "controls/StandardControls.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "interfaces/TimeLineInterface.h"
+#include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "organizer/timeline/TimeLineBakeKeys.h"
 #include "organizer/timeline/TimeLineCallbacks.h"
@@ -366,6 +370,33 @@ TEST_F(TimeLine, TheMenusAndCommandsGoToTheComponentUnlessTheModuleHasThem) {
     selection->SelectOnly(a, false);
     selection->Select(b, false, false, false);
     EXPECT_EQ(kHierNodesMenu, module->HandleMessage(HierMessage::kTreeContextMenu, 0));
+}
+
+TEST(TimeLineWindow, IsBuiltFromItsTemplateWithTheTreeShownFirstAndTheTimePanesFound) {
+    app_test::TProgramScreen screen;
+    hier_test::TDefaultViewPortReleased portReleased;
+    RegisterHierViewClasses(); // as the hierarchy's registration does at start-up
+    TDocumentManager manager;
+    auto* module = new TimeLineModule;
+    module->AddRef();
+    {
+        KView client;
+        client.SetFrame({0, 0, 300, 560}, false, false);
+        module->InstallViews(&client);
+        EXPECT_TRUE(module->IsTreePaneShown());
+        EXPECT_NE(nullptr, module->GetTrackArea());
+        EXPECT_NE(nullptr, module->GetRuler());
+        EXPECT_NE(nullptr, module->GetTimeField());
+        EXPECT_EQ((client.GetSize() + Point32{1, 1}), module->GetWindowView()->GetSize());
+        module->RemoveViews(&client);
+        EXPECT_EQ(nullptr, module->GetTrackArea());
+        EXPECT_EQ(nullptr, module->GetTimeField());
+    }
+    // The effects row of the iterator is named by its string.
+    TString255 name;
+    GetIndexedString(name, kParameterNames, 2);
+    EXPECT_STREQ("Rendering Effects", name.GetText());
+    module->Release();
 }
 
 // Baking keys -----------------------------------------------------------------------------------

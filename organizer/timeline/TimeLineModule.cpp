@@ -104,7 +104,7 @@ void TimeLineModule::InstallViews(KView* clientView) {
     AdoptViewTree(tree);
     TViewPane* pane = GetPartnerViewPane();
     const int32_t tab = pane && pane->GetValue() >= 1 && pane->GetValue() <= 3 ? pane->GetValue() : 1;
-    if (auto* tabs = dynamic_cast<KTabsView*>(tree->FindSubView(kTimeLineTabsId))) tabs->SelectTab(tab);
+    if (KTabsView* tabs = GetTabView()) tabs->SelectTab(tab);
     FindTimePanes();
     // At least 275 x 120; the maximum stays.
     if (KWindow* window = GetWindow()) {

@@ -28,7 +28,7 @@ constexpr int32_t kTimeChangedNotice = int32_t(0x80000024);
 /// The largest time the ruler shows: one hour.
 constexpr int32_t kTimeLineMaxTime = 6480000;
 /// The panes the module finds in its window beside the hierarchy's.
-constexpr OSType kTrackAreaId = 'time', kRulerId = 'trul', kTimeFieldId = 'scCT', kTimeLineTabsId = 'VBAT';
+constexpr OSType kTrackAreaId = 'time', kRulerId = 'trul', kTimeFieldId = 'scCT';
 
 /// Virtual operations in slot order: those of `HierModule` it overrides (in the base's order),
 /// then `SelectNodeParameterOf` and `SelectMasterParameterOf`.
