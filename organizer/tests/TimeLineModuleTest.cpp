@@ -4,15 +4,21 @@
 #include "organizer/timeline/TimeLineModule.h"
 
 #include "app/tests/ProgramScreen.h"
+#include "app/tests/SceneApplicationSupport.h"
+#include "components/ExtensionInterfaces.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
 #include "controls/KEditTime.h"
 #include "controls/StandardControls.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "foundation/Failure.h"
+#include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KMenu.h"
 #include "interfaces/TimeLineInterface.h"
+#include "organizer/OrganizerRegistrations.h"
+#include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "organizer/timeline/TimeLineBakeKeys.h"
@@ -29,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -263,8 +270,10 @@ TEST_F(TimeLine, TheTrackExtentCoversAnHourAndTheRowsFollowTheComponent) {
     component->rows = 3;
     Point32 size{10, 20};
     int32_t rows = 0;
+    ASSERT_NE(nullptr, a->GetAnimation()) << "the key-frame engine gives nodes their animation";
     module->GetNodeRowExtent(a, size, rows);
-    EXPECT_EQ(a->GetAnimation() ? 3 : 1, rows);
+    EXPECT_EQ(3, rows);
+    EXPECT_EQ(400, size.h) << "the track width";
     module->GetNodeRowExtent(nullptr, size, rows);
     EXPECT_EQ(1, rows);
 }
@@ -397,6 +406,99 @@ TEST(TimeLineWindow, IsBuiltFromItsTemplateWithTheTreeShownFirstAndTheTimePanesF
     GetIndexedString(name, kParameterNames, 2);
     EXPECT_STREQ("Rendering Effects", name.GetText());
     module->Release();
+}
+
+TEST(TimeLineEventRecord, CarriesTheHostsExtensionRecordThenTheFrameworkEvent) {
+    KEvent event(nullptr);
+    event.fType = 3;
+    event.fTime = 4242;
+    event.fWhere = {.h = 12, .v = 34};
+    event.fSecondPoint = {.h = 56, .v = 78};
+    event.fShift = true;
+    event.fOptionModifier = true;
+    event.fCharacter = 'k';
+    event.fKeyCode = 40;
+    event.fClickCount = 2;
+    event.fMenuCommand = 9369;
+    const TimeLineEvent record = MakeTimeLineEvent(event);
+    TExtensionEvent host{};
+    MakeExtensionEvent(event, host);
+    EXPECT_EQ(0, std::memcmp(&record, host.bytes, kTimeLineEventHostBytes)) << "bytes 0-43 as the host's";
+    EXPECT_EQ(&event, record.frameworkEvent);
+    // Field by field at the offsets the component reads.
+    EXPECT_EQ(event.GetEventNumber(), record.eventNumber);
+    EXPECT_EQ(event.GetPriority(), record.priority);
+    EXPECT_EQ(3, record.type);
+    EXPECT_EQ(4242u, record.time);
+    EXPECT_EQ(12, record.where[0]);
+    EXPECT_EQ(34, record.where[1]);
+    EXPECT_EQ(56, record.second[0]);
+    EXPECT_EQ(78, record.second[1]);
+    EXPECT_EQ(1, record.shift);
+    EXPECT_EQ(1, record.option);
+    EXPECT_EQ(0, record.command);
+    EXPECT_EQ('k', record.character);
+    EXPECT_EQ(40, record.keyCode);
+    EXPECT_EQ(2, record.clickCount);
+    EXPECT_EQ(9369, record.commandOrData);
+}
+
+// Back to the hierarchy, on the program's screen -----------------------------------------------------
+
+namespace {
+
+TExternalComponent* MakeTimeLineModule(TComponentInfo*) {
+    return new TimeLineModule;
+}
+
+/// The program's screen with the hierarchy registered as at start-up and a time line family.
+class TimeLineToHierarchy : public app_test::SceneApplicationWindows {
+protected:
+    TimeLineToHierarchy() : SceneApplicationWindows({kPerspectiveModule}) {
+        InitMenus();
+        RegisterHierarchyModule();
+        GetHierModuleInfo()->ReadDefaultPrefs();
+        std::vector<uint8_t> record =
+            component_test::MakeModuleRecord('modu', kTimeLineModule, '****', 0, 0, 0);
+        record[140] = record[141] = 0;
+        fManager->AddModuleFamily(
+            AddModuleFromRecord(record, &MakeTimeLineModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+        ListWindowFamily = kTimeLineModule;
+    }
+    ~TimeLineToHierarchy() override {
+        for (KWindow* window : fWindows) delete window;
+        fWindows.clear();
+        winapi::testing::RunUntilIdle();
+        ListWindowFamily = kHierarchyModule;
+        delete GetMenuBar();
+        delete GetPopupMenus();
+    }
+    hier_test::TDefaultViewPortReleased fPortReleased;
+    TTestScene fScene;
+};
+
+} // namespace
+
+TEST_F(TimeLineToHierarchy, TreeDownwardsPutsAHierarchyIntoTheSameWindowAndTheListWindowFollows) {
+    TModuleRequest request;
+    request.family = kTimeLineModule;
+    request.object = fScene.Root();
+    KWindow* window = Keep(fManager->OpenModuleWindow(request));
+    ASSERT_NE(nullptr, window);
+    TimeLineModule* line = AsTimeLineModule(fManager->FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(3, line->GetDisplayMode());
+    EXPECT_TRUE(line->DoCommand(kTreeDownCommand));
+    auto* hierarchy = dynamic_cast<HierModule*>(fManager->FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, hierarchy);
+    EXPECT_EQ(nullptr, AsTimeLineModule(hierarchy)) << "a hierarchy module took the window";
+    EXPECT_EQ(0, hierarchy->GetDisplayMode());
+    EXPECT_EQ(fScene.Root(), hierarchy->GetAttachedNode());
+    HierPrefs prefs;
+    ASSERT_TRUE(ReadHierPrefs(prefs));
+    EXPECT_EQ(0, prefs.displayMode);
+    EXPECT_EQ(0, prefs.timeLineFlag);
+    EXPECT_EQ(kHierarchyModule, ListWindowFamily);
 }
 
 // Baking keys -----------------------------------------------------------------------------------
