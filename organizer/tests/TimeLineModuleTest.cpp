@@ -9,6 +9,7 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
 #include "controls/KEditTime.h"
+#include "controls/KScrollView.h"
 #include "controls/StandardControls.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "foundation/Failure.h"
@@ -37,6 +38,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace TimeLineModuleTestFile {
@@ -294,6 +296,43 @@ TEST_F(TimeLine, WithTheShippedComponentTheTrackAreaSpansAnHourPlusTen) {
     EXPECT_EQ(360010, line->GetTrackExtent().h);
     EXPECT_EQ(line->GetCallbacks(), line->GetHostObject());
     line->Release();
+}
+
+TEST_F(TimeLine, TheTimeMessageKeepsTheCurrentTimeVisibleInRulerAndTrackArea) {
+    // Ruler and track area, an hour wide, each in a scroller 200 pixels wide.
+    std::vector<KScrollView*> scrollers;
+    for (const auto& [id, top, height] : {std::tuple{kRulerId, 0, 24}, std::tuple{kTrackAreaId, 24, 200}}) {
+        auto* scroller = new KScrollView;
+        scroller->SetFrame({top, 0, top + height, 200}, false, false);
+        auto* pane = new KView;
+        pane->SetId(id);
+        pane->SetFrame({0, 0, height, 360010}, false, false);
+        scroller->AddSubView(pane);
+        scroller->SetScrollLimits({height, 360010}, false);
+        module->GetWindowView()->AddSubView(scroller);
+        scrollers.push_back(scroller);
+    }
+    module->FindTimePanes();
+    ASSERT_NE(nullptr, module->GetRuler());
+    struct Case {
+        const char* where;
+        int32_t time;     // 18 ticks a pixel
+        int32_t scrolled; // the scrollers' horizontal position after
+    };
+    const Case kCases[] = {
+        {"right of the visible part: 25 pixels from its left edge", 500 * 18, 475},
+        {"left of it: 25 pixels from its right edge", 200 * 18, 200 + 25 - 200},
+        {"on its left edge", 25 * 18, 25},
+        {"on its right edge", 225 * 18, 25},
+        {"inside", 100 * 18, 25},
+    };
+    const TTimeOptions trackArea{2};
+    for (const Case& c : kCases) {
+        scene->Scene().SetTime(c.time);
+        module->Notify(&scene->Scene(), kTimeChangedNotice, reinterpret_cast<intptr_t>(&trackArea));
+        for (KScrollView* scroller : scrollers)
+            EXPECT_EQ(c.scrolled, scroller->GetScrollPosition().h) << c.where;
+    }
 }
 
 TEST_F(TimeLine, TheItemIteratorWalksTheShownTreeIntoOpenGroupsOnly) {
