@@ -171,8 +171,10 @@ HRESULT TMenuServices::GetClipboard(uint32_t kind, void** data) {
         *data = HandOutNode(TSceneNode::CloneTree(copied->GetTree(), 1, &masters, nullptr));
     } else if (auto* master = dynamic_cast<MasterClipboardData*>(contents)) {
         if (TMaster* copy = master->CopyMaster()) {
+            // The copy's own reference goes to the extension with its interface, which counts on
+            // the master; without an interface the copy goes at once.
             IUnknown* face = copy->GetExtensionInterfaceLocked();
-            if (face) face->AddRef();
+            if (!face) copy->Release();
             *data = face;
         }
     } else if (auto* own = dynamic_cast<TExtensionClipboardData*>(contents)) {

@@ -7,19 +7,10 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "organizer/hierarchy/HierModule.h"
-
-namespace {
-constexpr int16_t kModelFamilyNames = 9340; // item 1: the time line's family
-} // namespace
+#include "organizer/timeline/TimeLineRegistrations.h"
 
 void RegisterTimeLineFamily() {
-    TComponentRegistry* registry = GetComponentRegistry();
-    if (!registry) return;
-    TString255 name;
-    GetIndexedString(name, kModelFamilyNames, 1);
-    // FIXME(Time line 1): the factory makes the time line module; the plain wrapper until then.
-    registry->RegisterFamily(
-        name.GetText(), kTimeLineModule, nullptr, [] { return new TExternalComponent; }, 'void', nullptr);
+    RegisterTimeLineFamilyComponent();
 }
 
 void RegisterBrowserModule() {}
@@ -28,4 +19,7 @@ void RegisterHierarchyModule() {
     RegisterHierComponent();
 }
 
-void RegisterTimeLineModule() {}
+void RegisterTimeLineModule() {
+    InstallTimeLine();
+    RegisterTimeLineViews();
+}

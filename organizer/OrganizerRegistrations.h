@@ -2,7 +2,8 @@
 // the browser and the time line.
 #pragma once
 
-/// The time line family 'tlin', named by 'STR#' 9340 item 1, default component 'void'.
+/// The time line family 'tlin', named by 'STR#' 9340 item 1, its factory making the time line
+/// module, default component 'void'.
 void RegisterTimeLineFamily();
 
 /// The browser module 'bwsr' with its views (its module family goes to the document manager).
@@ -13,6 +14,6 @@ void RegisterBrowserModule();
 /// 9300, the document manager's module family and the popup menu 'CMNU' 9350.
 void RegisterHierarchyModule();
 
-/// The time line module with its views.
-/// FIXME(Time line 1): the time line registers its module; nothing until then.
+/// The time line's installation (`InstallTimeLine`: menu bar, the time trackers' hooks) and its
+/// views, after the extension scan.
 void RegisterTimeLineModule();

@@ -5,7 +5,8 @@
 // the time line module the tracker was made for. Without an installed table the trackers change
 // nothing: the time at every position is 0 and the scale stays as it is.
 //
-// FIXME: the time line window installs the table when it is built. Main thread.
+// The time line installs the table at start-up (`InstallTimeLine`) and removes it at the end of
+// the run. Main thread.
 #pragma once
 
 #include "foundation/Rect32.h"

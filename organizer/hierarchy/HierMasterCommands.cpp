@@ -2,6 +2,7 @@
 // make-unique question and the rename dialogs.
 #include "organizer/hierarchy/HierMasterCommands.h"
 
+#include "controls/AlertWithSkip.h"
 #include "controls/KButton.h"
 #include "controls/KClipboardBehavior.h"
 #include "controls/KEditText.h"
@@ -121,21 +122,29 @@ bool AskMakeUnique(bool& keepMaster) {
 
 void PrepareNodeForOpening(HierModule&, TSceneNode* node, bool keepMaster) {
     auto* object = dynamic_cast<TObjectNode*>(node);
-    if (!object || keepMaster) return;
+    if (!object) return;
+    HierPrefs prefs;
+    const bool hasPrefs = ReadHierPrefs(prefs);
     TMaster* master = object->GetMaster();
     TScene* scene = object->GetScene();
-    HierPrefs prefs;
-    if (!master || !scene || master->GetUseCount() <= 1 || !ReadHierPrefs(prefs)) return;
-    bool keep = true;
-    if (!AskMakeUnique(keep) || keep) {
-        FailSilently();
-        return;
+    // 1. A shared master: the node may take a copy of its own.
+    if (!keepMaster && hasPrefs && master && scene && master->GetUseCount() > 1) {
+        bool keep = true;
+        if (!AskMakeUnique(keep) || keep) FailSilently();
+        TMaster* copy = master->Clone(1);
+        scene->AddMaster(copy);
+        copy->SetUseCount(1);
+        master->SetUseCount(master->GetUseCount() - 1);
+        object->SetMaster(copy);
     }
-    TMaster* copy = master->Clone(1);
-    scene->AddMaster(copy);
-    copy->SetUseCount(1);
-    master->SetUseCount(master->GetUseCount() - 1);
-    object->SetMaster(copy);
+    // 2. A scene instance whose scene has no default camera opens without one: the user is warned.
+    auto* instance = dynamic_cast<TSceneInstance*>(object);
+    TScene* instanced = instance ? instance->GetInstancedScene() : nullptr;
+    if (hasPrefs && instanced && !instanced->GetDefaultCamera()) {
+        const bool confirmed = AlertWithSkip(kNoCameraAlert, &prefs.skipAlert9327);
+        WriteHierPrefs(prefs);
+        if (!confirmed) FailSilently();
+    }
 }
 
 // Renaming ----------------------------------------------------------------------------------------------

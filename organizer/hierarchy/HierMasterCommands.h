@@ -19,6 +19,8 @@ constexpr int32_t kReplaceMasterCommand = 9107;
 /// The make-unique dialog and its check box.
 constexpr int16_t kMakeUniqueDialog = 9326;
 constexpr OSType kMakeUniqueBox = 'CREA';
+/// The warning before a scene instance whose scene has no default camera is opened (skip box).
+constexpr int16_t kNoCameraAlert = 9327;
 /// The node rename dialogs (9362 when the node is a camera or light), their name field and the
 /// alert a name another node carries raises.
 constexpr int16_t kRenameNodeDialog = 9361, kRenameNodeDialog2 = 9362;
@@ -57,10 +59,11 @@ bool ReplaceSelectedMaster(HierModule& module);
 /// check box 'CREA' (when the dialog has it); false otherwise.
 bool AskMakeUnique(bool& keepMaster);
 
-/// Before `node` (an object node) is opened: without `keepMaster`, when its master has more than
-/// one user, the make-unique dialog; confirmed with 'CREA' on, the node gets a copy of its own
-/// (Clone with 1) that joins the scene with the node's use. Any other answer fails quietly
-/// (0x820000).
+/// Before `node` (an object node) is opened, when the hierarchy has its preferences: without
+/// `keepMaster`, when its master has more than one user, the make-unique dialog; confirmed with
+/// 'CREA' on, the node gets a copy of its own (Clone with 1) that joins the scene with the node's
+/// use. Then, for a scene instance whose scene has no default camera, alert 9327 with the skip
+/// flag of the preferences. Any other answer fails quietly (0x820000).
 void PrepareNodeForOpening(HierModule& module, TSceneNode* node, bool keepMaster);
 
 /// The rename dialog of `node` (9362 for object nodes, with the master's name in 'CNAM'; 9361

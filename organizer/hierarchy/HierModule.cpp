@@ -30,6 +30,8 @@
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 #include "scene/TTimeManager.h"
+#include "scene_view/TViewPane.h"
+#include "scene_view/ViewModule.h"
 
 #include <utility>
 
@@ -54,7 +56,28 @@ HierModule::~HierModule() {
     }
     fServedSelections.RemoveAll();
     fSelection = nullptr;
-    delete std::exchange(fWindowView, nullptr);
+    DeleteViewTree();
+}
+
+namespace {
+
+/// Points `field` at `view` through a weak reference: a view deleted by its window clears it.
+void HoldView(KView*& field, KView* view) {
+    if (field == view) return;
+    if (field) field->RemoveWeakReference(&field);
+    field = view;
+    if (view) view->AddWeakReference(&field);
+}
+
+} // namespace
+
+void HierModule::DeleteViewTree() {
+    HoldView(fTreeView, nullptr);
+    HoldView(fMasterView, nullptr);
+    HoldView(fEffectsView, nullptr);
+    KView* tree = fWindowView;
+    HoldView(fWindowView, nullptr);
+    delete tree;
 }
 
 // Records -----------------------------------------------------------------------------------------
@@ -94,26 +117,66 @@ void HierModule::AttachObject(TSceneNode* object) {
         if (GetObject() != object) SetObject(object);
         RemoveShownRecords();
         if (object && object->GetScene()) SetDocumentScene(object->GetScene());
-        // FIXME(Hierarchy 2): an object node switches the tab view 'TABV' to tab 2 when the
-        // partner has a view pane, once the window's tab view exists.
+        // An object is edited beside its master: the master pane comes up.
+        if (object && object->GetKind() == kObjectNodeKind && GetPartnerViewPane())
+            if (KTabsView* tabs = GetTabView()) tabs->SelectTab(2);
     }
     Refresh(fShownRoot);
 }
 
 void HierModule::InstallViews(KView* clientView) {
     const int16_t id = IsCompactHierLook() ? kHierCompactWindowTemplate : GetWindowTemplateID();
-    // FIXME(Hierarchy 2): the window templates and their view classes come with the hierarchy's
-    // views; the template is required then, and the tab follows the partner's view pane.
-    if (!clientView || !GetResource('View', id)) return;
+    if (!clientView) return;
     KView* tree = GetViewServer().MakeViewTree(clientView->GetDocument(), clientView, id, {0, 0}, true);
+    tree->SetSize(clientView->GetSize() + Point32{1, 1}, false);
     AdoptViewTree(tree);
+    // The tab the partner's view pane showed last (tab 1 without one).
+    TViewPane* pane = GetPartnerViewPane();
+    const int32_t tab = pane && pane->GetValue() >= 1 && pane->GetValue() <= 3 ? pane->GetValue() : 1;
+    if (KTabsView* tabs = GetTabView()) tabs->SelectTab(tab);
 }
 
 void HierModule::AdoptViewTree(KView* tree) {
-    if (tree != fWindowView) delete std::exchange(fWindowView, tree);
-    fTreeView = tree ? tree->FindSubView(kHierarchyModule) : nullptr;
-    fMasterView = tree ? tree->FindSubView('Objs') : nullptr;
-    fEffectsView = tree ? tree->FindSubView('efct') : nullptr;
+    // The tree lives in the window: a window deleted first takes it along.
+    if (tree != fWindowView) {
+        DeleteViewTree();
+        HoldView(fWindowView, tree);
+    }
+    HoldView(fTreeView, tree ? tree->FindSubView(kHierarchyModule) : nullptr);
+    HoldView(fMasterView, tree ? tree->FindSubView(kMasterPaneId) : nullptr);
+    HoldView(fEffectsView, tree ? tree->FindSubView(kEffectsPaneId) : nullptr);
+    if (auto* tabs = dynamic_cast<THierarchyTabView*>(GetTabView())) tabs->SetModule(this);
+}
+
+KTabsView* HierModule::GetTabView() const {
+    if (!fWindowView) return nullptr;
+    KView* tabs = fWindowView->FindSubView(kHierTabViewId);
+    if (!tabs) tabs = fWindowView->FindSubView(kTimeLineTabsId);
+    return dynamic_cast<KTabsView*>(tabs);
+}
+
+TViewPane* HierModule::GetPartnerViewPane() {
+    auto* partner = dynamic_cast<ViewModule*>(static_cast<ModuleBase*>(GetSelectionData()));
+    return partner && partner != static_cast<ModuleBase*>(this) ? partner->GetPane() : nullptr;
+}
+
+void HierModule::ShowPane(KView* pane) {
+    OSType id = 0;
+    if (pane) pane->GetId(id);
+    HoldView(fTreeView, id == kHierarchyModule ? pane : nullptr);
+    HoldView(fMasterView, id == kMasterPaneId ? pane : nullptr);
+    HoldView(fEffectsView, id == kEffectsPaneId ? pane : nullptr);
+    if (fTreeView || fMasterView || fEffectsView) Refresh(fShownRoot);
+}
+
+void HierModule::ForgetPanesIn(KView* page) {
+    const auto inside = [page](KView* pane) {
+        for (KView* view = pane; view; view = view->GetSuperView())
+            if (view == page) return true;
+        return false;
+    };
+    for (KView** pane : {&fTreeView, &fMasterView, &fEffectsView})
+        if (inside(*pane)) HoldView(*pane, nullptr);
 }
 
 void HierModule::RemoveViews(KView*) {
@@ -121,8 +184,7 @@ void HierModule::RemoveViews(KView*) {
 }
 
 void HierModule::SaveViewState() {
-    delete std::exchange(fWindowView, nullptr);
-    fTreeView = fMasterView = fEffectsView = nullptr;
+    DeleteViewTree();
 }
 
 void HierModule::SetupMenus() {
@@ -134,7 +196,39 @@ bool HierModule::DoKeyEvent(KEvent* event) {
 }
 
 bool HierModule::DoCommand(int32_t command) {
-    return ModuleBase::DoCommand(command);
+    switch (command) {
+    case kRenameMasterCommand:
+        if (TMaster* master = fSelection ? fSelection->FirstSelectedMaster() : nullptr)
+            RenameMasterDialog(master, fMasterView);
+        return true;
+    case kOpenMasterCommand:
+    case kOpenMasterNewCommand:
+    case kOpenMasterWithModelerCommand:
+        OpenSelectedMaster(command);
+        return true;
+    default:
+        return ModuleBase::DoCommand(command);
+    }
+}
+
+void HierModule::OpenSelectedMaster(int32_t command) {
+    // Only beside a 3D view (the partner), on the instance of the first selected master.
+    auto* partner = static_cast<ModuleBase*>(GetSelectionData());
+    TMaster* master = fSelection ? fSelection->FirstSelectedMaster() : nullptr;
+    if (!partner || partner == this || !master) return;
+    auto* node = reinterpret_cast<TSceneNode*>(
+        HandleMessage(HierMessage::kInstanceOfMaster, reinterpret_cast<intptr_t>(master)));
+    if (!node) return;
+    if (command == kOpenMasterWithModelerCommand) {
+        OpenNodeRequest request;
+        request.node = node;
+        request.newWindow = false;
+        request.showWindow = true;
+        request.keepMaster = true;
+        OpenNodeWithModeler(*this, request);
+        return;
+    }
+    OpenNodeWithCommand(*this, node, command == kOpenMasterNewCommand, true, true, true);
 }
 
 void HierModule::ToolChanged(int16_t, int16_t newTool) {
@@ -499,7 +593,8 @@ TModuleInfo* RegisterHierComponent() {
     TModuleInfo* info = registry->AddModule(&NewHierModule, kHierModuleRecord);
     if (info)
         if (TDocumentManager* manager = GetDocumentManager()) manager->AddModuleFamily(info);
-    // FIXME(Time line 1): the time line's registrations run here.
+    // The time line's registrations are the start-up's own steps (RegisterTimeLineModule), run
+    // once there.
     if (KApplication* application = GetApplication()) application->AddPopupMenu(kHierPopupMenu);
     return info;
 }

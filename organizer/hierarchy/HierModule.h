@@ -18,10 +18,12 @@
 
 class HierNodeData;
 class KPort;
+class KTabsView;
 class TAnimatableComponent;
 class TMaster;
 class TRenderingEffects;
 class TScene;
+class TViewPane;
 
 /// Messages the module answers beyond the base's (see `HandleMessage`).
 namespace HierMessage {
@@ -47,6 +49,11 @@ constexpr OSType kOpenHere = 'enew', kOpenHereCommand = 'eneC';
 constexpr OSType kOpenNew = 'onew', kOpenNewCommand = 'oneC';
 constexpr OSType kWorkingBox = 'GtWB';
 } // namespace HierMessage
+
+/// The panes' ids (the tree pane's is the family key 'hier') and the tab view's (the time line
+/// window's is 'VBAT').
+constexpr OSType kMasterPaneId = 'Objs', kEffectsPaneId = 'efct', kHierTabViewId = 'TABV',
+                 kTimeLineTabsId = 'VBAT';
 
 /// The tree's context menus: empty selection, one node, several nodes, a selected master.
 constexpr int16_t kHierEmptyMenu = 13000, kHierNodeMenu = 13010, kHierNodesMenu = 13018,
@@ -88,6 +95,9 @@ public:
     /// FIXME(Hierarchy 3): the hierarchy's menus, keys and commands; the base's until then.
     void SetupMenus() override;
     bool DoKeyEvent(KEvent* event) override;
+    /// The master pane's commands: 9104 renames the first selected master; 9105 and 9106 open
+    /// its instance in this or a new window, 9107 in a modeler (master kept), when a 3D view
+    /// shares the selection. FIXME(Hierarchy 3): the other menu commands; the base's until then.
     bool DoCommand(int32_t command) override;
     /// The pane's cursor: 9405 while an object-creation tool is chosen, else the default.
     void ToolChanged(int16_t oldTool, int16_t newTool) override;
@@ -209,11 +219,23 @@ public:
     KView* GetEffectsView() const { return fEffectsView; }
     KView* GetWindowView() const { return fWindowView; }
     /// Takes `tree` as the window's view tree (owned) and finds its panes 'hier', 'Objs' and
-    /// 'efct'; the old tree is deleted first.
+    /// 'efct'; the old tree is deleted first. Its tab view 'TABV' hands its pages to this module.
     void AdoptViewTree(KView* tree);
+    /// The pane the tab view shows now (found by its id; null: none): the others are forgotten,
+    /// then the pane is refreshed (the tree on the shown root).
+    void ShowPane(KView* pane);
+    /// Forgets the panes that lie in `page` (its tab is left).
+    void ForgetPanesIn(KView* page);
+    /// The tab view 'TABV' (or the time line's 'VBAT') of the window's view tree; null without one.
+    KTabsView* GetTabView() const;
+    /// The partner's view pane (a 3D view's or a modeler's); null without one.
+    TViewPane* GetPartnerViewPane();
     const TPointerList& GetServedSelections() const { return fServedSelections; }
 
 private:
+    void OpenSelectedMaster(int32_t command);
+    /// Deletes the window's view tree (when it still exists) and forgets the panes.
+    void DeleteViewTree();
     void RemoveShownRecords();
     int32_t LayoutSubtree(TSceneNode* node, int32_t first, int32_t second, int8_t stagger);
     void DrawSiblings(KPort& port, const Rect32& area, TSceneNode* node, int8_t stagger);
@@ -223,7 +245,7 @@ private:
     void ToggleGroup(TSceneNode* group);
     TSceneNode* FindShownFor(TSceneNode* picked);
 
-    KView* fWindowView = nullptr; ///< owned
+    KView* fWindowView = nullptr; ///< owned; weak while the window holds it too
     KView* fTreeView = nullptr;
     KView* fMasterView = nullptr;
     KView* fEffectsView = nullptr;

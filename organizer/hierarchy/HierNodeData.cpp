@@ -310,3 +310,37 @@ void HierNodeData::Click(int32_t kind, Point32, KEvent& event) {
 bool HierNodeData::Rename() {
     return RenameNodeDialog(fModule, fNode);
 }
+
+// Insertion boxes ------------------------------------------------------------------------------------
+
+Rect32 HierNodeData::GetBeforeBox() const {
+    const Rect32& i = fIconBox;
+    const Rect32& n = fNameBox;
+    switch (fModule.GetDisplayMode()) {
+    case 0:
+        return {i.top, i.left - 8, i.bottom, i.left - 5};
+    case 1:
+        return {i.top - 3, i.left - 10, i.top, i.right + 10};
+    case 2:
+    case 3:
+        return {n.top - 1, n.left, n.top + 1, n.right};
+    default:
+        return {};
+    }
+}
+
+Rect32 HierNodeData::GetAfterBox() const {
+    const Rect32& i = fIconBox;
+    const Rect32& n = fNameBox;
+    switch (fModule.GetDisplayMode()) {
+    case 0:
+        return {i.top, i.right + 5, i.bottom, i.right + 8};
+    case 1:
+        return {n.bottom + 1, i.left - 10, n.bottom + 4, i.right + 10};
+    case 2:
+    case 3:
+        return {n.bottom - 1, n.left, n.bottom + 1, n.right};
+    default:
+        return {};
+    }
+}

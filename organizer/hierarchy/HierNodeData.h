@@ -101,6 +101,10 @@ public:
     Point32 GetLocation() const { return fLocation; }
     /// Takes the location and lays the record out again.
     void SetLocation(Point32 location);
+    /// The insertion boxes before and after the node for a drop between nodes ({0, 0, 0, 0}
+    /// outside the display modes 0-3).
+    Rect32 GetBeforeBox() const;
+    Rect32 GetAfterBox() const;
     const Rect32& GetIconBox() const { return fIconBox; }
     const Rect32& GetNameBox() const { return fNameBox; }
     int8_t GetStagger() const { return fStagger; }

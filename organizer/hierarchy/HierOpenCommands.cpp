@@ -7,11 +7,17 @@
 #include "framework/KApplication.h"
 #include "framework/KView.h"
 #include "framework/KWindow.h"
+#include "modelers/ObjectCatalog.h"
 #include "organizer/hierarchy/HierMasterCommands.h"
+#include "organizer/hierarchy/HierMenuCommands.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "rendering/TRenderSession.h"
+#include "scene/ChangeQueue.h"
+#include "scene/NewMaster.h"
+#include "scene/TDeformerComponent.h"
 #include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
+#include "scene/TPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
@@ -29,6 +35,14 @@ TSceneNode* FindLevelAbove(ModuleBase* partner) {
     auto* view = dynamic_cast<ViewModule*>(partner);
     TViewPane* pane = view ? view->GetPane() : nullptr;
     return pane ? pane->GetHistory().GetPreviousObject() : nullptr;
+}
+
+/// Whether `master` is on the scene's master list.
+bool HoldsMaster(TScene* scene, TMaster* master) {
+    if (!scene || !master) return false;
+    for (int32_t i = 1; i <= scene->GetMasterCount(); ++i)
+        if (scene->GetMaster(i) == master) return true;
+    return false;
 }
 
 TScene* SceneOf(HierModule& module) {
@@ -53,8 +67,9 @@ OpenNodeCommand::~OpenNodeCommand() {
     // The copy's master goes unless a module still edits the copy (the copy's instance would
     // point at a freed master then).
     const bool copyKept = fTarget && fCopyShown && fTarget->GetObject() == fCopyShown;
-    if (fMasterCopy && !copyKept) fMasterCopy->Release();
+    // The node copy leaves its master's instance list before the master goes.
     if (fNodeCopy) fNodeCopy->Release();
+    if (fMasterCopy && !copyKept) fMasterCopy->Release();
     Hold(fTarget, nullptr);
     Hold(fPartner, nullptr);
     fModule.Release();
@@ -194,6 +209,19 @@ OpenNodeInWindowCommand::OpenNodeInWindowCommand(HierModule& module, TSceneNode*
     : OpenNodeCommand(newWindow ? kOpenNodeNewCommand : kOpenNodeHereCommand, module, node, newWindow,
                       showWindow, keepMaster, canUndo) {}
 
+OpenNodeInWindowCommand::OpenNodeInWindowCommand(int32_t number, HierModule& module, TSceneNode* node,
+                                                 bool newWindow, bool showWindow, bool keepMaster,
+                                                 bool canUndo)
+    : OpenNodeCommand(number, module, node, newWindow, showWindow, keepMaster, canUndo) {}
+
+void OpenNodeCommand::KeepNodeCopy() {
+    if (fNodeCopy || !fNode || fNode->GetKind() != kObjectNodeKind) return;
+    TMasterMap masters;
+    fNodeCopy = static_cast<TSceneNode*>(fNode->Clone(1, &masters));
+    // The copy's own master is the command's to release.
+    if (auto* object = dynamic_cast<TObjectNode*>(fNode)) fMasterCopy = masters.Find(object->GetMaster());
+}
+
 void OpenNodeInWindowCommand::DoIt() {
     TSceneNode* fresh = nullptr;
     if (!fNodeCopy && fNode && fNode->GetKind() == kObjectNodeKind) {
@@ -220,6 +248,101 @@ void OpenNodeInWindowCommand::UndoIt() {
 void OpenNodeInWindowCommand::RedoIt() {
     DimRestoreControl(fPartner, false);
     Open(fTarget, fNode, fNewWindow, fShowWindow, fKeepMaster, nullptr);
+}
+
+// Converting and opening -------------------------------------------------------------------------------
+
+ConvertAndOpenCommand::ConvertAndOpenCommand(HierModule& module, TSceneNode* node, OSType editorKind,
+                                             const Conversion& conversion, bool newWindow, bool showWindow,
+                                             bool keepMaster)
+    : OpenNodeInWindowCommand(kConvertAndOpenCommand, module, node, newWindow, showWindow, keepMaster, true),
+      fConversion(conversion) {
+    // A change of the hierarchy's document.
+    fCausesChange = true;
+    if (KWindow* window = module.GetWindow()) fChangedObject = window->GetDocument();
+    if (editorKind) fEditorKind = editorKind;
+}
+
+ConvertAndOpenCommand::~ConvertAndOpenCommand() {
+    // The master out of use is the command's once the scene let go of it.
+    TMaster* unused = fDone ? fOldMaster : fNewMaster;
+    if (unused && !HoldsMaster(fScene, unused)) unused->Release();
+    if (fDeformedGeometry) fDeformedGeometry->Release();
+    if (fDeformerCopy) fDeformerCopy->Release();
+}
+
+void ConvertAndOpenCommand::SwapMasters(TMaster* out, TMaster* in) {
+    auto* object = dynamic_cast<TObjectNode*>(fNode);
+    TScene* scene = fScene;
+    if (!object || !scene || !out || !in) return;
+    if (fKeepMaster) {
+        scene->ReplaceMaster(out, in);
+        return;
+    }
+    // Only this node moves: one use goes over, an unused master leaves the scene.
+    out->SetUseCount(out->GetUseCount() - 1);
+    if (!HoldsMaster(scene, in)) scene->AddMaster(in);
+    in->SetUseCount(in->GetUseCount() + 1);
+    object->SetMaster(in);
+    if (out->GetUseCount() <= 0) {
+        out->SetUseCount(0);
+        scene->RemoveMaster(out);
+    }
+    object->Changed(ChangeMessage::kNodeLeft);
+    object->Changed(ChangeMessage::kNodeEntered);
+}
+
+void ConvertAndOpenCommand::DoIt() {
+    auto* object = dynamic_cast<TObjectNode*>(fNode);
+    fScene = object ? object->GetScene() : nullptr;
+    if (fConversion.convert && object && object->GetMaster() && fScene) {
+        // 1. The new master first: nothing changes when it cannot be made.
+        TMaster* made = NewMaster(fConversion.typeCode);
+        if (!made) Failure(-1, 0);
+        fNewMaster = made;
+        TString255 name;
+        object->GetMaster()->GetName(name);
+        fNewMaster->SetName(name);
+        KeepNodeCopy();
+        fOldMaster = object->GetMaster();
+        // 2. The deformer baked into the geometry the modeler converts.
+        if (fConversion.bakeDeformer && object->GetDeformer()) {
+            fDeformedGeometry = object->GetDeformedMaster();
+            if (fDeformedGeometry) fDeformedGeometry->AddRef();
+            fDeformerCopy = static_cast<TDeformerComponent*>(object->GetDeformer()->Clone());
+            object->SetDeformer(nullptr);
+            if (TPrimitive* primitive = object->GetPrimitiveMaster())
+                primitive->ReleaseDeformedCopies(object);
+        }
+        // 3. The node (or every instance) takes the new master.
+        SwapMasters(fOldMaster, fNewMaster);
+    }
+    OpenNodeInWindowCommand::DoIt();
+    if (fOldMaster && fTarget) {
+        TMaster* geometry = fDeformedGeometry ? fDeformedGeometry : fOldMaster;
+        fTarget->ConvertObject(static_cast<TAnimatableComponent*>(geometry),
+                               reinterpret_cast<intptr_t>(&fConversion.fidelity));
+    }
+}
+
+void ConvertAndOpenCommand::UndoIt() {
+    if (fOldMaster && fNewMaster) {
+        SwapMasters(fNewMaster, fOldMaster);
+        if (fDeformerCopy) {
+            // The node takes a reference of its own: the command keeps the copy for a redo.
+            fDeformerCopy->AddRef();
+            fNode->SetDeformer(fDeformerCopy);
+        }
+    }
+    OpenNodeInWindowCommand::UndoIt();
+}
+
+void ConvertAndOpenCommand::RedoIt() {
+    if (fOldMaster && fNewMaster) {
+        if (fDeformerCopy) fNode->SetDeformer(nullptr);
+        SwapMasters(fOldMaster, fNewMaster);
+    }
+    OpenNodeInWindowCommand::RedoIt();
 }
 
 // Showing the parent ----------------------------------------------------------------------------------
@@ -306,6 +429,41 @@ KWindow* OpenNodeWithCommand(HierModule& module, TSceneNode* node, bool newWindo
     std::unique_ptr<OpenNodeInWindowCommand> owned(command);
     owned->DoIt();
     return owned->GetWindow();
+}
+
+KWindow* OpenNodeWithModeler(HierModule& module, const OpenNodeRequest& request) {
+    auto* object = dynamic_cast<TObjectNode*>(request.node);
+    TMaster* master = object ? object->GetMaster() : nullptr;
+    ObjectCatalog* catalog = GetObjectCatalog();
+    // 1. One modeler (or none to choose from): the node opens as it is.
+    const bool primitive = object && object->GetSubtype() == kPrimitiveInstanceSubtype && master;
+    if (!primitive || !catalog || catalog->CountModelersFor(master->GetTokenKey(), false) <= 1)
+        return OpenNodeWithCommand(module, request.node, request.newWindow, request.showWindow,
+                                   request.keepMaster, true);
+    // 2. The user's choice of modeler and conversion.
+    TModelerChoice choice;
+    if (!catalog->ChooseModeler(master->GetTokenKey(), false, choice)) return nullptr;
+    // 3-4. Nodes that other windows work through stay; a shared master asks first.
+    CheckNodesInUse(module.GetSelection(), module.GetCommandHandler());
+    bool keepMaster = request.keepMaster;
+    if (!keepMaster && master->GetUseCount() >= 2 && !AskMakeUnique(keepMaster)) return nullptr;
+    // 5. The conversion and the open, undoable.
+    ConvertAndOpenCommand::Conversion conversion;
+    conversion.typeCode = choice.tag;
+    conversion.convert = choice.convert;
+    conversion.bakeDeformer = choice.bakeDeformer;
+    conversion.fidelity = choice.fidelity;
+    auto* command = new ConvertAndOpenCommand(module, request.node, choice.modeler, conversion,
+                                              request.newWindow, request.showWindow, keepMaster);
+    KCommandHandler* handler = module.GetCommandHandler();
+    if (!handler) {
+        std::unique_ptr<ConvertAndOpenCommand> owned(command);
+        owned->DoIt();
+        owned->SetDone(true);
+        return owned->GetWindow();
+    }
+    handler->PerformCommand(command); // the handler keeps it
+    return command->GetWindow();
 }
 
 void PostShowParent(HierModule& module) {

@@ -11,7 +11,9 @@
 class HierModule;
 class KWindow;
 class ModuleBase;
+class TDeformerComponent;
 class TMaster;
+class TScene;
 class TSceneNode;
 
 /// The command numbers: open in the same window, in a new window, show the parent, apply the
@@ -46,6 +48,9 @@ public:
 protected:
     /// Keeps `value` in `field` with a reference, releasing the old one.
     static void Hold(ModuleBase*& field, ModuleBase* value);
+    /// Keeps a copy of the node (Clone with a master map) for the editor, released with the
+    /// command; its master copy is the command's too. Nothing for a node that is no object.
+    void KeepNodeCopy();
 
     TSceneNode* fNode;
     uint8_t fNewWindow;
@@ -70,6 +75,11 @@ public:
     void DoIt() override;
     void UndoIt() override;
     void RedoIt() override;
+
+protected:
+    /// A command built on the open with a number of its own.
+    OpenNodeInWindowCommand(int32_t number, HierModule& module, TSceneNode* node, bool newWindow,
+                            bool showWindow, bool keepMaster, bool canUndo);
 };
 
 /// Goes back up one level (9428).
@@ -99,6 +109,62 @@ private:
     TMaster* fReplacedMaster = nullptr;
     TMaster* fNewMaster = nullptr;
 };
+
+/// Opens a primitive instance in a modeler of another kind (9459, built on 9426/9427): the node
+/// gets a new master of the chosen type, made from the old master (or the node's deformed
+/// geometry) by the opened module's `ConvertObject`. With keepMaster every instance of the old
+/// master takes the new one; without, only this node does. Undo puts the old master (and the
+/// deformer) back. Destroyed done it releases the old master when the scene no longer holds it,
+/// destroyed undone the new one.
+class ConvertAndOpenCommand final : public OpenNodeInWindowCommand {
+public:
+    /// What the modeler chooser answered: the master type to convert to, whether to convert,
+    /// whether to bake the node's deformer into the geometry, and the fidelity.
+    struct Conversion {
+        OSType typeCode = 0;
+        bool convert = true;
+        bool bakeDeformer = false;
+        float fidelity = 0;
+    };
+
+    ConvertAndOpenCommand(HierModule& module, TSceneNode* node, OSType editorKind,
+                          const Conversion& conversion, bool newWindow, bool showWindow, bool keepMaster);
+    ~ConvertAndOpenCommand() override;
+    /// Converts, then opens as `OpenNodeInWindowCommand`; the opened module converts the object.
+    /// A master type that cannot be made fails with -1 before anything changed.
+    void DoIt() override;
+    void UndoIt() override;
+    void RedoIt() override;
+
+    TMaster* GetOldMaster() const { return fOldMaster; }
+    TMaster* GetNewMaster() const { return fNewMaster; }
+
+private:
+    /// Puts `in` in the place of `out`: on every instance with keepMaster, else on the node only
+    /// (use counts moved; a master left unused leaves the scene, one coming back joins it).
+    void SwapMasters(TMaster* out, TMaster* in);
+
+    Conversion fConversion;
+    TScene* fScene = nullptr;
+    TMaster* fDeformedGeometry = nullptr;        ///< referenced
+    TDeformerComponent* fDeformerCopy = nullptr; ///< referenced
+    TMaster* fOldMaster = nullptr;
+    TMaster* fNewMaster = nullptr;
+};
+
+/// What `OpenNodeWithModeler` opens and how.
+struct OpenNodeRequest {
+    TSceneNode* node = nullptr;
+    bool newWindow = false;
+    bool showWindow = true;
+    bool keepMaster = false;
+};
+
+/// Opens `request.node` in the modeler the user chooses when the catalogue offers more than one
+/// for its master's type (converting it when the choice says so, `ConvertAndOpenCommand`
+/// performed by the module's handler), else simply (`OpenNodeWithCommand`, kept). Answers the
+/// window; null when the chooser was cancelled. A refused make-unique question fails quietly.
+KWindow* OpenNodeWithModeler(HierModule& module, const OpenNodeRequest& request);
 
 /// Opens `node` through a 9426/9427 command performed by the module's handler and answers the
 /// window: with `keep` the command is undoable and the handler keeps it; without it is deleted

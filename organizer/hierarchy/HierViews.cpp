@@ -16,13 +16,16 @@
 #include "framework/KPort.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
+#include "organizer/hierarchy/HierDragDrop.h"
 #include "organizer/hierarchy/HierModule.h"
+#include "organizer/hierarchy/HierNodeData.h"
 #include "scene/ParameterName.h"
 #include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
 #include "scene/TScene.h"
 #include "scene/TSelection.h"
 #include "scene/TTimeManager.h"
+#include "scene_view/TViewPane.h"
 
 #include <algorithm>
 
@@ -33,6 +36,7 @@ TRegisteredClass<THCIconView> gMasterViewClass("THCIconView");
 TRegisteredClass<THEView> gEffectsViewClass("THEView");
 TRegisteredClass<HierWindow> gHierWindowClass("HierWindow");
 TRegisteredClass<THierPrefsView> gPrefsViewClass("THierPrefsView");
+TRegisteredClass<THierarchyTabView> gTabViewClass("THierarchyTabView");
 
 constexpr int32_t kMasterIconSide = 28;
 constexpr int32_t kMasterColumn = 55;
@@ -77,15 +81,16 @@ TSelection* SelectionOf(HierModule* module) {
 
 int32_t RegisterHierViewClasses() {
     int32_t count = 0;
-    for (KClassCreator* creator : std::initializer_list<KClassCreator*>{
-             &gEffectsViewClass, &gMasterViewClass, &gTreeViewClass, &gPrefsViewClass, &gHierWindowClass})
+    for (KClassCreator* creator :
+         std::initializer_list<KClassCreator*>{&gEffectsViewClass, &gMasterViewClass, &gTreeViewClass,
+                                               &gPrefsViewClass, &gHierWindowClass, &gTabViewClass})
         count += RegisterClassCreator(creator);
     return count;
 }
 
 HierModule* FindOwningHierModule(KView* view) {
-    KWindow* window = view ? view->GetWindow() : nullptr;
-    return dynamic_cast<HierModule*>(TShellWindow::GetOwnerOf(dynamic_cast<TShellWindow*>(window)));
+    auto* window = dynamic_cast<TShellWindow*>(view ? view->GetWindow() : nullptr);
+    return window ? dynamic_cast<HierModule*>(TShellWindow::GetOwnerOf(window)) : nullptr;
 }
 
 int32_t GetMasterCellSize() {
@@ -163,8 +168,36 @@ void THView::SuperViewResized(const Rect32& oldFrame, const Rect32& newFrame, bo
     AdjustFrames();
 }
 
-KObject* THView::MakeDropTarget(Point32, const TPointerList&, OSType&) {
+namespace {
+
+/// `candidate` when it accepts one of `flavors` (its choice in `out`); else it is deleted.
+KObject* KeepIfAccepted(KDropTarget* candidate, const TPointerList& flavors, OSType& out) {
+    if (candidate && candidate->ChooseFlavor(flavors, out)) return candidate;
+    delete candidate;
     return nullptr;
+}
+
+} // namespace
+
+KObject* THView::MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) {
+    return KeepIfAccepted(FindDropCandidate(point), flavors, out);
+}
+
+KDropTarget* THView::FindDropCandidate(Point32 point) {
+    HierModule* module = GetModule();
+    TSceneNode* root = module ? module->GetRootNode() : nullptr;
+    if (!root) return nullptr;
+    if (TSceneNode* node = module->FindNodeAt(point, true))
+        return new HierNodeDropTarget(this, node, *module, false, true, false);
+    for (TSceneNode* node = module->NextShownNode(root); node; node = module->NextShownNode(node)) {
+        HierNodeData* record = module->GetNodeData(node);
+        if (!record) continue;
+        if (!node->NextSibling() && record->GetAfterBox().ContainsPoint(point))
+            return new HierNodeDropTarget(this, node->GetParentNode(), *module, false, false, false);
+        if (record->GetBeforeBox().ContainsPoint(point))
+            return new HierNodeDropTarget(this, node, *module, true, false, false);
+    }
+    return new HierNodeDropTarget(this, root, *module, false, true, true);
 }
 
 // The master pane -----------------------------------------------------------------------------------
@@ -433,8 +466,9 @@ int32_t THCIconView::GetContextMenuID() {
     return fModule ? int32_t(fModule->HandleMessage(HierMessage::kMasterContextMenu, 0)) : 0;
 }
 
-KObject* THCIconView::MakeDropTarget(Point32, const TPointerList&, OSType&) {
-    return nullptr;
+KObject* THCIconView::MakeDropTarget(Point32, const TPointerList& flavors, OSType& out) {
+    HierModule* module = fModule ? fModule : GetModule();
+    return module ? KeepIfAccepted(new HierPaneDropTarget(this, *module), flavors, out) : nullptr;
 }
 
 // The effects pane ---------------------------------------------------------------------------------
@@ -566,6 +600,53 @@ void THierPrefsView::DoPostCreate(KContentHandler* document) {
     TString255 words;
     GetIndexedString(words, kHierPrefsStrings, IsAnimationAvailable() ? 2 : 1);
     text->SetText(words, false);
+}
+
+// The tab view ------------------------------------------------------------------------------------------
+
+THierarchyTabView::THierarchyTabView() {
+    fPagesOn = true;
+    fScrollArrows = false;
+    fBoldSelected = true;
+}
+
+OSType THierarchyTabView::PaneIdOfTab(int32_t number) {
+    switch (number) {
+    case 1:
+        return kHierarchyModule;
+    case 2:
+        return kMasterPaneId;
+    case 3:
+        return kEffectsPaneId;
+    default:
+        return 0;
+    }
+}
+
+int32_t THierarchyTabView::TabOfPaneId(OSType id) {
+    for (int32_t tab = 1; tab <= 3; ++tab)
+        if (PaneIdOfTab(tab) == id) return tab;
+    return 0;
+}
+
+HierModule* THierarchyTabView::Module() {
+    return fModule ? fModule : FindOwningHierModule(this);
+}
+
+void THierarchyTabView::PageShown(int32_t number, KView* page) {
+    HierModule* module = Module();
+    if (!module || !page) return;
+    const OSType id = PaneIdOfTab(number);
+    KView* pane = id ? page->FindSubView(id) : nullptr;
+    module->ShowPane(pane);
+    if (TViewPane* partnerPane = module->GetPartnerViewPane()) partnerPane->SetValue(number);
+    if (KApplication* application = GetApplication()) application->PostMenuSetupEvent();
+    if (TDocumentManager* manager = GetDocumentManager())
+        manager->NotifyWindows(module->GetSelection(), true, false, nullptr, 0, 0, true);
+}
+
+void THierarchyTabView::PageHiding(int32_t, KView* page) {
+    if (HierModule* module = Module()) module->ForgetPanesIn(page);
 }
 
 // The trackers ----------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/TShellWindow.h"
+#include "controls/KTabsView.h"
 #include "foundation/Rect32.h"
 #include "framework/KFontSpec.h"
 #include "framework/KTracker.h"
@@ -13,12 +14,14 @@
 #include <vector>
 
 class HierModule;
+class KDropTarget;
 class TMaster;
 class TScene;
 
 /// The master pane's commands the module performs: rename, open in this window, open in a new
 /// window, replace with the clipboard's copy.
-constexpr int32_t kRenameMasterCommand = 9104, kOpenMasterCommand = 9105, kOpenMasterNewCommand = 9106;
+constexpr int32_t kRenameMasterCommand = 9104, kOpenMasterCommand = 9105, kOpenMasterNewCommand = 9106,
+                  kOpenMasterWithModelerCommand = 9107;
 /// The drag flavour of the master pane.
 constexpr OSType kMasterDragKind = 'scn ';
 /// The effects pane's icon and its label (item 7 of 'STR#' 8001).
@@ -60,8 +63,13 @@ public:
     bool DoMouseDown(Point32 point, KEvent& event, void* data) override;
     void CalcFrame(Rect32& frame) override;
     void SuperViewResized(const Rect32& oldFrame, const Rect32& newFrame, bool invalidate) override;
-    /// FIXME(Hierarchy 4): the node and insertion targets of the tree; none until then.
+    /// The candidate of `FindDropCandidate`, kept when it accepts one of `flavors`.
     KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override;
+    /// The drop target at `point` before it is asked about the flavours (the caller owns it):
+    /// the node under the point on its name; else the end of a last child's parent or the place
+    /// before a node whose insertion box holds the point; else the shown root, components
+    /// refused. Null without a module or a shown root.
+    KDropTarget* FindDropCandidate(Point32 point);
 };
 
 /// The master pane: the scene's masters as icons with names (modes 0 and 1) or a list.
@@ -73,7 +81,7 @@ public:
     void Draw(KPort& port, const Rect32& area) override;
     bool DoMouseDown(Point32 point, KEvent& event, void* data) override;
     int32_t GetContextMenuID() override;
-    /// FIXME(Hierarchy 4): a `HierPaneDropTarget` for the module; none until then.
+    /// A `HierPaneDropTarget` for the module, kept when it accepts one of `flavors`.
     KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override;
 
     /// Takes the scene and module to show and lays the masters out (the module's content extent
@@ -150,6 +158,31 @@ public:
 
 private:
     void* fUnused = nullptr;
+};
+
+/// The tab view 'TABV' of the window: tab 1 shows the tree pane 'hier', 2 the master pane 'Objs',
+/// 3 the effects pane 'efct'. The shown pane is handed to the module (which forgets it when its
+/// tab is left); the partner's view pane remembers the tab; menus are set up again and the windows
+/// of the module's selection are told, forced.
+class THierarchyTabView : public KTabsView {
+public:
+    /// Pages on, no scroll arrows, the selected tab's title bold.
+    THierarchyTabView();
+    /// The module the pages go to; without one, the module of the window.
+    void SetModule(HierModule* module) { fModule = module; }
+    /// The pane id of tab `number` (1-3); 0 outside.
+    static OSType PaneIdOfTab(int32_t number);
+    /// The tab (1-3) that shows the pane `id`; 0 for none.
+    static int32_t TabOfPaneId(OSType id);
+
+protected:
+    void PageShown(int32_t number, KView* page) override;
+    void PageHiding(int32_t number, KView* page) override;
+
+private:
+    HierModule* Module();
+
+    HierModule* fModule = nullptr;
 };
 
 /// The rubber band of the master pane: masters met by the rectangle take the opposite of their

@@ -14,6 +14,7 @@
 #include "framework/KMenu.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierPrefs.h"
+#include "organizer/tests/HierTestSupport.h"
 #include "scene/TTimeManager.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,7 @@ protected:
     }
 
     TempFolder fFolder{"hier-documents"};
+    hier_test::TDefaultViewPortReleased fPortReleased;
 };
 
 } // namespace

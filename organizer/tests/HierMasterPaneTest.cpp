@@ -3,6 +3,7 @@
 #include "organizer/hierarchy/HierViews.h"
 
 #include "app/tests/ProgramScreen.h"
+#include "app/tests/SceneApplicationSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/KCommand.h"
 #include "foundation/KEvent.h"
@@ -10,7 +11,9 @@
 #include "framework/KOffscreen.h"
 #include "framework/KPlatform.h"
 #include "framework/KPort.h"
+#include "framework/KViewServer.h"
 #include "framework/THeadlessSystem.h"
+#include "organizer/hierarchy/HierDragDrop.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/Clock.h"
@@ -18,8 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace HierMasterPaneTestFile {
@@ -62,7 +69,9 @@ public:
 /// A module whose window view holds only the master pane 'Objs', showing a scene of `count`
 /// masters named M1, M2, ... in display mode `mode`.
 struct MasterPane {
-    MasterPane(int32_t mode, int32_t count) {
+    /// `resources`: opens the program's resource file itself (a program screen opens its own).
+    MasterPane(int32_t mode, int32_t count, bool resources = true) {
+        if (resources) fResources.emplace(TESSERA_DTA_PATH);
         for (int32_t i = 1; i <= count; ++i)
             masters.push_back(
                 extension_test::AddGridMesh(scene.Scene(), ("M" + std::to_string(i)).c_str(), 0));
@@ -85,7 +94,7 @@ struct MasterPane {
     }
     ~MasterPane() { module->Release(); }
 
-    component_test::TProgramResources resources{TESSERA_DTA_PATH}; // the names' text style
+    std::optional<component_test::TProgramResources> fResources; // the names' text style
     TDocumentManager manager;
     TTestScene scene;
     std::vector<TMaster*> masters;
@@ -131,6 +140,70 @@ TEST(HierMasterPaneLayout, IconAndNameBoxesFollowTheMode) {
     MasterPane list(2, 1);
     EXPECT_TRUE(list.pane->GetIconBox(1).IsEmpty());
     EXPECT_EQ((Rect32{9, 22, 25, 172}), list.pane->GetNameBox(1));
+}
+
+namespace {
+
+/// The leftmost and rightmost columns with a pixel darker than light grey in rows `top` to `bottom`
+/// (exclusive);
+/// {-1, -1} for none.
+std::pair<int32_t, int32_t> InkColumns(KPort& port, int32_t top, int32_t bottom, int32_t width) {
+    std::pair<int32_t, int32_t> ink{-1, -1};
+    for (int32_t v = top; v < bottom; ++v)
+        for (int32_t h = 0; h < width; ++h) {
+            RGBColor16 color;
+            port.GetPixel(color, int16_t(h), int16_t(v));
+            if (color.red >= 0xC000 && color.green >= 0xC000 && color.blue >= 0xC000) continue;
+            if (ink.first < 0 || h < ink.first) ink.first = h;
+            ink.second = std::max(ink.second, h);
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST(HierMasterPaneNames, ANameOf54PixelsIsCentredAndWiderNamesAreCutToTheColumn) {
+    app_test::TProgramScreen screen;
+    MasterPane pane(0, 1, false);
+    constexpr int32_t kWidth = 120;
+    // Names of exactly 54 pixels and of more than 55 in the pane's font.
+    KOffscreen measure(Rect16{0, 0, 10, 10});
+    measure.GetPort()->SetFont(pane.pane->GetFontSpec());
+    const auto widthOf = [&](const std::string& name) {
+        return measure.GetPort()->TextWidth(TString255(name.c_str()));
+    };
+    std::string exact;
+    for (int32_t wide = 6; wide >= 0 && exact.empty(); --wide)
+        for (int32_t thin = 0; thin < 40 && exact.empty(); ++thin) {
+            const std::string name = std::string(size_t(wide), 'M') + std::string(size_t(thin), 'i');
+            if (widthOf(name) == 54) exact = name;
+        }
+    ASSERT_FALSE(exact.empty()) << "no name of 54 pixels in this font";
+    const std::string wider = "WWWWWWWWWWWW";
+    ASSERT_GT(widthOf(wider), 60);
+
+    // The column is 55 wide and centred under the icon at {10, 25}: from 12 up to 67.
+    const Point32 at = pane.pane->GetItemPoint(1);
+    const int32_t columnLeft = at.h + 14 - 27, columnRight = columnLeft + 55;
+    const int32_t top = at.v + 30, bottom = at.v + 30 + 13;
+    for (const std::string& name : {exact, wider}) {
+        pane.masters[0]->SetName(TString255(name.c_str()));
+        KOffscreen offscreen(Rect16{0, 0, 80, int16_t(kWidth)});
+        pane.pane->DrawMaster(*offscreen.GetPort(), 1);
+
+        const auto [left, right] = InkColumns(*offscreen.GetPort(), top, bottom, kWidth);
+        ASSERT_GE(left, 0) << name;
+        EXPECT_GE(left, columnLeft) << name;
+        EXPECT_LT(right, columnRight) << name << ": nothing outside the column";
+        if (name == exact) {
+            // As much room on either side, within a pixel of the glyphs' own bearings.
+            EXPECT_LE(std::abs((left - columnLeft) - (columnRight - 1 - right)), 3) << name;
+        } else {
+            // Cut, not shrunk or moved: it starts at the column's left and fills it.
+            EXPECT_LE(left, columnLeft + 2) << name;
+            EXPECT_GE(right, columnRight - 8) << name;
+        }
+    }
 }
 
 // Clicks ------------------------------------------------------------------------------------------
@@ -332,6 +405,194 @@ TEST(HierWindowTitle, TheDocumentsNameGoesIntoTheHierarchysTitleRange) {
         window.SetOwner(nullptr);
     }
     module->Release();
+}
+
+} // namespace HierMasterPaneTestFile
+
+// The drag across windows, on the program's screen -------------------------------------------------
+
+namespace HierMasterPaneTestFile {
+
+namespace {
+
+/// A module that records where it was asked for a drop target and answers one except at the far
+/// point a drag that left it sends.
+class TDropRecorder final : public ModuleBase {
+public:
+    TDropRecorder() : ModuleBase(GetDocumentManager()->NewModuleNumber(true)) {}
+    void AttachObject(TSceneNode*) override {}
+    void InstallViews(KView*) override {}
+    KView* FindDropTarget(OSType kind, Point32 point, OSType&) override {
+        EXPECT_EQ(kMasterDragKind, kind);
+        asked.push_back(point);
+        return point.v == 0x8000 ? nullptr : &target;
+    }
+    std::vector<Point32> asked;
+    KView target;
+};
+
+TExternalComponent* NewDropRecorder(TComponentInfo*) {
+    return new TDropRecorder;
+}
+
+constexpr OSType kDropFamily = 'drpm';
+
+/// Two windows of drop-recording modules side by side on the program's screen, and a hierarchy
+/// module dragging from a scene of one master.
+class MasterDragWindows : public app_test::SceneApplicationWindows {
+protected:
+    MasterDragWindows() : SceneApplicationWindows({'test'}) {
+        std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', kDropFamily, '****', 0, 0, 0);
+        record[140] = record[141] = 0;
+        fManager->AddModuleFamily(
+            AddModuleFromRecord(record, &NewDropRecorder, nullptr, 300, nullptr, nullptr, nullptr, 0));
+        for (const int16_t left : {40, 400}) {
+            TModuleRequest request;
+            request.family = kDropFamily;
+            request.location = {.h = left, .v = 60};
+            request.size = {.h = 300, .v = 240};
+            KWindow* window = Keep(fManager->OpenModuleWindow(request));
+            EXPECT_NE(nullptr, window);
+            window->Open();
+            fModules.push_back(static_cast<TDropRecorder*>(fManager->FindModuleOfWindow(window)));
+            fWindows2.push_back(window);
+        }
+        winapi::testing::RunUntilIdle();
+        extension_test::AddGridMesh(fScene.Scene(), "M", 0);
+        fSource->AddRef();
+    }
+    ~MasterDragWindows() override { fSource->Release(); }
+    /// The middle of window `i` on the screen.
+    Point32 Middle(size_t i) const {
+        const Rect32 frame = fWindows2[i]->GetFrame();
+        return {(frame.top + frame.bottom) / 2, (frame.left + frame.right) / 2};
+    }
+
+    TTestScene fScene;
+    HierModule* fSource = new HierModule;
+    std::vector<TDropRecorder*> fModules;
+    std::vector<KWindow*> fWindows2;
+};
+
+} // namespace
+
+TEST_F(MasterDragWindows, MovingFromOneWindowToAnotherTellsTheFirstModuleTheDragLeft) {
+    ASSERT_EQ(2u, fModules.size());
+    ASSERT_NE(nullptr, fModules[0]);
+    ASSERT_NE(nullptr, fModules[1]);
+    fSource->SetDropBetweenMode(kMasterDragKind, -1);
+    TMasterDragTracker tracker(*fSource, &fScene.Scene(), {10, 25, 38, 53}, {0, 0});
+    Point32 anchor{0, 0}, previous{0, 0}, current = Middle(0);
+    tracker.TrackMouse(1, anchor, previous, current, true);
+    EXPECT_EQ(fModules[0], tracker.GetTargetModule());
+    EXPECT_EQ(std::vector<Point32>{Middle(0)}, fModules[0]->asked);
+    current = Middle(1);
+    tracker.TrackMouse(1, anchor, previous, current, true);
+    // The first heard that the drag left it, at the far point; the second was asked.
+    const std::vector<Point32> left{Middle(0), {0x8000, 0x8000}};
+    EXPECT_EQ(left, fModules[0]->asked);
+    EXPECT_EQ(std::vector<Point32>{Middle(1)}, fModules[1]->asked);
+    EXPECT_EQ(fModules[1], tracker.GetTargetModule());
+    EXPECT_EQ(&fModules[1]->target, tracker.GetDropData());
+    // Released over the second: the drop is performed there and the pane leaves its drop mode.
+    EXPECT_EQ(&tracker, tracker.TrackMouse(2, anchor, previous, current, false));
+    EXPECT_EQ(0, fSource->GetDropBetweenMode());
+}
+
+} // namespace HierMasterPaneTestFile
+
+// The window's tabs and the tree pane's drop places ---------------------------------------------------
+
+namespace HierMasterPaneTestFile {
+
+namespace {
+
+/// A hierarchy window built from the program's template 9300 around a module showing a root with
+/// the groups A and B, in the downward tree.
+class HierWindowPanes : public ::testing::Test {
+protected:
+    HierWindowPanes() {
+        a = scene.AddGroup(scene.Root(), "A");
+        b = scene.AddGroup(scene.Root(), "B");
+        window.SetOwner(&hier.Module());
+        KView* tree = GetViewServer().MakeViewTree(nullptr, &window, kHierWindowTemplate, {0, 0}, true);
+        hier.Module().AdoptViewTree(tree);
+        hier.Module().AttachObject(scene.Root());
+        hier.Module().SetDisplayMode(0);
+    }
+    ~HierWindowPanes() override { window.SetOwner(nullptr); }
+    KTabsView& Tabs() { return *hier.Module().GetTabView(); }
+
+    app_test::TProgramScreen screen;
+    hier_test::TDefaultViewPortReleased portReleased;
+    TTestScene scene;
+    hier_test::THierModule hier;
+    HierWindow window;
+    TSceneNode *a = nullptr, *b = nullptr;
+};
+
+} // namespace
+
+TEST_F(HierWindowPanes, EachTabHandsItsPaneToTheModuleWhichForgetsThePaneLeft) {
+    ASSERT_NE(nullptr, hier.Module().GetTabView());
+    ASSERT_EQ(3, Tabs().GetTabCount());
+    struct Case {
+        int32_t tab;
+        OSType pane;
+        intptr_t shown; // what 'Mode' answers
+    };
+    const Case kCases[] = {
+        {2, kMasterPaneId, 1}, {3, kEffectsPaneId, 2}, {1, kHierarchyModule, 0}, {2, kMasterPaneId, 1}};
+    for (const Case& c : kCases) {
+        Tabs().SelectTab(c.tab);
+        EXPECT_EQ(c.tab == 1, hier.Module().IsTreePaneShown()) << c.tab;
+        EXPECT_EQ(c.tab == 2, hier.Module().IsMasterPaneShown()) << c.tab;
+        EXPECT_EQ(c.tab == 3, hier.Module().IsEffectsPaneShown()) << c.tab;
+        EXPECT_EQ(c.shown, hier.Module().HandleMessage(HierMessage::kShownPane, 0)) << c.tab;
+        KView* pane = c.tab == 1   ? hier.Module().GetTreeView()
+                      : c.tab == 2 ? hier.Module().GetMasterView()
+                                   : hier.Module().GetEffectsView();
+        ASSERT_NE(nullptr, pane) << c.tab;
+        OSType id = 0;
+        pane->GetId(id);
+        EXPECT_EQ(c.pane, id) << c.tab;
+    }
+    // The master pane shown took the module's scene.
+    auto* masters = dynamic_cast<THCIconView*>(hier.Module().GetMasterView());
+    ASSERT_NE(nullptr, masters);
+    EXPECT_EQ(&scene.Scene(), masters->GetScene());
+}
+
+TEST_F(HierWindowPanes, TheTreePaneOffersANameTheEndOfAParentThePlaceBeforeANodeOrTheRoot) {
+    Tabs().SelectTab(1);
+    auto* tree = dynamic_cast<THView*>(hier.Module().GetTreeView());
+    ASSERT_NE(nullptr, tree);
+    hier.Module().Refresh(scene.Root());
+    const Rect32 iconA = hier.Record(a).GetIconBox(), iconB = hier.Record(b).GetIconBox();
+    const auto middle = [](const Rect32& r) {
+        return Point32{(r.top + r.bottom) / 2, (r.left + r.right) / 2};
+    };
+    struct Case {
+        const char* where;
+        Point32 point;
+        TSceneNode* node;
+        bool between, onName, noComponents;
+    };
+    const Case kCases[] = {
+        {"on A", middle(iconA), a, false, true, false},
+        {"after B, the last child", middle(hier.Record(b).GetAfterBox()), scene.Root(), false, false, false},
+        {"before B", middle(hier.Record(b).GetBeforeBox()), b, true, false, false},
+        {"nowhere", {iconB.bottom + 200, iconB.right + 200}, scene.Root(), false, true, true},
+    };
+    for (const Case& c : kCases) {
+        std::unique_ptr<KDropTarget> target(tree->FindDropCandidate(c.point));
+        auto* node = dynamic_cast<HierNodeDropTarget*>(target.get());
+        ASSERT_NE(nullptr, node) << c.where;
+        EXPECT_EQ(c.node, node->GetNode()) << c.where;
+        EXPECT_EQ(c.between, node->IsBetween()) << c.where;
+        EXPECT_EQ(c.onName, node->IsOnName()) << c.where;
+        EXPECT_EQ(c.noComponents, node->RefusesComponents()) << c.where;
+    }
 }
 
 } // namespace HierMasterPaneTestFile

@@ -4,15 +4,20 @@
 // replace command and the master pane's copy onto the clipboard.
 #include "organizer/hierarchy/HierMasterCommands.h"
 
+#include "app/tests/SceneApplicationSupport.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
 #include "components/tests/ProgramResourcesFixture.h"
+#include "controls/AlertWithSkip.h"
 #include "controls/KButton.h"
 #include "controls/KClipboardBehavior.h"
 #include "controls/KEditText.h"
 #include "controls/StandardControls.h"
+#include "extension_api/TInterfaceWrapper.h"
+#include "extension_api/TServiceObjects.h"
 #include "extension_api/TTreeClipboardData.h"
+#include "extension_api/tests/InterfacesInstalledSupport.h"
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KDialogBehavior.h"
@@ -20,6 +25,7 @@
 #include "organizer/hierarchy/HierNodeData.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/tests/HierTestSupport.h"
+#include "scene/NewMaster.h"
 #include "scene/TCameraNode.h"
 #include "scene/TMaster.h"
 #include "scene/TMeshPrimitive.h"
@@ -212,6 +218,95 @@ TEST_F(Naming, CopyingAMasterPutsACopyOfItOnTheClipboard) {
     EXPECT_EQ(std::string("M"), copy->GetNameText().GetText());
     copy->Release();
     selection.ClearSelectedMasters();
+}
+
+TEST_F(Naming, AnExtensionAskingTheHostServicesForInstReceivesACopyOfTheCopiedMaster) {
+    scene_api_test::TInterfacesInstalled interfaces; // masters offer their interfaces
+    InstallClipboard();
+    TSelection& selection = hier.NewSelection();
+    selection.AddMaster(master);
+    ASSERT_TRUE(CopySelectedMaster(hier.Module()));
+    auto* held = dynamic_cast<MasterClipboardData*>(GetClipboardBehavior()->GetContents());
+    ASSERT_NE(nullptr, held);
+    TMenuServices services;
+    void* faces[2] = {};
+    for (void*& face : faces) {
+        EXPECT_EQ(S_OK, services.GetClipboard(kMasterClipboardKind, &face));
+        ASSERT_NE(nullptr, face);
+    }
+    // Each answer is a copy of its own, neither the selected master nor the clipboard's.
+    auto* copies = static_cast<TMaster*>(QueryNativeObject(static_cast<IUnknown*>(faces[0])));
+    auto* second = static_cast<TMaster*>(QueryNativeObject(static_cast<IUnknown*>(faces[1])));
+    ASSERT_NE(nullptr, copies);
+    EXPECT_NE(copies, second);
+    for (TMaster* copy : {copies, second}) {
+        EXPECT_NE(master, copy);
+        EXPECT_EQ(std::string("M"), copy->GetNameText().GetText());
+    }
+    for (void* face : faces) static_cast<IUnknown*>(face)->Release();
+    void* none = &none;
+    EXPECT_EQ(S_OK, services.GetClipboard('TREE', &none));
+    EXPECT_EQ(nullptr, none) << "another kind answers nothing";
+    selection.ClearSelectedMasters();
+}
+
+// The camera warning, posed on the program's screen -------------------------------------------------
+
+namespace {
+
+/// The Win32 platform with the program's resources, the hierarchy's family and preferences
+/// registered, and a scene instance whose scene has no camera.
+class CameraWarning : public app_test::SceneApplicationWindows {
+protected:
+    CameraWarning() : SceneApplicationWindows({'test'}) {
+        TComponentRegistry* registry = GetComponentRegistry();
+        registry->RegisterFamily("Hierarchy", kHierarchyModule, nullptr, nullptr, 'void', nullptr, 1);
+        registry->AddModule(&NewHierModule, kHierModuleRecord);
+        GetHierModuleInfo()->ReadDefaultPrefs();
+        fModule->AddRef();
+        auto* inner = static_cast<TScene*>(NewMaster('sc  '));
+        fScene.Scene().AddMaster(inner);
+        fInstance = inner->MakeInstance();
+        TTreeItem::InsertChild(fScene.Root(), fInstance);
+        fInstance->SetScene(&fScene.Scene());
+    }
+    ~CameraWarning() override { fModule->Release(); }
+
+    /// Answers the warning with `item`, the skip box ticked or not; counts the warnings.
+    void Answer(OSType item, bool skip) {
+        WhenTheDialogIsUp([this, item, skip](KWindow& dialog) {
+            ++fShown;
+            auto* box = dynamic_cast<KCheckBox*>(dialog.FindSubView(kSkipBoxId));
+            ASSERT_NE(nullptr, box);
+            box->SetChecked(skip, false);
+            dialog.DismissDialog(item, false);
+        });
+    }
+
+    TTestScene fScene;
+    HierModule* fModule = new HierModule;
+    TObjectNode* fInstance = nullptr;
+    int32_t fShown = 0;
+};
+
+} // namespace
+
+TEST_F(CameraWarning, ASceneInstanceWithoutACameraWarnsUntilTheSkipBoxIsTicked) {
+    // Cancelled: a quiet stop, also with the master kept.
+    Answer(kCancelItem, false);
+    const auto failure = CatchRaisedFailure([&] { PrepareNodeForOpening(*fModule, fInstance, true); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(0x820000, failure->Message());
+    EXPECT_EQ(1, fShown);
+    // Confirmed with the skip box ticked: the flag is kept and the warning stays away after.
+    Answer(kOKItem, true);
+    PrepareNodeForOpening(*fModule, fInstance, true);
+    EXPECT_EQ(2, fShown);
+    HierPrefs prefs;
+    ASSERT_TRUE(ReadHierPrefs(prefs));
+    EXPECT_EQ(1, prefs.skipAlert9327);
+    PrepareNodeForOpening(*fModule, fInstance, true);
+    EXPECT_EQ(2, fShown);
 }
 
 } // namespace HierNamingTestFile

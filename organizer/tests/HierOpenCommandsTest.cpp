@@ -3,10 +3,15 @@
 // above, and the references the commands hold and give back.
 #include "organizer/hierarchy/HierOpenCommands.h"
 
+#include "app/tests/SceneApplicationSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/ModuleSceneHooks.h"
+#include "framework/KApplication.h"
 #include "framework/KWindow.h"
+#include "framework/THeadlessSystem.h"
+#include "modelers/ObjectCatalog.h"
 #include "organizer/hierarchy/HierMasterCommands.h"
+#include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "scene/TMaster.h"
 #include "scene/TMeshPrimitive.h"
@@ -14,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace HierOpenCommandsTestFile {
@@ -28,7 +35,13 @@ class TPartnerModule final : public ModuleBase {
 public:
     TPartnerModule() : ModuleBase(2) {}
     void AttachObject(TSceneNode* object) override { attached.push_back(object); }
+    void ConvertObject(IUnknown* geometry, intptr_t fidelity) override {
+        converted.push_back(geometry);
+        fidelities.push_back(*reinterpret_cast<const float*>(fidelity));
+    }
     std::vector<TSceneNode*> attached;
+    std::vector<IUnknown*> converted;
+    std::vector<float> fidelities;
 };
 
 /// A window that records being closed instead of going away.
@@ -150,6 +163,175 @@ TEST_F(OpenCommands, WithoutKeepTheCommandIsPerformedAndGone) {
     EXPECT_EQ(group, hier.Module().GetAttachedNode());
 }
 
+namespace {
+
+bool Holds(TScene& scene, TMaster* master) {
+    for (int32_t i = 1; i <= scene.GetMasterCount(); ++i)
+        if (scene.GetMaster(i) == master) return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(OpenCommands, ConvertingWithKeepMasterChangesEveryInstanceAndWithoutItOnlyTheChosenOne) {
+    struct Case {
+        bool keepMaster;
+        bool otherConverted; // the second instance follows
+        int32_t oldUses, newUses;
+        bool oldStays; // the old master stays on the scene's list
+    };
+    const Case kCases[] = {{true, true, 0, 2, false}, {false, false, 1, 1, true}};
+    for (const Case& c : kCases) {
+        for (const bool endUndone : {false, true}) {
+            const std::string label =
+                std::string(c.keepMaster ? "kept" : "own") + (endUndone ? ", undone" : "");
+            TMaster* old = extension_test::AddGridMesh(scene.Scene(), "Conv", 0);
+            TObjectNode* chosen = old->MakeInstance();
+            TObjectNode* other = old->MakeInstance();
+            for (TObjectNode* node : {chosen, other}) {
+                TTreeItem::InsertChild(scene.Root(), node);
+                node->SetScene(&scene.Scene());
+                node->SetInScene(true);
+            }
+            ASSERT_EQ(2, old->GetUseCount()) << label;
+            partner->converted.clear();
+            partner->fidelities.clear();
+            ConvertAndOpenCommand::Conversion conversion;
+            conversion.typeCode = 'po  ';
+            conversion.fidelity = 0.25f;
+            {
+                ConvertAndOpenCommand command(hier.Module(), chosen, 'mmin', conversion, false, true,
+                                              c.keepMaster);
+                EXPECT_EQ(kConvertAndOpenCommand, command.GetCommandNumber());
+                EXPECT_TRUE(command.CausesChange());
+                command.DoIt();
+                command.SetDone(true);
+                TMaster* made = command.GetNewMaster();
+                ASSERT_NE(nullptr, made) << label;
+                EXPECT_EQ(OSType('po  '), made->GetTokenKey()) << label;
+                EXPECT_EQ(made, chosen->GetMaster()) << label;
+                EXPECT_EQ(c.otherConverted ? made : old, other->GetMaster()) << label;
+                EXPECT_EQ(c.newUses, made->GetUseCount()) << label;
+                EXPECT_EQ(c.oldStays, Holds(scene.Scene(), old)) << label;
+                if (c.oldStays) EXPECT_EQ(c.oldUses, old->GetUseCount()) << label;
+                EXPECT_TRUE(Holds(scene.Scene(), made)) << label;
+                // The opened module converts from the old master with the chosen fidelity.
+                EXPECT_EQ(std::vector<IUnknown*>{static_cast<TAnimatableComponent*>(old)}, partner->converted)
+                    << label;
+                EXPECT_EQ(std::vector<float>{0.25f}, partner->fidelities) << label;
+                // Undo puts the old master back for every instance.
+                if (endUndone) {
+                    command.UndoIt();
+                    command.SetDone(false);
+                    EXPECT_EQ(old, chosen->GetMaster()) << label;
+                    EXPECT_EQ(old, other->GetMaster()) << label;
+                    EXPECT_EQ(2, old->GetUseCount()) << label;
+                    EXPECT_TRUE(Holds(scene.Scene(), old)) << label;
+                    EXPECT_FALSE(Holds(scene.Scene(), made)) << label;
+                }
+                partner->ReleaseObject();
+                // Destroyed here: the master out of use goes with it (ASan checks the balance).
+            }
+        }
+    }
+}
+
+TEST_F(OpenCommands, AChoiceWithoutConversionOpensTheNodeWithItsOwnMaster) {
+    ConvertAndOpenCommand::Conversion conversion;
+    conversion.convert = false;
+    ConvertAndOpenCommand command(hier.Module(), instance, 'mmin', conversion, false, true, false);
+    command.DoIt();
+    EXPECT_EQ(master, instance->GetMaster());
+    EXPECT_EQ(nullptr, command.GetNewMaster());
+    EXPECT_TRUE(partner->converted.empty());
+    EXPECT_EQ(instance, hier.Module().GetAttachedNode());
+    partner->ReleaseObject();
+}
+
+namespace {
+
+/// The modeler chooser's script: how often it was asked, what it answers and whether it confirms.
+int32_t gChooserAsked = 0;
+TModelerChoice gChoice;
+bool gChooserConfirms = false;
+
+bool ScriptedChooser(ObjectCatalog&, OSType, bool, TModelerChoice& choice) {
+    ++gChooserAsked;
+    choice = gChoice;
+    return gChooserConfirms;
+}
+
+} // namespace
+
+TEST_F(OpenCommands, TheModelerOpenAsksOnlyWhenTheCatalogueOffersSeveralModelers) {
+    // The application performs the commands and keeps them for Undo.
+    THeadlessPlatform platform{"/nowhere/tessera"};
+    auto application = std::make_unique<KApplication>();
+    ObjectCatalog catalog(nullptr, {}, {});
+    ObjectCatalog* const previousCatalog = SetObjectCatalog(&catalog);
+    const TModelerChooser previousChooser = SetModelerChooser(&ScriptedChooser);
+    gChooserAsked = 0;
+    OpenNodeRequest request;
+    request.node = instance;
+    request.keepMaster = true;
+
+    // Only the generic modeler: the node opens as it is.
+    OpenNodeWithModeler(hier.Module(), request);
+    EXPECT_EQ(0, gChooserAsked);
+    EXPECT_EQ(instance, hier.Module().GetAttachedNode());
+    EXPECT_EQ(master, instance->GetMaster());
+    partner->ReleaseObject();
+
+    // A second modeler for meshes: the chooser decides. Cancelled, nothing changes.
+    catalog.RegisterModeler('mdlr', master->GetTokenKey(), TString255("Mesher"), ModelerEntry::kConverting);
+    hier.Module().AttachObject(scene.Root());
+    gChooserConfirms = false;
+    EXPECT_EQ(nullptr, OpenNodeWithModeler(hier.Module(), request));
+    EXPECT_EQ(1, gChooserAsked);
+    EXPECT_EQ(scene.Root(), hier.Module().GetAttachedNode());
+    EXPECT_EQ(master, instance->GetMaster());
+
+    // Confirmed with a conversion: the node is converted and opened for the chosen modeler.
+    gChooserConfirms = true;
+    gChoice.modeler = 'mdlr';
+    gChoice.convert = true;
+    gChoice.tag = 'po  ';
+    gChoice.fidelity = 2;
+    OpenNodeWithModeler(hier.Module(), request);
+    EXPECT_EQ(2, gChooserAsked);
+    EXPECT_EQ(instance, hier.Module().GetAttachedNode());
+    ASSERT_NE(nullptr, instance->GetMaster());
+    EXPECT_EQ(OSType('po  '), instance->GetMaster()->GetTokenKey());
+    EXPECT_EQ(std::vector<float>{2.0f}, partner->fidelities);
+    partner->ReleaseObject();
+    ASSERT_EQ(application.get(), hier.Module().GetCommandHandler());
+
+    SetModelerChooser(previousChooser);
+    SetObjectCatalog(previousCatalog);
+}
+
+TEST_F(OpenCommands, TheMasterPanesCommandsOpenTheInstanceOfTheSelectedMasterBesideA3DView) {
+    THeadlessPlatform platform{"/nowhere/tessera"};
+    auto application = std::make_unique<KApplication>();
+    // 9105 (here), 9106 (a new window) and 9107 (a modeler) are the hierarchy's own.
+    for (const int32_t command : {kOpenMasterCommand, kOpenMasterWithModelerCommand}) {
+        hier.Module().AttachObject(scene.Root());
+        selection->AddMaster(master); // an open empties the selection
+        EXPECT_TRUE(hier.Module().DoCommand(command)) << command;
+        EXPECT_EQ(instance, hier.Module().GetAttachedNode()) << command;
+        partner->ReleaseObject();
+    }
+    // Without a 3D view beside it nothing opens, but the command is still the hierarchy's.
+    hier.Module().AttachObject(scene.Root());
+    selection->AddMaster(master);
+    selection->ReleaseEditingView();
+    EXPECT_TRUE(hier.Module().DoCommand(kOpenMasterCommand));
+    EXPECT_EQ(scene.Root(), hier.Module().GetAttachedNode());
+    selection->SetViewModule(partner);
+    selection->ClearSelectedMasters();
+    EXPECT_FALSE(hier.Module().DoCommand(9999)) << "others go to the base";
+}
+
 TEST(HierTreeWalks, InstancesAndSubtreesAreFound) {
     component_test::TProgramResources resources{TESSERA_DTA_PATH};
     TTestScene scene;
@@ -166,6 +348,59 @@ TEST(HierTreeWalks, InstancesAndSubtreesAreFound) {
     EXPECT_FALSE(IsNodeBelow(a, node));
     EXPECT_TRUE(IsNodeInSubtree(a, node)); // B follows A
     EXPECT_FALSE(IsNodeInSubtree(b, a1));
+}
+
+// A saved 3D window restored through the hierarchy, on the program's screen ---------------------------
+
+namespace {
+
+/// The program's screen with a family of listening 3D-view modules ('pers') and a hierarchy
+/// family under the saved window kind 'HieG' whose modules are hierarchy modules.
+class RestoredWindows : public app_test::SceneApplicationWindows {
+protected:
+    RestoredWindows() : SceneApplicationWindows({kPerspectiveModule}) {
+        std::vector<uint8_t> record =
+            component_test::MakeModuleRecord('modu', kHierarchyWindowKind, '****', 0, 0, 0);
+        record[140] = record[141] = 0;
+        fManager->AddModuleFamily(
+            AddModuleFromRecord(record, &NewHierModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+    }
+    ~RestoredWindows() override {
+        // The windows, their modules and the commands they keep go before the scene.
+        for (KWindow* window : fWindows) delete window;
+        fWindows.clear();
+        winapi::testing::RunUntilIdle();
+    }
+    hier_test::TDefaultViewPortReleased fPortReleased;
+    TTestScene fScene;
+};
+
+} // namespace
+
+TEST_F(RestoredWindows, ASaved3DWindowOpensTheHierarchysObjectInANewPerspectiveWindow) {
+    TModuleRequest request;
+    request.family = kHierarchyWindowKind;
+    request.object = fScene.Root();
+    KWindow* hierarchy = Keep(fManager->OpenModuleWindow(request));
+    ASSERT_NE(nullptr, hierarchy);
+    ASSERT_NE(nullptr, dynamic_cast<HierModule*>(fManager->FindModuleOfWindow(hierarchy)));
+    TPointerList windows;
+    windows.Append(hierarchy);
+
+    uint8_t floating = 7;
+    KWindow* restored = Keep(Application().OpenSavedWindow(nullptr, kPerspectiveWindowKind,
+                                                           {40, 30, 240, 330}, floating, windows));
+    ASSERT_NE(nullptr, restored);
+    EXPECT_NE(hierarchy, restored);
+    EXPECT_EQ(0, floating);
+    ModuleBase* opened = fManager->FindModuleOfWindow(restored);
+    ASSERT_NE(nullptr, opened);
+    EXPECT_EQ(kPerspectiveModule, opened->GetModuleInfo()->GetID());
+    EXPECT_EQ(fScene.Root(), fManager->GetModuleObject(opened));
+    // Without a hierarchy window there is nothing to open.
+    const TPointerList none;
+    EXPECT_EQ(nullptr, Application().OpenSavedWindow(nullptr, kPerspectiveWindowKind, {40, 30, 240, 330},
+                                                     floating, none));
 }
 
 } // namespace HierOpenCommandsTestFile

@@ -7,6 +7,7 @@
 #include "app/TSceneDocument.h"
 #include "extension_api/tests/SceneBuilders.h"
 #include "foundation/TString.h"
+#include "framework/KPort.h"
 #include "framework/KView.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierNodeData.h"
@@ -75,6 +76,16 @@ private:
     TDocumentManager fManager;
     HierModule* fModule;
     KView* fTree = nullptr;
+};
+
+/// Deletes the views' default port when it goes: views outside a window (a tab view measuring
+/// its titles) draw into it, and it would outlive the test's screen and give later tests a port
+/// to lay out with. Declare it after the screen, so that it goes first.
+struct TDefaultViewPortReleased {
+    TDefaultViewPortReleased() = default;
+    ~TDefaultViewPortReleased() { delete KView().GetPort(); }
+    TDefaultViewPortReleased(const TDefaultViewPortReleased&) = delete;
+    TDefaultViewPortReleased& operator=(const TDefaultViewPortReleased&) = delete;
 };
 
 } // namespace hier_test

@@ -4,8 +4,12 @@
 
 #include "app/TSceneDocument.h"
 #include "app/tests/SceneApplicationSupport.h"
+#include "components/ModuleBase.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
+#include "organizer/timeline/TimeLineModule.h"
+#include "organizer/timeline/TimeLineRegistrations.h"
+#include "scene/TimeLineHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +31,28 @@ TEST_F(OrganizerRegistrations, TheTimeLineFamilyIsNamedByItsStringAndWrapsItsCom
     EXPECT_STREQ("Time Line", family->name);
     EXPECT_EQ(uint32_t('void'), family->defaultID);
     ASSERT_NE(nullptr, family->instanceFactory);
-    TExternalComponent* wrapper = family->instanceFactory();
-    ASSERT_NE(nullptr, wrapper);
-    wrapper->Release();
+    // The factory makes the time line module (a module starts without a reference: its holder
+    // adds the first).
+    TExternalComponent* made = family->instanceFactory();
+    TimeLineModule* module = AsTimeLineModule(dynamic_cast<ModuleBase*>(made));
+    ASSERT_NE(nullptr, module);
+    module->AddRef();
+    EXPECT_EQ(kTimeLineModule, module->GetFamilyKey());
+    EXPECT_EQ(module->GetCallbacks(), module->GetHostObject()) << "the callback table, made once";
+    module->Release();
+}
+
+TEST_F(OrganizerRegistrations, TheTimeLinesStepInstallsTheTrackersHooksAndTheMenuBarOnce) {
+    RegisterTimeLineFamily();
+    RegisterTimeLineModule();
+    const TTimeLineHooks& hooks = GetTimeLineHooks();
+    EXPECT_NE(nullptr, hooks.changeTime);
+    EXPECT_NE(nullptr, hooks.timeAtPosition);
+    EXPECT_NE(nullptr, hooks.redraw);
+    RegisterTimeLineModule(); // registrations never repeat: nothing changes
+    EXPECT_EQ(hooks.changeTime, GetTimeLineHooks().changeTime);
+    RemoveTimeLine();
+    EXPECT_EQ(nullptr, GetTimeLineHooks().changeTime);
 }
 
 } // namespace

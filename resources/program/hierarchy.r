@@ -11,11 +11,10 @@ resource 'STR#' 9350 {
 // The window's title.
 resource 'STR ' 9330 { "Hierarchy" }
 
-// The module. FIXME(Hierarchy 2): window 0 (the default module window 10002) until templates 9300
-// and 9301 exist.
+// The module: its window 'View' 15000 (below), its preferences and their pane 'View' 9310.
 resource 'Modu' 9300 {
-    family 'modu' id 'hier' name "Hierarchy" name2 "Hierarchy" window 0 mbar 0 toolbar 0
-    prefmap 9300 prefview 0 prfs 9300 key '****' flags 0 version "1.0" info "The scene's tree"
+    family 'modu' id 'hier' name "Hierarchy" name2 "Hierarchy" window 15000 mbar 0 toolbar 0
+    prefmap 9300 prefview 9310 prfs 9300 key '****' flags 0 version "1.0" info "The scene's tree"
     option 0 contextmenu 0 startup 0
 }
 
@@ -88,7 +87,7 @@ resource 'CMNU' 13022 {
     item "Rename Master\x85" command 9104
     item "Open Instance" command 9105
     item "Open Instance in New Window" command 9106
-    item "Replace with Copied Master" command 9107
+    item "Open with Modeler\x85" command 9107
     separator
     item "Copy" command 104
 }
@@ -254,5 +253,436 @@ resource 'cicn' 5001 {
         "........................"
         "........................"
         "........................"
+    }
+}
+
+
+// The master pane's master icons, by the masters' icon ids.
+// 5008 a scene master (a stage)
+resource 'cicn' 5008 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "...kkkkkkkkkkkkkkkkkk..."
+        "...kwwwwwwwwwwwwwwwwk..."
+        "...kwwwwwwwwwwwwwwwwk..."
+        "...kwwwwwywwwwwwwwwwk..."
+        "...kwwwyyyyywwwwwwwwk..."
+        "...kwwwyyyyywwwwwwwwk..."
+        "...kwwyyyyyyywwwwwwwk..."
+        "...kwwwyyyyywwwwwwwwk..."
+        "...kwwwyyyyywbbbbbwwk..."
+        "...kwwwwwywwwbbbbbwwk..."
+        "...kwwwwwwwwwbbbbbwwk..."
+        "...kwwwwwwwwwbbbbbwwk..."
+        "...kwwwwwwwwwbbbbbwwk..."
+        "...kwwwwwwwwwbbbbbwwk..."
+        "...kwwwwwwwwwwwwwwwwk..."
+        "...kkkkkkkkkkkkkkkkkk..."
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5009 a mesh master (a triangle)
+resource 'cicn' 5009 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "...........kk..........."
+        "...........kk..........."
+        "..........kbbk.........."
+        "..........kbbk.........."
+        ".........kbbbbk........."
+        ".........kbbbbk........."
+        "........kbbbbbbk........"
+        "........kbbbkbbk........"
+        ".......kbbbbkbbbk......."
+        ".......kbbbbkbbbk......."
+        "......kbbbbbkbbbbk......"
+        "......kbbbbbkbbbbk......"
+        ".....kbbbbbbkbbbbbk....."
+        ".....kbbbbbbkbbbbbk....."
+        "....kbbbbbbbkbbbbbbk...."
+        "...kkkkkkkkkkkkkkkkkk..."
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5011 a patch surface master (a bent grid)
+resource 'cicn' 5011 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "....kk............kk...."
+        "....kgkkk......kkkgk...."
+        "....kggggkkkkkkggggk...."
+        "....kggggkggggkggggk...."
+        "....kkgggkggggkgggkk...."
+        "....kgkkkkggggkkkkgk...."
+        "....kggggkkkkkkggggk...."
+        "....kggggkggggkggggk...."
+        "....kkgggkggggkgggkk...."
+        "....kgkkkkggggkkkkgk...."
+        "....kggggkkkkkkggggk...."
+        "....kggggkggggkggggk...."
+        "....kkgggkggggkgggkk...."
+        "......kkkkggggkkkk......"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5012 a lathed surface master
+resource 'cicn' 5012 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "....k..................."
+        "....kkkkkk.............."
+        "....bbbbkkkk............"
+        "....bbbbbbbkkk.........."
+        "....bbbbbbbbkkk........."
+        "....bbbbbbbbbbkk........"
+        "....bbbbbbbbbbbkk......."
+        "....bbbbbbbbbbbkk......."
+        "....bbbbbbbbbbbbkk......"
+        "....bbbbbbbbbbbbbk......"
+        "....bbbbbbbbbbbbbkk....."
+        "....bbbbbbbbbbbbbkk....."
+        "....bbbbbbbbbbbbbbk....."
+        "....bbbbbbbbbbbbbbk....."
+        "....bbbbbbbbbbbbbbk....."
+        "....bbbbbbbbbbbbbbkk...."
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// 5014 an outline master (a closed curve)
+resource 'cicn' 5014 {
+    size 24 24
+    colors { "." none  "k" 0x000000  "y" 0xFFCC33  "b" 0x3366CC  "w" 0xFFFFFF  "g" 0x808080 }
+    rows {
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "...........kk..........."
+        ".......kkkkkkkkkk......."
+        ".....kkk........kkk....."
+        "....kk............kk...."
+        "...kk..............kk..."
+        "...kk..............kk..."
+        "...k................k..."
+        "...k................k..."
+        "...kk..............kk..."
+        "...kk..............kk..."
+        "....kk............kk...."
+        ".....kkk........kkk....."
+        ".......kkkkkkkkkk......."
+        "...........kk..........."
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+        "........................"
+    }
+}
+
+// The window ------------------------------------------------------------------------------------
+
+// The view tree the module builds in its window's client view: the tab view 'TABV' (tabs of
+// 'TABS' 9300) along the top and the host 'HOST' of the shown pane below it. 9301 is the compact
+// look's, with a lower strip.
+// The standard look.
+resource 'View' 9300 {
+    version 1
+    object "KView" {
+        ostype 'HiRt'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 300 360  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 2
+        object "THierarchyTabView" {
+            ostype 'TABV'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 24 360  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 9300  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'HOST'  boolean true  long 32767  short 0
+            short 1  point32 24 0  point32 276 360  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The compact look.
+resource 'View' 9301 {
+    version 1
+    object "KView" {
+        ostype 'HiRt'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 300 360  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 2
+        object "THierarchyTabView" {
+            ostype 'TABV'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 20 360  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 9300  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'HOST'  boolean true  long 32767  short 0
+            short 1  point32 20 0  point32 280 360  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The tabs: the tree, the masters, the rendering effects; each page holds its pane in a scroll view.
+resource 'TABS' 9300 {
+    short 3
+    short 9302  pstring "Tree"  short -1
+    short 9303  pstring "Masters"  short -1
+    short 9306  pstring "Effects"  short -1
+}
+
+// The tree pane 'hier'.
+resource 'View' 9302 {
+    version 1
+    object "KView" {
+        ostype 'P002'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 360  byte 0 byte 0
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "KScrollView" {
+            ostype 'HSCR'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 260 344  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 1  ostype '    '
+            ostype 'VBAR'  ostype 'HBAR'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "THView" {
+                ostype 'hier'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 260 344  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'VBAR'  boolean true  long 32767  short 0
+            short 1  point32 0 344  point32 260 16  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'HBAR'  boolean true  long 32767  short 0
+            short 1  point32 260 0  point32 16 344  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+    }
+}
+
+// The master pane 'Objs'.
+resource 'View' 9303 {
+    version 1
+    object "KView" {
+        ostype 'P003'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 360  byte 0 byte 0
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "KScrollView" {
+            ostype 'HSCR'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 260 344  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 1  ostype '    '
+            ostype 'VBAR'  ostype 'HBAR'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "THCIconView" {
+                ostype 'Objs'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 260 344  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'VBAR'  boolean true  long 32767  short 0
+            short 1  point32 0 344  point32 260 16  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'HBAR'  boolean true  long 32767  short 0
+            short 1  point32 260 0  point32 16 344  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+    }
+}
+
+// The rendering-effects pane 'efct'.
+resource 'View' 9306 {
+    version 1
+    object "KView" {
+        ostype 'P006'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 360  byte 0 byte 0
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "KScrollView" {
+            ostype 'HSCR'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 260 344  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 1  ostype '    '
+            ostype 'VBAR'  ostype 'HBAR'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "THEView" {
+                ostype 'efct'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 260 344  byte 4 byte 4
+                boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'VBAR'  boolean true  long 32767  short 0
+            short 1  point32 0 344  point32 260 16  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'HBAR'  boolean true  long 32767  short 0
+            short 1  point32 260 0  point32 16 344  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+    }
+}
+
+// The hierarchy's window (the module's 'window'): a resizable document window whose client view
+// 'CliV' takes the view tree 9300 (or 9301); the tool bar 'tool' and the palette strip 'ShPl' as in
+// 'View' 10002. Title 'STR#' 9350/1, then the document's name (`HierWindow::SetTitleName`).
+resource 'View' 15000 {
+    version 1
+    object "HierWindow" {
+        ostype '****'  boolean true  long 32767  short 0
+        short 1  point32 60 60  point32 300 400  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a document window with a zoom box, close box and resizable; title 'STR#' 9350/1
+        short 8  ostype '    '  byte 0xC0  byte 0x00  short 9350  short 1
+        short 3
+        object "KView" {
+            ostype 'CliV'  boolean true  long 32767  short 0
+            short 1  point32 0 40  point32 300 360  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'tool'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 24 40  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ShPl'  boolean true  long 32767  short 0
+            short 1  point32 24 0  point32 276 40  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The hierarchy's preferences pane ('Modu' 9300 `prefview`): subview 2 names the fourth display
+// mode ('STR#' 9460: 2 with the key-frame engine, 1 without).
+resource 'View' 9310 {
+    version 1
+    object "THierPrefsView" {
+        ostype 'HPrf'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 80 240  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "KStaticText" {
+            // id 2
+            long 2  boolean true  long 32767  short 0
+            short 1  point32 8 8  point32 16 224  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9460  short 1
+            short 0
+        }
     }
 }

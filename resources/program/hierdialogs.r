@@ -333,8 +333,9 @@ resource 'STR#' 8001 {
     "Rendering Effects"
 }
 
-// The hierarchy preferences' key-frame line: 1 without the key-frame engine, 2 with it.
+// The fourth display mode's name (menu item 9326 and the preferences pane): 1 without the
+// key-frame engine, 2 with it.
 resource 'STR#' 9460 {
-    "Animation is not available"
-    "Animation is available"
+    "Outline"
+    "Time Line"
 }

@@ -32,5 +32,9 @@ resource 'STR#' 9341 {
     "Reflections" "Refractions" "Data" "Data Component" "Channel"
 }
 
-// The name of a parameter whose index the list above does not hold.
-resource 'STR#' 9343 { "Parameter" }
+// 1: the name of a parameter whose index the list above does not hold; 2: the time line's row of
+// the scene's rendering effects.
+resource 'STR#' 9343 {
+    "Parameter"
+    "Rendering Effects"
+}

@@ -1,0 +1,595 @@
+// The time line module over a component double: the callback table handed over once, the time
+// changes and what they broadcast, the trackers' hooks, the item iterator, the commands and the
+// baking of keys.
+#include "organizer/timeline/TimeLineModule.h"
+
+#include "app/tests/ProgramScreen.h"
+#include "app/tests/SceneApplicationSupport.h"
+#include "components/ExtensionInterfaces.h"
+#include "components/tests/ProgramResourcesFixture.h"
+#include "components/tests/TestPlugInObject.h"
+#include "controls/KEditTime.h"
+#include "controls/KScrollView.h"
+#include "controls/StandardControls.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
+#include "foundation/Failure.h"
+#include "foundation/KEvent.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KMenu.h"
+#include "interfaces/TimeLineInterface.h"
+#include "organizer/OrganizerRegistrations.h"
+#include "organizer/hierarchy/HierPrefs.h"
+#include "organizer/hierarchy/HierViews.h"
+#include "organizer/tests/HierTestSupport.h"
+#include "organizer/timeline/TimeLineBakeKeys.h"
+#include "organizer/timeline/TimeLineCallbacks.h"
+#include "organizer/timeline/TimeLineRegistrations.h"
+#include "rendering/SceneRenderSessions.h"
+#include "rendering/TRenderSession.h"
+#include "scene/ChangeQueue.h"
+#include "scene/TMaster.h"
+#include "scene/TTimeManager.h"
+#include "scene/TTimeSettings.h"
+#include "scene/TTransform.h"
+#include "scene/TimeLineHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace TimeLineModuleTestFile {
+
+using hier_test::TTestScene;
+
+namespace {
+
+/// The component double: 18 ticks a pixel (100 pixels a second), times from pixels snapped to
+/// 60 ticks when its snap flag is on; it records the table it was handed and what it was asked.
+class TTimeLineDouble final
+    : public component_test::TTestPlugInObject<TTimeLineDouble, ITimeLineComponent, 8> {
+public:
+    HRESULT SetupMenus() override { return S_OK; }
+    uint8_t DoCommand(void*, int32_t command) override {
+        commands.push_back(command);
+        return 1;
+    }
+    HRESULT SetCallbacks(TimeLineCallbacks* table) override {
+        if (table) ++handedOver;
+        callbacks = table;
+        return S_OK;
+    }
+    int32_t GetLabelInterval() override { return interval; }
+    HRESULT SetLabelInterval(int32_t ticks) override {
+        interval = ticks;
+        return S_OK;
+    }
+    int32_t GetLabelSpacing() override { return 50; }
+    HRESULT Reserved16() override { return E_NOTIMPL; }
+    uint8_t GetSnap() override { return snap; }
+    HRESULT SetSnap(uint8_t on) override {
+        snap = on;
+        return S_OK;
+    }
+    int32_t TimeToPixel(int32_t ticks) override { return ticks / 18; }
+    int32_t PixelToTime(int32_t x, uint8_t) override {
+        const int32_t time = x * 18;
+        return snap ? (time + 30) / 60 * 60 : time;
+    }
+    HRESULT DrawTracks(IDrawPort*, const int32_t*) override { return S_OK; }
+    HRESULT MouseDown(void*, void*, const int32_t*, const TimeLineEvent*, int16_t) override { return S_OK; }
+    uint8_t KeyDown(void*, const TimeLineEvent*) override { return 0; }
+    uint8_t DoMenuCommand(void*, int32_t) override { return 0; }
+    HRESULT SetupTrackMenus() override { return S_OK; }
+    HRESULT Activated() override {
+        ++activations;
+        return S_OK;
+    }
+    int32_t GetCursor(const int32_t*, const TimeLineEvent*, int32_t) override { return -1; }
+    HRESULT GetRowExtent(IAnimation*, const int32_t* point, int32_t* extent) override {
+        extent[0] = point[0];
+        extent[1] = point[1];
+        extent[2] = point[0] + 16 * rows;
+        extent[3] = point[1] + 400;
+        return S_OK;
+    }
+    HRESULT DrawItemTracks(IAnimation*, IDrawPort*, const int32_t*, uint8_t) override { return S_OK; }
+    uint8_t AreTracksOpen(IAnimation*) override { return 1; }
+    HRESULT SetTracksOpen(IAnimation*, uint8_t) override { return S_OK; }
+    HRESULT ClickItemTracks(void*, IAnimation*, const int32_t*, const TimeLineEvent*, int16_t) override {
+        return S_OK;
+    }
+    HRESULT Reserved33() override { return E_NOTIMPL; }
+    HRESULT SelectionEmptied(uint8_t) override {
+        ++emptied;
+        return S_OK;
+    }
+    HRESULT SelectionEmptiedAgain(uint8_t) override {
+        ++emptiedAgain;
+        return S_OK;
+    }
+
+    TimeLineCallbacks* callbacks = nullptr;
+    int32_t handedOver = 0;
+    int32_t interval = 1800;
+    uint8_t snap = 0;
+    int32_t rows = 1;
+    int32_t activations = 0, emptied = 0, emptiedAgain = 0;
+    std::vector<int32_t> commands;
+};
+
+/// Records the time messages broadcast, and raises a failure while `fail` is set.
+class TBroadcastRecorder final : public KChangeBroadcastTarget {
+public:
+    void Broadcast(TScene*, uint32_t message, void* data, WindowRefresh) override {
+        if (message != uint32_t(kTimeChangedNotice)) return;
+        if (fail) Failure(-108, 0);
+        flags.push_back(data ? static_cast<const TTimeOptions*>(data)->options : 0);
+    }
+    void RefreshSelectionWindows(WindowRefresh) override {}
+    bool fail = false;
+    std::vector<uint32_t> flags;
+};
+
+/// The program's extensions scanned (the key-frame engine keeps the scenes' time, the time line
+/// component is there), and a time line module showing a scene of the groups A (open, with A1)
+/// and B (closed, with B1), with the component double, a time field 'scCT' and a selection; the
+/// scene's time broadcasts are recorded.
+class TimeLine : private extension_test::TInterfacesFirst, public extension_test::ExtensionHost {
+protected:
+    TimeLine() {
+        ForgetAnimationAvailability();
+        InstallRenderSessionHooks();
+        scene = std::make_unique<TTestScene>();
+        a = scene->AddGroup(scene->Root(), "A");
+        a1 = scene->AddGroup(a, "A1");
+        b = scene->AddGroup(scene->Root(), "B", false);
+        scene->AddGroup(b, "B1");
+        module->AddRef();
+        module->SetPlugInObject(static_cast<ITimeLineComponent*>(component));
+        auto* window = new KView;
+        window->SetFrame({0, 0, 400, 600}, false, false);
+        auto* tree = new KView;
+        tree->SetId(kHierarchyModule);
+        window->AddSubView(tree);
+        field = new KEditTime;
+        field->SetId(kTimeFieldId);
+        window->AddSubView(field);
+        module->AdoptViewTree(window);
+        module->FindTimePanes();
+        selection = new TSelection;
+        module->SetSelection(selection);
+        module->AttachObject(scene->Root());
+        previous = SetChangeBroadcastTarget(&recorder);
+        scene->Scene().SetTime(0); // the scene has a time from now on
+    }
+    ~TimeLine() override {
+        SetChangeBroadcastTarget(previous);
+        module->Release();
+        scene.reset();
+        RemoveRenderSessionHooks();
+        ForgetAnimationAvailability();
+    }
+
+    TDocumentManager manager;
+    std::unique_ptr<TTestScene> scene;
+    TSceneNode *a = nullptr, *a1 = nullptr, *b = nullptr;
+    TimeLineModule* module = new TimeLineModule;
+    TTimeLineDouble* component = new TTimeLineDouble;
+    KEditTime* field = nullptr;
+    TSelection* selection = nullptr;
+    TBroadcastRecorder recorder;
+    KChangeBroadcastTarget* previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(TimeLine, TheComponentGetsTheCallbackTableOnceAndTheHostObjectIsThatTable) {
+    EXPECT_EQ(1, component->handedOver);
+    ASSERT_NE(nullptr, component->callbacks);
+    EXPECT_EQ(static_cast<void*>(component->callbacks), module->GetHostObject());
+    EXPECT_EQ(component->callbacks, module->GetCallbacks()) << "made once";
+    // The table answers for the module.
+    EXPECT_EQ(static_cast<void*>(module->GetEditedObject()), component->callbacks->GetEditedObject());
+    EXPECT_EQ(&scene->Scene().GetRenderSession()->GetDocumentSettings() != nullptr, true);
+    EXPECT_EQ(scene->Scene().GetRenderSession()->GetFrameRate(), component->callbacks->GetFrameRate());
+    EXPECT_EQ(kTimeLineWindowTemplate, module->GetWindowTemplateID());
+    EXPECT_EQ(kTimeLineModule, module->GetFamilyKey());
+    EXPECT_EQ(3, module->GetDisplayMode());
+}
+
+TEST_F(TimeLine, ChangeTimeSetsTheTimeOnlyWhenItMovesOrIsForcedAndBroadcastsAsTheFlagsSay) {
+    struct Case {
+        const char* what;
+        int32_t time;
+        uint32_t flags;
+        int32_t timeAfter;
+        std::vector<uint32_t> broadcasts;
+    };
+    const Case kCases[] = {
+        {"a new time, flags 7", 900, 7, 900, {7}},                // set: the scene's own broadcast
+        {"the current time, flags 7", 900, 7, 900, {}},           // only redrawn
+        {"the current time, flags 0x80", 900, 0x80, 900, {0x80}}, // unchanged: broadcast once
+        {"the current time, flags 0x10", 900, 0x10, 900, {}},
+    };
+    for (const Case& c : kCases) {
+        recorder.flags.clear();
+        const TTimeOptions record{c.flags};
+        module->ChangeTime(c.time, &record);
+        EXPECT_EQ(c.timeAfter, scene->Scene().GetTime()) << c.what;
+        EXPECT_EQ(c.broadcasts, recorder.flags) << c.what;
+        EXPECT_EQ(0, module->GetRefreshHold()) << c.what;
+    }
+    // The time field shows a time that was set.
+    EXPECT_EQ(900, field->GetTime());
+    // A failure inside the scene's time change leaves no refresh hold behind.
+    recorder.fail = true;
+    const TTimeOptions moved{7};
+    EXPECT_TRUE(CatchRaisedFailure([&] { module->ChangeTime(1800, &moved); }));
+    EXPECT_EQ(0, module->GetRefreshHold());
+    recorder.fail = false;
+    // Nothing without a record.
+    module->ChangeTime(3600, nullptr);
+    EXPECT_EQ(1800, scene->Scene().GetTime());
+}
+
+TEST_F(TimeLine, TheTrackersReachTheTimeLineThroughTheInstalledHooks) {
+    InstallTimeLine();
+    const TTimeLineHooks& hooks = GetTimeLineHooks();
+    ASSERT_NE(nullptr, hooks.changeTime);
+    // A cursor press, move and release: the time at the pixel, snapped, with the cursor's flags.
+    for (const auto& [h, flags] : {std::pair{50, kTimeCursorBegin}, std::pair{101, kTimeCursorContinue},
+                                   std::pair{151, kTimeCursorEnd}}) {
+        recorder.flags.clear();
+        const int32_t time = hooks.timeAtPosition(module, h, true);
+        EXPECT_EQ(0, time % 60) << h;
+        hooks.changeTime(module, time, flags);
+        EXPECT_EQ(time, scene->Scene().GetTime()) << h;
+        EXPECT_EQ(std::vector<uint32_t>{flags}, recorder.flags) << h;
+    }
+    EXPECT_EQ(0, component->snap) << "the component's own snap flag is left as it was";
+    // The zoom tracker reads and sets the label interval.
+    EXPECT_EQ(1800, hooks.getScale(module));
+    hooks.setScale(module, 3600);
+    EXPECT_EQ(3600, component->interval);
+    EXPECT_EQ(50, hooks.getUnitWidth(module));
+    // Other modules are no time line: nothing happens.
+    auto* other = new HierModule;
+    other->AddRef();
+    EXPECT_EQ(0, hooks.getScale(other));
+    other->Release();
+    RemoveTimeLine();
+    EXPECT_EQ(nullptr, GetTimeLineHooks().changeTime);
+}
+
+TEST_F(TimeLine, TheTrackExtentCoversAnHourAndTheRowsFollowTheComponent) {
+    module->Refresh(nullptr);
+    EXPECT_EQ(6480000 / 18 + 10, module->GetTrackExtent().h);
+    // A node with an animation takes the component's rows; without one, the hierarchy's single row.
+    component->rows = 3;
+    Point32 size{10, 20};
+    int32_t rows = 0;
+    ASSERT_NE(nullptr, a->GetAnimation()) << "the key-frame engine gives nodes their animation";
+    module->GetNodeRowExtent(a, size, rows);
+    EXPECT_EQ(3, rows);
+    EXPECT_EQ(400, size.h) << "the track width";
+    module->GetNodeRowExtent(nullptr, size, rows);
+    EXPECT_EQ(1, rows);
+}
+
+TEST_F(TimeLine, WithTheShippedComponentTheTrackAreaSpansAnHourPlusTen) {
+    ASSERT_NE(nullptr, Find(kTimeLineFamily, kTimeLineFamily)) << "scanned: " << fScanned;
+    TExternalComponent* shipped = fRegistry->NewComponent(kTimeLineFamily, kTimeLineFamily);
+    ASSERT_NE(nullptr, shipped) << "the scan found the time line component";
+    IUnknown* object = shipped->GetPlugInObject();
+    ASSERT_NE(nullptr, object);
+    object->AddRef();
+    shipped->Release();
+    auto* line = new TimeLineModule;
+    line->AddRef();
+    line->SetPlugInObject(object);
+    ASSERT_NE(nullptr, line->GetComponent());
+    line->AttachObject(scene->Root());
+    EXPECT_EQ(360010, line->GetTrackExtent().h);
+    EXPECT_EQ(line->GetCallbacks(), line->GetHostObject());
+    line->Release();
+}
+
+TEST_F(TimeLine, TheTimeMessageKeepsTheCurrentTimeVisibleInRulerAndTrackArea) {
+    // Ruler and track area, an hour wide, each in a scroller 200 pixels wide.
+    std::vector<KScrollView*> scrollers;
+    for (const auto& [id, top, height] : {std::tuple{kRulerId, 0, 24}, std::tuple{kTrackAreaId, 24, 200}}) {
+        auto* scroller = new KScrollView;
+        scroller->SetFrame({top, 0, top + height, 200}, false, false);
+        auto* pane = new KView;
+        pane->SetId(id);
+        pane->SetFrame({0, 0, height, 360010}, false, false);
+        scroller->AddSubView(pane);
+        scroller->SetScrollLimits({height, 360010}, false);
+        module->GetWindowView()->AddSubView(scroller);
+        scrollers.push_back(scroller);
+    }
+    module->FindTimePanes();
+    ASSERT_NE(nullptr, module->GetRuler());
+    struct Case {
+        const char* where;
+        int32_t time;     // 18 ticks a pixel
+        int32_t scrolled; // the scrollers' horizontal position after
+    };
+    const Case kCases[] = {
+        {"right of the visible part: 25 pixels from its left edge", 500 * 18, 475},
+        {"left of it: 25 pixels from its right edge", 200 * 18, 200 + 25 - 200},
+        {"on its left edge", 25 * 18, 25},
+        {"on its right edge", 225 * 18, 25},
+        {"inside", 100 * 18, 25},
+    };
+    const TTimeOptions trackArea{2};
+    for (const Case& c : kCases) {
+        scene->Scene().SetTime(c.time);
+        module->Notify(&scene->Scene(), kTimeChangedNotice, reinterpret_cast<intptr_t>(&trackArea));
+        for (KScrollView* scroller : scrollers)
+            EXPECT_EQ(c.scrolled, scroller->GetScrollPosition().h) << c.where;
+    }
+}
+
+TEST_F(TimeLine, TheItemIteratorWalksTheShownTreeIntoOpenGroupsOnly) {
+    ITimeLineItemIterator* items = NewTimeLineItemIterator(*module);
+    struct Expected {
+        std::string name;
+        int32_t depth;
+        TSceneNode* node;
+    };
+    const std::vector<Expected> expected{{"Root", 0, scene->Root()}, {"A", 1, a}, {"A1", 2, a1}, {"B", 1, b}};
+    selection->SelectOnly(a1, false);
+    std::vector<Expected> walked;
+    std::vector<uint8_t> selected;
+    // The walk ends after the last shown node; a closed group's children are not shown.
+    for (int32_t i = 0; i < 8; ++i) {
+        const bool more = items->Next() != nullptr || i < int32_t(expected.size());
+        if (!more) break;
+        char name[256] = {};
+        int32_t depth = -1;
+        void* node = nullptr;
+        uint8_t isSelected = 0;
+        if (items->GetInformation(TimeLineItemInfo::kName, name) != S_OK) break;
+        items->GetInformation(TimeLineItemInfo::kDepth, &depth);
+        items->GetInformation(TimeLineItemInfo::kNode, &node);
+        items->GetInformation(TimeLineItemInfo::kSelected, &isSelected);
+        walked.push_back({name, depth, static_cast<TSceneNode*>(node)});
+        selected.push_back(isSelected);
+    }
+    ASSERT_EQ(expected.size(), walked.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].name, walked[i].name) << i;
+        EXPECT_EQ(expected[i].depth, walked[i].depth) << i;
+        EXPECT_EQ(expected[i].node, walked[i].node) << i;
+        EXPECT_EQ(expected[i].node == a1 ? 1 : 0, selected[i]) << i;
+    }
+    items->Release();
+}
+
+TEST_F(TimeLine, TheMastersKindAnswersTheScenesMastersByIndex) {
+    TMaster* first = extension_test::AddGridMesh(scene->Scene(), "First", 0);
+    TMaster* second = extension_test::AddGridMesh(scene->Scene(), "Second", 0);
+    // The master pane shown instead of the tree.
+    auto* masters = new KView;
+    masters->SetId(kMasterPaneId);
+    module->GetWindowView()->AddSubView(masters);
+    module->ShowPane(masters);
+    ASSERT_EQ(TimeLineItemKind::kMasters, ItemKindOf(*module));
+    ITimeLineItemIterator* items = NewTimeLineItemIterator(*module);
+    std::vector<std::string> names;
+    for (IAnimation* item = items->Next(); item || names.size() < 2; item = items->Next()) {
+        char name[256] = {};
+        if (items->GetInformation(TimeLineItemInfo::kName, name) != S_OK) break;
+        names.push_back(name);
+        if (names.size() > 4) break;
+    }
+    EXPECT_EQ((std::vector<std::string>{"First", "Second"}), names);
+    EXPECT_EQ(first, scene->Scene().GetMaster(1));
+    EXPECT_EQ(second, scene->Scene().GetMaster(2));
+    items->Release();
+}
+
+TEST_F(TimeLine, TheMenusAndCommandsGoToTheComponentUnlessTheModuleHasThem) {
+    // 12153 toggles the frame mode, marks the change and broadcasts flags 5.
+    TRenderSession* session = scene->Scene().GetRenderSession();
+    ASSERT_NE(nullptr, session);
+    const int16_t mode = session->GetFrameMode();
+    EXPECT_TRUE(module->DoCommand(kFrameModeCommand));
+    EXPECT_EQ(mode == 0 ? 1 : 0, session->GetFrameMode());
+    EXPECT_EQ(std::vector<uint32_t>{5}, recorder.flags);
+    EXPECT_TRUE(module->DoCommand(kFrameModeCommand));
+    EXPECT_EQ(mode, session->GetFrameMode());
+    // Any other command is the component's (operation 11).
+    EXPECT_TRUE(module->DoCommand(4711));
+    EXPECT_EQ(std::vector<int32_t>{4711}, component->commands);
+    // Activation reaches the component; emptying the selection too (operations 34, 35).
+    module->Activate(true);
+    EXPECT_EQ(1, component->activations);
+    module->DeselectAll(true, true, true);
+    EXPECT_EQ(1, component->emptied);
+    EXPECT_EQ(1, component->emptiedAgain);
+    // The tree's context menus.
+    EXPECT_EQ(kTimeLineTreeMenu, module->HandleMessage(HierMessage::kTreeContextMenu, 0));
+    selection->SelectOnly(a, false);
+    selection->Select(b, false, false, false);
+    EXPECT_EQ(kHierNodesMenu, module->HandleMessage(HierMessage::kTreeContextMenu, 0));
+}
+
+TEST(TimeLineWindow, IsBuiltFromItsTemplateWithTheTreeShownFirstAndTheTimePanesFound) {
+    app_test::TProgramScreen screen;
+    hier_test::TDefaultViewPortReleased portReleased;
+    RegisterHierViewClasses(); // as the hierarchy's registration does at start-up
+    TDocumentManager manager;
+    auto* module = new TimeLineModule;
+    module->AddRef();
+    {
+        KView client;
+        client.SetFrame({0, 0, 300, 560}, false, false);
+        module->InstallViews(&client);
+        EXPECT_TRUE(module->IsTreePaneShown());
+        EXPECT_NE(nullptr, module->GetTrackArea());
+        EXPECT_NE(nullptr, module->GetRuler());
+        EXPECT_NE(nullptr, module->GetTimeField());
+        EXPECT_EQ((client.GetSize() + Point32{1, 1}), module->GetWindowView()->GetSize());
+        module->RemoveViews(&client);
+        EXPECT_EQ(nullptr, module->GetTrackArea());
+        EXPECT_EQ(nullptr, module->GetTimeField());
+    }
+    // The effects row of the iterator is named by its string.
+    TString255 name;
+    GetIndexedString(name, kParameterNames, 2);
+    EXPECT_STREQ("Rendering Effects", name.GetText());
+    module->Release();
+}
+
+TEST(TimeLineEventRecord, CarriesTheHostsExtensionRecordThenTheFrameworkEvent) {
+    KEvent event(nullptr);
+    event.fType = 3;
+    event.fTime = 4242;
+    event.fWhere = {.h = 12, .v = 34};
+    event.fSecondPoint = {.h = 56, .v = 78};
+    event.fShift = true;
+    event.fOptionModifier = true;
+    event.fCharacter = 'k';
+    event.fKeyCode = 40;
+    event.fClickCount = 2;
+    event.fMenuCommand = 9369;
+    const TimeLineEvent record = MakeTimeLineEvent(event);
+    TExtensionEvent host{};
+    MakeExtensionEvent(event, host);
+    EXPECT_EQ(0, std::memcmp(&record, host.bytes, kTimeLineEventHostBytes)) << "bytes 0-43 as the host's";
+    EXPECT_EQ(&event, record.frameworkEvent);
+    // Field by field at the offsets the component reads.
+    EXPECT_EQ(event.GetEventNumber(), record.eventNumber);
+    EXPECT_EQ(event.GetPriority(), record.priority);
+    EXPECT_EQ(3, record.type);
+    EXPECT_EQ(4242u, record.time);
+    EXPECT_EQ(12, record.where[0]);
+    EXPECT_EQ(34, record.where[1]);
+    EXPECT_EQ(56, record.second[0]);
+    EXPECT_EQ(78, record.second[1]);
+    EXPECT_EQ(1, record.shift);
+    EXPECT_EQ(1, record.option);
+    EXPECT_EQ(0, record.command);
+    EXPECT_EQ('k', record.character);
+    EXPECT_EQ(40, record.keyCode);
+    EXPECT_EQ(2, record.clickCount);
+    EXPECT_EQ(9369, record.commandOrData);
+}
+
+// Back to the hierarchy, on the program's screen -----------------------------------------------------
+
+namespace {
+
+TExternalComponent* MakeTimeLineModule(TComponentInfo*) {
+    return new TimeLineModule;
+}
+
+/// The program's screen with the hierarchy registered as at start-up and a time line family.
+class TimeLineToHierarchy : public app_test::SceneApplicationWindows {
+protected:
+    TimeLineToHierarchy() : SceneApplicationWindows({kPerspectiveModule}) {
+        InitMenus();
+        RegisterHierarchyModule();
+        GetHierModuleInfo()->ReadDefaultPrefs();
+        std::vector<uint8_t> record =
+            component_test::MakeModuleRecord('modu', kTimeLineModule, '****', 0, 0, 0);
+        record[140] = record[141] = 0;
+        fManager->AddModuleFamily(
+            AddModuleFromRecord(record, &MakeTimeLineModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+        ListWindowFamily = kTimeLineModule;
+    }
+    ~TimeLineToHierarchy() override {
+        for (KWindow* window : fWindows) delete window;
+        fWindows.clear();
+        winapi::testing::RunUntilIdle();
+        ListWindowFamily = kHierarchyModule;
+        delete GetMenuBar();
+        delete GetPopupMenus();
+    }
+    hier_test::TDefaultViewPortReleased fPortReleased;
+    TTestScene fScene;
+};
+
+} // namespace
+
+TEST_F(TimeLineToHierarchy, TreeDownwardsPutsAHierarchyIntoTheSameWindowAndTheListWindowFollows) {
+    TModuleRequest request;
+    request.family = kTimeLineModule;
+    request.object = fScene.Root();
+    KWindow* window = Keep(fManager->OpenModuleWindow(request));
+    ASSERT_NE(nullptr, window);
+    TimeLineModule* line = AsTimeLineModule(fManager->FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(3, line->GetDisplayMode());
+    EXPECT_TRUE(line->DoCommand(kTreeDownCommand));
+    auto* hierarchy = dynamic_cast<HierModule*>(fManager->FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, hierarchy);
+    EXPECT_EQ(nullptr, AsTimeLineModule(hierarchy)) << "a hierarchy module took the window";
+    EXPECT_EQ(0, hierarchy->GetDisplayMode());
+    EXPECT_EQ(fScene.Root(), hierarchy->GetAttachedNode());
+    HierPrefs prefs;
+    ASSERT_TRUE(ReadHierPrefs(prefs));
+    EXPECT_EQ(0, prefs.displayMode);
+    EXPECT_EQ(0, prefs.timeLineFlag);
+    EXPECT_EQ(kHierarchyModule, ListWindowFamily);
+}
+
+// Baking keys -----------------------------------------------------------------------------------
+
+TEST(TimeLineBakeSteps, TheFrameStepIsATickCountOnlyForUsableRates) {
+    struct Case {
+        int32_t rate, step;
+    };
+    const Case kCases[] = {{30, 60}, {25, 72}, {1, 1800}, {1800, 1}, {0, 0}, {-5, 0}, {1801, 0}, {32767, 0}};
+    for (const Case& c : kCases) EXPECT_EQ(c.step, BakeFrameStep(c.rate)) << c.rate;
+}
+
+TEST_F(TimeLine, BakingWithoutUsableTimeSettingsOnlyCopiesAndUndoAndRedoSwapTheStates) {
+    TTimeSettings* settings = scene->Scene().GetRenderSession()->GetTimeSettings();
+    ASSERT_NE(nullptr, settings);
+    a->GetLocalTransform()->SetPosition({1, 2, 3});
+    selection->SelectOnly(a, false);
+    for (const int16_t rate : {int16_t(0), int16_t(2000)}) {
+        settings->SetFrameRate(rate);
+        scene->Scene().SetTime(120);
+        TBakeKeysCommand command(nullptr, &scene->Scene(), selection);
+        ASSERT_EQ(a, command.GetNode());
+        command.DoIt(); // ends: nothing is stepped
+        EXPECT_EQ(120, scene->Scene().GetTime()) << rate;
+        ASSERT_NE(nullptr, command.GetBakedCopy());
+        a->GetLocalTransform()->SetPosition({9, 9, 9});
+        command.UndoIt();
+        EXPECT_EQ(1, a->GetLocalTransform()->GetPosition().x) << rate;
+        EXPECT_TRUE(selection->IsSelected(a));
+        command.RedoIt();
+        EXPECT_EQ(1, a->GetLocalTransform()->GetPosition().x) << rate;
+    }
+    // Without exactly one selected node there is nothing to bake.
+    selection->Select(b, false, false, false);
+    TBakeKeysCommand none(nullptr, &scene->Scene(), selection);
+    EXPECT_EQ(nullptr, none.GetNode());
+    none.DoIt();
+    EXPECT_EQ(nullptr, none.GetBakedCopy());
+}
+
+TEST_F(TimeLine, BakingStepsEveryFrameOfTheRangeAndComesBackToTheTime) {
+    TTimeSettings* settings = scene->Scene().GetRenderSession()->GetTimeSettings();
+    ASSERT_NE(nullptr, settings);
+    settings->SetStartTime(0);
+    settings->SetEndTime(1800);
+    settings->SetFrameRate(30);
+    selection->SelectOnly(a, false);
+    scene->Scene().SetTime(300);
+    TBakeKeysCommand command(nullptr, &scene->Scene(), selection);
+    command.DoIt();
+    EXPECT_EQ(31, command.GetStepCount());
+    EXPECT_EQ(300, scene->Scene().GetTime());
+}
+
+} // namespace TimeLineModuleTestFile

@@ -1,0 +1,124 @@
+// organizer/timeline/TimeLineRegistrations.cpp - the time line's start-up and the answers it
+// installs for the time trackers.
+#include "organizer/timeline/TimeLineRegistrations.h"
+
+#include "app/TSceneDocument.h"
+#include "components/ModuleInfo.h"
+#include "components/TComponentRegistry.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TString.h"
+#include "framework/KView.h"
+#include "interfaces/TimeLineInterface.h"
+#include "organizer/timeline/TimeLineModule.h"
+#include "scene/TScene.h"
+#include "scene/TimeLineHooks.h"
+
+namespace {
+
+constexpr int16_t kModelFamilyNames = 9340; // item 1: the time line's family
+
+bool gInstalled = false;
+
+TimeLineModule* TimeLineOf(ModuleBase* module) {
+    return AsTimeLineModule(module);
+}
+
+void ChangeTimeHook(ModuleBase* module, int32_t time, uint32_t flags) {
+    if (TimeLineModule* line = TimeLineOf(module)) {
+        const TTimeOptions record{flags};
+        line->ChangeTime(time, &record);
+    }
+}
+
+int32_t TimeAtPositionHook(ModuleBase* module, int32_t h, bool snap) {
+    TimeLineModule* line = TimeLineOf(module);
+    ITimeLineComponent* component = line ? line->GetComponent() : nullptr;
+    if (!component) return 0;
+    // Snapping to frames is the component's own flag: it is set for the call.
+    const uint8_t before = component->GetSnap();
+    component->SetSnap(snap ? 1 : 0);
+    const int32_t time = component->PixelToTime(h, 1);
+    component->SetSnap(before);
+    return time;
+}
+
+int32_t GetScaleHook(ModuleBase* module) {
+    TimeLineModule* line = TimeLineOf(module);
+    ITimeLineComponent* component = line ? line->GetComponent() : nullptr;
+    return component ? component->GetLabelInterval() : 0;
+}
+
+void SetScaleHook(ModuleBase* module, int32_t scale) {
+    TimeLineModule* line = TimeLineOf(module);
+    if (ITimeLineComponent* component = line ? line->GetComponent() : nullptr)
+        component->SetLabelInterval(scale);
+}
+
+int32_t GetUnitWidthHook(ModuleBase* module) {
+    TimeLineModule* line = TimeLineOf(module);
+    ITimeLineComponent* component = line ? line->GetComponent() : nullptr;
+    return component ? component->GetLabelSpacing() : 0;
+}
+
+Rect32 GetVisibleRectHook(ModuleBase* module) {
+    TimeLineModule* line = TimeLineOf(module);
+    KView* area = line ? line->GetTrackArea() : nullptr;
+    return area ? area->GetVisibleRect() : Rect32{};
+}
+
+void ScrollTimeToHook(ModuleBase* module, int32_t time, int32_t h) {
+    if (TimeLineModule* line = TimeLineOf(module)) line->ScrollToTime(h, time);
+}
+
+void RedrawCursorHook(ModuleBase* module, int32_t time) {
+    if (TimeLineModule* line = TimeLineOf(module)) line->DrawTimeMarker(time, false);
+}
+
+void ShowTimeHook(ModuleBase* module, int32_t) {
+    if (TimeLineModule* line = TimeLineOf(module)) line->ShowCurrentTime();
+}
+
+void RedrawHook(ModuleBase* module) {
+    if (TimeLineModule* line = TimeLineOf(module)) line->RedrawTimePanes(true, true);
+}
+
+} // namespace
+
+void RegisterTimeLineFamilyComponent() {
+    TComponentRegistry* registry = GetComponentRegistry();
+    if (!registry) return;
+    TString255 name;
+    GetIndexedString(name, kModelFamilyNames, 1);
+    registry->RegisterFamily(name.GetText(), kTimeLineModule, nullptr, &NewTimeLineModule, 'void', nullptr);
+}
+
+void InstallTimeLine() {
+    if (TComponentRegistry* registry = GetComponentRegistry())
+        if (auto* info =
+                dynamic_cast<TModuleInfo*>(registry->FindComponent(kTimeLineModule, kTimeLineFamily)))
+            info->SetMenuBarId(kTimeLineMenuBar);
+    if (gInstalled) return;
+    gInstalled = true;
+    TTimeLineHooks hooks;
+    hooks.changeTime = &ChangeTimeHook;
+    hooks.timeAtPosition = &TimeAtPositionHook;
+    hooks.getScale = &GetScaleHook;
+    hooks.setScale = &SetScaleHook;
+    hooks.getUnitWidth = &GetUnitWidthHook;
+    hooks.getVisibleRect = &GetVisibleRectHook;
+    hooks.scrollTimeTo = &ScrollTimeToHook;
+    hooks.redrawCursor = &RedrawCursorHook;
+    hooks.showTime = &ShowTimeHook;
+    hooks.redraw = &RedrawHook;
+    SetTimeLineHooks(hooks);
+}
+
+void RemoveTimeLine() {
+    if (!gInstalled) return;
+    gInstalled = false;
+    SetTimeLineHooks({});
+}
+
+int32_t RegisterTimeLineViews() {
+    return 0;
+}
