@@ -9,11 +9,14 @@
 #include "interfaces/PrimitiveInterface.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
 #include <type_traits>
+
+#include <sys/mman.h>
 
 namespace raytracer {
 namespace {
@@ -114,6 +117,40 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
 }
 
 } // namespace
+
+// Facet blocks ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kSlabBytes = size_t(2) << 20;
+constexpr size_t kBlockBytes = TFacetBlockPool::kBlockFacets * sizeof(FacetRecord);
+static_assert(kBlockBytes <= kSlabBytes && kBlockBytes % alignof(FacetRecord) == 0);
+
+} // namespace
+
+TFacetBlockPool::~TFacetBlockPool() {
+    for (void* slab : fSlabs) std::free(slab);
+}
+
+TFacetBlockPool::Block TFacetBlockPool::Take() {
+    std::lock_guard<std::mutex> hold(fLock);
+    if (fFree.empty()) {
+        // Room for every block given back at once: `Give` runs where nothing may be raised.
+        fSlabs.reserve(fSlabs.size() + 1);
+        fFree.reserve((fSlabs.size() + 1) * (kSlabBytes / kBlockBytes));
+        void* slab = std::aligned_alloc(kSlabBytes, kSlabBytes);
+        if (!slab) throw std::bad_alloc();
+        // Only a hint: without huge pages the slab is faulted in page by page as before.
+        madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+        fSlabs.push_back(slab);
+        // The facets are trivially copyable: a block's records begin with the slab's storage.
+        for (size_t at = 0; at + kBlockBytes <= kSlabBytes; at += kBlockBytes)
+            fFree.push_back(reinterpret_cast<FacetRecord*>(static_cast<unsigned char*>(slab) + at));
+    }
+    Block block = fFree.back();
+    fFree.pop_back();
+    return block;
+}
 
 // Jobs ------------------------------------------------------------------------------------------
 

@@ -44,36 +44,35 @@ struct TPlacedObject {
     uint32_t shape = 0;           ///< index into the build's shapes
 };
 
-/// Blocks of facets that a renderer's frames hand on to the next: a frame's facets go into the
-/// memory the last frame's took, without the cost of new pages. Any thread.
+/// Blocks of facets that renders hand on to the next: a frame's facets go into the memory the
+/// last frame's took, without the cost of new pages. New blocks are cut from slabs of 2 MB that
+/// the system is asked to back with huge pages, so that a first frame's facets fault in a few
+/// pages instead of thousands. The pool owns the memory to its end. Any thread.
 class TFacetBlockPool {
 public:
-    using Block = std::unique_ptr<FacetRecord[]>;
+    /// A block of `kBlockFacets` facets, owned by the pool.
+    using Block = FacetRecord*;
     /// The facets of one block.
     static constexpr size_t kBlockFacets = 4096;
 
-    /// A block given back earlier, or a new one.
-    Block Take() {
-        {
-            std::lock_guard<std::mutex> hold(fLock);
-            if (!fFree.empty()) {
-                Block block = std::move(fFree.back());
-                fFree.pop_back();
-                return block;
-            }
-        }
-        return std::make_unique<FacetRecord[]>(kBlockFacets);
-    }
+    TFacetBlockPool() = default;
+    ~TFacetBlockPool();
+    TFacetBlockPool(const TFacetBlockPool&) = delete;
+    TFacetBlockPool& operator=(const TFacetBlockPool&) = delete;
+
+    /// A block given back earlier, or a new one. Raises std::bad_alloc.
+    Block Take();
     /// Keeps `blocks` for the next frames; `blocks` is left empty.
     void Give(std::vector<Block>& blocks) {
         std::lock_guard<std::mutex> hold(fLock);
-        for (Block& block : blocks) fFree.push_back(std::move(block));
+        fFree.insert(fFree.end(), blocks.begin(), blocks.end());
         blocks.clear();
     }
 
 private:
     std::mutex fLock;
     std::vector<Block> fFree;
+    std::vector<void*> fSlabs;
 };
 
 /// The facets of a triangle shape in the order they came, kept in fixed blocks: a mesh of any size
@@ -99,7 +98,7 @@ public:
     std::vector<const FacetRecord*> Blocks(size_t first, size_t count) const {
         std::vector<const FacetRecord*> blocks;
         for (size_t b = first / kBlockFacets; b * kBlockFacets < first + count; ++b)
-            blocks.push_back(fBlocks[b].get());
+            blocks.push_back(fBlocks[b]);
         return blocks;
     }
 
