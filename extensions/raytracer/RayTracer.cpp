@@ -467,7 +467,8 @@ void TRayTracer::Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint
     ShadeRequest request;
     request.point = &point;
     request.record = &record;
-    request.uvSpace = nullptr;
+    // The master's space of the hit, read with the frame: the host need not look it up per hit.
+    request.uvSpace = fBuild->UVSpaceOf(object, hit.uvSpace);
     request.channels = channels;
     gShading->ShadeSurfacePoint(object.node, &request);
 }

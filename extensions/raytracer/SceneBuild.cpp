@@ -269,6 +269,7 @@ TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFa
                 object.refractionIndex = refraction->GetRefractionIndex();
                 refraction->Release();
             }
+            ReadUVSpaces(node, object);
             IMaster* master = node->GetRenderMaster();
             if (!master) {
                 fObjects.pop_back();
@@ -351,10 +352,31 @@ void TSceneBuild::Free() {
     fObjects.clear();
     for (TSceneLight& light : fLights) light.node->Release();
     fLights.clear();
+    fUVSpaces.clear();
     if (fHoldsInstances) fRoot->ReleaseInstanceCache();
     fHoldsInstances = false;
     if (fRoot) fRoot->Release();
     fRoot = nullptr;
+}
+
+void TSceneBuild::ReadUVSpaces(IObjectNode* node, TPlacedObject& placed) {
+    // The spaces of the node's own master: the ones the host's shading looks up by number.
+    IMaster* master = node->GetMaster();
+    if (!master) return;
+    try {
+        const int16_t count = master->GetUVSpaceCount();
+        placed.firstUVSpace = static_cast<uint32_t>(fUVSpaces.size());
+        for (int16_t i = 0; i < count; ++i) {
+            UVSpaceRecord space;
+            master->GetUVSpace(i, &space);
+            fUVSpaces.push_back(space);
+        }
+        placed.uvSpaceCount = count > 0 ? static_cast<uint32_t>(count) : 0;
+    } catch (...) {
+        master->Release();
+        throw;
+    }
+    master->Release();
 }
 
 void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed, TBuildWork& work) {

@@ -13,6 +13,7 @@
 
 #include "foundation/Matrix.h"
 #include "interfaces/BBox.h"
+#include "interfaces/FacetRecord.h"
 #include "interfaces/ILightNode.h"
 #include "interfaces/IObjectNode.h"
 #include "interfaces/ISceneNode.h"
@@ -42,6 +43,10 @@ struct TPlacedObject {
     bool castsShadows = true;
     float refractionIndex = 1;
     uint32_t shape = 0;           ///< index into the build's shapes
+    /// The master's UV spaces, read once per frame: `uvSpaceCount` records of the build's from
+    /// `firstUVSpace` on.
+    uint32_t firstUVSpace = 0;
+    uint32_t uvSpaceCount = 0;
 };
 
 /// Blocks of facets that renders hand on to the next: a frame's facets go into the memory the
@@ -197,6 +202,12 @@ public:
     ISceneNode* GetRoot() const { return fRoot; }
     const std::vector<TPlacedObject>& Objects() const { return fObjects; }
     const std::vector<TSceneLight>& Lights() const { return fLights; }
+    /// UV space `index` of `object`'s master, as the host would look it up when shading; null
+    /// when the master has no such space.
+    const UVSpaceRecord* UVSpaceOf(const TPlacedObject& object, int32_t index) const {
+        if (index < 0 || uint32_t(index) >= object.uvSpaceCount) return nullptr;
+        return &fUVSpaces[object.firstUVSpace + uint32_t(index)];
+    }
     const std::vector<TShape>& Shapes() const { return fShapes; }
     /// The Embree instances of the scene: its instance IDs index this.
     const std::vector<TPlacedPart>& Instances() const { return fInstances; }
@@ -211,6 +222,8 @@ public:
 private:
     void Free();
     void AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed, TBuildWork& work);
+    /// Keeps the UV spaces of `node`'s master for `placed`.
+    void ReadUVSpaces(IObjectNode* node, TPlacedObject& placed);
     /// A committed scene of the one geometry given (whose reference it takes).
     RTCScene NewSceneOf(RTCGeometry geometry);
     /// Builds `part` from the `count` facets from `first` on, on any thread (a job of the build;
@@ -231,6 +244,7 @@ private:
     std::vector<TPlacedPart> fInstances;
     std::vector<IMaster*> fShapeMasters; ///< parallel to fShapes; not held
     std::vector<TSceneLight> fLights;
+    std::vector<UVSpaceRecord> fUVSpaces; ///< of every placed object's master, in turn
 };
 
 } // namespace raytracer
