@@ -819,6 +819,11 @@ MODULE_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void
 
 MODULE_EXPORT void DllInitVTCom(IUnknown* host) {
     raytracer::gShading = nullptr;
+    // The ray-tracing library is set up with the module, not in the first frame.
+    try {
+        raytracer::SharedRayTracingDevice();
+    } catch (const std::bad_alloc&) { // the first build tries again
+    }
     if (!host) return;
     // The host keeps the service alive while the module is loaded; its count is the host
     // services' plain one, so the reference asked for is given back at once.

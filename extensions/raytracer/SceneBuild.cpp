@@ -118,6 +118,19 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
 
 } // namespace
 
+// The device --------------------------------------------------------------------------------------
+
+RTCDevice SharedRayTracingDevice() {
+    static std::mutex lock;
+    static RTCDevice device = nullptr; // one reference, kept to the end of the process
+    std::lock_guard<std::mutex> hold(lock);
+    // One build thread: the hierarchy, and with it the order of hits at equal distances, is
+    // then the same in every render.
+    if (!device) device = rtcNewDevice("threads=1");
+    if (!device) throw std::bad_alloc();
+    return device;
+}
+
 // Facet blocks ----------------------------------------------------------------------------------
 
 namespace {
@@ -231,10 +244,8 @@ void AddFacet(const FacetRecord* facet, void* data) {
 TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFacetBlockPool> pool)
     : fRoot(root), fPool(std::move(pool)) {
     if (fRoot) fRoot->AddRef();
-    // One build thread: the hierarchy, and with it the order of hits at equal distances, is
-    // then the same in every render.
-    fDevice = rtcNewDevice("threads=1");
-    if (!fDevice) throw std::bad_alloc();
+    fDevice = SharedRayTracingDevice();
+    rtcRetainDevice(fDevice);
     try {
         fScene = rtcNewScene(fDevice);
         rtcSetSceneFlags(fScene, RTC_SCENE_FLAG_ROBUST);

@@ -34,6 +34,11 @@
 
 namespace raytracer {
 
+/// The Embree device of every build (one build thread each), made by the first call (the
+/// module's load) and kept to the end of the process: a frame does not pay for setting up the
+/// library. Raises std::bad_alloc when it cannot be made. Any thread.
+RTCDevice SharedRayTracingDevice();
+
 /// One placed object: its node, its matrices and what the renderer asks of it per hit.
 struct TPlacedObject {
     IObjectNode* node = nullptr; ///< one reference, the build's
