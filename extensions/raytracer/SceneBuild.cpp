@@ -126,8 +126,14 @@ RTCDevice SharedRayTracingDevice() {
     std::lock_guard<std::mutex> hold(lock);
     // One build thread: the hierarchy, and with it the order of hits at equal distances, is
     // then the same in every render.
-    if (!device) device = rtcNewDevice("threads=1");
+    if (device) return device;
+    device = rtcNewDevice("threads=1");
     if (!device) throw std::bad_alloc();
+    // The library sets its builders up with the first scene committed: done here, not in a frame.
+    if (RTCScene warm = rtcNewScene(device)) {
+        rtcCommitScene(warm);
+        rtcReleaseScene(warm);
+    }
     return device;
 }
 
