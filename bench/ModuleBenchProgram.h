@@ -1,7 +1,8 @@
 // bench/ModuleBenchProgram.h: the program as the module benches start it: OS threads on, the
-// program's resources, the host's interfaces, the registry with the program's families and the
-// scanned extension folder, the shaders, the painted-shape lists and the format plug-ins, with a
-// folder of its own under build/bench/ for the pictures a bench saves.
+// program's resources (and each worker thread's own), the host's interfaces, the registry with
+// the program's families and the scanned extension folder, the shaders, the painted-shape lists
+// and the format plug-ins, with a folder of its own under build/bench/ for the pictures a bench
+// saves.
 #pragma once
 
 #include "components/ExtensionScan.h"
@@ -13,6 +14,7 @@
 #include "extension_api/tests/ModuleFamilies.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/OSThreadingScope.h"
+#include "foundation/tests/support/WorkerResourceContexts.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "interfaces/PlugInInterface.h"
@@ -29,7 +31,8 @@ public:
     TModuleBenchProgram(const std::string& processors, const char* outputFolder)
         : fFolder(std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path()),
           fProcessors(processors), fThreading(fProcessors.c_str()),
-          fResources((fFolder / "bin/tessera.DTA").c_str()) {
+          fResources((fFolder / "bin/tessera.DTA").c_str()),
+          fWorkerResources((fFolder / "bin/tessera.DTA").c_str()) {
         InstallExtensionAPI();
         InstallSceneInterfaces();
         InstallPlugInCallbacks();
@@ -56,6 +59,10 @@ private:
     std::string fProcessors;
     OSThreadingScope fThreading;
     component_test::TProgramResources fResources;
+    // Every worker thread gets an application context and resource chain of its own, as the
+    // program's worker hooks give it: workers entering a module's resources on the main thread's
+    // chain would tear it (a chain that loops back on itself hangs the next resource look-up).
+    WorkerResourceContexts fWorkerResources;
     TComponentRegistry* fRegistry = nullptr;
     bool fScanned = false;
     TPointerList fPlugIns;

@@ -121,7 +121,11 @@ struct Patch {
     }
 
     bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit) const {
-        const Vector3 n = Normal();
+        return IntersectFacing(Normal(), o, d, minimum, maximum, hit);
+    }
+    /// `Intersect` with the patch's `Normal()` given (computed once by the caller).
+    bool IntersectFacing(Vector3 n, Vector3 o, Vector3 d, float minimum, float maximum,
+                         SurfaceHit& hit) const {
         const double denominator = DotDouble(n, d);
         if (denominator == 0) return false;
         const double t = DotDouble(n, SubtractVector3(origin, o)) / denominator;
@@ -508,7 +512,11 @@ public:
     }
     bool IsCurved() const override { return false; }
     bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit) const override {
-        return Face().Intersect(o, d, minimum, maximum, hit);
+        // Every ray meets the plane's test: with a good size the unit edges are exactly x and
+        // y, so the face's normal is exactly +z without its three square roots.
+        const Patch face = Face();
+        const bool good = IsGoodSize(fSize.value[0]) && IsGoodSize(fSize.value[1]);
+        return face.IntersectFacing(good ? Vector3{0, 0, 1} : face.Normal(), o, d, minimum, maximum, hit);
     }
     void Tessellate(float, FacetSink sink, void* data) const override {
         Face().Tessellate(FacetWriter(sink, data));

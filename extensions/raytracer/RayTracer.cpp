@@ -179,6 +179,13 @@ void WriteTiles(IImage* image, const Rect16& rect, const uint32_t* pixels) {
 
 // The renderer ------------------------------------------------------------------------------------
 
+/// The facet blocks that every renderer of the module hands on: a new renderer's first frame
+/// reuses the memory of the last one's instead of faulting in fresh pages.
+std::shared_ptr<TFacetBlockPool> ModuleFacetBlocks() {
+    static const std::shared_ptr<TFacetBlockPool> pool = std::make_shared<TFacetBlockPool>();
+    return pool;
+}
+
 /// What the renderer and its clones share: the frame's scene build, the work of a build under
 /// way, and the rays counted since the renderer was made.
 struct TSharedFrame {
@@ -187,8 +194,8 @@ struct TSharedFrame {
     std::shared_ptr<TBuildWork> work; ///< of the build under way, or null
     ISceneNode* workRoot = nullptr;   ///< the root of the build under way (not held)
     std::condition_variable built;    ///< the build under way has ended (made or failed)
-    /// The facet blocks of the last frames' builds, for the next.
-    std::shared_ptr<TFacetBlockPool> facetBlocks = std::make_shared<TFacetBlockPool>();
+    /// The facet blocks of the module's last builds, for the next (of any renderer).
+    std::shared_ptr<TFacetBlockPool> facetBlocks = ModuleFacetBlocks();
     TRayCounts counts;
 };
 
@@ -318,6 +325,10 @@ private:
     Rgb SampleCell(float x, float y, float size, int32_t level, uint32_t seed);
     void WriteOutput(const Rect16& rect, const std::vector<uint32_t>& pixels);
     void WriteBuffers(const Rect16& rect, const std::vector<TSampleRecord>& records);
+    bool HasBuffers() const {
+        return std::any_of(std::begin(fBuffers), std::end(fBuffers),
+                           [](IImage* buffer) { return buffer != nullptr; });
+    }
 
     std::shared_ptr<TSharedFrame> fShared;
     std::shared_ptr<TSceneBuild> fBuild;
@@ -339,6 +350,11 @@ private:
     uint64_t fIdleMilliseconds = 0;
     TRayCounts fCounts; ///< this thread's, not yet added to the shared counts
     std::vector<LightCacheRecord> fLightCaches; ///< one per light of the build, for this frame
+    // A tile's pixels, G-buffer samples and anti-aliasing centres, kept from tile to tile so
+    // that no tile allocates (and faults in) fresh memory.
+    std::vector<uint32_t> fPixels;
+    std::vector<TSampleRecord> fRecords;
+    std::vector<Rgb> fCentres;
 };
 
 HRESULT TRayTracer::PrepareRender(const Rect16* frame, const Vector2* origin, float scale,
@@ -451,7 +467,8 @@ void TRayTracer::Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint
     ShadeRequest request;
     request.point = &point;
     request.record = &record;
-    request.uvSpace = nullptr;
+    // The master's space of the hit, read with the frame: the host need not look it up per hit.
+    request.uvSpace = fBuild->UVSpaceOf(object, hit.uvSpace);
     request.channels = channels;
     gShading->ShadeSurfacePoint(object.node, &request);
 }
@@ -631,8 +648,12 @@ HRESULT TRayTracer::RenderRect(int16_t, const Rect16* rectangle) {
     const Rect16 rect = *rectangle;
     const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return S_OK;
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    std::vector<TSampleRecord> records(pixels.size());
+    std::vector<uint32_t>& pixels = fPixels;
+    pixels.resize(size_t(width) * size_t(height));
+    // The samples' records are only kept for the G-buffers.
+    const bool keepRecords = HasBuffers();
+    std::vector<TSampleRecord>& records = fRecords;
+    if (keepRecords) records.assign(pixels.size(), TSampleRecord());
     const int32_t rows = std::max(1, fFrame.bottom - fFrame.top);
     auto reportRow = [&](int32_t y) {
         if (fProgress) {
@@ -644,7 +665,8 @@ HRESULT TRayTracer::RenderRect(int16_t, const Rect16* rectangle) {
         for (int32_t y = rect.top; y < rect.bottom; ++y) {
             for (int32_t x = rect.left; x < rect.right; ++x) {
                 const size_t i = size_t(y - rect.top) * size_t(width) + size_t(x - rect.left);
-                pixels[i] = Packed(CameraSample(float(x) + 0.5f, float(y) + 0.5f, &records[i]));
+                pixels[i] = Packed(
+                    CameraSample(float(x) + 0.5f, float(y) + 0.5f, keepRecords ? &records[i] : nullptr));
             }
             reportRow(y);
         }
@@ -654,11 +676,13 @@ HRESULT TRayTracer::RenderRect(int16_t, const Rect16* rectangle) {
         const int32_t top = std::max<int32_t>(rect.top - 1, fFrame.top), bottom = std::min<int32_t>(rect.bottom + 1, fFrame.bottom);
         const int32_t left = std::max<int32_t>(rect.left - 1, fFrame.left), right = std::min<int32_t>(rect.right + 1, fFrame.right);
         const int32_t ringWidth = right - left;
-        std::vector<Rgb> centres(size_t(ringWidth) * size_t(bottom - top));
+        std::vector<Rgb>& centres = fCentres;
+        centres.resize(size_t(ringWidth) * size_t(bottom - top));
         auto centre = [&](int32_t x, int32_t y) -> Rgb& { return centres[size_t(y - top) * size_t(ringWidth) + size_t(x - left)]; };
         for (int32_t y = top; y < bottom; ++y)
             for (int32_t x = left; x < right; ++x) {
-                const bool inside = y >= rect.top && y < rect.bottom && x >= rect.left && x < rect.right;
+                const bool inside =
+                    keepRecords && y >= rect.top && y < rect.bottom && x >= rect.left && x < rect.right;
                 TSampleRecord* record =
                     inside ? &records[size_t(y - rect.top) * size_t(width) + size_t(x - rect.left)] : nullptr;
                 centre(x, y) = CameraSample(float(x) + 0.5f, float(y) + 0.5f, record);
@@ -681,7 +705,7 @@ HRESULT TRayTracer::RenderRect(int16_t, const Rect16* rectangle) {
     }
     AddCounts();
     WriteOutput(rect, pixels);
-    WriteBuffers(rect, records);
+    if (keepRecords) WriteBuffers(rect, records);
     return S_OK;
 }
 
@@ -795,6 +819,11 @@ MODULE_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void
 
 MODULE_EXPORT void DllInitVTCom(IUnknown* host) {
     raytracer::gShading = nullptr;
+    // The ray-tracing library is set up with the module, not in the first frame.
+    try {
+        raytracer::SharedRayTracingDevice();
+    } catch (const std::bad_alloc&) { // the first build tries again
+    }
     if (!host) return;
     // The host keeps the service alive while the module is loaded; its count is the host
     // services' plain one, so the reference asked for is given back at once.

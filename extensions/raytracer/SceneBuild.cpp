@@ -9,11 +9,14 @@
 #include "interfaces/PrimitiveInterface.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
 #include <type_traits>
+
+#include <sys/mman.h>
 
 namespace raytracer {
 namespace {
@@ -115,6 +118,59 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
 
 } // namespace
 
+// The device --------------------------------------------------------------------------------------
+
+RTCDevice SharedRayTracingDevice() {
+    static std::mutex lock;
+    static RTCDevice device = nullptr; // one reference, kept to the end of the process
+    std::lock_guard<std::mutex> hold(lock);
+    // One build thread: the hierarchy, and with it the order of hits at equal distances, is
+    // then the same in every render.
+    if (device) return device;
+    device = rtcNewDevice("threads=1");
+    if (!device) throw std::bad_alloc();
+    // The library sets its builders up with the first scene committed: done here, not in a frame.
+    if (RTCScene warm = rtcNewScene(device)) {
+        rtcCommitScene(warm);
+        rtcReleaseScene(warm);
+    }
+    return device;
+}
+
+// Facet blocks ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kSlabBytes = size_t(2) << 20;
+constexpr size_t kBlockBytes = TFacetBlockPool::kBlockFacets * sizeof(FacetRecord);
+static_assert(kBlockBytes <= kSlabBytes && kBlockBytes % alignof(FacetRecord) == 0);
+
+} // namespace
+
+TFacetBlockPool::~TFacetBlockPool() {
+    for (void* slab : fSlabs) std::free(slab);
+}
+
+TFacetBlockPool::Block TFacetBlockPool::Take() {
+    std::lock_guard<std::mutex> hold(fLock);
+    if (fFree.empty()) {
+        // Room for every block given back at once: `Give` runs where nothing may be raised.
+        fSlabs.reserve(fSlabs.size() + 1);
+        fFree.reserve((fSlabs.size() + 1) * (kSlabBytes / kBlockBytes));
+        void* slab = std::aligned_alloc(kSlabBytes, kSlabBytes);
+        if (!slab) throw std::bad_alloc();
+        // Only a hint: without huge pages the slab is faulted in page by page as before.
+        madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+        fSlabs.push_back(slab);
+        // The facets are trivially copyable: a block's records begin with the slab's storage.
+        for (size_t at = 0; at + kBlockBytes <= kSlabBytes; at += kBlockBytes)
+            fFree.push_back(reinterpret_cast<FacetRecord*>(static_cast<unsigned char*>(slab) + at));
+    }
+    Block block = fFree.back();
+    fFree.pop_back();
+    return block;
+}
+
 // Jobs ------------------------------------------------------------------------------------------
 
 void TBuildWork::Add(std::function<void()> job) {
@@ -194,10 +250,8 @@ void AddFacet(const FacetRecord* facet, void* data) {
 TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFacetBlockPool> pool)
     : fRoot(root), fPool(std::move(pool)) {
     if (fRoot) fRoot->AddRef();
-    // One build thread: the hierarchy, and with it the order of hits at equal distances, is
-    // then the same in every render.
-    fDevice = rtcNewDevice("threads=1");
-    if (!fDevice) throw std::bad_alloc();
+    fDevice = SharedRayTracingDevice();
+    rtcRetainDevice(fDevice);
     try {
         fScene = rtcNewScene(fDevice);
         rtcSetSceneFlags(fScene, RTC_SCENE_FLAG_ROBUST);
@@ -232,6 +286,7 @@ TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFa
                 object.refractionIndex = refraction->GetRefractionIndex();
                 refraction->Release();
             }
+            ReadUVSpaces(node, object);
             IMaster* master = node->GetRenderMaster();
             if (!master) {
                 fObjects.pop_back();
@@ -314,10 +369,31 @@ void TSceneBuild::Free() {
     fObjects.clear();
     for (TSceneLight& light : fLights) light.node->Release();
     fLights.clear();
+    fUVSpaces.clear();
     if (fHoldsInstances) fRoot->ReleaseInstanceCache();
     fHoldsInstances = false;
     if (fRoot) fRoot->Release();
     fRoot = nullptr;
+}
+
+void TSceneBuild::ReadUVSpaces(IObjectNode* node, TPlacedObject& placed) {
+    // The spaces of the node's own master: the ones the host's shading looks up by number.
+    IMaster* master = node->GetMaster();
+    if (!master) return;
+    try {
+        const int16_t count = master->GetUVSpaceCount();
+        placed.firstUVSpace = static_cast<uint32_t>(fUVSpaces.size());
+        for (int16_t i = 0; i < count; ++i) {
+            UVSpaceRecord space;
+            master->GetUVSpace(i, &space);
+            fUVSpaces.push_back(space);
+        }
+        placed.uvSpaceCount = count > 0 ? static_cast<uint32_t>(count) : 0;
+    } catch (...) {
+        master->Release();
+        throw;
+    }
+    master->Release();
 }
 
 void TSceneBuild::AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed, TBuildWork& work) {

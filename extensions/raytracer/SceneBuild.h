@@ -13,6 +13,7 @@
 
 #include "foundation/Matrix.h"
 #include "interfaces/BBox.h"
+#include "interfaces/FacetRecord.h"
 #include "interfaces/ILightNode.h"
 #include "interfaces/IObjectNode.h"
 #include "interfaces/ISceneNode.h"
@@ -33,6 +34,11 @@
 
 namespace raytracer {
 
+/// The Embree device of every build (one build thread each), made by the first call (the
+/// module's load) and kept to the end of the process: a frame does not pay for setting up the
+/// library. Raises std::bad_alloc when it cannot be made. Any thread.
+RTCDevice SharedRayTracingDevice();
+
 /// One placed object: its node, its matrices and what the renderer asks of it per hit.
 struct TPlacedObject {
     IObjectNode* node = nullptr; ///< one reference, the build's
@@ -42,38 +48,41 @@ struct TPlacedObject {
     bool castsShadows = true;
     float refractionIndex = 1;
     uint32_t shape = 0;           ///< index into the build's shapes
+    /// The master's UV spaces, read once per frame: `uvSpaceCount` records of the build's from
+    /// `firstUVSpace` on.
+    uint32_t firstUVSpace = 0;
+    uint32_t uvSpaceCount = 0;
 };
 
-/// Blocks of facets that a renderer's frames hand on to the next: a frame's facets go into the
-/// memory the last frame's took, without the cost of new pages. Any thread.
+/// Blocks of facets that renders hand on to the next: a frame's facets go into the memory the
+/// last frame's took, without the cost of new pages. New blocks are cut from slabs of 2 MB that
+/// the system is asked to back with huge pages, so that a first frame's facets fault in a few
+/// pages instead of thousands. The pool owns the memory to its end. Any thread.
 class TFacetBlockPool {
 public:
-    using Block = std::unique_ptr<FacetRecord[]>;
+    /// A block of `kBlockFacets` facets, owned by the pool.
+    using Block = FacetRecord*;
     /// The facets of one block.
     static constexpr size_t kBlockFacets = 4096;
 
-    /// A block given back earlier, or a new one.
-    Block Take() {
-        {
-            std::lock_guard<std::mutex> hold(fLock);
-            if (!fFree.empty()) {
-                Block block = std::move(fFree.back());
-                fFree.pop_back();
-                return block;
-            }
-        }
-        return std::make_unique<FacetRecord[]>(kBlockFacets);
-    }
+    TFacetBlockPool() = default;
+    ~TFacetBlockPool();
+    TFacetBlockPool(const TFacetBlockPool&) = delete;
+    TFacetBlockPool& operator=(const TFacetBlockPool&) = delete;
+
+    /// A block given back earlier, or a new one. Raises std::bad_alloc.
+    Block Take();
     /// Keeps `blocks` for the next frames; `blocks` is left empty.
     void Give(std::vector<Block>& blocks) {
         std::lock_guard<std::mutex> hold(fLock);
-        for (Block& block : blocks) fFree.push_back(std::move(block));
+        fFree.insert(fFree.end(), blocks.begin(), blocks.end());
         blocks.clear();
     }
 
 private:
     std::mutex fLock;
     std::vector<Block> fFree;
+    std::vector<void*> fSlabs;
 };
 
 /// The facets of a triangle shape in the order they came, kept in fixed blocks: a mesh of any size
@@ -99,7 +108,7 @@ public:
     std::vector<const FacetRecord*> Blocks(size_t first, size_t count) const {
         std::vector<const FacetRecord*> blocks;
         for (size_t b = first / kBlockFacets; b * kBlockFacets < first + count; ++b)
-            blocks.push_back(fBlocks[b].get());
+            blocks.push_back(fBlocks[b]);
         return blocks;
     }
 
@@ -198,6 +207,12 @@ public:
     ISceneNode* GetRoot() const { return fRoot; }
     const std::vector<TPlacedObject>& Objects() const { return fObjects; }
     const std::vector<TSceneLight>& Lights() const { return fLights; }
+    /// UV space `index` of `object`'s master, as the host would look it up when shading; null
+    /// when the master has no such space.
+    const UVSpaceRecord* UVSpaceOf(const TPlacedObject& object, int32_t index) const {
+        if (index < 0 || uint32_t(index) >= object.uvSpaceCount) return nullptr;
+        return &fUVSpaces[object.firstUVSpace + uint32_t(index)];
+    }
     const std::vector<TShape>& Shapes() const { return fShapes; }
     /// The Embree instances of the scene: its instance IDs index this.
     const std::vector<TPlacedPart>& Instances() const { return fInstances; }
@@ -212,6 +227,8 @@ public:
 private:
     void Free();
     void AddShapeOf(IObjectNode* node, IMaster* master, TPlacedObject& placed, TBuildWork& work);
+    /// Keeps the UV spaces of `node`'s master for `placed`.
+    void ReadUVSpaces(IObjectNode* node, TPlacedObject& placed);
     /// A committed scene of the one geometry given (whose reference it takes).
     RTCScene NewSceneOf(RTCGeometry geometry);
     /// Builds `part` from the `count` facets from `first` on, on any thread (a job of the build;
@@ -232,6 +249,7 @@ private:
     std::vector<TPlacedPart> fInstances;
     std::vector<IMaster*> fShapeMasters; ///< parallel to fShapes; not held
     std::vector<TSceneLight> fLights;
+    std::vector<UVSpaceRecord> fUVSpaces; ///< of every placed object's master, in turn
 };
 
 } // namespace raytracer

@@ -32,6 +32,7 @@
 #include "rendering/TRenderSettings.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
+#include "scene/TPluginPrimitive.h"
 #include "scene/TShadingElement.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TImageMap.h"
@@ -47,6 +48,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -413,6 +415,80 @@ TEST_F(RayTracerModule,
     });
     EXPECT_GT(checked, 100);
     EXPECT_GE(parts.size(), 3u) << "hits in several parts of the mesh";
+}
+
+/// A node's shading context that keeps, for every shading request, the UV space number of the
+/// point and a copy of the UV space record the renderer handed in (none when it handed none).
+class UVSpaceRecorder final : public TShadingContext {
+public:
+    struct Seen {
+        int32_t number;
+        std::optional<UVSpaceRecord> space;
+    };
+    void ApplyShadingContext(void* request) override {
+        const auto* shade = static_cast<const ShadeRequest*>(request);
+        std::optional<UVSpaceRecord> space;
+        if (shade->uvSpace) space = *shade->uvSpace;
+        std::lock_guard<std::mutex> lock(fLock);
+        fSeen.push_back({shade->point->callerWord, space});
+    }
+    void ComputeShadingSummary(TShadingSummary&) override {}
+    std::vector<Seen> TakeSeen() {
+        std::lock_guard<std::mutex> lock(fLock);
+        return std::move(fSeen);
+    }
+
+private:
+    std::mutex fLock;
+    std::vector<Seen> fSeen;
+};
+
+TEST_F(RayTracerModule, EveryShadingRequestCarriesTheMastersUVSpaceOfTheHitsNumber) {
+    // The host shades a hit in the master's UV space of the hit's number; the renderer reads the
+    // spaces once per frame and hands the record in. The cylinder's side (space 0, wrapping in u)
+    // and caps (1 and 2, plain) tell the numbers apart; the sphere has one space, the plane its own.
+    constexpr int kWidth = 64, kHeight = 48;
+    RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+    TPluginPrimitive* cylinder = raytracer_test::AddPrimitive(*s.scene, 'cyli', "Cylinder");
+    raytracer_test::Place(*s.scene, cylinder, "Cylinder", raytracer_test::At(2.2f, 0.5f, 0));
+    std::map<std::string, TObjectNode*> nodes;
+    for (const char* name : {"Sphere", "Ground", "Cylinder"}) {
+        nodes[name] = static_cast<TObjectNode*>(ChildNamed(*s.scene, name));
+        ASSERT_NE(nullptr, nodes[name]) << name;
+    }
+    struct ShadedNodes { // each node's own recorder, so that the requests are told apart
+        UVSpaceRecorder sphere, ground, cylinder;
+    } recorders;
+    nodes["Sphere"]->SetShadingContext(&recorders.sphere);
+    nodes["Ground"]->SetShadingContext(&recorders.ground);
+    nodes["Cylinder"]->SetShadingContext(&recorders.cylinder);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage output(kWidth, kHeight);
+    raytracer_test::RenderFrame(*renderer, s, 2, output.Get());
+    for (TObjectNode* node : {nodes["Sphere"], nodes["Ground"], nodes["Cylinder"]})
+        node->SetShadingContext(nullptr);
+
+    std::set<int32_t> cylinderNumbers;
+    for (const auto& [name, seen] :
+         {std::pair{"Sphere", recorders.sphere.TakeSeen()}, std::pair{"Ground", recorders.ground.TakeSeen()},
+          std::pair{"Cylinder", recorders.cylinder.TakeSeen()}}) {
+        auto* primitive = static_cast<TPrimitive*>(nodes[name]->GetMaster());
+        EXPECT_FALSE(seen.empty()) << name << " is shaded";
+        for (const UVSpaceRecorder::Seen& request : seen) {
+            if (std::string(name) == "Cylinder") cylinderNumbers.insert(request.number);
+            if (request.number < 0 || request.number >= primitive->GetNbrUVSpace()) {
+                EXPECT_FALSE(request.space)
+                    << name << ", space " << request.number << " is none of the master's";
+                continue;
+            }
+            UVSpaceRecord expected;
+            primitive->GetUVSpace(request.number, expected);
+            ASSERT_TRUE(request.space) << name << ", space " << request.number;
+            EXPECT_EQ(expected, *request.space) << name << ", space " << request.number;
+        }
+    }
+    EXPECT_GE(cylinderNumbers.size(), 2u) << "the side and a cap of the cylinder are seen";
 }
 
 // Lighting -----------------------------------------------------------------------------------------
