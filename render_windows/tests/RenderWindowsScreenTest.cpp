@@ -1,7 +1,7 @@
 // The render windows as the user sees them, compared with the images in golden/
 // (TESSERA_UPDATE_GOLDENS=1 rewrites them): the render queue window with two jobs and the
 // second one's details, the presets' delete dialog with three presets and the selected one's
-// comment, and the render settings dialog.
+// comment, and the render settings dialog with the program's image formats.
 #include "app/tests/SceneApplicationSupport.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KPopupView.h"
@@ -10,6 +10,8 @@
 #include "framework/KWindowPeer.h"
 #include "image_module/TQueueBehavior.h"
 #include "image_module/TQueueRunner.h"
+#include "imaging/ImageFormatPlugIns.h"
+#include "imaging/TPlugInRecord.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "render_windows/RenderPresetDialogs.h"
@@ -152,8 +154,13 @@ TEST_F(RenderWindowsScreen, TheRenderSettingsDialog) {
                                   0);
     const OSType previous = GetPreferredRendererID();
     SetPreferredRendererID('scrR');
+    // The program's format plug-ins fill the output format pane's popup.
+    TPointerList plugIns;
+    ScanPlugInFolder(plugIns, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+    SetImageFormatPlugIns(&plugIns);
     TRenderSettings settings;
     settings.SetSize(640, 480);
+    settings.SetGBufferFlag(GBufferChannel::Distance, true);
     settings.SetOutputOption(kOutputToChosenFile);
     settings.SetOutputFile(TString255("/renders/shot.bmp"));
     bool shown = false;
@@ -166,6 +173,8 @@ TEST_F(RenderWindowsScreen, TheRenderSettingsDialog) {
     EXPECT_EQ(kCancelItem, TRenderSettingsDialog::Pose(settings, nullptr, nullptr));
     EXPECT_TRUE(shown);
     SetPreferredRendererID(previous);
+    SetImageFormatPlugIns(nullptr);
+    FreePlugInList(plugIns);
 }
 
 } // namespace RenderWindowsScreenTestFile
