@@ -13,8 +13,10 @@
 #include "framework/KFileSpec.h"
 #include "framework/KViewServer.h"
 #include "image_module/TFrameRatePopup.h"
+#include "image_module/TTessikApplication.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/PlugInCalls.h"
+#include "imaging/TMovieWriter.h"
 #include "imaging/TPlugInRecord.h"
 #include "render_windows/RenderSettingsPanes.h"
 #include "render_windows/tests/RenderWindowsTestSupport.h"
@@ -153,6 +155,9 @@ public:
 class OutputFormatPaneTest : public RenderWindowsTest {
 protected:
     enum class Engine { None, Installed };
+
+    OutputFormatPaneTest() = default;
+    explicit OutputFormatPaneTest(KApplication* (*makeApplication)()) : RenderWindowsTest(makeApplication) {}
 
     void Make(Engine engine) {
         for (TPlugInRecord* record :
@@ -457,6 +462,125 @@ TEST_F(FormatOptionsTest, TheButtonShowsNoOptionsWhenThePhaseLeavesNone) {
     EXPECT_EQ(1, gPhases);
     EXPECT_EQ(0u, Alerts(kOptionsMissingAlert)) << "the button's call is not required";
     EXPECT_EQ(1u, Alerts(kNoOptionsAlert));
+}
+
+namespace {
+
+constexpr OSType kTestMovieType = 'TMOV';
+
+/// A movie format of `capacity` channels whose options are refused `refusals` times; it
+/// counts the questions and the option rounds.
+class TTestMovieFormat final : public TMovieWriter {
+public:
+    TTestMovieFormat(const char* name, OSType key, int16_t capacity) {
+        KFileType type;
+        type.SetKey(key);
+        type.AddType(key);
+        type.SetName(TString31(name));
+        SetFileType(type);
+        SetChannelCapacity(capacity);
+    }
+    bool AreOptionsSet() override { return fSet; }
+    bool HasOptions() override { return fHasOptions; }
+    bool DoOptions(int16_t components, int16_t bits) override {
+        ++fAsked;
+        fComponents = components, fBits = bits;
+        if (fAsked == 2 && gPlatform) gPlatform->SetDialogItemHit(gLaterAnswer);
+        fSet = fAsked > fRefusals;
+        return fSet;
+    }
+    bool IsOwnFormat() override { return false; }
+    void BeginOptions() override { ++fRounds; }
+    void EndOptions() override { --fRounds; }
+
+    bool fHasOptions = true;
+    bool fSet = false;
+    int fRefusals = 0;
+    int fAsked = 0;
+    int fRounds = 0;
+    int16_t fComponents = 0, fBits = 0;
+};
+
+/// The pane with the image module's application holding the movie formats "Frames" (RGB only,
+/// the default), "Grey" (no RGB, not listed) and "Layers" (every channel).
+class MovieFormatTest : public OutputFormatPaneTest {
+protected:
+    MovieFormatTest()
+        : OutputFormatPaneTest(
+              []() -> KApplication* { return new TTessikApplication("RenderWindowsTest"); }) {
+        gPlatform = &fPlatform;
+        auto* application = GetTessikApplication();
+        application->AddMovieWriter(fFrames = new TTestMovieFormat("Frames", kTestMovieType, 3));
+        application->AddMovieWriter(fGrey = new TTestMovieFormat("Grey", 'GREY', 2));
+        application->AddMovieWriter(fLayers = new TTestMovieFormat("Layers", 'LAYR', 16));
+    }
+    ~MovieFormatTest() override { gPlatform = nullptr; }
+    void ChooseMovie() {
+        Control<KRadio>('MOVI').SetOn(true, false);
+        fPane->DoEvent(kRadioButtonMessage, &Control<KRadio>('MOVI'), nullptr);
+    }
+    TTestMovieFormat* fGrey = nullptr;
+    TTestMovieFormat* fFrames = nullptr;
+    TTestMovieFormat* fLayers = nullptr;
+};
+
+} // namespace
+
+TEST_F(MovieFormatTest, AMovieFormatEnablesTheChannelsItWritesAndAsksItsOptions) {
+    Make(Engine::Installed);
+    auto& popup = Control<TMovieFormatPopup>('MOVF');
+    ASSERT_EQ(2, popup.CountItems()) << "a format without RGB is not listed";
+    TRenderSettings settings;
+    settings.SetGBufferFlag(GBufferChannel::Normal, true);
+    settings.SetAnimation(true);
+    fPane->LoadFromSettings(settings);
+    ASSERT_TRUE(fPane->IsMovieChosen());
+    fPane->SetMovieFormat('LAYR');
+    EXPECT_EQ(fLayers, fPane->GetMovieFormat());
+    EXPECT_EQ(OSType('LAYR'), fPane->GetOutputType());
+    EXPECT_FALSE(Control<KCheckBox>('NNNN').IsDimmed());
+    // A type no format has: the default movie format (the first, without the preferred one).
+    fPane->SetMovieFormat('????');
+    EXPECT_EQ(fFrames, fPane->GetMovieFormat());
+    EXPECT_TRUE(Control<KCheckBox>('AAAA').IsDimmed());
+    EXPECT_TRUE(Control<KCheckBox>('NNNN').IsDimmed());
+
+    // Chosen by the user: asked once with the components plus one; refused, alert 6010 asks again
+    // on OK and the second answer is taken.
+    fFrames->fRefusals = 1;
+    fPlatform.SetDialogItemHit(kAskOptionsAgainItem);
+    gLaterAnswer = 2;
+    fPane->DoEvent(kPopupMessage, &popup, nullptr);
+    EXPECT_EQ(2, fFrames->fAsked);
+    EXPECT_EQ(7, fFrames->fComponents) << "colour and normal as the boxes show them, plus one";
+    EXPECT_EQ(8, fFrames->fBits);
+    EXPECT_EQ(0, fFrames->fRounds) << "every round ends";
+    EXPECT_EQ(1u, Alerts(kOptionsMissingAlert));
+    // Set now: choosing it again asks nothing; the button always asks.
+    fPane->DoEvent(kPopupMessage, &popup, nullptr);
+    EXPECT_EQ(2, fFrames->fAsked);
+    Press('OPTI');
+    EXPECT_EQ(3, fFrames->fAsked);
+    EXPECT_EQ(0u, Alerts(kNoOptionsAlert));
+    // A format without options: the button shows alert 6009.
+    fFrames->fHasOptions = false;
+    Press('OPTI');
+    EXPECT_EQ(3, fFrames->fAsked);
+    EXPECT_EQ(1u, Alerts(kNoOptionsAlert));
+}
+
+TEST_F(MovieFormatTest, ARangeAfterTheOldEndIsStoredWhole) {
+    Make(Engine::Installed);
+    TRenderSettings settings;
+    settings.SetAnimation(true);
+    settings.GetTimeSettings()->SetFrameRate(6);
+    fPane->LoadFromSettings(settings);
+    Control<KEditTime>('TO  ').SetTime(9000, false);
+    Control<KEditTime>('FROM').SetTime(5400, false);
+    TRenderSettings stored; // its range ends at 3600
+    ASSERT_TRUE(fPane->SaveToSettings(stored));
+    EXPECT_EQ(5400, stored.GetTimeSettings()->GetStartTime());
+    EXPECT_EQ(9000, stored.GetTimeSettings()->GetEndTime());
 }
 
 namespace {
