@@ -178,7 +178,9 @@ TSceneDocument::~TSceneDocument() {
 // Handler and document slots --------------------------------------------------------------------------
 
 void TSceneDocument::Changed(int32_t change, KObject* source) {
-    // FIXME: the scene settings window hears every change but 9480 once its class exists.
+    // The window's own applied edits (9480) it has shown already.
+    if (change != kUntoldDocumentChange)
+        if (KSceneSettingsFace* face = GetSceneSettingsFace()) face->DocumentChanged(change);
     bool stopped = false;
     if (IsRendering()) {
         fScene->GetRenderSession()->StopRender();
@@ -757,8 +759,12 @@ void TSceneDocument::GetComment(TString& text) {
     if (fScene) fScene->GetComment(text);
 }
 
+KSceneSettingsFace* TSceneDocument::GetSceneSettingsFace() const {
+    return dynamic_cast<KSceneSettingsFace*>(fSceneSettingsWindow);
+}
+
 void TSceneDocument::ReloadSceneSettingsWindow() {
-    // FIXME: the scene settings window reloads itself from the document once its class exists.
+    if (KSceneSettingsFace* face = GetSceneSettingsFace()) face->Reload();
 }
 
 void TSceneDocument::SetScene(TScene* scene) {

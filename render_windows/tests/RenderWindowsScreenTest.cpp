@@ -154,9 +154,18 @@ TEST_F(RenderWindowsScreen, TheRenderSettingsDialog) {
                                   0);
     const OSType previous = GetPreferredRendererID();
     SetPreferredRendererID('scrR');
-    // The program's format plug-ins fill the output format pane's popup.
-    TPointerList plugIns;
-    ScanPlugInFolder(plugIns, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+    // The program's PNG format plug-in fills the output format pane's popup (the others are left
+    // out, so that the dump does not depend on which plug-ins the build made).
+    TPointerList scanned, plugIns;
+    ScanPlugInFolder(scanned, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+    while (scanned.Count() > 0) {
+        auto* record = static_cast<TPlugInRecord*>(scanned.At(1));
+        scanned.DeleteAt(1);
+        if (record->GetFirstFileType() == 'PNG\0')
+            plugIns.Append(record);
+        else
+            delete record;
+    }
     SetImageFormatPlugIns(&plugIns);
     TRenderSettings settings;
     settings.SetSize(640, 480);
