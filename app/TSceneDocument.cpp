@@ -457,10 +457,12 @@ void TSceneDocument::Close() {
     // The selection goes with the modules that share it (below, with their windows).
     DeleteSelection();
 
-    // 4. The views (the windows are listed among them too; they go below).
+    // 4. The views (the windows are listed among them too; they go below). Only the tops of their
+    // trees: a view goes with its superview, which deletes it (a window's views with the window).
     std::vector<KView*> views;
     for (int32_t i = 1; i <= fViews.Count(); ++i)
-        if (auto* view = static_cast<KView*>(fViews.At(i)); !dynamic_cast<KWindow*>(view)) views.push_back(view);
+        if (auto* view = static_cast<KView*>(fViews.At(i)); !dynamic_cast<KWindow*>(view) && !view->GetSuperView())
+            views.push_back(view);
     for (KView* view : views) {
         RemoveView(view);
         delete view;
