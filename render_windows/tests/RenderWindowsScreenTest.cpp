@@ -1,12 +1,15 @@
 // The render windows as the user sees them, compared with the images in golden/
 // (TESSERA_UPDATE_GOLDENS=1 rewrites them): the render queue window with two jobs and the
 // second one's details, the presets' delete dialog with three presets and the selected one's
-// comment, and the render settings dialog with the program's image formats.
+// comment, the render settings dialog with the program's image formats, and the scene settings
+// window on its output page.
+#include "app/TSceneDocument.h"
 #include "app/tests/SceneApplicationSupport.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KPopupView.h"
 #include "extension_views/TComponentChooserView.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KViewServer.h"
 #include "framework/KWindowPeer.h"
 #include "image_module/TQueueBehavior.h"
 #include "image_module/TQueueRunner.h"
@@ -16,15 +19,21 @@
 #include "platform/winapi/testing/TestHarness.h"
 #include "render_windows/RenderPresetDialogs.h"
 #include "render_windows/RenderWindowsRegistrations.h"
+#include "render_windows/SceneSettingsWindow.h"
 #include "render_windows/TEVQueueView.h"
 #include "render_windows/TRenderSettingsDialog.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/RenderFeaturePrefs.h"
+#include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderJob.h"
+#include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
 #include "rendering/TRenderSettingsLibrary.h"
 #include "rendering/TRendererComponent.h"
 #include "rendering/tests/QuietRenderer.h"
+#include "scene/TGroupNode.h"
+#include "scene/TObjectNode.h"
+#include "scene/TScene.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +193,46 @@ TEST_F(RenderWindowsScreen, TheRenderSettingsDialog) {
     SetPreferredRendererID(previous);
     SetImageFormatPlugIns(nullptr);
     FreePlugInList(plugIns);
+}
+
+namespace {
+
+/// A camera as the scene lists it.
+class TScreenCamera : public TObjectNode {
+public:
+    explicit TScreenCamera(const char* name) { SetName(TString255(name)); }
+    int32_t GetSubtype() override { return kCameraSubtype; }
+};
+
+} // namespace
+
+TEST_F(RenderWindowsScreen, TheSceneSettingsWindowOnItsOutputPage) {
+    InstallRenderSessionHooks();
+    RegisterSceneSettingsClasses();
+    {
+        TSceneDocument document(nullptr, 'CODE');
+        TScene* scene = document.GetScene();
+        TGroupNode* root = NewGroupNode();
+        root->SetScene(scene);
+        scene->SetTreeRoot(root);
+        for (const char* name : {"Front", "Top"}) TTreeItem::InsertChild(root, new TScreenCamera(name));
+        TRenderSettings& settings = scene->GetRenderSession()->GetDocumentSettings();
+        settings.SetSize(640, 480);
+        settings.SetCameraName(TString255("Top"));
+        settings.SetOutputOption(kOutputToChosenFile);
+        settings.SetOutputFile(TString255("/renders/shot.png"));
+        auto* window =
+            dynamic_cast<TSceneSettingsWindow*>(GetViewServer().MakeWindow(kSceneSettingsView, &document));
+        ASSERT_NE(nullptr, window);
+        window->Reload();
+        window->GetSetView()->GetTabView()->SelectTab(2);
+        window->Open();
+        window->Select();
+        ExpectGolden(*window, "SceneSettingsWindow.png");
+        window->Close();
+    }
+    SetJobSettingsEditor(nullptr);
+    RemoveRenderSessionHooks();
 }
 
 } // namespace RenderWindowsScreenTestFile

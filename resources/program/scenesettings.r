@@ -228,7 +228,7 @@ resource 'View' 19051 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 64 160  point32 14 50  byte 4 byte 4
+                short 1  point32 64 160  point32 14 64  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -237,7 +237,7 @@ resource 'View' 19051 {
             }
             object "TFixedNumberText" {
                 ostype 'PXLR'  boolean true  long 32767  short 0
-                short 1  point32 62 214  point32 22 60  byte 4 byte 4
+                short 1  point32 62 226  point32 22 60  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -275,7 +275,7 @@ resource 'View' 19051 {
             }
             object "KStaticText" {
                 ostype 'SIZE'  boolean true  long 32767  short 0
-                short 1  point32 92 190  point32 14 50  byte 4 byte 4
+                short 1  point32 92 184  point32 14 44  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -284,7 +284,7 @@ resource 'View' 19051 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 92 244  point32 14 24  byte 4 byte 4
+                short 1  point32 92 232  point32 14 40  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -293,7 +293,7 @@ resource 'View' 19051 {
             }
             object "KStaticText" {
                 ostype 'IMGR'  boolean true  long 32767  short 0
-                short 1  point32 92 272  point32 14 50  byte 4 byte 4
+                short 1  point32 92 276  point32 14 50  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
