@@ -23,6 +23,8 @@
 #include "rendering/TRenderSession.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
+#include "scene/TPluginDataComponent.h"
+#include "scene/TRenderingEffects.h"
 #include "scene/TScene.h"
 
 #include <algorithm>
@@ -226,13 +228,24 @@ TEST_F(SceneSettingsWindowTest, EditsApplyAtOnceAsUndoableCommands) {
     EXPECT_EQ(800.0f, second->GetOldSettings().GetWidth()) << "each command holds its own before";
     EXPECT_EQ(300.0f, second->GetNewSettings().GetHeight());
 
-    // Undo restores the record and the page shows it; redo brings the edit back.
+    // Undo restores the record and the page shows it, and the effects as they were before the
+    // edit come back (here a background a page would have removed); redo brings the edit back.
+    TRenderingEffects& effects = *fDocument->GetScene()->GetEffects();
+    ASSERT_NE(nullptr, second->GetOldEffects());
+    EXPECT_NE(&effects, second->GetOldEffects()) << "a clone";
+    auto* background = new TPluginDataComponent;
+    second->GetOldEffects()->SetBackground(background);
     second->UndoIt();
     EXPECT_EQ(480.0f, Settings().GetHeight());
     EXPECT_EQ(480.0f, Value('HEIG'));
+    ASSERT_NE(nullptr, effects.GetBackground());
+    EXPECT_NE(background, effects.GetBackground()) << "the scene takes a clone";
+    EXPECT_TRUE(effects.GetBackground()->IsEqual(background));
     second->RedoIt();
     EXPECT_EQ(300.0f, Settings().GetHeight());
     EXPECT_EQ(300.0f, Value('HEIG'));
+    EXPECT_EQ(nullptr, effects.GetBackground());
+    background->Release();
 }
 
 TEST_F(SceneSettingsWindowTest, DocumentNoticesReloadTheSubViewsThatFollowThem) {
