@@ -1,7 +1,6 @@
 // render_windows/OutputPage.cpp - the output page of the scene settings window and its sub-views.
 #include "render_windows/OutputPage.h"
 
-#include "app/TDocumentManager.h"
 #include "app/TSceneDocument.h"
 #include "controls/KButton.h"
 #include "controls/KCollapsibleView.h"
@@ -24,6 +23,7 @@
 #include "render_windows/SceneSettingsWindow.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
+#include "scene/ChangeQueue.h"
 #include "scene/TObjectNode.h"
 #include "scene/TScene.h"
 
@@ -220,7 +220,8 @@ void ImageSizeView::SaveToSettings(TRenderSettings& settings) {
     settings.SetResolution(fResolution->GetValue());
     settings.SetKeepProportions(fKeepProportions->IsChecked());
     settings.SetTargetTime(fHours->GetNumber(), fMinutes->GetNumber());
-    BroadcastMessage(nullptr, kImageSizeSavedNotice, 0, true);
+    // The document manager hears it through the scene's broadcast target it installs.
+    BroadcastMessage(nullptr, uint32_t(kImageSizeSavedNotice), nullptr, WindowRefresh::Yes);
 }
 
 void ImageSizeView::DocumentChanged(int32_t message) {
@@ -391,7 +392,8 @@ void MyTOutputFileView::ChooseFile() {
     if (record) single.Append(record);
     const TPointerList& offered = record ? single : table ? *table : none;
     OSType type = wanted;
-    if (!application->DoSaveDialog(kOutputFileSaveCommand, *file, offered, type, nullptr, nullptr, 0, 0)) return;
+    if (!application->DoSaveDialog(kOutputFileSaveCommand, *file, offered, type, nullptr, nullptr, 0, 0))
+        return;
     TString255 chosen;
     file->GetPathString(chosen);
     fName->SetText(chosen, true);

@@ -21,6 +21,7 @@
 #include "render_windows/tests/RenderWindowsTestSupport.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
+#include "scene/ChangeQueue.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPluginDataComponent.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SceneSettingsWindowTestFile {
@@ -127,7 +129,33 @@ protected:
     TSceneSettingsWindow* fWindow = nullptr;
 };
 
+/// Counts the notices broadcast to the windows.
+class TBroadcastCounter final : public KChangeBroadcastTarget {
+public:
+    TBroadcastCounter() : fPrevious(SetChangeBroadcastTarget(this)) {}
+    ~TBroadcastCounter() { SetChangeBroadcastTarget(fPrevious); }
+    void Broadcast(TScene* sender, uint32_t message, void*, WindowRefresh) override {
+        fNotices.push_back({message, sender});
+    }
+    void RefreshSelectionWindows(WindowRefresh) override {}
+    std::vector<std::pair<uint32_t, TScene*>> fNotices;
+
+private:
+    KChangeBroadcastTarget* fPrevious;
+};
+
 } // namespace
+
+TEST_F(SceneSettingsWindowTest, SavingTheImageSizeTellsTheWindowsOnceWithoutSender) {
+    ASSERT_NE(nullptr, fWindow);
+    fWindow->Reload();
+    TBroadcastCounter windows;
+    TRenderSettings record;
+    dynamic_cast<TSceneSettingsSubView*>(fWindow->FindSubView('ImSz'))->SaveToSettings(record);
+    EXPECT_EQ(640.0f, record.GetWidth());
+    using Notice = std::pair<uint32_t, TScene*>;
+    EXPECT_EQ((std::vector<Notice>{{uint32_t(kImageSizeSavedNotice), nullptr}}), windows.fNotices);
+}
 
 TEST_F(SceneSettingsWindowTest, TheOutputPageShowsSizesProportionsAndTimes) {
     ASSERT_NE(nullptr, fWindow);
