@@ -10,6 +10,9 @@
 #include "controls/KPopupView.h"
 #include "controls/KStaticText.h"
 #include "controls/TFixedNumberText.h"
+#include "foundation/AppContext.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/tests/ResourceFileBuilder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KIconCache.h"
@@ -349,6 +352,28 @@ TEST_F(SceneSettingsWindowTest, TheTabsAreTheFivePagesAndAMissingListLoadsNothin
     EXPECT_NE(nullptr, dynamic_cast<TOutputPage*>(setView->GetPage(2)));
     EXPECT_FALSE(setView->GetTabView()->LoadTabsFromResource(19999));
     EXPECT_EQ(5, setView->CountPages());
+
+    // A list whose first entry names no view tree: that entry is passed over, the next one loads.
+    using namespace resource_test;
+    Bytes tabs;
+    Put16(tabs, 2);
+    for (auto [tree, title] : {std::pair<int16_t, std::string>{19999, "Gone"}, {19053, "Filters"}}) {
+        Put16(tabs, uint16_t(tree));
+        tabs.push_back(uint8_t(title.size()));
+        tabs.insert(tabs.end(), title.begin(), title.end());
+        Put16(tabs, 0xFFFF);
+    }
+    const std::string path = WriteTempFile(BuildResourceFile({{'TABS', 19998, tabs}}), "tabs.DTA");
+    KResourceFile* front = OpenResourceFile(path.c_str());
+    ASSERT_NE(nullptr, front);
+    KResourceFile* chain = GetAppContext()->GetCurrentChain();
+    front->SetNextFile(chain);
+    GetAppContext()->SetCurrentChain(front);
+    EXPECT_TRUE(setView->GetTabView()->LoadTabsFromResource(19998));
+    GetAppContext()->SetCurrentChain(chain);
+    front->SetNextFile(nullptr);
+    CloseResourceFile(front);
+    EXPECT_EQ(6, setView->CountPages());
 }
 
 TEST_F(SceneSettingsWindowTest, TheModalFormEditsAJobsSettingsOnlyOnOK) {
