@@ -417,7 +417,7 @@ void MyTOutputFileView::DoEvent(int32_t eventNumber, KObject* source, void* data
     TSceneSettingsSubView::DoEvent(eventNumber, source, data);
 }
 
-// The sub-views of Rendering 7 -----------------------------------------------------------------------------
+// The output format's and renderer options' sub-views ---------------------------------------------------
 
 void TGBufferStub::DoPostCreate(KContentHandler* document) {
     TSceneSettingsSubView::DoPostCreate(document);

@@ -81,8 +81,7 @@ public:
     void SaveToSettings(TRenderSettings& settings) override;
 
     /// The first registration of each is kept (null changes nothing).
-    /// FIXME(Rendering 7: output format controller, renderer options, renderer, filter, effects and
-    /// scene-data pages): the page makes the output format controller once all three are present.
+    /// FIXME(Rendering 7): the page makes the output format controller once all three are present.
     void SetOptionsView(TSceneSettingsSubView* view);
     void SetGBufferStub(TSceneSettingsSubView* view);
     void SetFileFormatStub(TSceneSettingsSubView* view);
@@ -192,12 +191,11 @@ private:
     KEditText* fName = nullptr;
 };
 
-/// The sub-views of the output format and the renderer options (Rendering 7), in their places
-/// so that the output page and the presets have every sub-view: they register with the output
-/// page and load and save nothing.
-/// FIXME(Rendering 7: output format controller, renderer options, renderer, filter, effects and scene-data
-/// pages): the G-buffer stub ('GBUV'), the file-format stub ('FFMT') and the options view ('EXTV') drive the
-/// output format controller.
+/// The sub-views of the output format and the renderer options, in their places so that the
+/// output page and the presets have every sub-view: they register with the output page and load
+/// and save nothing.
+/// FIXME(Rendering 7): the G-buffer stub ('GBUV'), the file-format stub ('FFMT') and the options
+/// view ('EXTV') drive the output format controller.
 class TGBufferStub : public TSceneSettingsSubView {
 public:
     void DoPostCreate(KContentHandler* document) override;
