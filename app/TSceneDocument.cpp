@@ -178,7 +178,9 @@ TSceneDocument::~TSceneDocument() {
 // Handler and document slots --------------------------------------------------------------------------
 
 void TSceneDocument::Changed(int32_t change, KObject* source) {
-    // FIXME: the scene settings window hears every change but 9480 once its class exists.
+    // The window's own applied edits (9480) it has shown already.
+    if (change != kUntoldDocumentChange)
+        if (KSceneSettingsFace* face = GetSceneSettingsFace()) face->DocumentChanged(change);
     bool stopped = false;
     if (IsRendering()) {
         fScene->GetRenderSession()->StopRender();
@@ -455,10 +457,12 @@ void TSceneDocument::Close() {
     // The selection goes with the modules that share it (below, with their windows).
     DeleteSelection();
 
-    // 4. The views (the windows are listed among them too; they go below).
+    // 4. The views (the windows are listed among them too; they go below). Only the tops of their
+    // trees: a view goes with its superview, which deletes it (a window's views with the window).
     std::vector<KView*> views;
     for (int32_t i = 1; i <= fViews.Count(); ++i)
-        if (auto* view = static_cast<KView*>(fViews.At(i)); !dynamic_cast<KWindow*>(view)) views.push_back(view);
+        if (auto* view = static_cast<KView*>(fViews.At(i)); !dynamic_cast<KWindow*>(view) && !view->GetSuperView())
+            views.push_back(view);
     for (KView* view : views) {
         RemoveView(view);
         delete view;
@@ -757,8 +761,12 @@ void TSceneDocument::GetComment(TString& text) {
     if (fScene) fScene->GetComment(text);
 }
 
+KSceneSettingsFace* TSceneDocument::GetSceneSettingsFace() const {
+    return dynamic_cast<KSceneSettingsFace*>(fSceneSettingsWindow);
+}
+
 void TSceneDocument::ReloadSceneSettingsWindow() {
-    // FIXME: the scene settings window reloads itself from the document once its class exists.
+    if (KSceneSettingsFace* face = GetSceneSettingsFace()) face->Reload();
 }
 
 void TSceneDocument::SetScene(TScene* scene) {

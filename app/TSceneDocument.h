@@ -127,6 +127,18 @@ public:
 };
 
 /// The scene document.
+/// What the scene document asks of its scene settings window, which lives above this library.
+class KSceneSettingsFace {
+public:
+    /// Shows the document's values again.
+    virtual void Reload() = 0;
+    /// A change of the document (`message`; every one but 9480).
+    virtual void DocumentChanged(int32_t message) = 0;
+
+protected:
+    ~KSceneSettingsFace() = default;
+};
+
 class TSceneDocument : public TSceneDocumentBase {
 public:
     /// The file document for `file` (owned; null: untitled) and `type` (the application passes
@@ -229,8 +241,9 @@ public:
     void GetComment(TString& text);
 
     /// The scene settings window, or null.
-    /// FIXME: typed as the scene settings window once its class exists.
     KWindow* GetSceneSettingsWindow() const { return fSceneSettingsWindow; }
+    /// The scene settings window's face, or null.
+    KSceneSettingsFace* GetSceneSettingsFace() const;
     /// Reloads the scene settings window from the document when it exists.
     void ReloadSceneSettingsWindow();
     /// Releases the old scene and keeps `scene` (its reference is the document's now); the scene

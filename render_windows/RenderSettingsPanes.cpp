@@ -43,13 +43,6 @@ constexpr int32_t kSaveFileCommand = 32;
 constexpr int32_t kNumberStepEvent = kStepFinishedEvent;
 constexpr int32_t kNumberCommitEvent = kTextCommittedEvent;
 
-template <class T>
-T* FindRequired(KView& view, OSType id) {
-    auto* found = dynamic_cast<T*>(view.FindSubView(id));
-    if (!found) Failure(-5, 0);
-    return found;
-}
-
 void ShowNumber(KStaticText& text, int32_t value) {
     TString31 digits;
     digits.SetInteger(value);
@@ -115,19 +108,19 @@ int16_t PointsToPixels(double points, double resolution) {
 
 void TPaperView::DoPostCreate(KContentHandler* document) {
     TRenderSettingsPane::DoPostCreate(document);
-    fHeight = FindRequired<KEditNumber>(*this, 'HEIG');
-    fWidth = FindRequired<KEditNumber>(*this, 'WIDT');
-    fResolution = FindRequired<KEditNumber>(*this, 'DPI ');
-    fKeepProportions = FindRequired<KCheckBox>(*this, 'KPRO');
-    fLock = FindRequired<KView>(*this, 'LOCK');
-    fPixelWidth = FindRequired<KStaticText>(*this, 'SIZH');
-    fPixelHeight = FindRequired<KStaticText>(*this, 'SIZV');
-    fKilobytes = FindRequired<KStaticText>(*this, 'SIZE');
-    fHours = FindRequired<KEditNumber>(*this, 'HOUR');
-    fMinutes = FindRequired<KEditNumber>(*this, 'MINU');
-    FindRequired<KButton>(*this, 'ESTI');
-    fFitResolution = FindRequired<KRadio>(*this, 'RRES');
-    fEstimateTime = FindRequired<KRadio>(*this, 'RTIM');
+    fHeight = FindPaneControl<KEditNumber>(*this, 'HEIG');
+    fWidth = FindPaneControl<KEditNumber>(*this, 'WIDT');
+    fResolution = FindPaneControl<KEditNumber>(*this, 'DPI ');
+    fKeepProportions = FindPaneControl<KCheckBox>(*this, 'KPRO');
+    fLock = FindPaneControl<KView>(*this, 'LOCK');
+    fPixelWidth = FindPaneControl<KStaticText>(*this, 'SIZH');
+    fPixelHeight = FindPaneControl<KStaticText>(*this, 'SIZV');
+    fKilobytes = FindPaneControl<KStaticText>(*this, 'SIZE');
+    fHours = FindPaneControl<KEditNumber>(*this, 'HOUR');
+    fMinutes = FindPaneControl<KEditNumber>(*this, 'MINU');
+    FindPaneControl<KButton>(*this, 'ESTI');
+    fFitResolution = FindPaneControl<KRadio>(*this, 'RRES');
+    fEstimateTime = FindPaneControl<KRadio>(*this, 'RTIM');
 }
 
 void TPaperView::SetLinks(const TRenderSettingsPaneTable* panes, TRenderTimeEstimator estimator) {
@@ -228,7 +221,7 @@ TOptionsView::~TOptionsView() {
 
 void TOptionsView::DoPostCreate(KContentHandler* document) {
     TRenderSettingsPane::DoPostCreate(document);
-    fChooser = FindRequired<TComponentChooserView>(*this, 'COCH');
+    fChooser = FindPaneControl<TComponentChooserView>(*this, 'COCH');
 }
 
 void TOptionsView::LoadFromSettings(TRenderSettings& settings) {
@@ -253,12 +246,12 @@ bool TOptionsView::SaveToSettings(TRenderSettings& settings) {
 
 void TOutputFileView::DoPostCreate(KContentHandler* document) {
     TRenderSettingsPane::DoPostCreate(document);
-    fOptions = FindRequired<KView>(*this, 'OPTN');
-    fNamedAfterDocument = FindRequired<KRadio>(*this, 'DEFT');
-    fNamedFile = FindRequired<KRadio>(*this, 'SAVF');
-    fNameGroup = FindRequired<KView>(*this, 'NNNN');
-    fName = FindRequired<KEditText>(*this, 'NAME');
-    FindRequired<KButton>(*this, 'SETN');
+    fOptions = FindPaneControl<KView>(*this, 'OPTN');
+    fNamedAfterDocument = FindPaneControl<KRadio>(*this, 'DEFT');
+    fNamedFile = FindPaneControl<KRadio>(*this, 'SAVF');
+    fNameGroup = FindPaneControl<KView>(*this, 'NNNN');
+    fName = FindPaneControl<KEditText>(*this, 'NAME');
+    FindPaneControl<KButton>(*this, 'SETN');
 }
 
 void TOutputFileView::LoadFromSettings(TRenderSettings& settings) {
@@ -310,20 +303,31 @@ void TOutputFileView::ChooseFile() {
     OSType type = wanted;
     if (!application->DoSaveDialog(kSaveFileCommand, *file, offered, type, nullptr, nullptr, 0, 0)) return;
     TString255 chosen;
-    file->GetFullPath(chosen);
+    file->GetPathString(chosen);
     fName->SetText(chosen, true);
 }
 
 void TOutputFileView::FollowOutputType() {
     TString255 path;
     fName->GetText(path);
-    if (path.GetByteLength() == 0 || !fOutputType) return;
+    // No type yet (no format chosen): the name stays as it is.
+    if (path.GetByteLength() == 0 || !fOutputType || *fOutputType == 0) return;
     std::unique_ptr<KFileSpec> file(FailIfNull(::NewFileSpec()));
     file->SetPath(path.GetText(), false);
     file->SetDocumentType(*fOutputType);
     TString255 typed;
-    file->GetFullPath(typed);
+    file->GetPathString(typed);
     if (std::string_view(typed.GetText()) != std::string_view(path.GetText())) fName->SetText(typed, true);
+}
+
+void TOutputFileView::SetShown(bool shown, bool redraw) {
+    TRenderSettingsPane::SetShown(shown, redraw);
+    if (shown && fName) FollowOutputType();
+}
+
+void TOutputFileView::Open() {
+    TRenderSettingsPane::Open();
+    if (fName) FollowOutputType();
 }
 
 void TOutputFileView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
@@ -353,7 +357,7 @@ void TOutputFileView::DoEvent(int32_t eventNumber, KObject* source, void* data) 
 
 void TCameraView::DoPostCreate(KContentHandler* document) {
     TRenderSettingsPane::DoPostCreate(document);
-    fCameras = FindRequired<KPopupView>(*this, 'CAME');
+    fCameras = FindPaneControl<KPopupView>(*this, 'CAME');
 }
 
 void TCameraView::LoadFromSettings(TRenderSettings& settings) {

@@ -5,6 +5,7 @@
 // in points (1/72 inch); render times in sixtieths of a second (216000 an hour). Main thread only.
 #pragma once
 
+#include "foundation/Failure.h"
 #include "framework/KView.h"
 
 #include <array>
@@ -35,6 +36,14 @@ constexpr int16_t kFirstPaneTitleItem = 12;
 /// The sixtieths of a second of an hour and of a minute.
 constexpr int32_t kSixtiethsPerHour = 216000;
 constexpr int32_t kSixtiethsPerMinute = 3600;
+
+/// The subview `id` of `view` as a `T`; -5 when there is none.
+template <class T>
+T* FindPaneControl(KView& view, OSType id) {
+    auto* found = dynamic_cast<T*>(view.FindSubView(id));
+    if (!found) Failure(-5, 0);
+    return found;
+}
 
 class TRenderSettingsPane;
 /// The dialog's pane table: one pane per slot, null where none.
@@ -141,6 +150,10 @@ public:
     /// 'SETN', or 'SAVF' turned on while 'NAME' is empty: `ChooseFile`; the radios update the
     /// enabling. Then the base's.
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+    /// The base's; shown: `FollowOutputType`.
+    void SetShown(bool shown, bool redraw) override;
+    /// The base's, then `FollowOutputType` (the pane is shown with its window).
+    void Open() override;
     int16_t GetPaneIndex() override { return kOutputFilePaneIndex; }
     /// 'SAVF' for option 2, else 'DEFT'; 'NAME' shows the output file.
     void LoadFromSettings(TRenderSettings& settings) override;

@@ -9,6 +9,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KViewServer.h"
+#include "render_windows/OutputFormatPane.h"
 #include "render_windows/RenderPresetDialogs.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
@@ -127,6 +128,8 @@ void TRenderSettingsDialog::LinkPanes(TRenderSession* session, TScene* scene) {
             };
         paper->SetLinks(&fPanes, std::move(estimator));
     }
+    if (auto* format = dynamic_cast<TGBufferView*>(fPanes[kOutputFormatPaneIndex]))
+        format->SetOutputTypeCell(&fOutputType);
     if (auto* output = dynamic_cast<TOutputFileView*>(fPanes[kOutputFilePaneIndex]))
         output->SetOutputTypeCell(&fOutputType);
     if (auto* camera = dynamic_cast<TCameraView*>(fPanes[kCameraPaneIndex])) camera->SetScene(scene);

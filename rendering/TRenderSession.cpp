@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -406,9 +407,20 @@ int32_t TRenderSession::EstimateRenderTime(TRenderSettings& settings) {
     return int32_t(double(GetRenderTicks()) * r * frames);
 }
 
-void TRenderSession::EditJobSettings(TScene* scene, TRenderSettings&) {
+namespace {
+
+TJobSettingsEditor gJobSettingsEditor = nullptr;
+
+} // namespace
+
+TJobSettingsEditor SetJobSettingsEditor(TJobSettingsEditor editor) {
+    return std::exchange(gJobSettingsEditor, editor);
+}
+
+void TRenderSession::EditJobSettings(TScene* scene, TRenderSettings& settings) {
     fScene = scene;
-    Failure(-5);
+    if (!gJobSettingsEditor) Failure(-5);
+    gJobSettingsEditor(scene, settings);
 }
 
 // Queries and control ------------------------------------------------------------------------

@@ -148,6 +148,12 @@ struct TPlaybackState {
     uint8_t started = 0;
 };
 
+/// Poses the scene settings dialog on a render job's settings for `scene`, writing them only on
+/// OK. The render windows install it (the session cannot make windows).
+using TJobSettingsEditor = void (*)(TScene* scene, TRenderSettings& settings);
+/// Installs the editor (null removes it); answers the one before.
+TJobSettingsEditor SetJobSettingsEditor(TJobSettingsEditor editor);
+
 class TRenderSession {
 public:
     /// The session of `scene` (may be null for a render-queue job until it renders): default
@@ -203,9 +209,8 @@ public:
     /// Renders a reduced version of `settings` without writing anything and answers the
     /// expected render time in ticks of 16 ms (0 when nothing was measured).
     int32_t EstimateRenderTime(TRenderSettings& settings);
-    /// Edits a render-queue job's settings for `scene` in the scene settings dialog.
-    // FIXME: the scene settings dialog does not exist yet: the session takes the scene and the
-    // editing fails with -5, as it does when the dialog cannot be made.
+    /// Edits a render-queue job's settings for `scene` in the scene settings dialog (the
+    /// installed `TJobSettingsEditor`): the session takes the scene; -5 without an editor.
     void EditJobSettings(TScene* scene, TRenderSettings& settings);
 
     // Queries and control ------------------------------------------------------------------------

@@ -1,28 +1,39 @@
 // The render windows as the user sees them, compared with the images in golden/
 // (TESSERA_UPDATE_GOLDENS=1 rewrites them): the render queue window with two jobs and the
 // second one's details, the presets' delete dialog with three presets and the selected one's
-// comment, and the render settings dialog.
+// comment, the render settings dialog with the program's image formats, and the scene settings
+// window on its output page.
+#include "app/TSceneDocument.h"
 #include "app/tests/SceneApplicationSupport.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KPopupView.h"
 #include "extension_views/TComponentChooserView.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KViewServer.h"
 #include "framework/KWindowPeer.h"
 #include "image_module/TQueueBehavior.h"
 #include "image_module/TQueueRunner.h"
+#include "imaging/ImageFormatPlugIns.h"
+#include "imaging/TPlugInRecord.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "render_windows/RenderPresetDialogs.h"
 #include "render_windows/RenderWindowsRegistrations.h"
+#include "render_windows/SceneSettingsWindow.h"
 #include "render_windows/TEVQueueView.h"
 #include "render_windows/TRenderSettingsDialog.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/RenderFeaturePrefs.h"
+#include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderJob.h"
+#include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
 #include "rendering/TRenderSettingsLibrary.h"
 #include "rendering/TRendererComponent.h"
 #include "rendering/tests/QuietRenderer.h"
+#include "scene/TGroupNode.h"
+#include "scene/TObjectNode.h"
+#include "scene/TScene.h"
 
 #include <gtest/gtest.h>
 
@@ -152,8 +163,22 @@ TEST_F(RenderWindowsScreen, TheRenderSettingsDialog) {
                                   0);
     const OSType previous = GetPreferredRendererID();
     SetPreferredRendererID('scrR');
+    // The program's PNG format plug-in fills the output format pane's popup (the others are left
+    // out, so that the dump does not depend on which plug-ins the build made).
+    TPointerList scanned, plugIns;
+    ScanPlugInFolder(scanned, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+    while (scanned.Count() > 0) {
+        auto* record = static_cast<TPlugInRecord*>(scanned.At(1));
+        scanned.DeleteAt(1);
+        if (record->GetFirstFileType() == 'PNG\0')
+            plugIns.Append(record);
+        else
+            delete record;
+    }
+    SetImageFormatPlugIns(&plugIns);
     TRenderSettings settings;
     settings.SetSize(640, 480);
+    settings.SetGBufferFlag(GBufferChannel::Distance, true);
     settings.SetOutputOption(kOutputToChosenFile);
     settings.SetOutputFile(TString255("/renders/shot.bmp"));
     bool shown = false;
@@ -166,6 +191,48 @@ TEST_F(RenderWindowsScreen, TheRenderSettingsDialog) {
     EXPECT_EQ(kCancelItem, TRenderSettingsDialog::Pose(settings, nullptr, nullptr));
     EXPECT_TRUE(shown);
     SetPreferredRendererID(previous);
+    SetImageFormatPlugIns(nullptr);
+    FreePlugInList(plugIns);
+}
+
+namespace {
+
+/// A camera as the scene lists it.
+class TScreenCamera : public TObjectNode {
+public:
+    explicit TScreenCamera(const char* name) { SetName(TString255(name)); }
+    int32_t GetSubtype() override { return kCameraSubtype; }
+};
+
+} // namespace
+
+TEST_F(RenderWindowsScreen, TheSceneSettingsWindowOnItsOutputPage) {
+    InstallRenderSessionHooks();
+    RegisterSceneSettingsClasses();
+    {
+        TSceneDocument document(nullptr, 'CODE');
+        TScene* scene = document.GetScene();
+        TGroupNode* root = NewGroupNode();
+        root->SetScene(scene);
+        scene->SetTreeRoot(root);
+        for (const char* name : {"Front", "Top"}) TTreeItem::InsertChild(root, new TScreenCamera(name));
+        TRenderSettings& settings = scene->GetRenderSession()->GetDocumentSettings();
+        settings.SetSize(640, 480);
+        settings.SetCameraName(TString255("Top"));
+        settings.SetOutputOption(kOutputToChosenFile);
+        settings.SetOutputFile(TString255("/renders/shot.png"));
+        auto* window =
+            dynamic_cast<TSceneSettingsWindow*>(GetViewServer().MakeWindow(kSceneSettingsView, &document));
+        ASSERT_NE(nullptr, window);
+        window->Reload();
+        window->GetSetView()->GetTabView()->SelectTab(2);
+        window->Open();
+        window->Select();
+        ExpectGolden(*window, "SceneSettingsWindow.png");
+        window->Close();
+    }
+    SetJobSettingsEditor(nullptr);
+    RemoveRenderSessionHooks();
 }
 
 } // namespace RenderWindowsScreenTestFile

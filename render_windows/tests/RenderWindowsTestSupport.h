@@ -53,9 +53,11 @@ inline std::string Item(int16_t list, int16_t index) {
 
 class RenderWindowsTest : public ::testing::Test {
 protected:
-    RenderWindowsTest() {
+    RenderWindowsTest() : RenderWindowsTest([] { return new KApplication; }) {}
+    /// With the application `makeApplication` makes (a test's own answers to the framework).
+    explicit RenderWindowsTest(KApplication* (*makeApplication)()) {
         fPlatform.SetPortMaker([] { return new THeadlessPort; });
-        fApplication = new KApplication;
+        fApplication = makeApplication();
         InitWindowClasses();
         RegisterStandardControls();
         RegisterBatchQueueClasses();

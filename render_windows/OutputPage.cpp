@@ -1,0 +1,445 @@
+// render_windows/OutputPage.cpp - the output page of the scene settings window and its sub-views.
+#include "render_windows/OutputPage.h"
+
+#include "app/TSceneDocument.h"
+#include "controls/KButton.h"
+#include "controls/KCollapsibleView.h"
+#include "controls/KControl.h"
+#include "controls/KEditText.h"
+#include "controls/KPopupView.h"
+#include "controls/KStaticText.h"
+#include "controls/SmallControls.h"
+#include "controls/TFixedNumberText.h"
+#include "foundation/Failure.h"
+#include "foundation/KObject.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TPointerList.h"
+#include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
+#include "framework/KFileType.h"
+#include "framework/KPlatform.h"
+#include "framework/KViewServer.h"
+#include "render_windows/RenderSettingsPanes.h"
+#include "render_windows/SceneSettingsWindow.h"
+#include "rendering/TRenderSession.h"
+#include "rendering/TRenderSettings.h"
+#include "scene/ChangeQueue.h"
+#include "scene/TObjectNode.h"
+#include "scene/TScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+TRegisteredClass<TOutputPage> gOutputPageClass("TOutputPage");
+TRegisteredClass<ImageSizeView> gImageSizeViewClass("ImageSizeView");
+TRegisteredClass<TCameraSelectionView> gCameraSelectionViewClass("TCameraSelectionView");
+TRegisteredClass<MyTOutputFileView> gSceneOutputFileViewClass("MyTOutputFileView");
+TRegisteredClass<TGBufferStub> gGBufferStubClass("TGBufferStub");
+TRegisteredClass<TFileFmtStub> gFileFmtStubClass("TFileFmtStub");
+TRegisteredClass<MyTOptionsView> gStubOptionsViewClass("MyTOptionsView");
+
+/// The save dialog's command.
+constexpr int32_t kOutputFileSaveCommand = 32;
+/// The item of 'STR#' 19010 that titles the G-buffer section.
+constexpr int16_t kGBufferSectionTitle = 2;
+
+/// The scene of a document's render session; -5 without scene or session.
+TRenderSession& SessionOf(TSceneDocument* document) {
+    TScene* scene = document ? document->GetScene() : nullptr;
+    TRenderSession* session = scene ? scene->GetRenderSession() : nullptr;
+    if (!session) Failure(-5, 0);
+    return *session;
+}
+
+void ShowCount(KStaticText& text, int32_t value) {
+    TString31 digits;
+    digits.SetInteger(value);
+    text.SetText(digits, true);
+}
+
+/// A number with two decimals and the system's decimal separator.
+void ShowDecimal(KStaticText& text, double value) {
+    TString63 digits;
+    digits.SetFixed(int32_t(std::lround(std::clamp(value, -32767.0, 32767.0) * 65536.0)), 2,
+                    DecimalSeparator::System);
+    text.SetText(digits, true);
+}
+
+} // namespace
+
+// The sub-view base -----------------------------------------------------------------------------
+
+void TSceneSettingsSubView::LoadFromSettings(TRenderSettings&) {}
+
+void TSceneSettingsSubView::SaveToSettings(TRenderSettings&) {}
+
+void TSceneSettingsSubView::DocumentChanged(int32_t) {}
+
+void TSceneSettingsSubView::Unused() {
+    Failure(-1, 0);
+}
+
+TOutputPage* TSceneSettingsSubView::GetOutputPage() {
+    KView* root = GetRootView();
+    return dynamic_cast<TOutputPage*>(root ? root->FindSubView('OUTP') : nullptr);
+}
+
+TSceneSetView* TSceneSettingsSubView::GetSetView() {
+    if (!fSetView) {
+        KView* root = GetRootView();
+        fSetView = dynamic_cast<TSceneSetView*>(root ? root->FindSubView(kSetViewId) : nullptr);
+        if (!fSetView) Failure(-5, 0);
+    }
+    return fSetView;
+}
+
+TRenderSession* TSceneSettingsSubView::GetSession() {
+    TOutputPage* page = GetOutputPage();
+    return &SessionOf(page ? page->GetDocument() : nullptr);
+}
+
+TRenderSettings& TSceneSettingsSubView::GetCurrentSettings() {
+    return GetSession()->GetDocumentSettings();
+}
+
+// The output page -----------------------------------------------------------------------------------
+
+void TOutputPage::DoPostCreate(KContentHandler* document) {
+    TSceneSettingsPage::DoPostCreate(document);
+    fImageSize = FindPaneControl<TSceneSettingsSubView>(*this, 'ImSz');
+    fCamera = FindPaneControl<TSceneSettingsSubView>(*this, 'TCam');
+    fOutputFile = FindPaneControl<TSceneSettingsSubView>(*this, 'OUTV');
+    auto* sections = dynamic_cast<KCollapsibleListView*>(FindSubView('LIST'));
+    if (fGBufferStub || !sections) return;
+    KView* tree = GetViewServer().MakeViewTree(document, nullptr, kGBufferSectionTree, {}, true);
+    if (!tree) Failure(-5, 0);
+    TString255 title;
+    GetIndexedString(title, kSectionTitlesList, kGBufferSectionTitle);
+    auto* section = new KCollapsibleView(sections, tree, title, kCollapsibleExpanded);
+    sections->InsertView(section, sections->CountItems(), true);
+    auto* stub = dynamic_cast<TSceneSettingsSubView*>(tree);
+    if (!stub) stub = dynamic_cast<TSceneSettingsSubView*>(tree->FindSubView('GBUV'));
+    SetGBufferStub(stub);
+}
+
+void TOutputPage::LoadFromDocument(TSceneDocument* document) {
+    KeepDocument(document);
+    LoadFromSettings(SessionOf(document).GetDocumentSettings());
+}
+
+void TOutputPage::ApplyToDocument(TSceneDocument* document) {
+    SaveToSettings(SessionOf(document).GetDocumentSettings());
+}
+
+std::array<TSceneSettingsSubView*, 6> TOutputPage::GetSubViews() {
+    // Sub-views of other pages join the window after this page was made: they are looked up once
+    // the page is used.
+    if (KView* root = GetRootView()) {
+        SetOptionsView(dynamic_cast<TSceneSettingsSubView*>(root->FindSubView('EXTV')));
+        SetGBufferStub(dynamic_cast<TSceneSettingsSubView*>(root->FindSubView('GBUV')));
+        SetFileFormatStub(dynamic_cast<TSceneSettingsSubView*>(root->FindSubView('FFMT')));
+    }
+    std::array<TSceneSettingsSubView*, 6> views = {fOptionsView, fImageSize,      fCamera,
+                                                   fGBufferStub, fFileFormatStub, fOutputFile};
+    for (TSceneSettingsSubView* view : views)
+        if (!view) Failure(-5, 0);
+    return views;
+}
+
+void TOutputPage::LoadFromSettings(TRenderSettings& settings) {
+    for (TSceneSettingsSubView* view : GetSubViews()) view->LoadFromSettings(settings);
+}
+
+void TOutputPage::SaveToSettings(TRenderSettings& settings) {
+    for (TSceneSettingsSubView* view : GetSubViews()) view->SaveToSettings(settings);
+}
+
+void TOutputPage::SetOptionsView(TSceneSettingsSubView* view) {
+    if (view && !fOptionsView) fOptionsView = view;
+}
+
+void TOutputPage::SetGBufferStub(TSceneSettingsSubView* view) {
+    if (view && !fGBufferStub) fGBufferStub = view;
+}
+
+void TOutputPage::SetFileFormatStub(TSceneSettingsSubView* view) {
+    if (view && !fFileFormatStub) fFileFormatStub = view;
+}
+
+OSType* TOutputPage::GetOutputFileType() {
+    if (fOutputFileType == 0)
+        if (TScene* scene = GetDocument() ? GetDocument()->GetScene() : nullptr)
+            if (TRenderSession* session = scene->GetRenderSession())
+                fOutputFileType = session->GetDocumentSettings().GetOutputFileTypeCode();
+    return &fOutputFileType;
+}
+
+// The image size view --------------------------------------------------------------------------------
+
+void ImageSizeView::DoPostCreate(KContentHandler* document) {
+    TSceneSettingsSubView::DoPostCreate(document);
+    fWidth = FindPaneControl<TFixedNumberText>(*this, 'WIDT');
+    fHeight = FindPaneControl<TFixedNumberText>(*this, 'HEIG');
+    fResolution = FindPaneControl<TFixedNumberText>(*this, 'DPI ');
+    fPixelRatio = FindPaneControl<TFixedNumberText>(*this, 'PXLR');
+    fKeepProportions = FindPaneControl<KCheckBox>(*this, 'KPRO');
+    fLock = FindPaneControl<KView>(*this, 'LOCK');
+    fPixelWidth = FindPaneControl<KStaticText>(*this, 'SIZH');
+    fPixelHeight = FindPaneControl<KStaticText>(*this, 'SIZV');
+    fKilobytes = FindPaneControl<KStaticText>(*this, 'SIZE');
+    fRatioText = FindPaneControl<KStaticText>(*this, 'IMGR');
+    fHours = FindPaneControl<KEditNumber>(*this, 'HOUR');
+    fMinutes = FindPaneControl<KEditNumber>(*this, 'MINU');
+    fFitResolution = FindPaneControl<KRadio>(*this, 'RRES');
+    fEstimateTime = FindPaneControl<KRadio>(*this, 'RTIM');
+    FindPaneControl<KButton>(*this, 'ESTI');
+    fPixelRatio->SetStep(kPixelRatioStep);
+    ShowTime(0);
+}
+
+void ImageSizeView::LoadFromSettings(TRenderSettings& settings) {
+    fWidth->SetValue(settings.GetWidth(), true);
+    fHeight->SetValue(settings.GetHeight(), true);
+    fPixelRatio->SetValue(settings.GetPixelRatio(), true);
+    fAspect = settings.GetHeight() != 0 ? settings.GetWidth() / settings.GetHeight() : 1.0f;
+    fResolution->SetValue(settings.GetResolution(), true);
+    fKeepProportions->SetChecked(settings.GetKeepProportions(), true);
+    fLock->SetShown(settings.GetKeepProportions(), true);
+    fHours->SetNumber(settings.GetHours(), true);
+    fMinutes->SetNumber(settings.GetMinutes(), true);
+    UpdateEstimates();
+}
+
+void ImageSizeView::SaveToSettings(TRenderSettings& settings) {
+    settings.SetSize(fWidth->GetValue(), fHeight->GetValue());
+    settings.SetPixelRatio(fPixelRatio->GetValue());
+    settings.SetResolution(fResolution->GetValue());
+    settings.SetKeepProportions(fKeepProportions->IsChecked());
+    settings.SetTargetTime(fHours->GetNumber(), fMinutes->GetNumber());
+    // The document manager hears it through the scene's broadcast target it installs.
+    BroadcastMessage(nullptr, uint32_t(kImageSizeSavedNotice), nullptr, WindowRefresh::Yes);
+}
+
+void ImageSizeView::DocumentChanged(int32_t message) {
+    if (message != kRenderSettingsReloadNotice) return;
+    TOutputPage* page = GetOutputPage();
+    if (page && page->GetDocument()) LoadFromSettings(GetCurrentSettings());
+}
+
+void ImageSizeView::UpdateEstimates() {
+    const double width = fWidth->GetValue(), height = fHeight->GetValue();
+    const double resolution = fResolution->GetValue();
+    const int16_t across = PointsToPixels(width, resolution);
+    const int16_t down = PointsToPixels(height, resolution);
+    ShowCount(*fPixelWidth, across);
+    ShowCount(*fPixelHeight, down);
+    ShowCount(*fKilobytes, int32_t((int64_t(across) * down * 4) >> 10));
+    ShowDecimal(*fRatioText, height != 0 ? width / height : 0.0);
+}
+
+void ImageSizeView::ShowTime(int32_t sixtieths) {
+    int32_t hours = 0, minutes = 0;
+    SplitRenderTime(sixtieths, hours, minutes);
+    fHours->SetNumber(hours, true);
+    fMinutes->SetNumber(minutes, true);
+}
+
+void ImageSizeView::Estimate() {
+    const bool fit = fFitResolution->IsOn();
+    if (!fit && !fEstimateTime->IsOn()) Failure(-5, 0);
+    TRenderSession* session = GetSession();
+    TRenderSettings settings;
+    GetSetView()->SaveSubViews(settings);
+    const int32_t estimate = session->EstimateRenderTime(settings);
+    if (!fit) {
+        if (estimate != 0) ShowTime(estimate);
+        return;
+    }
+    const int32_t target =
+        fHours->GetNumber() * kSixtiethsPerHour + fMinutes->GetNumber() * kSixtiethsPerMinute;
+    fResolution->SetValue(float(FitResolution(fResolution->GetValue(), target, estimate)), true);
+    UpdateEstimates();
+    ShowTime(target);
+}
+
+void ImageSizeView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    // Controls report while the tree is still being made, before the view has found them.
+    if (fEstimateTime) {
+        const OSType id = GetEventSourceId(source);
+        if (eventNumber == kPushButtonMessage && id == 'ESTI') {
+            Estimate();
+        } else if (eventNumber == kCheckBoxMessage && id == 'KPRO') {
+            fLock->SetShown(fKeepProportions->IsChecked(), true);
+        } else if (eventNumber == kStepFinishedEvent) {
+            if (!fKeepProportions->IsChecked()) {
+                if (fHeight->GetValue() != 0) fAspect = fWidth->GetValue() / fHeight->GetValue();
+            } else if (id == 'WIDT' && fAspect != 0) {
+                fHeight->SetValue(fWidth->GetValue() / fAspect, true);
+            } else if (id == 'HEIG') {
+                fWidth->SetValue(fAspect * fHeight->GetValue(), true);
+            }
+            UpdateEstimates();
+        }
+    }
+    TSceneSettingsSubView::DoEvent(eventNumber, source, data);
+}
+
+// The camera selection view ------------------------------------------------------------------------------
+
+void TCameraSelectionView::DoPostCreate(KContentHandler* document) {
+    TSceneSettingsSubView::DoPostCreate(document);
+    fCameras = FindPaneControl<KPopupView>(*this, 'CMnu');
+}
+
+void TCameraSelectionView::Fill(const TRenderSettings* settings) {
+    fCameras->RemoveAllItems(false);
+    TOutputPage* page = GetOutputPage();
+    TScene* scene = page && page->GetDocument() ? page->GetDocument()->GetScene() : nullptr;
+    for (int32_t i = 1; scene && i <= scene->GetCameraCount(); ++i) {
+        TString255 name;
+        if (TObjectNode* camera = scene->GetCamera(i)) camera->GetName(name);
+        fCameras->AppendItem(name, false);
+    }
+    int32_t chosen = 1;
+    if (settings) {
+        const std::string_view wanted(settings->GetCameraName().GetText());
+        for (int16_t item = 1; item <= fCameras->CountItems(); ++item) {
+            TString255 text;
+            fCameras->GetItemText(item, text);
+            if (std::string_view(text.GetText()) == wanted) chosen = item;
+        }
+    }
+    fCameras->RebuildPeer();
+    fCameras->SetCurrentItem(chosen, true);
+}
+
+void TCameraSelectionView::LoadFromSettings(TRenderSettings& settings) {
+    Fill(&settings);
+}
+
+void TCameraSelectionView::SaveToSettings(TRenderSettings& settings) {
+    const int32_t item = fCameras->GetCurrentItem();
+    if (item < 1 || item > fCameras->CountItems()) return;
+    TString255 text;
+    fCameras->GetItemText(int16_t(item), text);
+    settings.SetCameraName(text);
+}
+
+void TCameraSelectionView::DocumentChanged(int32_t message) {
+    const bool camerasChanged = message == 0 || (message >= 101 && message <= 106) || message == 9323 ||
+                                message == 9398 || message == 9447;
+    if (camerasChanged) Fill(&GetCurrentSettings());
+}
+
+// The output file view --------------------------------------------------------------------------------------
+
+void MyTOutputFileView::DoPostCreate(KContentHandler* document) {
+    TSceneSettingsSubView::DoPostCreate(document);
+    fOptions = FindPaneControl<KView>(*this, 'OPTN');
+    fNamedAfterDocument = FindPaneControl<KRadio>(*this, 'DEFT');
+    fNamedFile = FindPaneControl<KRadio>(*this, 'SAVF');
+    fNameGroup = FindPaneControl<KView>(*this, 'NNNN');
+    fName = FindPaneControl<KEditText>(*this, 'NAME');
+    FindPaneControl<KButton>(*this, 'SETN');
+    UpdateDimming();
+}
+
+void MyTOutputFileView::UpdateDimming() {
+    fOptions->SetDimmed(false, true, true);
+    fNameGroup->SetDimmed(!fNamedFile->IsOn(), true, true);
+}
+
+void MyTOutputFileView::LoadFromSettings(TRenderSettings& settings) {
+    if (TOutputPage* page = GetOutputPage()) fOutputType = page->GetOutputFileType();
+    const bool named = settings.GetOutputOption() == kOutputToChosenFile;
+    fNamedFile->SetOn(named, true);
+    fNamedAfterDocument->SetOn(!named, true);
+    UpdateDimming();
+    // The path shown until now takes the extension of the output type.
+    TString255 shown;
+    fName->GetText(shown);
+    if (shown.GetByteLength() > 0 && fOutputType && *fOutputType != 0) {
+        std::unique_ptr<KFileSpec> file(FailIfNull(::NewFileSpec()));
+        file->SetPath(shown.GetText(), false);
+        file->SetDocumentType(*fOutputType);
+        TString255 typed;
+        file->GetPathString(typed);
+        if (std::string_view(typed.GetText()) != std::string_view(shown.GetText()))
+            fName->SetText(typed, true);
+    }
+    fName->SetText(settings.GetOutputFile(), true);
+}
+
+void MyTOutputFileView::SaveToSettings(TRenderSettings& settings) {
+    settings.SetOutputOption(fNamedFile->IsOn() ? kOutputToChosenFile : kOutputNamedAfterDocument);
+    TString255 path;
+    fName->GetText(path);
+    if (path.GetByteLength() > 0) settings.SetOutputFile(path);
+}
+
+void MyTOutputFileView::ChooseFile() {
+    KApplication* application = GetApplication();
+    if (!application) return;
+    std::unique_ptr<KFileSpec> file(FailIfNull(application->NewFileSpec(0)));
+    const OSType wanted = fOutputType ? *fOutputType : 0;
+    TPointerList* table = GetFileTypeTable();
+    TPointerList single, none;
+    KFileType* record = FindFileTypeByKey(table, wanted);
+    if (record) single.Append(record);
+    const TPointerList& offered = record ? single : table ? *table : none;
+    OSType type = wanted;
+    if (!application->DoSaveDialog(kOutputFileSaveCommand, *file, offered, type, nullptr, nullptr, 0, 0))
+        return;
+    TString255 chosen;
+    file->GetPathString(chosen);
+    fName->SetText(chosen, true);
+}
+
+void MyTOutputFileView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    if (fName) {
+        const OSType id = GetEventSourceId(source);
+        if (eventNumber == kPushButtonMessage && id == 'SETN') {
+            ChooseFile();
+        } else if (eventNumber == kRadioButtonMessage && (id == 'SAVF' || id == 'DEFT')) {
+            // The cluster's other radio goes off.
+            fNamedAfterDocument->SetOn(id == 'DEFT', true);
+            fNamedFile->SetOn(id == 'SAVF', true);
+            UpdateDimming();
+            TString255 path;
+            fName->GetText(path);
+            if (id == 'SAVF' && path.GetByteLength() == 0) ChooseFile();
+        }
+    }
+    TSceneSettingsSubView::DoEvent(eventNumber, source, data);
+}
+
+// The output format's and renderer options' sub-views ---------------------------------------------------
+
+void TGBufferStub::DoPostCreate(KContentHandler* document) {
+    TSceneSettingsSubView::DoPostCreate(document);
+    if (TOutputPage* page = GetOutputPage()) page->SetGBufferStub(this);
+}
+
+void TFileFmtStub::DoPostCreate(KContentHandler* document) {
+    TSceneSettingsSubView::DoPostCreate(document);
+    if (TOutputPage* page = GetOutputPage()) page->SetFileFormatStub(this);
+}
+
+void MyTOptionsView::DoPostCreate(KContentHandler* document) {
+    TSceneSettingsSubView::DoPostCreate(document);
+    if (TOutputPage* page = GetOutputPage()) page->SetOptionsView(this);
+}
+
+void RegisterOutputPageClasses() {
+    (void)gOutputPageClass.GetPosition();
+    (void)gImageSizeViewClass.GetPosition();
+    (void)gCameraSelectionViewClass.GetPosition();
+    (void)gSceneOutputFileViewClass.GetPosition();
+    (void)gGBufferStubClass.GetPosition();
+    (void)gFileFmtStubClass.GetPosition();
+    (void)gStubOptionsViewClass.GetPosition();
+}
