@@ -86,7 +86,7 @@ TTile::TTile(TTiledImage* image, void* buffer)
 TTile::~TTile() {
     if (fImage) Discard();
     DisposeCriticalSection(fSection);
-    delete fRegion;
+    delete fRegion.load();
 }
 
 TTileStore* TTile::GetStore() const {
@@ -129,8 +129,8 @@ void TTile::SetChanged(bool changed) {
 
 void TTile::PrepareForWriting() {
     Load();
-    delete fRegion;
-    fRegion = nullptr;
+    // Several writers may hold the tile at once: only the one that takes the region deletes it.
+    delete fRegion.exchange(nullptr);
     SetFlags(kDirty | kChanged);
 }
 
@@ -188,16 +188,16 @@ void TTile::InitializeContents() {
 }
 
 BandRegion* TTile::GetRegion() {
-    if (!fRegion) {
+    if (!fRegion.load()) {
         TTileLock lock(*this);
-        if (!fRegion && fImage) {
+        if (!fRegion.load() && fImage) {
             auto* region = new BandRegion;
             region->SetRect(Rect16{0, 0, static_cast<int16_t>(fImage->GetTileHeight()),
                                    static_cast<int16_t>(fImage->GetTileWidth())});
-            fRegion = region;
+            fRegion.store(region);
         }
     }
-    return fRegion;
+    return fRegion.load();
 }
 
 void TTile::CopyFrom(TTile& source) {

@@ -138,7 +138,8 @@ private:
     uint8_t* fData = nullptr;
     std::atomic<uint16_t> fFlags{0};
     std::atomic<int32_t> fLockWord{0};
-    BandRegion* fRegion = nullptr;
+    // Made on first use; workers writing parts of the tile at once may all drop it.
+    std::atomic<BandRegion*> fRegion{nullptr};
     TCriticalSection* fSection = nullptr;
     int64_t fSlot = -1; // 64-bit: a scratch file may pass 2 GB
     TTiledImage* fImage = nullptr;

@@ -291,6 +291,36 @@ TEST_F(TTileStoreTest, ATileHeldByManyThreadsNeverGivesUpItsBuffer) {
     for (int32_t i = 0; i < kTiles; ++i) EXPECT_EQ(CountWrongPixels(*fImage, i, 0, i), 0) << i;
 }
 
+TEST_F(TTileStoreTest, WritersPreparingOneTileAtOnceDropItsRegionOnce) {
+    StartThreading();
+    constexpr int32_t kWriters = 6, kRounds = 300;
+    MakeImage(2, 2, 1, 1);
+    TTile& tile = *fImage->GetTile(0, 0);
+    tile.PrepareForWriting();
+    // Render workers write separate parts of one tile, each holding it: every round the tile
+    // has a region again and all writers prepare it at once. Two that both deleted it would
+    // free it twice (the sanitizers stop the test).
+    std::atomic<int32_t> started{0}, finished{0};
+    std::vector<std::thread> writers;
+    for (int32_t w = 0; w < kWriters; ++w)
+        writers.emplace_back([&] {
+            for (int32_t round = 1; round <= kRounds; ++round) {
+                while (started < round) std::this_thread::yield();
+                TTileLock lock(tile);
+                tile.PrepareForWriting();
+                ++finished;
+            }
+        });
+    for (int32_t round = 1; round <= kRounds; ++round) {
+        ASSERT_NE(nullptr, tile.GetRegion());
+        started = round;
+        while (finished < round * kWriters) std::this_thread::yield();
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(tile.GetLockCount(), 0);
+    EXPECT_NE(nullptr, tile.GetRegion()) << "made again after the writers dropped it";
+}
+
 TEST_F(TTileStoreTest, PoolEqualToMaximumNeverAllocatesAfterConstruction) {
     MakeImage(2, 2, 4, 1);
     uint64_t before = PageBytesInUse();
