@@ -41,6 +41,8 @@ constexpr OSType kUniformScaleId = 'SCAL';
 constexpr int32_t kButtonEvent = 3, kCheckBoxEvent = 4, kPopupEvent = 11;
 constexpr int32_t kFieldChanged = 1500, kFieldStepped = 1501, kPageChanged = 1600;
 constexpr int32_t kScrollLeftInset = 142;
+/// -32767 as a 16.16 number field bound.
+constexpr int32_t kSignedFieldMinimum = -32767 * 65536;
 /// The skip flag of alert 9367 in the perspective module's preference block.
 constexpr OSType kSkipBehaviorAlertKey = 'sk67';
 
@@ -549,6 +551,14 @@ void TTransformPage::DoPostCreate(KContentHandler* document) {
     for (KView* holder : {static_cast<KView*>(fSize), static_cast<KView*>(fCompact)})
         for (int axis = 0; axis < 3; ++axis)
             fLengthFields[next++] = FindRequired<TFixedNumberText>(*holder, kSizeIds[axis]);
+    // Positions and angles take negative values too (a template's number field keeps the
+    // default range from 0).
+    for (KView* holder :
+         {static_cast<KView*>(fPosition), static_cast<KView*>(fOrientation), static_cast<KView*>(fCompact)})
+        for (const OSType* ids : {kCentreIds, kHotPointIds, kAngleIds})
+            for (int axis = 0; axis < 3; ++axis)
+                if (auto* field = dynamic_cast<TFixedNumberText*>(holder->FindSubView(ids[axis])))
+                    field->SetMinimum(kSignedFieldMinimum);
     fUnit->SetCurrentItem(GetDefaultUnit3D(), false);
     ApplyUnit();
 }

@@ -136,4 +136,195 @@ TEST_F(TransformPage, OwnAxesShowTheLocalBoxCentreAndHotPointAndAWorkingBoxSyste
     }
 }
 
+TEST_F(TransformPage, LoadingAndApplyingWithoutAnEditLeavesTheNodeInPlaceInEverySystem) {
+    ASSERT_NE(nullptr, fPage);
+    std::mt19937 random(140);
+    std::uniform_real_distribution<float> spread(-5, 5), angle(-3, 3), scale(0.5f, 2);
+    for (TransformSystem system : {TransformSystem::kWorld, TransformSystem::kWorkingBox,
+                                   TransformSystem::kOwnAxes, TransformSystem::kParent})
+        for (int round = 0; round < 4; ++round) {
+            const std::string which = std::to_string(int(system)) + "/" + std::to_string(round);
+            Matrix3 rotation =
+                MultiplyMatrix3(node_test::RotationZ(angle(random)), node_test::RotationX(angle(random)));
+            Place(fNode, {spread(random), spread(random), spread(random)}, rotation, scale(random),
+                  {spread(random), spread(random), spread(random)});
+            TTransform before;
+            fNode->GetGlobalTransform(before);
+            const Matrix3 localMatrix = fNode->GetMatrix();
+            const Vector3 hotPoint = fNode->GetHotPoint();
+            SetSystem(system);
+            fPage->Load(fNode);
+            fPage->ApplyToObject(fNode);
+            TTransform after;
+            fNode->GetGlobalTransform(after);
+            ExpectTransformNear(before, after, which);
+            node_test::ExpectVectorNear(hotPoint, fNode->GetHotPoint(), 1e-4f);
+            EXPECT_TRUE(SameBits(localMatrix, fNode->GetMatrix()))
+                << which << ": the rotation keeps its matrix";
+
+            // An angle edited and typed back keeps the matrix as well.
+            fPage->Load(fNode);
+            const float phi = Value('ROT ', 'PHY ');
+            Type('ROT ', 'PHY ', phi + 10);
+            Type('ROT ', 'PHY ', phi);
+            fPage->ApplyToObject(fNode);
+            EXPECT_TRUE(SameBits(localMatrix, fNode->GetMatrix())) << which << ": typed back";
+        }
+}
+
+TEST_F(TransformPage, AHotPointEditMovesTheCentreUnderTheLockAndOnlyTheHotPointWithoutIt) {
+    ASSERT_NE(nullptr, fPage);
+    Place(fNode, {1, 2, 3}, node_test::RotationZ(0.3f), 1, {2, 4, 6});
+    SetSystem(TransformSystem::kWorld);
+    auto* lock = Find<TIconToggleButton>('POS ', 'LOCK');
+    ASSERT_TRUE(lock->IsOn()) << "on when the page is made";
+    for (bool locked : {true, false}) {
+        lock->SetOn(locked, false);
+        fPage->Load(fNode);
+        const Vector3 centre{Value('POS ', 'XCEN'), Value('POS ', 'YCEN'), Value('POS ', 'ZCEN')};
+        const float hotX = Value('POS ', 'XHP ');
+        const Vector3 worldCentre = WorldCentre();
+        Type('POS ', 'XHP ', hotX + 5);
+        EXPECT_NEAR(centre.x + (locked ? 5 : 0), Value('POS ', 'XCEN'), 1e-4f) << locked;
+        EXPECT_EQ(centre.y, Value('POS ', 'YCEN')) << locked;
+        EXPECT_EQ(centre.z, Value('POS ', 'ZCEN')) << locked;
+        EXPECT_TRUE(fPage->IsChanged());
+        const Vector3 localHot = fNode->GetHotPoint();
+        fPage->ApplyToObject(fNode);
+        if (locked) {
+            node_test::ExpectVectorNear({worldCentre.x + 5, worldCentre.y, worldCentre.z}, WorldCentre(),
+                                        1e-3f);
+        } else {
+            node_test::ExpectVectorNear(worldCentre, WorldCentre(), 1e-3f);
+            EXPECT_GT(std::fabs(fNode->GetHotPoint().x - localHot.x) +
+                          std::fabs(fNode->GetHotPoint().y - localHot.y),
+                      1.0f)
+                << "the hot point moved inside the object";
+        }
+        fPage->Load(fNode);
+        EXPECT_NEAR(hotX + 5, Value('POS ', 'XHP '), 1e-3f) << locked;
+    }
+}
+
+TEST_F(TransformPage, SizeEditsFollowTheRatioFloorProportionalModeAndAnchorRules) {
+    ASSERT_NE(nullptr, fPage);
+    Place(fNode, {0, 0, 0}, {}, 1, {0, 0, 0});
+    SetSystem(TransformSystem::kOwnAxes);
+    fPage->Load(fNode);
+    // The shown size typed back changes nothing.
+    Type('SZSC', 'XSIZ', Value('SZSC', 'XSIZ'));
+    EXPECT_FALSE(fPage->IsChanged());
+    EXPECT_EQ(100, Value('SZSC', 'XSCL'));
+    // A tiny size is raised to 2^-14.
+    Type('SZSC', 'XSIZ', 0.00001f);
+    EXPECT_EQ(kSmallestTransformSize, Value('SZSC', 'XSIZ'));
+    EXPECT_TRUE(fPage->IsChanged());
+
+    struct Case {
+        bool proportional;
+        int32_t anchor;
+        OSType doubled;
+    };
+    const Case kCases[] = {{true, 1, 'SCAL'}, {false, 1, 'XSCL'}, {false, 2, 'XSCL'}, {false, 3, 'XSCL'}};
+    auto* prop = Find<KCheckBox>('SZSC', 'PROP');
+    auto* anchor = Find<KPopupView>('SZSC', 'LOCK');
+    for (const Case& c : kCases) {
+        const std::string which = std::to_string(c.proportional) + "/" + std::to_string(c.anchor);
+        prop->SetChecked(c.proportional, false);
+        fPage->FindSubView('SZSC')->DoEvent(4, prop, nullptr);
+        anchor->SetCurrentItem(c.anchor, false);
+        fPage->Load(fNode);
+        const float centreX = Value('POS ', 'XCEN'), hotX = Value('POS ', 'XHP ');
+        Type('SZSC', 'XSIZ', 2 * Value('SZSC', 'XSIZ'));
+        EXPECT_NEAR(200, Value('SZSC', c.doubled), 1e-3f) << which;
+        EXPECT_NEAR(4, Value('SZSC', 'XSIZ'), 1e-4f) << which;
+        if (c.anchor == 2) {
+            EXPECT_EQ(hotX, Value('POS ', 'XHP ')) << which;
+            EXPECT_NEAR(2 * centreX, Value('POS ', 'XCEN'), 1e-4f)
+                << which << ": grown away from the hot point";
+        }
+        if (c.anchor == 3) {
+            EXPECT_EQ(centreX, Value('POS ', 'XCEN')) << which;
+            EXPECT_NEAR(hotX - centreX, Value('POS ', 'XHP '), 1e-4f) << which;
+        }
+    }
+}
+
+TEST_F(TransformPage, ASizeEditOnAnAxisWithoutExtentIsRefused) {
+    ASSERT_NE(nullptr, fPage);
+    fNode->fBox = {{1, 2, 3}, {1, 6, 9}};
+    fNode->FreeCachedData();
+    fPage->Load(fNode);
+    Type('SZSC', 'XSIZ', 3);
+    EXPECT_EQ(0, Value('SZSC', 'XSIZ')) << "the previous value again";
+    EXPECT_EQ(100, Value('SZSC', 'XSCL'));
+    EXPECT_FALSE(fPage->IsChanged());
+}
+
+TEST_F(TransformPage, NodesThatScaleOnlyUniformlyKeepThePerAxisScalesDisabled) {
+    ASSERT_NE(nullptr, fPage);
+    std::vector<TSceneNode*> nodes = {new TCameraNode, new TLightNode, new TGroupNode, new TBoxNode,
+                                      new TSceneInstance};
+    for (TSceneNode* node : nodes) {
+        TTreeItem::InsertChild(fParent, node);
+        fPage->Load(node);
+        for (OSType holder : {OSType('SZSC'), OSType('CPVW')})
+            for (OSType id : {'XSCL', 'YSCL', 'ZSCL'})
+                EXPECT_FALSE(Field(holder, id)->IsEnabled()) << std::hex << id;
+        EXPECT_TRUE(Find<KCheckBox>('SZSC', 'PROP')->IsDimmed());
+    }
+    fPage->Load(fNode);
+    EXPECT_FALSE(Find<KCheckBox>('SZSC', 'PROP')->IsDimmed()) << "an object scales per axis";
+}
+
+TEST_F(TransformPage, AnotherUnitChangesTheTextOfTheEighteenLengthFieldsButNotTheirValues) {
+    ASSERT_NE(nullptr, fPage);
+    Place(fNode, {5, 0, 0}, {}, 1, {0, 0, 0});
+    SetSystem(TransformSystem::kOwnAxes);
+    fPage->Load(fNode);
+    auto* unit = fPage->GetUnitPopup();
+    EXPECT_EQ(GetDefaultUnit3D(), unit->GetCurrentItem());
+    std::vector<std::string> before;
+    std::vector<float> values;
+    for (TFixedNumberText* field : fPage->GetLengthFields()) {
+        before.push_back(Text(field));
+        values.push_back(field->GetValue());
+    }
+    const std::string scale = Text(Field('SZSC', 'XSCL'));
+    unit->SetCurrentItem(unit->GetCurrentItem() == 1 ? 3 : 1, false);
+    fPage->DoEvent(11, unit, nullptr);
+    EXPECT_FALSE(fPage->IsChanged());
+    for (size_t i = 0; i < values.size(); ++i) {
+        TFixedNumberText* field = fPage->GetLengthFields()[i];
+        EXPECT_EQ(values[i], field->GetValue()) << i;
+        if (values[i] != 0) EXPECT_NE(before[i], Text(field)) << i;
+    }
+    EXPECT_EQ(scale, Text(Field('SZSC', 'XSCL'))) << "scales are no lengths";
+}
+
+TEST_F(TransformPage, TheCompactLayoutShowsTheSameValuesAndTypingThereRunsTheFullLayoutsRules) {
+    ASSERT_NE(nullptr, fPage);
+    Place(fNode, {1, 2, 3}, node_test::RotationX(0.2f), 1, {1, 1, 1});
+    SetSystem(TransformSystem::kWorld);
+    fPage->Load(fNode);
+    auto* toolbar = dynamic_cast<TTransPageToolbarView*>(fPage->FindSubView('TBAR'));
+    ASSERT_NE(nullptr, toolbar);
+    EXPECT_TRUE(toolbar->ChooseTool(kCompactLayoutCommand));
+    EXPECT_TRUE(fPage->FindSubView('CPCT')->IsShown());
+    EXPECT_FALSE(fPage->FindSubView('FULL')->IsShown());
+    const struct {
+        OSType holder, id;
+    } kFields[] = {{'POS ', 'XCEN'}, {'POS ', 'ZHP '}, {'ROT ', 'THET'}, {'SZSC', 'YSIZ'}, {'SZSC', 'SCAL'}};
+    for (const auto& f : kFields) EXPECT_EQ(Value(f.holder, f.id), Value('CPVW', f.id)) << std::hex << f.id;
+    const float centreX = Value('POS ', 'XCEN');
+    Type('CPVW', 'XHP ', Value('CPVW', 'XHP ') + 5);
+    EXPECT_NEAR(centreX + 5, Value('POS ', 'XCEN'), 1e-4f) << "the lock rule ran";
+    EXPECT_NEAR(centreX + 5, Value('CPVW', 'XCEN'), 1e-4f);
+    EXPECT_TRUE(fPage->IsChanged());
+    EXPECT_TRUE(toolbar->ChooseTool(kFullLayoutCommand));
+    EXPECT_TRUE(fPage->FindSubView('FULL')->IsShown());
+    EXPECT_FALSE(fPage->FindSubView('CPCT')->IsShown());
+    EXPECT_TRUE(toolbar->ChooseTool(42)) << "every tool counts as handled";
+}
+
 } // namespace TransformPageTestFile
