@@ -12,6 +12,7 @@
 #include "controls/KPopupView.h"
 #include "controls/SmallControls.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "scene/TBehaviorComponent.h"
 #include "scene/TBoxNode.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
@@ -52,6 +53,11 @@ void ExpectTransformNear(TTransform& expected, TTransform& actual, const std::st
 class TransformPage : public app_test::SceneApplicationWindows {
 protected:
     TransformPage() : SceneApplicationWindows({'test'}) {
+        // The 'pers' family, whose descriptor keeps the skip flag of alert 9367.
+        std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', 'pers', '****', 0, 0, 9400);
+        record[140] = record[141] = 0; // no tool bar
+        fManager->AddModuleFamily(AddModuleFromRecord(record, &app_test::NewListeningModule, nullptr, 300,
+                                                      nullptr, nullptr, nullptr, 0));
         page_test::RegisterPageComponentFamilies(*GetComponentRegistry());
         RegisterTransformPage();
         MakePropertyPageCache();
@@ -109,6 +115,24 @@ protected:
         TTransform global;
         fNode->GetGlobalTransform(global);
         return global.TransformPoint(fNode->fBox.GetCenter());
+    }
+
+    /// Applies the page to `node`, answering the modal window that comes (if any) with `item`,
+    /// first ticking its 'SKIP' box when `skip`; answers whether one came.
+    bool ApplyAnswering(TSceneNode* node, OSType item, bool skip = false) {
+        KApplication& application = Application();
+        bool asked = false;
+        application.PostEvent(new window_test::TTestEvent([&application, item, skip, &asked] {
+            if (KWindow* dialog = application.GetFrontModalWindow()) {
+                asked = true;
+                if (auto* box = dynamic_cast<KCheckBox*>(dialog->FindSubView('SKIP')); box && skip)
+                    box->SetChecked(true, false);
+                dialog->DismissDialog(item, false);
+            }
+        }));
+        fPage->ApplyToObject(node);
+        Application().ProcessQueuedEvents();
+        return asked;
     }
 
     KWindow* fPalette = nullptr;
@@ -325,6 +349,30 @@ TEST_F(TransformPage, TheCompactLayoutShowsTheSameValuesAndTypingThereRunsTheFul
     EXPECT_TRUE(fPage->FindSubView('FULL')->IsShown());
     EXPECT_FALSE(fPage->FindSubView('CPCT')->IsShown());
     EXPECT_TRUE(toolbar->ChooseTool(42)) << "every tool counts as handled";
+}
+
+TEST_F(TransformPage, ANodeWithBehavioursIsWarnedOfEachTimeUntilTheSkipBoxIsTicked) {
+    ASSERT_NE(nullptr, fPage);
+    fNode->AddBehavior(
+        static_cast<TPluginDataComponent*>(GetComponentRegistry()->NewComponent(kBehaviorFamily, 'beh1')));
+    fPage->Load(fNode);
+    EXPECT_TRUE(ApplyAnswering(fNode, 'ok  '));
+    EXPECT_TRUE(ApplyAnswering(fNode, 'ok  ')) << "again while not skipped";
+    EXPECT_TRUE(ApplyAnswering(fNode, 'ok  ', true));
+    EXPECT_FALSE(ApplyAnswering(fNode, 'ok  ')) << "never after the skip box";
+    EXPECT_FALSE(ApplyAnswering(fNode, 'ok  '));
+}
+
+TEST_F(TransformPage, ALinkedNodeAnsweredOverIsMovedWithItsLinkOffAndTheLinkPutBack) {
+    ASSERT_NE(nullptr, fPage);
+    fNode->SetLink(new node_test::FixedLink(1, node_test::RotationX(0.5f), {0, 1, 0}));
+    SetSystem(TransformSystem::kWorld);
+    const Vector3 centre = WorldCentre();
+    fPage->Load(fNode);
+    Type('POS ', 'XCEN', Value('POS ', 'XCEN') + 5);
+    EXPECT_TRUE(ApplyAnswering(fNode, kOverrideLinkItem));
+    ASSERT_NE(nullptr, fNode->GetLink()) << "the link is back";
+    node_test::ExpectVectorNear({centre.x + 5, centre.y, centre.z}, WorldCentre(), 1e-3f);
 }
 
 } // namespace TransformPageTestFile
