@@ -3,6 +3,7 @@
 
 #include "app/ComponentPages.h"
 #include "app/GeneralPages.h"
+#include "app/NodeDataPages.h"
 #include "app/SceneOps.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropPalPage.h"
@@ -33,7 +34,8 @@ void RegisterPropertiesPalette() {
     RegisterGeneralPages();
     // FIXME(Application 7): the mapping and shading pages register here.
     RegisterComponentPages();
-    // FIXME(Application 6): the URL, distance and extra-data pages register here.
+    RegisterNodeDataPages();
+    // FIXME(Application 6): the extra-data page (`TMiscDataPage`) registers here.
     MakePropertyPageCache();
     if (TDocumentManager* manager = GetDocumentManager()) AddPropertiesPalettePreference(*manager);
 }

@@ -69,7 +69,7 @@ bool IsFieldEvent(int32_t eventNumber) {
 }
 
 /// The preference block of the perspective module's descriptor; null when it has none.
-TPreferencePane* PerspectivePrefs() {
+TPreferencePane* PerspectivePreferenceBlock() {
     TComponentRegistry* registry = GetComponentRegistry();
     auto* info = dynamic_cast<TModuleInfo*>(
         registry ? registry->FindComponent(kWindowModuleFamily, kPerspectiveModule) : nullptr);
@@ -79,7 +79,7 @@ TPreferencePane* PerspectivePrefs() {
 /// Alert 9367 with the skip flag of the perspective module's preferences (shown each time when
 /// the module has no preference block).
 void AlertBehaviors() {
-    TPreferencePane* prefs = PerspectivePrefs();
+    TPreferencePane* prefs = PerspectivePreferenceBlock();
     int16_t skip = 0;
     if (prefs) prefs->GetParam(kSkipBehaviorAlertKey, &skip);
     AlertWithSkip(kBehaviorTransformAlert, &skip);
