@@ -1,6 +1,7 @@
 // app/NodeDataPages.h - further pages of the properties palette: the web address of an object
 // node (`TURLPage`) and the distance between two selected nodes (`TDistancePage`). Each page finds
-// its controls by id when it is made (-5 when one is missing). Main thread only.
+// its controls by id when it is made (-5 when one is missing). Also the acceptance rule of the
+// data components: which node kinds a data component is meant for. Main thread only.
 #pragma once
 
 #include "app/TPropPalPage.h"
@@ -10,6 +11,7 @@
 class KEditText;
 class KGroupView;
 class KPopupView;
+class TComponentInfo;
 class TFixedNumberText;
 
 /// An object node's address: 'URL ' (text) and 'URLK' (radio group of 'LINE', a link, and 'ANCH',
@@ -47,6 +49,13 @@ private:
     KPopupView* fFixed = nullptr;
     TFixedNumberText* fDistance = nullptr;
 };
+
+/// Whether a data component's acceptance block (`data`, `size` bytes: a big-endian 32-bit count,
+/// then that many big-endian node kinds) names `kind`. Only the kinds the block holds are read,
+/// whatever the count claims; no block accepts nothing.
+bool AcceptsNodeKind(const void* data, uint32_t size, OSType kind);
+/// The same for the private data of the component `info` describes; false for null.
+bool AcceptsNodeKind(const TComponentInfo* info, OSType kind);
 
 /// Registers the URL and distance pages.
 void RegisterNodeDataPages();

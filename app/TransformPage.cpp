@@ -11,7 +11,6 @@
 #include "controls/AlertWithSkip.h"
 #include "controls/KButton.h"
 #include "controls/KPopupView.h"
-#include "controls/KScrollView.h"
 #include "controls/SmallControls.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
@@ -40,7 +39,6 @@ constexpr OSType kScaleIds[3] = {'XSCL', 'YSCL', 'ZSCL'};
 constexpr OSType kUniformScaleId = 'SCAL';
 constexpr int32_t kButtonEvent = 3, kCheckBoxEvent = 4, kPopupEvent = 11;
 constexpr int32_t kFieldChanged = 1500, kFieldStepped = 1501, kPageChanged = 1600;
-constexpr int32_t kScrollLeftInset = 142;
 /// -32767 as a 16.16 number field bound.
 constexpr int32_t kSignedFieldMinimum = -32767 * 65536;
 /// The skip flag of alert 9367 in the perspective module's preference block.
@@ -537,12 +535,8 @@ void TTransformPage::DoPostCreate(KContentHandler* document) {
     fSize = FindRequired<TSizeScalingTransformView>(*this, 'SZSC');
     fCompact = FindRequired<TCompactTransformView>(*this, 'CPVW');
     fFull = FindRequired<KView>(*this, 'FULL');
-    if (KView* compact = FindSubView('CPCT'))
-        if (auto* scroller = dynamic_cast<KScrollView*>(compact->FindSubView('SCRL'))) {
-            Rect32 insets = scroller->GetBarInsets();
-            insets.left += kScrollLeftInset;
-            scroller->SetBarInsets(insets);
-        }
+    // The compact layout's scroller 'SCRL' is the page's only one: the base step has given its
+    // bars the 142 more on the left already.
     size_t next = 0;
     for (KView* holder : {static_cast<KView*>(fPosition), static_cast<KView*>(fCompact)})
         for (const OSType* ids : {kCentreIds, kHotPointIds})

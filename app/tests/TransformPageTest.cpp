@@ -4,12 +4,14 @@
 // layout and the questions asked for nodes with behaviours or a link.
 #include "app/TransformPage.h"
 
+#include "app/NodeDataPages.h"
 #include "app/ShellRegistrations.h"
 #include "app/TPropertiesPalette.h"
 #include "app/tests/PageComponentFamilies.h"
 #include "app/tests/SceneApplicationSupport.h"
 #include "controls/KButton.h"
 #include "controls/KPopupView.h"
+#include "controls/KScrollView.h"
 #include "controls/SmallControls.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/TBehaviorComponent.h"
@@ -60,6 +62,7 @@ protected:
                                                       nullptr, nullptr, nullptr, 0));
         page_test::RegisterPageComponentFamilies(*GetComponentRegistry());
         RegisterTransformPage();
+        RegisterNodeDataPages();
         MakePropertyPageCache();
         GetPropPalPrefs() = {};
         fPalette = fManager->MakeFloatingWindow(kPropertiesPaletteCommand);
@@ -333,6 +336,9 @@ TEST_F(TransformPage, TheCompactLayoutShowsTheSameValuesAndTypingThereRunsTheFul
     fPage->Load(fNode);
     auto* toolbar = dynamic_cast<TTransPageToolbarView*>(fPage->FindSubView('TBAR'));
     ASSERT_NE(nullptr, toolbar);
+    auto* scroller = dynamic_cast<KScrollView*>(fPage->FindSubView('CPCT')->FindSubView('SCRL'));
+    ASSERT_NE(nullptr, scroller);
+    EXPECT_EQ(142, scroller->GetBarInsets().left) << "made room for the palette's tabs once";
     EXPECT_TRUE(toolbar->ChooseTool(kCompactLayoutCommand));
     EXPECT_TRUE(fPage->FindSubView('CPCT')->IsShown());
     EXPECT_FALSE(fPage->FindSubView('FULL')->IsShown());
