@@ -1,8 +1,6 @@
 // app/ShellRegistrations.h - what the program's start-up registers of the application shell's
 // later parts: the wizard list, the scene operators and the properties palette, and what the
 // preferences dialog tells the palette's transform page.
-//
-// FIXME: least forms of the entries not yet built (named per entry).
 #pragma once
 
 #include <cstdint>
