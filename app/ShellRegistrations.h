@@ -1,8 +1,6 @@
 // app/ShellRegistrations.h - what the program's start-up registers of the application shell's
 // later parts: the wizard list, the scene operators and the properties palette, and what the
 // preferences dialog tells the palette's transform page.
-//
-// FIXME: least forms of the entries not yet built (named per entry).
 #pragma once
 
 #include <cstdint>
@@ -29,9 +27,8 @@ void RegisterDragPreference();
 /// The view id of the properties palette's transform page (page 8610) and of its length unit popup.
 constexpr OSType kTransformPageId = 'TRNS';
 constexpr OSType kTransformUnitPopupId = 'UNIT';
-/// The transform page of the properties palette `palette` shows the 3D unit preference: its
-/// 'UNIT' popup takes the preference and its length fields ('XCEN' 'YCEN' 'ZCEN', 'XHP ' 'YHP '
-/// 'ZHP ', 'XSIZ' 'YSIZ' 'ZSIZ', in both layouts) show their values in that unit, with the
-/// factor of 'ME3D' (unit - 1; -5 when missing). Nothing when the palette holds no such page.
-/// FIXME: least form until the transform page exists; its `TTransformPage::ApplyUnit` takes over.
+/// The transform page of the properties palette `palette` (or the made page 8610 of the page
+/// cache) shows the 3D unit preference: its 'UNIT' popup takes the preference and
+/// `TTransformPage::ApplyUnit` runs (-5 when 'ME3D' of the unit is missing). Nothing when there
+/// is no such page.
 void ShowTransformPageUnits(KWindow& palette);

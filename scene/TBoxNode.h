@@ -25,6 +25,7 @@ public:
     /// String 6 of string list 8001.
     void GetName(TString& name) override;
     bool HasOwnGeometry() override { return false; }
+    bool CanScaleAxes() override { return false; }
     /// Box nodes are never animated: switches the animation off.
     void DeclareParameters() override;
     void DeletingDestructor(uint32_t flags) override;

@@ -61,6 +61,7 @@ public:
     bool IsOpen() override { return true; }
     bool IsClosedUnit() override { return true; }
     bool HasOwnGeometry() override { return false; }
+    bool CanScaleAxes() override { return false; }
     /// False when any camera of the scene has that name.
     bool IsNameAvailable(const TString& name) override;
     /// `UnbindOnSecondCall` first, then the base behaviour.

@@ -32,6 +32,7 @@ public:
     /// to be rebuilt.
     void FreeCachedData() override;
     bool HasOwnGeometry() override { return false; }
+    bool CanScaleAxes() override { return false; }
     /// The node's `ISceneNode` object, then the group's `IGroupNode` object over it.
     void CreateExtensionInterface() override;
     /// The group's `IGroupNode` object (not counted for the caller), made with the node's other

@@ -36,6 +36,7 @@ public:
     TLightNode();
     /// Releases light, gel and shadow feature.
     ~TLightNode() override;
+    bool CanScaleAxes() override { return false; }
 
     // Components -----------------------------------------------------------------------------
     /// A new light component of `type` from the registry, set with `SetLightComponent`; the

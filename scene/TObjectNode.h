@@ -303,6 +303,7 @@ public:
     using TObjectNode::Clone;
     bool CanEditInPlace() override { return false; }
     bool HasOwnGeometry() override { return false; }
+    bool CanScaleAxes() override { return false; }
     /// The instanced scene's tree first, then the object node's behaviour.
     void InvalidateTransform() override;
     /// The object node's behaviour; then the instanced scene's tree belongs to that scene again.

@@ -131,6 +131,9 @@ public:
     virtual void SetName(const TString& name);
     /// True (false for groups and scene instances).
     virtual bool HasOwnGeometry();
+    /// Whether the node may be scaled per axis: true (false for groups, cameras, lights, box
+    /// nodes and scene instances).
+    virtual bool CanScaleAxes() { return true; }
     virtual bool IsNameAvailable(const TString& name);
     /// Change-flag bit 0 on the node and its direct children, 0x80000010, and the scene is told.
     virtual void InvalidateSubtree();
@@ -382,9 +385,12 @@ protected:
     /// `slot` and links `inner` (the less specific object, made already) inside it; nothing
     /// without `inner` or when `slot` is filled.
     static void MakeOuterInterface(IUnknown*& slot, NativeWrapperKind kind, void* native, IUnknown* inner);
+
+public:
     /// The cached undeformed bounding box (the node's box with flags 0), made on first use.
     const BBox3& GetUndeformedBoundingBox();
 
+protected:
     TNodeCache* fCache;
     BBox3* fUndeformedBox = nullptr;
     TAnimScale fScalePart;

@@ -4,9 +4,11 @@
 #include "app/PreferencesDialog.h"
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
+#include "app/TPropPalPage.h"
 #include "app/TSceneApplication.h"
 #include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
+#include "app/TransformPage.h"
 #include "app/WizardLauncher.h"
 #include "app/tests/SceneApplicationSupport.h"
 #include "components/tests/ParamTestSupport.h"
@@ -497,26 +499,31 @@ TEST_F(PreferencesDialog, OKTakesTheValuesRedrawsTheUnitsAndTellsEveryOpenModule
     app_test::TListeningModule* first = OpenListeningModule();
     app_test::TListeningModule* second = OpenListeningModule();
     ASSERT_TRUE(first && second);
-    // The properties palette with a transform page: its unit popup and a length field and a
-    // scale field; and a 3D unit field of the program elsewhere in the palette.
+    // The properties palette with its transform page (8610) showing an object 254 cm wide, and a
+    // 3D unit field of the program elsewhere in the palette.
+    RegisterTransformPage();
+    MakePropertyPageCache();
     KWindow* palette = fManager->MakeFloatingWindow(kPropertiesPaletteCommand);
     ASSERT_NE(nullptr, palette);
-    auto* page = new KView;
-    page->InitView(nullptr, palette, {0, 0}, {200, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
-    page->SetId(kTransformPageId);
-    auto* unit = new KPopupView;
-    unit->InitWithMenu(page, {0, 0}, {20, 80}, kSizeKeepCurrent, kSizeKeepCurrent, k3DUnitMenuId, 2, -1, 0, KFontSpec());
-    unit->SetId(kTransformUnitPopupId);
-    // Each holds 254 cm.
-    const auto field = [&](TFixedNumberText* made, KView* super, OSType id) {
-        made->InitWith(super, {40, 0}, {20, 60}, 0, -32767 * 65536, 32767 * 65536, false);
-        made->SetId(id);
-        made->SetValue(254.0f, false);
-        return made;
-    };
-    TFixedNumberText* length = field(new TFixedNumberText, page, 'XCEN');
-    TFixedNumberText* scale = field(new TFixedNumberText, page, 'XSCL');
-    TFixedNumberText* unitField = field(new T3DUnitNumberText, palette, 'unit');
+    auto* page = dynamic_cast<TTransformPage*>(GetPropertyPage(kTransformPageView));
+    ASSERT_NE(nullptr, page);
+    palette->AddSubView(page);
+    struct FreePages {
+        ~FreePages() { FreePropertyPageCache(); }
+    } freePages;
+    SetDefaultUnit3D(2);
+    ShowTransformPageUnits(*palette);
+    KPopupView* unit = page->GetUnitPopup();
+    TFixedNumberText* length =
+        dynamic_cast<TFixedNumberText*>(page->FindSubView('POS ')->FindSubView('XCEN'));
+    TFixedNumberText* scale = dynamic_cast<TFixedNumberText*>(page->FindSubView('SZSC')->FindSubView('XSCL'));
+    ASSERT_TRUE(length && scale);
+    length->SetValue(254.0f, false);
+    scale->SetValue(254.0f, false);
+    auto* unitField = new T3DUnitNumberText;
+    unitField->InitWith(palette, {40, 0}, {20, 60}, 0, -32767 * 65536, 32767 * 65536, false);
+    unitField->SetId('unit');
+    unitField->SetValue(254.0f, false);
     const auto shown = [](TFixedNumberText* shownField) {
         TString255 text;
         shownField->GetText(text);

@@ -1667,3 +1667,304 @@ resource 'icl8' 9908 {
         "gggggggggggggggggggggggggggggggg"
     }
 }
+
+// The transform page: its tool bar's layouts (8500 full, 8501 compact; pressed + 50), the
+// buttons that copy the hot point to the centre (8610) and back (8611), and the lock (8612).
+
+// Full layout
+resource 'cicn' 8500 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wgggggggggggggggggggggk"
+        "wgggggggggggggggggggggk"
+        "wgggggggggggggggggggggk"
+        "wggggkkkkkkkkkkkkkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkkkkkkkkkkkkkggggk"
+        "wgggggggggggggggggggggk"
+        "wgggggggggggggggggggggk"
+        "wgggggggggggggggggggggk"
+        "wkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Full layout, pressed
+resource 'cicn' 8550 {
+    size 23 21  colors palette "icons"
+    rows {
+        "ddddddddddddddddddddddk"
+        "dgggggggggggggggggggggk"
+        "dgggggggggggggggggggggk"
+        "dgggggggggggggggggggggk"
+        "dggggkkkkkkkkkkkkkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkkkkkkkkkkkkkggggk"
+        "dgggggggggggggggggggggk"
+        "dgggggggggggggggggggggk"
+        "dgggggggggggggggggggggk"
+        "dkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Compact layout
+resource 'cicn' 8501 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wgggggggggggggggggggggk"
+        "wgggggggggggggggggggggk"
+        "wgggggggggggggggggggggk"
+        "wggggkkkkkkkkkkkkkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkgbbbbbbbbbgkggggk"
+        "wggggkgggggggggggkggggk"
+        "wggggkkkkkkkkkkkkkggggk"
+        "wgggggggggggggggggggggk"
+        "wgggggggggggggggggggggk"
+        "wgggggggggggggggggggggk"
+        "wkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Compact layout, pressed
+resource 'cicn' 8551 {
+    size 23 21  colors palette "icons"
+    rows {
+        "ddddddddddddddddddddddk"
+        "dgggggggggggggggggggggk"
+        "dgggggggggggggggggggggk"
+        "dgggggggggggggggggggggk"
+        "dggggkkkkkkkkkkkkkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkgbbbbbbbbbgkggggk"
+        "dggggkgggggggggggkggggk"
+        "dggggkkkkkkkkkkkkkggggk"
+        "dgggggggggggggggggggggk"
+        "dgggggggggggggggggggggk"
+        "dgggggggggggggggggggggk"
+        "dkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Centre to the hot point
+resource 'cicn' 8610 {
+    size 20 20  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggk"
+        "wggggggggggggggggggk"
+        "wggggggggggggggggggk"
+        "wgggddddddddddddgggk"
+        "wgggdrrrgggggggdgggk"
+        "wgggdrrrgggggggdgggk"
+        "wgggdrrrgggggggdgggk"
+        "wgggdgggkggggggdgggk"
+        "wgggdggggbbbgggdgggk"
+        "wgggdggggbbbgggdgggk"
+        "wgggdggggbbbgggdgggk"
+        "wgggdggggggggggdgggk"
+        "wgggdggggggggggdgggk"
+        "wgggdggggggggggdgggk"
+        "wgggddddddddddddgggk"
+        "wggggggggggggggggggk"
+        "wggggggggggggggggggk"
+        "wggggggggggggggggggk"
+        "wkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Centre to the hot point, pressed
+resource 'cicn' 8660 {
+    size 20 20  colors palette "icons"
+    rows {
+        "dddddddddddddddddddk"
+        "dggggggggggggggggggk"
+        "dggggggggggggggggggk"
+        "dggggggggggggggggggk"
+        "dgggddddddddddddgggk"
+        "dgggdrrrgggggggdgggk"
+        "dgggdrrrgggggggdgggk"
+        "dgggdrrrgggggggdgggk"
+        "dgggdgggkggggggdgggk"
+        "dgggdggggbbbgggdgggk"
+        "dgggdggggbbbgggdgggk"
+        "dgggdggggbbbgggdgggk"
+        "dgggdggggggggggdgggk"
+        "dgggdggggggggggdgggk"
+        "dgggdggggggggggdgggk"
+        "dgggddddddddddddgggk"
+        "dggggggggggggggggggk"
+        "dggggggggggggggggggk"
+        "dggggggggggggggggggk"
+        "dkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Hot point to the centre
+resource 'cicn' 8611 {
+    size 20 20  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggk"
+        "wggggggggggggggggggk"
+        "wggggggggggggggggggk"
+        "wgggddddddddddddgggk"
+        "wgggdrrrgggggggdgggk"
+        "wgggdrrrgggggggdgggk"
+        "wgggdrrrgggggggdgggk"
+        "wgggdgggkggggggdgggk"
+        "wgggdggggkbbgggdgggk"
+        "wgggdggggbbbgggdgggk"
+        "wgggdggggbbbgggdgggk"
+        "wgggdggggggggggdgggk"
+        "wgggdggggggggggdgggk"
+        "wgggdggggggggggdgggk"
+        "wgggddddddddddddgggk"
+        "wggggggggggggggggggk"
+        "wggggggggggggggggggk"
+        "wggggggggggggggggggk"
+        "wkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Hot point to the centre, pressed
+resource 'cicn' 8661 {
+    size 20 20  colors palette "icons"
+    rows {
+        "dddddddddddddddddddk"
+        "dggggggggggggggggggk"
+        "dggggggggggggggggggk"
+        "dggggggggggggggggggk"
+        "dgggddddddddddddgggk"
+        "dgggdrrrgggggggdgggk"
+        "dgggdrrrgggggggdgggk"
+        "dgggdrrrgggggggdgggk"
+        "dgggdgggkggggggdgggk"
+        "dgggdggggkbbgggdgggk"
+        "dgggdggggbbbgggdgggk"
+        "dgggdggggbbbgggdgggk"
+        "dgggdggggggggggdgggk"
+        "dgggdggggggggggdgggk"
+        "dgggdggggggggggdgggk"
+        "dgggddddddddddddgggk"
+        "dggggggggggggggggggk"
+        "dggggggggggggggggggk"
+        "dggggggggggggggggggk"
+        "dkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Centre and hot point move together
+resource 'cicn' 8612 {
+    size 32 32  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggggggggggggk"
+        "wggggggggggggggggggggggggggggggk"
+        "wggggggggggggggggggggggggggggggk"
+        "wggggggggggggggggggggggggggggggk"
+        "wggggggggggggggggggggggggggggggk"
+        "wgggggggggggkkkkkkkkgggggggggggk"
+        "wgggggggggggkggggggkgggggggggggk"
+        "wgggggggggggkggggggkgggggggggggk"
+        "wgggggggggggkggggggkgggggggggggk"
+        "wgggggggggggkggggggkgggggggggggk"
+        "wgggggggggggkggggggkgggggggggggk"
+        "wgggggggggggkggggggkgggggggggggk"
+        "wgggggggggggkggggggkgggggggggggk"
+        "wggggggggYYYkkkkkkkkYYYggggggggk"
+        "wggggggggYyyyyyyyyyyyyYggggggggk"
+        "wggggggggYyyyyyyyyyyyyYggggggggk"
+        "wggggggggYyyyyyyyyyyyyYggggggggk"
+        "wggggggggYyyyyyyyyyyyyYggggggggk"
+        "wggggggggYyyyyykkkyyyyYggggggggk"
+        "wggggggggYyyyyykkkyyyyYggggggggk"
+        "wggggggggYyyyyykkkyyyyYggggggggk"
+        "wggggggggYyyyyyyyyyyyyYggggggggk"
+        "wggggggggYyyyyyyyyyyyyYggggggggk"
+        "wggggggggYyyyyyyyyyyyyYggggggggk"
+        "wggggggggYyyyyyyyyyyyyYggggggggk"
+        "wggggggggYYYYYYYYYYYYYYggggggggk"
+        "wggggggggggggggggggggggggggggggk"
+        "wggggggggggggggggggggggggggggggk"
+        "wggggggggggggggggggggggggggggggk"
+        "wggggggggggggggggggggggggggggggk"
+        "wkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Centre and hot point move together, pressed
+resource 'cicn' 8662 {
+    size 32 32  colors palette "icons"
+    rows {
+        "dddddddddddddddddddddddddddddddk"
+        "dggggggggggggggggggggggggggggggk"
+        "dggggggggggggggggggggggggggggggk"
+        "dggggggggggggggggggggggggggggggk"
+        "dggggggggggggggggggggggggggggggk"
+        "dggggggggggggggggggggggggggggggk"
+        "dgggggggggggkkkkkkkkgggggggggggk"
+        "dgggggggggggkggggggkgggggggggggk"
+        "dgggggggggggkggggggkgggggggggggk"
+        "dgggggggggggkggggggkgggggggggggk"
+        "dgggggggggggkggggggkgggggggggggk"
+        "dgggggggggggkggggggkgggggggggggk"
+        "dgggggggggggkggggggkgggggggggggk"
+        "dgggggggggggkggggggkgggggggggggk"
+        "dggggggggYYYkkkkkkkkYYYggggggggk"
+        "dggggggggYyyyyyyyyyyyyYggggggggk"
+        "dggggggggYyyyyyyyyyyyyYggggggggk"
+        "dggggggggYyyyyyyyyyyyyYggggggggk"
+        "dggggggggYyyyyyyyyyyyyYggggggggk"
+        "dggggggggYyyyyykkkyyyyYggggggggk"
+        "dggggggggYyyyyykkkyyyyYggggggggk"
+        "dggggggggYyyyyykkkyyyyYggggggggk"
+        "dggggggggYyyyyyyyyyyyyYggggggggk"
+        "dggggggggYyyyyyyyyyyyyYggggggggk"
+        "dggggggggYyyyyyyyyyyyyYggggggggk"
+        "dggggggggYyyyyyyyyyyyyYggggggggk"
+        "dggggggggYYYYYYYYYYYYYYggggggggk"
+        "dggggggggggggggggggggggggggggggk"
+        "dggggggggggggggggggggggggggggggk"
+        "dggggggggggggggggggggggggggggggk"
+        "dggggggggggggggggggggggggggggggk"
+        "dkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
