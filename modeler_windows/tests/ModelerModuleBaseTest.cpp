@@ -7,6 +7,7 @@
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
+#include "foundation/KCommand.h"
 #include "foundation/KEvent.h"
 #include "foundation/TColor.h"
 #include "foundation/TMemoryStream.h"
@@ -25,9 +26,11 @@
 #include "scene/TTreeItem.h"
 #include "scene_view/EVView.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
+#include "framework/KTracker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -280,6 +283,57 @@ TEST_F(ModelerWindow, TheZoomInCursorStopsAtTheHighestLevel) {
     view.SetZoomLevel(kHighestPowerZoomLevel);
     modeler.ToolChanged(kModelerArrowTool, kModelerZoomInTool);
     EXPECT_EQ(kNoZoomCursor, view.KView::GetCursorID());
+}
+
+// Rotation tool ----------------------------------------------------------------------------------
+
+namespace {
+
+/// The cosine of the angle of the rotation that takes `from` to `to`.
+float RotationCosine(const Matrix3& from, const Matrix3& to) {
+    const float trace = DotProduct3(from.GetXAxis(), to.GetXAxis()) + DotProduct3(from.GetYAxis(), to.GetYAxis()) +
+                        DotProduct3(from.GetZAxis(), to.GetZAxis());
+    return (trace - 1) / 2;
+}
+
+/// Runs `tracker` along `points` as the tracking loop does (phase 0, 1 at each later point, 2).
+void Drag(KTracker& tracker, const std::vector<Point32>& points) {
+    Point32 anchor = points.front(), previous = anchor, current = anchor;
+    tracker.TrackMouse(kTrackBegin, anchor, previous, current, false);
+    for (size_t i = 1; i < points.size(); ++i) {
+        previous = current;
+        current = points[i];
+        tracker.TrackMouse(kTrackContinue, anchor, previous, current, !(current == previous));
+    }
+    tracker.TrackMouse(kTrackEnd, anchor, previous, current, false);
+}
+
+} // namespace
+
+TEST_F(ModelerWindow, AShiftDragTurnsTheCameraBy30DegreeStepsAndUndoBringsItBack) {
+    TTestModeler& modeler = Open(fFirst);
+    modeler.ToolChanged(kModelerArrowTool, kModelerRotateTool);
+    ASSERT_GT(modeler.GetRotationRadius(), 0);
+    TCameraNode* camera = modeler.GetCamera();
+    const Matrix3 start = camera->GetMatrix();
+    const Point32 from{int32_t(200), int32_t(240)};
+    auto* tracker = new ModelerRotateTracker(modeler, from);
+    winapi::testing::KeyDown(0x10); // Shift
+    Drag(*tracker, {from, {205, 262}, {210, 281}});
+    winapi::testing::KeyUp(0x10);
+    KCommandHandler& handler = *modeler.GetCommandHandler();
+    handler.PerformCommand(tracker);
+
+    const float cosine = RotationCosine(start, camera->GetMatrix());
+    const float degrees = std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 180 / 3.14159265f;
+    EXPECT_GT(degrees, 15) << "the drag turned the camera";
+    EXPECT_NEAR(0, std::remainder(degrees, 30.0f), 0.05f) << degrees;
+    EXPECT_EQ(kUnboundStandardView, modeler.GetStandardView());
+
+    handler.UndoRedo(101);
+    EXPECT_NEAR(1, RotationCosine(start, camera->GetMatrix()), 1e-5f);
+    EXPECT_EQ(0, modeler.GetStandardView());
+    EXPECT_EQ(0, camera->GetBoundView());
 }
 
 } // namespace ModelerModuleBaseTestFile
