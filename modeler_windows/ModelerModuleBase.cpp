@@ -5,6 +5,7 @@
 #include "app/TDocumentManager.h"
 #include "components/ModuleHost.h"
 #include "components/ModuleInfo.h"
+#include "controls/TSlider.h"
 #include "controls/Toolbars.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
@@ -14,6 +15,8 @@
 #include "framework/KApplication.h"
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindow.h"
 #include "framework/ModifierKeys.h"
 #include "interfaces/LineDrawerInterface.h"
 #include "scene/TCameraComponent.h"
@@ -312,9 +315,33 @@ bool ModelerModuleBase::DoCommand(int32_t command) {
 }
 
 bool ModelerModuleBase::RunFidelityDialog() {
-    // FIXME(Modelers 7): the fidelity dialog (View 9526 with its slider 'fidl') is posed here
-    // once the modelers' dialogs are built; until then it changes nothing.
-    return false;
+    if (!fPrimitive) return false;
+    KWindow* window =
+        GetViewServer().MakeWindow(kFidelityView, dynamic_cast<KContentHandler*>(GetDocument()));
+    if (!window) return false;
+    auto* slider = dynamic_cast<TSlider*>(window->FindSubView(kFidelitySlider));
+    if (slider) slider->SetFloatValue(fPrimitive->GetFidelity(), false);
+    KView* left = window;
+    window->AddWeakReference(&left);
+    OSType dismissal = 0;
+    TFailureFrame frame;
+    try {
+        dismissal = window->PoseModally();
+        frame.Remove();
+    } catch (const TFailure& failure) { // the window goes either way
+        if (left) {
+            window->Close();
+            if (!window->IsFreedOnClose()) delete window;
+        }
+        Failure(failure.Number(), failure.Message());
+    }
+    const bool apply = dismissal == kOkDismissal && left && slider;
+    if (apply) fPrimitive->SetFidelity(float(slider->GetFloatValue()));
+    if (left) {
+        window->Close();
+        if (!window->IsFreedOnClose()) delete window;
+    }
+    return apply;
 }
 
 // Tools and mouse --------------------------------------------------------------------------------

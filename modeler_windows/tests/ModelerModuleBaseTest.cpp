@@ -7,12 +7,15 @@
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
+#include "controls/TSlider.h"
 #include "foundation/KCommand.h"
 #include "foundation/KEvent.h"
 #include "foundation/TColor.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KTracker.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "paint/shapes/TPaintShapeList.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "scene/TCameraComponent.h"
@@ -22,11 +25,11 @@
 #include "scene/TLightNode.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
+#include "scene/TPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TTreeItem.h"
 #include "scene_view/EVView.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
-#include "framework/KTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -291,7 +294,8 @@ namespace {
 
 /// The cosine of the angle of the rotation that takes `from` to `to`.
 float RotationCosine(const Matrix3& from, const Matrix3& to) {
-    const float trace = DotProduct3(from.GetXAxis(), to.GetXAxis()) + DotProduct3(from.GetYAxis(), to.GetYAxis()) +
+    const float trace = DotProduct3(from.GetXAxis(), to.GetXAxis()) +
+                        DotProduct3(from.GetYAxis(), to.GetYAxis()) +
                         DotProduct3(from.GetZAxis(), to.GetZAxis());
     return (trace - 1) / 2;
 }

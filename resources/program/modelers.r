@@ -156,3 +156,67 @@ resource 'CURS' 9404 {
     }
     hotspot 8 8
 }
+
+// The fidelity dialog: how finely the object's surface is cut into facets.
+resource 'STR#' 9526 {
+    "Fidelity"
+    "Fidelity of the surface:"
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 9526 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 120 300  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'fidl', freed on close, centred, title 'STR#' 9526/1
+        short 1  ostype 'fidl'  byte 0x10  byte 0x30  short 9526  short 1
+        short 4
+
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 12 12  point32 16 276  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9526  short 2
+            short 0
+        }
+        // From a quarter to four times the default fidelity.
+        object "TSlider" {
+            ostype 'fidl'  boolean true  long 32767  short 0
+            short 1  point32 40 12  point32 20 276  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 1  long 0  long 65536  long 16384  long 262144
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 80 112  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9526  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 80 204  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9526  short 4
+            short 0
+        }
+    }
+}
