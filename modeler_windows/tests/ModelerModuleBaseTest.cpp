@@ -243,6 +243,20 @@ TEST_F(ModelerWindow, StandardViewCommandsBindAndPlaceTheCameraAroundTheCentre) 
     }
 }
 
+TEST_F(ModelerWindow, StandardViewMessagesBindTheirViewAndAnswerTheModule) {
+    TTestModeler& modeler = Open(fFirst);
+    const auto self = reinterpret_cast<intptr_t>(&modeler);
+    const OSType messages[] = {'SndC', 'SndD', 'SndE', 'SndF', 'SndG', 'SndH', 'SndI'};
+    for (int16_t n = 6; n >= 0; --n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(self, modeler.HandleMessage(messages[n], 0));
+        EXPECT_EQ(n, modeler.GetStandardView());
+    }
+    EXPECT_EQ(self, modeler.HandleMessage('SndJ', 0));
+    EXPECT_EQ(0, modeler.GetStandardView()) << "'SndJ' binds nothing";
+    EXPECT_EQ(1, modeler.HandleMessage('SObS', 0));
+}
+
 TEST_F(ModelerWindow, RenderModeCommandsSetTheViewsMode) {
     TTestModeler& modeler = Open(fFirst);
     const int32_t cases[][2] = {{9412, 0}, {9413, 3}, {9414, 5}, {9415, 2}, {9463, 4}};
