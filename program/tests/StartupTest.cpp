@@ -331,14 +331,14 @@ TEST_F(ProgramStartUp, RegistersTheHierarchyAndItsModuleOnce) {
 }
 
 TEST_F(ProgramStartUp, ATagWithoutModelerOpensInThePlainModelerRegisteredOnce) {
-    EXPECT_EXIT(RunProgramThenExit(false,
-                                   [&] {
-                                       return Difference("modeler of an unknown tag", OSType('mmin'),
-                                                         gSeen.unknownTagModeler) +
-                                              Difference("plain modeler modules", 1, gSeen.modelerBaseModules) +
-                                              Difference("document manager's family", true,
-                                                         gSeen.modelerBaseInManager);
-                                   }),
+    EXPECT_EXIT(RunProgramThenExit(
+                    false,
+                    [&] {
+                        return Difference("modeler of an unknown tag", OSType('mmin'),
+                                          gSeen.unknownTagModeler) +
+                               Difference("plain modeler modules", 1, gSeen.modelerBaseModules) +
+                               Difference("document manager's family", true, gSeen.modelerBaseInManager);
+                    }),
                 testing::ExitedWithCode(0), "");
 }
 
