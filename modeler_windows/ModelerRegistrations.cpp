@@ -1,8 +1,33 @@
 // modeler_windows/ModelerRegistrations.cpp
 #include "modeler_windows/ModelerRegistrations.h"
 
+#include "app/TDocumentManager.h"
+#include "components/ModuleInfo.h"
+#include "components/TComponentRegistry.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TString.h"
+#include "modeler_windows/ModelerModuleBase.h"
 #include "modeler_windows/ModelerWizard.h"
 #include "modeler_windows/TOModelerList.h"
+#include "modelers/ObjectCatalog.h"
+
+namespace {
+
+TExternalComponent* NewModelerModuleBase(TComponentInfo*) {
+    return new ModelerModuleBase;
+}
+
+/// The family `family` named `name`, with the one module of 'Modu' `record` that `creator`
+/// makes, added to the document manager.
+void RegisterModelerFamily(OSType family, const TString& name, ComponentCreator creator, int16_t record) {
+    TComponentRegistry* registry = GetComponentRegistry();
+    if (!registry) return;
+    registry->RegisterFamily(name.GetText(), family, nullptr, nullptr, 'void', nullptr, 1);
+    TModuleInfo* info = registry->AddModule(creator, record);
+    if (TDocumentManager* manager = GetDocumentManager(); info && manager) manager->AddModuleFamily(info);
+}
+
+} // namespace
 
 // FIXME: the modeler windows register their family here.
 void RegisterModelerOperationFamily() {}
@@ -19,9 +44,13 @@ void RegisterTextModeler() {}
 // FIXME: the primitive editor registers its module here.
 void RegisterPrimitiveEditor() {}
 
-// FIXME: the modeler window base registers its classes here.
 void RegisterModelerModuleBase() {
     InstallModelerChooser();
+    // Any primitive without a modeler of its own opens in the plain modeler.
+    TString255 name;
+    GetIndexedString(name, kModelerBaseStrings, 1);
+    if (ObjectCatalog* catalog = GetObjectCatalog()) catalog->SetDefaultModeler(kModelerBaseFamily, name);
+    RegisterModelerFamily(kModelerBaseFamily, name, &NewModelerModuleBase, kModelerBaseModuleRecord);
 }
 
 // FIXME: the modeler operations register themselves here.

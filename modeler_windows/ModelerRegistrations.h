@@ -1,7 +1,8 @@
 // modeler_windows/ModelerRegistrations.h - what the program's start-up registers of the
 // modelers: the modeler operation family, the modeler modules and their views, the operations.
 //
-// FIXME: least forms; each does nothing until the modeler windows are built.
+// FIXME: the operations, the free-form modeler, the 3D text editor and the primitive editor are
+// least forms until their windows are built.
 #pragma once
 
 /// The modeler operation family 'xmdr'.
@@ -12,7 +13,8 @@ void RegisterFreeFormModeler();
 void RegisterTextModeler();
 /// The primitive editor module.
 void RegisterPrimitiveEditor();
-/// The base of the modeler windows, and the modeler chooser lent to the object catalogue.
+/// The modeler chooser lent to the object catalogue; the plain modeler 'mmin' (from 'Modu' 9580)
+/// as the catalogue's default modeler and a module family of the document manager.
 void RegisterModelerModuleBase();
 /// The built-in modeler operations.
 void RegisterModelerOperations();

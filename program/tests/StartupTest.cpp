@@ -94,6 +94,11 @@ struct Seen {
     bool hierFamily = false;
     int hierModules = 0;
     bool hierInManager = false;
+    /// The plain modeler: the modeler of a tag nobody registered, its window modules, and
+    /// whether the document manager has its family.
+    OSType unknownTagModeler = 0;
+    int modelerBaseModules = 0;
+    bool modelerBaseInManager = false;
     /// The shared preview renderer and the preview tile store were made (`gMakePreviews`).
     bool previewsMade = false;
 };
@@ -135,8 +140,12 @@ void LookAtTheRegistry() {
     TComponentIterator modules(registry->FindFamily('modu'), TComponentIterator::Order::Registration);
     for (TComponentInfo* info = modules.First(); info; info = modules.Next())
         gSeen.hierModules += info->GetID() == 'hier';
+    for (TComponentInfo* info = modules.First(); info; info = modules.Next())
+        gSeen.modelerBaseModules += info->GetID() == 'mmin';
+    gSeen.modelerBaseInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('mmin');
     gSeen.hierInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('hier');
     if (const ObjectCatalog* catalog = GetObjectCatalog()) {
+        gSeen.unknownTagModeler = catalog->GetModelerFor('zzzz');
         catalog->FillInsertMenu([](const TString& name) { gSeen.insertItems.emplace_back(name.GetText()); });
         for (int32_t i = 1; i <= catalog->CountEntries(); ++i)
             if (!dynamic_cast<TWizardExtrusionObject*>(catalog->GetEntry(i)))
@@ -318,6 +327,18 @@ TEST_F(ProgramStartUp, RegistersTheHierarchyAndItsModuleOnce) {
                                               Difference("document manager's family", true,
                                                          gSeen.hierInManager);
                                    }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ProgramStartUp, ATagWithoutModelerOpensInThePlainModelerRegisteredOnce) {
+    EXPECT_EXIT(RunProgramThenExit(
+                    false,
+                    [&] {
+                        return Difference("modeler of an unknown tag", OSType('mmin'),
+                                          gSeen.unknownTagModeler) +
+                               Difference("plain modeler modules", 1, gSeen.modelerBaseModules) +
+                               Difference("document manager's family", true, gSeen.modelerBaseInManager);
+                    }),
                 testing::ExitedWithCode(0), "");
 }
 
