@@ -1,8 +1,9 @@
 // modeler_windows/ModelerRegistrations.h - what the program's start-up registers of the
 // modelers: the modeler operation family, the modeler modules and their views, the operations.
 //
-// FIXME: the operations, the free-form modeler, the 3D text editor and the primitive editor are
-// least forms until their windows are built.
+// FIXME(Modelers 5): the free-form modeler registers nothing yet.
+// FIXME(Modelers 8): the operations, the 3D text editor and the primitive editor register nothing
+// yet.
 #pragma once
 
 /// The modeler operation family 'xmdr'.
