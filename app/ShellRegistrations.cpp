@@ -3,7 +3,9 @@
 
 #include "app/ComponentPages.h"
 #include "app/GeneralPages.h"
+#include "app/MappingPage.h"
 #include "app/SceneOps.h"
+#include "app/ShadingPage.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropPalPage.h"
 #include "app/TPropertiesPalette.h"
@@ -34,7 +36,8 @@ void RegisterPropertiesPalette() {
     // pages, then the component pages and the URL, distance and extra-data pages.
     // FIXME(Application 6): the transform page registers here, before the general pages.
     RegisterGeneralPages();
-    // FIXME(Application 7): the mapping and shading pages register here.
+    RegisterMappingPage();
+    RegisterShadingPage();
     RegisterComponentPages();
     // FIXME(Application 6): the URL, distance and extra-data pages register here.
     MakePropertyPageCache();
