@@ -18,13 +18,17 @@
 #include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint/shapes/TPaintShapeList.h"
+#include "scene/TGroupNode.h"
 #include "scene/TPrimitive.h"
+#include "scene/TSelection.h"
 #include "scene/tests/NodeTestSupport.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TShaderNode.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,37 @@ public:
 
 private:
     TShaderNode* fShader;
+};
+
+/// A shader whose preview takes several turns of the cooperative threads and records how many
+/// previews render at once and which preview holds the slot meanwhile.
+struct PreviewLog {
+    int running = 0, mostAtOnce = 0, finished = 0, slotMismatches = 0;
+};
+PreviewLog gPreviewLog;
+
+class TSlowPreviewShader final : public TShaderNode {
+public:
+    explicit TSlowPreviewShader(int turns = 3) : TShaderNode('tslo', 1, 0), fTurns(turns) {}
+    void DrawPreview(const Rect16&, TPreviewRenderService*, KPort*, bool) override {
+        ++gPreviewLog.running;
+        gPreviewLog.mostAtOnce = std::max(gPreviewLog.mostAtOnce, gPreviewLog.running);
+        TShadingPagePreview* holder = TShadingPagePreview::GetRenderingPreview();
+        for (int i = 0; i < fTurns; ++i) {
+            if (TShadingPagePreview::GetRenderingPreview() != holder || !holder) ++gPreviewLog.slotMismatches;
+            // Back to the program thread for a turn (the test clock stands still).
+            GetCoThreadManager()->RunNext(nullptr);
+            GetCoThreadManager()->CurrentWorkThread()->Block();
+        }
+        --gPreviewLog.running;
+        ++gPreviewLog.finished;
+    }
+
+protected:
+    TShaderNode* NewSameKind() override { return new TSlowPreviewShader(fTurns); }
+
+private:
+    int fTurns;
 };
 
 std::string Text(KStaticText* text) {
@@ -405,6 +440,174 @@ TEST_F(ShadingPage, AMissingControlFailsThePagesCreation) {
     };
     make(new TShadingPage);
     make(new TShadingElementView);
+}
+
+/// The page with the cooperative threads running: previews draw on threads of their own.
+class ShadingPagePreviews : public ShadingPage {
+protected:
+    ShadingPagePreviews() {
+        fPalette->Open(); // previews draw only in a visible window
+        InitCoThreads();
+        SetCoTimeSlice(1);
+        gPreviewLog = {};
+    }
+    ~ShadingPagePreviews() override {
+        FreePropertyPageCache();
+        DisposeCoThreads();
+    }
+    TShaderNode* NewSlowShader(int turns) {
+        auto* shader = new TSlowPreviewShader(turns);
+        fShaders.push_back(shader);
+        return shader;
+    }
+    static void Draw(TShadingPagePreview* preview) {
+        preview->Draw(*preview->GetPort(), preview->GetExtent());
+    }
+    /// The program thread gives way until no preview thread is left or `turns` have passed.
+    static void RunThreads(int turns) {
+        for (int i = 0; i < turns && GetCoThreadManager()->HasReadyThreads(); ++i)
+            GetCoThreadManager()->CurrentWorkThread()->Block();
+        GetCoThreadManager()->DeleteFinished();
+    }
+    static bool Listed(int32_t id) { return id != 0 && GetCoThreadManager()->FindById(id) != nullptr; }
+};
+
+TEST_F(ShadingPagePreviews, SixPreviewsRenderOneAtATimeAndEveryOneFinishes) {
+    std::vector<TShadingPageElementPreview*> previews;
+    for (int i = 0; i < 6; ++i) {
+        auto* preview = new TShadingPageElementPreview;
+        preview->InitView(nullptr, fHolder, {0, 36 * i}, {32, 32}, kSizeKeepCurrent, kSizeKeepCurrent);
+        preview->SetShader(NewSlowShader(3));
+        previews.push_back(preview);
+    }
+    for (TShadingPageElementPreview* preview : previews) Draw(preview);
+    for (TShadingPageElementPreview* preview : previews) EXPECT_NE(0, preview->GetThreadId());
+    RunThreads(200);
+    EXPECT_EQ(6, gPreviewLog.finished);
+    EXPECT_EQ(1, gPreviewLog.mostAtOnce) << "one slot for the whole program";
+    EXPECT_EQ(0, gPreviewLog.slotMismatches);
+    EXPECT_EQ(nullptr, TShadingPagePreview::GetRenderingPreview());
+    for (TShadingPageElementPreview* preview : previews) EXPECT_EQ(0, preview->GetThreadId());
+}
+
+TEST_F(ShadingPagePreviews, HidingCollapsingAndLeavingTheTabStopTheThreads) {
+    ASSERT_NE(nullptr, fPage);
+    fPage->Load(NewObject(false, 1));
+    fPage->SetShown(true, false); // a page of the cache may have been left hidden by a tab set
+    TShadingPagePreview* primer = fPage->GetPrimerPreview();
+    TShadingPagePreview* element = List()->GetElementAt(1)->GetPreview();
+    primer->SetShader(NewSlowShader(1000));
+    element->SetShader(NewSlowShader(1000));
+
+    const auto started = [&](TShadingPagePreview* preview) {
+        Draw(preview);
+        RunThreads(2);
+        return preview->GetThreadId();
+    };
+    struct Case {
+        const char* what;
+        TShadingPagePreview* preview;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"hidden", element, [&] { element->SetShown(false, false); }},
+        {"collapsed", element, [&] { List()->GetViewAt(1)->SetState(kCollapsibleCollapsed, false); }},
+        {"tab left", primer, [&] { fPage->PageHidden(); }},
+        {"window left", primer, [&] { fHolder->RemoveSubView(fPage); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.preview->SetShown(true, false);
+        const int32_t id = started(c.preview);
+        ASSERT_TRUE(Listed(id));
+        EXPECT_EQ(c.preview, TShadingPagePreview::GetRenderingPreview());
+        c.stop();
+        GetCoThreadManager()->DeleteFinished();
+        EXPECT_EQ(0, c.preview->GetThreadId());
+        EXPECT_FALSE(Listed(id)) << "no preview thread is left in the manager's lists";
+        EXPECT_EQ(nullptr, TShadingPagePreview::GetRenderingPreview()) << "the slot is free again";
+    }
+    fHolder->AddSubView(fPage);
+}
+
+/// The shading page in the palette of a selection whose 3D view module is a 'pers' module; the
+/// pages other than mapping and shading are plain stand-ins.
+class ShadingPageInThePalette : public app_test::SceneApplicationWindows {
+protected:
+    ShadingPageInThePalette() : SceneApplicationWindows({'pers'}) {
+        RegisterShaderComponents(*GetComponentRegistry());
+        InitPaint();
+        MakePropertyPageCache();
+        GetPropPalPrefs() = {};
+        for (int16_t id : kPropertyPageIds)
+            if (id != 8620 && id != 8621 && id != 8622) {
+                auto* page = new TPropPalPage;
+                page->SetId('pg00' + uint32_t(id - 8600));
+                AdoptPropertyPage(id, page);
+            }
+        fModule = fManager->NewModule('pers');
+        fModule->AddRef();
+        fSelection.SetViewModule(fModule);
+        fManager->SetCurrentSelection(&fSelection);
+        fPalette = dynamic_cast<TPropertiesPalette*>(fManager->MakeFloatingWindow(kPropertiesPaletteCommand));
+        EXPECT_NE(nullptr, fPalette);
+        TTreeItem::InsertChild(fRoot, fBall);
+        fBall->SetMaster(fMaster);
+        auto* list = new TPaintShapeList;
+        list->SetMappingKind(1);
+        list->AddShape(new TRectPaintShape);
+        fBall->SetShading(list);
+        list->Release();
+        Settle();
+    }
+    ~ShadingPageInThePalette() override {
+        Settle();
+        fSelection.DeselectAll(false, false, false);
+        fManager->SetCurrentSelection(nullptr);
+        fSelection.SetViewModule(nullptr);
+        delete fPalette;
+        fModule->Release();
+        node_test::DisposeTree(fRoot);
+        fMaster->Release();
+        FreePropertyPageCache();
+        DisposePaint();
+    }
+    void Settle() {
+        for (int i = 0; i < 4; ++i) Application().ProcessQueuedEvents();
+    }
+    int32_t ShapesOfBall() {
+        return static_cast<TPaintShapeList*>(fBall->GetShadingElement())->CountShapes();
+    }
+
+    ModuleBase* fModule = nullptr;
+    TSelection fSelection;
+    TPropertiesPalette* fPalette = nullptr;
+    TSceneNode* fRoot = new TGroupNode;
+    node_test::BoxObject* fBall = new node_test::BoxObject;
+    TMaster* fMaster = new TPlainPrimitive;
+};
+
+TEST_F(ShadingPageInThePalette, AnAppliedNewShapeIsUndoneAndRedoneByThePalettesCommand) {
+    fSelection.Select(fBall, false, false, false);
+    fPalette->Notify(nullptr, 0, 0);
+    Settle();
+    auto* page = dynamic_cast<TShadingPage*>(FindPropertyPage(8621));
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(TPropertiesPalette::Case::Node, fPalette->GetCase());
+    ASSERT_EQ(fPalette->GetShownTabView()->GetHostView(), page->GetSuperView())
+        << "the shown tab set has the page";
+    page->Load(fBall);
+    page->DoMenuCommand(kNewShapeCommand);
+    ASSERT_TRUE(page->IsChanged());
+    fPalette->Apply();
+    Settle();
+    EXPECT_EQ(2, ShapesOfBall());
+    KCommandHandler* handler = fModule->GetCommandHandler();
+    ASSERT_NE(nullptr, handler);
+    handler->UndoRedo(kUndoCommand);
+    EXPECT_EQ(1, ShapesOfBall()) << "undo brings the previous element back";
+    handler->UndoRedo(kRedoCommand);
+    EXPECT_EQ(2, ShapesOfBall()) << "redo the new one";
 }
 
 } // namespace ShadingPageTestFile
