@@ -166,8 +166,8 @@ class TPreviewDropTarget final : public KDropTarget {
 public:
     using KDropTarget::KDropTarget;
     bool ChooseFlavor(const TPointerList& offered, OSType& flavor) override {
-        if (!KDragSource::HasFlavor(offered, kShaderFlavor)) return false;
-        flavor = kShaderFlavor;
+        if (!KDragSource::HasFlavor(offered, kShadingShaderFlavor)) return false;
+        flavor = kShadingShaderFlavor;
         return true;
     }
     void Drop(KDragSource*, OSType&, void* data, int32_t, Point32) override {
@@ -181,8 +181,8 @@ public:
 } // namespace
 
 KObject* TShadingPagePreview::MakeDropTarget(Point32, const TPointerList& flavors, OSType& out) {
-    if (!KDragSource::HasFlavor(flavors, kShaderFlavor)) return nullptr;
-    out = kShaderFlavor;
+    if (!KDragSource::HasFlavor(flavors, kShadingShaderFlavor)) return nullptr;
+    out = kShadingShaderFlavor;
     return new TPreviewDropTarget(this);
 }
 

@@ -40,7 +40,7 @@ constexpr size_t kPreviewThreadStack = 32000;
 constexpr int32_t kShadingButtonEvent = 1701;
 /// The flavours of dragged shapes and shaders.
 constexpr OSType kShapeFlavor = 'SHAP';
-constexpr OSType kShaderFlavor = 'shdr';
+constexpr OSType kShadingShaderFlavor = 'shdr';
 /// The icon value of a region's kind item.
 constexpr int32_t kRegionItemValue = 495;
 /// The margin by which the number fields may pass the UV space: 2^-14.

@@ -63,7 +63,7 @@ public:
 /// A drag source that offers one shader.
 class TShaderSource final : public KDragSource {
 public:
-    explicit TShaderSource(TShaderNode* shader) : fShader(shader) { AddFlavor(kShaderFlavor); }
+    explicit TShaderSource(TShaderNode* shader) : fShader(shader) { AddFlavor(kShadingShaderFlavor); }
     void* GetData(OSType, int32_t) override { return fShader; }
     KView* GetSourceView() override { return nullptr; }
 
@@ -405,7 +405,7 @@ TEST_F(ShadingPage, AShaderDroppedOnAnElementsPreviewBecomesItsShapesShader) {
     OSType flavor = 0;
     std::unique_ptr<KObject> target(preview->MakeDropTarget({1, 1}, source.GetFlavors(), flavor));
     ASSERT_NE(nullptr, target);
-    EXPECT_EQ(kShaderFlavor, flavor);
+    EXPECT_EQ(kShadingShaderFlavor, flavor);
     auto* drop = dynamic_cast<KDropTarget*>(target.get());
     ASSERT_NE(nullptr, drop);
     drop->Drop(&source, flavor, source.GetData(flavor, kDropCopy), kDropCopy, {1, 1});
