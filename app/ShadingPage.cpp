@@ -324,11 +324,12 @@ void TShadingElementView::ChangeKind() {
     auto* list =
         dynamic_cast<TPaintShapeListView*>(GetSuperView() ? GetSuperView()->GetSuperView() : nullptr);
     const int32_t index = list ? list->IndexOfShape(fShape) : 0;
-    if (index > 0) {
-        list->ReplaceShape(index, made); // releases the old shape, reloads this view
-    } else {
-        fShape = made; // not in a list: the view keeps it
+    if (index == 0) {
+        made->Release(); // shapes are kept by a list only
+        fKind->SetCurrentItem(ShapeItemOfKind(from), true);
+        return;
     }
+    list->ReplaceShape(index, made); // releases the old shape, reloads this view
     FixRegionItem();
     KView::DoEvent(kShadingChangedEvent, this, nullptr);
 }

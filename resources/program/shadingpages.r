@@ -738,7 +738,7 @@ resource 'View' 8651 {
             short 1  point32 44 72  point32 20 110  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            long 1502  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             byte 0  byte 0  short 0  short -1  short 0
             short 1  long 0  long 65536  long 0  long 65536
             short 0
