@@ -4,6 +4,19 @@
 #pragma once
 
 class ModuleBase;
+class TSceneNode;
+class TShaderNode;
+
+/// What the shell asks of the shader editor module (which implements it): follow the shader of a
+/// window module, and preview `shader` (a copy is kept) for `object` (null for none).
+class ShaderEditorFace {
+public:
+    virtual void FollowShader(ModuleBase* module) = 0;
+    virtual void SetPreviewObject(ModuleBase* module, TShaderNode* shader, TSceneNode* object) = 0;
+
+protected:
+    ~ShaderEditorFace() = default;
+};
 
 /// The program's shader editor module; when none is set, the module the document manager opens
 /// for family 'shed' (a new window); null when none can be made. Not referenced.

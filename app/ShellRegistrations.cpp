@@ -3,8 +3,10 @@
 
 #include "app/ComponentPages.h"
 #include "app/GeneralPages.h"
+#include "app/MappingPage.h"
 #include "app/NodeDataPages.h"
 #include "app/SceneOps.h"
+#include "app/ShadingPage.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropPalPage.h"
 #include "app/TPropertiesPalette.h"
@@ -32,7 +34,8 @@ void RegisterPropertiesPalette() {
     // pages, then the component pages and the URL, distance and extra-data pages.
     RegisterTransformPage();
     RegisterGeneralPages();
-    // FIXME(Application 7): the mapping and shading pages register here.
+    RegisterMappingPage();
+    RegisterShadingPage();
     RegisterComponentPages();
     RegisterNodeDataPages();
     // FIXME(Application 6): the extra-data page (`TMiscDataPage`) registers here.

@@ -27,6 +27,14 @@ void TBoundedNode::CopyFrom(int16_t mode, TSceneNode* target) {
     bounded->fBoxStale = 1;
 }
 
+void TBoundedNode::SetShading(TShadingElement* source) {
+    TShadingElement* copy = source ? source->Clone(1) : nullptr;
+    if (fShadingElement) fShadingElement->DeletingDestructor(1);
+    fShadingElement = copy;
+    ReplaceSubComponent(copy, gShadingElementParameter);
+    InvalidateShading();
+}
+
 void TBoundedNode::FreeCachedData() {
     TSceneNode::FreeCachedData();
     fBoxStale = 1;

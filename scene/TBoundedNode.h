@@ -77,6 +77,9 @@ public:
     TAnimatableComponent* GetShading();
     /// The shading element itself (no invalidation); null when there is none.
     TShadingElement* GetShadingElement() const { return fShadingElement; }
+    /// The shading element becomes a clone of `source` (the caller keeps `source`); the old one
+    /// is released and the shading invalidated. Null removes the element.
+    void SetShading(TShadingElement* source);
     virtual void InvalidateShading();
     /// Computed when not valid, then kept.
     const TShadingSummary& GetShadingSummary();

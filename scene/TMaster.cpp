@@ -229,6 +229,10 @@ bool TMaster::HasOwnShading() {
     return false;
 }
 
+bool TMaster::NeedsProjectedMapping() {
+    return false;
+}
+
 void TMaster::UpdateForTime() {}
 
 IUnknown* TMaster::GetExtensionInterface() {

@@ -90,6 +90,9 @@ public:
     virtual void SendToInstances(int32_t code);
     /// False in the base.
     virtual bool HasOwnShading();
+    /// Whether paint must be projected onto the master even when it offers UV spaces of its own;
+    /// false in the base.
+    virtual bool NeedsProjectedMapping();
     /// Recomputes what depends on the time; nothing in the base. Called by `Prepare`, never to
     /// call `Prepare` of its own master.
     virtual void UpdateForTime();

@@ -7,6 +7,7 @@
 // ("AUTO", "ESCh", "SGSS", "DOCU" of the destination). Main thread only.
 #pragma once
 
+#include "app/ShaderEditorAccess.h"
 #include "components/ModuleBase.h"
 #include "foundation/TPointerList.h"
 
@@ -81,7 +82,7 @@ constexpr int32_t ComponentCommand(int16_t menuId, int16_t item) {
     return 0x8000 | (menuId & 0x7F) << 8 | (item & 0xFF);
 }
 
-class ShaderEditorModule : public ModuleBase {
+class ShaderEditorModule : public ModuleBase, public ShaderEditorFace {
 public:
     ShaderEditorModule();
     /// Releases the root; the program's editor reference is cleared when it is this module.
@@ -114,7 +115,7 @@ public:
     // Operations used by other modules --------------------------------------------------------
 
     /// SetDestination(module) when following.
-    void FollowShader(ModuleBase* module);
+    void FollowShader(ModuleBase* module) override;
     /// The module that receives applied shaders (null: none). Not referenced.
     void SetDestination(ModuleBase* module);
     ModuleBase* GetDestination() const { return fDestination; }
@@ -122,7 +123,7 @@ public:
     /// scene's time are stored.
     void ShowFor(ModuleBase* module, TShaderNode* shader, TSceneNode* previewObject);
     /// From the destination only: a new object or scene time is stored and `shader` opened.
-    void SetPreviewObject(ModuleBase* module, TShaderNode* shader, TSceneNode* object);
+    void SetPreviewObject(ModuleBase* module, TShaderNode* shader, TSceneNode* object) override;
     /// Edits `shader` (the caller keeps its reference) unless the current scene plays.
     void OpenShader(TShaderNode* shader);
     /// A copy of the root (simplified or cloned); the caller holds it; null without a root.

@@ -6,6 +6,8 @@
 
 #include "app/ComponentPages.h"
 #include "app/GeneralPages.h"
+#include "app/MappingPage.h"
+#include "app/ShadingPage.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropertiesPalette.h"
 #include "app/TSceneApplication.h"
@@ -96,6 +98,8 @@ protected:
         // program's start-up registers them.
         RegisterPropertiesPaletteClasses();
         RegisterGeneralPages();
+        RegisterMappingPage();
+        RegisterShadingPage();
         RegisterComponentPages();
         RegisterSingleChooserClasses();
         RegisterMultipleChooserClasses();

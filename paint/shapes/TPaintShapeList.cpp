@@ -12,6 +12,7 @@
 #include "paint/shapes/TPaintShapeItems.h"
 #include "scene/ParameterName.h"
 #include "scene/TBoundedNode.h"
+#include "scene/TComponentList.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TCompositeShaderNode.h"
 #include "shading/TShaderNode.h"
@@ -264,6 +265,12 @@ void TPaintShapeList::AppendShapes(const TPointerList& shapes) {
 
 void TPaintShapeList::CopyShapesFrom(const TPaintShapeList& other) {
     if (&other != this) fShapes->CopyFrom(*other.fShapes);
+}
+
+void TPaintShapeList::SetShapes(const TComponentList& shapes) {
+    TPointerList items;
+    for (int32_t i = 1; i <= shapes.Count(); ++i) items.Append(shapes.At(i));
+    SetItems(items);
 }
 
 void TPaintShapeList::ReplaceShape(TPaintShapeBase* old, TPaintShapeBase* replacement) {

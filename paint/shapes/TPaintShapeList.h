@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class TColor;
+class TComponentList;
 class TPaintShapeBase;
 class TPaintShapeItems;
 class TPointerList;
@@ -85,6 +86,9 @@ public:
     void AppendShapes(const TPointerList& shapes);
     /// Synchronises the shapes with `other`'s by id.
     void CopyShapesFrom(const TPaintShapeList& other);
+    /// The items become the shapes of `shapes` (a list of `TPaintShapeBase`), in their order: the
+    /// list takes a reference of its own on each and releases those it held.
+    void SetShapes(const TComponentList& shapes);
     /// `replacement` takes the place of `old` when `old` is an item (`old` is not deleted; the
     /// list takes `replacement`'s reference). Raises -5 when either is null.
     void ReplaceShape(TPaintShapeBase* old, TPaintShapeBase* replacement);

@@ -8,6 +8,7 @@
 #include "imaging/tests/ImagingTestSupport.h"
 #include "interfaces/ShadingRecord.h"
 #include "paint/shapes/TPaintShape.h"
+#include "paint/shapes/TPaintShapeItems.h"
 #include "paint/tests/PaintTestSupport.h"
 #include "scene/TBoundedNode.h"
 #include "scene/TMeshPrimitive.h"
@@ -389,6 +390,29 @@ TEST_F(PaintShapeListTest, CopyFromReordersTheExistingShapeObjects) {
     const std::vector<TPaintShapeBase*> after = ShapesOf(*list);
     EXPECT_EQ((std::vector<TPaintShapeBase*>{before[1], before[2], before[0]}), after);
     EXPECT_EQ(0.5f, after[0]->GetOpacity()) << "updated from the source";
+}
+
+TEST_F(PaintShapeListTest, SetShapesTakesTheComponentsInOrderAndReleasesTheOldShapes) {
+    const auto count = [](TPaintShapeBase* shape) {
+        shape->AddRef();
+        return shape->Release();
+    };
+    auto list = NewList();
+    auto* old = NewShape<TRectPaintShape>({0, 0, 1, 1}, nullptr);
+    old->AddRef(); // watched past the list
+    list->AddShape(old);
+    Held<TPaintShapeItems> shapes(new TPaintShapeItems);
+    auto* first = NewShape<TOvalPaintShape>({0, 0, 1, 1}, nullptr);
+    auto* second = NewShape<TPolygonPaintShape>({0, 0, 1, 1}, nullptr);
+    shapes->Append(first);
+    shapes->Append(second);
+    list->SetShapes(*shapes);
+    EXPECT_EQ((std::vector<TPaintShapeBase*>{first, second}), ShapesOf(*list));
+    EXPECT_EQ(1u, count(old)) << "the list let go of the shape it replaced";
+    EXPECT_EQ(2u, count(first)) << "the list holds a reference of its own";
+    old->Release();
+    list.reset();
+    EXPECT_EQ(1u, count(first)) << "the component list keeps its own";
 }
 
 TEST_F(PaintShapeListTest, PickingAnotherShapeDeletesAnEmptyPickedRegion) {
