@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/TPropPalPage.h"
+#include "foundation/Vector.h"
 
 #include <cstdint>
 
@@ -33,8 +34,6 @@ constexpr int32_t kShadingChangedEvent = 1600;
 /// The custom-orientation bit of the direction flags, and the six face bits of 'FULL'.
 constexpr int16_t kCustomMappingFlag = 64;
 constexpr int16_t kAllFacesFlags = 63;
-/// Degrees per radian as the angle fields use it.
-constexpr float kDegreesPerRadian = 57.2957763671875f;
 
 /// What both mode views share: the shading element they show (not owned), the custom-angle fields
 /// 'PHY ' 'THET' 'PSY ' and their container 'CUSV'.

@@ -7,6 +7,7 @@
 #include "controls/TFixedNumberText.h"
 #include "controls/TNonPlatformButton.h"
 #include "controls/Toolbars.h"
+#include "foundation/Vector.h"
 #include "scene/TTransform.h"
 
 #include <array>
@@ -17,8 +18,6 @@ class KPopupView;
 class TPropertiesPalette;
 class TTransformPage;
 
-/// Degrees per radian as the page shows angles (the float 180 / pi).
-constexpr float kDegreesPerRadian = 57.2957763671875f;
 /// The smallest size a size field takes (2^-14).
 constexpr float kSmallestTransformSize = 0.00006103515625f;
 /// The tool bar's commands: the full and the compact layout.

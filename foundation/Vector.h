@@ -13,6 +13,9 @@
 
 // Scalar helpers
 
+/// Degrees per radian as angle fields show angles (the float nearest 180 / pi).
+constexpr float kDegreesPerRadian = 57.2957763671875f;
+
 /// atan2(y, x) in degrees (radians times 57.29578).
 inline float Atan2Degrees(float y, float x) {
     return static_cast<float>(std::atan2(y, x) * 57.29578);
