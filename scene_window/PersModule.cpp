@@ -95,6 +95,10 @@ PersModule::PersModule()
 }
 
 PersModule::~PersModule() {
+    // A window that went before its module (an attach that failed, its window deleted) took the
+    // view with it: the pane answers null for it then, and the records withdrawn below must not
+    // reach it.
+    if (TViewPane* pane = GetPane()) SetView(pane->GetView());
     // Unbinding sends 'ctmr', which takes the camera off the list; one bound elsewhere since is
     // taken off here.
     while (fBoundCameras->Count() > 0) {
