@@ -45,6 +45,12 @@ constexpr int16_t kPersStrings = 9450;
 constexpr int16_t kObjectPaletteWindow = 9412;
 constexpr OSType kObjectPaletteToolbar = 'objs';
 constexpr int16_t kPersPopupMenu = 9360;
+/// The context menus 'GtMC' answers: nothing selected, the working box alone, objects with the
+/// animation component, objects without it.
+constexpr int16_t kNothingSelectedMenu = 13001;
+constexpr int16_t kAnimatedObjectMenu = 13008;
+constexpr int16_t kWorkingBoxMenu = 13009;
+constexpr int16_t kObjectMenu = 13010;
 /// Tools of the 3D window: the rotate tool, the two tools of the window's own bar it handles,
 /// and the standard tool bar with its hand, before which the creation tools go when there is no
 /// object palette (in the standard tool bar `kStandardToolbar`).
@@ -112,6 +118,15 @@ public:
     /// views: `data`) keep the bound-camera list; 'PrCh' also re-lays the working box and
     /// publishes the 3D window's colours. Then the base's.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
+    /// Delete and backspace (unless the working box alone is selected), return, Ctrl + digits
+    /// (bind the current camera to a standard view), the arrows (a nudge of the selection by the
+    /// grid spacing, x5 with Shift, z with Alt) and the keypad digits (camera turns); others the
+    /// base's.
+    bool DoKeyEvent(KEvent* event) override;
+    /// The perspective commands: forwarded to the partner module, the camera items, the preview
+    /// and render modes, the planes window's change, the frame commands and the production
+    /// frame; the base's for the rest.
+    bool DoCommand(int32_t command) override;
     /// Releases another selection held as editing view, keeps `selection` and registers as its
     /// 3D view module; then the base's.
     void SetSelection(TSelection* selection) override;
@@ -190,6 +205,12 @@ public:
     /// of 'CPPn'. -5 without a preference record. Nothing before the reference node exists.
     void LayOutWorkingBox();
 
+    /// 9460: the planes window's shown flags taken over; the working-box planes follow; hiding the
+    /// preview (plane 3) saves the render mode and sets mode 0, showing it again restores it.
+    void PlanesShownChanged();
+    /// Plane 3 (the preview) shown in the module and in the planes window.
+    void ShowPreview(bool shown);
+
     /// The perspective preference record of the module's descriptor; false without one.
     bool ReadPrefs(TPersPrefs& prefs) const;
 
@@ -254,6 +275,8 @@ private:
     void ProjectionByStandardView(TCameraNode* camera);
     /// Posts `command` to the module's command handler (freed without one).
     void PostToHandler(KCommand* command);
+    /// 9473, 9474, 9475: the view frames the union of `boxes` (nothing when it is empty).
+    void FrameBoxes(int32_t command);
     /// The menu object holding `menuId`: `given`, else the window's, else the application's.
     KMenu* FindMenuObject(int16_t menuId, KMenu* given) const;
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 class PersModule;
+class PickContext;
 class TExternalComponent;
 class THandleWireframe;
 class TSceneNode;
@@ -56,6 +57,21 @@ public:
     virtual bool IsDrawn();
     /// The selection's highlighting is on, the tool is 9403 and the node is the first selected.
     virtual bool IsRotateTarget();
+
+    /// Hit flags of `HitTest`: inside, corners, hot point, outlines and rings.
+    static constexpr uint8_t kHitInside = 0x01, kHitCorners = 0x04, kHitHotPoint = 0x40, kHitOutlines = 0x80;
+    /// The value of a hit on a gizmo outline or on the trackball rings (2^-14): it beats any box.
+    static constexpr float kOutlineHitValue = 1.0f / 16384;
+
+    /// Tests the mouse of `pick` against the node: in the 3D view (bit 3 of `viewMask`, while
+    /// the preview is shown) the held 3D gizmo outline or the rings first, else the view box;
+    /// then each shown plane i with bit i, a plane hit replacing an earlier one only when its
+    /// value is smaller. A hit fills the pick's node, part, index and kind, takes the hit plane
+    /// and the next one as pick planes and moves them through the 3D point hit. Answers the kept
+    /// hit value (a box's projected area), 0 for none and always 0 for an open group, the
+    /// current camera and a node of show level 0. `pickSize`: the outlines' tolerance (view
+    /// plane units).
+    float HitTest(PickContext& pick, uint8_t flags, float pickSize, uint8_t viewMask);
 
     /// The owner's shown root.
     TSceneNode* GetShownRoot() const;
