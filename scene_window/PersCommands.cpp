@@ -44,6 +44,8 @@ constexpr int32_t kKeyMoveCommand = 9471;
 /// The camera turn of the keypad digits.
 constexpr int32_t kKeyRotateStepDegrees = 15;
 
+/// Cut, Copy, Paste and Clear: the paint tool's while it is active, else the partner's.
+constexpr int32_t kEditCommands[] = {103, 104, 105, 106};
 /// Commands the module sharing the selection handles.
 constexpr int32_t kPartnerCommands[] = {37,   38,   110,  140,  141,  142,  144,  145,  1060, 5006, 5301,
                                         5302, 5350, 9304, 9323, 9369, 9416, 9417, 9418, 9419, 9421, 9422,
@@ -94,7 +96,9 @@ bool PersModule::DoCommand(int32_t command) {
     if (DoCameraMenuCommand(command) || DoCameraPositionCommand(command)) return true;
 
     ModuleBase* partner = fSelection ? fSelection->GetPartner(this) : nullptr;
-    if (IsAmong(kPartnerCommands, command)) return partner ? partner->DoCommand(command) : false;
+    if (IsAmong(kEditCommands, command) && IsPaintToolActive()) return PaintViewModule::DoCommand(command);
+    if (IsAmong(kEditCommands, command) || IsAmong(kPartnerCommands, command))
+        return partner ? partner->DoCommand(command) : false;
     if (IsAmong(kPreviewOffCommands, command)) {
         ShowPreview(false);
         return PaintViewModule::DoCommand(kRenderMode0Command);

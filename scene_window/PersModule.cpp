@@ -509,9 +509,11 @@ intptr_t PersModule::HandleMessage(OSType message, intptr_t data) {
         return current && current->Count() > 0 ? 1 : 0;
     }
     case 'busy': {
+        // The shell window asks this while it decides whether it allows a command; its answer
+        // cell is one byte.
         KCommandHandler* handler = GetCommandHandler();
-        if (auto* answer = reinterpret_cast<int32_t*>(data))
-            *answer = handler && !handler->AllowsCommand(0) ? 1 : 0;
+        const bool refused = handler && !handler->AllowsCommand(0);
+        if (auto* answer = reinterpret_cast<uint8_t*>(data)) *answer = refused ? 1 : 0;
         return 1;
     }
     case 'DrPF':
