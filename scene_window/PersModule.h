@@ -127,6 +127,15 @@ public:
     /// and render modes, the planes window's change, the frame commands and the production
     /// frame; the base's for the rest.
     bool DoCommand(int32_t command) override;
+    /// Cursor and render for the new tool; the trackball cache and the first node's mark for the
+    /// rotate tool; then the base's.
+    void ToolChanged(int16_t oldTool, int16_t newTool) override;
+    /// Over the working box's planes with no object under the mouse: menu 13009, its command
+    /// handled by the view; true. False otherwise (the window shows the 'GtMC' menu).
+    bool DoContextMenu() override;
+    /// The click by tool: picking, selecting and the object drags; the camera drags; the
+    /// production frame's arming and drag; the navigation and hand tools; others the base's.
+    bool DoMouseDown(Point32 point, KEvent& event) override;
     /// Releases another selection held as editing view, keeps `selection` and registers as its
     /// 3D view module; then the base's.
     void SetSelection(TSelection* selection) override;
@@ -220,6 +229,9 @@ public:
     /// takes the current plane pair and moves both planes through the 3D point hit. `noList`:
     /// never the list pick.
     TSceneNode* PickObject(PickContext& pick, bool noList);
+    /// The list pick: every hit in each view the tool allows, named with its part, chosen from a
+    /// popup menu; choosing nothing raises the silent failure.
+    TSceneNode* PickFromList(PickContext& pick, int16_t tool);
 
     // Trackball cache of the rotate tool ------------------------------------------------------------
 
@@ -273,6 +285,16 @@ private:
     void CenterOnSelection(TCameraNode* camera);
     /// 'P2Tp': the projection of the camera's standard view.
     void ProjectionByStandardView(TCameraNode* camera);
+    /// The arrow tool's click on the production frame: arms it from its 2-pixel band, disarms it
+    /// from outside, drags it from the band or inside (with Shift only at a corner). Answers
+    /// whether the click was taken.
+    bool TakeProductionFrameClick(Point32 point);
+    /// The select-the-working-box click: the reference node alone selected, then dragged.
+    void ClickWorkingBox(Point32 point, KEvent& event, PickContext& pick);
+    /// A pick context at `point` of the view, on the current plane pair.
+    PickContext NewPick(Point32 point);
+
+public:
     /// Posts `command` to the module's command handler (freed without one).
     void PostToHandler(KCommand* command);
     /// 9473, 9474, 9475: the view frames the union of `boxes` (nothing when it is empty).

@@ -1,6 +1,10 @@
 // scene_window/PersPicking.cpp - the perspective module's hit test of the object under a point.
 #include "scene_window/PersModule.h"
 
+#include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
+#include "framework/KMenu.h"
+#include "framework/KMenuDef.h"
 #include "framework/KPlatform.h"
 #include "framework/ModifierKeys.h"
 #include "scene/TCameraNode.h"
@@ -12,6 +16,8 @@
 #include "scene_view/PickContext.h"
 #include "scene_view/TViewDrawingPort.h"
 #include "scene_window/TPersNodeData.h"
+
+#include <vector>
 
 namespace {
 
@@ -33,7 +39,59 @@ bool IsOpenGroup(TSceneNode* node) {
     return group && group->IsOpen();
 }
 
+/// Items of list 9450 before the part texts, by hit part; each is followed by the kinds 0..3.
+int16_t PartTextItem(int16_t part) {
+    switch (part) {
+    case kPickHitHotPoint:
+        return 9;
+    case kPickHitBoxCorner:
+        return 13;
+    case kPickHitHandle:
+        return 18;
+    default:
+        return 5;
+    }
+}
+
 } // namespace
+
+TSceneNode* PersModule::PickFromList(PickContext& pick, int16_t tool) {
+    // The views the tool allows, each tested on its own.
+    std::vector<uint8_t> views;
+    if (tool != kPickPlanesRotateTool) views.push_back(kViewOnly);
+    if (tool != kRotateTool)
+        for (uint8_t plane = 0; plane < 3; ++plane) views.push_back(uint8_t(1 << plane));
+    const float pickSize = 2 * (2 / (GetView()->GetScale() > 0 ? GetView()->GetScale() : 1.0f));
+    std::vector<PickContext> hits;
+    KMenuDef menu(-1);
+    TTreeIterator walk;
+    walk.InitFiltered(fShownRoot, TSceneNode::EntersOpenNode, TTreeIterator::DescendFromRoot::Always);
+    for (TTreeItem* item = walk.First(); item; item = walk.Next()) {
+        auto* node = static_cast<TSceneNode*>(item);
+        TPersNodeData* record = node == fShownRoot ? nullptr : GetNodeData(node);
+        if (!record) continue;
+        uint8_t flags =
+            record->IsHighlighted() && tool == kPickArrowTool ? kHighlightedArrowFlags : kObjectFlags;
+        if (IsLightOrCamera(node)) flags &= uint8_t(~0x04);
+        for (const uint8_t view : views) {
+            PickContext trial = pick;
+            if (record->HitTest(trial, flags, pickSize, view) <= 0) continue;
+            TString255 name;
+            node->GetName(name);
+            TString255 part;
+            GetIndexedString(part, kPersStrings,
+                             int16_t(PartTextItem(trial.GetHitPart()) + trial.GetPlaneIndex()));
+            name.Append(part);
+            menu.AppendItem(name, int32_t(hits.size()) + 1, record->IsHighlighted(), true);
+            hits.push_back(trial);
+        }
+    }
+    const Point16 where = GetView()->ViewToPortPoint({pick.GetMouseV(), pick.GetMouseH()});
+    const int32_t chosen = hits.empty() ? 0 : PopUpMenuFromDef(menu, GetWindow(), where);
+    if (chosen < 1 || chosen > int32_t(hits.size())) Failure(0, kSilentFailureMessage);
+    pick = hits[size_t(chosen - 1)];
+    return pick.GetHitNode();
+}
 
 TSceneNode* PersModule::PickObject(PickContext& pick, bool noList) {
     EVView* view = GetView();
@@ -52,9 +110,8 @@ TSceneNode* PersModule::PickObject(PickContext& pick, bool noList) {
     const float scale = view->GetScale() > 0 ? view->GetScale() : 1.0f;
     const float pickSize = 2 * (2 / scale);
 
-    // 2. FIXME(3D views 8): unless `noList`, a press held still for two double-click intervals
-    // opens the list pick of every hit (names with their part texts of list 9450).
-    (void)noList;
+    // 2. A press held still for two double-click intervals lists every hit to choose from.
+    if (!noList && WaitForLongPress()) return PickFromList(pick, tool);
 
     // 3. The node the selection records as shown is tested first, with its recorded part and view.
     TSceneNode* winner = nullptr;

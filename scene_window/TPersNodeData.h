@@ -9,6 +9,7 @@
 // the same nodes. Main thread only.
 #pragma once
 
+#include "foundation/Rect32.h"
 #include "interfaces/BBox.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TNodeClientData.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class PersModule;
+class KEvent;
 class PickContext;
 class TExternalComponent;
 class THandleWireframe;
@@ -72,6 +74,12 @@ public:
     /// current camera and a node of show level 0. `pickSize`: the outlines' tolerance (view
     /// plane units).
     float HitTest(PickContext& pick, uint8_t flags, float pickSize, uint8_t viewMask);
+
+    /// The click's selection (Shift adds or, on release, removes; without Shift an unselected
+    /// node, or another than the only selected one without Alt and Ctrl, becomes the only one),
+    /// then `code`: 9310 opens the node, 9311 the properties palette, 9453 and 9454 record the
+    /// hit in the selection and post the manipulation (tool 9400) or rotation (9403, 9405) drag.
+    void ActOnHit(int32_t code, Point32 point, KEvent& event, PickContext& pick);
 
     /// The owner's shown root.
     TSceneNode* GetShownRoot() const;
