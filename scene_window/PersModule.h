@@ -146,6 +146,9 @@ public:
     void* GetSelectionData() override;
     /// Rebuilds the camera menu.
     void UpdateMenuBar() override;
+    /// After the base's overlay: the feedback of every node below the shown root (descending
+    /// into open groups only), then the working box's; nothing without a view or children.
+    void DrawOverlay(const Rect32& area, ILineDrawer* drawer) override;
     /// The union of the selected nodes' (and the drawn nodes' below them) projected boxes, the
     /// view box into `first` and the plane boxes into `second`.
     void GetSelectionRegions(Rect16& first, Rect16& second) override;
@@ -235,6 +238,10 @@ public:
 
     // Trackball cache of the rotate tool ------------------------------------------------------------
 
+    /// The trackball of `node` unless the cache holds it: the largest distance, in the view,
+    /// from the projected hot point to a projected corner of the node's view box, and the hot
+    /// point's projection as centre.
+    void UpdateTrackball(TSceneNode* node);
     float GetTrackballRadius() const { return fTrackballRadius; }
     bool IsTrackballValid() const { return fTrackballValid != 0; }
     TSceneNode* GetTrackballNode() const { return fTrackballNode; }

@@ -2,10 +2,13 @@
 // layout.
 #include "scene_window/TPersNodeData.h"
 
+#include "app/TDocumentManager.h"
 #include "extension_api/ApplicationColors.h"
 #include "foundation/Failure.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
+#include "scene/TLightNode.h"
+#include "scene/TOwnPrimitiveNode.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 #include "scene_view/EVView.h"
@@ -114,8 +117,12 @@ bool TPersNodeData::IsDrawn() {
     if (!fModule.IsPlaneShown(3)) return false;
     EVView* view = fModule.GetView();
     if (fNode.GetShown() == 1 || (view && view->GetRenderMode() == 1)) return true;
-    // FIXME(3D views 8): lights and cameras without a visible icon primitive or with 'ShLC'
-    // off, and primitive instances whose master asks for its box, are drawn too.
+    if (auto* icon = dynamic_cast<TOwnPrimitiveNode*>(&fNode);
+        icon && (dynamic_cast<TLightNode*>(&fNode) || dynamic_cast<TCameraNode*>(&fNode))) {
+        TDocumentManager* manager = GetDocumentManager();
+        if (!icon->HasVisiblePrimitive() || (manager && !manager->GetShLCFlag())) return true;
+    }
+    // FIXME(3D views 8): a primitive instance whose master asks for its box to be drawn.
     return IsHighlighted();
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 class PersModule;
+class ILineDrawer;
 class KEvent;
 class PickContext;
 class TExternalComponent;
@@ -75,6 +76,12 @@ public:
     /// plane units).
     float HitTest(PickContext& pick, uint8_t flags, float pickSize, uint8_t viewMask);
 
+    /// Draws the node's feedback: nothing for the current camera, an open group, show level 0 or
+    /// without a drawer; a highlighted node with a held shown item only its gizmo outlines; the
+    /// rotate target its trackball rings; then the shadows on the shown planes and the 3D box
+    /// (while drawn or with `renderMode1`), with corner handles and the hot point and axes for a
+    /// highlighted node. `area`: the update area in view pixels.
+    void Draw(ILineDrawer* drawer, const Rect32& area, bool outlines, bool renderMode1, bool preview);
     /// The click's selection (Shift adds or, on release, removes; without Shift an unselected
     /// node, or another than the only selected one without Alt and Ctrl, becomes the only one),
     /// then `code`: 9310 opens the node, 9311 the properties palette, 9453 and 9454 record the
@@ -116,6 +123,9 @@ private:
         std::vector<Vector2> keyPoints;
     };
 
+    /// The rotate tool's rings: three circles of 32 vertices about the hot point in the node's
+    /// axis planes, through the farthest box corner; every eighth vertex a filled square.
+    void MakeTrackballRings();
     /// Takes the selection's shown item (with a reference) when the node is selected alone and
     /// makes the four gizmo outlines.
     void HoldShownItem();
