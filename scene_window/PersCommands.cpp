@@ -9,12 +9,15 @@
 #include "framework/KApplication.h"
 #include "scene/TBoxNode.h"
 #include "scene/TCameraNode.h"
+#include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 #include "scene/TTreeItem.h"
+#include "scene/TViewState.h"
 #include "scene_view/EVView.h"
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TViewPane.h"
+#include "scene_view/ViewPreferences.h"
 #include "scene_window/PersPrefs.h"
 #include "scene_window/SceneWindowCommands.h"
 #include "scene_window/TCameraTracker.h"
@@ -33,7 +36,9 @@ constexpr int32_t kPropertiesCommand = 9311;
 constexpr int32_t kShowParentCommand = 9428;
 constexpr int32_t kEnterCommand = 9426;
 constexpr int32_t kEnterAllCommand = 9427;
-constexpr int32_t kPlanesShownCommand = 9460;
+/// The block of the view state, and the distance of a camera made for it from the origin.
+constexpr OSType kViewStateKey = 'MInf';
+constexpr float kMadeCameraDistance = 14.763779f;
 constexpr int32_t kFrameSelectionCommand = 9473;
 constexpr int32_t kFrameAllCommand = 9474;
 constexpr int32_t kFrameWorkingBoxCommand = 9475;
@@ -112,8 +117,11 @@ bool PersModule::DoCommand(int32_t command) {
         if (fSelection && fSelection->Count() > 0)
             ShowPropertiesPalette(fSelection->First(), GetCommandHandler(), false, false);
         return true;
-    case kPlanesShownCommand:
+    case kPlaneShownCommand:
         PlanesShownChanged();
+        return true;
+    case kCurrentPlaneCommand:
+        CurrentPlaneChanged();
         return true;
     case kFrameSelectionCommand:
     case kFrameAllCommand:
@@ -156,6 +164,89 @@ void PersModule::PlanesShownChanged() {
     }
     if (TViewPane* pane = GetPane(); pane && planes) pane->SetPlanesFlags(planes->GetFlags());
     if (view) view->InvalidateRender();
+}
+
+void PersModule::CurrentPlaneChanged() {
+    TPersPrefs prefs;
+    if (!ReadPrefs(prefs)) Failure(-5, 0);
+    TPlanesView* planes = GetPlanesView();
+    const TViewColorPrefs& colors = GetViewColorPrefs();
+    fPlanes[size_t(fCurrentPlane)].SetGridColor(colors.gridColor);
+    if (planes) fCurrentPlane = std::clamp<int32_t>(planes->GetCurrentPlane(), 0, 2);
+    fPlanes[size_t(fCurrentPlane)].SetGridColor(colors.currentGridColor);
+    if (TViewPane* pane = GetPane(); pane && planes) pane->SetPlanesFlags(planes->GetFlags());
+    if (EVView* view = GetView()) view->InvalidateRender();
+}
+
+// View state --------------------------------------------------------------------------------------
+
+void PersModule::WriteViewState(TStream& stream) {
+    EVView* view = GetView();
+    TViewState state;
+    if (TCameraNode* camera = GetCurrentCamera()) {
+        state.SetCameraPosition(camera->GetViewModule() == this ? camera->GetBoundView() : kNoStandardView);
+        TString255 name;
+        camera->GetName(name);
+        state.SetCameraName(name);
+    }
+    if (view) {
+        state.SetShownLevels(view->GetRenderMode());
+        state.SetZoom(view->GetZoomLevel());
+        state.SetVisibleRect(view->GetVisibleRect());
+    }
+    if (fReferenceNode) {
+        BBox3 box;
+        fReferenceNode->GetBoundingBox(box, 0);
+        TTransform placement;
+        fReferenceNode->GetGlobalTransform(placement);
+        state.SetWorkingBox(box, placement);
+    }
+    if (TPlanesView* planes = GetPlanesView()) state.SetPlanes(planes->GetFlags());
+    state.WriteBlock(stream, kViewStateKey);
+}
+
+void PersModule::ReadViewState(TStream& stream) {
+    TViewState state;
+    state.ReadKeyAndBlock(stream);
+    EVView* view = GetView();
+    TCameraNode* current = GetCurrentCamera();
+    TScene* scene = current ? current->GetScene() : GetScene();
+    if (state.GetCameraName().GetByteLength() > 0 && state.GetCameraPosition() != -1 && scene) {
+        auto* camera = dynamic_cast<TCameraNode*>(scene->FindCameraByName(state.GetCameraName()));
+        ModuleBase* partner = fSelection ? fSelection->GetPartner(this) : nullptr;
+        if (!camera && partner) {
+            camera = dynamic_cast<TCameraNode*>(reinterpret_cast<TSceneNode*>(
+                partner->HandleMessage('CaCr', reinterpret_cast<intptr_t>(scene))));
+            if (camera) {
+                camera->SetName(state.GetCameraName());
+                camera->SetStandardView(0, {0, 0, 0}, kMadeCameraDistance);
+                partner->HandleMessage('CaIn', reinterpret_cast<intptr_t>(static_cast<TSceneNode*>(camera)));
+            }
+        }
+        if (camera && camera != current) HandleMessage('CaSw', reinterpret_cast<intptr_t>(camera));
+        if (camera && camera->GetBoundView() == -1) {
+            // FIXME(Time line 1): the key-frame engine on at time 0 (else off) for the placement,
+            // its setting restored afterwards, also on failure.
+            SwitchToStandardView(camera, state.GetCameraPosition(), EViewSwitch::kNotInteractive);
+        }
+    }
+    if (state.GetPlanes() != -1) {
+        if (TPlanesView* planes = GetPlanesView()) planes->SetFlags(state.GetPlanes(), true);
+        DoCommand(kPlaneShownCommand);
+        DoCommand(kCurrentPlaneCommand);
+    }
+    if (view && state.GetShownLevels() != -1) view->SetRenderMode(state.GetShownLevels(), false);
+    if (view && state.GetZoom() != -1) view->SetZoomLevel(int16_t(state.GetZoom()));
+    BBox3 box;
+    TTransform placement;
+    if (fReferenceNode && state.GetWorkingBox(box, placement)) {
+        fReferenceNode->SetBox(box);
+        fReferenceNode->SetTransform(placement);
+        RelayWorkingBox();
+    }
+    const Rect32& visible = state.GetVisibleRect();
+    if (view && visible.bottom > visible.top && visible.right > visible.left)
+        view->CenterOnPoint({(visible.top + visible.bottom) / 2, (visible.left + visible.right) / 2}, false);
 }
 
 void PersModule::FrameBoxes(int32_t command) {

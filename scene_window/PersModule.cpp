@@ -522,6 +522,12 @@ intptr_t PersModule::HandleMessage(OSType message, intptr_t data) {
     case 'tool':
         if (auto* shell = dynamic_cast<TShellWindow*>(GetWindow())) shell->SetWindowTool(int16_t(data), true);
         return 0;
+    case 'writ':
+        if (data) WriteViewState(*reinterpret_cast<TStream*>(data));
+        return 0;
+    case 'read':
+        if (data) ReadViewState(*reinterpret_cast<TStream*>(data));
+        return 0;
     case 'InvC':
         Failure(-1, 0);
     case 'ctda':

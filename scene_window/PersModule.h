@@ -35,6 +35,7 @@ class TPersNodeData;
 class TScene;
 class TSceneNode;
 class TSelection;
+class TStream;
 class TToolbarView;
 struct TViewColorPrefs;
 struct TPersPrefs;
@@ -222,6 +223,15 @@ public:
     void PlanesShownChanged();
     /// Plane 3 (the preview) shown in the module and in the planes window.
     void ShowPreview(bool shown);
+    /// 9461: the planes window's current plane becomes current, with the current-plane grid
+    /// colour. -5 without a preference record.
+    void CurrentPlaneChanged();
+    /// 'writ': the view state (camera, render mode, zoom, working box, planes, visible
+    /// rectangle) as block 'MInf'.
+    void WriteViewState(TStream& stream);
+    /// 'read': a view state back; a camera it names that the scene lacks is made through the
+    /// partner ('CaCr', 'CaIn') in standard view 0.
+    void ReadViewState(TStream& stream);
 
     /// The perspective preference record of the module's descriptor; false without one.
     bool ReadPrefs(TPersPrefs& prefs) const;

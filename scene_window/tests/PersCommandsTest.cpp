@@ -2,12 +2,17 @@
 // the keyboard, what it forwards to the module sharing its selection, the preview and render
 // modes, framing, and the context-menu, busy and failure messages.
 #include "foundation/KEvent.h"
+#include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "scene/TCameraNode.h"
+#include "scene/TScene.h"
 #include "scene/TTimeManager.h"
+#include "scene/TViewState.h"
 #include "scene_view/EVView.h"
 #include "scene_view/TPlanesView.h"
+#include "scene_view/TViewPane.h"
 #include "scene_window/PersModule.h"
 #include "scene_window/TCameraViewCommands.h"
 #include "scene_window/TSelectionPlacementCommand.h"
@@ -15,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace PersCommandsTestFile {
@@ -219,3 +225,95 @@ TEST_F(PersCommandsTest, TheSmallMessagesAnswerAsTheTableSays) {
 } // namespace
 
 } // namespace PersCommandsTestFile
+
+namespace PersViewStateTestFile {
+
+namespace {
+
+using namespace pers_test;
+using node_test::BoxObject;
+
+/// The stream `module` writes its view state to, rewound.
+std::unique_ptr<TMemoryStream> WrittenState(PersModule& module) {
+    auto stream = std::make_unique<TMemoryStream>(TMemoryStream::Growing::Yes, 0);
+    module.HandleMessage('writ', reinterpret_cast<intptr_t>(stream.get()));
+    stream->Seek(0, SeekMode::FromStart);
+    return stream;
+}
+
+TCameraNode* CameraNamed(TScene& scene, const char* name) {
+    TString255 text(name);
+    return dynamic_cast<TCameraNode*>(scene.FindCameraByName(text));
+}
+
+TEST(PersViewStateTest, WrittenThenReadIntoASecondModuleRestoresTheView) {
+    PersWorld world;
+    TScene& scene = world.NewScene();
+    TTreeItem::InsertChild(scene.GetTreeRoot(), new BoxObject);
+    PersModule& first = world.Open(scene.GetTreeRoot());
+    PersModule& second = world.Open(scene.GetTreeRoot());
+    TCameraNode* camera = NewCameraNode('coni');
+    camera->SetName(TString255("Second"));
+    TTreeItem::InsertChild(scene.GetTreeRoot(), camera);
+    first.HandleMessage('CaSw', reinterpret_cast<intptr_t>(camera));
+    ASSERT_EQ(camera, first.GetCurrentCamera());
+    first.GetView()->SetRenderMode(1, false);
+    first.GetView()->SetZoomLevel(7);
+    const BBox3 box{{-3, -2, -1}, {4, 5, 6}};
+    first.GetReferenceNode()->SetBox(box);
+    first.GetReferenceNode()->SetPosition({1, 2, 3});
+    first.RelayWorkingBox();
+
+    auto stream = WrittenState(first);
+    second.HandleMessage('read', reinterpret_cast<intptr_t>(stream.get()));
+    EXPECT_EQ(camera, second.GetCurrentCamera());
+    EXPECT_EQ(1, second.GetView()->GetRenderMode());
+    EXPECT_EQ(7, second.GetView()->GetZoomLevel());
+    BBox3 read;
+    second.GetReferenceNode()->GetBoundingBox(read, 0);
+    node_test::ExpectVectorNear(box.minimum, read.minimum);
+    node_test::ExpectVectorNear(box.maximum, read.maximum);
+    node_test::ExpectVectorNear({1, 2, 3}, second.GetReferenceNode()->GetGlobalMatrix().translation);
+    EXPECT_EQ(first.GetPlanesView()->GetFlags(), second.GetPane()->GetPlanesFlags());
+}
+
+/// The hierarchy's place: it makes and inserts cameras as the hierarchy does.
+class TCameraPartner final : public ModuleBase {
+public:
+    explicit TCameraPartner(TSceneNode* root) : fRoot(root) {}
+    intptr_t HandleMessage(OSType message, intptr_t data) override {
+        if (message == 'CaCr')
+            return reinterpret_cast<intptr_t>(static_cast<TSceneNode*>(NewCameraNode('coni')));
+        if (message == 'CaIn') TTreeItem::InsertChild(fRoot, reinterpret_cast<TSceneNode*>(data));
+        return message == 'FndS' ? data : 0;
+    }
+
+private:
+    TSceneNode* fRoot;
+};
+
+TEST(PersViewStateTest, AStateNamingAMissingCameraMakesItThroughThePartner) {
+    PersWorld world;
+    TScene& scene = world.NewScene();
+    PersModule& module = world.Open(scene.GetTreeRoot());
+    TCameraPartner partner(scene.GetTreeRoot());
+    module.GetSelection()->SetHierarchyModule(&partner);
+    TViewState state;
+    state.SetCameraName(TString255("Lost"));
+    state.SetCameraPosition(0);
+    TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+    state.WriteBlock(stream, 'MInf');
+    stream.Seek(0, SeekMode::FromStart);
+    ASSERT_EQ(nullptr, CameraNamed(scene, "Lost"));
+
+    module.HandleMessage('read', reinterpret_cast<intptr_t>(&stream));
+    TCameraNode* made = CameraNamed(scene, "Lost");
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(made, module.GetCurrentCamera());
+    EXPECT_EQ(scene.GetTreeRoot(), made->GetParentNode());
+    module.GetSelection()->ReleaseHierarchy();
+}
+
+} // namespace
+
+} // namespace PersViewStateTestFile
