@@ -3,10 +3,14 @@
 // nudges, camera bindings and turns.
 #include "scene_window/PersModule.h"
 
+#include "app/SceneOps.h"
 #include "app/TDocumentManager.h"
+#include "controls/Toolbars.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
+#include "framework/KMenu.h"
+#include "scene/SceneWizardResult.h"
 #include "scene/TBoxNode.h"
 #include "scene/TCameraNode.h"
 #include "scene/TScene.h"
@@ -101,6 +105,7 @@ bool PersModule::DoCommand(int32_t command) {
     if (DoCameraMenuCommand(command) || DoCameraPositionCommand(command)) return true;
 
     ModuleBase* partner = fSelection ? fSelection->GetPartner(this) : nullptr;
+    if (DoSceneOpCommand(GetScene(), fSelection, GetCommandHandler(), command)) return true;
     if (IsAmong(kEditCommands, command) && IsPaintToolActive()) return PaintViewModule::DoCommand(command);
     if (IsAmong(kEditCommands, command) || IsAmong(kPartnerCommands, command))
         return partner ? partner->DoCommand(command) : false;
@@ -128,6 +133,49 @@ bool PersModule::DoCommand(int32_t command) {
     case kFrameWorkingBoxCommand:
         FrameBoxes(command);
         return true;
+    case 9312:
+    case 9432:
+        if (KApplication* application = GetApplication()) return application->HandleMenuCommand(command);
+        return false;
+    case 9431:
+        PostToHandler(new TAlignToAxesCommand(fSelection, *this));
+        return true;
+    case 9433:
+        PostToHandler(new TMirrorCommand(fSelection, *this));
+        return true;
+    case kPointAtCommand:
+        PostToHandler(new TPointAtCommand(*this));
+        return true;
+    case 9437:
+        if (fReferenceNode)
+            PostToHandler(
+                new TMatchOrientationCommand(fSelection, *this, fReferenceNode->GetGlobalMatrix().matrix));
+        return true;
+    case 9438:
+        PostToHandler(new TResetOrientationCommand(fSelection, *this));
+        return true;
+    case 9439:
+        PostToHandler(new TOrthonormalizeCommand(fSelection, *this));
+        return true;
+    case 9449:
+        PostToHandler(new TCenterHotPointCommand(fSelection, *this));
+        return true;
+    case 9499: {
+        TDocumentManager* manager = GetDocumentManager();
+        TSelection* current = manager ? manager->GetCurrentSelection() : nullptr;
+        if (current && current->Count() > 0) PostToHandler(new TMoveToParentPositionCommand(current, *this));
+        return true;
+    }
+    case 9455:
+    case 9456: {
+        BBox3 box;
+        TTransform placement;
+        if (command == 9455 ? GetWorldBox(box) : GetSceneBox(box)) {
+            if (command == 9456 && fShownRoot) fShownRoot->GetGlobalTransform(placement);
+            PostToHandler(new TSetWorkingBoxCommand(*this, command, placement, box));
+        }
+        return true;
+    }
     case kResetFilmOffsetCommand:
         if (TCameraNode* camera = GetCurrentCamera()) camera->SetOffset({0, 0}, true);
         return true;
@@ -283,6 +331,67 @@ void PersModule::FrameBoxes(int32_t command) {
         add(fReferenceNode);
     }
     if (any) view->ZoomToBox(all);
+}
+
+// Menus -------------------------------------------------------------------------------------------
+
+void PersModule::SetupMenus() {
+    PaintViewModule::SetupMenus();
+    for (const int32_t command : {9473, 9474, 9475, 38}) EnableCommand(command, true);
+    for (const int32_t command : {5322, 5323, 5324, 5325}) EnableCommand(command, false);
+    EVView* view = GetView();
+    const int32_t mode = view ? view->GetRenderMode() : -1;
+    struct TModeItem {
+        int32_t command, mode;
+        int16_t tool;
+    };
+    const TModeItem modes[] = {{9408, 0, 0},    {9412, 0, 0},    {9411, 1, 9435}, {9415, 2, 9436},
+                               {9413, 3, 9437}, {9463, 4, 9440}, {9414, 5, 9438}};
+    for (const TModeItem& item : modes) {
+        EnableCheckCommand(item.command, true, item.mode == mode);
+        if (item.tool) SetToolState(item.tool, true, item.mode == mode);
+    }
+    EnableCheckCommand(kProductionFrameCommand, true, GetProductionFrameShown());
+    EnableCommand(kResetFilmOffsetCommand, GetProductionFrameShown());
+    const bool collision = view && view->GetCollisionOption();
+    EnableCheckCommand(9464, true, collision);
+    SetToolState(9442, true, collision);
+    for (const int32_t command :
+         {9429, 9532, 9436, 9432, 9448, 9447, 9323, 4005, 4009, 9442, 9441, 9455, 110, 5006, 9421})
+        EnableCommand(command, true);
+    EnableTool(9432, true);
+    EnableTool(9433, true);
+    EnableCommand(9600, HasSceneWizard());
+    SetupCameraMenu();
+    TSceneNode* parent = fShownRoot ? fShownRoot->GetParentNode() : nullptr;
+    EnableCommand(kShowParentCommand, parent || fShownRoot != fAttachedObject);
+    EnableCommand(9456, parent != nullptr);
+
+    const int32_t count = fSelection ? fSelection->Count() : 0;
+    const bool boxOnly = count > 0 && fSelection->First() == fReferenceNode;
+    if (!boxOnly) SetupSceneOpMenu(GetScene(), fSelection);
+    if (count == 1) {
+        TSceneNode* node = fSelection->First();
+        EnableCommand(9499, true);
+        EnableCommand(kPropertiesCommand, true);
+        if (!boxOnly) {
+            EnableCommand(37, true);
+            const bool editable = node->GetEditorKind() != 0;
+            EnableCommand(kEnterCommand, editable);
+            EnableCommand(kEnterAllCommand, editable);
+            EnableCommand(9440, true);
+            EnableCommand(9457, true);
+            if (node != fShownRoot)
+                for (const int32_t command : {103, 104, 1060, 9304}) EnableCommand(command, true);
+        }
+    }
+    if (count > 0 && !boxOnly) {
+        for (const int32_t command : {kClearCommand, 9437, 9431, 9438, 9433, 9439})
+            EnableCommand(command, true);
+        EnableCommand(9449, count == 1);
+    }
+    // FIXME(3D views 8): the show levels, closed units, look bits, groups, paste, point-at,
+    // light, primitive-instance and motion-path rules, and the creation tools.
 }
 
 // Keys --------------------------------------------------------------------------------------------

@@ -119,6 +119,9 @@ public:
     /// views: `data`) keep the bound-camera list; 'PrCh' also re-lays the working box and
     /// publishes the 3D window's colours. Then the base's.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
+    /// After the base's: the 3D window's items and tools by the render mode, the production
+    /// frame, the collision option, the cameras, the shown root and the selection.
+    void SetupMenus() override;
     /// Delete and backspace (unless the working box alone is selected), return, Ctrl + digits
     /// (bind the current camera to a standard view), the arrows (a nudge of the selection by the
     /// grid spacing, x5 with Shift, z with Alt) and the keypad digits (camera turns); others the
