@@ -356,9 +356,11 @@ void PersModule::SetupMenus() {
     const bool collision = view && view->GetCollisionOption();
     EnableCheckCommand(9464, true, collision);
     SetToolState(9442, true, collision);
-    for (const int32_t command :
-         {9429, 9532, 9436, 9432, 9448, 9447, 9323, 4005, 4009, 9442, 9441, 9455, 110, 5006, 9421})
+    for (const int32_t command : {9532, 9436, 9432, 9448, 9447, 9323, 9442, 9441, 9455, 5006, 9421})
         EnableCommand(command, true);
+    // FIXME(Hierarchy 3): 110 and 9429 enabled once the hierarchy handles them.
+    // FIXME(3D views 11): 4005 enabled once the camera window opens; FIXME(3D views 12): 4009 once
+    // the find window does.
     EnableTool(9432, true);
     EnableTool(9433, true);
     EnableCommand(9600, HasSceneWizard());
