@@ -496,6 +496,11 @@ bool TSelection::IsSelected(TSceneNode* node) const {
     return FindSelectedAncestor(node) != nullptr;
 }
 
+bool TSelection::IsSelectedThroughGroups(TSceneNode* node) const {
+    TSceneNode* ancestor = FindSelectedAncestor(node);
+    return ancestor && ancestor != node && ancestor->GetKind() == 1;
+}
+
 TSceneNode* TSelection::FindSelectedAncestor(TSceneNode* node) const {
     for (; node; node = node->GetParentNode())
         if (IsListed(node)) return node;

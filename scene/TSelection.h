@@ -144,6 +144,8 @@ public:
     int32_t WhichSelected(const TSceneNode* node) const;
     /// The node or one of its ancestors is in the list.
     bool IsSelected(TSceneNode* node) const;
+    /// The node is selected only because a group above it is (the node itself is not listed).
+    bool IsSelectedThroughGroups(TSceneNode* node) const;
     /// The node itself or its nearest ancestor in the list; null when none.
     TSceneNode* FindSelectedAncestor(TSceneNode* node) const;
     /// Not itself selected, and below an object node before any selected group.

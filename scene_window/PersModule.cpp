@@ -5,8 +5,10 @@
 
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
+#include "app/TShellWindow.h"
 #include "components/ModuleInfo.h"
 #include "foundation/Failure.h"
+#include "foundation/KEventHandler.h"
 #include "interfaces/CameraInterface.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "scene/TBoxNode.h"
@@ -16,6 +18,7 @@
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
+#include "scene/TTimeManager.h"
 #include "scene_view/EVView.h"
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TViewPane.h"
@@ -95,6 +98,10 @@ PersModule::PersModule()
 }
 
 PersModule::~PersModule() {
+    // A window that went before its module (an attach that failed, its window deleted) took the
+    // view with it: the pane answers null for it then, and the records withdrawn below must not
+    // reach it.
+    if (TViewPane* pane = GetPane()) SetView(pane->GetView());
     // Unbinding sends 'ctmr', which takes the camera off the list; one bound elsewhere since is
     // taken off here.
     while (fBoundCameras->Count() > 0) {
@@ -484,6 +491,45 @@ void PersModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
 intptr_t PersModule::HandleMessage(OSType message, intptr_t data) {
     if (intptr_t answer = 0; HandleCameraMessage(message, data, answer)) return answer;
     switch (message) {
+    case 'AdjS':
+    case 'CaS?':
+    case 'Impo':
+        return 1;
+    case 'GtWB':
+        return reinterpret_cast<intptr_t>(fReferenceNode);
+    case 'GetC':
+        return reinterpret_cast<intptr_t>(GetCurrentCamera());
+    case 'GtMC':
+        if (!fSelection || fSelection->Count() == 0) return kNothingSelectedMenu;
+        if (fSelection->HasSingle() && fSelection->First() == fReferenceNode) return kWorkingBoxMenu;
+        return IsAnimationAvailable() ? kAnimatedObjectMenu : kObjectMenu;
+    case 'SObS': {
+        TDocumentManager* manager = GetDocumentManager();
+        TSelection* current = manager ? manager->GetCurrentSelection() : nullptr;
+        return current && current->Count() > 0 ? 1 : 0;
+    }
+    case 'busy': {
+        // The shell window asks this while it decides whether it allows a command; its answer
+        // cell is one byte.
+        KCommandHandler* handler = GetCommandHandler();
+        const bool refused = handler && !handler->AllowsCommand(0);
+        if (auto* answer = reinterpret_cast<uint8_t*>(data)) *answer = refused ? 1 : 0;
+        return 1;
+    }
+    case 'DrPF':
+        // No sender is known: answered 0 and not passed on.
+        return 0;
+    case 'tool':
+        if (auto* shell = dynamic_cast<TShellWindow*>(GetWindow())) shell->SetWindowTool(int16_t(data), true);
+        return 0;
+    case 'writ':
+        if (data) WriteViewState(*reinterpret_cast<TStream*>(data));
+        return 0;
+    case 'read':
+        if (data) ReadViewState(*reinterpret_cast<TStream*>(data));
+        return 0;
+    case 'InvC':
+        Failure(-1, 0);
     case 'ctda':
         if (data && fBoundCameras && fBoundCameras->IndexOf(reinterpret_cast<void*>(data)) == 0)
             fBoundCameras->Append(reinterpret_cast<void*>(data));

@@ -35,6 +35,7 @@ class TPersNodeData;
 class TScene;
 class TSceneNode;
 class TSelection;
+class TStream;
 class TToolbarView;
 struct TViewColorPrefs;
 struct TPersPrefs;
@@ -45,6 +46,12 @@ constexpr int16_t kPersStrings = 9450;
 constexpr int16_t kObjectPaletteWindow = 9412;
 constexpr OSType kObjectPaletteToolbar = 'objs';
 constexpr int16_t kPersPopupMenu = 9360;
+/// The context menus 'GtMC' answers: nothing selected, the working box alone, objects with the
+/// animation component, objects without it.
+constexpr int16_t kNothingSelectedMenu = 13001;
+constexpr int16_t kAnimatedObjectMenu = 13008;
+constexpr int16_t kWorkingBoxMenu = 13009;
+constexpr int16_t kObjectMenu = 13010;
 /// Tools of the 3D window: the rotate tool, the two tools of the window's own bar it handles,
 /// and the standard tool bar with its hand, before which the creation tools go when there is no
 /// object palette (in the standard tool bar `kStandardToolbar`).
@@ -112,6 +119,27 @@ public:
     /// views: `data`) keep the bound-camera list; 'PrCh' also re-lays the working box and
     /// publishes the 3D window's colours. Then the base's.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
+    /// After the base's: the 3D window's items and tools by the render mode, the production
+    /// frame, the collision option, the cameras, the shown root and the selection.
+    void SetupMenus() override;
+    /// Delete and backspace (unless the working box alone is selected), return, Ctrl + digits
+    /// (bind the current camera to a standard view), the arrows (a nudge of the selection by the
+    /// grid spacing, x5 with Shift, z with Alt) and the keypad digits (camera turns); others the
+    /// base's.
+    bool DoKeyEvent(KEvent* event) override;
+    /// The perspective commands: forwarded to the partner module, the camera items, the preview
+    /// and render modes, the planes window's change, the frame commands and the production
+    /// frame; the base's for the rest.
+    bool DoCommand(int32_t command) override;
+    /// Cursor and render for the new tool; the trackball cache and the first node's mark for the
+    /// rotate tool; then the base's.
+    void ToolChanged(int16_t oldTool, int16_t newTool) override;
+    /// Over the working box's planes with no object under the mouse: menu 13009, its command
+    /// handled by the view; true. False otherwise (the window shows the 'GtMC' menu).
+    bool DoContextMenu() override;
+    /// The click by tool: picking, selecting and the object drags; the camera drags; the
+    /// production frame's arming and drag; the navigation and hand tools; others the base's.
+    bool DoMouseDown(Point32 point, KEvent& event) override;
     /// Releases another selection held as editing view, keeps `selection` and registers as its
     /// 3D view module; then the base's.
     void SetSelection(TSelection* selection) override;
@@ -122,6 +150,9 @@ public:
     void* GetSelectionData() override;
     /// Rebuilds the camera menu.
     void UpdateMenuBar() override;
+    /// After the base's overlay: the feedback of every node below the shown root (descending
+    /// into open groups only), then the working box's; nothing without a view or children.
+    void DrawOverlay(const Rect32& area, ILineDrawer* drawer) override;
     /// The union of the selected nodes' (and the drawn nodes' below them) projected boxes, the
     /// view box into `first` and the plane boxes into `second`.
     void GetSelectionRegions(Rect16& first, Rect16& second) override;
@@ -190,6 +221,21 @@ public:
     /// of 'CPPn'. -5 without a preference record. Nothing before the reference node exists.
     void LayOutWorkingBox();
 
+    /// 9460: the planes window's shown flags taken over; the working-box planes follow; hiding the
+    /// preview (plane 3) saves the render mode and sets mode 0, showing it again restores it.
+    void PlanesShownChanged();
+    /// Plane 3 (the preview) shown in the module and in the planes window.
+    void ShowPreview(bool shown);
+    /// 9461: the planes window's current plane becomes current, with the current-plane grid
+    /// colour. -5 without a preference record.
+    void CurrentPlaneChanged();
+    /// 'writ': the view state (camera, render mode, zoom, working box, planes, visible
+    /// rectangle) as block 'MInf'.
+    void WriteViewState(TStream& stream);
+    /// 'read': a view state back; a camera it names that the scene lacks is made through the
+    /// partner ('CaCr', 'CaIn') in standard view 0.
+    void ReadViewState(TStream& stream);
+
     /// The perspective preference record of the module's descriptor; false without one.
     bool ReadPrefs(TPersPrefs& prefs) const;
 
@@ -199,9 +245,16 @@ public:
     /// takes the current plane pair and moves both planes through the 3D point hit. `noList`:
     /// never the list pick.
     TSceneNode* PickObject(PickContext& pick, bool noList);
+    /// The list pick: every hit in each view the tool allows, named with its part, chosen from a
+    /// popup menu; choosing nothing raises the silent failure.
+    TSceneNode* PickFromList(PickContext& pick, int16_t tool);
 
     // Trackball cache of the rotate tool ------------------------------------------------------------
 
+    /// The trackball of `node` unless the cache holds it: the largest distance, in the view,
+    /// from the projected hot point to a projected corner of the node's view box, and the hot
+    /// point's projection as centre.
+    void UpdateTrackball(TSceneNode* node);
     float GetTrackballRadius() const { return fTrackballRadius; }
     bool IsTrackballValid() const { return fTrackballValid != 0; }
     TSceneNode* GetTrackballNode() const { return fTrackballNode; }
@@ -252,8 +305,20 @@ private:
     void CenterOnSelection(TCameraNode* camera);
     /// 'P2Tp': the projection of the camera's standard view.
     void ProjectionByStandardView(TCameraNode* camera);
+    /// The arrow tool's click on the production frame: arms it from its 2-pixel band, disarms it
+    /// from outside, drags it from the band or inside (with Shift only at a corner). Answers
+    /// whether the click was taken.
+    bool TakeProductionFrameClick(Point32 point);
+    /// The select-the-working-box click: the reference node alone selected, then dragged.
+    void ClickWorkingBox(Point32 point, KEvent& event, PickContext& pick);
+    /// A pick context at `point` of the view, on the current plane pair.
+    PickContext NewPick(Point32 point);
+
+public:
     /// Posts `command` to the module's command handler (freed without one).
     void PostToHandler(KCommand* command);
+    /// 9473, 9474, 9475: the view frames the union of `boxes` (nothing when it is empty).
+    void FrameBoxes(int32_t command);
     /// The menu object holding `menuId`: `given`, else the window's, else the application's.
     KMenu* FindMenuObject(int16_t menuId, KMenu* given) const;
 

@@ -2,13 +2,19 @@
 // layout.
 #include "scene_window/TPersNodeData.h"
 
+#include "app/TDocumentManager.h"
 #include "extension_api/ApplicationColors.h"
 #include "foundation/Failure.h"
 #include "scene/TCameraNode.h"
+#include "scene/TGroupNode.h"
+#include "scene/TLightNode.h"
+#include "scene/TOwnPrimitiveNode.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 #include "scene_view/EVView.h"
+#include "scene_view/PickContext.h"
 #include "scene_view/THandleWireframe.h"
+#include "scene_view/TViewDrawingPort.h"
 #include "scene_view/ViewPreferences.h"
 #include "scene_view/WorkingBoxPlane.h"
 #include "scene_window/PersModule.h"
@@ -111,8 +117,12 @@ bool TPersNodeData::IsDrawn() {
     if (!fModule.IsPlaneShown(3)) return false;
     EVView* view = fModule.GetView();
     if (fNode.GetShown() == 1 || (view && view->GetRenderMode() == 1)) return true;
-    // FIXME(3D views 8): lights and cameras without a visible icon primitive or with 'ShLC'
-    // off, and primitive instances whose master asks for its box, are drawn too.
+    if (auto* icon = dynamic_cast<TOwnPrimitiveNode*>(&fNode);
+        icon && (dynamic_cast<TLightNode*>(&fNode) || dynamic_cast<TCameraNode*>(&fNode))) {
+        TDocumentManager* manager = GetDocumentManager();
+        if (!icon->HasVisiblePrimitive() || (manager && !manager->GetShLCFlag())) return true;
+    }
+    // FIXME(3D views 8): a primitive instance whose master asks for its box to be drawn.
     return IsHighlighted();
 }
 
@@ -120,6 +130,95 @@ bool TPersNodeData::IsRotateTarget() {
     TSelection* selection = fModule.GetSelection();
     return selection && selection->GetHighlight() && fModule.GetCurrentTool() == kRotateTool &&
            selection->GetFirstSelected() == &fNode;
+}
+
+float TPersNodeData::HitTest(PickContext& pick, uint8_t flags, float pickSize, uint8_t viewMask) {
+    // 1. Open groups, the current camera and nodes of show level 0 are never hit.
+    auto* group = dynamic_cast<TGroupNode*>(&fNode);
+    if ((group && group->IsOpen()) || fNode.GetShown() == 0) return 0;
+    if (EVView* view = fModule.GetView(); view && view->GetCamera() == &fNode) return 0;
+    TDrawingPort& converter = pick.GetConverter();
+    const Point16 mouse{pick.GetMouseH(), pick.GetMouseV()};
+    const Vector2 viewPoint = pick.GetViewPoint();
+    const uint16_t boxParts = flags & (kHitInside | kHitCorners | kHitHotPoint);
+
+    float kept = 0;
+    int16_t keptPart = 0, keptKind = 0;
+    int32_t keptIndex = 0;
+    Vector3 keptPoint;
+    // Held outlines are tested first; once one is, corners and hot points are no longer tested.
+    uint16_t parts = boxParts;
+    auto outlineHit = [&](THandleWireframe* outline, int32_t& index) {
+        if (!outline || !(flags & kHitOutlines)) return false;
+        index = outline->FindHandle(&viewPoint, pickSize);
+        parts &= uint16_t(~(kHitCorners | kHitHotPoint));
+        return index >= 0;
+    };
+    auto placed = [&](const Vector3& local) { return fPlacement.TransformPoint(local); };
+
+    // 2. The 3D view.
+    if ((viewMask & 0x08) && fModule.IsPlaneShown(3)) {
+        int32_t index = -1;
+        THandleWireframe* outline = fGizmoOutlines[3] ? fGizmoOutlines[3] : fTrackballRings;
+        if (outlineHit(outline, index)) {
+            kept = kOutlineHitValue;
+            keptPart = kPickHitHandle;
+            keptIndex = index;
+            keptPoint = placed(fViewBox.GetHotPoint());
+        } else if (parts) {
+            ProjectedBoxHit hit;
+            if (const float area = fViewBox.HitTest(converter, mouse, viewPoint, parts, hit); area > 0) {
+                kept = area;
+                keptPart = hit.part;
+                keptIndex = hit.index;
+                Vector3 local = fViewBox.GetHotPoint();
+                if (hit.part == ProjectedBox::kCornerPart)
+                    local = fViewBox.GetBox().GetCorner(hit.index);
+                else if (hit.part == ProjectedBox::kInsidePart)
+                    fViewBox.PointOnBox(viewPoint, local);
+                keptPoint = placed(local);
+            }
+        }
+        keptKind = kPickPlaneCamera;
+    }
+    if (kept == 0) keptKind = 0;
+
+    // 3. The shown working-box planes.
+    for (int16_t i = 0; i < 3; ++i) {
+        if (!(viewMask & (1 << i)) || !fModule.IsPlaneShown(i)) continue;
+        float value = 0;
+        int16_t part = 0;
+        int32_t index = -1;
+        Vector3 local = fViewBox.GetHotPoint();
+        if (outlineHit(fGizmoOutlines[size_t(i)], index)) {
+            value = kOutlineHitValue;
+            part = kPickHitHandle;
+        } else if (parts) {
+            ProjectedBoxHit hit;
+            value = fPlaneEntries[size_t(i)].box.HitTest(converter, mouse, viewPoint, parts, hit);
+            part = hit.part;
+            index = hit.index;
+            if (hit.part == ProjectedBox::kCornerPart) local = fViewBox.GetBox().GetCorner(hit.index);
+        }
+        if (value > 0 && (kept == 0 || value < kept)) {
+            kept = value;
+            keptPart = part;
+            keptIndex = index;
+            keptKind = i;
+            keptPoint = placed(local);
+        }
+    }
+
+    // 4. The kept hit fills the pick.
+    if (kept == 0) return 0;
+    pick.SetHitNode(&fNode);
+    pick.SetHitPart(keptPart);
+    pick.SetHitIndex(keptIndex);
+    pick.SetPlaneIndex(keptKind);
+    const int32_t first = keptKind == kPickPlaneCamera ? fModule.GetCurrentPlane() : keptKind;
+    pick.SetPlanes(fModule.GetPlane(first).GetProjector(), fModule.GetPlane((first + 1) % 3).GetProjector());
+    pick.MovePlanesThrough(keptPoint);
+    return kept;
 }
 
 TSceneNode* TPersNodeData::GetShownRoot() const {

@@ -9,6 +9,7 @@
 // the same nodes. Main thread only.
 #pragma once
 
+#include "foundation/Rect32.h"
 #include "interfaces/BBox.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TNodeClientData.h"
@@ -20,6 +21,9 @@
 #include <vector>
 
 class PersModule;
+class ILineDrawer;
+class KEvent;
+class PickContext;
 class TExternalComponent;
 class THandleWireframe;
 class TSceneNode;
@@ -57,6 +61,33 @@ public:
     /// The selection's highlighting is on, the tool is 9403 and the node is the first selected.
     virtual bool IsRotateTarget();
 
+    /// Hit flags of `HitTest`: inside, corners, hot point, outlines and rings.
+    static constexpr uint8_t kHitInside = 0x01, kHitCorners = 0x04, kHitHotPoint = 0x40, kHitOutlines = 0x80;
+    /// The value of a hit on a gizmo outline or on the trackball rings (2^-14): it beats any box.
+    static constexpr float kOutlineHitValue = 1.0f / 16384;
+
+    /// Tests the mouse of `pick` against the node: in the 3D view (bit 3 of `viewMask`, while
+    /// the preview is shown) the held 3D gizmo outline or the rings first, else the view box;
+    /// then each shown plane i with bit i, a plane hit replacing an earlier one only when its
+    /// value is smaller. A hit fills the pick's node, part, index and kind, takes the hit plane
+    /// and the next one as pick planes and moves them through the 3D point hit. Answers the kept
+    /// hit value (a box's projected area), 0 for none and always 0 for an open group, the
+    /// current camera and a node of show level 0. `pickSize`: the outlines' tolerance (view
+    /// plane units).
+    float HitTest(PickContext& pick, uint8_t flags, float pickSize, uint8_t viewMask);
+
+    /// Draws the node's feedback: nothing for the current camera, an open group, show level 0 or
+    /// without a drawer; a highlighted node with a held shown item only its gizmo outlines; the
+    /// rotate target its trackball rings; then the shadows on the shown planes and the 3D box
+    /// (while drawn or with `renderMode1`), with corner handles and the hot point and axes for a
+    /// highlighted node. `area`: the update area in view pixels.
+    void Draw(ILineDrawer* drawer, const Rect32& area, bool outlines, bool renderMode1, bool preview);
+    /// The click's selection (Shift adds or, on release, removes; without Shift an unselected
+    /// node, or another than the only selected one without Alt and Ctrl, becomes the only one),
+    /// then `code`: 9310 opens the node, 9311 the properties palette, 9453 and 9454 record the
+    /// hit in the selection and post the manipulation (tool 9400) or rotation (9403, 9405) drag.
+    void ActOnHit(int32_t code, Point32 point, KEvent& event, PickContext& pick);
+
     /// The owner's shown root.
     TSceneNode* GetShownRoot() const;
     /// The 3D view's `IsActive`; false without a view.
@@ -92,6 +123,9 @@ private:
         std::vector<Vector2> keyPoints;
     };
 
+    /// The rotate tool's rings: three circles of 32 vertices about the hot point in the node's
+    /// axis planes, through the farthest box corner; every eighth vertex a filled square.
+    void MakeTrackballRings();
     /// Takes the selection's shown item (with a reference) when the node is selected alone and
     /// makes the four gizmo outlines.
     void HoldShownItem();

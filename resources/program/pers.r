@@ -3,28 +3,32 @@
 // perswindow.r.
 
 // 1: the family's name; 2-4: the coordinate systems of the numerical views; 5, 9, 13, 18: the
-// texts of the parts a pick finds (an object's box, a plane, the working box, a handle), each
-// followed by the part's kind; 17: the separator before the time in a time line window's title.
+// texts the list pick appends to a node's name for the inside of its box, its hot point, a
+// corner and a handle outline point, each followed by the same part in the views of kind 1, 2
+// and 3 (kind 0-2 the working-box planes, 3 the 3D view); 17: the separator before the time in
+// a time line window's title.
 resource 'STR#' 9450 {
     "3D Scene"
     "Global"
     "Local"
     "Working Box"
-    "Object"
-    "box"
-    ""
-    ""
-    "Plane"
-    "plane"
-    ""
-    ""
-    "Working Box"
-    "box"
-    ""
-    ""
+    " (box, XY plane)"
+    " (box, YZ plane)"
+    " (box, XZ plane)"
+    " (box)"
+    " (hot point, XY plane)"
+    " (hot point, YZ plane)"
+    " (hot point, XZ plane)"
+    " (hot point)"
+    " (corner, XY plane)"
+    " (corner, YZ plane)"
+    " (corner, XZ plane)"
+    " (corner)"
     " @ "
-    "Handle"
-    "handle"
+    " (handle, XY plane)"
+    " (handle, YZ plane)"
+    " (handle, XZ plane)"
+    " (handle)"
 }
 
 // The module.

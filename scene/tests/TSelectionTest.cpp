@@ -63,6 +63,15 @@ TEST_F(SelectionFixture, SelectingAParentReplacesItsSelectedChildren) {
     EXPECT_FALSE(view.RecordOf(tree.inner1).IsSelected());
 }
 
+TEST_F(SelectionFixture, ANodeIsSelectedThroughGroupsOnlyWhenAGroupAboveItIsListed) {
+    selection.Select(tree.group, true, false, false);
+    selection.Select(tree.a, true, false, false);
+    EXPECT_TRUE(selection.IsSelectedThroughGroups(tree.inner1)) << "the group above is listed";
+    EXPECT_FALSE(selection.IsSelectedThroughGroups(tree.group)) << "listed itself";
+    EXPECT_FALSE(selection.IsSelectedThroughGroups(tree.a)) << "listed itself";
+    EXPECT_FALSE(selection.IsSelectedThroughGroups(tree.hidden)) << "not selected at all";
+}
+
 TEST_F(SelectionFixture, SelectingAListedNodeChangesNothing) {
     selection.Select(tree.a, true, false, false);
     announcements.Reset();

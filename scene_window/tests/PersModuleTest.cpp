@@ -117,6 +117,33 @@ TEST_F(PersModuleTest, AFreshAttachWithoutAPreferenceRecordFails) {
     EXPECT_FAILURE(fWorld.World().Manager().OpenModuleWindow(request), -5);
 }
 
+/// A perspective module whose attach fails after the working box's record exists.
+class TFailingAttachModule final : public PersModule {
+public:
+    void AttachObject(TSceneNode* object) override {
+        PersModule::AttachObject(object);
+        Failure(-1, 0);
+    }
+};
+
+TEST_F(PersModuleTest, AModuleWhoseAttachFailsIsFreedAfterItsWindowWithoutReachingTheView) {
+    TModuleInfo* info = AddModuleFromRecord(PersRecord('prsF', true),
+                                            [](TComponentInfo*) -> TExternalComponent* {
+                                                return new TFailingAttachModule;
+                                            },
+                                            nullptr, 9402, nullptr, nullptr, nullptr, 0);
+    info->ReadDefaultPrefs();
+    fWorld.World().Manager().AddModuleFamily(info);
+    TScene& scene = fWorld.NewScene();
+    TTreeItem::InsertChild(scene.GetTreeRoot(), new BoxObject);
+    TModuleRequest request;
+    request.family = 'prsF';
+    request.object = scene.GetTreeRoot();
+    // The manager deletes the window (and its 3D view), then frees the module, whose working-box
+    // record withdraws its planes: ASan reports any use of the deleted view.
+    EXPECT_FAILURE(fWorld.World().Manager().OpenModuleWindow(request), -1);
+}
+
 TEST_F(PersModuleTest, ASceneInstanceShowsTheInstancedTreeAndStaysTheAttachedObject) {
     TScene& scene = fWorld.NewScene();
     // The instanced scene becomes a master of the scene, which releases it.
