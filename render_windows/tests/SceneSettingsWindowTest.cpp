@@ -3,6 +3,7 @@
 // modal form of a render job's settings.
 #include "render_windows/SceneSettingsWindow.h"
 
+#include "app/TDocumentManager.h"
 #include "app/TSceneDocument.h"
 #include "controls/KButton.h"
 #include "controls/KControl.h"
@@ -145,6 +146,24 @@ public:
 
 private:
     KChangeBroadcastTarget* fPrevious;
+};
+
+/// The same document opened as the program opens it, its start-up registrations run: the window
+/// the tests work on is the one the document keeps.
+class OpenedSceneDocument : public SceneSettingsWindowTest {
+protected:
+    OpenedSceneDocument() {
+        RegisterSceneSettingsPageClasses();
+        if (fWindow) fWindow->Close();
+        fDocument->OpenDocument(false);
+        fWindow = dynamic_cast<TSceneSettingsWindow*>(fDocument->GetSceneSettingsWindow());
+    }
+    ~OpenedSceneDocument() override {
+        fWindow = nullptr; // the document's own: it goes with the document, before the manager
+        fDocument.reset();
+    }
+
+    TDocumentManager fManager;
 };
 
 } // namespace
@@ -397,6 +416,23 @@ TEST_F(SceneSettingsWindowTest, TheModalFormEditsAJobsSettingsOnlyOnOK) {
         EXPECT_EQ(640.0f, Settings().GetWidth()) << "the document is not changed";
         EXPECT_EQ(0, Handler().CountCommands());
     }
+}
+
+TEST_F(OpenedSceneDocument, TheDocumentKeepsItsWindowAndCommand5111ShowsIt) {
+    ASSERT_NE(nullptr, fWindow);
+    EXPECT_EQ(static_cast<KSceneSettingsFace*>(fWindow), fDocument->GetSceneSettingsFace());
+    EXPECT_EQ(640.0f, Value('WIDT')) << "loaded from the document when made";
+    EXPECT_FALSE(fWindow->IsVisible());
+    EXPECT_TRUE(fDocument->DoMenuCommand(kShowSceneSettingsCommand));
+    EXPECT_TRUE(fWindow->IsVisible());
+    // Closed, the window stays the document's, and 5111 shows it again.
+    fWindow->Close();
+    EXPECT_EQ(fWindow, fDocument->GetSceneSettingsWindow());
+    EXPECT_FALSE(fWindow->IsVisible());
+    Settings().SetSize(320, 240);
+    EXPECT_TRUE(fDocument->DoMenuCommand(kShowSceneSettingsCommand));
+    EXPECT_TRUE(fWindow->IsVisible());
+    EXPECT_EQ(320.0f, Value('WIDT')) << "shown with the document's values";
 }
 
 } // namespace SceneSettingsWindowTestFile
