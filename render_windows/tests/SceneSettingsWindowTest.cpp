@@ -166,6 +166,13 @@ protected:
     TDocumentManager fManager;
 };
 
+/// A sub-view that notes the document's notices it hears.
+class TNoticeRecorder final : public TSceneSettingsSubView {
+public:
+    void DocumentChanged(int32_t message) override { fHeard.push_back(message); }
+    std::vector<int32_t> fHeard;
+};
+
 } // namespace
 
 TEST_F(SceneSettingsWindowTest, SavingTheImageSizeTellsTheWindowsOnceWithoutSender) {
@@ -433,6 +440,38 @@ TEST_F(OpenedSceneDocument, TheDocumentKeepsItsWindowAndCommand5111ShowsIt) {
     EXPECT_TRUE(fDocument->DoMenuCommand(kShowSceneSettingsCommand));
     EXPECT_TRUE(fWindow->IsVisible());
     EXPECT_EQ(320.0f, Value('WIDT')) << "shown with the document's values";
+}
+
+TEST_F(OpenedSceneDocument, TheDocumentWithholdsTheWindowsOwnEditFromIt) {
+    ASSERT_NE(nullptr, fWindow);
+    fWindow->Reload();
+    // Recorders stand in for the three sub-views that hear the document's notices.
+    KView* imageSize = fWindow->FindSubView('ImSz');
+    ASSERT_NE(nullptr, imageSize);
+    auto& width = Control<TFixedNumberText>('WIDT');
+    std::vector<TNoticeRecorder*> recorders;
+    for (OSType id : {'TCam', 'ImSz', 'FFMT'}) {
+        if (KView* standing = fWindow->FindSubView(id)) standing->SetId(kBlankId);
+        auto* recorder = new TNoticeRecorder;
+        recorder->SetId(id);
+        fWindow->AddSubView(recorder);
+        recorders.push_back(recorder);
+    }
+
+    width.SetValue(800, false);
+    imageSize->DoEvent(kStepFinishedEvent, &width, nullptr);
+    fApplication->ProcessQueuedEvents();
+    ASSERT_EQ(800.0f, Settings().GetWidth());
+    ASSERT_EQ(1u, fDocument->Count(kUntoldDocumentChange));
+    for (TNoticeRecorder* recorder : recorders)
+        EXPECT_EQ(0, std::count(recorder->fHeard.begin(), recorder->fHeard.end(), kUntoldDocumentChange))
+            << "the window's own edit comes back to none of its sub-views";
+
+    // Any other change of the document reaches all three.
+    for (TNoticeRecorder* recorder : recorders) recorder->fHeard.clear();
+    fDocument->Changed(kRenderSettingsReloadNotice, nullptr);
+    for (TNoticeRecorder* recorder : recorders)
+        EXPECT_EQ(std::vector<int32_t>{kRenderSettingsReloadNotice}, recorder->fHeard);
 }
 
 } // namespace SceneSettingsWindowTestFile
