@@ -173,6 +173,39 @@ public:
     std::vector<int32_t> fHeard;
 };
 
+/// A file specification that takes a file type as its name's extension, as the program's does.
+class TExtensionSpec final : public THeadlessFileSpec {
+public:
+    void SetFileType(OSType type) override {
+        TString1023 path;
+        GetPathString(path);
+        std::string renamed = path.GetText();
+        const size_t dot = renamed.rfind('.');
+        if (dot != std::string::npos && renamed.find('/', dot) == std::string::npos) renamed.erase(dot);
+        renamed += '.';
+        for (int shift = 24; shift >= 8 && ((type >> shift) & 0xFF) != 0; shift -= 8)
+            renamed += char((type >> shift) & 0xFF);
+        SetPath(renamed.c_str(), false);
+    }
+};
+
+/// A test platform that makes those file specifications, in front while it lasts.
+class TExtensionPlatform final : public pixel_test::TPixelTestPlatform {
+public:
+    KFileSpec* NewFileSpec() override { return new TExtensionSpec; }
+};
+
+/// A file name field that notes every text it is given.
+class TShownName final : public KEditText {
+public:
+    TShownName() { MakePeer(); }
+    void SetText(const TString& text, bool redraw) override {
+        fShown.emplace_back(text.GetText());
+        KEditText::SetText(text, redraw);
+    }
+    std::vector<std::string> fShown;
+};
+
 } // namespace
 
 TEST_F(SceneSettingsWindowTest, SavingTheImageSizeTellsTheWindowsOnceWithoutSender) {
@@ -472,6 +505,52 @@ TEST_F(OpenedSceneDocument, TheDocumentWithholdsTheWindowsOwnEditFromIt) {
     fDocument->Changed(kRenderSettingsReloadNotice, nullptr);
     for (TNoticeRecorder* recorder : recorders)
         EXPECT_EQ(std::vector<int32_t>{kRenderSettingsReloadNotice}, recorder->fHeard);
+}
+
+TEST_F(SceneSettingsWindowTest, LoadingTheOutputFileRenamesTheShownPathToTheOutputType) {
+    ASSERT_NE(nullptr, fWindow);
+    // The page takes the output type from the record until it has one.
+    Settings().SetOutputFormat(0, nullptr);
+    fWindow->Reload();
+    // An output file view of the window's page whose name field notes what it shows.
+    auto* output = new MyTOutputFileView;
+    auto* name = new TShownName;
+    const std::pair<OSType, KView*> kControls[] = {{'OPTN', new KView},  {'DEFT', new KRadio},
+                                                   {'SAVF', new KRadio}, {'NNNN', new KView},
+                                                   {'NAME', name},       {'SETN', new KButton}};
+    for (auto [id, control] : kControls) {
+        control->SetId(id);
+        output->AddSubView(control);
+    }
+    fWindow->AddSubView(output);
+    output->DoPostCreate(fDocument.get());
+    auto* png = new KFileType;
+    png->SetKey('PNGk');
+    png->AddType(FileTypeFromExtensionCode('png '));
+    InitPointerList().Append(png);
+    TExtensionPlatform platform;
+
+    struct Case {
+        const char* shown;
+        OSType outputType;
+        std::vector<std::string> expected;
+    };
+    const Case kCases[] = {
+        {"/renders/shot.tif", 0, {"/renders/final.tga"}}, // no output type yet: no renaming
+        {"/renders/shot.tif", 'PNGk', {"/renders/shot.png", "/renders/final.tga"}},
+        {"/renders/shot.png", 'PNGk', {"/renders/final.tga"}}, // already of the type
+        {"", 'PNGk', {"/renders/final.tga"}},
+        {"/renders/shot.tif", 0, {"/renders/shot.png", "/renders/final.tga"}}, // the type first found stays
+    };
+    for (const Case& c : kCases) {
+        Settings().SetOutputFormat(c.outputType, nullptr);
+        name->KEditText::SetText(TString255(c.shown), false);
+        name->fShown.clear();
+        TRenderSettings record;
+        record.SetOutputFile(TString255("/renders/final.tga"));
+        output->LoadFromSettings(record);
+        EXPECT_EQ(c.expected, name->fShown) << c.shown << " as " << c.outputType;
+    }
 }
 
 } // namespace SceneSettingsWindowTestFile
