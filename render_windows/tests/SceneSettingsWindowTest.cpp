@@ -507,6 +507,30 @@ TEST_F(OpenedSceneDocument, TheDocumentWithholdsTheWindowsOwnEditFromIt) {
         EXPECT_EQ(std::vector<int32_t>{kRenderSettingsReloadNotice}, recorder->fHeard);
 }
 
+TEST_F(OpenedSceneDocument, Command5119SavesTheShownValuesAsAPreset) {
+    ASSERT_NE(nullptr, fWindow);
+    Control<TFixedNumberText>('WIDT').SetValue(500, false); // shown, not applied
+    fApplication->PostEvent(new TTestEvent([this] {
+        KWindow* save = fPlatform.GetFrontWindow();
+        ASSERT_NE(nullptr, save);
+        dynamic_cast<KEditText*>(save->FindSubView('NAME'))->SetText(TString255("Quarter"), false);
+        save->DismissDialog(kOKItem, false);
+    }));
+    EXPECT_TRUE(fDocument->DoMenuCommand(kSceneSettingsPassCommand));
+    TRenderSettings preset;
+    ASSERT_TRUE(TRenderSettingsLibrary::LoadPreset(1, preset));
+    EXPECT_STREQ("Quarter", preset.GetName().GetText());
+    EXPECT_EQ(500.0f, preset.GetWidth());
+    EXPECT_EQ(640.0f, Settings().GetWidth()) << "saving applies nothing";
+    TString255 title;
+    fWindow->GetTitle(title);
+    EXPECT_EQ(Item(kRenderSettingsTextsList, 1) + "Quarter", title.GetText());
+    // A preset without a name is titled by the text for that.
+    fWindow->GetSetView()->SetPresetTitle(TString255(""));
+    fWindow->GetTitle(title);
+    EXPECT_EQ(Item(kRenderSettingsTextsList, 1) + Item(kRenderSettingsTextsList, 2), title.GetText());
+}
+
 TEST_F(SceneSettingsWindowTest, LoadingTheOutputFileRenamesTheShownPathToTheOutputType) {
     ASSERT_NE(nullptr, fWindow);
     // The page takes the output type from the record until it has one.
