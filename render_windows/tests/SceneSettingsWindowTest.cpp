@@ -381,6 +381,9 @@ TEST_F(SceneSettingsWindowTest, PresetsSaveTheShownValuesAndLoadWithoutApplying)
 
     // 19001 loads it into the sub-views without applying it; a cancelled dialog leaves the title.
     Control<TFixedNumberText>('WIDT').SetValue(700, false);
+    Control<KPopupView>('CMnu').SetCurrentItem(1, false); // the preset has "Top"
+    Control<KRadio>('DEFT').SetOn(false, false);          // the preset names the file after the document
+    Control<KRadio>('SAVF').SetOn(true, false);
     fApplication->PostEvent(new TTestEvent([this] {
         KWindow* load = fPlatform.GetFrontWindow();
         ASSERT_NE(nullptr, load);
@@ -389,6 +392,8 @@ TEST_F(SceneSettingsWindowTest, PresetsSaveTheShownValuesAndLoadWithoutApplying)
     }));
     EXPECT_TRUE(fWindow->GetSetView()->DoMenuCommand(kLoadScenePresetCommand));
     EXPECT_EQ(500.0f, Value('WIDT'));
+    EXPECT_EQ(2, Control<KPopupView>('CMnu').GetCurrentItem());
+    EXPECT_TRUE(Control<KRadio>('DEFT').IsOn());
     EXPECT_EQ(640.0f, Settings().GetWidth());
     // The next edit applies it.
     Edit('HEIG', 250);
