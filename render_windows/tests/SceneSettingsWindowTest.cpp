@@ -3,6 +3,7 @@
 // modal form of a render job's settings.
 #include "render_windows/SceneSettingsWindow.h"
 
+#include "app/TDocumentManager.h"
 #include "app/TSceneDocument.h"
 #include "controls/KButton.h"
 #include "controls/KControl.h"
@@ -145,6 +146,64 @@ public:
 
 private:
     KChangeBroadcastTarget* fPrevious;
+};
+
+/// The same document opened as the program opens it, its start-up registrations run: the window
+/// the tests work on is the one the document keeps.
+class OpenedSceneDocument : public SceneSettingsWindowTest {
+protected:
+    OpenedSceneDocument() {
+        RegisterSceneSettingsPageClasses();
+        if (fWindow) fWindow->Close();
+        fDocument->OpenDocument(false);
+        fWindow = dynamic_cast<TSceneSettingsWindow*>(fDocument->GetSceneSettingsWindow());
+    }
+    ~OpenedSceneDocument() override {
+        fWindow = nullptr; // the document's own: it goes with the document, before the manager
+        fDocument.reset();
+    }
+
+    TDocumentManager fManager;
+};
+
+/// A sub-view that notes the document's notices it hears.
+class TNoticeRecorder final : public TSceneSettingsSubView {
+public:
+    void DocumentChanged(int32_t message) override { fHeard.push_back(message); }
+    std::vector<int32_t> fHeard;
+};
+
+/// A file specification that takes a file type as its name's extension, as the program's does.
+class TExtensionSpec final : public THeadlessFileSpec {
+public:
+    void SetFileType(OSType type) override {
+        TString1023 path;
+        GetPathString(path);
+        std::string renamed = path.GetText();
+        const size_t dot = renamed.rfind('.');
+        if (dot != std::string::npos && renamed.find('/', dot) == std::string::npos) renamed.erase(dot);
+        renamed += '.';
+        for (int shift = 24; shift >= 8 && ((type >> shift) & 0xFF) != 0; shift -= 8)
+            renamed += char((type >> shift) & 0xFF);
+        SetPath(renamed.c_str(), false);
+    }
+};
+
+/// A test platform that makes those file specifications, in front while it lasts.
+class TExtensionPlatform final : public pixel_test::TPixelTestPlatform {
+public:
+    KFileSpec* NewFileSpec() override { return new TExtensionSpec; }
+};
+
+/// A file name field that notes every text it is given.
+class TShownName final : public KEditText {
+public:
+    TShownName() { MakePeer(); }
+    void SetText(const TString& text, bool redraw) override {
+        fShown.emplace_back(text.GetText());
+        KEditText::SetText(text, redraw);
+    }
+    std::vector<std::string> fShown;
 };
 
 } // namespace
@@ -322,6 +381,9 @@ TEST_F(SceneSettingsWindowTest, PresetsSaveTheShownValuesAndLoadWithoutApplying)
 
     // 19001 loads it into the sub-views without applying it; a cancelled dialog leaves the title.
     Control<TFixedNumberText>('WIDT').SetValue(700, false);
+    Control<KPopupView>('CMnu').SetCurrentItem(1, false); // the preset has "Top"
+    Control<KRadio>('DEFT').SetOn(false, false);          // the preset names the file after the document
+    Control<KRadio>('SAVF').SetOn(true, false);
     fApplication->PostEvent(new TTestEvent([this] {
         KWindow* load = fPlatform.GetFrontWindow();
         ASSERT_NE(nullptr, load);
@@ -330,6 +392,8 @@ TEST_F(SceneSettingsWindowTest, PresetsSaveTheShownValuesAndLoadWithoutApplying)
     }));
     EXPECT_TRUE(fWindow->GetSetView()->DoMenuCommand(kLoadScenePresetCommand));
     EXPECT_EQ(500.0f, Value('WIDT'));
+    EXPECT_EQ(2, Control<KPopupView>('CMnu').GetCurrentItem());
+    EXPECT_TRUE(Control<KRadio>('DEFT').IsOn());
     EXPECT_EQ(640.0f, Settings().GetWidth());
     // The next edit applies it.
     Edit('HEIG', 250);
@@ -396,6 +460,125 @@ TEST_F(SceneSettingsWindowTest, TheModalFormEditsAJobsSettingsOnlyOnOK) {
         EXPECT_EQ(item == kOKItem ? 1000.0f : 320.0f, job.GetWidth());
         EXPECT_EQ(640.0f, Settings().GetWidth()) << "the document is not changed";
         EXPECT_EQ(0, Handler().CountCommands());
+    }
+}
+
+TEST_F(OpenedSceneDocument, TheDocumentKeepsItsWindowAndCommand5111ShowsIt) {
+    ASSERT_NE(nullptr, fWindow);
+    EXPECT_EQ(static_cast<KSceneSettingsFace*>(fWindow), fDocument->GetSceneSettingsFace());
+    EXPECT_EQ(640.0f, Value('WIDT')) << "loaded from the document when made";
+    EXPECT_FALSE(fWindow->IsVisible());
+    EXPECT_TRUE(fDocument->DoMenuCommand(kShowSceneSettingsCommand));
+    EXPECT_TRUE(fWindow->IsVisible());
+    // Closed, the window stays the document's, and 5111 shows it again.
+    fWindow->Close();
+    EXPECT_EQ(fWindow, fDocument->GetSceneSettingsWindow());
+    EXPECT_FALSE(fWindow->IsVisible());
+    Settings().SetSize(320, 240);
+    EXPECT_TRUE(fDocument->DoMenuCommand(kShowSceneSettingsCommand));
+    EXPECT_TRUE(fWindow->IsVisible());
+    EXPECT_EQ(320.0f, Value('WIDT')) << "shown with the document's values";
+}
+
+TEST_F(OpenedSceneDocument, TheDocumentWithholdsTheWindowsOwnEditFromIt) {
+    ASSERT_NE(nullptr, fWindow);
+    fWindow->Reload();
+    // Recorders stand in for the three sub-views that hear the document's notices.
+    KView* imageSize = fWindow->FindSubView('ImSz');
+    ASSERT_NE(nullptr, imageSize);
+    auto& width = Control<TFixedNumberText>('WIDT');
+    std::vector<TNoticeRecorder*> recorders;
+    for (OSType id : {'TCam', 'ImSz', 'FFMT'}) {
+        if (KView* standing = fWindow->FindSubView(id)) standing->SetId(kBlankId);
+        auto* recorder = new TNoticeRecorder;
+        recorder->SetId(id);
+        fWindow->AddSubView(recorder);
+        recorders.push_back(recorder);
+    }
+
+    width.SetValue(800, false);
+    imageSize->DoEvent(kStepFinishedEvent, &width, nullptr);
+    fApplication->ProcessQueuedEvents();
+    ASSERT_EQ(800.0f, Settings().GetWidth());
+    ASSERT_EQ(1u, fDocument->Count(kUntoldDocumentChange));
+    for (TNoticeRecorder* recorder : recorders)
+        EXPECT_EQ(0, std::count(recorder->fHeard.begin(), recorder->fHeard.end(), kUntoldDocumentChange))
+            << "the window's own edit comes back to none of its sub-views";
+
+    // Any other change of the document reaches all three.
+    for (TNoticeRecorder* recorder : recorders) recorder->fHeard.clear();
+    fDocument->Changed(kRenderSettingsReloadNotice, nullptr);
+    for (TNoticeRecorder* recorder : recorders)
+        EXPECT_EQ(std::vector<int32_t>{kRenderSettingsReloadNotice}, recorder->fHeard);
+}
+
+TEST_F(OpenedSceneDocument, Command5119SavesTheShownValuesAsAPreset) {
+    ASSERT_NE(nullptr, fWindow);
+    Control<TFixedNumberText>('WIDT').SetValue(500, false); // shown, not applied
+    fApplication->PostEvent(new TTestEvent([this] {
+        KWindow* save = fPlatform.GetFrontWindow();
+        ASSERT_NE(nullptr, save);
+        dynamic_cast<KEditText*>(save->FindSubView('NAME'))->SetText(TString255("Quarter"), false);
+        save->DismissDialog(kOKItem, false);
+    }));
+    EXPECT_TRUE(fDocument->DoMenuCommand(kSceneSettingsPassCommand));
+    TRenderSettings preset;
+    ASSERT_TRUE(TRenderSettingsLibrary::LoadPreset(1, preset));
+    EXPECT_STREQ("Quarter", preset.GetName().GetText());
+    EXPECT_EQ(500.0f, preset.GetWidth());
+    EXPECT_EQ(640.0f, Settings().GetWidth()) << "saving applies nothing";
+    TString255 title;
+    fWindow->GetTitle(title);
+    EXPECT_EQ(Item(kRenderSettingsTextsList, 1) + "Quarter", title.GetText());
+    // A preset without a name is titled by the text for that.
+    fWindow->GetSetView()->SetPresetTitle(TString255(""));
+    fWindow->GetTitle(title);
+    EXPECT_EQ(Item(kRenderSettingsTextsList, 1) + Item(kRenderSettingsTextsList, 2), title.GetText());
+}
+
+TEST_F(SceneSettingsWindowTest, LoadingTheOutputFileRenamesTheShownPathToTheOutputType) {
+    ASSERT_NE(nullptr, fWindow);
+    // The page takes the output type from the record until it has one.
+    Settings().SetOutputFormat(0, nullptr);
+    fWindow->Reload();
+    // An output file view of the window's page whose name field notes what it shows.
+    auto* output = new MyTOutputFileView;
+    auto* name = new TShownName;
+    const std::pair<OSType, KView*> kControls[] = {{'OPTN', new KView},  {'DEFT', new KRadio},
+                                                   {'SAVF', new KRadio}, {'NNNN', new KView},
+                                                   {'NAME', name},       {'SETN', new KButton}};
+    for (auto [id, control] : kControls) {
+        control->SetId(id);
+        output->AddSubView(control);
+    }
+    fWindow->AddSubView(output);
+    output->DoPostCreate(fDocument.get());
+    auto* png = new KFileType;
+    png->SetKey('PNGk');
+    png->AddType(FileTypeFromExtensionCode('png '));
+    InitPointerList().Append(png);
+    TExtensionPlatform platform;
+
+    struct Case {
+        const char* shown;
+        OSType outputType;
+        std::vector<std::string> expected;
+    };
+    const Case kCases[] = {
+        {"/renders/shot.tif", 0, {"/renders/final.tga"}}, // no output type yet: no renaming
+        {"/renders/shot.tif", 'PNGk', {"/renders/shot.png", "/renders/final.tga"}},
+        {"/renders/shot.png", 'PNGk', {"/renders/final.tga"}}, // already of the type
+        {"", 'PNGk', {"/renders/final.tga"}},
+        {"/renders/shot.tif", 0, {"/renders/shot.png", "/renders/final.tga"}}, // the type first found stays
+    };
+    for (const Case& c : kCases) {
+        Settings().SetOutputFormat(c.outputType, nullptr);
+        name->KEditText::SetText(TString255(c.shown), false);
+        name->fShown.clear();
+        TRenderSettings record;
+        record.SetOutputFile(TString255("/renders/final.tga"));
+        output->LoadFromSettings(record);
+        EXPECT_EQ(c.expected, name->fShown) << c.shown << " as " << c.outputType;
     }
 }
 
