@@ -15,14 +15,14 @@ using namespace userpath;
 
 // Where things are in these flows: the File menu's items from the menu's top edge (Preferences)
 // or its bottom edge (the last item, Exit), and the preferences dialog's parts from its frame's
-// top-left corner (the pane popup, its list's seventh item, Drag and Drop, below the 3D window's
-// four panes, and the General pane's "Show tool tips" box) or its bottom-right corner (OK and
+// top-left corner (the pane popup, its list's eighth item, Drag and Drop, below the hierarchy's
+// pane and the 3D window's four panes, and the General pane's "Show tool tips" box) or its bottom-right corner (OK and
 // Cancel).
 constexpr int kPreferencesFromMenuTop = 230;
 constexpr int kLastItemFromMenuBottom = 12;
 constexpr int kMenuItemX = 60;
 constexpr Point kPanePopupFromDialog{289, 45};
-constexpr Point kDragAndDropFromDialog{149, 155};
+constexpr Point kDragAndDropFromDialog{149, 170};
 constexpr Point kToolTipsBoxFromDialog{38, 241};
 constexpr Point kOKFromDialogCorner{-143, -27};
 constexpr Point kCancelFromDialogCorner{-55, -27};
