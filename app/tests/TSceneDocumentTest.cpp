@@ -887,6 +887,8 @@ TEST(SceneDocumentRender, APresetItemOfTheRenderMenuRendersWithItsPresetAfterADe
     TRenderSettingsLibrary::FreeInstance();
     FreeFileTypeList();
     RemoveRenderSessionHooks();
+    delete GetMenuBar(); // as the application frees them: later tests find no commands of this bar
+    delete GetPopupMenus();
 }
 
 // On the screen --------------------------------------------------------------------------------------
