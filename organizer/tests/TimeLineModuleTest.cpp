@@ -447,6 +447,33 @@ TEST(TimeLineWindow, IsBuiltFromItsTemplateWithTheTreeShownFirstAndTheTimePanesF
     module->Release();
 }
 
+TEST(TimeLineWindow, AllowsNoSizeBelow275By120AndKeepsTheMaximum) {
+    app_test::TProgramScreen screen;
+    hier_test::TDefaultViewPortReleased portReleased;
+    RegisterHierViewClasses();
+    TDocumentManager manager;
+    auto* module = new TimeLineModule;
+    module->AddRef();
+    {
+        KWindow window;
+        window.SetPlacement({.h = 40, .v = 30}, {.h = 900, .v = 700});
+        auto* client = new KView;
+        client->SetFrame({0, 0, 300, 560}, false, false);
+        window.AddSubView(client);
+        module->SetWindow(&window);
+        module->InstallViews(client);
+        Rect16 limits;
+        window.GetPlacement(limits);
+        EXPECT_EQ(120, limits.top);
+        EXPECT_EQ(275, limits.left);
+        EXPECT_EQ(700, limits.bottom);
+        EXPECT_EQ(900, limits.right);
+        module->RemoveViews(client);
+        module->SetWindow(nullptr);
+    }
+    module->Release();
+}
+
 TEST(TimeLineEventRecord, CarriesTheHostsExtensionRecordThenTheFrameworkEvent) {
     KEvent event(nullptr);
     event.fType = 3;
