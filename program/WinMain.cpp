@@ -11,6 +11,7 @@
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
+#include "organizer/timeline/TimeLineRegistrations.h"
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/NativeDialogs.h"
 #include "platform/win32/WinPlatformState.h"
@@ -79,6 +80,8 @@ void RunApplication() {
     if (dump && *dump) application->AddBehavior(new TScreenDumpBehavior(dump));
     application->StartUp();
     application->Terminate();
+    // The time line's hooks go with the run that installed them.
+    RemoveTimeLine();
 }
 
 } // namespace

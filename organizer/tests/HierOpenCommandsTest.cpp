@@ -13,9 +13,15 @@
 #include "organizer/hierarchy/HierMasterCommands.h"
 #include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
+#include "rendering/RenderEffectFamilies.h"
+#include "rendering/TRendererComponent.h"
 #include "scene/TMaster.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
+#include "scene_view/TPlanesWindow.h"
+#include "scene_view/TViewPane.h"
+#include "scene_view/ViewModule.h"
+#include "scene_view/ZoomViewClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -401,6 +407,121 @@ TEST_F(RestoredWindows, ASaved3DWindowOpensTheHierarchysObjectInANewPerspectiveW
     const TPointerList none;
     EXPECT_EQ(nullptr, Application().OpenSavedWindow(nullptr, kPerspectiveWindowKind, {40, 30, 240, 330},
                                                      floating, none));
+}
+
+// Going back to the partner's level above, on the program's screen -----------------------------------
+
+namespace {
+
+/// A 3D view beside the hierarchy: as in the perspective module, every object it is given
+/// enters its pane's history.
+class TViewPartner final : public ViewModule {
+public:
+    TViewPartner() : ViewModule(GetDocumentManager() ? GetDocumentManager()->NewModuleNumber(false) : 0) {}
+    void AttachObject(TSceneNode* object) override {
+        ViewModule::AttachObject(object);
+        if (TViewPane* pane = GetPane()) pane->EnterObject(object);
+    }
+};
+
+TExternalComponent* NewViewPartner(TComponentInfo*) {
+    return new TViewPartner;
+}
+
+/// The groups A and B (below A), a 3D-view partner window showing A, and a hierarchy module
+/// (without a window of its own) showing A and sharing its selection with the partner.
+class PartnerLevels : public app_test::SceneApplicationWindows {
+protected:
+    PartnerLevels() : SceneApplicationWindows({'test'}) {
+        // The pane's view classes, as the 3D window's registration makes them.
+        RegisterZoomViewClasses();
+        RegisterPlanesWindowClasses();
+        // Its 3D view holds a z-buffer renderer (never asked to draw here).
+        TComponentRegistry* registry = GetComponentRegistry();
+        RegisterRenderEffectFamilies(*registry);
+        registry->AddBuiltInComponent(
+            kRendererFamily, "Z-buffer", kZBufferRendererType,
+            [](TComponentInfo*) { return NewRendererComponentInstance(); }, nullptr, nullptr, 0);
+        std::vector<uint8_t> record =
+            component_test::MakeModuleRecord('modu', kPerspectiveModule, '****', 0, 0, 0);
+        record[140] = record[141] = 0;
+        fManager->AddModuleFamily(
+            AddModuleFromRecord(record, &NewViewPartner, nullptr, 300, nullptr, nullptr, nullptr, 0));
+        a = fScene.AddGroup(fScene.Root(), "A");
+        b = fScene.AddGroup(a, "B");
+
+        hier->AddRef();
+        auto* view = new KView;
+        view->SetFrame({0, 0, 600, 800}, false, false);
+        auto* tree = new KView;
+        tree->SetId(kHierarchyModule);
+        tree->SetFrame({0, 0, 600, 800}, false, false);
+        view->AddSubView(tree);
+        hier->AdoptViewTree(view);
+        selection = new TSelection;
+        hier->SetSelection(selection);
+        hier->AttachObject(a);
+
+        TModuleRequest request;
+        request.family = kPerspectiveModule;
+        request.object = a;
+        window = Keep(fManager->OpenModuleWindow(request));
+        partner = window ? dynamic_cast<TViewPartner*>(fManager->FindModuleOfWindow(window)) : nullptr;
+        if (partner) {
+            partner->AddRef(); // the fixture's
+            selection->SetViewModule(partner);
+        }
+    }
+    ~PartnerLevels() override {
+        if (partner) {
+            selection->ReleaseEditingView();
+            partner->Release();
+        }
+        hier->Release();
+        for (KWindow* each : fWindows) delete each;
+        fWindows.clear();
+        FreeSharedPlanesWindow();
+        winapi::testing::RunUntilIdle();
+    }
+
+    hier_test::TDefaultViewPortReleased fPortReleased;
+    TTestScene fScene;
+    HierModule* hier = new HierModule;
+    TSelection* selection = nullptr;
+    KWindow* window = nullptr;
+    TViewPartner* partner = nullptr;
+    TSceneNode* a = nullptr;
+    TSceneNode* b = nullptr;
+};
+
+} // namespace
+
+TEST_F(PartnerLevels, UndoShowsThePartnersLevelAboveAgainAndRedoOpensInTheSameModule) {
+    ASSERT_NE(nullptr, partner);
+    ASSERT_NE(nullptr, partner->GetPane());
+    ASSERT_EQ(a, partner->GetAttachedObject());
+    OpenNodeInWindowCommand command(*hier, b, false, true, true, true);
+    command.DoIt();
+    ASSERT_EQ(b, partner->GetAttachedObject());
+    ASSERT_EQ(partner, fManager->FindModuleOfWindow(window));
+    ASSERT_EQ(partner, command.GetTarget());
+
+    // A is the partner's level above B: undo shows it in the same partner, and the hierarchy
+    // follows.
+    command.UndoIt();
+    EXPECT_EQ(a, partner->GetAttachedObject());
+    EXPECT_EQ(a, hier->GetAttachedNode());
+    EXPECT_EQ(partner, fManager->FindModuleOfWindow(window)) << "the same module, not a new one";
+    EXPECT_FALSE(command.IsNewWindow()) << "there was a level above";
+    EXPECT_EQ(nullptr, partner->GetPane()->GetHistory().GetPreviousObject()) << "back to A's entry";
+
+    // Redo opens B again in that module.
+    command.RedoIt();
+    EXPECT_EQ(b, partner->GetAttachedObject());
+    EXPECT_EQ(b, hier->GetAttachedNode());
+    EXPECT_EQ(partner, fManager->FindModuleOfWindow(window));
+    EXPECT_EQ(partner, command.GetTarget());
+    EXPECT_EQ(a, partner->GetPane()->GetHistory().GetPreviousObject());
 }
 
 } // namespace HierOpenCommandsTestFile

@@ -28,6 +28,8 @@
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
 #include "scene/ChangeQueue.h"
+#include "scene/TAnimatableComponent.h"
+#include "scene/TBehaviorComponent.h"
 #include "scene/TMaster.h"
 #include "scene/TTimeManager.h"
 #include "scene/TTimeSettings.h"
@@ -447,6 +449,33 @@ TEST(TimeLineWindow, IsBuiltFromItsTemplateWithTheTreeShownFirstAndTheTimePanesF
     module->Release();
 }
 
+TEST(TimeLineWindow, AllowsNoSizeBelow275By120AndKeepsTheMaximum) {
+    app_test::TProgramScreen screen;
+    hier_test::TDefaultViewPortReleased portReleased;
+    RegisterHierViewClasses();
+    TDocumentManager manager;
+    auto* module = new TimeLineModule;
+    module->AddRef();
+    {
+        KWindow window;
+        window.SetPlacement({.h = 40, .v = 30}, {.h = 900, .v = 700});
+        auto* client = new KView;
+        client->SetFrame({0, 0, 300, 560}, false, false);
+        window.AddSubView(client);
+        module->SetWindow(&window);
+        module->InstallViews(client);
+        Rect16 limits;
+        window.GetPlacement(limits);
+        EXPECT_EQ(120, limits.top);
+        EXPECT_EQ(275, limits.left);
+        EXPECT_EQ(700, limits.bottom);
+        EXPECT_EQ(900, limits.right);
+        module->RemoveViews(client);
+        module->SetWindow(nullptr);
+    }
+    module->Release();
+}
+
 TEST(TimeLineEventRecord, CarriesTheHostsExtensionRecordThenTheFrameworkEvent) {
     KEvent event(nullptr);
     event.fType = 3;
@@ -576,6 +605,65 @@ TEST_F(TimeLine, BakingWithoutUsableTimeSettingsOnlyCopiesAndUndoAndRedoSwapTheS
     EXPECT_EQ(nullptr, none.GetNode());
     none.DoIt();
     EXPECT_EQ(nullptr, none.GetBakedCopy());
+}
+
+namespace {
+
+/// A behaviour that moves its node along x by one unit a frame of 60 ticks.
+class TMovingBehavior final : public component_test::TTestPlugInObject<TMovingBehavior, IBehaviorMain, 8> {
+public:
+    explicit TMovingBehavior(TSceneNode* node) : fNode(node) {}
+    HRESULT Apply(IUnknown*) override {
+        if (TScene* scene = fNode->GetScene())
+            fNode->GetLocalTransform()->SetPosition({float(scene->GetTime()) / 60, 0, 0});
+        return S_OK;
+    }
+
+private:
+    TSceneNode* fNode;
+};
+
+/// The times of the keys of the x position of `node` from 0 to 1800, asked from its key-frame
+/// engine (which writes plain arrays: a count first, then the times).
+std::vector<int32_t> PositionKeyTimes(TSceneNode* node) {
+    IAnimation* animation = node->GetLocalTransform()->GetPositionPart().GetAnimation();
+    if (!animation) return {};
+    const HRESULT count = animation->GetKeysInRange(1, 0, 1800, nullptr, nullptr);
+    if (count <= 0) return {};
+    std::vector<int32_t> times(size_t(count), -1);
+    animation->GetKeysInRange(1, 0, 1800, times.data(), nullptr);
+    return times;
+}
+
+} // namespace
+
+TEST_F(TimeLine, BakingANodeMovedByABehaviourKeysItsPlacementAtEveryFrame) {
+    TTimeSettings* settings = scene->Scene().GetRenderSession()->GetTimeSettings();
+    ASSERT_NE(nullptr, settings);
+    settings->SetStartTime(0);
+    settings->SetEndTime(1800);
+    settings->SetFrameRate(30);
+    auto* behavior = new TBehaviorComponent;
+    behavior->SetPlugInObject(static_cast<IBehaviorMain*>(new TMovingBehavior(a)));
+    a->AddBehavior(behavior);
+    selection->SelectOnly(a, false);
+    scene->Scene().GetTimeManager()->SetMode(true); // changes make keys, as in animation mode
+    TBakeKeysCommand command(nullptr, &scene->Scene(), selection);
+    command.DoIt();
+
+    std::vector<int32_t> everyFrame;
+    for (int32_t time = 0; time <= 1800; time += 60) everyFrame.push_back(time);
+    ASSERT_EQ(31u, everyFrame.size());
+    EXPECT_EQ(everyFrame, PositionKeyTimes(a));
+    // The keys hold the placement the behaviour gave at their time.
+    scene->Scene().SetTime(600);
+    EXPECT_FLOAT_EQ(10, a->GetLocalTransform()->GetPosition().x);
+
+    // Undo gives back the node as it was (moved by its behaviour, no keys); redo the baked one.
+    command.UndoIt();
+    EXPECT_EQ(std::vector<int32_t>{}, PositionKeyTimes(a));
+    command.RedoIt();
+    EXPECT_EQ(everyFrame, PositionKeyTimes(a));
 }
 
 TEST_F(TimeLine, BakingStepsEveryFrameOfTheRangeAndComesBackToTheTime) {

@@ -39,7 +39,9 @@ TBakeKeysCommand::~TBakeKeysCommand() {
 void TBakeKeysCommand::DoIt() {
     if (!fNode || !fScene) return;
     const int32_t now = fScene->GetTime();
-    // 1. A copy without behaviours whose transform and link follow the scene's time manager.
+    // 1. A copy without behaviours whose transform and link follow the scene's time manager:
+    // their animation starts anew, and only a live animation can be handed the manager (one
+    // handed it before being switched on would record every change at time 0, keying nothing).
     if (fBaked) fBaked->Release();
     fBaked = DeepCopy(fNode);
     fBaked->AddBehavior(nullptr);
@@ -47,8 +49,8 @@ void TBakeKeysCommand::DoIt() {
                                        static_cast<TAnimatableComponent*>(fBaked->GetLink())}) {
         if (!part) continue;
         part->EnableAnimation(false);
-        part->SetAnimationTime(fScene->GetTimeManager());
         part->EnableAnimation(true);
+        part->SetAnimationTime(fScene->GetTimeManager());
     }
     // 2. A key a frame: the node's placement at each frame goes into the copy.
     TRenderSession* session = fScene->GetRenderSession();

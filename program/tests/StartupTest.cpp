@@ -40,6 +40,7 @@
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSettingsLibrary.h"
+#include "scene/TimeLineHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,8 @@ struct Seen {
     bool modelerBaseInManager = false;
     /// The shared preview renderer and the preview tile store were made (`gMakePreviews`).
     bool previewsMade = false;
+    /// The time line answered the time trackers' hooks during the run.
+    bool timeLineHooks = false;
 };
 Seen gSeen;
 /// The run uses the shared shader previews once start-up is done, as the first preview does.
@@ -152,6 +155,7 @@ void LookAtTheRegistry() {
                 gSeen.notWizards.push_back(gSeen.insertItems[size_t(i - 1)]);
     }
     gSeen.insertMenuItems = CountMenuItems(34);
+    gSeen.timeLineHooks = GetTimeLineHooks().changeTime != nullptr;
     if (gMakePreviews) {
         GetSharedPreviewRenderer();
         gSeen.previewsMade = GetPreviewTileStore(true) != nullptr;
@@ -391,6 +395,17 @@ TEST_F(ProgramStartUp, TheSharedPreviewsMadeDuringTheRunGoAtItsEnd) {
                                    }),
                 testing::ExitedWithCode(0), "");
     gMakePreviews = false;
+}
+
+// The time line installs the time trackers' hooks at start-up; the run's end removes them.
+TEST_F(ProgramStartUp, TheTimeLinesHooksLiveAsLongAsTheRun) {
+    EXPECT_EXIT(RunProgramThenExit(false,
+                                   [&] {
+                                       return Difference("hooks during the run", true, gSeen.timeLineHooks) +
+                                              Difference("hooks after the run", false,
+                                                         GetTimeLineHooks().changeTime != nullptr);
+                                   }),
+                testing::ExitedWithCode(0), "");
 }
 
 /// Runs the program's start-up over the headless platform with the user quitting at once, for
