@@ -461,7 +461,8 @@ void TSceneDocument::Close() {
     // trees: a view goes with its superview, which deletes it (a window's views with the window).
     std::vector<KView*> views;
     for (int32_t i = 1; i <= fViews.Count(); ++i)
-        if (auto* view = static_cast<KView*>(fViews.At(i)); !dynamic_cast<KWindow*>(view) && !view->GetSuperView())
+        if (auto* view = static_cast<KView*>(fViews.At(i));
+            !dynamic_cast<KWindow*>(view) && !view->GetSuperView())
             views.push_back(view);
     for (KView* view : views) {
         RemoveView(view);

@@ -42,5 +42,6 @@ void TChangeRenderEffectsCommand::Restore(TRenderingEffects* copy) {
 }
 
 void TChangeRenderEffectsCommand::NotifyScene() {
-    if (TScene* scene = fEffects ? fEffects->GetOwnerScene() : nullptr) scene->Changed(ChangeMessage::kRenderEffectsChanged);
+    if (TScene* scene = fEffects ? fEffects->GetOwnerScene() : nullptr)
+        scene->Changed(ChangeMessage::kRenderEffectsChanged);
 }

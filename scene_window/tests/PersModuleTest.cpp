@@ -127,11 +127,10 @@ public:
 };
 
 TEST_F(PersModuleTest, AModuleWhoseAttachFailsIsFreedAfterItsWindowWithoutReachingTheView) {
-    TModuleInfo* info = AddModuleFromRecord(PersRecord('prsF', true),
-                                            [](TComponentInfo*) -> TExternalComponent* {
-                                                return new TFailingAttachModule;
-                                            },
-                                            nullptr, 9402, nullptr, nullptr, nullptr, 0);
+    TModuleInfo* info = AddModuleFromRecord(
+        PersRecord('prsF', true),
+        [](TComponentInfo*) -> TExternalComponent* { return new TFailingAttachModule; }, nullptr, 9402,
+        nullptr, nullptr, nullptr, 0);
     info->ReadDefaultPrefs();
     fWorld.World().Manager().AddModuleFamily(info);
     TScene& scene = fWorld.NewScene();

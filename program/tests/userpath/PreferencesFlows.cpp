@@ -16,8 +16,8 @@ using namespace userpath;
 // Where things are in these flows: the File menu's items from the menu's top edge (Preferences)
 // or its bottom edge (the last item, Exit), and the preferences dialog's parts from its frame's
 // top-left corner (the pane popup, its list's eighth item, Drag and Drop, below the hierarchy's
-// pane and the 3D window's four panes, and the General pane's "Show tool tips" box) or its bottom-right corner (OK and
-// Cancel).
+// pane and the 3D window's four panes, and the General pane's "Show tool tips" box) or its bottom-right
+// corner (OK and Cancel).
 constexpr int kPreferencesFromMenuTop = 230;
 constexpr int kLastItemFromMenuBottom = 12;
 constexpr int kMenuItemX = 60;
