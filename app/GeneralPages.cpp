@@ -29,14 +29,6 @@ namespace {
 constexpr OSType kLinesPerStepKey = 'Line';
 constexpr OSType kGridSpacingKey = 'Valu';
 
-/// The subview `id` of `page` as a `Control`; -5 when it is missing or of another class.
-template <class Control>
-Control* FindPageControl(KView& page, OSType id) {
-    auto* control = dynamic_cast<Control*>(page.FindSubView(id));
-    if (!control) Failure(-5, 0);
-    return control;
-}
-
 /// The preference block of the perspective module's descriptor; null when it has none.
 TPreferencePane* PerspectivePrefs() {
     TComponentRegistry* registry = GetComponentRegistry();
@@ -51,10 +43,10 @@ TPreferencePane* PerspectivePrefs() {
 
 void TGeneralPage::DoPostCreate(KContentHandler* document) {
     TPropPalPage::DoPostCreate(document);
-    fName = FindPageControl<KEditText>(*this, 'NAME');
-    fHidden = FindPageControl<KCheckBox>(*this, 'CLOK');
-    fAnimated = FindPageControl<KCheckBox>(*this, 'ANIM');
-    fMotionPath = FindPageControl<KCheckBox>(*this, 'MOPA');
+    fName = FindRequiredSubView<KEditText>(*this, 'NAME');
+    fHidden = FindRequiredSubView<KCheckBox>(*this, 'CLOK');
+    fAnimated = FindRequiredSubView<KCheckBox>(*this, 'ANIM');
+    fMotionPath = FindRequiredSubView<KCheckBox>(*this, 'MOPA');
 }
 
 void TGeneralPage::DoEvent(int32_t eventNumber, KObject* source, void* data) {
@@ -90,8 +82,8 @@ void TGeneralPage::ApplyToObject(TSceneNode* node) {
 
 void TPrimitiveGeneralPage::DoPostCreate(KContentHandler* document) {
     TGeneralPage::DoPostCreate(document);
-    fMasterName = FindPageControl<KStaticText>(*this, 'MAST');
-    fCastsShadows = FindPageControl<KCheckBox>(*this, 'SHDW');
+    fMasterName = FindRequiredSubView<KStaticText>(*this, 'MAST');
+    fCastsShadows = FindRequiredSubView<KCheckBox>(*this, 'SHDW');
 }
 
 void TPrimitiveGeneralPage::LoadFromObject(TSceneNode* node) {
@@ -112,7 +104,7 @@ void TPrimitiveGeneralPage::ApplyToObject(TSceneNode* node) {
 
 void TMasterGeneralPage::DoPostCreate(KContentHandler* document) {
     TPropPalPage::DoPostCreate(document);
-    fName = FindPageControl<KEditText>(*this, 'NAME');
+    fName = FindRequiredSubView<KEditText>(*this, 'NAME');
 }
 
 void TMasterGeneralPage::LoadFromMaster(TMaster* master) {
@@ -133,10 +125,10 @@ void TMasterGeneralPage::ApplyToMaster(TMaster* master) {
 void TWorkingBoxGeneralPage::DoPostCreate(KContentHandler* document) {
     TPropPalPage::DoPostCreate(document);
     const OSType colorIds[3] = {'COLI', 'COLA', 'COLB'};
-    for (int i = 0; i < 3; ++i) fColors[i] = FindPageControl<TColorButton>(*this, colorIds[i]);
-    fSpacing = FindPageControl<TFixedNumberText>(*this, 'SPAC');
-    fLines = FindPageControl<KEditNumber>(*this, 'LINE');
-    fSnap = FindPageControl<KCheckBox>(*this, 'SNAP');
+    for (int i = 0; i < 3; ++i) fColors[i] = FindRequiredSubView<TColorButton>(*this, colorIds[i]);
+    fSpacing = FindRequiredSubView<TFixedNumberText>(*this, 'SPAC');
+    fLines = FindRequiredSubView<KEditNumber>(*this, 'LINE');
+    fSnap = FindRequiredSubView<KCheckBox>(*this, 'SNAP');
 }
 
 void TWorkingBoxGeneralPage::LoadFromObject(TSceneNode*) {

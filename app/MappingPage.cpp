@@ -23,14 +23,6 @@
 
 namespace {
 
-/// The subview `id` of `view` as a `Control`; -5 when it is missing or of another class.
-template <class Control>
-Control* FindModeControl(KView& view, OSType id) {
-    auto* control = dynamic_cast<Control*>(view.FindSubView(id));
-    if (!control) Failure(-5, 0);
-    return control;
-}
-
 /// The box view's face buttons and their bits.
 struct FaceButton {
     OSType id;
@@ -59,8 +51,8 @@ TMaster* MappedMasterOf(TSceneNode* node) {
 // TMappingModeViewBase Definition -----------------------------------------------------------------
 
 void TMappingModeViewBase::FindAngleControls() {
-    for (int i = 0; i < 3; ++i) fAngles[i] = FindModeControl<TFixedNumberText>(*this, kAngleFieldIds[i]);
-    fCustomAngles = FindModeControl<KView>(*this, 'CUSV');
+    for (int i = 0; i < 3; ++i) fAngles[i] = FindRequiredSubView<TFixedNumberText>(*this, kAngleFieldIds[i]);
+    fCustomAngles = FindRequiredSubView<KView>(*this, 'CUSV');
 }
 
 void TMappingModeViewBase::DimCustomAngles() {
@@ -96,11 +88,11 @@ void TMappingModeViewBase::ChangeFlags(int16_t flags) {
 
 void TBoxMappingModeView::DoPostCreate(KContentHandler* document) {
     KView::DoPostCreate(document);
-    (void)FindModeControl<KRadio>(*this, 'FULL');
-    for (const FaceButton& face : kFaceButtons) (void)FindModeControl<KRadio>(*this, face.id);
-    fFaces = FindModeControl<KGroupView>(*this, 'FACE');
-    fAligned = FindModeControl<KRadio>(*this, 'ALGN');
-    fCustom = FindModeControl<KRadio>(*this, 'CUST');
+    (void)FindRequiredSubView<KRadio>(*this, 'FULL');
+    for (const FaceButton& face : kFaceButtons) (void)FindRequiredSubView<KRadio>(*this, face.id);
+    fFaces = FindRequiredSubView<KGroupView>(*this, 'FACE');
+    fAligned = FindRequiredSubView<KRadio>(*this, 'ALGN');
+    fCustom = FindRequiredSubView<KRadio>(*this, 'CUST');
     FindAngleControls();
 }
 
@@ -135,8 +127,8 @@ void TBoxMappingModeView::DoEvent(int32_t eventNumber, KObject* source, void* da
 
 void TSphCylMappingModeView::DoPostCreate(KContentHandler* document) {
     KView::DoPostCreate(document);
-    for (const FaceButton& axis : kAxisButtons) (void)FindModeControl<KRadio>(*this, axis.id);
-    fAxes = FindModeControl<KGroupView>(*this, 'ORIE');
+    for (const FaceButton& axis : kAxisButtons) (void)FindRequiredSubView<KRadio>(*this, axis.id);
+    fAxes = FindRequiredSubView<KGroupView>(*this, 'ORIE');
     FindAngleControls();
 }
 
@@ -173,7 +165,7 @@ TMappingModePage::~TMappingModePage() {
 
 void TMappingModePage::DoPostCreate(KContentHandler* document) {
     TPropPalPage::DoPostCreate(document);
-    fScroller = FindModeControl<KScrollView>(*this, 'SCRL');
+    fScroller = FindRequiredSubView<KScrollView>(*this, 'SCRL');
     if (fPopup) return;
     fHeader = new KCollapsibleView(nullptr, nullptr, TString255(), kCollapsibleExpanded);
     fScroller->AddSubView(fHeader);

@@ -21,13 +21,6 @@ namespace {
 
 constexpr OSType kLinkKindId = 'LINE', kAnchorKindId = 'ANCH';
 
-template <class Control>
-Control* FindDataPageControl(KView& page, OSType id) {
-    auto* control = dynamic_cast<Control*>(page.FindSubView(id));
-    if (!control) Failure(-5, 0);
-    return control;
-}
-
 Vector3 GlobalPosition(TSceneNode* node) {
     TTransform global;
     node->GetGlobalTransform(global);
@@ -47,8 +40,8 @@ TSelection* PairSelection() {
 
 void TURLPage::DoPostCreate(KContentHandler* document) {
     TPropPalPage::DoPostCreate(document);
-    fURL = FindDataPageControl<KEditText>(*this, 'URL ');
-    fKind = FindDataPageControl<KGroupView>(*this, 'URLK');
+    fURL = FindRequiredSubView<KEditText>(*this, 'URL ');
+    fKind = FindRequiredSubView<KGroupView>(*this, 'URLK');
 }
 
 void TURLPage::LoadFromObject(TSceneNode* node) {
@@ -73,8 +66,8 @@ void TURLPage::ApplyToObject(TSceneNode* node) {
 
 void TDistancePage::DoPostCreate(KContentHandler* document) {
     TPropPalPage::DoPostCreate(document);
-    fFixed = FindDataPageControl<KPopupView>(*this, 'LOCK');
-    fDistance = FindDataPageControl<TFixedNumberText>(*this, 'DIST');
+    fFixed = FindRequiredSubView<KPopupView>(*this, 'LOCK');
+    fDistance = FindRequiredSubView<TFixedNumberText>(*this, 'DIST');
 }
 
 int32_t TDistancePage::GetDefaultItem(TSceneNode* first) {

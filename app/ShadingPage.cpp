@@ -39,13 +39,6 @@ namespace {
 /// The preview that renders now: one at a time in the whole program.
 TShadingPagePreview* gRenderingPreview = nullptr;
 
-template <class Control>
-Control* FindShadingControl(KView& view, OSType id) {
-    auto* control = dynamic_cast<Control*>(view.FindSubView(id));
-    if (!control) Failure(-5, 0);
-    return control;
-}
-
 OSType ShadingSourceId(KObject* source) {
     OSType id = 0;
     if (auto* view = dynamic_cast<KView*>(source)) view->GetId(id);
@@ -201,14 +194,14 @@ void EditShaderInEditor(KView& view, TShaderNode& shader) {
 
 void TShadingElementView::DoPostCreate(KContentHandler* document) {
     KView::DoPostCreate(document);
-    fPreview = FindShadingControl<TShadingPageElementPreview>(*this, 'PRVW');
-    fKind = FindShadingControl<KPopupView>(*this, 'SHAP');
-    fOpacity = FindShadingControl<TSlider>(*this, 'OPAC');
+    fPreview = FindRequiredSubView<TShadingPageElementPreview>(*this, 'PRVW');
+    fKind = FindRequiredSubView<KPopupView>(*this, 'SHAP');
+    fOpacity = FindRequiredSubView<TSlider>(*this, 'OPAC');
     const OSType fields[4] = {'H   ', 'V   ', 'WDTH', 'HGTH'};
     const OSType ranges[4] = {'LH  ', 'LV  ', 'LWD ', 'LHG '};
     for (int i = 0; i < 4; ++i) {
-        fFields[i] = FindShadingControl<TFixedNumberText>(*this, fields[i]);
-        fRanges[i] = FindShadingControl<KStaticText>(*this, ranges[i]);
+        fFields[i] = FindRequiredSubView<TFixedNumberText>(*this, fields[i]);
+        fRanges[i] = FindRequiredSubView<KStaticText>(*this, ranges[i]);
     }
 }
 
@@ -559,11 +552,11 @@ void TPaintShapeDropTarget::Drop(KDragSource*, OSType&, void* data, int32_t acti
 
 void TShadingPage::DoPostCreate(KContentHandler* document) {
     TPropPalPage::DoPostCreate(document);
-    fList = FindShadingControl<TPaintShapeListView>(*this, 'LIST');
-    fPrimer = FindShadingControl<TShadingPagePrimerPreview>(*this, 'PRVW');
-    fAddPrimer = FindShadingControl<KControl>(*this, 'ADDP');
-    fRemovePrimer = FindShadingControl<KControl>(*this, 'REMP');
-    fEditPrimer = FindShadingControl<KControl>(*this, 'EDIT');
+    fList = FindRequiredSubView<TPaintShapeListView>(*this, 'LIST');
+    fPrimer = FindRequiredSubView<TShadingPagePrimerPreview>(*this, 'PRVW');
+    fAddPrimer = FindRequiredSubView<KControl>(*this, 'ADDP');
+    fRemovePrimer = FindRequiredSubView<KControl>(*this, 'REMP');
+    fEditPrimer = FindRequiredSubView<KControl>(*this, 'EDIT');
 }
 
 TMappingModePage* TShadingPage::MappingPage() {

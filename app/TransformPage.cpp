@@ -44,13 +44,6 @@ constexpr int32_t kSignedFieldMinimum = -32767 * 65536;
 /// The skip flag of alert 9367 in the perspective module's preference block.
 constexpr OSType kSkipBehaviorAlertKey = 'sk67';
 
-template <class Control>
-Control* FindRequired(KView& view, OSType id) {
-    auto* control = dynamic_cast<Control*>(view.FindSubView(id));
-    if (!control) Failure(-5, 0);
-    return control;
-}
-
 float Component(Vector3 v, int axis) {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
@@ -131,7 +124,7 @@ TPropertiesPalette* TTransformSubView::GetPalette() {
 }
 
 TFixedNumberText* TTransformSubView::FindField(OSType id) {
-    return FindRequired<TFixedNumberText>(*this, id);
+    return FindRequiredSubView<TFixedNumberText>(*this, id);
 }
 
 // The buttons and texts ---------------------------------------------------------------------------
@@ -181,9 +174,9 @@ void TPositionTransformView::DoPostCreate(KContentHandler* document) {
         fCentre[axis] = FindField(kCentreIds[axis]);
         fHotPoint[axis] = FindField(kHotPointIds[axis]);
     }
-    fLock = FindRequired<TIconToggleButton>(*this, 'LOCK');
-    fHotPointToCentre = FindRequired<KControl>(*this, 'HPCN');
-    fCentreToHotPoint = FindRequired<KControl>(*this, 'CNHP');
+    fLock = FindRequiredSubView<TIconToggleButton>(*this, 'LOCK');
+    fHotPointToCentre = FindRequiredSubView<KControl>(*this, 'HPCN');
+    fCentreToHotPoint = FindRequiredSubView<KControl>(*this, 'CNHP');
     fLock->SetOn(true, false);
 }
 
@@ -263,8 +256,8 @@ void TPositionTransformView::DoEvent(int32_t eventNumber, KObject* source, void*
 void TOrientationTransformView::DoPostCreate(KContentHandler* document) {
     TTransformSubView::DoPostCreate(document);
     for (int axis = 0; axis < 3; ++axis) fAngles[axis] = FindField(kAngleIds[axis]);
-    fMirror = FindRequired<KCheckBox>(*this, 'MIRR');
-    fCentreOfRotation = FindRequired<KPopupView>(*this, 'COR ');
+    fMirror = FindRequiredSubView<KCheckBox>(*this, 'MIRR');
+    fCentreOfRotation = FindRequiredSubView<KPopupView>(*this, 'COR ');
 }
 
 void TOrientationTransformView::LoadOrientation(const TTransform& reference) {
@@ -337,8 +330,8 @@ void TSizeScalingTransformView::DoPostCreate(KContentHandler* document) {
         fScales[axis] = FindField(kScaleIds[axis]);
     }
     fUniform = FindField(kUniformScaleId);
-    fProp = FindRequired<KCheckBox>(*this, 'PROP');
-    fAnchor = FindRequired<KPopupView>(*this, 'LOCK');
+    fProp = FindRequiredSubView<KCheckBox>(*this, 'PROP');
+    fAnchor = FindRequiredSubView<KPopupView>(*this, 'LOCK');
     fPropState = fProp->IsChecked();
 }
 
@@ -528,23 +521,23 @@ bool TTransPageToolbarView::ChooseTool(int16_t tool) {
 
 void TTransformPage::DoPostCreate(KContentHandler* document) {
     TPropPalPage::DoPostCreate(document);
-    fSystem = FindRequired<KPopupView>(*this, 'CSYS');
-    fUnit = FindRequired<KPopupView>(*this, 'UNIT');
-    fPosition = FindRequired<TPositionTransformView>(*this, 'POS ');
-    fOrientation = FindRequired<TOrientationTransformView>(*this, 'ROT ');
-    fSize = FindRequired<TSizeScalingTransformView>(*this, 'SZSC');
-    fCompact = FindRequired<TCompactTransformView>(*this, 'CPVW');
-    fFull = FindRequired<KView>(*this, 'FULL');
+    fSystem = FindRequiredSubView<KPopupView>(*this, 'CSYS');
+    fUnit = FindRequiredSubView<KPopupView>(*this, 'UNIT');
+    fPosition = FindRequiredSubView<TPositionTransformView>(*this, 'POS ');
+    fOrientation = FindRequiredSubView<TOrientationTransformView>(*this, 'ROT ');
+    fSize = FindRequiredSubView<TSizeScalingTransformView>(*this, 'SZSC');
+    fCompact = FindRequiredSubView<TCompactTransformView>(*this, 'CPVW');
+    fFull = FindRequiredSubView<KView>(*this, 'FULL');
     // The compact layout's scroller 'SCRL' is the page's only one: the base step has given its
     // bars the 142 more on the left already.
     size_t next = 0;
     for (KView* holder : {static_cast<KView*>(fPosition), static_cast<KView*>(fCompact)})
         for (const OSType* ids : {kCentreIds, kHotPointIds})
             for (int axis = 0; axis < 3; ++axis)
-                fLengthFields[next++] = FindRequired<TFixedNumberText>(*holder, ids[axis]);
+                fLengthFields[next++] = FindRequiredSubView<TFixedNumberText>(*holder, ids[axis]);
     for (KView* holder : {static_cast<KView*>(fSize), static_cast<KView*>(fCompact)})
         for (int axis = 0; axis < 3; ++axis)
-            fLengthFields[next++] = FindRequired<TFixedNumberText>(*holder, kSizeIds[axis]);
+            fLengthFields[next++] = FindRequiredSubView<TFixedNumberText>(*holder, kSizeIds[axis]);
     // Positions and angles take negative values too (a template's number field keeps the
     // default range from 0).
     for (KView* holder :

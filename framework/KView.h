@@ -37,6 +37,7 @@
 // (document) and the window are not owned. Main thread only.
 #pragma once
 
+#include "foundation/Failure.h"
 #include "foundation/KContentHandler.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/Rect16.h"
@@ -660,3 +661,12 @@ private:
     KViewReference* fView;
     Point32 fPoint;
 };
+
+/// The subview `id` of `view` as a `T`: a view a template must hold. Raises -5 when it is missing
+/// or of another class.
+template <class T>
+T* FindRequiredSubView(KView& view, OSType id) {
+    auto* found = dynamic_cast<T*>(view.FindSubView(id));
+    if (!found) Failure(-5, 0);
+    return found;
+}

@@ -232,14 +232,14 @@ TGBufferView::~TGBufferView() {
 void TGBufferView::DoPostCreate(KContentHandler* document) {
     TRenderSettingsPane::DoPostCreate(document);
     for (int32_t i = 0; i < kGBufferChannelCount; ++i)
-        fBoxes[size_t(i)] = FindPaneControl<KCheckBox>(*this, kChannelBoxes[i]);
-    fEightBits = FindPaneControl<KRadio>(*this, '8B  ');
-    fSixteenBits = FindPaneControl<KRadio>(*this, '16B ');
-    fChannels = FindPaneControl<TChannelsListView>(*this, 'CHAN');
-    fFormatArea = FindPaneControl<KView>(*this, 'FFMT');
-    fOptionsButton = FindPaneControl<KView>(*this, 'OPTI');
-    KView* with = FindPaneControl<KView>(*this, 'WIAX');
-    KView* without = FindPaneControl<KView>(*this, 'NOAX');
+        fBoxes[size_t(i)] = FindRequiredSubView<KCheckBox>(*this, kChannelBoxes[i]);
+    fEightBits = FindRequiredSubView<KRadio>(*this, '8B  ');
+    fSixteenBits = FindRequiredSubView<KRadio>(*this, '16B ');
+    fChannels = FindRequiredSubView<TChannelsListView>(*this, 'CHAN');
+    fFormatArea = FindRequiredSubView<KView>(*this, 'FFMT');
+    fOptionsButton = FindRequiredSubView<KView>(*this, 'OPTI');
+    KView* with = FindRequiredSubView<KView>(*this, 'WIAX');
+    KView* without = FindRequiredSubView<KView>(*this, 'NOAX');
     // Both variants leave their places; 'FFMT' receives the one the key-frame engine allows.
     for (KView* variant : {with, without})
         if (KView* superview = variant->GetSuperView()) superview->RemoveSubView(variant);
@@ -254,15 +254,15 @@ void TGBufferView::DoPostCreate(KContentHandler* document) {
 
 void TGBufferView::FindVariantControls() {
     KView& variant = fAnimationShown ? *fWithAnimation : *fWithoutAnimation;
-    fImageFormat = FindPaneControl<TGBufferPopup>(variant, 'FORM');
+    fImageFormat = FindRequiredSubView<TGBufferPopup>(variant, 'FORM');
     if (!fAnimationShown) return;
-    fStill = FindPaneControl<KRadio>(variant, 'STIL');
-    fMovie = FindPaneControl<KRadio>(variant, 'MOVI');
-    fRange = FindPaneControl<KView>(variant, 'RRRR');
-    fFrom = FindPaneControl<KEditTime>(variant, 'FROM');
-    fTo = FindPaneControl<KEditTime>(variant, 'TO  ');
-    fRate = FindPaneControl<TFrameRatePopup>(variant, 'RATE');
-    fMovieFormat = FindPaneControl<TMovieFormatPopup>(variant, 'MOVF');
+    fStill = FindRequiredSubView<KRadio>(variant, 'STIL');
+    fMovie = FindRequiredSubView<KRadio>(variant, 'MOVI');
+    fRange = FindRequiredSubView<KView>(variant, 'RRRR');
+    fFrom = FindRequiredSubView<KEditTime>(variant, 'FROM');
+    fTo = FindRequiredSubView<KEditTime>(variant, 'TO  ');
+    fRate = FindRequiredSubView<TFrameRatePopup>(variant, 'RATE');
+    fMovieFormat = FindRequiredSubView<TMovieFormatPopup>(variant, 'MOVF');
 }
 
 bool TGBufferView::IsMovieChosen() const {

@@ -110,9 +110,9 @@ TRenderSettings& TSceneSettingsSubView::GetCurrentSettings() {
 
 void TOutputPage::DoPostCreate(KContentHandler* document) {
     TSceneSettingsPage::DoPostCreate(document);
-    fImageSize = FindPaneControl<TSceneSettingsSubView>(*this, 'ImSz');
-    fCamera = FindPaneControl<TSceneSettingsSubView>(*this, 'TCam');
-    fOutputFile = FindPaneControl<TSceneSettingsSubView>(*this, 'OUTV');
+    fImageSize = FindRequiredSubView<TSceneSettingsSubView>(*this, 'ImSz');
+    fCamera = FindRequiredSubView<TSceneSettingsSubView>(*this, 'TCam');
+    fOutputFile = FindRequiredSubView<TSceneSettingsSubView>(*this, 'OUTV');
     auto* sections = dynamic_cast<KCollapsibleListView*>(FindSubView('LIST'));
     if (fGBufferStub || !sections) return;
     KView* tree = GetViewServer().MakeViewTree(document, nullptr, kGBufferSectionTree, {}, true);
@@ -182,21 +182,21 @@ OSType* TOutputPage::GetOutputFileType() {
 
 void ImageSizeView::DoPostCreate(KContentHandler* document) {
     TSceneSettingsSubView::DoPostCreate(document);
-    fWidth = FindPaneControl<TFixedNumberText>(*this, 'WIDT');
-    fHeight = FindPaneControl<TFixedNumberText>(*this, 'HEIG');
-    fResolution = FindPaneControl<TFixedNumberText>(*this, 'DPI ');
-    fPixelRatio = FindPaneControl<TFixedNumberText>(*this, 'PXLR');
-    fKeepProportions = FindPaneControl<KCheckBox>(*this, 'KPRO');
-    fLock = FindPaneControl<KView>(*this, 'LOCK');
-    fPixelWidth = FindPaneControl<KStaticText>(*this, 'SIZH');
-    fPixelHeight = FindPaneControl<KStaticText>(*this, 'SIZV');
-    fKilobytes = FindPaneControl<KStaticText>(*this, 'SIZE');
-    fRatioText = FindPaneControl<KStaticText>(*this, 'IMGR');
-    fHours = FindPaneControl<KEditNumber>(*this, 'HOUR');
-    fMinutes = FindPaneControl<KEditNumber>(*this, 'MINU');
-    fFitResolution = FindPaneControl<KRadio>(*this, 'RRES');
-    fEstimateTime = FindPaneControl<KRadio>(*this, 'RTIM');
-    FindPaneControl<KButton>(*this, 'ESTI');
+    fWidth = FindRequiredSubView<TFixedNumberText>(*this, 'WIDT');
+    fHeight = FindRequiredSubView<TFixedNumberText>(*this, 'HEIG');
+    fResolution = FindRequiredSubView<TFixedNumberText>(*this, 'DPI ');
+    fPixelRatio = FindRequiredSubView<TFixedNumberText>(*this, 'PXLR');
+    fKeepProportions = FindRequiredSubView<KCheckBox>(*this, 'KPRO');
+    fLock = FindRequiredSubView<KView>(*this, 'LOCK');
+    fPixelWidth = FindRequiredSubView<KStaticText>(*this, 'SIZH');
+    fPixelHeight = FindRequiredSubView<KStaticText>(*this, 'SIZV');
+    fKilobytes = FindRequiredSubView<KStaticText>(*this, 'SIZE');
+    fRatioText = FindRequiredSubView<KStaticText>(*this, 'IMGR');
+    fHours = FindRequiredSubView<KEditNumber>(*this, 'HOUR');
+    fMinutes = FindRequiredSubView<KEditNumber>(*this, 'MINU');
+    fFitResolution = FindRequiredSubView<KRadio>(*this, 'RRES');
+    fEstimateTime = FindRequiredSubView<KRadio>(*this, 'RTIM');
+    FindRequiredSubView<KButton>(*this, 'ESTI');
     fPixelRatio->SetStep(kPixelRatioStep);
     ShowTime(0);
 }
@@ -292,7 +292,7 @@ void ImageSizeView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
 
 void TCameraSelectionView::DoPostCreate(KContentHandler* document) {
     TSceneSettingsSubView::DoPostCreate(document);
-    fCameras = FindPaneControl<KPopupView>(*this, 'CMnu');
+    fCameras = FindRequiredSubView<KPopupView>(*this, 'CMnu');
 }
 
 void TCameraSelectionView::Fill(const TRenderSettings* settings) {
@@ -339,12 +339,12 @@ void TCameraSelectionView::DocumentChanged(int32_t message) {
 
 void MyTOutputFileView::DoPostCreate(KContentHandler* document) {
     TSceneSettingsSubView::DoPostCreate(document);
-    fOptions = FindPaneControl<KView>(*this, 'OPTN');
-    fNamedAfterDocument = FindPaneControl<KRadio>(*this, 'DEFT');
-    fNamedFile = FindPaneControl<KRadio>(*this, 'SAVF');
-    fNameGroup = FindPaneControl<KView>(*this, 'NNNN');
-    fName = FindPaneControl<KEditText>(*this, 'NAME');
-    FindPaneControl<KButton>(*this, 'SETN');
+    fOptions = FindRequiredSubView<KView>(*this, 'OPTN');
+    fNamedAfterDocument = FindRequiredSubView<KRadio>(*this, 'DEFT');
+    fNamedFile = FindRequiredSubView<KRadio>(*this, 'SAVF');
+    fNameGroup = FindRequiredSubView<KView>(*this, 'NNNN');
+    fName = FindRequiredSubView<KEditText>(*this, 'NAME');
+    FindRequiredSubView<KButton>(*this, 'SETN');
     UpdateDimming();
 }
 

@@ -108,19 +108,19 @@ int16_t PointsToPixels(double points, double resolution) {
 
 void TPaperView::DoPostCreate(KContentHandler* document) {
     TRenderSettingsPane::DoPostCreate(document);
-    fHeight = FindPaneControl<KEditNumber>(*this, 'HEIG');
-    fWidth = FindPaneControl<KEditNumber>(*this, 'WIDT');
-    fResolution = FindPaneControl<KEditNumber>(*this, 'DPI ');
-    fKeepProportions = FindPaneControl<KCheckBox>(*this, 'KPRO');
-    fLock = FindPaneControl<KView>(*this, 'LOCK');
-    fPixelWidth = FindPaneControl<KStaticText>(*this, 'SIZH');
-    fPixelHeight = FindPaneControl<KStaticText>(*this, 'SIZV');
-    fKilobytes = FindPaneControl<KStaticText>(*this, 'SIZE');
-    fHours = FindPaneControl<KEditNumber>(*this, 'HOUR');
-    fMinutes = FindPaneControl<KEditNumber>(*this, 'MINU');
-    FindPaneControl<KButton>(*this, 'ESTI');
-    fFitResolution = FindPaneControl<KRadio>(*this, 'RRES');
-    fEstimateTime = FindPaneControl<KRadio>(*this, 'RTIM');
+    fHeight = FindRequiredSubView<KEditNumber>(*this, 'HEIG');
+    fWidth = FindRequiredSubView<KEditNumber>(*this, 'WIDT');
+    fResolution = FindRequiredSubView<KEditNumber>(*this, 'DPI ');
+    fKeepProportions = FindRequiredSubView<KCheckBox>(*this, 'KPRO');
+    fLock = FindRequiredSubView<KView>(*this, 'LOCK');
+    fPixelWidth = FindRequiredSubView<KStaticText>(*this, 'SIZH');
+    fPixelHeight = FindRequiredSubView<KStaticText>(*this, 'SIZV');
+    fKilobytes = FindRequiredSubView<KStaticText>(*this, 'SIZE');
+    fHours = FindRequiredSubView<KEditNumber>(*this, 'HOUR');
+    fMinutes = FindRequiredSubView<KEditNumber>(*this, 'MINU');
+    FindRequiredSubView<KButton>(*this, 'ESTI');
+    fFitResolution = FindRequiredSubView<KRadio>(*this, 'RRES');
+    fEstimateTime = FindRequiredSubView<KRadio>(*this, 'RTIM');
 }
 
 void TPaperView::SetLinks(const TRenderSettingsPaneTable* panes, TRenderTimeEstimator estimator) {
@@ -221,7 +221,7 @@ TOptionsView::~TOptionsView() {
 
 void TOptionsView::DoPostCreate(KContentHandler* document) {
     TRenderSettingsPane::DoPostCreate(document);
-    fChooser = FindPaneControl<TComponentChooserView>(*this, 'COCH');
+    fChooser = FindRequiredSubView<TComponentChooserView>(*this, 'COCH');
 }
 
 void TOptionsView::LoadFromSettings(TRenderSettings& settings) {
@@ -246,12 +246,12 @@ bool TOptionsView::SaveToSettings(TRenderSettings& settings) {
 
 void TOutputFileView::DoPostCreate(KContentHandler* document) {
     TRenderSettingsPane::DoPostCreate(document);
-    fOptions = FindPaneControl<KView>(*this, 'OPTN');
-    fNamedAfterDocument = FindPaneControl<KRadio>(*this, 'DEFT');
-    fNamedFile = FindPaneControl<KRadio>(*this, 'SAVF');
-    fNameGroup = FindPaneControl<KView>(*this, 'NNNN');
-    fName = FindPaneControl<KEditText>(*this, 'NAME');
-    FindPaneControl<KButton>(*this, 'SETN');
+    fOptions = FindRequiredSubView<KView>(*this, 'OPTN');
+    fNamedAfterDocument = FindRequiredSubView<KRadio>(*this, 'DEFT');
+    fNamedFile = FindRequiredSubView<KRadio>(*this, 'SAVF');
+    fNameGroup = FindRequiredSubView<KView>(*this, 'NNNN');
+    fName = FindRequiredSubView<KEditText>(*this, 'NAME');
+    FindRequiredSubView<KButton>(*this, 'SETN');
 }
 
 void TOutputFileView::LoadFromSettings(TRenderSettings& settings) {
@@ -357,7 +357,7 @@ void TOutputFileView::DoEvent(int32_t eventNumber, KObject* source, void* data) 
 
 void TCameraView::DoPostCreate(KContentHandler* document) {
     TRenderSettingsPane::DoPostCreate(document);
-    fCameras = FindPaneControl<KPopupView>(*this, 'CAME');
+    fCameras = FindRequiredSubView<KPopupView>(*this, 'CAME');
 }
 
 void TCameraView::LoadFromSettings(TRenderSettings& settings) {

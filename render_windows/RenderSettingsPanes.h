@@ -37,14 +37,6 @@ constexpr int16_t kFirstPaneTitleItem = 12;
 constexpr int32_t kSixtiethsPerHour = 216000;
 constexpr int32_t kSixtiethsPerMinute = 3600;
 
-/// The subview `id` of `view` as a `T`; -5 when there is none.
-template <class T>
-T* FindPaneControl(KView& view, OSType id) {
-    auto* found = dynamic_cast<T*>(view.FindSubView(id));
-    if (!found) Failure(-5, 0);
-    return found;
-}
-
 class TRenderSettingsPane;
 /// The dialog's pane table: one pane per slot, null where none.
 using TRenderSettingsPaneTable = std::array<TRenderSettingsPane*, kRenderSettingsPaneCount>;

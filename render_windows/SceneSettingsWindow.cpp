@@ -127,7 +127,7 @@ void TSceneSetView::ApplyToDocument(TSceneDocument* document) {
 }
 
 TSceneSettingsSubView& TSceneSetView::RequiredSubView(OSType id) {
-    return *FindPaneControl<TSceneSettingsSubView>(*this, id);
+    return *FindRequiredSubView<TSceneSettingsSubView>(*this, id);
 }
 
 void TSceneSetView::LoadSubViews(TRenderSettings& settings) {
@@ -223,7 +223,7 @@ void TSceneSettingsWindow::SetTitleName(const TString& name) {
 // The modal form ---------------------------------------------------------------------------------------
 
 TSceneSetView* TSceneSettingsModalDlog::SetView() {
-    return FindPaneControl<TSceneSetView>(*this, kSetViewId);
+    return FindRequiredSubView<TSceneSetView>(*this, kSetViewId);
 }
 
 void TSceneSettingsModalDlog::Prepare(TSceneDocument* document, TRenderSettings& settings) {
