@@ -350,7 +350,8 @@ resource 'View' 9904 {
         }
     }
 }
-// The colour node: its colour button.
+// The colour node: its colour button, edited in the shared colour window (a framable button has
+// no message of its own: a chosen colour arrives as its 1600).
 resource 'View' 9901 {
     version 1
     object "TPlainColorShView" {
@@ -359,12 +360,12 @@ resource 'View' 9901 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
-        object "TColorButton" {
+        object "TFramableColorButton" {
             ostype 'COLR'  boolean true  long 32767  short 0
             short 1  point32 5 5  point32 20 50  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            long 1601  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            long 0  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             short 0
         }
     }

@@ -108,6 +108,32 @@ TEST_F(MapShViewTest, TickingTheKeyBoxMakesWhiteTransparent) {
     EXPECT_FALSE(node->AltersOpacity());
 }
 
+TEST_F(MapShViewTest, ANewMapNodeWhoseImageIsNotChosenInAnEmptySocketLeavesItEmpty) {
+    Held<TCompositeShaderNode> root(NewNode<TCompositeShaderNode>('scmp'));
+    root->SetSubNodeByID(1, NewNode<TCompositeShaderNode>('sadd'));
+    fEditor.OpenShader(root.get());
+    const auto adderNow = [&] {
+        return static_cast<TCompositeShaderNode*>(
+            static_cast<TCompositeShaderNode*>(fEditor.GetRoot())->GetSubNode(1));
+    };
+    auto* view = MakeView<TNodeShView>(kOperatorEditorView);
+    ASSERT_NE(nullptr, view);
+    view->SetNode(adderNow());
+    auto* left = static_cast<TShHostView*>(view->FindSubView('LEFT'));
+    fEditor.SelectSocket(left, true);
+
+    Held<TShaderNode> map(NewNode('smap'));
+    fEditor.PostReplace(map.get()); // the file dialog is cancelled (no file chosen)
+    fEditor.RunPosted();
+    EXPECT_EQ(nullptr, adderNow()->GetSubNode(1));
+    EXPECT_EQ(nullptr, left->GetNode());
+    // The removal is an undo step of its own: undone, the map node is back in the socket.
+    ASSERT_NE(nullptr, fEditor.handler.UndoRedo(kUndoCommand));
+    EXPECT_NE(nullptr, dynamic_cast<TMapShader*>(adderNow()->GetSubNode(1)));
+    ASSERT_NE(nullptr, fEditor.handler.UndoRedo(kUndoCommand));
+    EXPECT_EQ(nullptr, adderNow()->GetSubNode(1));
+}
+
 TEST_F(MapShViewTest, ANewMapNodeWhoseImageIsNotChosenGoesAgainAndTwoUndosBringTheOldOperandBack) {
     ShaderEditorModule* editor = &fEditor;
     Held<TCompositeShaderNode> root(NewNode<TCompositeShaderNode>('scmp'));
