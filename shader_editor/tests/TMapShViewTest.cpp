@@ -8,7 +8,7 @@
 #include "foundation/KCommand.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "shader_editor/TComplexShView.h"
-#include "shader_editor/TMapView.h"
+#include "shader_editor/TMapPanels.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/tests/NodeViewWorld.h"
 #include "shading/TImageMap.h"
@@ -52,7 +52,7 @@ TEST_F(MapShViewTest, WithoutThePanelOrTheKeyBoxSettingOrCommittingFails) {
     EXPECT_FAILURE(bare.SetNode(node.get()), -5);
     EXPECT_FAILURE(bare.CommitNode(), -5);
     auto* withPanel = new TMapShView;
-    withPanel->AddSubView(new TMapView);
+    withPanel->AddSubView(new TTextureMapView);
     withPanel->GetSubView(1)->SetId(kMapPanelId);
     std::unique_ptr<TMapShView> owner(withPanel);
     EXPECT_FAILURE(withPanel->SetNode(node.get()), -5); // no 'WHIT'
