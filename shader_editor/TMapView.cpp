@@ -487,6 +487,12 @@ void TMapView::ClearMap() {
     fMap = nullptr;
 }
 
+void TMapView::GiveUpMap() {
+    TImageMap* map = fMap;
+    fMap = nullptr;
+    if (map && fOwned) TSharedImage::ReleaseUser(map, this);
+}
+
 void TMapView::ReleaseMapDocument(TMapDocument& document) {
     if (fLinkedDocument == &document) {
         fLinkedDocument = nullptr;

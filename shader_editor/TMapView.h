@@ -137,6 +137,9 @@ public:
     virtual void TakeMapImage(TMapDocument& document);
     /// Forgets the map without leaving its users (a document working on it disposes of it).
     void ClearMap();
+    /// Empties the map field, leaving the map's users when the panel is one of them (so that the
+    /// next `SetMap` neither carries options over from it nor gives it up again).
+    void GiveUpMap();
     /// Finishing with a temporary document: it forgets its image (freed unless it is the panel's
     /// map), its change count becomes 0, and unless it is flagged to stay it is closed and freed.
     void ReleaseMapDocument(TMapDocument& document);

@@ -7,6 +7,7 @@
 #include "controls/KButton.h"
 #include "foundation/KCommand.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "image_store/TSharedImage.h"
 #include "shader_editor/TComplexShView.h"
 #include "shader_editor/TMapPanels.h"
 #include "shader_editor/TShHostView.h"
@@ -85,11 +86,15 @@ TEST_F(MapShViewTest, ANodeUsedAsAValueHoldsTheGreyCopyOnceCommitted) {
     Held<TMapShader> node(NewNode<TMapShader>('smap'));
     node->SetValueKind(kScalarKind);
     view->SetNode(node.get());
-    Panel(*view)->SetMap(NewColourMap(), nullptr, true, true);
+    TImageMap* colour = NewColourMap();
+    colour->AddUser(this); // the test's use, to count the others
+    Panel(*view)->SetMap(colour, nullptr, true, true);
     view->CommitNode();
     ASSERT_NE(nullptr, node->GetMap());
     EXPECT_TRUE(node->GetMap()->IsGrey());
     EXPECT_EQ(node->GetMap(), Panel(*view)->GetMap()) << "the panel shows the node's map";
+    EXPECT_EQ(1, colour->CountUsers()) << "the node and the panel left the colour map";
+    TSharedImage::ReleaseUser(colour, this);
 }
 
 TEST_F(MapShViewTest, TickingTheKeyBoxMakesWhiteTransparent) {
