@@ -116,6 +116,7 @@ void TMovieMapView::GetFileKind(OSType& kind) {
 }
 
 void TMovieMapView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    TMapView::DoEvent(eventNumber, source, data);
     const OSType id = GetEventSourceId(source);
     if (eventNumber == kMovieFrameEvent && (id == kMovieControllerId || id == kMovieId)) {
         TMovieMap* map = AsMovieMap(MapField());
@@ -124,13 +125,9 @@ void TMovieMapView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
             StoreFrame();
         }
         KView::DoEvent(kMapChangedEvent, this, nullptr);
-        return;
-    }
-    if (eventNumber == kButtonEvent && id == kMovieTimeButtonId) {
+    } else if (eventNumber == kButtonEvent && id == kMovieTimeButtonId) {
         AskFrame();
-        return;
     }
-    TMapView::DoEvent(eventNumber, source, data);
 }
 
 void TMovieMapView::AskFrame() {

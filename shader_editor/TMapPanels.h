@@ -40,7 +40,7 @@ class TMovieMapView : public TMapView {
 public:
     /// The view's; the player is "MOPL" (-5 without).
     void DoPostCreate(KContentHandler* document) override;
-    /// The options; then the player's frame events take its frame into the map and the owner
+    /// The base's; then the player's frame events take its frame into the map and the owner
     /// (1600 goes up), and "MORE" poses the movie time dialog on the map's frame.
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
     /// The base's, then the owner's "mtim" (unless -1) becomes the map's frame.

@@ -207,6 +207,32 @@ private:
     TMapView* fPanel;
 };
 
+/// Records the image module's commands made for a panel and the image each document held.
+struct TMadeCommands {
+    static KCommand* Make(int32_t number, TMapDocument* document, TMapView*) {
+        numbers.push_back(number);
+        images.push_back(document->GetImage());
+        return nullptr;
+    }
+    static inline std::vector<int32_t> numbers;
+    static inline std::vector<TPaletteImage*> images;
+};
+
+TEST_F(MapFileDialogTest, AcquireAndExportRunTheImageModulesCommandsOnTemporaryDocuments) {
+    SetMapImageCommandMaker(&TMadeCommands::Make);
+    auto* map = new TImageMap;
+    map->AllocateMap(2, 2, 24);
+    fPanel->SetMap(map, nullptr, false, true);
+    const int32_t documents = fApplication->GetDocuments().Count();
+    EXPECT_TRUE(fPanel->HandleMapCommand(kAcquireMapCommand));
+    EXPECT_TRUE(fPanel->HandleMapCommand(kExportMapCommand));
+    EXPECT_EQ(std::vector<int32_t>({kImageAcquireCommand, kImageExportCommand}), TMadeCommands::numbers);
+    EXPECT_EQ(std::vector<TPaletteImage*>({nullptr, map}), TMadeCommands::images)
+        << "an empty document to acquire into, the map's image to export";
+    EXPECT_EQ(map, fPanel->GetMap()) << "the map is not freed with the documents";
+    EXPECT_EQ(documents, fApplication->GetDocuments().Count()) << "both closed";
+}
+
 TEST_F(MapFileDialogTest, TheFilterTakesTheMapsImageAndItsResultBecomesTheMapWithTheOptionsKept) {
     SetMapImageCommandMaker(&TRecordingFilter::Make);
     for (bool stays : {false, true}) {

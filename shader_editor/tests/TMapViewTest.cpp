@@ -253,6 +253,24 @@ TEST_F(MapViewTest, OptionsSetBeforeACommandThatReplacedTheMapStillHold) {
     EXPECT_FALSE(panel.HandleMapCommand(9999)) << "not a map command";
 }
 
+TEST_F(MapViewTest, TheOwnersMapInfoBecomesTheMapsActiveOptions) {
+    auto* panel = MakePanel<TTextureMapView>(kImageMapEditorView);
+    ASSERT_NE(nullptr, panel);
+    param_test::TTestBlock owner({{kMapInfoParam, 'minf'}});
+    TTextureMapParams info;
+    info.SetRotation(2);
+    owner.Set<TTokenObject*>(kMapInfoParam, &info);
+    TImageMap* map = NewColourMap();
+    panel->SetMap(map, &owner, false, true);
+    EXPECT_EQ(&info, map->GetActiveParams());
+    // An option changed in the panel is the owner's.
+    Send(*panel, kRotateId, 3);
+    EXPECT_EQ(3, info.GetRotation());
+    EXPECT_EQ(0, map->GetOwnParams().GetRotation());
+    map->SetActiveParams(nullptr);
+    panel->SetMap(nullptr, nullptr, false, true);
+}
+
 TEST_F(MapViewTest, TheInfoTextsShowTheSizeAndDepth) {
     auto* panel = MakePanel<TTextureMapView>(kImageMapEditorView);
     ASSERT_NE(nullptr, panel);
@@ -274,6 +292,8 @@ TEST_F(MapViewTest, TheInfoTextsShowTheSizeAndDepth) {
             map->AllocateMap(c.width, c.height, c.depth);
         }
         panel->SetMap(map, nullptr, false, true);
+        ASSERT_NE(nullptr, panel->GetPreview());
+        EXPECT_EQ(map, panel->GetPreview()->GetMap()) << "the preview shows the map";
         EXPECT_EQ(c.sizeText, Text(*panel, kImageSizeTextId));
         EXPECT_EQ(c.depthText, Text(*panel, kImageDepthTextId));
     }
@@ -410,8 +430,9 @@ TEST_F(MapViewTest, TheMoviePanelFollowsThePlayerAndTheFrameDialog) {
     panel->DoEvent(kMovieFrameEvent, controller, nullptr);
     EXPECT_EQ(12, map->GetFrame());
     EXPECT_EQ(12, owner.Get<int32_t>(kMovieTimeParam));
-    ASSERT_EQ(1u, fRecorder->events.size());
-    EXPECT_EQ(kMapChangedEvent, fRecorder->events[0].number);
+    ASSERT_FALSE(fRecorder->events.empty());
+    EXPECT_EQ(kMapChangedEvent, fRecorder->events.back().number) << "after the frame event itself";
+    EXPECT_EQ(panel, fRecorder->events.back().source);
 
     // "MORE": the frame dialog, ended with OK on frame 30.
     AnswerNextAlert(kOKItem, [&](KWindow& dialog) {
