@@ -218,7 +218,7 @@ struct TMadeCommands {
     static inline std::vector<TPaletteImage*> images;
 };
 
-TEST_F(MapFileDialogTest, AcquireAndExportRunTheImageModulesCommandsOnTemporaryDocuments) {
+TEST_F(MapFileDialogTest, AcquireExportAndSaveRunOnTemporaryDocuments) {
     SetMapImageCommandMaker(&TMadeCommands::Make);
     auto* map = new TImageMap;
     map->AllocateMap(2, 2, 24);
@@ -231,6 +231,13 @@ TEST_F(MapFileDialogTest, AcquireAndExportRunTheImageModulesCommandsOnTemporaryD
         << "an empty document to acquire into, the map's image to export";
     EXPECT_EQ(map, fPanel->GetMap()) << "the map is not freed with the documents";
     EXPECT_EQ(documents, fApplication->GetDocuments().Count()) << "both closed";
+
+    // Saving asks for a file through the document's save command; cancelled, the silent failure
+    // goes on after the document was finished.
+    EXPECT_FAILURE(fPanel->HandleMapCommand(kSaveMapImageCommand), 0);
+    EXPECT_EQ(1u, fPlatform->CallsStartingWith("ChooseFileToSave").size());
+    EXPECT_EQ(map, fPanel->GetMap());
+    EXPECT_EQ(documents, fApplication->GetDocuments().Count());
 }
 
 TEST_F(MapFileDialogTest, TheFilterTakesTheMapsImageAndItsResultBecomesTheMapWithTheOptionsKept) {

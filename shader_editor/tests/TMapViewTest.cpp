@@ -446,6 +446,12 @@ TEST_F(MapViewTest, TheMoviePanelFollowsThePlayerAndTheFrameDialog) {
     EXPECT_EQ(30, owner.Get<int32_t>(kMovieTimeParam));
     EXPECT_EQ(movie->TimeOfFrame(30), panel->GetPlayer()->GetTime());
     EXPECT_EQ(nullptr, fWorld.Platform().GetFrontWindow()) << "the dialog is closed";
+
+    // The frame is loaded into the map's pixels before the image module gets them (here no image
+    // module makes a document).
+    EXPECT_FALSE(map->IsFrameLoaded());
+    EXPECT_EQ(nullptr, panel->MakeImageDocument(kNewImageDocumentKind));
+    EXPECT_TRUE(map->IsFrameLoaded());
     panel->SetMap(nullptr, nullptr, false, true); // before the owner goes
 }
 
