@@ -12,8 +12,8 @@
 #include "shader_editor/TCompositeShView.h"
 #include "shader_editor/TExternalShView.h"
 #include "shader_editor/THostContainer.h"
+#include "shader_editor/TMapPanels.h"
 #include "shader_editor/TMapShView.h"
-#include "shader_editor/TMapView.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderPreview.h"
@@ -61,7 +61,7 @@ void RegisterShaderEditorViewClasses() {
     RegisterLeafShViewClasses();
     RegisterCompositeShViewClasses();
     RegisterMapShViewClass();
-    RegisterMapViewClass();
+    RegisterMapPanelClasses();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

@@ -86,13 +86,6 @@ Point32 PointIn(KView& from, Point32 point, KView& to) {
     return point;
 }
 
-/// Closes the dialog (deleted when closing does not free it).
-void CloseDialog(KWindow* window) {
-    const bool freed = window->IsFreedOnClose();
-    window->Close();
-    if (!freed) delete window;
-}
-
 /// The mouse in `view`'s coordinates.
 Point32 MouseIn(KView& view) {
     Point16 where;
@@ -161,6 +154,12 @@ void TComplexShView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
         return;
     }
     TShParamsView::DoEvent(eventNumber, source, data);
+}
+
+void CloseDialog(KWindow* window) {
+    const bool freed = window->IsFreedOnClose();
+    window->Close();
+    if (!freed) delete window;
 }
 
 bool TComplexShView::AskInsert() {

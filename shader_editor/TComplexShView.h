@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class KWindow;
 class TShHostView;
 
 /// The insert-or-replace dialog of an operator node view and its radio cluster's answers.
@@ -102,6 +103,9 @@ public:
 /// A new complex shader ("scmp") whose current channel is `node`'s channel, holding `node` in that
 /// channel's slot and sharing its preview; the caller holds the answer's reference.
 TShaderNode* WrapInComplexShader(TShaderNode* node);
+
+/// Closes a posed dialog (deleted when closing does not free it).
+void CloseDialog(KWindow* window);
 
 /// Links the registration of the classes.
 void RegisterComplexShViewClasses();

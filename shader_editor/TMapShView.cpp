@@ -75,8 +75,12 @@ void TMapShView::CommitNode() {
     // 5. A node used as a value holds the map's grey copy from now on.
     if (node->IsUsedAsScalar() && !node->KeepsColor())
         if (TImageMap* map = node->GetMap()) node->SetMap(map->MakeGreyCopy());
-    // 6. The panel shows the node's map; it gives up its use of the one it showed.
-    if (node->GetMap() != panel->GetMap()) panel->SetMap(node->GetMap(), nullptr, true, true);
+    // 6. The panel shows the node's map; it gives up its use of the one it showed, whose options
+    // do not go over to the node's.
+    if (node->GetMap() != panel->GetMap()) {
+        panel->GiveUpMap();
+        panel->SetMap(node->GetMap(), nullptr, true, true);
+    }
     // 7. The key and, with it, the alters-opacity flag.
     if (auto* box = dynamic_cast<KCheckBox*>(FindSubView(kTransparentKeyBoxId)))
         node->SetTransparentKey(box->IsChecked());

@@ -126,6 +126,7 @@ resource 'View' 6004 {
     }
 }
 
-// Messages of the map panels: items 1 to 4 belong to the panels' information texts; 5 the movie
-// that is too deep to become a movie map.
-resource 'STR#' 9699 { "" "" "" "" "This movie has more than 32 bits per pixel and cannot be used as a movie map." }
+// Messages of the map panels: the depth of a one-bit map (1) and the text after a depth (2), the
+// texts after the height (3) and after the width (4) of the image size; 5 the movie that is too
+// deep to become a movie map.
+resource 'STR#' 9699 { "Black and white" " bits" " pixels" " x " "This movie has more than 32 bits per pixel and cannot be used as a movie map." }

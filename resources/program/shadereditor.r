@@ -350,7 +350,8 @@ resource 'View' 9904 {
         }
     }
 }
-// The colour node: its colour button.
+// The colour node: its colour button, edited in the shared colour window (a framable button has
+// no message of its own: a chosen colour arrives as its 1600).
 resource 'View' 9901 {
     version 1
     object "TPlainColorShView" {
@@ -359,12 +360,12 @@ resource 'View' 9901 {
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
-        object "TColorButton" {
+        object "TFramableColorButton" {
             ostype 'COLR'  boolean true  long 32767  short 0
             short 1  point32 5 5  point32 20 50  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            long 1601  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            long 0  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             short 0
         }
     }
@@ -668,26 +669,152 @@ resource 'View' 9926 {
     }
 }
 
-// The image map node: its map panel 'MAPV' (FIXME(Shader editor 4): the plain panel until the
-// texture and movie panels exist) and the transparent key 'WHIT'.
+// The image map node: its texture map panel 'MAPV' and the transparent key 'WHIT'.
 resource 'View' 9903 {
     version 1
     object "TMapShView" {
         ostype 'EDIT'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 66 210  byte 4 byte 4
+        short 1  point32 0 0  point32 220 210  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 2
-        object "TMapView" {
+        object "TTextureMapView" {
             ostype 'MAPV'  boolean true  long 32767  short 0
-            short 1  point32 5 5  point32 30 200  byte 4 byte 4
+            short 1  point32 5 5  point32 190 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            short 0
+            short 12
+            object "TMapOffscrVw" {
+                ostype 'IMAG'  boolean true  long 32767  short 0
+                short 1  point32 5 5  point32 64 64  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0
+            }
+            object "KStaticText" {
+                ostype 'ISIZ'  boolean true  long 32767  short 0
+                short 1  point32 8 75  point32 14 120  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 1  short 0  short -1  short 0
+                short 0
+            }
+            object "KStaticText" {
+                ostype 'IDEP'  boolean true  long 32767  short 0
+                short 1  point32 26 75  point32 14 120  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 1  short 0  short -1  short 0
+                short 0
+            }
+            object "KButton" {
+                ostype 'FLPH'  boolean true  long 32767  short 0
+                short 1  point32 75 5  point32 20 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9728  short 1
+                short 0
+            }
+            object "KButton" {
+                ostype 'FLPV'  boolean true  long 32767  short 0
+                short 1  point32 75 70  point32 20 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9728  short 2
+                short 0
+            }
+            object "KButton" {
+                ostype 'ROTA'  boolean true  long 32767  short 0
+                short 1  point32 75 135  point32 20 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9728  short 3
+                short 0
+            }
+            object "KCheckBox" {
+                ostype 'TILE'  boolean true  long 32767  short 0
+                short 1  point32 101 5  point32 16 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9728  short 4
+                short 0
+            }
+            object "KView" {
+                ostype 'TILV'  boolean true  long 32767  short 0
+                short 1  point32 99 70  point32 22 125  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 2
+                object "KEditNumber" {
+                    ostype 'SIZH'  boolean true  long 32767  short 0
+                    short 1  point32 0 0  point32 22 55  byte 4 byte 4
+                    boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 5  long 0
+                    long 1  long 1  long 100
+                    short 0
+                }
+                object "KEditNumber" {
+                    ostype 'SIZV'  boolean true  long 32767  short 0
+                    short 1  point32 0 65  point32 22 55  byte 4 byte 4
+                    boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 5  long 0
+                    long 1  long 1  long 100
+                    short 0
+                }
+            }
+            object "KCheckBox" {
+                ostype 'SEAM'  boolean true  long 32767  short 0
+                short 1  point32 125 5  point32 16 90  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9728  short 5
+                short 0
+            }
+            object "KCheckBox" {
+                ostype 'INVC'  boolean true  long 32767  short 0
+                short 1  point32 125 100  point32 16 95  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9728  short 6
+                short 0
+            }
+            object "KCheckBox" {
+                ostype 'INTP'  boolean true  long 32767  short 0
+                short 1  point32 145 5  point32 16 190  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 1  short 9728  short 7
+                short 0
+            }
+            object "TSlider" {
+                ostype 'BRIT'  boolean true  long 32767  short 0
+                short 1  point32 165 5  point32 20 190  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short -1  short 0
+                short 1  long 0  long 65536  long 0  long 196608
+                short 0
+            }
         }
         object "KCheckBox" {
             ostype 'WHIT'  boolean true  long 32767  short 0
-            short 1  point32 42 5  point32 18 200  byte 4 byte 4
+            short 1  point32 198 5  point32 18 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -697,30 +824,334 @@ resource 'View' 9903 {
     }
 }
 
-// The movie map node: its map panel 'MAPV' (FIXME(Shader editor 4): the plain panel until the
-// texture and movie panels exist) and the transparent key 'WHIT'.
+// The movie map node: its movie map panel 'MAPV' (the player 'MOPL', the frame button 'MORE')
+// and the transparent key 'WHIT'.
 resource 'View' 9909 {
     version 1
     object "TMapShView" {
         ostype 'EDIT'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 66 210  byte 4 byte 4
+        short 1  point32 0 0  point32 245 210  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 2
-        object "TMapView" {
+        object "TMovieMapView" {
             ostype 'MAPV'  boolean true  long 32767  short 0
-            short 1  point32 5 5  point32 30 200  byte 4 byte 4
+            short 1  point32 5 5  point32 215 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            short 0
+            short 13
+            object "TMoviePlayerView" {
+                ostype 'MOPL'  boolean true  long 32767  short 0
+                short 1  point32 5 5  point32 90 120  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 1
+                object "KView" {
+                    ostype 'MARE'  boolean true  long 32767  short 0
+                    short 1  point32 0 0  point32 64 120  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    short 1
+                    object "TMovieView" {
+                        ostype 'MOVI'  boolean true  long 32767  short 0
+                        short 1  point32 0 0  point32 64 120  byte 4 byte 4
+                        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                        short -1  short 1  null  null  long 0  ostype '    '
+                        short 0
+                    }
+                }
+            }
+            object "KStaticText" {
+                ostype 'ISIZ'  boolean true  long 32767  short 0
+                short 1  point32 8 130  point32 14 70  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 1  short 0  short -1  short 0
+                short 0
+            }
+            object "KStaticText" {
+                ostype 'IDEP'  boolean true  long 32767  short 0
+                short 1  point32 26 130  point32 14 70  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 1  short 0  short -1  short 0
+                short 0
+            }
+            object "KButton" {
+                ostype 'MORE'  boolean true  long 32767  short 0
+                short 1  point32 50 130  point32 20 65  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9728  short 8
+                short 0
+            }
+            object "KButton" {
+                ostype 'FLPH'  boolean true  long 32767  short 0
+                short 1  point32 100 5  point32 20 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9728  short 1
+                short 0
+            }
+            object "KButton" {
+                ostype 'FLPV'  boolean true  long 32767  short 0
+                short 1  point32 100 70  point32 20 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9728  short 2
+                short 0
+            }
+            object "KButton" {
+                ostype 'ROTA'  boolean true  long 32767  short 0
+                short 1  point32 100 135  point32 20 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9728  short 3
+                short 0
+            }
+            object "KCheckBox" {
+                ostype 'TILE'  boolean true  long 32767  short 0
+                short 1  point32 126 5  point32 16 60  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9728  short 4
+                short 0
+            }
+            object "KView" {
+                ostype 'TILV'  boolean true  long 32767  short 0
+                short 1  point32 124 70  point32 22 125  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 2
+                object "KEditNumber" {
+                    ostype 'SIZH'  boolean true  long 32767  short 0
+                    short 1  point32 0 0  point32 22 55  byte 4 byte 4
+                    boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 5  long 0
+                    long 1  long 1  long 100
+                    short 0
+                }
+                object "KEditNumber" {
+                    ostype 'SIZV'  boolean true  long 32767  short 0
+                    short 1  point32 0 65  point32 22 55  byte 4 byte 4
+                    boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 5  long 0
+                    long 1  long 1  long 100
+                    short 0
+                }
+            }
+            object "KCheckBox" {
+                ostype 'SEAM'  boolean true  long 32767  short 0
+                short 1  point32 150 5  point32 16 90  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9728  short 5
+                short 0
+            }
+            object "KCheckBox" {
+                ostype 'INVC'  boolean true  long 32767  short 0
+                short 1  point32 150 100  point32 16 95  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9728  short 6
+                short 0
+            }
+            object "KCheckBox" {
+                ostype 'INTP'  boolean true  long 32767  short 0
+                short 1  point32 170 5  point32 16 190  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 1  short 9728  short 7
+                short 0
+            }
+            object "TSlider" {
+                ostype 'BRIT'  boolean true  long 32767  short 0
+                short 1  point32 190 5  point32 20 190  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short -1  short 0
+                short 1  long 0  long 65536  long 0  long 196608
+                short 0
+            }
         }
         object "KCheckBox" {
             ostype 'WHIT'  boolean true  long 32767  short 0
-            short 1  point32 42 5  point32 18 200  byte 4 byte 4
+            short 1  point32 223 5  point32 18 200  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             byte 0  short 9924  short 6
+            short 0
+        }
+    }
+}
+
+// The map panels' texts: the option controls, the frame button, the storage dialog and the map
+// popup's items.
+resource 'STR#' 9728 {
+    "Flip H"
+    "Flip V"
+    "Rotate"
+    "Tile"
+    "Seamless"
+    "Invert"
+    "Interpolate"
+    "Frame..."
+    "Map Storage"
+    "Store the image in the scene"
+    "Refer to the image file"
+    "OK"
+    "Cancel"
+}
+
+// The map popup: open, save, acquire, export and filter (items 1, 2, 4, 5, 7; TMapWithPopupView
+// turns them into the panel's commands 22, 9722, 9723, 9724, 9726).
+resource 'CMNU' 9727 {
+    id 9727 title "Map"
+    item "Open Image..." command 0
+    item "Save Image..." command 0
+    separator
+    item "Acquire..." command 0
+    item "Export..." command 0
+    separator
+    item "Filter..." command 0
+}
+
+// A texture map panel 'MAPV' with the map popup 'MPOP' and its icon 'mico'.
+resource 'View' 9727 {
+    version 1
+    object "TMapWithPopupView" {
+        ostype '    '  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 105 210  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TTextureMapView" {
+            ostype 'MAPV'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 75 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 3
+            object "TMapOffscrVw" {
+                ostype 'IMAG'  boolean true  long 32767  short 0
+                short 1  point32 5 5  point32 64 64  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0
+            }
+            object "KStaticText" {
+                ostype 'ISIZ'  boolean true  long 32767  short 0
+                short 1  point32 8 75  point32 14 120  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 1  short 0  short -1  short 0
+                short 0
+            }
+            object "KStaticText" {
+                ostype 'IDEP'  boolean true  long 32767  short 0
+                short 1  point32 26 75  point32 14 120  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 1  short 0  short -1  short 0
+                short 0
+            }
+        }
+        object "KPopupView" {
+            ostype 'MPOP'  boolean true  long 32767  short 0
+            short 1  point32 80 30  point32 22 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9727  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+            short 0
+        }
+        object "KView" {
+            ostype 'mico'  boolean true  long 32767  short 0
+            short 1  point32 80 5  point32 20 20  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The map file dialog's storage options: inside the scene ('intn') or a reference to the file
+// ('extn').
+resource 'View' 6013 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 130 260  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9728  short 9
+        short 3
+        object "KGroupView" {
+            ostype 'CLUS'  boolean true  long 32767  short 0
+            short 1  point32 10 12  point32 70 236  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9728  short 9
+            short 2
+            object "KRadio" {
+                ostype 'intn'  boolean true  long 32767  short 0
+                short 1  point32 20 10  point32 16 230  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 1  short 9728  short 10
+                short 0
+            }
+            object "KRadio" {
+                ostype 'extn'  boolean true  long 32767  short 0
+                short 1  point32 42 10  point32 16 230  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9728  short 11
+                short 0
+            }
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 94 88  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9728  short 13
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 94 172  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9728  short 12
             short 0
         }
     }

@@ -196,6 +196,41 @@ TEST_F(NodeViewsTest, LeafViewsShowAndCommitTheirNodes) {
     EXPECT_TRUE(colour->GetConstantColor().Equals(red));
 }
 
+TEST_F(NodeViewsTest, AMouseDownGivesTheColourWindowTheButtonWhoseChangesCommitToTheNode) {
+    struct ColourWindowGoes {
+        ~ColourWindowGoes() { delete GetColorWindow(); }
+    } colourWindowGoes; // the first framable button made it
+    auto* first = MakeView<TPlainColorShView>(kColorEditorView);
+    auto* second = MakeView<TPlainColorShView>(kColorEditorView);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    auto* button = dynamic_cast<TFramableColorButton*>(second->FindSubView(kColorButtonId));
+    ASSERT_NE(nullptr, button) << "the colour window edits only framable buttons";
+    ASSERT_NE(nullptr, GetColorWindow());
+    EXPECT_EQ(first->FindSubView(kColorButtonId), GetCurrentColorButton()) << "the first made is current";
+    Held<TPlainColorShader> colour(NewNode<TPlainColorShader>('sclr'));
+    second->SetNode(colour.get());
+
+    KEvent event(nullptr);
+    second->DoMouseDown({2, 2}, event, nullptr);
+    EXPECT_EQ(button, GetCurrentColorButton());
+
+    // A colour chosen in the colour window reaches the node as one parameter command.
+    auto* chooser = dynamic_cast<TBlindColorChooser*>(GetColorWindow()->FindSubView(kColorWindowChooserId));
+    ASSERT_NE(nullptr, chooser);
+    TColor blue;
+    blue.SetRGB(0, 0, 1);
+    chooser->SetColor(blue, false, false);
+    const int32_t before = fWindow->CountCommands();
+    chooser->DoEvent(kColorChangedEvent, nullptr, nullptr);
+    EXPECT_TRUE(colour->GetConstantColor().Equals(blue));
+    EXPECT_EQ(before + 1, fWindow->CountCommands());
+    fWindow->UndoRedo(kUndoCommand);
+    TColor red;
+    red.SetRGB(1, 0, 0);
+    EXPECT_TRUE(colour->GetConstantColor().Equals(red)) << "one undo step";
+}
+
 TEST(TBumpAmplitudeSlider, MapsPositionsAndAmplitudesOnItsScale) {
     TBumpAmplitudeSlider slider;
     slider.SetReferenceValue(kSliderTwoDecimals);

@@ -5,8 +5,8 @@
 
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "shader_editor/TMapPanels.h"
 #include "shading/TImageMap.h"
-#include "shader_editor/TMapView.h"
 #include "shading/tests/HandOverTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace {
 using hand_over_test::HandOverTest;
 
 /// A panel that records the map it had when an image came back; it can refuse images.
-class TRecordingPanel final : public TMapView {
+class TRecordingPanel final : public TTextureMapView {
 public:
     void TakeMapImage(TMapDocument& document) override {
         ++taken;

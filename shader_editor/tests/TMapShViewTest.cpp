@@ -7,8 +7,9 @@
 #include "controls/KButton.h"
 #include "foundation/KCommand.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "image_store/TSharedImage.h"
 #include "shader_editor/TComplexShView.h"
-#include "shader_editor/TMapView.h"
+#include "shader_editor/TMapPanels.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/tests/NodeViewWorld.h"
 #include "shading/TImageMap.h"
@@ -52,7 +53,7 @@ TEST_F(MapShViewTest, WithoutThePanelOrTheKeyBoxSettingOrCommittingFails) {
     EXPECT_FAILURE(bare.SetNode(node.get()), -5);
     EXPECT_FAILURE(bare.CommitNode(), -5);
     auto* withPanel = new TMapShView;
-    withPanel->AddSubView(new TMapView);
+    withPanel->AddSubView(new TTextureMapView);
     withPanel->GetSubView(1)->SetId(kMapPanelId);
     std::unique_ptr<TMapShView> owner(withPanel);
     EXPECT_FAILURE(withPanel->SetNode(node.get()), -5); // no 'WHIT'
@@ -85,11 +86,15 @@ TEST_F(MapShViewTest, ANodeUsedAsAValueHoldsTheGreyCopyOnceCommitted) {
     Held<TMapShader> node(NewNode<TMapShader>('smap'));
     node->SetValueKind(kScalarKind);
     view->SetNode(node.get());
-    Panel(*view)->SetMap(NewColourMap(), nullptr, true, true);
+    TImageMap* colour = NewColourMap();
+    colour->AddUser(this); // the test's use, to count the others
+    Panel(*view)->SetMap(colour, nullptr, true, true);
     view->CommitNode();
     ASSERT_NE(nullptr, node->GetMap());
     EXPECT_TRUE(node->GetMap()->IsGrey());
     EXPECT_EQ(node->GetMap(), Panel(*view)->GetMap()) << "the panel shows the node's map";
+    EXPECT_EQ(1, colour->CountUsers()) << "the node and the panel left the colour map";
+    TSharedImage::ReleaseUser(colour, this);
 }
 
 TEST_F(MapShViewTest, TickingTheKeyBoxMakesWhiteTransparent) {
@@ -106,6 +111,32 @@ TEST_F(MapShViewTest, TickingTheKeyBoxMakesWhiteTransparent) {
     view->CommitNode();
     EXPECT_FALSE(node->HasTransparentKey());
     EXPECT_FALSE(node->AltersOpacity());
+}
+
+TEST_F(MapShViewTest, ANewMapNodeWhoseImageIsNotChosenInAnEmptySocketLeavesItEmpty) {
+    Held<TCompositeShaderNode> root(NewNode<TCompositeShaderNode>('scmp'));
+    root->SetSubNodeByID(1, NewNode<TCompositeShaderNode>('sadd'));
+    fEditor.OpenShader(root.get());
+    const auto adderNow = [&] {
+        return static_cast<TCompositeShaderNode*>(
+            static_cast<TCompositeShaderNode*>(fEditor.GetRoot())->GetSubNode(1));
+    };
+    auto* view = MakeView<TNodeShView>(kOperatorEditorView);
+    ASSERT_NE(nullptr, view);
+    view->SetNode(adderNow());
+    auto* left = static_cast<TShHostView*>(view->FindSubView('LEFT'));
+    fEditor.SelectSocket(left, true);
+
+    Held<TShaderNode> map(NewNode('smap'));
+    fEditor.PostReplace(map.get()); // the file dialog is cancelled (no file chosen)
+    fEditor.RunPosted();
+    EXPECT_EQ(nullptr, adderNow()->GetSubNode(1));
+    EXPECT_EQ(nullptr, left->GetNode());
+    // The removal is an undo step of its own: undone, the map node is back in the socket.
+    ASSERT_NE(nullptr, fEditor.handler.UndoRedo(kUndoCommand));
+    EXPECT_NE(nullptr, dynamic_cast<TMapShader*>(adderNow()->GetSubNode(1)));
+    ASSERT_NE(nullptr, fEditor.handler.UndoRedo(kUndoCommand));
+    EXPECT_EQ(nullptr, adderNow()->GetSubNode(1));
 }
 
 TEST_F(MapShViewTest, ANewMapNodeWhoseImageIsNotChosenGoesAgainAndTwoUndosBringTheOldOperandBack) {
