@@ -3,12 +3,12 @@
 
 #include "app/JobSceneDocuments.h"
 #include "app/PreferencesDialog.h"
+#include "app/ProgramCommandNames.h"
 #include "app/SceneOps.h"
 #include "app/ShaderEditorAccess.h"
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TInternetMenuBehavior.h"
-#include "app/ProgramCommandNames.h"
 #include "app/TSceneDocument.h"
 #include "app/WizardLauncher.h"
 #include "components/ComponentHost.h"
@@ -58,6 +58,7 @@
 #include "scene/TSceneNode.h"
 #include "scene/TSharedObjectRegistry.h"
 #include "shading/TImageMap.h"
+#include "shading/TMapDocument.h"
 
 #include <algorithm>
 #include <cstring>
@@ -628,7 +629,17 @@ KDocument* TSceneApplication::MakeComponentDocument(OSType family) {
 }
 
 KDocument* TSceneApplication::NewImageDocument(int32_t kind, KFileSpec* file, OSType type) {
-    if (kind == kNewMovieKind || kind == kOpenMovieKind) return MakeMovieDocument(file, type);
+    if (kind == kNewMovieKind || kind == kOpenMovieKind) {
+        // The map panels' documents: the image module's commands act on a map's image through a
+        // map document; a movie opened for a map stays a movie document, which the hand-over
+        // turns into a movie map.
+        TPlugInRecord* plugIn = file ? FindFormatPlugIn(*file) : nullptr;
+        const bool movieType =
+            type == kMovieTypeName || (!FindFormatPlugInByType(type) && FindMovieKind(type));
+        if (movieType || (file && !plugIn && FindMovieKindForFile(*file)))
+            return MakeMovieDocument(file, type);
+        return new TMapDocument(file, plugIn);
+    }
     return TTessikApplication::NewDocumentObject(kind, file, type);
 }
 

@@ -140,7 +140,8 @@ constexpr OSType kAlignmentWindowKind = 'AlWi', kCameraWindowKind = 'CaWi', kFin
 /// The tools whose drag makes a new object: the creation tools and two more.
 constexpr int16_t kFirstCreationTool = 15000, kLastCreationTool = 16000;
 constexpr int16_t kNewObjectDragTools[] = {9432, 9433};
-/// The movie kinds, which `NewImageDocument` makes movie documents for.
+/// The map kinds: a new image for a texture map (11) and a file opened for a map (22). Both make
+/// map documents; a movie file opened for a map makes a movie document.
 constexpr int32_t kNewMovieKind = 11, kOpenMovieKind = 22;
 /// What a document kind whose class is not in the program yet raises, as a document the
 /// framework cannot make does.

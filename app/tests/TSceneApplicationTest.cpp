@@ -49,6 +49,7 @@
 #include "platform/winapi/testing/TestHarness.h"
 #include "rendering/TRenderJob.h"
 #include "scene/TSharedObjectRegistry.h"
+#include "shading/TMapDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -543,7 +544,7 @@ TEST_F(SceneApplicationDocuments, SceneKindsMakeSceneDocumentsThatBecomeCurrent)
 // Every kind the application answers itself, and the movie kinds it takes from the image
 // module: what is made, or what is raised, and the current document afterwards.
 TEST_F(SceneApplicationDocuments, EachKindMakesItsDocumentOrRaisesAndTheCurrentDocumentFollows) {
-    enum class Made { Movie, PlugInImage, Failure };
+    enum class Made { Movie, Map, PlugInImage, Failure };
     struct Case {
         int32_t kind;
         const char* path; ///< null: no file
@@ -562,12 +563,13 @@ TEST_F(SceneApplicationDocuments, EachKindMakesItsDocumentOrRaisesAndTheCurrentD
         {24, nullptr, 'post', Made::Failure, kDocumentClassMissing},
         {24, nullptr, 'treb', Made::Failure, kDocumentClassMissing},
         {24, nullptr, 'shdr', Made::Failure, kDocumentClassMissing},
-        // The movie kinds make movies, by the file or by a type that names a movie kind; the
-        // image module alone would make an image document for 11.
+        // The map kinds make map documents (a map panel's new image, or a file opened for a map);
+        // a movie, by its file or by a type that names a movie kind, stays a movie document.
         {11, "/images/a.clp", '****', Made::Movie},
         {22, "/images/a.clp", '****', Made::Movie},
         {22, nullptr, movie_test::kClipKey, Made::Movie},
-        {11, nullptr, '****', Made::Failure, kNoMovieKind},
+        {11, nullptr, '****', Made::Map},
+        {22, nullptr, '****', Made::Map},
         // Other kinds are the image module's.
         {6000, nullptr, '****', Made::PlugInImage},
         {999, nullptr, '****', Made::Failure, -1},
@@ -593,6 +595,7 @@ TEST_F(SceneApplicationDocuments, EachKindMakesItsDocumentOrRaisesAndTheCurrentD
         ASSERT_NE(nullptr, document);
         EXPECT_EQ(document.get(), fApplication->GetMostRecentDocument());
         if (c.made == Made::Movie) EXPECT_NE(nullptr, dynamic_cast<TMovieDocument*>(document.get()));
+        if (c.made == Made::Map) EXPECT_EQ(kMapDocumentKey, document->GetTypeKey());
         if (c.made == Made::PlugInImage)
             EXPECT_NE(nullptr, dynamic_cast<TPlugInImageDocument*>(document.get()));
     }
