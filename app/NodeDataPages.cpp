@@ -3,19 +3,26 @@
 
 #include "app/TDocumentManager.h"
 #include "components/TComponentRegistry.h"
+#include "components/TExternalComponent.h"
 #include "controls/KEditText.h"
 #include "controls/KGroupView.h"
 #include "controls/KPopupView.h"
 #include "controls/TFixedNumberText.h"
+#include "extension_views/TComponentChooserView.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/TString.h"
+#include "framework/KViewServer.h"
+#include "framework/KWindow.h"
 #include "scene/TObjectNode.h"
+#include "scene/TOwningComponentList.h"
+#include "scene/TPluginDataComponent.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -135,7 +142,97 @@ bool AcceptsNodeKind(const TComponentInfo* info, OSType kind) {
     return info && AcceptsNodeKind(info->GetPrivateData(), info->GetPrivateDataSize(), kind);
 }
 
+// TDataCompListView Definition --------------------------------------------------------------------
+
+void TDataCompListView::SetFamilyAndFilter(TComponentFamily* family, OSType filter) {
+    const bool filterChanged = filter != fFilter;
+    fFilter = filter;
+    const bool shown = family == GetFamily() && !GetPlugInList();
+    SetFamily(family);
+    if (shown && filterChanged) Rebuild(); // the base rebuilds only for another family
+}
+
+bool TDataCompListView::Accepts(const TComponentInfo& info) const {
+    return info.GetName().GetByteLength() > 0 && AcceptsNodeKind(&info, fFilter);
+}
+
+int32_t TDataCompListView::CountEntries() const {
+    TComponentFamily* family = GetFamily();
+    int32_t count = 0;
+    for (int32_t i = 1; family && i <= family->CountDescriptors(); ++i)
+        if (Accepts(*family->GetDescriptor(i))) ++count;
+    return count;
+}
+
+TComponentInfo* TDataCompListView::GetComponentAt(int16_t row) const {
+    TComponentFamily* family = GetFamily();
+    if (!family || row < 1) return nullptr;
+    for (int32_t i = 1; i <= family->CountDescriptors(); ++i) {
+        TComponentInfo* info = family->GetDescriptor(i);
+        if (Accepts(*info) && --row == 0) return info;
+    }
+    return nullptr;
+}
+
+void TDataCompListView::Rebuild() {
+    TCompListView::Rebuild();
+    if (GetRowCount() > 0) return;
+    const TString15 blank(" ");
+    for (OSType id : {kFileTextId, kVersionTextId, kCommentTextId}) SetDetailText(id, blank);
+}
+
+// TDataComponentChooser Definition ----------------------------------------------------------------
+
+void TDataComponentChooser::SetComponents(OSType family, const TPointerList* list, OSType filter) {
+    fFilter = filter;
+    TMultipleComponentChooser::SetComponents(family, list);
+}
+
+KWindow* TDataComponentChooser::MakeAddWindow() {
+    KWindow* window = GetViewServer().MakeWindow(kAddDataComponentWindow, nullptr);
+    if (!window) Failure(-5, 0);
+    auto* list = dynamic_cast<TDataCompListView*>(window->FindSubView(kAddWindowListId));
+    if (!list) {
+        window->Close();
+        Failure(-5, 0);
+    }
+    list->SetFamilyAndFilter(FindRegisteredFamily(GetFamily()), fFilter);
+    return window;
+}
+
+// TMiscDataPage Definition ------------------------------------------------------------------------
+
+void TMiscDataPage::DoPostCreate(KContentHandler* document) {
+    TPropPalPage::DoPostCreate(document);
+    fChooser = FindRequiredSubView<TDataComponentChooser>(*this, 'MCCH');
+}
+
+void TMiscDataPage::LoadFromObject(TSceneNode* node) {
+    TDataComponentList* data = node->GetDataComponents();
+    TPointerList shown;
+    for (int32_t i = 1; data && i <= data->Count(); ++i) shown.Append(data->ItemAt(i));
+    fChooser->SetComponents(kDataComponentFamily, data ? &shown : nullptr, node->GetTokenKey());
+}
+
+void TMiscDataPage::ApplyToObject(TSceneNode* node) {
+    std::unique_ptr<TPointerList> chosen = fChooser->GetComponents();
+    // The new list takes over the chooser's clones; freeing it releases them.
+    std::unique_ptr<TDataComponentList, void (*)(TDataComponentList*)> list(
+        new TDataComponentList, [](TDataComponentList* l) { l->DeletingDestructor(1); });
+    for (int32_t i = 1; i <= chosen->Count(); ++i) {
+        auto* component = static_cast<TExternalComponent*>(chosen->At(i));
+        if (auto* data = dynamic_cast<TPluginDataComponent*>(component))
+            list->Append(data);
+        else if (component)
+            component->Release();
+    }
+    node->SetDataComponents(list.get());
+}
+
 void RegisterNodeDataPages() {
     static TRegisteredClass<TURLPage> urlClass("TURLPage");
     static TRegisteredClass<TDistancePage> distanceClass("TDistancePage");
+    static TRegisteredClass<TMiscDataPage> miscClass("TMiscDataPage");
+    static TRegisteredClass<TDataComponentChooser> chooserClass("TDataComponentChooser");
+    static TRegisteredClass<TDataCompListView> listClass("TDataCompListView");
 }

@@ -132,9 +132,47 @@ void TShadingPagePreview::RenderPreview(KPort* port) {
     fShader->DrawPreview(ViewToPortRect(GetExtent()), fRenderer.get(), port, true);
 }
 
-bool TShadingPagePreview::DoMouseDown(Point32, KEvent& event, void*) {
+namespace {
+
+/// The drag of a preview's shader ('shdr'): a copy hands over a clone whose reference the drop
+/// takes, a move the shader itself. Holds a reference to the shader for as long as the drag runs.
+class TPreviewShaderSource final : public KDragSource {
+public:
+    TPreviewShaderSource(KView* view, TShaderNode* shader) : fView(view), fShader(shader) {
+        fShader->AddRef();
+        AddFlavor(kShadingShaderFlavor);
+    }
+    ~TPreviewShaderSource() override { fShader->Release(); }
+    void* GetData(OSType flavor, int32_t action) override {
+        if (flavor != kShadingShaderFlavor) return nullptr;
+        if (action == kDropCopy) return static_cast<TShaderNode*>(fShader->CloneWithMode(0));
+        return fShader;
+    }
+    KView* GetSourceView() override { return fView; }
+
+private:
+    KView* fView;
+    TShaderNode* fShader;
+};
+
+/// The drag of a preview: owns its source.
+class TPreviewDragTracker final : public KDragTracker {
+public:
+    TPreviewDragTracker(std::unique_ptr<TPreviewShaderSource> source, KView& view, Point32 point)
+        : KDragTracker(source.get(), &view, point, view.GetExtent(), view.ViewToPortRect(view.GetExtent()),
+                       false, false, false),
+          fSource(std::move(source)) {}
+
+private:
+    std::unique_ptr<TPreviewShaderSource> fSource;
+};
+
+} // namespace
+
+bool TShadingPagePreview::DoMouseDown(Point32 point, KEvent& event, void*) {
     if (!fShader) return false;
     if (event.fClickCount == 2) EditShader();
+    PostCommand(new TPreviewDragTracker(std::make_unique<TPreviewShaderSource>(this, fShader), *this, point));
     return true;
 }
 
@@ -163,10 +201,18 @@ public:
         flavor = kShadingShaderFlavor;
         return true;
     }
-    void Drop(KDragSource*, OSType&, void* data, int32_t, Point32) override {
+    void Drop(KDragSource*, OSType&, void* data, int32_t action, Point32) override {
+        auto* shader = static_cast<TShaderNode*>(data);
+        // A copy's reference is the drop's, as every 'shdr' source hands it over.
+        struct TCopyRelease {
+            TShaderNode* copy;
+            ~TCopyRelease() {
+                if (copy) copy->Release();
+            }
+        } release{action == kDropCopy ? shader : nullptr};
         auto* preview = dynamic_cast<TShadingPagePreview*>(GetView());
-        if (!preview || !data) return;
-        preview->SetShader(static_cast<TShaderNode*>(data));
+        if (!preview || !shader) return;
+        preview->SetShader(shader);
         preview->DoEvent(kShadingChangedEvent, preview, nullptr);
     }
 };

@@ -57,9 +57,12 @@ public:
     /// Stops the thread; without a shader the text of 'STR#' 8503 item 1, with one a preview
     /// thread that waits for the program's preview slot and draws the shader into the extent.
     void Draw(KPort& port, const Rect32& area) override;
-    /// With a shader: a double click opens the shader editor on a clone of it. Nothing without.
+    /// With a shader: a double click opens the shader editor on a clone of it; then a drag of
+    /// the shader ('shdr') starts: a copy hands over a clone whose reference the drop takes, a
+    /// move the shader itself. Nothing without a shader.
     bool DoMouseDown(Point32 point, KEvent& event, void* data) override;
-    /// A drop target for 'shdr' (the dropped shader becomes this preview's and 1600 goes up).
+    /// A drop target for 'shdr' (the dropped shader becomes this preview's and 1600 goes up; a
+    /// copy's reference is taken over).
     KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override;
     /// Hiding stops the thread.
     void SetShown(bool shown, bool redraw) override;

@@ -38,7 +38,6 @@ void RegisterPropertiesPalette() {
     RegisterShadingPage();
     RegisterComponentPages();
     RegisterNodeDataPages();
-    // FIXME(Application 6): the extra-data page (`TMiscDataPage`) registers here.
     MakePropertyPageCache();
     if (TDocumentManager* manager = GetDocumentManager()) AddPropertiesPalettePreference(*manager);
 }

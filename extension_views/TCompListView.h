@@ -90,13 +90,15 @@ public:
     void SetPlugInList(TPointerList* list);
     /// Replaces the rows by one per component or plug-in shown and selects row 1; without rows
     /// "FILE" and "VERS" become empty, "COMT" one blank, and "PSAB" is hidden and dimmed.
-    void Rebuild();
+    /// Virtual, as are the two below, so that a list that shows fewer components of a family
+    /// (a filtered list) serves its rows to every caller.
+    virtual void Rebuild();
     /// The rows the family or plug-in list gives: the family's components in registration order
     /// that have a name, are not hidden (second name "Hidden") and are no aliases; the plug-in
     /// list's entries in order.
-    int32_t CountEntries() const;
+    virtual int32_t CountEntries() const;
     /// The descriptor of family row `row`; null for a plug-in row or outside the rows.
-    TComponentInfo* GetComponentAt(int16_t row) const;
+    virtual TComponentInfo* GetComponentAt(int16_t row) const;
     /// The record of plug-in row `row`; null for a family row or outside the rows.
     TPlugInRecord* GetPlugInAt(int16_t row) const;
     /// With `Notify::Yes`, for the selected row (clamped to the rows): a component shows its
@@ -111,9 +113,11 @@ public:
     TComponentFamily* GetFamily() const { return fFamily; }
     TPointerList* GetPlugInList() const { return fPlugIns; }
 
-private:
+protected:
     /// Sets a detail text of the window; nothing when the window has no such text.
     void SetDetailText(OSType id, const TString& text);
+
+private:
     /// Shows or hides the about button (shown means enabled, hidden means dimmed).
     void ShowAboutButton(bool shown);
 

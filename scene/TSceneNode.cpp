@@ -374,6 +374,18 @@ void TSceneNode::AddDataComponent(TPluginDataComponent* component) {
     fDataComponents->Append(component);
 }
 
+void TSceneNode::SetDataComponents(TDataComponentList* list) {
+    if (!list) {
+        AddDataComponent(nullptr);
+        return;
+    }
+    if (!fDataComponents) {
+        fDataComponents = new TDataComponentList;
+        ReplaceSubComponent(fDataComponents, NodeParams::dataComponents);
+    }
+    fDataComponents->CopyFrom(*list);
+}
+
 void TSceneNode::SetVisible(bool visible) {
     if ((fVisible != 0) == visible) return;
     fVisible = visible ? 1 : 0;

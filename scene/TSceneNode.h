@@ -197,6 +197,9 @@ public:
     /// animation hears whether the transform is key-framed.
     void SetBehaviors(TBehaviorList* list);
     void AddDataComponent(TPluginDataComponent* component);
+    /// The data component list (made on first use) becomes equal to `list`, as `SetBehaviors`
+    /// does for behaviours; `list` stays the caller's; null deletes the node's list.
+    void SetDataComponents(TDataComponentList* list);
     void SetVisible(bool visible);
     bool IsVisible();
     void SetCastsShadows(bool casts);

@@ -1,22 +1,29 @@
-// Tests of the URL and distance pages of the properties palette, made from the program's
-// templates: the address and its kind, and moving one of two nodes along the line joining them,
-// with the selection's first node following the node chosen to stay.
+// Tests of the URL, distance and extra-data pages of the properties palette, made from the
+// program's templates: the address and its kind, moving one of two nodes along the line joining
+// them (the selection's first node following the node chosen to stay), and the data components
+// of a node with the add window that offers only those meant for the node's kind.
 #include "app/NodeDataPages.h"
 
 #include "app/TPropertiesPalette.h"
 #include "app/TransformPage.h"
+#include "app/tests/PageComponentFamilies.h"
 #include "app/tests/SceneApplicationSupport.h"
+#include "components/TExternalComponent.h"
 #include "controls/KEditText.h"
 #include "controls/KGroupView.h"
 #include "controls/KPopupView.h"
+#include "controls/KStaticText.h"
 #include "controls/TFixedNumberText.h"
 #include "scene/TGroupNode.h"
+#include "scene/TOwningComponentList.h"
+#include "scene/TPluginDataComponent.h"
 #include "scene/TSelection.h"
 #include "scene/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace NodeDataPagesTestFile {
 
@@ -150,6 +157,157 @@ TEST_F(NodeDataPages, KeepingTheSecondNodeMakesItTheFirstSelected) {
     EXPECT_EQ(fNodes[1], fSelection.GetFirstSelected());
     node_test::ExpectVectorNear({-3, -4, 0}, Position(fNodes[0]));
     node_test::ExpectVectorNear({3, 4, 0}, Position(fNodes[1]));
+}
+
+namespace {
+
+/// The pages with data components in the registry: each accepts the node kinds of its block.
+class ExtraDataPage : public NodeDataPages {
+protected:
+    ExtraDataPage() {
+        RegisterFeatureFamilies(*GetComponentRegistry());
+        fKind = fNodes[0]->GetTokenKey();
+        // A big-endian count, then the kinds.
+        const auto block = [](uint32_t claimed, std::initializer_list<OSType> kinds) {
+            std::vector<uint8_t> bytes;
+            const auto put = [&bytes](uint32_t value) {
+                for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
+            };
+            put(claimed);
+            for (OSType kind : kinds) put(kind);
+            return bytes;
+        };
+        // In registration order: one for groups only, one without a block, one without a name,
+        // one whose block claims three kinds but holds two (lights and this node's kind), one
+        // for this node's kind and cameras.
+        const struct {
+            OSType id;
+            const char* name;
+            std::vector<uint8_t> block;
+        } components[] = {
+            {'dgrp', "Group Data", block(1, {'gr  '})},
+            {'dnon', "No Block", {}},
+            {'dnam', "", block(1, {fKind})},
+            {'dtwo', "Two Kinds", block(3, {'li  ', fKind})},
+            {'dobj', "Object Data", block(2, {fKind, 'ca  '})},
+        };
+        for (const auto& c : components) {
+            GetComponentRegistry()->AddBuiltInComponent(
+                kDataComponentFamily, c.name, c.id, &page_test::NewTestComponent<TPluginDataComponent>,
+                nullptr, c.block.empty() ? nullptr : c.block.data(), uint32_t(c.block.size()));
+            GetComponentRegistry()
+                ->FindComponent(kDataComponentFamily, c.id)
+                ->SetResourceID(page_test::kPlainComponentView);
+        }
+    }
+    TPluginDataComponent* NewData(OSType id) {
+        return dynamic_cast<TPluginDataComponent*>(
+            GetComponentRegistry()->NewComponent(kDataComponentFamily, id));
+    }
+    static std::vector<OSType> Ids(TDataComponentList* list) {
+        std::vector<OSType> ids;
+        for (int32_t i = 1; list && i <= list->Count(); ++i) ids.push_back(list->ItemAt(i)->GetComponentID());
+        return ids;
+    }
+    static std::string Text(KWindow& window, OSType id) {
+        auto* view = dynamic_cast<KStaticText*>(window.FindSubView(id));
+        if (!view) return "(missing)";
+        TString255 text;
+        view->GetText(text);
+        return text.GetText();
+    }
+
+    OSType fKind = 0;
+};
+
+} // namespace
+
+TEST_F(ExtraDataPage, TheAddWindowListsOnlyTheNamedComponentsThatAcceptTheKind) {
+    auto* page = MakePage<TMiscDataPage>(8692);
+    ASSERT_NE(nullptr, page);
+    const struct {
+        OSType kind;
+        std::vector<OSType> listed;
+    } cases[] = {
+        {'gr  ', {'dgrp'}},
+        {'li  ', {'dtwo'}},
+        {'ca  ', {'dobj'}},
+        {'zzzz', {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(reinterpret_cast<const char*>(&c.kind), 4));
+        page->GetChooser()->SetComponents(kDataComponentFamily, nullptr, c.kind);
+        KWindow* window = page->GetChooser()->MakeAddWindow();
+        ASSERT_NE(nullptr, window);
+        auto* list = dynamic_cast<TDataCompListView*>(window->FindSubView('LIST'));
+        ASSERT_NE(nullptr, list);
+        std::vector<OSType> listed;
+        for (int16_t row = 1; row <= list->GetRowCount(); ++row)
+            listed.push_back(list->GetComponentAt(row)->GetID());
+        EXPECT_EQ(c.listed, listed);
+        EXPECT_EQ(int32_t(c.listed.size()), list->CountEntries());
+        KView* about = window->FindSubView('PSAB');
+        ASSERT_NE(nullptr, about);
+        EXPECT_FALSE(about->IsShown());
+        if (c.listed.empty()) {
+            for (OSType id : {OSType('FILE'), OSType('VERS'), OSType('COMT')})
+                EXPECT_EQ(" ", Text(*window, id)) << "a blank detail text";
+            EXPECT_TRUE(about->IsDimmed());
+        } else {
+            EXPECT_EQ(1, list->GetFirstSelectedRow()) << "the first row shows its details";
+            EXPECT_NE(" ", Text(*window, 'FILE'));
+        }
+        window->Close();
+    }
+}
+
+TEST_F(ExtraDataPage, TheChoosersAddWindowAddsTheComponentOfTheChosenRow) {
+    auto* page = MakePage<TMiscDataPage>(8692);
+    ASSERT_NE(nullptr, page);
+    page->Load(fNodes[0]);
+    EXPECT_EQ(fKind, page->GetChooser()->GetFilter()) << "the node's kind";
+    EXPECT_EQ(0, page->GetChooser()->CountInstances());
+    // The node's kind lists 'dtwo' and 'dobj'; the user takes the second row.
+    WhenTheDialogIsUp([](KWindow& dialog) {
+        auto* list = dynamic_cast<TDataCompListView*>(dialog.FindSubView('LIST'));
+        ASSERT_NE(nullptr, list);
+        ASSERT_EQ(2, list->GetRowCount());
+        list->SelectRow(2, false, true, true);
+        ClickOn(dialog, 'ok  ');
+    });
+    page->GetChooser()->AddComponent();
+    ASSERT_EQ(1, page->GetChooser()->CountInstances());
+    EXPECT_EQ(OSType('dobj'), page->GetChooser()->GetInstanceAt(1)->GetComponentID());
+    EXPECT_TRUE(page->IsChanged());
+}
+
+TEST_F(ExtraDataPage, ApplyingGivesTheNodeClonesOfTheChoosersComponentsInOrder) {
+    auto* page = MakePage<TMiscDataPage>(8692);
+    ASSERT_NE(nullptr, page);
+    fNodes[0]->AddDataComponent(NewData('dtwo'));
+    TPluginDataComponent* kept = fNodes[0]->GetDataComponents()->ItemAt(1);
+    page->Load(fNodes[0]);
+    TDataComponentChooser* chooser = page->GetChooser();
+    ASSERT_EQ(1, chooser->CountInstances());
+    EXPECT_NE(static_cast<TExternalComponent*>(kept), chooser->GetInstanceAt(1))
+        << "the chooser shows a clone";
+    chooser->InsertComponent(NewData('dobj'), 1, TMultipleComponentChooser::Notify::Yes);
+    page->ApplyToObject(fNodes[0]);
+    EXPECT_EQ((std::vector<OSType>{'dtwo', 'dobj'}), Ids(fNodes[0]->GetDataComponents()));
+    EXPECT_EQ(kept, fNodes[0]->GetDataComponents()->ItemAt(1)) << "the same component keeps its place";
+    EXPECT_NE(static_cast<TExternalComponent*>(fNodes[0]->GetDataComponents()->ItemAt(2)),
+              chooser->GetInstanceAt(2));
+
+    chooser->ClearList();
+    page->ApplyToObject(fNodes[0]);
+    EXPECT_EQ(0, fNodes[0]->GetDataComponents()->Count());
+}
+
+TEST_F(ExtraDataPage, APageWithoutItsChooserFails) {
+    auto* page = new TMiscDataPage;
+    page->InitView(nullptr, nullptr, {0, 0}, {100, 100}, kSizeKeepCurrent, kSizeKeepCurrent);
+    EXPECT_FAILURE(page->DoPostCreate(nullptr), -5);
+    delete page;
 }
 
 TEST(NodeDataPagesAcceptance, OnlyTheKindsTheBlockHoldsAreAccepted) {

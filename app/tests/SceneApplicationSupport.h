@@ -7,10 +7,12 @@
 #include "app/ComponentPages.h"
 #include "app/GeneralPages.h"
 #include "app/MappingPage.h"
+#include "app/NodeDataPages.h"
 #include "app/ShadingPage.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropertiesPalette.h"
 #include "app/TSceneApplication.h"
+#include "app/TransformPage.h"
 #include "components/ModuleBase.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
@@ -97,10 +99,12 @@ protected:
         // The properties palette's classes and its pages' (with their choosers), as the
         // program's start-up registers them.
         RegisterPropertiesPaletteClasses();
+        RegisterTransformPage();
         RegisterGeneralPages();
         RegisterMappingPage();
         RegisterShadingPage();
         RegisterComponentPages();
+        RegisterNodeDataPages();
         RegisterSingleChooserClasses();
         RegisterMultipleChooserClasses();
         for (OSType family : families) {

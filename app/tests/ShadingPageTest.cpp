@@ -9,7 +9,9 @@
 #include "app/TPropertiesPalette.h"
 #include "app/tests/SceneApplicationSupport.h"
 #include "controls/KButton.h"
+#include "controls/KDragTracker.h"
 #include "controls/KPopupView.h"
+#include "controls/KScrollView.h"
 #include "controls/KStaticText.h"
 #include "controls/TFixedNumberText.h"
 #include "foundation/CoThreads.h"
@@ -18,6 +20,8 @@
 #include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShape.h"
 #include "paint/shapes/TPaintShapeList.h"
+#include "platform/win32/KWinEvent.h"
+#include "platform/winapi/testing/ScreenImage.h"
 #include "scene/TGroupNode.h"
 #include "scene/TPrimitive.h"
 #include "scene/TSelection.h"
@@ -60,11 +64,15 @@ public:
     TSceneNode* previewObject = nullptr;
 };
 
-/// A drag source that offers one shader.
+/// A drag source that offers one shader; a copy hands over a reference, as the program's
+/// 'shdr' sources do.
 class TShaderSource final : public KDragSource {
 public:
     explicit TShaderSource(TShaderNode* shader) : fShader(shader) { AddFlavor(kShadingShaderFlavor); }
-    void* GetData(OSType, int32_t) override { return fShader; }
+    void* GetData(OSType, int32_t action) override {
+        if (action == kDropCopy) fShader->AddRef();
+        return fShader;
+    }
     KView* GetSourceView() override { return nullptr; }
 
 private:
@@ -100,6 +108,22 @@ protected:
 
 private:
     int fTurns;
+};
+
+/// A shader whose preview is a flat swatch of one colour (16-bit channels), drawn at once.
+class TSwatchShader final : public TShaderNode {
+public:
+    TSwatchShader(uint16_t red, uint16_t green, uint16_t blue)
+        : TShaderNode('tswa', 1, 0), fRed(red), fGreen(green), fBlue(blue) {}
+    void DrawPreview(const Rect16& rect, TPreviewRenderService*, KPort* port, bool) override {
+        if (port) port->FillRectRGB(rect, fRed, fGreen, fBlue);
+    }
+
+protected:
+    TShaderNode* NewSameKind() override { return new TSwatchShader(fRed, fGreen, fBlue); }
+
+private:
+    uint16_t fRed, fGreen, fBlue;
 };
 
 std::string Text(KStaticText* text) {
@@ -139,6 +163,11 @@ protected:
         DisposePaint();
     }
 
+    TShaderNode* NewSwatch(uint16_t red, uint16_t green, uint16_t blue) {
+        auto* shader = new TSwatchShader(red, green, blue);
+        fShaders.push_back(shader);
+        return shader;
+    }
     TShaderNode* NewShader() {
         TShaderNode* shader = NewShaderNode('sclr');
         fShaders.push_back(shader);
@@ -287,6 +316,20 @@ TEST_F(ShadingPage, ReloadingAsManyShapesKeepsTheElementsAndTheirStates) {
     EXPECT_EQ(3, List()->CountShapes());
 }
 
+TEST_F(ShadingPage, ReloadingAsManyShapesKeepsTheScrollPosition) {
+    ASSERT_NE(nullptr, fPage);
+    node_test::BoxObject* node = NewObject(false, 4);
+    fPage->Load(node);
+    auto* scroller = dynamic_cast<KScrollView*>(fPage->FindSubView('SCRL'));
+    ASSERT_NE(nullptr, scroller);
+    scroller->ScrollBy({60, 0}, false, false);
+    const Point32 scrolled = scroller->GetTranslation();
+    ASSERT_NE(0, scrolled.v) << "four open elements are taller than the page";
+
+    fPage->Load(node);
+    EXPECT_EQ(scrolled, scroller->GetTranslation());
+}
+
 TEST_F(ShadingPage, AShapeWithoutUVSpaceRangesOverTheUnitSquare) {
     ASSERT_NE(nullptr, fPage);
     fPage->Load(NewObject(false, 1));
@@ -412,6 +455,88 @@ TEST_F(ShadingPage, AShaderDroppedOnAnElementsPreviewBecomesItsShapesShader) {
     EXPECT_EQ(dropped, preview->GetShader());
     EXPECT_TRUE(fPage->IsChanged());
     EXPECT_NE(nullptr, List()->GetShapeAt(1)->GetShader()) << "the shape took a copy";
+}
+
+TEST_F(ShadingPage, DraggingThePrimerOntoAnElementsPreviewGivesTheShapeAClone) {
+    ASSERT_NE(nullptr, fPage);
+    fPage->Load(NewObject(true, 1));
+    fPage->SetShown(true, false); // a page of the cache may have been left hidden by a tab set
+    TShadingPagePreview* primer = fPage->GetPrimerPreview();
+    TShadingPagePreview* element = List()->GetElementAt(1)->GetPreview();
+    TShaderNode* shader = NewSwatch(0xFFFF, 0, 0);
+    TShaderNode* elementShader = NewSwatch(0, 0, 0xFFFF);
+    primer->SetShader(shader);
+    element->SetShader(elementShader);
+    fPalette->Open();
+    winapi::testing::RunUntilIdle();
+    const int32_t references = shader->GetRefCount();
+    fPage->SetChanged(false);
+
+    // The user presses on the primer's preview and lets go over the element's.
+    const auto onScreen = [&](KView& view) {
+        const Rect32 extent = view.GetExtent();
+        const Point32 middle{(extent.top + extent.bottom) / 2, (extent.left + extent.right) / 2};
+        view.Focus(true, nullptr);
+        Point16 global = view.ViewToPortPoint(middle);
+        fPalette->GetWindowPeer()->LocalToGlobal(global);
+        return std::pair<Point32, POINT>{middle, POINT{global.h, global.v}};
+    };
+    const auto [start, at] = onScreen(*primer);
+    const POINT end = onScreen(*element).second;
+    winapi::testing::MoveTo(at.x, at.y);
+    winapi::testing::RunUntilIdle();
+    WinEventState().leftButtonDown = true;
+    SetCapture(WinState().frameWindow);
+    for (int step = 1; step <= 6; ++step)
+        winapi::testing::MoveTo(at.x + (end.x - at.x) * step / 6, at.y + (end.y - at.y) * step / 6);
+    winapi::testing::Release(end.x, end.y);
+    KEvent press(nullptr);
+    press.fClickCount = 1;
+    ASSERT_TRUE(primer->DoMouseDown(start, press, nullptr));
+    KDragTracker* tracker = nullptr;
+    while (KPostedEvent* posted = Application().NextQueuedEvent()) {
+        if (auto* drag = dynamic_cast<KDragTracker*>(posted))
+            tracker = drag;
+        else if (posted->IsFreedWhenDone())
+            delete posted;
+    }
+    ASSERT_NE(nullptr, tracker) << "the press starts a drag";
+    delete Application().TrackMouse(start, {1, 1}, tracker);
+    ReleaseCapture();
+    WinEventState().leftButtonDown = false;
+    winapi::testing::RunUntilIdle();
+
+    TShaderNode* dropped = element->GetShader();
+    ASSERT_NE(nullptr, dropped);
+    EXPECT_NE(elementShader, dropped) << "the element shows the dragged shader";
+    EXPECT_NE(shader, dropped) << "a copy drag hands over a clone";
+    EXPECT_EQ(shader->GetKind(), dropped->GetKind());
+    EXPECT_EQ(1, dropped->GetRefCount()) << "the preview holds the clone's only reference";
+    EXPECT_EQ(shader, primer->GetShader());
+    EXPECT_EQ(references, shader->GetRefCount()) << "the drag let go of the primer's shader";
+    EXPECT_TRUE(fPage->IsChanged());
+}
+
+/// The page of a primitive with a primer and two shapes, the first collapsed, as the user sees
+/// it (ShadingPage.png beside the tests' sources). The previews show flat swatches.
+TEST_F(ShadingPage, ThePageOnTheScreen) {
+    ASSERT_NE(nullptr, fPage);
+    fPage->Load(NewObject(true, 2));
+    fPage->SetShown(true, false); // a page of the cache may have been left hidden by a tab set
+    fPage->GetPrimerPreview()->SetShader(NewSwatch(0xFFFF, 0x8000, 0));
+    List()->GetElementAt(1)->GetPreview()->SetShader(NewSwatch(0, 0x8000, 0xFFFF));
+    List()->GetElementAt(2)->GetPreview()->SetShader(NewSwatch(0, 0xC000, 0));
+    List()->GetViewAt(1)->SetState(kCollapsibleCollapsed, true);
+    fPalette->Open();
+    winapi::testing::RunUntilIdle();
+    fPage->Focus(true, nullptr);
+    const Rect32 extent = fPage->GetExtent();
+    Point16 topLeft = fPage->ViewToPortPoint({extent.top, extent.left});
+    Point16 bottomRight = fPage->ViewToPortPoint({extent.bottom, extent.right});
+    fPalette->GetWindowPeer()->LocalToGlobal(topLeft);
+    fPalette->GetWindowPeer()->LocalToGlobal(bottomRight);
+    EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(TESSERA_APP_GOLDEN_DIR "/ShadingPage.png",
+                                                     {topLeft.h, topLeft.v, bottomRight.h, bottomRight.v}));
 }
 
 TEST_F(ShadingPage, ADoubleClickOnAPreviewOpensTheShaderEditorOnAClone) {

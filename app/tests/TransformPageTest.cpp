@@ -13,12 +13,15 @@
 #include "controls/KPopupView.h"
 #include "controls/KScrollView.h"
 #include "controls/SmallControls.h"
+#include "foundation/AppContext.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "platform/winapi/testing/ScreenImage.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TBoxNode.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
+#include "scene/TSelection.h"
 #include "scene/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +332,25 @@ TEST_F(TransformPage, AnotherUnitChangesTheTextOfTheEighteenLengthFieldsButNotTh
     EXPECT_EQ(scale, Text(Field('SZSC', 'XSCL'))) << "scales are no lengths";
 }
 
+TEST_F(TransformPage, AUnitWithoutItsFactorFailsAndLeavesTheFieldsAsTheyWere) {
+    ASSERT_NE(nullptr, fPage);
+    Place(fNode, {5, 0, 0}, {}, 1, {0, 0, 0});
+    SetSystem(TransformSystem::kOwnAxes);
+    fPage->Load(fNode);
+    const std::string shown = Text(Field('POS ', 'XCEN'));
+    // A resource chain without the units' factors.
+    struct TChainSwap {
+        KResourceFile* kept = GetAppContext()->GetCurrentChain();
+        TChainSwap() { GetAppContext()->SetCurrentChain(nullptr); }
+        ~TChainSwap() { GetAppContext()->SetCurrentChain(kept); }
+    };
+    {
+        TChainSwap swap;
+        EXPECT_FAILURE(fPage->ApplyUnit(), -5);
+    }
+    EXPECT_EQ(shown, Text(Field('POS ', 'XCEN')));
+}
+
 TEST_F(TransformPage, TheCompactLayoutShowsTheSameValuesAndTypingThereRunsTheFullLayoutsRules) {
     ASSERT_NE(nullptr, fPage);
     Place(fNode, {1, 2, 3}, node_test::RotationX(0.2f), 1, {1, 1, 1});
@@ -379,6 +401,105 @@ TEST_F(TransformPage, ALinkedNodeAnsweredOverIsMovedWithItsLinkOffAndTheLinkPutB
     EXPECT_TRUE(ApplyAnswering(fNode, kOverrideLinkItem));
     ASSERT_NE(nullptr, fNode->GetLink()) << "the link is back";
     node_test::ExpectVectorNear({centre.x + 5, centre.y, centre.z}, WorldCentre(), 1e-3f);
+}
+
+/// The page as the user sees it in the full and the compact layout (TransformPageFull.png and
+/// TransformPageCompact.png beside the tests' sources); the switch to the compact layout leaves
+/// nothing of the full one on the screen.
+TEST_F(TransformPage, BothLayoutsOnTheScreen) {
+    ASSERT_NE(nullptr, fPage);
+    Place(fNode, {1, 2, 3}, node_test::RotationX(0.5f), 1.5f, {1, 1, 1});
+    SetSystem(TransformSystem::kWorld);
+    fPage->Load(fNode);
+    fPage->SetShown(true, false); // a page of the cache may have been left hidden by a tab set
+    fPalette->Open();
+    auto* toolbar = dynamic_cast<TTransPageToolbarView*>(fPage->FindSubView('TBAR'));
+    ASSERT_NE(nullptr, toolbar);
+    const struct {
+        int32_t command;
+        const char* golden;
+    } layouts[] = {{kFullLayoutCommand, TESSERA_APP_GOLDEN_DIR "/TransformPageFull.png"},
+                   {kCompactLayoutCommand, TESSERA_APP_GOLDEN_DIR "/TransformPageCompact.png"}};
+    for (const auto& layout : layouts) {
+        toolbar->ChooseTool(layout.command);
+        fPalette->UpdateNow();
+        winapi::testing::RunUntilIdle();
+        fPage->Focus(true, nullptr);
+        const Rect32 extent = fPage->GetExtent();
+        Point16 topLeft = fPage->ViewToPortPoint({extent.top, extent.left});
+        Point16 bottomRight = fPage->ViewToPortPoint({extent.bottom, extent.right});
+        fPalette->GetWindowPeer()->LocalToGlobal(topLeft);
+        fPalette->GetWindowPeer()->LocalToGlobal(bottomRight);
+        EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(
+            layout.golden, {topLeft.h, topLeft.v, bottomRight.h, bottomRight.v}));
+    }
+}
+
+/// The page in the palette that follows a selection, with auto-apply off.
+class TransformPageInThePalette : public TransformPage {
+protected:
+    TransformPageInThePalette() {
+        fModule = fManager->NewModule('pers');
+        fModule->AddRef();
+        fSelection.SetViewModule(fModule);
+        fManager->SetCurrentSelection(&fSelection);
+        // The palette's tab sets take the page from here on.
+        if (fPage) fPalette->RemoveSubView(fPage);
+        fShown = dynamic_cast<TPropertiesPalette*>(fPalette);
+        EXPECT_NE(nullptr, fShown);
+        Settle();
+    }
+    ~TransformPageInThePalette() override {
+        Settle();
+        fSelection.DeselectAll(false, false, false);
+        fManager->SetCurrentSelection(nullptr);
+        fSelection.SetViewModule(nullptr);
+        fModule->Release();
+    }
+    void Settle() {
+        for (int i = 0; i < 4; ++i) Application().ProcessQueuedEvents();
+    }
+    Vector3 Fields(OSType x, OSType y, OSType z) {
+        return {Value('POS ', x), Value('POS ', y), Value('POS ', z)};
+    }
+
+    ModuleBase* fModule = nullptr;
+    TSelection fSelection;
+    TPropertiesPalette* fShown = nullptr;
+};
+
+TEST_F(TransformPageInThePalette, TheHotPointAndCentreButtonsApplyAtOnceWithAutoApplyOff) {
+    ASSERT_NE(nullptr, fShown);
+    ASSERT_FALSE(fShown->IsAutoApply());
+    const struct {
+        const char* name;
+        OSType button;
+        bool objectMoves;
+    } cases[] = {{"to the hot point", 'HPCN', true}, {"to the centre", 'CNHP', false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place(fNode, {1, 2, 3}, node_test::RotationZ(0.3f), 1, {1, 1, 1});
+        fSelection.DeselectAll(false, false, false);
+        fSelection.Select(fNode, false, false, false);
+        fShown->Notify(nullptr, 0, 0);
+        Settle();
+        auto* page = dynamic_cast<TTransformPage*>(FindPropertyPage(kTransformPageView));
+        ASSERT_EQ(fPage, page);
+        ASSERT_EQ(fShown, page->GetWindow()) << "the shown tab set has the page";
+        SetSystem(TransformSystem::kWorld);
+        page->Load(fNode);
+        const Vector3 hot = Fields('XHP ', 'YHP ', 'ZHP '), centre = Fields('XCEN', 'YCEN', 'ZCEN');
+        ASSERT_GT(std::fabs(hot.x - centre.x) + std::fabs(hot.y - centre.y), 1.0f);
+        auto* button = Find<TIconButton>('POS ', c.button);
+        button->HandleEvent(3, button, nullptr);
+        Settle();
+        EXPECT_FALSE(page->IsChanged()) << "applied";
+        const Vector3 world = WorldCentre();
+        node_test::ExpectVectorNear(c.objectMoves ? hot : centre, world, 1e-3f);
+        page->Load(fNode);
+        node_test::ExpectVectorNear(c.objectMoves ? hot : centre, Fields('XCEN', 'YCEN', 'ZCEN'), 1e-3f);
+        node_test::ExpectVectorNear(c.objectMoves ? hot : centre, Fields('XHP ', 'YHP ', 'ZHP '), 1e-3f);
+    }
 }
 
 } // namespace TransformPageTestFile

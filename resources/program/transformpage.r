@@ -91,7 +91,11 @@ resource 'View' 8610 {
             ostype 'FULL'  boolean true  long 32767  short 0
             short 1  point32 56 0  point32 204 220  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
+            // erased, so that the layout shown after a switch leaves nothing of the other one
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KEraseDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
             short 3
             object "TPositionTransformView" {
                 ostype 'POS '  boolean true  long 32767  short 0
@@ -400,7 +404,11 @@ resource 'View' 8610 {
             ostype 'CPCT'  boolean true  long 32767  short 0
             short 1  point32 56 0  point32 204 220  byte 4 byte 4
             boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
+            // erased, so that the layout shown after a switch leaves nothing of the other one
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KEraseDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
             short 1
             object "KScrollView" {
                 ostype 'SCRL'  boolean true  long 32767  short 0
