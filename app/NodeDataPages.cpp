@@ -122,26 +122,6 @@ void TDistancePage::ApplyToNodeAndNode(TSceneNode* first, TSceneNode* second) {
     moved->InvalidateSubtree();
 }
 
-// Acceptance of data components --------------------------------------------------------------------
-
-bool AcceptsNodeKind(const void* data, uint32_t size, OSType kind) {
-    if (!data || size < 4) return false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    const auto readLong = [bytes](uint32_t offset) {
-        return uint32_t(bytes[offset]) << 24 | uint32_t(bytes[offset + 1]) << 16 |
-               uint32_t(bytes[offset + 2]) << 8 | uint32_t(bytes[offset + 3]);
-    };
-    // A count larger than the block accepts only the codes present.
-    const uint32_t count = std::min(readLong(0), (size - 4) / 4);
-    for (uint32_t i = 0; i < count; ++i)
-        if (readLong(4 + 4 * i) == kind) return true;
-    return false;
-}
-
-bool AcceptsNodeKind(const TComponentInfo* info, OSType kind) {
-    return info && AcceptsNodeKind(info->GetPrivateData(), info->GetPrivateDataSize(), kind);
-}
-
 // TDataCompListView Definition --------------------------------------------------------------------
 
 void TDataCompListView::SetFamilyAndFilter(TComponentFamily* family, OSType filter) {

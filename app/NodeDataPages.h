@@ -53,13 +53,6 @@ private:
     TFixedNumberText* fDistance = nullptr;
 };
 
-/// Whether a data component's acceptance block (`data`, `size` bytes: a big-endian 32-bit count,
-/// then that many big-endian node kinds) names `kind`. Only the kinds the block holds are read,
-/// whatever the count claims; no block accepts nothing.
-bool AcceptsNodeKind(const void* data, uint32_t size, OSType kind);
-/// The same for the private data of the component `info` describes; false for null.
-bool AcceptsNodeKind(const TComponentInfo* info, OSType kind);
-
 /// The data components' family, and the kind filter that stands for none.
 constexpr OSType kDataComponentFamily = 'data';
 constexpr OSType kNoKindFilter = '****';

@@ -564,3 +564,19 @@ TComponentInfo* TComponentIterator::Next() {
 int32_t TComponentIterator::Count() const {
     return fList->Count();
 }
+
+// Acceptance of data components ------------------------------------------------------------------
+
+bool AcceptsNodeKind(const void* data, uint32_t size, uint32_t kind) {
+    if (!data || size < 4) return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    // A count larger than the block accepts only the kinds present.
+    const uint32_t count = std::min(BigEndian32(bytes), (size - 4) / 4);
+    for (uint32_t i = 0; i < count; ++i)
+        if (BigEndian32(bytes + 4 + 4 * i) == kind) return true;
+    return false;
+}
+
+bool AcceptsNodeKind(const TComponentInfo* info, uint32_t kind) {
+    return info && AcceptsNodeKind(info->GetPrivateData(), info->GetPrivateDataSize(), kind);
+}

@@ -142,6 +142,13 @@ private:
     bool fViewDescriptionLoaded = false;
 };
 
+/// Whether a data component's acceptance block (`data`, `size` bytes: a big-endian 32-bit count,
+/// then that many big-endian node kinds) names `kind`. Only the kinds the block holds are read,
+/// whatever the count claims; no block accepts nothing.
+bool AcceptsNodeKind(const void* data, uint32_t size, uint32_t kind);
+/// The same for the private data of the component `info` describes; false for null.
+bool AcceptsNodeKind(const TComponentInfo* info, uint32_t kind);
+
 /// One family record, copied by value into the registry's array.
 struct TComponentFamily {
     uint32_t family;

@@ -48,19 +48,6 @@ TPluginDataComponent* EffectsDataComponentOf(TExternalComponent* instance) {
     return component;
 }
 
-/// Whether the descriptor's private data (a big-endian count, then that many four-character
-/// codes) lists scenes. A count larger than the block reads only the codes the block holds.
-bool ListsSceneDataKind(const TComponentInfo& info) {
-    const auto* bytes = static_cast<const uint8_t*>(info.GetPrivateData());
-    const uint32_t size = info.GetPrivateDataSize();
-    if (!bytes || size < 4) return false;
-    uint32_t count = BigEndian32(bytes);
-    if (count > (size - 4) / 4) count = (size - 4) / 4;
-    for (uint32_t i = 0; i < count; ++i)
-        if (BigEndian32(bytes + 4 + 4 * i) == kSceneDataKind) return true;
-    return false;
-}
-
 /// The object behind the component's 'MAPV' map parameter, or null.
 TTokenObject* EffectsMapParameter(TPluginDataComponent& component) {
     TParamBlock& params = component.GetParams();
@@ -131,7 +118,7 @@ void TRenderingEffects::AddDefaultDataComponents() {
     if (const TComponentFamily* family = registry ? registry->FindFamily(kDataFamily) : nullptr) {
         TComponentIterator it(family, TComponentIterator::Order::Registration);
         for (TComponentInfo* info = it.First(); info; info = it.Next()) {
-            if (!ListsSceneDataKind(*info)) continue;
+            if (!AcceptsNodeKind(info, kSceneDataKind)) continue;
             if (TPluginDataComponent* component =
                     EffectsDataComponentOf(registry->NewComponent(kDataFamily, info->GetID())))
                 defaults.Append(component);

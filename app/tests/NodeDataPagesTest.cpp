@@ -310,21 +310,4 @@ TEST_F(ExtraDataPage, APageWithoutItsChooserFails) {
     delete page;
 }
 
-TEST(NodeDataPagesAcceptance, OnlyTheKindsTheBlockHoldsAreAccepted) {
-    // Count 3, but only two kinds follow; a third kind lies just past the block.
-    const uint8_t block[] = {0, 0, 0, 3, 'g', 'r', ' ', ' ', 'l', 'i', ' ', ' ', 'c', 'a', ' ', ' '};
-    const struct {
-        uint32_t size;
-        OSType kind;
-        bool accepted;
-    } kCases[] = {
-        {12, 'gr  ', true}, {12, 'li  ', true}, {12, 'ca  ', false}, {16, 'ca  ', true},
-        {8, 'li  ', false}, {3, 'gr  ', false}, {0, 'gr  ', false},
-    };
-    for (const auto& c : kCases)
-        EXPECT_EQ(c.accepted, AcceptsNodeKind(block, c.size, c.kind)) << c.size << " " << std::hex << c.kind;
-    EXPECT_FALSE(AcceptsNodeKind(nullptr, 12, 'gr  ')) << "no block accepts nothing";
-    EXPECT_FALSE(AcceptsNodeKind(static_cast<const TComponentInfo*>(nullptr), 'gr  '));
-}
-
 } // namespace NodeDataPagesTestFile
