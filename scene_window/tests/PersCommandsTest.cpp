@@ -1,25 +1,35 @@
 // Tests of the perspective module's keys, commands and messages: nudges and camera bindings from
 // the keyboard, what it forwards to the module sharing its selection, the preview and render
 // modes, framing, and the context-menu, busy and failure messages.
+#include "controls/AlertWithSkip.h"
+#include "controls/KButton.h"
+#include "controls/KEditText.h"
+#include "controls/TFixedNumberText.h"
 #include "foundation/KEvent.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
+#include "framework/KDialogBehavior.h"
+#include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "modelers/ObjectCatalog.h"
 #include "scene/TCameraNode.h"
 #include "scene/TScene.h"
 #include "scene/TTimeManager.h"
 #include "scene/TViewState.h"
 #include "scene_view/EVView.h"
+#include "scene_view/InteractivePreviewPrefs.h"
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TViewPane.h"
 #include "scene_window/PersModule.h"
+#include "scene_window/PersPrefs.h"
 #include "scene_window/TCameraViewCommands.h"
 #include "scene_window/TSelectionPlacementCommand.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,16 +39,23 @@ namespace {
 
 using namespace drag_test;
 
-/// The module sharing the selection (the hierarchy's place): it records the commands it gets.
+/// The module sharing the selection (the hierarchy's place): it records the commands and
+/// messages it gets, and takes the commands unless it refuses them.
 class TPartnerModule final : public ModuleBase {
 public:
     /// Every node is shown as a row of its own.
-    intptr_t HandleMessage(OSType message, intptr_t data) override { return message == 'FndS' ? data : 0; }
+    intptr_t HandleMessage(OSType message, intptr_t data) override {
+        if (message == 'FndS') return data;
+        messages.push_back(message);
+        return 0;
+    }
     bool DoCommand(int32_t command) override {
         commands.push_back(command);
-        return true;
+        return !refuse;
     }
     std::vector<int32_t> commands;
+    std::vector<OSType> messages;
+    bool refuse = false;
 };
 
 /// A document that refuses every command while it is busy, as one does while it renders.
@@ -63,6 +80,13 @@ protected:
         event->fShift = shift;
         event->fOptionModifier = alt;
         const bool taken = Module().DoKeyEvent(event.get());
+        GetApplication()->ProcessQueuedEvents();
+        return taken;
+    }
+
+    /// The command, and what it posted performed.
+    bool Command(int32_t command) {
+        const bool taken = Module().DoCommand(command);
         GetApplication()->ProcessQueuedEvents();
         return taken;
     }
@@ -220,6 +244,226 @@ TEST_F(PersCommandsTest, TheSmallMessagesAnswerAsTheTableSays) {
     for (const OSType code : {'AdjS', 'CaS?', 'Impo'}) EXPECT_EQ(1, Module().HandleMessage(code, 0));
     EXPECT_EQ(reinterpret_cast<intptr_t>(Module().GetReferenceNode()), Module().HandleMessage('GtWB', 0));
     EXPECT_EQ(reinterpret_cast<intptr_t>(Module().GetCurrentCamera()), Module().HandleMessage('GetC', 0));
+}
+
+// Menus of other modules ------------------------------------------------------------------------
+
+/// A menu bar holding the Insert menu (one item of its own, then one per catalogue entry) and
+/// the preview presets, active while it lives.
+class TInsertAndPresetMenus {
+public:
+    explicit TInsertAndPresetMenus(int32_t objects) {
+        fMenu.AddMenu(34, {kOwnInsertItem});
+        for (int32_t i = 0; i < objects; ++i) fMenu.InsertMenuItem(34, TString255("object"), -1, -1, 0);
+        fMenu.AddMenu(kPresetMenuId, {});
+        for (const char* name : {"Every pixel", "Every 2nd pixel"})
+            fMenu.InsertMenuItem(kPresetMenuId, TString255(name), -1, -1, 1);
+        SetMenuActive(&fMenu, true);
+    }
+    ~TInsertAndPresetMenus() { SetMenuActive(&fMenu, false); }
+
+    static constexpr int32_t kOwnInsertItem = 7001;
+
+private:
+    std::vector<std::string> fLog;
+    menu_test::TRecordingMenu fMenu{"menus", fLog};
+};
+
+TEST_F(PersCommandsTest, TheInsertObjectItemsGoToThePartnerWhoseRefusalIsTheAnswer) {
+    ObjectCatalog catalog(nullptr, {}, {});
+    ObjectCatalog* previous = SetObjectCatalog(&catalog);
+    const int32_t objects = catalog.CountEntries();
+    ASSERT_GT(objects, 0);
+    TInsertAndPresetMenus menus(objects);
+    const int32_t lastObject = MenuItemToCommand(34, int16_t(1 + objects));
+    const int32_t firstObject = MenuItemToCommand(34, 2);
+
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse);
+        fPartner.refuse = refuse;
+        fPartner.commands.clear();
+        EXPECT_EQ(!refuse, Module().DoCommand(lastObject));
+        EXPECT_EQ(!refuse, Module().DoCommand(firstObject));
+        EXPECT_EQ((std::vector<int32_t>{lastObject, firstObject}), fPartner.commands);
+    }
+    // The menu's own item is no object: the partner never sees it.
+    fPartner.commands.clear();
+    Module().DoCommand(TInsertAndPresetMenus::kOwnInsertItem);
+    EXPECT_TRUE(fPartner.commands.empty());
+    SetObjectCatalog(previous);
+}
+
+TEST_F(PersCommandsTest, APresetShowsThePreviewAndChoosesThePresetsMode) {
+    TInsertAndPresetMenus menus(0);
+    EVView& view = *Module().GetView();
+    TPlanesView* planes = Module().GetPlanesView();
+    ASSERT_NE(nullptr, planes);
+    view.SetRenderMode(3, false);
+    planes->SetPlaneShown(3, false, false);
+    Module().DoCommand(9460);
+    ASSERT_FALSE(Module().IsPlaneShown(3));
+    const int32_t saved = GetInteractivePreviewPrefs().chosenPreset;
+
+    EXPECT_TRUE(Module().DoCommand(MenuItemToCommand(kPresetMenuId, 2)));
+    EXPECT_TRUE(Module().IsPlaneShown(3));
+    EXPECT_TRUE(planes->IsPlaneShown(3)) << "the planes window follows";
+    EXPECT_EQ(4, view.GetRenderMode());
+    EXPECT_EQ(2, GetInteractivePreviewPrefs().chosenPreset);
+    GetInteractivePreviewPrefs().chosenPreset = saved;
+}
+
+// Working box, collision, grid and wizard ------------------------------------------------------
+
+TEST_F(PersCommandsTest, TheWorkingBoxTurnsToAndFitsTheSelectedNode) {
+    BoxObject* cube = fWorld.AddCube({4, 0, 0});
+    Matrix3 turned;
+    turned.SetColumns({0, 1, 0}, {-1, 0, 0}, {0, 0, 1});
+    cube->SetMatrix(turned);
+    cube->SetScale(3);
+    TBoxNode& box = *Module().GetReferenceNode();
+    const Vector3 boxAt = PositionOf(&box);
+    BBox3 before;
+    box.GetBoundingBox(before, 0);
+    fWorld.Select({cube});
+
+    EXPECT_TRUE(Command(9440));
+    EXPECT_EQ(9440, Handler().GetLastCommand()->GetCommandNumber());
+    ExpectNear(boxAt, PositionOf(&box));
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(turned.m[i], box.GetGlobalMatrix().matrix.m[i], 1e-5f) << i;
+    BBox3 after;
+    box.GetBoundingBox(after, 0);
+    ExpectNear(before.minimum, after.minimum);
+
+    // The cube's 2-unit box at scale 3 is 6 wide: doubled, the box runs from -6 to 6 around the
+    // cube, at scale 1.
+    EXPECT_TRUE(Command(9457));
+    box.GetBoundingBox(after, 0);
+    ExpectNear({-6, -6, -6}, after.minimum);
+    ExpectNear({6, 6, 6}, after.maximum);
+    ExpectNear({4, 0, 0}, PositionOf(&box));
+    TTransform placement;
+    box.GetGlobalTransform(placement);
+    EXPECT_FLOAT_EQ(1, placement.GetScale());
+}
+
+TEST_F(PersCommandsTest, TheCollisionCommandTogglesTheOptionAndKeepsItInThePreferences) {
+    EVView& view = *Module().GetView();
+    for (const bool expected : {true, false}) {
+        EXPECT_TRUE(Module().DoCommand(9464));
+        EXPECT_EQ(expected, view.GetCollisionOption());
+        EXPECT_EQ(expected ? 1 : 0, GetInteractivePreviewPrefs().collisionOption);
+    }
+}
+
+TEST_F(PersCommandsTest, TheSceneWizardAsksFirstAndARefusalEndsSilentlyWithTheBracketClosed) {
+    BoxObject* cube = fWorld.AddCube({0, 0, 0});
+    GetSceneWizardAlertSkip() = 0;
+    int shown = 0;
+    struct Case {
+        OSType answer;
+        bool skip;
+        bool refused;
+        int alerts;
+    };
+    // A refusal; a confirmation that ticks the skip box; then no alert at all.
+    const Case cases[] = {
+        {kCancelItem, false, true, 1}, {kOKItem, true, false, 2}, {kOKItem, false, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fWorld.Select({cube});
+        fPartner.messages.clear();
+        GetApplication()->PostEvent(new window_test::TTestEvent([&shown, c] {
+            for (int32_t i = 1; i <= GetWindowList().Count(); ++i)
+                if (auto* window = static_cast<KWindow*>(GetWindowList().At(i));
+                    window->IsVisible() && window->FindSubView(kSkipBoxId)) {
+                    ++shown;
+                    dynamic_cast<KCheckBox*>(window->FindSubView(kSkipBoxId))->SetChecked(c.skip, false);
+                    window->DismissDialog(c.answer, false);
+                    return;
+                }
+        }));
+        const auto failure = CatchRaisedFailure([&] { Module().DoCommand(9600); });
+        GetApplication()->ProcessQueuedEvents();
+        EXPECT_EQ(c.refused, failure.has_value());
+        if (failure) {
+            EXPECT_EQ(0, failure->Number());
+            EXPECT_EQ(0x820000, failure->Message());
+        }
+        EXPECT_EQ(c.alerts, shown);
+        EXPECT_EQ(0, fWorld.Selection().Count()) << "deselected first";
+        std::vector<OSType> bracket;
+        for (const OSType message : fPartner.messages)
+            if (message == 'BAcc' || message == 'EAcc') bracket.push_back(message);
+        EXPECT_EQ((std::vector<OSType>{'BAcc', 'EAcc'}), bracket);
+    }
+    GetSceneWizardAlertSkip() = 0;
+}
+
+/// Answers the next grid dialog once it shows: `fill` sets its items, then `item` dismisses it.
+void AnswerGridDialog(OSType item, std::function<void(KWindow&)> fill) {
+    GetApplication()->PostEvent(new window_test::TTestEvent([item, fill] {
+        KWindow* dialog = GetApplication()->GetFrontModalWindow();
+        ASSERT_NE(nullptr, dialog);
+        fill(*dialog);
+        dialog->DismissDialog(item, false);
+    }));
+}
+
+template <class View>
+View& Item(KWindow& dialog, OSType id) {
+    auto* view = dynamic_cast<View*>(dialog.FindSubView(id));
+    EXPECT_NE(nullptr, view) << std::string(reinterpret_cast<const char*>(&id), 4);
+    return *view;
+}
+
+TEST(PersGridDialogTest, SpacingAndLinesHoldForEveryWindowWhileShowGridAndSnapStayPerWindow) {
+    PersWorld world;
+    TScene& scene = world.NewScene();
+    TTreeItem::InsertChild(scene.GetTreeRoot(), new BoxObject);
+    PersModule& first = world.Open(scene.GetTreeRoot());
+    PersModule& second = world.Open(scene.GetTreeRoot());
+    TPersPrefs prefs;
+    ASSERT_TRUE(ReadPersPrefs(nullptr, prefs));
+    ASSERT_NE(3, prefs.gridSpacing);
+    ASSERT_TRUE(first.GetShowGrid());
+    ASSERT_FALSE(first.GetSnap());
+
+    // Cancelled: nothing changes.
+    AnswerGridDialog(kCancelItem,
+                     [](KWindow& dialog) { Item<TFixedNumberText>(dialog, 'Valu').SetValue(7, false); });
+    EXPECT_TRUE(first.DoCommand(9436));
+    TPersPrefs read;
+    ASSERT_TRUE(ReadPersPrefs(nullptr, read));
+    EXPECT_EQ(prefs.gridSpacing, read.gridSpacing);
+
+    // The dialog shows the preferences and this window's flags; it takes the four back.
+    bool shownAsHeld = false;
+    AnswerGridDialog(kOKItem, [&](KWindow& dialog) {
+        shownAsHeld = Item<TFixedNumberText>(dialog, 'Valu').GetValue() == prefs.gridSpacing &&
+                      Item<KEditNumber>(dialog, 'Line').GetNumber() == prefs.linesPerStep &&
+                      Item<KCheckBox>(dialog, 'Show').IsChecked() &&
+                      !Item<KCheckBox>(dialog, 'Snap').IsChecked();
+        Item<TFixedNumberText>(dialog, 'Valu').SetValue(3, false);
+        Item<KEditNumber>(dialog, 'Line').SetNumber(4, false);
+        Item<KCheckBox>(dialog, 'Show').SetChecked(false, false);
+        Item<KCheckBox>(dialog, 'Snap').SetChecked(true, false);
+    });
+    EXPECT_TRUE(first.DoCommand(9532));
+    EXPECT_TRUE(shownAsHeld);
+    ASSERT_TRUE(ReadPersPrefs(nullptr, read));
+    EXPECT_FLOAT_EQ(3, read.gridSpacing);
+    EXPECT_EQ(4, read.linesPerStep);
+    EXPECT_FALSE(first.GetShowGrid());
+    EXPECT_TRUE(first.GetSnap());
+    // The first window's working box is laid out again at once; the second's at its next layout.
+    EXPECT_FLOAT_EQ(3, first.GetPlane(0).GetSnapSpacing().x);
+    EXPECT_EQ(4, first.GetPlane(0).GetLinesPerGridStep());
+    EXPECT_FALSE(first.GetPlane(0).GetShowGrid());
+    second.RelayWorkingBox();
+    EXPECT_FLOAT_EQ(3, second.GetPlane(0).GetSnapSpacing().x);
+    EXPECT_EQ(4, second.GetPlane(0).GetLinesPerGridStep());
+    EXPECT_TRUE(second.GetShowGrid()) << "show grid stays per window";
+    EXPECT_FALSE(second.GetSnap()) << "snap stays per window";
 }
 
 } // namespace
