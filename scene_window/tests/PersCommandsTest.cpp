@@ -1,21 +1,30 @@
 // Tests of the perspective module's keys, commands and messages: nudges and camera bindings from
 // the keyboard, what it forwards to the module sharing its selection, the preview and render
 // modes, framing, and the context-menu, busy and failure messages.
+#include "components/ExtensionScan.h"
+#include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
 #include "controls/AlertWithSkip.h"
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
 #include "controls/TFixedNumberText.h"
+#include "foundation/BandRegion.h"
 #include "foundation/KEvent.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "image_store/TStoredImage.h"
 #include "modelers/ObjectCatalog.h"
+#include "rendering/tests/RenderTestSupport.h"
+#include "scene/TAnimatableComponent.h"
 #include "scene/TCameraNode.h"
 #include "scene/TScene.h"
 #include "scene/TTimeManager.h"
+#include "scene/TTweener.h"
 #include "scene/TViewState.h"
 #include "scene_view/EVView.h"
 #include "scene_view/InteractivePreviewPrefs.h"
@@ -29,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -464,6 +474,184 @@ TEST(PersGridDialogTest, SpacingAndLinesHoldForEveryWindowWhileShowGridAndSnapSt
     EXPECT_EQ(4, second.GetPlane(0).GetLinesPerGridStep());
     EXPECT_TRUE(second.GetShowGrid()) << "show grid stays per window";
     EXPECT_FALSE(second.GetSnap()) << "snap stays per window";
+}
+
+// Messages: context menus with the key-frame engine, update brackets, shown items, thumbnails --
+
+/// The host callbacks of the extension modules and the folder the test scans, kept until the
+/// module world has gone (a base before the world's fixture).
+class TModuleHostFirst {
+protected:
+    TModuleHostFirst() {
+        InstallPlugInCallbacks();
+        ForgetAnimationAvailability();
+    }
+    ~TModuleHostFirst() {
+        ForgetAnimationAvailability();
+        RemovePlugInCallbacks();
+        FreeComponentLock();
+    }
+    TempFolder fFolder{"perscommands"};
+};
+
+/// The commands' world with the program's "Animation" module (the key-frame engine) scanned.
+class PersAnimationTest : private TModuleHostFirst, public PersCommandsTest {
+protected:
+    PersAnimationTest() {
+        namespace fs = std::filesystem;
+        RegisterAnimationFamilies(*GetComponentRegistry());
+        const fs::path extensions = fs::path(fFolder.Path()) / "Extensions";
+        fs::create_directories(extensions);
+        fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / "Animation", extensions / "Animation",
+                 fs::copy_options::recursive);
+        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+        // The world's scene asked before the engine was there.
+        ForgetAnimationAvailability();
+    }
+};
+
+/// 'GtMC' with nothing, the working box alone and a cube selected.
+std::vector<intptr_t> ContextMenus(TDragWorld& world) {
+    BoxObject* cube = world.AddCube({0, 0, 0});
+    PersModule& module = world.Module();
+    std::vector<intptr_t> menus;
+    world.Selection().DeselectAll(true, true, false);
+    menus.push_back(module.HandleMessage('GtMC', 0));
+    world.Selection().SelectOnly(module.GetReferenceNode(), true);
+    menus.push_back(module.HandleMessage('GtMC', 0));
+    world.Selection().SelectOnly(cube, true);
+    menus.push_back(module.HandleMessage('GtMC', 0));
+    return menus;
+}
+
+TEST_F(PersAnimationTest, WithTheKeyFrameEngineObjectsShowTheAnimatedObjectMenu) {
+    ASSERT_TRUE(IsAnimationAvailable());
+    EXPECT_EQ((std::vector<intptr_t>{13001, 13009, 13008}), ContextMenus(fWorld));
+}
+
+TEST_F(PersCommandsTest, WithoutTheKeyFrameEngineObjectsShowTheNodeMenu) {
+    ForgetAnimationAvailability();
+    ASSERT_FALSE(IsAnimationAvailable());
+    EXPECT_EQ((std::vector<intptr_t>{13001, 13009, 13010}), ContextMenus(fWorld));
+    ForgetAnimationAvailability();
+}
+
+/// The areas the 3D views asked their renderer to draw since the log was cleared.
+std::vector<std::string> DrawnAreas() {
+    std::vector<std::string> areas;
+    for (const std::string& line : evview_test::gLog)
+        if (line.rfind("BeginDraw ", 0) == 0) areas.push_back(line.substr(10, line.rfind(' ') - 10));
+    return areas;
+}
+
+TEST_F(PersCommandsTest, AnUpdateBracketBringsItsRegionUpToDateOnceAndFreesIt) {
+    EVView& view = *Module().GetView();
+    view.SetPreviewFlag(true);
+
+    // An empty region redraws nothing.
+    intptr_t token = Module().HandleMessage('gUpd', 0);
+    ASSERT_NE(0, token);
+    auto* region = reinterpret_cast<BandRegion*>(token);
+    EXPECT_TRUE(region->IsEmpty());
+    evview_test::gLog.clear();
+    EXPECT_EQ(1, Module().HandleMessage('dUpd', token));
+    EXPECT_TRUE(DrawnAreas().empty());
+
+    // Two rectangles: their bounding rectangle, once.
+    token = Module().HandleMessage('gUpd', 0);
+    region = reinterpret_cast<BandRegion*>(token);
+    region->AddRect({10, 20, 30, 40});
+    region->AddRect({50, 5, 60, 25});
+    evview_test::gLog.clear();
+    EXPECT_EQ(1, Module().HandleMessage('dUpd', token));
+    const std::vector<std::string> drawn = DrawnAreas();
+    ASSERT_EQ(1u, drawn.size());
+    EXPECT_EQ("10,5,60,40", drawn.front().substr(0, drawn.front().find(' ')));
+}
+
+/// A selection's shown item: a component with parameters, as the properties palette shows one.
+class TShownItem {
+public:
+    TShownItem() : fItem(NewDummyTimeManager()), fParameters(NewDummyTimeManager()) {}
+    ~TShownItem() {
+        fItem->Release();
+        fParameters->Release();
+    }
+    TShownItem(const TShownItem&) = delete;
+    TShownItem& operator=(const TShownItem&) = delete;
+    TExternalComponent* Item() const { return fItem; }
+    TExternalComponent* Parameters() const { return fParameters; }
+
+private:
+    TExternalComponent* fItem;
+    TExternalComponent* fParameters;
+};
+
+TEST_F(PersCommandsTest, TheRecordOfTheNodeHoldsTheShownItemWhileTheSelectionShowsIt) {
+    BoxObject* cube = fWorld.AddCube({0, 0, 0});
+    fWorld.Selection().SelectOnly(cube, true);
+    TPersNodeData* record = Module().GetNodeData(cube);
+    ASSERT_NE(nullptr, record);
+    ASSERT_EQ(nullptr, record->GetShownItem());
+    TShownItem shown;
+
+    fWorld.Selection().SetShownItem(shown.Item(), shown.Parameters());
+    ASSERT_EQ(record, Module().GetNodeData(cube)) << "the same record, refreshed";
+    EXPECT_EQ(shown.Item(), record->GetShownItem());
+    EXPECT_NE(nullptr, record->GetGizmoOutline(3));
+
+    fWorld.Selection().ClearShownItem(0);
+    ASSERT_EQ(record, Module().GetNodeData(cube));
+    EXPECT_EQ(nullptr, record->GetShownItem()) << "let go";
+    EXPECT_EQ(nullptr, record->GetGizmoOutline(3));
+}
+
+/// The commands' world with a test renderer as 'abRT', which fails its render when asked to.
+class PersThumbnailTest : public PersCommandsTest {
+protected:
+    PersThumbnailTest() {
+        render_test::gRendererLog.clear();
+        render_test::gRendererOptions = {};
+        GetComponentRegistry()->AddBuiltInComponent(kRendererFamily, "Ray tracer", kRayTracerType,
+                                                    &NewRayTracer, nullptr, nullptr, 0);
+        // The module's camera is the scene's current one.
+        Module().HandleMessage('CaSw', reinterpret_cast<intptr_t>(Module().GetCurrentCamera()));
+    }
+    ~PersThumbnailTest() override { render_test::gRendererOptions = {}; }
+    static TExternalComponent* NewRayTracer(TComponentInfo*) {
+        return render_test::NewTestRendererComponent();
+    }
+    /// The log lines of the operation.
+    static std::vector<std::string> Logged(const std::string& operation) {
+        std::vector<std::string> lines;
+        for (const std::string& line : render_test::gRendererLog)
+            if (line.find(" " + operation) != std::string::npos)
+                lines.push_back(line.substr(line.find(' ') + 1));
+        return lines;
+    }
+};
+
+TEST_F(PersThumbnailTest, APreviewIsRenderedAt64By64ThroughTheRayTracer) {
+    TStoredImage image;
+    EXPECT_EQ(1, Module().HandleMessage('GtPV', reinterpret_cast<intptr_t>(&image)));
+    EXPECT_EQ(64, image.GetWidth());
+    EXPECT_EQ(64, image.GetHeight());
+    EXPECT_EQ(32, image.GetDepth());
+    EXPECT_EQ(std::vector<std::string>{"PrepareRender 0,0,64,64 32,32 0.5 none"}, Logged("PrepareRender"));
+    EXPECT_EQ(std::vector<std::string>{"RenderRect 0 0,0,64,64"}, Logged("RenderRect"));
+    EXPECT_EQ(1u, Logged("SetCamera").size());
+    EXPECT_EQ(0, render_test::gLiveRenderers);
+}
+
+TEST_F(PersThumbnailTest, ARendererFailureIsSwallowedAndLeavesNoRendererAlive) {
+    render_test::gRendererOptions.renderFailure = -108;
+    TStoredImage image;
+    intptr_t answer = 0;
+    EXPECT_FALSE(CatchRaisedFailure(
+        [&] { answer = Module().HandleMessage('GtPV', reinterpret_cast<intptr_t>(&image)); }));
+    EXPECT_EQ(1, answer);
+    EXPECT_EQ(1u, Logged("RenderRect").size()) << "the render was tried";
+    EXPECT_EQ(0, render_test::gLiveRenderers);
 }
 
 } // namespace
