@@ -22,6 +22,7 @@
 #include "rendering/tests/RenderTestSupport.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TCameraNode.h"
+#include "scene/TLightNode.h"
 #include "scene/TScene.h"
 #include "scene/TTimeManager.h"
 #include "scene/TTweener.h"
@@ -409,6 +410,123 @@ TEST_F(PersCommandsTest, TheSceneWizardAsksFirstAndARefusalEndsSilentlyWithTheBr
     GetSceneWizardAlertSkip() = 0;
 }
 
+// Menus ---------------------------------------------------------------------------------------------
+
+/// A menu of the commands the 3D window sets up, active and reached by the command enabler while
+/// it lives; `Setup` runs the module's menu setup on it.
+class TSetupMenu {
+public:
+    TSetupMenu() {
+        fMenu.AddMenu(90, {103,  104,  106,  144,  145,  1060, 9304, 9311, 9369, 9408, 9411, 9412, 9415, 9416,
+                           9417, 9418, 9419, 9426, 9431, 9433, 9435, 9437, 9438, 9439, 9440, 9444, 9445, 9449,
+                           9454, 9457, 9459, 9464, 9495, 9496, 9499, 9580, 9583, 9546, 5350, 37});
+        SetMenuActive(&fMenu, true);
+        SetMenuCommandEnabler(&fEnabler);
+    }
+    ~TSetupMenu() {
+        SetMenuCommandEnabler(nullptr);
+        SetMenuActive(&fMenu, false);
+    }
+    TSetupMenu(const TSetupMenu&) = delete;
+    TSetupMenu& operator=(const TSetupMenu&) = delete;
+
+    void Setup(PersModule& module) {
+        BeginMenuSetup();
+        module.SetupMenus();
+        EndMenuSetup();
+    }
+    bool Enabled(int32_t command) { return fMenu.FindItem(command)->enabled; }
+    bool Checked(int32_t command) { return fMenu.FindItem(command)->checked; }
+
+private:
+    struct TEnabler final : KMenuCommandEnabler {
+        explicit TEnabler(menu_test::TRecordingMenu& target) : menu(target) {}
+        void EnableCommand(int32_t command, bool enable) override { menu.EnableCommand(command, enable); }
+        menu_test::TRecordingMenu& menu;
+    };
+    std::vector<std::string> fLog;
+    menu_test::TRecordingMenu fMenu{"3D", fLog};
+    TEnabler fEnabler{fMenu};
+};
+
+TEST_F(PersCommandsTest, TheMenusFollowTheSelection) {
+    BoxObject* cube = fWorld.AddCube({0, 0, 0});
+    BoxObject* hidden = fWorld.AddCube({5, 0, 0});
+    hidden->SetShown(0);
+    auto* light = new TLightNode;
+    TTreeItem::InsertChild(fWorld.Root(), light);
+    TSetupMenu menu;
+    struct Case {
+        const char* name;
+        std::vector<TSceneNode*> selected;
+        std::vector<int32_t> enabled, disabled, checked, unchecked;
+    };
+    TSceneNode* box = Module().GetReferenceNode();
+    const Case cases[] = {
+        {"nothing", {}, {}, {106, 9311, 9499, 9437, 9439, 9416, 144}, {}, {}},
+        {"the working box alone: only orthonormalise",
+         {box},
+         {9439},
+         {106, 9311, 9499, 9437, 9440, 9457, 9445},
+         {},
+         {}},
+        {"one cube",
+         {cube},
+         {106, 9437, 9431, 9438, 9433, 9439, 9449, 9435, 9311, 9499, 9440, 9457, 37, 103, 104, 1060, 9304,
+          9369},
+         {9454, 9459},
+         {144, 9416, 9445, 5350},
+         {145, 9417}},
+        {"a hidden level and a visible one",
+         {cube, hidden},
+         {9416, 9417},
+         {9499, 9311},
+         {9416, 9417},
+         {9444}},
+        {"one light: no shadow items, no point-at", {light}, {9454}, {144, 145, 9435}, {}, {}},
+    };
+    cube->SetMotionPathShown(true);
+    cube->SetShown(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fWorld.Selection().DeselectAll(true, true, false);
+        for (TSceneNode* node : c.selected) fWorld.Selection().Select(node, true, false, false);
+        menu.Setup(Module());
+        for (const int32_t command : c.enabled) EXPECT_TRUE(menu.Enabled(command)) << command;
+        for (const int32_t command : c.disabled) EXPECT_FALSE(menu.Enabled(command)) << command;
+        for (const int32_t command : c.checked) EXPECT_TRUE(menu.Checked(command)) << command;
+        for (const int32_t command : c.unchecked) EXPECT_FALSE(menu.Checked(command)) << command;
+    }
+}
+
+TEST_F(PersCommandsTest, TheMenusTickTheRenderModeTheBoundStandardViewAndTheOptions) {
+    TSetupMenu menu;
+    EVView& view = *Module().GetView();
+    TCameraNode* camera = Module().GetCurrentCamera();
+    view.SetRenderMode(2, false);
+    camera->BindToView(3, &Module());
+    menu.Setup(Module());
+    EXPECT_TRUE(menu.Checked(9415));
+    for (const int32_t command : {9408, 9411, 9412}) EXPECT_FALSE(menu.Checked(command)) << command;
+    EXPECT_TRUE(menu.Checked(9583)) << "the bound standard view";
+    EXPECT_FALSE(menu.Checked(9580));
+    EXPECT_FALSE(menu.Enabled(9495)) << "no production frame";
+    EXPECT_FALSE(menu.Enabled(9546)) << "no saved position";
+
+    view.SetRenderMode(0, false);
+    camera->BindToView(kNoStandardView, nullptr);
+    Module().SetProductionFrameShown(true);
+    Module().DoCommand(9464);
+    menu.Setup(Module());
+    EXPECT_TRUE(menu.Checked(9408));
+    EXPECT_TRUE(menu.Checked(9412));
+    EXPECT_FALSE(menu.Checked(9583)) << "unbound: no standard view";
+    EXPECT_TRUE(menu.Checked(9496));
+    EXPECT_TRUE(menu.Enabled(9495));
+    EXPECT_TRUE(menu.Checked(9464)) << "the collision option";
+    Module().DoCommand(9464);
+}
+
 /// Answers the next grid dialog once it shows: `fill` sets its items, then `item` dismisses it.
 void AnswerGridDialog(OSType item, std::function<void(KWindow&)> fill) {
     GetApplication()->PostEvent(new window_test::TTestEvent([item, fill] {
@@ -744,6 +862,82 @@ TEST(PersViewStateTest, AStateNamingAMissingCameraMakesItThroughThePartner) {
     EXPECT_EQ(made, module.GetCurrentCamera());
     EXPECT_EQ(scene.GetTreeRoot(), made->GetParentNode());
     module.GetSelection()->ReleaseHierarchy();
+}
+
+/// A time manager plug-in that keeps its time and records every mode it is given.
+class TModeRecordingTimeManager final : public ITimeManager {
+public:
+    HRESULT QueryInterface(const IID&, void** object) override {
+        *object = this;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++fCount; }
+    ULONG Release() override {
+        const ULONG left = --fCount;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT Reserved1() override { return E_NOTIMPL; }
+    HRESULT Reserved2() override { return E_NOTIMPL; }
+    HRESULT SetTime(int32_t time) override {
+        fTime = time;
+        return S_OK;
+    }
+    int32_t GetTime() override { return fTime; }
+    HRESULT ReadFrom(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT WriteTo(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetMode(uint8_t mode, uint8_t* previous) override {
+        *previous = fMode;
+        fMode = mode;
+        modes.push_back(mode);
+        return S_OK;
+    }
+
+    int32_t fTime = 0;
+    uint8_t fMode = 0;
+    std::vector<int> modes;
+
+private:
+    ULONG fCount = 1;
+};
+
+TEST(PersViewStateTest, AStatePlacesItsCameraRecordingKeysOnlyAtTimeZero) {
+    struct Case {
+        int32_t time;
+        uint8_t mode;
+        std::vector<int> modes;
+    };
+    // On for the placement at time 0, off at any other time; the mode before is restored.
+    const Case cases[] = {{0, 0, {1, 0}}, {900, 1, {0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        PersWorld world;
+        TScene& scene = world.NewScene();
+        auto* manager = new TModeRecordingTimeManager;
+        manager->fTime = c.time;
+        manager->fMode = c.mode;
+        scene.GetTimeManager()->SetPlugInObject(manager); // the wrapper keeps the one reference
+        ASSERT_EQ(c.time, scene.GetTime());
+        PersModule& module = world.Open(scene.GetTreeRoot());
+        TCameraPartner partner(scene.GetTreeRoot());
+        module.GetSelection()->SetHierarchyModule(&partner);
+        TViewState state;
+        state.SetCameraName(TString255("Lost"));
+        state.SetCameraPosition(2);
+        TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+        state.WriteBlock(stream, 'MInf');
+        stream.Seek(0, SeekMode::FromStart);
+        manager->modes.clear();
+
+        module.HandleMessage('read', reinterpret_cast<intptr_t>(&stream));
+        TCameraNode* made = CameraNamed(scene, "Lost");
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(2, made->GetBoundView()) << "placed in the state's standard view";
+        EXPECT_EQ(c.modes, manager->modes);
+        EXPECT_EQ(c.mode, manager->fMode);
+        module.GetSelection()->ReleaseHierarchy();
+    }
 }
 
 } // namespace
