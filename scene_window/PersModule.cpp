@@ -539,6 +539,8 @@ intptr_t PersModule::HandleMessage(OSType message, intptr_t data) {
     case SelectionMessage::kStopShowingItem: {
         TSceneNode* first = fSelection ? fSelection->First() : nullptr;
         if (auto* region = reinterpret_cast<BandRegion*>(data); region && first) {
+            // FIXME(3D views 8): the node's feedback area (its record's `AddFeedbackArea`) once
+            // the records have one; the base's answer, the whole view, until then.
             Rect32 area{};
             AddViewRegion(first, &area, area);
             region->AddRect(area.ToRect16());

@@ -117,7 +117,11 @@ public:
     void Notify(TScene* scene, int32_t notice, intptr_t data) override;
     /// 'ctda' and 'ctmr' (a camera bound to or unbound from one of this module's standard
     /// views: `data`) keep the bound-camera list; 'PrCh' also re-lays the working box and
-    /// publishes the 3D window's colours. Then the base's.
+    /// publishes the 3D window's colours. An update bracket's token is a `BandRegion*`: 'gUpd'
+    /// answers a new empty one, the records' state changes unite their areas into it, 'dUpd'
+    /// brings its bounds up to date in the view and deletes it. 'SelW' (a node) and 'DesW' (a
+    /// token) refresh the record of the node showing the selection's shown item. 'GtPV' renders
+    /// the scene's thumbnail into a `TStoredImage` (`RenderSceneThumbnail`). Then the base's.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
     /// After the base's: the 3D window's items and tools by the render mode, the production
     /// frame, the collision option, the cameras, the shown root and the selection.
