@@ -782,14 +782,15 @@ bool TSceneDocument::IsRendering() const {
 }
 
 bool TSceneDocument::MakeThumbnail(TStoredImage& image) {
+    return fScene ? RenderSceneThumbnail(*fScene, image) : true;
+}
+
+bool RenderSceneThumbnail(TScene& scene, TStoredImage& image) {
     TComponentRegistry* registry = GetComponentRegistry();
     TExternalComponent* made = registry ? registry->NewComponent(kRendererFamily, kThumbnailRenderer) : nullptr;
     auto* renderer = dynamic_cast<TRendererComponent*>(made);
     if (made && !renderer) made->Release();
-    if (!fScene || !renderer) {
-        if (renderer) renderer->Release();
-        return true;
-    }
+    if (!renderer) return true;
     TComponentReference<TRendererComponent> reference(renderer);
     IUnknown* output = nullptr;
     bool rendered = true;
@@ -797,10 +798,10 @@ bool TSceneDocument::MakeThumbnail(TStoredImage& image) {
     try {
         image.Allocate(kThumbnailSize, kThumbnailSize, 32);
         const Rect16 rect{0, 0, kThumbnailSize, kThumbnailSize};
-        renderer->SetScene(fScene->GetTreeRoot());
-        renderer->SetRenderList(fScene->GetRenderList());
-        renderer->SetAmbientLight(GetAmbientLight(*fScene));
-        auto* camera = dynamic_cast<TCameraNode*>(fScene->GetDefaultCamera());
+        renderer->SetScene(scene.GetTreeRoot());
+        renderer->SetRenderList(scene.GetRenderList());
+        renderer->SetAmbientLight(GetAmbientLight(scene));
+        auto* camera = dynamic_cast<TCameraNode*>(scene.GetDefaultCamera());
         if (!camera) Failure(-5, 0);
         renderer->SetCamera(camera);
         output = MakeOutputInterface(&image);
@@ -809,7 +810,7 @@ bool TSceneDocument::MakeThumbnail(TStoredImage& image) {
         renderer->PrepareRender(rect, Vector2{32.0f, 32.0f}, 0.5f, nullptr, nullptr);
         renderer->RenderRect(0, rect);
         frame.Remove();
-    } catch (const TFailure&) { // the thumbnail is left out; the caller saves without it
+    } catch (const TFailure&) { // the thumbnail is left out: the caller goes on without it
         rendered = false;
     }
     renderer->SetOutput(nullptr);

@@ -118,6 +118,13 @@ TPlaybackCommandState GetPlaybackCommandState(int32_t command, const TPlaybackCo
 /// extensions (`THostDocumentHooks::documentPath`).
 bool GetSceneDocumentPath(TScene* scene, TString& path);
 
+/// Renders the 64 x 64 thumbnail of `scene` through the renderer 'abRT' into `image` (resized to
+/// 64 x 64, 32 bits), seen through the scene's current camera. True when rendered, or when no
+/// renderer can be made (nothing rendered); false when the render failed (no current camera, a
+/// failure of the renderer): the failure goes no further, and the renderer is released on every
+/// path.
+bool RenderSceneThumbnail(TScene& scene, TStoredImage& image);
+
 /// The common base of the scene document and of the component documents: a file document that
 /// adds nothing of its own.
 class TSceneDocumentBase : public KFileDocument {
@@ -252,9 +259,7 @@ public:
     TScene* GetScene() const { return fScene; }
     /// Whether the scene's render session runs a render.
     bool IsRendering() const;
-    /// Renders the 64 x 64 thumbnail through 'abRT' into `image` (resized to 64 x 64, 32 bits).
-    /// True when rendered, or when there is no scene or no renderer (nothing rendered); false
-    /// when the render failed (a scene without a default camera).
+    /// `RenderSceneThumbnail` of the document's scene; true without a scene.
     bool MakeThumbnail(TStoredImage& image);
     /// Whether the playback commands loop.
     bool IsLoopingPlayback() const { return fLoopPlayback; }

@@ -5,20 +5,32 @@
 
 #include "app/SceneOps.h"
 #include "app/TDocumentManager.h"
+#include "app/TSceneApplication.h"
+#include "app/TSceneDocument.h"
+#include "app/WizardLauncher.h"
+#include "controls/AlertWithSkip.h"
+#include "controls/KClipboardBehavior.h"
 #include "controls/Toolbars.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
 #include "framework/KMenu.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KWindow.h"
+#include "modelers/ObjectCatalog.h"
 #include "scene/SceneWizardResult.h"
 #include "scene/TBoxNode.h"
 #include "scene/TCameraNode.h"
+#include "scene/TLightNode.h"
+#include "scene/TObjectNode.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
+#include "scene/TTimeManager.h"
 #include "scene/TTreeItem.h"
 #include "scene/TViewState.h"
 #include "scene_view/EVView.h"
+#include "scene_view/InteractivePreviewPrefs.h"
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TViewPane.h"
 #include "scene_view/ViewPreferences.h"
@@ -26,6 +38,7 @@
 #include "scene_window/SceneWindowCommands.h"
 #include "scene_window/TCameraTracker.h"
 #include "scene_window/TCameraViewCommands.h"
+#include "scene_window/TGridDialog.h"
 #include "scene_window/TPersNodeData.h"
 #include "scene_window/TSelectionPlacementCommand.h"
 
@@ -52,6 +65,22 @@ constexpr int32_t kProductionFrameCommand = 9496;
 constexpr int32_t kKeyMoveCommand = 9471;
 /// The camera turn of the keypad digits.
 constexpr int32_t kKeyRotateStepDegrees = 15;
+/// The program's Insert menu, whose last items are the object catalogue's.
+constexpr int16_t kInsertMenu = 34;
+/// The working box turned to, or fitted around, the first selected node.
+constexpr int32_t kTurnWorkingBoxCommand = 9440;
+constexpr int32_t kFitWorkingBoxCommand = 9457;
+/// The 3D view's collision option.
+constexpr int32_t kCollisionCommand = 9464;
+/// The grid dialog (its menu item and its tool).
+constexpr int32_t kGridCommand = 9436;
+constexpr int32_t kGridDialogCommand = 9532;
+constexpr int32_t kSceneWizardCommand = 9600;
+/// Tools marked by the selection: the show-parent tool and the motion-path tool.
+constexpr int16_t kShowParentTool = 9428;
+constexpr int16_t kMotionPathTool = 12062;
+/// The alert that asks before the scene wizard runs.
+constexpr int16_t kSceneWizardAlert = 5601;
 
 /// Cut, Copy, Paste and Clear: the paint tool's while it is active, else the partner's.
 constexpr int32_t kEditCommands[] = {103, 104, 105, 106};
@@ -102,9 +131,20 @@ constexpr uint16_t kLeftArrow = 28, kRightArrow = 29, kUpArrow = 30, kDownArrow 
 
 bool PersModule::DoCommand(int32_t command) {
     if (KApplication* application = GetApplication()) application->SetupMenusNow();
-    if (DoCameraMenuCommand(command) || DoCameraPositionCommand(command)) return true;
-
     ModuleBase* partner = fSelection ? fSelection->GetPartner(this) : nullptr;
+
+    // 1. The insert-object items go to the partner; the preview presets show the preview and go
+    // to the view module. Once one of them has taken such a command, no later route would.
+    int16_t menu = 0, item = 0;
+    if (CommandToMenuItem(command, menu, item) || IsMenuItemCommand(command)) {
+        if (menu == kInsertMenu && IsInsertObjectItem(item)) return partner && partner->DoCommand(command);
+        if (menu == kPresetMenuId) {
+            ShowPreview(true);
+            return PaintViewModule::DoCommand(command);
+        }
+    }
+
+    if (DoCameraMenuCommand(command) || DoCameraPositionCommand(command)) return true;
     if (DoSceneOpCommand(GetScene(), fSelection, GetCommandHandler(), command)) return true;
     if (IsAmong(kEditCommands, command) && IsPaintToolActive()) return PaintViewModule::DoCommand(command);
     if (IsAmong(kEditCommands, command) || IsAmong(kPartnerCommands, command))
@@ -176,6 +216,23 @@ bool PersModule::DoCommand(int32_t command) {
         }
         return true;
     }
+    case kTurnWorkingBoxCommand:
+    case kFitWorkingBoxCommand:
+        FitWorkingBoxToSelection(command);
+        return true;
+    case kCollisionCommand:
+        if (EVView* view = GetView()) {
+            view->SetCollisionOption(!view->GetCollisionOption());
+            GetInteractivePreviewPrefs().collisionOption = view->GetCollisionOption() ? 1 : 0;
+        }
+        return true;
+    case kGridCommand:
+    case kGridDialogCommand:
+        RunGridDialog();
+        return true;
+    case kSceneWizardCommand:
+        RunSceneWizardCommand();
+        return true;
     case kResetFilmOffsetCommand:
         if (TCameraNode* camera = GetCurrentCamera()) camera->SetOffset({0, 0}, true);
         return true;
@@ -185,6 +242,85 @@ bool PersModule::DoCommand(int32_t command) {
     default:
         return PaintViewModule::DoCommand(command);
     }
+}
+
+bool PersModule::IsInsertObjectItem(int16_t item) const {
+    ObjectCatalog* catalog = GetObjectCatalog();
+    const int32_t objects = catalog ? catalog->CountEntries() : 0;
+    return objects > 0 && item > CountMenuItems(kInsertMenu) - objects;
+}
+
+void PersModule::FitWorkingBoxToSelection(int32_t command) {
+    TSceneNode* node = fSelection ? fSelection->First() : nullptr;
+    if (!node || !fReferenceNode) return;
+    TTransform nodePlacement;
+    node->GetGlobalTransform(nodePlacement);
+    if (command == kTurnWorkingBoxCommand) {
+        // The box keeps its own size and global placement, and takes the node's orientation.
+        BBox3 box;
+        fReferenceNode->GetBoundingBox(box, 0);
+        TTransform placement;
+        fReferenceNode->GetGlobalTransform(placement);
+        placement.SetMatrix(nodePlacement.GetMatrix());
+        PostToHandler(new TSetWorkingBoxCommand(*this, command, placement, box));
+        return;
+    }
+    // The node's own box at its scale, a cube on its largest extent, its corners doubled; the
+    // box's placement is the node's at scale 1.
+    BBox3 box;
+    node->GetBoundingBox(box, 0);
+    const float scale = nodePlacement.GetScale();
+    box.Set(box.minimum.Scaled(scale), box.maximum.Scaled(scale));
+    const Vector3 centre = box.GetCenter();
+    const float half = box.GetMaxExtent() / 2;
+    box.Set(Vector3{centre.x - half, centre.y - half, centre.z - half}.Scaled(2),
+            Vector3{centre.x + half, centre.y + half, centre.z + half}.Scaled(2));
+    nodePlacement.SetScale(1);
+    PostToHandler(new TSetWorkingBoxCommand(*this, command, nodePlacement, box));
+}
+
+void PersModule::RunGridDialog() {
+    TPersPrefs prefs;
+    if (!ReadPrefs(prefs)) Failure(-5, 0);
+    TGridValues values{prefs.gridSpacing, prefs.linesPerStep, GetShowGrid(), GetSnap()};
+    if (!AskGridValues(values)) return;
+    // Spacing and lines are the preferences' (every perspective window's); show grid and snap
+    // this window's.
+    prefs.gridSpacing = values.spacing;
+    prefs.linesPerStep = values.linesPerStep;
+    WritePersPrefs(GetModuleInfo(), prefs);
+    SetShowGrid(values.showGrid);
+    SetSnap(values.snap);
+    if (fReferenceNode) fReferenceNode->InvalidateSubtree();
+}
+
+int16_t& GetSceneWizardAlertSkip() {
+    static int16_t skip = 0;
+    return skip;
+}
+
+void PersModule::RunSceneWizardCommand() {
+    DeselectAll(true, true);
+    ModuleBase* hierarchy = fSelection ? fSelection->GetHierarchyModule() : nullptr;
+    // The hierarchy's bracket is closed on every way out, a refusal included: left open, the
+    // hierarchy would hold its updates back for good.
+    struct TChangesBracket {
+        ModuleBase* module;
+        explicit TChangesBracket(ModuleBase* m) : module(m) {
+            if (module) module->HandleMessage(kBeginChangesMessage, 0);
+        }
+        ~TChangesBracket() {
+            if (module) module->HandleMessage(kEndChangesMessage, 0);
+        }
+    };
+    {
+        TChangesBracket bracket(hierarchy);
+        if (!AlertWithSkip(kSceneWizardAlert, &GetSceneWizardAlertSkip())) Failure(0, kSilentFailureMessage);
+        RunSceneWizard(GetScene(), this);
+    }
+    KWindow* window = GetWindow();
+    if (auto* document = dynamic_cast<TSceneDocument*>(window ? window->GetDocument() : nullptr))
+        document->ReloadSceneSettingsWindow();
 }
 
 void PersModule::ShowPreview(bool shown) {
@@ -272,11 +408,10 @@ void PersModule::ReadViewState(TStream& stream) {
             }
         }
         if (camera && camera != current) HandleMessage('CaSw', reinterpret_cast<intptr_t>(camera));
-        if (camera && camera->GetBoundView() == -1) {
-            // FIXME(Time line 1): the key-frame engine on at time 0 (else off) for the placement,
-            // its setting restored afterwards, also on failure.
-            SwitchToStandardView(camera, state.GetCameraPosition(), EViewSwitch::kNotInteractive);
-        }
+        // Keys are recorded for the placement only at time 0.
+        if (camera && camera->GetBoundView() == -1)
+            SwitchToStandardViewRecording(camera, state.GetCameraPosition(), EViewSwitch::kNotInteractive,
+                                          scene->GetTime() == 0);
     }
     if (state.GetPlanes() != -1) {
         if (TPlanesView* planes = GetPlanesView()) planes->SetFlags(state.GetPlanes(), true);
@@ -295,6 +430,21 @@ void PersModule::ReadViewState(TStream& stream) {
     const Rect32& visible = state.GetVisibleRect();
     if (view && visible.bottom > visible.top && visible.right > visible.left)
         view->CenterOnPoint({(visible.top + visible.bottom) / 2, (visible.left + visible.right) / 2}, false);
+}
+
+void PersModule::SwitchToStandardViewRecording(TCameraNode* camera, int32_t n, EViewSwitch how, bool record) {
+    TScene* scene = camera ? camera->GetScene() : GetScene();
+    TTimeManager* manager = scene ? scene->GetTimeManager() : nullptr;
+    if (!manager) {
+        SwitchToStandardView(camera, n, how);
+        return;
+    }
+    struct TModeRestore {
+        TTimeManager& manager;
+        bool previous;
+        ~TModeRestore() { manager.SetMode(previous); }
+    } restore{*manager, manager->SetMode(record)};
+    SwitchToStandardView(camera, n, how);
 }
 
 void PersModule::FrameBoxes(int32_t command) {
@@ -337,8 +487,28 @@ void PersModule::FrameBoxes(int32_t command) {
 
 void PersModule::SetupMenus() {
     PaintViewModule::SetupMenus();
+    if (ObjectCatalog* catalog = GetObjectCatalog())
+        for (int32_t i = 1; i <= catalog->CountEntries(); ++i)
+            EnableTool(int16_t(kFirstCreationTool + i), true);
+    EnableTool(kPersTool9432, true);
+    EnableTool(kPersTool9433, true);
     for (const int32_t command : {9473, 9474, 9475, 38}) EnableCommand(command, true);
     for (const int32_t command : {5322, 5323, 5324, 5325}) EnableCommand(command, false);
+
+    // The standard views, the last view and the saved camera positions.
+    TCameraNode* camera = GetView() ? GetView()->GetCamera() : nullptr;
+    const int32_t boundView =
+        camera && camera->GetViewModule() == this ? camera->GetBoundView() : kNoStandardView;
+    for (int32_t view = 0; view <= kBindCameraToViewLast - kBindCameraToViewFirst; ++view)
+        EnableCheckCommand(kBindCameraToViewFirst + view, true, view == boundView);
+    EnableCommand(kApplyCameraPositionCommand, IsSavedPositionValid());
+    if (KMenu* menu = FindMenuObject(kCameraPositionsMenu, nullptr))
+        for (int16_t item = kCameraPositionsFixedItems + 1;
+             item <= menu->CountMenuItems(kCameraPositionsMenu); ++item)
+            if (int32_t command = 0; menu->MenuItemToCommand(kCameraPositionsMenu, item, command))
+                menu->EnableCommand(command, true);
+
+    // Render modes, the production frame and the collision option.
     EVView* view = GetView();
     const int32_t mode = view ? view->GetRenderMode() : -1;
     struct TModeItem {
@@ -353,47 +523,131 @@ void PersModule::SetupMenus() {
     }
     EnableCheckCommand(kProductionFrameCommand, true, GetProductionFrameShown());
     EnableCommand(kResetFilmOffsetCommand, GetProductionFrameShown());
+    ModuleBase* partner = fSelection ? fSelection->GetPartner(this) : nullptr;
+    const bool timeLine =
+        partner && partner->GetModuleInfo() && partner->GetModuleInfo()->GetID() == kTimeLineModule;
+    EnableCheckCommand(5301, true, timeLine);
+    if (timeLine) EnableCommand(5302, true);
     const bool collision = view && view->GetCollisionOption();
-    EnableCheckCommand(9464, true, collision);
+    EnableCheckCommand(kCollisionCommand, true, collision);
     SetToolState(9442, true, collision);
     for (const int32_t command : {9532, 9436, 9432, 9448, 9447, 9323, 9442, 9441, 9455, 5006, 9421})
         EnableCommand(command, true);
     // FIXME(Hierarchy 3): 110 and 9429 enabled once the hierarchy handles them.
     // FIXME(3D views 11): 4005 enabled once the camera window opens; FIXME(3D views 12): 4009 once
     // the find window does.
-    EnableTool(9432, true);
-    EnableTool(9433, true);
-    EnableCommand(9600, HasSceneWizard());
+    EnableCommand(kSceneWizardCommand, HasSceneWizard());
     SetupCameraMenu();
     TSceneNode* parent = fShownRoot ? fShownRoot->GetParentNode() : nullptr;
     EnableCommand(kShowParentCommand, parent || fShownRoot != fAttachedObject);
     EnableCommand(9456, parent != nullptr);
 
+    SetupSelectionMenus();
+}
+
+void PersModule::SetupSelectionMenus() {
     const int32_t count = fSelection ? fSelection->Count() : 0;
+    // The working box alone: the first selected node is the reference node.
     const bool boxOnly = count > 0 && fSelection->First() == fReferenceNode;
     if (!boxOnly) SetupSceneOpMenu(GetScene(), fSelection);
-    if (count == 1) {
-        TSceneNode* node = fSelection->First();
-        EnableCommand(9499, true);
-        EnableCommand(kPropertiesCommand, true);
-        if (!boxOnly) {
-            EnableCommand(37, true);
-            const bool editable = node->GetEditorKind() != 0;
-            EnableCommand(kEnterCommand, editable);
-            EnableCommand(kEnterAllCommand, editable);
-            EnableCommand(9440, true);
-            EnableCommand(9457, true);
-            if (node != fShownRoot)
-                for (const int32_t command : {103, 104, 1060, 9304}) EnableCommand(command, true);
+    if (count <= 1 && !boxOnly)
+        if (KClipboardBehavior* clipboard = GetClipboardBehavior()) clipboard->EnablePaste('TREE', true);
+
+    if (count > 0) {
+        // The show levels and closed units of every node of every selected subtree.
+        struct TLevelItem {
+            int32_t level, command;
+            bool seen;
+        };
+        TLevelItem levels[] = {
+            {-1, 9444, false}, {0, 9417, false}, {1, 9416, false}, {3, 9418, false}, {4, 9419, false}};
+        bool closedUnit = false, openGroup = false;
+        for (int32_t i = 1; i <= count; ++i) {
+            TTreeIterator walk(fSelection->At(i));
+            for (TTreeItem* item = walk.First(); item; item = walk.Next()) {
+                auto* node = static_cast<TSceneNode*>(item);
+                for (TLevelItem& level : levels)
+                    if (node->GetShown() == level.level) level.seen = true;
+                (node->IsClosedUnit() ? closedUnit : openGroup) = true;
+            }
         }
+        for (const TLevelItem& level : levels) EnableCheckCommand(level.command, true, level.seen);
+        TSceneNode* first = fSelection->First();
+        const bool lightOrCamera = dynamic_cast<TLightNode*>(first) || dynamic_cast<TCameraNode*>(first);
+        if (count == 1 && lightOrCamera) {
+            EnableCommand(144, false);
+            EnableCommand(145, false);
+        } else {
+            EnableCheckCommand(144, true, closedUnit);
+            EnableCheckCommand(145, true, openGroup);
+        }
+        const uint8_t look = GetUIDefaults().nativeLook;
+        if (look & 1) {
+            EnableCommand(9422, true);
+            EnableCommand(9423, true);
+        }
+        TSceneNode* commonParent = nullptr;
+        const bool common = fSelection->GetCommonParent(commonParent);
+        if (look & 6) {
+            if ((count == 1 || common) && !boxOnly) EnableCommand(140, true);
+            if (fSelection->ContainsGroup()) EnableCommand(141, true);
+        }
+        if (count == 1 && fSelection->ContainsGroup() && !boxOnly) {
+            SetToolState(kShowParentTool, true, true);
+            EnableCommand(142, true);
+        } else if (common) {
+            if (boxOnly) {
+                // The working box takes nothing more.
+                EnableCommand(9439, true);
+                return;
+            }
+            SetToolState(kShowParentTool, true, false);
+            EnableCommand(142, true);
+        }
+        if (!boxOnly) {
+            EnableCommand(kClearCommand, true);
+            bool pointable = false;
+            for (int32_t i = 1; i <= count; ++i) {
+                TSceneNode* node = fSelection->At(i);
+                if (node->IsVisible() && !dynamic_cast<TLightNode*>(node) &&
+                    !dynamic_cast<TCameraNode*>(node))
+                    pointable = true;
+            }
+            EnableCommand(kPointAtCommand, pointable);
+            for (const int32_t command : {9437, 9431, 9438, 9433}) EnableCommand(command, true);
+            EnableCommand(9449, count == 1 && !first->GetLink());
+        }
+        EnableCommand(9439, true);
     }
-    if (count > 0 && !boxOnly) {
-        for (const int32_t command : {kClearCommand, 9437, 9431, 9438, 9433, 9439})
-            EnableCommand(command, true);
-        EnableCommand(9449, count == 1);
+    SetupSingleSelectionMenus(count, boxOnly);
+}
+
+void PersModule::SetupSingleSelectionMenus(int32_t count, bool boxOnly) {
+    if (count != 1) return;
+    TSceneNode* node = fSelection->First();
+    EnableCommand(9499, true);
+    if (!boxOnly) {
+        EnableCommand(37, true);
+        const bool editable = node->GetEditorKind() != 0;
+        EnableCommand(kEnterCommand, editable);
+        EnableCommand(kEnterAllCommand, editable);
+        EnableCommand(9369, true);
+        EnableCommand(9459, dynamic_cast<TPrimitiveInstance*>(node) != nullptr);
+        if (node != fShownRoot)
+            for (const int32_t command : {103, 104, 1060, 9304}) EnableCommand(command, true);
     }
-    // FIXME(3D views 8): the show levels, closed units, look bits, groups, paste, point-at,
-    // light, primitive-instance and motion-path rules, and the creation tools.
+    EnableCommand(9454, dynamic_cast<TLightNode*>(node) != nullptr);
+    if (!boxOnly) {
+        EnableCommand(kTurnWorkingBoxCommand, true);
+        EnableCommand(kFitWorkingBoxCommand, true);
+    }
+    EnableCommand(kPropertiesCommand, true);
+    if (!boxOnly) {
+        const bool path = node->IsMotionPathShown();
+        EnableCheckCommand(9445, true, path);
+        EnableCheckCommand(5350, true, path);
+        SetToolState(kMotionPathTool, true, path);
+    }
 }
 
 // Keys --------------------------------------------------------------------------------------------

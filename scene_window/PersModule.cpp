@@ -5,8 +5,10 @@
 
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
+#include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
 #include "components/ModuleInfo.h"
+#include "foundation/BandRegion.h"
 #include "foundation/Failure.h"
 #include "foundation/KEventHandler.h"
 #include "interfaces/CameraInterface.h"
@@ -27,6 +29,7 @@
 #include "scene_window/TPersNodeData.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -66,6 +69,9 @@ bool IsProjected(const ProjectedBox& box) {
 bool IsUnfilled(const BBox3& box) {
     return box.maximum.x < box.minimum.x && box.maximum.y < box.minimum.y && box.maximum.z < box.minimum.z;
 }
+
+/// How long an update bracket's redraw may take (ticks).
+constexpr int32_t kUpdateTimeLimit = 60000;
 
 // Scene notices this module acts on.
 constexpr uint32_t kNodeChanged = 26;
@@ -215,10 +221,9 @@ void PersModule::AttachObject(TSceneNode* object) {
         camera->BindToView(pane->GetStandardView(), this);
     SetCurrentCamera(camera);
 
-    // 8. A bound camera takes its standard view again.
-    // FIXME(Time line 1): with the scene's key-frame engine switched off for the duration.
+    // 8. A bound camera takes its standard view again, recording no keys.
     if (camera && fBoundCameras->IndexOf(camera) != 0)
-        SwitchToStandardView(camera, camera->GetBoundView(), EViewSwitch::kNotInteractive);
+        SwitchToStandardViewRecording(camera, camera->GetBoundView(), EViewSwitch::kNotInteractive, false);
 
     // 9. The current plane and the planes shown, as the planes view has them now.
     if (planes) {
@@ -516,6 +521,38 @@ intptr_t PersModule::HandleMessage(OSType message, intptr_t data) {
         if (auto* answer = reinterpret_cast<uint8_t*>(data)) *answer = refused ? 1 : 0;
         return 1;
     }
+    case SelectionMessage::kBeginUpdate:
+        // The token of an update bracket: the region the records' changes are collected in.
+        return reinterpret_cast<intptr_t>(new BandRegion);
+    case SelectionMessage::kEndUpdate: {
+        std::unique_ptr<BandRegion> region(reinterpret_cast<BandRegion*>(data));
+        EVView* view = GetView();
+        if (region && !region->IsEmpty() && view)
+            view->UpdateArea(Rect32::FromRect16(region->GetBounds()), kUpdateTimeLimit);
+        return 1;
+    }
+    case SelectionMessage::kShowItem:
+        if (TPersNodeData* record = GetNodeData(reinterpret_cast<TSceneNode*>(data)))
+            record->RefreshShownItem(true);
+        if (EVView* view = GetView()) view->InvalidateFocus();
+        return 0;
+    case SelectionMessage::kStopShowingItem: {
+        TSceneNode* first = fSelection ? fSelection->First() : nullptr;
+        if (auto* region = reinterpret_cast<BandRegion*>(data); region && first) {
+            // FIXME(3D views 8): the node's feedback area (its record's `AddFeedbackArea`) once
+            // the records have one; the base's answer, the whole view, until then.
+            Rect32 area{};
+            AddViewRegion(first, &area, area);
+            region->AddRect(area.ToRect16());
+        }
+        if (TPersNodeData* record = GetNodeData(first)) record->RefreshShownItem(false);
+        if (EVView* view = GetView()) view->InvalidateFocus();
+        return 0;
+    }
+    case 'GtPV':
+        if (auto* image = reinterpret_cast<TStoredImage*>(data); image && GetScene())
+            RenderSceneThumbnail(*GetScene(), *image);
+        return 1;
     case 'DrPF':
         // No sender is known: answered 0 and not passed on.
         return 0;

@@ -117,7 +117,11 @@ public:
     void Notify(TScene* scene, int32_t notice, intptr_t data) override;
     /// 'ctda' and 'ctmr' (a camera bound to or unbound from one of this module's standard
     /// views: `data`) keep the bound-camera list; 'PrCh' also re-lays the working box and
-    /// publishes the 3D window's colours. Then the base's.
+    /// publishes the 3D window's colours. An update bracket's token is a `BandRegion*`: 'gUpd'
+    /// answers a new empty one, the records' state changes unite their areas into it, 'dUpd'
+    /// brings its bounds up to date in the view and deletes it. 'SelW' (a node) and 'DesW' (a
+    /// token) refresh the record of the node showing the selection's shown item. 'GtPV' renders
+    /// the scene's thumbnail into a `TStoredImage` (`RenderSceneThumbnail`). Then the base's.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
     /// After the base's: the 3D window's items and tools by the render mode, the production
     /// frame, the collision option, the cameras, the shown root and the selection.
@@ -229,6 +233,25 @@ public:
     /// 9461: the planes window's current plane becomes current, with the current-plane grid
     /// colour. -5 without a preference record.
     void CurrentPlaneChanged();
+    /// Whether item `item` of the Insert menu is one of its last items, the object catalogue's.
+    bool IsInsertObjectItem(int16_t item) const;
+    /// 9440: the working box takes the first selected node's global orientation, keeping its own
+    /// box and position; 9457: it becomes the node's own box at the node's scale, made a cube
+    /// and doubled, placed as the node at scale 1. Posted as one `TSetWorkingBoxCommand`;
+    /// nothing without a selected node.
+    void FitWorkingBoxToSelection(int32_t command);
+    /// 9436, 9532: the grid dialog on the preferences' spacing and lines (every perspective
+    /// window's) and this window's show grid and snap; confirmed, all four are kept and the
+    /// working box is laid out again. -5 without a preference record or window.
+    void RunGridDialog();
+    /// 9600: everything deselected, alert 5601 (skip flag `GetSceneWizardAlertSkip`), the scene
+    /// wizard on the module's scene, between 'BAcc' and 'EAcc' to the selection's hierarchy
+    /// module (closed also when it fails), then the document's scene settings window reloaded.
+    /// A refused alert raises the silent failure.
+    void RunSceneWizardCommand();
+    /// `SwitchToStandardView` with the scene's key-frame recording (its time manager's mode) set
+    /// to `record`, the previous mode restored afterwards, also when the placement fails.
+    void SwitchToStandardViewRecording(TCameraNode* camera, int32_t n, EViewSwitch how, bool record);
     /// 'writ': the view state (camera, render mode, zoom, working box, planes, visible
     /// rectangle) as block 'MInf'.
     void WriteViewState(TStream& stream);
@@ -299,6 +322,10 @@ public:
     static int16_t GetFirstCameraItem();
 
 private:
+    /// The rules of `SetupMenus` that follow the selection.
+    void SetupSelectionMenus();
+    /// Those for exactly one selected node (nothing for another `count`).
+    void SetupSingleSelectionMenus(int32_t count, bool boxOnly);
     /// The camera messages; false for any other message.
     bool HandleCameraMessage(OSType message, intptr_t data, intptr_t& answer);
     /// 'ExpS': the first selected node's box, seen through `camera`, to the middle of the view.
@@ -350,6 +377,9 @@ public:
     uint8_t fSavedPlanes = 0;
     int32_t fSavedRenderMode = 3;
 };
+
+/// The skip flag of the scene wizard's alert 5601: one for the whole program, for its run.
+int16_t& GetSceneWizardAlertSkip();
 
 /// The creator registered for 'pers'.
 TExternalComponent* NewPersModule(TComponentInfo* info);

@@ -108,6 +108,16 @@ void TPersNodeData::Recompute() {
     Project();
 }
 
+void TPersNodeData::RefreshShownItem(bool reread) {
+    ReleaseShownItem();
+    if (reread) {
+        TSelection* selection = fModule.GetSelection();
+        fSelected = selection && selection->IsSelected(&fNode) ? 1 : 0;
+        if (fSelected) HoldShownItem();
+    }
+    Recompute();
+}
+
 bool TPersNodeData::IsHighlighted() {
     TSelection* selection = fModule.GetSelection();
     return fSelected && selection && selection->GetHighlight();

@@ -88,6 +88,10 @@ public:
     /// hit in the selection and post the manipulation (tool 9400) or rotation (9403, 9405) drag.
     void ActOnHit(int32_t code, Point32 point, KEvent& event, PickContext& pick);
 
+    /// 'SelW' and 'DesW': lets the shown item and the gizmo outlines go; with `reread` the
+    /// highlight and the shown item are read again as at construction; then the projections.
+    void RefreshShownItem(bool reread);
+
     /// The owner's shown root.
     TSceneNode* GetShownRoot() const;
     /// The 3D view's `IsActive`; false without a view.

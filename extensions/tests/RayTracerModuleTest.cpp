@@ -5,6 +5,7 @@
 #include "extensions/tests/RayTracerScenes.h"
 #include "extensions/tests/SessionOutputs.h"
 
+#include "app/TSceneDocument.h"
 #include "components/ComponentHost.h"
 #include "components/ExtensionInterfaces.h"
 #include "extension_api/ExtensionAPI.h"
@@ -19,9 +20,11 @@
 #include "foundation/tests/support/WorkerResourceContexts.h"
 #include "framework/THeadlessSystem.h"
 #include "image_module/TTessikApplication.h"
+#include "image_store/TStoredImage.h"
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/PlugInCalls.h"
 #include "imaging/TPaletteImage.h"
+#include "imaging/TPixelAccessor.h"
 #include "imaging/TPlugInRecord.h"
 #include "interfaces/ICameraNode.h"
 #include "interfaces/IObjectNode.h"
@@ -249,6 +252,33 @@ TEST_F(RayTracerModule, TheRefractionFeatureCarriesItsIndexOfRefraction) {
 }
 
 // Geometry -----------------------------------------------------------------------------------------
+
+TEST_F(RayTracerModule, AThumbnailShowsTheSceneThroughItsCurrentCamera) {
+    RayScene s = raytracer_test::SimpleScene(64, 64);
+    s.scene->SetDefaultCamera(s.camera);
+    TStoredImage image;
+    ASSERT_TRUE(RenderSceneThumbnail(*s.scene, image));
+    ASSERT_EQ(64, image.GetWidth());
+    ASSERT_EQ(64, image.GetHeight());
+    ASSERT_EQ(32, image.GetDepth());
+    // The background (0.05, 0.05, 0.10) above the horizon; below it the grey ground and the red
+    // sphere.
+    constexpr uint32_t kBackground = 0x000D0D1A;
+    TPixelAccessor& pixels = image.GetAccessor();
+    int scene = 0, red = 0, topBackground = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            pixels.MoveToForReading(x, y);
+            const uint32_t pixel = pixels.GetPixel32() & 0xFFFFFF;
+            const int r = int(pixel >> 16), g = int(pixel >> 8 & 0xFF);
+            scene += pixel != kBackground;
+            red += r > 2 * g;
+            topBackground += y == 0 && pixel == kBackground;
+        }
+    EXPECT_EQ(64, topBackground) << "the sky";
+    EXPECT_GT(scene, 64 * 64 / 3) << "the ground and the sphere";
+    EXPECT_GT(red, 0) << "the sphere";
+}
 
 TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsTheSphere) {
     constexpr int kWidth = 128, kHeight = 96;

@@ -6,6 +6,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
+#include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/ResourceFileBuilder.h"
 #include "foundation/tests/support/TempFolder.h"
@@ -51,6 +52,8 @@ struct TRendererOptions {
     bool threads = true;
     /// The tile size it prefers; 0 for none (`GetTileSize` answers S_FALSE).
     int16_t tileWidth = 0, tileHeight = 0;
+    /// Not 0: `RenderRect` raises this error, as a renderer that runs out of memory does.
+    int16_t renderFailure = 0;
 };
 
 /// A renderer plug-in object. Every renderer and interactive operation appends a line to the
@@ -106,7 +109,9 @@ public:
                                         Number(scale) + (context ? " context" : " none"));
     }
     HRESULT RenderRect(int16_t mode, const Rect16* rect) override {
-        return Log("RenderRect", std::to_string(mode) + " " + Rect(*rect));
+        Log("RenderRect", std::to_string(mode) + " " + Rect(*rect));
+        if (fOptions.renderFailure != 0) Failure(fOptions.renderFailure, 0);
+        return S_OK;
     }
     uint8_t SupportsThreads() override {
         Log("SupportsThreads", "");

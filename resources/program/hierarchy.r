@@ -69,6 +69,8 @@ resource 'CMNU' 13010 {
     separator
     item "Group" command 140
     item "Ungroup" command 141
+    separator
+    item "Preview Presets" key 27 mark 93
 }
 
 resource 'CMNU' 13018 {

@@ -389,6 +389,224 @@ resource 'View' 9329 {
     }
 }
 
+// The context menus of the 3D view that 'GtMC' names: nothing selected, the working box alone
+// (13009, also over the working box's planes where no object is). Each ends in the preview
+// presets 93; the hierarchy's node menu 13010 and the time line's 13008 serve selected objects.
+resource 'CMNU' 13001 {
+    id 13001 title "3D View"
+    item "Paste" command 105
+    item "Select All" command 110
+    separator
+    item "Frame All" command 9474
+    item "Production Frame" command 9496
+    separator
+    item "Grid\x85" command 9436
+    item "Collision" command 9464
+    separator
+    item "Preview Presets" key 27 mark 93
+}
+
+resource 'CMNU' 13009 {
+    id 13009 title "Working Box"
+    item "Grid\x85" command 9436
+    item "Frame Working Box" command 9475
+    separator
+    item "Fit to Scene" command 9456
+    item "Fit to World" command 9455
+    separator
+    item "Match Working Box" command 9437
+    item "Orthonormalize" command 9439
+    separator
+    item "Preview Presets" key 27 mark 93
+}
+
+// The working-box grid: its spacing 'Valu' and lines per step 'Line', which every perspective
+// window shares, and this window's 'Show' (the grid drawn) and 'Snap'.
+resource 'STR#' 9377 {
+    "Grid"
+    "Spacing:"
+    "Lines every:"
+    "steps"
+    "Show grid"
+    "Snap to grid"
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 9377 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 170 260  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'Valu', freed on close, centred, title 'STR#' 9377/1
+        short 1  ostype 'Valu'  byte 0x10  byte 0x30  short 9377  short 1
+        short 9
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 16 12  point32 14 90  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9377  short 2
+            short 0
+        }
+        object "TFixedNumberText" {
+            ostype 'Valu'  boolean true  long 32767  short 0
+            short 1  point32 12 110  point32 22 80  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 8  long 0
+            long 0x00010000  long 0  long 0x7FFF0000
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 44 12  point32 14 90  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9377  short 3
+            short 0
+        }
+        object "KEditNumber" {
+            ostype 'Line'  boolean true  long 32767  short 0
+            short 1  point32 40 110  point32 22 60  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 5  long 0
+            long 5  long 1  long 999
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 44 178  point32 14 70  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9377  short 4
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'Show'  boolean true  long 32767  short 0
+            short 1  point32 72 12  point32 18 230  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9377  short 5
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'Snap'  boolean true  long 32767  short 0
+            short 1  point32 96 12  point32 18 230  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9377  short 6
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 132 84  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9377  short 8
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 132 170  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9377  short 7
+            short 0
+        }
+    }
+}
+
+// The question before the scene wizard changes the open scene, with a skip box (the program
+// keeps its state for the run).
+resource 'STR#' 5601 {
+    "Scene Wizard"
+    "The scene wizard replaces the lights of this scene and may add or remove objects and cameras. This cannot be undone."
+    "Do not show this message again"
+    "Continue"
+    "Cancel"
+}
+
+resource 'View' 5601 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 156 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'ok  ', freed on close, centred, title 'STR#' 5601/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 5601  short 1
+        short 5
+        object "KIcon" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 12 14  point32 32 32  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 5055
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 56  point32 48 290  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 5601  short 2
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'SKIP'  boolean true  long 32767  short 0
+            short 1  point32 66 56  point32 18 290  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 5601  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 98 182  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 5601  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 98 266  point32 24 76  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 5601  short 4
+            short 0
+        }
+    }
+}
+
 // The camera tools of the 3D window (orbit, look, pan): a small eye.
 resource 'CURS' 9407 {
     image {

@@ -148,6 +148,8 @@ resource 'CMNU' 13008 {
     item "Cut" command 103
     item "Copy" command 104
     item "Delete" command 106
+    separator
+    item "Preview Presets" key 27 mark 93
 }
 
 // The 'tlin' component's menu bar: the time line menu.
