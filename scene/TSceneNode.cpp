@@ -2,6 +2,8 @@
 // and change reports. Placement is in NodePlacement.cpp.
 #include "scene/TSceneNode.h"
 
+#include "scene/MotionPath.h"
+
 #include "components/ModuleBase.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
@@ -78,8 +80,17 @@ TSceneNode::~TSceneNode() {
     delete fFreedoms;
     delete fUndeformedBox;
     delete fLegacyPlacement;
+    delete fMotionPath;
     DisposeCriticalSection(fLock);
     DisposeCriticalSection(fChainLock);
+}
+
+TMotionPathRecord* TSceneNode::GetMotionPath() {
+    if (!fMotionPath && fMotionPathShown) {
+        fMotionPath = new TMotionPathRecord;
+        fMotionPath->node = this;
+    }
+    return fMotionPath;
 }
 
 TLegacyPlacement& TSceneNode::MakeLegacyPlacement() {
