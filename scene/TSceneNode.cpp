@@ -281,9 +281,18 @@ void TSceneNode::TellTransformAnimated() {
 // Components ----------------------------------------------------------------------------------
 
 TTransform* TSceneNode::GetLocalTransform() {
-    if (RefreshesFromAnimation(NodeParams::transform)) {
+    // The notice makes the views read the placement again, which comes back here: that nested
+    // read takes the value just brought up to date instead of posting once more, for ever.
+    if (!fRefreshingTransform && RefreshesFromAnimation(NodeParams::transform)) {
         InvalidateTransform();
-        Changed(ChangeMessage::kAnimatedValueUpdated);
+        fRefreshingTransform = 1;
+        try {
+            Changed(ChangeMessage::kAnimatedValueUpdated);
+        } catch (...) {
+            fRefreshingTransform = 0;
+            throw;
+        }
+        fRefreshingTransform = 0;
     }
     return fLocalTransform;
 }

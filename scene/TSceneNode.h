@@ -428,6 +428,8 @@ protected:
     uint8_t fInterfacesMade = 0;
     uint8_t fMotionPathShown = 0;
     TMotionPathRecord* fMotionPath = nullptr;
+    /// Set while `GetLocalTransform` posts its notice (main thread only).
+    uint8_t fRefreshingTransform = 0;
     uint32_t fChangeFlags = 0;
     TLegacyPlacement* fLegacyPlacement = nullptr;
 

@@ -11,6 +11,7 @@
 #include "scene/TBoxNode.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
+#include "scene/ChangeQueue.h"
 #include "scene/MotionPath.h"
 #include "scene/TLightNode.h"
 #include "scene/TScene.h"
@@ -323,7 +324,14 @@ void TPersNodeData::ComputeMotionPaths(uint8_t valid) {
     const int64_t span = int64_t{fPathEnd} - fPathStart;
     const int16_t step = int16_t(std::clamp<int64_t>(span / fPathSamples, 1, INT16_MAX));
     TPositionTriple path, keys;
-    ComputeMotionPath(*fNode.GetLocalTransform(), path, fPathStart, fPathEnd, step, keys);
+    {
+        // Sampling changes nothing for good: what the node posts meanwhile is dropped.
+        struct THeldQueue {
+            THeldQueue() { GetChangeNotificationQueue().Hold(); }
+            ~THeldQueue() { GetChangeNotificationQueue().ReleaseDiscarding(); }
+        } held;
+        ComputeMotionPath(*fNode.GetLocalTransform(), path, fPathStart, fPathEnd, step, keys);
+    }
     TMotionPathRecord* record = fNode.GetMotionPath();
     const TPositionTriple* shownKeys = record && record->showKeys ? &keys : nullptr;
 
