@@ -5,28 +5,28 @@
 
 #include "app/TDocumentManager.h"
 #include "app/TPropertiesPalette.h"
-#include "scene_window/AlignmentWindow.h"
-#include "rendering/TRenderSession.h"
+#include "foundation/BandRegion.h"
+#include "foundation/Failure.h"
 #include "interfaces/LineDrawerInterface.h"
+#include "rendering/TRenderSession.h"
+#include "scene/ChangeQueue.h"
+#include "scene/MotionPath.h"
 #include "scene/TBoxNode.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
-#include "scene/ChangeQueue.h"
-#include "scene/MotionPath.h"
 #include "scene/TLightNode.h"
 #include "scene/TScene.h"
-#include "scene/TTimeSettings.h"
-#include "scene_view/LineMarkers.h"
-#include "foundation/BandRegion.h"
-#include "foundation/Failure.h"
 #include "scene/TSelection.h"
+#include "scene/TTimeSettings.h"
 #include "scene/TTreeItem.h"
 #include "scene_view/EVView.h"
+#include "scene_view/LineMarkers.h"
 #include "scene_view/ProductionFrame.h"
 #include "scene_view/THandleWireframe.h"
 #include "scene_view/TPortLineDrawer.h"
 #include "scene_view/TViewDrawingPort.h"
 #include "scene_view/ViewPreferences.h"
+#include "scene_window/AlignmentWindow.h"
 #include "scene_window/PersPrefs.h"
 #include "scene_window/TPersNodeData.h"
 
@@ -358,9 +358,9 @@ void TPersNodeData::ComputeMotionPaths(uint8_t valid) {
     }
 }
 
-void TPersNodeData::ProjectPath(TProjector& projector, const TPositionTriple& path, const TPositionTriple* keys,
-                                std::vector<Vector2>& points, std::vector<int32_t>& times,
-                                std::vector<Vector2>& keyPoints) {
+void TPersNodeData::ProjectPath(TProjector& projector, const TPositionTriple& path,
+                                const TPositionTriple* keys, std::vector<Vector2>& points,
+                                std::vector<int32_t>& times, std::vector<Vector2>& keyPoints) {
     points.clear();
     times.clear();
     keyPoints.clear();
@@ -387,14 +387,14 @@ void TPersNodeData::DrawMotionPaths(ILineDrawer& drawer) {
     for (int32_t i = 0; i < 3; ++i) {
         if (!fModule.IsPlaneShown(i)) continue;
         const TPlaneEntry& entry = fPlaneEntries[size_t(i)];
-        DrawPath(drawer, entry.pathPoints, entry.pathTimes, entry.keyPoints, marks, pathColor, colors.tickColor,
-                 fPathLightening);
+        DrawPath(drawer, entry.pathPoints, entry.pathTimes, entry.keyPoints, marks, pathColor,
+                 colors.tickColor, fPathLightening);
     }
 }
 
 void TPersNodeData::DrawPath(ILineDrawer& drawer, const std::vector<Vector2>& points,
-                             const std::vector<int32_t>& times, const std::vector<Vector2>& keyPoints, bool marks,
-                             const TColor& pathColor, const TColor& tickColor, float lighten) {
+                             const std::vector<int32_t>& times, const std::vector<Vector2>& keyPoints,
+                             bool marks, const TColor& pathColor, const TColor& tickColor, float lighten) {
     if (points.empty()) return;
     UseLightenedColor(drawer, pathColor, lighten);
     Vector3 at = OnView(points.front());
@@ -413,7 +413,8 @@ void TPersNodeData::DrawPath(ILineDrawer& drawer, const std::vector<Vector2>& po
     // A cross at the first sample reaching each tick time, from the multiple of the interval
     // nearest the start (moved up one when it lies before the start).
     const int64_t interval = GetPathTickInterval();
-    const int64_t nearest = (int64_t{fPathStart} + (fPathStart >= 0 ? interval / 2 : -interval / 2)) / interval;
+    const int64_t nearest =
+        (int64_t{fPathStart} + (fPathStart >= 0 ? interval / 2 : -interval / 2)) / interval;
     int64_t tick = nearest * interval;
     if (tick < fPathStart) tick += interval;
     for (size_t i = 0; i < points.size() && i < times.size(); ++i) {

@@ -119,7 +119,9 @@ public:
     /// The 3D path's points (view-plane units) and sample times; plane `i`'s path points.
     const std::vector<Vector2>& GetPathPoints() const { return fPathPoints; }
     const std::vector<int32_t>& GetPathTimes() const { return fPathTimes; }
-    const std::vector<Vector2>& GetPlanePathPoints(int32_t i) const { return fPlaneEntries[size_t(i)].pathPoints; }
+    const std::vector<Vector2>& GetPlanePathPoints(int32_t i) const {
+        return fPlaneEntries[size_t(i)].pathPoints;
+    }
 
     /// Unites the node's drawn feedback, in view pixels, each extent grown by 4 pixels: into
     /// `viewRegion` (when given and the preview is shown) the view box, the axes tripod, the 3D
@@ -174,7 +176,8 @@ private:
     void Project();
     /// The motion path's samples (and keys) projected through `projector` into the arrays.
     void ProjectPath(TProjector& projector, const TPositionTriple& path, const TPositionTriple* keys,
-                     std::vector<Vector2>& points, std::vector<int32_t>& times, std::vector<Vector2>& keyPoints);
+                     std::vector<Vector2>& points, std::vector<int32_t>& times,
+                     std::vector<Vector2>& keyPoints);
     /// One path: the polyline in `pathColor`; with `marks`, the keys and ticks in `tickColor`;
     /// both colours lightened toward white by `lighten` (0: as they are).
     void DrawPath(ILineDrawer& drawer, const std::vector<Vector2>& points, const std::vector<int32_t>& times,

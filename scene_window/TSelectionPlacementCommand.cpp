@@ -249,7 +249,8 @@ void TAimNodeCommand::DoIt() {
     fNode->SetGlobalTransform(t, 0);
     fNode->InvalidateSubtree();
     RecomputePlacedRecord(fModule, fNode);
-    if (TPersNodeData* record = fModule.GetNodeData(fNode)) record->InvalidateMotionPaths(TPersNodeData::kAllPathBits);
+    if (TPersNodeData* record = fModule.GetNodeData(fNode))
+        record->InvalidateMotionPaths(TPersNodeData::kAllPathBits);
 }
 
 void TPointAtCenterCommand::Aim(TTransform& t, Vector3 centre) {

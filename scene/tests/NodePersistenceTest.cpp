@@ -1,5 +1,5 @@
-#include "scene/MotionPath.h"
 #include "scene/NodePersistence.h"
+#include "scene/MotionPath.h"
 
 #include "foundation/CoThreads.h"
 #include "foundation/tests/support/AlertRecorder.h"
