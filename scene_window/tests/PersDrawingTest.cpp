@@ -9,6 +9,7 @@
 #include "rendering/TRenderSession.h"
 #include "scene/MotionPath.h"
 #include "scene/TGroupNode.h"
+#include "scene/TNodeClientData.h"
 #include "scene/TScene.h"
 #include "scene/TTimeManager.h"
 #include "scene/TTimeSettings.h"
@@ -112,6 +113,26 @@ TEST(PersDrawingTest, TheOverlayDrawsTheNodesInsideOpenGroupsOnly) {
     };
     const int closed = linesDrawn(false), open = linesDrawn(true);
     EXPECT_GT(open, closed) << "the open group's cube draws its box; a closed group only its shadow";
+}
+
+TEST(PersDrawingTest, AStateChangeAddsTheFeedbackAreaToTheUpdateRegion) {
+    TDragWorld world;
+    world.Module().GetWindow()->Open(); // the view can be focused
+    BoxObject* cube = world.AddCube({0, 0, 0});
+    world.Module().ShowPreview(true);
+    TPersNodeData& record = *world.Module().GetNodeData(cube);
+    BandRegion highlightOff, highlightOn;
+    record.StateChange(ClientState::kDeselected, reinterpret_cast<intptr_t>(&highlightOff));
+    ASSERT_FALSE(highlightOff.IsEmpty());
+    // The box's corners, grown by 4 pixels, lie inside the node's area.
+    for (Vector3 corner : {Vector3{-1, -1, 1}, Vector3{1, 1, 1}}) {
+        const Point32 p = world.PixelOfScene(corner);
+        const Rect16 around{int16_t(p.v - 3), int16_t(p.h - 3), int16_t(p.v + 3), int16_t(p.h + 3)};
+        EXPECT_EQ(1, highlightOff.TestRect(around)) << p.h << "," << p.v;
+    }
+    // A highlight switched on takes the whole visible rectangle (the rings may cover it).
+    record.StateChange(ClientState::kSelected, reinterpret_cast<intptr_t>(&highlightOn));
+    EXPECT_EQ(world.Module().GetView()->GetVisibleRect().ToRect16(), highlightOn.GetBounds());
 }
 
 /// The program's "Animation" module, scanned from a copy once the module world exists and before
