@@ -1,12 +1,14 @@
 // scene/MotionPath.cpp - merges of sampled and key-framed position values.
 #include "scene/MotionPath.h"
 
+#include "scene/TAnimValue.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TTransform.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -48,14 +50,53 @@ bool NextMotionKeyTime(const TKeyList lists[3], const int32_t head[3], int32_t& 
     return any;
 }
 
-/// Asks the engine for the key lists of x, y and z between start and end.
+/// Asks the engine for the key lists of x, y and z between start and end. The engine answers
+/// the count when given no arrays, and fills plain arrays (times, then its value objects) of at
+/// most as many keys as it answered before.
 void AskPositionKeys(IAnimation* animation, int32_t start, int32_t end, TKeyList lists[3]) {
     for (int16_t c = 0; c < 3; ++c) {
-        animation->GetKeysInRange(static_cast<int16_t>(c + 1), start, end, &lists[c].times, &lists[c].values);
-        // A time without a value (or a value without a time) has no partner: drop it.
-        const int32_t n = std::min(lists[c].times.Count(), lists[c].values.Count());
-        lists[c].times.Reserve(n, TDynamicArray::SetCount::Yes);
-        lists[c].values.Reserve(n, TDynamicArray::SetCount::Yes);
+        const int16_t index = static_cast<int16_t>(c + 1);
+        const HRESULT count = animation->GetKeysInRange(index, start, end, nullptr, nullptr);
+        if (count <= 0) continue;
+        std::vector<int32_t> times(static_cast<size_t>(count), 0);
+        std::vector<TAnimValue*> values(static_cast<size_t>(count), nullptr);
+        const HRESULT again = animation->GetKeysInRange(index, start, end, times.data(), values.data());
+        // Fewer keys than answered before are fine; more were not written.
+        const int32_t n = std::clamp<int32_t>(again, 0, count);
+        for (int32_t i = 0; i < n; ++i) {
+            // A key without a value object has nothing to show: dropped.
+            float value = 0;
+            if (!values[static_cast<size_t>(i)]) continue;
+            values[static_cast<size_t>(i)]->GetValue(&value, 0, nullptr);
+            AppendMotionTick(lists[c].times, times[static_cast<size_t>(i)]);
+            AppendMotionFloat(lists[c].values, value);
+        }
+    }
+}
+
+/// The number of sample times start, start + step, ..., the last clamped to end; 0 when there
+/// are none.
+int32_t SampleCount(int32_t start, int32_t end, int32_t step) {
+    if (step < 1 || end < start) return 0;
+    const int64_t span = int64_t{end} - start;
+    return static_cast<int32_t>((span + step - 1) / step + 1);
+}
+
+/// The samples of coordinate `index` at start, start + step, ... and at end. The engine writes
+/// one 32-bit word per sample (the float's bits) at the step times that do not pass the end;
+/// the value at an end off the step is asked for on its own.
+void SamplePositionCoordinate(IAnimation* animation, int16_t index, int32_t start, int32_t end, int32_t step,
+                              TDynamicArray& out) {
+    const int32_t count = SampleCount(start, end, step);
+    if (count == 0) return;
+    std::vector<int32_t> words(static_cast<size_t>(count), 0);
+    if (FAILED(animation->SampleValues(index, start, end, step, words.data()))) return;
+    const bool endOffStep = (int64_t{end} - start) % step != 0;
+    for (int32_t i = 0; i < count; ++i) {
+        float value;
+        std::memcpy(&value, &words[static_cast<size_t>(i)], sizeof value);
+        if (i == count - 1 && endOffStep) value = MotionValueAtTime(animation, index, end);
+        AppendMotionFloat(out, value);
     }
 }
 
@@ -162,13 +203,10 @@ void ComputeMotionPath(TTransform& transform, TPositionTriple& path, int32_t sta
     keys.RemoveAll();
     IAnimation* animation = transform.GetPositionPart().GetAnimation();
     if (!animation) return;
-    // The engine fills the dynamic array it is handed as its out array.
     TDynamicArray sampled[3] = {TDynamicArray(sizeof(float)), TDynamicArray(sizeof(float)),
                                 TDynamicArray(sizeof(float))};
-    if (step >= 1)
-        for (int16_t c = 0; c < 3; ++c)
-            animation->SampleValues(static_cast<int16_t>(c + 1), start, end, step,
-                                    reinterpret_cast<int32_t*>(&sampled[c]));
+    for (int16_t c = 0; c < 3; ++c)
+        SamplePositionCoordinate(animation, static_cast<int16_t>(c + 1), start, end, step, sampled[c]);
     TKeyList lists[3];
     AskPositionKeys(animation, start, end, lists);
     MergePositionKeys(animation, lists, keys);

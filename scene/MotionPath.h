@@ -11,7 +11,18 @@
 #include <cstdint>
 
 class IAnimation;
+class TSceneNode;
 class TTransform;
+
+/// The motion-path record of a node (`TSceneNode::GetMotionPath`): what the 3D window keeps
+/// about the node's shown path between draws.
+struct TMotionPathRecord {
+    /// The key positions are sampled too; 1 for a record the node makes.
+    int32_t showKeys = 1;
+    TSceneNode* node = nullptr;
+    /// The preferences' sample mode of the last computation; -1 before the first.
+    int32_t sampleMode = -1;
+};
 
 /// Three coordinate arrays and one time array of equal length: entry i is the point
 /// (x[i], y[i], z[i]) at times[i].

@@ -325,8 +325,7 @@ bool TSceneNode::ReadToken(OSType key, TStream& stream) {
         return true;
     case 'MPSt':
         fMotionPathShown = ReadBoolToken(stream) && IsAnimationAvailable() ? 1 : 0;
-        // FIXME: a shown motion path makes its display object once the 3D window's motion paths
-        // exist.
+        GetMotionPath();
         return true;
     case 'so  ':
         ReadFilteredBlock('****', stream, nullptr);

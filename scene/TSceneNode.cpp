@@ -2,6 +2,8 @@
 // and change reports. Placement is in NodePlacement.cpp.
 #include "scene/TSceneNode.h"
 
+#include "scene/MotionPath.h"
+
 #include "components/ModuleBase.h"
 #include "foundation/Failure.h"
 #include "foundation/Threads.h"
@@ -78,8 +80,17 @@ TSceneNode::~TSceneNode() {
     delete fFreedoms;
     delete fUndeformedBox;
     delete fLegacyPlacement;
+    delete fMotionPath;
     DisposeCriticalSection(fLock);
     DisposeCriticalSection(fChainLock);
+}
+
+TMotionPathRecord* TSceneNode::GetMotionPath() {
+    if (!fMotionPath && fMotionPathShown) {
+        fMotionPath = new TMotionPathRecord;
+        fMotionPath->node = this;
+    }
+    return fMotionPath;
 }
 
 TLegacyPlacement& TSceneNode::MakeLegacyPlacement() {
@@ -270,9 +281,18 @@ void TSceneNode::TellTransformAnimated() {
 // Components ----------------------------------------------------------------------------------
 
 TTransform* TSceneNode::GetLocalTransform() {
-    if (RefreshesFromAnimation(NodeParams::transform)) {
+    // The notice makes the views read the placement again, which comes back here: that nested
+    // read takes the value just brought up to date instead of posting once more, for ever.
+    if (!fRefreshingTransform && RefreshesFromAnimation(NodeParams::transform)) {
         InvalidateTransform();
-        Changed(ChangeMessage::kAnimatedValueUpdated);
+        fRefreshingTransform = 1;
+        try {
+            Changed(ChangeMessage::kAnimatedValueUpdated);
+        } catch (...) {
+            fRefreshingTransform = 0;
+            throw;
+        }
+        fRefreshingTransform = 0;
     }
     return fLocalTransform;
 }

@@ -33,6 +33,7 @@ class TLinkChainCopy;
 enum class ChainRestore;
 class TLinkComponent;
 struct TLegacyPlacement;
+struct TMotionPathRecord;
 class TPluginDataComponent;
 class TRayGrid;
 class TScene;
@@ -214,6 +215,9 @@ public:
     /// The motion-path-shown flag ('MPSt'). Setting it posts nothing: the caller reports it.
     bool IsMotionPathShown() const { return fMotionPathShown != 0; }
     void SetMotionPathShown(bool shown) { fMotionPathShown = shown ? 1 : 0; }
+    /// The motion-path record, made on first use while the motion path is shown; null while it
+    /// is not shown and none was made. Kept by the node until it goes.
+    TMotionPathRecord* GetMotionPath();
     bool HasBehaviorInterface();
     bool HasPluginBehaviors();
     /// The bitwise or of the behaviours' flags (`kBehaviorNotKeyFramed`, `kBehaviorOwnsTransform`).
@@ -426,6 +430,9 @@ protected:
     IUnknown* fExtensionInterface = nullptr;
     uint8_t fInterfacesMade = 0;
     uint8_t fMotionPathShown = 0;
+    TMotionPathRecord* fMotionPath = nullptr;
+    /// Set while `GetLocalTransform` posts its notice (main thread only).
+    uint8_t fRefreshingTransform = 0;
     uint32_t fChangeFlags = 0;
     TLegacyPlacement* fLegacyPlacement = nullptr;
 

@@ -336,7 +336,15 @@ void PersModule::PlanesShownChanged() {
         fPlanes[size_t(i)].SetShowBorder(IsPlaneShown(i));
         fPlanes[size_t(i)].SetShowGrid(IsPlaneShown(i) && GetShowGrid());
     }
-    // FIXME(3D views 8): the plane path bits of every node whose motion path is shown are cleared.
+    if (fShownRoot) {
+        TTreeIterator walk(fShownRoot);
+        for (TTreeItem* item = walk.First(); item; item = walk.Next()) {
+            auto* node = static_cast<TSceneNode*>(item);
+            if (!node->IsMotionPathShown()) continue;
+            if (TPersNodeData* record = GetNodeData(node))
+                record->InvalidateMotionPaths(TPersNodeData::kPlanePathBits);
+        }
+    }
     EVView* view = GetView();
     if (view) {
         if (IsPlaneShown(3) && view->GetRenderMode() == 0) {

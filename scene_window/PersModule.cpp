@@ -53,18 +53,6 @@ void MakeCube(BBox3& box) {
             {centre.x + half, centre.y + half, centre.z + half});
 }
 
-/// Grows `into` to hold `box` (nothing for an empty one).
-void IncludeFilm(BBox2& into, const BBox2& box) {
-    if (box.maximum.x < box.minimum.x || box.maximum.y < box.minimum.y) return;
-    into.AddPoint(box.minimum);
-    into.AddPoint(box.maximum);
-}
-
-/// The box was projected and the projection succeeded.
-bool IsProjected(const ProjectedBox& box) {
-    return box.GetProjector() && !box.IsInvalid();
-}
-
 /// Nothing was added to the box: its maximum lies below its minimum.
 bool IsUnfilled(const BBox3& box) {
     return box.maximum.x < box.minimum.x && box.maximum.y < box.minimum.y && box.maximum.z < box.minimum.z;
@@ -382,31 +370,30 @@ void PersModule::GetSelectionRegions(Rect16& first, Rect16& second) {
         PaintViewModule::GetSelectionRegions(first, second);
         return;
     }
-    // FIXME(3D views 8): the records' drawn feedback areas (plug-in behaviours resolved to their
-    // linked ancestor); until then the projected view boxes and plane boxes.
-    BBox2 viewFilm, planeFilm;
+    // The full feedback areas of the selected subtrees; a node moved by plug-in behaviours
+    // brings the top of its linked chain, which moves with it.
+    BandRegion viewRegion, planeRegion;
+    auto add = [&](TSceneNode* node) {
+        if (TPersNodeData* record = GetNodeData(node)) record->AddFeedbackArea(&viewRegion, &planeRegion);
+    };
     fSelection->BeginIteration();
     for (int32_t i = 1; i <= fSelection->Count(); ++i) {
         TTreeIterator it(fSelection->At(i));
         for (TTreeItem* item = it.First(); item; item = it.Next()) {
-            TPersNodeData* record = GetNodeData(static_cast<TSceneNode*>(item));
+            auto* node = static_cast<TSceneNode*>(item);
+            TPersNodeData* record = GetNodeData(node);
             if (!record || (item != fSelection->At(i) && !record->IsDrawn())) continue;
-            if (IsProjected(record->GetViewBox())) IncludeFilm(viewFilm, record->GetViewBox().ScreenBounds());
-            for (int32_t p = 0; p < 3; ++p)
-                if (IsPlaneShown(p) && IsProjected(record->GetPlaneBox(p)))
-                    IncludeFilm(planeFilm, record->GetPlaneBox(p).ScreenBounds());
+            add(node);
+            if (node->HasPluginBehaviors())
+                for (TSceneNode* up = node; up->GetLink() && up->GetParentNode();) {
+                    up = up->GetParentNode();
+                    add(up);
+                }
         }
     }
     fSelection->EndIteration();
-    const float s = view->GetScale();
-    const float w = view->GetPageWidth() / 2, h = view->GetPageHeight() / 2;
-    auto toView = [&](const BBox2& film) {
-        if (film.maximum.x < film.minimum.x || film.maximum.y < film.minimum.y) return Rect16{};
-        return Rect16{int16_t(h - s * film.maximum.y), int16_t(w + s * film.minimum.x),
-                      int16_t(h - s * film.minimum.y + 1), int16_t(w + s * film.maximum.x + 1)};
-    };
-    first = toView(viewFilm);
-    second = toView(planeFilm);
+    first = viewRegion.GetBounds();
+    second = planeRegion.GetBounds();
 }
 
 // Notices and messages ------------------------------------------------------------------------------
@@ -538,14 +525,11 @@ intptr_t PersModule::HandleMessage(OSType message, intptr_t data) {
         return 0;
     case SelectionMessage::kStopShowingItem: {
         TSceneNode* first = fSelection ? fSelection->First() : nullptr;
-        if (auto* region = reinterpret_cast<BandRegion*>(data); region && first) {
-            // FIXME(3D views 8): the node's feedback area (its record's `AddFeedbackArea`) once
-            // the records have one; the base's answer, the whole view, until then.
-            Rect32 area{};
-            AddViewRegion(first, &area, area);
-            region->AddRect(area.ToRect16());
-        }
-        if (TPersNodeData* record = GetNodeData(first)) record->RefreshShownItem(false);
+        TPersNodeData* record = GetNodeData(first);
+        // The node's drawn area, in the view and on the planes, before its shown item goes.
+        if (auto* region = reinterpret_cast<BandRegion*>(data); region && record)
+            record->AddFeedbackArea(region, region);
+        if (record) record->RefreshShownItem(false);
         if (EVView* view = GetView()) view->InvalidateFocus();
         return 0;
     }

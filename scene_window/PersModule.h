@@ -157,8 +157,13 @@ public:
     /// After the base's overlay: the feedback of every node below the shown root (descending
     /// into open groups only), then the working box's; nothing without a view or children.
     void DrawOverlay(const Rect32& area, ILineDrawer* drawer) override;
-    /// The union of the selected nodes' (and the drawn nodes' below them) projected boxes, the
-    /// view box into `first` and the plane boxes into `second`.
+    /// With a view, while the production frame is shown or a camera tool (9406..9408) is
+    /// current: the current camera's production frame drawn on `port` through a port line
+    /// drawer placed as the overlay is, its handles while armed, the inner marks and inset of
+    /// the preferences (inset 0.1 without them). Then the base's.
+    void DrawOnPort(KPort* port, const Rect32& area) override;
+    /// The bounds of the selected nodes' (and the drawn nodes' below them) feedback areas: the
+    /// 3D view's into `first`, the planes' into `second`.
     void GetSelectionRegions(Rect16& first, Rect16& second) override;
 
     // Non-virtual ---------------------------------------------------------------------------------

@@ -143,8 +143,8 @@ void TObjectDragTracker::TakeSnapshots() {
                 link->Changed(kNodeWillChange);
                 RecomputeRecord(fModule, link);
             });
-        // FIXME(3D views 8): flags 0-3 of the node's record (its cached motion paths) are cleared
-        // here once the record keeps them.
+        if (TPersNodeData* record = fModule.GetNodeData(node))
+            record->InvalidateMotionPaths(TPersNodeData::kAllPathBits);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/TDocumentManager.h"
 #include "extension_api/ApplicationColors.h"
+#include "foundation/BandRegion.h"
 #include "foundation/Failure.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
@@ -29,6 +30,9 @@ BBox3 BoxOf(TSceneNode& node) {
     node.GetBoundingBox(box, 0);
     return box;
 }
+
+/// The time limit of a state change brought up to date at once.
+constexpr int32_t kImmediateUpdateLimit = 60000;
 
 /// A uniform scale this small counts as 1 for the grid spacing.
 constexpr float kSmallestGridScale = 1.0f / 16384;
@@ -76,24 +80,23 @@ int32_t TPersNodeData::ReadMark(int32_t) {
     return IsWindowActive() ? 1 : 0;
 }
 
-void TPersNodeData::StateChange(int32_t code, intptr_t) {
-    if (code != ClientState::kSelected && code != ClientState::kDeselected) return;
+void TPersNodeData::StateChange(int32_t code, intptr_t token) {
     EVView* view = fModule.GetView();
-    if (!view) return;
-    // The boxes' film bounds as pixels of the view's page.
-    BBox2 film = fViewBox.ScreenBounds();
-    for (TPlaneEntry& entry : fPlaneEntries) {
-        const BBox2& bounds = entry.box.ScreenBounds();
-        if (bounds.maximum.x < bounds.minimum.x || bounds.maximum.y < bounds.minimum.y) continue;
-        film.AddPoint(bounds.minimum);
-        film.AddPoint(bounds.maximum);
+    if (!view || !fNode.IsClosedUnit() || view->GetCamera() == &fNode) return;
+    if (!view->Focus(false, nullptr)) return;
+    BandRegion area;
+    if (code & ClientState::kSelected) {
+        // The rings are made again for the new state; they may have covered the whole view.
+        if (fTrackballRings) std::exchange(fTrackballRings, nullptr)->Release();
+        area.AddRect(view->GetVisibleRect().ToRect16());
+    } else {
+        AddFeedbackArea(&area, &area);
     }
-    if (film.minimum.x > film.maximum.x || film.minimum.y > film.maximum.y) return;
-    const float s = view->GetScale();
-    const float w = view->GetPageWidth() / 2, h = view->GetPageHeight() / 2;
-    const Rect32 area{int32_t(h - s * film.maximum.y) - 3, int32_t(w + s * film.minimum.x) - 3,
-                      int32_t(h - s * film.minimum.y) + 4, int32_t(w + s * film.maximum.x) + 4};
-    view->InvalidateArea(area);
+    if (area.IsEmpty()) return;
+    if (auto* region = reinterpret_cast<BandRegion*>(token))
+        region->Add(area);
+    else
+        view->UpdateArea(Rect32::FromRect16(area.GetBounds()), kImmediateUpdateLimit);
 }
 
 void TPersNodeData::Recompute() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "foundation/Rect32.h"
+#include "foundation/TColor.h"
 #include "interfaces/BBox.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TNodeClientData.h"
@@ -21,9 +22,11 @@
 #include <vector>
 
 class PersModule;
+class BandRegion;
 class ILineDrawer;
 class KEvent;
 class PickContext;
+struct TPositionTriple;
 class TExternalComponent;
 class THandleWireframe;
 class TSceneNode;
@@ -45,7 +48,10 @@ public:
     void Reserved() override;
     /// Whether the module's window is active (`IsWindowActive`).
     int32_t ReadMark(int32_t flag) override;
-    /// Highlight on (4) or off (8): the node's drawn area in the view is invalidated.
+    /// For a closed unit other than the current camera, while the view can be focused: code 4
+    /// (bit 2) drops the trackball rings and takes the whole visible rectangle, any other code
+    /// the node's feedback area; the area is united into the update region `token` (the
+    /// `BandRegion*` of 'gUpd'), or without one brought up to date at once.
     void StateChange(int32_t code, intptr_t token) override;
     /// Releases the shown item and the outlines.
     ~TPersNodeData() override;
@@ -92,6 +98,42 @@ public:
     /// highlight and the shown item are read again as at construction; then the projections.
     void RefreshShownItem(bool reread);
 
+    /// Motion-path valid bits: bit i (0..2) the path projected onto working-box plane i, bit 3
+    /// the path projected into the 3D view.
+    static constexpr uint8_t kPlanePathBits = 0x07, kViewPathBit = 0x08, kAllPathBits = 0x0F;
+    /// The time between two ticks of a drawn path: a second over the ticks divisor (300 ticks).
+    int32_t GetPathTickInterval() const { return 1800 / fPathTicksDivisor; }
+
+    /// The paths whose bits are clear in `valid` are computed again: the node's position from the
+    /// scene's start to its end time (-1 without time settings) in 300, 100 or 33 samples by the
+    /// preferences' sample mode (0, 1, 2; others 300), with its key positions when the node's
+    /// motion-path record shows keys, projected from the parent's space into the 3D view (bit 3)
+    /// and onto each plane i (bit i); those bits are then set.
+    void ComputeMotionPaths(uint8_t valid);
+    /// Style 0: the 3D path as a polyline in the path colour, then the path on each shown plane
+    /// lightened; other styles add a filled disc at each key and a cross at the first sample
+    /// reaching each tick time (in the tick colour, lightened on the planes).
+    void DrawMotionPaths(ILineDrawer& drawer);
+    /// A sample mode other than the one of the node's motion-path record's last computation
+    /// clears all four valid bits (and is kept); then the missing paths are computed.
+    void UpdateMotionPaths();
+    /// Clears `bits` of the motion-path valid bits: those paths are computed at their next use.
+    void InvalidateMotionPaths(uint8_t bits) { fPathValid &= uint8_t(~bits); }
+    uint8_t GetMotionPathValid() const { return fPathValid; }
+    /// The 3D path's points (view-plane units) and sample times; plane `i`'s path points.
+    const std::vector<Vector2>& GetPathPoints() const { return fPathPoints; }
+    const std::vector<int32_t>& GetPathTimes() const { return fPathTimes; }
+    const std::vector<Vector2>& GetPlanePathPoints(int32_t i) const {
+        return fPlaneEntries[size_t(i)].pathPoints;
+    }
+
+    /// Unites the node's drawn feedback, in view pixels, each extent grown by 4 pixels: into
+    /// `viewRegion` (when given and the preview is shown) the view box, the axes tripod, the 3D
+    /// gizmo outline, the rotate target's rings and trackball square, the shown 3D motion path;
+    /// into `planeRegion` (when given) per shown plane its box, hot point, gizmo outline and
+    /// path. Failure 32000 is absorbed; any other is raised again.
+    void AddFeedbackArea(BandRegion* viewRegion, BandRegion* planeRegion);
+
     /// The owner's shown root.
     TSceneNode* GetShownRoot() const;
     /// The 3D view's `IsActive`; false without a view.
@@ -136,6 +178,15 @@ private:
     void ReleaseShownItem();
     /// The projections of construction and of `Recompute`.
     void Project();
+    /// The motion path's samples (and keys) projected through `projector` into the arrays.
+    void ProjectPath(TProjector& projector, const TPositionTriple& path, const TPositionTriple* keys,
+                     std::vector<Vector2>& points, std::vector<int32_t>& times,
+                     std::vector<Vector2>& keyPoints);
+    /// One path: the polyline in `pathColor`; with `marks`, the keys and ticks in `tickColor`;
+    /// both colours lightened toward white by `lighten` (0: as they are).
+    void DrawPath(ILineDrawer& drawer, const std::vector<Vector2>& points, const std::vector<int32_t>& times,
+                  const std::vector<Vector2>& keyPoints, bool marks, const TColor& pathColor,
+                  const TColor& tickColor, float lighten);
 
     TTransform fPlacement;
     TProjector fViewProjector;

@@ -249,8 +249,8 @@ void TAimNodeCommand::DoIt() {
     fNode->SetGlobalTransform(t, 0);
     fNode->InvalidateSubtree();
     RecomputePlacedRecord(fModule, fNode);
-    // FIXME(3D views 8): flags 0-3 of the node's record (its cached motion paths) are cleared
-    // here once the record keeps them.
+    if (TPersNodeData* record = fModule.GetNodeData(fNode))
+        record->InvalidateMotionPaths(TPersNodeData::kAllPathBits);
 }
 
 void TPointAtCenterCommand::Aim(TTransform& t, Vector3 centre) {

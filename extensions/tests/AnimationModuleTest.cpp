@@ -11,6 +11,7 @@
 #include "rendering/tests/MovieServicesStandIn.h"
 #include "rendering/tests/QuietRenderer.h"
 #include "rendering/tests/SessionTestSupport.h"
+#include "scene/MotionPath.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
 #include "scene/TTimeSettings.h"
@@ -353,6 +354,34 @@ TEST_F(AnimationModule, SamplesAndKeyRangesAnswerTheTimeLine) {
     EXPECT_EQ(0, animation->GetKeysInRange(TKeyedValues::kDirection, 0, 3600, nullptr, nullptr));
     EXPECT_EQ(1, animation->Query()) << "one value has keys";
     values->Release();
+}
+
+TEST_F(AnimationModule, AMotionPathOverRealKeysFollowsTheKeyedPosition) {
+    TGroupNode* node = AddKeyedNode();
+    struct Case {
+        int32_t end;
+        int16_t step;
+        std::vector<int32_t> times;
+    };
+    const Case cases[] = {{3600, 900, {0, 900, 1800, 2700, 3600}}, {1000, 300, {0, 300, 600, 900, 1000}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        TPositionTriple path, keys;
+        ComputeMotionPath(*node->GetLocalTransform(), path, 0, c.end, c.step, keys);
+        std::vector<int32_t> times;
+        for (int32_t i = 1; i <= path.Count(); ++i) {
+            times.push_back(path.Time(i));
+            // Keyed linearly from x 0 at 0 to 10 at 3600.
+            EXPECT_NEAR(10.0f * float(path.Time(i)) / 3600, path.X(i), 1e-4f) << path.Time(i);
+            EXPECT_FLOAT_EQ(0, path.Y(i));
+        }
+        EXPECT_EQ(c.times, times);
+    }
+    TPositionTriple path, keys;
+    ComputeMotionPath(*node->GetLocalTransform(), path, 0, 3600, 1800, keys);
+    ASSERT_EQ(2, keys.Count()) << "the keys at 0 and 3600";
+    EXPECT_EQ(3600, keys.Time(2));
+    EXPECT_FLOAT_EQ(10, keys.X(2));
 }
 
 TEST_F(AnimationModule, AnEvaluationThatChangesAValueTellsTheOwnerItsKey) {

@@ -1,5 +1,6 @@
 #include "scene/MotionPath.h"
 
+#include "scene/TAnimValue.h"
 #include "scene/TTransform.h"
 #include "scene/tests/AnimationTestSupport.h"
 
@@ -29,9 +30,6 @@ float ScriptedValue(int16_t index, int32_t time) {
     return 100.0f * index + time / 100.0f;
 }
 
-void PushFloat(TDynamicArray& a, float v) {
-    a.InsertAt(a.Count() + 1, &v);
-}
 void PushTick(TDynamicArray& a, int32_t v) {
     a.InsertAt(a.Count() + 1, &v);
 }
@@ -68,21 +66,26 @@ public:
     HRESULT SetTimeManager(IUnknown*) override { return S_OK; }
     bool IsAnimated(int16_t) override { return true; }
     HRESULT ValueChanged(int32_t) override { return S_OK; }
+    /// As the shipped engine: one 32-bit word (the float's bits) per step time up to the end.
     HRESULT SampleValues(int16_t index, int32_t start, int32_t end, int32_t step, int32_t* values) override {
-        auto& out = *reinterpret_cast<TDynamicArray*>(values);
-        for (int32_t t = start;; t = std::min(t + step, end)) {
-            PushFloat(out, ScriptedValue(index, t));
-            if (t == end) break;
+        if (step < 1 || !values) return E_INVALIDARG;
+        for (int64_t t = start; t <= end; t += step) {
+            const float v = ScriptedValue(index, static_cast<int32_t>(t));
+            std::memcpy(values++, &v, sizeof v);
         }
         return S_OK;
     }
+    /// As the shipped engine: the count of keys in the range; with arrays, their times and value
+    /// objects (kept by the engine) written into them.
     HRESULT GetKeysInRange(int16_t index, int32_t start, int32_t end, void* times, void* values) override {
-        for (const Key& k : fScript.keys[index - 1])
-            if (k.time >= start && k.time <= end) {
-                PushTick(*static_cast<TDynamicArray*>(times), k.time);
-                PushFloat(*static_cast<TDynamicArray*>(values), k.value);
-            }
-        return S_OK;
+        int32_t count = 0;
+        for (const Key& k : fScript.keys[index - 1]) {
+            if (k.time < start || k.time > end) continue;
+            if (times) static_cast<int32_t*>(times)[count] = k.time;
+            if (values) static_cast<TAnimValue**>(values)[count] = KeptValue(k.value);
+            ++count;
+        }
+        return count;
     }
     HRESULT GetValueAtTime(void* value, int16_t index, int32_t time) override {
         ++fScript.valueRequests;
@@ -94,9 +97,20 @@ public:
     HRESULT SetKeyTweener(int32_t, int16_t, TTweener*) override { return E_NOTIMPL; }
 
 private:
+    ~ScriptedAnimation() {
+        for (TAnimValue* value : fKept) value->Release();
+    }
+    TAnimValue* KeptValue(float v) {
+        TAnimValue* value = NewAnimValue('qfix');
+        value->SetValue(&v, 0);
+        fKept.push_back(value);
+        return value;
+    }
+
     Script& fScript;
     ULONG fCount = 1;
     int16_t fDeclared = 0;
+    std::vector<TAnimValue*> fKept;
 };
 
 class ScriptedFactory final : public IClassFactory {
@@ -227,6 +241,15 @@ TEST_F(MotionPathFixture, KeyTimesAreTheUnionInOrder) {
         got.push_back(t);
     }
     EXPECT_EQ((std::vector<int32_t>{0, 300, 600}), got);
+}
+
+TEST_F(MotionPathFixture, AnEndOffTheStepTakesTheEnginesValueThere) {
+    TPositionTriple path, keys;
+    ComputeMotionPath(fTransform, path, 0, 1000, 300, keys);
+    ASSERT_EQ(5, path.Count());
+    EXPECT_FLOAT_EQ(ScriptedValue(1, 900), path.X(4));
+    EXPECT_FLOAT_EQ(ScriptedValue(1, 1000), path.X(5));
+    EXPECT_FLOAT_EQ(ScriptedValue(3, 1000), path.Z(5));
 }
 
 TEST_F(MotionPathFixture, StepBelowOneGivesNoPath) {

@@ -1,4 +1,5 @@
 #include "scene/NodePersistence.h"
+#include "scene/MotionPath.h"
 
 #include "foundation/CoThreads.h"
 #include "foundation/tests/support/AlertRecorder.h"
@@ -236,6 +237,23 @@ TEST(NodePersistence, MotionPathShownNeedsAnimation) {
     }
     anim_test::AnimationEnvironment installed(anim_test::AnimationEnvironment::Engine::Installed);
     EXPECT_NE(std::string::npos, WrittenNode(*ReadRoot("{ MPSt 1 }")).find("MPSt 1"));
+}
+
+TEST(NodePersistence, AShownMotionPathReadGivesTheNodeItsMotionPathRecord) {
+    {
+        anim_test::AnimationEnvironment none(anim_test::AnimationEnvironment::Engine::None);
+        EXPECT_EQ(nullptr, ReadRoot("{ MPSt 1 }")->GetMotionPath()) << "not shown without animation";
+    }
+    anim_test::AnimationEnvironment installed(anim_test::AnimationEnvironment::Engine::Installed);
+    EXPECT_EQ(nullptr, ReadRoot("{ MPSt 0 }")->GetMotionPath());
+    Tree shown = ReadRoot("{ MPSt 1 }");
+    TMotionPathRecord* record = shown->GetMotionPath();
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(shown.get(), record->node);
+    EXPECT_EQ(1, record->showKeys);
+    // The record stays when the path is hidden again.
+    shown->SetMotionPathShown(false);
+    EXPECT_EQ(record, shown->GetMotionPath());
 }
 
 TEST(NodePersistence, AShadingElementIsReadAndWrittenFromVersion4On) {

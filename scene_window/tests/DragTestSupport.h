@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -63,7 +64,10 @@ private:
 /// along +y tilted `tiltDegrees` down (90 looks straight down -z).
 class TDragWorld {
 public:
-    explicit TDragWorld(float tiltDegrees = 90, Vector3 eye = {0, 0, 50}) {
+    /// `beforeScene` runs once the module world exists, before the scene is made.
+    explicit TDragWorld(float tiltDegrees = 90, Vector3 eye = {0, 0, 50},
+                        const std::function<void()>& beforeScene = {}) {
+        if (beforeScene) beforeScene();
         fScene = &fWorld.NewScene();
         auto* component = new TCameraComponent;
         component->SetPlugInObject(static_cast<ICameraMain*>(new view_camera_test::OrthoCamera));

@@ -718,10 +718,17 @@ TEST_F(PersCommandsTest, TheRecordOfTheNodeHoldsTheShownItemWhileTheSelectionSho
     EXPECT_EQ(shown.Item(), record->GetShownItem());
     EXPECT_NE(nullptr, record->GetGizmoOutline(3));
 
-    fWorld.Selection().ClearShownItem(0);
+    // Letting go inside an update bracket adds the node's drawn area to the bracket's region.
+    BandRegion region, expected;
+    record->AddFeedbackArea(&expected, &expected);
+    fWorld.Selection().ClearShownItem(reinterpret_cast<intptr_t>(&region));
     ASSERT_EQ(record, Module().GetNodeData(cube));
     EXPECT_EQ(nullptr, record->GetShownItem()) << "let go";
     EXPECT_EQ(nullptr, record->GetGizmoOutline(3));
+    ASSERT_FALSE(expected.IsEmpty());
+    const Rect16 got = region.GetBounds(), want = expected.GetBounds();
+    EXPECT_TRUE(got.left <= want.left && got.top <= want.top && got.right >= want.right &&
+                got.bottom >= want.bottom);
 }
 
 /// The commands' world with a test renderer as 'abRT', which fails its render when asked to.

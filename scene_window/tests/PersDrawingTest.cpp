@@ -1,16 +1,33 @@
 // Tests of the perspective module's overlay: what a node's record draws by show level, preview
 // and selection, through a line drawer that records its calls.
+#include "components/ExtensionScan.h"
+#include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
+#include "foundation/BandRegion.h"
+#include "foundation/tests/support/TempFolder.h"
+#include "rendering/SceneRenderSessions.h"
+#include "rendering/TRenderSession.h"
+#include "scene/MotionPath.h"
 #include "scene/TGroupNode.h"
+#include "scene/TNodeClientData.h"
+#include "scene/TScene.h"
+#include "scene/TTimeManager.h"
+#include "scene/TTimeSettings.h"
+#include "scene/TTweener.h"
 #include "scene_view/EVView.h"
+#include "scene_view/LineMarkers.h"
 #include "scene_view/ProjectedBox.h"
+#include "scene_view/ViewPreferences.h"
 #include "scene_view/tests/RecordingLineDrawer.h"
 #include "scene_window/PersModule.h"
+#include "scene_window/TObjectManipulateTracker.h"
 #include "scene_window/TPersNodeData.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace PersDrawingTestFile {
@@ -96,6 +113,185 @@ TEST(PersDrawingTest, TheOverlayDrawsTheNodesInsideOpenGroupsOnly) {
     };
     const int closed = linesDrawn(false), open = linesDrawn(true);
     EXPECT_GT(open, closed) << "the open group's cube draws its box; a closed group only its shadow";
+}
+
+TEST(PersDrawingTest, AStateChangeAddsTheFeedbackAreaToTheUpdateRegion) {
+    TDragWorld world;
+    world.Module().GetWindow()->Open(); // the view can be focused
+    BoxObject* cube = world.AddCube({0, 0, 0});
+    world.Module().ShowPreview(true);
+    TPersNodeData& record = *world.Module().GetNodeData(cube);
+    BandRegion highlightOff, highlightOn;
+    record.StateChange(ClientState::kDeselected, reinterpret_cast<intptr_t>(&highlightOff));
+    ASSERT_FALSE(highlightOff.IsEmpty());
+    // The box's corners, grown by 4 pixels, lie inside the node's area.
+    for (Vector3 corner : {Vector3{-1, -1, 1}, Vector3{1, 1, 1}}) {
+        const Point32 p = world.PixelOfScene(corner);
+        const Rect16 around{int16_t(p.v - 3), int16_t(p.h - 3), int16_t(p.v + 3), int16_t(p.h + 3)};
+        EXPECT_EQ(1, highlightOff.TestRect(around)) << p.h << "," << p.v;
+    }
+    // A highlight switched on takes the whole visible rectangle (the rings may cover it).
+    record.StateChange(ClientState::kSelected, reinterpret_cast<intptr_t>(&highlightOn));
+    EXPECT_EQ(world.Module().GetView()->GetVisibleRect().ToRect16(), highlightOn.GetBounds());
+}
+
+/// The program's "Animation" module, scanned from a copy once the module world exists and before
+/// the scene is made (the scene gets its time manager, nodes their key-frame engine); scenes
+/// have their render session, which holds the time settings.
+class TAnimationFirst {
+protected:
+    TAnimationFirst() {
+        InstallPlugInCallbacks();
+        InstallRenderSessionHooks();
+    }
+    ~TAnimationFirst() {
+        RemoveRenderSessionHooks();
+        RemovePlugInCallbacks();
+        FreeComponentLock();
+        ForgetAnimationAvailability();
+    }
+    void ScanAnimation() {
+        namespace fs = std::filesystem;
+        // The families the module's components belong to, as the program's start-up registers them.
+        RegisterAnimationFamilies(*GetComponentRegistry());
+        const fs::path to = fs::path(fFolder.Path()) / "Extensions" / "Animation";
+        fs::create_directories(to);
+        fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / "Animation", to,
+                 fs::copy_options::recursive);
+        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+        ForgetAnimationAvailability();
+        EXPECT_TRUE(IsAnimationAvailable());
+    }
+    TempFolder fFolder{"persmotion"};
+};
+
+/// A cube keyed from x 0 at time 0 to x 10 at 3600, its motion path shown, in a scene whose
+/// time runs from 0 to 3600; the motion-path preferences are put back afterwards.
+class PersMotionPathTest : private TAnimationFirst, public ::testing::Test {
+protected:
+    PersMotionPathTest() : fWorld(90, {0, 0, 50}, [this] { ScanAnimation(); }) {
+        fSavedPrefs = GetMotionPathPrefs();
+        GetMotionPathPrefs() = {};
+        TScene& scene = fWorld.Scene();
+        SetRange(0, 3600);
+        fCube = fWorld.AddCube({0, 0, 0});
+        // Moved at 3600 with the time manager recording: keys at 0 (the old place) and 3600.
+        const TTimeOptions quiet{};
+        scene.SetTime(3600, &quiet);
+        fCube->SetPosition({10, 0, 0});
+        scene.SetTime(0, &quiet);
+        fCube->SetMotionPathShown(true);
+        fWorld.Module().ShowPreview(true);
+        fWorld.Module().DropRecords(fWorld.Root());
+    }
+    ~PersMotionPathTest() override { GetMotionPathPrefs() = fSavedPrefs; }
+
+    void SetRange(int32_t start, int32_t end) {
+        TTimeSettings* settings = fWorld.Scene().GetRenderSession()->GetTimeSettings();
+        settings->SetEndTime(end);
+        settings->SetStartTime(start);
+    }
+    /// The cube's record. An animated node's notice drops its records whenever its placement is
+    /// read again: one record serves a whole check.
+    TPersNodeData& Record() { return *fWorld.Module().GetNodeData(fCube); }
+    /// The overlay of `record` drawn into `drawer`.
+    static void Draw(TPersNodeData& record, TRecordingLineDrawer& drawer) {
+        record.Draw(&drawer, kEverywhere, true, false, false);
+    }
+
+    TDragWorld fWorld;
+    BoxObject* fCube = nullptr;
+    TMotionPathPrefs fSavedPrefs{};
+};
+
+TEST_F(PersMotionPathTest, ChangingTheSampleModeRecomputesThePathAtTheNextDraw) {
+    // Samples every (end - start) / count ticks from 0, and the end.
+    struct Case {
+        int32_t mode;
+        size_t points;
+    };
+    const Case cases[] = {{0, 301}, {1, 101}, {2, 35}, {7, 301}};
+    TPersNodeData& record = Record();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        GetMotionPathPrefs().sampleMode = c.mode;
+        TRecordingLineDrawer drawer;
+        Draw(record, drawer);
+        EXPECT_EQ(TPersNodeData::kAllPathBits, record.GetMotionPathValid());
+        ASSERT_EQ(c.points, record.GetPathPoints().size());
+        EXPECT_EQ(c.points, record.GetPlanePathPoints(0).size());
+        EXPECT_EQ(3600, record.GetPathTimes().back());
+    }
+    // The path follows the keys: from the cube's origin to x 10, as the view shows them.
+    const Vector2 from = fWorld.ViewPointOf({0, 0, 0}), to = fWorld.ViewPointOf({10, 0, 0});
+    EXPECT_NEAR(from.x, record.GetPathPoints().front().x, 1e-3f);
+    EXPECT_NEAR(to.x, record.GetPathPoints().back().x, 1e-3f);
+}
+
+TEST_F(PersMotionPathTest, PlaneChangesAndMovesClearTheirValidBits) {
+    // A node standing still keeps its record; an animated one's notice drops the records of its
+    // whole tree each time its record is asked for, so the animated cube's path is hidden here.
+    fCube->SetMotionPathShown(false);
+    BoxObject* still = fWorld.AddCube({5, 0, 0});
+    still->SetMotionPathShown(true);
+    TPersNodeData& record = *fWorld.Module().GetNodeData(still);
+    TRecordingLineDrawer drawer;
+    Draw(record, drawer);
+    ASSERT_EQ(TPersNodeData::kAllPathBits, record.GetMotionPathValid());
+    fWorld.Module().PlanesShownChanged();
+    EXPECT_EQ(TPersNodeData::kViewPathBit, record.GetMotionPathValid()) << "the plane paths only";
+    // A drag's start clears all four.
+    Draw(record, drawer);
+    ASSERT_EQ(TPersNodeData::kAllPathBits, record.GetMotionPathValid());
+    fWorld.Select({still});
+    const Point32 press = fWorld.PixelOfScene({5, 0, 0});
+    TObjectManipulateTracker tracker(press, fWorld.Module().GetView(), fWorld.Module(),
+                                     fWorld.Pick(press, kPickPlaneCamera, 0, 2, still, kPickHitInsideBox),
+                                     still);
+    Point32 anchor = press, previous = press, current = press;
+    tracker.TrackMouse(kTrackBegin, anchor, previous, current, false);
+    EXPECT_EQ(0, fWorld.Module().GetNodeData(still)->GetMotionPathValid());
+}
+
+TEST_F(PersMotionPathTest, StyledPathsMarkKeysAndTicksFromTheMultipleNearestTheStart) {
+    GetMotionPathPrefs().style = 1;
+    // Ticks every 300 ticks up to 3600 from the multiple nearest the start, moved up when before.
+    struct Case {
+        int32_t start;
+        int ticks;
+    };
+    const Case cases[] = {{0, 13}, {200, 12}, {400, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        SetRange(c.start, 3600);
+        TPersNodeData& record = Record();
+        record.InvalidateMotionPaths(TPersNodeData::kAllPathBits);
+        TRecordingLineDrawer drawer;
+        Draw(record, drawer);
+        // The 3D path and its shadow on plane 0, the only plane shown.
+        EXPECT_EQ(2 * c.ticks, drawer.Count(Marker(kMarkerCross)));
+        EXPECT_EQ(c.start == 0 ? 4 : 2, drawer.Count(Marker(kMarkerFilledDisc))) << "the keys in the range";
+        // Path and tick colours (both the default black here) lightened toward white on the plane.
+        EXPECT_EQ(2, drawer.Count("SetColor 0.6 0.6 0.6"));
+    }
+}
+
+TEST_F(PersMotionPathTest, TheFeedbackAreaHoldsThePathGrownByFourPixels) {
+    BandRegion withPath, withoutPath;
+    TPersNodeData& record = Record();
+    record.AddFeedbackArea(&withPath, nullptr);
+    fCube->SetMotionPathShown(false);
+    record.AddFeedbackArea(&withoutPath, nullptr);
+    const Point32 end = fWorld.PixelOfScene({10, 0, 0});
+    EXPECT_GE(withPath.GetBounds().right, end.h + 4);
+    EXPECT_LT(withoutPath.GetBounds().right, end.h) << "the cube alone ends before the path's end";
+    // The selection's regions are the feedback areas of the selected nodes.
+    fCube->SetMotionPathShown(true);
+    fWorld.Select({fCube});
+    Rect16 first{}, second{};
+    fWorld.Module().GetSelectionRegions(first, second);
+    EXPECT_GE(first.right, end.h + 4);
+    EXPECT_FALSE(Rect32::FromRect16(second).IsEmpty()) << "the shadow on plane 0";
 }
 
 } // namespace
