@@ -227,6 +227,10 @@ TThreadGlobalCell* LocateCell(const TThreadGlobal* global) {
     return cell;
 }
 
+// The parked worker threads (below): opened by `InitThreading`, ended by `DisposeThreading`.
+void OpenWorkerPark();
+void EndParkedWorkers();
+
 // Runs a step of a worker under an outermost failure frame: a failure on a worker is not
 // reported, it only ends the step.
 template <class Step>
@@ -293,6 +297,7 @@ void InitThreading(OSThreadsAllowed allowed) {
     gRandomSeedMade = false;
     InitOSThreading(allowed);
     if (gOSThreading) {
+        OpenWorkerPark();
         gMasterTable = new TPointerList;
         gTableList = new TPointerList;
         gTableList->Append(gMasterTable);
@@ -304,6 +309,7 @@ void InitThreading(OSThreadsAllowed allowed) {
 }
 
 void DisposeThreading() {
+    EndParkedWorkers();
     DisposeMemoryThreading();
     if (gMasterTable) {
         assert(gTableList->Count() == 1 && "threading disposed while workers run");
@@ -565,9 +571,129 @@ void SetWorkerContextHooks(const TWorkerContextHooks& hooks) {
 
 namespace {
 
-void* WorkerEntry(void* record) {
-    OSThreadStartRoutine(static_cast<TOSThreadStart*>(record));
+// Worker threads are kept once their body has ended, parked until `StartOSThread` hands them the
+// next body: the render workers of a frame then cost a wake-up each instead of a new system
+// thread (its stack and thread-local storage, the allocator's thread cache, and the page-table
+// flushes on every processor when it ends). A body still starts with a new table of per-thread
+// globals and a new application context, as on a new thread.
+//
+// A parked worker's entry lives on its own stack; the list and every entry change under
+// `lock`. The state is made once and kept to the end of the process: parked threads may
+// still wait on it while the process exits.
+struct TParkedWorker {
+    std::condition_variable wake;
+    TOSThreadStart* next = nullptr; ///< the body handed over, or null
+    bool stop = false;              ///< `DisposeThreading`: end instead of waiting
+    size_t stackSize = 0;
+    pthread_t thread{};
+    TParkedWorker* link = nullptr;
+};
+
+struct TWorkerPark {
+    std::mutex lock;
+    TParkedWorker* parked = nullptr; ///< workers free for a body (a stack: the last parked first)
+    int32_t count = 0;
+    bool closing = false; ///< threading is being disposed: ending bodies do not park
+};
+
+/// The most workers kept parked; a worker that ends when as many are parked ends its thread.
+constexpr int32_t kMaxParkedWorkers = 32;
+
+TWorkerPark& Park() {
+    static TWorkerPark* park = new (std::malloc(sizeof(TWorkerPark))) TWorkerPark; // never freed
+    return *park;
+}
+
+/// The calling thread's stack size (0 when the system does not say).
+size_t OwnStackSize() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+    size_t size = 0;
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+    return size;
+}
+
+/// Hands `record` to a parked worker with a stack of at least `stackSize`; false when none is.
+bool WakeParkedWorker(size_t stackSize, TOSThreadStart* record) {
+    TWorkerPark& park = Park();
+    std::lock_guard<std::mutex> hold(park.lock);
+    for (TParkedWorker** at = &park.parked; *at; at = &(*at)->link) {
+        TParkedWorker* worker = *at;
+        if (worker->stackSize < stackSize) continue;
+        *at = worker->link;
+        --park.count;
+        worker->next = record;
+        worker->wake.notify_one();
+        return true;
+    }
+    return false;
+}
+
+void* WorkerEntry(void* first) {
+    TParkedWorker self;
+    self.thread = pthread_self();
+    self.stackSize = OwnStackSize();
+    TWorkerPark& park = Park();
+    auto* record = static_cast<TOSThreadStart*>(first);
+    while (record) {
+        OSThreadBody(record);
+        // Parked before the end is reported, so that the next frame's start finds this thread.
+        bool parked = false;
+        {
+            std::lock_guard<std::mutex> hold(park.lock);
+            if (!park.closing && park.count < kMaxParkedWorkers && self.stackSize > 0) {
+                self.next = nullptr;
+                self.link = park.parked;
+                park.parked = &self;
+                ++park.count;
+                parked = true;
+            }
+        }
+        OSThreadEnd(record);
+        record = nullptr;
+        if (!parked) break;
+        std::unique_lock<std::mutex> hold(park.lock);
+        self.wake.wait(hold, [&] { return self.next || self.stop; });
+        record = self.next;
+    }
+    // Not parked (or told to stop while parked): `DisposeThreading` joins a stopped worker;
+    // any other ends on its own.
+    if (!self.stop) pthread_detach(self.thread);
     return nullptr;
+}
+
+void OpenWorkerPark() {
+    TWorkerPark& park = Park();
+    std::lock_guard<std::mutex> hold(park.lock);
+    park.closing = false;
+}
+
+/// Ends every parked worker and waits for their threads: nothing of a worker runs after
+/// threading is disposed. Workers still in a body end their thread when it ends.
+void EndParkedWorkers() {
+    TWorkerPark& park = Park();
+    TParkedWorker* stopped = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(park.lock);
+        park.closing = true;
+        stopped = park.parked;
+        park.parked = nullptr;
+        park.count = 0;
+    }
+    while (stopped) {
+        TParkedWorker* worker = stopped;
+        pthread_t thread;
+        {
+            std::lock_guard<std::mutex> hold(park.lock);
+            stopped = worker->link;
+            thread = worker->thread;
+            worker->stop = true;
+            worker->wake.notify_one();
+        }
+        // `worker` is gone once its thread has seen the stop.
+        pthread_join(thread, nullptr);
+    }
 }
 
 // The stack size for a worker: Windows reserves at least the default stack, however little is
@@ -585,9 +711,8 @@ bool CreateSystemThread(size_t stackSize, TOSThreadStart* record) {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
     pthread_t thread;
-    bool made = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
-                SetStackSize(attributes, stackSize) &&
-                pthread_create(&thread, &attributes, WorkerEntry, record) == 0;
+    bool made =
+        SetStackSize(attributes, stackSize) && pthread_create(&thread, &attributes, WorkerEntry, record) == 0;
     pthread_attr_destroy(&attributes);
     return made;
 }
@@ -607,7 +732,7 @@ OSThreadId StartOSThread(size_t stackSize, OSThreadCallback callback, void* user
     // The id is fixed before the thread exists, so that the worker never sees it unset.
     OSThreadId id = gLastThreadId.fetch_add(1) + 1;
     *record = {callback, id, marshaller, userData, table.get(), nullptr};
-    if (!CreateSystemThread(stackSize, record.get())) {
+    if (!WakeParkedWorker(stackSize, record.get()) && !CreateSystemThread(stackSize, record.get())) {
         Failure(-1, 0);
         return 0;
     }

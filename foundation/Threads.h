@@ -31,8 +31,8 @@ void InitThreading(OSThreadsAllowed allowed);
 /// Counts the processors when allowed (else the count is 0), records the calling thread as the
 /// main thread and turns OS threading on when the count is above 1.
 void InitOSThreading(OSThreadsAllowed allowed);
-/// `DisposeMemoryThreading`, then frees what `InitThreading` made and turns OS threading off.
-/// Every worker must have ended.
+/// Ends the parked worker threads and waits for them, `DisposeMemoryThreading`, then frees what
+/// `InitThreading` made and turns OS threading off. Every worker must have ended.
 void DisposeThreading();
 
 /// The environment variable "NUMBER_OF_PROCESSORS" as a positive integer; a value that is not
@@ -229,8 +229,9 @@ struct TOSThreadStart {
 
 /// Starts a worker that runs callback(id, userData) with its own table of per-thread globals and
 /// `marshaller` (may be null) as its call marshaller; answers its id. A stack size below the
-/// system default gets the default, as on Windows. Raises -1 when OS threading is off or the
-/// system refuses the thread.
+/// system default gets the default, as on Windows. The worker runs on a thread parked by an
+/// earlier worker when one with a large enough stack is free, else on a new system thread.
+/// Raises -1 when OS threading is off or the system refuses the thread.
 OSThreadId StartOSThread(size_t stackSize, OSThreadCallback callback, void* userData,
                          TCallMarshaller* marshaller);
 /// The worker's whole life: `OSThreadBody`, then `OSThreadEnd`. Runs on the new thread.

@@ -6,29 +6,13 @@
 
 namespace {
 
-/// The main interface of the plug-in object that serves the calling thread, held for one call.
-/// NOTE: asked anew on every call: a worker's object is its own clone, which the component does
-/// not show; asking it costs nothing that another thread could contend for.
+/// The main interface of the plug-in object that serves the calling thread (its own clone on a
+/// render worker), as the effect's interface: render workers call effects per ray, so nothing
+/// here asks for an interface or counts a reference.
 template <class Main>
-class TThreadMain {
-public:
-    explicit TThreadMain(const TExternalObject& component) {
-        IUnknown* object = component.GetPlugInObject();
-        void* main = nullptr;
-        if (object && object->QueryInterface(IID_IComponentMain, &main) == S_OK) fMain = static_cast<Main*>(main);
-    }
-    ~TThreadMain() {
-        if (fMain) fMain->Release();
-    }
-    TThreadMain(const TThreadMain&) = delete;
-    TThreadMain& operator=(const TThreadMain&) = delete;
-
-    explicit operator bool() const { return fMain != nullptr; }
-    Main* operator->() const { return fMain; }
-
-private:
-    Main* fMain = nullptr;
-};
+Main* ThreadMain(const TThreadClonedComponent& component) {
+    return static_cast<Main*>(component.GetThreadMainInterface());
+}
 
 /// A new component of a shading effect's kind with cloning per thread on.
 template <class Component>
@@ -49,11 +33,11 @@ TPlugInFunctionTable* NewEffectTable(TPlugInModule* module, const char* const (&
 // Shading effects -----------------------------------------------------------------------------
 
 void TAtmosphereComponent::ApplyLocal(const Vector3& start, const Vector3& end, TColor& colour) const {
-    if (TThreadMain<IAtmosphereMain> main{*this}) main->ApplyLocal(&start, &end, &colour);
+    if (auto* main = ThreadMain<IAtmosphereMain>(*this)) main->ApplyLocal(&start, &end, &colour);
 }
 
 void TAtmosphereComponent::ApplyGlobal(const Vector3& origin, const Vector3& direction, TColor& colour) const {
-    if (TThreadMain<IAtmosphereMain> main{*this}) main->ApplyGlobal(&origin, &direction, &colour);
+    if (auto* main = ThreadMain<IAtmosphereMain>(*this)) main->ApplyGlobal(&origin, &direction, &colour);
 }
 
 TThreadClonedComponent* TAtmosphereComponent::NewSameKind() {
@@ -61,7 +45,7 @@ TThreadClonedComponent* TAtmosphereComponent::NewSameKind() {
 }
 
 void TBackgroundComponent::GetDirectionColor(const Vector3& direction, TColor& colour) const {
-    if (TThreadMain<IBackgroundMain> main{*this}) main->GetDirectionColor(&direction, &colour);
+    if (auto* main = ThreadMain<IBackgroundMain>(*this)) main->GetDirectionColor(&direction, &colour);
 }
 
 TThreadClonedComponent* TBackgroundComponent::NewSameKind() {
@@ -69,7 +53,7 @@ TThreadClonedComponent* TBackgroundComponent::NewSameKind() {
 }
 
 void TAmbientComponent::GetAmbientColor(TColor& colour) const {
-    if (TThreadMain<IAmbientMain> main{*this}) main->GetAmbientLight(&colour);
+    if (auto* main = ThreadMain<IAmbientMain>(*this)) main->GetAmbientLight(&colour);
 }
 
 TThreadClonedComponent* TAmbientComponent::NewSameKind() {
@@ -77,7 +61,7 @@ TThreadClonedComponent* TAmbientComponent::NewSameKind() {
 }
 
 void TBackdropComponent::GetUVColor(const Vector2& point, const BBox2& frame, TColor& colour) const {
-    if (TThreadMain<IBackdropMain> main{*this}) main->GetUVColor(&point, &frame, &colour);
+    if (auto* main = ThreadMain<IBackdropMain>(*this)) main->GetUVColor(&point, &frame, &colour);
 }
 
 TThreadClonedComponent* TBackdropComponent::NewSameKind() {

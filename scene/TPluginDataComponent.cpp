@@ -548,13 +548,20 @@ int32_t TThreadClonedComponent::CountClones() const {
     return fClones ? fClones->Count() : 0;
 }
 
-IUnknown* TThreadClonedComponent::GetPlugInObject() const {
-    if (!fCloning || fIsClone || IsMainOSThread() || !fSlot) return TPluginDataComponent::GetPlugInObject();
+const TThreadClonedComponent* TThreadClonedComponent::ThreadComponent() const {
+    if (!fCloning || fIsClone || IsMainOSThread() || !fSlot) return this;
     auto* self = const_cast<TThreadClonedComponent*>(this);
-    if (!HasThreadGlobalTable()) return self->OtherThreadClone()->TPluginDataComponent::GetPlugInObject();
+    if (!HasThreadGlobalTable()) return self->OtherThreadClone();
     auto* clone = reinterpret_cast<TThreadClonedComponent*>(GetThreadGlobal(fSlot));
-    if (!clone) clone = self->MakeThreadClone();
-    return clone->TPluginDataComponent::GetPlugInObject();
+    return clone ? clone : self->MakeThreadClone();
+}
+
+IUnknown* TThreadClonedComponent::GetPlugInObject() const {
+    return ThreadComponent()->TPluginDataComponent::GetPlugInObject();
+}
+
+IComponentMain* TThreadClonedComponent::GetThreadMainInterface() const {
+    return ThreadComponent()->GetMainInterface();
 }
 
 TThreadClonedComponent* TThreadClonedComponent::OtherThreadClone() {

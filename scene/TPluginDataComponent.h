@@ -134,6 +134,10 @@ public:
     /// The own plug-in object when cloning is off, for a clone, or on the main thread; else the
     /// calling thread's clone's, made on first use.
     IUnknown* GetPlugInObject() const override;
+    /// The main interface of the object `GetPlugInObject` answers, not counted for the caller and
+    /// valid while that object is: render workers call their clone through it without asking
+    /// for it and counting it on every call. Null when the object has none.
+    IComponentMain* GetThreadMainInterface() const;
     /// A new component, cloning on when this one has it, with `CopyParameters`.
     TPluginDataComponent* CloneWithMode(int16_t mode) override;
     /// A clone that is not being copied passes it to its owner; otherwise the wrapper's
@@ -154,6 +158,8 @@ private:
     struct TOtherThreadClones;
 
     static void ReleaseThreadClone(intptr_t value);
+    /// This component, or the calling thread's clone of it (see `GetPlugInObject`).
+    const TThreadClonedComponent* ThreadComponent() const;
     TThreadClonedComponent* MakeThreadClone();
     /// The calling thread's clone when the thread has no per-thread globals, made on first use.
     TThreadClonedComponent* OtherThreadClone();

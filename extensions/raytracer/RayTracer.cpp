@@ -19,6 +19,7 @@
 #include "interfaces/ShadingRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -196,7 +197,8 @@ struct TSharedFrame {
     std::condition_variable built;    ///< the build under way has ended (made or failed)
     /// The facet blocks of the module's last builds, for the next (of any renderer).
     std::shared_ptr<TFacetBlockPool> facetBlocks = ModuleFacetBlocks();
-    TRayCounts counts;
+    /// The rays of every clone, added as each reports progress: counters, not under `lock`.
+    std::atomic<uint64_t> camera{0}, reflected{0}, refracted{0}, shadow{0};
 };
 
 /// What a camera sample gives the G-buffers.
@@ -298,8 +300,10 @@ public:
     // Statistics ---------------------------------------------------------------------------------
     HRESULT GetRayCounts(TRayCounts* counts) override {
         if (!counts) return E_POINTER;
-        std::lock_guard<std::mutex> hold(fShared->lock);
-        *counts = fShared->counts;
+        const TSharedFrame& shared = *fShared;
+        *counts = {
+            shared.camera.load(std::memory_order_relaxed), shared.reflected.load(std::memory_order_relaxed),
+            shared.refracted.load(std::memory_order_relaxed), shared.shadow.load(std::memory_order_relaxed)};
         return S_OK;
     }
 
@@ -428,11 +432,12 @@ void TRayTracer::ShareBuild() {
 }
 
 void TRayTracer::AddCounts() {
-    std::lock_guard<std::mutex> hold(fShared->lock);
-    fShared->counts.camera += fCounts.camera;
-    fShared->counts.reflected += fCounts.reflected;
-    fShared->counts.refracted += fCounts.refracted;
-    fShared->counts.shadow += fCounts.shadow;
+    // Called for every row when the caller follows progress: no lock for the clones to meet on.
+    TSharedFrame& shared = *fShared;
+    shared.camera.fetch_add(fCounts.camera, std::memory_order_relaxed);
+    shared.reflected.fetch_add(fCounts.reflected, std::memory_order_relaxed);
+    shared.refracted.fetch_add(fCounts.refracted, std::memory_order_relaxed);
+    shared.shadow.fetch_add(fCounts.shadow, std::memory_order_relaxed);
     fCounts = {};
 }
 

@@ -755,6 +755,13 @@ TEST_F(RayTracerModule, AStopFromTheProgressCallbackEndsEveryWorkerWithinARow) {
     ASSERT_NE(nullptr, renderer);
     OutputImage output(kWidth, kHeight);
     StopRecord record;
+    {
+        // Worker threads stay parked for the next frame: a first render parks them, so that a
+        // thread the stopped render leaves behind shows in the count.
+        HeldRenderer first(NewRayTracer(false));
+        OutputImage small(16, 12);
+        raytracer_test::RenderFrame(*first, s, kThreads, small.Get());
+    }
     const int threadsBefore = SettledThreadCount();
     int16_t failure = 0;
     try {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -673,6 +674,66 @@ TEST_F(Threading, WorkerStackIsAtLeastTheDefaultAndAsLargeAsAsked) {
             asked);
         EXPECT_GE(got, std::max(asked, defaultSize)) << "asked " << asked;
     }
+}
+
+// The threads of this process, from the system's list of them.
+int CountProcessThreads() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(Threading, NextWorkerRunsOnTheEndedWorkersThreadAsIfNew) {
+    StartThreading("4");
+    gCleanedUp.clear();
+    TThreadGlobal* global = NewThreadGlobalWith(RecordCleanUp);
+    static int made, deleted;
+    made = deleted = 0;
+    TWorkerContextHooks hooks;
+    hooks.newContext = [] {
+        ++made;
+        return static_cast<void*>(&made);
+    };
+    hooks.deleteContext = [](void*) { ++deleted; };
+    SetWorkerContextHooks(hooks);
+    pthread_t first{}, second{};
+    intptr_t secondSaw = -1;
+    RunWorker([&] {
+        first = pthread_self();
+        SetThreadGlobal(&global, 7);
+    });
+    RunWorker([&] {
+        second = pthread_self();
+        secondSaw = GetThreadGlobal(global);
+    });
+    EXPECT_TRUE(pthread_equal(first, second));            // parked, not ended, between the two
+    EXPECT_EQ(secondSaw, 0);                              // a fresh table of per-thread globals
+    EXPECT_EQ(gCleanedUp, (std::vector<intptr_t>{7, 0})); // each body's value, at its end
+    EXPECT_EQ(made, 2);                                   // and a context of its own, the first one's deleted
+    EXPECT_EQ(deleted, 2);
+    DeleteThreadGlobal(global);
+}
+
+TEST_F(Threading, WorkerThreadsEndWithThreading) {
+    const int before = CountProcessThreads();
+    StartThreading("4");
+    constexpr int kWorkers = 3;
+    TCallMarshaller marshaller;
+    std::atomic<int> waiting{0};
+    Body body = [&] {
+        // All three at once, so that three threads are parked afterwards.
+        ++waiting;
+        while (waiting.load() < kWorkers) std::this_thread::yield();
+    };
+    for (int i = 0; i < kWorkers; ++i) StartOSThread(0, RunBody, &body, &marshaller);
+    ServeUntilEnded(marshaller, kWorkers);
+    EXPECT_EQ(CountProcessThreads(), before + kWorkers);
+    DisposeThreading();
+    fStarted = false;
+    EXPECT_EQ(CountProcessThreads(), before);
 }
 
 struct ContextLog {

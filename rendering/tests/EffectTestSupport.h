@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 namespace effect_test {
 
 inline std::vector<std::string> gEffectCalls;
+/// The interface queries of every effect object (any thread).
+inline std::atomic<int> gEffectQueries{0};
 
 inline std::string Text(float value) {
     char text[32];
@@ -54,6 +57,11 @@ public:
     explicit TNamedEffect(std::string name) : fName(std::move(name)) {}
     TNamedEffect(const TNamedEffect& other)
         : component_test::TTestPlugInObject<Derived, Main, 8>(other), fName(other.fName + "'") {}
+
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        ++gEffectQueries;
+        return component_test::TTestPlugInObject<Derived, Main, 8>::QueryInterface(iid, object);
+    }
 
 protected:
     HRESULT Log(const std::string& call, TColor* colour) {

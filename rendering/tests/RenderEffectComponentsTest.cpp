@@ -199,6 +199,25 @@ TEST(RenderEffectThreads, ARenderThreadCallsItsOwnCloneOfThePlugIn) {
     atmosphere->Release();
 }
 
+TEST(RenderEffectThreads, CallsOnARenderThreadAskForNoInterface) {
+    // Render workers call effects per ray: after the clone is made, a call is the call alone.
+    OSThreadingScope threading("2");
+    TEffectEnvironment environment;
+    auto* background = static_cast<TBackgroundComponent*>(
+        environment.NewEffect(kBackgroundFamily, static_cast<IBackgroundMain*>(new TTestBackground("sky"))));
+    int asked = -1;
+    RunOnWorker([&] {
+        TColor colour;
+        background->GetDirectionColor({0, 0, 1}, colour); // makes the worker's clone
+        const int before = gEffectQueries.load();
+        for (int i = 0; i < 3; ++i) background->GetDirectionColor({0, 0, 1}, colour);
+        asked = gEffectQueries.load() - before;
+    });
+    EXPECT_EQ(0, asked);
+    EXPECT_EQ(4u, gEffectCalls.size());
+    background->Release();
+}
+
 } // namespace
 
 }  // namespace RenderEffectComponentsTestFile
