@@ -180,14 +180,17 @@ TEST_F(PersCommandsTest, HidingThePreviewRemembersTheRenderModeAndShowingItResto
     Module().DoCommand(9460);
     EXPECT_EQ(3, view.GetRenderMode()) << "the remembered mode";
 
-    // The render-mode commands: 9408 hides the preview (mode 0); the others show it first.
+    // The render-mode commands: 9408 and 9412 hide the preview (mode 0); the others show it
+    // first, each from a hidden preview.
     struct Case {
         int32_t command;
         bool preview;
         int32_t mode;
     };
     for (const Case& c :
-         {Case{9408, false, 0}, Case{9411, true, 1}, Case{9408, false, 0}, Case{9415, true, 2}}) {
+         {Case{9408, false, 0}, Case{9411, true, 1}, Case{9408, false, 0}, Case{9415, true, 2},
+          Case{9412, false, 0}, Case{9413, true, 3}, Case{9408, false, 0}, Case{9463, true, 4},
+          Case{9412, false, 0}, Case{9414, true, 5}}) {
         SCOPED_TRACE(c.command);
         EXPECT_TRUE(Module().DoCommand(c.command));
         EXPECT_EQ(c.preview, Module().IsPlaneShown(3));

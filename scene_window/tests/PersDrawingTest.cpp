@@ -1,10 +1,13 @@
 // Tests of the perspective module's overlay: what a node's record draws by show level, preview
 // and selection, through a line drawer that records its calls.
+#include "app/TDocumentManager.h"
+#include "app/TPropertiesPalette.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
 #include "foundation/BandRegion.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/tests/RecordingPort.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
 #include "scene/MotionPath.h"
@@ -20,15 +23,19 @@
 #include "scene_view/ViewPreferences.h"
 #include "scene_view/tests/RecordingLineDrawer.h"
 #include "scene_window/PersModule.h"
+#include "scene_window/PersPrefs.h"
 #include "scene_window/TObjectManipulateTracker.h"
 #include "scene_window/TPersNodeData.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace PersDrawingTestFile {
 
@@ -95,6 +102,107 @@ TEST(PersDrawingTest, ASelectedCubeShowsCornerHandlesAndTheAxesTripod) {
     EXPECT_GT(unselected.Count("LineTo"), 0) << "its shadow on plane 0";
     EXPECT_GE(selected.Count("LineTo"), unselected.Count("LineTo") + 4 + 3)
         << "the 3D box and the three axes";
+}
+
+/// The points of the port's "MoveTo" and "LineTo" calls in order, "SetPen" calls excluded.
+std::vector<std::pair<int, int>> PortPoints(const TRecordingPort& port) {
+    std::vector<std::pair<int, int>> points;
+    for (const std::string& call : port.Calls()) {
+        int h = 0, v = 0;
+        if (std::sscanf(call.c_str(), "MoveTo %d %d", &h, &v) == 2 ||
+            std::sscanf(call.c_str(), "LineTo %d %d", &h, &v) == 2)
+            points.push_back({h, v});
+    }
+    return points;
+}
+
+TEST(PersDrawingTest, TheProductionFrameIsDrawnOnThePortWithTheInsetOfThePreferences) {
+    struct Case {
+        int16_t insetPercent;
+        uint8_t marks;
+    };
+    for (const Case& c : {Case{10, 1}, Case{25, 1}, Case{25, 0}}) {
+        SCOPED_TRACE(std::to_string(c.insetPercent) + (c.marks ? " with marks" : " without marks"));
+        TDragWorld world; // with the default preferences
+        TPersPrefs prefs;
+        ASSERT_TRUE(ReadPersPrefs(nullptr, prefs));
+        prefs.innerFrameInset = c.insetPercent;
+        prefs.innerFrameMarks = c.marks;
+        WritePersPrefs(nullptr, prefs);
+        TRecordingPort hidden;
+        world.Module().DrawOnPort(&hidden, kEverywhere);
+        EXPECT_TRUE(PortPoints(hidden).empty()) << "no frame while it is hidden";
+
+        world.Module().SetProductionFrameShown(true);
+        TRecordingPort port;
+        world.Module().DrawOnPort(&port, kEverywhere);
+        const std::vector<std::pair<int, int>> points = PortPoints(port);
+        ASSERT_GE(points.size(), 5u) << "the outline";
+        // The outline from its top left corner: right, down, left and back.
+        const auto [left, top] = points[0];
+        const auto [right, bottom] = points[2];
+        EXPECT_EQ(points[0], points[4]);
+        ASSERT_GT(right - left, 20);
+        ASSERT_NE(top, bottom);
+        if (!c.marks) {
+            EXPECT_EQ(5u, points.size()) << "the outline alone";
+            continue;
+        }
+        // The inner marks lie inside by the inset, a share of the frame's width.
+        int innerLeft = right;
+        for (size_t i = 5; i < points.size(); ++i) innerLeft = std::min(innerLeft, points[i].first);
+        EXPECT_NEAR(0.01 * c.insetPercent * (right - left), innerLeft - left, 1.0);
+    }
+}
+
+/// The colour of the first line `node`'s record draws (its shadow on plane 0).
+std::string FirstColourOf(TDragWorld& world, TSceneNode* node) {
+    TRecordingLineDrawer drawer;
+    world.Module().GetNodeData(node)->Draw(&drawer, kEverywhere, true, false, false);
+    for (const std::string& call : drawer.Calls())
+        if (call.rfind("SetColor", 0) == 0) return call;
+    return {};
+}
+
+TEST(PersDrawingTest, TheFirstReferenceIsRedWhileTheAlignmentWindowOrThePaletteIsShown) {
+    RegisterPropertiesPaletteClasses();
+    const std::string red = "SetColor 1 0 0";
+    struct Case {
+        const char* name;
+        int32_t windowCommand; ///< the floating window shown, 0 none
+        int selected;          ///< how many of the three cubes are selected, in order
+        bool firstRed;
+    };
+    const Case cases[] = {
+        {"no window", 0, 2, false},
+        {"alignment window, two selected", kAlignmentWindowCommand, 2, true},
+        {"alignment window, three selected", kAlignmentWindowCommand, 3, true},
+        {"alignment window, one selected", kAlignmentWindowCommand, 1, false},
+        {"palette, two selected", kPropertiesPaletteCommand, 2, true},
+        {"palette, three selected", kPropertiesPaletteCommand, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDragWorld world;
+        BoxObject* cubes[] = {world.AddCube({-4, 0, 0}), world.AddCube({0, 0, 0}), world.AddCube({4, 0, 0})};
+        for (int i = 0; i < c.selected; ++i) world.Select({cubes[i]});
+        world.Module().ShowPreview(true);
+        world.Module().DropRecords(world.Root());
+        TDocumentManager& manager = *GetDocumentManager();
+        KWindow* window = c.windowCommand ? manager.MakeFloatingWindow(c.windowCommand) : nullptr;
+        if (c.windowCommand) {
+            ASSERT_NE(nullptr, window);
+            window->Open();
+            ASSERT_TRUE(window->IsVisible());
+        }
+        EXPECT_EQ(c.firstRed, FirstColourOf(world, cubes[0]) == red);
+        EXPECT_NE(red, FirstColourOf(world, cubes[1])) << "the second keeps its colour without distributing";
+        EXPECT_NE(red, FirstColourOf(world, cubes[2]));
+        if (window) {
+            manager.ForgetFloatingWindow(window);
+            delete window;
+        }
+    }
 }
 
 TEST(PersDrawingTest, TheOverlayDrawsTheNodesInsideOpenGroupsOnly) {
