@@ -270,8 +270,9 @@ void TObjectManipulateTracker::DragHandle(Point32 point, uint32_t keys) {
         fPreviousRecord = current;
         fFirstMove = 0;
     }
-    // FIXME(3D views 8): the shown item's drag operation receives the feedback object, the view
-    // index, the node's interface, the hit index and the start, previous and current records.
+    // NOTE: the shown item would receive the feedback object, the view index, the node's
+    // interface, the hit index and the three records; its interface has no operations defined
+    // anywhere and no module answers one, so the records are only kept.
     fPreviousRecord = current;
 }
 

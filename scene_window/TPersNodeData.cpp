@@ -135,7 +135,8 @@ bool TPersNodeData::IsDrawn() {
         TDocumentManager* manager = GetDocumentManager();
         if (!icon->HasVisiblePrimitive() || (manager && !manager->GetShLCFlag())) return true;
     }
-    // FIXME(3D views 8): a primitive instance whose master asks for its box to be drawn.
+    // NOTE: a primitive instance whose master asks for its box would be drawn too; masters have
+    // no such query, so instances follow the highlight.
     return IsHighlighted();
 }
 
@@ -256,7 +257,8 @@ void TPersNodeData::HoldShownItem() {
     if (!fShownItem) return;
     fShownItem->AddRef();
     for (THandleWireframe*& outline : fGizmoOutlines) outline = THandleWireframe::Create();
-    // FIXME(3D views 8): the shown item's component fills the four outlines for the node.
+    // NOTE: the shown item's component would fill the four outlines; its interface defines no
+    // operation for it and no module answers one, so the outlines stay empty.
 }
 
 void TPersNodeData::ReleaseShownItem() {
