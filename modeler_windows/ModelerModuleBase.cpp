@@ -64,7 +64,7 @@ constexpr int kCircleSegments = 36;
 /// The snapping step of the rotation with Shift, in degrees.
 constexpr float kRotationSnap = 30;
 /// The keys that close the modeler: Return, and Ctrl with key code 30.
-constexpr uint16_t kReturnKey = 13;
+constexpr uint16_t kCloseReturnKey = 13;
 constexpr uint16_t kCtrlCloseKey = 30;
 /// The fidelity dialog's dismissal that applies.
 constexpr OSType kOkDismissal = 'ok  ';
@@ -271,7 +271,7 @@ void ModelerModuleBase::SetupMenus() {
 
 bool ModelerModuleBase::DoKeyEvent(KEvent* event) {
     if (event &&
-        (event->fKeyCode == kReturnKey || (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
+        (event->fKeyCode == kCloseReturnKey || (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
         DoCommand(kCloseModelerCommand);
         return true;
     }
@@ -369,7 +369,7 @@ void ModelerModuleBase::ToolChanged(int16_t oldTool, int16_t newTool) {
         if (view) view->SetCursor(kHandCursor);
         break;
     case kModelerRotateTool:
-        if (view) view->SetCursor(kRotateCursor);
+        if (view) view->SetCursor(kModelerRotateCursor);
         ComputeRotationCircle();
         InvalidateRender();
         break;

@@ -40,7 +40,7 @@ constexpr int16_t kModelerZoomOutTool = 9421;
 /// The cursors the tools show.
 constexpr int16_t kModelerArrowCursor = 9400;
 constexpr int16_t kHandCursor = 9403;
-constexpr int16_t kRotateCursor = 9404;
+constexpr int16_t kModelerRotateCursor = 9404;
 
 /// The modeler's commands.
 constexpr int32_t kParameterChangedCommand = 9311;

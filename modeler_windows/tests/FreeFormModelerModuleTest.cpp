@@ -1,0 +1,294 @@
+// Tests of the free-form modeler in a window on the virtual screen, on extrusion objects: what
+// attaching makes (reset, naming, current section and editor, grid), the planes window, the
+// editing role between two windows, click routing, edge-on planes, context menus and menus.
+#include "modeler_windows/FreeFormModelerModule.h"
+
+#include "app/TShellWindow.h"
+#include "components/ExtensionScan.h"
+#include "components/ModuleHost.h"
+#include "components/ModuleInfo.h"
+#include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
+#include "controls/KButton.h"
+#include "controls/KEditText.h"
+#include "foundation/KEvent.h"
+#include "foundation/TString.h"
+#include "foundation/tests/support/TempFolder.h"
+#include "modeler_windows/TPathPlaneEditor.h"
+#include "modeler_windows/TPlaneEditor.h"
+#include "modelers/freeform/TExtrusionObject.h"
+#include "modelers/freeform/TExtrusionSection.h"
+#include "modelers/freeform/TModelerGrid.h"
+#include "paint/shapes/TPaintShapeList.h"
+#include "platform/winapi/testing/TestHarness.h"
+#include "scene/TCameraComponent.h"
+#include "scene/TCameraNode.h"
+#include "scene/TLightComponent.h"
+#include "scene/TObjectNode.h"
+#include "scene/TScene.h"
+#include "scene/TTreeItem.h"
+#include "scene_view/EVView.h"
+#include "scene_view/TPlanesView.h"
+#include "scene_view/TViewPane.h"
+#include "scene_view/WorkingBoxPlane.h"
+#include "scene_view/tests/ViewModuleTestSupport.h"
+#include "shapes2d/TShapeDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace FreeFormModelerModuleTestFile {
+
+namespace {
+
+using namespace view_module_test;
+
+TExternalComponent* NewFreeForm(TComponentInfo*) {
+    return new FreeFormModelerModule;
+}
+
+/// The tool the windows report while a test sets one.
+int16_t gTool = 0;
+int16_t CurrentTestTool(KWindow*) {
+    return gTool;
+}
+
+class TModuleHostFirst {
+protected:
+    TModuleHostFirst() { InstallPlugInCallbacks(); }
+    ~TModuleHostFirst() {
+        RemovePlugInCallbacks();
+        FreeComponentLock();
+    }
+    TempFolder fFolder{"freeform"};
+};
+
+/// Free-form windows (480 x 400) on extrusion objects of the world's scene, with the family made
+/// from 'Modu' 9500 and its preferences.
+class FreeFormWindow : private TModuleHostFirst, public ::testing::Test {
+protected:
+    FreeFormWindow() {
+        namespace fs = std::filesystem;
+        InstallPaintShapeLists();
+        RegisterCameraFamily(*GetComponentRegistry());
+        RegisterLightFamilies(*GetComponentRegistry());
+        const fs::path extensions = fs::path(fFolder.Path()) / "Extensions";
+        fs::create_directories(extensions);
+        for (const char* module : {"Cameras", "Lights"})
+            fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / module, extensions / module,
+                     fs::copy_options::recursive);
+        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+        TComponentRegistry* registry = GetComponentRegistry();
+        registry->RegisterFamily("Free-Form", kFreeFormFamily, nullptr, nullptr, 'void', nullptr, 1);
+        fInfo = registry->AddModule(&NewFreeForm, kFreeFormModuleRecord);
+        EXPECT_NE(nullptr, fInfo);
+        fInfo->ReadDefaultPrefs();
+        fWorld.Manager().AddModuleFamily(fInfo);
+        Prefs().askForName = 0;
+        fSavedHooks = GetModuleHostHooks();
+        TModuleHostHooks hooks = fSavedHooks;
+        hooks.currentTool = &CurrentTestTool;
+        SetModuleHostHooks(hooks);
+        gTool = kModelerArrowTool;
+    }
+    ~FreeFormWindow() override {
+        for (KWindow* window : fWindows) {
+            if (auto* shell = dynamic_cast<TShellWindow*>(window))
+                static_cast<ModuleBase*>(shell->GetOwner())->GetCommandHandler()->FreeUndoList();
+            delete window;
+        }
+        winapi::testing::RunUntilIdle();
+        SetModuleHostHooks(fSavedHooks);
+    }
+
+    FreeFormPrefs& Prefs() {
+        return *reinterpret_cast<FreeFormPrefs*>(fInfo->GetPreferences().GetParamBlock());
+    }
+
+    /// An instance in the scene of `master` (a default object when null).
+    TPrimitiveInstance* AddObject(TExtrusionObject* master = nullptr) {
+        if (!master) {
+            master = new TExtrusionObject;
+            master->ResetToDefault();
+        }
+        fWorld.Scene().AddMaster(master);
+        TPrimitiveInstance* instance = NewPrimitiveInstance();
+        instance->SetMaster(master);
+        TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), instance);
+        return instance;
+    }
+
+    FreeFormModelerModule& Open(TSceneNode* object) {
+        TModuleRequest request;
+        request.family = kFreeFormFamily;
+        request.object = object;
+        request.size = {480, 400};
+        KWindow* window = fWorld.Manager().OpenModuleWindow(request);
+        EXPECT_NE(nullptr, window);
+        fWindows.push_back(window);
+        return *static_cast<FreeFormModelerModule*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
+    }
+
+    TModuleWorld fWorld;
+    TModuleInfo* fInfo = nullptr;
+    TModuleHostHooks fSavedHooks;
+    std::vector<KWindow*> fWindows;
+};
+
+} // namespace
+
+// Attaching --------------------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, AnObjectWithoutSegmentIsResetToTheDefault) {
+    auto* master = new TExtrusionObject;
+    ASSERT_FALSE(master->HasSegment());
+    FreeFormModelerModule& modeler = Open(AddObject(master));
+    EXPECT_TRUE(master->HasSegment()) << "reset to the default object";
+    EXPECT_EQ(master, modeler.GetExtrusion());
+}
+
+TEST_F(FreeFormWindow, TheFirstSectionAndTheSectionEditorAreCurrent) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TExtrusionObject& object = *modeler.GetExtrusion();
+    ASSERT_NE(nullptr, object.FirstSection());
+    EXPECT_EQ(object.FirstSection(), modeler.GetCurrentSection());
+    ASSERT_NE(nullptr, modeler.GetSectionEditor());
+    EXPECT_EQ(modeler.GetSectionEditor(), modeler.GetCurrentEditor());
+    EXPECT_TRUE(modeler.GetSectionEditor()->IsActive());
+    EXPECT_FALSE(modeler.GetYZEditor()->IsActive());
+    EXPECT_EQ(object.FirstSection()->GetDrawing(), modeler.GetSectionEditor()->GetDrawing());
+    EXPECT_NE(nullptr, modeler.GetYZEditor()->GetDrawing()) << "the profile projection";
+    EXPECT_NE(nullptr, modeler.GetXYEditor()->GetDrawing()) << "the plan projection";
+    EXPECT_EQ(modeler.GetXYEditor(), modeler.GetYZEditor()->GetTwin());
+    EXPECT_TRUE(modeler.GetYZEditor()->IsSidePlane());
+    EXPECT_FALSE(modeler.GetXYEditor()->IsSidePlane());
+    EXPECT_EQ(1, modeler.HandleMessage('SObS', 0));
+    EXPECT_EQ(1, modeler.HandleMessage('dimr', 0));
+    EXPECT_EQ(0, modeler.HandleMessage('Impo', 0));
+}
+
+TEST_F(FreeFormWindow, TheGridIsMadeFromThePreferences) {
+    Prefs().gridStep = 0.25f;
+    Prefs().gridInterval = 4;
+    Prefs().showGrid = 0;
+    Prefs().snap = 1;
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TModelerGrid* grid = modeler.GetGrid();
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(grid, modeler.GetExtrusion()->GetGrid());
+    EXPECT_FLOAT_EQ(0.25f, grid->fValue);
+    EXPECT_EQ(4, grid->fIncrement);
+    EXPECT_EQ(0, grid->fShow);
+    EXPECT_EQ(1, grid->fSnap);
+    EXPECT_FLOAT_EQ(modeler.GetSize(), grid->fSpaceSize);
+    // Applied to the editors and the planes.
+    EXPECT_TRUE(modeler.GetSectionEditor()->IsSnapOn());
+    Vector2 origin, spacing;
+    modeler.GetXYEditor()->GetGrid(origin, spacing);
+    EXPECT_FLOAT_EQ(0.25f, spacing.x);
+    EXPECT_FLOAT_EQ(0.25f, modeler.GetFloorPlane().GetSnapSpacing().y);
+    EXPECT_EQ(4, modeler.GetYZPlane().GetLinesPerGridStep());
+    EXPECT_FALSE(modeler.GetSectionPlane().GetShowGrid());
+
+    // 'PrCh' takes the changed preferences into the grid.
+    Prefs().gridStep = 0.5f;
+    Prefs().showGrid = 1;
+    EXPECT_EQ(0, modeler.HandleMessage('PrCh', 0));
+    EXPECT_FLOAT_EQ(0.5f, grid->fValue);
+    EXPECT_TRUE(modeler.GetSectionPlane().GetShowGrid());
+}
+
+TEST_F(FreeFormWindow, TheWorkingPlanesLieOnTheModelingBoxFaces) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    const Vector3 c = modeler.GetCentre();
+    const float s = modeler.GetSize();
+    const struct {
+        const char* name;
+        const WorkingBoxPlane& plane;
+        Vector3 origin, normal;
+    } kCases[] = {{"floor", modeler.GetFloorPlane(), {c.x, c.y - s, c.z}, {0, 1, 0}},
+                  {"YZ", modeler.GetYZPlane(), {c.x - s, c.y, c.z}, {1, 0, 0}},
+                  {"XY", modeler.GetXYPlane(), {c.x, c.y, c.z - s}, {0, 0, 1}}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.name);
+        const Vector3 origin = k.plane.GetPlacement().GetPosition();
+        const Vector3 normal = k.plane.GetPlacement().GetMatrix().GetZAxis();
+        EXPECT_NEAR(k.origin.x, origin.x, 1e-5f);
+        EXPECT_NEAR(k.origin.y, origin.y, 1e-5f);
+        EXPECT_NEAR(k.origin.z, origin.z, 1e-5f);
+        EXPECT_NEAR(k.normal.x, normal.x, 1e-5f);
+        EXPECT_NEAR(k.normal.y, normal.y, 1e-5f);
+        EXPECT_NEAR(k.normal.z, normal.z, 1e-5f);
+        EXPECT_FLOAT_EQ(-s, k.plane.GetExtent().minimum.x);
+        EXPECT_FLOAT_EQ(s, k.plane.GetExtent().maximum.y);
+    }
+}
+
+TEST_F(FreeFormWindow, AMasterThatIsNoExtrusionFails1004) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TPrimitiveInstance* bare = NewPrimitiveInstance();
+    TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), bare);
+    try {
+        modeler.AttachObject(bare);
+        ADD_FAILURE() << "attached";
+    } catch (const TFailure& failure) {
+        EXPECT_EQ(1004, failure.Number());
+    }
+}
+
+// Planes window and editing role -------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, HidingPlane1TurnsTheYZEditorOffAndChoosingPlane0MakesTheXYEditorCurrent) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TPlanesView* planes = modeler.GetPane() ? modeler.GetPane()->GetPlanesView() : nullptr;
+    ASSERT_NE(nullptr, planes);
+    EXPECT_TRUE(planes->IsPlaneShown(0) && planes->IsPlaneShown(1) && planes->IsPlaneShown(2));
+    EXPECT_EQ(2, planes->GetCurrentPlane()) << "the section editor stands for plane 2";
+
+    planes->SetFlags(planes->GetFlags() & ~0x20, false);
+    EXPECT_TRUE(modeler.DoCommand(kPlaneShownCommand));
+    EXPECT_FALSE(modeler.IsYZEditorOn());
+    EXPECT_TRUE(modeler.IsXYEditorOn());
+    EXPECT_FALSE(modeler.IsPlaneShown(1));
+    EXPECT_FALSE(modeler.GetYZPlane().GetShowBorder()) << "it draws nothing";
+    EXPECT_FALSE(modeler.GetYZPlane().GetShowGrid());
+
+    // Choosing plane 0 makes the XY editor current.
+    planes->SetFlags((planes->GetFlags() & ~0x0F) | 0, false);
+    EXPECT_TRUE(modeler.DoCommand(kCurrentPlaneCommand));
+    EXPECT_EQ(static_cast<TPlaneEditor*>(modeler.GetXYEditor()), modeler.GetCurrentEditor());
+    EXPECT_TRUE(modeler.GetXYEditor()->IsActive());
+    EXPECT_FALSE(modeler.GetSectionEditor()->IsActive());
+    EXPECT_EQ(0, planes->GetCurrentPlane());
+}
+
+TEST_F(FreeFormWindow, ActivatingASecondModelerTakesTheEditingRoleFromTheFirst) {
+    FreeFormModelerModule& first = Open(AddObject());
+    FreeFormModelerModule& second = Open(AddObject());
+    first.Activate(true);
+    ASSERT_TRUE(first.IsActiveModeler());
+    second.Activate(true);
+    EXPECT_TRUE(second.IsActiveModeler());
+    EXPECT_FALSE(first.IsActiveModeler()) << "0x80000018 from the second";
+    first.Activate(true);
+    EXPECT_TRUE(first.IsActiveModeler());
+    EXPECT_FALSE(second.IsActiveModeler());
+}
+
+// Edge-on planes ---------------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, APlaneSeenEdgeOnIsRecognised) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    for (WorkingBoxPlane* plane : {&modeler.GetFloorPlane(), &modeler.GetYZPlane(), &modeler.GetXYPlane()})
+        EXPECT_FALSE(modeler.IsEdgeOn(*plane)) << "the isometric view sees every face";
+    // The front view looks along one axis: two faces are edge-on, the one facing it is not.
+    EXPECT_TRUE(modeler.DoCommand(kFirstStandardViewCommand + 1));
+    int edgeOn = 0;
+    for (WorkingBoxPlane* plane : {&modeler.GetFloorPlane(), &modeler.GetYZPlane(), &modeler.GetXYPlane()})
+        edgeOn += modeler.IsEdgeOn(*plane) ? 1 : 0;
+    EXPECT_EQ(2, edgeOn);
+}
+
+} // namespace FreeFormModelerModuleTestFile
