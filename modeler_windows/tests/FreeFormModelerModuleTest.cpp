@@ -32,11 +32,15 @@
 #include "scene_view/TViewPane.h"
 #include "scene_view/WorkingBoxPlane.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
+#include "shapes2d/TPathShape.h"
+#include "shapes2d/TShape2D.h"
 #include "shapes2d/TShapeDrawing.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace FreeFormModelerModuleTestFile {
@@ -107,11 +111,13 @@ protected:
         return *reinterpret_cast<FreeFormPrefs*>(fInfo->GetPreferences().GetParamBlock());
     }
 
-    /// An instance in the scene of `master` (a default object when null).
+    /// An instance in the scene of `master`; when null, a default object whose grid holds a
+    /// modeling box of size 2 around the origin (the default object's box without its mesh).
     TPrimitiveInstance* AddObject(TExtrusionObject* master = nullptr) {
         if (!master) {
             master = new TExtrusionObject;
             master->ResetToDefault();
+            master->MakeGrid()->fSpaceSize = 2;
         }
         fWorld.Scene().AddMaster(master);
         TPrimitiveInstance* instance = NewPrimitiveInstance();
@@ -129,6 +135,15 @@ protected:
         EXPECT_NE(nullptr, window);
         fWindows.push_back(window);
         return *static_cast<FreeFormModelerModule*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
+    }
+
+    /// The first view point (every 4 pixels) that `inside` holds and `outside` does not.
+    static std::optional<Point32> FindPoint(std::function<bool(Point32)> inside,
+                                            std::function<bool(Point32)> outside) {
+        for (int32_t v = 0; v < 400; v += 4)
+            for (int32_t h = 0; h < 480; h += 4)
+                if (inside({v, h}) && !outside({v, h})) return Point32{v, h};
+        return std::nullopt;
     }
 
     TModuleWorld fWorld;
@@ -174,7 +189,9 @@ TEST_F(FreeFormWindow, TheGridIsMadeFromThePreferences) {
     Prefs().gridInterval = 4;
     Prefs().showGrid = 0;
     Prefs().snap = 1;
-    FreeFormModelerModule& modeler = Open(AddObject());
+    auto* master = new TExtrusionObject;
+    master->ResetToDefault();
+    FreeFormModelerModule& modeler = Open(AddObject(master));
     TModelerGrid* grid = modeler.GetGrid();
     ASSERT_NE(nullptr, grid);
     EXPECT_EQ(grid, modeler.GetExtrusion()->GetGrid());
@@ -289,6 +306,69 @@ TEST_F(FreeFormWindow, APlaneSeenEdgeOnIsRecognised) {
     for (WorkingBoxPlane* plane : {&modeler.GetFloorPlane(), &modeler.GetYZPlane(), &modeler.GetXYPlane()})
         edgeOn += modeler.IsEdgeOn(*plane) ? 1 : 0;
     EXPECT_EQ(2, edgeOn);
+}
+
+// Routing and context menus ------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, AClickOnAnotherPlaneMakesItsEditorCurrentInRoutingOrder) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    auto holds = [&](WorkingBoxPlane& plane) {
+        return [&](Point32 p) { return modeler.PlaneHolds(plane, p); };
+    };
+    auto onSectionOrXY = [&](Point32 p) {
+        return modeler.PlaneHolds(modeler.GetSectionPlane(), p) ||
+               modeler.PlaneHolds(modeler.GetXYPlane(), p);
+    };
+    const std::optional<Point32> yz = FindPoint(holds(modeler.GetYZPlane()), onSectionOrXY);
+    ASSERT_TRUE(yz) << "the YZ plane shows in the isometric view";
+    KEvent event(nullptr);
+    EXPECT_TRUE(modeler.DoMouseDown(*yz, event));
+    EXPECT_EQ(static_cast<TPlaneEditor*>(modeler.GetYZEditor()), modeler.GetCurrentEditor());
+
+    // From a path editor the section editor comes first, tested on the floor plane.
+    auto onPaths = [&](Point32 p) {
+        return modeler.PlaneHolds(modeler.GetYZPlane(), p) || modeler.PlaneHolds(modeler.GetXYPlane(), p);
+    };
+    const std::optional<Point32> floor = FindPoint(holds(modeler.GetFloorPlane()), onPaths);
+    ASSERT_TRUE(floor);
+    EXPECT_TRUE(modeler.DoMouseDown(*floor, event));
+    EXPECT_EQ(modeler.GetSectionEditor(), modeler.GetCurrentEditor());
+
+    // A tool that edits nothing changes no editor.
+    gTool = kModelerHandTool;
+    EXPECT_TRUE(modeler.DoMouseDown(*yz, event));
+    EXPECT_EQ(modeler.GetSectionEditor(), modeler.GetCurrentEditor());
+}
+
+TEST_F(FreeFormWindow, TheContextMenuFollowsThePlaneUnderThePointAndTheSelection) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    auto inSection = [&](Point32 p) { return modeler.PlaneHolds(modeler.GetSectionPlane(), p); };
+    auto inPaths = [&](Point32 p) {
+        return modeler.PlaneHolds(modeler.GetYZPlane(), p) || modeler.PlaneHolds(modeler.GetXYPlane(), p);
+    };
+    const std::optional<Point32> section = FindPoint(inSection, inPaths);
+    const std::optional<Point32> path = FindPoint(inPaths, inSection);
+    const std::optional<Point32> outside =
+        FindPoint([&](Point32 p) { return !inSection(p) && !inPaths(p); }, [](Point32) { return false; });
+    ASSERT_TRUE(section && path && outside);
+
+    TShapeDrawing* drawing = modeler.GetSectionEditor()->GetDrawing();
+    ASSERT_NE(nullptr, drawing);
+    if (drawing->CountPaths() == 0) { // an outline to select
+        auto* path = new TPathShape;
+        path->BeginAt({0, 0});
+        path->LineTo({0.5f, 0});
+        path->LineTo({0.5f, 0.5f});
+        drawing->GetRoot().AddChild(path);
+    }
+    drawing->GetNthPath(1)->SetPathSelected(true);
+    EXPECT_EQ(kSectionPlaneMenu, modeler.ContextMenuAt(*section));
+    EXPECT_EQ(kPathPlaneMenu, modeler.ContextMenuAt(*path));
+    EXPECT_EQ(kModelerViewMenu, modeler.ContextMenuAt(*outside));
+    drawing->GetNthPath(1)->SetPathSelected(false);
+    EXPECT_EQ(kPlaneMenu, modeler.ContextMenuAt(*section));
+    EXPECT_EQ(kPlaneMenu, modeler.ContextMenuAt(*path));
+    EXPECT_EQ(kModelerViewMenu, modeler.ContextMenuAt(*outside));
 }
 
 } // namespace FreeFormModelerModuleTestFile
