@@ -1,6 +1,7 @@
 // modeler_windows/ModelerModuleBase.cpp - the modeler module base: its own branch, camera and
 // light, the standard views, tools, commands, messages and the rotation tracker.
 #include "modeler_windows/ModelerModuleBase.h"
+#include "modeler_windows/ModelerShaderDropTarget.h"
 
 #include "app/TDocumentManager.h"
 #include "components/ModuleHost.h"
@@ -68,6 +69,8 @@ constexpr uint16_t kCloseReturnKey = 13;
 constexpr uint16_t kCtrlCloseKey = 30;
 /// The fidelity dialog's dismissal that applies.
 constexpr OSType kOkDismissal = 'ok  ';
+/// The event the camera window hears when a view lets go of its camera.
+constexpr int32_t kViewCameraGoneEvent = 4004;
 
 TDocumentManager* Manager() {
     return GetDocumentManager();
@@ -96,6 +99,10 @@ ModelerModuleBase::~ModelerModuleBase() {
     if (fSelection && fSelection->GetModelerModule() == this) fSelection->ReleaseEditingView();
     if (EVView* view = GetView()) {
         view->SetScene(nullptr);
+        // The camera window may show the view's camera, which goes now.
+        if (TDocumentManager* manager = Manager())
+            if (KWindow* cameras = manager->GetCameraWindow())
+                cameras->HandleEvent(kViewCameraGoneEvent, view, nullptr);
         view->SetCamera(nullptr);
     }
     if (fInstanceNode) fInstanceNode->SetMaster(nullptr);
@@ -417,6 +424,17 @@ void ModelerModuleBase::DrawOverlay(const Rect32& area, ILineDrawer* drawer) {
         drawer->LineTo(&next);
     }
     if (fRotationBox) fRotationBox->DrawEdges(*drawer, ProjectedBox::Corners::Visible);
+}
+
+KDropTarget* ModelerModuleBase::NewShaderDropTarget(Point32 point, const TPointerList& flavors) {
+    EVView* view = GetView();
+    if (!view) return nullptr;
+    const PaintDropTarget* picked = PickObjectAt(point, nullptr);
+    if (!picked || !picked->node) return nullptr;
+    auto target = std::make_unique<ModelerShaderDropTarget>(*this, *view, picked->node);
+    OSType flavor = 0;
+    if (!target->ChooseFlavor(flavors, flavor)) return nullptr;
+    return target.release();
 }
 
 // Activation, selection and notices --------------------------------------------------------------
