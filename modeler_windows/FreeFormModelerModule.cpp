@@ -242,8 +242,10 @@ bool FreeFormModelerModule::RunNamingDialog() {
     }
     if (left && skip && fPrefs) fPrefs->askForName = skip->IsChecked() ? 0 : 1;
     if (left) {
+        // A window freed on close is gone after Close.
+        const bool freed = window->IsFreedOnClose();
         window->Close();
-        if (!window->IsFreedOnClose()) delete window;
+        if (!freed) delete window;
     }
     return confirmed;
 }

@@ -337,16 +337,20 @@ bool ModelerModuleBase::RunFidelityDialog() {
         frame.Remove();
     } catch (const TFailure& failure) { // the window goes either way
         if (left) {
+            // A window freed on close is gone after Close.
+            const bool freed = window->IsFreedOnClose();
             window->Close();
-            if (!window->IsFreedOnClose()) delete window;
+            if (!freed) delete window;
         }
         Failure(failure.Number(), failure.Message());
     }
     const bool apply = dismissal == kOkDismissal && left && slider;
     if (apply) fPrimitive->SetFidelity(float(slider->GetFloatValue()));
     if (left) {
+        // A window freed on close is gone after Close.
+        const bool freed = window->IsFreedOnClose();
         window->Close();
-        if (!window->IsFreedOnClose()) delete window;
+        if (!freed) delete window;
     }
     return apply;
 }

@@ -146,6 +146,17 @@ protected:
         return std::nullopt;
     }
 
+    /// Runs `step` on the front modal window when the next modal loop turns.
+    void WhenPosed(std::function<void(KWindow&)> step) {
+        fWorld.Application().PostEvent(new window_test::TTestEvent([this, step] {
+            KWindow* window = fWorld.Application().GetFrontModalWindow();
+            if (window)
+                step(*window);
+            else
+                ADD_FAILURE() << "nothing is posed";
+        }));
+    }
+
     TModuleWorld fWorld;
     TModuleInfo* fInfo = nullptr;
     TModuleHostHooks fSavedHooks;
@@ -306,6 +317,68 @@ TEST_F(FreeFormWindow, APlaneSeenEdgeOnIsRecognised) {
     for (WorkingBoxPlane* plane : {&modeler.GetFloorPlane(), &modeler.GetYZPlane(), &modeler.GetXYPlane()})
         edgeOn += modeler.IsEdgeOn(*plane) ? 1 : 0;
     EXPECT_EQ(2, edgeOn);
+}
+
+// The naming dialog ---------------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, TheNamingDialogRenamesKeepsBlanksOutAndClearsTheAskFlag) {
+    auto* master = new TExtrusionObject;
+    master->SetName(TString255("Old"));
+    FreeFormModelerModule& modeler = Open(AddObject(master));
+    const struct {
+        const char* entered;
+        bool skip;
+        const char* name;
+        int16_t askAfter;
+    } kCases[] = {{"   ", false, "Old", 1}, {"Pipe", true, "Pipe", 0}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.entered);
+        Prefs().askForName = 1;
+        WhenPosed([&](KWindow& window) {
+            EXPECT_EQ(kNamingView, window.GetWindowID());
+            auto* name = dynamic_cast<KEditText*>(window.FindSubView(kNameField));
+            auto* skip = dynamic_cast<KCheckBox*>(window.FindSubView(kSkipBox));
+            ASSERT_NE(nullptr, name);
+            ASSERT_NE(nullptr, skip);
+            TString255 shown;
+            name->GetText(shown);
+            EXPECT_STREQ("Old", shown.GetText()) << "the field shows the name";
+            name->SetText(TString255(k.entered), false);
+            skip->SetChecked(k.skip, false);
+            window.DismissDialog('ok  ', false);
+        });
+        EXPECT_TRUE(modeler.RunNamingDialog());
+        TString255 name;
+        master->GetName(name);
+        EXPECT_STREQ(k.name, name.GetText());
+        EXPECT_EQ(k.askAfter, Prefs().askForName);
+    }
+    // A name another master has shows alert 9301 and the dialog stays for another one.
+    TString255 name;
+    auto* other = new TExtrusionObject;
+    other->SetName(TString255("Taken"));
+    fWorld.Scene().AddMaster(other);
+    WhenPosed([](KWindow& window) {
+        dynamic_cast<KEditText*>(window.FindSubView(kNameField))->SetText(TString255("Taken"), false);
+        window.DismissDialog('ok  ', false);
+    });
+    WhenPosed([](KWindow& window) {
+        EXPECT_EQ(kNamingView, window.GetWindowID()) << "still open after the alert";
+        dynamic_cast<KEditText*>(window.FindSubView(kNameField))->SetText(TString255("Tube"), false);
+        window.DismissDialog('ok  ', false);
+    });
+    EXPECT_TRUE(modeler.RunNamingDialog());
+    master->GetName(name);
+    EXPECT_STREQ("Tube", name.GetText());
+
+    // Cancel changes nothing.
+    WhenPosed([](KWindow& window) {
+        dynamic_cast<KEditText*>(window.FindSubView(kNameField))->SetText(TString255("Other"), false);
+        window.DismissDialog('cncl', false);
+    });
+    EXPECT_FALSE(modeler.RunNamingDialog());
+    master->GetName(name);
+    EXPECT_STREQ("Tube", name.GetText());
 }
 
 // Routing and context menus ------------------------------------------------------------------------

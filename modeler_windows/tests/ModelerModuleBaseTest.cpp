@@ -359,6 +359,32 @@ TEST_F(ModelerWindow, AShiftDragTurnsTheCameraBy30DegreeStepsAndUndoBringsItBack
     EXPECT_EQ(0, camera->GetBoundView());
 }
 
+// Fidelity -----------------------------------------------------------------------------------------
+
+TEST_F(ModelerWindow, OnlyOkOfTheFidelityDialogSetsTheSlidersFidelity) {
+    TTestModeler& modeler = Open(fFirst);
+    TPrimitive& primitive = *modeler.GetPrimitive();
+    primitive.SetFidelity(1.0f);
+    const struct {
+        OSType dismissal;
+        float fidelity;
+    } kCases[] = {{'cncl', 1.0f}, {'ok  ', 2.0f}};
+    for (const auto& c : kCases) {
+        fWorld.Application().PostEvent(new window_test::TTestEvent([&] {
+            KWindow* window = fWorld.Application().GetFrontModalWindow();
+            ASSERT_NE(nullptr, window);
+            auto* slider = dynamic_cast<TSlider*>(window->FindSubView(kFidelitySlider));
+            ASSERT_NE(nullptr, slider);
+            EXPECT_FLOAT_EQ(1.0f, float(slider->GetFloatValue())) << "the slider shows the fidelity";
+            slider->SetFloatValue(2.0, false);
+            window->DismissDialog(c.dismissal, false);
+        }));
+        EXPECT_EQ(c.dismissal == 'ok  ', modeler.RunFidelityDialog());
+        EXPECT_FLOAT_EQ(c.fidelity, primitive.GetFidelity());
+        primitive.SetFidelity(1.0f);
+    }
+}
+
 // Tool bar and activation ------------------------------------------------------------------------
 
 namespace {
