@@ -14,6 +14,8 @@
 #include "foundation/KEvent.h"
 #include "foundation/TString.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KMenu.h"
+#include "framework/THeadlessMenu.h"
 #include "modeler_windows/TPathPlaneEditor.h"
 #include "modeler_windows/TPlaneEditor.h"
 #include "modelers/freeform/TExtrusionObject.h"
@@ -442,6 +444,43 @@ TEST_F(FreeFormWindow, TheContextMenuFollowsThePlaneUnderThePointAndTheSelection
     EXPECT_EQ(kPlaneMenu, modeler.ContextMenuAt(*section));
     EXPECT_EQ(kPlaneMenu, modeler.ContextMenuAt(*path));
     EXPECT_EQ(kModelerViewMenu, modeler.ContextMenuAt(*outside));
+}
+
+// Menus ------------------------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, TheMenusCheckTheEnvelopeAndSweepStates) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TExtrusionObject& object = *modeler.GetExtrusion();
+    // The module's menus ('MBAR' 16110) in a menu bar of their own for the test.
+    THeadlessMenu menus(true);
+    ASSERT_TRUE(modeler.BuildMenus(&menus));
+    KMenu* previous = GetMenuBar();
+    SetMenuBar(&menus);
+    SetMenuActive(&menus, true);
+    const struct {
+        bool envelope, sweep;
+        int32_t checked, unchecked, sweepChecked, sweepUnchecked;
+    } kCases[] = {
+        {true, false, kEnvelopeSymmetricCommand, kEnvelopeOffCommand, kSweepOffCommand, kSweepOnCommand},
+        {false, true, kEnvelopeOffCommand, kEnvelopeSymmetricCommand, kSweepOnCommand, kSweepOffCommand}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.checked);
+        object.fEnvelopeOn = k.envelope;
+        object.fEnvelopeSymmetric = 1;
+        object.SetSweep(k.sweep, false);
+        menus.BeginSetup();
+        modeler.SetupMenus();
+        menus.EndSetup();
+        for (int32_t command : {k.checked, k.unchecked, k.sweepChecked, k.sweepUnchecked, 9555})
+            ASSERT_NE(nullptr, menus.FindItem(command)) << command;
+        EXPECT_TRUE(menus.FindItem(k.checked)->checked);
+        EXPECT_FALSE(menus.FindItem(k.unchecked)->checked);
+        EXPECT_TRUE(menus.FindItem(k.sweepChecked)->checked);
+        EXPECT_FALSE(menus.FindItem(k.sweepUnchecked)->checked);
+        EXPECT_TRUE(menus.FindItem(9555)->checked) << "all sections are shown";
+    }
+    SetMenuActive(&menus, false);
+    SetMenuBar(previous);
 }
 
 } // namespace FreeFormModelerModuleTestFile
