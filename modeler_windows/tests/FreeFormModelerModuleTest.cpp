@@ -321,6 +321,28 @@ TEST_F(FreeFormWindow, APlaneSeenEdgeOnIsRecognised) {
     EXPECT_EQ(2, edgeOn);
 }
 
+TEST_F(FreeFormWindow, AResetObjectIsNamedOnceWhenThePreferencesAsk) {
+    auto* master = new TExtrusionObject;
+    Prefs().askForName = 1;
+    int posed = 0;
+    WhenPosed([&](KWindow& window) {
+        ++posed;
+        EXPECT_EQ(kNamingView, window.GetWindowID());
+        dynamic_cast<KEditText*>(window.FindSubView(kNameField))->SetText(TString255("Pipe"), false);
+        window.DismissDialog('ok  ', false);
+    });
+    Open(AddObject(master));
+    EXPECT_EQ(1, posed);
+    TString255 name;
+    master->GetName(name);
+    EXPECT_STREQ("Pipe", name.GetText());
+
+    // Attaching the window again to the same object asks nothing.
+    FreeFormModelerModule& again = Open(AddObject());
+    again.AttachObject(again.GetModelerObject());
+    EXPECT_EQ(1, posed);
+}
+
 // The naming dialog ---------------------------------------------------------------------------------
 
 TEST_F(FreeFormWindow, TheNamingDialogRenamesKeepsBlanksOutAndClearsTheAskFlag) {
