@@ -545,7 +545,7 @@ bool FreeFormModelerModule::DoMouseDown(Point32 point, KEvent& event) {
             NotifySelectionWindows();
             return true;
         }
-        // FIXME(Modelers 7): with show all sections, a click on another manual section's outline
+        // FIXME(Modelers 5): with show all sections, a click on another manual section's outline
         // makes it current and gives it the click.
     }
     if (!taken) ModelerModuleBase::DoMouseDown(point, event);
@@ -739,7 +739,7 @@ bool FreeFormModelerModule::DoContextMenu() {
 
 void FreeFormModelerModule::DrawOverlay(const Rect32& area, ILineDrawer* drawer) {
     ModelerModuleBase::DrawOverlay(area, drawer);
-    // FIXME(Modelers 6): with the editing role the path editors draw their shapes and the
+    // FIXME(Modelers 5): with the editing role the path editors draw their shapes and the
     // sections are drawn (all of them, or the current one) through the view's projector.
 }
 
