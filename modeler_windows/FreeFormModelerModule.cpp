@@ -3,6 +3,7 @@
 #include "modeler_windows/FreeFormModelerModule.h"
 
 #include "app/TDocumentManager.h"
+#include "app/TPropertiesPalette.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KButton.h"
@@ -125,7 +126,11 @@ FreeFormModelerModule::~FreeFormModelerModule() {
     fSectionEditor.reset();
     fProfile.reset();
     fPlan.reset();
+    // The numeric views leave the properties palette, which may show one, before they go.
+    TDocumentManager* manager = GetDocumentManager();
+    auto* palette = manager ? dynamic_cast<TPropertiesPalette*>(manager->GetPropertiesPalette()) : nullptr;
     for (KView*& view : fNumericViews) {
+        if (view && palette) palette->RemoveModuleView(view);
         delete view;
         view = nullptr;
     }
