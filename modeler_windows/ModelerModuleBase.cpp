@@ -1,6 +1,7 @@
 // modeler_windows/ModelerModuleBase.cpp - the modeler module base: its own branch, camera and
 // light, the standard views, tools, commands, messages and the rotation tracker.
 #include "modeler_windows/ModelerModuleBase.h"
+#include "modeler_windows/ModelerShaderDropTarget.h"
 
 #include "app/TDocumentManager.h"
 #include "components/ModuleHost.h"
@@ -64,10 +65,12 @@ constexpr int kCircleSegments = 36;
 /// The snapping step of the rotation with Shift, in degrees.
 constexpr float kRotationSnap = 30;
 /// The keys that close the modeler: Return, and Ctrl with key code 30.
-constexpr uint16_t kReturnKey = 13;
+constexpr uint16_t kCloseReturnKey = 13;
 constexpr uint16_t kCtrlCloseKey = 30;
 /// The fidelity dialog's dismissal that applies.
 constexpr OSType kOkDismissal = 'ok  ';
+/// The event the camera window hears when a view lets go of its camera.
+constexpr int32_t kViewCameraGoneEvent = 4004;
 
 TDocumentManager* Manager() {
     return GetDocumentManager();
@@ -96,6 +99,10 @@ ModelerModuleBase::~ModelerModuleBase() {
     if (fSelection && fSelection->GetModelerModule() == this) fSelection->ReleaseEditingView();
     if (EVView* view = GetView()) {
         view->SetScene(nullptr);
+        // The camera window may show the view's camera, which goes now.
+        if (TDocumentManager* manager = Manager())
+            if (KWindow* cameras = manager->GetCameraWindow())
+                cameras->HandleEvent(kViewCameraGoneEvent, view, nullptr);
         view->SetCamera(nullptr);
     }
     if (fInstanceNode) fInstanceNode->SetMaster(nullptr);
@@ -271,7 +278,7 @@ void ModelerModuleBase::SetupMenus() {
 
 bool ModelerModuleBase::DoKeyEvent(KEvent* event) {
     if (event &&
-        (event->fKeyCode == kReturnKey || (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
+        (event->fKeyCode == kCloseReturnKey || (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
         DoCommand(kCloseModelerCommand);
         return true;
     }
@@ -330,16 +337,20 @@ bool ModelerModuleBase::RunFidelityDialog() {
         frame.Remove();
     } catch (const TFailure& failure) { // the window goes either way
         if (left) {
+            // A window freed on close is gone after Close.
+            const bool freed = window->IsFreedOnClose();
             window->Close();
-            if (!window->IsFreedOnClose()) delete window;
+            if (!freed) delete window;
         }
         Failure(failure.Number(), failure.Message());
     }
     const bool apply = dismissal == kOkDismissal && left && slider;
     if (apply) fPrimitive->SetFidelity(float(slider->GetFloatValue()));
     if (left) {
+        // A window freed on close is gone after Close.
+        const bool freed = window->IsFreedOnClose();
         window->Close();
-        if (!window->IsFreedOnClose()) delete window;
+        if (!freed) delete window;
     }
     return apply;
 }
@@ -369,7 +380,7 @@ void ModelerModuleBase::ToolChanged(int16_t oldTool, int16_t newTool) {
         if (view) view->SetCursor(kHandCursor);
         break;
     case kModelerRotateTool:
-        if (view) view->SetCursor(kRotateCursor);
+        if (view) view->SetCursor(kModelerRotateCursor);
         ComputeRotationCircle();
         InvalidateRender();
         break;
@@ -417,6 +428,17 @@ void ModelerModuleBase::DrawOverlay(const Rect32& area, ILineDrawer* drawer) {
         drawer->LineTo(&next);
     }
     if (fRotationBox) fRotationBox->DrawEdges(*drawer, ProjectedBox::Corners::Visible);
+}
+
+KDropTarget* ModelerModuleBase::NewShaderDropTarget(Point32 point, const TPointerList& flavors) {
+    EVView* view = GetView();
+    if (!view) return nullptr;
+    const PaintDropTarget* picked = PickObjectAt(point, nullptr);
+    if (!picked || !picked->node) return nullptr;
+    auto target = std::make_unique<ModelerShaderDropTarget>(*this, *view, picked->node);
+    OSType flavor = 0;
+    if (!target->ChooseFlavor(flavors, flavor)) return nullptr;
+    return target.release();
 }
 
 // Activation, selection and notices --------------------------------------------------------------

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <memory>
 
+class KDropTarget;
 class ProjectedBox;
+class TPointerList;
 class TCameraNode;
 class TGroupNode;
 class TLightNode;
@@ -40,7 +42,7 @@ constexpr int16_t kModelerZoomOutTool = 9421;
 /// The cursors the tools show.
 constexpr int16_t kModelerArrowCursor = 9400;
 constexpr int16_t kHandCursor = 9403;
-constexpr int16_t kRotateCursor = 9404;
+constexpr int16_t kModelerRotateCursor = 9404;
 
 /// The modeler's commands.
 constexpr int32_t kParameterChangedCommand = 9311;
@@ -139,6 +141,10 @@ public:
     bool RunFidelityDialog();
     /// The rotation circle and box from the primitive's box through the projector.
     void ComputeRotationCircle();
+    /// A `ModelerShaderDropTarget` on the object picked at `point` (view coordinates) when one is
+    /// there and the target accepts `flavors`; else null. Owned by the caller.
+    /// FIXME(3D views 9): the view's drag reaches this target (the module's slot takes no point).
+    KDropTarget* NewShaderDropTarget(Point32 point, const TPointerList& flavors);
 
     TPrimitive* GetPrimitive() const { return fPrimitive; }
     TCameraNode* GetCamera() const { return fCamera; }

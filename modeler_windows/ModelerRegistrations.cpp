@@ -6,6 +6,7 @@
 #include "components/TComponentRegistry.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
+#include "modeler_windows/FreeFormModelerModule.h"
 #include "modeler_windows/ModelerModuleBase.h"
 #include "modeler_windows/ModelerWizard.h"
 #include "modeler_windows/TOModelerList.h"
@@ -15,6 +16,10 @@ namespace {
 
 TExternalComponent* NewModelerModuleBase(TComponentInfo*) {
     return new ModelerModuleBase;
+}
+
+TExternalComponent* NewFreeFormModelerModule(TComponentInfo*) {
+    return new FreeFormModelerModule;
 }
 
 /// The family `family` named `name`, with the one module of 'Modu' `record` that `creator`
@@ -32,10 +37,14 @@ void RegisterModelerFamily(OSType family, const TString& name, ComponentCreator 
 // FIXME: the modeler windows register their family here.
 void RegisterModelerOperationFamily() {}
 
-// FIXME: the free-form modeler registers its module here.
 void RegisterFreeFormModeler() {
     // The wizard objects of the catalogue run their wizards through this.
     RegisterModelerWizards();
+    TString255 name;
+    GetIndexedString(name, kFreeFormStrings, 1);
+    if (ObjectCatalog* catalog = GetObjectCatalog())
+        catalog->RegisterModeler(kFreeFormFamily, kExtrusionTag, name, ModelerEntry::kNative);
+    RegisterModelerFamily(kFreeFormFamily, name, &NewFreeFormModelerModule, kFreeFormModuleRecord);
 }
 
 // FIXME: the 3D text editor registers its module here.

@@ -1,14 +1,14 @@
 // modeler_windows/ModelerRegistrations.h - what the program's start-up registers of the
 // modelers: the modeler operation family, the modeler modules and their views, the operations.
 //
-// FIXME(Modelers 5): the free-form modeler registers nothing yet.
 // FIXME(Modelers 8): the operations, the 3D text editor and the primitive editor register nothing
 // yet.
 #pragma once
 
 /// The modeler operation family 'xmdr'.
 void RegisterModelerOperationFamily();
-/// The free-form modeler module; the runner of the modeler wizards.
+/// The runner of the modeler wizards; the free-form modeler 'mdlr' (from 'Modu' 9500) as the
+/// catalogue's modeler of extrusion objects and a module family of the document manager.
 void RegisterFreeFormModeler();
 /// The 3D text editor module.
 void RegisterTextModeler();

@@ -32,8 +32,8 @@ class TTextShape;
 class TTextStyle;
 struct TControlPoint;
 
-/// What the text tool asks of the module that hosts the editor's pane (host editors set it).
-// FIXME(Modelers 5): the modeler module answers these for the panes of its plane editors.
+/// What the text tool asks of the module that hosts the editor's pane (host editors set it; the
+/// free-form modeler answers its section editor and its current editor).
 class TShapeEditorHostModule {
 public:
     /// The controllers of the module's main pane and of its active pane.

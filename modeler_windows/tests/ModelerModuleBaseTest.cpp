@@ -2,11 +2,15 @@
 // parallel camera and distant light: what attaching makes, the standard views, render modes,
 // keys, the saved view state, the zoom cursor and the rotation tool.
 #include "modeler_windows/ModelerModuleBase.h"
+#include "modeler_windows/ModelerShaderDropTarget.h"
 
 #include "app/TShellWindow.h"
 #include "components/ExtensionScan.h"
+#include "components/ModuleHost.h"
+#include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
+#include "components/tests/ModuleTestSupport.h"
 #include "controls/TSlider.h"
 #include "foundation/KCommand.h"
 #include "foundation/KEvent.h"
@@ -27,6 +31,7 @@
 #include "scene/TObjectNode.h"
 #include "scene/TPrimitive.h"
 #include "scene/TScene.h"
+#include "scene/TSelection.h"
 #include "scene/TTreeItem.h"
 #include "scene_view/EVView.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
@@ -352,6 +357,112 @@ TEST_F(ModelerWindow, AShiftDragTurnsTheCameraBy30DegreeStepsAndUndoBringsItBack
     EXPECT_NEAR(1, RotationCosine(start, camera->GetMatrix()), 1e-5f);
     EXPECT_EQ(0, modeler.GetStandardView());
     EXPECT_EQ(0, camera->GetBoundView());
+}
+
+// Fidelity -----------------------------------------------------------------------------------------
+
+TEST_F(ModelerWindow, OnlyOkOfTheFidelityDialogSetsTheSlidersFidelity) {
+    TTestModeler& modeler = Open(fFirst);
+    TPrimitive& primitive = *modeler.GetPrimitive();
+    primitive.SetFidelity(1.0f);
+    const struct {
+        OSType dismissal;
+        float fidelity;
+    } kCases[] = {{'cncl', 1.0f}, {'ok  ', 2.0f}};
+    for (const auto& c : kCases) {
+        fWorld.Application().PostEvent(new window_test::TTestEvent([&] {
+            KWindow* window = fWorld.Application().GetFrontModalWindow();
+            ASSERT_NE(nullptr, window);
+            auto* slider = dynamic_cast<TSlider*>(window->FindSubView(kFidelitySlider));
+            ASSERT_NE(nullptr, slider);
+            EXPECT_FLOAT_EQ(1.0f, float(slider->GetFloatValue())) << "the slider shows the fidelity";
+            slider->SetFloatValue(2.0, false);
+            window->DismissDialog(c.dismissal, false);
+        }));
+        EXPECT_EQ(c.dismissal == 'ok  ', modeler.RunFidelityDialog());
+        EXPECT_FLOAT_EQ(c.fidelity, primitive.GetFidelity());
+        primitive.SetFidelity(1.0f);
+    }
+}
+
+// Tool bar and activation ------------------------------------------------------------------------
+
+namespace {
+
+std::vector<int16_t> gActivatedBars;
+void RecordToolbar(int16_t id) {
+    gActivatedBars.push_back(id);
+}
+
+} // namespace
+
+TEST_F(ModelerWindow, ShowToolbarActivatesTheBarOfTheModulesDescriptor) {
+    // A family whose descriptor names tool bar 16100.
+    constexpr OSType kBarFamily = 'mmtb';
+    std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', kBarFamily, '****', 0, 0, 0);
+    record[140] = uint8_t(16100 >> 8); // the plain modeler's bar
+    record[141] = uint8_t(16100 & 0xFF);
+    fWorld.Manager().AddModuleFamily(
+        AddModuleFromRecord(record, &NewTestModeler, nullptr, 300, nullptr, nullptr, nullptr, 0));
+    TModuleRequest request;
+    request.family = kBarFamily;
+    request.object = fFirst;
+    request.size = {480, 400};
+    KWindow* window = fWorld.Manager().OpenModuleWindow(request);
+    ASSERT_NE(nullptr, window);
+    fWindows.push_back(window);
+    auto& modeler = *static_cast<TTestModeler*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
+
+    const TModuleHostHooks saved = GetModuleHostHooks();
+    TModuleHostHooks hooks = saved;
+    hooks.activateToolbar = &RecordToolbar;
+    SetModuleHostHooks(hooks);
+    gActivatedBars.clear();
+    modeler.ShowToolbar();
+    SetModuleHostHooks(saved);
+    EXPECT_EQ(std::vector<int16_t>{16100}, gActivatedBars);
+}
+
+TEST_F(ModelerWindow, ActivatingMakesTheModulesSelectionTheCurrentOne) {
+    TTestModeler& first = Open(fFirst);
+    TTestModeler& second = Open(fSecond);
+    // Each window edits a selection of its own, which goes when the window lets go of it.
+    for (TTestModeler* modeler : {&first, &second}) modeler->SetSelection(new TSelection);
+    ASSERT_NE(nullptr, first.GetSelection());
+    EXPECT_EQ(&first, first.GetSelection()->GetModelerModule());
+    for (TTestModeler* modeler : {&first, &second, &first}) {
+        modeler->Activate(true);
+        EXPECT_EQ(modeler->GetSelection(), fWorld.Manager().GetCurrentSelection());
+    }
+}
+
+// Shader drops ------------------------------------------------------------------------------------
+
+TEST_F(ModelerWindow, TheShaderDropTargetTakesOnlyShadersAndIsEqualForTheSameNode) {
+    TTestModeler& modeler = Open(fFirst);
+    EVView& view = *modeler.GetView();
+    ModelerShaderDropTarget target(modeler, view, fFirst);
+    const struct {
+        OSType offered;
+        bool accepted;
+    } kCases[] = {{'shdr', true}, {'shad', false}, {'TEXT', false}};
+    for (const auto& c : kCases) {
+        TPointerList offered;
+        offered.Append(reinterpret_cast<void*>(intptr_t(c.offered)));
+        OSType flavor = 0;
+        EXPECT_EQ(c.accepted, target.ChooseFlavor(offered, flavor)) << window_test::IdText(c.offered);
+        EXPECT_EQ(c.accepted ? kModelerShaderFlavor : OSType(0), flavor);
+    }
+    ModelerShaderDropTarget same(modeler, view, fFirst);
+    ModelerShaderDropTarget other(modeler, view, fSecond);
+    EXPECT_TRUE(target.IsEqual(&same));
+    EXPECT_FALSE(target.IsEqual(&other));
+    EXPECT_FALSE(target.IsEqual(nullptr));
+
+    // Nothing under a point outside the page: no target.
+    TPointerList shaders;
+    shaders.Append(reinterpret_cast<void*>(intptr_t(kModelerShaderFlavor)));
+    EXPECT_EQ(nullptr, modeler.NewShaderDropTarget({-500, -500}, shaders));
 }
 
 } // namespace ModelerModuleBaseTestFile

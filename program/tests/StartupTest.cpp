@@ -98,8 +98,11 @@ struct Seen {
     /// The plain modeler: the modeler of a tag nobody registered, its window modules, and
     /// whether the document manager has its family.
     OSType unknownTagModeler = 0;
+    OSType extrusionModeler = 0;
     int modelerBaseModules = 0;
+    int freeFormModules = 0;
     bool modelerBaseInManager = false;
+    bool freeFormInManager = false;
     /// The shared preview renderer and the preview tile store were made (`gMakePreviews`).
     bool previewsMade = false;
     /// The time line answered the time trackers' hooks during the run.
@@ -145,10 +148,14 @@ void LookAtTheRegistry() {
         gSeen.hierModules += info->GetID() == 'hier';
     for (TComponentInfo* info = modules.First(); info; info = modules.Next())
         gSeen.modelerBaseModules += info->GetID() == 'mmin';
+    for (TComponentInfo* info = modules.First(); info; info = modules.Next())
+        gSeen.freeFormModules += info->GetID() == 'mdlr';
     gSeen.modelerBaseInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('mmin');
+    gSeen.freeFormInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('mdlr');
     gSeen.hierInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('hier');
     if (const ObjectCatalog* catalog = GetObjectCatalog()) {
         gSeen.unknownTagModeler = catalog->GetModelerFor('zzzz');
+        gSeen.extrusionModeler = catalog->GetModelerFor('ex  ');
         catalog->FillInsertMenu([](const TString& name) { gSeen.insertItems.emplace_back(name.GetText()); });
         for (int32_t i = 1; i <= catalog->CountEntries(); ++i)
             if (!dynamic_cast<TWizardExtrusionObject*>(catalog->GetEntry(i)))
@@ -335,15 +342,18 @@ TEST_F(ProgramStartUp, RegistersTheHierarchyAndItsModuleOnce) {
 }
 
 TEST_F(ProgramStartUp, ATagWithoutModelerOpensInThePlainModelerRegisteredOnce) {
-    EXPECT_EXIT(RunProgramThenExit(
-                    false,
-                    [&] {
-                        return Difference("modeler of an unknown tag", OSType('mmin'),
-                                          gSeen.unknownTagModeler) +
-                               Difference("plain modeler modules", 1, gSeen.modelerBaseModules) +
-                               Difference("document manager's family", true, gSeen.modelerBaseInManager);
-                    }),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        RunProgramThenExit(
+            false,
+            [&] {
+                return Difference("modeler of an unknown tag", OSType('mmin'), gSeen.unknownTagModeler) +
+                       Difference("plain modeler modules", 1, gSeen.modelerBaseModules) +
+                       Difference("document manager's family", true, gSeen.modelerBaseInManager) +
+                       Difference("modeler of extrusions", OSType('mdlr'), gSeen.extrusionModeler) +
+                       Difference("free-form modules", 1, gSeen.freeFormModules) +
+                       Difference("document manager's free-form family", true, gSeen.freeFormInManager);
+            }),
+        testing::ExitedWithCode(0), "");
 }
 
 // The extrusion's, 3D text's and the wizard object's icon families go to the icon cache, which

@@ -220,3 +220,191 @@ resource 'View' 9526 {
         }
     }
 }
+
+// The free-form modeler 'mdlr' (extrusion objects): its descriptor and preferences, menus,
+// context menus over its planes, the naming dialog of new objects, alerts and label style.
+
+// 1: the family's name.
+resource 'STR#' 9550 {
+    "Free-Form"
+}
+
+// The module: the default module window, the modeler menus, the modeler tools.
+resource 'Modu' 9500 {
+    family 'modu' id 'mdlr' name "Free-Form" name2 "Free-Form Modeler" window 0 mbar 16110 toolbar 16100
+    prefmap 9500 prefview 0 prfs 9500 key '****' flags 0 version "1.0"
+    info "Extrusions along a path" option 0 contextmenu 13002 startup 0
+}
+
+// The preferences record, in its field order: the resize tracker's reference mode (32 bits),
+// grid step (float), grid lines every so many steps (32), ask for a new object's name (16),
+// show the grid, one spare byte, snap to the grid (8 each).
+resource 'pMAP' 9500 {
+    code 'RszR' 'long' long 0 pstring 32 "Resize reference"
+    code 'Valu' 'qfix' long 0 pstring 32 "Grid step"
+    code 'Line' 'long' long 0 pstring 32 "Grid lines per step"
+    code 'AskN' 'shrt' long 0 pstring 32 "Ask for a name"
+    code 'Show' 'bool' long 0 pstring 32 "Show the grid"
+    code 'Spar' 'bool' long 0 pstring 32 "Spare"
+    code 'Snap' 'bool' long 0 pstring 32 "Snap to the grid"
+}
+
+// The defaults: a grid line every 5 steps of 0.1, shown, no snapping; new objects are named.
+resource 'prfs' 9500 {
+    "RszR 0\r\n" "Valu 0.1\r\n" "Line 5\r\n" "AskN 1\r\n" "Show 1\r\n" "Spar 0\r\n" "Snap 0\r\n"
+}
+
+resource 'MBAR' 16110 { 16101 16111 }
+
+// Sections, envelope, sweep and the modeling box.
+resource 'CMNU' 16111 {
+    id 16111 title "Free-Form"
+    item "Face Current Plane" command 9545
+    separator
+    item "Next Section" command 9521
+    item "Previous Section" command 9522
+    item "Go to Section…" command 9557
+    item "Show All Sections" command 9555
+    item "Show Current Section" command 9556
+    item "Show Shape Numbers" command 9530
+    separator
+    item "No Envelope" command 9561
+    item "Symmetric Envelope" command 9562
+    item "Two-Axis Envelope" command 9563
+    item "Free Envelope" command 9564
+    item "Reset Envelope" command 9542
+    separator
+    item "No Sweep" command 9553
+    item "Sweep" command 9554
+    separator
+    item "Grid…" command 9532
+    item "Modeling Box…" command 9538
+    item "Helix…" command 9539
+    item "Circle…" command 9540
+    item "Straighten Path" command 9541
+    item "Reset Object" command 9543
+}
+
+// Over a plane whose editor has nothing selected.
+resource 'CMNU' 13012 {
+    id 13012 title "Free-Form Plane"
+    item "Face Current Plane" command 9545
+    item "Grid…" command 9532
+    separator
+    item "Show All Sections" command 9555
+    item "Show Current Section" command 9556
+}
+
+// Over the section plane.
+resource 'CMNU' 13014 {
+    id 13014 title "Free-Form Section"
+    item "Cut" command 103
+    item "Copy" command 104
+    item "Paste" command 105
+    item "Clear" command 106
+    separator
+    item "Next Section" command 9521
+    item "Previous Section" command 9522
+    item "Show Shape Numbers" command 9530
+}
+
+// Over one of the path planes.
+resource 'CMNU' 13015 {
+    id 13015 title "Free-Form Path"
+    item "Clear" command 106
+    separator
+    item "Face Current Plane" command 9545
+    item "Straighten Path" command 9541
+}
+
+// The current plane is seen edge-on.
+resource 'ALRT' 9522 { rect 80 100 200 460 items 9522 }
+resource 'DITL' 9522 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "The current plane is seen edge-on. Turn the view to edit on it." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// A new name already names another object.
+resource 'ALRT' 9301 { rect 80 100 200 460 items 9301 }
+resource 'DITL' 9301 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "Another object of the scene has this name. Choose another one." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// The shape-number labels of the section plane.
+resource 'TxSt' 9512 { style 0 size 9 color 0 0 0 font "Arial" }
+
+// The naming dialog of a new object.
+resource 'STR#' 9365 {
+    "New Object"
+    "Name of the new object:"
+    "OK"
+    "Cancel"
+    "Do not ask again"
+}
+
+resource 'View' 9365 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 150 300  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, target 'NAME', freed on close, centred, title 'STR#' 9365/1
+        short 1  ostype 'NAME'  byte 0x10  byte 0x30  short 9365  short 1
+        short 5
+
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 12 12  point32 16 276  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9365  short 2
+            short 0
+        }
+        object "KEditText" {
+            ostype 'NAME'  boolean true  long 32767  short 0
+            short 1  point32 34 12  point32 22 276  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 31  long 0
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'SKIP'  boolean true  long 32767  short 0
+            short 1  point32 66 12  point32 18 276  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9365  short 5
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 110 112  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9365  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 110 204  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9365  short 4
+            short 0
+        }
+    }
+}

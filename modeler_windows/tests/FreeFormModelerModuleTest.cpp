@@ -1,0 +1,508 @@
+// Tests of the free-form modeler in a window on the virtual screen, on extrusion objects: what
+// attaching makes (reset, naming, current section and editor, grid), the planes window, the
+// editing role between two windows, click routing, edge-on planes, context menus and menus.
+#include "modeler_windows/FreeFormModelerModule.h"
+
+#include "app/TShellWindow.h"
+#include "components/ExtensionScan.h"
+#include "components/ModuleHost.h"
+#include "components/ModuleInfo.h"
+#include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
+#include "controls/KButton.h"
+#include "controls/KEditText.h"
+#include "foundation/KEvent.h"
+#include "foundation/TString.h"
+#include "foundation/tests/support/TempFolder.h"
+#include "framework/KMenu.h"
+#include "framework/THeadlessMenu.h"
+#include "modeler_windows/TPathPlaneEditor.h"
+#include "modeler_windows/TPlaneEditor.h"
+#include "modelers/freeform/TExtrusionObject.h"
+#include "modelers/freeform/TExtrusionSection.h"
+#include "modelers/freeform/TModelerGrid.h"
+#include "paint/shapes/TPaintShapeList.h"
+#include "platform/winapi/testing/TestHarness.h"
+#include "scene/TCameraComponent.h"
+#include "scene/TCameraNode.h"
+#include "scene/TLightComponent.h"
+#include "scene/TObjectNode.h"
+#include "scene/TScene.h"
+#include "scene/TTreeItem.h"
+#include "scene_view/EVView.h"
+#include "scene_view/TPlanesView.h"
+#include "scene_view/TViewPane.h"
+#include "scene_view/WorkingBoxPlane.h"
+#include "scene_view/tests/ViewModuleTestSupport.h"
+#include "shapes2d/TPathShape.h"
+#include "shapes2d/TShape2D.h"
+#include "shapes2d/TShapeDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace FreeFormModelerModuleTestFile {
+
+namespace {
+
+using namespace view_module_test;
+
+TExternalComponent* NewFreeForm(TComponentInfo*) {
+    return new FreeFormModelerModule;
+}
+
+/// The tool the windows report while a test sets one.
+int16_t gTool = 0;
+int16_t CurrentTestTool(KWindow*) {
+    return gTool;
+}
+
+class TModuleHostFirst {
+protected:
+    TModuleHostFirst() { InstallPlugInCallbacks(); }
+    ~TModuleHostFirst() {
+        RemovePlugInCallbacks();
+        FreeComponentLock();
+    }
+    TempFolder fFolder{"freeform"};
+};
+
+/// Free-form windows (480 x 400) on extrusion objects of the world's scene, with the family made
+/// from 'Modu' 9500 and its preferences.
+class FreeFormWindow : private TModuleHostFirst, public ::testing::Test {
+protected:
+    FreeFormWindow() {
+        namespace fs = std::filesystem;
+        InstallPaintShapeLists();
+        RegisterCameraFamily(*GetComponentRegistry());
+        RegisterLightFamilies(*GetComponentRegistry());
+        const fs::path extensions = fs::path(fFolder.Path()) / "Extensions";
+        fs::create_directories(extensions);
+        for (const char* module : {"Cameras", "Lights"})
+            fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / module, extensions / module,
+                     fs::copy_options::recursive);
+        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+        TComponentRegistry* registry = GetComponentRegistry();
+        registry->RegisterFamily("Free-Form", kFreeFormFamily, nullptr, nullptr, 'void', nullptr, 1);
+        fInfo = registry->AddModule(&NewFreeForm, kFreeFormModuleRecord);
+        EXPECT_NE(nullptr, fInfo);
+        fInfo->ReadDefaultPrefs();
+        fWorld.Manager().AddModuleFamily(fInfo);
+        Prefs().askForName = 0;
+        fSavedHooks = GetModuleHostHooks();
+        TModuleHostHooks hooks = fSavedHooks;
+        hooks.currentTool = &CurrentTestTool;
+        SetModuleHostHooks(hooks);
+        gTool = kModelerArrowTool;
+    }
+    ~FreeFormWindow() override {
+        for (KWindow* window : fWindows) {
+            if (auto* shell = dynamic_cast<TShellWindow*>(window))
+                static_cast<ModuleBase*>(shell->GetOwner())->GetCommandHandler()->FreeUndoList();
+            delete window;
+        }
+        winapi::testing::RunUntilIdle();
+        SetModuleHostHooks(fSavedHooks);
+    }
+
+    FreeFormPrefs& Prefs() {
+        return *reinterpret_cast<FreeFormPrefs*>(fInfo->GetPreferences().GetParamBlock());
+    }
+
+    /// An instance in the scene of `master`; when null, a default object whose grid holds a
+    /// modeling box of size 2 around the origin (the default object's box without its mesh).
+    TPrimitiveInstance* AddObject(TExtrusionObject* master = nullptr) {
+        if (!master) {
+            master = new TExtrusionObject;
+            master->ResetToDefault();
+            master->MakeGrid()->fSpaceSize = 2;
+        }
+        fWorld.Scene().AddMaster(master);
+        TPrimitiveInstance* instance = NewPrimitiveInstance();
+        instance->SetMaster(master);
+        TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), instance);
+        return instance;
+    }
+
+    FreeFormModelerModule& Open(TSceneNode* object) {
+        TModuleRequest request;
+        request.family = kFreeFormFamily;
+        request.object = object;
+        request.size = {480, 400};
+        KWindow* window = fWorld.Manager().OpenModuleWindow(request);
+        EXPECT_NE(nullptr, window);
+        fWindows.push_back(window);
+        return *static_cast<FreeFormModelerModule*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
+    }
+
+    /// The first view point (every 4 pixels) that `inside` holds and `outside` does not.
+    static std::optional<Point32> FindPoint(std::function<bool(Point32)> inside,
+                                            std::function<bool(Point32)> outside) {
+        for (int32_t v = 0; v < 400; v += 4)
+            for (int32_t h = 0; h < 480; h += 4)
+                if (inside({v, h}) && !outside({v, h})) return Point32{v, h};
+        return std::nullopt;
+    }
+
+    /// Runs `step` on the front modal window when the next modal loop turns.
+    void WhenPosed(std::function<void(KWindow&)> step) {
+        fWorld.Application().PostEvent(new window_test::TTestEvent([this, step] {
+            KWindow* window = fWorld.Application().GetFrontModalWindow();
+            if (window)
+                step(*window);
+            else
+                ADD_FAILURE() << "nothing is posed";
+        }));
+    }
+
+    TModuleWorld fWorld;
+    TModuleInfo* fInfo = nullptr;
+    TModuleHostHooks fSavedHooks;
+    std::vector<KWindow*> fWindows;
+};
+
+} // namespace
+
+// Attaching --------------------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, AnObjectWithoutSegmentIsResetToTheDefault) {
+    auto* master = new TExtrusionObject;
+    ASSERT_FALSE(master->HasSegment());
+    FreeFormModelerModule& modeler = Open(AddObject(master));
+    EXPECT_TRUE(master->HasSegment()) << "reset to the default object";
+    EXPECT_EQ(master, modeler.GetExtrusion());
+}
+
+TEST_F(FreeFormWindow, TheFirstSectionAndTheSectionEditorAreCurrent) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TExtrusionObject& object = *modeler.GetExtrusion();
+    ASSERT_NE(nullptr, object.FirstSection());
+    EXPECT_EQ(object.FirstSection(), modeler.GetCurrentSection());
+    ASSERT_NE(nullptr, modeler.GetSectionEditor());
+    EXPECT_EQ(modeler.GetSectionEditor(), modeler.GetCurrentEditor());
+    EXPECT_TRUE(modeler.GetSectionEditor()->IsActive());
+    EXPECT_FALSE(modeler.GetYZEditor()->IsActive());
+    EXPECT_EQ(object.FirstSection()->GetDrawing(), modeler.GetSectionEditor()->GetDrawing());
+    EXPECT_NE(nullptr, modeler.GetYZEditor()->GetDrawing()) << "the profile projection";
+    EXPECT_NE(nullptr, modeler.GetXYEditor()->GetDrawing()) << "the plan projection";
+    EXPECT_EQ(modeler.GetXYEditor(), modeler.GetYZEditor()->GetTwin());
+    EXPECT_TRUE(modeler.GetYZEditor()->IsSidePlane());
+    EXPECT_FALSE(modeler.GetXYEditor()->IsSidePlane());
+    EXPECT_EQ(1, modeler.HandleMessage('SObS', 0));
+    EXPECT_EQ(1, modeler.HandleMessage('dimr', 0));
+    EXPECT_EQ(0, modeler.HandleMessage('Impo', 0));
+}
+
+TEST_F(FreeFormWindow, TheGridIsMadeFromThePreferences) {
+    Prefs().gridStep = 0.25f;
+    Prefs().gridInterval = 4;
+    Prefs().showGrid = 0;
+    Prefs().snap = 1;
+    auto* master = new TExtrusionObject;
+    master->ResetToDefault();
+    FreeFormModelerModule& modeler = Open(AddObject(master));
+    TModelerGrid* grid = modeler.GetGrid();
+    ASSERT_NE(nullptr, grid);
+    EXPECT_EQ(grid, modeler.GetExtrusion()->GetGrid());
+    EXPECT_FLOAT_EQ(0.25f, grid->fValue);
+    EXPECT_EQ(4, grid->fIncrement);
+    EXPECT_EQ(0, grid->fShow);
+    EXPECT_EQ(1, grid->fSnap);
+    EXPECT_FLOAT_EQ(modeler.GetSize(), grid->fSpaceSize);
+    // Applied to the editors and the planes.
+    EXPECT_TRUE(modeler.GetSectionEditor()->IsSnapOn());
+    Vector2 origin, spacing;
+    modeler.GetXYEditor()->GetGrid(origin, spacing);
+    EXPECT_FLOAT_EQ(0.25f, spacing.x);
+    EXPECT_FLOAT_EQ(0.25f, modeler.GetFloorPlane().GetSnapSpacing().y);
+    EXPECT_EQ(4, modeler.GetYZPlane().GetLinesPerGridStep());
+    EXPECT_FALSE(modeler.GetSectionPlane().GetShowGrid());
+
+    // 'PrCh' takes the changed preferences into the grid.
+    Prefs().gridStep = 0.5f;
+    Prefs().showGrid = 1;
+    EXPECT_EQ(0, modeler.HandleMessage('PrCh', 0));
+    EXPECT_FLOAT_EQ(0.5f, grid->fValue);
+    EXPECT_TRUE(modeler.GetSectionPlane().GetShowGrid());
+}
+
+TEST_F(FreeFormWindow, TheWorkingPlanesLieOnTheModelingBoxFaces) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    const Vector3 c = modeler.GetCentre();
+    const float s = modeler.GetSize();
+    const struct {
+        const char* name;
+        const WorkingBoxPlane& plane;
+        Vector3 origin, normal;
+    } kCases[] = {{"floor", modeler.GetFloorPlane(), {c.x, c.y - s, c.z}, {0, 1, 0}},
+                  {"YZ", modeler.GetYZPlane(), {c.x - s, c.y, c.z}, {1, 0, 0}},
+                  {"XY", modeler.GetXYPlane(), {c.x, c.y, c.z - s}, {0, 0, 1}}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.name);
+        const Vector3 origin = k.plane.GetPlacement().GetPosition();
+        const Vector3 normal = k.plane.GetPlacement().GetMatrix().GetZAxis();
+        EXPECT_NEAR(k.origin.x, origin.x, 1e-5f);
+        EXPECT_NEAR(k.origin.y, origin.y, 1e-5f);
+        EXPECT_NEAR(k.origin.z, origin.z, 1e-5f);
+        EXPECT_NEAR(k.normal.x, normal.x, 1e-5f);
+        EXPECT_NEAR(k.normal.y, normal.y, 1e-5f);
+        EXPECT_NEAR(k.normal.z, normal.z, 1e-5f);
+        EXPECT_FLOAT_EQ(-s, k.plane.GetExtent().minimum.x);
+        EXPECT_FLOAT_EQ(s, k.plane.GetExtent().maximum.y);
+    }
+}
+
+TEST_F(FreeFormWindow, AMasterThatIsNoExtrusionFails1004) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TPrimitiveInstance* bare = NewPrimitiveInstance();
+    TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), bare);
+    try {
+        modeler.AttachObject(bare);
+        ADD_FAILURE() << "attached";
+    } catch (const TFailure& failure) {
+        EXPECT_EQ(1004, failure.Number());
+    }
+}
+
+// Planes window and editing role -------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, HidingPlane1TurnsTheYZEditorOffAndChoosingPlane0MakesTheXYEditorCurrent) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TPlanesView* planes = modeler.GetPane() ? modeler.GetPane()->GetPlanesView() : nullptr;
+    ASSERT_NE(nullptr, planes);
+    EXPECT_TRUE(planes->IsPlaneShown(0) && planes->IsPlaneShown(1) && planes->IsPlaneShown(2));
+    EXPECT_EQ(2, planes->GetCurrentPlane()) << "the section editor stands for plane 2";
+
+    planes->SetFlags(planes->GetFlags() & ~0x20, false);
+    EXPECT_TRUE(modeler.DoCommand(kPlaneShownCommand));
+    EXPECT_FALSE(modeler.IsYZEditorOn());
+    EXPECT_TRUE(modeler.IsXYEditorOn());
+    EXPECT_FALSE(modeler.IsPlaneShown(1));
+    EXPECT_FALSE(modeler.GetYZPlane().GetShowBorder()) << "it draws nothing";
+    EXPECT_FALSE(modeler.GetYZPlane().GetShowGrid());
+
+    // Choosing plane 0 makes the XY editor current.
+    planes->SetFlags((planes->GetFlags() & ~0x0F) | 0, false);
+    EXPECT_TRUE(modeler.DoCommand(kCurrentPlaneCommand));
+    EXPECT_EQ(static_cast<TPlaneEditor*>(modeler.GetXYEditor()), modeler.GetCurrentEditor());
+    EXPECT_TRUE(modeler.GetXYEditor()->IsActive());
+    EXPECT_FALSE(modeler.GetSectionEditor()->IsActive());
+    EXPECT_EQ(0, planes->GetCurrentPlane());
+}
+
+TEST_F(FreeFormWindow, ActivatingASecondModelerTakesTheEditingRoleFromTheFirst) {
+    FreeFormModelerModule& first = Open(AddObject());
+    FreeFormModelerModule& second = Open(AddObject());
+    first.Activate(true);
+    ASSERT_TRUE(first.IsActiveModeler());
+    second.Activate(true);
+    EXPECT_TRUE(second.IsActiveModeler());
+    EXPECT_FALSE(first.IsActiveModeler()) << "0x80000018 from the second";
+    first.Activate(true);
+    EXPECT_TRUE(first.IsActiveModeler());
+    EXPECT_FALSE(second.IsActiveModeler());
+}
+
+// Edge-on planes ---------------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, APlaneSeenEdgeOnIsRecognised) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    for (WorkingBoxPlane* plane : {&modeler.GetFloorPlane(), &modeler.GetYZPlane(), &modeler.GetXYPlane()})
+        EXPECT_FALSE(modeler.IsEdgeOn(*plane)) << "the isometric view sees every face";
+    // The front view looks along one axis: two faces are edge-on, the one facing it is not.
+    EXPECT_TRUE(modeler.DoCommand(kFirstStandardViewCommand + 1));
+    int edgeOn = 0;
+    for (WorkingBoxPlane* plane : {&modeler.GetFloorPlane(), &modeler.GetYZPlane(), &modeler.GetXYPlane()})
+        edgeOn += modeler.IsEdgeOn(*plane) ? 1 : 0;
+    EXPECT_EQ(2, edgeOn);
+}
+
+TEST_F(FreeFormWindow, AResetObjectIsNamedOnceWhenThePreferencesAsk) {
+    auto* master = new TExtrusionObject;
+    Prefs().askForName = 1;
+    int posed = 0;
+    WhenPosed([&](KWindow& window) {
+        ++posed;
+        EXPECT_EQ(kNamingView, window.GetWindowID());
+        dynamic_cast<KEditText*>(window.FindSubView(kNameField))->SetText(TString255("Pipe"), false);
+        window.DismissDialog('ok  ', false);
+    });
+    Open(AddObject(master));
+    EXPECT_EQ(1, posed);
+    TString255 name;
+    master->GetName(name);
+    EXPECT_STREQ("Pipe", name.GetText());
+
+    // Attaching the window again to the same object asks nothing.
+    FreeFormModelerModule& again = Open(AddObject());
+    again.AttachObject(again.GetModelerObject());
+    EXPECT_EQ(1, posed);
+}
+
+// The naming dialog ---------------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, TheNamingDialogRenamesKeepsBlanksOutAndClearsTheAskFlag) {
+    auto* master = new TExtrusionObject;
+    master->SetName(TString255("Old"));
+    FreeFormModelerModule& modeler = Open(AddObject(master));
+    const struct {
+        const char* entered;
+        bool skip;
+        const char* name;
+        int16_t askAfter;
+    } kCases[] = {{"   ", false, "Old", 1}, {"Pipe", true, "Pipe", 0}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.entered);
+        Prefs().askForName = 1;
+        WhenPosed([&](KWindow& window) {
+            EXPECT_EQ(kNamingView, window.GetWindowID());
+            auto* name = dynamic_cast<KEditText*>(window.FindSubView(kNameField));
+            auto* skip = dynamic_cast<KCheckBox*>(window.FindSubView(kSkipBox));
+            ASSERT_NE(nullptr, name);
+            ASSERT_NE(nullptr, skip);
+            TString255 shown;
+            name->GetText(shown);
+            EXPECT_STREQ("Old", shown.GetText()) << "the field shows the name";
+            name->SetText(TString255(k.entered), false);
+            skip->SetChecked(k.skip, false);
+            window.DismissDialog('ok  ', false);
+        });
+        EXPECT_TRUE(modeler.RunNamingDialog());
+        TString255 name;
+        master->GetName(name);
+        EXPECT_STREQ(k.name, name.GetText());
+        EXPECT_EQ(k.askAfter, Prefs().askForName);
+    }
+    // A name another master has shows alert 9301 and the dialog stays for another one.
+    TString255 name;
+    auto* other = new TExtrusionObject;
+    other->SetName(TString255("Taken"));
+    fWorld.Scene().AddMaster(other);
+    WhenPosed([](KWindow& window) {
+        dynamic_cast<KEditText*>(window.FindSubView(kNameField))->SetText(TString255("Taken"), false);
+        window.DismissDialog('ok  ', false);
+    });
+    WhenPosed([](KWindow& window) {
+        EXPECT_EQ(kNamingView, window.GetWindowID()) << "still open after the alert";
+        dynamic_cast<KEditText*>(window.FindSubView(kNameField))->SetText(TString255("Tube"), false);
+        window.DismissDialog('ok  ', false);
+    });
+    EXPECT_TRUE(modeler.RunNamingDialog());
+    master->GetName(name);
+    EXPECT_STREQ("Tube", name.GetText());
+
+    // Cancel changes nothing.
+    WhenPosed([](KWindow& window) {
+        dynamic_cast<KEditText*>(window.FindSubView(kNameField))->SetText(TString255("Other"), false);
+        window.DismissDialog('cncl', false);
+    });
+    EXPECT_FALSE(modeler.RunNamingDialog());
+    master->GetName(name);
+    EXPECT_STREQ("Tube", name.GetText());
+}
+
+// Routing and context menus ------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, AClickOnAnotherPlaneMakesItsEditorCurrentInRoutingOrder) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    auto holds = [&](WorkingBoxPlane& plane) {
+        return [&](Point32 p) { return modeler.PlaneHolds(plane, p); };
+    };
+    auto onSectionOrXY = [&](Point32 p) {
+        return modeler.PlaneHolds(modeler.GetSectionPlane(), p) ||
+               modeler.PlaneHolds(modeler.GetXYPlane(), p);
+    };
+    const std::optional<Point32> yz = FindPoint(holds(modeler.GetYZPlane()), onSectionOrXY);
+    ASSERT_TRUE(yz) << "the YZ plane shows in the isometric view";
+    KEvent event(nullptr);
+    EXPECT_TRUE(modeler.DoMouseDown(*yz, event));
+    EXPECT_EQ(static_cast<TPlaneEditor*>(modeler.GetYZEditor()), modeler.GetCurrentEditor());
+
+    // From a path editor the section editor comes first, tested on the floor plane.
+    auto onPaths = [&](Point32 p) {
+        return modeler.PlaneHolds(modeler.GetYZPlane(), p) || modeler.PlaneHolds(modeler.GetXYPlane(), p);
+    };
+    const std::optional<Point32> floor = FindPoint(holds(modeler.GetFloorPlane()), onPaths);
+    ASSERT_TRUE(floor);
+    EXPECT_TRUE(modeler.DoMouseDown(*floor, event));
+    EXPECT_EQ(modeler.GetSectionEditor(), modeler.GetCurrentEditor());
+
+    // A tool that edits nothing changes no editor.
+    gTool = kModelerHandTool;
+    EXPECT_TRUE(modeler.DoMouseDown(*yz, event));
+    EXPECT_EQ(modeler.GetSectionEditor(), modeler.GetCurrentEditor());
+}
+
+TEST_F(FreeFormWindow, TheContextMenuFollowsThePlaneUnderThePointAndTheSelection) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    auto inSection = [&](Point32 p) { return modeler.PlaneHolds(modeler.GetSectionPlane(), p); };
+    auto inPaths = [&](Point32 p) {
+        return modeler.PlaneHolds(modeler.GetYZPlane(), p) || modeler.PlaneHolds(modeler.GetXYPlane(), p);
+    };
+    const std::optional<Point32> section = FindPoint(inSection, inPaths);
+    const std::optional<Point32> path = FindPoint(inPaths, inSection);
+    const std::optional<Point32> outside =
+        FindPoint([&](Point32 p) { return !inSection(p) && !inPaths(p); }, [](Point32) { return false; });
+    ASSERT_TRUE(section && path && outside);
+
+    TShapeDrawing* drawing = modeler.GetSectionEditor()->GetDrawing();
+    ASSERT_NE(nullptr, drawing);
+    if (drawing->CountPaths() == 0) { // an outline to select
+        auto* path = new TPathShape;
+        path->BeginAt({0, 0});
+        path->LineTo({0.5f, 0});
+        path->LineTo({0.5f, 0.5f});
+        drawing->GetRoot().AddChild(path);
+    }
+    drawing->GetNthPath(1)->SetPathSelected(true);
+    EXPECT_EQ(kSectionPlaneMenu, modeler.ContextMenuAt(*section));
+    EXPECT_EQ(kPathPlaneMenu, modeler.ContextMenuAt(*path));
+    EXPECT_EQ(kModelerViewMenu, modeler.ContextMenuAt(*outside));
+    drawing->GetNthPath(1)->SetPathSelected(false);
+    EXPECT_EQ(kPlaneMenu, modeler.ContextMenuAt(*section));
+    EXPECT_EQ(kPlaneMenu, modeler.ContextMenuAt(*path));
+    EXPECT_EQ(kModelerViewMenu, modeler.ContextMenuAt(*outside));
+}
+
+// Menus ------------------------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, TheMenusCheckTheEnvelopeAndSweepStates) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TExtrusionObject& object = *modeler.GetExtrusion();
+    // The module's menus ('MBAR' 16110) in a menu bar of their own for the test.
+    THeadlessMenu menus(true);
+    ASSERT_TRUE(modeler.BuildMenus(&menus));
+    KMenu* previous = GetMenuBar();
+    SetMenuBar(&menus);
+    SetMenuActive(&menus, true);
+    const struct {
+        bool envelope, sweep;
+        int32_t checked, unchecked, sweepChecked, sweepUnchecked;
+    } kCases[] = {
+        {true, false, kEnvelopeSymmetricCommand, kEnvelopeOffCommand, kSweepOffCommand, kSweepOnCommand},
+        {false, true, kEnvelopeOffCommand, kEnvelopeSymmetricCommand, kSweepOnCommand, kSweepOffCommand}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.checked);
+        object.fEnvelopeOn = k.envelope;
+        object.fEnvelopeSymmetric = 1;
+        object.SetSweep(k.sweep, false);
+        menus.BeginSetup();
+        modeler.SetupMenus();
+        menus.EndSetup();
+        for (int32_t command : {k.checked, k.unchecked, k.sweepChecked, k.sweepUnchecked, 9555})
+            ASSERT_NE(nullptr, menus.FindItem(command)) << command;
+        EXPECT_TRUE(menus.FindItem(k.checked)->checked);
+        EXPECT_FALSE(menus.FindItem(k.unchecked)->checked);
+        EXPECT_TRUE(menus.FindItem(k.sweepChecked)->checked);
+        EXPECT_FALSE(menus.FindItem(k.sweepUnchecked)->checked);
+        EXPECT_TRUE(menus.FindItem(9555)->checked) << "all sections are shown";
+    }
+    SetMenuActive(&menus, false);
+    SetMenuBar(previous);
+}
+
+} // namespace FreeFormModelerModuleTestFile
