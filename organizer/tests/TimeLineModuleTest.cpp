@@ -623,6 +623,21 @@ private:
     TSceneNode* fNode;
 };
 
+/// A behaviour that records the scene's state flags each time it is applied.
+class TStateRecordingBehavior final
+    : public component_test::TTestPlugInObject<TStateRecordingBehavior, IBehaviorMain, 8> {
+public:
+    explicit TStateRecordingBehavior(TSceneNode* node) : fNode(node) {}
+    HRESULT Apply(IUnknown*) override {
+        if (TScene* scene = fNode->GetScene()) seen.push_back(scene->GetBehaviorState());
+        return S_OK;
+    }
+    std::vector<int32_t> seen;
+
+private:
+    TSceneNode* fNode;
+};
+
 /// The times of the keys of the x position of `node` from 0 to 1800, asked from its key-frame
 /// engine (which writes plain arrays: a count first, then the times).
 std::vector<int32_t> PositionKeyTimes(TSceneNode* node) {
@@ -678,6 +693,32 @@ TEST_F(TimeLine, BakingStepsEveryFrameOfTheRangeAndComesBackToTheTime) {
     command.DoIt();
     EXPECT_EQ(31, command.GetStepCount());
     EXPECT_EQ(300, scene->Scene().GetTime());
+}
+
+TEST_F(TimeLine, CallbackFourteenReevaluatesTheSceneMarkedChangedOrYields) {
+    auto* recording = new TStateRecordingBehavior(a);
+    auto* behavior = new TBehaviorComponent;
+    behavior->SetPlugInObject(static_cast<IBehaviorMain*>(recording));
+    a->AddBehavior(behavior);
+    scene->Scene().SetTime(600);
+    recording->seen.clear();
+    recorder.flags.clear();
+    ASSERT_NE(nullptr, component->callbacks);
+
+    // Re-evaluation: the behaviours run at the same time on a scene marked changed, with the
+    // forced record 144; the passes clear the mark again.
+    component->callbacks->YieldOrUpdate(0);
+    EXPECT_EQ(600, scene->Scene().GetTime());
+    EXPECT_EQ(std::vector<int32_t>{kSceneStateChanged}, recording->seen);
+    EXPECT_EQ(std::vector<uint32_t>{144}, recorder.flags);
+    EXPECT_EQ(0, scene->Scene().GetBehaviorState());
+
+    // Yielding leaves the scene alone.
+    recording->seen.clear();
+    recorder.flags.clear();
+    component->callbacks->YieldOrUpdate(1);
+    EXPECT_TRUE(recording->seen.empty());
+    EXPECT_TRUE(recorder.flags.empty());
 }
 
 } // namespace TimeLineModuleTestFile
