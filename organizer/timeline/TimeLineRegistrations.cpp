@@ -9,7 +9,9 @@
 #include "foundation/TString.h"
 #include "framework/KView.h"
 #include "interfaces/TimeLineInterface.h"
+#include "organizer/timeline/TTimeControllerWindow.h"
 #include "organizer/timeline/TimeLineModule.h"
+#include "organizer/timeline/TimeLineViews.h"
 #include "scene/TScene.h"
 #include "scene/TimeLineHooks.h"
 
@@ -111,14 +113,16 @@ void InstallTimeLine() {
     hooks.showTime = &ShowTimeHook;
     hooks.redraw = &RedrawHook;
     SetTimeLineHooks(hooks);
+    OpenTimeControllerWindow();
 }
 
 void RemoveTimeLine() {
     if (!gInstalled) return;
     gInstalled = false;
     SetTimeLineHooks({});
+    delete GetTimeControllerWindow(); // gone already when the quit closed the windows
 }
 
 int32_t RegisterTimeLineViews() {
-    return 0;
+    return RegisterTimeLineViewClasses() + RegisterTimeControllerWindowClass();
 }
