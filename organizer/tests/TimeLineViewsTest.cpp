@@ -320,6 +320,7 @@ protected:
         request.family = kTimeLineModule;
         request.object = document->GetScene()->GetTreeRoot();
         window = fManager->OpenModuleWindow(request);
+        if (window) window->SetDocument(document); // as the document's own windows
         line = window ? AsTimeLineModule(fManager->FindModuleOfWindow(window)) : nullptr;
         if (!line) return;
         line->SetPlugInObject(static_cast<ITimeLineComponent*>(component));
@@ -331,9 +332,12 @@ protected:
         delete window; // before the scene it shows
         winapi::testing::RunUntilIdle();
         KApplication& application = Application();
-        while (application.GetDocuments().Count() > 0)
-            static_cast<KDocument*>(application.GetDocuments().At(application.GetDocuments().Count()))
-                ->CloseAndFree();
+        while (application.GetDocuments().Count() > 0) {
+            auto* open =
+                static_cast<KDocument*>(application.GetDocuments().At(application.GetDocuments().Count()));
+            open->SetChangeCount(0); // no question about saving
+            open->CloseAndFree();
+        }
         winapi::testing::RunUntilIdle();
         RemoveRenderSessionHooks();
         ForgetAnimationAvailability();
@@ -539,7 +543,6 @@ TEST_F(TimeLineDocument, TheDivisionsDialogOffersTheDivisionsOfTheRateAndHandsTh
     ASSERT_NE(nullptr, line);
     session()->SetFrameRate(25);
     component->interval = 3600;
-    std::vector<int32_t> broadcasts;
     const auto changes = [&] { return document->GetChangeCount(); };
 
     // What the dialog offers at 25 frames a second (72 ticks a frame), the interval selected.
@@ -574,18 +577,14 @@ TEST_F(TimeLineDocument, TheDivisionsDialogOffersTheDivisionsOfTheRateAndHandsTh
         dynamic_cast<TFrameRatePopup*>(dialog.FindSubView(kRatePopupId))->SelectValue(30, false);
         dynamic_cast<KCheckBox*>(dialog.FindSubView(kSnapBoxId))->SetChecked(true, false);
     });
-    KChangeBroadcastTarget* previous = nullptr;
     timeline_test::TBroadcastRecorder recorder;
-    previous = SetChangeBroadcastTarget(&recorder);
+    KChangeBroadcastTarget* previous = SetChangeBroadcastTarget(&recorder);
     EXPECT_TRUE(DivisionsDialog(*line));
     SetChangeBroadcastTarget(previous);
     EXPECT_EQ(30, session()->GetFrameRate());
     EXPECT_NE(before, changes()) << "the document changed";
     EXPECT_EQ(std::vector<uint32_t>{5}, recorder.flags);
-    EXPECT_EQ(expected.empty()                    ? 0
-              : GetTimeDivisions()[0].ticks == 72 ? 72
-                                                  : component->interval,
-              component->interval);
+    EXPECT_EQ(72, component->interval) << "the first division offered at 25 frames a second";
     EXPECT_EQ(1, component->snap);
 }
 
@@ -681,9 +680,14 @@ TEST_F(TimeLineDocument, WithNoDocumentTheControllerChangesNothingAndOnceGoneThe
     const int32_t rate = session()->GetFrameRate();
     TScene* scene = document->GetScene();
     scene->AddRef();
-    while (application.GetDocuments().Count() > 0)
-        static_cast<KDocument*>(application.GetDocuments().At(application.GetDocuments().Count()))
-            ->CloseAndFree();
+    delete window; // the time line window goes first, as its document's would
+    window = nullptr;
+    while (application.GetDocuments().Count() > 0) {
+        auto* open =
+            static_cast<KDocument*>(application.GetDocuments().At(application.GetDocuments().Count()));
+        open->SetChangeCount(0);
+        open->CloseAndFree();
+    }
     document = nullptr;
     line = nullptr;
     winapi::testing::RunUntilIdle();
