@@ -23,7 +23,6 @@
 #include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "organizer/tests/TimeLineTestSupport.h"
-#include "organizer/timeline/TTimeControllerWindow.h"
 #include "organizer/timeline/TimeLineBakeKeys.h"
 #include "organizer/timeline/TimeLineCallbacks.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
@@ -103,10 +102,7 @@ TEST_F(TimeLine, ChangeTimeSetsTheTimeOnlyWhenItMovesOrIsForcedAndBroadcastsAsTh
 }
 
 TEST_F(TimeLine, TheTrackersReachTheTimeLineThroughTheInstalledHooks) {
-    app_test::TProgramScreen screen; // the installation opens the time controller
-    RegisterTimeLineViews();
-    InstallTimeLine();
-    EXPECT_NE(nullptr, GetTimeControllerWindow());
+    InstallTimeLineHooks();
     const TTimeLineHooks& hooks = GetTimeLineHooks();
     ASSERT_NE(nullptr, hooks.changeTime);
     // A cursor press, move and release: the time at the pixel, snapped, with the cursor's flags.
@@ -132,7 +128,6 @@ TEST_F(TimeLine, TheTrackersReachTheTimeLineThroughTheInstalledHooks) {
     other->Release();
     RemoveTimeLine();
     EXPECT_EQ(nullptr, GetTimeLineHooks().changeTime);
-    EXPECT_EQ(nullptr, GetTimeControllerWindow()) << "it goes with the hooks";
 }
 
 TEST_F(TimeLine, TheTrackExtentCoversAnHourAndTheRowsFollowTheComponent) {

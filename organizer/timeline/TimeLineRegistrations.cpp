@@ -100,6 +100,12 @@ void InstallTimeLine() {
                 dynamic_cast<TModuleInfo*>(registry->FindComponent(kTimeLineModule, kTimeLineFamily)))
             info->SetMenuBarId(kTimeLineMenuBar);
     if (gInstalled) return;
+    InstallTimeLineHooks();
+    OpenTimeControllerWindow();
+}
+
+void InstallTimeLineHooks() {
+    if (gInstalled) return;
     gInstalled = true;
     TTimeLineHooks hooks;
     hooks.changeTime = &ChangeTimeHook;
@@ -113,7 +119,6 @@ void InstallTimeLine() {
     hooks.showTime = &ShowTimeHook;
     hooks.redraw = &RedrawHook;
     SetTimeLineHooks(hooks);
-    OpenTimeControllerWindow();
 }
 
 void RemoveTimeLine() {

@@ -15,6 +15,8 @@ void RegisterTimeLineFamilyComponent();
 /// hooks (scene/TimeLineHooks.h) are installed and the floating time controller of template
 /// 12006 opens, both once.
 void InstallTimeLine();
+/// The time trackers' hooks alone, installed once (`InstallTimeLine`'s step).
+void InstallTimeLineHooks();
 /// The hooks go again at the end of the run, and the time controller when it is still there.
 void RemoveTimeLine();
 /// The six view classes of the time line window and the time controller, each registered once;

@@ -60,9 +60,21 @@ constexpr int32_t kHitSlop = 2;
 /// The name length of a division.
 constexpr size_t kMaxDivisionName = 31;
 
-Rect16 ToRect16(const Rect32& r) {
-    return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
-}
+/// Port coordinates of a view's drawing: the view's, less the remainder of a view beyond 16 bits
+/// (the time panes are an hour wide), clamped.
+class TPortPlace {
+public:
+    TPortPlace(KView& view, const Rect32& area) {
+        const Point16 corner = view.ViewToPortPoint({area.top, area.left});
+        fShift = {corner.v - area.top, corner.h - area.left};
+    }
+    int16_t H(int32_t h) const { return int16_t(std::clamp(h + fShift.h, -32767, 32767)); }
+    int16_t V(int32_t v) const { return int16_t(std::clamp(v + fShift.v, -32767, 32767)); }
+    Rect16 Rect(const Rect32& r) const { return {V(r.top), H(r.left), V(r.bottom), H(r.right)}; }
+
+private:
+    Point32 fShift;
+};
 
 TRenderSession* SessionOf(TimeLineModule* module) {
     TScene* scene = module ? module->GetScene() : nullptr;
@@ -276,7 +288,8 @@ void TTLAttrView::DrawTracks(KPort& port, const Rect32& area) {
     const int32_t x = module->TimeToPixel(module->GetScene()->GetTime());
     port.SetPen(kPenModeCopy, kPenSolid, 1, kTimeMarkerColour.red, kTimeMarkerColour.green,
                 kTimeMarkerColour.blue);
-    port.DrawLine(int16_t(x), 0, int16_t(x), int16_t(GetSize().v));
+    const TPortPlace place(*this, area);
+    port.DrawLine(place.H(x), place.V(0), place.H(x), place.V(GetSize().v));
 }
 
 bool TTLAttrView::DoMouseDown(Point32 point, KEvent& event, void*) {
@@ -395,6 +408,7 @@ void TTimeRulerView::DrawRuler(KPort& port, const Rect32& area) {
     const KUIDefaults& ui = GetUIDefaults();
     const int32_t height = GetSize().v;
     const int32_t rate = FrameRateOf(module);
+    const TPortPlace place(*this, area);
 
     // 1. The background within the update area grown by 20.
     Rect32 grown = area;
@@ -406,13 +420,13 @@ void TTimeRulerView::DrawRuler(KPort& port, const Rect32& area) {
     background.right = std::min(background.right, grown.right);
     if (!background.IsEmpty()) {
         const Rect32 face{background.top + 1, background.left, background.bottom, background.right};
-        port.FillRectRGB(ToRect16(face), ui.faceColor.red, ui.faceColor.green, ui.faceColor.blue);
-        DrawRaisedFrame(port, ToRect16({face.top, face.left + 5, face.bottom, face.right}), InnerRing::Yes);
+        port.FillRectRGB(place.Rect(face), ui.faceColor.red, ui.faceColor.green, ui.faceColor.blue);
+        DrawRaisedFrame(port, place.Rect({face.top, face.left + 5, face.bottom, face.right}), InnerRing::Yes);
         port.SetPen(kPenModeCopy, kPenSolid, 1, kBlackRGB.red, kBlackRGB.green, kBlackRGB.blue);
-        port.DrawLine(int16_t(background.left), int16_t(background.top), int16_t(background.right),
-                      int16_t(background.top));
-        port.DrawLine(int16_t(background.left), int16_t(background.top), int16_t(background.left),
-                      int16_t(background.bottom));
+        port.DrawLine(place.H(background.left), place.V(background.top), place.H(background.right),
+                      place.V(background.top));
+        port.DrawLine(place.H(background.left), place.V(background.top), place.H(background.left),
+                      place.V(background.bottom));
     }
 
     // 2. The active range.
@@ -422,12 +436,12 @@ void TTimeRulerView::DrawRuler(KPort& port, const Rect32& area) {
         band.left = std::max(band.left, background.left);
         band.right = std::min(band.right, background.right);
         if (!band.IsEmpty()) {
-            port.FillRectRGB(ToRect16(band), 0xFFFF, 0xFFFF, 0xFFFF);
+            port.FillRectRGB(place.Rect(band), 0xFFFF, 0xFFFF, 0xFFFF);
             if (ui.look3D) {
-                DrawSunkenFrame(port, ToRect16(band), InnerRing::No);
+                DrawSunkenFrame(port, place.Rect(band), InnerRing::No);
             } else {
                 port.SetPenNormal();
-                port.FrameRect(ToRect16(band));
+                port.FrameRect(place.Rect(band));
             }
         }
     }
@@ -443,17 +457,15 @@ void TTimeRulerView::DrawRuler(KPort& port, const Rect32& area) {
     if (spacing > 0 && interval > 0) {
         int32_t x = module->TimeToPixel(firstLabel);
         for (int32_t t = firstLabel; x <= area.right && t <= kTimeLineMaxTime; t += interval, x += spacing) {
-            port.DrawLine(int16_t(x), 3, int16_t(x), int16_t(height - 7));
+            port.DrawLine(place.H(x), place.V(3), place.H(x), place.V(height - 7));
             if (area.ContainsPoint({height - 7, x + 7}))
-                port.DrawLine(int16_t(x), int16_t(height - 7), int16_t(x + 7), int16_t(height - 7));
+                port.DrawLine(place.H(x), place.V(height - 7), place.H(x + 7), place.V(height - 7));
             TString255 text;
             if (fFrameMode != 0)
                 FormatFrameNumber(t, int16_t(rate), text);
             else
                 FormatTimeCode(t, int16_t(rate), text);
-            port.DrawText(
-                Rect16{int16_t(height - 17), int16_t(x + 8), int16_t(height - 3), int16_t(x + spacing)}, text,
-                0, 0);
+            port.DrawText(place.Rect({height - 17, x + 8, height - 3, x + spacing}), text, 0, 0);
         }
     }
 
@@ -463,14 +475,13 @@ void TTimeRulerView::DrawRuler(KPort& port, const Rect32& area) {
         port.SetPen(kPenModeCopy, kPenSolid, 1, kBlackRGB.red, kBlackRGB.green, kBlackRGB.blue);
         if (module->TimeToPixel(frame) - module->TimeToPixel(0) < 3) {
             const int32_t left = module->TimeToPixel(firstLabel);
-            if (left < area.right)
-                port.FillRectRGB(Rect16{3, int16_t(left), int16_t(bottom + 1), int16_t(area.right)}, 0, 0, 0);
+            if (left < area.right) port.FillRectRGB(place.Rect({3, left, bottom + 1, area.right}), 0, 0, 0);
         } else {
             // From the first label's frame on, one line a frame.
             int32_t t = firstLabel - firstLabel % frame;
             for (int32_t x = module->TimeToPixel(t); x <= area.right && t < kTimeLineMaxTime + 1;
                  t += frame, x = module->TimeToPixel(t))
-                port.DrawLine(int16_t(x), 3, int16_t(x), int16_t(bottom));
+                port.DrawLine(place.H(x), place.V(3), place.H(x), place.V(bottom));
         }
     }
 
@@ -479,13 +490,13 @@ void TTimeRulerView::DrawRuler(KPort& port, const Rect32& area) {
         const int32_t x = module->TimeToPixel(module->GetScene()->GetTime());
         port.SetPen(kPenModeCopy, kPenSolid, 1, kTimeMarkerColour.red, kTimeMarkerColour.green,
                     kTimeMarkerColour.blue);
-        port.DrawLine(int16_t(x), 0, int16_t(x), int16_t(height - 6));
+        port.DrawLine(place.H(x), place.V(0), place.H(x), place.V(height - 6));
         KPolygon triangle;
         triangle.InitWithCapacity(4);
-        triangle.MoveTo(x, height - 6);
-        triangle.LineTo(x - 5, height);
-        triangle.LineTo(x + 6, height);
-        triangle.LineTo(x, height - 6);
+        triangle.MoveTo(place.H(x), place.V(height - 6));
+        triangle.LineTo(place.H(x - 5), place.V(height));
+        triangle.LineTo(place.H(x + 6), place.V(height));
+        triangle.LineTo(place.H(x), place.V(height - 6));
         port.FillPolygon(triangle, kTimeMarkerColour.red, kTimeMarkerColour.green, kTimeMarkerColour.blue);
     }
 }
