@@ -20,6 +20,6 @@ void RegisterHierarchyModule() {
 }
 
 void RegisterTimeLineModule() {
+    RegisterTimeLineViews(); // the time controller's class, before the installation opens it
     InstallTimeLine();
-    RegisterTimeLineViews();
 }

@@ -56,6 +56,8 @@ struct TTimeOptions {
     uint32_t options = 0;
 };
 constexpr uint32_t kForceTimeChange = 0x100;
+/// Bit 0 of the scene's state flags (`TScene::GetBehaviorState`): the scene changed.
+constexpr int32_t kSceneStateChanged = 0x1;
 
 /// The name lists of a scene ('STR#' 8001): the default scene, camera, light and group names.
 constexpr int16_t kSceneNamesList = 8001;
@@ -300,7 +302,10 @@ public:
     /// Runs the three behaviour passes over the tree with the time manager's mode set to `mode`
     /// for the duration; with a selected node the mode is true for it and false for the others.
     void ApplyBehaviors(bool mode, TSceneNode* selected);
+    /// The scene's state flags: bit 0 (`kSceneStateChanged`) says the scene changed since the
+    /// behaviour passes last ran; the passes clear the word.
     int32_t GetBehaviorState() const { return fBehaviorState; }
+    void SetBehaviorState(int32_t state) { fBehaviorState = state; }
 
     /// Reads the value of a '3DC ' (or '3DX ') head entry of a scene stream, the scene's
     /// document settings, as reading the whole scene does.

@@ -14,6 +14,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "organizer/TDialogScope.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierNodeData.h"
 #include "organizer/hierarchy/HierPrefs.h"
@@ -24,35 +25,6 @@
 #include "scene/TSelection.h"
 
 #include <utility>
-
-namespace {
-
-/// A dialog made from its template and closed when the scope ends, whatever way it ends (a
-/// modal run that failed may have closed it already).
-class TDialogScope {
-public:
-    explicit TDialogScope(int16_t id) : fWindow(FailIfNull(GetViewServer().MakeWindow(id, nullptr))) {
-        fLeft = fWindow;
-        fWindow->AddWeakReference(&fLeft);
-    }
-    ~TDialogScope() {
-        if (!fLeft) return;
-        const bool freed = fWindow->IsFreedOnClose();
-        fWindow->Close();
-        if (!freed) delete fWindow;
-    }
-    TDialogScope(const TDialogScope&) = delete;
-    TDialogScope& operator=(const TDialogScope&) = delete;
-
-    KWindow& Window() { return *fWindow; }
-    OSType Pose() { return fWindow->PoseModally(); }
-
-private:
-    KWindow* fWindow;
-    KView* fLeft = nullptr;
-};
-
-} // namespace
 
 // The clipboard ---------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The organiser's start-up registrations as the program makes them: the time line family, which
 // the extension scan needs before it wraps the shipped time line component.
 #include "organizer/OrganizerRegistrations.h"
+#include "organizer/timeline/TTimeControllerWindow.h"
 
 #include "app/TSceneDocument.h"
 #include "app/tests/SceneApplicationSupport.h"
@@ -49,10 +50,14 @@ TEST_F(OrganizerRegistrations, TheTimeLinesStepInstallsTheTrackersHooksAndTheMen
     EXPECT_NE(nullptr, hooks.changeTime);
     EXPECT_NE(nullptr, hooks.timeAtPosition);
     EXPECT_NE(nullptr, hooks.redraw);
+    TTimeControllerWindow* controller = GetTimeControllerWindow();
+    EXPECT_NE(nullptr, controller) << "the time controller of template 12006 is open";
     RegisterTimeLineModule(); // registrations never repeat: nothing changes
     EXPECT_EQ(hooks.changeTime, GetTimeLineHooks().changeTime);
+    EXPECT_EQ(controller, GetTimeControllerWindow());
     RemoveTimeLine();
     EXPECT_EQ(nullptr, GetTimeLineHooks().changeTime);
+    EXPECT_EQ(nullptr, GetTimeControllerWindow()) << "it goes at the end of the run";
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
+#include "organizer/tests/TimeLineTestSupport.h"
 #include "organizer/timeline/TimeLineBakeKeys.h"
 #include "organizer/timeline/TimeLineCallbacks.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
@@ -47,147 +48,9 @@ namespace TimeLineModuleTestFile {
 
 using hier_test::TTestScene;
 
-namespace {
-
-/// The component double: 18 ticks a pixel (100 pixels a second), times from pixels snapped to
-/// 60 ticks when its snap flag is on; it records the table it was handed and what it was asked.
-class TTimeLineDouble final
-    : public component_test::TTestPlugInObject<TTimeLineDouble, ITimeLineComponent, 8> {
-public:
-    HRESULT SetupMenus() override { return S_OK; }
-    uint8_t DoCommand(void*, int32_t command) override {
-        commands.push_back(command);
-        return 1;
-    }
-    HRESULT SetCallbacks(TimeLineCallbacks* table) override {
-        if (table) ++handedOver;
-        callbacks = table;
-        return S_OK;
-    }
-    int32_t GetLabelInterval() override { return interval; }
-    HRESULT SetLabelInterval(int32_t ticks) override {
-        interval = ticks;
-        return S_OK;
-    }
-    int32_t GetLabelSpacing() override { return 50; }
-    HRESULT Reserved16() override { return E_NOTIMPL; }
-    uint8_t GetSnap() override { return snap; }
-    HRESULT SetSnap(uint8_t on) override {
-        snap = on;
-        return S_OK;
-    }
-    int32_t TimeToPixel(int32_t ticks) override { return ticks / 18; }
-    int32_t PixelToTime(int32_t x, uint8_t) override {
-        const int32_t time = x * 18;
-        return snap ? (time + 30) / 60 * 60 : time;
-    }
-    HRESULT DrawTracks(IDrawPort*, const int32_t*) override { return S_OK; }
-    HRESULT MouseDown(void*, void*, const int32_t*, const TimeLineEvent*, int16_t) override { return S_OK; }
-    uint8_t KeyDown(void*, const TimeLineEvent*) override { return 0; }
-    uint8_t DoMenuCommand(void*, int32_t) override { return 0; }
-    HRESULT SetupTrackMenus() override { return S_OK; }
-    HRESULT Activated() override {
-        ++activations;
-        return S_OK;
-    }
-    int32_t GetCursor(const int32_t*, const TimeLineEvent*, int32_t) override { return -1; }
-    HRESULT GetRowExtent(IAnimation*, const int32_t* point, int32_t* extent) override {
-        extent[0] = point[0];
-        extent[1] = point[1];
-        extent[2] = point[0] + 16 * rows;
-        extent[3] = point[1] + 400;
-        return S_OK;
-    }
-    HRESULT DrawItemTracks(IAnimation*, IDrawPort*, const int32_t*, uint8_t) override { return S_OK; }
-    uint8_t AreTracksOpen(IAnimation*) override { return 1; }
-    HRESULT SetTracksOpen(IAnimation*, uint8_t) override { return S_OK; }
-    HRESULT ClickItemTracks(void*, IAnimation*, const int32_t*, const TimeLineEvent*, int16_t) override {
-        return S_OK;
-    }
-    HRESULT Reserved33() override { return E_NOTIMPL; }
-    HRESULT SelectionEmptied(uint8_t) override {
-        ++emptied;
-        return S_OK;
-    }
-    HRESULT SelectionEmptiedAgain(uint8_t) override {
-        ++emptiedAgain;
-        return S_OK;
-    }
-
-    TimeLineCallbacks* callbacks = nullptr;
-    int32_t handedOver = 0;
-    int32_t interval = 1800;
-    uint8_t snap = 0;
-    int32_t rows = 1;
-    int32_t activations = 0, emptied = 0, emptiedAgain = 0;
-    std::vector<int32_t> commands;
-};
-
-/// Records the time messages broadcast, and raises a failure while `fail` is set.
-class TBroadcastRecorder final : public KChangeBroadcastTarget {
-public:
-    void Broadcast(TScene*, uint32_t message, void* data, WindowRefresh) override {
-        if (message != uint32_t(kTimeChangedNotice)) return;
-        if (fail) Failure(-108, 0);
-        flags.push_back(data ? static_cast<const TTimeOptions*>(data)->options : 0);
-    }
-    void RefreshSelectionWindows(WindowRefresh) override {}
-    bool fail = false;
-    std::vector<uint32_t> flags;
-};
-
-/// The program's extensions scanned (the key-frame engine keeps the scenes' time, the time line
-/// component is there), and a time line module showing a scene of the groups A (open, with A1)
-/// and B (closed, with B1), with the component double, a time field 'scCT' and a selection; the
-/// scene's time broadcasts are recorded.
-class TimeLine : private extension_test::TInterfacesFirst, public extension_test::ExtensionHost {
-protected:
-    TimeLine() {
-        ForgetAnimationAvailability();
-        InstallRenderSessionHooks();
-        scene = std::make_unique<TTestScene>();
-        a = scene->AddGroup(scene->Root(), "A");
-        a1 = scene->AddGroup(a, "A1");
-        b = scene->AddGroup(scene->Root(), "B", false);
-        scene->AddGroup(b, "B1");
-        module->AddRef();
-        module->SetPlugInObject(static_cast<ITimeLineComponent*>(component));
-        auto* window = new KView;
-        window->SetFrame({0, 0, 400, 600}, false, false);
-        auto* tree = new KView;
-        tree->SetId(kHierarchyModule);
-        window->AddSubView(tree);
-        field = new KEditTime;
-        field->SetId(kTimeFieldId);
-        window->AddSubView(field);
-        module->AdoptViewTree(window);
-        module->FindTimePanes();
-        selection = new TSelection;
-        module->SetSelection(selection);
-        module->AttachObject(scene->Root());
-        previous = SetChangeBroadcastTarget(&recorder);
-        scene->Scene().SetTime(0); // the scene has a time from now on
-    }
-    ~TimeLine() override {
-        SetChangeBroadcastTarget(previous);
-        module->Release();
-        scene.reset();
-        RemoveRenderSessionHooks();
-        ForgetAnimationAvailability();
-    }
-
-    TDocumentManager manager;
-    std::unique_ptr<TTestScene> scene;
-    TSceneNode *a = nullptr, *a1 = nullptr, *b = nullptr;
-    TimeLineModule* module = new TimeLineModule;
-    TTimeLineDouble* component = new TTimeLineDouble;
-    KEditTime* field = nullptr;
-    TSelection* selection = nullptr;
-    TBroadcastRecorder recorder;
-    KChangeBroadcastTarget* previous = nullptr;
-};
-
-} // namespace
+using timeline_test::TBroadcastRecorder;
+using timeline_test::TimeLine;
+using timeline_test::TTimeLineDouble;
 
 TEST_F(TimeLine, TheComponentGetsTheCallbackTableOnceAndTheHostObjectIsThatTable) {
     EXPECT_EQ(1, component->handedOver);
@@ -239,7 +102,7 @@ TEST_F(TimeLine, ChangeTimeSetsTheTimeOnlyWhenItMovesOrIsForcedAndBroadcastsAsTh
 }
 
 TEST_F(TimeLine, TheTrackersReachTheTimeLineThroughTheInstalledHooks) {
-    InstallTimeLine();
+    InstallTimeLineHooks();
     const TTimeLineHooks& hooks = GetTimeLineHooks();
     ASSERT_NE(nullptr, hooks.changeTime);
     // A cursor press, move and release: the time at the pixel, snapped, with the cursor's flags.
@@ -623,6 +486,21 @@ private:
     TSceneNode* fNode;
 };
 
+/// A behaviour that records the scene's state flags each time it is applied.
+class TStateRecordingBehavior final
+    : public component_test::TTestPlugInObject<TStateRecordingBehavior, IBehaviorMain, 8> {
+public:
+    explicit TStateRecordingBehavior(TSceneNode* node) : fNode(node) {}
+    HRESULT Apply(IUnknown*) override {
+        if (TScene* scene = fNode->GetScene()) seen.push_back(scene->GetBehaviorState());
+        return S_OK;
+    }
+    std::vector<int32_t> seen;
+
+private:
+    TSceneNode* fNode;
+};
+
 /// The times of the keys of the x position of `node` from 0 to 1800, asked from its key-frame
 /// engine (which writes plain arrays: a count first, then the times).
 std::vector<int32_t> PositionKeyTimes(TSceneNode* node) {
@@ -678,6 +556,32 @@ TEST_F(TimeLine, BakingStepsEveryFrameOfTheRangeAndComesBackToTheTime) {
     command.DoIt();
     EXPECT_EQ(31, command.GetStepCount());
     EXPECT_EQ(300, scene->Scene().GetTime());
+}
+
+TEST_F(TimeLine, CallbackFourteenReevaluatesTheSceneMarkedChangedOrYields) {
+    auto* recording = new TStateRecordingBehavior(a);
+    auto* behavior = new TBehaviorComponent;
+    behavior->SetPlugInObject(static_cast<IBehaviorMain*>(recording));
+    a->AddBehavior(behavior);
+    scene->Scene().SetTime(600);
+    recording->seen.clear();
+    recorder.flags.clear();
+    ASSERT_NE(nullptr, component->callbacks);
+
+    // Re-evaluation: the behaviours run at the same time on a scene marked changed, with the
+    // forced record 144; the passes clear the mark again.
+    component->callbacks->YieldOrUpdate(0);
+    EXPECT_EQ(600, scene->Scene().GetTime());
+    EXPECT_EQ(std::vector<int32_t>{kSceneStateChanged}, recording->seen);
+    EXPECT_EQ(std::vector<uint32_t>{144}, recorder.flags);
+    EXPECT_EQ(0, scene->Scene().GetBehaviorState());
+
+    // Yielding leaves the scene alone.
+    recording->seen.clear();
+    recorder.flags.clear();
+    component->callbacks->YieldOrUpdate(1);
+    EXPECT_TRUE(recording->seen.empty());
+    EXPECT_TRUE(recorder.flags.empty());
 }
 
 } // namespace TimeLineModuleTestFile

@@ -9,8 +9,9 @@ class TScene;
 class TSceneNode;
 class TSelection;
 
-/// The ticks between two baked frames at `framesPerSecond`: 1800 / rate; 0 (nothing to step)
-/// for a rate below 1 or above 1800, which a scene file may hold.
+/// The ticks of one frame at `framesPerSecond` (the bake's step, the ruler's frame ticks and
+/// snapping): 1800 / rate; 0 ("no frames") for a rate below 1 or above 1800, which a scene file
+/// may hold.
 int32_t BakeFrameStep(int32_t framesPerSecond);
 
 /// Works on a scene with a render session and exactly one selected node; without them it keeps

@@ -98,6 +98,7 @@ public:
         const int32_t time = scene->GetTime();
         // The time manager moves off the time, so that the forced run evaluates everything again.
         if (TTimeManager* manager = scene->GetTimeManager()) manager->SetTime(time + 1);
+        scene->SetBehaviorState(scene->GetBehaviorState() | kSceneStateChanged);
         const TTimeOptions again{144};
         scene->SetTime(time, &again);
         return S_OK;

@@ -9,6 +9,7 @@
 #include "controls/KEditTime.h"
 #include "controls/KScrollView.h"
 #include "controls/Toolbars.h"
+#include "extension_api/TPortInterface.h"
 #include "foundation/Failure.h"
 #include "framework/KApplication.h"
 #include "framework/KDocument.h"
@@ -18,8 +19,10 @@
 #include "framework/KWindow.h"
 #include "interfaces/TimeLineInterface.h"
 #include "organizer/hierarchy/HierPrefs.h"
+#include "organizer/timeline/TTimeControllerWindow.h"
 #include "organizer/timeline/TimeLineBakeKeys.h"
 #include "organizer/timeline/TimeLineCallbacks.h"
+#include "organizer/timeline/TimeLineViews.h"
 #include "rendering/TRenderSession.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TAnimatableComponent.h"
@@ -34,8 +37,6 @@
 namespace {
 
 constexpr int16_t kTimeLineMinWidth = 275, kTimeLineMinHeight = 120;
-/// The marker pen: red 51200, pen modes 3 (feedback) and 4.
-constexpr RGBColor16 kMarkerColour{51200, 0, 0};
 
 /// Scrolls `view`'s scroller horizontally by `dx`.
 void ScrollHorizontally(KView* view, int32_t dx) {
@@ -94,6 +95,9 @@ void TimeLineModule::AttachObject(TSceneNode* object) {
     HierModule::AttachObject(object);
     const TTimeOptions attach{1};
     Notify(GetScene(), kTimeChangedNotice, reinterpret_cast<intptr_t>(&attach));
+    if (auto* ruler = dynamic_cast<TTimeRulerView*>(fRuler))
+        if (TRenderSession* session = SessionOf(GetScene()))
+            ruler->SetFrameMode(session->GetFrameMode(), false);
 }
 
 void TimeLineModule::InstallViews(KView* clientView) {
@@ -117,12 +121,15 @@ void TimeLineModule::InstallViews(KView* clientView) {
 
 void TimeLineModule::RemoveViews(KView* clientView) {
     HierModule::RemoveViews(clientView);
-    fTrackArea = fRuler = nullptr;
-    fTimeField = nullptr;
+    ForgetTimePanes();
 }
 
 void TimeLineModule::SaveViewState() {
     HierModule::SaveViewState();
+    ForgetTimePanes();
+}
+
+void TimeLineModule::ForgetTimePanes() {
     fTrackArea = fRuler = nullptr;
     fTimeField = nullptr;
 }
@@ -132,6 +139,7 @@ void TimeLineModule::FindTimePanes() {
     fTrackArea = tree ? tree->FindSubView(kTrackAreaId) : nullptr;
     fRuler = tree ? tree->FindSubView(kRulerId) : nullptr;
     fTimeField = tree ? dynamic_cast<KEditTime*>(tree->FindSubView(kTimeFieldId)) : nullptr;
+    if (auto* ruler = dynamic_cast<TTimeRulerView*>(fRuler)) ruler->SetModule(this);
 }
 
 void TimeLineModule::RedrawTimePanes(bool trackArea, bool ruler) {
@@ -156,7 +164,10 @@ bool TimeLineModule::DoCommand(int32_t command) {
     switch (command) {
     case kOpenTimeControllerCommand:
     case kOpenTimeControllerCommand2:
-        // FIXME(Time line 2): the floating time controller window opens and comes to the front.
+        if (TTimeControllerWindow* controller = GetTimeControllerWindow()) {
+            controller->SetShown(true, true);
+            controller->Select();
+        }
         return true;
     case kTimeLineQuietCommand:
         return true;
@@ -212,7 +223,7 @@ bool TimeLineModule::DoCommand(int32_t command) {
         return true;
     }
     case kDivisionsCommand:
-        // FIXME(Time line 2): the divisions dialog; a change refreshes the module.
+        if (DivisionsDialog(*this)) Refresh(nullptr);
         return true;
     case kFrameModeCommand: {
         TRenderSession* session = SessionOf(scene);
@@ -271,11 +282,14 @@ void TimeLineModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
                 fTimeField->SetFramesPerSecond(session->GetFrameRate(), false);
                 if (session->GetFrameMode() != fTimeField->GetFrameMode()) {
                     fTimeField->SetFrameMode(session->GetFrameMode(), true);
+                    if (auto* ruler = dynamic_cast<TTimeRulerView*>(fRuler))
+                        ruler->SetFrameMode(session->GetFrameMode(), true);
                     RedrawTimePanes(false, true);
                 }
             }
             if (fTimeField->GetTime() != shown->GetTime()) fTimeField->SetTime(shown->GetTime(), true);
         }
+        if (TTimeControllerWindow* controller = GetTimeControllerWindow()) controller->Update();
         const uint32_t flags = record ? record->options : 0;
         if (flags & 0x2) {
             RedrawTimePanes(true, false);
@@ -350,9 +364,10 @@ void TimeLineModule::DrawNodeTracks(KPort* port, const Rect32& area, TSceneNode*
     ITimeLineComponent* component = GetComponent();
     IAnimation* item = owner ? owner->GetAnimation() : nullptr;
     if (!component || !item) return HierModule::DrawNodeTracks(port, area, owner, highlighted);
-    // FIXME(Time line 2): the port's drawing interface for the component, with the track area.
     const int32_t firstRow[4] = {area.top, area.left, area.bottom, area.right};
-    component->DrawItemTracks(item, nullptr, firstRow, highlighted ? 1 : 0);
+    if (!port) return;
+    TPortInterface drawing(*port);
+    component->DrawItemTracks(item, &drawing, firstRow, highlighted ? 1 : 0);
 }
 
 bool TimeLineModule::AreNodeTracksOpen(TSceneNode* owner) {
@@ -434,7 +449,8 @@ void TimeLineModule::DrawTimeMarker(int32_t time, bool feedback) {
         KPort* port = view && view->Focus(true, nullptr) ? view->GetPort() : nullptr;
         if (!port) continue;
         const Rect32 extent = view->GetExtent();
-        port->SetPenState(feedback ? 3 : 4, 0, 1, kMarkerColour);
+        port->SetPen(feedback ? 3 : 4, 0, 1, kTimeMarkerColour.red, kTimeMarkerColour.green,
+                     kTimeMarkerColour.blue);
         const Point16 top = view->ViewToPortPoint({extent.top, x});
         const Point16 bottom = view->ViewToPortPoint({extent.bottom, x});
         port->MoveTo(top.h, top.v);

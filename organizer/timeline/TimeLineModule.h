@@ -7,6 +7,7 @@
 // Times are ticks (1800 a second). Main thread only.
 #pragma once
 
+#include "framework/KUIDefaults.h"
 #include "organizer/hierarchy/HierModule.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ constexpr int32_t kOpenTimeControllerCommand = 5302, kOpenTimeControllerCommand2
                   kBakeKeysCommand = 9369, kDivisionsCommand = 9371, kFrameModeCommand = 12153;
 /// The time message every time change broadcasts.
 constexpr int32_t kTimeChangedNotice = int32_t(0x80000024);
+/// The pen of the current-time marks: red 51200.
+constexpr RGBColor16 kTimeMarkerColour{51200, 0, 0};
 /// The largest time the ruler shows: one hour.
 constexpr int32_t kTimeLineMaxTime = 6480000;
 /// The panes the module finds in its window beside the hierarchy's.
@@ -56,8 +59,9 @@ public:
     void SaveViewState() override;
     /// Component operation 10, then tools 9400-9402 enabled.
     void SetupMenus() override;
-    /// 5302/12052 (the time controller, FIXME(Time line 2)), 5303, 9324/9325 in mode 3, 9369,
-    /// 9371 (FIXME(Time line 2)), 12153; anything else operation 11 in the component's guard.
+    /// 5302/12052 (the time controller shown and selected), 5303, 9324/9325 in mode 3, 9369,
+    /// 9371 (the divisions dialog; a change refreshes), 12153; anything else operation 11 in the
+    /// component's guard.
     bool DoCommand(int32_t command) override;
     /// The base's; activated, operation 26 in the component's guard.
     bool Activate(bool active) override;
@@ -119,8 +123,11 @@ public:
     KView* GetTrackArea() const { return fTrackArea; }
     KView* GetRuler() const { return fRuler; }
     KEditTime* GetTimeField() const { return fTimeField; }
-    /// Finds the track area, the ruler and the time field in the window's view tree again.
+    /// Finds the track area, the ruler (told this module) and the time field in the window's
+    /// view tree again.
     void FindTimePanes();
+    /// Forgets the track area, the ruler and the time field.
+    void ForgetTimePanes();
     /// Redraws the track area, the ruler or both over their extent now.
     void RedrawTimePanes(bool trackArea, bool ruler);
 

@@ -9,7 +9,9 @@
 #include "foundation/TString.h"
 #include "framework/KView.h"
 #include "interfaces/TimeLineInterface.h"
+#include "organizer/timeline/TTimeControllerWindow.h"
 #include "organizer/timeline/TimeLineModule.h"
+#include "organizer/timeline/TimeLineViews.h"
 #include "scene/TScene.h"
 #include "scene/TimeLineHooks.h"
 
@@ -98,6 +100,12 @@ void InstallTimeLine() {
                 dynamic_cast<TModuleInfo*>(registry->FindComponent(kTimeLineModule, kTimeLineFamily)))
             info->SetMenuBarId(kTimeLineMenuBar);
     if (gInstalled) return;
+    InstallTimeLineHooks();
+    OpenTimeControllerWindow();
+}
+
+void InstallTimeLineHooks() {
+    if (gInstalled) return;
     gInstalled = true;
     TTimeLineHooks hooks;
     hooks.changeTime = &ChangeTimeHook;
@@ -117,8 +125,9 @@ void RemoveTimeLine() {
     if (!gInstalled) return;
     gInstalled = false;
     SetTimeLineHooks({});
+    delete GetTimeControllerWindow(); // gone already when the quit closed the windows
 }
 
 int32_t RegisterTimeLineViews() {
-    return 0;
+    return RegisterTimeLineViewClasses() + RegisterTimeControllerWindowClass();
 }

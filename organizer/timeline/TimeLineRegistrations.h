@@ -12,12 +12,13 @@ constexpr int16_t kTimeLineMenuBar = 9300;
 /// component 'void'.
 void RegisterTimeLineFamilyComponent();
 /// The 'tlin' component (when the registry holds it) gets menu bar 9300; the time trackers'
-/// hooks (scene/TimeLineHooks.h) are installed once.
-/// FIXME(Time line 2): the floating time controller window of template 12006 opens once, and the
-/// module's tool bar takes the creation tools.
+/// hooks (scene/TimeLineHooks.h) are installed and the floating time controller of template
+/// 12006 opens, both once.
 void InstallTimeLine();
-/// The hooks go again at the end of the run.
+/// The time trackers' hooks alone, installed once (`InstallTimeLine`'s step).
+void InstallTimeLineHooks();
+/// The hooks go again at the end of the run, and the time controller when it is still there.
 void RemoveTimeLine();
-/// The view classes of the time line window; answers the number registered.
-/// FIXME(Time line 2): the track area, the ruler, the tab view and the controller's views.
+/// The six view classes of the time line window and the time controller, each registered once;
+/// answers 6.
 int32_t RegisterTimeLineViews();
