@@ -6,6 +6,7 @@
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KControl.h"
+#include "controls/KTableView.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
@@ -36,7 +37,6 @@ constexpr uint16_t kEnterKey = 3;
 constexpr uint16_t kBackspaceKey = 8;
 constexpr uint16_t kTabKey = 9;
 constexpr uint16_t kReturnKey = 13;
-constexpr uint16_t kUpArrowKey = 30;
 constexpr uint16_t kDownArrowKey = 31;
 constexpr uint16_t kDeleteKey = 127;
 
