@@ -19,10 +19,12 @@
 #include "rendering/TRenderSession.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
+#include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/TShEditWindow.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderReplaceCommand.h"
+#include "shading/BGAdorner.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TCompositeShaderNode.h"
 #include "shading/TShaderNode.h"
@@ -135,7 +137,11 @@ bool ShaderEditorModule::DoKeyEvent(KEvent* event) {
         break;
     case kEnterKey:
     case kReturnKey:
-        // FIXME(Shader editor 5): the apply button flashes and applies in mode 1.
+        if (auto* apply =
+                dynamic_cast<KControl*>(fEditWindow ? fEditWindow->FindSubView(kApplyViewId) : nullptr)) {
+            apply->Flash();
+            ApplyEditedShader(*apply, kApplyPlain);
+        }
         return true;
     case kBackspaceKey:
     case kDeleteKey:
@@ -622,12 +628,22 @@ bool ShaderEditorModule::ChooseComponent(int16_t menuId, int16_t item) {
 void ShaderEditorModule::BeginPreviewPause() {
     ShaderEditorPrefs* prefs = GetEditorPrefs();
     if (!prefs || prefs->keepPreviewRunning) return;
-    // FIXME(Shader editor 5): the first pause stops the preview's renderer and shows "shpa".
-    ++fPauseCount;
+    if (++fPauseCount != 1) return;
+    // The preview's drawing thread waits, and its message says so.
+    KView* preview = fEditWindow ? fEditWindow->FindSubView(kPreviewViewId) : nullptr;
+    if (!preview) return;
+    if (auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId))) adorner->Suspend();
+    preview->AddDrawer(new TPauseMessageAdorner, kPauseAdornerPriority, true);
+    preview->InvalidateAll();
 }
 
 void ShaderEditorModule::EndPreviewPause() {
     ShaderEditorPrefs* prefs = GetEditorPrefs();
     if (!prefs || prefs->keepPreviewRunning || fPauseCount == 0) return;
-    --fPauseCount;
+    if (--fPauseCount != 0) return;
+    KView* preview = fEditWindow ? fEditWindow->FindSubView(kPreviewViewId) : nullptr;
+    if (!preview) return;
+    if (auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId))) adorner->Resume();
+    if (KDrawer* message = preview->FindDrawer(kPauseAdornerId)) preview->RemoveDrawer(message, true);
+    preview->InvalidateAll();
 }

@@ -20,6 +20,13 @@ class KMenu;
 class TShEditWindow;
 class TShaderNode;
 
+/// Views of the editor's window: the main preview.
+constexpr OSType kPreviewViewId = 'PRVW';
+/// The apply button.
+constexpr OSType kApplyViewId = 'APLY';
+/// The priority of the pause message over the main preview.
+constexpr uint8_t kPauseAdornerPriority = 127;
+
 /// Family ids and resources of the editor.
 constexpr OSType kShaderEditorFamily = 'shed';
 constexpr OSType kShaderDocEditorFamily = 'shdd';
@@ -196,8 +203,9 @@ public:
 
     // Preview pause -------------------------------------------------------------------------
 
-    /// Counted: the first pause stops the main preview, the last end resumes it. Nothing
-    /// without preferences or when they keep the preview running.
+    /// Counted: the first pause suspends the drawing thread of the main preview ("PRVW") and
+    /// shows the pause message over it ("shpa"); the last end resumes the thread and removes the
+    /// message. Nothing without preferences or when they keep the preview running.
     void BeginPreviewPause();
     void EndPreviewPause();
     bool IsPreviewPaused() const { return fPauseCount > 0; }

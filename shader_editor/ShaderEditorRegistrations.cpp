@@ -6,6 +6,7 @@
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "shader_editor/EffectPreviews.h"
+#include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderViewAdorners.h"
 #include "shader_editor/TBumpAmplitudeSlider.h"
@@ -42,6 +43,7 @@ TModuleInfo* RegisterEditorFamily(TComponentRegistry& registry, OSType family, i
 } // namespace
 
 TModuleInfo* RegisterShaderEditor() {
+    RegisterShEditWindowViewClasses();
     TComponentRegistry* registry = GetComponentRegistry();
     if (!registry) return nullptr;
     TModuleInfo* info = RegisterEditorFamily(*registry, kShaderEditorFamily, 1, kShaderEditorModuleRecord);

@@ -1,0 +1,150 @@
+// shader_editor/ShEditWindowViews.cpp
+#include "shader_editor/ShEditWindowViews.h"
+
+#include "components/ModuleBase.h"
+#include "foundation/Failure.h"
+#include "foundation/KCommand.h"
+#include "foundation/KObject.h"
+#include "foundation/ResourceFile.h"
+#include "framework/KMenu.h"
+#include "framework/KPort.h"
+#include "framework/KTracker.h"
+#include "framework/KUIDefaults.h"
+#include "framework/KWindow.h"
+#include "paint/ActivePaintModule.h"
+#include "paint/shapes/InitPaint.h"
+#include "platform/win32/ToolboxUtilities.h"
+#include "platform/win32/base/SystemServices.h"
+#include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/TShEditWindow.h"
+#include "shading/TShaderNode.h"
+
+namespace {
+
+/// The side of the menu triangle at the button's lower right.
+constexpr int16_t kTriangleSize = 5;
+/// How far below the preview's top the pause message stands.
+constexpr int16_t kPauseTextOffset = 10;
+
+ShaderEditorModule* ModuleOf(KView& view) {
+    auto* window = dynamic_cast<TShEditWindow*>(view.GetWindow());
+    return window ? window->GetModule() : nullptr;
+}
+
+/// A filled triangle pointing down-right in the corner of `extent`.
+void DrawCornerTriangle(KPort& port, const Rect16& extent) {
+    for (int16_t row = 0; row < kTriangleSize; ++row) {
+        const auto v = static_cast<int16_t>(extent.bottom - 3 - row);
+        port.DrawLine(static_cast<int16_t>(extent.right - 3 - row), v, static_cast<int16_t>(extent.right - 3),
+                      v);
+    }
+}
+
+} // namespace
+
+void ApplyEditedShader(KView& button, int32_t mode) {
+    ShaderEditorModule* module = ModuleOf(button);
+    ModuleBase* paint = GetActivePaintModule();
+    if (!module || !paint) return;
+    KCommandHandler* handler = paint->GetCommandHandler();
+    if (!handler || !handler->AllowsCommand(0)) return;
+    auto* shader = reinterpret_cast<TShaderNode*>(module->HandleMessage('CUSH', 1));
+    if (!shader) return;
+    TFailureFrame frame;
+    try {
+        if (mode == kApplyMerged && paint->HandleMessage('PRIM', 0))
+            if (TShaderNode* primary = GetDefaultPaintShader()) {
+                TShaderNode* merged = primary->Duplicate(kCopyForNewOwner);
+                if (TShaderNode* replacement = merged->MergeFrom(shader)) {
+                    merged->Release();
+                    merged = replacement;
+                }
+                shader->Release();
+                shader = merged;
+            }
+        paint->HandleMessage('ESCh', reinterpret_cast<intptr_t>(shader));
+        shader->Release();
+        frame.Remove();
+    } catch (const TFailure& failure) { // the shader sent goes with the failure
+        shader->Release();
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
+// TShaderApplyButton ------------------------------------------------------------------------------
+
+void TShaderApplyButton::Draw(KPort& port, const Rect32& area) {
+    TNonPlatformButton::Draw(port, area);
+    DrawCornerTriangle(port, GetExtent().ToRect16());
+}
+
+bool TShaderApplyButton::DoMouseDown(Point32 point, KEvent&, void*) {
+    ShaderEditorModule* module = ModuleOf(*this);
+    const auto mode = static_cast<int32_t>(module ? module->HandleMessage('APLM', 0) : kApplyPlain);
+    PostCommand(new TApplyButtonTracker(this, point, mode));
+    return true;
+}
+
+// TApplyButtonTracker -----------------------------------------------------------------------------
+
+TApplyButtonTracker::TApplyButtonTracker(TShaderApplyButton* button, Point32 start, int32_t mode)
+    : KControlTracker(button, start), fButton(button), fMode(mode) {}
+
+KCommand* TApplyButtonTracker::TrackMouse(int32_t phase, Point32&, Point32&, Point32& current, bool) {
+    switch (phase) {
+    case kTrackBegin:
+        fButton->SetHilite(true, true);
+        fStart = TickCount();
+        break;
+    case kTrackContinue:
+        if (!fMenuShown && TickCount() - fStart >= uint32_t(2 * GetDoubleClickTicks())) {
+            fMenuShown = true;
+            const Rect16 extent = fButton->GetExtent().ToRect16();
+            const Point32 corner = fButton->ViewToWindowPoint({extent.bottom, extent.left});
+            const int32_t command =
+                PopUpMenuFromCMNU(kApplyMenu, fButton->GetWindow(), {int16_t(corner.v), int16_t(corner.h)}, 0,
+                                  0, nullptr, nullptr);
+            if (command != 0) {
+                fChosen = true;
+                fMode = command == kApplyCommand ? kApplyPlain : kApplyMerged;
+            }
+        }
+        fButton->SetHilite(fButton->ContainsPoint(current), true);
+        break;
+    case kTrackEnd:
+        fButton->SetHilite(false, true);
+        if (!fMenuShown || (fChosen && fButton->ContainsPoint(current))) {
+            fButton->HandleEvent(fButton->GetMessage(), fButton, nullptr);
+            ApplyEditedShader(*fButton, fMode);
+        }
+        break;
+    default:
+        break;
+    }
+    return this;
+}
+
+// TPauseMessageAdorner ---------------------------------------------------------------------------
+
+TPauseMessageAdorner::TPauseMessageAdorner() {
+    fId = kPauseAdornerId;
+    SetOwned(true);
+}
+
+void TPauseMessageAdorner::Draw(KPort& port, KView& view, const Rect32&) {
+    TString255 text;
+    GetIndexedString(text, kPauseStrings, 1);
+    port.SetFont(GetUIDefaults().defaultFont);
+    Rect16 box = view.GetExtent().ToRect16();
+    box.top = static_cast<int16_t>(box.top + kPauseTextOffset);
+    port.DrawText(box, text, 0, 0);
+}
+
+OSType TPauseMessageAdorner::GetId() {
+    return kPauseAdornerId;
+}
+
+void RegisterShEditWindowViewClasses() {
+    static TRegisteredClass<TShaderApplyButton> applyButtonClass("TShaderApplyButton");
+    static TRegisteredClass<TPauseMessageAdorner> pauseClass("TPauseMessageAdorner");
+}

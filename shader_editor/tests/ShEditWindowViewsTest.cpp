@@ -1,0 +1,195 @@
+// The editor window's small classes in the program: applying the edited shader to the active
+// paint module (plain and merged, and when nothing is sent), the apply button's short press and
+// Enter in the editor, and the paused main preview.
+#include "shader_editor/ShEditWindowViews.h"
+
+#include "components/ModuleBase.h"
+#include "framework/KWindow.h"
+#include "paint/ActivePaintModule.h"
+#include "paint/shapes/InitPaint.h"
+#include "platform/win32/base/SystemServices.h"
+#include "platform/winapi/Clock.h"
+#include "platform/winapi/testing/TestHarness.h"
+#include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/TShEditWindow.h"
+#include "shader_editor/tests/EditorInTheProgram.h"
+#include "shading/BGAdorner.h"
+#include "shading/TValueShader.h"
+#include "shading/tests/ShadingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ShEditWindowViewsTestFile {
+
+namespace {
+
+using shading_test::Held;
+using shading_test::NewNode;
+
+/// A window whose command handler allows commands as the test says.
+class TAllowingWindow final : public KWindow {
+public:
+    bool AllowsCommand(int32_t) override { return allow; }
+    bool allow = true;
+};
+
+/// A paint module that answers "PRIM" as the test says and records the kinds of the shaders it
+/// is sent with "ESCh".
+class TTestPaintModule final : public ModuleBase {
+public:
+    intptr_t HandleMessage(OSType message, intptr_t data) override {
+        if (message == 'PRIM') return primary ? 1 : 0;
+        if (message == 'ESCh') {
+            auto* shader = reinterpret_cast<TShaderNode*>(data);
+            kinds.push_back(shader->GetKind());
+            sameAsDefault = shader == GetDefaultPaintShader();
+        }
+        return 0;
+    }
+    bool primary = false;
+    bool sameAsDefault = false;
+    std::vector<OSType> kinds;
+};
+
+class ApplyTest : public shader_editor_test::ShaderEditorInTheProgram {
+protected:
+    ApplyTest() {
+        InitPaint();
+        fEditor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+        fWindow = fEditor ? fEditor->GetEditWindow() : nullptr;
+        if (!fWindow) return;
+        fButton = new TShaderApplyButton;
+        fButton->InitView(fWindow, {0, 0}, {20, 60}, kSizeKeepCurrent, kSizeKeepCurrent);
+        fButton->SetId(kApplyViewId);
+        Held<> value(NewNode('sval'));
+        fEditor->OpenShader(value.get());
+        fPaint.SetWindow(&fPaintWindow);
+        SetActivePaintModule(&fPaint);
+    }
+    ~ApplyTest() override {
+        SetActivePaintModule(nullptr);
+        fPaint.SetWindow(nullptr);
+        DisposePaint();
+    }
+
+    ShaderEditorModule* fEditor = nullptr;
+    TShEditWindow* fWindow = nullptr;
+    TShaderApplyButton* fButton = nullptr;
+    TAllowingWindow fPaintWindow;
+    TTestPaintModule fPaint;
+};
+
+} // namespace
+
+TEST_F(ApplyTest, TheShaderGoesPlainOrMergedIntoAClonedPrimaryShader) {
+    ASSERT_NE(nullptr, fButton);
+    TShaderNode* primary = GetDefaultPaintShader();
+    ASSERT_NE(nullptr, primary);
+    const struct {
+        int32_t mode;
+        bool answersPrimary;
+        OSType sent;
+    } cases[] = {
+        {kApplyPlain, true, 'sval'},
+        {kApplyMerged, false, 'sval'},
+        {kApplyMerged, true, primary->GetKind()},
+    };
+    for (const auto& c : cases) {
+        fPaint.kinds.clear();
+        fPaint.primary = c.answersPrimary;
+        ApplyEditedShader(*fButton, c.mode);
+        ASSERT_EQ(1u, fPaint.kinds.size()) << c.mode << " " << c.answersPrimary;
+        EXPECT_EQ(c.sent, fPaint.kinds[0]) << c.mode << " " << c.answersPrimary;
+        EXPECT_FALSE(fPaint.sameAsDefault) << "the primary shader itself is never sent";
+    }
+}
+
+TEST_F(ApplyTest, NothingIsSentWithoutAPaintModuleOrWhenItsHandlerRefuses) {
+    ASSERT_NE(nullptr, fButton);
+    SetActivePaintModule(nullptr);
+    ApplyEditedShader(*fButton, kApplyPlain);
+    SetActivePaintModule(&fPaint);
+    fPaintWindow.allow = false;
+    ApplyEditedShader(*fButton, kApplyPlain);
+    EXPECT_TRUE(fPaint.kinds.empty());
+    fPaintWindow.allow = true;
+    ApplyEditedShader(*fButton, kApplyPlain);
+    EXPECT_EQ(1u, fPaint.kinds.size());
+}
+
+TEST_F(ApplyTest, AShortPressAppliesInThePreferredModeWithoutAMenu) {
+    ASSERT_NE(nullptr, fButton);
+    winapi::testing::VirtualClockScope clock(1000);
+    fPaint.primary = true;
+    ShaderEditorPrefs prefs;
+    prefs.applyMode = kApplyMerged;
+    for (ShaderEditorPrefs* used : {static_cast<ShaderEditorPrefs*>(nullptr), &prefs}) {
+        fEditor->UseEditorPrefs(used);
+        fPaint.kinds.clear();
+        TApplyButtonTracker tracker(fButton, {5, 5}, used ? used->applyMode : kApplyPlain);
+        Point32 anchor{5, 5}, previous{5, 5}, current{5, 5};
+        tracker.TrackMouse(kTrackBegin, anchor, previous, current, false);
+        EXPECT_TRUE(fButton->GetHilite());
+        // Held 30 ticks: less than twice the double-click interval.
+        const uint32_t start = TickCount();
+        winapi::AdvanceClock(30 * 16);
+        ASSERT_EQ(30u, TickCount() - start);
+        tracker.TrackMouse(kTrackContinue, anchor, previous, current, false);
+        tracker.TrackMouse(kTrackEnd, anchor, previous, current, false);
+        EXPECT_FALSE(tracker.ShowedMenu());
+        EXPECT_FALSE(fButton->GetHilite());
+        ASSERT_EQ(1u, fPaint.kinds.size());
+        EXPECT_EQ(used ? GetDefaultPaintShader()->GetKind() : 'sval', fPaint.kinds[0])
+            << "mode " << (used ? 2 : 1);
+    }
+    fEditor->UseEditorPrefs(nullptr);
+}
+
+TEST_F(ApplyTest, EnterFlashesTheButtonAndAppliesPlain) {
+    ASSERT_NE(nullptr, fButton);
+    fPaint.primary = true;
+    ShaderEditorPrefs prefs;
+    prefs.applyMode = kApplyMerged;
+    fEditor->UseEditorPrefs(&prefs);
+    KEvent event(nullptr);
+    event.fCharacter = 3; // Enter
+    EXPECT_TRUE(fEditor->DoKeyEvent(&event));
+    ASSERT_EQ(1u, fPaint.kinds.size());
+    EXPECT_EQ('sval', fPaint.kinds[0]) << "Enter applies in mode 1 whatever the preference";
+    fEditor->UseEditorPrefs(nullptr);
+}
+
+TEST_F(ApplyTest, APauseSuspendsThePreviewThreadAndShowsItsMessageUntilTheLastEnd) {
+    ASSERT_NE(nullptr, fWindow);
+    auto* preview = new KView;
+    preview->InitView(nullptr, fWindow, {10, 10}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
+    preview->SetId(kPreviewViewId);
+    auto* adorner = new BGAdorner;
+    preview->AddDrawer(adorner, 64, false);
+
+    ShaderEditorPrefs prefs;
+    const struct {
+        ShaderEditorPrefs* prefs;
+        int32_t keepRunning;
+        bool pauses;
+    } cases[] = {{&prefs, 1, false}, {&prefs, 0, true}};
+    for (const auto& c : cases) {
+        prefs.keepPreviewRunning = c.keepRunning;
+        fEditor->UseEditorPrefs(c.prefs);
+        fEditor->BeginPreviewPause();
+        fEditor->BeginPreviewPause();
+        EXPECT_EQ(c.pauses, adorner->IsSuspended()) << c.keepRunning;
+        EXPECT_EQ(c.pauses, preview->FindDrawer(kPauseAdornerId) != nullptr);
+        fEditor->EndPreviewPause();
+        EXPECT_EQ(c.pauses, adorner->IsSuspended()) << "one pause is still on";
+        fEditor->EndPreviewPause();
+        EXPECT_FALSE(adorner->IsSuspended());
+        EXPECT_EQ(nullptr, preview->FindDrawer(kPauseAdornerId));
+    }
+    fEditor->UseEditorPrefs(nullptr);
+}
+
+} // namespace ShEditWindowViewsTestFile
