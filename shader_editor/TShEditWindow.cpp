@@ -1,12 +1,22 @@
 // shader_editor/TShEditWindow.cpp
 #include "shader_editor/TShEditWindow.h"
 
+#include "components/TResourceGuard.h"
+#include "foundation/Failure.h"
 #include "foundation/KObject.h"
+#include "framework/KViewServer.h"
+#include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/TShaderView.h"
+#include "shading/BGAdorner.h"
 #include "shading/TShaderNode.h"
 
 #include <algorithm>
 
 namespace {
+
+/// The parameter panel's holder and the group kept at the bottom.
+constexpr OSType kParameterPanelId = 'VAR ';
+constexpr OSType kBottomGroupId = 'bbbb';
 
 std::vector<TShEditWindow*>& EditorWindows() {
     static std::vector<TShEditWindow*> windows;
@@ -29,23 +39,69 @@ TShEditWindow::~TShEditWindow() {
 void TShEditWindow::SetShownNode(TShaderNode* node) {
     if (node == fShownNode) return;
     fShownNode = node;
-    // FIXME(Shader editor 5): the parameter panel "VAR " is rebuilt from the node's editor view.
+    RebuildParameterPanel();
     ShowNodeInPreview(node, false);
+}
+
+void TShEditWindow::RebuildParameterPanel() {
+    KView* holder = FindSubView(kParameterPanelId);
+    if (!holder) return;
+    while (holder->CountSubViews() > 0) {
+        KView* old = holder->GetSubView(holder->CountSubViews());
+        holder->RemoveSubView(old);
+        delete old;
+    }
+    KView* panel = nullptr;
+    if (fShownNode) {
+        TResourceGuard guard = TResourceGuard::ForComponentInfo(fShownNode->GetComponentInfo());
+        panel = GetViewServer().MakeViewTree(
+            nullptr, holder, static_cast<int16_t>(fShownNode->GetEditorViewID()), {0, 0}, true);
+        if (auto* nodeView = dynamic_cast<TShaderView*>(panel)) nodeView->SetNode(fShownNode);
+    }
+    if (panel) {
+        const Rect32 extent = panel->GetExtent();
+        panel->SetFrame(Rect32{0, 0, extent.bottom - extent.top, extent.right - extent.left}, true, true);
+    }
+    if (fModule) fModule->RelayoutEditor(panel);
+    holder->InvalidateAll();
+}
+
+void TShEditWindow::RestartPreview(TShaderNode* node) {
+    KView* preview = FindSubView(kPreviewViewId);
+    if (!preview) return;
+    if (auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId))) adorner->Stop();
+    if (auto* nodeView = dynamic_cast<TShaderView*>(preview)) nodeView->SetNode(node);
+}
+
+void TShEditWindow::NotifyMoved() {
+    TShellWindow::NotifyMoved();
+    if (!IsActive() || !fModule) return;
+    if (KView* preview = FindSubView(kPreviewViewId))
+        if (auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId))) adorner->Stop();
+}
+
+void TShEditWindow::ResizeTo(Point16 size) {
+    const Point32 before = GetSize();
+    TShellWindow::ResizeTo(size);
+    const int32_t change = GetSize().v - before.v;
+    KView* bottom = FindSubView(kBottomGroupId);
+    if (!bottom || change == 0) return;
+    const Rect32 frame = bottom->GetFrame();
+    bottom->SetFrame(Rect32{frame.top + change, frame.left, frame.bottom + change, frame.right}, true, true);
 }
 
 void TShEditWindow::ShowNodeInPreview(TShaderNode* node, bool force) {
     if (node == fPreviewNode && !force) return;
-    // FIXME(Shader editor 5): the main preview's render thread stops and the preview takes the
-    // node.
     fPreviewNode = node;
     ++fPreviewStarts;
+    RestartPreview(node);
 }
 
 void TShEditWindow::RefreshPreview() {
     if (!fPreviewNode) return;
     fPreviewNode->MarkPreviewStale();
-    // FIXME(Shader editor 5): the main preview's render thread stops and starts again.
     ++fPreviewStarts;
+    RestartPreview(fPreviewNode);
 }
 
 void TShEditWindow::ForgetNode(TShaderNode* node) {
