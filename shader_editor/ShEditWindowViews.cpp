@@ -1,9 +1,12 @@
 // shader_editor/ShEditWindowViews.cpp
 #include "shader_editor/ShEditWindowViews.h"
 
+#include "app/ShaderEditorAccess.h"
 #include "components/ModuleBase.h"
+#include "controls/KPlatformControl.h"
 #include "foundation/Failure.h"
 #include "foundation/KCommand.h"
+#include "foundation/KEvent.h"
 #include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
@@ -11,8 +14,10 @@
 #include "framework/KTracker.h"
 #include "framework/KUIDefaults.h"
 #include "framework/KWindow.h"
+#include "framework/KWindowPeer.h"
 #include "paint/ActivePaintModule.h"
 #include "paint/shapes/InitPaint.h"
+#include "platform/win32/KWinMenu.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/base/SystemServices.h"
 #include "shader_editor/ShaderEditorModule.h"
@@ -144,7 +149,82 @@ OSType TPauseMessageAdorner::GetId() {
     return kPauseAdornerId;
 }
 
+// TMainShaderPreview ------------------------------------------------------------------------------
+
+namespace {
+
+/// The history button's corner and the palette's lift above the preview's bottom.
+constexpr int32_t kHistoryCorner = 25;
+constexpr int16_t kPaletteLift = 32;
+/// The use button.
+constexpr OSType kUseViewId = 'USE ';
+
+int32_t ShowPlatformPalette(KMenuView& palette, KWindow* window, Point16 where) {
+    KWindowPeer* peer = window ? window->GetWindowPeer() : nullptr;
+    const auto native = static_cast<HWND>(peer ? peer->GetNativeWindowData() : nullptr);
+    return ShowPalettePopup(palette, native, where.h, where.v);
+}
+
+TMainShaderPreview::TPalettePopup gPalettePopup = &ShowPlatformPalette;
+
+} // namespace
+
+void TMainShaderPreview::SetPalettePopup(TPalettePopup popup) {
+    gPalettePopup = popup ? popup : &ShowPlatformPalette;
+}
+
+void OpenInProgramEditor(ShaderEditorModule& module, KWindow& window) {
+    if (FindShaderEditorModule() == &module) return;
+    auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+    if (!editor || editor == &module) return;
+    auto* shader = reinterpret_cast<TShaderNode*>(module.HandleMessage('CUSH', 1));
+    if (!shader) return;
+    TFailureFrame frame;
+    try {
+        editor->OpenShader(shader);
+        shader->Release();
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        shader->Release();
+        Failure(failure.Number(), failure.Message());
+    }
+    if (auto* use = dynamic_cast<KPlatformControl*>(window.FindSubView(kUseViewId))) use->SetValue(1, true);
+}
+
+void TMainShaderPreview::Draw(KPort& port, const Rect32& area) {
+    TShaderNode* node = GetNode();
+    const bool wasReady = node && node->IsPreviewReady();
+    TShaderPreview::Draw(port, area);
+    ShaderEditorModule* module = ModuleOf(*this);
+    if (module && node && !wasReady && node->IsPreviewReady()) module->AutoApply();
+    if (module && module->CountHistory() >= 2) DrawCornerTriangle(port, GetPortExtent());
+}
+
+bool TMainShaderPreview::DoMouseDown(Point32 point, KEvent& event, void* data) {
+    ShaderEditorModule* module = ModuleOf(*this);
+    if (module && event.fClickCount == 2) {
+        if (KWindow* window = GetWindow()) OpenInProgramEditor(*module, *window);
+        return true;
+    }
+    const Rect32 extent = GetExtent();
+    const bool inCorner =
+        point.v >= extent.bottom - kHistoryCorner && point.h >= extent.right - kHistoryCorner;
+    if (!module || module->CountHistory() <= 1 || !inCorner)
+        return TShaderPreview::DoMouseDown(point, event, data);
+    std::vector<TShaderNode*> nodes;
+    for (int32_t i = 1; i <= module->CountHistory(); ++i) nodes.push_back(module->GetHistoryAt(i));
+    TShaderPreviewMenu palette(std::move(nodes));
+    const Point32 corner = ViewToWindowPoint({extent.bottom - kPaletteLift, extent.right});
+    const int32_t chosen = gPalettePopup(palette, GetWindow(), {int16_t(corner.v), int16_t(corner.h)});
+    if (chosen > 0) {
+        fHistoryChoice = static_cast<int16_t>(chosen);
+        HandleEvent(kPreviewDoubleClickEvent, this, nullptr);
+    }
+    return true;
+}
+
 void RegisterShEditWindowViewClasses() {
     static TRegisteredClass<TShaderApplyButton> applyButtonClass("TShaderApplyButton");
+    static TRegisteredClass<TMainShaderPreview> mainPreviewClass("TMainShaderPreview");
     static TRegisteredClass<TPauseMessageAdorner> pauseClass("TPauseMessageAdorner");
 }

@@ -5,10 +5,13 @@
 
 #include "controls/TNonPlatformButton.h"
 #include "framework/KDrawer.h"
+#include "shader_editor/TShaderPreview.h"
 
 #include <cstdint>
 
 class KView;
+class KWindow;
+class ShaderEditorModule;
 
 /// The apply button's menu: item 1 applies, item 2 applies merged into the paint module's
 /// primary shader.
@@ -68,6 +71,35 @@ public:
     void Draw(KPort& port, KView& view, const Rect32& area) override;
     OSType GetId() override;
 };
+
+/// The window's preview of the shown node, with the history button: a triangle in its lower
+/// right corner while the module's history has two or more entries. Each render completed
+/// applies automatically (`ShaderEditorModule::AutoApply`). Registered as "TMainShaderPreview".
+class TMainShaderPreview : public TShaderPreview {
+public:
+    /// The base preview (then `AutoApply` when it rendered), then the history triangle.
+    void Draw(KPort& port, const Rect32& area) override;
+    /// A click in the 25 x 25 corner with a history of two or more entries shows the history's
+    /// previews as a palette (36 x 36 items) at the lower-right corner raised by 32; a chosen
+    /// entry becomes the history choice and event 9804 goes up. A double click opens the edited
+    /// shader in the program's editor and sets the window's "USE " button. Other clicks: the base's.
+    bool DoMouseDown(Point32 point, KEvent& event, void* data) override;
+
+    /// The history level chosen last (1-based; 0: none).
+    int16_t GetHistoryChoice() const { return fHistoryChoice; }
+
+    /// The palette shown from the history button: answers the chosen item (0: none). The
+    /// platform's palette popup at the window point, unless a test sets another.
+    using TPalettePopup = int32_t (*)(KMenuView& palette, KWindow* window, Point16 where);
+    static void SetPalettePopup(TPalettePopup popup);
+
+private:
+    int16_t fHistoryChoice = 0;
+};
+
+/// Opens the edited shader of `module` (a simplified copy) in the program's shader editor and
+/// sets the "USE " button of `window` (module's). Nothing when `module` is the program's editor.
+void OpenInProgramEditor(ShaderEditorModule& module, KWindow& window);
 
 /// Registers the classes of the window (idempotent).
 void RegisterShEditWindowViewClasses();

@@ -218,6 +218,7 @@ public:
     bool IsBusy() const { return fBusy; }
     void SetBusy(bool busy) { fBusy = busy; }
     bool IsAutoApplying() const { return fAutoApply; }
+    void SetAutoApplying(bool on) { fAutoApply = on; }
     bool IsShowingParameters() const { return fShowParameters; }
     bool IsFollowing() const { return fFollow; }
     int16_t GetPreviewKind() const { return fPreviewKind; }

@@ -2,9 +2,11 @@
 #include "shader_editor/TShEditWindow.h"
 
 #include "components/TResourceGuard.h"
+#include "controls/KPlatformControl.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "framework/KViewServer.h"
+#include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/TShaderView.h"
 #include "shading/BGAdorner.h"
@@ -17,6 +19,12 @@ namespace {
 /// The parameter panel's holder and the group kept at the bottom.
 constexpr OSType kParameterPanelId = 'VAR ';
 constexpr OSType kBottomGroupId = 'bbbb';
+constexpr OSType kUseViewId = 'USE ';
+constexpr OSType kAutoViewId = 'AUTO';
+/// The events the window takes from its views.
+constexpr int32_t kWindowButtonEvent = 3;
+constexpr int32_t kWindowBoxEvent = 4;
+constexpr int32_t kWindowChangeEvent = 1600;
 
 std::vector<TShEditWindow*>& EditorWindows() {
     static std::vector<TShEditWindow*> windows;
@@ -71,6 +79,41 @@ void TShEditWindow::RestartPreview(TShaderNode* node) {
     if (!preview) return;
     if (auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId))) adorner->Stop();
     if (auto* nodeView = dynamic_cast<TShaderView*>(preview)) nodeView->SetNode(node);
+}
+
+void TShEditWindow::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    const OSType from = GetEventSourceId(source);
+    switch (eventNumber) {
+    case kWindowButtonEvent:
+        if (from != kUseViewId) break;
+        if (fModule) OpenInProgramEditor(*fModule, *this);
+        return;
+    case kWindowBoxEvent:
+        if (from == kAutoViewId) {
+            if (auto* box = dynamic_cast<KPlatformControl*>(source); box && fModule)
+                fModule->SetAutoApplying(box->GetValue() != 0);
+            return;
+        }
+        TShellWindow::DoEvent(kWindowChangeEvent, source, data);
+        return;
+    case 11:
+    case 12:
+    case 1500:
+    case kWindowChangeEvent:
+        return;
+    case kPreviewDoubleClickEvent:
+        if (!fModule) return;
+        if (from == kPreviewViewId) {
+            if (auto* preview = dynamic_cast<TMainShaderPreview*>(source))
+                fModule->GoBack(preview->GetHistoryChoice());
+        } else {
+            fModule->GoInto(nullptr);
+        }
+        return;
+    default:
+        break;
+    }
+    TShellWindow::DoEvent(eventNumber, source, data);
 }
 
 void TShEditWindow::NotifyMoved() {

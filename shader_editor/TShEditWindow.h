@@ -5,8 +5,7 @@
 // "PRVW" renders on the thread of its "bgad" adorner, which the window stops when the preview
 // changes node or the window moves; "bbbb" keeps its distance from the bottom edge.
 //
-// FIXME(Shader editor 5): the size limits, the events of "USE ", "AUTO" and the preview, and the
-// main preview's own class are not built yet. Main thread only.
+// FIXME(Shader editor 5): the size limits are not taken from the views yet. Main thread only.
 #pragma once
 
 #include "app/TShellWindow.h"
@@ -26,6 +25,12 @@ public:
     /// Leaves the list of editor windows.
     ~TShEditWindow() override;
 
+    /// 3 from "USE " (unless this is the program's editor window): the program's editor opens the
+    /// edited shader and the button is set; 4 from "AUTO": the module's automatic applying
+    /// follows the box, 4 from another view goes on as 1600; 11, 12, 1500 and 1600 are ignored;
+    /// 9804 from "PRVW" goes back to the history level chosen in it, from another view into the
+    /// selected node view. Other events: the shell window's.
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
     /// The base behaviour; when the window is active and has a module, the preview's drawing
     /// thread stops.
     void NotifyMoved() override;

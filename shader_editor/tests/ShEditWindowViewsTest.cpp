@@ -4,6 +4,8 @@
 #include "shader_editor/ShEditWindowViews.h"
 
 #include "components/ModuleBase.h"
+#include "foundation/KEvent.h"
+#include "framework/KMenuView.h"
 #include "framework/KWindow.h"
 #include "paint/ActivePaintModule.h"
 #include "paint/shapes/InitPaint.h"
@@ -190,6 +192,81 @@ TEST_F(ApplyTest, APauseSuspendsThePreviewThreadAndShowsItsMessageUntilTheLastEn
         EXPECT_EQ(nullptr, preview->FindDrawer(kPauseAdornerId));
     }
     fEditor->UseEditorPrefs(nullptr);
+}
+
+namespace {
+
+/// The palette the history button shows: how many items, the item size, the answer.
+struct PaletteSeen {
+    int32_t shown = 0;
+    int16_t items = 0;
+    int32_t answer = 0;
+};
+PaletteSeen gPalette;
+
+int32_t RecordPalette(KMenuView& palette, KWindow*, Point16) {
+    ++gPalette.shown;
+    gPalette.items = palette.GetItemCount();
+    return gPalette.answer;
+}
+
+} // namespace
+
+TEST_F(ApplyTest, TheHistoryCornerOpensAPaletteOnlyWithAHistoryAndTakesTheEditorBack) {
+    ASSERT_NE(nullptr, fWindow);
+    auto* preview = new TMainShaderPreview;
+    preview->InitView(nullptr, fWindow, {0, 0}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
+    preview->SetId(kPreviewViewId);
+    TMainShaderPreview::SetPalettePopup(&RecordPalette);
+    gPalette = {};
+    gPalette.answer = 1;
+    KEvent click(nullptr);
+    click.fClickCount = 1;
+
+    ASSERT_EQ(1, fEditor->CountHistory());
+    preview->DoMouseDown({60, 60}, click, nullptr);
+    EXPECT_EQ(0, gPalette.shown) << "one entry: the base preview takes the click";
+
+    TShaderNode* root = fEditor->GetRoot();
+    fEditor->PushHistory(root);
+    fEditor->PushHistory(root);
+    preview->DoMouseDown({10, 10}, click, nullptr);
+    EXPECT_EQ(0, gPalette.shown) << "outside the corner";
+    preview->DoMouseDown({40, 40}, click, nullptr);
+    ASSERT_EQ(1, gPalette.shown);
+    EXPECT_EQ(3, gPalette.items);
+    EXPECT_EQ(1, preview->GetHistoryChoice());
+    EXPECT_EQ(1, fEditor->CountHistory()) << "back to level 1";
+    TMainShaderPreview::SetPalettePopup(nullptr);
+}
+
+TEST_F(ApplyTest, ADoubleClickOpensTheShaderInTheProgramsEditorButNotFromItsOwnWindow) {
+    ASSERT_NE(nullptr, fWindow);
+    ShaderEditorModule other;
+    TShEditWindow otherWindow;
+    other.SetWindow(&otherWindow);
+    other.InstallViews(nullptr);
+    Held<> mixer(NewNode('sgmx'));
+    other.OpenShader(mixer.get());
+    ASSERT_NE(&other, FindShaderEditorModule());
+    auto* preview = new TMainShaderPreview;
+    preview->InitView(nullptr, &otherWindow, {0, 0}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
+    preview->SetId(kPreviewViewId);
+    KEvent doubleClick(nullptr);
+    doubleClick.fClickCount = 2;
+
+    const OSType before = fEditor->GetRoot()->GetKind();
+    preview->DoMouseDown({5, 5}, doubleClick, nullptr);
+    EXPECT_EQ('sgmx', fEditor->GetRoot()->GetKind()) << "the program's editor took the shader";
+    EXPECT_NE('sgmx', before);
+
+    // From the program's own window: nothing.
+    TShaderNode* root = fEditor->GetRoot();
+    auto* ownPreview = new TMainShaderPreview;
+    ownPreview->InitView(nullptr, fWindow, {0, 0}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
+    ownPreview->DoMouseDown({5, 5}, doubleClick, nullptr);
+    EXPECT_EQ(root, fEditor->GetRoot()) << "the program's editor does not open its own shader";
+    other.SetWindow(nullptr);
 }
 
 } // namespace ShEditWindowViewsTestFile
