@@ -157,7 +157,6 @@ namespace {
 constexpr int32_t kHistoryCorner = 25;
 constexpr int16_t kPaletteLift = 32;
 /// The use button.
-constexpr OSType kUseViewId = 'USE ';
 
 int32_t ShowPlatformPalette(KMenuView& palette, KWindow* window, Point16 where) {
     KWindowPeer* peer = window ? window->GetWindowPeer() : nullptr;

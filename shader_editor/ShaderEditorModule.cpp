@@ -6,6 +6,8 @@
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KControl.h"
+#include "controls/KPlatformControl.h"
+#include "controls/KStaticText.h"
 #include "controls/KTableView.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
@@ -96,6 +98,8 @@ void ShaderEditorModule::InstallViews(KView* clientView) {
     if (TShEditWindow* window = GetEditWindow()) {
         window->SetModule(this);
         window->SetShownNode(fCurrent);
+        // The document manager installs the views of a window it does not open through `Open`.
+        window->OpenDefaultShader();
     }
     TString255 title;
     GetIndexedString(title, kShaderEditorStrings, 1);
@@ -304,8 +308,10 @@ void ShaderEditorModule::FollowShader(ModuleBase* module) {
 
 void ShaderEditorModule::SetDestination(ModuleBase* module) {
     fDestination = module;
-    // FIXME(Shader editor 5): the window's "DEST" view shows 'STR#' 9751 item 2 when the
-    // destination is the active paint module.
+    // The destination text names the paint module when it is the one applied to.
+    if (auto* text = dynamic_cast<KStaticText*>(fEditWindow ? fEditWindow->FindSubView(kDestinationViewId) : nullptr))
+        text->SetTextFromList(kShaderEditorDestinationStrings,
+                              module && module == GetActivePaintModule() ? kPaintDestinationItem : 1, true);
 }
 
 void ShaderEditorModule::ShowFor(ModuleBase* module, TShaderNode* shader, TSceneNode* previewObject) {
@@ -394,7 +400,9 @@ void ShaderEditorModule::SetEditedShader(TShaderNode* shader, bool resetHistory)
     ShowInWindow(fRoot);
     if (!oldRoot || fMode == oldRoot->GetEditorMode()) SetMode(fRoot->GetEditorMode());
     if (oldRoot) oldRoot->Release();
-    // FIXME(Shader editor 5): the "USE " buttons of every editor window are cleared.
+    // A new shader is no longer the one another editor handed over.
+    for (TShEditWindow* window : TShEditWindow::GetEditorWindows())
+        if (auto* use = dynamic_cast<KPlatformControl*>(window->FindSubView(kUseViewId))) use->SetValue(0, true);
 }
 
 void ShaderEditorModule::RelayoutEditor(KView* view) {

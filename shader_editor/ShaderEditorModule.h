@@ -22,8 +22,12 @@ class TShaderNode;
 
 /// Views of the editor's window: the main preview.
 constexpr OSType kPreviewViewId = 'PRVW';
-/// The apply button.
+/// The apply button, the use button and the destination text.
 constexpr OSType kApplyViewId = 'APLY';
+constexpr OSType kUseViewId = 'USE ';
+constexpr OSType kDestinationViewId = 'DEST';
+/// The destination text's item when the editor applies to the active paint module.
+constexpr int16_t kPaintDestinationItem = 2;
 /// The priority of the pause message over the main preview.
 constexpr uint8_t kPauseAdornerPriority = 127;
 
@@ -123,7 +127,8 @@ public:
 
     /// SetDestination(module) when following.
     void FollowShader(ModuleBase* module) override;
-    /// The module that receives applied shaders (null: none). Not referenced.
+    /// The module that receives applied shaders (null: none), named in the window's "DEST" text
+    /// ('STR#' 9751 item 2 for the active paint module, else item 1). Not referenced.
     void SetDestination(ModuleBase* module);
     ModuleBase* GetDestination() const { return fDestination; }
     /// With a module FollowShader, else with a shader OpenShader; the preview object and its

@@ -6,6 +6,7 @@
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "framework/KViewServer.h"
+#include "paint/shapes/InitPaint.h"
 #include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/TShaderView.h"
@@ -19,7 +20,6 @@ namespace {
 /// The parameter panel's holder and the group kept at the bottom.
 constexpr OSType kParameterPanelId = 'VAR ';
 constexpr OSType kBottomGroupId = 'bbbb';
-constexpr OSType kUseViewId = 'USE ';
 constexpr OSType kAutoViewId = 'AUTO';
 /// The events the window takes from its views.
 constexpr int32_t kWindowButtonEvent = 3;
@@ -114,6 +114,27 @@ void TShEditWindow::DoEvent(int32_t eventNumber, KObject* source, void* data) {
         break;
     }
     TShellWindow::DoEvent(eventNumber, source, data);
+}
+
+void TShEditWindow::Open() {
+    TShellWindow::Open();
+    OpenDefaultShader();
+}
+
+void TShEditWindow::OpenDefaultShader() {
+    if (!fModule || fModule->GetRoot()) return;
+    TShaderNode* primary = GetDefaultPaintShader();
+    if (!primary) return;
+    TShaderNode* clone = primary->Duplicate(kCopyForNewOwner);
+    TFailureFrame frame;
+    try {
+        fModule->OpenShader(clone);
+        clone->Release();
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        clone->Release();
+        Failure(failure.Number(), failure.Message());
+    }
 }
 
 void TShEditWindow::NotifyMoved() {

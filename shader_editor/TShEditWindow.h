@@ -31,6 +31,9 @@ public:
     /// 9804 from "PRVW" goes back to the history level chosen in it, from another view into the
     /// selected node view. Other events: the shell window's.
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+    /// Opens the window; a module that edits nothing yet opens a clone of the default paint
+    /// shader.
+    void Open() override;
     /// The base behaviour; when the window is active and has a module, the preview's drawing
     /// thread stops.
     void NotifyMoved() override;
@@ -55,6 +58,9 @@ public:
 
     // Non-virtual -----------------------------------------------------------------------------
 
+    /// A module that edits nothing yet opens a clone of the default paint shader (nothing
+    /// before the paint code made it).
+    void OpenDefaultShader();
     /// The module's back pointer, set by its `InstallViews`; null without one.
     void SetModule(ShaderEditorModule* module) { fModule = module; }
     ShaderEditorModule* GetModule() const { return fModule; }

@@ -4,6 +4,7 @@
 #include "shader_editor/ShEditWindowViews.h"
 
 #include "components/ModuleBase.h"
+#include "controls/KStaticText.h"
 #include "foundation/KEvent.h"
 #include "framework/KMenuView.h"
 #include "framework/KWindow.h"
@@ -63,6 +64,9 @@ protected:
         fEditor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
         fWindow = fEditor ? fEditor->GetEditWindow() : nullptr;
         if (!fWindow) return;
+        fOpenedRoot = fEditor->GetRoot();
+        Held<> opened(fEditor->GetEditedShader(true)); // the wrapping complex shader left out
+        fOpenedKind = opened.get() ? opened->GetKind() : 0;
         fButton = new TShaderApplyButton;
         fButton->InitView(fWindow, {0, 0}, {20, 60}, kSizeKeepCurrent, kSizeKeepCurrent);
         fButton->SetId(kApplyViewId);
@@ -79,6 +83,9 @@ protected:
 
     ShaderEditorModule* fEditor = nullptr;
     TShEditWindow* fWindow = nullptr;
+    /// What the editor edited when its window opened: its root, the kind of its simplified copy.
+    TShaderNode* fOpenedRoot = nullptr;
+    OSType fOpenedKind = 0;
     TShaderApplyButton* fButton = nullptr;
     TAllowingWindow fPaintWindow;
     TTestPaintModule fPaint;
@@ -267,6 +274,27 @@ TEST_F(ApplyTest, ADoubleClickOpensTheShaderInTheProgramsEditorButNotFromItsOwnW
     ownPreview->DoMouseDown({5, 5}, doubleClick, nullptr);
     EXPECT_EQ(root, fEditor->GetRoot()) << "the program's editor does not open its own shader";
     other.SetWindow(nullptr);
+}
+
+TEST_F(ApplyTest, TheEditorOpensOnACloneOfTheDefaultPaintShader) {
+    ASSERT_NE(nullptr, fWindow);
+    ASSERT_NE(nullptr, GetDefaultPaintShader());
+    EXPECT_EQ(GetDefaultPaintShader()->GetKind(), fOpenedKind);
+    EXPECT_NE(nullptr, fOpenedRoot);
+}
+
+TEST_F(ApplyTest, TheDestinationTextNamesTheActivePaintModule) {
+    ASSERT_NE(nullptr, fWindow);
+    auto* text = new KStaticText;
+    text->InitView(fWindow, {0, 0}, {20, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
+    text->SetId(kDestinationViewId);
+    TString255 shown;
+    fEditor->SetDestination(&fPaint);
+    text->GetText(shown);
+    EXPECT_STREQ("Applies to: 3D Paint", shown.GetText());
+    fEditor->SetDestination(nullptr);
+    text->GetText(shown);
+    EXPECT_STREQ("", shown.GetText());
 }
 
 } // namespace ShEditWindowViewsTestFile
