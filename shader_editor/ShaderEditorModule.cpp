@@ -309,7 +309,8 @@ void ShaderEditorModule::FollowShader(ModuleBase* module) {
 void ShaderEditorModule::SetDestination(ModuleBase* module) {
     fDestination = module;
     // The destination text names the paint module when it is the one applied to.
-    if (auto* text = dynamic_cast<KStaticText*>(fEditWindow ? fEditWindow->FindSubView(kDestinationViewId) : nullptr))
+    if (auto* text =
+            dynamic_cast<KStaticText*>(fEditWindow ? fEditWindow->FindSubView(kDestinationViewId) : nullptr))
         text->SetTextFromList(kShaderEditorDestinationStrings,
                               module && module == GetActivePaintModule() ? kPaintDestinationItem : 1, true);
 }
@@ -402,7 +403,8 @@ void ShaderEditorModule::SetEditedShader(TShaderNode* shader, bool resetHistory)
     if (oldRoot) oldRoot->Release();
     // A new shader is no longer the one another editor handed over.
     for (TShEditWindow* window : TShEditWindow::GetEditorWindows())
-        if (auto* use = dynamic_cast<KPlatformControl*>(window->FindSubView(kUseViewId))) use->SetValue(0, true);
+        if (auto* use = dynamic_cast<KPlatformControl*>(window->FindSubView(kUseViewId)))
+            use->SetValue(0, true);
 }
 
 void ShaderEditorModule::RelayoutEditor(KView* view) {
