@@ -5,7 +5,8 @@
 // "PRVW" renders on the thread of its "bgad" adorner, which the window stops when the preview
 // changes node or the window moves; "bbbb" keeps its distance from the bottom edge.
 //
-// FIXME(Shader editor 5): the size limits are not taken from the views yet. Main thread only.
+// FIXME(Shader editor 5): the size limits are not taken from the views yet, and the window's
+// 'View' 9700 does not hold the tree editor, panel, preview and buttons yet. Main thread only.
 #pragma once
 
 #include "app/TShellWindow.h"
