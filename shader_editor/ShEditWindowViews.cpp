@@ -17,6 +17,7 @@
 #include "framework/KWindowPeer.h"
 #include "paint/ActivePaintModule.h"
 #include "paint/shapes/InitPaint.h"
+#include "platform/win32/FileDialogs.h"
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/base/SystemServices.h"
@@ -222,8 +223,26 @@ bool TMainShaderPreview::DoMouseDown(Point32 point, KEvent& event, void* data) {
     return true;
 }
 
+// TShaderColorButton ------------------------------------------------------------------------------
+
+bool TShaderColorButton::DoMouseDown(Point32 point, KEvent& event, void* data) {
+    ShaderEditorModule* module = ModuleOf(*this);
+    if (!module || !module->HandleMessage('CCPr', 0)) return TColorButton::DoMouseDown(point, event, data);
+    uint16_t red = 0, green = 0, blue = 0;
+    fColor.GetRGB16(red, green, blue);
+    if (!ChooseColorDialog(red, green, blue)) return true;
+    TColor chosen;
+    chosen.SetRGB16(red, green, blue);
+    if (GetPreferredColorModel() == kCMYKModelItem) chosen.ConvertToCMYK();
+    if (chosen == fColor) return true;
+    SetColor(chosen, true, true);
+    DoEvent(kColorChangedEvent, this, nullptr);
+    return true;
+}
+
 void RegisterShEditWindowViewClasses() {
     static TRegisteredClass<TShaderApplyButton> applyButtonClass("TShaderApplyButton");
     static TRegisteredClass<TMainShaderPreview> mainPreviewClass("TMainShaderPreview");
+    static TRegisteredClass<TShaderColorButton> colorButtonClass("TShaderColorButton");
     static TRegisteredClass<TPauseMessageAdorner> pauseClass("TPauseMessageAdorner");
 }

@@ -3,6 +3,7 @@
 // main preview while it is paused. Main thread only.
 #pragma once
 
+#include "controls/TColorChooser.h"
 #include "controls/TNonPlatformButton.h"
 #include "framework/KDrawer.h"
 #include "shader_editor/TShaderPreview.h"
@@ -95,6 +96,16 @@ public:
 
 private:
     int16_t fHistoryChoice = 0;
+};
+
+/// A colour button of the editor's panels. Registered as "TShaderColorButton".
+class TShaderColorButton : public TColorButton {
+public:
+    /// When the window's module answers "CCPr" true, the system colour dialog edits the colour
+    /// as 16-bit RGB; a changed colour is stored (as CMYK when the preferred colour model is
+    /// CMYK), shown in the colour window, redrawn and reported to the button itself with 1600.
+    /// Otherwise the colour button's click.
+    bool DoMouseDown(Point32 point, KEvent& event, void* data) override;
 };
 
 /// Opens the edited shader of `module` (a simplified copy) in the program's shader editor and

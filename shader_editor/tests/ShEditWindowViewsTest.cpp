@@ -12,6 +12,7 @@
 #include "paint/shapes/InitPaint.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/Clock.h"
+#include "platform/winapi/WinApi.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/TShEditWindow.h"
@@ -295,6 +296,70 @@ TEST_F(ApplyTest, TheDestinationTextNamesTheActivePaintModule) {
     fEditor->SetDestination(nullptr);
     text->GetText(shown);
     EXPECT_STREQ("", shown.GetText());
+}
+
+namespace {
+
+/// The colour dialog confirmed at once: a message filter that presses OK in the first dialog
+/// loop it sees.
+int gDialogsConfirmed = 0;
+
+LRESULT ConfirmDialog(int code, WPARAM, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code != MSGF_DIALOGBOX || !message) return 0;
+    if (HWND dialog = GetActiveWindow()) {
+        ++gDialogsConfirmed;
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    return 0;
+}
+
+/// A view that records the events its subviews send up.
+class TEventLog final : public KView {
+public:
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override {
+        events.push_back(eventNumber);
+        KView::DoEvent(eventNumber, source, data);
+    }
+    std::vector<int32_t> events;
+};
+
+} // namespace
+
+TEST_F(ApplyTest, TheColourButtonUsesTheSystemDialogOnlyWhenTheEditorSaysSo) {
+    ASSERT_NE(nullptr, fWindow);
+    auto* log = new TEventLog;
+    log->InitView(nullptr, fWindow, {0, 0}, {40, 40}, kSizeKeepCurrent, kSizeKeepCurrent);
+    auto* button = new TShaderColorButton;
+    button->InitView(log, {0, 0}, {20, 20}, kSizeKeepCurrent, kSizeKeepCurrent);
+    TColor blue;
+    blue.SetRGB16(0, 0, 0xFFFF);
+    button->SetColor(blue, false, false);
+    ShaderEditorPrefs prefs;
+    fEditor->UseEditorPrefs(&prefs);
+    KEvent click(nullptr);
+    click.fClickCount = 1;
+
+    // "CCPr" 0: the colour button's own click, no dialog now.
+    gDialogsConfirmed = 0;
+    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, ConfirmDialog, nullptr, 0);
+    prefs.systemColorDialog = 0;
+    button->DoMouseDown({5, 5}, click, nullptr);
+    EXPECT_EQ(0, gDialogsConfirmed);
+    EXPECT_TRUE(log->events.empty());
+
+    // "CCPr" 1: the dialog confirmed gives the high bytes x 256, a changed colour and 1600.
+    prefs.systemColorDialog = 1;
+    button->DoMouseDown({5, 5}, click, nullptr);
+    UnhookWindowsHookEx(hook);
+    EXPECT_GE(gDialogsConfirmed, 1);
+    TColor now;
+    button->GetColor(now);
+    uint16_t r = 0, g = 0, b = 0;
+    now.GetRGB16(r, g, b);
+    EXPECT_EQ(0xFF00, b);
+    EXPECT_EQ(std::vector<int32_t>{1600}, log->events);
+    fEditor->UseEditorPrefs(nullptr);
 }
 
 } // namespace ShEditWindowViewsTestFile
