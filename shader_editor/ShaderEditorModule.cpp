@@ -6,6 +6,9 @@
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KControl.h"
+#include "controls/KPlatformControl.h"
+#include "controls/KStaticText.h"
+#include "controls/KTableView.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
@@ -18,10 +21,12 @@
 #include "rendering/TRenderSession.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
+#include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/TShEditWindow.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
 #include "shader_editor/TShaderReplaceCommand.h"
+#include "shading/BGAdorner.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TCompositeShaderNode.h"
 #include "shading/TShaderNode.h"
@@ -36,7 +41,6 @@ constexpr uint16_t kEnterKey = 3;
 constexpr uint16_t kBackspaceKey = 8;
 constexpr uint16_t kTabKey = 9;
 constexpr uint16_t kReturnKey = 13;
-constexpr uint16_t kUpArrowKey = 30;
 constexpr uint16_t kDownArrowKey = 31;
 constexpr uint16_t kDeleteKey = 127;
 
@@ -94,6 +98,8 @@ void ShaderEditorModule::InstallViews(KView* clientView) {
     if (TShEditWindow* window = GetEditWindow()) {
         window->SetModule(this);
         window->SetShownNode(fCurrent);
+        // The document manager installs the views of a window it does not open through `Open`.
+        window->OpenDefaultShader();
     }
     TString255 title;
     GetIndexedString(title, kShaderEditorStrings, 1);
@@ -135,7 +141,11 @@ bool ShaderEditorModule::DoKeyEvent(KEvent* event) {
         break;
     case kEnterKey:
     case kReturnKey:
-        // FIXME(Shader editor 5): the apply button flashes and applies in mode 1.
+        if (auto* apply =
+                dynamic_cast<KControl*>(fEditWindow ? fEditWindow->FindSubView(kApplyViewId) : nullptr)) {
+            apply->Flash();
+            ApplyEditedShader(*apply, kApplyPlain);
+        }
         return true;
     case kBackspaceKey:
     case kDeleteKey:
@@ -298,8 +308,11 @@ void ShaderEditorModule::FollowShader(ModuleBase* module) {
 
 void ShaderEditorModule::SetDestination(ModuleBase* module) {
     fDestination = module;
-    // FIXME(Shader editor 5): the window's "DEST" view shows 'STR#' 9751 item 2 when the
-    // destination is the active paint module.
+    // The destination text names the paint module when it is the one applied to.
+    if (auto* text =
+            dynamic_cast<KStaticText*>(fEditWindow ? fEditWindow->FindSubView(kDestinationViewId) : nullptr))
+        text->SetTextFromList(kShaderEditorDestinationStrings,
+                              module && module == GetActivePaintModule() ? kPaintDestinationItem : 1, true);
 }
 
 void ShaderEditorModule::ShowFor(ModuleBase* module, TShaderNode* shader, TSceneNode* previewObject) {
@@ -388,7 +401,10 @@ void ShaderEditorModule::SetEditedShader(TShaderNode* shader, bool resetHistory)
     ShowInWindow(fRoot);
     if (!oldRoot || fMode == oldRoot->GetEditorMode()) SetMode(fRoot->GetEditorMode());
     if (oldRoot) oldRoot->Release();
-    // FIXME(Shader editor 5): the "USE " buttons of every editor window are cleared.
+    // A new shader is no longer the one another editor handed over.
+    for (TShEditWindow* window : TShEditWindow::GetEditorWindows())
+        if (auto* use = dynamic_cast<KPlatformControl*>(window->FindSubView(kUseViewId)))
+            use->SetValue(0, true);
 }
 
 void ShaderEditorModule::RelayoutEditor(KView* view) {
@@ -622,12 +638,22 @@ bool ShaderEditorModule::ChooseComponent(int16_t menuId, int16_t item) {
 void ShaderEditorModule::BeginPreviewPause() {
     ShaderEditorPrefs* prefs = GetEditorPrefs();
     if (!prefs || prefs->keepPreviewRunning) return;
-    // FIXME(Shader editor 5): the first pause stops the preview's renderer and shows "shpa".
-    ++fPauseCount;
+    if (++fPauseCount != 1) return;
+    // The preview's drawing thread waits, and its message says so.
+    KView* preview = fEditWindow ? fEditWindow->FindSubView(kPreviewViewId) : nullptr;
+    if (!preview) return;
+    if (auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId))) adorner->Suspend();
+    preview->AddDrawer(new TPauseMessageAdorner, kPauseAdornerPriority, true);
+    preview->InvalidateAll();
 }
 
 void ShaderEditorModule::EndPreviewPause() {
     ShaderEditorPrefs* prefs = GetEditorPrefs();
     if (!prefs || prefs->keepPreviewRunning || fPauseCount == 0) return;
-    --fPauseCount;
+    if (--fPauseCount != 0) return;
+    KView* preview = fEditWindow ? fEditWindow->FindSubView(kPreviewViewId) : nullptr;
+    if (!preview) return;
+    if (auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId))) adorner->Resume();
+    if (KDrawer* message = preview->FindDrawer(kPauseAdornerId)) preview->RemoveDrawer(message, true);
+    preview->InvalidateAll();
 }

@@ -20,6 +20,17 @@ class KMenu;
 class TShEditWindow;
 class TShaderNode;
 
+/// Views of the editor's window: the main preview.
+constexpr OSType kPreviewViewId = 'PRVW';
+/// The apply button, the use button and the destination text.
+constexpr OSType kApplyViewId = 'APLY';
+constexpr OSType kUseViewId = 'USE ';
+constexpr OSType kDestinationViewId = 'DEST';
+/// The destination text's item when the editor applies to the active paint module.
+constexpr int16_t kPaintDestinationItem = 2;
+/// The priority of the pause message over the main preview.
+constexpr uint8_t kPauseAdornerPriority = 127;
+
 /// Family ids and resources of the editor.
 constexpr OSType kShaderEditorFamily = 'shed';
 constexpr OSType kShaderDocEditorFamily = 'shdd';
@@ -116,7 +127,8 @@ public:
 
     /// SetDestination(module) when following.
     void FollowShader(ModuleBase* module) override;
-    /// The module that receives applied shaders (null: none). Not referenced.
+    /// The module that receives applied shaders (null: none), named in the window's "DEST" text
+    /// ('STR#' 9751 item 2 for the active paint module, else item 1). Not referenced.
     void SetDestination(ModuleBase* module);
     ModuleBase* GetDestination() const { return fDestination; }
     /// With a module FollowShader, else with a shader OpenShader; the preview object and its
@@ -196,8 +208,9 @@ public:
 
     // Preview pause -------------------------------------------------------------------------
 
-    /// Counted: the first pause stops the main preview, the last end resumes it. Nothing
-    /// without preferences or when they keep the preview running.
+    /// Counted: the first pause suspends the drawing thread of the main preview ("PRVW") and
+    /// shows the pause message over it ("shpa"); the last end resumes the thread and removes the
+    /// message. Nothing without preferences or when they keep the preview running.
     void BeginPreviewPause();
     void EndPreviewPause();
     bool IsPreviewPaused() const { return fPauseCount > 0; }
@@ -210,6 +223,7 @@ public:
     bool IsBusy() const { return fBusy; }
     void SetBusy(bool busy) { fBusy = busy; }
     bool IsAutoApplying() const { return fAutoApply; }
+    void SetAutoApplying(bool on) { fAutoApply = on; }
     bool IsShowingParameters() const { return fShowParameters; }
     bool IsFollowing() const { return fFollow; }
     int16_t GetPreviewKind() const { return fPreviewKind; }

@@ -5,6 +5,8 @@
 #include "components/TComponentRegistry.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
+#include "shader_editor/EffectPreviews.h"
+#include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderViewAdorners.h"
 #include "shader_editor/TBumpAmplitudeSlider.h"
@@ -19,6 +21,7 @@
 #include "shader_editor/TShaderPreview.h"
 #include "shader_editor/TShaderView.h"
 #include "shader_editor/TValueShView.h"
+#include "shading/BGAdorner.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ TModuleInfo* RegisterEditorFamily(TComponentRegistry& registry, OSType family, i
 } // namespace
 
 TModuleInfo* RegisterShaderEditor() {
+    RegisterShEditWindowViewClasses();
     TComponentRegistry* registry = GetComponentRegistry();
     if (!registry) return nullptr;
     TModuleInfo* info = RegisterEditorFamily(*registry, kShaderEditorFamily, 1, kShaderEditorModuleRecord);
@@ -67,8 +71,10 @@ void RegisterShaderEditorViewClasses() {
 // FIXME(Shader editor 6): the render-effect editors register their views here.
 void RegisterRenderEffectViews() {}
 
-// FIXME(Shader editor 5): the render-effect previews register their classes here.
-void RegisterEffectPreviews() {}
+void RegisterEffectPreviews() {
+    RegisterEffectPreviewClasses();
+    RegisterBGAdornerClass();
+}
 
 // FIXME(Shader editor 6): the component document windows register their classes here.
 void RegisterComponentDocWindows() {}

@@ -15,8 +15,7 @@ void RegisterShaderEditorViewClasses();
 /// The render-effect view classes.
 /// FIXME(Shader editor 6): the render-effect editors register their views.
 void RegisterRenderEffectViews();
-/// The effect preview classes.
-/// FIXME(Shader editor 5): the render-effect previews register their classes.
+/// The render-effect and gel preview classes and "BGAdorner".
 void RegisterEffectPreviews();
 /// The component document window classes.
 /// FIXME(Shader editor 6): the component document windows register their classes.

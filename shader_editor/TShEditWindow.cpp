@@ -1,12 +1,30 @@
 // shader_editor/TShEditWindow.cpp
 #include "shader_editor/TShEditWindow.h"
 
+#include "components/TResourceGuard.h"
+#include "controls/KPlatformControl.h"
+#include "foundation/Failure.h"
 #include "foundation/KObject.h"
+#include "framework/KViewServer.h"
+#include "paint/shapes/InitPaint.h"
+#include "shader_editor/ShEditWindowViews.h"
+#include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/TShaderView.h"
+#include "shading/BGAdorner.h"
 #include "shading/TShaderNode.h"
 
 #include <algorithm>
 
 namespace {
+
+/// The parameter panel's holder and the group kept at the bottom.
+constexpr OSType kParameterPanelId = 'VAR ';
+constexpr OSType kBottomGroupId = 'bbbb';
+constexpr OSType kAutoViewId = 'AUTO';
+/// The events the window takes from its views.
+constexpr int32_t kWindowButtonEvent = 3;
+constexpr int32_t kWindowBoxEvent = 4;
+constexpr int32_t kWindowChangeEvent = 1600;
 
 std::vector<TShEditWindow*>& EditorWindows() {
     static std::vector<TShEditWindow*> windows;
@@ -29,23 +47,125 @@ TShEditWindow::~TShEditWindow() {
 void TShEditWindow::SetShownNode(TShaderNode* node) {
     if (node == fShownNode) return;
     fShownNode = node;
-    // FIXME(Shader editor 5): the parameter panel "VAR " is rebuilt from the node's editor view.
+    RebuildParameterPanel();
     ShowNodeInPreview(node, false);
+}
+
+void TShEditWindow::RebuildParameterPanel() {
+    KView* holder = FindSubView(kParameterPanelId);
+    if (!holder) return;
+    while (holder->CountSubViews() > 0) {
+        KView* old = holder->GetSubView(holder->CountSubViews());
+        holder->RemoveSubView(old);
+        delete old;
+    }
+    KView* panel = nullptr;
+    if (fShownNode) {
+        TResourceGuard guard = TResourceGuard::ForComponentInfo(fShownNode->GetComponentInfo());
+        panel = GetViewServer().MakeViewTree(
+            nullptr, holder, static_cast<int16_t>(fShownNode->GetEditorViewID()), {0, 0}, true);
+        if (auto* nodeView = dynamic_cast<TShaderView*>(panel)) nodeView->SetNode(fShownNode);
+    }
+    if (panel) {
+        const Rect32 extent = panel->GetExtent();
+        panel->SetFrame(Rect32{0, 0, extent.bottom - extent.top, extent.right - extent.left}, true, true);
+    }
+    if (fModule) fModule->RelayoutEditor(panel);
+    holder->InvalidateAll();
+}
+
+void TShEditWindow::RestartPreview(TShaderNode* node) {
+    KView* preview = FindSubView(kPreviewViewId);
+    if (!preview) return;
+    if (auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId))) adorner->Stop();
+    if (auto* nodeView = dynamic_cast<TShaderView*>(preview)) nodeView->SetNode(node);
+}
+
+void TShEditWindow::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    const OSType from = GetEventSourceId(source);
+    switch (eventNumber) {
+    case kWindowButtonEvent:
+        if (from != kUseViewId) break;
+        if (fModule) OpenInProgramEditor(*fModule, *this);
+        return;
+    case kWindowBoxEvent:
+        if (from == kAutoViewId) {
+            if (auto* box = dynamic_cast<KPlatformControl*>(source); box && fModule)
+                fModule->SetAutoApplying(box->GetValue() != 0);
+            return;
+        }
+        TShellWindow::DoEvent(kWindowChangeEvent, source, data);
+        return;
+    case 11:
+    case 12:
+    case 1500:
+    case kWindowChangeEvent:
+        return;
+    case kPreviewDoubleClickEvent:
+        if (!fModule) return;
+        if (from == kPreviewViewId) {
+            if (auto* preview = dynamic_cast<TMainShaderPreview*>(source))
+                fModule->GoBack(preview->GetHistoryChoice());
+        } else {
+            fModule->GoInto(nullptr);
+        }
+        return;
+    default:
+        break;
+    }
+    TShellWindow::DoEvent(eventNumber, source, data);
+}
+
+void TShEditWindow::Open() {
+    TShellWindow::Open();
+    OpenDefaultShader();
+}
+
+void TShEditWindow::OpenDefaultShader() {
+    if (!fModule || fModule->GetRoot()) return;
+    TShaderNode* primary = GetDefaultPaintShader();
+    if (!primary) return;
+    TShaderNode* clone = primary->Duplicate(kCopyForNewOwner);
+    TFailureFrame frame;
+    try {
+        fModule->OpenShader(clone);
+        clone->Release();
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        clone->Release();
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
+void TShEditWindow::NotifyMoved() {
+    TShellWindow::NotifyMoved();
+    if (!IsActive() || !fModule) return;
+    if (KView* preview = FindSubView(kPreviewViewId))
+        if (auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId))) adorner->Stop();
+}
+
+void TShEditWindow::ResizeTo(Point16 size) {
+    const Point32 before = GetSize();
+    TShellWindow::ResizeTo(size);
+    const int32_t change = GetSize().v - before.v;
+    KView* bottom = FindSubView(kBottomGroupId);
+    if (!bottom || change == 0) return;
+    const Rect32 frame = bottom->GetFrame();
+    bottom->SetFrame(Rect32{frame.top + change, frame.left, frame.bottom + change, frame.right}, true, true);
 }
 
 void TShEditWindow::ShowNodeInPreview(TShaderNode* node, bool force) {
     if (node == fPreviewNode && !force) return;
-    // FIXME(Shader editor 5): the main preview's render thread stops and the preview takes the
-    // node.
     fPreviewNode = node;
     ++fPreviewStarts;
+    RestartPreview(node);
 }
 
 void TShEditWindow::RefreshPreview() {
     if (!fPreviewNode) return;
     fPreviewNode->MarkPreviewStale();
-    // FIXME(Shader editor 5): the main preview's render thread stops and starts again.
     ++fPreviewStarts;
+    RestartPreview(fPreviewNode);
 }
 
 void TShEditWindow::ForgetNode(TShaderNode* node) {

@@ -1,13 +1,17 @@
 // shader_editor/TShEditWindow.h - the shader editor's window: a shell window that knows its
 // editor module and the node it shows (parameter panel and main preview), and is listed in the
 // program-wide list of editor windows while it lives.
+// The parameter panel is rebuilt into "VAR " from the shown node's editor view; the main preview
+// "PRVW" renders on the thread of its "bgad" adorner, which the window stops when the preview
+// changes node or the window moves; "bbbb" keeps its distance from the bottom edge.
 //
-// FIXME(Shader editor 5): least form. The parameter panel ("VAR "), the main preview ("PRVW")
-// with its render thread, the apply, use and auto-apply buttons and the pause adorner are not
-// built yet: the window only remembers what it is asked to show. Main thread only.
+// FIXME(Shader editor 5): the size limits are not taken from the views yet, and the window's
+// 'View' 9700 does not hold the tree editor, panel, preview and buttons yet. Main thread only.
 #pragma once
 
 #include "app/TShellWindow.h"
+
+#include <cstdint>
 
 #include <vector>
 
@@ -22,20 +26,42 @@ public:
     /// Leaves the list of editor windows.
     ~TShEditWindow() override;
 
+    /// 3 from "USE " (unless this is the program's editor window): the program's editor opens the
+    /// edited shader and the button is set; 4 from "AUTO": the module's automatic applying
+    /// follows the box, 4 from another view goes on as 1600; 11, 12, 1500 and 1600 are ignored;
+    /// 9804 from "PRVW" goes back to the history level chosen in it, from another view into the
+    /// selected node view. Other events: the shell window's.
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+    /// Opens the window; a module that edits nothing yet opens a clone of the default paint
+    /// shader.
+    void Open() override;
+    /// The base behaviour; when the window is active and has a module, the preview's drawing
+    /// thread stops.
+    void NotifyMoved() override;
+    /// The base behaviour, then "bbbb" moves down by the change of the window's height.
+    void ResizeTo(Point16 size) override;
+
     // New operations, in slot order ------------------------------------------------------------
 
-    /// Nothing when `node` is shown already; else it becomes the shown node and the preview
-    /// shows it (`ShowNodeInPreview(node, false)`). The node is not referenced: it belongs to
-    /// the module's tree.
+    /// Nothing when `node` is shown already; else it becomes the shown node, the parameter panel
+    /// "VAR " is rebuilt from the node's editor view (built inside the node's component
+    /// resources; a failure leaves the panel empty and passes on), the module relays out with
+    /// the new panel (null: the tree editor), and the preview shows the node
+    /// (`ShowNodeInPreview(node, false)`). The node is not referenced: it belongs to the module's
+    /// tree.
     virtual void SetShownNode(TShaderNode* node);
-    /// Nothing when the preview shows `node` already and `force` is false; else the preview
-    /// shows `node`.
+    /// Nothing when the preview shows `node` already and `force` is false; else the preview's
+    /// drawing thread stops and "PRVW" is given `node`.
     virtual void ShowNodeInPreview(TShaderNode* node, bool force);
-    /// When the preview shows a node: its preview is marked stale and shown again.
+    /// When the preview shows a node: the drawing thread stops, the node's preview is marked
+    /// stale and "PRVW" draws it again.
     virtual void RefreshPreview();
 
     // Non-virtual -----------------------------------------------------------------------------
 
+    /// A module that edits nothing yet opens a clone of the default paint shader (nothing
+    /// before the paint code made it).
+    void OpenDefaultShader();
     /// The module's back pointer, set by its `InstallViews`; null without one.
     void SetModule(ShaderEditorModule* module) { fModule = module; }
     ShaderEditorModule* GetModule() const { return fModule; }
@@ -51,6 +77,11 @@ public:
     static const std::vector<TShEditWindow*>& GetEditorWindows();
 
 private:
+    /// Stops the drawing thread of "PRVW" and gives it `node`; nothing without the view.
+    void RestartPreview(TShaderNode* node);
+    /// Empties "VAR " and builds the shown node's panel into it.
+    void RebuildParameterPanel();
+
     ShaderEditorModule* fModule = nullptr;
     TShaderNode* fShownNode = nullptr;
     TShaderNode* fPreviewNode = nullptr;

@@ -15,6 +15,18 @@ resource 'STR#' 9751 {
     "Applies to: 3D Paint"
 }
 
+// 1: shown over the main preview while it is paused.
+resource 'STR#' 9753 {
+    "Preview paused"
+}
+
+// The apply button's menu when it is held down.
+resource 'CMNU' 19000 {
+    id 19000 title "Apply"
+    item "Apply" command 19001
+    item "Apply Merged with the Primary Shader" command 19002
+}
+
 // The modules: both edit in the shader editor's window (View 9700).
 resource 'Modu' 9700 {
     family 'modu' id 'shed' name "Shader Editor" name2 "Shaders" window 9700 mbar 11005 toolbar 0

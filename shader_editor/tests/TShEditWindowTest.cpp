@@ -21,6 +21,8 @@
 #include "scene/TScene.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderEditorRegistrations.h"
+#include "shader_editor/TShaderPreview.h"
+#include "shader_editor/TShaderView.h"
 #include "shader_editor/tests/EditorInTheProgram.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TValueShader.h"
@@ -196,6 +198,71 @@ TEST_F(ShaderEditorInTheProgram, NothingOpensWhileTheFrontScenePlays) {
     editor->OpenShader(second.get());
     EXPECT_EQ(second.get(), editor->GetRoot());
     document->CloseAndFree();
+}
+
+TEST_F(ShaderEditorInTheProgram, TheShownNodesPanelIsBuiltIntoItsHolderAndAMissingViewLeavesItEmpty) {
+    auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+    ASSERT_NE(nullptr, editor);
+    TShEditWindow* window = editor->GetEditWindow();
+    ASSERT_NE(nullptr, window);
+    KView* holder = window->FindSubView('VAR ');
+    if (!holder) { // the window of the resource file holds one; a bare window gets it here
+        holder = new KView;
+        holder->InitView(nullptr, window, {0, 0}, {100, 100}, kSizeKeepCurrent, kSizeKeepCurrent);
+        holder->SetId('VAR ');
+    }
+    Held<> value(NewNode('sval'));
+    window->SetShownNode(value.get());
+    ASSERT_EQ(1, holder->CountSubViews());
+    auto* panel = dynamic_cast<TShaderView*>(holder->GetSubView(1));
+    ASSERT_NE(nullptr, panel) << "the node's editor view";
+    EXPECT_EQ(value.get(), panel->GetNode());
+
+    Held<> broken(NewNode('sval'));
+    broken->SetEditorViewID(32000); // no such view
+    EXPECT_ANY_THROW(window->SetShownNode(broken.get()));
+    EXPECT_EQ(0, holder->CountSubViews()) << "the old panel went, no new one came";
+    window->SetShownNode(nullptr);
+}
+
+TEST_F(ShaderEditorInTheProgram, ThePreviewTakesTheNodeShown) {
+    auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+    ASSERT_NE(nullptr, editor);
+    TShEditWindow* window = editor->GetEditWindow();
+    ASSERT_NE(nullptr, window);
+    auto* preview = dynamic_cast<TShaderPreview*>(window->FindSubView(kPreviewViewId));
+    if (!preview) {
+        preview = new TShaderPreview;
+        preview->InitView(nullptr, window, {0, 0}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
+        preview->SetId(kPreviewViewId);
+    }
+    Held<> value(NewNode('sval'));
+    window->ShowNodeInPreview(value.get(), false);
+    EXPECT_EQ(value.get(), preview->GetNode());
+    window->ShowNodeInPreview(nullptr, false);
+    EXPECT_EQ(nullptr, preview->GetNode());
+}
+
+TEST_F(ShaderEditorInTheProgram, ResizingKeepsTheBottomGroupAtItsDistanceFromTheBottom) {
+    auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+    ASSERT_NE(nullptr, editor);
+    TShEditWindow* window = editor->GetEditWindow();
+    ASSERT_NE(nullptr, window);
+    KView* bottom = window->FindSubView('bbbb');
+    if (!bottom) {
+        bottom = new KView;
+        bottom->InitView(nullptr, window, {200, 10}, {20, 100}, kSizeKeepCurrent, kSizeKeepCurrent);
+        bottom->SetId('bbbb');
+    }
+    const Rect32 before = bottom->GetFrame();
+    const Point32 size = window->GetSize();
+    window->ResizeTo(Point16{int16_t(size.h), int16_t(size.v + 40)}); // {width, height}
+    ASSERT_EQ(size.v + 40, window->GetSize().v);
+    const Rect32 after = bottom->GetFrame();
+    EXPECT_EQ(before.top + 40, after.top);
+    EXPECT_EQ(before.bottom + 40, after.bottom);
+    EXPECT_EQ(before.left, after.left) << "not sideways";
+    EXPECT_EQ(before.right, after.right);
 }
 
 } // namespace TShEditWindowTestFile
