@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <shared_mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -102,6 +103,9 @@ std::atomic<OSThreadId> gLastThreadId{0};
 
 TWorkerContextHooks gContextHooks;
 TCoThreadServicing gServicing;
+// Workers read the servicing from `TCallMarshaller::Send` after they post, while the main thread
+// may be disposing of the cooperative threads: a change waits for the workers' resumes in flight.
+std::shared_mutex gServicingLock;
 
 TThreadGlobalCell* CellAt(const TPointerList& table, int32_t index) {
     return static_cast<TThreadGlobalCell*>(table.At(index));
@@ -776,6 +780,7 @@ void OSThreadEnd(TOSThreadStart* record) {
 // ------------------------------------------------------------------------------------------------
 
 void SetCoThreadServicing(const TCoThreadServicing& servicing) {
+    std::unique_lock<std::shared_mutex> hold(gServicingLock);
     gServicing = servicing;
 }
 
@@ -851,8 +856,11 @@ intptr_t TCallMarshaller::Send(TMainThreadCall* call, Waiting waiting) {
     fResult = 0;
     // Read before posting: once the request is posted, the main side may delete the marshaller.
     int32_t coThread = fServicingCoThread;
-    SignalSemaphore(fRequest);
-    if (HasServicingThread(coThread)) gServicing.resume(coThread);
+    {
+        std::shared_lock<std::shared_mutex> hold(gServicingLock);
+        SignalSemaphore(fRequest);
+        if (HasServicingThread(coThread)) gServicing.resume(coThread);
+    }
     if (waiting == Waiting::No) return 0; // the main side opens the mailbox
     WaitSemaphore(fReply, Waiting::Yes);
     intptr_t result = fResult;
