@@ -19,6 +19,7 @@
 #include "foundation/TString.h"
 #include "framework/KApplication.h"
 #include "framework/KViewServer.h"
+#include "rendering/TRenderSession.h"
 #include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
 #include "scene/TScene.h"
@@ -391,9 +392,8 @@ void TPropertiesPalette::ShowMessage() {
 void TPropertiesPalette::ShowPages(TScene*, int32_t, intptr_t, bool loadAll) {
     if (fApplying) return;
     TFlagScope loading(fLoading);
-    // FIXME(Time line 2): only the visible pages load while the shown node's scene plays; the
-    // playing state comes with the time controller.
-    const bool visibleOnly = !loadAll;
+    // While the shown node's scene plays, only what is seen is loaded (a master: never).
+    const bool visibleOnly = !loadAll || (GetCase() != Case::Master && IsScenePlaying(fShownNode, false));
     SetTarget(nullptr);
     UpdateTitle();
     auto forPages = [&](auto&& load) {

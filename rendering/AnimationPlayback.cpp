@@ -8,6 +8,7 @@
 #include "framework/KApplication.h"
 #include "image_module/ModuleProcesses.h"
 #include "scene/TScene.h"
+#include "scene/TSceneNode.h"
 #include "scene/TTimeSettings.h"
 
 #include <memory>
@@ -133,4 +134,12 @@ void TRenderSession::StopPlayback(bool restore) {
 
 bool TRenderSession::IsPlaying() const {
     return fPlaybackProcess != 0 && CoThreadExists(fPlaybackProcess);
+}
+
+bool IsScenePlaying(TSceneNode* node, bool stop) {
+    TScene* scene = node ? node->GetScene() : nullptr;
+    TRenderSession* session = scene ? scene->GetRenderSession() : nullptr;
+    if (!session) return false;
+    if (stop && session->IsPlaying()) session->StopPlayback(false);
+    return session->IsPlaying();
 }

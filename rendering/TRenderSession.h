@@ -456,3 +456,8 @@ private:
     /// What the owner of a region render adds to the post-render filters.
     TPostFilterHooks fPostFilterHooks;
 };
+
+/// Whether the render session of `node`'s scene plays its animation; with `stop` the playback is
+/// stopped first (without applying the scene time again) and the answer taken after. False for a
+/// null node or a scene without a session.
+bool IsScenePlaying(TSceneNode* node, bool stop);

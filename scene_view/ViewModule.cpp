@@ -495,11 +495,7 @@ void ViewModule::GetSelectionRegions(Rect16& first, Rect16& second) {
 }
 
 bool ViewModule::IsScenePlaying(TSceneNode* node, bool stop) {
-    if (!node || !node->GetScene()) return false;
-    TRenderSession* session = node->GetScene()->GetRenderSession();
-    if (!session) return false;
-    if (stop && session->IsPlaying()) session->StopPlayback(false);
-    return session->IsPlaying();
+    return ::IsScenePlaying(node, stop);
 }
 
 namespace {
