@@ -1,20 +1,22 @@
-// Tests of the camera window's pieces: the undoable camera placement and the list of saved
-// camera positions.
+// Tests of the camera window: the undoable camera placement, the list of saved camera positions
+// and the camera tool bar.
 #include "scene_window/TCameraPlacementCommand.h"
 
+#include "app/TShellWindow.h"
 #include "foundation/TString.h"
 #include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TLightNode.h"
 #include "scene/TScene.h"
 #include "scene_window/TCPTextListView.h"
+#include "scene_window/TCameraToolView.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace TCameraPlacementCommandTestFile {
+namespace CameraWindowTestFile {
 
 namespace {
 
@@ -75,6 +77,29 @@ TEST(CPTextListView, RowsShowTheSavedPositionsSortedByName) {
     EXPECT_EQ(0, beyond.GetByteLength());
 }
 
+TEST(CameraToolView, AChosenToolGoesToTheModuleOnce) {
+    TDragWorld world;
+    ASSERT_NE(nullptr, GetDocumentManager());
+    GetDocumentManager()->SetCurrentSelection(world.Module().GetSelection());
+    auto* shell = dynamic_cast<TShellWindow*>(world.Module().GetWindow());
+    ASSERT_NE(nullptr, shell);
+    TCameraToolView bar;
+    const TString255 name("tool");
+    bar.AddTool(9402, 'h', name, kToolCommand, 9402, nullptr, -1);
+    bar.AddTool(9403, 'r', name, kToolCommand, 9403, nullptr, -1);
+
+    EXPECT_TRUE(bar.ChooseTool(9403));
+    EXPECT_EQ(9403, bar.GetSelectedTool());
+    EXPECT_EQ(9403, bar.GetRememberedTool());
+    EXPECT_EQ(9403, shell->GetWindowTool()) << "the module took the tool";
+
+    // The module's own tool changes elsewhere; choosing the remembered tool again is no news.
+    shell->SetWindowTool(9402, false);
+    bar.SetSelectedTool(0, false);
+    EXPECT_TRUE(bar.ChooseTool(9403));
+    EXPECT_EQ(9402, shell->GetWindowTool());
+}
+
 } // namespace
 
-} // namespace TCameraPlacementCommandTestFile
+} // namespace CameraWindowTestFile
