@@ -836,6 +836,9 @@ TEST_F(CoThreadsWithWorkers, WorkersCallIsServedByACooperativeThread) {
         [](OSThreadId, void* data) {
             auto* w = static_cast<Worker*>(data);
             for (int i = 0; i < kCalls; ++i) {
+                // A pause before each call leaves the servicing thread time to wait for it (a
+                // reused worker thread starts calling at once).
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
                 ClosureCall call([w, i]() -> intptr_t {
                     // Runs on the main thread, in the servicing cooperative thread.
                     bool right = IsMainOSThread() && !IsProgramThread() && CurrentId() == w->servingId;
