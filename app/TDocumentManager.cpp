@@ -494,6 +494,9 @@ void TDocumentManager::NotifyWindows(TSelection* selection, bool force, bool ski
     if (notifyFloating && (selection == fCurrentSelection || force)) {
         if (auto* palette = dynamic_cast<TPropertiesPalette*>(fPropertiesPalette))
             palette->Notify(sender, code, data);
+        if (auto update = GetFloatingWindowHooks().updateNumericalWindow;
+            update && fNumericalWindow && fNumericalWindow->IsShown())
+            update(fNumericalWindow, code, data);
         // FIXME: the camera window (CameraWindow::NotifyChange), the alignment window (event 4000
         // forced, else 4001) and the browser module's SelectionChanged come with their windows.
     }
@@ -535,6 +538,7 @@ void TDocumentManager::RemoveSelection(TSelection* selection) {
 KWindow** TDocumentManager::FloatingWindowField(int32_t command) {
     switch (command) {
     case kCameraWindowCommand: return &fCameraWindow;
+    case kNumericalWindowCommand: return &fNumericalWindow;
     case kAlignmentWindowCommand:
     case kAlignmentWindowCommand2: return &fAlignmentWindow;
     case kFindWindowCommand: return &fFindWindow;
@@ -544,7 +548,7 @@ KWindow** TDocumentManager::FloatingWindowField(int32_t command) {
 }
 
 void TDocumentManager::ForgetFloatingWindow(KWindow* window) {
-    for (KWindow** field : {&fPropertiesPalette, &fCameraWindow, &fAlignmentWindow, &fFindWindow})
+    for (KWindow** field : {&fPropertiesPalette, &fCameraWindow, &fAlignmentWindow, &fFindWindow, &fNumericalWindow})
         if (*field == window) *field = nullptr;
     fHiddenPalettes.Remove(window);
 }
@@ -556,6 +560,7 @@ KWindow* TDocumentManager::MakeFloatingWindow(int32_t command) {
     int16_t viewId = 0;
     switch (command) {
     case kCameraWindowCommand: viewId = kCameraWindowView; break;
+    case kNumericalWindowCommand: viewId = kNumericalWindowView; break;
     case kAlignmentWindowCommand:
     case kAlignmentWindowCommand2: viewId = kAlignmentWindowView; break;
     case kFindWindowCommand: viewId = kFindWindowView; break;
@@ -575,11 +580,10 @@ void TDocumentManager::ShowFloatingWindow(int32_t command) {
 namespace {
 
 /// FIXME: the windows of these commands are empty templates until their editors are built (the
-/// camera, numerical, alignment and find windows); their commands stay dimmed so that no empty
-/// window opens. Each editor takes its command out of the list.
+/// camera, alignment and find windows); their commands stay dimmed so that no empty window
+/// opens. Each editor takes its command out of the list.
 bool IsWindowWithoutEditor(int32_t command) {
-    for (int32_t c :
-         {kCameraWindowCommand, kNumericalWindowCommand, kAlignmentWindowCommand, kFindWindowCommand})
+    for (int32_t c : {kCameraWindowCommand, kAlignmentWindowCommand, kFindWindowCommand})
         if (c == command) return true;
     return false;
 }
@@ -592,6 +596,7 @@ bool TDocumentManager::DoWindowCommand(int32_t command) {
     switch (command) {
     case kComponentInfoCommand: OpenExtensionsAboutWindow(); return true;
     case kTogglePalettesCommand: SetPalettesVisible(!ArePalettesVisible(), true); return true;
+    case kNumericalWindowCommand:
     case kAlignmentWindowCommand:
     case kAlignmentWindowCommand2:
     case kFindWindowCommand:
@@ -627,7 +632,7 @@ bool TDocumentManager::SetPalettesVisible(bool show, bool redraw) {
     if (!changed) return false;
     if (!show) {
         TPointerList candidates;
-        for (KWindow* window : {fPropertiesPalette, fCameraWindow, fAlignmentWindow, fFindWindow})
+        for (KWindow* window : {fPropertiesPalette, fCameraWindow, fAlignmentWindow, fFindWindow, fNumericalWindow})
             if (window) candidates.Append(window);
         CollectToolWindows(candidates);
         fHiddenPalettes.RemoveAll();
@@ -641,7 +646,7 @@ bool TDocumentManager::SetPalettesVisible(bool show, bool redraw) {
         // Only the windows this manager hid come back, each where it was.
         TPointerList living;
         CollectToolWindows(living);
-        for (KWindow* window : {fPropertiesPalette, fCameraWindow, fAlignmentWindow, fFindWindow})
+        for (KWindow* window : {fPropertiesPalette, fCameraWindow, fAlignmentWindow, fFindWindow, fNumericalWindow})
             if (window) living.Append(window);
         for (int32_t i = 1; i <= fHiddenPalettes.Count(); ++i) {
             auto* window = static_cast<KWindow*>(fHiddenPalettes.At(i));
@@ -690,6 +695,18 @@ void TDocumentManager::RebuildWindowMenus() {
 }
 
 // Globals -----------------------------------------------------------------------------------------
+
+namespace {
+TFloatingWindowHooks gFloatingWindowHooks;
+} // namespace
+
+void SetFloatingWindowHooks(const TFloatingWindowHooks& hooks) {
+    gFloatingWindowHooks = hooks;
+}
+
+const TFloatingWindowHooks& GetFloatingWindowHooks() {
+    return gFloatingWindowHooks;
+}
 
 TDocumentManager* GetDocumentManager() {
     return gDocumentManager;

@@ -42,6 +42,7 @@ constexpr OSType kWindowMenuPositionMessage = 'AdWM';
 /// The floating windows' 'View' templates.
 constexpr int16_t kPropertiesPaletteView = 8500;
 constexpr int16_t kAlignmentWindowView = 9372;
+constexpr int16_t kNumericalWindowView = 9373;
 constexpr int16_t kFindWindowView = 9375;
 constexpr int16_t kCameraWindowView = 9376;
 
@@ -219,7 +220,7 @@ public:
 
     // Floating windows and commands ------------------------------------------------------------
 
-    /// Makes the floating window of a command once (4005, 4008, 9432, 4009, 9312); answers it,
+    /// Makes the floating window of a command once (4005, 4006, 4008, 9432, 4009, 9312); answers it,
     /// null for other commands.
     KWindow* MakeFloatingWindow(int32_t command);
     /// The workspace manager's commands, then the manager's own; answers whether it took it.
@@ -248,6 +249,7 @@ public:
     KWindow* GetCameraWindow() const { return fCameraWindow; }
     KWindow* GetAlignmentWindow() const { return fAlignmentWindow; }
     KWindow* GetFindWindow() const { return fFindWindow; }
+    KWindow* GetNumericalWindow() const { return fNumericalWindow; }
 
     // Flags --------------------------------------------------------------------------------------
 
@@ -311,6 +313,7 @@ private:
     KWindow* fCameraWindow = nullptr;
     KWindow* fPropertiesPalette = nullptr;
     KWindow* fFindWindow = nullptr;
+    KWindow* fNumericalWindow = nullptr;
     uint8_t fWindowMenuFlag = 1;
     uint8_t fPalettesFlag = 1; ///< 'tol1'
     KView* fGeneralPane = nullptr;
@@ -322,6 +325,17 @@ private:
     TPointerList fHiddenPalettes;  ///< windows `SetPalettesVisible` hid, to show again
     int16_t fUnnumberedCounter = 0;
 };
+
+/// What the document manager calls in the 3D window's floating windows, which app/ cannot see:
+/// the 3D window's registration installs it. An empty entry is not called.
+struct TFloatingWindowHooks {
+    /// Brings a shown numerical window up to date after a notice (`code`, `data`).
+    void (*updateNumericalWindow)(KWindow* window, int32_t code, intptr_t data) = nullptr;
+};
+/// Installs `hooks` in place of the present ones.
+void SetFloatingWindowHooks(const TFloatingWindowHooks& hooks);
+/// The installed hooks (all empty until installed).
+const TFloatingWindowHooks& GetFloatingWindowHooks();
 
 /// The global document manager; null while none exists.
 TDocumentManager* GetDocumentManager();

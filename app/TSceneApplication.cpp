@@ -866,11 +866,13 @@ KWindow* TSceneApplication::OpenSavedWindow(KContentHandler* document, OSType ki
     case kAlignmentWindowKind:
     case kCameraWindowKind:
     case kFindWindowKind:
+    case kNumericalWindowKind:
     case kPropertiesPaletteKind: {
-        const int32_t command = kind == kAlignmentWindowKind ? kAlignmentWindowCommand
-                                : kind == kCameraWindowKind  ? kCameraWindowCommand
-                                : kind == kFindWindowKind    ? kFindWindowCommand
-                                                             : kPropertiesPaletteCommand;
+        const int32_t command = kind == kAlignmentWindowKind   ? kAlignmentWindowCommand
+                                : kind == kCameraWindowKind    ? kCameraWindowCommand
+                                : kind == kFindWindowKind      ? kFindWindowCommand
+                                : kind == kNumericalWindowKind ? kNumericalWindowCommand
+                                                               : kPropertiesPaletteCommand;
         floating = 1;
         return manager->MakeFloatingWindow(command);
     }

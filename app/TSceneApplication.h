@@ -135,6 +135,7 @@ constexpr OSType kNativeImporterId = 'vtl3', kFormerNativeImporterId = 'vtl4';
 /// command, kept for undo); it answers the new window.
 constexpr OSType kOpenNodeInNewWindowMessage = 'oneC';
 constexpr OSType kAlignmentWindowKind = 'AlWi', kCameraWindowKind = 'CaWi', kFindWindowKind = 'FiWi',
+                 kNumericalWindowKind = 'NuWi',
                  kPropertiesPaletteKind = 'PPWi', kHierarchyWindowKind = 'HieG', kPerspectiveWindowKind = 'PeRs',
                  kShaderEditorKind = 'shed';
 /// The tools whose drag makes a new object: the creation tools and two more.

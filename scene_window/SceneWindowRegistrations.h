@@ -7,6 +7,7 @@
 
 #include "app/TDocumentManager.h"
 #include "scene_view/ViewPreferences.h"
+#include "scene_window/NumericalWindow.h"
 #include "scene_window/PersWindow.h"
 
 #include <string_view>
@@ -21,10 +22,12 @@ inline void RegisterPersClassEntry(const char* className) {
 }
 
 /// The classes of the numerical, camera, alignment and find windows (registered already when
-/// they exist, so this changes nothing).
-/// FIXME(3D views 12): the tool windows register them: numerical (3D views 10), camera
-/// (3D views 11), alignment and find.
-inline void RegisterToolWindowClasses() {}
+/// they exist, so this changes nothing but links them); the numerical window's update hook goes
+/// into the document manager.
+/// FIXME(3D views 12): the tool windows register them: camera (3D views 11), alignment and find.
+inline void RegisterToolWindowClasses() {
+    RegisterNumericalWindowClass();
+}
 
 /// The perspective module: the family 'pers' (named by item 1 of 'STR#' 9450) with default
 /// 'void', the module of 'Modu' 9400 made by `NewPersModule`, added to the document manager; the

@@ -131,7 +131,8 @@ protected:
     ~DocumentManager() override {
         for (KWindow* window : fWindows) delete window;
         for (KWindow* window : {fManager->GetPropertiesPalette(), fManager->GetCameraWindow(),
-                                fManager->GetAlignmentWindow(), fManager->GetFindWindow()})
+                                fManager->GetAlignmentWindow(), fManager->GetFindWindow(),
+                                fManager->GetNumericalWindow()})
             delete window;
         harness::RunUntilIdle();
         fManager.reset();
@@ -466,7 +467,22 @@ TEST_F(DocumentManager, ThePropertiesPaletteIsMadeOnceAndShownAndSelectedEachTim
         EXPECT_EQ(1, CountWindows(c.kind)) << c.command;
         EXPECT_FALSE(window->IsVisible()) << "made, not shown: " << c.command;
     }
-    EXPECT_EQ(nullptr, fManager->MakeFloatingWindow(4006));
+    EXPECT_EQ(nullptr, fManager->MakeFloatingWindow(4007)) << "no floating window";
+}
+
+TEST_F(DocumentManager, TheWindowsWithEditorsAreEnabledWhileAModuleWindowIsInFront) {
+    KWindow* document = Open(kUnnumbered);
+    ASSERT_NE(nullptr, document);
+    document->Open();
+    document->Select();
+    harness::RunUntilIdle();
+    ASSERT_EQ(document, fScreen.Application().GetFrontWindow());
+    document_test::TRecordingEnabler enabler;
+    fManager->SetupMenus();
+    for (auto [command, enabled] : {std::pair{kNumericalWindowCommand, true}, std::pair{kPropertiesPaletteCommand, true},
+                                    std::pair{kCameraWindowCommand, false}, std::pair{kAlignmentWindowCommand, false},
+                                    std::pair{kFindWindowCommand, false}})
+        EXPECT_EQ(enabled, enabler.enabled.count(command) != 0 && enabler.enabled[command]) << command;
 }
 
 TEST_F(DocumentManager, KeyingCoordinatesTogetherIsSwitchedAndChecked) {
