@@ -3,6 +3,14 @@
 #include "scene_window/AlignmentWindow.h"
 
 #include "app/TDocumentManager.h"
+#include "components/ModuleBase.h"
+#include "controls/KControl.h"
+#include "controls/KGroupView.h"
+#include "controls/KPlatformControl.h"
+#include "controls/TFixedNumberText.h"
+#include "foundation/Failure.h"
+#include "foundation/KEvent.h"
+#include "framework/KApplication.h"
 #include "scene/TBoxNode.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
@@ -15,6 +23,35 @@
 namespace {
 
 TRegisteredClass<AlignmentWindow> gAlignmentWindowClass("AlignmentWindow");
+TRegisteredClass<TAlignIncludeView> gAlignIncludeViewClass("TAlignIncludeView");
+
+/// Events: Apply, reference buttons, mode buttons and the refreshes.
+constexpr int32_t kApplyEvent = 3, kReferenceEvent = 7, kModeEvent = 12, kRefreshForced = 4000,
+                  kRefresh = 4001;
+/// The notice that the window was shown or hidden.
+constexpr int32_t kShownNotice = int32_t(0x80000017u);
+
+constexpr OSType kModeIds[] = {'None', 'Algn', 'Dist', 'Cont', 'Spce'};
+constexpr OSType kReferenceIds[] = {'Min ', 'Max ', 'Ctr ', 'Side', 'HotP'};
+constexpr OSType kPanelIds[] = {'XAxs', 'YAxs', 'ZAxs'};
+
+/// Index of `id` in `ids`; -1 when absent.
+template <size_t N>
+int32_t IndexOf(const OSType (&ids)[N], OSType id) {
+    for (size_t i = 0; i < N; ++i)
+        if (ids[i] == id) return int32_t(i);
+    return -1;
+}
+
+OSType SourceId(KObject* source) {
+    OSType id = kBlankId;
+    if (auto* handler = dynamic_cast<KEventHandler*>(source)) handler->GetId(id);
+    return id;
+}
+
+void SetViewDimmed(KView* parent, OSType id, bool dimmed) {
+    if (KView* view = parent->FindSubView(id)) view->SetDimmed(dimmed, true, true);
+}
 
 /// The scene's message after an Apply.
 constexpr int32_t kAlignedMessage = 73;
@@ -166,17 +203,210 @@ bool TAlignCommand::CanMerge(const TSelection& selection, uint32_t axisMask) con
 // The window ---------------------------------------------------------------------------------------
 
 int32_t RegisterAlignmentWindowClasses() {
-    return RegisterClassCreator(&gAlignmentWindowClass);
+    const int32_t position = RegisterClassCreator(&gAlignmentWindowClass);
+    RegisterClassCreator(&gAlignIncludeViewClass);
+    return position;
+}
+
+// The axis panel --------------------------------------------------------------------------------
+
+void TAlignIncludeView::ApplyModeTable(OSType mode) {
+    // Per mode: which of Min, Max, Ctr, Side, HotP and the spacing are on, and the reference.
+    struct Row {
+        OSType mode;
+        bool on[6];
+        OSType reference;
+    };
+    static constexpr Row kTable[] = {
+        {'Algn', {true, true, true, false, true, false}, 'Ctr '},
+        {'Dist', {true, true, true, false, true, false}, 'Ctr '},
+        {'Cont', {false, false, false, true, false, false}, 'Side'},
+        {'Spce', {true, true, true, true, true, true}, 'Ctr '},
+        {'None', {false, false, false, false, false, false}, 0},
+    };
+    for (const Row& row : kTable) {
+        if (row.mode != mode) continue;
+        for (size_t i = 0; i < 5; ++i) SetViewDimmed(this, kReferenceIds[i], !row.on[i]);
+        SetViewDimmed(this, 'X   ', !row.on[5]);
+        if (row.reference)
+            if (auto* references = dynamic_cast<KGroupView*>(FindSubView('Ref ')))
+                references->SelectById(row.reference);
+    }
+}
+
+void TAlignIncludeView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    const OSType id = SourceId(source);
+    if (eventNumber == kModeEvent && IndexOf(kModeIds, id) >= 0) {
+        ApplyModeTable(id);
+        TDocumentManager* manager = GetDocumentManager();
+        if (TSelection* selection = manager ? manager->GetCurrentSelection() : nullptr)
+            selection->SetPairHighlight(0);
+    }
+    KIncludeView::DoEvent(eventNumber, source, data);
 }
 
 AlignmentWindow::~AlignmentWindow() {
     if (TDocumentManager* manager = GetDocumentManager()) manager->ForgetFloatingWindow(this);
 }
 
+bool AlignmentWindow::IsExpanded() const {
+    auto* expander = dynamic_cast<KPlatformControl*>(const_cast<AlignmentWindow*>(this)->FindSubView('Expd'));
+    return expander && expander->GetValue() != 0;
+}
+
+bool AlignmentWindow::AllowsCommand(int32_t command) {
+    TDocumentManager* manager = GetDocumentManager();
+    TSelection* selection = manager ? manager->GetCurrentSelection() : nullptr;
+    if (ModuleBase* module = selection ? selection->GetViewModule() : nullptr) {
+        int32_t busy = 0;
+        if (module->HandleMessage('busy', reinterpret_cast<intptr_t>(&busy)) != 0) return busy == 0;
+    }
+    return KEventHandler::AllowsCommand(command);
+}
+
+void AlignmentWindow::DoPostCreate(KContentHandler* document) {
+    ToggleFloatWindow::DoPostCreate(document);
+    if (!FindSubView('Expd')) Failure(-5, 0);
+    LayoutPanels();
+}
+
+void AlignmentWindow::SetShown(bool shown, bool redraw) {
+    if (shown) DoEvent(kRefresh, this, nullptr);
+    ToggleFloatWindow::SetShown(shown, redraw);
+    if (TDocumentManager* manager = GetDocumentManager())
+        manager->Broadcast(nullptr, kShownNotice, shown ? 1 : 0, true);
+}
+
+bool AlignmentWindow::DoKeyEvent(KEvent& event) {
+    auto press = [&](OSType id, int32_t eventNumber) {
+        auto* button = dynamic_cast<KControl*>(FindSubView(id));
+        if (!button || !button->IsEnabled() || button->IsDimmed()) return;
+        button->Flash();
+        DoEvent(eventNumber, button, nullptr);
+    };
+    switch (event.fCharacter) {
+    case 3:
+    case 13:
+        press('APLY', kApplyEvent);
+        return true;
+    case 9: {
+        const bool alt = event.IsAltKeyDown(), shift = event.IsShiftKeyDown();
+        press(alt ? (shift ? 'ac2l' : 'ac2r') : (shift ? 'ac1l' : 'ac1r'), kReferenceEvent);
+        return true;
+    }
+    case 27:
+        DoEvent(kRefresh, this, nullptr);
+        return true;
+    default:
+        return ToggleFloatWindow::DoKeyEvent(event);
+    }
+}
+
+void AlignmentWindow::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    const OSType id = SourceId(source);
+    TDocumentManager* manager = GetDocumentManager();
+    TSelection* selection = manager ? manager->GetCurrentSelection() : nullptr;
+    if (id == 'Expd') {
+        LayoutPanels();
+    } else if (eventNumber == 4 || eventNumber == 11) {
+        if (!IsExpanded()) LayoutPanels();
+    }
+    const bool applies = eventNumber == 3 || eventNumber == 17 || eventNumber == 18 ||
+                         ((eventNumber == 4 || eventNumber == 11) && id != 'Expd');
+    if (applies && (id == 'APLY' || id == 'AUTO')) Apply();
+    if ((eventNumber == kReferenceEvent || eventNumber == 23) && selection) {
+        if (id == 'ac1l' || id == 'ac1r') selection->CycleFirst(1, id == 'ac1l');
+        if (id == 'ac2l' || id == 'ac2r') selection->CycleFirst(2, id == 'ac2l');
+    }
+    if (eventNumber == kRefreshForced || eventNumber == kRefresh) {
+        KView* group = FindSubView('GRAY');
+        if (selection && selection->Count() > 1) {
+            if (group && group->IsDimmed()) group->SetDimmed(false, false, true);
+            LayoutPanels();
+            if (group) group->InvalidateAll();
+        } else if (group && !group->IsDimmed()) {
+            group->SetDimmed(true, true, true);
+        }
+        KApplication* application = GetApplication();
+        auto* target = application ? dynamic_cast<KView*>(application->GetTarget()) : nullptr;
+        if (target && target->GetWindow() == this) application->SetTarget(this);
+    }
+    ToggleFloatWindow::DoEvent(eventNumber, source, data);
+}
+
+void AlignmentWindow::LayoutPanels() {
+    // The y and z panels show only when expanded.
+    for (OSType id : {'YAxs', 'ZAxs'})
+        if (KView* panel = FindSubView(id)) panel->SetShown(IsExpanded(), true);
+    if (IsExpanded()) {
+        for (int32_t axis = 0; axis < 3; ++axis) ResetPanel(FindSubView(kPanelIds[axis]), true, axis);
+    } else {
+        ResetPanel(FindSubView('XAxs'), false, -1);
+    }
+}
+
+void AlignmentWindow::ResetPanel(KView* panel, bool expanded, int32_t axis) {
+    if (!panel) return;
+    if (KView* popup = panel->FindSubView('Axis')) popup->SetShown(!expanded, true);
+    const OSType icons[] = {'XIcn', 'YIcn', 'ZIcn'};
+    for (int32_t i = 0; i < 3; ++i)
+        if (KView* icon = panel->FindSubView(icons[i])) icon->SetShown(expanded && axis == i, true);
+    if (auto* modes = dynamic_cast<KGroupView*>(panel->FindSubView('Mode'))) modes->SelectById('None');
+    if (auto* references = dynamic_cast<KGroupView*>(panel->FindSubView('Ref ')))
+        references->SelectById('Ctr ');
+    for (OSType id : kReferenceIds) SetViewDimmed(panel, id, true);
+    SetViewDimmed(panel, 'X   ', true);
+    panel->InvalidateAll();
+}
+
+void AlignmentWindow::ReadSettings() {
+    auto readPanel = [&](KView* panel, int32_t axis) {
+        if (!panel || axis < 0 || axis > 2) return;
+        TAlignAxisSettings& settings = fAxes[axis];
+        if (auto* modes = dynamic_cast<KGroupView*>(panel->FindSubView('Mode')))
+            if (const int32_t mode = IndexOf(kModeIds, modes->GetSelectedId()); mode >= 0)
+                settings.mode = EAlignMode(mode);
+        if (auto* references = dynamic_cast<KGroupView*>(panel->FindSubView('Ref ')))
+            if (const int32_t code = IndexOf(kReferenceIds, references->GetSelectedId()); code >= 0)
+                settings.reference = EAlignReference(code);
+        if (auto* spacing = dynamic_cast<TFixedNumberText*>(panel->FindSubView('X   ')))
+            settings.spacing = spacing->GetValue();
+    };
+    if (IsExpanded()) {
+        for (int32_t axis = 0; axis < 3; ++axis) readPanel(FindSubView(kPanelIds[axis]), axis);
+        fAxisMask = 7;
+        return;
+    }
+    for (TAlignAxisSettings& settings : fAxes) {
+        settings.mode = EAlignMode::kNone;
+        settings.spacing = 0;
+    }
+    KView* panel = FindSubView('XAxs');
+    auto* popup = panel ? dynamic_cast<KPlatformControl*>(panel->FindSubView('Axis')) : nullptr;
+    const int32_t axis = popup ? std::clamp(popup->GetValue() - 1, 0, 2) : 0;
+    readPanel(panel, axis);
+    fAxisMask = 1u << axis;
+}
+
+void AlignmentWindow::Apply() {
+    if (!ValidateTree()) return;
+    TDocumentManager* manager = GetDocumentManager();
+    TSelection* selection = manager ? manager->GetCurrentSelection() : nullptr;
+    auto* module = selection ? dynamic_cast<PersModule*>(selection->GetViewModule()) : nullptr;
+    if (!module) return;
+    ReadSettings();
+    ApplySettings(*selection, *module);
+}
+
 bool AlignmentWindow::IsDistributing() const {
-    if (!fExpanded) return fAxes[0].mode == EAlignMode::kDistribute;
-    return std::any_of(std::begin(fAxes), std::end(fAxes),
-                       [](const TAlignAxisSettings& axis) { return axis.mode == EAlignMode::kDistribute; });
+    auto* self = const_cast<AlignmentWindow*>(this);
+    auto distributes = [&](OSType panelId) {
+        KView* panel = self->FindSubView(panelId);
+        auto* modes = panel ? dynamic_cast<KGroupView*>(panel->FindSubView('Mode')) : nullptr;
+        return modes && modes->GetSelectedId() == 'Dist';
+    };
+    if (!IsExpanded()) return distributes('XAxs');
+    return distributes('XAxs') || distributes('YAxs') || distributes('ZAxs');
 }
 
 void AlignmentWindow::SetAxisSettings(int32_t axis, const TAlignAxisSettings& settings) {

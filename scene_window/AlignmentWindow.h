@@ -5,6 +5,7 @@
 
 #include "controls/TWindowMenu.h"
 #include "foundation/KCommand.h"
+#include "framework/KIncludeView.h"
 #include "scene/TTransform.h"
 
 #include <cstdint>
@@ -82,7 +83,19 @@ private:
     TSceneNode* fSecond;
 };
 
-/// Registers "AlignmentWindow" (refused when registered already); answers its position.
+/// One axis panel: an axis popup 'Axis', axis icons, the mode choice 'Mode', the reference choice
+/// 'Ref ' and the spacing 'X   '.
+class TAlignIncludeView : public KIncludeView {
+public:
+    TAlignIncludeView() = default;
+    /// Event 12 from a mode button enables the reference buttons and the spacing for that mode and
+    /// sets the reference; the selection's references are marked again. Then the view's handling.
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+    /// The enabling and reference of mode `mode` ('None', 'Algn', 'Dist', 'Cont', 'Spce').
+    void ApplyModeTable(OSType mode);
+};
+
+/// Registers "AlignmentWindow" and "TAlignIncludeView" (each refused when registered already).
 int32_t RegisterAlignmentWindowClasses();
 
 /// The alignment window: one axis panel with an axis popup (collapsed) or one per axis (expanded).
@@ -95,6 +108,28 @@ public:
     /// True when a shown panel's mode is 'Dist' (the three panels when expanded, the first when
     /// collapsed).
     bool IsDistributing() const;
+
+    /// Busy modules allow no command.
+    bool AllowsCommand(int32_t command) override;
+    /// The window's creation, then the expander lays the panels out; -5 without 'Expd'.
+    void DoPostCreate(KContentHandler* document) override;
+    /// When shown, a refresh first; then the window's, then notice 0x80000017 goes out.
+    void SetShown(bool shown, bool redraw) override;
+    /// Enter and Return apply, Tab moves a reference, Escape refreshes.
+    bool DoKeyEvent(KEvent& event) override;
+    /// The expander, Apply, reference and refresh events; then the window's.
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+
+    /// The three panels for x, y and z when expanded, else the first alone without an axis.
+    void LayoutPanels();
+    /// `panel` back to None and Ctr for `axis` (-1 none), its icons and popup by `expanded`.
+    void ResetPanel(KView* panel, bool expanded, int32_t axis);
+    /// The settings and axis mask from the panels.
+    void ReadSettings();
+    /// Validates the views, reads the settings and applies them to the current selection.
+    void Apply();
+    /// The expander's state.
+    bool IsExpanded() const;
 
     /// Axis `axis` (0 x, 1 y, 2 z) takes `settings`.
     void SetAxisSettings(int32_t axis, const TAlignAxisSettings& settings);
@@ -111,5 +146,4 @@ public:
 protected:
     TAlignAxisSettings fAxes[3];
     uint32_t fAxisMask = 1;
-    bool fExpanded = false;
 };

@@ -7,6 +7,8 @@
 
 #include "app/TDocumentManager.h"
 #include "scene_view/ViewPreferences.h"
+#include "scene_window/AlignmentWindow.h"
+#include "scene_window/FindAndReplaceWindow.h"
 #include "scene_window/PersWindow.h"
 
 #include <string_view>
@@ -20,11 +22,15 @@ inline void RegisterPersClassEntry(const char* className) {
     if (std::string_view(className) == "PersWindow") RegisterPersWindowClass();
 }
 
-/// The classes of the numerical, camera, alignment and find windows (registered already when
-/// they exist, so this changes nothing).
-/// FIXME(3D views 12): the tool windows register them: numerical (3D views 10), camera
-/// (3D views 11), alignment and find.
-inline void RegisterToolWindowClasses() {}
+/// The classes of the numerical, camera, alignment and find windows, in that order, under their
+/// upper-cased names (registered already when they exist, so this changes nothing).
+/// FIXME(3D views 10): "NumericalWindow" and "TNavigationControl" come first.
+/// FIXME(3D views 11): "TCPTextListView", "CameraWindow" and "TCameraCoChView" before the
+/// alignment window, "TCameraToolView" last.
+inline void RegisterToolWindowClasses() {
+    RegisterAlignmentWindowClasses();
+    RegisterFindWindowClass();
+}
 
 /// The perspective module: the family 'pers' (named by item 1 of 'STR#' 9450) with default
 /// 'void', the module of 'Modu' 9400 made by `NewPersModule`, added to the document manager; the

@@ -13,6 +13,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
 #include "components/tests/ModuleTestSupport.h"
+#include "controls/TWindowMenu.h"
 #include "controls/ToolKeys.h"
 #include "controls/Toolbars.h"
 #include "extension_views/TAboutXWindow.h"
@@ -41,6 +42,11 @@ namespace TDocumentManagerTestFile {
 namespace {
 
 namespace harness = winapi::testing;
+
+// The alignment and find windows' classes live in the 3D window above the application; stand-ins
+// make their templates here.
+TRegisteredClass<ToggleFloatWindow> gAlignmentWindowStandIn("AlignmentWindow");
+TRegisteredClass<ToggleFloatWindow> gFindWindowStandIn("FindAndReplaceWindow");
 
 /// Test families: numbered modules, unnumbered ones, and modules whose view installation fails.
 constexpr OSType kNumbered = 'numb';
