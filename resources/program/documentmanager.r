@@ -53,8 +53,8 @@ resource 'STR#' 9372 {
     "Hot point"
     "Spacing:"
     "Selection"
-    "First:"
-    "Second:"
+    "1st:"
+    "2nd:"
     "<"
     ">"
     "All axes"
@@ -247,7 +247,7 @@ resource 'View' 9372 {
     version 1
     object "AlignmentWindow" {
         ostype 'AlWi'  boolean true  long 32767  short 0
-        short 1  point32 400 560  point32 632 240  byte 4 byte 4
+        short 1  point32 120 560  point32 632 240  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a floating palette with close box, resizable, floating; title 'STR#' 2102/4

@@ -2,11 +2,20 @@
 // selected node, wrapping round once.
 #include "scene_window/FindAndReplaceWindow.h"
 
+#include "app/TDocumentManager.h"
+#include "controls/KGroupView.h"
+#include "foundation/KObject.h"
 #include "foundation/TString.h"
+#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "scene/TSceneNode.h"
+#include "scene_window/AlignmentWindow.h"
+#include "scene_window/SceneWindowRegistrations.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace FindAndReplaceWindowTestFile {
 
@@ -74,8 +83,48 @@ TEST_F(FindNodeTest, TheSelectedNodeAloneIsNeverFound) {
     EXPECT_EQ(nullptr, FindFrom(nullptr, "SPHERE"));
 }
 
-TEST_F(FindNodeTest, WithoutACurrentSelectionNothingHappens) {
-    EXPECT_NO_THROW(FindAndReplaceWindow::Find(THeapString("BOX"), kFindContains));
+TEST_F(FindNodeTest, WithoutACurrentSelectionOrHierarchyNothingHappens) {
+    TDocumentManager& manager = *GetDocumentManager();
+    TSelection* saved = manager.GetCurrentSelection();
+    for (TSelection* current : {static_cast<TSelection*>(nullptr), &fWorld.Selection()}) {
+        manager.SetCurrentSelection(current);
+        EXPECT_NO_THROW(FindAndReplaceWindow::Find(THeapString("BOX"), kFindContains));
+        EXPECT_TRUE(fWorld.Selection().IsEmpty());
+    }
+    manager.SetCurrentSelection(saved);
+}
+
+TEST(FindWindowTest, TheTemplateMakesAFindWindowKeptOutOfWorkspacesAndForgottenWhenDeleted) {
+    TDragWorld world;
+    TDocumentManager& manager = *GetDocumentManager();
+    auto* window = dynamic_cast<FindAndReplaceWindow*>(manager.MakeFloatingWindow(kFindWindowCommand));
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->IsKeptInWorkspace()) << "although it has a close box";
+    for (OSType id : {'NAME', 'MODE', 'FIND'}) EXPECT_NE(nullptr, window->FindSubView(id)) << id;
+    auto* modes = dynamic_cast<KGroupView*>(window->FindSubView('MODE'));
+    ASSERT_NE(nullptr, modes);
+    for (OSType id : {kFindContains, kFindStartsWith, kFindEndsWith, kFindIs})
+        EXPECT_NE(nullptr, modes->FindSubView(id)) << id;
+    window->Open();
+    namespace harness = winapi::testing;
+    harness::RunUntilIdle();
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "find-window.png").string();
+    std::string error;
+    EXPECT_TRUE(harness::WritePng(path, harness::CaptureScreen(), &error)) << error;
+    delete window;
+    EXPECT_EQ(nullptr, manager.GetFindWindow());
+}
+
+TEST(ToolWindowClassesTest, EachIsMadeByItsUpperCasedName) {
+    RegisterToolWindowClasses();
+    RegisterToolWindowClasses(); // a second registration changes nothing
+    for (const char* name : {"ALIGNMENTWINDOW", "TALIGNINCLUDEVIEW", "FINDANDREPLACEWINDOW"}) {
+        std::unique_ptr<KObject> object = NewObjectByName(name);
+        EXPECT_NE(nullptr, object) << name;
+    }
+    EXPECT_NE(nullptr, dynamic_cast<AlignmentWindow*>(NewObjectByName("AlignmentWindow").get()));
+    EXPECT_NE(nullptr, dynamic_cast<TAlignIncludeView*>(NewObjectByName("TAlignIncludeView").get()));
+    EXPECT_NE(nullptr, dynamic_cast<FindAndReplaceWindow*>(NewObjectByName("FindAndReplaceWindow").get()));
 }
 
 } // namespace
