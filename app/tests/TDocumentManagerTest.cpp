@@ -21,6 +21,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TMemoryStream.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KIncludeView.h"
 #include "framework/KMenu.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/DocumentTestSupport.h"
@@ -47,6 +48,7 @@ namespace harness = winapi::testing;
 // make their templates here.
 TRegisteredClass<ToggleFloatWindow> gAlignmentWindowStandIn("AlignmentWindow");
 TRegisteredClass<ToggleFloatWindow> gFindWindowStandIn("FindAndReplaceWindow");
+TRegisteredClass<KIncludeView> gAlignPanelStandIn("TAlignIncludeView");
 
 /// Test families: numbered modules, unnumbered ones, and modules whose view installation fails.
 constexpr OSType kNumbered = 'numb';

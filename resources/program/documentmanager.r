@@ -384,7 +384,7 @@ resource 'View' 9375 {
     version 1
     object "FindAndReplaceWindow" {
         ostype 'FiWi'  boolean true  long 32767  short 0
-        short 1  point32 400 800  point32 140 200  byte 4 byte 4
+        short 1  point32 400 800  point32 176 212  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a floating palette with close box, resizable, floating; title 'STR#' 2102/5
@@ -411,7 +411,7 @@ resource 'View' 9375 {
         }
         object "KGroupView" {
             ostype 'MODE'  boolean true  long 32767  short 0
-            short 1  point32 34 8  point32 76 184  byte 4 byte 4
+            short 1  point32 34 8  point32 96 192  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -419,7 +419,7 @@ resource 'View' 9375 {
             short 4
             object "KRadio" {
                 ostype 'CONT'  boolean true  long 32767  short 0
-                short 1  point32 4 8  point32 14 150  byte 4 byte 4
+                short 1  point32 20 8  point32 14 150  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -428,7 +428,7 @@ resource 'View' 9375 {
             }
             object "KRadio" {
                 ostype 'STRT'  boolean true  long 32767  short 0
-                short 1  point32 22 8  point32 14 150  byte 4 byte 4
+                short 1  point32 38 8  point32 14 150  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -437,7 +437,7 @@ resource 'View' 9375 {
             }
             object "KRadio" {
                 ostype 'END '  boolean true  long 32767  short 0
-                short 1  point32 40 8  point32 14 150  byte 4 byte 4
+                short 1  point32 56 8  point32 14 150  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -446,7 +446,7 @@ resource 'View' 9375 {
             }
             object "KRadio" {
                 ostype 'IS  '  boolean true  long 32767  short 0
-                short 1  point32 58 8  point32 14 150  byte 4 byte 4
+                short 1  point32 74 8  point32 14 150  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -456,7 +456,7 @@ resource 'View' 9375 {
         }
         object "KButton" {
             ostype 'FIND'  boolean true  long 32767  short 0
-            short 1  point32 112 112  point32 22 80  byte 4 byte 4
+            short 1  point32 138 120  point32 22 80  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
