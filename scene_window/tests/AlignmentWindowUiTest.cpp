@@ -5,6 +5,7 @@
 #include "app/TDocumentManager.h"
 #include "controls/KGroupView.h"
 #include "foundation/KEvent.h"
+#include "framework/KApplication.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "scene/TSelection.h"
@@ -76,6 +77,21 @@ TEST_F(AlignmentWindowUi, PanelsAreDimmedUntilTwoNodesAreSelectedThenReset) {
     const std::string path = (std::filesystem::path(::testing::TempDir()) / "alignment-window.png").string();
     std::string error;
     EXPECT_TRUE(harness::WritePng(path, harness::CaptureScreen(), &error)) << error;
+}
+
+TEST_F(AlignmentWindowUi, TheDocumentManagerRefreshesItAndApplyUsesThePanels) {
+    ASSERT_NE(nullptr, fWindow);
+    fWindow->Open();
+    fWorld.Select({fCubes[1], fCubes[2]});
+    Manager().NotifyWindows(&fWorld.Selection(), false, true, nullptr, 0, 0, true);
+    EXPECT_FALSE(fWindow->FindSubView('GRAY')->IsDimmed()) << "refreshed by the document manager";
+    // Collapsed, axis x, Align on centres: the others take the first reference's x.
+    ChooseMode('Algn');
+    KView* apply = fWindow->FindSubView('APLY');
+    fWindow->DoEvent(3, apply, nullptr);
+    GetApplication()->ProcessQueuedEvents();
+    for (TSceneNode* cube : fCubes) EXPECT_NEAR(-4, PositionOf(cube).x, 1e-4f);
+    EXPECT_EQ(1u, fWindow->GetAxisMask());
 }
 
 TEST_F(AlignmentWindowUi, ModesEnableTheirReferencesAndTheAxisPopupResets) {
