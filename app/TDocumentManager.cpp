@@ -497,8 +497,11 @@ void TDocumentManager::NotifyWindows(TSelection* selection, bool force, bool ski
         if (auto update = GetFloatingWindowHooks().updateNumericalWindow;
             update && fNumericalWindow && fNumericalWindow->IsShown())
             update(fNumericalWindow, code, data);
-        // FIXME: the camera window (CameraWindow::NotifyChange), the alignment window (event 4000
-        // forced, else 4001) and the browser module's SelectionChanged come with their windows.
+        // The alignment window refreshes: 4000 when forced, else 4001.
+        if (fAlignmentWindow && fAlignmentWindow->IsShown())
+            fAlignmentWindow->DoEvent(force ? 4000 : 4001, nullptr, nullptr);
+        // FIXME: the camera window (CameraWindow::NotifyChange) and the browser module's
+        // SelectionChanged come with their windows.
     }
     if (skipModules) return;
     std::unique_ptr<TPointerList> modules = fOpenModules.Clone();
@@ -580,10 +583,10 @@ void TDocumentManager::ShowFloatingWindow(int32_t command) {
 namespace {
 
 /// FIXME: the windows of these commands are empty templates until their editors are built (the
-/// camera, alignment and find windows); their commands stay dimmed so that no empty window
-/// opens. Each editor takes its command out of the list.
+/// camera window); its command stays dimmed so that no empty window opens. Each editor takes its
+/// command out of the list.
 bool IsWindowWithoutEditor(int32_t command) {
-    for (int32_t c : {kCameraWindowCommand, kAlignmentWindowCommand, kFindWindowCommand})
+    for (int32_t c : {kCameraWindowCommand})
         if (c == command) return true;
     return false;
 }

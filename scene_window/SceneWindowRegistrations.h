@@ -7,6 +7,8 @@
 
 #include "app/TDocumentManager.h"
 #include "scene_view/ViewPreferences.h"
+#include "scene_window/AlignmentWindow.h"
+#include "scene_window/FindAndReplaceWindow.h"
 #include "scene_window/NumericalWindow.h"
 #include "scene_window/PersWindow.h"
 
@@ -21,12 +23,15 @@ inline void RegisterPersClassEntry(const char* className) {
     if (std::string_view(className) == "PersWindow") RegisterPersWindowClass();
 }
 
-/// The classes of the numerical, camera, alignment and find windows (registered already when
-/// they exist, so this changes nothing but links them); the numerical window's update hook goes
-/// into the document manager.
-/// FIXME(3D views 12): the tool windows register them: camera (3D views 11), alignment and find.
+/// The classes of the numerical, camera, alignment and find windows, in that order, under their
+/// upper-cased names (registered already when they exist, so this changes nothing but links
+/// them); the numerical window's update hook goes into the document manager.
+/// FIXME(3D views 11): "TNavigationControl" after the numerical window; "TCPTextListView",
+/// "CameraWindow" and "TCameraCoChView" before the alignment window, "TCameraToolView" last.
 inline void RegisterToolWindowClasses() {
     RegisterNumericalWindowClass();
+    RegisterAlignmentWindowClasses();
+    RegisterFindWindowClass();
 }
 
 /// The perspective module: the family 'pers' (named by item 1 of 'STR#' 9450) with default

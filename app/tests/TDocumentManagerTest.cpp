@@ -13,6 +13,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
 #include "components/tests/ModuleTestSupport.h"
+#include "controls/TWindowMenu.h"
 #include "controls/ToolKeys.h"
 #include "controls/Toolbars.h"
 #include "extension_views/TAboutXWindow.h"
@@ -20,6 +21,7 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TMemoryStream.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KIncludeView.h"
 #include "framework/KMenu.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/DocumentTestSupport.h"
@@ -41,6 +43,12 @@ namespace TDocumentManagerTestFile {
 namespace {
 
 namespace harness = winapi::testing;
+
+// The alignment and find windows' classes live in the 3D window above the application; stand-ins
+// make their templates here.
+TRegisteredClass<ToggleFloatWindow> gAlignmentWindowStandIn("AlignmentWindow");
+TRegisteredClass<ToggleFloatWindow> gFindWindowStandIn("FindAndReplaceWindow");
+TRegisteredClass<KIncludeView> gAlignPanelStandIn("TAlignIncludeView");
 
 /// Test families: numbered modules, unnumbered ones, and modules whose view installation fails.
 constexpr OSType kNumbered = 'numb';

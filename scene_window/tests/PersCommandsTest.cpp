@@ -422,7 +422,7 @@ public:
     TSetupMenu() {
         fMenu.AddMenu(90, {103,  104,  106,  144,  145,  1060, 9304, 9311, 9369, 9408, 9411, 9412, 9415, 9416,
                            9417, 9418, 9419, 9426, 9431, 9433, 9435, 9437, 9438, 9439, 9440, 9444, 9445, 9449,
-                           9454, 9457, 9459, 9464, 9495, 9496, 9499, 9580, 9583, 9546, 5350, 37});
+                           9454, 9457, 9459, 9464, 9495, 9496, 9499, 9580, 9583, 9546, 5350, 37, 4009});
         SetMenuActive(&fMenu, true);
         SetMenuCommandEnabler(&fEnabler);
     }
@@ -466,7 +466,7 @@ TEST_F(PersCommandsTest, TheMenusFollowTheSelection) {
     };
     TSceneNode* box = Module().GetReferenceNode();
     const Case cases[] = {
-        {"nothing", {}, {}, {106, 9311, 9499, 9437, 9439, 9416, 144}, {}, {}},
+        {"nothing: Window > Find still enabled", {}, {4009}, {106, 9311, 9499, 9437, 9439, 9416, 144}, {}, {}},
         {"the working box alone: only orthonormalise",
          {box},
          {9439},
