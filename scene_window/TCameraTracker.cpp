@@ -3,6 +3,7 @@
 #include "scene_window/TCameraTracker.h"
 
 #include "foundation/Failure.h"
+#include "framework/KPlatform.h"
 #include "framework/ModifierKeys.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TCameraNode.h"

@@ -11,6 +11,7 @@
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "scene/TCameraNode.h"
+#include "scene_window/TCameraTracker.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
