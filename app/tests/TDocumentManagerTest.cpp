@@ -487,9 +487,10 @@ TEST_F(DocumentManager, TheWindowsWithEditorsAreEnabledWhileAModuleWindowIsInFro
     ASSERT_EQ(document, fScreen.Application().GetFrontWindow());
     document_test::TRecordingEnabler enabler;
     fManager->SetupMenus();
-    for (auto [command, enabled] : {std::pair{kNumericalWindowCommand, true}, std::pair{kPropertiesPaletteCommand, true},
-                                    std::pair{kCameraWindowCommand, false}, std::pair{kAlignmentWindowCommand, false},
-                                    std::pair{kFindWindowCommand, false}})
+    for (auto [command, enabled] :
+         {std::pair{kNumericalWindowCommand, true}, std::pair{kPropertiesPaletteCommand, true},
+          std::pair{kAlignmentWindowCommand, true}, std::pair{kFindWindowCommand, true},
+          std::pair{kCameraWindowCommand, false}})
         EXPECT_EQ(enabled, enabler.enabled.count(command) != 0 && enabler.enabled[command]) << command;
 }
 

@@ -2,6 +2,7 @@
 // attaching makes (reset, naming, current section and editor, grid), the planes window, the
 // editing role between two windows, click routing, edge-on planes, context menus and menus.
 #include "modeler_windows/FreeFormModelerModule.h"
+#include "modeler_windows/tests/ModelerTestSupport.h"
 
 #include "app/TShellWindow.h"
 #include "components/ExtensionScan.h"
@@ -121,22 +122,12 @@ protected:
             master->ResetToDefault();
             master->MakeGrid()->fSpaceSize = 2;
         }
-        fWorld.Scene().AddMaster(master);
-        TPrimitiveInstance* instance = NewPrimitiveInstance();
-        instance->SetMaster(master);
-        TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), instance);
-        return instance;
+        return modeler_test::AddInstance(fWorld.Scene(), master);
     }
 
     FreeFormModelerModule& Open(TSceneNode* object) {
-        TModuleRequest request;
-        request.family = kFreeFormFamily;
-        request.object = object;
-        request.size = {480, 400};
-        KWindow* window = fWorld.Manager().OpenModuleWindow(request);
-        EXPECT_NE(nullptr, window);
-        fWindows.push_back(window);
-        return *static_cast<FreeFormModelerModule*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
+        return modeler_test::OpenModeler<FreeFormModelerModule>(fWorld.Manager(), kFreeFormFamily, object,
+                                                                fWindows);
     }
 
     /// The first view point (every 4 pixels) that `inside` holds and `outside` does not.

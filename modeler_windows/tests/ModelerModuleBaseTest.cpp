@@ -3,6 +3,7 @@
 // keys, the saved view state, the zoom cursor and the rotation tool.
 #include "modeler_windows/ModelerModuleBase.h"
 #include "modeler_windows/ModelerShaderDropTarget.h"
+#include "modeler_windows/tests/ModelerTestSupport.h"
 
 #include "app/TShellWindow.h"
 #include "components/ExtensionScan.h"
@@ -115,23 +116,13 @@ protected:
     TPrimitiveInstance* AddObject(const BBox3& box) {
         auto* master = new TBoxedPrimitive;
         master->fBox = box;
-        fWorld.Scene().AddMaster(master);
-        TPrimitiveInstance* instance = NewPrimitiveInstance();
-        instance->SetMaster(master);
-        TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), instance);
-        return instance;
+        return modeler_test::AddInstance(fWorld.Scene(), master);
     }
 
     /// A modeler opened on `object` in a new window.
     TTestModeler& Open(TSceneNode* object) {
-        TModuleRequest request;
-        request.family = kTestModelerFamily;
-        request.object = object;
-        request.size = {480, 400};
-        KWindow* window = fWorld.Manager().OpenModuleWindow(request);
-        EXPECT_NE(nullptr, window);
-        fWindows.push_back(window);
-        return *static_cast<TTestModeler*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
+        return modeler_test::OpenModeler<TTestModeler>(fWorld.Manager(), kTestModelerFamily, object,
+                                                       fWindows);
     }
 
     static float Length(Vector3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

@@ -27,6 +27,7 @@
 #include "scene/TTimeManager.h"
 #include "scene/TTweener.h"
 #include "scene/TViewState.h"
+#include "scene/tests/TimeTestSupport.h"
 #include "scene_view/EVView.h"
 #include "scene_view/InteractivePreviewPrefs.h"
 #include "scene_view/TPlanesView.h"
@@ -874,44 +875,6 @@ TEST(PersViewStateTest, AStateNamingAMissingCameraMakesItThroughThePartner) {
     module.GetSelection()->ReleaseHierarchy();
 }
 
-/// A time manager plug-in that keeps its time and records every mode it is given.
-class TModeRecordingTimeManager final : public ITimeManager {
-public:
-    HRESULT QueryInterface(const IID&, void** object) override {
-        *object = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        const ULONG left = --fCount;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT Reserved1() override { return E_NOTIMPL; }
-    HRESULT Reserved2() override { return E_NOTIMPL; }
-    HRESULT SetTime(int32_t time) override {
-        fTime = time;
-        return S_OK;
-    }
-    int32_t GetTime() override { return fTime; }
-    HRESULT ReadFrom(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT WriteTo(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT SetMode(uint8_t mode, uint8_t* previous) override {
-        *previous = fMode;
-        fMode = mode;
-        modes.push_back(mode);
-        return S_OK;
-    }
-
-    int32_t fTime = 0;
-    uint8_t fMode = 0;
-    std::vector<int> modes;
-
-private:
-    ULONG fCount = 1;
-};
-
 TEST(PersViewStateTest, AStatePlacesItsCameraRecordingKeysOnlyAtTimeZero) {
     struct Case {
         int32_t time;
@@ -924,7 +887,7 @@ TEST(PersViewStateTest, AStatePlacesItsCameraRecordingKeysOnlyAtTimeZero) {
         SCOPED_TRACE(c.time);
         PersWorld world;
         TScene& scene = world.NewScene();
-        auto* manager = new TModeRecordingTimeManager;
+        auto* manager = new time_test::KeptTime;
         manager->fTime = c.time;
         manager->fMode = c.mode;
         scene.GetTimeManager()->SetPlugInObject(manager); // the wrapper keeps the one reference
@@ -938,13 +901,13 @@ TEST(PersViewStateTest, AStatePlacesItsCameraRecordingKeysOnlyAtTimeZero) {
         TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
         state.WriteBlock(stream, 'MInf');
         stream.Seek(0, SeekMode::FromStart);
-        manager->modes.clear();
+        manager->fModes.clear();
 
         module.HandleMessage('read', reinterpret_cast<intptr_t>(&stream));
         TCameraNode* made = CameraNamed(scene, "Lost");
         ASSERT_NE(nullptr, made);
         EXPECT_EQ(2, made->GetBoundView()) << "placed in the state's standard view";
-        EXPECT_EQ(c.modes, manager->modes);
+        EXPECT_EQ(c.modes, std::vector<int>(manager->fModes.begin(), manager->fModes.end()));
         EXPECT_EQ(c.mode, manager->fMode);
         module.GetSelection()->ReleaseHierarchy();
     }

@@ -1,0 +1,42 @@
+// modeler_windows/tests/ModelerTestSupport.h - what the modeler tests share: an object of a new
+// master in the scene, and a modeler window opened on an object.
+#pragma once
+
+#include "app/TDocumentManager.h"
+#include "app/TShellWindow.h"
+#include "scene/TObjectNode.h"
+#include "scene/TPrimitive.h"
+#include "scene/TScene.h"
+#include "scene/TTreeItem.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace modeler_test {
+
+/// An instance of `master` (which the scene takes) at the top of the scene's tree.
+inline TPrimitiveInstance* AddInstance(TScene& scene, TMaster* master) {
+    scene.AddMaster(master);
+    TPrimitiveInstance* instance = NewPrimitiveInstance();
+    instance->SetMaster(master);
+    TTreeItem::InsertChild(scene.GetTreeRoot(), instance);
+    return instance;
+}
+
+/// The module of a new 480 x 400 window of `family` opened on `object`; the window is appended
+/// to `windows` (the caller closes them).
+template <class Module>
+Module& OpenModeler(TDocumentManager& manager, OSType family, TSceneNode* object,
+                    std::vector<KWindow*>& windows) {
+    TModuleRequest request;
+    request.family = family;
+    request.object = object;
+    request.size = {480, 400};
+    KWindow* window = manager.OpenModuleWindow(request);
+    EXPECT_NE(nullptr, window);
+    windows.push_back(window);
+    return *static_cast<Module*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
+}
+
+} // namespace modeler_test
