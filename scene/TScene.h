@@ -301,6 +301,8 @@ public:
     /// for the duration; with a selected node the mode is true for it and false for the others.
     void ApplyBehaviors(bool mode, TSceneNode* selected);
     int32_t GetBehaviorState() const { return fBehaviorState; }
+    /// Bit 0 asks the next `ApplyBehaviors` for a full run.
+    void SetBehaviorState(int32_t state) { fBehaviorState = state; }
 
     /// Reads the value of a '3DC ' (or '3DX ') head entry of a scene stream, the scene's
     /// document settings, as reading the whole scene does.

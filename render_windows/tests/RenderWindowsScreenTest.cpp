@@ -8,6 +8,8 @@
 #include "components/TComponentRegistry.h"
 #include "controls/KPopupView.h"
 #include "extension_views/TComponentChooserView.h"
+#include "extension_views/TComponentListView.h"
+#include "extension_views/TSingleComponentChooser.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindowPeer.h"
@@ -22,6 +24,7 @@
 #include "render_windows/SceneSettingsWindow.h"
 #include "render_windows/TEVQueueView.h"
 #include "render_windows/TRenderSettingsDialog.h"
+#include "render_windows/tests/SceneSettingsTestSupport.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
@@ -209,6 +212,15 @@ public:
 TEST_F(RenderWindowsScreen, TheSceneSettingsWindowOnItsOutputPage) {
     InstallRenderSessionHooks();
     RegisterSceneSettingsClasses();
+    RegisterSingleChooserClasses();
+    RegisterMultipleChooserClasses();
+    TComponentRegistry* registry = GetComponentRegistry();
+    RegisterRenderEffectFamilies(*registry);
+    scene_settings_test::AddTestEffects(*registry);
+    registry->AddBuiltInComponent(kRendererFamily, "Ray Tracer", 'scrR', &NewScreenRenderer, nullptr, nullptr,
+                                  0);
+    const OSType previous = GetPreferredRendererID();
+    SetPreferredRendererID('scrR');
     {
         TSceneDocument document(nullptr, 'CODE');
         TScene* scene = document.GetScene();
@@ -231,6 +243,7 @@ TEST_F(RenderWindowsScreen, TheSceneSettingsWindowOnItsOutputPage) {
         ExpectGolden(*window, "SceneSettingsWindow.png");
         window->Close();
     }
+    SetPreferredRendererID(previous);
     SetJobSettingsEditor(nullptr);
     RemoveRenderSessionHooks();
 }
