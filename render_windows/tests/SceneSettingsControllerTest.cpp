@@ -69,6 +69,8 @@ protected:
         gPlatform = &fPlatform;
         fPrevious = SetFormatOptionsPhase(&RecordingPhase);
         MakeWindow();
+        // The first load finds the sub-views of the other pages and makes the controller.
+        if (fWindow) fWindow->Reload();
     }
     ~ControllerTest() override {
         SetFormatOptionsPhase(fPrevious);

@@ -49,24 +49,26 @@ resource 'View' 19000 {
         // window: hidden until shown, a document window with a close box; title 'STR#' 19010/3
         short 8  ostype '    '  byte 0x80  byte 0x00  short 19010  short 3
         short 1
+        // 'HOST' comes before the tab view: the pages the tab view puts into it while the window is
+        // being made are then made once, not made again when the window reaches 'HOST'.
         object "TSceneSetView" {
             ostype 'SSVw'  boolean true  long 32767  short 0
             short 1  point32 0 0  point32 640 340  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 2
-            object "TSceneSettingsTabView" {
-                ostype 'TABV'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 24 340  byte 4 byte 4
-                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-                short -1  short 1  null  null  long 19000  ostype '    '
-                short 0
-            }
             object "KView" {
                 ostype 'HOST'  boolean true  long 32767  short 0
                 short 1  point32 24 0  point32 616 340  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
+                short 0
+            }
+            object "TSceneSettingsTabView" {
+                ostype 'TABV'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 24 340  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 19000  ostype '    '
                 short 0
             }
         }
@@ -86,24 +88,26 @@ resource 'View' 19100 {
         short -1  short 1  null  null  long 0  ostype '    '
         short 1  ostype '    '  byte 0x10  byte 0x30  short 19010  short 3
         short 1
+        // 'HOST' comes before the tab view: the pages the tab view puts into it while the window is
+        // being made are then made once, not made again when the window reaches 'HOST'.
         object "TSceneSetView" {
             ostype 'SSVw'  boolean true  long 32767  short 0
             short 1  point32 0 0  point32 640 340  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 2
-            object "TSceneSettingsTabView" {
-                ostype 'TABV'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 24 340  byte 4 byte 4
-                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-                short -1  short 1  null  null  long 19000  ostype '    '
-                short 0
-            }
             object "KView" {
                 ostype 'HOST'  boolean true  long 32767  short 0
                 short 1  point32 24 0  point32 616 340  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
+                short 0
+            }
+            object "TSceneSettingsTabView" {
+                ostype 'TABV'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 24 340  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 19000  ostype '    '
                 short 0
             }
         }
