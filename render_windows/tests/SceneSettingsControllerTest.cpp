@@ -256,6 +256,16 @@ TEST_F(ControllerTest, TheOutputFileTypeFollowsTheFormatAsSoonAsItIsChosen) {
     EXPECT_TRUE(Dimmed('DDDD'));
 }
 
+TEST_F(ControllerTest, AnyDocumentChangeReloadsTheFileFormatFromTheSessionSettings) {
+    Settings().SetOutputFormat(kBitmapType, nullptr);
+    Page().LoadFromSettings(Settings());
+    Settings().SetOutputFormat(kFourType, nullptr);
+    KSceneSettingsFace& face = *fWindow;
+    face.DocumentChanged(101);
+    EXPECT_EQ(&PlugIn("Four"), Control<MyTGBufferPopup>('FORM').GetPlugIn());
+    EXPECT_EQ(kFourType, *Page().GetOutputFileType());
+}
+
 TEST_F(ControllerTest, AChoiceRunsTheOptionsOnceWithoutTargetAndCancelEndsAFailingOne) {
     Page().LoadFromSettings(Settings());
     KEventHandler* target = fWindow;

@@ -861,7 +861,7 @@ resource 'View' 19055 {
 // editor's backdrop chooser).
 resource 'STR#' 5112 {
     "None"
-    "No backdrop: the background shows behind the scene."
+    "No backdrop"
 }
 
 resource 'View' 5108 {
