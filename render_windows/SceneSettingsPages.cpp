@@ -102,18 +102,26 @@ void TEffectsPage::DoPostCreate(KContentHandler* document) {
     for (int32_t section = 1; section <= 4; ++section) {
         auto* chooser = dynamic_cast<TSingleComponentChooser*>(fSections->GetViewAt(section));
         if (!chooser) Failure(-5, 0);
-        // The ambient light always has one.
-        const bool noneAllowed = section != 1;
-        chooser->SetFamily(kEffectFamilies[section - 1], noneAllowed, chooser->GetHeaderAfterTitle(),
-                           nullptr);
         fChoosers[size_t(section - 1)] = chooser;
     }
+}
+
+void TEffectsPage::SetFamilies() {
+    for (int32_t section = 1; section <= 4; ++section) {
+        // The ambient light always has one.
+        const bool noneAllowed = section != 1;
+        TSingleComponentChooser* chooser = fChoosers[size_t(section - 1)];
+        chooser->SetFamily(kEffectFamilies[section - 1], noneAllowed, chooser->GetHeaderAfterTitle(),
+                           nullptr);
+    }
     fSections->AlignHeaders();
+    fFamiliesSet = true;
 }
 
 void TEffectsPage::LoadFromDocument(TSceneDocument* document) {
     KeepDocument(document);
     fEffects = &EffectsOf(document);
+    if (!fFamiliesSet) SetFamilies();
     TExternalComponent* shown[4] = {fEffects->GetAmbient(), fEffects->GetAtmosphere(),
                                     fEffects->GetBackground(), fEffects->GetBackdrop()};
     for (size_t i = 0; i < fChoosers.size(); ++i)

@@ -61,10 +61,10 @@ public:
 /// atmosphere, background and backdrop with one). Registered as "TEffectsPage".
 class TEffectsPage : public TSceneSettingsPage {
 public:
-    /// Finds 'LIST' and the choosers of its sections 1 to 4 (-5), gives each its family and
-    /// none entry, then lines up their headers.
+    /// Finds 'LIST' and the choosers of its sections 1 to 4 (-5).
     void DoPostCreate(KContentHandler* document) override;
-    /// Keeps the scene's effects and shows the four effects.
+    /// Keeps the scene's effects and shows the four effects; the first load gives each chooser
+    /// its family and none entry and lines up their headers (`SetFamilies`).
     void LoadFromDocument(TSceneDocument* document) override;
     /// Sets the four effects of the document's scene from the choosers (clones; none clears).
     void ApplyToDocument(TSceneDocument* document) override;
@@ -73,7 +73,12 @@ public:
     TSingleComponentChooser* GetChooser(int32_t section) const { return fChoosers[size_t(section - 1)]; }
 
 private:
+    /// Sections 1 to 4 take their families ('ambi' without an entry for none, 'atmo', 'back' and
+    /// 'drop' with one); then the headers are lined up.
+    void SetFamilies();
+
     TRenderingEffects* fEffects = nullptr; // of the last load
+    bool fFamiliesSet = false;
     TSingleCompChooserListView* fSections = nullptr;
     std::array<TSingleComponentChooser*, 4> fChoosers{};
 };
