@@ -4,7 +4,6 @@
 
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
-#include "components/TResourceGuard.h"
 #include "controls/KPopupView.h"
 #include "controls/KStaticText.h"
 #include "extension_views/TCompListView.h"
@@ -173,13 +172,9 @@ void TComponentChooserView::ShowComponentView(int16_t viewID) {
         fComponentView = FailIfNull(GetViewServer().MakeViewTree(nullptr, container, viewID, {0, 0}, true));
     } else {
         TExternalComponent* instance = FailIfNull(GetSlotInstance());
-        KView* view = nullptr;
-        {
-            TResourceGuard guard(instance);
-            view = GetViewServer().MakeViewTree(nullptr, container, viewID, {0, 0}, true);
-        }
-        fComponentView = FailIfNull(view);
-        if (fViewCallback) fViewCallback(instance, fViewCallbackData);
+        // A component without a parameter view shows an empty area.
+        fComponentView = MakeParameterView(*instance, container, viewID);
+        if (fComponentView && fViewCallback) fViewCallback(instance, fViewCallbackData);
         if (auto* componentView = dynamic_cast<TComponentView*>(fComponentView)) componentView->SetComponent(instance);
         if (KWindow* window = container->GetWindow()) {
             int16_t helpID = kChooserNoHelpID;

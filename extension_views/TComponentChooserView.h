@@ -106,8 +106,9 @@ public:
     virtual void SelectDescriptor(TComponentInfo* descriptor);
     /// Replaces the component view in "COVW" (-5 when missing) by the view tree `viewID`: none
     /// for -1 with none allowed, the chooser's none view for `GetNoneViewID`, else the chosen
-    /// instance's view built inside its module's resources (-5 without an instance or a view),
-    /// given the instance, announced to the view callback; the window takes its help id.
+    /// instance's view built inside its module's resources (-5 without an instance; none, an
+    /// empty area, for a component without a parameter view: `MakeParameterView`), given the
+    /// instance, announced to the view callback; the window takes its help id.
     virtual void ShowComponentView(int16_t viewID);
     /// Makes `id` current with `instance` (null: a new one, -5 when none is made) in the slot, or
     /// an empty slot for `NoneComponentID`; shows its view and fills its controls, and with

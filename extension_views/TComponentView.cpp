@@ -2,6 +2,7 @@
 #include "extension_views/TComponentView.h"
 
 #include "components/ParamDialog.h"
+#include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "components/TResourceGuard.h"
 #include "controls/KPlatformDlogView.h"
@@ -9,6 +10,7 @@
 #include "foundation/Failure.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/KObject.h"
+#include "framework/KViewServer.h"
 
 namespace {
 
@@ -18,6 +20,20 @@ constexpr int16_t kNoDialogView = -5;
 TRegisteredClass<TPlatformComponentView> gPlatformComponentViewClass("TPlatformComponentView");
 
 } // namespace
+
+KView* MakeParameterView(TExternalComponent& instance, KView* superview, int16_t viewID) {
+    KView* view = nullptr;
+    {
+        TResourceGuard guard(&instance);
+        view = GetViewServer().MakeViewTree(nullptr, superview, viewID, {0, 0}, false);
+    }
+    // A module may leave a component without a view; a description always comes with one.
+    if (!view) {
+        TComponentInfo* info = instance.GetComponentInfo();
+        if (info && info->HasViewDescription()) Failure(-5, 0);
+    }
+    return view;
+}
 
 void RegisterComponentViewClass() {
     // Made, and so registered, by the first call; the class stays registered afterwards.

@@ -23,6 +23,12 @@ class TExternalComponent;
 constexpr int16_t kXPVWComponentViewResource = 2624;
 constexpr int16_t kPlatformComponentViewResource = 2620;
 
+/// The parameter view of `instance`: the view tree `viewID` made inside the instance's module
+/// resources, added to `superview` when one is given. Null when the component has no parameter
+/// view (no view description and no view resource `viewID`), so that it shows an empty parameter
+/// area; a described component's missing view raises -5, and every other failure passes on.
+KView* MakeParameterView(TExternalComponent& instance, KView* superview, int16_t viewID);
+
 /// Registers the class "TComponentView" with the program's classes; later calls do nothing.
 /// Every new component instance calls it (through the component host's hooks).
 void RegisterComponentViewClass();

@@ -171,15 +171,12 @@ void TMultipleComponentChooser::InsertComponent(TExternalComponent* instance, in
     TComponentListViewElem* element = nullptr;
     try {
         if (!fListView) Failure(-5, 0);
-        // The parameter view comes from the instance's module.
-        KView* view = nullptr;
-        {
+        // The parameter view comes from the instance's module (none: an empty area).
+        KView* view = MakeParameterView(*instance, nullptr, instance->GetViewResourceID());
+        if (auto* componentView = dynamic_cast<TComponentView*>(view)) {
             TResourceGuard guard(instance);
-            view = FailIfNull(GetViewServer().MakeViewTree(nullptr, nullptr, instance->GetViewResourceID(), {0, 0}, true));
-            if (auto* componentView = dynamic_cast<TComponentView*>(view)) {
-                componentView->SetComponent(instance);
-                componentView->ParamsToControls(true);
-            }
+            componentView->SetComponent(instance);
+            componentView->ParamsToControls(true);
         }
         const int32_t state = instance->GetIsEx() ? kCollapsibleExpanded : kCollapsibleCollapsed;
         element = new TComponentListViewElem(fListView, view, instance->GetName(), state, instance);

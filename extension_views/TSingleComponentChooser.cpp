@@ -4,7 +4,6 @@
 
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
-#include "components/TResourceGuard.h"
 #include "controls/KPopupView.h"
 #include "extension_views/TComponentChooserView.h"
 #include "extension_views/TComponentListView.h"
@@ -267,12 +266,9 @@ void TSingleComponentChooser::ShowComponentView(int16_t viewID) {
     } else {
         TExternalComponent* instance = FailIfNull(fInstance);
         if (instance->GetComponentID() != fCurrentID || !GetContentsView()) {
-            // 3. Another component: its view, built from its module's resources.
-            KView* view = nullptr;
-            {
-                TResourceGuard guard(instance);
-                view = FailIfNull(GetViewServer().MakeViewTree(nullptr, nullptr, viewID, {0, 0}, true));
-            }
+            // 3. Another component: its view, built from its module's resources (none for a
+            // component without a parameter view: an empty area).
+            KView* view = MakeParameterView(*instance, nullptr, viewID);
             if (viewID == kXPVWComponentViewResource) {
                 // Its controls come from the instance's description: it needs the instance first.
                 if (auto* componentView = dynamic_cast<TComponentView*>(view)) {

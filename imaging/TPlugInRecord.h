@@ -78,6 +78,10 @@ public:
     bool HandlesFileType(PlugInCode type) const { return type != 0 && type == GetFirstFileType(); }
     /// The plug-in can save and its interface version is above 2.
     bool HasNewInterface() const { return CanWrite() && GetInterfaceVersion() > 2; }
+    /// The plug-in can save and its interface version is above 3 (it writes coverage).
+    bool HasInterfaceVersion4() const { return CanWrite() && GetInterfaceVersion() > 3; }
+    /// The plug-in can save and its interface version is above 15 (it writes every channel).
+    bool HasInterfaceAbove15() const { return CanWrite() && GetInterfaceVersion() > 15; }
 
     // Fields -----------------------------------------------------------------------------------
 

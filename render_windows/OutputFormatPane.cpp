@@ -36,13 +36,6 @@ TRegisteredClass<TGBufferView> gBufferViewClass("TGBufferView");
 /// The height of a row the list adds.
 constexpr int16_t kChannelRowHeight = 16;
 
-/// The channel boxes, in the flags' order.
-constexpr OSType kChannelBoxes[kGBufferChannelCount] = {'CCCC', 'AAAA', 'DDDD', 'IIII',
-                                                        'NNNN', 'PPPP', 'SSSS'};
-
-/// A type no format has: looking it up selects the default movie format.
-constexpr OSType kNoMovieType = '????';
-
 /// Capability levels: above 3 a format writes coverage, above 15 every channel.
 constexpr int16_t kCoverageLevel = 3;
 constexpr int16_t kAllChannelsLevel = 15;
@@ -64,18 +57,18 @@ const TPointerList* MovieFormats() {
     return application ? &application->GetMovieWriters() : nullptr;
 }
 
-OSType DefaultSaveType() {
+} // namespace
+
+OSType GetDefaultImageSaveType() {
     TTessikApplication* application = GetTessikApplication();
     return application ? application->GetLastImageSaveType() : kDefaultImageSaveType;
 }
 
-OSType DefaultMovieType() {
+OSType GetDefaultMovieType() {
     TTessikApplication* application = GetTessikApplication();
     TMovieWriter* format = application ? application->GetDefaultMovieWriter() : nullptr;
     return format ? GetMovieFormatType(*format) : kPreferredMovieType;
 }
-
-} // namespace
 
 TFormatOptionsPhase SetFormatOptionsPhase(TFormatOptionsPhase phase) {
     TFormatOptionsPhase previous = gOptionsPhase;
@@ -380,14 +373,14 @@ TMovieWriter* TGBufferView::GetMovieFormat() {
 
 void TGBufferView::SetImageFormat(OSType type) {
     if (fOutputType) *fOutputType = type;
-    if (!fImageFormat->SelectType(type)) fImageFormat->SelectType(DefaultSaveType());
+    if (!fImageFormat->SelectType(type)) fImageFormat->SelectType(GetDefaultImageSaveType());
     if (!IsMovieChosen()) UpdateEnabling();
 }
 
 void TGBufferView::SetMovieFormat(OSType type) {
     if (!fMovieFormat) return;
     if (fOutputType) *fOutputType = type;
-    if (!fMovieFormat->SelectType(type)) fMovieFormat->SelectType(DefaultMovieType());
+    if (!fMovieFormat->SelectType(type)) fMovieFormat->SelectType(GetDefaultMovieType());
     if (IsMovieChosen()) UpdateEnabling();
 }
 
@@ -426,10 +419,7 @@ void TGBufferView::UpdateChannels() {
 
 void TGBufferView::SetRangeLimits() {
     if (!fAnimationShown) return;
-    const int32_t rate = std::max<int32_t>(fRate->GetValue(), 1);
-    const int32_t frame = TTimeSettings::kTicksPerSecond / rate;
-    fFrom->SetMaximum(fTo->GetTime() - frame);
-    fTo->SetMinimum(fFrom->GetTime() + frame);
+    LimitFrameRange(*fFrom, *fTo, fRate->GetValue());
 }
 
 // Options --------------------------------------------------------------------------------------------------
@@ -442,10 +432,19 @@ void TGBufferView::RunFormatOptions(bool required, bool quiet) {
 }
 
 void TGBufferView::RunMovieOptions(TMovieWriter* format, bool required, bool quiet) {
+    RunMovieFormatOptions(format, int16_t(CountGBufferComponents(GetShownFlags()) + 1), GetShownBits(),
+                          required, quiet);
+}
+
+void TGBufferView::RunStillOptions(TPlugInRecord* plugIn, bool required, bool quiet) {
+    RunStillFormatOptions(plugIn, int16_t(CountGBufferComponents(GetShownFlags()) + 1), GetShownBits(),
+                          required, quiet);
+}
+
+void RunMovieFormatOptions(TMovieWriter* format, int16_t components, int16_t bits, bool required,
+                           bool quiet) {
     if (format && format->HasOptions()) {
         if (quiet && (format->AreOptionsSet() || format->IsOwnFormat())) return;
-        const auto components = int16_t(CountGBufferComponents(GetShownFlags()) + 1);
-        const int16_t bits = GetShownBits();
         format->BeginOptions();
         TFailureFrame frame;
         try {
@@ -462,11 +461,10 @@ void TGBufferView::RunMovieOptions(TMovieWriter* format, bool required, bool qui
     if (!required && (!format || !format->HasOptions())) AlertByIDNoParams(kNoOptionsAlert);
 }
 
-void TGBufferView::RunStillOptions(TPlugInRecord* plugIn, bool required, bool quiet) {
+void RunStillFormatOptions(TPlugInRecord* plugIn, int16_t planes, int16_t bits, bool required, bool quiet) {
     if (plugIn && (!required || !plugIn->HasOptions())) {
         if (quiet && (plugIn->IsHostPlugIn() || plugIn->HasOptions())) return;
-        const auto planes = int16_t(CountGBufferComponents(GetShownFlags()) + 1);
-        const int16_t bits = std::max<int16_t>(GetShownBits(), 8);
+        bits = std::max<int16_t>(bits, 8);
         TPaletteImage image;
         image.Allocate(nullptr, kOptionsTestImageSide, kOptionsTestImageSide,
                        RGBColor{0xFFFF, 0xFFFF, 0xFFFF}, int16_t(planes * bits), planes);
@@ -493,6 +491,12 @@ void TGBufferView::RunStillOptions(TPlugInRecord* plugIn, bool required, bool qu
         if (application) application->SetTarget(target);
     }
     if (!required && (!plugIn || !plugIn->HasOptions())) AlertByIDNoParams(kNoOptionsAlert);
+}
+
+void LimitFrameRange(KEditTime& from, KEditTime& to, int32_t rate) {
+    const int32_t frame = TTimeSettings::kTicksPerSecond / std::max<int32_t>(rate, 1);
+    from.SetMaximum(to.GetTime() - frame);
+    to.SetMinimum(from.GetTime() + frame);
 }
 
 // Events ----------------------------------------------------------------------------------------------------

@@ -24,6 +24,11 @@ class TPaletteImage;
 class TPlugInRecord;
 struct TPlugInCallbacks;
 
+/// The channel boxes, in the flags' order.
+constexpr OSType kChannelBoxes[kGBufferChannelCount] = {'CCCC', 'AAAA', 'DDDD', 'IIII',
+                                                        'NNNN', 'PPPP', 'SSSS'};
+/// A type no movie format has: looking it up selects the default movie format.
+constexpr OSType kNoMovieType = '????';
 /// The longest component name the list keeps.
 constexpr int32_t kChannelNameLength = 27;
 /// The alert of a format whose options are still missing (OK asks again, Cancel gives up), and
@@ -91,6 +96,9 @@ private:
 
 /// The file type a movie format writes: the key of its file-type record.
 OSType GetMovieFormatType(const TMovieWriter& format);
+/// The image module's default still save type and default movie type.
+OSType GetDefaultImageSaveType();
+OSType GetDefaultMovieType();
 
 /// One options phase of a still format on its test image (the image module's `RunFormatPlugIn`
 /// unless replaced). Its failures pass on.
@@ -98,6 +106,22 @@ using TFormatOptionsPhase = void (*)(TPlugInRecord& plugIn, TPaletteImage& image
                                      const TPlugInCallbacks& callbacks);
 /// Replaces the options phase (null: the image module's); answers the one before.
 TFormatOptionsPhase SetFormatOptionsPhase(TFormatOptionsPhase phase);
+
+/// One options round of a movie format for frames of `components` channels of `bits` each.
+/// Nothing when the format has no options, nor, when `quiet`, when its options are set or may
+/// wait. When `required`, a refusal shows alert 6010 and asks again on OK, until Cancel. When not
+/// `required`, alert 6009 follows when there is no format or it has no options.
+void RunMovieFormatOptions(TMovieWriter* format, int16_t components, int16_t bits, bool required, bool quiet);
+/// The options phase of a still format plug-in on a white 64 x 64 image of `planes` planes of
+/// `bits` (at least 8) each, with the application's target cleared for its duration (restored
+/// also after a failure). When `required`, nothing for a plug-in that holds options, and a failed
+/// phase shows alert 6010 and runs again on OK, until Cancel. When `quiet`, nothing for the
+/// program's own plug-in or one that holds options. When not `required`, alert 6009 follows
+/// when there is no plug-in or it holds no options afterwards.
+void RunStillFormatOptions(TPlugInRecord* plugIn, int16_t planes, int16_t bits, bool required, bool quiet);
+/// Keeps one frame of `rate` frames a second (1800 / rate ticks) between the range's ends: the
+/// largest start is the end less one frame, the smallest end the start plus one.
+void LimitFrameRange(KEditTime& from, KEditTime& to, int32_t rate);
 
 /// The output format pane (slot 1): the channel boxes 'CCCC' 'AAAA' 'DDDD' 'IIII' 'NNNN' 'PPPP'
 /// 'SSSS', the bits '8B  ' and '16B ', the list 'CHAN', the button 'OPTI' and the container

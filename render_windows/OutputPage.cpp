@@ -10,19 +10,25 @@
 #include "controls/KStaticText.h"
 #include "controls/SmallControls.h"
 #include "controls/TFixedNumberText.h"
+#include "extension_views/TComponentChooserView.h"
+#include "extension_views/TSingleComponentChooser.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
+#include "foundation/Threads.h"
 #include "framework/KApplication.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
 #include "framework/KViewServer.h"
+#include "interfaces/RendererInterface.h"
+#include "render_windows/OutputFormatController.h"
 #include "render_windows/RenderSettingsPanes.h"
 #include "render_windows/SceneSettingsWindow.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
+#include "rendering/TRendererComponent.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TObjectNode.h"
 #include "scene/TScene.h"
@@ -41,10 +47,12 @@ TRegisteredClass<MyTOutputFileView> gSceneOutputFileViewClass("MyTOutputFileView
 TRegisteredClass<TGBufferStub> gGBufferStubClass("TGBufferStub");
 TRegisteredClass<TFileFmtStub> gFileFmtStubClass("TFileFmtStub");
 TRegisteredClass<MyTOptionsView> gStubOptionsViewClass("MyTOptionsView");
+TRegisteredClass<TRenderTidbitsView> gRenderTidbitsViewClass("TRenderTidbitsView");
 
 /// The save dialog's command.
 constexpr int32_t kOutputFileSaveCommand = 32;
-/// The item of 'STR#' 19010 that titles the G-buffer section.
+/// The items of 'STR#' 19010 that title the extras and the G-buffer sections.
+constexpr int16_t kExtrasSectionTitle = 1;
 constexpr int16_t kGBufferSectionTitle = 2;
 
 /// The scene of a document's render session; -5 without scene or session.
@@ -108,6 +116,10 @@ TRenderSettings& TSceneSettingsSubView::GetCurrentSettings() {
 
 // The output page -----------------------------------------------------------------------------------
 
+TOutputPage::TOutputPage() = default;
+
+TOutputPage::~TOutputPage() = default;
+
 void TOutputPage::DoPostCreate(KContentHandler* document) {
     TSceneSettingsPage::DoPostCreate(document);
     fImageSize = FindRequiredSubView<TSceneSettingsSubView>(*this, 'ImSz');
@@ -160,14 +172,30 @@ void TOutputPage::SaveToSettings(TRenderSettings& settings) {
 
 void TOutputPage::SetOptionsView(TSceneSettingsSubView* view) {
     if (view && !fOptionsView) fOptionsView = view;
+    MakeController();
 }
 
 void TOutputPage::SetGBufferStub(TSceneSettingsSubView* view) {
     if (view && !fGBufferStub) fGBufferStub = view;
+    MakeController();
 }
 
 void TOutputPage::SetFileFormatStub(TSceneSettingsSubView* view) {
     if (view && !fFileFormatStub) fFileFormatStub = view;
+    MakeController();
+}
+
+void TOutputPage::MakeController() {
+    if (fController || !fOptionsView || !fGBufferStub || !fFileFormatStub) return;
+    auto* gBufferStub = dynamic_cast<TGBufferStub*>(fGBufferStub);
+    auto* fileFormatStub = dynamic_cast<TFileFmtStub*>(fFileFormatStub);
+    if (!gBufferStub || !fileFormatStub) Failure(-5, 0);
+    auto controller =
+        std::make_unique<TGBufferStubShared>(*this, *fOptionsView, *fGBufferStub, *fFileFormatStub);
+    controller->Bind();
+    fController = std::move(controller);
+    gBufferStub->SetController(fController.get());
+    fileFormatStub->SetController(fController.get());
 }
 
 OSType* TOutputPage::GetOutputFileType() {
@@ -419,19 +447,130 @@ void MyTOutputFileView::DoEvent(int32_t eventNumber, KObject* source, void* data
 
 // The output format's and renderer options' sub-views ---------------------------------------------------
 
+namespace {
+
+/// The controller of a stub; -5 without one.
+TGBufferStubShared& RequiredController(TGBufferStubShared* controller) {
+    if (!controller) Failure(-5, 0);
+    return *controller;
+}
+
+} // namespace
+
 void TGBufferStub::DoPostCreate(KContentHandler* document) {
     TSceneSettingsSubView::DoPostCreate(document);
-    if (TOutputPage* page = GetOutputPage()) page->SetGBufferStub(this);
+    if (GetWindow() && !fController)
+        if (TOutputPage* page = GetOutputPage()) page->SetGBufferStub(this);
+}
+
+void TGBufferStub::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    if (fController) fController->HandleEvent(eventNumber, source);
+    TSceneSettingsSubView::DoEvent(eventNumber, source, data);
+}
+
+void TGBufferStub::LoadFromSettings(TRenderSettings& settings) {
+    RequiredController(fController).LoadFromSettings(settings);
+}
+
+void TGBufferStub::SaveToSettings(TRenderSettings& settings) {
+    RequiredController(fController).SaveToSettings(settings);
 }
 
 void TFileFmtStub::DoPostCreate(KContentHandler* document) {
     TSceneSettingsSubView::DoPostCreate(document);
-    if (TOutputPage* page = GetOutputPage()) page->SetFileFormatStub(this);
+    if (GetWindow() && !fController)
+        if (TOutputPage* page = GetOutputPage()) page->SetFileFormatStub(this);
 }
+
+void TFileFmtStub::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    if (fController) fController->HandleEvent(eventNumber, source);
+    TSceneSettingsSubView::DoEvent(eventNumber, source, data);
+}
+
+void TFileFmtStub::LoadFromSettings(TRenderSettings& settings) {
+    RequiredController(fController).LoadFromSettings(settings);
+}
+
+void TFileFmtStub::SaveToSettings(TRenderSettings& settings) {
+    RequiredController(fController).SaveToSettings(settings);
+}
+
+void TFileFmtStub::DocumentChanged(int32_t) {
+    RequiredController(fController).LoadFromSettings(GetCurrentSettings());
+}
+
+// The renderer options --------------------------------------------------------------------------------
 
 void MyTOptionsView::DoPostCreate(KContentHandler* document) {
     TSceneSettingsSubView::DoPostCreate(document);
-    if (TOutputPage* page = GetOutputPage()) page->SetOptionsView(this);
+    fSections = FindRequiredSubView<KCollapsibleListView>(*this, 'LIST');
+    fChooser = dynamic_cast<TSingleComponentChooser*>(fSections->GetViewAt(1));
+    if (!fChooser && fSections->GetViewAt(1))
+        fChooser = dynamic_cast<TSingleComponentChooser*>(fSections->GetViewAt(1)->GetContents());
+    if (!fChooser) Failure(-5, 0);
+    if (fSections->CountItems() == 1) {
+        KView* tree = GetViewServer().MakeViewTree(document, nullptr, kExtrasSectionTree, {}, true);
+        if (!tree) Failure(-5, 0);
+        TString255 title;
+        GetIndexedString(title, kSectionTitlesList, kExtrasSectionTitle);
+        auto* section = new KCollapsibleView(fSections, tree, title, kCollapsibleExpanded);
+        fSections->InsertView(section, fSections->CountItems(), true);
+        fExtras = dynamic_cast<TSceneSettingsSubView*>(tree);
+    }
+    if (GetWindow())
+        if (TOutputPage* page = GetOutputPage()) page->SetOptionsView(this);
+}
+
+void MyTOptionsView::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    if (eventNumber == kChooserChangeEvent && fChooser) LinkRendererToScene();
+    TSceneSettingsSubView::DoEvent(eventNumber, source, data);
+}
+
+void MyTOptionsView::LoadFromSettings(TRenderSettings& settings) {
+    fChooser->SetFamily(kRendererFamily, false, fChooser->GetHeaderAfterTitle(), settings.GetRenderer());
+    LinkRendererToScene();
+    if (fExtras) fExtras->LoadFromSettings(settings);
+}
+
+void MyTOptionsView::SaveToSettings(TRenderSettings& settings) {
+    TExternalComponent* chosen = nullptr;
+    fChooser->GetComponent(chosen);
+    // The record keeps a clone of its own.
+    settings.SetRenderer(dynamic_cast<TRendererComponent*>(chosen));
+    if (chosen) chosen->Release();
+    if (fExtras) fExtras->SaveToSettings(settings);
+}
+
+void MyTOptionsView::LinkRendererToScene() {
+    TOutputPage* page = GetOutputPage();
+    TSceneDocument* document = page ? page->GetDocument() : nullptr;
+    TScene* scene = document ? document->GetScene() : nullptr;
+    TExternalComponent* renderer = fChooser->GetInstance();
+    IUnknown* object = renderer ? renderer->GetPlugInObject() : nullptr;
+    if (!scene || !object) return;
+    void* found = nullptr;
+    if (object->QueryInterface(IID_IRendererSceneSettings, &found) != S_OK || !found) return;
+    auto* settings = static_cast<IRendererSceneSettings*>(found);
+    settings->SetSettingsScene(scene->GetExtensionInterface());
+    settings->Release();
+}
+
+void TRenderTidbitsView::DoPostCreate(KContentHandler* document) {
+    TSceneSettingsSubView::DoPostCreate(document);
+    fSeveralProcessors = FindRequiredSubView<KCheckBox>(*this, 'ESMP');
+    fFields = FindRequiredSubView<KCheckBox>(*this, 'FRND');
+}
+
+void TRenderTidbitsView::LoadFromSettings(TRenderSettings& settings) {
+    const int32_t processors = GetProcessorCount();
+    fSeveralProcessors->SetDimmed(processors < 2, true, false);
+    fSeveralProcessors->SetChecked(settings.GetUseSeveralProcessors() && processors > 1, true);
+    fFields->SetChecked(settings.GetFields(), true);
+}
+
+void TRenderTidbitsView::SaveToSettings(TRenderSettings& settings) {
+    if (GetProcessorCount() > 1) settings.SetUseSeveralProcessors(fSeveralProcessors->IsChecked());
+    settings.SetFields(fFields->IsChecked());
 }
 
 void RegisterOutputPageClasses() {
@@ -442,4 +581,6 @@ void RegisterOutputPageClasses() {
     (void)gGBufferStubClass.GetPosition();
     (void)gFileFmtStubClass.GetPosition();
     (void)gStubOptionsViewClass.GetPosition();
+    (void)gRenderTidbitsViewClass.GetPosition();
+    RegisterOutputFormatControllerClasses();
 }

@@ -8,15 +8,19 @@
 #include "render_windows/SceneSettingsPage.h"
 
 #include <cstdint>
+#include <memory>
 
 class KCheckBox;
+class KCollapsibleListView;
 class KEditNumber;
 class KEditText;
 class KPopupView;
 class KRadio;
 class KStaticText;
 class TFixedNumberText;
+class TGBufferStubShared;
 class TRenderSession;
+class TSingleComponentChooser;
 class TRenderSettings;
 class TSceneSetView;
 
@@ -30,6 +34,8 @@ constexpr int32_t kPixelRatioStep = 655;
 /// section, item 2 the G-buffer section).
 constexpr int16_t kGBufferSectionTree = 19052;
 constexpr int16_t kSectionTitlesList = 19010;
+/// The view tree of the renderer options' extras section.
+constexpr int16_t kExtrasSectionTree = 19062;
 
 class TOutputPage;
 
@@ -80,17 +86,25 @@ public:
     /// The same six save.
     void SaveToSettings(TRenderSettings& settings) override;
 
-    /// The first registration of each is kept (null changes nothing).
-    /// FIXME(Rendering 7): the page makes the output format controller once all three are present.
+    TOutputPage();
+    /// Deletes the output format controller.
+    ~TOutputPage() override;
+
+    /// The first registration of each is kept (null changes nothing); once all three are
+    /// present the page makes the output format controller, binds the stubs to it and lets it
+    /// find its controls.
     void SetOptionsView(TSceneSettingsSubView* view);
     void SetGBufferStub(TSceneSettingsSubView* view);
     void SetFileFormatStub(TSceneSettingsSubView* view);
     /// The output file type in use; filled from 'OSTy' of the current session's settings while 0.
     OSType* GetOutputFileType();
+    /// The output format controller; null until the three sub-views are present.
+    TGBufferStubShared* GetController() const { return fController.get(); }
 
 private:
     /// The six sub-views in their order (-5 when one is missing).
     std::array<TSceneSettingsSubView*, 6> GetSubViews();
+    void MakeController();
 
     OSType fOutputFileType = 0;
     TSceneSettingsSubView* fOptionsView = nullptr;
@@ -99,6 +113,7 @@ private:
     TSceneSettingsSubView* fImageSize = nullptr;
     TSceneSettingsSubView* fCamera = nullptr;
     TSceneSettingsSubView* fOutputFile = nullptr;
+    std::unique_ptr<TGBufferStubShared> fController;
 };
 
 /// The image size view ('ImSz'): width 'WIDT', height 'HEIG', resolution 'DPI ', pixel ratio
@@ -191,22 +206,89 @@ private:
     KEditText* fName = nullptr;
 };
 
-/// The sub-views of the output format and the renderer options, in their places so that the
-/// output page and the presets have every sub-view: they register with the output page and load
-/// and save nothing.
-/// FIXME(Rendering 7): the G-buffer stub ('GBUV'), the file-format stub ('FFMT') and the options
-/// view ('EXTV') drive the output format controller.
+/// The G-buffer stub ('GBUV', the root of view tree 19052): the channel boxes, the bits and the
+/// channel list of the output format controller. Registered as "TGBufferStub".
 class TGBufferStub : public TSceneSettingsSubView {
 public:
+    /// Registers with the output page when it has a window and no controller yet.
     void DoPostCreate(KContentHandler* document) override;
+    /// The controller's first, then the base's.
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+    /// The controller's (-5 without one).
+    void LoadFromSettings(TRenderSettings& settings) override;
+    void SaveToSettings(TRenderSettings& settings) override;
+
+    void SetController(TGBufferStubShared* controller) { fController = controller; }
+    TGBufferStubShared* GetController() const { return fController; }
+
+private:
+    TGBufferStubShared* fController = nullptr; // the output page's
 };
+
+/// The file-format stub ('FFMT'): holds the still panel 'NOAX' or the movie panel 'WIAX' of the
+/// output format controller. Registered as "TFileFmtStub".
 class TFileFmtStub : public TSceneSettingsSubView {
 public:
+    /// Registers with the output page when it has a window and no controller yet.
     void DoPostCreate(KContentHandler* document) override;
+    /// The controller's first, then the base's.
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+    /// The controller's (-5 without one).
+    void LoadFromSettings(TRenderSettings& settings) override;
+    void SaveToSettings(TRenderSettings& settings) override;
+    /// Any change: the controller loads the current session settings.
+    void DocumentChanged(int32_t message) override;
+
+    void SetController(TGBufferStubShared* controller) { fController = controller; }
+    TGBufferStubShared* GetController() const { return fController; }
+
+private:
+    TGBufferStubShared* fController = nullptr; // the output page's
 };
+
+/// The renderer options ('EXTV'): the section list 'LIST' whose section 1 chooses the renderer
+/// (family 'rend', no entry for none) and, when the list has no other section, the extras
+/// section of view tree 19062. Registered as "MyTOptionsView".
 class MyTOptionsView : public TSceneSettingsSubView {
 public:
+    /// Finds 'LIST' and its section 1's chooser (-5 for either); adds the extras section (open,
+    /// titled by item 1 of 'STR#' 19010) when 'LIST' has one section; registers with the output
+    /// page when it has a window.
     void DoPostCreate(KContentHandler* document) override;
+    /// 1600: the renderer is linked to the scene again; then the base's.
+    void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
+    /// The chooser shows the record's renderer, which is linked to the scene; the extras load.
+    void LoadFromSettings(TRenderSettings& settings) override;
+    /// The record's renderer becomes a clone of the chosen one (none clears it); the extras save.
+    void SaveToSettings(TRenderSettings& settings) override;
+    /// With a document whose scene exists and a chosen renderer whose plug-in object answers the
+    /// scene settings interface: the interface is handed the scene's extension interface.
+    void LinkRendererToScene();
+
+    TSingleComponentChooser* GetChooser() const { return fChooser; }
+    TSceneSettingsSubView* GetExtras() const { return fExtras; }
+
+private:
+    KCollapsibleListView* fSections = nullptr;
+    TSingleComponentChooser* fChooser = nullptr;
+    TSceneSettingsSubView* fExtras = nullptr; // in the list; null when not made
+};
+
+/// The extras ('View' 19062): several processors 'ESMP' and fields 'FRND'. Registered as
+/// "TRenderTidbitsView".
+class TRenderTidbitsView : public TSceneSettingsSubView {
+public:
+    /// Finds 'ESMP' and 'FRND' (-5).
+    void DoPostCreate(KContentHandler* document) override;
+    /// 'ESMP' dimmed below two processors and on only with the record's flag and two or more;
+    /// 'FRND' the fields flag.
+    void LoadFromSettings(TRenderSettings& settings) override;
+    /// With two processors or more the record's 'ESMP' takes the box; the fields flag 'FRND'.
+    void SaveToSettings(TRenderSettings& settings) override;
+
+private:
+    KCheckBox* fSeveralProcessors = nullptr;
+    KCheckBox* fFields = nullptr;
 };
 
 /// Registers the output page and its sub-views by name.

@@ -13,6 +13,7 @@
 #include "framework/KViewServer.h"
 #include "render_windows/OutputPage.h"
 #include "render_windows/RenderPresetDialogs.h"
+#include "render_windows/SceneSettingsPages.h"
 #include "render_windows/TRenderSettingsDialog.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
@@ -330,10 +331,12 @@ void RegisterSceneSettingsClasses() {
     (void)gSetViewClass.GetPosition();
     (void)gPageClass.GetPosition();
     RegisterOutputPageClasses();
+    RegisterSceneSettingsPagesClasses();
     SetJobSettingsEditor(&EditJobSettingsInForm);
 }
 
 void RegisterSceneSettingsPageClasses() {
     // The page classes register themselves with their files' static objects.
     RegisterOutputPageClasses();
+    RegisterSceneSettingsPagesClasses();
 }

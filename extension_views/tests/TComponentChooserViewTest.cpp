@@ -49,6 +49,8 @@ constexpr int16_t kChooserTree = 7705;
 constexpr int16_t kPreviewChooserTree = 7706;
 constexpr int16_t kListChooserTree = 7707;
 constexpr int16_t kProbeView = 7708;
+/// No resource has this id.
+constexpr int16_t kMissingView = 7799;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 /// The view resource every instance made by the test families asks for (0: the instance's own).
@@ -324,6 +326,36 @@ TEST_F(ComponentChooserTest, TheComponentViewIsBuiltInsideTheComponentsResources
     EXPECT_NE(moduleInstance, GetCurrentInstance()) << "and the program's afterwards";
     EXPECT_EQ(chain, GetAppContext()->GetCurrentChain());
     TakeChosen(chooser, fComponents);
+}
+
+TEST_F(ComponentChooserTest, AComponentWithoutAParameterViewShowsAnEmptyAreaWithoutFailing) {
+    TComponentChooserView& chooser = MakeChooser();
+    chooser.SetFamily(kLetters, 0, nullptr, false);
+    TakeChosen(chooser, fComponents); // "Alpha", with its view
+    ASSERT_EQ(1, Container(chooser)->CountSubViews());
+    fScreen.Pane().GetWindow()->SetHelpID(kLetterView);
+    gViewResource = kMissingView; // the letters have no view description either
+    chooser.SelectID('bbbb', nullptr, TComponentChooserView::Release::No,
+                     TComponentChooserView::SelectItem::Yes);
+    EXPECT_EQ(0, Container(chooser)->CountSubViews()) << "the previous view goes, none comes";
+    EXPECT_EQ(nullptr, chooser.GetComponentView());
+    EXPECT_EQ(kChooserNoHelpID, fScreen.Pane().GetWindow()->GetHelpID());
+    EXPECT_EQ(2, chooser.GetPopup()->GetCurrentItem());
+    TExternalComponent* beta = TakeChosen(chooser, fComponents);
+    ASSERT_NE(nullptr, beta);
+    EXPECT_EQ('bbbb', beta->GetComponentID());
+}
+
+TEST_F(ComponentChooserTest, ADescribedComponentWhoseViewIsMissingStillFails) {
+    gViewResource = kMissingView;
+    TComponentChooserView& chooser = MakeChooser();
+    TExternalComponent* described = NewComponent(kParamTestFamily, 'xpvw');
+    EXPECT_FAILURE(chooser.SelectComponent('xpvw', described, TComponentChooserView::Release::No,
+                                           TComponentChooserView::Refresh::No),
+                   -5);
+    TExternalComponent* left = nullptr;
+    chooser.GetComponent(left);
+    EXPECT_EQ(described, left) << "the test still owns it";
 }
 
 TEST_F(ComponentChooserTest, AMissingContainerFails) {

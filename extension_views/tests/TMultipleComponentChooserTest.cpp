@@ -105,6 +105,31 @@ TEST_F(MultipleChooserTest, InsertedInstancesShowTheirViewsAndTheirExpandedState
     EXPECT_TRUE(chooser.GetInstanceAt(2)->GetIsEx());
 }
 
+/// A component whose module gives it no parameter view: its view resource does not exist.
+class TViewlessComponent : public TExternalComponent {
+public:
+    int16_t GetViewResourceID() override { return 7799; }
+};
+
+TEST_F(MultipleChooserTest, AnInstanceWithoutAParameterViewIsListedWithAnEmptyArea) {
+    constexpr OSType kViewless = 'nviw';
+    fRegistry->RegisterFamily("Viewless", kViewless, nullptr, nullptr, 'void', nullptr);
+    fRegistry->AddBuiltInComponent(
+        kViewless, "Nu", 'nnnn',
+        +[](TComponentInfo*) -> TExternalComponent* { return new TViewlessComponent; }, nullptr, nullptr, 0);
+    TMultipleComponentChooser& chooser = MakeChooser();
+    chooser.InsertComponent(New('aaaa', 5), 0, TMultipleComponentChooser::Notify::No);
+    chooser.InsertComponent(fRegistry->NewComponent(kViewless, 'nnnn'), 1,
+                            TMultipleComponentChooser::Notify::Yes);
+    EXPECT_EQ("an", Shown(chooser));
+    EXPECT_EQ(1, ChangeEvents());
+    TComponentListViewElem* element = chooser.GetListView()->GetElementAt(2);
+    ASSERT_NE(nullptr, element);
+    EXPECT_EQ(std::string("Nu"), element->GetTitle().GetText());
+    EXPECT_EQ(chooser.GetInstanceAt(2), element->GetInstance());
+    EXPECT_EQ(nullptr, element->GetContents());
+}
+
 TEST_F(MultipleChooserTest, SetComponentsReplacesOnlyTheInstancesThatDiffer) {
     struct Case {
         const char* what;

@@ -63,6 +63,16 @@ public:
 
 TExternalComponent* NewTestComponent(TComponentInfo*) { return new TTestComponent; }
 
+/// A component whose module gives it no parameter view: its view resource does not exist.
+class TViewlessComponent : public TExternalComponent {
+public:
+    int16_t GetViewResourceID() override { return 7799; }
+};
+
+TExternalComponent* NewViewlessComponent(TComponentInfo*) {
+    return new TViewlessComponent;
+}
+
 /// A preview that renders nothing, and counts how often it renders.
 class TSingleBlankPreview : public TCoChPreview {
 public:
@@ -295,6 +305,28 @@ TEST_F(SingleChooserTest, TheNoneIdShowsNothingOrTheFirstComponentWithoutANoneIt
         EXPECT_EQ(c.shownID != 0, out != nullptr);
         Keep(out);
     }
+}
+
+TEST_F(SingleChooserTest, AComponentWithoutAParameterViewShowsAnEmptyAreaWithoutFailing) {
+    constexpr OSType kMixed = 'mixd';
+    fRegistry->RegisterFamily("Mixed", kMixed, nullptr, nullptr, 'void', nullptr);
+    fRegistry->AddBuiltInComponent(kMixed, "Alpha", 'aaaa', &NewTestComponent, nullptr, nullptr, 0);
+    fRegistry->AddBuiltInComponent(kMixed, "Nu", 'nnnn', &NewViewlessComponent, nullptr, nullptr, 0);
+    TSingleComponentChooser& chooser = Make();
+    // Shown first, and chosen after a component with a view, whose view goes.
+    chooser.SetFamily(kMixed, false, true, NewComponent(kMixed, 'nnnn'));
+    EXPECT_EQ(nullptr, chooser.GetContentsView());
+    EXPECT_EQ(2, chooser.GetPopup()->GetCurrentItem());
+    chooser.SelectID('aaaa', TSingleComponentChooser::SelectItem::Yes);
+    ASSERT_NE(nullptr, ContentsView(chooser));
+    chooser.SelectID('nnnn', TSingleComponentChooser::SelectItem::Yes);
+    EXPECT_EQ(nullptr, chooser.GetContentsView());
+    ASSERT_NE(nullptr, chooser.GetInstance());
+    EXPECT_EQ('nnnn', chooser.GetInstance()->GetComponentID());
+    TExternalComponent* out = nullptr;
+    EXPECT_TRUE(chooser.GetComponent(out));
+    ASSERT_NE(nullptr, Keep(out));
+    EXPECT_EQ('nnnn', out->GetComponentID());
 }
 
 TEST_F(SingleChooserTest, RejectObjectFailsForAnyObjectAndAnIdWithoutItemFails) {

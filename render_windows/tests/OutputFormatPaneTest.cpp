@@ -19,6 +19,7 @@
 #include "imaging/TMovieWriter.h"
 #include "imaging/TPlugInRecord.h"
 #include "render_windows/RenderSettingsPanes.h"
+#include "render_windows/tests/OutputFormatTestSupport.h"
 #include "render_windows/tests/RenderWindowsTestSupport.h"
 #include "scene/TAnimatableComponent.h"
 #include "scene/TTimeManager.h"
@@ -35,6 +36,7 @@ namespace OutputFormatPaneTestFile {
 namespace {
 
 using namespace render_windows_test;
+using namespace output_format_test;
 using G = GBufferChannel;
 
 class ChannelsListTest : public RenderWindowsTest {
@@ -84,70 +86,6 @@ namespace {
 
 constexpr int16_t kSizeAndFormatPanes = 5409;
 constexpr int16_t kSecondPaneTree = 5408;
-constexpr const char* kTestFormatLibrary = TESSERA_TEST_PLUGIN_FOLDER "/formats/TestFormat.so";
-/// Entries of the test format library: 2 asks its options (a counter), 1 has no entry point.
-constexpr int16_t kAskingEntry = 2;
-constexpr int16_t kFailingEntry = 1;
-
-/// A format plug-in record of the test library's entry `entry`, naming `name`, writing files
-/// of the extension `extension` at interface version `version`.
-TPlugInRecord* NewFormatRecord(const char* name, const char* extension, int16_t version, int16_t entry) {
-    std::vector<uint8_t> info = {3, 0};
-    info.insert(info.end(), name, name + std::strlen(name) + 1);
-    std::vector<uint8_t> record(kInfoTypeListOffset + 8 + kInfoExtensionSize, 0);
-    std::memcpy(&record[kInfoVersionOffset], &version, 2);
-    const int16_t one = 1, three = 3;
-    std::memcpy(&record[kInfoTypeCountOffset], &one, 2);
-    std::memcpy(&record[kInfoExtensionCountOffset], &one, 2);
-    record[kInfoCanReadOffset] = 1;
-    record[kInfoCanWriteOffset] = 1;
-    std::memcpy(&record[kInfoChannelCountsOffset + 6], &three, 2); // RGB
-    std::memcpy(&record[kInfoTypeListOffset + 8], extension, std::min<size_t>(std::strlen(extension), 4));
-    info.insert(info.end(), record.begin(), record.end());
-    auto* plugIn = new TPlugInRecord;
-    plugIn->Init(kTestFormatLibrary, name, kFormatKind, entry, info.data(), int32_t(info.size()));
-    return plugIn;
-}
-
-/// The options counter the asking entry keeps in its options (0: none).
-int32_t OptionsCount(const TPlugInRecord& plugIn) {
-    int32_t count = 0;
-    if (plugIn.GetOptions()) std::memcpy(&count, *plugIn.GetOptions(), 4);
-    return count;
-}
-
-/// An animation engine object: it only has to exist.
-class TEngine final : public IUnknown {
-public:
-    HRESULT QueryInterface(const IID&, void** object) override {
-        *object = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++fCount; }
-    ULONG Release() override {
-        const ULONG count = --fCount;
-        if (count == 0) delete this;
-        return count;
-    }
-    ULONG fCount = 1;
-};
-
-class TEngineFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(const IID&, void** object) override {
-        *object = this;
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown*, const IID&, void** object) override {
-        *object = new TEngine;
-        return S_OK;
-    }
-    HRESULT LockServer(int) override { return S_OK; }
-};
-
 /// The pane of view tree 5409 over four format plug-ins of the test library: "Old" (interface
 /// version 2, not listed), "Four" (version 4, 'TFM'), "Bitmap" (version 16, 'BMP', the default
 /// save type) and "Broken" (version 4, 'BRK', no entry point); with the key-frame engine when
@@ -180,22 +118,9 @@ protected:
         SetImageFormatPlugIns(nullptr);
         FreePlugInList(fPlugIns);
         if (fRegistry) DeleteComponentRegistry();
-        if (fModule) {
-            reinterpret_cast<void (*)(IClassFactory*)>(dlsym(fModule, "SetForwardedClassObject"))(nullptr);
-            dlclose(fModule);
-        }
         ForgetAnimationAvailability();
     }
-    void InstallEngine() {
-        fModule = dlopen(TESSERA_FORWARDING_MODULE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(nullptr, fModule) << dlerror();
-        reinterpret_cast<void (*)(IClassFactory*)>(dlsym(fModule, "SetForwardedClassObject"))(&fFactory);
-        auto* module = new TPlugInModule(TESSERA_FORWARDING_MODULE);
-        fRegistry->AdoptModule(module);
-        const GUID id = {0x1234, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
-        fRegistry->AddPlugInComponent(kAnimationFamily, "Key frames", kAnimationComponentID, module, &id, &id,
-                                      nullptr, nullptr, 0);
-    }
+    void InstallEngine() { fEngine.Install(*fRegistry); }
 
     template <class T>
     T& Control(OSType id) {
@@ -229,8 +154,7 @@ protected:
 
     TPointerList fPlugIns;
     TComponentRegistry* fRegistry = nullptr;
-    void* fModule = nullptr;
-    TEngineFactory fFactory;
+    TKeyFrameEngine fEngine; // closed after the registry is deleted
     std::unique_ptr<KView> fTree;
     TGBufferView* fPane = nullptr;
     OSType fCell = 0;
@@ -378,16 +302,6 @@ TEST_F(OutputFormatPaneTest, WithTheKeyFrameEngineTheRangeKeepsAFrameBetweenStar
 
 namespace {
 
-/// The options phases run, and the alert answer from the second phase on.
-int gPhases = 0;
-THeadlessPlatform* gPlatform = nullptr;
-int16_t gLaterAnswer = 1;
-
-void CountingPhase(TPlugInRecord& plugIn, TPaletteImage& image, const TPlugInCallbacks& callbacks) {
-    if (++gPhases == 2) gPlatform->SetDialogItemHit(gLaterAnswer);
-    RunFormatPlugIn(plugIn, image, FormatPhase::Options, nullptr, nullptr, callbacks);
-}
-
 /// The pane with the options phases counted.
 class FormatOptionsTest : public OutputFormatPaneTest {
 protected:
@@ -465,41 +379,6 @@ TEST_F(FormatOptionsTest, TheButtonShowsNoOptionsWhenThePhaseLeavesNone) {
 }
 
 namespace {
-
-constexpr OSType kTestMovieType = 'TMOV';
-
-/// A movie format of `capacity` channels whose options are refused `refusals` times; it
-/// counts the questions and the option rounds.
-class TTestMovieFormat final : public TMovieWriter {
-public:
-    TTestMovieFormat(const char* name, OSType key, int16_t capacity) {
-        KFileType type;
-        type.SetKey(key);
-        type.AddType(key);
-        type.SetName(TString31(name));
-        SetFileType(type);
-        SetChannelCapacity(capacity);
-    }
-    bool AreOptionsSet() override { return fSet; }
-    bool HasOptions() override { return fHasOptions; }
-    bool DoOptions(int16_t components, int16_t bits) override {
-        ++fAsked;
-        fComponents = components, fBits = bits;
-        if (fAsked == 2 && gPlatform) gPlatform->SetDialogItemHit(gLaterAnswer);
-        fSet = fAsked > fRefusals;
-        return fSet;
-    }
-    bool IsOwnFormat() override { return false; }
-    void BeginOptions() override { ++fRounds; }
-    void EndOptions() override { --fRounds; }
-
-    bool fHasOptions = true;
-    bool fSet = false;
-    int fRefusals = 0;
-    int fAsked = 0;
-    int fRounds = 0;
-    int16_t fComponents = 0, fBits = 0;
-};
 
 /// The pane with the image module's application holding the movie formats "Frames" (RGB only,
 /// the default), "Grey" (no RGB, not listed) and "Layers" (every channel).

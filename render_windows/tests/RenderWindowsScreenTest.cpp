@@ -8,6 +8,8 @@
 #include "components/TComponentRegistry.h"
 #include "controls/KPopupView.h"
 #include "extension_views/TComponentChooserView.h"
+#include "extension_views/TComponentListView.h"
+#include "extension_views/TSingleComponentChooser.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindowPeer.h"
@@ -22,6 +24,7 @@
 #include "render_windows/SceneSettingsWindow.h"
 #include "render_windows/TEVQueueView.h"
 #include "render_windows/TRenderSettingsDialog.h"
+#include "render_windows/tests/SceneSettingsTestSupport.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
@@ -33,11 +36,13 @@
 #include "rendering/tests/QuietRenderer.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
+#include "scene/TRenderingEffects.h"
 #include "scene/TScene.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -206,10 +211,33 @@ public:
 
 } // namespace
 
-TEST_F(RenderWindowsScreen, TheSceneSettingsWindowOnItsOutputPage) {
-    InstallRenderSessionHooks();
-    RegisterSceneSettingsClasses();
-    {
+namespace {
+
+/// The scene settings window of a scene document with the cameras "Front" and "Top", the
+/// rendering families with the test effects and the screen renderer, open on tab `tab`; the scene's
+/// effects are first set by `setEffects`.
+class SceneSettingsScreen : public RenderWindowsScreen {
+protected:
+    SceneSettingsScreen() {
+        InstallRenderSessionHooks();
+        RegisterSceneSettingsClasses();
+        RegisterSingleChooserClasses();
+        RegisterMultipleChooserClasses();
+        TComponentRegistry* registry = GetComponentRegistry();
+        RegisterRenderEffectFamilies(*registry);
+        scene_settings_test::AddTestEffects(*registry);
+        registry->AddBuiltInComponent(kRendererFamily, "Ray Tracer", 'scrR', &NewScreenRenderer, nullptr,
+                                      nullptr, 0);
+        SetPreferredRendererID('scrR');
+    }
+    ~SceneSettingsScreen() override {
+        SetPreferredRendererID(fPreviousRenderer);
+        SetJobSettingsEditor(nullptr);
+        RemoveRenderSessionHooks();
+    }
+
+    void ExpectTab(int32_t tab, const char* golden,
+                   const std::function<void(TRenderingEffects&)>& setEffects = {}) {
         TSceneDocument document(nullptr, 'CODE');
         TScene* scene = document.GetScene();
         TGroupNode* root = NewGroupNode();
@@ -221,18 +249,45 @@ TEST_F(RenderWindowsScreen, TheSceneSettingsWindowOnItsOutputPage) {
         settings.SetCameraName(TString255("Top"));
         settings.SetOutputOption(kOutputToChosenFile);
         settings.SetOutputFile(TString255("/renders/shot.png"));
+        if (setEffects) setEffects(*scene->GetEffects());
         auto* window =
             dynamic_cast<TSceneSettingsWindow*>(GetViewServer().MakeWindow(kSceneSettingsView, &document));
         ASSERT_NE(nullptr, window);
         window->Reload();
-        window->GetSetView()->GetTabView()->SelectTab(2);
+        window->GetSetView()->GetTabView()->SelectTab(tab);
         window->Open();
         window->Select();
-        ExpectGolden(*window, "SceneSettingsWindow.png");
+        ExpectGolden(*window, golden);
         window->Close();
     }
-    SetJobSettingsEditor(nullptr);
-    RemoveRenderSessionHooks();
+
+    /// A new effect of (`family`, `id`) set into the effects by `set`, which keeps its own.
+    static void SetEffect(TRenderingEffects& effects, void (TRenderingEffects::*set)(TPluginDataComponent*),
+                          OSType family, OSType id) {
+        auto* effect = dynamic_cast<TPluginDataComponent*>(GetComponentRegistry()->NewComponent(family, id));
+        ASSERT_NE(nullptr, effect);
+        (effects.*set)(effect);
+        effect->Release();
+    }
+
+    OSType fPreviousRenderer = GetPreferredRendererID();
+};
+
+} // namespace
+
+TEST_F(SceneSettingsScreen, TheSceneSettingsWindowOnItsOutputPage) {
+    ExpectTab(2, "SceneSettingsWindow.png");
+}
+
+TEST_F(SceneSettingsScreen, TheRendererPageWithItsExtras) {
+    ExpectTab(1, "SceneSettingsRendererPage.png");
+}
+
+TEST_F(SceneSettingsScreen, TheEffectsPageWithAnAtmosphereAndNoBackdrop) {
+    ExpectTab(4, "SceneSettingsEffectsPage.png", [](TRenderingEffects& effects) {
+        SetEffect(effects, &TRenderingEffects::SetAmbient, 'ambi', 'cobr');
+        SetEffect(effects, &TRenderingEffects::SetAtmosphere, 'atmo', 'fog ');
+    });
 }
 
 } // namespace RenderWindowsScreenTestFile

@@ -7,7 +7,9 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "controls/StandardControls.h"
 #include "extension_views/TComponentChooserView.h"
+#include "extension_views/TComponentListView.h"
 #include "extension_views/TComponentView.h"
+#include "extension_views/TSingleComponentChooser.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "framework/KFileType.h"
@@ -63,6 +65,8 @@ protected:
         RegisterBatchQueueClasses();
         RegisterComponentChooserClasses(); // the renderer pane's chooser and component views
         RegisterComponentViewClass();
+        RegisterSingleChooserClasses(); // the scene settings pages' choosers
+        RegisterMultipleChooserClasses();
         RegisterRenderWindows();
         GetUIDefaults().flag2 = 1;
         GetUIDefaults().platformCode = kRenderSettingsPlatform;

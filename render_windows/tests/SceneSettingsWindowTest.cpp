@@ -23,6 +23,7 @@
 #include "render_windows/OutputPage.h"
 #include "render_windows/RenderPresetDialogs.h"
 #include "render_windows/tests/RenderWindowsTestSupport.h"
+#include "render_windows/tests/SceneSettingsTestSupport.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
 #include "scene/ChangeQueue.h"
@@ -43,95 +44,8 @@ namespace SceneSettingsWindowTestFile {
 namespace {
 
 using namespace render_windows_test;
+using namespace scene_settings_test;
 using window_test::TTestEvent;
-
-/// A camera as the scene lists it.
-class TTestCamera : public TObjectNode {
-public:
-    explicit TTestCamera(const char* name) { SetName(TString255(name)); }
-    int32_t GetSubtype() override { return kCameraSubtype; }
-};
-
-/// A scene document that notes the changes it is told.
-class TRecordingDocument final : public TSceneDocument {
-public:
-    TRecordingDocument() : TSceneDocument(nullptr, 'CODE') {}
-    void Changed(int32_t change, KObject* source) override {
-        fChanges.push_back(change);
-        TSceneDocument::Changed(change, source);
-    }
-    /// How often `change` was told.
-    size_t Count(int32_t change) const {
-        return size_t(std::count(fChanges.begin(), fChanges.end(), change));
-    }
-    std::vector<int32_t> fChanges;
-};
-
-/// A scene document whose scene has a render session and the cameras "Front" and "Top", and its
-/// scene settings window.
-class SceneSettingsWindowTest : public RenderWindowsTest {
-protected:
-    SceneSettingsWindowTest() {
-        // The tab strip's arrows need the icon cache's pixel maps, which the headless platform
-        // does not make: it is made while the pixel platform stands in front, which then steps back.
-        GetIconCache();
-        SetPlatform(&fPlatform);
-        InstallRenderSessionHooks();
-        RegisterSceneSettingsClasses();
-        SetUndoDepth(5);
-        fDocument = std::make_unique<TRecordingDocument>();
-        TScene* scene = fDocument->GetScene();
-        TGroupNode* root = NewGroupNode();
-        root->SetScene(scene);
-        scene->SetTreeRoot(root);
-        for (const char* name : {"Front", "Top"}) TTreeItem::InsertChild(root, new TTestCamera(name));
-        Settings().SetSize(640, 480);
-        Settings().SetCameraName(TString255("Top"));
-        fWindow = dynamic_cast<TSceneSettingsWindow*>(
-            GetViewServer().MakeWindow(kSceneSettingsView, fDocument.get()));
-    }
-    ~SceneSettingsWindowTest() override {
-        if (fWindow) fWindow->Close();
-        fDocument.reset();
-        SetJobSettingsEditor(nullptr);
-        RemoveRenderSessionHooks();
-        SetUndoDepth(fUndoDepth);
-        FreeIconCache();
-    }
-
-    TRenderSettings& Settings() { return fDocument->GetScene()->GetRenderSession()->GetDocumentSettings(); }
-    template <class T>
-    T& Control(OSType id) {
-        auto* control = dynamic_cast<T*>(fWindow->FindSubView(id));
-        EXPECT_NE(nullptr, control) << std::string(reinterpret_cast<const char*>(&id), 4);
-        return *control;
-    }
-    float Value(OSType id) { return Control<TFixedNumberText>(id).GetValue(); }
-    std::string Text(OSType id) {
-        TString255 text;
-        Control<KStaticText>(id).GetText(text);
-        return text.GetText();
-    }
-    /// Types `value` into the fixed number field `id`, as a commit reports it (to the image size
-    /// view, and from it up the handler chain).
-    void Type(OSType id, float value) {
-        auto& field = Control<TFixedNumberText>(id);
-        field.SetValue(value, false);
-        fWindow->FindSubView('ImSz')->DoEvent(kStepFinishedEvent, &field, nullptr);
-    }
-    /// An edit: `id` typed; the change goes up to the window, which applies it. Then the posted
-    /// command runs.
-    void Edit(OSType id, float value) {
-        Type(id, value);
-        fApplication->ProcessQueuedEvents();
-    }
-    KCommandHandler& Handler() { return *fDocument; }
-
-    int32_t fUndoDepth = GetUndoDepth();
-    pixel_test::TPixelTestPlatform fPixels; // outlives the icon cache's pixel maps
-    std::unique_ptr<TRecordingDocument> fDocument;
-    TSceneSettingsWindow* fWindow = nullptr;
-};
 
 /// Counts the notices broadcast to the windows.
 class TBroadcastCounter final : public KChangeBroadcastTarget {
@@ -323,7 +237,8 @@ TEST_F(SceneSettingsWindowTest, EditsApplyAtOnceAsUndoableCommands) {
     TRenderingEffects& effects = *fDocument->GetScene()->GetEffects();
     ASSERT_NE(nullptr, second->GetOldEffects());
     EXPECT_NE(&effects, second->GetOldEffects()) << "a clone";
-    auto* background = new TPluginDataComponent;
+    // (A background of the registry: the effects page shows it.)
+    TPluginDataComponent* background = fFamilies.NewEffectOf('back', 'sky ');
     second->GetOldEffects()->SetBackground(background);
     second->UndoIt();
     EXPECT_EQ(480.0f, Settings().GetHeight());
