@@ -710,14 +710,14 @@ resource 'View' 8651 {
         short 16
         object "TShadingPageElementPreview" {
             ostype 'PRVW'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 64 64  byte 4 byte 4
+            short 1  point32 2 4  point32 64 64  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 0
         }
         object "KPopupView" {
             ostype 'SHAP'  boolean true  long 32767  short 0
-            short 1  point32 0 72  point32 22 110  byte 4 byte 4
+            short 1  point32 2 72  point32 22 110  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -745,7 +745,7 @@ resource 'View' 8651 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 73 0  point32 16 46  byte 4 byte 4
+            short 1  point32 73 4  point32 16 42  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -774,7 +774,7 @@ resource 'View' 8651 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 97 0  point32 16 46  byte 4 byte 4
+            short 1  point32 97 4  point32 16 42  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -803,7 +803,7 @@ resource 'View' 8651 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 121 0  point32 16 46  byte 4 byte 4
+            short 1  point32 121 4  point32 16 42  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -832,7 +832,7 @@ resource 'View' 8651 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 145 0  point32 16 46  byte 4 byte 4
+            short 1  point32 145 4  point32 16 42  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0

@@ -105,7 +105,7 @@ resource 'View' 8610 {
                 short 11
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 2 4  point32 16 38  byte 4 byte 4
+                    short 1  point32 2 4  point32 16 58  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -114,7 +114,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'XCEN'  boolean true  long 32767  short 0
-                    short 1  point32 0 44  point32 20 56  byte 4 byte 4
+                    short 1  point32 0 64  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -125,7 +125,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'YCEN'  boolean true  long 32767  short 0
-                    short 1  point32 0 102  point32 20 56  byte 4 byte 4
+                    short 1  point32 0 116  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -136,7 +136,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'ZCEN'  boolean true  long 32767  short 0
-                    short 1  point32 0 160  point32 20 56  byte 4 byte 4
+                    short 1  point32 0 168  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -147,7 +147,7 @@ resource 'View' 8610 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 24 4  point32 16 38  byte 4 byte 4
+                    short 1  point32 24 4  point32 16 58  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -156,7 +156,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'XHP '  boolean true  long 32767  short 0
-                    short 1  point32 22 44  point32 20 56  byte 4 byte 4
+                    short 1  point32 22 64  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -167,7 +167,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'YHP '  boolean true  long 32767  short 0
-                    short 1  point32 22 102  point32 20 56  byte 4 byte 4
+                    short 1  point32 22 116  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -178,7 +178,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'ZHP '  boolean true  long 32767  short 0
-                    short 1  point32 22 160  point32 20 56  byte 4 byte 4
+                    short 1  point32 22 168  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -189,7 +189,7 @@ resource 'View' 8610 {
                 }
                 object "TIconButton" {
                     ostype 'HPCN'  boolean true  long 32767  short 0
-                    short 1  point32 46 44  point32 20 20  byte 4 byte 4
+                    short 1  point32 46 64  point32 20 20  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 8610  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0  short -1  short 0
@@ -197,7 +197,7 @@ resource 'View' 8610 {
                 }
                 object "TIconButton" {
                     ostype 'CNHP'  boolean true  long 32767  short 0
-                    short 1  point32 46 68  point32 20 20  byte 4 byte 4
+                    short 1  point32 46 88  point32 20 20  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 8611  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0  short -1  short 0
@@ -205,7 +205,7 @@ resource 'View' 8610 {
                 }
                 object "TIconToggleButton" {
                     ostype 'LOCK'  boolean true  long 32767  short 0
-                    short 1  point32 42 102  point32 32 32  byte 4 byte 4
+                    short 1  point32 42 116  point32 32 32  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 8612  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -220,7 +220,7 @@ resource 'View' 8610 {
                 short 6
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 2 4  point32 16 38  byte 4 byte 4
+                    short 1  point32 2 4  point32 16 58  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -229,7 +229,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'PHY '  boolean true  long 32767  short 0
-                    short 1  point32 0 44  point32 20 56  byte 4 byte 4
+                    short 1  point32 0 64  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -240,7 +240,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'THET'  boolean true  long 32767  short 0
-                    short 1  point32 0 102  point32 20 56  byte 4 byte 4
+                    short 1  point32 0 116  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -251,7 +251,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'PSY '  boolean true  long 32767  short 0
-                    short 1  point32 0 160  point32 20 56  byte 4 byte 4
+                    short 1  point32 0 168  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -262,7 +262,7 @@ resource 'View' 8610 {
                 }
                 object "KCheckBox" {
                     ostype 'MIRR'  boolean true  long 32767  short 0
-                    short 1  point32 24 44  point32 18 60  byte 4 byte 4
+                    short 1  point32 24 4  point32 18 100  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -271,7 +271,7 @@ resource 'View' 8610 {
                 }
                 object "KPopupView" {
                     ostype 'COR '  boolean true  long 32767  short 0
-                    short 1  point32 22 110  point32 22 106  byte 4 byte 4
+                    short 1  point32 22 116  point32 22 102  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -287,7 +287,7 @@ resource 'View' 8610 {
                 short 11
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 2 4  point32 16 38  byte 4 byte 4
+                    short 1  point32 2 4  point32 16 58  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -296,7 +296,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'XSIZ'  boolean true  long 32767  short 0
-                    short 1  point32 0 44  point32 20 56  byte 4 byte 4
+                    short 1  point32 0 64  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -307,7 +307,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'YSIZ'  boolean true  long 32767  short 0
-                    short 1  point32 0 102  point32 20 56  byte 4 byte 4
+                    short 1  point32 0 116  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -318,7 +318,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'ZSIZ'  boolean true  long 32767  short 0
-                    short 1  point32 0 160  point32 20 56  byte 4 byte 4
+                    short 1  point32 0 168  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -329,7 +329,7 @@ resource 'View' 8610 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 24 4  point32 16 38  byte 4 byte 4
+                    short 1  point32 24 4  point32 16 58  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -338,7 +338,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'XSCL'  boolean true  long 32767  short 0
-                    short 1  point32 22 44  point32 20 56  byte 4 byte 4
+                    short 1  point32 22 64  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -349,7 +349,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'YSCL'  boolean true  long 32767  short 0
-                    short 1  point32 22 102  point32 20 56  byte 4 byte 4
+                    short 1  point32 22 116  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -360,7 +360,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'ZSCL'  boolean true  long 32767  short 0
-                    short 1  point32 22 160  point32 20 56  byte 4 byte 4
+                    short 1  point32 22 168  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -371,7 +371,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'SCAL'  boolean true  long 32767  short 0
-                    short 1  point32 44 44  point32 20 56  byte 4 byte 4
+                    short 1  point32 44 64  point32 20 50  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -382,7 +382,7 @@ resource 'View' 8610 {
                 }
                 object "KCheckBox" {
                     ostype 'PROP'  boolean true  long 32767  short 0
-                    short 1  point32 45 102  point32 18 110  byte 4 byte 4
+                    short 1  point32 45 116  point32 18 102  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -391,7 +391,7 @@ resource 'View' 8610 {
                 }
                 object "KPopupView" {
                     ostype 'LOCK'  boolean true  long 32767  short 0
-                    short 1  point32 64 44  point32 22 172  byte 4 byte 4
+                    short 1  point32 64 64  point32 22 154  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -425,7 +425,7 @@ resource 'View' 8610 {
                     short 27
                     object "KStaticText" {
                         ostype 'CENL'  boolean true  long 32767  short 0
-                        short 1  point32 2 46  point32 14 54  byte 4 byte 4
+                        short 1  point32 2 28  point32 14 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -434,7 +434,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'HPL '  boolean true  long 32767  short 0
-                        short 1  point32 2 104  point32 14 54  byte 4 byte 4
+                        short 1  point32 2 90  point32 14 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -443,7 +443,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'SIZL'  boolean true  long 32767  short 0
-                        short 1  point32 2 162  point32 14 54  byte 4 byte 4
+                        short 1  point32 2 152  point32 14 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -452,7 +452,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'XL  '  boolean true  long 32767  short 0
-                        short 1  point32 20 4  point32 14 36  byte 4 byte 4
+                        short 1  point32 20 4  point32 14 20  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -461,7 +461,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'YL  '  boolean true  long 32767  short 0
-                        short 1  point32 42 4  point32 14 36  byte 4 byte 4
+                        short 1  point32 42 4  point32 14 20  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -470,7 +470,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'ZL  '  boolean true  long 32767  short 0
-                        short 1  point32 64 4  point32 14 36  byte 4 byte 4
+                        short 1  point32 64 4  point32 14 20  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -479,7 +479,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'XCEN'  boolean true  long 32767  short 0
-                        short 1  point32 18 46  point32 20 54  byte 4 byte 4
+                        short 1  point32 18 28  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -490,7 +490,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'XHP '  boolean true  long 32767  short 0
-                        short 1  point32 18 104  point32 20 54  byte 4 byte 4
+                        short 1  point32 18 90  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -501,7 +501,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'XSIZ'  boolean true  long 32767  short 0
-                        short 1  point32 18 162  point32 20 54  byte 4 byte 4
+                        short 1  point32 18 152  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -512,7 +512,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'YCEN'  boolean true  long 32767  short 0
-                        short 1  point32 40 46  point32 20 54  byte 4 byte 4
+                        short 1  point32 40 28  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -523,7 +523,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'YHP '  boolean true  long 32767  short 0
-                        short 1  point32 40 104  point32 20 54  byte 4 byte 4
+                        short 1  point32 40 90  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -534,7 +534,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'YSIZ'  boolean true  long 32767  short 0
-                        short 1  point32 40 162  point32 20 54  byte 4 byte 4
+                        short 1  point32 40 152  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -545,7 +545,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'ZCEN'  boolean true  long 32767  short 0
-                        short 1  point32 62 46  point32 20 54  byte 4 byte 4
+                        short 1  point32 62 28  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -556,7 +556,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'ZHP '  boolean true  long 32767  short 0
-                        short 1  point32 62 104  point32 20 54  byte 4 byte 4
+                        short 1  point32 62 90  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -567,7 +567,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'ZSIZ'  boolean true  long 32767  short 0
-                        short 1  point32 62 162  point32 20 54  byte 4 byte 4
+                        short 1  point32 62 152  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -578,7 +578,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'ROTL'  boolean true  long 32767  short 0
-                        short 1  point32 92 46  point32 14 54  byte 4 byte 4
+                        short 1  point32 92 28  point32 14 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -587,7 +587,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'SCLL'  boolean true  long 32767  short 0
-                        short 1  point32 92 104  point32 14 54  byte 4 byte 4
+                        short 1  point32 92 90  point32 14 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -596,7 +596,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'YAWL'  boolean true  long 32767  short 0
-                        short 1  point32 110 4  point32 14 36  byte 4 byte 4
+                        short 1  point32 110 4  point32 14 20  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -605,7 +605,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'ROLL'  boolean true  long 32767  short 0
-                        short 1  point32 132 4  point32 14 36  byte 4 byte 4
+                        short 1  point32 132 4  point32 14 20  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -614,7 +614,7 @@ resource 'View' 8610 {
                     }
                     object "KStaticText" {
                         ostype 'OVRL'  boolean true  long 32767  short 0
-                        short 1  point32 154 4  point32 14 36  byte 4 byte 4
+                        short 1  point32 154 4  point32 14 20  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -623,7 +623,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'PHY '  boolean true  long 32767  short 0
-                        short 1  point32 108 46  point32 20 54  byte 4 byte 4
+                        short 1  point32 108 28  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -634,7 +634,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'XSCL'  boolean true  long 32767  short 0
-                        short 1  point32 108 104  point32 20 54  byte 4 byte 4
+                        short 1  point32 108 90  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -645,7 +645,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'THET'  boolean true  long 32767  short 0
-                        short 1  point32 130 46  point32 20 54  byte 4 byte 4
+                        short 1  point32 130 28  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -656,7 +656,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'YSCL'  boolean true  long 32767  short 0
-                        short 1  point32 130 104  point32 20 54  byte 4 byte 4
+                        short 1  point32 130 90  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -667,7 +667,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'PSY '  boolean true  long 32767  short 0
-                        short 1  point32 152 46  point32 20 54  byte 4 byte 4
+                        short 1  point32 152 28  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -678,7 +678,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'ZSCL'  boolean true  long 32767  short 0
-                        short 1  point32 152 104  point32 20 54  byte 4 byte 4
+                        short 1  point32 152 90  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -689,7 +689,7 @@ resource 'View' 8610 {
                     }
                     object "TPlainTransformNumberText" {
                         ostype 'SCAL'  boolean true  long 32767  short 0
-                        short 1  point32 152 162  point32 20 54  byte 4 byte 4
+                        short 1  point32 152 152  point32 20 58  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 1  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
