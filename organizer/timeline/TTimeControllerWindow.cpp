@@ -122,6 +122,7 @@ void TTimeControllerWindow::DoEvent(int32_t eventNumber, KObject* source, void* 
 }
 
 void TTimeControllerWindow::DoPostCreate(KContentHandler* document) {
+    fContentSize = KView::GetSize16(); // the template's, before any strip sizes the window
     KDockableWindow::DoPostCreate(document);
     fTimeField = dynamic_cast<KEditTime*>(FindSubView(kControllerTimeId));
     fRatePopup = dynamic_cast<TFrameRatePopup*>(FindSubView(kControllerRateId));
@@ -129,6 +130,11 @@ void TTimeControllerWindow::DoPostCreate(KContentHandler* document) {
         fLoop = box->IsChecked() ? 1 : 0;
     if (auto* tools = dynamic_cast<TToolbarView*>(FindSubView(kControllerToolsId)))
         tools->SetOrientation(kToolbarRow);
+}
+
+Point16 TTimeControllerWindow::GetSize16(int16_t, Point16 size, bool) {
+    // Before creation ends the strip's size stands.
+    return fContentSize.h > 0 && fContentSize.v > 0 ? fContentSize : size;
 }
 
 void TTimeControllerWindow::SetShown(bool shown, bool relayout) {

@@ -43,6 +43,9 @@ public:
     void DoPostCreate(KContentHandler* document) override;
     /// The dockable window's; shown, `Update`.
     void SetShown(bool shown, bool relayout) override;
+    /// Its controls' row as made from the template, whatever strip it docks in.
+    Point16 GetSize16(int16_t orientation, Point16 size, bool apply) override;
+    using KDockableWindow::GetSize16;
 
     /// With a front scene: the time field takes the session's frame mode and rate, the popup the
     /// rate, the field the scene's time.
@@ -56,6 +59,7 @@ private:
     KEditTime* fTimeField = nullptr;
     TFrameRatePopup* fRatePopup = nullptr;
     uint8_t fLoop = 0;
+    Point16 fContentSize{}; ///< the template's size, taken after creation
 };
 
 /// The front document's module (the front window's) and scene document; null without them.
