@@ -79,6 +79,7 @@ void RunApplication() {
     const char* dump = std::getenv("TESSERA_SCREEN_DUMP");
     if (dump && *dump) application->AddBehavior(new TScreenDumpBehavior(dump));
     application->StartUp();
+    CloseTimeController();
     application->Terminate();
     // The time line's hooks go with the run that installed them.
     RemoveTimeLine();

@@ -55,9 +55,10 @@ TEST_F(OrganizerRegistrations, TheTimeLinesStepInstallsTheTrackersHooksAndTheMen
     RegisterTimeLineModule(); // registrations never repeat: nothing changes
     EXPECT_EQ(hooks.changeTime, GetTimeLineHooks().changeTime);
     EXPECT_EQ(controller, GetTimeControllerWindow());
+    CloseTimeController();
+    EXPECT_EQ(nullptr, GetTimeControllerWindow()) << "it goes before the application terminates";
     RemoveTimeLine();
     EXPECT_EQ(nullptr, GetTimeLineHooks().changeTime);
-    EXPECT_EQ(nullptr, GetTimeControllerWindow()) << "it goes at the end of the run";
 }
 
 } // namespace

@@ -126,6 +126,7 @@ TEST_F(TimeLine, TheTrackersReachTheTimeLineThroughTheInstalledHooks) {
     other->AddRef();
     EXPECT_EQ(0, hooks.getScale(other));
     other->Release();
+    CloseTimeController();
     RemoveTimeLine();
     EXPECT_EQ(nullptr, GetTimeLineHooks().changeTime);
 }

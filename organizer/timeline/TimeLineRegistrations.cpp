@@ -121,11 +121,14 @@ void InstallTimeLineHooks() {
     SetTimeLineHooks(hooks);
 }
 
+void CloseTimeController() {
+    delete GetTimeControllerWindow(); // gone already when the quit closed the windows
+}
+
 void RemoveTimeLine() {
     if (!gInstalled) return;
     gInstalled = false;
     SetTimeLineHooks({});
-    delete GetTimeControllerWindow(); // gone already when the quit closed the windows
 }
 
 int32_t RegisterTimeLineViews() {

@@ -17,7 +17,10 @@ void RegisterTimeLineFamilyComponent();
 void InstallTimeLine();
 /// The time trackers' hooks alone, installed once (`InstallTimeLine`'s step).
 void InstallTimeLineHooks();
-/// The hooks go again at the end of the run, and the time controller when it is still there.
+/// The time controller, when it is still there (a start that failed closes no window), goes
+/// before the application terminates: its window needs the platform's graphics.
+void CloseTimeController();
+/// The hooks go again at the end of the run, after the application terminated.
 void RemoveTimeLine();
 /// The six view classes of the time line window and the time controller, each registered once;
 /// answers 6.
