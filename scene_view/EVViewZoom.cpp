@@ -40,7 +40,7 @@ constexpr OSType kZoomStatusId = 'ZSt ';
 /// The hand tracker's command.
 constexpr int32_t kHandScrollCommand = 9403;
 
-// FIXME(3D views 4): the perspective module's preference record holds this byte.
+// The perspective module's preference, published by the module when it reads its record.
 bool gZoomCentring = false;
 
 ZoomState ZoomStateOf(float baseScale, float scale, float width, float height) {

@@ -194,6 +194,7 @@ void PersModule::AttachObject(TSceneNode* object) {
         if (view) view->SetCamera(nullptr);
         TPersPrefs prefs;
         if (!ReadPrefs(prefs)) Failure(-5, 0);
+        EVView::SetZoomCentring(prefs.zoomCentring != 0);
         const int32_t word = prefs.planesFlags != 0 ? prefs.planesFlags : kDefaultPlanesFlags;
         if (planes) {
             planes->SetFlags(word, true);
@@ -558,10 +559,13 @@ intptr_t PersModule::HandleMessage(OSType message, intptr_t data) {
     case 'ctmr':
         if (fBoundCameras) fBoundCameras->Remove(reinterpret_cast<void*>(data));
         return 1;
-    case 'PrCh':
+    case 'PrCh': {
         PublishViewColors(GetViewColorPrefs());
+        TPersPrefs prefs;
+        if (ReadPrefs(prefs)) EVView::SetZoomCentring(prefs.zoomCentring != 0);
         if (fReferenceNode) RelayWorkingBox();
         break;
+    }
     default:
         break;
     }

@@ -261,6 +261,21 @@ TEST_F(PersCommandsTest, TheSmallMessagesAnswerAsTheTableSays) {
     EXPECT_EQ(reinterpret_cast<intptr_t>(Module().GetCurrentCamera()), Module().HandleMessage('GetC', 0));
 }
 
+TEST_F(PersCommandsTest, ChangedPreferencesGiveTheViewsTheirZoomCentring) {
+    TPersPrefs prefs;
+    ASSERT_TRUE(ReadPersPrefs(nullptr, prefs));
+    const uint8_t before = prefs.zoomCentring;
+    for (const uint8_t centring : {uint8_t(1), uint8_t(0)}) {
+        prefs.zoomCentring = centring;
+        WritePersPrefs(nullptr, prefs);
+        Module().HandleMessage('PrCh', 0);
+        EXPECT_EQ(centring != 0, EVView::GetZoomCentring()) << int(centring);
+    }
+    prefs.zoomCentring = before;
+    WritePersPrefs(nullptr, prefs);
+    Module().HandleMessage('PrCh', 0);
+}
+
 // Menus of other modules ------------------------------------------------------------------------
 
 /// A menu bar holding the Insert menu (one item of its own, then one per catalogue entry) and
