@@ -500,8 +500,8 @@ void TDocumentManager::NotifyWindows(TSelection* selection, bool force, bool ski
         // The alignment window refreshes: 4000 when forced, else 4001.
         if (fAlignmentWindow && fAlignmentWindow->IsShown())
             fAlignmentWindow->DoEvent(force ? 4000 : 4001, nullptr, nullptr);
-        // FIXME: the camera window (CameraWindow::NotifyChange) and the browser module's
-        // SelectionChanged come with their windows.
+        // FIXME(3D views 11): the camera window's `CameraWindow::NotifyChange`.
+        // FIXME(Browser 1): the browser module's `SelectionChanged`.
     }
     if (skipModules) return;
     std::unique_ptr<TPointerList> modules = fOpenModules.Clone();
@@ -582,9 +582,8 @@ void TDocumentManager::ShowFloatingWindow(int32_t command) {
 
 namespace {
 
-/// FIXME: the windows of these commands are empty templates until their editors are built (the
-/// camera window); its command stays dimmed so that no empty window opens. Each editor takes its
-/// command out of the list.
+/// FIXME(3D views 11): the camera window's template is empty until its editor is built; its
+/// command stays dimmed so that no empty window opens, and the editor takes it out of the list.
 bool IsWindowWithoutEditor(int32_t command) {
     for (int32_t c : {kCameraWindowCommand})
         if (c == command) return true;
