@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 
 namespace winapi::gdi {
@@ -109,13 +110,39 @@ FaceEntry* ReadEntry(const char* path, int index) {
     return e;
 }
 
+// A Type 1 face described from fontconfig's cache, which holds what FreeType reads from the
+// font's own dictionary (family, style, the weight word and the italic angle): parsing each Type 1
+// file at start took most of the program's start-up. Answers null when the cache lacks a field.
+FaceEntry* CachedType1Entry(FcPattern* font, const char* path, int index) {
+    FcChar8* family = nullptr;
+    FcChar8* style = nullptr;
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch ||
+        FcPatternGetString(font, FC_STYLE, 0, &style) != FcResultMatch ||
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight) != FcResultMatch ||
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant) != FcResultMatch)
+        return nullptr;
+    FaceEntry* e = MallocNew<FaceEntry>();
+    e->path = path;
+    e->index = index;
+    e->family = reinterpret_cast<const char*>(family);
+    e->style = reinterpret_cast<const char*>(style);
+    // FreeType calls a Type 1 face bold for the weight words "Bold" and "Black" (fontconfig's 200
+    // and 210) and italic for any italic angle.
+    e->weight = weight >= FC_WEIGHT_BOLD ? FW_BOLD : FW_NORMAL;
+    e->italic = slant != FC_SLANT_ROMAN;
+    e->quadratic = false;
+    return e;
+}
+
 Catalogue& TheCatalogue() {
     static Catalogue* catalogue = [] {
         Catalogue* c = MallocNew<Catalogue>();
         // fontconfig's own set-up keeps blocks that only FcFini frees.
         if (FcInit()) std::atexit([] { FcFini(); });
         FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_SCALABLE, nullptr);
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_SCALABLE, FC_FONTFORMAT, FC_FAMILY,
+                                                FC_STYLE, FC_WEIGHT, FC_SLANT, nullptr);
         FcFontSet* set = FcFontList(nullptr, pattern, objects);
         if (set) {
             for (int i = 0; i < set->nfont; ++i) {
@@ -127,8 +154,13 @@ Catalogue& TheCatalogue() {
                 if (FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)
                     continue;
                 if (index >> 16) continue; // named instances of variable fonts
-                if (FaceEntry* e = ReadEntry(reinterpret_cast<const char*>(file), index))
-                    c->installed.push_back(e);
+                FcChar8* format = nullptr;
+                bool type1 = FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+                             std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0;
+                const char* path = reinterpret_cast<const char*>(file);
+                FaceEntry* e = type1 ? CachedType1Entry(set->fonts[i], path, index) : nullptr;
+                if (!e) e = ReadEntry(path, index);
+                if (e) c->installed.push_back(e);
             }
             FcFontSetDestroy(set);
         }
@@ -181,7 +213,7 @@ FaceEntry* FindByFile(const char* path, int index) {
 }
 
 // fontconfig's choice for a name (its aliases: "Arial" is Liberation Sans), or sans-serif.
-FaceEntry* MatchThroughFontconfig(const char* family, int weight, bool italic) {
+FaceEntry* AskFontconfig(const char* family, int weight, bool italic) {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(*family ? family : "sans-serif"));
@@ -203,6 +235,25 @@ FaceEntry* MatchThroughFontconfig(const char* family, int weight, bool italic) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    return e;
+}
+
+// AskFontconfig, remembered: its answer depends only on the installed fonts, and asking again for
+// every font a window creates was a large share of the program's start-up.
+FaceEntry* MatchThroughFontconfig(const char* family, int weight, bool italic) {
+    struct Answer {
+        String family;
+        int weight;
+        bool italic;
+        FaceEntry* entry;
+    };
+    static std::mutex lock;
+    static Vector<Answer>* answers = MallocNew<Vector<Answer>>();
+    std::lock_guard guard(lock);
+    for (const Answer& a : *answers)
+        if (a.weight == weight && a.italic == italic && a.family == family) return a.entry;
+    FaceEntry* e = AskFontconfig(family, weight, italic);
+    answers->push_back(Answer{family, weight, italic, e});
     return e;
 }
 

@@ -1,7 +1,10 @@
 // Tests of fonts: matching, GDI's height rule and metrics, fonts from memory, family
 // enumeration, outline metrics and native glyph outlines.
+#include "platform/winapi/detail/Font.h"
 #include "platform/winapi/WinApi.h"
 #include "platform/winapi/detail/FontOutline.h"
+
+#include FT_FONT_FORMATS_H
 
 #include <gtest/gtest.h>
 
@@ -285,6 +288,24 @@ TEST(FontFamilies, CubicFontsOnlyWhileTheType1ClientIsLoaded) {
     EXPECT_EQ(4u, Enumerate("Nimbus Sans").size());
     FreeLibrary(client);
     EXPECT_EQ(0, cubic(Enumerate(nullptr)));
+}
+
+// The catalogue describes Type 1 faces from fontconfig's cache instead of parsing each file: the
+// description must be what FreeType reads from the face itself.
+TEST(FontFamilies, Type1FacesAreDescribedAsTheirFilesSay) {
+    int checked = 0;
+    winapi::gdi::ForEachCatalogueEntry([&](winapi::gdi::FaceEntry& e) {
+        FT_Face face = winapi::gdi::OpenFace(e);
+        ASSERT_NE(nullptr, face) << e.path;
+        if (std::strcmp(FT_Get_Font_Format(face), "Type 1") != 0) return;
+        ++checked;
+        EXPECT_EQ(face->family_name, std::string(e.family.c_str())) << e.path;
+        EXPECT_EQ(face->style_name, std::string(e.style.c_str())) << e.path;
+        EXPECT_EQ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0, e.weight == FW_BOLD) << e.path;
+        EXPECT_EQ((face->style_flags & FT_STYLE_FLAG_ITALIC) != 0, e.italic) << e.path;
+        EXPECT_FALSE(e.quadratic) << e.path;
+    });
+    EXPECT_GT(checked, 0) << "the URW Type 1 fonts are installed with the build's dependencies";
 }
 
 TEST(FontFamilies, StoppingEndsTheEnumeration) {
