@@ -721,6 +721,15 @@ void PatternRect(DC& dc, Surface& surface, const Box& box, const Ink* ink, uint8
     Touched(dc, touched);
 }
 
+DC* AsDC(HDC handle) {
+    DC* dc = As<DC>(handle, Kind::DC);
+    if (dc && dc->visibleStale) {
+        dc->visibleStale = false;
+        if (gWindowContexts.refresh) gWindowContexts.refresh(*dc);
+    }
+    return dc;
+}
+
 } // namespace winapi::gdi
 
 namespace winapi {

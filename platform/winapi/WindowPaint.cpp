@@ -84,6 +84,7 @@ void Refresh(Context& c) {
         visible.rects = std::move(out.rects);
     }
     c.dc->hasVisible = true;
+    c.dc->visibleStale = false;
     c.dc->visible = std::move(visible.rects);
     Box origin = c.whole ? w->rect : w->client;
     c.dc->org = {origin.left, origin.top};
@@ -288,9 +289,17 @@ Window* NextWindowToPaint(HWND filter) {
     return nullptr;
 }
 
+// The windows changed: every context computes its visible region again when next used (a start
+// that opens many windows changes them thousands of times between two drawings).
 void RefreshContexts() {
-    for (Context& c : TheContexts().list) Refresh(c);
+    for (Context& c : TheContexts().list) c.dc->visibleStale = true;
 }
+
+namespace {
+void RefreshStaleContext(gdi::DC& dc) {
+    if (Context* c = FindContext(reinterpret_cast<HDC>(&dc))) Refresh(*c);
+}
+} // namespace
 
 void DropContexts(Window* w) {
     Vector<gdi::DC*> dropped;
@@ -306,6 +315,7 @@ void InstallContexts() {
     gdi::gWindowContexts.releaseDC = ReleaseWindowContext;
     gdi::gWindowContexts.paletteChanged = PaletteChanged;
     gdi::gWindowContexts.screenDrawn = NoteScreenDrawn;
+    gdi::gWindowContexts.refresh = RefreshStaleContext;
 }
 
 } // namespace winapi::wm

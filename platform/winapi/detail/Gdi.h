@@ -157,6 +157,9 @@ struct DC : Object {
     print::Device* printer = nullptr;
     bool hasVisible = false;
     Vector<Box> visible;
+    /// The windows moved since `visible` and `org` were computed: AsDC brings them up to date
+    /// before the context is used (so that a burst of window changes computes them once).
+    bool visibleStale = false;
     /// Logical to surface pixels.
     int DX(int x) const { return x - s.windowOrg.x + s.viewportOrg.x + org.x; }
     int DY(int y) const { return y - s.windowOrg.y + s.viewportOrg.y + org.y; }
@@ -170,9 +173,8 @@ T* As(const void* handle, Kind kind) {
     return IsLive(handle, kind) ? static_cast<T*>(const_cast<Object*>(static_cast<const Object*>(handle)))
                                 : nullptr;
 }
-inline DC* AsDC(HDC dc) {
-    return As<DC>(dc, Kind::DC);
-}
+/// The live context of a handle (null otherwise), its visible region brought up to date.
+DC* AsDC(HDC dc);
 void Register(Object* o);
 void Unregister(Object* o);
 
@@ -187,6 +189,8 @@ struct WindowContexts {
     void (*paletteChanged)(HWND window) = nullptr;
     /// A context of `window` (null: the screen's own) drew into `area` of the screen.
     void (*screenDrawn)(HWND window, const Box& area) = nullptr;
+    /// Computes a window context's visible region and origin again (`visibleStale` was set).
+    void (*refresh)(DC& dc) = nullptr;
 };
 extern WindowContexts gWindowContexts;
 

@@ -131,6 +131,29 @@ TEST_F(WindowPaintTest, ContextsAreClippedBySiblingsAndWindowsAbove) {
     (void)cover;
 }
 
+// A context held while windows move draws where its window is now and around what covers it now,
+// however many changes came between two drawings.
+TEST_F(WindowPaintTest, AHeldContextFollowsTheWindowsThatMovedSinceItLastDrew) {
+    HWND w = Popup(0, 0, 40, 40, "OwnPainter");
+    HWND cover = Popup(200, 200, 20, 20, "Grey");
+    Drain();
+    HDC dc = GetDC(w);
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT all{0, 0, 40, 40};
+    FillRect(dc, &all, red);
+    EXPECT_TRUE(ScreenPixelsAre({{5, 5, kScreenRed}, {39, 39, kScreenRed}}));
+    for (int x = 0; x <= 100; x += 10) SetWindowPos(w, nullptr, x, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(cover, HWND_TOP, 100, 0, 0, 0, SWP_NOSIZE);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &all, blue);
+    // `w` is at x 100-140 now, its left half under `cover` (100-120, not painted yet).
+    EXPECT_TRUE(ScreenPixelsAre({{125, 5, 0x0000FF}, {139, 39, 0x0000FF}}));
+    EXPECT_NE(0x0000FFu, winapi::testing::CaptureScreen().At(105, 5));
+    ReleaseDC(w, dc);
+    DeleteObject(red);
+    DeleteObject(blue);
+}
+
 TEST_F(WindowPaintTest, HidingAWindowRepaintsWhatLiesBeneath) {
     HWND below = Popup(0, 0, 100, 100, "Grey");
     HWND above = Popup(20, 20, 40, 40);
