@@ -5,90 +5,33 @@
 // transforms do not follow their animation, so no notice drops the records and the paths are
 // computed once), and animated nodes, whose placement notices drop the records of their tree at
 // each read so that every draw computes every path again. Counter: lines per draw.
-#include "components/ExtensionScan.h"
-#include "components/TComponentRegistry.h"
-#include "components/TPlugInModule.h"
+#include "bench/CountingLineDrawer.h"
 #include "foundation/Failure.h"
-#include "foundation/tests/support/TempFolder.h"
-#include "interfaces/LineDrawerInterface.h"
-#include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
 #include "scene/TScene.h"
-#include "scene/TTimeManager.h"
 #include "scene/TTimeSettings.h"
-#include "scene/TTweener.h"
 #include "scene_view/TPlanesView.h"
 #include "scene_view/ViewPreferences.h"
 #include "scene_window/PersModule.h"
+#include "scene_window/tests/AnimationModuleSupport.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
 using namespace drag_test;
+using bench_drawing::CountingDrawer;
 
 constexpr int kPaths = 100;
-
-/// Counts the lines drawn.
-class CountingDrawer final : public ILineDrawer {
-public:
-    HRESULT QueryInterface(const IID&, void** object) override {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT SetPenWidth(float) override { return S_OK; }
-    HRESULT SetColor(int32_t, float, float, float, float) override { return S_OK; }
-    HRESULT SetTransform(const Vector2*, const Vector2*) override { return S_OK; }
-    HRESULT MoveTo(const Vector3*) override { return S_OK; }
-    HRESULT LineTo(const Vector3*) override {
-        ++lines;
-        return S_OK;
-    }
-    HRESULT DrawMarker(uint32_t) override { return S_OK; }
-
-    int64_t lines = 0;
-};
-
-/// The shipped "Animation" module scanned from a copy (before the world's scene is made), the
-/// scenes' render sessions holding the time settings.
-class TAnimationHost {
-public:
-    TAnimationHost() {
-        InstallPlugInCallbacks();
-        InstallRenderSessionHooks();
-    }
-    ~TAnimationHost() {
-        RemoveRenderSessionHooks();
-        RemovePlugInCallbacks();
-        FreeComponentLock();
-        ForgetAnimationAvailability();
-    }
-    void Scan() {
-        namespace fs = std::filesystem;
-        RegisterAnimationFamilies(*GetComponentRegistry());
-        const fs::path to = fs::path(fFolder.Path()) / "Extensions" / "Animation";
-        fs::create_directories(to);
-        fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / "Animation", to,
-                 fs::copy_options::recursive);
-        ScanExtensionModules(fFolder.Path().c_str(), nullptr);
-        ForgetAnimationAvailability();
-    }
-
-private:
-    TempFolder fFolder{"persdrawingbench"};
-};
 
 enum class Nodes { KeptRecords, Animated };
 
 void BM_DrawOverlayWithMotionPaths(benchmark::State& state, Nodes nodes) {
     TFailureFrame frame;
-    TAnimationHost host;
+    animation_test::TAnimationModuleHost host;
     TDragWorld world(60, {0, -120, 80}, [&] { host.Scan(); });
     TScene& scene = world.Scene();
     TTimeSettings* settings = scene.GetRenderSession()->GetTimeSettings();

@@ -1,7 +1,7 @@
 // bench/WorkingBoxPlaneBench.cpp: drawing a working-box plane's grid of 200 lines (100 each way,
 // border off) through an orthographic camera into a line drawer that only counts its calls, so
 // that the figure is the plane's own work: grid positions, placement, projection and clipping.
-#include "interfaces/LineDrawerInterface.h"
+#include "bench/CountingLineDrawer.h"
 #include "scene_view/WorkingBoxPlane.h"
 #include "scene_view/tests/PlaneTestSupport.h"
 
@@ -11,27 +11,7 @@
 
 namespace {
 
-/// Counts the lines drawn.
-class CountingDrawer final : public ILineDrawer {
-public:
-    HRESULT QueryInterface(const IID&, void** object) override {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT SetPenWidth(float) override { return S_OK; }
-    HRESULT SetColor(int32_t, float, float, float, float) override { return S_OK; }
-    HRESULT SetTransform(const Vector2*, const Vector2*) override { return S_OK; }
-    HRESULT MoveTo(const Vector3*) override { return S_OK; }
-    HRESULT LineTo(const Vector3*) override {
-        ++lines;
-        return S_OK;
-    }
-    HRESULT DrawMarker(uint32_t) override { return S_OK; }
-
-    int64_t lines = 0;
-};
+using bench_drawing::CountingDrawer;
 
 void BM_WorkingBoxPlaneDrawGrid(benchmark::State& state) {
     plane_test::OrthoView view(1000);

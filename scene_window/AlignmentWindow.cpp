@@ -3,6 +3,7 @@
 #include "scene_window/AlignmentWindow.h"
 
 #include "app/TDocumentManager.h"
+#include "app/TSceneApplication.h"
 #include "components/ModuleBase.h"
 #include "controls/KControl.h"
 #include "controls/KGroupView.h"
@@ -10,6 +11,7 @@
 #include "controls/TFixedNumberText.h"
 #include "foundation/Failure.h"
 #include "foundation/KEvent.h"
+#include "foundation/TTokenObject.h"
 #include "framework/KApplication.h"
 #include "scene/TBoxNode.h"
 #include "scene/TScene.h"
@@ -51,6 +53,32 @@ OSType SourceId(KObject* source) {
 
 void SetViewDimmed(KView* parent, OSType id, bool dimmed) {
     if (KView* view = parent->FindSubView(id)) view->SetDimmed(dimmed, true, true);
+}
+
+/// The window's state in a workspace: the expander's state.
+constexpr OSType kAlignmentStateKey = 'AInf', kExpandedKey = 'IsEx';
+/// Gaps, in pixels: below the last shown panel, above Apply and below it.
+constexpr int32_t kPanelMargin = 4, kApplyGap = 8, kBottomMargin = 10;
+
+/// The block 'AInf'.
+class TAlignmentWindowState : public TTokenObject {
+public:
+    explicit TAlignmentWindowState(int32_t expanded) : fExpanded(expanded) {}
+    bool ReadToken(OSType key, TStream& stream) override {
+        if (key != kExpandedKey) return TTokenObject::ReadToken(key, stream);
+        fExpanded = ReadIntToken(stream);
+        return true;
+    }
+    void WriteTokens(TStream& stream) override { WriteIntToken(stream, kExpandedKey, fExpanded); }
+    OSType GetTokenKey() override { return kAlignmentStateKey; }
+
+    int32_t fExpanded;
+};
+
+/// The expander handles its own event, as if clicked.
+void ClickExpander(KView* expander) {
+    if (auto* control = dynamic_cast<KControl*>(expander))
+        control->HandleEvent(control->GetMessage(), control, nullptr);
 }
 
 /// The scene's message after an Apply.
@@ -266,13 +294,35 @@ bool AlignmentWindow::AllowsCommand(int32_t command) {
 
 void AlignmentWindow::DoPostCreate(KContentHandler* document) {
     ToggleFloatWindow::DoPostCreate(document);
-    if (!FindSubView('Expd')) Failure(-5, 0);
-    LayoutPanels();
+    KView* expander = FindSubView('Expd');
+    if (!expander) Failure(-5, 0);
+    ClickExpander(expander);
+}
+
+OSType AlignmentWindow::GetWindowID() {
+    return kAlignmentWindowKind;
+}
+
+void AlignmentWindow::SetWindowState(const KWindowAttributes& state) {
+    ToggleFloatWindow::SetWindowState(state);
+    FitToPanels();
+}
+
+void AlignmentWindow::WriteWindowData(TStream& stream) {
+    TAlignmentWindowState state(IsExpanded() ? 1 : 0);
+    state.WriteToStream(stream);
+}
+
+void AlignmentWindow::ReadWindowData(TStream& stream) {
+    TAlignmentWindowState state(IsExpanded() ? 1 : 0);
+    state.ReadKeyAndBlock(stream);
+    if ((state.fExpanded != 0) != IsExpanded()) ClickExpander(FindSubView('Expd'));
 }
 
 void AlignmentWindow::SetShown(bool shown, bool redraw) {
     if (shown) DoEvent(kRefresh, this, nullptr);
     ToggleFloatWindow::SetShown(shown, redraw);
+    FitToPanels();
     if (TDocumentManager* manager = GetDocumentManager())
         manager->Broadcast(nullptr, kShownNotice, shown ? 1 : 0, true);
 }
@@ -343,6 +393,33 @@ void AlignmentWindow::LayoutPanels() {
     } else {
         ResetPanel(FindSubView('XAxs'), false, -1);
     }
+    FitToPanels();
+}
+
+void AlignmentWindow::FitToPanels() {
+    KView* group = FindSubView('GRAY');
+    KView* last = FindSubView(IsExpanded() ? 'ZAxs' : 'XAxs');
+    if (!group || !last) return;
+    // In the window's coordinates: the panels sit in the group, Apply and the group in the window.
+    const int32_t groupTop = group->ViewToWindowPoint({0, 0}).v,
+                  groupLeft = group->ViewToWindowPoint({0, 0}).h;
+    const int32_t groupBottom = last->ViewToWindowPoint({last->GetSize().v, 0}).v + kPanelMargin;
+    if (group->GetSize().v != groupBottom - groupTop)
+        group->SetSize({groupBottom - groupTop, group->GetSize().h}, true);
+    int32_t bottom = groupBottom;
+    if (KView* apply = FindSubView('APLY')) {
+        const int32_t applyTop = groupBottom + kApplyGap;
+        const int32_t shift = applyTop - apply->ViewToWindowPoint({0, 0}).v;
+        if (shift != 0) apply->SetLocation({apply->GetLocation().v + shift, apply->GetLocation().h}, true);
+        bottom = applyTop + apply->GetSize().v;
+    }
+    // As wide as the group with its margin on either side; a window on the screen that grows
+    // past its edge moves back inside.
+    const Point32 size{bottom + kBottomMargin,
+                       group->ViewToWindowPoint({0, group->GetSize().h}).h + groupLeft};
+    if (GetSize() == size) return;
+    SetSize(size, true);
+    if (IsVisible()) KeepOnScreen(true);
 }
 
 void AlignmentWindow::ResetPanel(KView* panel, bool expanded, int32_t axis) {

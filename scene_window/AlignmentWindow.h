@@ -111,16 +111,31 @@ public:
 
     /// Busy modules allow no command.
     bool AllowsCommand(int32_t command) override;
-    /// The window's creation, then the expander lays the panels out; -5 without 'Expd'.
+    /// The window's creation, then the expander handles its own event once, as if clicked, which
+    /// lays the panels out; -5 without 'Expd'.
     void DoPostCreate(KContentHandler* document) override;
-    /// When shown, a refresh first; then the window's, then notice 0x80000017 goes out.
+    /// When shown, a refresh first; then the window's (the size fitted to the panels shown), then
+    /// notice 0x80000017 goes out.
     void SetShown(bool shown, bool redraw) override;
     /// Enter and Return apply, Tab moves a reference, Escape refreshes.
     bool DoKeyEvent(KEvent& event) override;
     /// The expander, Apply, reference and refresh events; then the window's.
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
 
-    /// The three panels for x, y and z when expanded, else the first alone without an axis.
+    /// 'AlWi', the kind under which workspaces keep the window and the application opens it again
+    /// (not the number of its template).
+    OSType GetWindowID() override;
+    /// A saved state's place; the size stays fitted to the panels shown.
+    void SetWindowState(const KWindowAttributes& state) override;
+    /// The window's part of a workspace: the token block 'AInf' with the expander's state 'IsEx'
+    /// (1 expanded, 0 not).
+    void WriteWindowData(TStream& stream) override;
+    /// Reads the block 'AInf' (its key skipped, unknown keys too); a state other than the
+    /// expander's makes the expander handle its own event once.
+    void ReadWindowData(TStream& stream) override;
+
+    /// The three panels for x, y and z when expanded, else the first alone without an axis; the
+    /// group, Apply and the window then fit the shown panels.
     void LayoutPanels();
     /// `panel` back to None and Ctr for `axis` (-1 none), its icons and popup by `expanded`.
     void ResetPanel(KView* panel, bool expanded, int32_t axis);
@@ -144,6 +159,9 @@ public:
     void ApplySettings(TSelection& selection, PersModule& module);
 
 protected:
+    /// The group ends below the last shown panel, Apply below the group and the window below it.
+    void FitToPanels();
+
     TAlignAxisSettings fAxes[3];
     uint32_t fAxisMask = 1;
 };

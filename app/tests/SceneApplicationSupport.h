@@ -30,6 +30,7 @@
 #include "platform/win32/NativeControlHosting.h"
 #include "platform/win32/NativeControls.h"
 #include "platform/win32/tests/ProcedureWorld.h"
+#include "platform/winapi/VirtualScreen.h"
 #include "platform/winapi/testing/TestHarness.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,17 @@ public:
 
 inline TExternalComponent* NewListeningModule(TComponentInfo*) {
     return new TListeningModule;
+}
+
+/// Where `view`, shown in `window`, lies on the screen: its extent in screen pixels.
+inline winapi::ScreenRect ScreenRectOf(KView& view, KWindow& window) {
+    view.Focus(true, nullptr);
+    const Rect32 extent = view.GetExtent();
+    Point16 topLeft = view.ViewToPortPoint({extent.top, extent.left});
+    Point16 bottomRight = view.ViewToPortPoint({extent.bottom, extent.right});
+    window.GetWindowPeer()->LocalToGlobal(topLeft);
+    window.GetWindowPeer()->LocalToGlobal(bottomRight);
+    return {topLeft.h, topLeft.v, bottomRight.h, bottomRight.v};
 }
 
 /// Polls the window system while a modal dialog is up, as the program's poll command does (the

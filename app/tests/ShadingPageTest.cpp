@@ -14,6 +14,7 @@
 #include "controls/KScrollView.h"
 #include "controls/KStaticText.h"
 #include "controls/TFixedNumberText.h"
+#include "extension_views/tests/DragScreenSupport.h"
 #include "foundation/CoThreads.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/TokenStreams.h"
@@ -483,13 +484,7 @@ TEST_F(ShadingPage, DraggingThePrimerOntoAnElementsPreviewGivesTheShapeAClone) {
     };
     const auto [start, at] = onScreen(*primer);
     const POINT end = onScreen(*element).second;
-    winapi::testing::MoveTo(at.x, at.y);
-    winapi::testing::RunUntilIdle();
-    WinEventState().leftButtonDown = true;
-    SetCapture(WinState().frameWindow);
-    for (int step = 1; step <= 6; ++step)
-        winapi::testing::MoveTo(at.x + (end.x - at.x) * step / 6, at.y + (end.y - at.y) * step / 6);
-    winapi::testing::Release(end.x, end.y);
+    drag_screen::ScriptDrag(at, end);
     KEvent press(nullptr);
     press.fClickCount = 1;
     ASSERT_TRUE(primer->DoMouseDown(start, press, nullptr));
@@ -502,9 +497,7 @@ TEST_F(ShadingPage, DraggingThePrimerOntoAnElementsPreviewGivesTheShapeAClone) {
     }
     ASSERT_NE(nullptr, tracker) << "the press starts a drag";
     delete Application().TrackMouse(start, {1, 1}, tracker);
-    ReleaseCapture();
-    WinEventState().leftButtonDown = false;
-    winapi::testing::RunUntilIdle();
+    drag_screen::EndDrag();
 
     TShaderNode* dropped = element->GetShader();
     ASSERT_NE(nullptr, dropped);
@@ -529,14 +522,8 @@ TEST_F(ShadingPage, ThePageOnTheScreen) {
     List()->GetViewAt(1)->SetState(kCollapsibleCollapsed, true);
     fPalette->Open();
     winapi::testing::RunUntilIdle();
-    fPage->Focus(true, nullptr);
-    const Rect32 extent = fPage->GetExtent();
-    Point16 topLeft = fPage->ViewToPortPoint({extent.top, extent.left});
-    Point16 bottomRight = fPage->ViewToPortPoint({extent.bottom, extent.right});
-    fPalette->GetWindowPeer()->LocalToGlobal(topLeft);
-    fPalette->GetWindowPeer()->LocalToGlobal(bottomRight);
     EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(TESSERA_APP_GOLDEN_DIR "/ShadingPage.png",
-                                                     {topLeft.h, topLeft.v, bottomRight.h, bottomRight.v}));
+                                                     app_test::ScreenRectOf(*fPage, *fPalette)));
 }
 
 TEST_F(ShadingPage, ADoubleClickOnAPreviewOpensTheShaderEditorOnAClone) {

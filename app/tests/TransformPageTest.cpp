@@ -424,14 +424,8 @@ TEST_F(TransformPage, BothLayoutsOnTheScreen) {
         toolbar->ChooseTool(layout.command);
         fPalette->UpdateNow();
         winapi::testing::RunUntilIdle();
-        fPage->Focus(true, nullptr);
-        const Rect32 extent = fPage->GetExtent();
-        Point16 topLeft = fPage->ViewToPortPoint({extent.top, extent.left});
-        Point16 bottomRight = fPage->ViewToPortPoint({extent.bottom, extent.right});
-        fPalette->GetWindowPeer()->LocalToGlobal(topLeft);
-        fPalette->GetWindowPeer()->LocalToGlobal(bottomRight);
-        EXPECT_TRUE(winapi::testing::ScreenMatchesGolden(
-            layout.golden, {topLeft.h, topLeft.v, bottomRight.h, bottomRight.v}));
+        EXPECT_TRUE(
+            winapi::testing::ScreenMatchesGolden(layout.golden, app_test::ScreenRectOf(*fPage, *fPalette)));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "extension_views/TComponentView.h"
 #include "extension_views/TSingleCompChooserListView.h"
 #include "extension_views/TSingleCompChooserWithPreview.h"
+#include "extension_views/tests/DragScreenSupport.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -628,14 +629,7 @@ TEST_F(SingleChooserTest, ADragOnTheScreenCarriesACloneToAnotherChooserOfTheFami
         const Point32 start{10, 40};
         const POINT at = fScreen.OnScreen(source, start);
         const POINT end = fScreen.OnScreen(fScreen.Pane(), to);
-        winapi::testing::MoveTo(at.x, at.y);
-        winapi::testing::RunUntilIdle();
-        WinEventState().leftButtonDown = true;
-        SetCapture(WinState().frameWindow);
-        for (int step = 1; step <= 6; ++step)
-            winapi::testing::MoveTo(at.x + (end.x - at.x) * step / 6, at.y + (end.y - at.y) * step / 6);
-        winapi::testing::MoveTo(end.x, end.y);
-        winapi::testing::Release(end.x, end.y);
+        drag_screen::ScriptDrag(at, end);
         KEvent event(nullptr);
         event.fClickCount = 1;
         EXPECT_TRUE(source.DoMouseDown(start, event, nullptr));
@@ -644,9 +638,7 @@ TEST_F(SingleChooserTest, ADragOnTheScreenCarriesACloneToAnotherChooserOfTheFami
         auto* tracker = dynamic_cast<KDragTracker*>(posted[0].release());
         ASSERT_NE(nullptr, tracker);
         delete fScreen.Application().TrackMouse(start, {1, 1}, tracker);
-        ReleaseCapture();
-        WinEventState().leftButtonDown = false;
-        winapi::testing::RunUntilIdle();
+        drag_screen::EndDrag();
     };
 
     // Onto a chooser of another family: refused, nothing changes.

@@ -34,7 +34,9 @@ resource 'View' 9376 {
 }
 // The alignment window (commands 4008 and 9432): the expander 'Expd' (checked: one panel per
 // axis), 'AUTO', the group 'GRAY' with the reference buttons and the axis panels 'XAxs', 'YAxs'
-// and 'ZAxs' ('View' 9384 each), and 'APLY' (event 3). 'STR#' 9372 holds its texts.
+// and 'ZAxs' ('View' 9384 each), and 'APLY' (event 3). 'STR#' 9372 holds its texts. The window
+// collapses once when made (the expander is checked here), so it is sized for one panel; the
+// window fits the group, and Apply moves below it, as the expander shows one panel or three.
 resource 'STR#' 9372 {
     "X"
     "Y"
@@ -247,7 +249,7 @@ resource 'View' 9372 {
     version 1
     object "AlignmentWindow" {
         ostype 'AlWi'  boolean true  long 32767  short 0
-        short 1  point32 120 560  point32 632 240  byte 4 byte 4
+        short 1  point32 120 560  point32 292 240  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a floating palette with close box, resizable, floating; title 'STR#' 2102/4
@@ -259,7 +261,7 @@ resource 'View' 9372 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 9372  short 22
+            byte 1  short 9372  short 22
             short 0
         }
         object "KCheckBox" {
@@ -273,7 +275,7 @@ resource 'View' 9372 {
         }
         object "KGroupView" {
             ostype 'GRAY'  boolean true  long 32767  short 0
-            short 1  point32 32 4  point32 560 232  byte 4 byte 4
+            short 1  point32 32 4  point32 220 232  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -360,7 +362,7 @@ resource 'View' 9372 {
         }
         object "KButton" {
             ostype 'APLY'  boolean true  long 32767  short 0
-            short 1  point32 600 156  point32 22 80  byte 4 byte 4
+            short 1  point32 260 156  point32 22 80  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0

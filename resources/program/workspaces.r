@@ -22,7 +22,9 @@ resource 'STR#' 1703 {
 // along its left side, and keeps the floating palettes hidden until they are asked for, each
 // placed (relative to the frame) along the screen's right edge, below the menu bar and apart
 // from the others: the properties palette at the top, the camera window below it, the
-// alignment window at the bottom with the find window to its left. The thread monitor, opened
+// alignment window (at its collapsed size) below that, or to the camera window's left where the
+// screen is not tall enough, with the find window to its left and their bottoms in line; on the
+// smallest screen the find window covers the alignment window's left edge. The thread monitor, opened
 // at start-up, stays shown where it opens: a window of the program without a state in the
 // preset would be hidden. The presets hold no document window: a new document keeps the
 // windows it opens with.
@@ -43,12 +45,12 @@ resource 'prwk' 1 {
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1097619305\r\n"  // alignment window 'AlWi'
-    text "    locH 1052\r\n    locV 896\r\n    sizH 220\r\n    sizV 120\r\n"
+    text "    locH 1032\r\n    locV 600\r\n    sizH 240\r\n    sizV 292\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1181308777\r\n"  // find window 'FiWi'
-    text "    locH 836\r\n    locV 876\r\n    sizH 200\r\n    sizV 140\r\n"
+    text "    locH 812\r\n    locV 716\r\n    sizH 212\r\n    sizV 176\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
@@ -87,12 +89,12 @@ resource 'prwk' 1 {
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1097619305\r\n"  // alignment window 'AlWi'
-    text "    locH 796\r\n    locV 640\r\n    sizH 220\r\n    sizV 120\r\n"
+    text "    locH 548\r\n    locV 400\r\n    sizH 240\r\n    sizV 292\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1181308777\r\n"  // find window 'FiWi'
-    text "    locH 580\r\n    locV 620\r\n    sizH 200\r\n    sizV 140\r\n"
+    text "    locH 328\r\n    locV 516\r\n    sizH 212\r\n    sizV 176\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
@@ -131,12 +133,12 @@ resource 'prwk' 1 {
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1097619305\r\n"  // alignment window 'AlWi'
-    text "    locH 412\r\n    locV 352\r\n    sizH 220\r\n    sizV 120\r\n"
+    text "    locH 164\r\n    locV 160\r\n    sizH 240\r\n    sizV 292\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1181308777\r\n"  // find window 'FiWi'
-    text "    locH 196\r\n    locV 332\r\n    sizH 200\r\n    sizV 140\r\n"
+    text "    locH 4\r\n    locV 296\r\n    sizH 212\r\n    sizV 176\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"

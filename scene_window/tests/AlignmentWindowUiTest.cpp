@@ -1,10 +1,13 @@
 // Tests of the alignment window made from its template: the panels dimmed and reset with the
-// selection, the mode table, the axis popup, the reference keys, and a screen dump.
+// selection, the mode table, the axis popup, the reference keys, the expander and the window's
+// size, the window's state in a workspace, and a screen dump.
 #include "scene_window/AlignmentWindow.h"
 
 #include "app/TDocumentManager.h"
 #include "controls/KGroupView.h"
+#include "controls/KWorkspace.h"
 #include "foundation/KEvent.h"
+#include "foundation/TMemoryStream.h"
 #include "framework/KApplication.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
@@ -53,6 +56,16 @@ protected:
         event.fShift = shift;
         event.fOptionModifier = alt;
         EXPECT_TRUE(fWindow->DoKeyEvent(event));
+    }
+
+    void ClickExpander() {
+        KView* expander = fWindow->FindSubView('Expd');
+        expander->HandleEvent(4, expander, nullptr);
+    }
+    /// The bottom edge of `id` in the window's coordinates.
+    int32_t BottomOf(OSType id) {
+        KView* view = fWindow->FindSubView(id);
+        return view->ViewToWindowPoint({view->GetSize().v, 0}).v;
     }
 
     TDragWorld fWorld;
@@ -139,6 +152,66 @@ TEST_F(AlignmentWindowUi, TabKeysMoveTheReferencesApart) {
             if (!c.movesFirst) EXPECT_NE(second, selection.GetSecondSelected()) << c.shift << c.alt;
         }
     }
+}
+
+TEST_F(AlignmentWindowUi, ItOpensCollapsedAndTheWindowFitsOnePanelOrThree) {
+    ASSERT_NE(nullptr, fWindow);
+    EXPECT_FALSE(fWindow->IsExpanded()) << "the expander's own event at creation collapses it";
+    struct Case {
+        bool expanded;
+        OSType lastPanel;
+    };
+    for (const Case& c : {Case{true, 'ZAxs'}, Case{false, 'XAxs'}}) {
+        ClickExpander();
+        ASSERT_EQ(c.expanded, fWindow->IsExpanded());
+        EXPECT_EQ(c.expanded, fWindow->FindSubView('ZAxs')->IsShown());
+        // Apply sits below the last shown panel and the window ends just below Apply.
+        const int32_t panelBottom = BottomOf(c.lastPanel), applyTop = BottomOf('APLY') - 22;
+        EXPECT_GT(applyTop, panelBottom) << c.expanded;
+        EXPECT_LT(applyTop - panelBottom, 24) << c.expanded;
+        EXPECT_GE(fWindow->GetSize().v, BottomOf('APLY')) << c.expanded;
+        EXPECT_LT(fWindow->GetSize().v - BottomOf('APLY'), 24) << c.expanded;
+    }
+    EXPECT_LT(fWindow->GetSize().v, 320) << "collapsed, it is one panel tall";
+}
+
+TEST_F(AlignmentWindowUi, AWorkspaceKeepsTheExpanderAndLeavesTheFindWindowOut) {
+    ASSERT_NE(nullptr, fWindow);
+    KWindow* find = Manager().MakeFloatingWindow(kFindWindowCommand);
+    ASSERT_NE(nullptr, find);
+    fWindow->Open();
+    find->Open();
+    ClickExpander();
+    ASSERT_TRUE(fWindow->IsExpanded());
+    KWorkspace workspace(GetWorkspaceManager());
+    workspace.Capture(kPaletteWindows);
+    int32_t alignmentStates = 0;
+    for (int32_t i = 1; i <= workspace.CountWindowStates(); ++i) {
+        const KWindowState& state = *workspace.GetWindowState(i);
+        EXPECT_NE(find->GetWindowID(), state.GetWindowID()) << "the find window is never kept";
+        // Kept as its kind, which the application opens again after a restart.
+        if (state.GetWindowID() != OSType('AlWi')) continue;
+        ++alignmentStates;
+        const std::string extra(state.GetExtraState().begin(), state.GetExtraState().end());
+        EXPECT_NE(std::string::npos, extra.find("AInf")) << extra;
+    }
+    EXPECT_EQ(1, alignmentStates);
+
+    ClickExpander();
+    ASSERT_FALSE(fWindow->IsExpanded());
+    workspace.Apply(kPaletteWindows, nullptr);
+    EXPECT_TRUE(fWindow->IsExpanded()) << "restored from the workspace";
+    EXPECT_GE(fWindow->GetSize().v, BottomOf('APLY'));
+    EXPECT_GT(BottomOf('APLY'), BottomOf('ZAxs'));
+
+    // Unknown keys in the block are skipped; the same state leaves the expander alone.
+    auto stream = TMemoryStream::FromText("AInf { Zzzz { 1 2 } IsEx 1 }");
+    fWindow->ReadWindowData(*stream);
+    EXPECT_TRUE(fWindow->IsExpanded());
+    stream = TMemoryStream::FromText("AInf { IsEx 0 }");
+    fWindow->ReadWindowData(*stream);
+    EXPECT_FALSE(fWindow->IsExpanded());
+    delete find;
 }
 
 } // namespace

@@ -2,13 +2,8 @@
 // and selection, through a line drawer that records its calls.
 #include "app/TDocumentManager.h"
 #include "app/TPropertiesPalette.h"
-#include "components/ExtensionScan.h"
-#include "components/TComponentRegistry.h"
-#include "components/TPlugInModule.h"
 #include "foundation/BandRegion.h"
-#include "foundation/tests/support/TempFolder.h"
 #include "framework/tests/RecordingPort.h"
-#include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
 #include "scene/MotionPath.h"
 #include "scene/TGroupNode.h"
@@ -26,13 +21,13 @@
 #include "scene_window/PersPrefs.h"
 #include "scene_window/TObjectManipulateTracker.h"
 #include "scene_window/TPersNodeData.h"
+#include "scene_window/tests/AnimationModuleSupport.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,41 +238,12 @@ TEST(PersDrawingTest, AStateChangeAddsTheFeedbackAreaToTheUpdateRegion) {
     EXPECT_EQ(world.Module().GetView()->GetVisibleRect().ToRect16(), highlightOn.GetBounds());
 }
 
-/// The program's "Animation" module, scanned from a copy once the module world exists and before
-/// the scene is made (the scene gets its time manager, nodes their key-frame engine); scenes
-/// have their render session, which holds the time settings.
-class TAnimationFirst {
-protected:
-    TAnimationFirst() {
-        InstallPlugInCallbacks();
-        InstallRenderSessionHooks();
-    }
-    ~TAnimationFirst() {
-        RemoveRenderSessionHooks();
-        RemovePlugInCallbacks();
-        FreeComponentLock();
-        ForgetAnimationAvailability();
-    }
-    void ScanAnimation() {
-        namespace fs = std::filesystem;
-        // The families the module's components belong to, as the program's start-up registers them.
-        RegisterAnimationFamilies(*GetComponentRegistry());
-        const fs::path to = fs::path(fFolder.Path()) / "Extensions" / "Animation";
-        fs::create_directories(to);
-        fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / "Animation", to,
-                 fs::copy_options::recursive);
-        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
-        ForgetAnimationAvailability();
-        EXPECT_TRUE(IsAnimationAvailable());
-    }
-    TempFolder fFolder{"persmotion"};
-};
-
 /// A cube keyed from x 0 at time 0 to x 10 at 3600, its motion path shown, in a scene whose
 /// time runs from 0 to 3600; the motion-path preferences are put back afterwards.
-class PersMotionPathTest : private TAnimationFirst, public ::testing::Test {
+class PersMotionPathTest : private animation_test::TAnimationModuleHost, public ::testing::Test {
 protected:
-    PersMotionPathTest() : fWorld(90, {0, 0, 50}, [this] { ScanAnimation(); }) {
+    PersMotionPathTest()
+        : fWorld(90, {0, 0, 50}, [this] { EXPECT_TRUE(Scan()) << "the Animation module loads"; }) {
         fSavedPrefs = GetMotionPathPrefs();
         GetMotionPathPrefs() = {};
         TScene& scene = fWorld.Scene();
