@@ -35,6 +35,7 @@
 #include "scene/TPluginPrimitive.h"
 #include "scene/TTweener.h"
 #include "scene_view/InteractivePreviewPrefs.h"
+#include "scene_view/ObjectEditViews.h"
 #include "scene_view/TPlanesWindow.h"
 #include "scene_view/ZoomViewClasses.h"
 #include "scene_window/SceneWindowRegistrations.h"
@@ -143,6 +144,7 @@ constexpr TStartupRegistration kModules[] = {
     {"RegisterPersComponent",
      [](TComponentRegistry*) {
          RegisterZoomViewClasses();
+         RegisterObjectEditViews();
          RegisterPersComponent();
      }},
     {"RegisterFreeFormModeler", [](TComponentRegistry*) { RegisterFreeFormModeler(); }},

@@ -17,6 +17,7 @@
 #include "components/tests/ProgramResourcesFixture.h"
 #include "extension_api/HostDocumentHooks.h"
 #include "foundation/Failure.h"
+#include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -601,6 +602,13 @@ TEST(BuiltProgram, HeadlessWithoutPlugInsItsAlertIsAnsweredOnStandardErrorAndThe
               written.find("No image file format plug-ins were found in the Plug-Ins folder. The program "
                            "cannot start. [Quit]\n"))
         << written;
+}
+
+// The shared edit views and the new-camera dialogs' clusters register before `main`: the program's
+// list of registrations keeps their file linked, so the templates that name them can be read.
+TEST(ProgramClasses, TheEditViewsAndCameraClustersAreLinkedIn) {
+    for (const char* name : {"KEditURLView", "KEditTransformView", "TCameraPosCluster", "TNewPersCluster"})
+        EXPECT_NE(nullptr, NewObjectByName(name)) << name;
 }
 
 } // namespace
