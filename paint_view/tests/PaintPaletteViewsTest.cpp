@@ -630,6 +630,37 @@ TEST_F(ShadingPanel, AMappingKindToolSetsTheListsKindAndShowsItsPanel) {
     DumpScreen("box-panel.png");
 }
 
+TEST_F(ShadingPanel, ADoubleClickOnAShaderPictureShowsAlert9865AndAClickChoosesTheRow) {
+    AddShape('srct');
+    TPaintShapeBase* top = AddShape('sovl');
+    ShowNodeList();
+    TShadingInfoView::PictureAlertSkip() = 0;
+    KEvent click(nullptr);
+    click.fClickCount = 2;
+    int alerts = 0;
+    AnswerNextAlert(kOKItem, alerts, fPanelWindow);
+    Rows().DoMouseDown({40, kShaderPictureLeft + 10}, click, nullptr);
+    EXPECT_EQ(1, alerts);
+    EXPECT_EQ(1, Rows().GetSelectedRow()) << "a double click on the picture selects nothing";
+    // A single click on row 2 makes its shape current.
+    click.fClickCount = 1;
+    Rows().DoMouseDown({kShapeRowHeight + 10, 20}, click, nullptr);
+    EXPECT_EQ(2, Rows().GetSelectedRow());
+    EXPECT_EQ(fList->GetShape(2), fPanel->GetCurrentShape());
+    EXPECT_NE(top, fPanel->GetCurrentShape());
+}
+
+TEST_F(ShadingPanel, RemoveBaseTakesTheNodeListsBaseShaderAway) {
+    fList->SetBaseShader(GetNewShapeShader());
+    ShowNodeList();
+    fPanel->UpdateButtons();
+    KView& remove = Sub<KView>(*fPanel, 'PRIM');
+    EXPECT_TRUE(Enabled('PRIM'));
+    fPanel->DoEvent(3, &remove, nullptr);
+    EXPECT_EQ(nullptr, fList->GetBaseShape());
+    EXPECT_FALSE(Enabled('PRIM'));
+}
+
 // The buffered drawer --------------------------------------------------------------------------------
 
 TEST_F(PaintPalette, TheBufferedDrawerUsesTheInvertedGreyRampAndDrawsAsTheViewDoes) {
