@@ -35,6 +35,8 @@
 #include "paint_view/TPaintShapeClipboard.h"
 #include "paint_view/TPaintStroke.h"
 #include "paint_view/TShBrushSetupView.h"
+#include "paint_view/TShMappingViews.h"
+#include "paint_view/TShadingInfoView.h"
 #include "paint_view/TShapeOutlineProjector.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TMaster.h"
@@ -47,8 +49,6 @@
 #include "shading/TShaderNode.h"
 
 namespace {
-
-TRegisteredClass<TShBrushSetupView> gBrushSetupViewClass("TShBrushSetupView");
 
 /// The commands of the Edit menu the module takes while painted shapes are selected, and those
 /// it disables while a paint tool is active.
@@ -826,7 +826,9 @@ void PaintViewModule::NotifyMasterShadingChanged(TScene* scene, TSceneNode* node
 // Registration --------------------------------------------------------------------------------------
 
 void RegisterShadingEditor() {
-    // FIXME(3D paint 6): the other five palette view classes register here.
+    RegisterBrushPanelClasses();
+    RegisterShadingInfoClasses();
+    RegisterMappingKindClass();
     SetPaintMaskSizeSource(&PreferredPaintMaskSize);
     TComponentRegistry* registry = GetComponentRegistry();
     if (!registry) return;

@@ -98,6 +98,9 @@ public:
     float GetSize() const { return fSize; }
     float GetOpacity() const { return fOpacity; }
     float GetAdvance() const { return fAdvance; }
+    float GetHardness() const { return fHardness; }
+    float GetFlatness() const { return fFlatness; }
+    float GetAngle() const { return fAngle; }
     float GetRadius() const { return fRadius; }
     int32_t GetMode() const { return fMode; }
     /// Outline point `i` (0-based, below `kOutlinePoints`) as an offset from the centre.

@@ -1968,3 +1968,547 @@ resource 'cicn' 8662 {
         "dkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
     }
 }
+
+// The paint palette's tools ---------------------------------------------------------------------
+
+// Soft brush: a blue dot with a soft rim (raised).
+resource 'cicn' 9811 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wgggggggllllllgggggggdk"
+        "wggggglllbbbblllgggggdk"
+        "wggggglbbbbbbbblgggggdk"
+        "wggggllbbbbbbbbllggggdk"
+        "wgggglbbbbbbbbbblggggdk"
+        "wgggglbbbbbbbbbblggggdk"
+        "wgggglbbbbbbbbbblggggdk"
+        "wgggglbbbbbbbbbblggggdk"
+        "wggggllbbbbbbbbllggggdk"
+        "wggggglbbbbbbbblgggggdk"
+        "wggggglllbbbblllgggggdk"
+        "wgggggggllllllgggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Soft brush: a blue dot with a soft rim (pressed).
+resource 'cicn' 9861 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhllllllhhhhhhhw"
+        "kdhhhhhlllbbbblllhhhhhw"
+        "kdhhhhhlbbbbbbbblhhhhhw"
+        "kdhhhhllbbbbbbbbllhhhhw"
+        "kdhhhhlbbbbbbbbbblhhhhw"
+        "kdhhhhlbbbbbbbbbblhhhhw"
+        "kdhhhhlbbbbbbbbbblhhhhw"
+        "kdhhhhlbbbbbbbbbblhhhhw"
+        "kdhhhhllbbbbbbbbllhhhhw"
+        "kdhhhhhlbbbbbbbblhhhhhw"
+        "kdhhhhhlllbbbblllhhhhhw"
+        "kdhhhhhhhllllllhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}
+
+// Screen brush: a hard dot on a screen (raised).
+resource 'cicn' 9812 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wgggkkkkkkkkkkkkkkgggdk"
+        "wgggkllllllllllllkgggdk"
+        "wgggklllllkklllllkgggdk"
+        "wgggklllkkbbkklllkgggdk"
+        "wgggklllkbbbbklllkgggdk"
+        "wgggkllkbbbbbbkllkgggdk"
+        "wgggkllkbbbbbbkllkgggdk"
+        "wgggklllkbbbbklllkgggdk"
+        "wgggkllllkkkkllllkgggdk"
+        "wgggkllllllllllllkgggdk"
+        "wgggkllllllllllllkgggdk"
+        "wgggkkkkkkkkkkkkkkgggdk"
+        "wgggggggggkkgggggggggdk"
+        "wgggggggkkkkkkgggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Screen brush: a hard dot on a screen (pressed).
+resource 'cicn' 9862 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhkkkkkkkkkkkkkkhhhw"
+        "kdhhhkllllllllllllkhhhw"
+        "kdhhhklllllkklllllkhhhw"
+        "kdhhhklllkkbbkklllkhhhw"
+        "kdhhhklllkbbbbklllkhhhw"
+        "kdhhhkllkbbbbbbkllkhhhw"
+        "kdhhhkllkbbbbbbkllkhhhw"
+        "kdhhhklllkbbbbklllkhhhw"
+        "kdhhhkllllkkkkllllkhhhw"
+        "kdhhhkllllllllllllkhhhw"
+        "kdhhhkllllllllllllkhhhw"
+        "kdhhhkkkkkkkkkkkkkkhhhw"
+        "kdhhhhhhhhhkkhhhhhhhhhw"
+        "kdhhhhhhhkkkkkkhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}
+
+// Eraser: a pink eraser (raised).
+resource 'cicn' 9813 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggkkkkkkggdk"
+        "wgggggggggggkppppppggdk"
+        "wggggggggggkpppppppggdk"
+        "wgggggggggkpppppppkggdk"
+        "wggggggggkpppppppkgggdk"
+        "wgggggggkpppppppkggggdk"
+        "wggggggkpppppppkgggggdk"
+        "wgggggkpppppppkggggggdk"
+        "wggggkpppppppkgggggggdk"
+        "wggggkppppppkggggggggdk"
+        "wgggggkkkkkkgggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggddddddddddddggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Eraser: a pink eraser (pressed).
+resource 'cicn' 9863 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhkkkkkkhhw"
+        "kdhhhhhhhhhhhkpppppphhw"
+        "kdhhhhhhhhhhkppppppphhw"
+        "kdhhhhhhhhhkpppppppkhhw"
+        "kdhhhhhhhhkpppppppkhhhw"
+        "kdhhhhhhhkpppppppkhhhhw"
+        "kdhhhhhhkpppppppkhhhhhw"
+        "kdhhhhhkpppppppkhhhhhhw"
+        "kdhhhhkpppppppkhhhhhhhw"
+        "kdhhhhkppppppkhhhhhhhhw"
+        "kdhhhhhkkkkkkhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhddddddddddddhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}
+
+// No brush: a crossed-out ring (raised).
+resource 'cicn' 9814 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggkkkkggggggggdk"
+        "wgggggrrkggggkkggggggdk"
+        "wgggggkrrggggggkgggggdk"
+        "wgggggkgrrgggggkgggggdk"
+        "wggggkgggrrgggggkggggdk"
+        "wggggkggggrrggggkggggdk"
+        "wggggkgggggrrgggkggggdk"
+        "wggggkggggggrrggkggggdk"
+        "wgggggkggggggrrkgggggdk"
+        "wgggggkgggggggrrgggggdk"
+        "wggggggkkggggkkrrggggdk"
+        "wggggggggkkkkggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// No brush: a crossed-out ring (pressed).
+resource 'cicn' 9864 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhkkkkhhhhhhhhw"
+        "kdhhhhhrrkhhhhkkhhhhhhw"
+        "kdhhhhhkrrhhhhhhkhhhhhw"
+        "kdhhhhhkhrrhhhhhkhhhhhw"
+        "kdhhhhkhhhrrhhhhhkhhhhw"
+        "kdhhhhkhhhhrrhhhhkhhhhw"
+        "kdhhhhkhhhhhrrhhhkhhhhw"
+        "kdhhhhkhhhhhhrrhhkhhhhw"
+        "kdhhhhhkhhhhhhrrkhhhhhw"
+        "kdhhhhhkhhhhhhhrrhhhhhw"
+        "kdhhhhhhkkhhhhkkrrhhhhw"
+        "kdhhhhhhhhkkkkhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}
+
+// Own UV: the object's own UV grid (raised).
+resource 'cicn' 9831 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggkkkkkkkkkkkkkgggdk"
+        "wggggkvvvkvvvkvvvkgggdk"
+        "wggggkvvvkvvvkvvvkgggdk"
+        "wggggkvvvkvvvkvvvkgggdk"
+        "wggggkkkkkkkkkkkkkgggdk"
+        "wggggkvvvkvvvkvvvkgggdk"
+        "wggggkvvvkvvvkvvvkgggdk"
+        "wggggkvvvkvvvkvvvkgggdk"
+        "wggggkkkkkkkkkkkkkgggdk"
+        "wggggkvvvkvvvkvvvkgggdk"
+        "wggggkvvvkvvvkvvvkgggdk"
+        "wggggkvvvkvvvkvvvkgggdk"
+        "wggggkkkkkkkkkkkkkgggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Own UV: the object's own UV grid (pressed).
+resource 'cicn' 9881 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhkkkkkkkkkkkkkhhhw"
+        "kdhhhhkvvvkvvvkvvvkhhhw"
+        "kdhhhhkvvvkvvvkvvvkhhhw"
+        "kdhhhhkvvvkvvvkvvvkhhhw"
+        "kdhhhhkkkkkkkkkkkkkhhhw"
+        "kdhhhhkvvvkvvvkvvvkhhhw"
+        "kdhhhhkvvvkvvvkvvvkhhhw"
+        "kdhhhhkvvvkvvvkvvvkhhhw"
+        "kdhhhhkkkkkkkkkkkkkhhhw"
+        "kdhhhhkvvvkvvvkvvvkhhhw"
+        "kdhhhhkvvvkvvvkvvvkhhhw"
+        "kdhhhhkvvvkvvvkvvvkhhhw"
+        "kdhhhhkkkkkkkkkkkkkhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}
+
+// Box mapping: a cube (raised).
+resource 'cicn' 9832 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggkkkkkkkkkkggggdk"
+        "wgggggkyyyyyyyyykggggdk"
+        "wggggkyyyyyyyyykbkgggdk"
+        "wgggkkkkkkkkkkkbbkgggdk"
+        "wgggkvvvvvvvvvkbbkgggdk"
+        "wgggkvvvvvvvvvkbbkgggdk"
+        "wgggkvvvvvvvvvkbbkgggdk"
+        "wgggkvvvvvvvvvkbbkgggdk"
+        "wgggkvvvvvvvvvkbbkgggdk"
+        "wgggkvvvvvvvvvkbbkgggdk"
+        "wgggkvvvvvvvvvkbkggggdk"
+        "wgggkvvvvvvvvvkkgggggdk"
+        "wgggkkkkkkkkkkkggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Box mapping: a cube (pressed).
+resource 'cicn' 9882 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhkkkkkkkkkkhhhhw"
+        "kdhhhhhkyyyyyyyyykhhhhw"
+        "kdhhhhkyyyyyyyyykbkhhhw"
+        "kdhhhkkkkkkkkkkkbbkhhhw"
+        "kdhhhkvvvvvvvvvkbbkhhhw"
+        "kdhhhkvvvvvvvvvkbbkhhhw"
+        "kdhhhkvvvvvvvvvkbbkhhhw"
+        "kdhhhkvvvvvvvvvkbbkhhhw"
+        "kdhhhkvvvvvvvvvkbbkhhhw"
+        "kdhhhkvvvvvvvvvkbbkhhhw"
+        "kdhhhkvvvvvvvvvkbkhhhhw"
+        "kdhhhkvvvvvvvvvkkhhhhhw"
+        "kdhhhkkkkkkkkkkkhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}
+
+// Cylindrical mapping: a cylinder (raised).
+resource 'cicn' 9833 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggkkkkkkkkggggggdk"
+        "wggggkkyyyyyyyykkggggdk"
+        "wggggkyyyyyyyyyykggggdk"
+        "wggggkkvvvvvvvvkkggggdk"
+        "wggggkvkkkkkkkkbkggggdk"
+        "wggggkvvvvvvvvbbkggggdk"
+        "wggggkvvvvvvvvbbkggggdk"
+        "wggggkvvvvvvvvbbkggggdk"
+        "wggggkvvvvvvvvbbkggggdk"
+        "wggggkvvvvvvvvbbkggggdk"
+        "wggggkvvvvvvvvbbkggggdk"
+        "wggggkkvvvvvvbbkkggggdk"
+        "wggggggkkkkkkkkggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Cylindrical mapping: a cylinder (pressed).
+resource 'cicn' 9883 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhkkkkkkkkhhhhhhw"
+        "kdhhhhkkyyyyyyyykkhhhhw"
+        "kdhhhhkyyyyyyyyyykhhhhw"
+        "kdhhhhkkvvvvvvvvkkhhhhw"
+        "kdhhhhkvkkkkkkkkbkhhhhw"
+        "kdhhhhkvvvvvvvvbbkhhhhw"
+        "kdhhhhkvvvvvvvvbbkhhhhw"
+        "kdhhhhkvvvvvvvvbbkhhhhw"
+        "kdhhhhkvvvvvvvvbbkhhhhw"
+        "kdhhhhkvvvvvvvvbbkhhhhw"
+        "kdhhhhkvvvvvvvvbbkhhhhw"
+        "kdhhhhkkvvvvvvbbkkhhhhw"
+        "kdhhhhhhkkkkkkkkhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}
+
+// Spherical mapping: a shaded ball (raised).
+resource 'cicn' 9834 {
+    size 23 21  colors palette "icons"
+    rows {
+        "wwwwwwwwwwwwwwwwwwwwwwk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wgggggggkkkkkkgggggggdk"
+        "wgggggkkbbbbbbkkgggggdk"
+        "wgggggkllllbbbBkgggggdk"
+        "wggggkbllllbbbBBkggggdk"
+        "wggggkbllllbbbBBkggggdk"
+        "wggggkbllllbbbBBkggggdk"
+        "wggggkbbbbbbbbBBkggggdk"
+        "wggggkbbbbbbbBBBkggggdk"
+        "wggggkbbbbbbBBBBkggggdk"
+        "wgggggkBBBBBBBBkgggggdk"
+        "wgggggkkBBBBBBkkgggggdk"
+        "wgggggggkkkkkkgggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wggggggggggggggggggggdk"
+        "wdddddddddddddddddddddk"
+        "kkkkkkkkkkkkkkkkkkkkkkk"
+    }
+}
+
+// Spherical mapping: a shaded ball (pressed).
+resource 'cicn' 9884 {
+    size 23 21  colors palette "icons"
+    rows {
+        "kkkkkkkkkkkkkkkkkkkkkkw"
+        "kdddddddddddddddddddddw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhkkkkkkhhhhhhhw"
+        "kdhhhhhkkbbbbbbkkhhhhhw"
+        "kdhhhhhkllllbbbBkhhhhhw"
+        "kdhhhhkbllllbbbBBkhhhhw"
+        "kdhhhhkbllllbbbBBkhhhhw"
+        "kdhhhhkbllllbbbBBkhhhhw"
+        "kdhhhhkbbbbbbbbBBkhhhhw"
+        "kdhhhhkbbbbbbbBBBkhhhhw"
+        "kdhhhhkbbbbbbBBBBkhhhhw"
+        "kdhhhhhkBBBBBBBBkhhhhhw"
+        "kdhhhhhkkBBBBBBkkhhhhhw"
+        "kdhhhhhhhkkkkkkhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "kdhhhhhhhhhhhhhhhhhhhhw"
+        "wwwwwwwwwwwwwwwwwwwwwww"
+    }
+}
+
+// The rows of the shading panel's layer list: the kind of each painted shape ---------------------
+
+// Rectangle or primitive shape.
+resource 'cicn' 492 {
+    size 16 16  colors palette "icons"
+    rows {
+        "................"
+        "................"
+        "..kkkkkkkkkkkk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kkkkkkkkkkkk.."
+        "................"
+        "................"
+        "................"
+    }
+}
+
+// Oval shape.
+resource 'cicn' 493 {
+    size 16 16  colors palette "icons"
+    rows {
+        "................"
+        "................"
+        ".....kkkkkk....."
+        "....kbbbbbbk...."
+        "...kbbbbbbbbk..."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "..kbbbbbbbbbbk.."
+        "...kbbbbbbbbk..."
+        "....kbbbbbbk...."
+        ".....kkkkkk....."
+        "................"
+        "................"
+        "................"
+    }
+}
+
+// Polygon shape.
+resource 'cicn' 494 {
+    size 16 16  colors palette "icons"
+    rows {
+        "................"
+        ".......k........"
+        "......kbk......."
+        ".....kbbbk......"
+        "....kbbbbbk....."
+        "...kbbbbbbbk...."
+        "..kbbbbbbbbbk..."
+        ".kbbbbbbbbbbbk.."
+        "..kbbbbbbbbbbbk."
+        "...kbbbbbbbbbk.."
+        "....kbbbbbbbk..."
+        ".....kbbbbbk...."
+        "......kkkkk....."
+        "................"
+        "................"
+        "................"
+    }
+}
+
+// Region shape (a painted area).
+resource 'cicn' 495 {
+    size 16 16  colors palette "icons"
+    rows {
+        "................"
+        "...kkk....kkk..."
+        "..kbbbk..kbbbk.."
+        ".kbbbbbkkbbbbbk."
+        ".kbbbbbbbbbbbbk."
+        "..kbbbbbbbbbbk.."
+        "...kbbbbbbbbbk.."
+        "...kbbbbbbbbk..."
+        "..kbbbbbbbbbbk.."
+        ".kbbbbbkkbbbbbk."
+        ".kbbbbk..kbbbk.."
+        "..kkkk....kkk..."
+        "................"
+        "................"
+        "................"
+        "................"
+    }
+}

@@ -42,16 +42,24 @@ resource 'CMNU' 9810 {
 }
 
 // The brush window, made once for all paint windows: floating, titled 'STR#' 9850 item 1,
-// holding the brush setup panel 'BRSH' (`TShBrushSetupView`).
+// holding the brush setup panel 'BRSH' (`TShBrushSetupView`): the kind tools 'KIND' ('TBAR'
+// 17010), the sliders in 'slid' (hardness in 'NOSC', which the screen brush has not), the
+// preview 'PRVW'; the sliders' labels are items 2 to 7.
 resource 'STR#' 9850 {
     "Brush"
+    "Size"
+    "Spacing"
+    "Hardness"
+    "Flatness"
+    "Angle"
+    "Opacity"
 }
 
 resource 'View' 9850 {
     version 1
     object "KWindow" {
         ostype 'BrWi'  boolean true  long 32767  short 0
-        short 1  point32 80 60  point32 150 180  byte 4 byte 4
+        short 1  point32 80 60  point32 154 300  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: floating kind, no target, floating, title 'STR#' 9850/1
@@ -59,10 +67,152 @@ resource 'View' 9850 {
         short 1
         object "TShBrushSetupView" {
             ostype 'BRSH'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 150 180  byte 4 byte 4
+            short 1  point32 0 0  point32 154 300  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            short 0
+            short 3
+            object "TShBrushKindView" {
+                ostype 'KIND'  boolean true  long 32767  short 0
+                short 1  point32 4 4  point32 96 27  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 17010  ostype '    '
+                short 0
+            }
+            object "KView" {
+                ostype 'slid'  boolean true  long 32767  short 0
+                short 1  point32 4 36  point32 146 184  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 11
+                object "KStaticText" {
+                    ostype '    '  boolean true  long 32767  short 0
+                    short 1  point32 2 0  point32 16 70  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short 9850  short 2
+                    short 0
+                }
+                object "TSlider" {
+                    ostype 'SIZE'  boolean true  long 32767  short 0
+                    short 1  point32 0 72  point32 20 110  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 1  long 0  long 65536  long 2621  long 262144
+                    short 0
+                }
+                object "KStaticText" {
+                    ostype '    '  boolean true  long 32767  short 0
+                    short 1  point32 26 0  point32 16 70  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short 9850  short 3
+                    short 0
+                }
+                object "TSlider" {
+                    ostype 'ADVA'  boolean true  long 32767  short 0
+                    short 1  point32 24 72  point32 20 110  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 1  long 0  long 16384  long 0  long 131072
+                    short 0
+                }
+                object "KView" {
+                    ostype 'NOSC'  boolean true  long 32767  short 0
+                    short 1  point32 48 0  point32 22 182  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    short 2
+                    object "KStaticText" {
+                        ostype '    '  boolean true  long 32767  short 0
+                        short 1  point32 2 0  point32 16 70  byte 4 byte 4
+                        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                        short -1  short 1  null  null  long 0  ostype '    '
+                        long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                        byte 0  byte 0  short 0  short 9850  short 4
+                        short 0
+                    }
+                    object "TSlider" {
+                        ostype 'HARD'  boolean true  long 32767  short 0
+                        short 1  point32 0 72  point32 20 110  byte 4 byte 4
+                        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                        short -1  short 1  null  null  long 0  ostype '    '
+                        long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                        byte 0  byte 0  short 0  short -1  short 0
+                        short 1  long 0  long 32768  long 0  long 65536
+                        short 0
+                    }
+                }
+                object "KStaticText" {
+                    ostype '    '  boolean true  long 32767  short 0
+                    short 1  point32 74 0  point32 16 70  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short 9850  short 5
+                    short 0
+                }
+                object "TSlider" {
+                    ostype 'FLAT'  boolean true  long 32767  short 0
+                    short 1  point32 72 72  point32 20 110  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 1  long 0  long 0  long 0  long 65536
+                    short 0
+                }
+                object "KStaticText" {
+                    ostype '    '  boolean true  long 32767  short 0
+                    short 1  point32 98 0  point32 16 70  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short 9850  short 6
+                    short 0
+                }
+                object "TSlider" {
+                    ostype 'ANGL'  boolean true  long 32767  short 0
+                    short 1  point32 96 72  point32 20 110  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 1  long 0  long 0  long -11796480  long 11796480
+                    short 0
+                }
+                object "KStaticText" {
+                    ostype '    '  boolean true  long 32767  short 0
+                    short 1  point32 122 0  point32 16 70  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short 9850  short 7
+                    short 0
+                }
+                object "TSlider" {
+                    ostype 'OPAC'  boolean true  long 32767  short 0
+                    short 1  point32 120 72  point32 20 110  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short -1  short 0
+                    short 1  long 0  long 65536  long 0  long 65536
+                    short 0
+                }
+            }
+            object "TShBrushPreview" {
+                ostype 'PRVW'  boolean true  long 32767  short 0
+                short 1  point32 4 224  point32 72 72  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0
+            }
         }
     }
 }
